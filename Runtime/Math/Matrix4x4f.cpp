@@ -388,7 +388,12 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
     return true;
 }
 
-bool InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
+bool Matrix4x4f::InvertFull(const Matrix4x4f& in, Matrix4x4f& out)
+{
+    return InvertMatrix4x4_Full(in.m_Data, out.m_Data);
+}
+
+bool Matrix4x4f::InvertAffine(const Matrix4x4f& in, Matrix4x4f& out)
 {
     auto M = [&in](int r, int c) { return in.Get(r, c); };
 

@@ -66,6 +66,12 @@ public:
     // Replaces the depth terms of an existing projection, keeping it orthographic or perspective.
     void AdjustDepthRange(float zNear, float zFar);
 
+    // General inverse; false (and an all-zero out) on an exactly zero pivot. in and out may alias.
+    static bool InvertFull(const Matrix4x4f& in, Matrix4x4f& out);
+    // Inverse of an affine matrix (last row ignored); false (and an all-zero out) when
+    // det^2 < 1e-25. out must differ from in.
+    static bool InvertAffine(const Matrix4x4f& in, Matrix4x4f& out);
+
     // 0 no scale, 1 uniform scale, 2 non-uniform scale (within epsilon).
     int ScaleKind(float epsilon) const;
 
@@ -95,12 +101,10 @@ void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* o
 // out = a * b for affine matrices; row 3 of out is (0, 0, 0, 1). out must differ from a and b.
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);
 
-// General inverse; false (and an all-zero out) on an exactly zero pivot. in and out may alias.
+// The inverses on raw floats and as free functions.
 bool InvertMatrix4x4_Full(const float* in, float* out);
-inline bool InvertFull(const Matrix4x4f& in, Matrix4x4f& out) { return InvertMatrix4x4_Full(in.m_Data, out.m_Data); }
-// Inverse of an affine matrix (last row ignored); false (and an all-zero out) when det^2 < 1e-25.
-// out must differ from in.
-bool InvertAffine(const Matrix4x4f& in, Matrix4x4f& out);
+inline bool InvertFull(const Matrix4x4f& in, Matrix4x4f& out) { return Matrix4x4f::InvertFull(in, out); }
+inline bool InvertAffine(const Matrix4x4f& in, Matrix4x4f& out) { return Matrix4x4f::InvertAffine(in, out); }
 
 bool CompareApproximately(const Matrix4x4f& a, const Matrix4x4f& b, float epsilon = 0.000001f);
 
