@@ -62,7 +62,13 @@ struct ColorRGBA32
 };
 static_assert(sizeof(ColorRGBA32) == 4);
 
-inline uint8_t NormalizedToByte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); }
+// trunc(clamp01(v) * 255 + 0.5); NaN gives 0.
+inline uint8_t NormalizedToByte(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    return static_cast<uint8_t>((v < 1.0f ? v : 1.0f) * 255.0f + 0.5f);
+}
 
 inline ColorRGBA32 ColorRGBA32::FromColorf(const ColorRGBAf& c)
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(ColorUtility, ParseHtmlColor)
 {
     struct Row { const char* text; bool ok; ColorRGBA32 color; };
@@ -57,4 +59,15 @@ TEST(ColorUtility, ColorTemperature)
     ColorTemperatureToRGB(a, 40000);
     ColorTemperatureToRGB(b, 90000);
     EXPECT_EQ(a, b);
+}
+
+TEST(ColorRGBA32, FromColorf)
+{
+    struct Row { float in; uint8_t out; };
+    const Row rows[] = {{0.0f, 0}, {1.0f, 255}, {-3.0f, 0}, {7.0f, 255}, {0.5f, 128}, {0.499f, 127}, {std::nanf(""), 0}};
+    for (const Row& r : rows)
+        EXPECT_EQ(ColorRGBA32::FromColorf(ColorRGBAf(r.in, 0, 0, 1)).r, r.out) << r.in;
+    EXPECT_EQ(ColorRGBAf(1, 0.5f, 0, 0.2f).ToColor32(), ColorRGBA32(255, 128, 0, 51));
+    ColorRGBA32 c(1, 2, 3, 4);
+    EXPECT_EQ(ColorRGBA32::FromUInt32(c.AsUInt32()), c);
 }

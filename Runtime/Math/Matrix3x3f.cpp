@@ -4,18 +4,6 @@
 
 #include <utility>
 
-namespace
-{
-Matrix3x3f MakeIdentity()
-{
-    Matrix3x3f m;
-    m.SetIdentity();
-    return m;
-}
-}
-
-const Matrix3x3f Matrix3x3f::identity = MakeIdentity();
-
 Matrix3x3f::Matrix3x3f(const Matrix4x4f& m)
 {
     *this = m;

@@ -12,6 +12,8 @@ public:
     float m_Data[9];
 
     Matrix3x3f() = default;
+    struct IdentityTag {};
+    constexpr explicit Matrix3x3f(IdentityTag) : m_Data{1, 0, 0, 0, 1, 0, 0, 0, 1} {}
     explicit Matrix3x3f(const Matrix4x4f& m);
     Matrix3x3f& operator=(const Matrix4x4f& m);
 
@@ -46,5 +48,7 @@ public:
     static const Matrix3x3f identity;
 };
 static_assert(sizeof(Matrix3x3f) == 36);
+
+inline constexpr Matrix3x3f Matrix3x3f::identity{Matrix3x3f::IdentityTag{}};
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& out);

@@ -9,18 +9,6 @@
 #include <cstring>
 #include <utility>
 
-namespace
-{
-Matrix4x4f MakeIdentity()
-{
-    Matrix4x4f m;
-    m.SetIdentity();
-    return m;
-}
-}
-
-const Matrix4x4f Matrix4x4f::identity = MakeIdentity();
-
 Matrix4x4f::Matrix4x4f(const float data[16])
 {
     std::memcpy(m_Data, data, sizeof m_Data);

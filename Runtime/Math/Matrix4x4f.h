@@ -17,6 +17,9 @@ public:
 
     Matrix4x4f() = default;
     explicit Matrix4x4f(const float data[16]);
+    // Constant-initialized builders, so the identity is ready before any static initializer.
+    struct IdentityTag {};
+    constexpr explicit Matrix4x4f(IdentityTag) : m_Data{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
     explicit Matrix4x4f(const Matrix3x3f& m);
     Matrix4x4f& operator=(const Matrix3x3f& m);
 
@@ -94,6 +97,8 @@ public:
     static const Matrix4x4f identity;
 };
 static_assert(sizeof(Matrix4x4f) == 64);
+
+inline constexpr Matrix4x4f Matrix4x4f::identity{Matrix4x4f::IdentityTag{}};
 
 // a * b, through the matrix kernels.
 Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b);
