@@ -186,6 +186,13 @@ TEST(Intersect, BoxAgainstPlanes)
     EXPECT_TRUE(IntersectAABBPlaneBoundsMasked(right, kCube, 0x3f & ~0x2u));
     EXPECT_FALSE(IntersectAABBPlaneBoundsMasked(right, kCube, 0x2));
     EXPECT_TRUE(IntersectAABBPlaneBoundsMasked(right, kCube, 0));
+
+    Plane many[32];
+    for (Plane& p : many)
+        p = kCube[0];
+    many[31] = kCube[1];
+    EXPECT_FALSE(IntersectAABBPlaneBoundsMasked(right, many, 0x80000000u));
+    EXPECT_TRUE(IntersectAABBPlaneBoundsMasked(right, many, 0x7fffffffu));
 }
 
 TEST(Intersect, OptimizedPlanesPadWithTheLastPlane)

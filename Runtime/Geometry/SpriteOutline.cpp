@@ -607,6 +607,7 @@ float DistanceToSegment(const SpriteOutlinePoint& p, const SpriteOutlinePoint& a
 void TraceSpriteOutline(std::vector<SpriteOutlineShape>& shapes, const uint8_t* pixels, int width, int height, float detail,
                         int alphaTolerance, bool holeDetection, int extrude, int simplificationMode)
 {
+    shapes.clear();
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
     const BitGrid mask = BuildMask(pixels, width, height, alphaTolerance, std::min(extrude, 32));

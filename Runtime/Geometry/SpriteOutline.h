@@ -34,12 +34,11 @@ struct SpriteOutlineShape
     std::vector<int> pending;
 };
 
-// Traces the solid area (alpha above alphaTolerance, grown by extrude pixels) of a block of
-// width x height 4-byte pixels, alpha in the fourth byte, into closed outlines: outer outlines
-// around solid regions and, with holeDetection, hole outlines inside them, in order of
-// discovery. Simplification (mode 1, the one the sprite outline service uses) cuts each outline
-// towards n * (1 - detail) points, detail in [0, 1].
-// Output coordinates are whole numbers.
+// Replaces shapes with the closed outlines of the solid area of a block of width x height
+// 4-byte pixels (alpha, the fourth byte, above alphaTolerance; grown by extrude pixels, at most
+// 32): outer outlines around solid regions and, with holeDetection, hole outlines inside them,
+// in order of discovery. Simplification (mode 1, the one the sprite outline service uses) cuts
+// each outline towards n * (1 - detail) points, detail in [0, 1]. Coordinates come out whole.
 void TraceSpriteOutline(std::vector<SpriteOutlineShape>& shapes, const uint8_t* pixels, int width, int height, float detail,
                         int alphaTolerance, bool holeDetection, int extrude, int simplificationMode);
 

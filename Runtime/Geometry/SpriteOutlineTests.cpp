@@ -265,4 +265,13 @@ TEST(SpriteOutline, ExtractShapeDropsCollinearPoints)
     EXPECT_EQ(corners(ExtractShape(shapes, 1)), (Corners{{4, 0}, {4, 4}, {0, 4}, {0, 0}}));
     EXPECT_TRUE(ExtractShape(shapes, 2).points.empty());
 }
+
+TEST(SpriteOutline, TracingReplacesTheListItIsGiven)
+{
+    Pixels p(9, 9);
+    p.SetAlpha(4, 4, 255);
+    std::vector<SpriteOutlineShape> shapes(3);
+    TraceSpriteOutline(shapes, p.data.data(), p.width, p.height, 0.0f, 0, true, 1, 1);
+    EXPECT_EQ(shapes.size(), 1u);
+}
 }

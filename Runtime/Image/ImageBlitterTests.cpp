@@ -103,6 +103,8 @@ const ConversionCase kConversions[] = {
     {5, kARGB, 1002, W({0xFD01})},
     {5, kARGB, 1001, B({113})},
     {5, B({0xFF, 0xFF, 0xFF, 0xFF}), 1001, B({254})},
+    // Luminance is one byte per pixel, also when copied as it is.
+    {1001, B({7}), 1001, B({7})},
     // Into the hub format.
     {4, B({0xFF, 0x40, 0x08, 0x80}), 5, kARGB},
     {14, B({0x08, 0x40, 0xFF, 0x80}), 5, kARGB},
