@@ -156,11 +156,142 @@ JSON::object_t& JSON::asObject() {
     return std::get<object_t>(m_value);
 }
 
-void JSON::visit(const std::string& name, detail::JsonVisitor& visitor) const {
+namespace {
+
+bool isContainer(const JSON& value) {
+    return value.getType() == JSON::TYPE_ARRAY || value.getType() == JSON::TYPE_OBJECT;
+}
+
+bool isFilledContainer(const JSON& value) {
+    return (value.getType() == JSON::TYPE_ARRAY && !value.asArray().empty()) ||
+           (value.getType() == JSON::TYPE_OBJECT && !value.asObject().empty());
+}
+
+template <class F>
+void forEachChild(const JSON& value, F&& f) {
+    if (value.getType() == JSON::TYPE_ARRAY)
+        for (const JSON& child : value.asArray())
+            f(child);
+    else if (value.getType() == JSON::TYPE_OBJECT)
+        for (const auto& member : value.asObject())
+            f(member.second);
+}
+
+// Moves every filled container below `value` into `pending`, leaving empty ones behind.
+void detachChildren(JSON& value, std::vector<JSON>& pending) {
+    auto take = [&](JSON& child) {
+        if (isFilledContainer(child))
+            pending.push_back(std::move(child));
+    };
+    if (value.getType() == JSON::TYPE_ARRAY)
+        for (JSON& child : value.asArray())
+            take(child);
+    else if (value.getType() == JSON::TYPE_OBJECT)
+        for (auto& member : value.asObject())
+            take(member.second);
+}
+
+} // namespace
+
+bool JSON::hasNestedContainers() const {
+    bool nested = false;
+    forEachChild(*this, [&](const JSON& child) { nested = nested || isFilledContainer(child); });
+    return nested;
+}
+
+JSON JSON::shell(const JSON& value) {
+    switch (value.getType()) {
+    case TYPE_ARRAY:
+        return JSON(TYPE_ARRAY);
+    case TYPE_OBJECT:
+        return JSON(TYPE_OBJECT);
+    default: {
+        JSON copy;
+        copy.m_value = value.m_value;
+        return copy;
+    }
+    }
+}
+
+JSON::JSON(const JSON& other) : JSON(shell(other)) {
+    if (!isContainer(other))
+        return;
+    struct Job {
+        const JSON* from;
+        JSON* to;
+    };
+    std::vector<Job> jobs{{&other, this}};
+    while (!jobs.empty()) {
+        Job job = jobs.back();
+        jobs.pop_back();
+        if (job.from->getType() == TYPE_ARRAY) {
+            const array_t& from = job.from->asArray();
+            array_t& to = job.to->asArray();
+            to.reserve(from.size());
+            for (const JSON& child : from)
+                to.push_back(shell(child));
+            for (size_t i = 0; i < from.size(); ++i)
+                if (isFilledContainer(from[i]))
+                    jobs.push_back({&from[i], &to[i]});
+        } else {
+            const object_t& from = job.from->asObject();
+            object_t& to = job.to->asObject();
+            to.reserve(from.size());
+            for (const auto& [key, child] : from)
+                to.insert({key, shell(child)});
+            auto target = to.begin();
+            for (auto source = from.begin(); source != from.end(); ++source, ++target)
+                if (isFilledContainer(source->second))
+                    jobs.push_back({&source->second, &target->second});
+        }
+    }
+}
+
+JSON::~JSON() {
+    if (!isContainer(*this) || !hasNestedContainers())
+        return;
+    std::vector<JSON> pending;
+    detachChildren(*this, pending);
+    while (!pending.empty()) {
+        JSON node = std::move(pending.back());
+        pending.pop_back();
+        detachChildren(node, pending);
+    }
+}
+
+bool operator==(const JSON& a, const JSON& b) {
+    std::vector<std::pair<const JSON*, const JSON*>> pairs{{&a, &b}};
+    while (!pairs.empty()) {
+        auto [x, y] = pairs.back();
+        pairs.pop_back();
+        if (x->getType() != y->getType())
+            return false;
+        if (x->getType() == JSON::TYPE_ARRAY) {
+            const auto& left = x->asArray();
+            const auto& right = y->asArray();
+            if (left.size() != right.size())
+                return false;
+            for (size_t i = 0; i < left.size(); ++i)
+                pairs.push_back({&left[i], &right[i]});
+        } else if (x->getType() == JSON::TYPE_OBJECT) {
+            const auto& left = x->asObject();
+            const auto& right = y->asObject();
+            if (left.size() != right.size())
+                return false;
+            for (auto l = left.begin(), r = right.begin(); l != left.end(); ++l, ++r) {
+                if (l->first != r->first)
+                    return false;
+                pairs.push_back({&l->second, &r->second});
+            }
+        } else if (!(x->m_value == y->m_value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void JSON::visitScalar(const std::string& name, detail::JsonVisitor& visitor) const {
     switch (getType()) {
-    case TYPE_NULL:
-        visitor.visit(name);
-        break;
     case TYPE_BOOL:
         visitor.visit(name, std::get<bool>(m_value));
         break;
@@ -172,20 +303,58 @@ void JSON::visit(const std::string& name, detail::JsonVisitor& visitor) const {
     case TYPE_STRING:
         visitor.visit(name, std::get<std::string>(m_value));
         break;
-    case TYPE_ARRAY: {
-        static const std::string unnamed;
-        visitor.startArray(name);
-        for (const JSON& element : std::get<array_t>(m_value))
-            element.visit(unnamed, visitor);
-        visitor.endArray();
+    default:
+        visitor.visit(name);
         break;
     }
-    case TYPE_OBJECT:
-        visitor.startObject(name);
-        for (const auto& [key, value] : std::get<object_t>(m_value))
-            value.visit(key, visitor);
-        visitor.endObject();
-        break;
+}
+
+void JSON::visit(const std::string& name, detail::JsonVisitor& visitor) const {
+    if (!isContainer(*this)) {
+        visitScalar(name, visitor);
+        return;
+    }
+    static const std::string unnamed;
+    struct Frame {
+        const JSON* node;
+        size_t next;
+    };
+    std::vector<Frame> open;
+    auto start = [&](const JSON& node, const std::string& key) {
+        if (node.getType() == TYPE_ARRAY)
+            visitor.startArray(key);
+        else
+            visitor.startObject(key);
+        open.push_back({&node, 0});
+    };
+    start(*this, name);
+    while (!open.empty()) {
+        Frame& frame = open.back();
+        const JSON* child = nullptr;
+        const std::string* key = &unnamed;
+        if (frame.node->getType() == TYPE_ARRAY) {
+            const array_t& array = std::get<array_t>(frame.node->m_value);
+            if (frame.next == array.size()) {
+                open.pop_back();
+                visitor.endArray();
+                continue;
+            }
+            child = &array[frame.next++];
+        } else {
+            const object_t& object = std::get<object_t>(frame.node->m_value);
+            if (frame.next == object.size()) {
+                open.pop_back();
+                visitor.endObject();
+                continue;
+            }
+            const auto& member = *(object.begin() + static_cast<std::ptrdiff_t>(frame.next++));
+            key = &member.first;
+            child = &member.second;
+        }
+        if (isContainer(*child))
+            start(*child, *key);
+        else
+            child->visitScalar(*key, visitor);
     }
 }
 

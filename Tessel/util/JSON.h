@@ -122,9 +122,11 @@ public:
     JSON(array_t&& array) : m_value(std::move(array)) {}
     JSON(const object_t& object) : m_value(object) {}
     JSON(object_t&& object) : m_value(std::move(object)) {}
-    JSON(const JSON&) = default;
+    // Copying, comparing, visiting and destroying use explicit stacks rather than recursion,
+    // so values nested as deeply as the parser accepts are safe.
+    JSON(const JSON& other);
     JSON(JSON&&) noexcept = default;
-    ~JSON() = default;
+    ~JSON();
 
     JSON& operator=(JSON other) noexcept {
         swap(other);
@@ -185,12 +187,16 @@ public:
     // Compact text (as sent to servers) or, with `pretty`, lines indented with tabs.
     std::string toString(bool pretty = false) const;
 
-    friend bool operator==(const JSON& a, const JSON& b) { return a.m_value == b.m_value; }
+    friend bool operator==(const JSON& a, const JSON& b);
 
 private:
     const JSON& getImpl(lang::basic_string_view<char> key) const;
     JSON& getImpl(lang::basic_string_view<char> key);
     JSON& element(unsigned long index);
+    bool hasNestedContainers() const;
+    // A copy of a scalar, or an empty container of the same kind.
+    static JSON shell(const JSON& value);
+    void visitScalar(const std::string& name, detail::JsonVisitor& visitor) const;
 
     lang::variant<detail::null_t, bool, detail::json_number, std::string, array_t, object_t> m_value;
 };

@@ -179,19 +179,11 @@ TEST(JSONParser, DeepNestingDoesNotRecurse) {
     }
     EXPECT_EQ(levels, depth);
     EXPECT_EQ(at->asNumber().integral, 1);
-    // Tear the value down iteratively: a recursive destructor is not what is under test.
-    JSON* owner = &value;
-    std::vector<JSON> chain;
-    while (owner->getType() == JSON::TYPE_ARRAY && !owner->asArray().empty()) {
-        JSON next = std::move(owner->asArray()[0]);
-        owner->asArray().clear();
-        chain.push_back(std::move(next));
-        owner = &chain.back();
-        if (chain.size() > 1) {
-            chain.erase(chain.begin());
-            owner = &chain.back();
-        }
-    }
+    // Writing, copying, comparing and destroying such a value do not recurse either.
+    EXPECT_EQ(value.toString(), text);
+    JSON copy = value;
+    EXPECT_TRUE(copy == value);
+    copy = JSON();
 
     std::string objects;
     for (size_t i = 0; i < 1000; ++i)
