@@ -19,10 +19,10 @@ Signal::Signal(bool initiallySet) : m_state(std::make_unique<State>()) {
 Signal::~Signal() = default;
 
 void Signal::set() {
-    {
-        std::lock_guard<std::mutex> lock(m_state->mutex);
-        m_state->flag = true;
-    }
+    // Woken under the lock: a waiter that returns may destroy the signal at once, so nothing
+    // here may touch it after the unlock.
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->flag = true;
     m_state->condition.notify_all();
 }
 

@@ -120,7 +120,7 @@ TEST(JSON, CopyIsDeepAndMoveLeavesEmptyContainer) {
     EXPECT_TRUE(source.asObject().empty());
     EXPECT_EQ(moved.get("inner").getInteger("x"), 1);
 
-    JSON number(4);
+    JSON number = util::toJSON("4");
     JSON stolen = std::move(number);
     EXPECT_EQ(number.asNumber().integral, 4);
 
