@@ -3,7 +3,7 @@
 #include "Tessel/io/FileStreams.h"
 #include "Tessel/io/IOException.h"
 #include "Tessel/io/PathName.h"
-#include "Tessel/lang/TestSupport.h"
+#include "Tessel/lang/RecordingLogListener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Tessel/lang/EventProcessor.h"
-#include "Tessel/lang/TestSupport.h"
+#include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/lang/Throwable.h"
 
 #include <gtest/gtest.h>

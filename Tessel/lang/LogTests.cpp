@@ -2,7 +2,7 @@
 #include "Tessel/lang/IOSSyslog.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/Platform.h"
-#include "Tessel/lang/TestSupport.h"
+#include "Tessel/lang/RecordingLogListener.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Tessel/lang/Platform.h"
 #include "Tessel/lang/Signal.h"
 #include "Tessel/lang/System.h"
-#include "Tessel/lang/TestSupport.h"
+#include "Tessel/lang/RecordingLogListener.h"
 #include "Tessel/lang/Thread.h"
 #include "Tessel/lang/Throwable.h"
 

@@ -1,4 +1,4 @@
-#include "Tessel/lang/TestSupport.h"
+#include "Tessel/lang/RecordingLogListener.h"
 #include "mln/core/Exception.h"
 #include "mln/core/Utils.h"
 #include "mln/core/Variant.h"

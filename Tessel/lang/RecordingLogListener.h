@@ -8,7 +8,7 @@
 
 namespace lang::testing {
 
-// Records every log event while registered.
+// Records every log event while registered (a test helper; header only).
 class RecordingLogListener : public log::Listener {
 public:
     RecordingLogListener() { log::addListener(this); }
