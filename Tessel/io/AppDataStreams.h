@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Tessel/io/FileStreams.h"
+#include "Tessel/io/InputStream.h"
+
+#include <memory>
+#include <string>
+
+namespace io {
+
+// Selects the AppDataOutputStream that forces its data to storage before replacing the file.
+struct synchronized_t {};
+
+// Reads a file named relative to the application-data root.
+class AppDataInputStream : public InputStream {
+public:
+    explicit AppDataInputStream(const std::string& relativePath);
+
+    unsigned long read(void* buffer, unsigned long size) override { return m_file->read(buffer, size); }
+    unsigned long skip(unsigned long count) override { return m_file->skip(count); }
+    bool seek(long long offset, SeekMode mode) override { return m_file->seek(offset, mode); }
+    long tell() const override { return m_file->tell(); }
+    long available() const override { return m_file->available(); }
+    std::string toString() const override { return m_file->toString(); }
+
+private:
+    std::unique_ptr<FileInputStream> m_file;
+};
+
+// Reads a file named relative to the bundle root.
+class BundleInputStream : public InputStream {
+public:
+    enum ReadModeHint : int { READ_MODE_DEFAULT = 0 };
+
+    BundleInputStream(const std::string& relativePath, ReadModeHint hint = READ_MODE_DEFAULT);
+
+    unsigned long read(void* buffer, unsigned long size) override { return m_file->read(buffer, size); }
+    unsigned long skip(unsigned long count) override { return m_file->skip(count); }
+    bool seek(long long offset, SeekMode mode) override { return m_file->seek(offset, mode); }
+    long tell() const override { return m_file->tell(); }
+    long available() const override { return m_file->available(); }
+    std::string toString() const override { return m_file->toString(); }
+
+private:
+    std::unique_ptr<FileInputStream> m_file;
+};
+
+// Writes a file named relative to the application-data root so that it is replaced whole or
+// not at all: the bytes go to "<path>.tmp", which is renamed over the destination when the
+// stream is destroyed after every write, flush and close succeeded. A failed stream leaves the
+// destination as it was.
+class AppDataOutputStream : public OutputStream {
+public:
+    explicit AppDataOutputStream(const std::string& relativePath);
+    AppDataOutputStream(const std::string& relativePath, synchronized_t);
+    ~AppDataOutputStream() override;
+
+    void write(const void* data, unsigned long size) override;
+    std::string toString() const override;
+
+    // A copy of the application-data root.
+    static std::string path();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace io

@@ -1,0 +1,116 @@
+#include "Tessel/lang/IOSSyslog.h"
+#include "Tessel/lang/Platform.h"
+#include "Tessel/lang/Signal.h"
+#include "Tessel/lang/System.h"
+#include "Tessel/lang/RecordingLogListener.h"
+#include "Tessel/lang/Thread.h"
+#include "Tessel/lang/Throwable.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <pthread.h>
+#include <vector>
+
+namespace {
+
+TEST(Signal, InitiallySetAndZeroTimeout) {
+    lang::Signal set(true);
+    set.wait();
+    EXPECT_TRUE(set.wait(0u));
+    lang::Signal clear(false);
+    EXPECT_FALSE(clear.wait(0u));
+    clear.set();
+    EXPECT_TRUE(clear.wait(0u));
+    clear.reset();
+    EXPECT_FALSE(clear.wait(0u));
+}
+
+TEST(Signal, SetWakesEveryWaiter) {
+    lang::Signal gate(false);
+    lang::Signal allWaiting(false);
+    std::atomic<int> entered{0};
+    std::atomic<int> woken{0};
+    std::vector<lang::Ptr<lang::Thread>> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back(new lang::Thread(
+            [&] {
+                if (entered.fetch_add(1) == 3)
+                    allWaiting.set();
+                if (gate.wait(60000u))
+                    woken.fetch_add(1);
+            },
+            true));
+    allWaiting.wait();
+    gate.set();
+    threads.clear(); // joins
+    EXPECT_EQ(woken.load(), 4);
+}
+
+TEST(Thread, InterruptedExceptionEndsQuietly) {
+    lang::testing::RecordingLogListener logs;
+    {
+        lang::Ptr<lang::Thread> thread(
+            new lang::Thread([] { throw lang::ThreadInterruptedException(lang::Format("stop")); }, true));
+    }
+    EXPECT_TRUE(logs.events().empty());
+}
+
+TEST(ThreadDeathTest, EscapingExceptionIsLoggedAndTerminates) {
+    EXPECT_DEATH(
+        {
+            IOSSyslog syslog;
+            lang::Ptr<lang::Thread> thread(
+                new lang::Thread([] { throw lang::Exception(lang::Format("boom {0}", 7)); }, true));
+        },
+        "\\[ERROR\\]: Unhandled exception, terminating. Exception message: boom 7");
+}
+
+TEST(ThreadDeathTest, EscapingOtherValueIsLoggedAndTerminates) {
+    EXPECT_DEATH(
+        {
+            IOSSyslog syslog;
+            lang::Ptr<lang::Thread> thread(new lang::Thread([] { throw 5; }, true));
+        },
+        "\\[ERROR\\]: Unhandled exception, terminating");
+}
+
+TEST(Thread, SetNameNamesOnlyTheCallingThreadAndKeepsTheFullName) {
+    std::string before = lang::platform::currentThreadName();
+    std::string seen;
+    char kernelName[16] = {};
+    {
+        lang::Ptr<lang::Thread> thread(new lang::Thread(
+                                           [&] {
+                                               lang::Thread::setName("TaskDispatcher working thread");
+                                               seen = lang::platform::currentThreadName();
+                                               pthread_getname_np(pthread_self(), kernelName, sizeof kernelName);
+                                           },
+                                           true));
+    }
+    EXPECT_EQ(seen, "TaskDispatcher working thread");
+    EXPECT_STREQ(kernelName, "TaskDispatcher ");
+    EXPECT_EQ(lang::platform::currentThreadName(), before);
+}
+
+TEST(Thread, NonJoiningThreadIsDetached) {
+    lang::Signal done(false);
+    { lang::Ptr<lang::Thread> thread(new lang::Thread([&] { done.set(); }, false)); }
+    done.wait();
+}
+
+TEST(System, ClockIsSettableAndHostClockNeverDecreases) {
+    uint64_t a = lang::System::currentTimeMillis();
+    uint64_t b = lang::System::currentTimeMillis();
+    EXPECT_LE(a, b);
+    lang::platform::ManualClock clock;
+    clock.setMillisSinceBoot(1234);
+    lang::platform::setClock(&clock);
+    EXPECT_EQ(lang::System::currentTimeMillis(), 1234u);
+    clock.advance(10);
+    EXPECT_EQ(lang::System::currentTimeMillis(), 1244u);
+    lang::platform::setClock(nullptr);
+    EXPECT_GE(lang::System::currentTimeMillis(), b);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "Tessel/lang/IOSSyslog.h"
+#include "Tessel/lang/Platform.h"
+#include "mln/core/Application.h"
+#include "mln/core/Logging.h"
+#include "mln/core/TesselLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_lines;
+
+void record(const char* line) {
+    g_lines.push_back(line);
+}
+
+struct ClientLog : ::testing::Test {
+    void SetUp() override {
+        g_lines.clear();
+        mln::Application::setLogger(&record);
+    }
+    void TearDown() override { mln::Application::setLogger(nullptr); }
+};
+
+TEST_F(ClientLog, TaggedLinesReachTheCallback) {
+    mln::logInternalTag(2, "TaskDispatcher", "x");
+    mln::logInternalTag(1, std::string("Core/ServerLogger"), "%d items\n", 3);
+    mln::logInternalTag(3, "", "untagged");
+    lang::log::log("", nullptr, nullptr, 0, 3, "no location");
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"[WARNING] (TaskDispatcher): x\n", "[ERROR] (Core/ServerLogger): 3 items\n",
+                                                 "[INFO]: untagged\n", "no location\n"}));
+}
+
+TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering) {
+    mln::Application::setLogger(nullptr);
+    mln::logInternalTag(1, "T", "silent");
+    mln::Application::setLogger(&record);
+    mln::logInternalTag(1, "T", "back");
+    EXPECT_EQ(g_lines, (std::vector<std::string>{"[ERROR] (T): back\n"}));
+}
+
+TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag) {
+    std::vector<std::string> lines;
+    lang::platform::setSystemLogWriter([&](const std::string& line) { lines.push_back(line); });
+    {
+        IOSSyslog syslog;
+        mln::logInternalTag(1, "Billing", "x");
+    }
+    lang::platform::setSystemLogWriter(nullptr);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[ERROR] (Billing): x"}));
+}
+
+TEST_F(ClientLog, BufferGrowsOnceForLongMessages) {
+    mln::TesselLogger logger; // a second listener: its own buffer
+    mln::Application::setLogger(nullptr);
+    lang::log::Event event;
+    event.file = "";
+    event.tag = "T";
+    event.priority = 3;
+    event.message = std::string(1000, 'l');
+    mln::Application::setLogger(&record);
+    logger.onLogEvent(event);
+    char* grown = logger.getBuffer(0);
+    ASSERT_NE(grown, nullptr);
+    event.message = "short";
+    logger.onLogEvent(event);
+    EXPECT_EQ(logger.getBuffer(0), grown);
+    EXPECT_EQ(logger.getBuffer(10), grown);
+    EXPECT_EQ(std::string(grown), "[INFO] (T): short\n");
+    EXPECT_NE(logger.getBuffer(5000), nullptr);
+}
+
+TEST(LoggerTimestamp, FollowsTheFrameworkClock) {
+    lang::platform::ManualClock clock;
+    clock.setMillisSinceBoot(100000);
+    clock.setCalendarSeconds(1700000000);
+    lang::platform::setClock(&clock);
+    uint64_t first = mln::getLoggerTimestamp();
+    clock.advance(10);
+    clock.setCalendarSeconds(1600000000); // the wall clock jumping does not matter
+    uint64_t second = mln::getLoggerTimestamp();
+    lang::platform::setClock(nullptr);
+    EXPECT_EQ(second - first, 10u);
+}
+
+} // namespace
