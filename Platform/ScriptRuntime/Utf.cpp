@@ -52,7 +52,9 @@ std::size_t Utf8ToUtf16(const char* bytes, std::size_t byteCount, char16_t* out)
   return written;
 }
 
-void Utf16ToUtf8(const char16_t* units, std::size_t count, std::string& out) {
+std::size_t Utf16ToUtf8(const char16_t* units, std::size_t count, char* out) {
+  std::size_t written = 0;
+  auto put = [&](char32_t byte) { out[written++] = static_cast<char>(byte); };
   for (std::size_t i = 0; i < count; ++i) {
     char32_t c = units[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
@@ -62,21 +64,28 @@ void Utf16ToUtf8(const char16_t* units, std::size_t count, std::string& out) {
       c = kReplacement;
     }
     if (c < 0x80) {
-      out += static_cast<char>(c);
+      put(c);
     } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      put(0xC0 | (c >> 6));
+      put(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      put(0xE0 | (c >> 12));
+      put(0x80 | ((c >> 6) & 0x3F));
+      put(0x80 | (c & 0x3F));
     } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      put(0xF0 | (c >> 18));
+      put(0x80 | ((c >> 12) & 0x3F));
+      put(0x80 | ((c >> 6) & 0x3F));
+      put(0x80 | (c & 0x3F));
     }
   }
+  return written;
+}
+
+void Utf16ToUtf8(const char16_t* units, std::size_t count, std::string& out) {
+  std::size_t start = out.size();
+  out.resize(start + 4 * count);
+  out.resize(start + Utf16ToUtf8(units, count, out.data() + start));
 }
 
 }  // namespace plat::do2rur
