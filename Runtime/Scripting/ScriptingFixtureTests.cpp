@@ -97,6 +97,7 @@ DO2RUR_DEFINE(ZizavEngine::Collision, "ZizavEngine.PhysicsModule.dll", "ZizavEng
 DO2RUR_DEFINE(game::FakeList, "Game.dll", "", "List`1")
 DO2RUR_DEFINE(game::Counter, "Game.dll", "", "Counter")
 DO2RUR_DEFINE(game::Failing, "Game.dll", "", "Failing")
+DO2RUR_DEFINE(game::Disposer, "Game.dll", "", "Disposer", .implements<System::IDisposable>())
 
 namespace game {
 
@@ -112,7 +113,7 @@ DO2RUR_ASSEMBLY(RegisterPhysicsModule, "ZizavEngine.PhysicsModule.dll") {
   a.Reg<ZizavEngine::Rigidbody>().Reg<ZizavEngine::Collision>();
 }
 
-DO2RUR_ASSEMBLY(RegisterGame, "Game.dll") { a.Reg<FakeList>().Reg<Counter>().Reg<Failing>(); }
+DO2RUR_ASSEMBLY(RegisterGame, "Game.dll") { a.Reg<FakeList>().Reg<Counter>().Reg<Failing>().Reg<Disposer>(); }
 
 }  // namespace
 

@@ -139,6 +139,14 @@ class Failing : public System::Object {
   DO2RUR_END
 };
 
+class Disposer : public System::Object, public System::IDisposable {
+  DO2RUR_CLASS(Disposer, System::Object)
+ public:
+  void Dispose() override {}
+  DO2RUR_METHOD(Dispose)
+  DO2RUR_END
+};
+
 void RegisterTestAssemblies();
 
 }  // namespace game
