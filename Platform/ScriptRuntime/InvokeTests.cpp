@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Checked.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
 namespace {
@@ -239,6 +243,52 @@ TEST(ScriptExceptions, RaiseThrowsTheObjectAndHelpersCheck) {
   EXPECT_EQ(plat::do2rur::Cast<game::Part>(nullptr), nullptr);
   EXPECT_EQ(plat::do2rur::As<game::WheelPart>(plat::do2rur::New<game::Part>()), nullptr);
   EXPECT_NE(plat::do2rur::Cast<System::IDisposable>(wheel), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+template <class F>
+std::string RaisedClass(F f) {
+  try {
+    f();
+  } catch (plat::do2rur::ManagedException& e) {
+    return do2rur_class_get_name(e.Get()->do2rurClass);
+  }
+  return "none";
+}
+
+TEST(ScriptArithmetic, CheckedOperationsDivisionShiftsAndConversions) {
+  using namespace plat::do2rur;
+  EXPECT_EQ(Checked::Add<std::int32_t>(2, 3), 5);
+  EXPECT_EQ(RaisedClass([] { Checked::Add<std::int32_t>(INT32_MAX, 1); }), "OverflowException");
+  EXPECT_EQ(RaisedClass([] { Checked::Sub<std::uint32_t>(0, 1); }), "OverflowException");
+  EXPECT_EQ(RaisedClass([] { Checked::Mul<std::int64_t>(INT64_MAX, 2); }), "OverflowException");
+  EXPECT_EQ(RaisedClass([] { Checked::ConvI4(3e9); }), "OverflowException");
+  EXPECT_EQ(RaisedClass([] { Checked::ConvI4(std::nanf("")); }), "OverflowException");
+  EXPECT_EQ(Checked::ConvI4(-2.9f), -2);
+  try {
+    Checked::Add<std::int32_t>(INT32_MAX, 1);
+  } catch (ManagedException& e) {
+    EXPECT_EQ(e.Get()->get_Message()->ToUtf8(), "Arithmetic operation resulted in an overflow.");
+  }
+  EXPECT_EQ(Div(7, -2), -3);
+  EXPECT_EQ(Rem(7, -2), 1);
+  EXPECT_EQ(RaisedClass([] { Rem(INT32_MIN, -1); }), "OverflowException");
+  EXPECT_EQ(RaisedClass([] { Div(1, 0); }), "DivideByZeroException");
+  EXPECT_EQ(RaisedClass([] { Rem(1, 0); }), "DivideByZeroException");
+  EXPECT_EQ(RaisedClass([] { Div(INT32_MIN, -1); }), "OverflowException");
+  EXPECT_EQ(Shl<std::int32_t>(1, 33), 2);
+  EXPECT_EQ(Shl<std::int64_t>(1, 65), 2);
+  EXPECT_EQ(Shr<std::int32_t>(-8, 34), -2);
+  EXPECT_EQ(ConvI4(std::nanf("")), 0);
+  EXPECT_EQ(ConvI4(1e20), INT32_MAX);
+  EXPECT_EQ(ConvI4(-1e20f), INT32_MIN);
+  EXPECT_EQ(ConvI4(7.9), 7);
+  // Script code builds with -fwrapv: plain signed arithmetic wraps.
+  volatile std::int32_t big = INT32_MAX;
+  EXPECT_EQ(big + 1, INT32_MIN);
 }
 
 }  // namespace
