@@ -7,10 +7,6 @@
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
-namespace plat::do2rur {
-std::string TypeName(const Type* type);
-}  // namespace plat::do2rur
-
 #define DO2RUR_PRIMITIVE_CLASS(T)           \
   Class* ClassTraits<T>::Get() {            \
     static Class storage;                   \

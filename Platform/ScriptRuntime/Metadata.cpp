@@ -298,15 +298,13 @@ bool HasAttribute(const std::vector<Class*>& attributes, Class* attribute) {
   return false;
 }
 
-char* CopyString(const std::string& text) {
+}  // namespace
+
+char* DuplicateString(const std::string& text) {
   auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
   std::memcpy(copy, text.c_str(), text.size() + 1);
   return copy;
 }
-
-}  // namespace
-
-char* DuplicateString(const std::string& text) { return CopyString(text); }
 
 }  // namespace plat::do2rur
 

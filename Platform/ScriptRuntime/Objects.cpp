@@ -9,9 +9,6 @@
 
 namespace plat::do2rur {
 
-std::uint32_t ElementSize(const Class* elementClass);
-char* DuplicateString(const std::string& text);
-
 namespace {
 
 // Strings, arrays and boxes carry the plain object vtable: their class pointer says what they are.

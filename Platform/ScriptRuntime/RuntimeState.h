@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ void CollectNow();
 // DO2RUR_GC_STRESS sets it at start-up.
 void SetCollectEvery(unsigned allocations);
 unsigned CollectEvery();
+
+// Metadata helpers shared by the runtime's sources.
+std::uint32_t ElementSize(const Class* elementClass);  // bytes of one array element
+std::string TypeName(const Type* type);                // "System.Int32[]", "Game.Vec3&"
+char* DuplicateString(const std::string& text);        // malloc'd, released with do2rur_free
 
 void InitThreads();
 void InitGCHandles();
