@@ -23,6 +23,8 @@ enum ScriptCallArgumentKind : std::int32_t {
 
 // The arguments of a prepared call: by-value arguments live in the record's own 8-byte slots,
 // so a call is prepared on the stack without allocation. A copy points into its own slots.
+// String, object and array arguments are script references: a record kept anywhere but the
+// stack must have them held by GC handles, since the collector does not scan engine memory.
 class ScriptCallArguments {
  public:
   static constexpr std::int32_t kMaxArguments = 12;
