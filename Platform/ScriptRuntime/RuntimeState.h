@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Platform/ScriptRuntime/Metadata.h"
+
+// The runtime's process-wide records. Metadata and configuration only: nothing here points
+// into the collected heap.
+namespace plat::do2rur {
+
+struct RuntimeState {
+  std::recursive_mutex mutex;  // registration, lazy array classes, reflection objects
+  Domain domain;
+  std::vector<Image*> images;  // registration order
+  Image* corlib = nullptr;
+  bool initialized = false;
+  std::string configDir;
+  std::string dataDir;
+  std::string configName;
+  std::string baseDir;
+  std::vector<std::string> arguments;
+  int unhandledExceptionPolicy = 0;
+};
+
+RuntimeState& State();
+Image* FindImage(const char* fileName);
+void RegisterCorlibAssembly();
+
+// The collected heap (Boehm collector). Objects are scanned conservatively; atomic blocks hold
+// no references and are not scanned; uncollectable blocks are scanned and never freed.
+void InitHeap();
+bool HeapReady();
+void* AllocateScanned(std::size_t size);
+void* AllocateAtomic(std::size_t size);
+void* AllocateUncollectable(std::size_t size);
+void CollectNow();
+
+// Test mode: a full collection every n allocations (0 turns it off). The environment variable
+// DO2RUR_GC_STRESS sets it at start-up.
+void SetCollectEvery(unsigned allocations);
+unsigned CollectEvery();
+
+// Metadata helpers shared by the runtime's sources.
+std::uint32_t ElementSize(const Class* elementClass);  // bytes of one array element
+std::string TypeName(const Type* type);                // "System.Int32[]", "Game.Vec3&"
+char* DuplicateString(const std::string& text);        // malloc'd, released with do2rur_free
+
+void InitThreads();
+void InitGCHandles();
+
+}  // namespace plat::do2rur

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// How an engine object (or a coroutine) holds its script object.
+enum ScriptingGCHandleKind : std::int32_t {
+  kGCHandleStrong = 0,
+  kGCHandleWeak = 1,
+  kGCHandleStrongCached = 2,  // strong, with the target kept here as well
+};
+
+class ScriptingGCHandle {
+ public:
+  // A null object leaves the handle empty. Kind 1 makes a weak handle that does not track
+  // resurrection; any other kind a strong, pinned one. A handle already held is released first.
+  void Acquire(ScriptingObjectPtr object, std::int32_t kind);
+  void AcquireWeak(ScriptingObjectPtr object) { Acquire(object, kGCHandleWeak); }
+  void AcquireStrong(ScriptingObjectPtr object) { Acquire(object, kGCHandleStrongCached); }
+  void ReleaseAndClear();
+  // Kind 2: the cached target; empty: null; otherwise the runtime's target of the handle.
+  ScriptingObjectPtr Resolve() const;
+
+  std::int32_t Handle() const { return handle_; }
+  std::int32_t Kind() const { return kind_; }
+  bool HasTarget() const { return handle_ != -1; }
+
+ private:
+  std::int32_t handle_ = -1;
+  std::int32_t kind_ = kGCHandleStrong;
+  ScriptingObjectPtr target_ = nullptr;
+};
+
+ScriptingObjectPtr scripting_gchandle_get_target(std::int32_t handle);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptingEngineSeam.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// Small services the rest of the scripting bridge stands on.
+
+// UTF-16 to a UTF-8 engine string; null gives "".
+EngineString ScriptingStringToCoreString(ScriptingStringPtr string);
+std::int32_t scripting_string_length_or_zero(ScriptingStringPtr string);
+
+// A new, unconstructed script object; null for a null class.
+ScriptingObjectPtr CreateScriptObject(ScriptingClassPtr klass);
+
+// Engine threads call this before touching script objects: nothing on the main thread,
+// otherwise the thread is attached to the domain unless the runtime knows it already.
+void AttachCurrentThreadToScripting(ScriptingDomainPtr domain);
+// Threads stay attached.
+void DetachCurrentThreadFromScripting();
+
+// Calls the core module's ZizavSynchronizationContext.InitializeSynchronizationContext.
+void InitializeSynchronizationContext();
