@@ -80,4 +80,27 @@ TEST_F(ConsoleTest, WithoutHookLinesGoToTheStream)
     EXPECT_EQ("line 1\n", Written());
     EXPECT_TRUE(s_Seen.empty());
 }
+
+TEST_F(ConsoleTest, PrintLinesSplitsLongLinesAndSkipsLineBreakRuns)
+{
+    s_Answer = 0;
+    std::string text(2500, 'x');
+    ConsolePrintLines(text.c_str());
+    ASSERT_EQ(3u, s_Seen.size());
+    EXPECT_EQ(1024u, s_Seen[0].second.size());
+    EXPECT_EQ(1024u, s_Seen[1].second.size());
+    EXPECT_EQ(std::string(454, 'x') + "\n", s_Seen[2].second);
+
+    s_Seen.clear();
+    ConsolePrintLines("\r\n\nfirst\r\n\r\nsecond line\nthird", 6);
+    std::vector<std::string> lines;
+    for (const auto& seen : s_Seen)
+        lines.push_back(seen.second);
+    const std::vector<std::string> expected = {"first\n", "second\n", " line\n", "third\n"};
+    EXPECT_EQ(expected, lines);
+
+    s_Seen.clear();
+    ConsolePrintLines("ab", 0);
+    EXPECT_EQ(2u, s_Seen.size());
+}
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -215,5 +216,36 @@ TEST_F(LogAssertTest, FullCallbackArrayRefusesRegistration)
         UnregisterLogCallback(Ignore, &slots[i]);
     ASSERT_EQ(1u, s_Console.size());
     EXPECT_EQ(0u, s_Console[0].text.find("Callback registration failed. Increase kMaxCallback.\n"));
+}
+
+void ScriptStackTrace(const EngineString& message, EngineString& stripped, EngineString& full, int32_t errorNum,
+                      EngineString& file, int32_t* line, uint32_t mode, int32_t instanceID)
+{
+    stripped = EngineString("Game.Update ()");
+    full = EngineString("Game.Update () [0x00001] in Game.cs:7");
+    file = EngineString("Game.cs");
+    *line = 7;
+    s_Calls.push_back(std::string(message.c_str()) + " " + std::to_string(errorNum) + " " + std::to_string(mode) + " " +
+                      std::to_string(instanceID));
+}
+
+TEST_F(LogAssertTest, ScriptOnlyEntriesTakeTracesFileAndLineFromTheHook)
+{
+    s_Calls.clear();
+    s_Traces.clear();
+    SetStackTraceHook(ScriptStackTrace);
+    RegisterLogCallback(RecordTraces);
+    LogString("Script error", 0, "", 99, 0x1, 12);
+    LogString("Plain log", 0, "", 100, 0x4);
+    UnregisterLogCallback(RecordTraces);
+    SetStackTraceHook(nullptr);
+    // Log entries carry no trace with the initial settings: the hook is asked only once.
+    const std::vector<std::string> calls = {"Script error 0 1 12"};
+    EXPECT_EQ(calls, s_Calls);
+    ASSERT_EQ(2u, s_Traces.size());
+    EXPECT_EQ("Game.Update ()|Game.Update () [0x00001] in Game.cs:7", s_Traces[0]);
+    ASSERT_EQ(2u, s_Console.size());
+    EXPECT_EQ("Script error\nGame.Update () [0x00001] in Game.cs:7 \n(Filename: Game.cs Line: 7)\n\n", s_Console[0].text);
+    EXPECT_EQ("Plain log\n", s_Console[1].text);
 }
 }

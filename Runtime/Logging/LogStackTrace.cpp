@@ -1,9 +1,18 @@
 #include "Runtime/Logging/LogStackTrace.h"
 
-// Stand-in until the engine string lands: the hook is not called.
-void DispatchWithStackTraceHook(LogEntryData& record, StackTraceHook)
+#include "Runtime/Utilities/EngineString.h"
+
+void DispatchWithStackTraceHook(LogEntryData& record, StackTraceHook hook)
 {
-    record.strippedStackTrace = "";
-    record.stackTrace = "";
+    EngineString message(record.message);
+    EngineString strippedStackTrace;
+    EngineString stackTrace;
+    EngineString file(record.file);
+    int32_t line = record.line;
+    hook(message, strippedStackTrace, stackTrace, record.errorNum, file, &line, record.mode, record.instanceID);
+    record.strippedStackTrace = strippedStackTrace.c_str();
+    record.stackTrace = stackTrace.c_str();
+    record.file = file.c_str();
+    record.line = line;
     FormatAndPrintLogRecord(record);
 }
