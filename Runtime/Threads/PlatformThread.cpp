@@ -68,13 +68,15 @@ void PlatformThread::Create(Thread* thread, unsigned stackSize)
         pthread_attr_setstacksize(&attr, stackSize);
     else
         GetSetQosClass()(&attr, QosClassForPriority(thread->m_Priority), 0);
-    m_HasThread = plat::CreateThread(&m_Thread, &attr, &Thread::RunThreadWrapper, thread) == 0;
+    pthread_t created;
+    bool started = plat::CreateThread(&created, &attr, &Thread::RunThreadWrapper, thread) == 0;
     pthread_attr_destroy(&attr);
-    if (!m_HasThread)
+    if (!started)
         return;
+    RecordHandle(created);
     int policy = 0;
     sched_param param{};
-    if (pthread_getschedparam(m_Thread, &policy, &param) == 0)
+    if (pthread_getschedparam(created, &policy, &param) == 0)
         m_DefaultPriority = param.sched_priority;
     if (thread->m_Priority != Thread::kDefaultPriority)
         UpdatePriority(thread);
@@ -90,9 +92,9 @@ void PlatformThread::Join(const Thread* thread)
         LogString(message, 0, "", __LINE__, kLogModeError);
         return;
     }
-    if (m_HasThread)
+    if (HasHandle())
     {
-        int result = pthread_join(m_Thread, nullptr);
+        int result = pthread_join(m_Thread.load(), nullptr);
         if (result != 0)
         {
             char message[64];
@@ -100,28 +102,35 @@ void PlatformThread::Join(const Thread* thread)
             LogString(message, 0, "", __LINE__, kLogModeError);
         }
     }
-    m_HasThread = false;
-    m_Thread = pthread_t{};
+    m_HasThread.store(false, std::memory_order_release);
+    m_Thread.store(pthread_t{});
+}
+
+void PlatformThread::RecordHandle(pthread_t thread)
+{
+    m_Thread.store(thread);
+    m_HasThread.store(true, std::memory_order_release);
 }
 
 void PlatformThread::UpdatePriority(const Thread* thread) const
 {
-    if (!m_HasThread)
+    if (!HasHandle())
         return;
+    pthread_t handle = m_Thread.load();
     int policy = 0;
     sched_param param{};
-    if (pthread_getschedparam(m_Thread, &policy, &param) != 0)
+    if (pthread_getschedparam(handle, &policy, &param) != 0)
         return;
     int target = TargetPriority(thread->m_Priority, m_DefaultPriority, sched_get_priority_min(policy),
                                 sched_get_priority_max(policy));
     if (target != param.sched_priority)
     {
         param.sched_priority = target;
-        pthread_setschedparam(m_Thread, policy, &param);
+        pthread_setschedparam(handle, policy, &param);
     }
 }
 
 bool PlatformThread::IsCurrentThread() const
 {
-    return m_HasThread && pthread_equal(m_Thread, pthread_self()) != 0;
+    return HasHandle() && pthread_equal(m_Thread.load(), pthread_self()) != 0;
 }

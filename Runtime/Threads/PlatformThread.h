@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <pthread.h>
 
 class Thread;
@@ -20,7 +21,7 @@ public:
     // Applies the thread's priority index to its scheduling priority.
     void UpdatePriority(const Thread* thread) const;
     bool IsCurrentThread() const;
-    bool HasHandle() const { return m_HasThread; }
+    bool HasHandle() const { return m_HasThread.load(std::memory_order_acquire); }
     int GetCreationPriority() const { return m_DefaultPriority; }
 
     // Quality-of-service class of a priority index, used at creation.
@@ -29,8 +30,12 @@ public:
     static int TargetPriority(int priorityIndex, int creationPriority, int minPriority, int maxPriority);
 
 private:
-    pthread_t m_Thread{};
-    bool m_HasThread = false;
+    // Stored by the creator after creation and by the new thread as it starts (it may ask
+    // before the creator's store), so both are atomic.
+    void RecordHandle(pthread_t thread);
+
+    std::atomic<pthread_t> m_Thread{};
+    std::atomic<bool> m_HasThread{false};
     int m_DefaultPriority = 0;
     int m_ProcessorMask = -1; // kept; not applied on this platform
 

@@ -28,6 +28,7 @@ void Thread::Run(ThreadRoutine routine, void* userData, uint32_t stackSize, int 
 void* Thread::RunThreadWrapper(void* data)
 {
     Thread* thread = static_cast<Thread*>(data);
+    thread->m_Thread.RecordHandle(pthread_self());
     GetMemoryManager().AttachThread(thread->m_TempAllocatorSize);
     if (thread->m_Name != nullptr)
     {

@@ -127,20 +127,18 @@ void ThreadedStreamBuffer::WakeWriter()
         m_WriterSemaphore.Signal();
 }
 
+// The sequentially consistent store orders the data before it (release) and the waiting-flag
+// exchange after it, which is what the two barriers around publishing are for.
 void ThreadedStreamBuffer::WriteSubmitData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_PublishedWritePosition.store(m_Writer.position + m_Writer.bufferStart, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_Mode == kModeThreaded)
         WakeReader();
 }
 
 void ThreadedStreamBuffer::ReadReleaseData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     m_PublishedReadPosition.store(m_Reader.position + m_Reader.bufferStart, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_Mode == kModeThreaded)
         WakeWriter();
 }
@@ -187,7 +185,6 @@ void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint32_t& end)
     while (end > m_Writer.end)
     {
         m_Reader.writerWaiting.fetch_add(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         if (m_PublishedReadPosition.load() != seenRead)
         {
             // The reader may have published before it could see the flag: take the flag back
@@ -244,7 +241,6 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
             continue;
         }
         m_Writer.readerWaiting.fetch_add(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         if (m_PublishedWritePosition.load() != seenWrite)
         {
             if (m_Writer.readerWaiting.exchange(0) != 0)
