@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogStackTrace.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <atomic>
@@ -52,6 +53,8 @@ void SetNestingDepth(intptr_t depth)
 {
     pthread_setspecific(s_NestingKey, reinterpret_cast<void*>(depth));
 }
+
+RegisterRuntimeInitializeAndCleanup s_NestingSlotCleanup(nullptr, [](void*) { CleanupLogNestingSlot(); }, -1000000);
 
 const char* OrEmpty(const char* text)
 {

@@ -248,4 +248,30 @@ TEST_F(LogAssertTest, ScriptOnlyEntriesTakeTracesFileAndLineFromTheHook)
     EXPECT_EQ("Script error\nGame.Update () [0x00001] in Game.cs:7 \n(Filename: Game.cs Line: 7)\n\n", s_Console[0].text);
     EXPECT_EQ("Plain log\n", s_Console[1].text);
 }
+
+int s_ChainCalls = 0;
+
+void LogChain(const LogEntryData&, LogType, bool)
+{
+    ++s_ChainCalls;
+    if (s_ChainCalls == 1)
+        LogString("second level", 0, "", 2, 0x4);
+    else if (s_ChainCalls == 2)
+    {
+        CleanupLogNestingSlot();
+        LogString("served again", 0, "", 3, 0x4);
+    }
+}
+
+TEST_F(LogAssertTest, RecreatedNestingSlotStartsEveryDepthAgain)
+{
+    s_ChainCalls = 0;
+    RegisterLogCallback(LogChain);
+    LogString("first level", 0, "", 1, 0x4);
+    UnregisterLogCallback(LogChain);
+    // Without the clean-up the third entry would be one level too deep.
+    EXPECT_EQ(3, s_ChainCalls);
+    ASSERT_EQ(3u, s_Console.size());
+    EXPECT_EQ("served again\n", s_Console[0].text);
+}
 }
