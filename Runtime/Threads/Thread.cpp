@@ -15,6 +15,9 @@ Thread::~Thread()
 
 void Thread::Run(ThreadRoutine routine, void* userData, uint32_t stackSize, int affinityMask)
 {
+    // One record holds one thread: an earlier run is joined first, so its handle is not lost.
+    if (m_Thread.HasHandle())
+        m_Thread.Join(this);
     m_QuitRequested.store(false, std::memory_order_seq_cst);
     m_EntryPoint = routine;
     m_UserData = userData;

@@ -65,6 +65,19 @@ TEST(Thread, RunsWithItsNameTemporaryBlockAndResult)
     EXPECT_TRUE(Thread::CurrentThreadIsMainThread());
 }
 
+TEST(Thread, RecordRunsAgainAfterItsRoutineReturned)
+{
+    Observed first;
+    Observed second;
+    Thread thread;
+    thread.Run(Observe, &first);
+    thread.Run(Observe, &second);
+    thread.WaitForExit();
+    EXPECT_EQ(65536u, first.tempBlock);
+    EXPECT_EQ(65536u, second.tempBlock);
+    EXPECT_FALSE(thread.GetPlatformThread().HasHandle());
+}
+
 TEST(Thread, TemporaryBlockIsReleasedWhenTheRoutineReturns)
 {
     size_t before = GetMemoryManager().GetAllocatorForLabel(kMemTempAlloc)->GetReservedBytes();
