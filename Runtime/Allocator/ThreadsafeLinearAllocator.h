@@ -40,6 +40,7 @@ public:
     int GetCurrentBlockIndex() const { return m_CurrentBlock.load(); }
     int GetBlocksCreated() const { return m_BlocksCreated.load(); }
     int GetBlockUsedBytes(int index) const { return m_Blocks[index].usedBytes.load(); }
+    int GetBlockLiveAllocations(int index) const { return m_Blocks[index].liveAllocations.load(); }
     int GetLiveOverflowAllocations() const { return m_LiveOverflow.load(); }
 
 private:
