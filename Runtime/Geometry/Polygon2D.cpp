@@ -1,0 +1,75 @@
+#include "Runtime/Geometry/Polygon2D.h"
+
+#include "Runtime/Geometry/GeometryLog.h"
+#include "Runtime/Math/FloatMath.h"
+
+#include <cmath>
+
+namespace
+{
+bool HasNonFiniteBits(float v)
+{
+    return (FloatAsBits(v) & 0x7f800000u) == 0x7f800000u;
+}
+}
+
+void ClearPath(Polygon2D::TPath& path)
+{
+    Polygon2D::TPath().swap(path);
+}
+
+void Polygon2D::SetPathCount(unsigned count)
+{
+    m_Paths.resize(count);
+}
+
+void Polygon2D::SetPath(int index, const Vector2f* points, size_t count)
+{
+    if (index == 0 && m_Paths.empty())
+        SetPathCount(1);
+    if (index < 0 || size_t(index) >= m_Paths.size())
+    {
+        LogGeometryError("Failed setting path. Index is out of bounds.");
+        return;
+    }
+    TPath& path = m_Paths[index];
+    ClearPath(path);
+    path.assign(points, points + count);
+}
+
+void Polygon2D::Clear()
+{
+    std::vector<TPath>().swap(m_Paths);
+}
+
+void Polygon2D::CreateEllipse(int pointCount, const Vector2f& radius, const Vector2f& center)
+{
+    Clear();
+    SetPathCount(1);
+    if (pointCount <= 0)
+        return;
+    TPath& path = m_Paths[0];
+    path.reserve(pointCount);
+    const float step = 6.2831855f / float(pointCount);
+    float theta = 0.0f;
+    for (int k = 0; k < pointCount; ++k, theta += step)
+        path.emplace_back(center.x - radius.x * std::cos(theta), center.y + radius.y * std::sin(theta));
+}
+
+void Polygon2D::ReplaceNonFinitePoints()
+{
+    for (TPath& path : m_Paths)
+        for (Vector2f& p : path)
+            if (HasNonFiniteBits(p.x) || HasNonFiniteBits(p.y))
+                p = Vector2f(0.0f, 0.0f);
+}
+
+void Polygon2D::SetDefaultShape()
+{
+    SetPathCount(1);
+    TPath& path = m_Paths[0];
+    path.emplace_back(-1.0f, -1.0f);
+    path.emplace_back(1.0f, -1.0f);
+    path.emplace_back(1.0f, 1.0f);
+    path.emplace_back(-1.0f, 1.0f);
+}

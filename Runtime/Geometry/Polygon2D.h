@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Runtime/Math/Vector2f.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A 2D shape of closed paths of points. Paths may be empty.
+class Polygon2D
+{
+public:
+    using TPath = std::vector<Vector2f>;
+
+    explicit Polygon2D(int32_t memLabel = 0) : m_MemLabel(memLabel) {}
+
+    int32_t GetMemLabel() const { return m_MemLabel; }
+    size_t GetPathCount() const { return m_Paths.size(); }
+    const TPath& GetPath(size_t index) const { return m_Paths[index]; }
+
+    // New paths are empty; removed paths are freed.
+    void SetPathCount(unsigned count);
+    // Index 0 on a polygon without paths first makes one path. An index out of range logs
+    // "Failed setting path. Index is out of bounds." and changes nothing.
+    void SetPath(int index, const Vector2f* points, size_t count);
+    void SetPath(int index, const TPath& points) { SetPath(index, points.data(), points.size()); }
+    // Frees every path and the path list.
+    void Clear();
+
+    // One path of n points, starting at (centre.x - radius.x, centre.y) and turning by
+    // 2 pi / n, with y growing.
+    void CreateEllipse(int pointCount, const Vector2f& radius, const Vector2f& center);
+    // Points with an infinite or NaN coordinate become (0, 0).
+    void ReplaceNonFinitePoints();
+    // One path: (-1, -1), (1, -1), (1, 1), (-1, 1).
+    void SetDefaultShape();
+
+private:
+    std::vector<TPath> m_Paths;
+    int32_t m_MemLabel;
+};
+
+// Frees a path's points, leaving it with size and capacity 0.
+void ClearPath(Polygon2D::TPath& path);
