@@ -37,6 +37,9 @@ public:
         SimpleLock& m_Lock;
     };
 
+    // The semaphore waiters sleep on.
+    PlatformSemaphore& GetPlatformSemaphore() { return m_Semaphore.GetPlatformSemaphore(); }
+
 private:
     std::atomic<int> m_Count{0};
     Semaphore m_Semaphore;
