@@ -3,7 +3,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobQueue.h"
 #include "Runtime/Jobs/YieldProcessor.h"
-#include "Platform/Core/DeviceProfile.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ int ComputeJobWorkerCount(int requested, int processorCount)
 JobQueue* CreateJobQueue(const char* name, const char* threadName, int workerCount)
 {
     CreateJobFreeLists();
-    s_JobQueue = new JobQueue(name, threadName, ComputeJobWorkerCount(workerCount, plat::GetDeviceProfile().processorCount), kJobQueueTempAllocatorSize);
+    s_JobQueue = new JobQueue(name, threadName, ComputeJobWorkerCount(workerCount, GetProcessorCount()), kJobQueueTempAllocatorSize);
     return s_JobQueue;
 }
 
