@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/BaseClasses/HashMap.h"
+#include "Runtime/Misc/HashMap.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/BaseClasses/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"

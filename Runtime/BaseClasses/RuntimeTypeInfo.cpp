@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/HashMap.h"
+#include "Runtime/Misc/HashMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"

@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/HashMap.h"
+#include "Runtime/Misc/HashMap.h"
 
 #include <gtest/gtest.h>
 
