@@ -385,8 +385,9 @@ void DestructAndFreeObject(Object* object)
     if (object == nullptr)
         return;
     const MemLabelId label = object->GetMemoryLabel();
+    void* memory = dynamic_cast<void*>(object);
     object->~Object();
-    MemFree(object, label);
+    MemFree(memory, label);
 }
 
 void DeleteObjectUnlocked(Object* object)
