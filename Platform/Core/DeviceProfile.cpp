@@ -1,0 +1,176 @@
+#include "Platform/Core/DeviceProfile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ifaddrs.h>
+#include <mutex>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace plat
+{
+namespace
+{
+std::mutex s_Mutex;
+DeviceProfile* s_Profile = nullptr;
+
+std::string ReadFirstLine(const char* path)
+{
+    FILE* file = fopen(path, "r");
+    if (file == nullptr)
+        return std::string();
+    char line[256] = {};
+    if (fgets(line, sizeof(line), file) == nullptr)
+        line[0] = '\0';
+    fclose(file);
+    line[strcspn(line, "\r\n")] = '\0';
+    return line;
+}
+
+// 32 hex digits of the machine id as 8-4-4-4-12 UUID text.
+std::string MachineIdAsUuid()
+{
+    std::string id = ReadFirstLine("/etc/machine-id");
+    if (id.size() != 32)
+        return std::string();
+    std::string uuid;
+    for (size_t i = 0; i < id.size(); ++i)
+    {
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            uuid += '-';
+        uuid += static_cast<char>(toupper(static_cast<unsigned char>(id[i])));
+    }
+    return uuid;
+}
+
+// "en_US.UTF-8" -> "en-US"; "C" and "POSIX" name no language.
+std::string LanguageFromLocale()
+{
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* name : names)
+    {
+        const char* value = getenv(name);
+        if (value == nullptr || value[0] == '\0')
+            continue;
+        std::string locale(value, strcspn(value, ".@"));
+        if (locale == "C" || locale == "POSIX")
+            return std::string();
+        for (char& c : locale)
+        {
+            if (c == '_')
+                c = '-';
+        }
+        return locale;
+    }
+    return std::string();
+}
+
+std::optional<VmStatistics> ReadVmStatistics()
+{
+    FILE* file = fopen("/proc/meminfo", "r");
+    if (file == nullptr)
+        return std::nullopt;
+    long pageSize = sysconf(_SC_PAGESIZE);
+    VmStatistics stats;
+    stats.pageSize = static_cast<uint32_t>(pageSize);
+    char line[256];
+    while (fgets(line, sizeof(line), file) != nullptr)
+    {
+        char key[64];
+        unsigned long long kib = 0;
+        if (sscanf(line, "%63[^:]: %llu", key, &kib) != 2)
+            continue;
+        uint32_t pages = static_cast<uint32_t>(kib * 1024 / static_cast<unsigned long long>(pageSize));
+        if (strcmp(key, "MemFree") == 0)
+            stats.freeCount = pages;
+        else if (strcmp(key, "Active") == 0)
+            stats.activeCount = pages;
+        else if (strcmp(key, "Inactive") == 0)
+            stats.inactiveCount = pages;
+        else if (strcmp(key, "Unevictable") == 0)
+            stats.wireCount = pages;
+    }
+    fclose(file);
+    return stats;
+}
+
+// Reachable through a local network when any interface other than loopback is up.
+uint32_t DetectReachability()
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return 0;
+    uint32_t flags = 0;
+    for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next)
+    {
+        if ((entry->ifa_flags & IFF_UP) != 0 && (entry->ifa_flags & IFF_LOOPBACK) == 0 && entry->ifa_addr != nullptr &&
+            (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6))
+            flags = kReachabilityReachable;
+    }
+    freeifaddrs(list);
+    return flags;
+}
+
+std::string HomeFolder(const char* below)
+{
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+        return std::string();
+    return std::string(home) + below;
+}
+}
+
+DeviceProfile DetectHostProfile()
+{
+    DeviceProfile profile;
+    utsname names;
+    if (uname(&names) == 0)
+    {
+        profile.systemName = names.sysname;
+        profile.systemVersion = names.release;
+        profile.hardwareModel = names.machine;
+        profile.architectureName = names.machine;
+        profile.deviceName = names.nodename;
+    }
+    profile.deviceUniqueIdentifier = MachineIdAsUuid();
+    profile.preferredLanguage = LanguageFromLocale();
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    profile.processorCount = processors > 0 ? static_cast<int>(processors) : 1;
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        profile.physicalMemoryBytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    profile.vmStatistics = ReadVmStatistics();
+    profile.reachabilityFlags = DetectReachability();
+    profile.documentsPath = HomeFolder("/.local/share/cobblecart/Documents");
+    profile.cachesPath = HomeFolder("/.cache/cobblecart");
+    return profile;
+}
+
+const DeviceProfile& GetDeviceProfile()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Profile == nullptr)
+        s_Profile = new DeviceProfile(DetectHostProfile());
+    return *s_Profile;
+}
+
+void SetDeviceProfile(const DeviceProfile& profile)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Profile == nullptr)
+        s_Profile = new DeviceProfile(profile);
+    else
+        *s_Profile = profile;
+}
+
+void ResetDeviceProfile()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    if (s_Profile != nullptr)
+        *s_Profile = DetectHostProfile();
+}
+}

@@ -1,0 +1,42 @@
+#include "Platform/Core/OpenURL.h"
+
+#include "Platform/Core/SystemLog.h"
+
+#include <atomic>
+#include <cctype>
+#include <cstring>
+
+namespace plat
+{
+namespace
+{
+std::atomic<URLOpener> s_Opener{nullptr};
+}
+
+bool IsWellFormedURL(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c >= 0x7F || strchr("\"<>\\^`{|}", c) != nullptr)
+            return false;
+        if (c == '%' && (i + 2 >= text.size() || !isxdigit(static_cast<unsigned char>(text[i + 1])) ||
+                         !isxdigit(static_cast<unsigned char>(text[i + 2]))))
+            return false;
+    }
+    return true;
+}
+
+bool OpenURL(const char* urlOrNull)
+{
+    if (URLOpener opener = s_Opener.load())
+        return opener(urlOrNull);
+    SystemLog("openURL: %s", urlOrNull != nullptr ? urlOrNull : "(null)");
+    return false;
+}
+
+URLOpener SetURLOpener(URLOpener opener)
+{
+    return s_Opener.exchange(opener);
+}
+}

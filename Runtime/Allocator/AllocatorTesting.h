@@ -1,0 +1,76 @@
+#pragma once
+
+// Helpers for the allocator and utility tests: a log capture that allocates nothing (the
+// allocator reports through the log), and the blocks the test program makes in static
+// initialisers, before the memory manager is ready.
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+struct CapturedLogEntry
+{
+    char message[4096];
+    char file[64];
+    int32_t line;
+    uint32_t mode;
+};
+
+// Records every log entry while alive, in fixed storage. One capture at a time.
+class LogCapture
+{
+public:
+    static constexpr int kMaxEntries = 16;
+
+    LogCapture()
+    {
+        s_Count.store(0);
+        RegisterLogCallback(&LogCapture::Record);
+    }
+    ~LogCapture() { UnregisterLogCallback(&LogCapture::Record); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    int Count() const { return std::min(s_Count.load(), kMaxEntries); }
+    const CapturedLogEntry& operator[](int index) const { return s_Entries[index]; }
+    // How many entries carry exactly this message.
+    int CountOf(const char* message) const
+    {
+        int found = 0;
+        for (int i = 0; i < Count(); ++i)
+            found += std::strcmp(s_Entries[i].message, message) == 0 ? 1 : 0;
+        return found;
+    }
+
+private:
+    static void Record(const LogEntryData& entry, LogType, bool)
+    {
+        const int index = s_Count.fetch_add(1);
+        if (index >= kMaxEntries)
+            return;
+        CapturedLogEntry& slot = s_Entries[index];
+        std::strncpy(slot.message, entry.message ? entry.message : "", sizeof(slot.message) - 1);
+        slot.message[sizeof(slot.message) - 1] = '\0';
+        std::strncpy(slot.file, entry.file ? entry.file : "", sizeof(slot.file) - 1);
+        slot.file[sizeof(slot.file) - 1] = '\0';
+        slot.line = entry.line;
+        slot.mode = entry.mode;
+    }
+
+    static inline std::atomic<int> s_Count{0};
+    static inline CapturedLogEntry s_Entries[kMaxEntries];
+};
+
+// Made by the test program before main, while every request goes to the bootstrap allocator.
+struct StaticInitBlocks
+{
+    static constexpr int kLabelCount = 4;
+    static constexpr MemLabelId kLabels[kLabelCount] = {kMemDefault, kMemNewDelete, kMemTexture, kMemBaseObject};
+    void* fromNew;
+    void* fromMemAlloc[kLabelCount];
+    bool readyBeforeMain;
+};
+extern StaticInitBlocks g_StaticInitBlocks;

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <atomic>
+#include <cstddef>
+#include <pthread.h>
+
+class BaseAllocator;
+class IphoneNewLabelAllocator;
+class StackAllocator;
+template <class Alloc>
+class TLSAllocator;
+
+enum AllocateOptions : int
+{
+    kAllocateOptionNone = 0,
+    // A failed request returns null quietly (a size overflow is logged as a warning).
+    kAllocateOptionReturnNullIfOutOfMemory = 1,
+};
+
+// Every block of the process passes through this one object. Until the main thread attaches, a
+// bootstrap allocator over the system heap serves every request; after that each label is
+// routed to its allocator. A block can be freed under any label from kMemRegularLabels up; the
+// temporary labels (0 to 4) must be freed under their own label.
+class MemoryManager
+{
+public:
+    static constexpr int kMaxAllocators = 16;
+    static constexpr size_t kMainThreadTempSize = 1024 * 1024;
+    static constexpr size_t kDefaultThreadTempSize = 64 * 1024;
+
+    MemoryManager();
+
+    void* Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+    void Deallocate(void* ptr, MemLabelId label);
+
+    // Called once by the main thread's registration at start-up: finishes set-up.
+    void AttachMainThread();
+    // Gives the calling thread its temporary stack of blockSize bytes.
+    void AttachThread(size_t blockSize);
+    // Removes the calling thread's stack; on the main thread also tears the manager down, after
+    // which requests are served as in the bootstrap phase.
+    void DetachThread();
+    // Once per frame (final at shutdown): every allocator's frame step.
+    void AdvanceFrame(bool final);
+    // The calling thread's temporary allocator's frame step only.
+    void AdvanceThreadFrame();
+
+    MemLabelId GetSubstituteLabel(MemLabelId label) const;
+    BaseAllocator* GetAllocatorForLabel(MemLabelId label) const;
+    BaseAllocator* FindOwningAllocator(const void* ptr) const;
+    void DeallocateFromOwner(void* ptr);
+    void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file);
+
+    bool IsReady() const { return m_Ready.load(std::memory_order_acquire); }
+    int GetAllocatorCount() const { return m_AllocatorCount; }
+    BaseAllocator* GetAllocator(int index) const { return m_Allocators[index]; }
+    BaseAllocator* GetBootstrapAllocator() const;
+
+private:
+    struct LabelEntry
+    {
+        BaseAllocator* allocator;
+        MemLabelId substitute;
+    };
+
+    bool IsMainThread() const;
+    void FinishSetup();
+    void TearDown();
+    void* AllocateRouted(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+
+    LabelEntry m_Labels[kMemLabelCount];
+    BaseAllocator* m_Allocators[kMaxAllocators];
+    int m_AllocatorCount = 0;
+    IphoneNewLabelAllocator* m_Bootstrap = nullptr;
+    TLSAllocator<StackAllocator>* m_ThreadAllocator = nullptr;
+    pthread_t m_MainThread{};
+    bool m_MainThreadKnown = false;
+    bool m_ThreadAllocatorCreated = false;
+    std::atomic<bool> m_Ready{false};
+};
+
+MemoryManager& GetMemoryManager();
+
+void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+void* MemRealloc(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+void MemFree(void* ptr, MemLabelId label);
+// As MemFree, in a frame that ends the process if anything escapes it.
+void MemFreeNoThrow(void* ptr, MemLabelId label) noexcept;
+
+// A zeroed block straight from the system heap, or null; refuses counts whose product does not
+// fit in 32 bits.
+void* OverflowSafeCalloc(size_t count, size_t size);
+
+// Labelled operator new: no options; null on failure (the new-expression then yields null).
+// The matching delete runs only when a constructor throws.
+void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept;
+void operator delete(void* ptr, MemLabelId label, size_t alignment, const char* file, int line) noexcept;
+
+#define ZIZAV_MALLOC(label, size) MemAlloc((size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define ZIZAV_MALLOC_ALIGNED(label, size, align) MemAlloc((size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define ZIZAV_MALLOC_NULL(label, size) MemAlloc((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+#define ZIZAV_REALLOC(label, ptr, size) MemRealloc((ptr), (size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define ZIZAV_REALLOC_ALIGNED(label, ptr, size, align) MemRealloc((ptr), (size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define ZIZAV_FREE(label, ptr) MemFree((ptr), (label))
+#define ZIZAV_NEW(type, label) new ((label), alignof(type), __FILE__, __LINE__) type
+#define ZIZAV_DELETE(ptr, label) DeleteWithLabel((ptr), (label))
+
+template <class T>
+void DeleteWithLabel(T* ptr, MemLabelId label)
+{
+    if (!ptr)
+        return;
+    ptr->~T();
+    MemFreeNoThrow(const_cast<void*>(static_cast<const void*>(ptr)), label);
+}

@@ -1,0 +1,164 @@
+#include "Runtime/BaseClasses/GameManager.h"
+
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Serialize/PersistentManager.h"
+
+IMPLEMENT_OBJECT_CLASS(EditorExtension)
+IMPLEMENT_OBJECT_CLASS(GameManager)
+IMPLEMENT_OBJECT_CLASS(GlobalGameManager)
+IMPLEMENT_OBJECT_CLASS(LevelGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
+
+namespace
+{
+GlobalManagerTable s_ManagerTable;
+
+const char* const kManagerClassNames[kManagerSlotCount] = {
+    "PlayerSettings",
+    "InputManager",
+    "TagManager",
+    "AudioManager",
+    "ScriptMapper",
+    "NuboManager",
+    "GraphicsSettings",
+    "TimeManager",
+    "DelayedCallManager",
+    "PhysicsManager",
+    "BuildSettings",
+    "QualitySettings",
+    "ResourceManager",
+    "NetworkManager",
+    "MasterServerInterface",
+    "NavMeshProjectSettings",
+    "Physics2DSettings",
+    "ClusterInputManager",
+    "RuntimeInitializeOnLoadManager",
+    "CloudWebServicesManager",
+    "ZizavAnalyticsManager",
+    "ZizavConnectSettings",
+    "CrashReportManager",
+    "PerformanceReportingManager",
+    "OcclusionCullingSettings",
+    "RenderSettings",
+    "LightmapSettings",
+    "NavMeshSettings",
+};
+
+bool IsValidSlot(int slot)
+{
+    return slot >= 0 && slot < kManagerSlotCount;
+}
+
+const char* ClassNameOfManager(const Object& manager)
+{
+    const RuntimeTypeInfo* type = manager.GetTypeFromBits();
+    return (type != nullptr ? type : manager.GetRuntimeType())->className;
+}
+
+EngineString ManagerLoadFailure(int slot)
+{
+    const RuntimeTypeInfo* expected = s_ManagerTable.expectedTypes[slot];
+    const char* name = expected != nullptr ? expected->className : kManagerClassNames[slot];
+    return Format("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and platform support versions.", name, slot);
+}
+}
+
+void EditorExtension::RegisterClass()
+{
+    RegisterObjectClass<EditorExtension>(18, "EditorExtension", {.isAbstract = true});
+}
+
+void GameManager::RegisterClass()
+{
+    RegisterObjectClass<GameManager>(9, "GameManager", {.isAbstract = true});
+}
+
+void GlobalGameManager::RegisterClass()
+{
+    RegisterObjectClass<GlobalGameManager>(6, "GlobalGameManager", {.isAbstract = true});
+}
+
+void LevelGameManager::RegisterClass()
+{
+    RegisterObjectClass<LevelGameManager>(3, "LevelGameManager", {.isAbstract = true});
+}
+
+void GameManager::PreDestroyCleanup()
+{
+    for (GameManager*& manager : s_ManagerTable.managers)
+        if (manager == this)
+            manager = nullptr;
+}
+
+const char* GlobalGameManager::GetName() const
+{
+    return ClassNameOfManager(*this);
+}
+
+const char* LevelGameManager::GetName() const
+{
+    return ClassNameOfManager(*this);
+}
+
+const char* GetGlobalManagerClassName(int slot)
+{
+    return IsValidSlot(slot) ? kManagerClassNames[slot] : "";
+}
+
+GameManager* GetGlobalManager(int slot)
+{
+    return IsValidSlot(slot) ? s_ManagerTable.managers[slot] : nullptr;
+}
+
+bool HasGlobalManager(int slot)
+{
+    return GetGlobalManager(slot) != nullptr;
+}
+
+void SetGlobalManager(int slot, GameManager* manager)
+{
+    if (IsValidSlot(slot))
+        s_ManagerTable.managers[slot] = manager;
+}
+
+GlobalManagerTable& GetGlobalManagerTable()
+{
+    return s_ManagerTable;
+}
+
+void InitializeGlobalManagerTypes()
+{
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        s_ManagerTable.expectedTypes[slot] = FindRuntimeTypeByName(kManagerClassNames[slot], 0);
+}
+
+EngineString LoadGlobalGameManagers(const char* path)
+{
+    static const int kSlotsInLoadOrder[] = {
+        kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot,
+        kGraphicsSettingsSlot, kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot,
+    };
+
+    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    for (int slot : kSlotsInLoadOrder)
+    {
+        Object* object = nullptr;
+        if (persistentManager != nullptr)
+            object = FindObjectOrLoad(persistentManager->InstanceIDForPathAndPathID(path, slot + 1));
+        if (object == nullptr || !object->Is<Object>())
+        {
+            s_ManagerTable.managers[slot] = nullptr;
+            return ManagerLoadFailure(slot);
+        }
+        const RuntimeTypeInfo* expected = s_ManagerTable.expectedTypes[slot];
+        if (expected == nullptr || !object->IsDerivedFromType(expected) || !object->Is<GameManager>())
+        {
+            // The start is abandoned: leave nothing of the wrong class in the slot.
+            s_ManagerTable.managers[slot] = nullptr;
+            return ManagerLoadFailure(slot);
+        }
+        s_ManagerTable.managers[slot] = static_cast<GameManager*>(object);
+    }
+    return EngineString();
+}

@@ -1,0 +1,159 @@
+#include "Runtime/BaseClasses/ObjectTesting.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace
+{
+using PlayerSettings = TestManager<129>;
+using InputManager = TestManager<13>;
+using BuildSettings = TestManager<141>;
+using GraphicsSettings = TestManager<30>;
+using QualitySettings = TestManager<47>;
+using RuntimeInitializeOnLoadManager = TestManager<300>;
+using TagManager = TestManager<78>;
+
+class RenderSettings : public LevelGameManager
+{
+    DECLARE_OBJECT_CLASS(RenderSettings, LevelGameManager)
+public:
+    RenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+};
+RuntimeTypeInfo RenderSettings::s_RuntimeTypeInfo;
+
+class GameManagerTests : public ObjectSystemTest
+{
+protected:
+    void RegisterManagers() override
+    {
+        RegisterObjectClass<PlayerSettings>(129, "PlayerSettings");
+        RegisterObjectClass<InputManager>(13, "InputManager");
+        RegisterObjectClass<BuildSettings>(141, "BuildSettings");
+        RegisterObjectClass<GraphicsSettings>(30, "GraphicsSettings");
+        RegisterObjectClass<QualitySettings>(47, "QualitySettings");
+        RegisterObjectClass<RuntimeInitializeOnLoadManager>(300, "RuntimeInitializeOnLoadManager");
+        RegisterObjectClass<TagManager>(78, "TagManager", {.isSealed = true});
+        RegisterObjectClass<RenderSettings>(104, "RenderSettings");
+    }
+
+    template<class T>
+    void Store(int slot)
+    {
+        persistentManager.AddStoredObject("globalgamemanagers", slot + 1, [] { return MakeUnregisteredObject<T>(); });
+    }
+};
+
+const char* kFailureFormat = "Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and platform support versions.";
+
+std::string FailureText(const char* name, int slot)
+{
+    char text[256];
+    snprintf(text, sizeof(text), kFailureFormat, name, slot);
+    return text;
+}
+}
+
+TEST_F(GameManagerTests, SlotsExpectTheirClassesByName)
+{
+    const GlobalManagerTable& table = GetGlobalManagerTable();
+    EXPECT_EQ(TypeOf<PlayerSettings>(), table.expectedTypes[kPlayerSettingsSlot]);
+    EXPECT_EQ(TypeOf<TagManager>(), table.expectedTypes[kTagManagerSlot]);
+    EXPECT_EQ(TypeOf<RenderSettings>(), table.expectedTypes[kRenderSettingsSlot]);
+    EXPECT_EQ(nullptr, table.expectedTypes[kNavMeshProjectSettingsSlot]);
+    EXPECT_EQ(nullptr, table.expectedTypes[kTimeManagerSlot]);
+    EXPECT_STREQ("PerformanceReportingManager", GetGlobalManagerClassName(23));
+    EXPECT_EQ(nullptr, GetGlobalManager(28));
+    EXPECT_EQ(nullptr, GetGlobalManager(-1));
+}
+
+TEST_F(GameManagerTests, LoadsTheSixStartUpManagers)
+{
+    Store<PlayerSettings>(kPlayerSettingsSlot);
+    Store<InputManager>(kInputManagerSlot);
+    Store<BuildSettings>(kBuildSettingsSlot);
+    Store<GraphicsSettings>(kGraphicsSettingsSlot);
+    Store<QualitySettings>(kQualitySettingsSlot);
+    Store<RuntimeInitializeOnLoadManager>(kRuntimeInitializeOnLoadManagerSlot);
+    Store<TagManager>(kTagManagerSlot);
+
+    EXPECT_STREQ("", LoadGlobalGameManagers("globalgamemanagers").c_str());
+    const int loaded[] = {0, 1, 6, 10, 11, 18};
+    for (int slot : loaded)
+    {
+        ASSERT_TRUE(HasGlobalManager(slot)) << slot;
+        EXPECT_TRUE(GetGlobalManager(slot)->IsDerivedFromType(GetGlobalManagerTable().expectedTypes[slot]));
+    }
+    // The other managers are loaded later.
+    EXPECT_FALSE(HasGlobalManager(kTagManagerSlot));
+}
+
+TEST_F(GameManagerTests, MissingManagerStopsLoadingAtItsSlot)
+{
+    Store<PlayerSettings>(kPlayerSettingsSlot);
+    Store<InputManager>(kInputManagerSlot);
+    Store<GraphicsSettings>(kGraphicsSettingsSlot);
+    Store<QualitySettings>(kQualitySettingsSlot);
+    Store<RuntimeInitializeOnLoadManager>(kRuntimeInitializeOnLoadManagerSlot);
+
+    EXPECT_EQ(FailureText("BuildSettings", 10), LoadGlobalGameManagers("globalgamemanagers").c_str());
+    EXPECT_TRUE(HasGlobalManager(kPlayerSettingsSlot));
+    EXPECT_TRUE(HasGlobalManager(kInputManagerSlot));
+    EXPECT_FALSE(HasGlobalManager(kBuildSettingsSlot));
+    EXPECT_FALSE(HasGlobalManager(kGraphicsSettingsSlot));
+    EXPECT_FALSE(HasGlobalManager(kQualitySettingsSlot));
+    EXPECT_FALSE(HasGlobalManager(kRuntimeInitializeOnLoadManagerSlot));
+}
+
+TEST_F(GameManagerTests, ManagerOfTheWrongClassFails)
+{
+    Store<InputManager>(kPlayerSettingsSlot);
+    EXPECT_EQ(FailureText("PlayerSettings", 0), LoadGlobalGameManagers("globalgamemanagers").c_str());
+    EXPECT_FALSE(HasGlobalManager(kPlayerSettingsSlot));
+
+    SetPersistentManager(nullptr);
+    EXPECT_EQ(FailureText("PlayerSettings", 0), LoadGlobalGameManagers("globalgamemanagers").c_str());
+}
+
+TEST_F(GameManagerTests, DestroyedManagerLeavesEverySlot)
+{
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    SetGlobalManager(kTagManagerSlot, tags);
+    SetGlobalManager(kAudioManagerSlot, tags);
+    RenderSettings* render = CreateObjectOfType<RenderSettings>();
+    SetGlobalManager(kRenderSettingsSlot, render);
+
+    DestroySingleObject(tags);
+    EXPECT_FALSE(HasGlobalManager(kTagManagerSlot));
+    EXPECT_FALSE(HasGlobalManager(kAudioManagerSlot));
+    EXPECT_EQ(render, GetGlobalManager(kRenderSettingsSlot));
+}
+
+TEST_F(GameManagerTests, ManagersAreNamedAfterTheirClass)
+{
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    EXPECT_STREQ("TagManager", tags->GetName());
+    EXPECT_STREQ("RenderSettings", CreateObjectOfType<RenderSettings>()->GetName());
+    EXPECT_TRUE(TypeOf<TagManager>()->isSealed);
+    EXPECT_TRUE(TypeOf<GlobalGameManager>()->isAbstract);
+    EXPECT_EQ(nullptr, Object::CreateFromType(TypeOf<Object>(), TypeOf<LevelGameManager>(), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+TEST_F(GameManagerTests, ManagerTransfersAreAnEmptyBaseNode)
+{
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    tags->TransferGenerateTypeTree(build);
+    ASSERT_EQ(1, tree.NodeCount());
+    EXPECT_STREQ("Base", tree.Name(0));
+    EXPECT_STREQ("TagManager", tree.Type(0));
+
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    tags->TransferWrite(write);
+    EXPECT_TRUE(bytes.empty());
+
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    tags->TransferSafeRead(read);
+    EXPECT_TRUE(read.DidReadLastProperty());
+}

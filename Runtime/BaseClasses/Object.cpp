@@ -1,0 +1,466 @@
+#include "Runtime/BaseClasses/Object.h"
+
+#include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <algorithm>
+
+RuntimeTypeInfo Object::s_RuntimeTypeInfo;
+
+namespace
+{
+constexpr uint32_t kInstanceIDTableBuckets = 65536;
+constexpr int32_t kFirstInstanceIDCounter = -10;
+
+Mutex s_ObjectCreationMutex;
+InstanceIDTable* s_InstanceIDTable;
+std::atomic<int32_t> s_InstanceIDCounter {kFirstInstanceIDCounter};
+uint32_t s_ExecutionRestrictions;
+
+// The pool of event nodes: not thread-safe; nodes are used on the object's own thread.
+struct EventPool : MemoryPool
+{
+    EventPool() : MemoryPool(kMemManager, false, "EventManager", sizeof(EventEntry), 4096, 16) {}
+};
+RuntimeStatic<EventPool> s_EventPool(kMemManager, "", "", true, 0, 16);
+
+void InitializeObjectSystemCallback(void*) { Object::InitializeObjectSystem(); }
+void ShutdownObjectSystemCallback(void*) { Object::ShutdownObjectSystem(); }
+RegisterRuntimeInitializeAndCleanup s_ObjectSystemRegistration(&InitializeObjectSystemCallback, &ShutdownObjectSystemCallback, 0);
+
+void InsertNoLock(Object* object)
+{
+    if (s_InstanceIDTable != nullptr)
+        s_InstanceIDTable->Insert(object->GetInstanceID(), object);
+}
+
+uint32_t RuntimeTypeIndexOf(const Object* object)
+{
+    return object->GetRuntimeType()->typeIndex;
+}
+}
+
+void DetachObject(Object* object);
+
+uint32_t GetExecutionRestrictions()
+{
+    return s_ExecutionRestrictions;
+}
+
+uint32_t SetExecutionRestrictions(uint32_t restrictions)
+{
+    uint32_t previous = s_ExecutionRestrictions;
+    s_ExecutionRestrictions = restrictions;
+    return previous;
+}
+
+Object::Object(MemLabelId label, ObjectCreationMode)
+    : m_InstanceID(0)
+    , m_Bits((static_cast<uint32_t>(label) & kMemLabelMask) | (kTypeIndexMask << kTypeIndexShift))
+    , m_EventList(nullptr)
+{
+}
+
+Object::~Object() = default;
+
+void Object::SetHideFlags(uint32_t flags)
+{
+    m_Bits = (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((flags & kHideFlagsMask) << kHideFlagsShift);
+}
+
+void Object::CachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    if (wrapper != nullptr)
+    {
+        m_ScriptingHandle.ReleaseAndClear();
+        m_ScriptingHandle.Acquire(wrapper, kGCHandleStrongWithCachedTarget);
+        return;
+    }
+    if (!m_ScriptingHandle.HasHandle())
+        return;
+    ClearWrapperNativePointer(m_ScriptingHandle.Resolve());
+    m_ScriptingHandle.ReleaseAndClear();
+}
+
+void Object::TransferWrite(BinaryWriteTransfer&) {}
+void Object::TransferRead(BinaryReadTransfer&) {}
+void Object::TransferRemapPPtr(RemapPPtrTransfer&) {}
+void Object::TransferGenerateTypeTree(TypeTreeBuildTransfer&) {}
+void Object::TransferSafeRead(CheckedReadTransfer&) {}
+
+void Object::SetPersistentFlag(Object* object, bool persistent)
+{
+    if (persistent)
+        object->m_Bits |= kPersistentBit;
+    else
+        object->m_Bits &= ~kPersistentBit;
+}
+
+// --- Events ------------------------------------------------------------------------------
+
+void ReleaseEventEntry(EventEntry* entry)
+{
+    if (entry->referenceCount.fetch_sub(1) == 1)
+    {
+        entry->~EventEntry();
+        s_EventPool->Deallocate(entry);
+    }
+}
+
+void InvokeObjectEvent(EventEntry* first, Object* object, int eventKind)
+{
+    for (EventEntry* entry = first; entry != nullptr; entry = entry->next)
+        entry->referenceCount.fetch_add(1);
+    // The next pointer is read before the walk's reference goes: an unlinked node stays
+    // valid until then.
+    for (EventEntry* entry = first; entry != nullptr;)
+    {
+        if (entry->referenceCount.load() > 1)
+            entry->callback(entry->userData, object, eventKind);
+        EventEntry* next = entry->next;
+        ReleaseEventEntry(entry);
+        entry = next;
+    }
+}
+
+void Object::AddEvent(ObjectEventCallback callback, void* userData)
+{
+    void* memory = s_EventPool->Allocate();
+    EventEntry* entry = new (memory) EventEntry {userData, m_EventList, callback, {1}};
+    m_EventList = entry;
+}
+
+void Object::RemoveEvent(ObjectEventCallback callback, void* userData)
+{
+    for (EventEntry** link = &m_EventList; *link != nullptr; link = &(*link)->next)
+    {
+        EventEntry* entry = *link;
+        if (entry->callback == callback && entry->userData == userData)
+        {
+            *link = entry->next;
+            ReleaseEventEntry(entry);
+            return;
+        }
+    }
+}
+
+bool Object::HasEvent(ObjectEventCallback callback, void* userData) const
+{
+    for (const EventEntry* entry = m_EventList; entry != nullptr; entry = entry->next)
+        if (entry->callback == callback && entry->userData == userData)
+            return true;
+    return false;
+}
+
+void Object::InvokeEvent(int eventKind)
+{
+    InvokeObjectEvent(m_EventList, this, eventKind);
+}
+
+void Object::ReleaseAllEvents()
+{
+    EventEntry* entry = m_EventList;
+    m_EventList = nullptr;
+    while (entry != nullptr)
+    {
+        EventEntry* next = entry->next;
+        ReleaseEventEntry(entry);
+        entry = next;
+    }
+}
+
+// --- Instance IDs ------------------------------------------------------------------------
+
+void LockObjectCreation()
+{
+    s_ObjectCreationMutex.Lock();
+}
+
+void UnlockObjectCreation()
+{
+    s_ObjectCreationMutex.Unlock();
+}
+
+int32_t TakeNextInstanceID()
+{
+    return s_InstanceIDCounter.fetch_sub(2) - 2;
+}
+
+InstanceIDTable* GetInstanceIDTable()
+{
+    return s_InstanceIDTable;
+}
+
+Object* Object::AllocateAndAssignInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(s_ObjectCreationMutex);
+    return AllocateAndAssignInstanceIDNoLock(object);
+}
+
+Object* Object::AllocateAndAssignInstanceIDNoLock(Object* object)
+{
+    object->m_InstanceID = TakeNextInstanceID();
+    object->SetRuntimeTypeIndex(RuntimeTypeIndexOf(object));
+    InsertNoLock(object);
+    return object;
+}
+
+void Object::InsertIntoInstanceIDTable(Object* object)
+{
+    Mutex::AutoLock lock(s_ObjectCreationMutex);
+    InsertNoLock(object);
+}
+
+void Object::InsertIntoInstanceIDTableNoLock(Object* object)
+{
+    object->SetRuntimeTypeIndex(RuntimeTypeIndexOf(object));
+    InsertNoLock(object);
+}
+
+Object* Object::IDToPointer(int32_t instanceID)
+{
+    if (s_InstanceIDTable == nullptr || instanceID == 0)
+        return nullptr;
+    Object** object = s_InstanceIDTable->Find(instanceID);
+    return object != nullptr ? *object : nullptr;
+}
+
+Object* Object::CreateFromType(const RuntimeTypeInfo* requestedType, const RuntimeTypeInfo* producedType, int32_t instanceID, MemLabelId label, ObjectCreationMode mode)
+{
+    if (producedType == nullptr || producedType->factory == nullptr)
+        return nullptr;
+    Object* object = producedType->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        object->SetRuntimeTypeIndex(RuntimeTypeIndexOf(object));
+        if (mode == kCreateObjectDefaultNoLock)
+            InsertNoLock(object);
+        else if (mode == kCreateObjectDefault)
+            InsertIntoInstanceIDTable(object);
+    }
+    else if (mode == kCreateObjectDefaultNoLock)
+        AllocateAndAssignInstanceIDNoLock(object);
+    else
+        AllocateAndAssignInstanceID(object);
+
+    if (requestedType != nullptr && !IsDerivedFrom(object->GetRuntimeTypeIndex(), requestedType))
+    {
+        object->Reset();
+        if (mode == kCreateObjectDefaultNoLock)
+            DeleteObjectUnlocked(object);
+        else
+            DestroySingleObject(object);
+        return nullptr;
+    }
+    return object;
+}
+
+// --- Lookup ------------------------------------------------------------------------------
+
+Object* FindObjectOrLoad(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* object = Object::IDToPointer(instanceID))
+        return object;
+    return LoadObjectByInstanceID(instanceID);
+}
+
+Object* FindObjectOrLoadingObject(int32_t instanceID, bool threadSafe)
+{
+    if (!threadSafe)
+        return FindObjectOrLoad(instanceID);
+    {
+        Mutex::AutoLock lock(s_ObjectCreationMutex);
+        if (Object* object = Object::IDToPointer(instanceID))
+            return object;
+    }
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->FindLoadedPendingObject(instanceID) : nullptr;
+}
+
+bool IsObjectAvailable(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    if (Object::IDToPointer(instanceID) != nullptr)
+        return true;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsStoredObjectAvailable(instanceID);
+}
+
+Object* LoadObjectByInstanceID(int32_t instanceID)
+{
+    if (instanceID < 1)
+        return nullptr;
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
+}
+
+Object* ResolveInstanceIDForLoad(int32_t instanceID, int mode)
+{
+    if (mode != 1)
+        return FindObjectOrLoad(instanceID);
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->FindOrPreallocateObject(instanceID) : nullptr;
+}
+
+void ClearLoadedInstanceIDs(int32_t* instanceIDs, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (Object::IDToPointer(instanceIDs[i]) != nullptr)
+            instanceIDs[i] = 0;
+}
+
+void FileRefToInstanceID(const LocalSerializedObjectIdentifier& reference, int32_t& instanceID)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    instanceID = manager != nullptr ? manager->LocalRefToInstanceID(-1, reference.localSerializedFileIndex, reference.localIdentifierInFile) : 0;
+}
+
+void InstanceIDToLocalIdentifier(int32_t instanceID, LocalSerializedObjectIdentifier& reference)
+{
+    reference = LocalSerializedObjectIdentifier();
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (instanceID != 0 && manager != nullptr)
+        manager->InstanceIDToLocalRef(instanceID, reference.localSerializedFileIndex, reference.localIdentifierInFile);
+}
+
+void Object::FindObjectsOfType(const RuntimeTypeInfo* type, dynamic_array<Object*>& result, bool sort)
+{
+    if (s_InstanceIDTable == nullptr)
+        return;
+    const size_t first = result.size();
+    for (InstanceIDTable::Bucket& bucket : *s_InstanceIDTable)
+        if (bucket.value != nullptr && IsDerivedFrom(bucket.value->GetRuntimeTypeIndex(), type))
+            result.push_back(bucket.value);
+    if (sort)
+        std::sort(result.begin() + first, result.end(),
+            [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+}
+
+void Object::FindInstanceIDsOfType(const RuntimeTypeInfo* type, dynamic_array<int32_t>& result, bool sort)
+{
+    if (s_InstanceIDTable == nullptr)
+        return;
+    const size_t first = result.size();
+    for (InstanceIDTable::Bucket& bucket : *s_InstanceIDTable)
+        if (bucket.value != nullptr && IsDerivedFrom(bucket.value->GetRuntimeTypeIndex(), type))
+            result.push_back(bucket.key);
+    if (sort)
+        std::sort(result.begin() + first, result.end());
+}
+
+// --- Deletion ----------------------------------------------------------------------------
+
+void DetachObject(Object* object)
+{
+    if (object->m_EventList != nullptr)
+    {
+        object->InvokeEvent(kObjectEventDestroy);
+        object->ReleaseAllEvents();
+    }
+    if (s_InstanceIDTable != nullptr && object->m_InstanceID != 0)
+    {
+        // Only the entry that holds this object: another object may carry a reused ID.
+        Object** entry = s_InstanceIDTable->Find(object->m_InstanceID);
+        if (entry != nullptr && *entry == object)
+            s_InstanceIDTable->Erase(object->m_InstanceID);
+    }
+    object->PreDestroyCleanup();
+    object->m_InstanceID = 0;
+    if (IsScriptingRuntimeAvailable() && object->m_ScriptingHandle.HasHandle())
+        object->CachedScriptingObject(nullptr);
+}
+
+void DestructAndFreeObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemLabelId label = object->GetMemoryLabel();
+    void* memory = dynamic_cast<void*>(object);
+    object->~Object();
+    MemFree(memory, label);
+}
+
+void DeleteObjectUnlocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    DetachObject(object);
+    DestructAndFreeObject(object);
+}
+
+void DeleteObjectLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Mutex::AutoLock lock(s_ObjectCreationMutex);
+    DeleteObjectUnlocked(object);
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->DropFileIdentity(object->GetInstanceID(), 1);
+    DeleteObjectLocked(object);
+}
+
+void DestroyObjectByInstanceID(int32_t instanceID, int mode)
+{
+    if (mode == 1)
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            manager->DropFileIdentity(instanceID, 0);
+    Mutex::AutoLock lock(s_ObjectCreationMutex);
+    DeleteObjectUnlocked(Object::IDToPointer(instanceID));
+}
+
+// --- Object system -----------------------------------------------------------------------
+
+void Object::RegisterClass()
+{
+    RuntimeTypeRegistration registration;
+    registration.info.className = "Object";
+    registration.info.classNamespace = "";
+    registration.info.moduleName = "Core";
+    registration.info.classID = 0;
+    registration.info.size = static_cast<int32_t>(sizeof(Object));
+    registration.info.isAbstract = true;
+    registration.destination = &s_RuntimeTypeInfo;
+    RegisterRuntimeType(registration);
+}
+
+void Object::InitializeObjectSystem()
+{
+    if (s_InstanceIDTable != nullptr)
+        return;
+    CreateRuntimeTypeRegistry();
+    RegisterClass();
+    void* memory = MemAlloc(sizeof(InstanceIDTable), 16, kMemBaseObject, kAllocateOptionNone, __FILE__, __LINE__);
+    s_InstanceIDTable = new (memory) InstanceIDTable(kMemBaseObject, kInstanceIDTableBuckets);
+}
+
+void Object::ShutdownObjectSystem()
+{
+    if (s_InstanceIDTable == nullptr)
+        return;
+    s_InstanceIDTable->~InstanceIDTable();
+    MemFree(s_InstanceIDTable, kMemBaseObject);
+    s_InstanceIDTable = nullptr;
+    DestroyRuntimeTypeRegistry();
+}
+
+bool Object::IsObjectSystemInitialized()
+{
+    return s_InstanceIDTable != nullptr;
+}

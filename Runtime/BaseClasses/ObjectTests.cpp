@@ -1,0 +1,218 @@
+#include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Nothing else in the program takes instance IDs before main.
+const int32_t s_FirstInstanceID = TakeNextInstanceID();
+
+struct EventLog
+{
+    std::vector<std::string> calls;
+    TestHolder* holder = nullptr;
+};
+
+void RecordFirst(void* userData, Object* object, int kind)
+{
+    EventLog* log = static_cast<EventLog*>(userData);
+    log->calls.push_back("first " + std::to_string(kind) + " predestroy " + std::to_string(static_cast<TestHolder*>(object)->preDestroyCalls));
+}
+
+void RecordSecond(void* userData, Object*, int kind)
+{
+    static_cast<EventLog*>(userData)->calls.push_back("second " + std::to_string(kind));
+}
+
+void RemoveSecond(void* userData, Object* object, int)
+{
+    static_cast<EventLog*>(userData)->calls.push_back("remover");
+    object->RemoveEvent(&RecordSecond, userData);
+}
+
+std::vector<ScriptingObjectPtr> s_ClearedWrappers;
+void RecordClearedWrapper(ScriptingObjectPtr wrapper)
+{
+    s_ClearedWrappers.push_back(wrapper);
+}
+
+class ObjectTests : public ObjectSystemTest
+{
+};
+}
+
+TEST_F(ObjectTests, RunTimeObjectsGetNegativeEvenIDsFromOneCounter)
+{
+    EXPECT_EQ(-12, s_FirstInstanceID);
+    TestPart* a = CreateObjectOfType<TestPart>();
+    TestPart* b = CreateObjectOfType<TestPart>();
+    ASSERT_NE(nullptr, a);
+    EXPECT_LT(a->GetInstanceID(), 0);
+    EXPECT_EQ(0, a->GetInstanceID() % 2);
+    EXPECT_EQ(a->GetInstanceID() - 2, b->GetInstanceID());
+    EXPECT_EQ(b->GetInstanceID() - 2, TakeNextInstanceID());
+    EXPECT_EQ(a, Object::IDToPointer(a->GetInstanceID()));
+}
+
+TEST_F(ObjectTests, BitsWordHoldsLabelHideFlagsAndTypeIndex)
+{
+    TestWheel unregistered(kMemTexture, kCreateObjectDefault);
+    EXPECT_EQ(kMemTexture, unregistered.GetMemoryLabel());
+    EXPECT_EQ(0x7FFu, unregistered.GetRuntimeTypeIndex());
+    EXPECT_EQ(0, unregistered.GetInstanceID());
+
+    TestWheel* wheel = CreateObjectOfType<TestWheel>(kMemBaseObject);
+    EXPECT_EQ(TypeOf<TestWheel>()->typeIndex, wheel->GetRuntimeTypeIndex());
+    EXPECT_EQ(TypeOf<TestWheel>(), wheel->GetTypeFromBits());
+    EXPECT_EQ(static_cast<uint32_t>(kMemBaseObject), wheel->GetBits() & 0xFFF);
+    EXPECT_TRUE(wheel->Is<TestPart>());
+    EXPECT_FALSE(wheel->Is<TestMotor>());
+
+    wheel->SetHideFlags(0x7F);
+    EXPECT_EQ(0x7Fu, wheel->GetHideFlags());
+    EXPECT_EQ(TypeOf<TestWheel>()->typeIndex, wheel->GetRuntimeTypeIndex());
+    EXPECT_FALSE(wheel->IsPersistent());
+    Object::SetPersistentFlag(wheel, true);
+    EXPECT_EQ(0x100000u, wheel->GetBits() & 0x100000u);
+    Object::SetPersistentFlag(wheel, false);
+    EXPECT_EQ(0x7Fu << 13, wheel->GetBits() & (0x7Fu << 13));
+}
+
+TEST_F(ObjectTests, CreatingAnUnrelatedClassGivesNullAndLeavesNoEntry)
+{
+    const size_t before = GetInstanceIDTable()->Size();
+    EXPECT_EQ(nullptr, Object::CreateFromType(TypeOf<TestHolder>(), TypeOf<TestWheel>(), 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(before, GetInstanceIDTable()->Size());
+    // Abstract classes and plain types produce nothing.
+    EXPECT_EQ(nullptr, Object::CreateFromType(TypeOf<Object>(), TypeOf<GameManager>(), 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(nullptr, Object::CreateFromType(TypeOf<Object>(), &PlainTypes::Int, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(before, GetInstanceIDTable()->Size());
+}
+
+TEST_F(ObjectTests, GivenInstanceIDsAreRegisteredExceptFromTheLoadingThread)
+{
+    Object* main = Object::CreateFromType(TypeOf<TestPart>(), TypeOf<TestPart>(), 40, kMemBaseObject, kCreateObjectDefault);
+    EXPECT_EQ(main, Object::IDToPointer(40));
+    Object* loading = Object::CreateFromType(TypeOf<TestPart>(), TypeOf<TestPart>(), 42, kMemBaseObject, kCreateObjectFromNonMainThread);
+    ASSERT_NE(nullptr, loading);
+    EXPECT_EQ(42, loading->GetInstanceID());
+    EXPECT_EQ(TypeOf<TestPart>()->typeIndex, loading->GetRuntimeTypeIndex());
+    EXPECT_EQ(nullptr, Object::IDToPointer(42));
+    Object::InsertIntoInstanceIDTable(loading);
+    EXPECT_EQ(loading, Object::IDToPointer(42));
+}
+
+TEST_F(ObjectTests, DestructionRaisesDestroyEventsBeforePreDestroyCleanup)
+{
+    TestHolder* holder = CreateObjectOfType<TestHolder>();
+    const int32_t id = holder->GetInstanceID();
+    EventLog log;
+    holder->AddEvent(&RecordSecond, &log);
+    holder->AddEvent(&RecordFirst, &log);
+    EXPECT_TRUE(holder->HasEvent(&RecordFirst, &log));
+    EXPECT_FALSE(holder->HasEvent(&RecordFirst, nullptr));
+
+    DestroySingleObject(holder);
+    EXPECT_EQ((std::vector<std::string> {"first 2 predestroy 0", "second 2"}), log.calls);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_FALSE(IsObjectAvailable(id));
+    DestroySingleObject(nullptr);
+}
+
+TEST_F(ObjectTests, CallbackThatRemovesALaterEntryPreventsItsCall)
+{
+    TestHolder* holder = CreateObjectOfType<TestHolder>();
+    EventLog log;
+    holder->AddEvent(&RecordSecond, &log);
+    holder->AddEvent(&RemoveSecond, &log);
+    holder->InvokeEvent(7);
+    EXPECT_EQ((std::vector<std::string> {"remover"}), log.calls);
+    EXPECT_FALSE(holder->HasEvent(&RecordSecond, &log));
+
+    holder->RemoveEvent(&RemoveSecond, &log);
+    holder->RemoveEvent(&RemoveSecond, &log);
+    EXPECT_FALSE(holder->HasEvents());
+}
+
+TEST_F(ObjectTests, FindObjectsOfTypeIncludesDerivedClasses)
+{
+    TestWheel* wheel = CreateObjectOfType<TestWheel>();
+    TestMotor* motor = CreateObjectOfType<TestMotor>();
+    TestPart* part = CreateObjectOfType<TestPart>();
+    CreateObjectOfType<TestHolder>();
+
+    dynamic_array<Object*> found;
+    Object::FindObjectsOfType(TypeOf<TestPart>(), found, true);
+    ASSERT_EQ(3u, found.size());
+    EXPECT_EQ(part, found[0]);
+    EXPECT_EQ(motor, found[1]);
+    EXPECT_EQ(wheel, found[2]);
+
+    dynamic_array<int32_t> ids;
+    Object::FindInstanceIDsOfType(TypeOf<TestWheel>(), ids, true);
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ(wheel->GetInstanceID(), ids[0]);
+}
+
+TEST_F(ObjectTests, ExecutionRestrictionsNest)
+{
+    uint32_t outer = SetExecutionRestrictions(kDisableImmediateDestruction);
+    uint32_t inner = SetExecutionRestrictions(kDisableImmediateDestruction | kDisableSendMessage);
+    EXPECT_EQ(kDisableImmediateDestruction | kDisableSendMessage, GetExecutionRestrictions());
+    SetExecutionRestrictions(inner);
+    EXPECT_EQ(kDisableImmediateDestruction, GetExecutionRestrictions());
+    SetExecutionRestrictions(outer);
+    EXPECT_EQ(0u, GetExecutionRestrictions());
+}
+
+TEST_F(ObjectTests, DestroyingAnObjectReleasesItsScriptWrapper)
+{
+    int wrapper = 0;
+    TestPart* part = CreateObjectOfType<TestPart>();
+    part->CachedScriptingObject(&wrapper);
+    EXPECT_EQ(&wrapper, part->GetCachedScriptingObject());
+    EXPECT_EQ(kGCHandleStrongWithCachedTarget, part->GetScriptingHandle().weakness);
+
+    s_ClearedWrappers.clear();
+    SetClearWrapperNativePointerHook(&RecordClearedWrapper);
+    DestroySingleObject(part);
+    SetClearWrapperNativePointerHook(nullptr);
+    EXPECT_EQ((std::vector<ScriptingObjectPtr> {&wrapper}), s_ClearedWrappers);
+}
+
+TEST_F(ObjectTests, PersistentObjectsLeaveTheirFileWhenDestroyed)
+{
+    const int32_t id = persistentManager.AddStoredObject("test.assets", 3, [] { return MakeUnregisteredObject<TestPart>(); });
+    EXPECT_TRUE(IsObjectAvailable(id));
+    Object* loaded = FindObjectOrLoad(id);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_TRUE(loaded->IsPersistent());
+    EXPECT_EQ(loaded, FindObjectOrLoad(id));
+    EXPECT_EQ(1, persistentManager.loadCalls);
+
+    DestroySingleObject(loaded);
+    ASSERT_EQ(1u, persistentManager.droppedIdentities.size());
+    EXPECT_EQ(std::make_pair(id, 1), persistentManager.droppedIdentities[0]);
+
+    DestroyObjectByInstanceID(-2000, 1);
+    EXPECT_EQ(std::make_pair(-2000, 0), persistentManager.droppedIdentities[1]);
+}
+
+TEST_F(ObjectTests, OnlyPositiveIDsAreLoaded)
+{
+    EXPECT_EQ(nullptr, FindObjectOrLoad(0));
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(-12));
+    EXPECT_EQ(nullptr, LoadObjectByInstanceID(0));
+    EXPECT_EQ(0, persistentManager.loadCalls);
+    EXPECT_EQ(nullptr, FindObjectOrLoad(4));
+    EXPECT_EQ(1, persistentManager.loadCalls);
+
+    int32_t ids[] = {0, -1, 0};
+    TestPart* part = CreateObjectOfType<TestPart>();
+    ids[1] = part->GetInstanceID();
+    ClearLoadedInstanceIDs(ids, 3);
+    EXPECT_EQ(0, ids[1]);
+}

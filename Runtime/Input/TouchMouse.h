@@ -1,0 +1,10 @@
+#pragma once
+
+// Drives the mouse from the touches once a frame: the first three touches press mouse
+// buttons 0 to 2 (unless the input manager's simulateMouseWithTouches is off), the mouse
+// position follows the average touch position, and mouse events for the immediate-mode
+// GUI are queued in the GUI event queue. Main thread.
+void UpdateMouseFromTouches(int displayIndex);
+
+// Forgets the touch state kept between frames (count, position, button states).
+void ResetMouseFromTouches();

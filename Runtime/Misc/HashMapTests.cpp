@@ -1,0 +1,92 @@
+#include "Runtime/Misc/HashMap.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using IntMap = HashMap<int32_t, int32_t, IntegerHash, IntegerEqual>;
+}
+
+TEST(HashMapTests, HashFunctionsMatchTheirDefinitions)
+{
+    EXPECT_EQ(0x811C9DC5u, FNV1aStringHash(""));
+    EXPECT_EQ(0xE40C292Cu, FNV1aStringHash("a"));
+    // The six-step Jenkins mix of 0.
+    EXPECT_EQ(0x6B4ED927u, JenkinsIntHash(0));
+    EXPECT_NE(JenkinsIntHash(1), JenkinsIntHash(2));
+}
+
+TEST(HashMapTests, NewTableAllocatesNothingAndGrowsToSixtyFourBuckets)
+{
+    IntMap map;
+    EXPECT_EQ(0u, map.BucketCount());
+    EXPECT_EQ(nullptr, map.Find(5));
+    EXPECT_FALSE(map.Erase(5));
+
+    map.Insert(5, 50);
+    EXPECT_EQ(64u, map.BucketCount());
+    EXPECT_EQ(41u, map.FreeBucketCount());
+    EXPECT_EQ(50, *map.Find(5));
+}
+
+TEST(HashMapTests, FortyThirdKeyDoublesTheTable)
+{
+    IntMap map;
+    for (int32_t key = 0; key < 42; ++key)
+        map.Insert(key, key * 10);
+    EXPECT_EQ(64u, map.BucketCount());
+    EXPECT_EQ(0u, map.FreeBucketCount());
+
+    map.Insert(42, 420);
+    EXPECT_EQ(128u, map.BucketCount());
+    EXPECT_EQ(85u - 43u, map.FreeBucketCount());
+    for (int32_t key = 0; key <= 42; ++key)
+        ASSERT_EQ(key * 10, *map.Find(key)) << key;
+}
+
+TEST(HashMapTests, ErasingDoesNotReturnFreeBucketsAndARebuildKeepsTheSize)
+{
+    IntMap map;
+    for (int32_t key = 0; key < 30; ++key)
+        map.Insert(key, key);
+    const uint32_t freeBefore = map.FreeBucketCount();
+    for (int32_t key = 0; key < 20; ++key)
+        map.Erase(key);
+    EXPECT_EQ(freeBefore, map.FreeBucketCount());
+    EXPECT_EQ(10u, map.Size());
+
+    // Spend the free buckets with fresh keys while few are live: rebuilt at 64 buckets.
+    int32_t next = 1000;
+    while (map.FreeBucketCount() > 0)
+    {
+        map.Insert(next, next);
+        map.Erase(next);
+        ++next;
+    }
+    map.Insert(next, next);
+    EXPECT_EQ(64u, map.BucketCount());
+    for (int32_t key = 20; key < 30; ++key)
+        EXPECT_EQ(key, *map.Find(key));
+    EXPECT_EQ(11u, map.Size());
+}
+
+TEST(HashMapTests, InsertKeepsAnExistingEntry)
+{
+    IntMap map;
+    EXPECT_TRUE(map.Insert(1, 10).second);
+    std::pair<int32_t*, bool> again = map.Insert(1, 20);
+    EXPECT_FALSE(again.second);
+    EXPECT_EQ(10, *again.first);
+    map.InsertOrAssign(1, 30);
+    EXPECT_EQ(30, *map.Find(1));
+    EXPECT_EQ(1u, map.Size());
+}
+
+TEST(HashMapTests, StringKeysCompareByContent)
+{
+    HashMap<const char*, int32_t, CStringHash, CStringEqual> map;
+    char name[] = "Transform";
+    map.Insert("Transform", 4);
+    EXPECT_EQ(4, *map.Find(name));
+    EXPECT_EQ(nullptr, map.Find("transform"));
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+
+#include <cstring>
+#include <new>
+
+// A lazily created engine singleton built on the start-up table: with createAtInitialization
+// the object is made by RunInitializations, otherwise at once; Get makes it on first use in
+// either case. RunCleanups destroys it. Meant for objects with static storage duration.
+template<class T>
+class RuntimeStatic
+{
+public:
+    static constexpr int kNameLength = 32;
+
+    explicit RuntimeStatic(MemLabelId label, const char* name = nullptr, const char* secondName = nullptr,
+        bool createAtInitialization = true, int order = 0, int alignment = alignof(T))
+        : m_Object(nullptr)
+        , m_Label(label)
+        , m_Alignment(alignment)
+    {
+        CopyName(m_Name, name);
+        CopyName(m_SecondName, secondName);
+        if (!createAtInitialization)
+            Create();
+        m_Registration = RegisterRuntimeInitializeAndCleanup::Register(
+            createAtInitialization ? &InitializeCallback : nullptr, &CleanupCallback, order, this);
+    }
+
+    ~RuntimeStatic() { RegisterRuntimeInitializeAndCleanup::Unregister(m_Registration); }
+
+    RuntimeStatic(const RuntimeStatic&) = delete;
+    RuntimeStatic& operator=(const RuntimeStatic&) = delete;
+
+    T* Get()
+    {
+        if (m_Object == nullptr)
+            Create();
+        return m_Object;
+    }
+    T* GetIfExists() const { return m_Object; }
+    T& operator*() { return *Get(); }
+    T* operator->() { return Get(); }
+
+    void Destroy()
+    {
+        if (m_Object == nullptr)
+            return;
+        m_Object->~T();
+        MemFree(m_Object, m_Label);
+        m_Object = nullptr;
+    }
+
+    const char* GetName() const { return m_Name; }
+    const char* GetSecondName() const { return m_SecondName; }
+
+private:
+    static void CopyName(char (&destination)[kNameLength], const char* source)
+    {
+        size_t length = source != nullptr ? strnlen(source, kNameLength - 1) : 0;
+        memcpy(destination, source != nullptr ? source : "", length);
+        destination[length] = '\0';
+    }
+
+    void Create()
+    {
+        void* memory = MemAlloc(sizeof(T), m_Alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__);
+        m_Object = new (memory) T();
+    }
+
+    static void InitializeCallback(void* self)
+    {
+        RuntimeStatic* record = static_cast<RuntimeStatic*>(self);
+        if (record->m_Object == nullptr)
+            record->Create();
+    }
+
+    static void CleanupCallback(void* self) { static_cast<RuntimeStatic*>(self)->Destroy(); }
+
+    T* m_Object;
+    MemLabelId m_Label;
+    int m_Alignment;
+    char m_Name[kNameLength];
+    char m_SecondName[kNameLength];
+    uint64_t m_Registration;
+};

@@ -1,0 +1,31 @@
+#include "Runtime/Modules/GUIEventManager.h"
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Misc/RuntimeStatic.h"
+
+#include <algorithm>
+
+namespace
+{
+    RuntimeStatic<GUIEventManager> s_GUIEventManager(kMemInput, "GUIEventManager");
+}
+
+bool GUIEventManager::PopFront(InputEventRecord& out)
+{
+    if (m_Events.empty())
+        return false;
+    out = m_Events.front();
+    m_Events.pop_front();
+    return true;
+}
+
+void GUIEventManager::EraseFront(int n)
+{
+    n = std::min(std::max(n, 0), Count());
+    m_Events.erase(m_Events.begin(), m_Events.begin() + n);
+}
+
+GUIEventManager& GetGUIEventManager()
+{
+    return *s_GUIEventManager.Get();
+}

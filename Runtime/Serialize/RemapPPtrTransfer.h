@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferBase.h"
+
+// Maps an instance ID (with the meta flags of the reference) to its replacement.
+class GenerateIDFunctor
+{
+public:
+    virtual int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) = 0;
+    virtual ~GenerateIDFunctor() = default;
+};
+
+// Visits every persistent reference of an object and passes its instance ID through the
+// functor; with write-back the new IDs are stored into the object.
+class RemapPPtrTransfer : public TransferBase
+{
+public:
+    static constexpr TransferKind kKind = TransferKind::kRemapPPtr;
+
+    RemapPPtrTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor);
+
+    // Makes (flags | current flags) current until the matching PopMetaFlag.
+    void PushMetaFlag(uint32_t flags);
+    void PopMetaFlag();
+    uint32_t GetMetaFlags() const { return m_MetaFlags; }
+
+    bool IsWriteBack() const { return m_WriteBack; }
+    int32_t GenerateInstanceID(int32_t instanceID) { return m_Functor->GenerateInstanceID(instanceID, m_MetaFlags); }
+
+    void Align() {}
+    void SetVersion(int) {}
+
+    template<class T>
+    void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
+
+private:
+    GenerateIDFunctor* m_Functor;
+    bool m_WriteBack;
+    dynamic_array<uint32_t> m_MetaFlagStack;
+    uint32_t m_MetaFlags;
+};
+
+template<class T>
+void RemapPPtrTransfer::Transfer(T& data, const char*, uint32_t metaFlags)
+{
+    if constexpr (kIsBasicSerializeType<T> || kIsEngineString<T>)
+        (void)data;
+    else
+    {
+        if (metaFlags != 0)
+            PushMetaFlag(metaFlags);
+        if constexpr (kIsDynamicArray<T>)
+        {
+            if constexpr (!kIsBasicSerializeType<typename T::value_type>)
+                for (auto& element : data)
+                    Transfer(element, "data");
+        }
+        else
+            data.Transfer(*this);
+        if (metaFlags != 0)
+            PopMetaFlag();
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <type_traits>
+
+// What a transfer needs to know about a field's type: basic values have a fixed type name and
+// byte size; a class type names itself with a static GetTypeString() and describes its fields
+// with a member template Transfer(TransferFunction&).
+template<class T>
+struct BasicSerializeType
+{
+    static constexpr bool kIsBasic = false;
+};
+
+#define ZZ_BASIC_SERIALIZE_TYPE(Type, Name)                  \
+    template<>                                               \
+    struct BasicSerializeType<Type>                          \
+    {                                                        \
+        static constexpr bool kIsBasic = true;               \
+        static const char* GetTypeString() { return Name; }  \
+    };
+
+ZZ_BASIC_SERIALIZE_TYPE(int32_t, "int")
+ZZ_BASIC_SERIALIZE_TYPE(uint32_t, "unsigned int")
+ZZ_BASIC_SERIALIZE_TYPE(int64_t, "SInt64")
+ZZ_BASIC_SERIALIZE_TYPE(uint64_t, "UInt64")
+ZZ_BASIC_SERIALIZE_TYPE(int16_t, "SInt16")
+ZZ_BASIC_SERIALIZE_TYPE(uint16_t, "UInt16")
+ZZ_BASIC_SERIALIZE_TYPE(int8_t, "SInt8")
+ZZ_BASIC_SERIALIZE_TYPE(uint8_t, "UInt8")
+ZZ_BASIC_SERIALIZE_TYPE(bool, "bool")
+ZZ_BASIC_SERIALIZE_TYPE(char, "char")
+ZZ_BASIC_SERIALIZE_TYPE(float, "float")
+ZZ_BASIC_SERIALIZE_TYPE(double, "double")
+
+#undef ZZ_BASIC_SERIALIZE_TYPE
+
+template<class T>
+struct IsDynamicArray : std::false_type
+{
+};
+template<class T, size_t Align>
+struct IsDynamicArray<dynamic_array<T, Align>> : std::true_type
+{
+};
+
+template<class T>
+constexpr bool kIsBasicSerializeType = BasicSerializeType<T>::kIsBasic;
+template<class T>
+constexpr bool kIsEngineString = std::is_same_v<T, EngineString>;
+template<class T>
+constexpr bool kIsDynamicArray = IsDynamicArray<T>::value;
+
+// The type name of a field of type T.
+template<class T>
+const char* SerializeTypeString()
+{
+    if constexpr (kIsBasicSerializeType<T>)
+        return BasicSerializeType<T>::GetTypeString();
+    else if constexpr (kIsEngineString<T>)
+        return "string";
+    else if constexpr (kIsDynamicArray<T>)
+        return "vector";
+    else
+        return T::GetTypeString();
+}
+
+// Declares a serializable class type: its type name and its transfer operation.
+#define DECLARE_SERIALIZE(TypeName)                              \
+    static const char* GetTypeString() { return #TypeName; }    \
+    template<class TransferFunction>                             \
+    void Transfer(TransferFunction& transfer);

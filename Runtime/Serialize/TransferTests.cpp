@@ -1,0 +1,173 @@
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Axis
+{
+    DECLARE_SERIALIZE(InputAxis)
+    EngineString name;
+    float gravity = 0;
+    bool invert = false;
+    dynamic_array<int32_t> keys;
+};
+
+template<class TransferFunction>
+void Axis::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(gravity, "gravity");
+    transfer.Transfer(invert, "invert");
+    transfer.Align();
+    transfer.Transfer(keys, "keys");
+}
+
+// The same fields in another order, one renamed away and one of another type.
+struct StoredAxis
+{
+    DECLARE_SERIALIZE(InputAxis)
+    dynamic_array<int32_t> keys;
+    bool invert = false;
+    int32_t gravity = 0;
+    EngineString name;
+    float sensitivity = 0;
+};
+
+template<class TransferFunction>
+void StoredAxis::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(keys, "keys");
+    transfer.Transfer(invert, "invert");
+    transfer.Align();
+    transfer.Transfer(gravity, "gravity");
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(sensitivity, "sensitivity");
+}
+
+template<class T>
+TypeTree TreeOf(T& value)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(value, "Base");
+    return tree;
+}
+
+template<class T>
+dynamic_array<uint8_t> BytesOf(T& value, uint32_t options = 0)
+{
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, options);
+    write.Transfer(value, "Base");
+    return bytes;
+}
+}
+
+TEST(TransferTests, BinaryRoundTripWithAlignment)
+{
+    Axis axis;
+    axis.name = "Horizontal";
+    axis.gravity = 3.5f;
+    axis.invert = true;
+    axis.keys.push_back(7);
+    axis.keys.push_back(-9);
+    dynamic_array<uint8_t> bytes = BytesOf(axis);
+    // 4 + 10 + 2 padding, 4 float, 1 bool + 3 padding, 4 count + 8.
+    EXPECT_EQ(36u, bytes.size());
+
+    Axis copy;
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    read.Transfer(copy, "Base");
+    EXPECT_FALSE(read.HasOverrun());
+    EXPECT_STREQ("Horizontal", copy.name.c_str());
+    EXPECT_FLOAT_EQ(3.5f, copy.gravity);
+    EXPECT_TRUE(copy.invert);
+    ASSERT_EQ(2u, copy.keys.size());
+    EXPECT_EQ(-9, copy.keys[1]);
+
+    BinaryReadTransfer truncated(bytes.data(), 20, 0);
+    Axis partial;
+    truncated.Transfer(partial, "Base");
+    EXPECT_TRUE(truncated.HasOverrun());
+    EXPECT_TRUE(partial.keys.empty());
+}
+
+TEST(TransferTests, TypeTreeMarksVariableSizesAndAlignment)
+{
+    Axis axis;
+    TypeTree tree = TreeOf(axis);
+    EXPECT_STREQ("InputAxis", tree.Type(0));
+    EXPECT_EQ(-1, tree.Node(0).byteSize);
+    const int name = tree.FindChild(0, "m_Name");
+    const int invert = tree.FindChild(0, "invert");
+    const int keys = tree.FindChild(0, "keys");
+    EXPECT_STREQ("string", tree.Type(name));
+    EXPECT_EQ(-1, tree.Node(name).byteSize);
+    EXPECT_EQ(1, tree.Node(invert).byteSize);
+    EXPECT_TRUE(tree.Node(invert).metaFlags & kAlignBytesMetaFlag);
+    EXPECT_TRUE(tree.Node(0).metaFlags & kAnyChildUsesAlignBytesMetaFlag);
+    EXPECT_STREQ("vector", tree.Type(keys));
+    EXPECT_EQ(4, tree.ChildCount(0));
+    // Field indices count up in the order the fields were described.
+    EXPECT_LT(tree.Node(name).index, tree.Node(invert).index);
+}
+
+TEST(TransferTests, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)
+{
+    StoredAxis stored;
+    stored.keys.push_back(11);
+    stored.keys.push_back(12);
+    stored.invert = true;
+    stored.gravity = 4;
+    stored.name = "Vertical";
+    TypeTree tree = TreeOf(stored);
+    dynamic_array<uint8_t> bytes = BytesOf(stored);
+
+    Axis axis;
+    axis.gravity = -1.0f;
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    read.Transfer(axis, "Base");
+    EXPECT_STREQ("Vertical", axis.name.c_str());
+    EXPECT_TRUE(axis.invert);
+    ASSERT_EQ(2u, axis.keys.size());
+    EXPECT_EQ(12, axis.keys[1]);
+    // "gravity" is stored as an int and no conversion is registered: left as it was.
+    EXPECT_FLOAT_EQ(-1.0f, axis.gravity);
+
+    RegisterTypeConversion("int", "float", [](void* destination, CheckedReadTransfer& transfer) {
+        int32_t value = 0;
+        transfer.ReadValue(&value, sizeof(value));
+        *static_cast<float*>(destination) = static_cast<float>(value);
+        return true;
+    });
+    CheckedReadTransfer converted(tree, bytes.data(), bytes.size(), 0);
+    converted.Transfer(axis, "Base");
+    UnregisterTypeConversion("int", "float");
+    EXPECT_FLOAT_EQ(4.0f, axis.gravity);
+}
+
+TEST(TransferTests, RemapVisitsNothingInPlainFields)
+{
+    struct Counter : GenerateIDFunctor
+    {
+        int32_t GenerateInstanceID(int32_t id, uint32_t) override
+        {
+            ++calls;
+            return id;
+        }
+        int calls = 0;
+    } counter;
+    Axis axis;
+    RemapPPtrTransfer remap(0, true, &counter);
+    remap.Transfer(axis, "Base");
+    EXPECT_EQ(0, counter.calls);
+    remap.PushMetaFlag(0x40);
+    remap.PushMetaFlag(0x1);
+    EXPECT_EQ(0x41u, remap.GetMetaFlags());
+    remap.PopMetaFlag();
+    EXPECT_EQ(0x40u, remap.GetMetaFlags());
+    remap.PopMetaFlag();
+    remap.PopMetaFlag();
+    EXPECT_EQ(0u, remap.GetMetaFlags());
+}
