@@ -30,14 +30,14 @@ inline uint32_t ReadGap(const void* user)
 
 // Lays out gap and header in a system block; returns the user address.
 template <class Header>
-inline char* Format(char* system, size_t size, size_t alignment)
+inline char* Format(char* system, size_t size, size_t alignment, uint8_t fill)
 {
     const uint32_t gap = uint32_t((0 - reinterpret_cast<uintptr_t>(system) - sizeof(Header)) & (alignment - 1));
     if (gap != 0)
     {
         // A few bytes in the common case: a loop, not a call.
         for (uint32_t i = 0; i < gap - sizeof(uint32_t); ++i)
-            system[i] = char(0xAA);
+            system[i] = char(fill);
         std::memcpy(system + gap - sizeof(uint32_t), &gap, sizeof(gap));
     }
     const Header header = (Header(size) << 1) | (gap != 0 ? 1 : 0);
@@ -53,7 +53,7 @@ void* ZizavDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     if (!system)
         return nullptr;
     static_assert(alignof(std::max_align_t) >= sizeof(uint32_t) * 2, "the gap must hold its length");
-    char* user = Format<Header>(system, size, alignment);
+    char* user = Format<Header>(system, size, alignment, kGapFill);
 
     const bool taken = m_Lock.Lock();
     const bool registered = RegisterBlock(user, size);
@@ -108,7 +108,7 @@ void* ZizavDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     const uint32_t gap = uint32_t((0 - reinterpret_cast<uintptr_t>(system) - kHeaderSize) & (alignment - 1));
     if (gap != oldGap)
         std::memmove(system + gap + kHeaderSize, system + oldGap + kHeaderSize, std::min(oldSize, size));
-    char* user = Format<Header>(system, size, alignment);
+    char* user = Format<Header>(system, size, alignment, kGapFill);
 
     if (user == ptr)
     {
