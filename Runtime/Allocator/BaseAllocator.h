@@ -56,10 +56,12 @@ protected:
         m_BookkeepingBytes -= overhead;
     }
 
+    // The count and the allocated bytes are kept apart: the compiler would otherwise update the
+    // pair with one wide access that cannot take over the narrow stores made before it.
     const char* m_Name;
     size_t m_AllocationCount = 0;
-    size_t m_AllocatedBytes = 0;
     size_t m_ReservedBytes = 0;
+    size_t m_AllocatedBytes = 0;
     size_t m_PeakAllocatedBytes = 0;
     size_t m_BookkeepingBytes = 0;
 };

@@ -1,3 +1,4 @@
+#include "Platform/Core/Process.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -6,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -73,4 +75,47 @@ TEST(BatchAllocator, FailedCommitClearsTheAbsolutePointers)
     batch.Allocate(huge, size_t(1) << 33);
     EXPECT_EQ(nullptr, batch.Commit(kMemDefault));
     EXPECT_EQ(nullptr, huge);
+}
+
+namespace
+{
+struct AssertSeen
+{
+    std::string text;
+};
+
+void ThrowOnAssert(const char*, int, const char* text)
+{
+    throw AssertSeen{text};
+}
+}
+
+TEST(BatchAllocator, MoreEntriesThanItHoldsIsAFatalError)
+{
+    const plat::AssertHook previous = plat::SetAssertHook(ThrowOnAssert);
+    BatchAllocator batch;
+    char* pointers[BatchAllocator::kMaxEntries + 1];
+    for (int i = 0; i < BatchAllocator::kMaxEntries; ++i)
+        batch.Allocate(pointers[i], 1);
+    try
+    {
+        batch.Allocate(pointers[BatchAllocator::kMaxEntries], 1);
+        ADD_FAILURE();
+    }
+    catch (const AssertSeen& seen)
+    {
+        EXPECT_EQ("BatchAllocator holds at most 64 entries", seen.text);
+    }
+    try
+    {
+        BatchAllocator other;
+        other.AllocateField<int>(0, 0, 1);
+        ADD_FAILURE();
+    }
+    catch (const AssertSeen& seen)
+    {
+        EXPECT_EQ("BatchAllocator parent must be an earlier entry", seen.text);
+    }
+    plat::SetAssertHook(previous);
+    EXPECT_EQ(BatchAllocator::kMaxEntries, batch.GetEntryCount());
 }

@@ -128,7 +128,7 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
         return nullptr;
     }
     alignment = RaiseAlignment(alignment);
-    if (!m_Ready.load(std::memory_order_acquire))
+    if (!s_Ready.load(std::memory_order_acquire))
         return m_Bootstrap->Allocate(size, alignment);
     return AllocateRouted(size, alignment, Routable(label), options, file, line);
 }
@@ -151,7 +151,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     if (!ptr)
         return;
-    if (!m_Ready.load(std::memory_order_acquire))
+    if (!s_Ready.load(std::memory_order_acquire))
     {
         DeallocateFromOwner(ptr);
         return;
@@ -189,7 +189,7 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
     }
     alignment = RaiseAlignment(alignment);
 
-    if (!m_Ready.load(std::memory_order_acquire))
+    if (!s_Ready.load(std::memory_order_acquire))
     {
         // After tear-down a block of the destroyed allocators cannot be resized: refuse it
         // rather than hand a foreign pointer to the system.
@@ -249,7 +249,7 @@ void MemoryManager::DeallocateFromOwner(void* ptr)
 {
     if (BaseAllocator* owner = FindOwningAllocator(ptr))
         owner->Deallocate(ptr);
-    else if (m_Ready.load(std::memory_order_acquire))
+    else if (s_Ready.load(std::memory_order_acquire))
         std::free(ptr);
 }
 
@@ -310,7 +310,7 @@ void MemoryManager::FinishSetup()
     add(m_ThreadAllocator);
 
     m_ThreadAllocatorCreated = true;
-    m_Ready.store(true, std::memory_order_release);
+    s_Ready.store(true, std::memory_order_release);
 }
 
 void MemoryManager::AttachThread(size_t blockSize)
@@ -319,7 +319,7 @@ void MemoryManager::AttachThread(size_t blockSize)
     if (mainThread && !m_ThreadAllocatorCreated)
         FinishSetup();
     // Before set-up, after tear-down, or for a thread that already has its stack: nothing.
-    if (!m_Ready.load(std::memory_order_acquire) || TLSAllocator<StackAllocator>::GetThreadAllocator())
+    if (!s_Ready.load(std::memory_order_acquire) || TLSAllocator<StackAllocator>::GetThreadAllocator())
         return;
 
     void* place = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", 919);
@@ -333,14 +333,14 @@ void MemoryManager::DetachThread()
 {
     for (int i = 0; i < m_AllocatorCount; ++i)
         m_Allocators[i]->DetachThread();
-    if (IsMainThread() && m_Ready.load(std::memory_order_acquire))
+    if (IsMainThread() && s_Ready.load(std::memory_order_acquire))
         TearDown();
 }
 
 void MemoryManager::TearDown()
 {
     m_ThreadAllocator = nullptr;
-    m_Ready.store(false, std::memory_order_release);
+    s_Ready.store(false, std::memory_order_release);
     // Destroyed last to first; each leaves the list before its destructor runs, so blocks it
     // frees on the way are found by the allocators still listed.
     while (m_AllocatorCount > 0)
@@ -412,19 +412,9 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemLabelId 
         Deallocate(buffer, kMemTempAlloc);
 }
 
-void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
-{
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
-}
-
 void* MemRealloc(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
-}
-
-void MemFree(void* ptr, MemLabelId label)
-{
-    GetMemoryManager().Deallocate(ptr, label);
 }
 
 void MemFreeNoThrow(void* ptr, MemLabelId label) noexcept
@@ -439,7 +429,11 @@ void* OverflowSafeCalloc(size_t count, size_t size)
         LogString("Overflow in memory allocator.", 0, "", 867, kModeAllocatorError);
         return nullptr;
     }
-    return std::calloc(count, size);
+    // malloc and clear rather than calloc: small blocks then come from the heap's fast lists.
+    void* block = std::malloc(count * size);
+    if (block)
+        std::memset(block, 0, count * size);
+    return block;
 }
 
 void* operator new(size_t size, MemLabelId label, size_t alignment, const char* file, int line) noexcept

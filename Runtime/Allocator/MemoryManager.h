@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 
 #include <atomic>
 #include <cstddef>
@@ -8,9 +10,6 @@
 
 class BaseAllocator;
 class IphoneNewLabelAllocator;
-class StackAllocator;
-template <class Alloc>
-class TLSAllocator;
 
 enum AllocateOptions : int
 {
@@ -54,7 +53,7 @@ public:
     void DeallocateFromOwner(void* ptr);
     void ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file);
 
-    bool IsReady() const { return m_Ready.load(std::memory_order_acquire); }
+    static bool IsReady() { return s_Ready.load(std::memory_order_acquire); }
     int GetAllocatorCount() const { return m_AllocatorCount; }
     BaseAllocator* GetAllocator(int index) const { return m_Allocators[index]; }
     BaseAllocator* GetBootstrapAllocator() const;
@@ -79,14 +78,40 @@ private:
     pthread_t m_MainThread{};
     bool m_MainThreadKnown = false;
     bool m_ThreadAllocatorCreated = false;
-    std::atomic<bool> m_Ready{false};
+    // All labels routed by the table; static so that the inlined fast paths can test it.
+    static inline constinit std::atomic<bool> s_Ready{false};
 };
 
 MemoryManager& GetMemoryManager();
 
-void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
+// Temporary blocks of the calling thread's stack are served and released inline; everything
+// else goes to the manager.
+inline void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (label == kMemTempAlloc && alignment <= 16)
+    {
+        StackAllocator* stack = t_ThreadStackAllocator;
+        if (stack && MemoryManager::IsReady())
+        {
+            if (void* block = stack->TryAllocateInStack(size != 0 ? size : 1))
+                return block;
+        }
+    }
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
+inline void MemFree(void* ptr, MemLabelId label)
+{
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* stack = t_ThreadStackAllocator;
+        if (stack && MemoryManager::IsReady() && stack->TryReleaseTop(ptr))
+            return;
+    }
+    GetMemoryManager().Deallocate(ptr, label);
+}
+
 void* MemRealloc(void* ptr, size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);
-void MemFree(void* ptr, MemLabelId label);
 // As MemFree, in a frame that ends the process if anything escapes it.
 void MemFreeNoThrow(void* ptr, MemLabelId label) noexcept;
 

@@ -460,7 +460,7 @@ TEST(MemoryManager, OutOfMemoryReportListsEveryAllocator)
     rlimit saved{};
     ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &saved));
     rlimit capped = saved;
-    capped.rlim_cur = 512ull * 1024 * 1024;
+    capped.rlim_cur = std::min<rlim_t>(saved.rlim_max, 512ull * 1024 * 1024);
     ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &capped));
 
     void* refusedQuietly = nullptr;

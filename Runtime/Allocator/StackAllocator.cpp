@@ -17,8 +17,10 @@ inline size_t HeaderRoom(size_t a) { return (StackAllocator::kHeaderSize + a - 1
 StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name)
     : BaseAllocator(name)
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
-    , m_BlockSize(m_Block ? blockSize : 0)
+    , m_BlockSize(m_Block ? blockSize & ~size_t(15) : 0)
     , m_OverflowLabel(overflowLabel)
+    , m_BlockEnd(m_Block + m_BlockSize)
+    , m_End(m_Block)
 {
     m_ReservedBytes = m_BlockSize;
 }
@@ -42,22 +44,11 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     const size_t a = StackAlignment(alignment);
     const size_t room = HeaderRoom(a);
-    const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(StackEnd()), a);
+    const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_End), a);
     const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block + m_BlockSize);
-    if (start >= blockEnd || blockEnd - start < AlignUp(size + room, a))
+    if (start >= blockEnd || size > blockEnd - start || blockEnd - start < AlignUp(size + room, a))
         return OverflowAllocator()->Allocate(size, ((a - 1) | 15) + 1);
-
-    char* user = reinterpret_cast<char*>(start + room);
-    Header* header = HeaderOf(user);
-    header->previous = m_Top;
-    header->sizeAndReleased = uintptr_t(size) << 1;
-    m_Top = user;
-    ++m_AllocationCount;
-    m_AllocatedBytes += size;
-    m_BookkeepingBytes += kHeaderSize;
-    if (m_AllocatedBytes > m_PeakAllocatedBytes)
-        m_PeakAllocatedBytes = m_AllocatedBytes;
-    return user;
+    return Push(reinterpret_cast<char*>(start + room), size);
 }
 
 void StackAllocator::Release(void* ptr)
@@ -69,17 +60,13 @@ void StackAllocator::Release(void* ptr)
         OverflowAllocator()->Deallocate(ptr);
         return;
     }
+    if (TryReleaseTop(ptr))
+        return;
+    // Below the top: its space comes back when the blocks above it are gone.
     Header* header = HeaderOf(ptr);
     --m_AllocationCount;
     m_AllocatedBytes -= header->sizeAndReleased >> 1;
-    m_BookkeepingBytes -= kHeaderSize;
     header->sizeAndReleased |= 1;
-    if (ptr != m_Top)
-        return;
-    // Pop the top and every released block directly below it.
-    m_Top = header->previous;
-    while (m_Top && (HeaderOf(m_Top)->sizeAndReleased & 1))
-        m_Top = HeaderOf(m_Top)->previous;
 }
 
 void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
@@ -91,12 +78,14 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         return OverflowAllocator()->Reallocate(ptr, size, std::max<size_t>(alignment, 16));
 
     const size_t old = GetBlockSize(ptr);
-    const uintptr_t used = AlignUp(reinterpret_cast<uintptr_t>(StackEnd()), a) - reinterpret_cast<uintptr_t>(m_Block);
+    const uintptr_t used = AlignUp(reinterpret_cast<uintptr_t>(m_End), a) - reinterpret_cast<uintptr_t>(m_Block);
     const size_t free = used < m_BlockSize ? m_BlockSize - used : 0;
     if ((old >= size || ptr == m_Top) && reinterpret_cast<uintptr_t>(ptr) % a == 0 && size < old + free)
     {
         Header* header = HeaderOf(ptr);
         header->sizeAndReleased = (uintptr_t(size) << 1) | (header->sizeAndReleased & 1);
+        if (ptr == m_Top)
+            m_End = static_cast<char*>(ptr) + size;
         m_AllocatedBytes = m_AllocatedBytes - old + size;
         if (m_AllocatedBytes > m_PeakAllocatedBytes)
             m_PeakAllocatedBytes = m_AllocatedBytes;

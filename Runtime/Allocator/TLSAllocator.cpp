@@ -7,10 +7,11 @@
 
 #include <atomic>
 
+constinit thread_local StackAllocator* t_ThreadStackAllocator = nullptr;
+
 namespace
 {
-// The thread-local slot, instance count and table lock exist once for the process.
-constinit thread_local StackAllocator* t_ThreadAllocator = nullptr;
+// The instance count and the table lock exist once for the process.
 std::atomic<int> g_InstanceCount{0};
 
 Mutex& TableMutex()
@@ -23,7 +24,7 @@ Mutex& TableMutex()
 template <class Alloc>
 Alloc* TLSAllocator<Alloc>::GetThreadAllocator()
 {
-    return t_ThreadAllocator;
+    return t_ThreadStackAllocator;
 }
 
 template <class Alloc>
@@ -43,8 +44,8 @@ TLSAllocator<Alloc>::~TLSAllocator()
         {
             if (!slot)
                 continue;
-            if (t_ThreadAllocator == slot)
-                t_ThreadAllocator = nullptr;
+            if (t_ThreadStackAllocator == slot)
+                t_ThreadStackAllocator = nullptr;
             slot->~Alloc();
             MemFree(slot, kMemManager);
             slot = nullptr;
@@ -56,27 +57,27 @@ TLSAllocator<Alloc>::~TLSAllocator()
 template <class Alloc>
 void* TLSAllocator<Alloc>::Allocate(size_t size, size_t alignment)
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_ThreadStackAllocator;
     return stack ? stack->Allocate(size, alignment) : nullptr;
 }
 
 template <class Alloc>
 void* TLSAllocator<Alloc>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_ThreadStackAllocator;
     return stack ? stack->Reallocate(ptr, size, alignment) : nullptr;
 }
 
 template <class Alloc>
 void TLSAllocator<Alloc>::Deallocate(void* ptr)
 {
-    t_ThreadAllocator->Deallocate(ptr);
+    t_ThreadStackAllocator->Deallocate(ptr);
 }
 
 template <class Alloc>
 bool TLSAllocator<Alloc>::TryDeallocate(void* ptr)
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_ThreadStackAllocator;
     if (!stack)
         return false;
     stack->Deallocate(ptr);
@@ -86,14 +87,14 @@ bool TLSAllocator<Alloc>::TryDeallocate(void* ptr)
 template <class Alloc>
 bool TLSAllocator<Alloc>::OwnsBlock(const void* ptr) const
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_ThreadStackAllocator;
     return stack && stack->OwnsBlock(ptr);
 }
 
 template <class Alloc>
 size_t TLSAllocator<Alloc>::GetBlockSize(const void* ptr) const
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_ThreadStackAllocator;
     return stack ? stack->GetBlockSize(ptr) : 0;
 }
 
@@ -127,7 +128,7 @@ size_t TLSAllocator<Alloc>::GetBookkeepingBytes() const
 template <class Alloc>
 void TLSAllocator<Alloc>::AttachThread(StackAllocator* allocator)
 {
-    t_ThreadAllocator = allocator;
+    t_ThreadStackAllocator = allocator;
     Mutex::AutoLock lock(TableMutex());
     for (Alloc*& slot : m_Slots)
     {
@@ -142,10 +143,10 @@ void TLSAllocator<Alloc>::AttachThread(StackAllocator* allocator)
 template <class Alloc>
 void TLSAllocator<Alloc>::DetachThread()
 {
-    Alloc* stack = t_ThreadAllocator;
+    Alloc* stack = t_ThreadStackAllocator;
     if (!stack)
         return;
-    t_ThreadAllocator = nullptr;
+    t_ThreadStackAllocator = nullptr;
     {
         Mutex::AutoLock lock(TableMutex());
         for (Alloc*& slot : m_Slots)
@@ -161,7 +162,7 @@ void TLSAllocator<Alloc>::DetachThread()
 template <class Alloc>
 void TLSAllocator<Alloc>::AdvanceFrame(bool final)
 {
-    if (Alloc* stack = t_ThreadAllocator)
+    if (Alloc* stack = t_ThreadStackAllocator)
         stack->AdvanceFrame(final);
 }
 

@@ -39,3 +39,7 @@ private:
 
 class StackAllocator;
 extern template class TLSAllocator<StackAllocator>;
+
+// The calling thread's stack allocator (null when it has none), the one thread-specific slot
+// of the process. Read by the memory manager's inlined fast paths.
+extern constinit thread_local StackAllocator* t_ThreadStackAllocator;

@@ -18,6 +18,11 @@ StaticInitBlocks MakeStaticInitBlocks()
 
 StaticInitBlocks g_StaticInitBlocks = MakeStaticInitBlocks();
 
+// Some tests ask the system for blocks it must refuse; under a sanitizer that is a null result
+// too, not a fatal report.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+
 // The engine's order: the main thread attaches first thing, and detaches last; what runs after
 // (static destructors) is served in the bootstrap way again.
 int main(int argc, char** argv)

@@ -90,7 +90,11 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
                 break;
             }
             // The block is full: back off and let one claimant switch to another block.
-            block.liveAllocations.fetch_sub(1);
+            if (block.liveAllocations.fetch_sub(1) == 1 && m_CurrentBlock.load() == -1)
+            {
+                MakeCurrentIfIdle(index);
+                continue;
+            }
             Mutex::AutoLock lock(m_Mutex);
             if (m_CurrentBlock.load() == index && !AcquireBlock())
             {
@@ -143,17 +147,20 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     }
 
     const int index = int(origin & 0xFF);
-    if (m_Blocks[index].liveAllocations.fetch_sub(1) - 1 == 0 && m_CurrentBlock.load() == -1)
+    if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1 && m_CurrentBlock.load() == -1)
+        MakeCurrentIfIdle(index);
+}
+
+void ThreadsafeLinearAllocator::MakeCurrentIfIdle(int index)
+{
+    // Every block was full and busy and this one has just emptied. It is checked again under the
+    // lock: meanwhile it may have been taken, filled and given up again, and must not be reset
+    // while it holds allocations.
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_CurrentBlock.load() == -1 && m_Blocks[index].liveAllocations.load() == 0)
     {
-        // Every block was full and busy; this one has just emptied, so it becomes current.
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == -1)
-        {
-            m_Blocks[index].usedBytes.store(0);
-            int expected = -1;
-            while (!m_CurrentBlock.compare_exchange_strong(expected, index))
-                expected = -1;
-        }
+        m_Blocks[index].usedBytes.store(0);
+        m_CurrentBlock.store(index);
     }
 }
 

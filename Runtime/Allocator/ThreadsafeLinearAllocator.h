@@ -53,6 +53,7 @@ private:
 
     static uint32_t* Words(const void* ptr) { return reinterpret_cast<uint32_t*>(const_cast<void*>(ptr)); }
     bool AcquireBlock();
+    void MakeCurrentIfIdle(int index);
 
     Block* m_Blocks;
     std::atomic<int> m_CurrentBlock{-1};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -166,28 +167,50 @@ TEST(ThreadsafeLinearAllocator, Reallocate)
     allocator.Deallocate(grown);
 }
 
-TEST(ThreadsafeLinearAllocator, ConcurrentUseBalances)
+TEST(ThreadsafeLinearAllocator, ConcurrentUseNeverHandsOutOverlappingSpans)
 {
+    // Few small blocks and many threads, so that blocks fill, empty and are taken again all the
+    // time; every allocation is filled with its own byte and checked before it is freed.
     ThreadsafeLinearAllocator allocator(4096, 4, "ALLOC_TEMP_JOB");
+    std::atomic<int> corrupted{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {
-        threads.emplace_back([&allocator, t] {
-            void* held[8] = {};
+        threads.emplace_back([&allocator, &corrupted, t] {
+            struct Held
+            {
+                unsigned char* bytes;
+                size_t size;
+                unsigned char tag;
+            };
+            Held held[8] = {};
             for (int i = 0; i < 20000; ++i)
             {
-                const int slot = (i + t) % 8;
-                if (held[slot])
-                    allocator.Deallocate(held[slot]);
-                held[slot] = allocator.Allocate(16 + size_t((i * 7 + t) % 300), 16);
-                static_cast<char*>(held[slot])[0] = char(i);
+                Held& slot = held[(i + t) % 8];
+                if (slot.bytes)
+                {
+                    for (size_t k = 0; k < slot.size; ++k)
+                    {
+                        if (slot.bytes[k] != slot.tag)
+                        {
+                            ++corrupted;
+                            break;
+                        }
+                    }
+                    allocator.Deallocate(slot.bytes);
+                }
+                slot.size = 16 + size_t((i * 7 + t) % 300);
+                slot.tag = static_cast<unsigned char>(t * 31 + i);
+                slot.bytes = static_cast<unsigned char*>(allocator.Allocate(slot.size, 16));
+                std::memset(slot.bytes, slot.tag, slot.size);
             }
-            for (void* block : held)
-                allocator.Deallocate(block);
+            for (Held& slot : held)
+                allocator.Deallocate(slot.bytes);
         });
     }
     for (std::thread& thread : threads)
         thread.join();
+    EXPECT_EQ(0, corrupted.load());
     EXPECT_EQ(0u, allocator.GetAllocatedBytes());
     for (int i = 0; i < allocator.GetBlocksCreated(); ++i)
         EXPECT_EQ(0, allocator.GetBlockLiveAllocations(i)) << i;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Allocator/BlockTree.h"
+#include "Runtime/Allocator/AllocatorLock.h"
 
 #include <cstdint>
 
@@ -30,16 +31,21 @@ public:
     bool OwnsBlock(const void* ptr) const override;
     size_t GetBlockSize(const void* ptr) const override;
 
+    // The tree's nodes count as bookkeeping too.
+    size_t GetBookkeepingBytes() const override { return m_BookkeepingBytes + m_Tree.GetNodeBytes(); }
+
     // Whether the block tree holds no node at all.
-    bool IsTreeEmpty() const { return m_Root == nullptr; }
+    bool IsTreeEmpty() const { return m_Tree.IsEmpty(); }
 
 private:
-    bool RegisterBlock(const void* user, size_t size);
-    void UnregisterBlock(const void* user, size_t size);
-    bool IsRegistered(const void* user) const;
+    static constexpr size_t kNotRegistered = ~size_t(0);
 
-    void* m_Root = nullptr;
-    mutable Mutex m_Mutex;
+    bool RegisterBlock(const void* user, size_t size);
+    // Takes the block out of the tree and the statistics; its size, or kNotRegistered.
+    size_t RemoveBlock(const void* user, size_t knownSize = kNotRegistered);
+
+    BlockTree m_Tree;
+    mutable AllocatorLock m_Lock;
 };
 
 struct LowLevelAllocator;

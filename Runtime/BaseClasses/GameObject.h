@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class AwakeQueue;
 class Transform;
 class GameObject;
 
@@ -138,7 +139,10 @@ public:
     static void CleanupClass();
 
 private:
-    void ActivateAwakeRecursively(int mode, class AwakeQueue& queue);
+    void ActivateAwakeRecursively(int mode, AwakeQueue& queue);
+    // The number of Transform-derived entries found (more than one when a persistent game
+    // object stops the merge).
+    int EnsureSingleTransformCount();
     void MergeTransform(Transform& removed, Transform& kept, bool withLocalValues);
 
     Container m_Component;

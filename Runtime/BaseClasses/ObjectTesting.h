@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,7 @@ RuntimeTypeInfo TestManager<kClassID>::s_RuntimeTypeInfo;
 
 // Serves stored objects by (path, local identifier); the file being read or written is
 // "test.assets", whose file ID is 0.
-class FakePersistentManager : public PersistentManager
+class FakePersistentManager : public PathNamePersistentManager
 {
 public:
     using Maker = std::function<Object*()>;
@@ -146,12 +146,6 @@ public:
     }
     Object* FindLoadedPendingObject(int32_t) override { return nullptr; }
     void DropFileIdentity(int32_t instanceID, int mode) override { droppedIdentities.push_back({instanceID, mode}); }
-    void LoadObjectsByInstanceID(const int32_t* instanceIDs, int count) override
-    {
-        for (int i = 0; i < count; ++i)
-            LoadObject(instanceIDs[i]);
-    }
-    bool LoadWholeFile(const char*) override { return false; }
 
     std::map<std::pair<std::string, int64_t>, int32_t> ids;
     std::map<int32_t, std::pair<std::string, int64_t>> keys;

@@ -90,13 +90,13 @@ TEST_F(PPtrTests, ReferenceTypeTreeHasFileAndPathIDs)
     ASSERT_EQ(static_cast<int>(sizeof(expected) / sizeof(expected[0])), tree.NodeCount());
     for (int i = 0; i < tree.NodeCount(); ++i)
     {
-        EXPECT_EQ(expected[i].level, tree.Node(i).level) << i;
+        EXPECT_EQ(expected[i].level, tree.Node(i).m_Level) << i;
         EXPECT_STREQ(expected[i].type, tree.Type(i)) << i;
         EXPECT_STREQ(expected[i].name, tree.Name(i)) << i;
-        EXPECT_EQ(expected[i].byteSize, tree.Node(i).byteSize) << i;
+        EXPECT_EQ(expected[i].byteSize, tree.Node(i).m_ByteSize) << i;
     }
-    EXPECT_TRUE(tree.Node(5).isArray);
-    EXPECT_EQ(kGameObjectLinkMetaFlags, tree.Node(4).metaFlags);
+    EXPECT_TRUE(tree.Node(5).m_IsArray);
+    EXPECT_EQ(kGameObjectLinkMetaFlags, tree.Node(4).m_MetaFlag);
 }
 
 TEST_F(PPtrTests, ComponentListRoundTripsThroughASerializedFile)
@@ -230,14 +230,14 @@ TEST_F(PPtrTests, CheckedReadHandlesMissingFieldsBigEndianAndConversions)
     // Stored layout: Base { m_Favourite: PPtr { m_FileID int, m_PathID int } } in big-endian;
     // the int path ID needs a conversion to SInt64, and "m_Component" is absent.
     TypeTree stored;
-    stored.AddNode(0, "TestHolder", "Base");
+    stored.SetNodeNames(0, "TestHolder", "Base");
     stored.AddNode(1, "PPtr<TestPart>", "m_Favourite");
     stored.AddNode(2, "int", "m_FileID");
     stored.AddNode(2, "int", "m_PathID");
-    stored.Node(0).byteSize = 8;
-    stored.Node(1).byteSize = 8;
-    stored.Node(2).byteSize = 4;
-    stored.Node(3).byteSize = 4;
+    stored.Node(0).m_ByteSize = 8;
+    stored.Node(1).m_ByteSize = 8;
+    stored.Node(2).m_ByteSize = 4;
+    stored.Node(3).m_ByteSize = 4;
     dynamic_array<uint8_t> bytes;
     AppendInt32(bytes, 0, true);
     AppendInt32(bytes, 3, true);

@@ -420,8 +420,8 @@ namespace
         }
         ASSERT_GE(data, 0);
         EXPECT_STREQ("data", tree.Name(data));
-        EXPECT_EQ(3, tree.Node(data).version);
-        EXPECT_EQ(2, tree.Node(0).version);
+        EXPECT_EQ(3, tree.Node(data).m_Version);
+        EXPECT_EQ(2, tree.Node(0).m_Version);
         for (int child = tree.FirstChild(data); child != TypeTree::kNoNode; child = tree.NextSibling(child))
             fields.push_back(std::string(tree.Name(child)) + ":" + tree.Type(child));
         const std::vector<std::string> expected = {
@@ -447,7 +447,7 @@ namespace
 
         for (int version : { 2, 1 })
         {
-            tree.Node(0).version = version;
+            tree.Node(0).m_Version = version;
             InputManager* loaded = CreateObjectOfType<InputManager>(kMemManager);
             CheckedReadTransfer reader(tree, bytes.data(), bytes.size(), 0);
             loaded->TransferSafeRead(reader);

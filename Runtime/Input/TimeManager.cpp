@@ -1,6 +1,7 @@
 #include "Runtime/Input/TimeManager.h"
 
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ TimeManager::TimeManager(MemLabelId label, ObjectCreationMode mode)
     ClearRecord(m_DynamicTime);
     ClearRecord(m_ActiveTime);
     m_FixedTime.deltaTime = kDefaultFixedTimestep;
-    ResetTime(true);
+    ResetTime(IsPlaying());
 }
 
 void TimeManager::Reset()

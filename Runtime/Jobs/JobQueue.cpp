@@ -551,6 +551,16 @@ void JobQueue::Shutdown(QuitMode mode)
     delete[] m_Threads;
     m_Threads = 0;
 
+    // Groups another thread started still wait here for their submission reference to be
+    // dropped. Groups whose jobs never ran stay allocated: fences may still point at them.
+    while (AtomicNode* node = m_QueuedGroups->Dequeue())
+    {
+        JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
+        group->node = node;
+        if (group->jobs.ReadHead() == 0)
+            DropSubmissionReference(group);
+    }
+
     FreeGroupNode(m_DefaultDependency.group->node);
     m_DefaultDependency = JobFence();
 

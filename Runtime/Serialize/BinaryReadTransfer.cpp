@@ -1,40 +1,54 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 
-#include <cstring>
-
 BinaryReadTransfer::BinaryReadTransfer(const void* data, size_t size, uint32_t options, MemLabelId label)
     : TransferBase(options)
-    , m_Data(static_cast<const uint8_t*>(data))
-    , m_Size(size)
-    , m_Position(0)
-    , m_Overrun(false)
     , m_Label(label)
+    , m_Overrun(false)
+    , m_View(kMemSerialization)
+    , m_ViewReader(m_View)
 {
+    uint8_t* bytes = const_cast<uint8_t*>(static_cast<const uint8_t*>(data));
+    m_View.assign_external(bytes, bytes + size);
+    m_Cursor.Init(m_ViewReader, 0, size);
 }
 
-void BinaryReadTransfer::Read(void* destination, size_t size)
+BinaryReadTransfer::BinaryReadTransfer(CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label)
+    : TransferBase(options)
+    , m_Label(label)
+    , m_Overrun(false)
+    , m_View(kMemSerialization)
+    , m_ViewReader(m_View)
 {
-    uint8_t* out = static_cast<uint8_t*>(destination);
-    const size_t available = m_Position < m_Size ? m_Size - m_Position : 0;
-    const size_t count = size < available ? size : available;
-    if (count != 0)
-        memcpy(out, m_Data + m_Position, count);
-    if (count < size)
-    {
-        memset(out + count, 0, size - count);
-        m_Overrun = true;
-    }
-    m_Position += size;
+    m_Cursor.Init(reader, start, size);
 }
 
-void BinaryReadTransfer::Skip(size_t size)
+bool BinaryReadTransfer::CountFits(int32_t count, size_t minimumSize)
 {
-    m_Position += size;
-    if (m_Position > m_Size)
-        m_Overrun = true;
+    if (count == 0)
+        return true;
+    const uint64_t position = m_Cursor.GetPosition();
+    const uint64_t end = m_Cursor.GetEnd();
+    const uint64_t remaining = position < end ? end - position : 0;
+    if (count > 0 && static_cast<uint64_t>(count) * minimumSize <= remaining)
+        return true;
+    // Let the cursor report the corruption, then read nothing.
+    m_Cursor.CheckBounds(position, count > 0 ? static_cast<uint64_t>(count) * minimumSize : remaining + 1);
+    m_Overrun = true;
+    return false;
 }
 
-void BinaryReadTransfer::Align()
+uint32_t BinaryReadTransfer::TransferTypelessData(void* data, size_t capacity, uint32_t)
 {
-    m_Position = (m_Position + 3) & ~static_cast<size_t>(3);
+    uint32_t size = 0;
+    m_Cursor.ReadValue(size);
+    if (size == 0)
+        return 0;
+    if (!CountFits(static_cast<int32_t>(size), 1))
+        return 0;
+    if (data != nullptr && size <= capacity)
+        m_Cursor.Read(data, size);
+    else
+        m_Cursor.Skip(size);
+    Align();
+    return size;
 }

@@ -1,74 +1,100 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializedReadCursor.h"
 #include "Runtime/Serialize/TransferBase.h"
 
 #include <cstddef>
 
-// Reads fields in declaration order from a byte range, without a layout check. Reading past
-// the end delivers zero bytes and marks the transfer as overrun.
+// Reads fields in declaration order, without a layout check. Reads past the end of the data
+// are caught by the cursor (zeros, one corruption message); a count that the remaining data
+// cannot hold reads no elements and counts as an overrun.
 class BinaryReadTransfer : public TransferBase
 {
 public:
     static constexpr TransferKind kKind = TransferKind::kBinaryRead;
 
     BinaryReadTransfer(const void* data, size_t size, uint32_t options, MemLabelId label = kMemBaseObject);
+    // Reads [start, start + size) of the reader.
+    BinaryReadTransfer(CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label = kMemBaseObject);
+    BinaryReadTransfer(const BinaryReadTransfer&) = delete;
+    BinaryReadTransfer& operator=(const BinaryReadTransfer&) = delete;
 
-    void Read(void* destination, size_t size);
-    void Skip(size_t size);
-    // Moves to the next multiple of 4 from the start of the data.
-    void Align();
+    void Read(void* destination, size_t size) { m_Cursor.Read(destination, size); }
+    void ReadDirect(void* destination, size_t size) { m_Cursor.Read(destination, size); }
+    void Skip(size_t size) { m_Cursor.Skip(size); }
+    // Next multiple of 4 from the start of the cached data (the file or the byte array).
+    void Align() { m_Cursor.Align(); }
     void SetVersion(int) {}
-    size_t GetPosition() const { return m_Position; }
-    bool HasOverrun() const { return m_Overrun; }
+    // Bytes consumed since the start of the range.
+    uint64_t GetPosition() const { return m_Cursor.GetPosition() - m_Cursor.GetStart(); }
+    uint64_t GetAbsolutePosition() const { return m_Cursor.GetPosition(); }
+    bool HasOverrun() const { return m_Overrun || m_Cursor.IsPastEnd(); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // Unlocks the cursor's block and answers the final absolute position.
+    uint64_t Finish() { return m_Cursor.Finish(); }
+    SerializedReadCursor& GetCursor() { return m_Cursor; }
 
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
+    // Reads the byte count, then that many bytes into data (skipped when data is null) and
+    // aligns. Answers the count.
+    uint32_t TransferTypelessData(void* data, size_t capacity, uint32_t metaFlags = 0);
 
 private:
-    const uint8_t* m_Data;
-    size_t m_Size;
-    size_t m_Position;
-    bool m_Overrun;
+    // Whether count elements of at least minimumSize bytes can still lie in the data; marks
+    // the overrun when not.
+    bool CountFits(int32_t count, size_t minimumSize);
+
     MemLabelId m_Label;
+    bool m_Overrun;
+    dynamic_array<uint8_t> m_View;
+    MemoryCacheReader m_ViewReader;
+    SerializedReadCursor m_Cursor;
 };
 
 template<class T>
 void BinaryReadTransfer::Transfer(T& data, const char*, uint32_t)
 {
     if constexpr (kIsBasicSerializeType<T>)
-        Read(&data, sizeof(T));
+        m_Cursor.ReadValue(data);
     else if constexpr (kIsEngineString<T>)
     {
         int32_t length = 0;
-        Read(&length, sizeof(length));
-        const size_t available = m_Size - (m_Position < m_Size ? m_Position : m_Size);
-        const size_t count = length < 0 ? 0 : (static_cast<size_t>(length) < available ? static_cast<size_t>(length) : available);
-        data.assign(reinterpret_cast<const char*>(m_Data + (m_Position < m_Size ? m_Position : m_Size)), count);
-        Skip(length < 0 ? 0 : static_cast<size_t>(length));
+        m_Cursor.ReadValue(length);
+        if (!CountFits(length, 1))
+            length = 0;
+        data.resize(static_cast<size_t>(length));
+        if (length != 0)
+            m_Cursor.Read(&data[0], static_cast<size_t>(length));
         Align();
     }
     else if constexpr (kIsDynamicArray<T>)
     {
         using Element = typename T::value_type;
         int32_t count = 0;
-        Read(&count, sizeof(count));
-        const size_t remaining = m_Position < m_Size ? m_Size - m_Position : 0;
-        // A count beyond what the data can hold is corrupt: read none.
-        if (count < 0 || static_cast<size_t>(count) > remaining)
-        {
-            if (count != 0)
-                m_Overrun = true;
+        m_Cursor.ReadValue(count);
+        if (!CountFits(count, 1))
             count = 0;
+        if constexpr (IsPlainBlockType<Element>())
+        {
+            if (!CountFits(count, sizeof(Element)))
+                count = 0;
+            data.resize_initialized(static_cast<size_t>(count));
+            if (count != 0)
+                m_Cursor.Read(data.data(), static_cast<size_t>(count) * sizeof(Element));
         }
-        data.resize_initialized(static_cast<size_t>(count));
-        for (Element& element : data)
-            Transfer(element, "data");
-        if constexpr (kIsBasicSerializeType<Element> && sizeof(Element) < 4)
+        else
+        {
+            data.resize_initialized(static_cast<size_t>(count));
+            for (Element& element : data)
+                Transfer(element, "data");
+        }
+        if constexpr (kArrayNeedsAlign<Element>)
             Align();
     }
     else
-        data.Transfer(*this);
+        SerializeTraits<T>::Transfer(data, *this);
 }

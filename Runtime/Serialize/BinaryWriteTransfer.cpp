@@ -2,19 +2,21 @@
 
 BinaryWriteTransfer::BinaryWriteTransfer(dynamic_array<uint8_t>& output, uint32_t options)
     : TransferBase(options)
-    , m_Output(output)
 {
+    m_Cursor.InitAppending(output);
 }
 
-void BinaryWriteTransfer::Write(const void* data, size_t size)
+BinaryWriteTransfer::BinaryWriteTransfer(CacheWriterBase& writer, uint32_t options)
+    : TransferBase(options)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    m_Output.insert(m_Output.end(), bytes, bytes + size);
+    m_Cursor.Init(writer);
 }
 
-void BinaryWriteTransfer::Align()
+void BinaryWriteTransfer::TransferTypelessData(uint32_t size, const void* data, uint32_t)
 {
-    static const uint8_t kZeros[3] = {};
-    const size_t padding = (4 - m_Output.size() % 4) % 4;
-    Write(kZeros, padding);
+    m_Cursor.WriteValue(size);
+    if (size == 0)
+        return;
+    Write(data, size);
+    Align();
 }

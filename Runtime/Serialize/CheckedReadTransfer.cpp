@@ -1,7 +1,9 @@
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -13,10 +15,51 @@ struct TypeConversion
     TypeConversionFunction function;
 };
 
+bool ConversionLess(const TypeConversion& a, const char* storedType, const char* codeType)
+{
+    const int first = strcmp(a.storedType, storedType);
+    return first != 0 ? first < 0 : strcmp(a.codeType, codeType) < 0;
+}
+
+// Ordered by (stored type, code type).
 dynamic_array<TypeConversion>& Conversions()
 {
     static dynamic_array<TypeConversion>* conversions = new dynamic_array<TypeConversion>(kMemSerialization);
     return *conversions;
+}
+
+TypeConversion* FindConversionSlot(const char* storedType, const char* codeType)
+{
+    dynamic_array<TypeConversion>& conversions = Conversions();
+    TypeConversion* found = std::lower_bound(conversions.begin(), conversions.end(), 0,
+        [&](const TypeConversion& entry, int) { return ConversionLess(entry, storedType, codeType); });
+    if (found != conversions.end() && strcmp(found->storedType, storedType) == 0 && strcmp(found->codeType, codeType) == 0)
+        return found;
+    return nullptr;
+}
+
+struct RenamedField
+{
+    const char* className;
+    const char* currentName;
+    const char* formerName;
+};
+
+int CompareRenamed(const RenamedField& a, const RenamedField& b)
+{
+    int c = strcmp(a.className, b.className);
+    if (c == 0)
+        c = strcmp(a.currentName, b.currentName);
+    if (c == 0)
+        c = strcmp(a.formerName, b.formerName);
+    return c;
+}
+
+// Ordered by (class, current name, former name).
+dynamic_array<RenamedField>& RenamedFields()
+{
+    static dynamic_array<RenamedField>* fields = new dynamic_array<RenamedField>(kMemSerialization);
+    return *fields;
 }
 
 constexpr int kStackReserve = 64;
@@ -24,48 +67,99 @@ constexpr int kStackReserve = 64;
 
 void RegisterTypeConversion(const char* storedType, const char* codeType, TypeConversionFunction function)
 {
-    for (TypeConversion& conversion : Conversions())
+    if (TypeConversion* existing = FindConversionSlot(storedType, codeType))
     {
-        if (strcmp(conversion.storedType, storedType) == 0 && strcmp(conversion.codeType, codeType) == 0)
-        {
-            conversion.function = function;
-            return;
-        }
+        existing->function = function;
+        return;
     }
-    Conversions().push_back(TypeConversion {storedType, codeType, function});
+    dynamic_array<TypeConversion>& conversions = Conversions();
+    TypeConversion* position = std::lower_bound(conversions.begin(), conversions.end(), 0,
+        [&](const TypeConversion& entry, int) { return ConversionLess(entry, storedType, codeType); });
+    conversions.insert(position, TypeConversion {storedType, codeType, function});
 }
 
 void UnregisterTypeConversion(const char* storedType, const char* codeType)
 {
-    dynamic_array<TypeConversion>& conversions = Conversions();
-    for (size_t i = 0; i < conversions.size(); ++i)
-    {
-        if (strcmp(conversions[i].storedType, storedType) == 0 && strcmp(conversions[i].codeType, codeType) == 0)
-        {
-            conversions.erase(conversions.begin() + i);
-            return;
-        }
-    }
+    if (TypeConversion* existing = FindConversionSlot(storedType, codeType))
+        Conversions().erase(existing);
 }
 
 TypeConversionFunction FindTypeConversion(const char* storedType, const char* codeType)
 {
-    for (const TypeConversion& conversion : Conversions())
-        if (strcmp(conversion.storedType, storedType) == 0 && strcmp(conversion.codeType, codeType) == 0)
-            return conversion.function;
-    return nullptr;
+    TypeConversion* existing = FindConversionSlot(storedType, codeType);
+    return existing != nullptr ? existing->function : nullptr;
+}
+
+void RegisterRenamedField(const char* className, const char* formerName, const char* currentName)
+{
+    const RenamedField field {className, currentName, formerName};
+    dynamic_array<RenamedField>& fields = RenamedFields();
+    RenamedField* position = std::lower_bound(fields.begin(), fields.end(), field,
+        [](const RenamedField& a, const RenamedField& b) { return CompareRenamed(a, b) < 0; });
+    if (position != fields.end() && CompareRenamed(*position, field) == 0)
+        return;
+    fields.insert(position, field);
+}
+
+void RegisterRenamedFieldForDerived(const char* baseClassName, const char* formerName, const char* currentName)
+{
+    const RuntimeTypeInfo* base = FindRuntimeTypeByName(baseClassName);
+    if (base == nullptr)
+        return;
+    dynamic_array<const RuntimeTypeInfo*> derived(kMemTempAlloc);
+    FindAllDerivedRuntimeTypes(base, derived, 0);
+    for (const RuntimeTypeInfo* type : derived)
+        RegisterRenamedField(type->className, formerName, currentName);
+}
+
+bool IsFormerFieldName(const char* className, const char* currentName, const char* storedName)
+{
+    if (className == nullptr)
+        return false;
+    const RenamedField key {className, currentName, storedName};
+    const dynamic_array<RenamedField>& fields = RenamedFields();
+    const RenamedField* position = std::lower_bound(fields.begin(), fields.end(), key,
+        [](const RenamedField& a, const RenamedField& b) { return CompareRenamed(a, b) < 0; });
+    return position != fields.end() && CompareRenamed(*position, key) == 0;
+}
+
+void ClearRenamedFields()
+{
+    RenamedFields().clear();
 }
 
 CheckedReadTransfer::CheckedReadTransfer(const TypeTree& storedTree, const void* data, size_t size, uint32_t options, MemLabelId label)
     : TransferBase(options)
     , m_Tree(storedTree)
-    , m_Data(static_cast<const uint8_t*>(data))
-    , m_Size(size)
     , m_Label(label)
+    , m_View(kMemSerialization)
+    , m_ViewReader(m_View)
+    , m_Start(0)
+    , m_Size(size)
     , m_TypeStack(kMemSerialization)
     , m_ArrayStack(kMemSerialization)
     , m_DidReadLastProperty(false)
 {
+    uint8_t* bytes = const_cast<uint8_t*>(static_cast<const uint8_t*>(data));
+    m_View.assign_external(bytes, bytes + size);
+    m_Cursor.Init(m_ViewReader, 0, size);
+    m_TypeStack.reserve(kStackReserve);
+    m_ArrayStack.reserve(kStackReserve);
+}
+
+CheckedReadTransfer::CheckedReadTransfer(const TypeTree& storedTree, CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label)
+    : TransferBase(options)
+    , m_Tree(storedTree)
+    , m_Label(label)
+    , m_View(kMemSerialization)
+    , m_ViewReader(m_View)
+    , m_Start(start)
+    , m_Size(size)
+    , m_TypeStack(kMemSerialization)
+    , m_ArrayStack(kMemSerialization)
+    , m_DidReadLastProperty(false)
+{
+    m_Cursor.Init(reader, start, size);
     m_TypeStack.reserve(kStackReserve);
     m_ArrayStack.reserve(kStackReserve);
 }
@@ -73,18 +167,28 @@ CheckedReadTransfer::CheckedReadTransfer(const TypeTree& storedTree, const void*
 bool CheckedReadTransfer::IsFixedSize(int node) const
 {
     const TypeTreeNode& n = m_Tree.Node(node);
-    return n.byteSize != -1 && (n.metaFlags & (kAlignBytesMetaFlag | kAnyChildUsesAlignBytesMetaFlag)) == 0;
+    return n.m_ByteSize != -1 && (n.m_MetaFlag & (kAlignBytesMetaFlag | kAnyChildUsesAlignBytesMetaFlag)) == 0;
 }
 
-uint64_t CheckedReadTransfer::SkipNode(int node, uint64_t position) const
+bool CheckedReadTransfer::CountFits(int32_t count)
+{
+    // Every element takes at least one byte of the object's data.
+    if (count >= 0 && static_cast<uint64_t>(count) <= m_Size)
+        return true;
+    m_Cursor.CheckBounds(GetCurrentPosition(), count >= 0 ? static_cast<uint64_t>(count) : m_Size + 1);
+    return false;
+}
+
+uint64_t CheckedReadTransfer::SkipNode(int node, uint64_t position)
 {
     const TypeTreeNode& n = m_Tree.Node(node);
-    if (n.byteSize != -1 && (n.metaFlags & kAnyChildUsesAlignBytesMetaFlag) == 0)
-        position += static_cast<uint64_t>(n.byteSize);
-    else if (n.isArray)
+    const uint64_t end = m_Start + m_Size;
+    if (n.m_ByteSize != -1 && (n.m_MetaFlag & kAnyChildUsesAlignBytesMetaFlag) == 0)
+        position += static_cast<uint64_t>(n.m_ByteSize);
+    else if (n.m_IsArray)
     {
         int32_t count = 0;
-        const_cast<CheckedReadTransfer*>(this)->ReadBytes(&count, sizeof(count), position);
+        ReadBytes(&count, sizeof(count), position);
         SwapBytes(&count, sizeof(count));
         position += 4;
         const int sizeNode = m_Tree.FirstChild(node);
@@ -92,36 +196,36 @@ uint64_t CheckedReadTransfer::SkipNode(int node, uint64_t position) const
         if (element != TypeTree::kNoNode && count > 0)
         {
             if (IsFixedSize(element))
-                position += static_cast<uint64_t>(count) * static_cast<uint64_t>(m_Tree.Node(element).byteSize);
+                position += static_cast<uint64_t>(count) * static_cast<uint64_t>(m_Tree.Node(element).m_ByteSize);
             else
-                for (int32_t i = 0; i < count && position <= m_Size; ++i)
+                for (int32_t i = 0; i < count && position <= end; ++i)
                     position = SkipNode(element, position);
         }
     }
     else
     {
-        for (int child = m_Tree.FirstChild(node); child != TypeTree::kNoNode; child = m_Tree.NextSibling(child))
+        for (int child = m_Tree.FirstChild(node); child != TypeTree::kNoNode && position <= end; child = m_Tree.NextSibling(child))
             position = SkipNode(child, position);
     }
-    if (n.metaFlags & kAlignBytesMetaFlag)
+    if (n.m_MetaFlag & kAlignBytesMetaFlag)
         position = (position + 3) & ~static_cast<uint64_t>(3);
     return position;
 }
 
-uint64_t CheckedReadTransfer::ElementPosition(int arrayNode, int elementNode, uint64_t firstElementPosition)
+uint64_t CheckedReadTransfer::ElementPosition(int elementNode, uint64_t firstElementPosition)
 {
-    (void)arrayNode;
     ArrayStackEntry& array = m_ArrayStack.back();
     const int index = array.elementIndex;
     if (IsFixedSize(elementNode))
-        return firstElementPosition + static_cast<uint64_t>(index) * static_cast<uint64_t>(m_Tree.Node(elementNode).byteSize);
+        return firstElementPosition + static_cast<uint64_t>(index) * static_cast<uint64_t>(m_Tree.Node(elementNode).m_ByteSize);
 
     if (index < array.cachedIndex || array.cachedIndex < 0)
     {
         array.cachedIndex = 0;
         array.cachedPosition = firstElementPosition;
     }
-    while (array.cachedIndex < index && array.cachedPosition <= m_Size)
+    const uint64_t end = m_Start + m_Size;
+    while (array.cachedIndex < index && array.cachedPosition <= end)
     {
         array.cachedPosition = SkipNode(elementNode, array.cachedPosition);
         ++array.cachedIndex;
@@ -140,26 +244,40 @@ int CheckedReadTransfer::BeginTransfer(const char* name, const char* typeName, T
     if (m_TypeStack.empty())
     {
         if (strcmp(m_Tree.Name(0), name) != 0)
-            LogString("name != m_OldBaseType.Name()", 0, "", __LINE__, kLogModeError, 0, 0, 0);
-        m_TypeStack.push_back(TypeStackEntry {0, 0, 1, typeName, m_Tree.FirstChild(0), 0});
+            LogString("name != m_OldBaseType.Name()", 0, "", __LINE__, kLogModeError);
+        m_TypeStack.push_back(TypeStackEntry {0, m_Start, 1, typeName, m_Tree.FirstChild(0), m_Start});
         return kFieldMatches;
     }
 
     TypeStackEntry& current = m_TypeStack.back();
     const int parent = current.node;
+    const uint64_t end = m_Start + m_Size;
 
-    // Search from the last match onwards, then once more from the first child.
+    // From the last match onwards; then once more from the first child, now also accepting a
+    // former name of the field.
     int matched = TypeTree::kNoNode;
     uint64_t matchedPosition = 0;
-    for (int pass = 0; pass < 2 && matched == TypeTree::kNoNode; ++pass)
+    if (current.cacheChild != TypeTree::kNoNode)
     {
-        int child = pass == 0 ? current.cacheChild : m_Tree.FirstChild(parent);
-        uint64_t position = pass == 0 ? current.cachePosition : current.position;
-        if (pass == 0 && child == TypeTree::kNoNode)
-            continue;
-        for (; child != TypeTree::kNoNode; child = m_Tree.NextSibling(child))
+        uint64_t position = current.cachePosition;
+        for (int child = current.cacheChild; child != TypeTree::kNoNode && position <= end; child = m_Tree.NextSibling(child))
         {
             if (strcmp(m_Tree.Name(child), name) == 0)
+            {
+                matched = child;
+                matchedPosition = position;
+                break;
+            }
+            position = SkipNode(child, position);
+        }
+    }
+    if (matched == TypeTree::kNoNode)
+    {
+        uint64_t position = current.position;
+        for (int child = m_Tree.FirstChild(parent); child != TypeTree::kNoNode && position <= end; child = m_Tree.NextSibling(child))
+        {
+            const char* storedName = m_Tree.Name(child);
+            if (strcmp(storedName, name) == 0 || IsFormerFieldName(current.requestedType, name, storedName))
             {
                 matched = child;
                 matchedPosition = position;
@@ -173,9 +291,9 @@ int CheckedReadTransfer::BeginTransfer(const char* name, const char* typeName, T
 
     current.cacheChild = matched;
     current.cachePosition = matchedPosition;
-    if (m_Tree.Node(parent).isArray && matched != m_Tree.FirstChild(parent) && !m_ArrayStack.empty())
+    if (m_Tree.Node(parent).m_IsArray && matched != m_Tree.FirstChild(parent) && !m_ArrayStack.empty())
     {
-        matchedPosition = ElementPosition(parent, matched, matchedPosition);
+        matchedPosition = ElementPosition(matched, matchedPosition);
         ++m_ArrayStack.back().elementIndex;
     }
 
@@ -201,7 +319,7 @@ int CheckedReadTransfer::BeginArrayTransfer(const char* name, const char* typeNa
         return kFieldAbsent;
     size = 0;
     TypeConversionFunction converter = nullptr;
-    int result = BeginTransfer("size", "int", &converter);
+    const int result = BeginTransfer("size", "int", &converter);
     if (result > 0)
         ReadValue(&size, sizeof(size));
     else if (result < 0 && converter != nullptr)
@@ -219,15 +337,27 @@ void CheckedReadTransfer::EndArrayTransfer()
     EndTransfer();
 }
 
+uint32_t CheckedReadTransfer::TransferTypelessData(void* data, size_t capacity, const char* name, uint32_t)
+{
+    int32_t count = 0;
+    if (BeginArrayTransfer(name, "TypelessData", count) == kFieldAbsent)
+        return 0;
+    // The bytes follow the count.
+    const uint64_t position = m_TypeStack.back().position + 4;
+    EndArrayTransfer();
+    if (count <= 0 || !CountFits(count))
+        return 0;
+    if (data != nullptr && static_cast<size_t>(count) <= capacity)
+        ReadBytes(data, static_cast<size_t>(count), position);
+    else
+        m_Cursor.Seek(position);
+    return static_cast<uint32_t>(count);
+}
+
 void CheckedReadTransfer::ReadBytes(void* destination, size_t size, uint64_t position)
 {
-    uint8_t* out = static_cast<uint8_t*>(destination);
-    const uint64_t available = position < m_Size ? m_Size - position : 0;
-    const size_t count = size < available ? size : static_cast<size_t>(available);
-    if (count != 0)
-        memcpy(out, m_Data + position, count);
-    if (count < size)
-        memset(out + count, 0, size - count);
+    m_Cursor.Seek(position);
+    m_Cursor.Read(destination, size);
 }
 
 void CheckedReadTransfer::SwapBytes(void* data, size_t size) const
@@ -235,12 +365,7 @@ void CheckedReadTransfer::SwapBytes(void* data, size_t size) const
     if (!ConvertEndianess() || size < 2)
         return;
     uint8_t* bytes = static_cast<uint8_t*>(data);
-    for (size_t i = 0; i < size / 2; ++i)
-    {
-        uint8_t t = bytes[i];
-        bytes[i] = bytes[size - 1 - i];
-        bytes[size - 1 - i] = t;
-    }
+    std::reverse(bytes, bytes + size);
 }
 
 void CheckedReadTransfer::ReadValue(void* destination, size_t size)
@@ -251,6 +376,11 @@ void CheckedReadTransfer::ReadValue(void* destination, size_t size)
     SwapBytes(destination, size);
 }
 
+uint64_t CheckedReadTransfer::Finish()
+{
+    return m_Cursor.Finish();
+}
+
 void CheckedReadTransfer::SetVersion(int version)
 {
     if (!m_TypeStack.empty())
@@ -259,17 +389,17 @@ void CheckedReadTransfer::SetVersion(int version)
 
 bool CheckedReadTransfer::IsCurrentVersion() const
 {
-    return !m_TypeStack.empty() && m_Tree.Node(m_TypeStack.back().node).version == m_TypeStack.back().expectedVersion;
+    return !m_TypeStack.empty() && m_Tree.Node(m_TypeStack.back().node).m_Version == m_TypeStack.back().expectedVersion;
 }
 
 bool CheckedReadTransfer::FileVersionEquals(int version) const
 {
-    return !m_TypeStack.empty() && m_Tree.Node(m_TypeStack.back().node).version == version;
+    return !m_TypeStack.empty() && m_Tree.Node(m_TypeStack.back().node).m_Version == version;
 }
 
 bool CheckedReadTransfer::FileVersionAtMost(int version) const
 {
-    return !m_TypeStack.empty() && m_Tree.Node(m_TypeStack.back().node).version <= version;
+    return !m_TypeStack.empty() && m_Tree.Node(m_TypeStack.back().node).m_Version <= version;
 }
 
 const char* CheckedReadTransfer::GetCurrentStoredType() const
@@ -280,4 +410,9 @@ const char* CheckedReadTransfer::GetCurrentStoredType() const
 int CheckedReadTransfer::GetCurrentNode() const
 {
     return m_TypeStack.empty() ? TypeTree::kNoNode : m_TypeStack.back().node;
+}
+
+uint64_t CheckedReadTransfer::GetCurrentPosition() const
+{
+    return m_TypeStack.empty() ? m_Start : m_TypeStack.back().position;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializedReadCursor.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 
@@ -12,15 +14,23 @@ class CheckedReadTransfer;
 // Reads a stored value of another type into the destination, through the transfer.
 using TypeConversionFunction = bool (*)(void* destination, CheckedReadTransfer& transfer);
 
-// Conversions between a stored type name and the type name the code asks for.
+// The conversions between a stored type name and the type name the code asks for.
 void RegisterTypeConversion(const char* storedType, const char* codeType, TypeConversionFunction function);
 void UnregisterTypeConversion(const char* storedType, const char* codeType);
 TypeConversionFunction FindTypeConversion(const char* storedType, const char* codeType);
 
+// Former field names: the checked read finds a field stored under a former name of it. The
+// names are kept as given (static text).
+void RegisterRenamedField(const char* className, const char* formerName, const char* currentName);
+// The same for the base class and every class derived from it.
+void RegisterRenamedFieldForDerived(const char* baseClassName, const char* formerName, const char* currentName);
+bool IsFormerFieldName(const char* className, const char* currentName, const char* storedName);
+void ClearRenamedFields();
+
 // Reads data whose layout is described by a stored type tree: fields are matched by name in
-// any order, a field missing from the data leaves the code's value untouched, stored values of
-// another type go through a registered conversion, and big-endian data (option kSwapEndianess)
-// is byte-swapped.
+// any order (and under former names), a field missing from the data leaves the code's value
+// untouched, stored values of another type go through a registered conversion, and data of
+// the other byte order (option kSwapEndianess) is byte-swapped.
 class CheckedReadTransfer : public TransferBase
 {
 public:
@@ -33,20 +43,26 @@ public:
     static constexpr int kFieldNeedsConversion = -1;
 
     CheckedReadTransfer(const TypeTree& storedTree, const void* data, size_t size, uint32_t options, MemLabelId label = kMemBaseObject);
+    // Reads the object stored at [start, start + size) of the reader.
+    CheckedReadTransfer(const TypeTree& storedTree, CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label = kMemBaseObject);
+    CheckedReadTransfer(const CheckedReadTransfer&) = delete;
+    CheckedReadTransfer& operator=(const CheckedReadTransfer&) = delete;
 
     // Enters the stored field of that name. Absent: kFieldAbsent, and EndTransfer must not be
     // called. Same type (or a mismatch allowed): kFieldMatches, or kFieldMatchesFixedSize when
-    // the value can be read as one block. Another type: kFieldNeedsConversion with the
+    // the value may be read as one block. Another type: kFieldNeedsConversion with the
     // registered conversion (or null) in converter.
     int BeginTransfer(const char* name, const char* typeName, TypeConversionFunction* converter, bool allowTypeMismatch = false);
     void EndTransfer();
-    // Enters an array field and reads its element count; 0 when absent.
+    // Enters an array field and reads its element count; kFieldAbsent when absent.
     int BeginArrayTransfer(const char* name, const char* typeName, int32_t& size);
     void EndArrayTransfer();
 
     // Reads a value of the given size at the current field, byte-swapped when asked.
     void ReadValue(void* destination, size_t size);
+    // Reads raw bytes at an absolute position (no swapping).
     void ReadBytes(void* destination, size_t size, uint64_t position);
+    void SwapBytes(void* data, size_t size) const;
 
     void SetVersion(int version);
     bool IsCurrentVersion() const;
@@ -57,11 +73,19 @@ public:
     // The stored type name of the current field.
     const char* GetCurrentStoredType() const;
     int GetCurrentNode() const;
+    // The byte position of the current field's data.
+    uint64_t GetCurrentPosition() const;
     bool DidReadLastProperty() const { return m_DidReadLastProperty; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // Unlocks the cursor's block and answers its final position.
+    uint64_t Finish();
+    SerializedReadCursor& GetCursor() { return m_Cursor; }
 
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
+    // Reads a typeless byte array's count; the bytes follow at the cursor. Copies them into
+    // data when it is given and large enough. Answers the count (0 when absent).
+    uint32_t TransferTypelessData(void* data, size_t capacity, const char* name = "m_Data", uint32_t metaFlags = 0);
 
 private:
     struct TypeStackEntry
@@ -80,18 +104,21 @@ private:
         int cachedIndex;
     };
 
-    uint64_t SkipNode(int node, uint64_t position) const;
+    uint64_t SkipNode(int node, uint64_t position);
     bool IsFixedSize(int node) const;
-    uint64_t ElementPosition(int arrayNode, int elementNode, uint64_t firstElementPosition);
-    void SwapBytes(void* data, size_t size) const;
+    uint64_t ElementPosition(int elementNode, uint64_t firstElementPosition);
+    bool CountFits(int32_t count);
 
     template<class Element, class Container>
     void TransferElements(Container& data, int32_t count);
 
     const TypeTree& m_Tree;
-    const uint8_t* m_Data;
-    size_t m_Size;
     MemLabelId m_Label;
+    dynamic_array<uint8_t> m_View;
+    MemoryCacheReader m_ViewReader;
+    SerializedReadCursor m_Cursor;
+    uint64_t m_Start;
+    uint64_t m_Size;
     dynamic_array<TypeStackEntry> m_TypeStack;
     dynamic_array<ArrayStackEntry> m_ArrayStack;
     bool m_DidReadLastProperty;
@@ -103,7 +130,7 @@ void CheckedReadTransfer::Transfer(T& data, const char* name, uint32_t)
     TypeConversionFunction converter = nullptr;
     if constexpr (kIsBasicSerializeType<T>)
     {
-        int result = BeginTransfer(name, SerializeTypeString<T>(), &converter);
+        const int result = BeginTransfer(name, SerializeTypeString<T>(), &converter);
         if (result == kFieldAbsent)
             return;
         if (result > 0)
@@ -114,7 +141,7 @@ void CheckedReadTransfer::Transfer(T& data, const char* name, uint32_t)
     }
     else if constexpr (kIsEngineString<T> || kIsDynamicArray<T>)
     {
-        int result = BeginTransfer(name, SerializeTypeString<T>(), &converter);
+        const int result = BeginTransfer(name, SerializeTypeString<T>(), &converter);
         if (result == kFieldAbsent)
             return;
         if (result > 0)
@@ -135,11 +162,11 @@ void CheckedReadTransfer::Transfer(T& data, const char* name, uint32_t)
     }
     else
     {
-        int result = BeginTransfer(name, SerializeTypeString<T>(), &converter);
+        const int result = BeginTransfer(name, SerializeTypeString<T>(), &converter);
         if (result == kFieldAbsent)
             return;
         if (result > 0)
-            data.Transfer(*this);
+            SerializeTraits<T>::Transfer(data, *this);
         else if (converter != nullptr)
             converter(&data, *this);
         EndTransfer();
@@ -149,41 +176,45 @@ void CheckedReadTransfer::Transfer(T& data, const char* name, uint32_t)
 template<class Element, class Container>
 void CheckedReadTransfer::TransferElements(Container& data, int32_t count)
 {
-    // Every element takes at least one byte: a larger count is corrupt.
-    if (count < 0 || static_cast<size_t>(count) > m_Size)
+    if (!CountFits(count))
         count = 0;
     data.resize(static_cast<size_t>(count));
-    int32_t first = 0;
-    if constexpr (kIsBasicSerializeType<Element>)
+    if (count == 0)
+        return;
+    // The element is looked up once: plain elements of the stored type are then located by
+    // multiplication and, when they are laid out as in memory, copied as one block.
+    TypeConversionFunction converter = nullptr;
+    const int result = BeginTransfer("data", SerializeTypeString<Element>(), &converter);
+    if (result == kFieldAbsent)
+        return;
+    if (result == kFieldMatchesFixedSize)
     {
-        if (count == 0)
-            return;
-        // Plain elements of the stored type are located by multiplication after one lookup.
-        TypeConversionFunction converter = nullptr;
-        int result = BeginTransfer("data", SerializeTypeString<Element>(), &converter);
-        if (result == kFieldAbsent)
-            return;
         const uint64_t start = m_TypeStack.back().position;
-        const int32_t direct = result == kFieldMatchesFixedSize ? count : 1;
-        for (int32_t i = 0; i < direct; ++i)
+        const int32_t storedSize = m_Tree.Node(m_TypeStack.back().node).m_ByteSize;
+        if constexpr (IsPlainBlockType<Element>())
         {
-            Element value {};
-            if (result > 0)
+            if (!ConvertEndianess() && storedSize == static_cast<int32_t>(sizeof(Element)))
             {
-                ReadBytes(&value, sizeof(Element), start + static_cast<uint64_t>(i) * sizeof(Element));
-                SwapBytes(&value, sizeof(Element));
+                ReadBytes(&data[0], static_cast<size_t>(count) * sizeof(Element), start);
+                EndTransfer();
+                return;
             }
-            else if (converter != nullptr)
-                converter(&value, *this);
-            data[static_cast<size_t>(i)] = value;
+        }
+        for (int32_t i = 0; i < count; ++i)
+        {
+            m_TypeStack.back().position = start + static_cast<uint64_t>(i) * static_cast<uint64_t>(storedSize);
+            m_TypeStack.back().cacheChild = m_Tree.FirstChild(m_TypeStack.back().node);
+            m_TypeStack.back().cachePosition = m_TypeStack.back().position;
+            if constexpr (kIsBasicSerializeType<Element>)
+                ReadValue(&data[static_cast<size_t>(i)], sizeof(Element));
+            else if constexpr (!kIsEngineString<Element> && !kIsDynamicArray<Element>)
+                SerializeTraits<Element>::Transfer(data[static_cast<size_t>(i)], *this);
         }
         EndTransfer();
-        first = direct;
+        return;
     }
-    for (int32_t i = first; i < count; ++i)
-    {
-        Element element {};
-        Transfer(element, "data");
-        data[static_cast<size_t>(i)] = element;
-    }
+    EndTransfer();
+    m_ArrayStack.back().elementIndex = 0;
+    for (int32_t i = 0; i < count; ++i)
+        Transfer(data[static_cast<size_t>(i)], "data");
 }

@@ -1,13 +1,905 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Misc/StringUtility.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace
 {
 PersistentManager* s_PersistentManager;
+
+void LogError(const char* message, int32_t instanceID = 0)
+{
+    LogString(message, 0, "", __LINE__, kLogModeError, instanceID);
 }
+
+bool IsFileCreated(const EngineString& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The whole companion file, or null when it does not exist.
+dynamic_array<uint8_t>* ReadResourceImage(const EngineString& path)
+{
+    if (!IsFileCreated(path))
+        return nullptr;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return nullptr;
+    struct stat info;
+    stat(path.c_str(), &info);
+    dynamic_array<uint8_t>* image = new dynamic_array<uint8_t>(kMemSerialization);
+    image->resize_uninitialized(static_cast<size_t>(info.st_size), true);
+    const size_t read = image->empty() ? 0 : fread(image->data(), 1, image->size(), file);
+    fclose(file);
+    if (read != image->size())
+        LogError("Resource image couldn't be loaded completely");
+    return image;
+}
+
+bool IsBuiltinResourcesPath(const EngineString& path)
+{
+    return StrICmp(path.c_str(), "library/zizav default resources") == 0 || StrICmp(path.c_str(), "library/zizav editor resources") == 0;
+}
+}
+
+void LoadProgress::Step()
+{
+    done = std::min(done + 1.0f, total);
+    if (progress != nullptr)
+        *progress = total == 0.0f ? 1.0f : done * scale / total;
+}
+
+void LoadProgress::ObjectLoaded(Object* object) const
+{
+    for (const Callback& callback : callbacks)
+        callback.function(object, callback.userData);
+}
+
+PersistentManager::PersistentManager(MemLabelId label)
+    : m_PathRemaps(kMemSerialization)
+    , m_Streams(label)
+    , m_GlobalToLocal(label)
+    , m_LocalToGlobal(label)
+    , m_KeyToID(kMemSerialization)
+    , m_IDToKey(kMemSerialization)
+    , m_HighestID(0)
+    , m_PreallocatedStart(0)
+    , m_PreallocatedEnd(0)
+    , m_PreallocatedFile(-1)
+    , m_LoadingFileIndex(-1)
+    , m_WritingFileIndex(-1)
+    , m_WritingFile(nullptr)
+    , m_Integration(kMemSerialization, 64)
+    , m_Label(label)
+{
+}
+
+PersistentManager::~PersistentManager()
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    for (StreamSlot& slot : m_Streams)
+        ReleaseSlot(slot, true);
+}
+
+void PersistentManager::AddFileSlot()
+{
+    m_Streams.push_back(StreamSlot());
+    m_GlobalToLocal.emplace_back(kMemSerialization);
+    m_LocalToGlobal.emplace_back(kMemSerialization);
+}
+
+void PersistentManager::ReleaseSlot(StreamSlot& slot, bool dropDestroyed)
+{
+    if (slot.file != nullptr)
+    {
+        slot.file->Release();
+        slot.file = nullptr;
+    }
+    if (dropDestroyed)
+    {
+        delete slot.destroyedPathIDs;
+        slot.destroyedPathIDs = nullptr;
+    }
+}
+
+int32_t* PersistentManager::FindInTable(IndexTable& table, int32_t key)
+{
+    auto found = std::lower_bound(table.begin(), table.end(), key, [](const std::pair<int32_t, int32_t>& entry, int32_t k) { return entry.first < k; });
+    return found != table.end() && found->first == key ? &found->second : nullptr;
+}
+
+void PersistentManager::SetInTable(IndexTable& table, int32_t key, int32_t value)
+{
+    auto found = std::lower_bound(table.begin(), table.end(), key, [](const std::pair<int32_t, int32_t>& entry, int32_t k) { return entry.first < k; });
+    if (found != table.end() && found->first == key)
+        found->second = value;
+    else
+        table.insert(found, std::make_pair(key, value));
+}
+
+// --- Files ---------------------------------------------------------------------------------
+
+PersistentManager::StreamSlot& PersistentManager::GetStream(int index)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    StreamSlot& slot = m_Streams[static_cast<size_t>(index)];
+    if (slot.file != nullptr)
+        return slot;
+    const EngineString path = FileIndexToPath(index);
+    if (path.empty())
+        return slot;
+    const EngineString fileSystemPath = ResolveFileSystemPath(path);
+    if (!IsFileCreated(fileSystemPath))
+        return slot;
+    const uint32_t options = IsBuiltinResourcesPath(path) ? static_cast<uint32_t>(kBuiltinResourcesFile) : 0u;
+
+    SerializedFile* file = new SerializedFile(kMemSerialization, kMemSerialization);
+    dynamic_array<uint8_t>* images[SerializedFile::kImageCount] = {};
+    images[0] = ReadResourceImage(fileSystemPath + ".resG");
+    images[1] = ReadResourceImage(fileSystemPath + ".res");
+    const int result = file->OpenForRead(fileSystemPath.c_str(), images, options, 0, -1);
+    StreamSlot& opened = m_Streams[static_cast<size_t>(index)];
+    opened.loadResult = result;
+    if (result != 0)
+    {
+        file->Release();
+        return opened;
+    }
+    opened.file = file;
+    RegisterExternals(index);
+    return m_Streams[static_cast<size_t>(index)];
+}
+
+void PersistentManager::RegisterExternals(int index)
+{
+    SerializedFile* file = m_Streams[static_cast<size_t>(index)].file;
+    const std::deque<ExternalFileRef>& externals = file->GetExternals();
+    for (size_t n = 1; n <= externals.size(); ++n)
+    {
+        const ExternalFileRef& external = externals[n - 1];
+        FileIdentifier identifier;
+        identifier.pathName = external.pathName;
+        identifier.type = external.type;
+        memcpy(identifier.guid, external.guid, sizeof(identifier.guid));
+        const int global = FileIdentifierToIndex(identifier, true);
+        SetInTable(m_GlobalToLocal[static_cast<size_t>(index)], global, static_cast<int32_t>(n));
+        SetInTable(m_LocalToGlobal[static_cast<size_t>(index)], static_cast<int32_t>(n), global);
+    }
+    SetInTable(m_LocalToGlobal[static_cast<size_t>(index)], 0, index);
+    SetInTable(m_GlobalToLocal[static_cast<size_t>(index)], index, 0);
+}
+
+SerializedFile* PersistentManager::SerializedFileForPath(const char* path)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, true);
+    return index < 0 ? nullptr : GetStream(index).file;
+}
+
+bool PersistentManager::IsStreamLoaded(const char* path)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, false);
+    return index >= 0 && m_Streams[static_cast<size_t>(index)].file != nullptr;
+}
+
+int PersistentManager::LoadExternalStream(const char* path, const char* filePath, uint32_t options, uint32_t offset, int64_t size)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, true);
+    if (index < 0)
+        return 0;
+    if (m_Streams[static_cast<size_t>(index)].file != nullptr)
+    {
+        LogError("Tryng to load a stream which is already loaded.");
+        return 0;
+    }
+    if (!IsFileCreated(EngineString(filePath)))
+        return 0;
+    SerializedFile* file = new SerializedFile(kMemSerialization, kMemSerialization);
+    const int result = file->OpenForRead(filePath, nullptr, options, offset, size);
+    StreamSlot& slot = m_Streams[static_cast<size_t>(index)];
+    slot.loadResult = result;
+    if (result != 0)
+    {
+        file->Release();
+        return 0;
+    }
+    file->SetLoadedAsStream(true);
+    slot.file = file;
+    RegisterExternals(index);
+    Mutex::AutoLock externalLock(m_ExternalStreamsMutex);
+    m_ExternalStreamPaths.insert(EngineString(path));
+    return 1;
+}
+
+bool PersistentManager::IsExternalStream(const char* path)
+{
+    Mutex::AutoLock lock(m_ExternalStreamsMutex);
+    return m_ExternalStreamPaths.count(EngineString(path)) != 0;
+}
+
+void PersistentManager::UnloadStream(const char* path, bool dropDestroyed)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, false);
+    if (index < 0 || m_Streams[static_cast<size_t>(index)].file == nullptr)
+        return;
+    ReleaseSlot(m_Streams[static_cast<size_t>(index)], dropDestroyed);
+    m_GlobalToLocal[static_cast<size_t>(index)].clear();
+    m_LocalToGlobal[static_cast<size_t>(index)].clear();
+    Mutex::AutoLock externalLock(m_ExternalStreamsMutex);
+    m_ExternalStreamPaths.erase(EngineString(path));
+}
+
+void PersistentManager::UnloadUnusedStreams()
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    int released = 0;
+    int kept = 0;
+    for (size_t index = 0; index < m_Streams.size(); ++index)
+    {
+        StreamSlot& slot = m_Streams[index];
+        if (slot.file == nullptr)
+            continue;
+        const bool hasDestroyed = slot.destroyedPathIDs != nullptr && !slot.destroyedPathIDs->empty();
+        if (slot.file->IsLoadedAsStream() || hasDestroyed)
+        {
+            ++kept;
+            continue;
+        }
+        ReleaseSlot(slot, true);
+        m_GlobalToLocal[index].clear();
+        m_LocalToGlobal[index].clear();
+        ++released;
+    }
+    ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", released, kept);
+}
+
+EngineString PersistentManager::LoadErrorForPath(const char* path)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, true);
+    const int result = index >= 0 ? GetStream(index).loadResult : -1;
+    if (result == 0)
+        return EngineString();
+    if (result == 1)
+        return Format("Failed to load '%s' because its serialized file version is higher than what this version of Zizav supports.", path);
+    return Format("Unknown error occurred while loading '%s'.", path);
+}
+
+// --- Identities ----------------------------------------------------------------------------
+
+SerializedObjectKey PersistentManager::KeyForInstanceID(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    if (m_PreallocatedFile != -1 && instanceID >= m_PreallocatedStart && instanceID <= m_PreallocatedEnd)
+        return SerializedObjectKey {m_PreallocatedFile, (instanceID - m_PreallocatedStart) / 2};
+    auto found = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
+        [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
+    if (found != m_IDToKey.end() && found->first == instanceID)
+        return found->second;
+    return SerializedObjectKey {-1, 0};
+}
+
+int32_t PersistentManager::InstanceIDForKey(const SerializedObjectKey& key)
+{
+    if (key.serializedFileIndex == -1)
+        return 0;
+    Mutex::AutoLock lock(m_StreamMutex);
+    if (m_PreallocatedFile != -1 && key.serializedFileIndex == m_PreallocatedFile)
+        return static_cast<int32_t>(static_cast<uint32_t>(m_PreallocatedStart) + 2u * static_cast<uint32_t>(key.pathID));
+    auto found = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), key,
+        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
+    if (found != m_KeyToID.end() && found->first == key)
+        return found->second;
+    m_HighestID += 2;
+    SetIdentity(key, m_HighestID);
+    return m_HighestID;
+}
+
+void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t instanceID)
+{
+    auto keyPosition = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), key,
+        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
+    if (keyPosition != m_KeyToID.end() && keyPosition->first == key)
+        keyPosition->second = instanceID;
+    else
+        m_KeyToID.insert(keyPosition, std::make_pair(key, instanceID));
+    auto idPosition = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
+        [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
+    if (idPosition != m_IDToKey.end() && idPosition->first == instanceID)
+        idPosition->second = key;
+    else
+        m_IDToKey.insert(idPosition, std::make_pair(instanceID, key));
+}
+
+void PersistentManager::EraseKey(const SerializedObjectKey& key)
+{
+    auto keyPosition = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), key,
+        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
+    if (keyPosition == m_KeyToID.end() || !(keyPosition->first == key))
+        return;
+    const int32_t instanceID = keyPosition->second;
+    m_KeyToID.erase(keyPosition);
+    auto idPosition = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
+        [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
+    if (idPosition != m_IDToKey.end() && idPosition->first == instanceID)
+        m_IDToKey.erase(idPosition);
+}
+
+int32_t PersistentManager::InstanceIDForPathAndPathID(const char* path, int64_t pathID)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, true);
+    return InstanceIDForKey(SerializedObjectKey {index, pathID});
+}
+
+int32_t PersistentManager::LocalRefToInstanceID(int32_t fileIndex, int32_t fileID, int64_t pathID)
+{
+    if (pathID == 0)
+        return 0;
+    Mutex::AutoLock lock(m_StreamMutex);
+    if (fileIndex == -1)
+        fileIndex = m_LoadingFileIndex;
+    if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= m_LocalToGlobal.size())
+        return 0;
+    int32_t global = fileIndex;
+    if (fileID != 0)
+    {
+        const int32_t* found = FindInTable(m_LocalToGlobal[static_cast<size_t>(fileIndex)], fileID);
+        if (found == nullptr)
+            return 0;
+        global = *found;
+    }
+    return InstanceIDForKey(SerializedObjectKey {global, pathID});
+}
+
+void PersistentManager::InstanceIDToLocalRef(int32_t instanceID, int32_t& fileID, int64_t& pathID)
+{
+    fileID = 0;
+    pathID = 0;
+    if (instanceID == 0)
+        return;
+    Mutex::AutoLock lock(m_StreamMutex);
+    const SerializedObjectKey key = KeyForInstanceID(instanceID);
+    if (key.serializedFileIndex < 0 || m_WritingFileIndex < 0)
+        return;
+    IndexTable& globalToLocal = m_GlobalToLocal[static_cast<size_t>(m_WritingFileIndex)];
+    if (const int32_t* found = FindInTable(globalToLocal, key.serializedFileIndex))
+        fileID = *found;
+    else
+    {
+        const FileIdentifier identifier = FileIndexToFileIdentifier(key.serializedFileIndex);
+        ExternalFileRef external;
+        external.pathName = identifier.pathName;
+        external.type = identifier.type;
+        memcpy(external.guid, identifier.guid, sizeof(external.guid));
+        SerializedFile* written = m_WritingFile != nullptr ? m_WritingFile : m_Streams[static_cast<size_t>(m_WritingFileIndex)].file;
+        fileID = written != nullptr ? written->AddExternal(external) : static_cast<int32_t>(globalToLocal.size());
+        SetInTable(m_GlobalToLocal[static_cast<size_t>(m_WritingFileIndex)], key.serializedFileIndex, fileID);
+        SetInTable(m_LocalToGlobal[static_cast<size_t>(m_WritingFileIndex)], fileID, key.serializedFileIndex);
+    }
+    pathID = key.pathID;
+}
+
+SerializedFile* PersistentManager::FileHoldingObject(const SerializedObjectKey& key)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    if (key.serializedFileIndex < 0 || static_cast<size_t>(key.serializedFileIndex) >= m_Streams.size())
+        return nullptr;
+    StreamSlot& slot = GetStream(key.serializedFileIndex);
+    if (slot.file == nullptr || !slot.file->HasObject(key.pathID))
+        return nullptr;
+    if (slot.destroyedPathIDs != nullptr && std::find(slot.destroyedPathIDs->begin(), slot.destroyedPathIDs->end(), key.pathID) != slot.destroyedPathIDs->end())
+        return nullptr;
+    return slot.file;
+}
+
+const RuntimeTypeInfo* PersistentManager::StoredClassOfInstanceID(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const SerializedObjectKey key = KeyForInstanceID(instanceID);
+    SerializedFile* file = FileHoldingObject(key);
+    return file != nullptr ? file->StoredClassOf(key.pathID) : nullptr;
+}
+
+void PersistentManager::StoredClassesOfInstanceIDs(const int32_t* instanceIDs, int count, dynamic_array<const RuntimeTypeInfo*>& classes, dynamic_array<SerializedObjectKey>* keys)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    for (int i = 0; i < count; ++i)
+    {
+        const SerializedObjectKey key = KeyForInstanceID(instanceIDs[i]);
+        SerializedFile* file = FileHoldingObject(key);
+        classes.push_back(file != nullptr ? file->StoredClassOf(key.pathID) : nullptr);
+        if (keys != nullptr)
+            keys->push_back(key);
+    }
+}
+
+const RuntimeTypeInfo* PersistentManager::StoredClassAtPath(const char* path, int64_t pathID)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, true);
+    SerializedFile* file = index >= 0 ? FileHoldingObject(SerializedObjectKey {index, pathID}) : nullptr;
+    return file != nullptr ? file->StoredClassOf(pathID) : nullptr;
+}
+
+void PersistentManager::ListPathIDsInFile(const char* path, dynamic_array<int64_t>& pathIDs)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, true);
+    if (index < 0)
+        return;
+    StreamSlot& slot = GetStream(index);
+    if (slot.file == nullptr)
+        return;
+    const size_t first = pathIDs.size();
+    slot.file->CollectProducibleObjects(pathIDs);
+    if (slot.destroyedPathIDs == nullptr || slot.destroyedPathIDs->empty())
+        return;
+    const dynamic_array<int64_t>& destroyed = *slot.destroyedPathIDs;
+    size_t kept = first;
+    for (size_t i = first; i < pathIDs.size(); ++i)
+        if (std::find(destroyed.begin(), destroyed.end(), pathIDs[i]) == destroyed.end())
+            pathIDs[kept++] = pathIDs[i];
+    pathIDs.resize_uninitialized(kept);
+}
+
+void PersistentManager::ListObjectsInFile(const char* path, dynamic_array<int64_t>& pathIDs, dynamic_array<const RuntimeTypeInfo*>& classes)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const size_t first = pathIDs.size();
+    ListPathIDsInFile(path, pathIDs);
+    SerializedFile* file = SerializedFileForPath(path);
+    for (size_t i = first; i < pathIDs.size(); ++i)
+        classes.push_back(file != nullptr ? file->StoredClassOf(pathIDs[i]) : nullptr);
+}
+
+void PersistentManager::ListLoadedInstanceIDsOfFile(const char* path, std::set<int32_t>& instanceIDs)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, false);
+    if (index < 0)
+        return;
+    for (const auto& entry : m_KeyToID)
+        if (entry.first.serializedFileIndex == index && Object::IDToPointer(entry.second) != nullptr)
+            instanceIDs.insert(entry.second);
+}
+
+bool PersistentManager::IsStoredObjectAvailable(int32_t instanceID)
+{
+    const RuntimeTypeInfo* type = StoredClassOfInstanceID(instanceID);
+    return type != nullptr && !type->isAbstract && type->factory != nullptr;
+}
+
+bool PersistentManager::ForgetInstanceIDsOfFile(const char* path)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, false);
+    if (index < 0)
+        return false;
+    const SerializedObjectKey first {index, INT64_MIN};
+    auto begin = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), first,
+        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
+    auto end = begin;
+    while (end != m_KeyToID.end() && end->first.serializedFileIndex == index)
+        ++end;
+    for (auto it = begin; it != end; ++it)
+    {
+        const int32_t instanceID = it->second;
+        auto idPosition = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
+            [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
+        if (idPosition != m_IDToKey.end() && idPosition->first == instanceID)
+        {
+            if (idPosition->second.serializedFileIndex != index)
+                LogError("i->first.serializedFileIndex != serializedFileIndex");
+            m_IDToKey.erase(idPosition);
+        }
+    }
+    m_KeyToID.erase(begin, end);
+    return true;
+}
+
+void PersistentManager::DropFileIdentity(int32_t instanceID, int mode)
+{
+    Object* live = Object::IDToPointer(instanceID);
+    if (live != nullptr && !live->IsPersistent())
+        return;
+    Mutex::AutoLock lock(m_StreamMutex);
+    const SerializedObjectKey key = KeyForInstanceID(instanceID);
+    if (mode == 1 && key.serializedFileIndex >= 0)
+    {
+        StreamSlot& slot = m_Streams[static_cast<size_t>(key.serializedFileIndex)];
+        if (slot.file != nullptr)
+        {
+            if (slot.destroyedPathIDs == nullptr)
+                slot.destroyedPathIDs = new dynamic_array<int64_t>(kMemSerialization);
+            slot.destroyedPathIDs->push_back(key.pathID);
+        }
+    }
+    EraseKey(key);
+    if (live != nullptr)
+        Object::SetPersistentFlag(live, false);
+}
+
+// --- Loading -------------------------------------------------------------------------------
+
+void PersistentManager::RegisterAndAwaken(Object& object)
+{
+    LockObjectCreation();
+    Object::InsertIntoInstanceIDTableNoLock(&object);
+    UnlockObjectCreation();
+}
+
+Object* PersistentManager::LoadObject(int32_t instanceID)
+{
+    {
+        m_IntegrationMutex.Lock();
+        IntegrationEntry* entry = m_Integration.Find(instanceID);
+        if (entry != nullptr && entry->readComplete)
+        {
+            Object* object = entry->object;
+            m_Integration.Erase(instanceID);
+            RegisterAndAwaken(*object);
+            m_IntegrationMutex.Unlock();
+            object->OnLoaded(3);
+            return object;
+        }
+        m_IntegrationMutex.Unlock();
+    }
+    Mutex::AutoLock lock(m_StreamMutex);
+    if (m_LoadingFileIndex != -1)
+    {
+        LogError("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load objects either. See stacktrace.)");
+        return nullptr;
+    }
+    Object* object = ReadObjectOnly(instanceID);
+    if (object != nullptr)
+        LoadPendingAndIntegrate();
+    return object;
+}
+
+Object* PersistentManager::ReadObjectOnly(int32_t instanceID)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        IntegrationEntry* entry = m_Integration.Find(instanceID);
+        if (entry != nullptr && entry->readComplete)
+            return entry->object;
+    }
+    const SerializedObjectKey key = KeyForInstanceID(instanceID);
+    if (key.serializedFileIndex < 0)
+        return nullptr;
+    return LoadObjectFromFile(instanceID, key, nullptr, true);
+}
+
+PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePending(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    if (IntegrationEntry* entry = m_Integration.Find(instanceID))
+    {
+        if (started)
+            entry->readStarted = true;
+        return entry;
+    }
+    Object* object = ProduceObjectForFile(*this, file, key.serializedFileIndex, key.pathID, instanceID, kCreateObjectFromNonMainThread);
+    if (object == nullptr)
+        return nullptr;
+    return m_Integration.Insert(instanceID, IntegrationEntry {instanceID, object, nullptr, false, false, started}).first;
+}
+
+Object* PersistentManager::LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    if (file == nullptr)
+        file = FileHoldingObject(key);
+    if (file == nullptr)
+        return nullptr;
+    IntegrationEntry* entry = FindOrProducePending(*file, key, instanceID, true);
+    if (entry == nullptr)
+        return nullptr;
+    Object* object = entry->object;
+    if (entry->readComplete)
+        return object;
+    const int previous = m_LoadingFileIndex;
+    m_LoadingFileIndex = key.serializedFileIndex;
+    const TypeTree* tree = nullptr;
+    bool checked = false;
+    // References met while reading resolve to pending objects, read afterwards in file order.
+    file->ReadObject(key.pathID, true, persistent, &tree, &checked, *object);
+    m_LoadingFileIndex = previous;
+
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    if (IntegrationEntry* read = m_Integration.Find(instanceID))
+    {
+        read->tree = tree;
+        read->readWithTypeTree = checked;
+        read->readComplete = true;
+    }
+    return object;
+}
+
+Object* PersistentManager::FindOrPreallocateObject(int32_t instanceID)
+{
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        LockObjectCreation();
+        Object* live = Object::IDToPointer(instanceID);
+        UnlockObjectCreation();
+        if (live != nullptr)
+            return live;
+        if (IntegrationEntry* entry = m_Integration.Find(instanceID))
+            return entry->object;
+    }
+    Mutex::AutoLock lock(m_StreamMutex);
+    const SerializedObjectKey key = KeyForInstanceID(instanceID);
+    SerializedFile* file = FileHoldingObject(key);
+    if (file == nullptr)
+        return nullptr;
+    IntegrationEntry* entry = FindOrProducePending(*file, key, instanceID, false);
+    return entry != nullptr ? entry->object : nullptr;
+}
+
+Object* PersistentManager::FindLoadedPendingObject(int32_t instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    IntegrationEntry* entry = m_Integration.Find(instanceID);
+    return entry != nullptr && entry->readComplete ? entry->object : nullptr;
+}
+
+void PersistentManager::ReadPendingObjects()
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    dynamic_array<std::pair<SerializedObjectKey, int32_t>> pending(kMemTempAlloc);
+    while (true)
+    {
+        pending.clear();
+        pending.reserve(100);
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            for (auto& bucket : m_Integration)
+                if (!bucket.value.readStarted)
+                {
+                    // A pending object is read once: a failed read is not retried.
+                    bucket.value.readStarted = true;
+                    pending.push_back(std::make_pair(SerializedObjectKey(), bucket.key));
+                }
+        }
+        if (pending.empty())
+            return;
+        size_t kept = 0;
+        for (auto& item : pending)
+        {
+            item.first = KeyForInstanceID(item.second);
+            if (item.first.serializedFileIndex >= 0)
+                pending[kept++] = item;
+        }
+        pending.erase(pending.begin() + kept, pending.end());
+        std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& item : pending)
+            LoadObjectFromFile(item.second, item.first, nullptr, true);
+    }
+}
+
+void PersistentManager::LoadPendingAndIntegrate()
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    while (!m_Integration.Empty())
+    {
+        ReadPendingObjects();
+        IntegrateAllPendingObjects();
+    }
+}
+
+void PersistentManager::IntegrateAllPendingObjects()
+{
+    AwakeQueue queue(kMemTempAlloc);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (auto& bucket : m_Integration)
+            queue.Add(*bucket.value.object);
+        m_Integration.Clear();
+    }
+    queue.RegisterAll();
+    queue.AwakeAllSorted();
+}
+
+Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
+{
+    IntegrationEntry* entry = m_Integration.Find(instanceID);
+    if (entry == nullptr || !entry->readComplete)
+    {
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    Object* object = entry->object;
+    m_Integration.Erase(instanceID);
+    RegisterAndAwaken(*object);
+    m_IntegrationMutex.Unlock();
+    object->OnLoaded(3);
+    return object;
+}
+
+void PersistentManager::TakePendingObjects(const int32_t* instanceIDs, int count, AwakeQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    for (int i = 0; i < count; ++i)
+        if (IntegrationEntry* entry = m_Integration.Find(instanceIDs[i]))
+        {
+            queue.Add(*entry->object);
+            m_Integration.Erase(instanceIDs[i]);
+        }
+}
+
+void PersistentManager::ListPendingObjectsInOrder(dynamic_array<int32_t>& instanceIDs)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    AwakeQueue queue(kMemTempAlloc);
+    for (auto& bucket : m_Integration)
+        queue.Add(*bucket.value.object);
+    queue.AppendInstanceIDs(instanceIDs);
+}
+
+void PersistentManager::DropKnownInstanceIDs(int32_t* instanceIDs, int count)
+{
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (int i = 0; i < count; ++i)
+            if (m_Integration.Contains(instanceIDs[i]))
+                instanceIDs[i] = 0;
+    }
+    LockObjectCreation();
+    ClearLoadedInstanceIDs(instanceIDs, count);
+    UnlockObjectCreation();
+}
+
+bool PersistentManager::LoadObjectsByInstanceID(const int32_t* instanceIDs, int count, LoadProgress& progress, bool sort)
+{
+    if (count == 0)
+        return false;
+    Mutex::AutoLock lock(m_StreamMutex);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.assign(instanceIDs, instanceIDs + count);
+    DropKnownInstanceIDs(ids.data(), count);
+    dynamic_array<std::pair<SerializedObjectKey, int32_t>> list(kMemTempAlloc);
+    list.reserve(ids.size());
+    for (int32_t id : ids)
+    {
+        const SerializedObjectKey key = id != 0 ? KeyForInstanceID(id) : SerializedObjectKey {-1, 0};
+        list.push_back(std::make_pair(key, key.serializedFileIndex >= 0 ? id : 0));
+    }
+    if (sort)
+        std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& item : list)
+    {
+        progress.Step();
+        if (item.second == 0)
+            continue;
+        if (Object* object = LoadObjectFromFile(item.second, item.first, nullptr, true))
+            progress.ObjectLoaded(object);
+    }
+    ReadPendingObjects();
+    return false;
+}
+
+bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const int index = PathToFileIndex(path, true);
+    if (index < 0)
+        return true;
+    SerializedFile* file = GetStream(index).file;
+    if (file == nullptr)
+        return true;
+    dynamic_array<int64_t> listed(kMemTempAlloc);
+    dynamic_array<int32_t> ownIDs(kMemTempAlloc);
+    if (count == -1)
+    {
+        ListPathIDsInFile(path, listed);
+        pathIDs = listed.data();
+        count = static_cast<int>(listed.size());
+        progress.total += static_cast<float>(count);
+        ownIDs.resize_initialized(listed.size(), 0);
+        instanceIDs = ownIDs.data();
+    }
+    else if (instanceIDs == nullptr)
+    {
+        ownIDs.resize_initialized(static_cast<size_t>(count), 0);
+        instanceIDs = ownIDs.data();
+    }
+    if (preallocate)
+    {
+        int64_t largest = count > 0 ? pathIDs[0] : 0;
+        for (int i = 1; i < count; ++i)
+            largest = std::max(largest, pathIDs[i]);
+        const uint32_t range = 2u * static_cast<uint32_t>(largest);
+        m_PreallocatedStart = m_HighestID + 2;
+        m_PreallocatedEnd = static_cast<int32_t>(static_cast<uint32_t>(m_PreallocatedStart) + range);
+        m_HighestID = m_PreallocatedEnd;
+        m_PreallocatedFile = index;
+        for (int i = 0; i < count; ++i)
+            instanceIDs[i] = static_cast<int32_t>(static_cast<uint32_t>(m_PreallocatedStart) + 2u * static_cast<uint32_t>(pathIDs[i]));
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+            instanceIDs[i] = InstanceIDForKey(SerializedObjectKey {index, pathIDs[i]});
+        DropKnownInstanceIDs(instanceIDs, count);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        progress.Step();
+        if (instanceIDs[i] == 0)
+            continue;
+        if (Object* object = LoadObjectFromFile(instanceIDs[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+            progress.ObjectLoaded(object);
+    }
+    ReadPendingObjects();
+    if (preallocate)
+    {
+        m_PreallocatedStart = 0;
+        m_PreallocatedEnd = 0;
+        m_PreallocatedFile = -1;
+    }
+    return false;
+}
+
+bool PersistentManager::LoadWholeFile(const char* path)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    LoadProgress progress;
+    const bool failed = LoadFileObjects(path, nullptr, nullptr, -1, false, progress);
+    IntegrateAllPendingObjects();
+    return failed;
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    Mutex::AutoLock lock(m_StreamMutex);
+    const SerializedObjectKey key = KeyForInstanceID(object.GetInstanceID());
+    if (key.serializedFileIndex < 0)
+    {
+        LogError("Trying to reload asset from disk that is not stored on disk", object.GetInstanceID());
+        return false;
+    }
+    SerializedFile* file = FileHoldingObject(key);
+    if (file == nullptr)
+    {
+        LogError("Trying to reload asset but can't find object on disk", object.GetInstanceID());
+        return false;
+    }
+    m_LoadingFileIndex = key.serializedFileIndex;
+    file->ReadObject(key.pathID, true, true, nullptr, nullptr, object);
+    m_LoadingFileIndex = -1;
+    object.OnLoaded(3);
+    LoadPendingAndIntegrate();
+    return true;
+}
+
+// --- The global manager --------------------------------------------------------------------
 
 PersistentManager* GetPersistentManagerPtr()
 {
     return s_PersistentManager;
+}
+
+PersistentManager& GetPersistentManager()
+{
+    return *s_PersistentManager;
 }
 
 PersistentManager* SetPersistentManager(PersistentManager* manager)
@@ -15,4 +907,16 @@ PersistentManager* SetPersistentManager(PersistentManager* manager)
     PersistentManager* previous = s_PersistentManager;
     s_PersistentManager = manager;
     return previous;
+}
+
+void InitPersistentManager()
+{
+    s_PersistentManager = ZIZAV_NEW(PathNamePersistentManager, kMemManager)(kMemManager);
+    RegisterStandardConversions();
+}
+
+void CleanupPersistentManager()
+{
+    ZIZAV_DELETE(s_PersistentManager, kMemManager);
+    s_PersistentManager = nullptr;
 }

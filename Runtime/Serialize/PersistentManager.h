@@ -1,41 +1,207 @@
 #pragma once
 
-#include <cstdint>
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Misc/HashMap.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstdint>
+#include <set>
+
+class AwakeQueue;
 class Object;
 
-// What the object model asks of the persistent manager: the mapping between instance IDs and
-// (file, local identifier) pairs, and loading objects by ID. The serialization layer provides
-// the implementation and installs it with SetPersistentManager; without one, nothing loads
-// and every file reference resolves to none.
+// A stored object: the global index of its file and its path ID there.
+struct SerializedObjectKey
+{
+    int32_t serializedFileIndex = -1;
+    int64_t pathID = 0;
+
+    bool operator<(const SerializedObjectKey& other) const
+    {
+        return serializedFileIndex != other.serializedFileIndex ? serializedFileIndex < other.serializedFileIndex : pathID < other.pathID;
+    }
+    bool operator==(const SerializedObjectKey& other) const { return serializedFileIndex == other.serializedFileIndex && pathID == other.pathID; }
+};
+
+// A file as named by an external reference: the path carries the identity; type and GUID
+// travel with it.
+struct FileIdentifier
+{
+    EngineString pathName {kMemString};
+    int32_t type = 0;
+    uint32_t guid[4] = {};
+};
+
+using ObjectLoadedCallback = void (*)(Object* object, void* userData);
+
+// What the callers of the bulk loads pass: where the progress goes, and who hears of every
+// object loaded.
+struct LoadProgress
+{
+    float* progress = nullptr;
+    float scale = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+    struct Callback
+    {
+        ObjectLoadedCallback function;
+        void* userData;
+    };
+    dynamic_array<Callback> callbacks {kMemSerialization};
+
+    void Step();
+    void ObjectLoaded(Object* object) const;
+};
+
+// The one owner of the ties between stored objects and live ones: files by global index,
+// instance IDs for (file, path ID) keys, and loading with integration. Files are named by the
+// derived class (PathNamePersistentManager).
 class PersistentManager
 {
 public:
-    virtual ~PersistentManager() = default;
+    struct StreamSlot
+    {
+        SerializedFile* file = nullptr;
+        dynamic_array<int64_t>* destroyedPathIDs = nullptr;
+        // 0 opened or never tried, -1 invalid, 1 too new.
+        int loadResult = 0;
+    };
 
-    // The instance ID of (path, local identifier); a new ID when the pair was not known.
-    virtual int32_t InstanceIDForPathAndPathID(const char* path, int64_t localIdentifier) = 0;
-    // (file ID, path ID) of the file being read (fileIndex -1) to an instance ID; 0 for none.
-    virtual int32_t LocalRefToInstanceID(int32_t fileIndex, int32_t fileID, int64_t pathID) = 0;
-    // An instance ID to (file ID, path ID) as seen from the file being written; (0, 0) for none.
-    virtual void InstanceIDToLocalRef(int32_t instanceID, int32_t& fileID, int64_t& pathID) = 0;
+    explicit PersistentManager(MemLabelId label = kMemManager);
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
 
-    // The object with everything it pulls in, read, registered and awakened; null when none.
-    virtual Object* LoadObject(int32_t instanceID) = 0;
-    virtual bool IsStoredObjectAvailable(int32_t instanceID) = 0;
-    // For the loading thread: the live, pending or a newly preallocated object.
-    virtual Object* FindOrPreallocateObject(int32_t instanceID) = 0;
-    // An object read for the ID but not yet integrated, else null.
-    virtual Object* FindLoadedPendingObject(int32_t instanceID) = 0;
-    // The object stops being persistent; mode 1 also records its path ID as destroyed.
-    virtual void DropFileIdentity(int32_t instanceID, int mode) = 0;
+    virtual int FileIdentifierToIndex(const FileIdentifier& identifier, bool create) = 0;
+    virtual int PathToFileIndex(const char* path, bool create) = 0;
+    virtual EngineString FileIndexToPath(int index) = 0;
+    virtual FileIdentifier FileIndexToFileIdentifier(int index) = 0;
+    // The file-system path a file's path name opens.
+    virtual EngineString ResolveFileSystemPath(const EngineString& path) = 0;
 
-    // Loads the listed objects in one batch.
-    virtual void LoadObjectsByInstanceID(const int32_t* instanceIDs, int count) = 0;
-    // Loads every object of a file; false when done, true when the file does not open.
-    virtual bool LoadWholeFile(const char* path) = 0;
+    void LockStreams() { m_StreamMutex.Lock(); }
+    void UnlockStreams() { m_StreamMutex.Unlock(); }
+    Mutex& GetIntegrationMutex() { return m_IntegrationMutex; }
+
+    // Files.
+    StreamSlot& GetStream(int index);
+    SerializedFile* SerializedFileForPath(const char* path);
+    bool IsStreamLoaded(const char* path);
+    int LoadExternalStream(const char* path, const char* filePath, uint32_t options, uint32_t offset, int64_t size);
+    bool IsExternalStream(const char* path);
+    void UnloadStream(const char* path, bool dropDestroyed);
+    void UnloadUnusedStreams();
+    EngineString LoadErrorForPath(const char* path);
+
+    // Identities. The object model calls the virtual ones through the global manager.
+    virtual int32_t InstanceIDForPathAndPathID(const char* path, int64_t pathID);
+    virtual int32_t LocalRefToInstanceID(int32_t fileIndex, int32_t fileID, int64_t pathID);
+    virtual void InstanceIDToLocalRef(int32_t instanceID, int32_t& fileID, int64_t& pathID);
+    virtual bool IsStoredObjectAvailable(int32_t instanceID);
+    virtual void DropFileIdentity(int32_t instanceID, int mode);
+    int32_t InstanceIDForKey(const SerializedObjectKey& key);
+    SerializedObjectKey KeyForInstanceID(int32_t instanceID);
+    const RuntimeTypeInfo* StoredClassOfInstanceID(int32_t instanceID);
+    void StoredClassesOfInstanceIDs(const int32_t* instanceIDs, int count, dynamic_array<const RuntimeTypeInfo*>& classes, dynamic_array<SerializedObjectKey>* keys = nullptr);
+    const RuntimeTypeInfo* StoredClassAtPath(const char* path, int64_t pathID);
+    void ListPathIDsInFile(const char* path, dynamic_array<int64_t>& pathIDs);
+    void ListObjectsInFile(const char* path, dynamic_array<int64_t>& pathIDs, dynamic_array<const RuntimeTypeInfo*>& classes);
+    void ListLoadedInstanceIDsOfFile(const char* path, std::set<int32_t>& instanceIDs);
+    bool ForgetInstanceIDsOfFile(const char* path);
+
+    // Loading.
+    virtual Object* LoadObject(int32_t instanceID);
+    virtual Object* FindOrPreallocateObject(int32_t instanceID);
+    virtual Object* FindLoadedPendingObject(int32_t instanceID);
+    Object* ReadObjectOnly(int32_t instanceID);
+    bool LoadObjectsByInstanceID(const int32_t* instanceIDs, int count, LoadProgress& progress, bool sort);
+    bool LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress);
+    bool LoadWholeFile(const char* path);
+    bool ReloadFromDisk(Object& object);
+
+    // Integration (main thread).
+    Object* IntegratePendingObject(int32_t instanceID);
+    void IntegrateAllPendingObjects();
+    void LoadPendingAndIntegrate();
+    void TakePendingObjects(const int32_t* instanceIDs, int count, AwakeQueue& queue);
+    void ListPendingObjectsInOrder(dynamic_array<int32_t>& instanceIDs);
+    void ReadPendingObjects();
+    size_t GetPendingObjectCount() const { return m_Integration.Size(); }
+
+    int GetLoadingFileIndex() const { return m_LoadingFileIndex; }
+    int GetWritingFileIndex() const { return m_WritingFileIndex; }
+    int32_t GetHighestInstanceID() const { return m_HighestID; }
+
+protected:
+    Mutex& GetStreamMutex() { return m_StreamMutex; }
+    // Grows the per-file arrays for a new index.
+    void AddFileSlot();
+    // Path remap table, sorted by path name ignoring case.
+    struct PathRemap
+    {
+        EngineString pathName;
+        EngineString fileSystemPath;
+    };
+    dynamic_array<PathRemap> m_PathRemaps;
+
+private:
+    friend class PersistentManagerWriteSupport;
+
+    struct IntegrationEntry
+    {
+        int32_t instanceID;
+        Object* object;
+        const TypeTree* tree;
+        bool readWithTypeTree;
+        bool readComplete;
+        bool readStarted;
+    };
+    using IntegrationTable = HashMap<int32_t, IntegrationEntry, IntegerHash, IntegerEqual>;
+    using IndexTable = dynamic_array<std::pair<int32_t, int32_t>>;
+
+    void RegisterExternals(int index);
+    SerializedFile* FileHoldingObject(const SerializedObjectKey& key);
+    IntegrationEntry* FindOrProducePending(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
+    Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
+    void DropKnownInstanceIDs(int32_t* instanceIDs, int count);
+    void ReleaseSlot(StreamSlot& slot, bool dropDestroyed);
+    void RegisterAndAwaken(Object& object);
+    static int32_t* FindInTable(IndexTable& table, int32_t key);
+    static void SetInTable(IndexTable& table, int32_t key, int32_t value);
+    // Remapper.
+    void EraseKey(const SerializedObjectKey& key);
+    void SetIdentity(const SerializedObjectKey& key, int32_t instanceID);
+
+    dynamic_array<StreamSlot> m_Streams;
+    dynamic_array<IndexTable> m_GlobalToLocal;
+    dynamic_array<IndexTable> m_LocalToGlobal;
+    // Remapper: sorted key -> ID and ID -> key tables.
+    dynamic_array<std::pair<SerializedObjectKey, int32_t>> m_KeyToID;
+    dynamic_array<std::pair<int32_t, SerializedObjectKey>> m_IDToKey;
+    int32_t m_HighestID;
+    int32_t m_PreallocatedStart;
+    int32_t m_PreallocatedEnd;
+    int m_PreallocatedFile;
+    int m_LoadingFileIndex;
+    int m_WritingFileIndex;
+    // The file being written collects the externals its references need.
+    SerializedFile* m_WritingFile;
+    std::set<EngineString> m_ExternalStreamPaths;
+    Mutex m_StreamMutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_ExternalStreamsMutex;
+    IntegrationTable m_Integration;
+    MemLabelId m_Label;
 };
 
+// The global manager; null before InitPersistentManager and after CleanupPersistentManager.
 PersistentManager* GetPersistentManagerPtr();
+PersistentManager& GetPersistentManager();
 // Installs the process-wide manager (null removes it); answers the previous one.
 PersistentManager* SetPersistentManager(PersistentManager* manager);
+// Creates the global PathNamePersistentManager and registers the standard conversions.
+void InitPersistentManager();
+void CleanupPersistentManager();

@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
+#include "Runtime/BaseClasses/Object.h"
+
 RemapPPtrTransfer::RemapPPtrTransfer(uint32_t options, bool writeBack, GenerateIDFunctor* functor)
     : TransferBase(options)
     , m_Functor(functor)
@@ -22,4 +24,22 @@ void RemapPPtrTransfer::PopMetaFlag()
     if (m_MetaFlagStack.size() > 1)
         m_MetaFlagStack.pop_back();
     m_MetaFlags = m_MetaFlagStack.back();
+}
+
+int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, uint32_t metaFlags)
+{
+    if ((metaFlags & kStrongReferenceMetaFlag) == 0)
+        return instanceID;
+    Object* object = FindObjectOrLoad(instanceID);
+    if (object == nullptr || !m_IDs.insert(instanceID).second)
+        return instanceID;
+    RemapPPtrTransfer transfer(0, false, this);
+    object->TransferRemapPPtr(transfer);
+    return instanceID;
+}
+
+void CollectReferencedObjects(Object& object, std::set<int32_t>& ids)
+{
+    IDCollectorFunctor collector(ids);
+    collector.GenerateInstanceID(object.GetInstanceID(), kStrongReferenceMetaFlag);
 }

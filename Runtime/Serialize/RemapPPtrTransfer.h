@@ -3,6 +3,10 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
 
+#include <set>
+
+class Object;
+
 // Maps an instance ID (with the meta flags of the reference) to its replacement.
 class GenerateIDFunctor
 {
@@ -33,6 +37,7 @@ public:
 
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
+    void TransferTypelessData(uint32_t, const void*, uint32_t = 0) {}
 
 private:
     GenerateIDFunctor* m_Functor;
@@ -44,7 +49,7 @@ private:
 template<class T>
 void RemapPPtrTransfer::Transfer(T& data, const char*, uint32_t metaFlags)
 {
-    if constexpr (kIsBasicSerializeType<T> || kIsEngineString<T>)
+    if constexpr (IsPlainBlockType<T>() || kIsEngineString<T>)
         (void)data;
     else
     {
@@ -52,13 +57,28 @@ void RemapPPtrTransfer::Transfer(T& data, const char*, uint32_t metaFlags)
             PushMetaFlag(metaFlags);
         if constexpr (kIsDynamicArray<T>)
         {
-            if constexpr (!kIsBasicSerializeType<typename T::value_type>)
+            if constexpr (!IsPlainBlockType<typename T::value_type>())
                 for (auto& element : data)
                     Transfer(element, "data");
         }
         else
-            data.Transfer(*this);
+            SerializeTraits<T>::Transfer(data, *this);
         if (metaFlags != 0)
             PopMetaFlag();
     }
 }
+
+// Collects the objects reachable through references flagged kStrongReferenceMetaFlag,
+// loading them when needed. Each object is visited once, so cycles end.
+class IDCollectorFunctor : public GenerateIDFunctor
+{
+public:
+    explicit IDCollectorFunctor(std::set<int32_t>& ids) : m_IDs(ids) {}
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override;
+
+private:
+    std::set<int32_t>& m_IDs;
+};
+
+// The object and everything it reaches through strong references.
+void CollectReferencedObjects(Object& object, std::set<int32_t>& ids);

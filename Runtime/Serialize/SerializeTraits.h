@@ -7,8 +7,9 @@
 #include <type_traits>
 
 // What a transfer needs to know about a field's type: basic values have a fixed type name and
-// byte size; a class type names itself with a static GetTypeString() and describes its fields
-// with a member template Transfer(TransferFunction&).
+// byte size; any other type names itself and describes its fields through SerializeTraits,
+// which by default asks the type's static GetTypeString() and member template
+// Transfer(TransferFunction&).
 template<class T>
 struct BasicSerializeType
 {
@@ -39,6 +40,17 @@ ZZ_BASIC_SERIALIZE_TYPE(double, "double")
 #undef ZZ_BASIC_SERIALIZE_TYPE
 
 template<class T>
+struct SerializeTraits
+{
+    static const char* GetTypeString() { return T::GetTypeString(); }
+    template<class TransferFunction>
+    static void Transfer(T& data, TransferFunction& transfer) { data.Transfer(transfer); }
+    // The value's bytes in memory are its serialized little-endian form, without padding:
+    // arrays of it may be read and written as one block.
+    static constexpr bool kIsPlainBlock = false;
+};
+
+template<class T>
 struct IsDynamicArray : std::false_type
 {
 };
@@ -54,6 +66,21 @@ constexpr bool kIsEngineString = std::is_same_v<T, EngineString>;
 template<class T>
 constexpr bool kIsDynamicArray = IsDynamicArray<T>::value;
 
+template<class T>
+constexpr bool IsPlainBlockType()
+{
+    if constexpr (kIsBasicSerializeType<T>)
+        return true;
+    else if constexpr (kIsEngineString<T> || kIsDynamicArray<T>)
+        return false;
+    else
+        return SerializeTraits<T>::kIsPlainBlock;
+}
+
+// Arrays of values narrower than 4 bytes are followed by alignment.
+template<class Element>
+constexpr bool kArrayNeedsAlign = kIsBasicSerializeType<Element> && sizeof(Element) < 4;
+
 // The type name of a field of type T.
 template<class T>
 const char* SerializeTypeString()
@@ -65,7 +92,7 @@ const char* SerializeTypeString()
     else if constexpr (kIsDynamicArray<T>)
         return "vector";
     else
-        return T::GetTypeString();
+        return SerializeTraits<T>::GetTypeString();
 }
 
 // Declares a serializable class type: its type name and its transfer operation.

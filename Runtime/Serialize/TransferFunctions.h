@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
 
 // The five transfer operations of an Object subclass, each running the class's Transfer. The
 // type-tree build and the checked read wrap the fields in the root node "Base", typed with the

@@ -98,19 +98,19 @@ TEST(TransferTests, TypeTreeMarksVariableSizesAndAlignment)
     Axis axis;
     TypeTree tree = TreeOf(axis);
     EXPECT_STREQ("InputAxis", tree.Type(0));
-    EXPECT_EQ(-1, tree.Node(0).byteSize);
+    EXPECT_EQ(-1, tree.Node(0).m_ByteSize);
     const int name = tree.FindChild(0, "m_Name");
     const int invert = tree.FindChild(0, "invert");
     const int keys = tree.FindChild(0, "keys");
     EXPECT_STREQ("string", tree.Type(name));
-    EXPECT_EQ(-1, tree.Node(name).byteSize);
-    EXPECT_EQ(1, tree.Node(invert).byteSize);
-    EXPECT_TRUE(tree.Node(invert).metaFlags & kAlignBytesMetaFlag);
-    EXPECT_TRUE(tree.Node(0).metaFlags & kAnyChildUsesAlignBytesMetaFlag);
+    EXPECT_EQ(-1, tree.Node(name).m_ByteSize);
+    EXPECT_EQ(1, tree.Node(invert).m_ByteSize);
+    EXPECT_TRUE(tree.Node(invert).m_MetaFlag & kAlignBytesMetaFlag);
+    EXPECT_TRUE(tree.Node(0).m_MetaFlag & kAnyChildUsesAlignBytesMetaFlag);
     EXPECT_STREQ("vector", tree.Type(keys));
     EXPECT_EQ(4, tree.ChildCount(0));
     // Field indices count up in the order the fields were described.
-    EXPECT_LT(tree.Node(name).index, tree.Node(invert).index);
+    EXPECT_LT(tree.Node(name).m_Index, tree.Node(invert).m_Index);
 }
 
 TEST(TransferTests, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)

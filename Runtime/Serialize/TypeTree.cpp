@@ -1,54 +1,120 @@
 #include "Runtime/Serialize/TypeTree.h"
 
+#include "Runtime/Serialize/CommonStringTable.h"
+
 #include <cstring>
+
+namespace
+{
+TypeTreeNode DefaultNode(int level)
+{
+    TypeTreeNode node {};
+    node.m_Version = 1;
+    node.m_Level = static_cast<uint8_t>(level);
+    node.m_ByteSize = -1;
+    node.m_Index = -1;
+    return node;
+}
+}
 
 TypeTree::TypeTree(MemLabelId label)
     : m_Nodes(label)
-    , m_Strings(label)
+    , m_StringBuffer(label)
+    , m_ByteOffsets(label)
+{
+    m_Nodes.push_back(DefaultNode(0));
+}
+
+TypeTree::TypeTree(const TypeTree& other)
+    : m_Nodes(other.m_Nodes, other.GetMemoryLabel())
+    , m_StringBuffer(other.m_StringBuffer, other.GetMemoryLabel())
+    , m_ByteOffsets(other.m_ByteOffsets, other.GetMemoryLabel())
 {
 }
 
-uint32_t TypeTree::AddString(const char* text)
+TypeTree& TypeTree::operator=(const TypeTree& other)
 {
-    // Names repeat a lot ("data", "size", "Array"): reuse an earlier copy.
+    if (this != &other)
+    {
+        m_Nodes.assign(other.m_Nodes.begin(), other.m_Nodes.end());
+        m_StringBuffer.assign(other.m_StringBuffer.begin(), other.m_StringBuffer.end());
+        m_ByteOffsets.assign(other.m_ByteOffsets.begin(), other.m_ByteOffsets.end());
+    }
+    return *this;
+}
+
+void TypeTree::Reset()
+{
+    m_Nodes.clear();
+    m_StringBuffer.clear();
+    m_ByteOffsets.clear();
+    m_Nodes.push_back(DefaultNode(0));
+}
+
+uint32_t TypeTree::StoreString(const char* text)
+{
+    const int32_t common = CommonStringLookup(text);
+    if (common >= 0)
+        return static_cast<uint32_t>(common) | kCommonStringBit;
     const size_t length = strlen(text);
-    for (size_t offset = 0; offset < m_Strings.size(); offset += strlen(m_Strings.data() + offset) + 1)
-        if (strcmp(m_Strings.data() + offset, text) == 0)
+    for (size_t offset = 0; offset < m_StringBuffer.size();)
+    {
+        const char* entry = m_StringBuffer.data() + offset;
+        const size_t entryLength = strnlen(entry, m_StringBuffer.size() - offset);
+        if (entryLength == length && memcmp(entry, text, length) == 0)
             return static_cast<uint32_t>(offset);
-    const uint32_t offset = static_cast<uint32_t>(m_Strings.size());
-    m_Strings.insert(m_Strings.end(), text, text + length + 1);
+        offset += entryLength + 1;
+    }
+    const uint32_t offset = static_cast<uint32_t>(m_StringBuffer.size());
+    m_StringBuffer.insert(m_StringBuffer.end(), text, text + length + 1);
     return offset;
+}
+
+const char* TypeTree::ResolveString(uint32_t offset) const
+{
+    if (offset & kCommonStringBit)
+    {
+        const uint32_t common = offset & ~kCommonStringBit;
+        return common < kCommonStringTableSize ? GetCommonStringTable() + common : "";
+    }
+    // A stored buffer need not end with a NUL: only names that do are used.
+    if (offset >= m_StringBuffer.size() || memchr(m_StringBuffer.data() + offset, 0, m_StringBuffer.size() - offset) == nullptr)
+        return "";
+    return m_StringBuffer.data() + offset;
 }
 
 int TypeTree::AddNode(int level, const char* type, const char* name)
 {
-    TypeTreeNode node {};
-    node.level = level;
-    node.typeOffset = AddString(type);
-    node.nameOffset = AddString(name);
-    node.byteSize = 0;
-    node.index = -1;
-    node.metaFlags = 0;
-    node.version = 1;
-    node.isArray = false;
+    TypeTreeNode node = DefaultNode(level);
+    node.m_ByteSize = 0;
+    node.m_Type = StoreString(type);
+    node.m_Name = StoreString(name);
     m_Nodes.push_back(node);
     return NodeCount() - 1;
 }
 
+void TypeTree::SetNodeNames(int index, const char* type, const char* name)
+{
+    const uint32_t typeOffset = StoreString(type);
+    const uint32_t nameOffset = StoreString(name);
+    Node(index).m_Type = typeOffset;
+    Node(index).m_Name = nameOffset;
+}
+
 int TypeTree::FirstChild(int index) const
 {
-    int next = index + 1;
-    return next < NodeCount() && Node(next).level == Node(index).level + 1 ? next : kNoNode;
+    const int next = index + 1;
+    return next < NodeCount() && Node(next).m_Level == Node(index).m_Level + 1 ? next : kNoNode;
 }
 
 int TypeTree::NextSibling(int index) const
 {
-    const int level = Node(index).level;
+    const int level = Node(index).m_Level;
     for (int i = index + 1; i < NodeCount(); ++i)
     {
-        if (Node(i).level == level)
+        if (Node(i).m_Level == level)
             return i;
-        if (Node(i).level < level)
+        if (Node(i).m_Level < level)
             return kNoNode;
     }
     return kNoNode;
@@ -56,9 +122,9 @@ int TypeTree::NextSibling(int index) const
 
 int TypeTree::Parent(int index) const
 {
-    const int level = Node(index).level;
+    const int level = Node(index).m_Level;
     for (int i = index - 1; i >= 0; --i)
-        if (Node(i).level == level - 1)
+        if (Node(i).m_Level == level - 1)
             return i;
     return kNoNode;
 }
@@ -77,4 +143,88 @@ int TypeTree::FindChild(int index, const char* name) const
         if (strcmp(Name(child), name) == 0)
             return child;
     return kNoNode;
+}
+
+void TypeTree::SetByteOffset(int node, uint32_t offset)
+{
+    if (static_cast<size_t>(node) >= m_ByteOffsets.size())
+        m_ByteOffsets.resize_initialized(static_cast<size_t>(node) + 1, 0xFFFFFFFFu);
+    m_ByteOffsets[static_cast<size_t>(node)] = offset;
+}
+
+int64_t TypeTree::GetByteOffset(int node) const
+{
+    if (static_cast<size_t>(node) >= m_ByteOffsets.size() || m_ByteOffsets[static_cast<size_t>(node)] == 0xFFFFFFFFu)
+        return -1;
+    return m_ByteOffsets[static_cast<size_t>(node)];
+}
+
+const TypeTreeNode& TypeTreeIterator::GetNode() const
+{
+    return tree->Node(index);
+}
+
+const char* TypeTreeIterator::Name() const
+{
+    return tree->Name(index);
+}
+
+const char* TypeTreeIterator::TypeName() const
+{
+    return tree->Type(index);
+}
+
+TypeTreeIterator TypeTreeIterator::Children() const
+{
+    const int child = tree->FirstChild(index);
+    return child == TypeTree::kNoNode ? TypeTreeIterator() : TypeTreeIterator {tree, child};
+}
+
+TypeTreeIterator TypeTreeIterator::Next() const
+{
+    const int next = tree->NextSibling(index);
+    return next == TypeTree::kNoNode ? TypeTreeIterator() : TypeTreeIterator {tree, next};
+}
+
+TypeTreeIterator TypeTreeIterator::Parent() const
+{
+    const int parent = tree->Parent(index);
+    return parent == TypeTree::kNoNode ? TypeTreeIterator() : TypeTreeIterator {tree, parent};
+}
+
+TypeTreeIterator TypeTreeIterator::Last() const
+{
+    TypeTreeIterator last = *this;
+    for (TypeTreeIterator next = Next(); !next.IsNull(); next = next.Next())
+        last = next;
+    return last;
+}
+
+TypeTreeIterator TypeTreeIterator::FindChildPath(const char* path) const
+{
+    const char* dot = strchr(path, '.');
+    const size_t length = dot != nullptr ? static_cast<size_t>(dot - path) : strlen(path);
+    for (TypeTreeIterator child = Children(); !child.IsNull(); child = child.Next())
+    {
+        const char* name = child.Name();
+        if (strlen(name) == length && memcmp(name, path, length) == 0)
+            return dot != nullptr ? child.FindChildPath(dot + 1) : child;
+    }
+    return TypeTreeIterator();
+}
+
+bool IsEqual(const TypeTreeIterator& a, const TypeTreeIterator& b)
+{
+    const TypeTreeNode& x = a.GetNode();
+    const TypeTreeNode& y = b.GetNode();
+    if (x.m_ByteSize != y.m_ByteSize || x.m_Version != y.m_Version || ((x.m_MetaFlag ^ y.m_MetaFlag) & 0x4000) != 0)
+        return false;
+    if (strcmp(a.Name(), b.Name()) != 0 || strcmp(a.TypeName(), b.TypeName()) != 0)
+        return false;
+    TypeTreeIterator childA = a.Children();
+    TypeTreeIterator childB = b.Children();
+    for (; !childA.IsNull() && !childB.IsNull(); childA = childA.Next(), childB = childB.Next())
+        if (!IsEqual(childA, childB))
+            return false;
+    return childA.IsNull() && childB.IsNull();
 }

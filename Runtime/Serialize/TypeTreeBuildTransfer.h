@@ -4,7 +4,10 @@
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TypeTree.h"
 
-// Builds the type tree of a class from its transfer operation.
+#include <cstddef>
+
+// Builds the type tree of a class from its transfer operation. With the object's memory block
+// (and, for script-backed objects, a second block) known, each field's byte offset is kept.
 class TypeTreeBuildTransfer : public TransferBase
 {
 public:
@@ -12,7 +15,11 @@ public:
 
     TypeTreeBuildTransfer(TypeTree& tree, uint32_t options);
 
-    // Opens a node under the current one (or the root) and makes it current.
+    // Where the fields' addresses are measured from.
+    void SetObjectMemory(const void* start, size_t size) { m_ObjectStart = static_cast<const uint8_t*>(start), m_ObjectSize = size; }
+    void SetSecondMemory(const void* start, size_t size) { m_SecondStart = static_cast<const uint8_t*>(start), m_SecondSize = size; }
+
+    // Opens a node under the current one (the root when there is none yet) and makes it current.
     void BeginTransfer(const char* name, const char* typeName, const void* data, uint32_t metaFlags);
     // Closes the current node, adding its size to its parent's (-1 when either is variable).
     void EndTransfer();
@@ -24,17 +31,26 @@ public:
     void SetVersion(int version);
     // Sets the byte size of the node just begun.
     void SetByteSize(int32_t byteSize);
+    // ORs flags into the current node.
+    void AddMetaFlag(uint32_t flags);
 
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
+    void TransferTypelessData(const char* name, uint32_t metaFlags = 0);
 
     int CurrentNode() const { return m_Current; }
     TypeTree& GetTypeTree() { return m_Tree; }
+    bool IsDescribingTypelessData() const { return m_DescribingTypelessData; }
 
 private:
     TypeTree& m_Tree;
     int m_Current;
+    const uint8_t* m_ObjectStart;
+    size_t m_ObjectSize;
+    const uint8_t* m_SecondStart;
+    size_t m_SecondSize;
     int m_NextIndex;
+    bool m_DescribingTypelessData;
 };
 
 template<class T>
@@ -49,9 +65,9 @@ void TypeTreeBuildTransfer::Transfer(T& data, const char* name, uint32_t metaFla
     else if constexpr (kIsEngineString<T>)
     {
         BeginTransfer(name, "string", &data, metaFlags);
-        BeginArrayTransfer("Array", "Array", metaFlags);
+        BeginArrayTransfer("Array", "Array", kHideInEditorMetaFlag);
         char element = 0;
-        Transfer(element, "data", metaFlags);
+        Transfer(element, "data");
         EndArrayTransfer();
         Align();
         EndTransfer();
@@ -60,18 +76,18 @@ void TypeTreeBuildTransfer::Transfer(T& data, const char* name, uint32_t metaFla
     {
         using Element = typename T::value_type;
         BeginTransfer(name, "vector", &data, metaFlags);
-        BeginArrayTransfer("Array", "Array", metaFlags);
+        BeginArrayTransfer("Array", "Array", 0);
         Element element {};
-        Transfer(element, "data", metaFlags);
+        Transfer(element, "data");
         EndArrayTransfer();
-        if constexpr (kIsBasicSerializeType<Element> && sizeof(Element) < 4)
+        if constexpr (kArrayNeedsAlign<Element>)
             Align();
         EndTransfer();
     }
     else
     {
         BeginTransfer(name, SerializeTypeString<T>(), &data, metaFlags);
-        data.Transfer(*this);
+        SerializeTraits<T>::Transfer(data, *this);
         EndTransfer();
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -182,4 +183,39 @@ TEST(DynamicArray, ElementsWithDestructorsAreBalanced)
         names.pop_back();
     }
     EXPECT_EQ(before, strings->GetAllocationCount());
+}
+
+namespace
+{
+struct AbortSeen
+{
+    std::string reason;
+};
+
+void ThrowOnAbort(const char* reason)
+{
+    throw AbortSeen{reason};
+}
+}
+
+TEST(DynamicArray, GrowthThatCannotBeServedEndsThroughTheAbortPath)
+{
+    const plat::AbortHook previous = plat::SetAbortHook(ThrowOnAbort);
+    dynamic_array<int> array(kMemDefault);
+    array.push_back(3);
+    for (size_t count : {SIZE_MAX / 8, SIZE_MAX / 2})
+    {
+        try
+        {
+            array.reserve(count);
+            ADD_FAILURE() << count;
+        }
+        catch (const AbortSeen& seen)
+        {
+            EXPECT_NE(std::string::npos, seen.reason.find("dynamic_array")) << seen.reason;
+        }
+    }
+    plat::SetAbortHook(previous);
+    ASSERT_EQ(1u, array.size());
+    EXPECT_EQ(3, array[0]);
 }

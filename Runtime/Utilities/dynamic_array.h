@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -260,6 +261,8 @@ private:
 
     void Reallocate(size_t count)
     {
+        if (count > SIZE_MAX / sizeof(T))
+            plat::Abort("dynamic_array: size out of range");
         const size_t bytes = count * sizeof(T);
         if (owns_data() && std::is_trivially_copyable_v<T>)
         {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Utilities/EngineString.h"
+
+// Making and unmaking game objects and components from code. The add-component rule tables
+// (required, conflicting and multiple components) are not built yet: only the checks that
+// need no table run.
+
+// Creates, appends, resets and initializes a component; no rule is checked, no message sent.
+Zizav::Component* AddComponentUnchecked(GameObject& gameObject, const RuntimeTypeInfo* type);
+// Creates a component of the type: a Transform-derived one goes to the front or replaces the
+// transform; "OnDidAddComponent" is sent; failures write their message into error when given.
+Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error);
+Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error = nullptr);
+// By native class name (a "ZizavEngine." prefix is dropped).
+Zizav::Component* AddComponentByName(GameObject& gameObject, const char* className, EngineString* error = nullptr);
+// Adds each named component (the list ends with null), logging each failure as an error.
+void AddComponentsByName(GameObject& gameObject, const char* firstName, ...) __attribute__((sentinel));
+
+// A new active game object with the named components (the list ends with null).
+GameObject& CreateGameObjectWithComponents(const char* name, const char* firstName, ...) __attribute__((sentinel));
+// With the hide flags set first; activated only when activate is exactly 1.
+GameObject& CreateGameObject(const char* name, int activate, uint32_t hideFlags, const char* firstName, ...) __attribute__((sentinel));
+
+// Destroys the game object with its whole hierarchy at once: deactivation, the being-destroyed
+// mark and component notifications, detaching from the parent, then deletion children first.
+void DestroyGameObjectHierarchy(GameObject& gameObject);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+
+// The script messages that the animation, particle and physics code send.
+extern MessageIdentifier kAnimatorMove;
+extern MessageIdentifier kAnimatorMoveBuiltin;
+extern MessageIdentifier kAnimatorIK;
+extern MessageIdentifier kParticleCollisionEvent;
+extern MessageIdentifier kParticleTriggerEvent;
+extern MessageIdentifier kParticleSystemStopped;
+extern MessageIdentifier kEnterTrigger;
+extern MessageIdentifier kExitTrigger;
+extern MessageIdentifier kStayTrigger;
+extern MessageIdentifier kEnterContact;
+extern MessageIdentifier kExitContact;
+extern MessageIdentifier kStayContact;
+extern MessageIdentifier kJointBreak;
+extern MessageIdentifier kDidVelocityChange;

@@ -1,0 +1,49 @@
+#include "Runtime/Modules/ModuleMessages.h"
+
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+    TEST(ModuleMessagesTests, RegisteredWithTheirOptions)
+    {
+        RegisterRuntimeInitializeAndCleanup::RunInitializations();
+        struct Expected
+        {
+            const char* name;
+            uint32_t options;
+            bool hasParameter;
+        };
+        const Expected expected[] = {
+            { "OnAnimatorMove", 13, false }, { "OnAnimatorMoveBuiltin", 0, true }, { "OnAnimatorIK", 13, true },
+            { "OnParticleCollision", 1, true }, { "OnParticleTrigger", 1, false }, { "OnParticleSystemStopped", 1, false },
+            { "OnTriggerEnter", 1, true }, { "OnTriggerExit", 1, true }, { "OnTriggerStay", 9, true },
+            { "OnCollisionEnter", 9, true }, { "OnCollisionExit", 9, true }, { "OnCollisionStay", 9, true },
+            { "OnJointBreak", 1, true }, { "OnDidVelocityChange", 12, true },
+        };
+        for (const Expected& e : expected)
+        {
+            const MessageIdentifier* found = nullptr;
+            for (const MessageIdentifier* message : GetRegisteredMessages())
+            {
+                if (std::string(e.name) == message->messageName)
+                {
+                    EXPECT_EQ(nullptr, found) << e.name << " registered twice";
+                    found = message;
+                }
+            }
+            ASSERT_NE(nullptr, found) << e.name;
+            EXPECT_EQ(e.options, found->options) << e.name;
+            EXPECT_EQ(e.hasParameter, found->parameterType != nullptr) << e.name;
+        }
+        // The three trigger messages share one parameter type, as do the three contacts.
+        EXPECT_EQ(kEnterTrigger.parameterType, kExitTrigger.parameterType);
+        EXPECT_EQ(kEnterTrigger.parameterType, kStayTrigger.parameterType);
+        EXPECT_EQ(kEnterContact.parameterType, kStayContact.parameterType);
+        EXPECT_EQ(kEnterContact.parameterType, kExitContact.parameterType);
+        RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    }
+}

@@ -1,0 +1,46 @@
+#include "Runtime/SceneManager/RuntimeScene.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+
+namespace
+{
+// The path's last component without its extension.
+EngineString NameFromPath(const EngineString& path)
+{
+    size_t start = path.rfind('/');
+    start = start == EngineString::npos ? 0 : start + 1;
+    size_t end = path.rfind('.');
+    if (end == EngineString::npos || end < start)
+        end = path.size();
+    return path.substr(start, end - start);
+}
+}
+
+RuntimeScene::RuntimeScene(const char* path, int buildIndex, MemLabelId label)
+    : m_Label(label)
+    , m_ReferenceCount(1)
+    , m_Handle(TakeNextInstanceID())
+    , m_Path(path, kMemSceneManager)
+    , m_Name(NameFromPath(m_Path))
+    , m_BuildIndex(buildIndex)
+    , m_SceneCullingMask(kDefaultSceneCullingMask)
+{
+}
+
+RuntimeScene::~RuntimeScene()
+{
+    // A transform counts its scene only while it is linked, so unlinking makes them forget it.
+    m_Roots.clear();
+}
+
+RuntimeScene* RuntimeScene::Create(const char* path, int buildIndex)
+{
+    return ZIZAV_NEW(RuntimeScene, kMemSceneManager)(path, buildIndex, kMemSceneManager);
+}
+
+void RuntimeScene::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        ZIZAV_DELETE(this, m_Label);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+#include <atomic>
+#include <cstdint>
+
+class Transform;
+
+// One scene at run time: its identity and the list of its root transforms (each transform
+// holds its own list node and a pointer to its scene). Reference counted.
+class RuntimeScene
+{
+public:
+    static constexpr uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
+
+    RuntimeScene(const char* path, int buildIndex, MemLabelId label = kMemSceneManager);
+    ~RuntimeScene();
+
+    RuntimeScene(const RuntimeScene&) = delete;
+    RuntimeScene& operator=(const RuntimeScene&) = delete;
+
+    static RuntimeScene* Create(const char* path, int buildIndex);
+    void AddRef() { m_ReferenceCount.fetch_add(1, std::memory_order_relaxed); }
+    // Destroys the scene with the last reference.
+    void Release();
+
+    int32_t GetHandle() const { return m_Handle; }
+    const EngineString& GetPath() const { return m_Path; }
+    const EngineString& GetName() const { return m_Name; }
+    int GetBuildIndex() const { return m_BuildIndex; }
+
+    List<Transform>& GetRoots() { return m_Roots; }
+    size_t GetRootCount() const { return m_Roots.size_slow(); }
+
+    uint64_t GetSceneCullingMask() const { return m_SceneCullingMask; }
+    void SetSceneCullingMask(uint64_t mask) { m_SceneCullingMask = mask; }
+
+private:
+    MemLabelId m_Label;
+    std::atomic<int> m_ReferenceCount;
+    int32_t m_Handle;
+    EngineString m_Path;
+    EngineString m_Name;
+    int m_BuildIndex;
+    uint64_t m_SceneCullingMask;
+    List<Transform> m_Roots;
+};

@@ -1,0 +1,121 @@
+#include "Runtime/Serialize/AwakeQueue.h"
+
+#include <algorithm>
+
+namespace
+{
+// In the order the rules are tried; the flag tells whether derived classes count.
+struct AwakeRule
+{
+    const char* className;
+    int group;
+    bool derived;
+};
+const AwakeRule kRules[] = {
+    {"Transform", 2, true}, {"NuboBehaviour", 17, false}, {"GameObject", 1, false}, {"Animator", 15, false},
+    {"Rigidbody", 11, false}, {"Rigidbody2D", 11, false}, {"Collider2D", 13, true}, {"Canvas", 8, false},
+    {"Component", 14, true}, {"GameManager", 0, true}, {"Material", 5, false}, {"Shader", 4, false}, {"Texture", 3, true},
+};
+}
+
+AwakeQueue::AwakeQueue(MemLabelId label)
+{
+    static_assert(sizeof(kRules) / sizeof(kRules[0]) == kRuleCount);
+    for (dynamic_array<Item>& group : m_Groups)
+        group = dynamic_array<Item>(label);
+    for (int i = 0; i < kRuleCount; ++i)
+        m_RuleTypes[i] = FindRuntimeTypeByName(kRules[i].className);
+}
+
+void AwakeQueue::Reserve(size_t perGroup)
+{
+    for (dynamic_array<Item>& group : m_Groups)
+        group.reserve(perGroup);
+}
+
+void AwakeQueue::Add(Object& object)
+{
+    const RuntimeTypeInfo* type = object.GetRuntimeType();
+    m_Groups[AwakeGroupOf(type)].push_back(Item {&object, object.GetInstanceID(), type});
+}
+
+bool AwakeQueue::IsEmpty() const
+{
+    for (const dynamic_array<Item>& group : m_Groups)
+        if (!group.empty())
+            return false;
+    return true;
+}
+
+void AwakeQueue::RegisterAll()
+{
+    LockObjectCreation();
+    for (dynamic_array<Item>& group : m_Groups)
+        for (Item& item : group)
+            Object::InsertIntoInstanceIDTableNoLock(item.object);
+    UnlockObjectCreation();
+}
+
+int AwakeQueue::AwakeGroupOf(const RuntimeTypeInfo* type) const
+{
+    if (type == nullptr)
+        return kOtherGroup;
+    for (int i = 0; i < kRuleCount; ++i)
+    {
+        const RuntimeTypeInfo* rule = m_RuleTypes[i];
+        if (rule == nullptr || rule->typeIndex == RuntimeTypeInfo::kUndefinedTypeIndex)
+            continue;
+        if (kRules[i].derived ? type->IsDerivedFrom(rule) : type == rule)
+            return kRules[i].group;
+    }
+    return kOtherGroup;
+}
+
+void AwakeQueue::AwakeGroupSorted(int group, int mode)
+{
+    dynamic_array<Item>& items = m_Groups[group];
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    const uint32_t previous = group == kGameObjectGroup ? SetExecutionRestrictions(kDisableSendMessage) : 0;
+    for (const Item& item : items)
+        if (Object* object = FindObjectOrLoad(item.instanceID))
+            object->OnLoaded(mode);
+    if (group == kGameObjectGroup)
+        SetExecutionRestrictions(previous);
+}
+
+void AwakeQueue::AwakeAllSorted()
+{
+    for (int group = 0; group < kGroupCount; ++group)
+        AwakeGroupSorted(group, 3);
+}
+
+void AwakeQueue::AwakeAll(int mode, bool checkConsistency)
+{
+    if (checkConsistency)
+        for (int group = 1; group <= 2; ++group)
+            for (const Item& item : m_Groups[group])
+                if (Object* object = FindObjectOrLoad(item.instanceID))
+                    object->CheckConsistency();
+    for (int group = 0; group < kGroupCount; ++group)
+    {
+        dynamic_array<Item>& items = m_Groups[group];
+        // Script components wake by execution order (all 0 until scripts carry one), then by
+        // descending instance ID.
+        if (group == kScriptGroup)
+            std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID > b.instanceID; });
+        if (checkConsistency && group != 1 && group != 2)
+            for (size_t i = 0; i < items.size(); ++i)
+                if (Object* object = FindObjectOrLoad(items[i].instanceID))
+                    object->CheckConsistency();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (Object* object = FindObjectOrLoad(items[i].instanceID))
+                object->OnLoaded(mode);
+    }
+}
+
+void AwakeQueue::AppendInstanceIDs(dynamic_array<int32_t>& ids) const
+{
+    for (const dynamic_array<Item>& group : m_Groups)
+        for (const Item& item : group)
+            ids.push_back(item.instanceID);
+}

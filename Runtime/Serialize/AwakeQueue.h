@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+// Objects to be woken up (Object::OnLoaded) after loading or activation, in 18 groups that
+// are woken in ascending order. The group of a class follows fixed class rules; the classes
+// are found by name so that this layer needs none of them.
+class AwakeQueue
+{
+public:
+    static constexpr int kGroupCount = 18;
+
+    struct Item
+    {
+        Object* object;
+        int32_t instanceID;
+        const RuntimeTypeInfo* type;
+    };
+
+    explicit AwakeQueue(MemLabelId label = kMemTempAlloc);
+
+    void Reserve(size_t perGroup);
+    void Add(Object& object);
+    bool IsEmpty() const;
+    // Enters every queued object into the instance-ID table under the object-creation lock.
+    void RegisterAll();
+
+    // Sorts the group by instance ID and wakes its objects; game objects (group 1) wake with
+    // sending messages refused, and with mode 3 their cached activity is recomputed first.
+    void AwakeGroupSorted(int group, int mode);
+    // Groups 0 to 17 with mode 3.
+    void AwakeAllSorted();
+    // Wakes every group in order; with checkConsistency each object is repaired first (the game
+    // objects and transforms of groups 1 and 2 before all others). Entries whose objects are
+    // gone are skipped.
+    void AwakeAll(int mode, bool checkConsistency);
+
+    int AwakeGroupOf(const RuntimeTypeInfo* type) const;
+    const dynamic_array<Item>& GetGroup(int group) const { return m_Groups[group]; }
+    // Appends the instance IDs group by group.
+    void AppendInstanceIDs(dynamic_array<int32_t>& ids) const;
+
+private:
+    static constexpr int kRuleCount = 13;
+    static constexpr int kScriptGroup = 17;
+    static constexpr int kOtherGroup = 7;
+    static constexpr int kGameObjectGroup = 1;
+
+    dynamic_array<Item> m_Groups[kGroupCount];
+    const RuntimeTypeInfo* m_RuleTypes[kRuleCount];
+};

@@ -1,0 +1,46 @@
+#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/CacheWriterBase.h"
+
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+
+const void* CacheReaderBase::GetAddressOfMemory()
+{
+    LogString("GetAddressOfMemory called on CacheReaderBase which does not support it", 0, "", __LINE__, kLogModeError);
+    return nullptr;
+}
+
+void* CacheWriterBase::GetAddressOfMemory()
+{
+    LogString("GetAddressOfMemory called on CacheWriterBase which does not support it", 0, "", __LINE__, kLogModeError);
+    return nullptr;
+}
+
+void ReadFromCacheReader(CacheReaderBase& reader, void* destination, uint64_t position, size_t size)
+{
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const size_t blockSize = reader.BlockSize();
+    while (size != 0)
+    {
+        const size_t block = static_cast<size_t>(position / blockSize);
+        const size_t offset = static_cast<size_t>(position % blockSize);
+        const uint8_t* start = nullptr;
+        const uint8_t* end = nullptr;
+        reader.LockBlock(block, start, end);
+        const size_t available = start != nullptr && start + offset < end ? static_cast<size_t>(end - start) - offset : 0;
+        const size_t count = std::min(available, size);
+        if (count == 0)
+        {
+            reader.UnlockBlock(block);
+            memset(out, 0, size);
+            return;
+        }
+        memcpy(out, start + offset, count);
+        reader.UnlockBlock(block);
+        out += count;
+        position += count;
+        size -= count;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Runtime/Utilities/EngineString.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Serialized data seen as numbered blocks of a fixed size; a cursor locks one at a time.
+class CacheReaderBase
+{
+public:
+    virtual ~CacheReaderBase() = default;
+
+    // Copies size bytes from an absolute position, bypassing the blocks.
+    virtual void ReadAt(void* destination, uint64_t position, size_t size) = 0;
+    // Makes the block's bytes addressable: start and end of its bytes (both null past the end).
+    virtual void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) = 0;
+    virtual void UnlockBlock(size_t block) = 0;
+    virtual size_t BlockSize() const = 0;
+    virtual EngineString SourceName() const = 0;
+    virtual uint64_t Length() const = 0;
+    // The whole data when it is one memory block; other sources log and answer null.
+    virtual const void* GetAddressOfMemory();
+};
+
+// Copies bytes at an absolute position through the reader's blocks.
+void ReadFromCacheReader(CacheReaderBase& reader, void* destination, uint64_t position, size_t size);

@@ -1,0 +1,113 @@
+#include "Runtime/Serialize/FileCacherRead.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+size_t ReadFully(int descriptor, void* buffer, uint64_t position, size_t size)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t result = pread(descriptor, static_cast<uint8_t*>(buffer) + done, size - done, static_cast<off_t>(position + done));
+        if (result <= 0)
+            break;
+        done += static_cast<size_t>(result);
+    }
+    return done;
+}
+}
+
+FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockSize)
+    : m_Label(label)
+    , m_Path(path)
+    , m_Descriptor(open(path, O_RDONLY | O_CLOEXEC))
+    , m_FileSize(0)
+    , m_BlockSize(blockSize)
+    , m_Blocks {}
+    , m_UseCounter(0)
+{
+    struct stat info;
+    if (m_Descriptor >= 0 && fstat(m_Descriptor, &info) == 0)
+        m_FileSize = static_cast<uint64_t>(info.st_size);
+    for (CachedBlock& cached : m_Blocks)
+    {
+        cached.data = static_cast<uint8_t*>(ZIZAV_MALLOC(m_Label, m_BlockSize));
+        cached.block = -1;
+    }
+}
+
+FileCacherRead::~FileCacherRead()
+{
+    for (CachedBlock& cached : m_Blocks)
+        ZIZAV_FREE(m_Label, cached.data);
+    if (m_Descriptor >= 0)
+        close(m_Descriptor);
+}
+
+void FileCacherRead::ReadAt(void* destination, uint64_t position, size_t size)
+{
+    if (position > m_FileSize || m_FileSize - position < size)
+    {
+        LogString("m_FileSize - position < size", 0, "", __LINE__, kLogModeAssert);
+        memset(destination, 0, size);
+        return;
+    }
+    const size_t read = m_Descriptor >= 0 ? ReadFully(m_Descriptor, destination, position, size) : 0;
+    if (read < size)
+        memset(static_cast<uint8_t*>(destination) + read, 0, size - read);
+}
+
+void FileCacherRead::LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end)
+{
+    const uint64_t offset = static_cast<uint64_t>(block) * m_BlockSize;
+    if (offset >= m_FileSize)
+    {
+        start = nullptr;
+        end = nullptr;
+        return;
+    }
+    CachedBlock* chosen = nullptr;
+    for (CachedBlock& cached : m_Blocks)
+        if (cached.block == static_cast<int64_t>(block))
+            chosen = &cached;
+    if (chosen == nullptr)
+    {
+        // Replace the unlocked block used least recently.
+        for (CachedBlock& cached : m_Blocks)
+            if (cached.lockCount == 0 && (chosen == nullptr || cached.lastUse < chosen->lastUse))
+                chosen = &cached;
+        if (chosen == nullptr)
+        {
+            start = nullptr;
+            end = nullptr;
+            return;
+        }
+        chosen->block = static_cast<int64_t>(block);
+        chosen->size = static_cast<size_t>(std::min<uint64_t>(m_BlockSize, m_FileSize - offset));
+        const size_t read = m_Descriptor >= 0 ? ReadFully(m_Descriptor, chosen->data, offset, chosen->size) : 0;
+        if (read < chosen->size)
+            memset(chosen->data + read, 0, chosen->size - read);
+    }
+    ++chosen->lockCount;
+    chosen->lastUse = ++m_UseCounter;
+    start = chosen->data;
+    end = chosen->data + chosen->size;
+}
+
+void FileCacherRead::UnlockBlock(size_t block)
+{
+    for (CachedBlock& cached : m_Blocks)
+        if (cached.block == static_cast<int64_t>(block) && cached.lockCount > 0)
+        {
+            --cached.lockCount;
+            return;
+        }
+}

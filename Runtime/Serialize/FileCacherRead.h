@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
+
+// A block reader over a file, keeping the two blocks used last in memory.
+class FileCacherRead : public CacheReaderBase
+{
+public:
+    FileCacherRead(MemLabelId label, const char* path, size_t blockSize);
+    ~FileCacherRead() override;
+    FileCacherRead(const FileCacherRead&) = delete;
+    FileCacherRead& operator=(const FileCacherRead&) = delete;
+
+    bool IsOpen() const { return m_Descriptor >= 0; }
+
+    void ReadAt(void* destination, uint64_t position, size_t size) override;
+    void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
+    void UnlockBlock(size_t block) override;
+    size_t BlockSize() const override { return m_BlockSize; }
+    EngineString SourceName() const override { return m_Path; }
+    uint64_t Length() const override { return m_FileSize; }
+
+private:
+    struct CachedBlock
+    {
+        uint8_t* data;
+        int64_t block;
+        size_t size;
+        int lockCount;
+        uint64_t lastUse;
+    };
+
+    MemLabelId m_Label;
+    EngineString m_Path;
+    int m_Descriptor;
+    uint64_t m_FileSize;
+    size_t m_BlockSize;
+    CachedBlock m_Blocks[2];
+    uint64_t m_UseCounter;
+};

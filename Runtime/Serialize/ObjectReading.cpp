@@ -1,0 +1,112 @@
+#include "Runtime/Serialize/ObjectReading.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+constexpr uint32_t kBuiltinResourceHideFlags = 63;
+}
+
+Object* ProduceObjectForFile(PersistentManager&, SerializedFile& file, int, int64_t pathID, int32_t instanceID, ObjectCreationMode mode)
+{
+    const RuntimeTypeInfo* type = nullptr;
+    ScriptTypeRef script {};
+    MemLabelId label = kMemSerialization;
+    if (!file.ObjectTypeInfo(pathID, type, script, label))
+        return nullptr;
+    Object* object = nullptr;
+    if (type != nullptr && type->factory != nullptr)
+        object = Object::CreateFromType(TypeOf<Object>(), type, instanceID, label, mode);
+    if (object == nullptr)
+    {
+        if (type != nullptr)
+        {
+            const EngineString message = Format("Could not produce class with ID %d.\nThis could be caused by a class being stripped from the build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.", type->classID);
+            LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+        }
+        else
+            LogString("Could not produce class with NULL type.", 0, "", __LINE__, kLogModeError);
+        return nullptr;
+    }
+    return object;
+}
+
+void BuildTypeTreeOfObject(Object& object, TypeTree& tree, uint32_t options)
+{
+    tree.Reset();
+    TypeTreeBuildTransfer transfer(tree, options);
+    const RuntimeTypeInfo* type = object.GetRuntimeType();
+    transfer.SetObjectMemory(&object, type != nullptr && type->size > 0 ? static_cast<size_t>(type->size) : 0);
+    object.TransferGenerateTypeTree(transfer);
+}
+
+void ReportSizeMismatch(const RuntimeTypeInfo* type, uint32_t expected, uint64_t read, Object*)
+{
+    EngineString message;
+    const int readBytes = static_cast<int>(read);
+    const int expectedBytes = static_cast<int>(expected);
+    if (type == nullptr)
+        message = Format("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", readBytes, expectedBytes);
+    else if (type->factory == nullptr)
+        message = Format("Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but expected %d bytes)", type->classID, readBytes, expectedBytes);
+    else
+        message = Format("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)", type->className, readBytes, expectedBytes);
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+}
+
+void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object)
+{
+    if (readChecked != nullptr)
+        *readChecked = false;
+    const ObjectEntry* entry = FindObject(pathID);
+    if (entry == nullptr)
+        return;
+    TypeRecord& type = m_Types[static_cast<size_t>(entry->typeIndex)];
+    if (m_HasTypeTrees && type.compareLayout && type.layoutState == -1)
+    {
+        if (type.tree == nullptr)
+            type.layoutState = 1;
+        else
+        {
+            TypeTree built(kMemTempAlloc);
+            BuildTypeTreeOfObject(object, built, m_Options | kBuildTreeForLayoutCompare);
+            type.layoutState = IsEqual(built.Root(), type.tree->Root()) ? 0 : 1;
+        }
+    }
+    Object::SetPersistentFlag(&object, persistent);
+
+    uint32_t options = m_Options | kSerializedFileTransfer;
+    if (m_BigEndian)
+        options |= kSwapEndianess;
+    if (threaded)
+        options |= kLoadingThreadTransfer;
+    const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry->byteStart;
+    const uint64_t size = entry->byteSize;
+
+    if (type.tree != nullptr && type.layoutState != 0)
+    {
+        object.Reset();
+        CheckedReadTransfer transfer(*type.tree, *m_Reader, start, size, options, object.GetMemoryLabel());
+        object.TransferSafeRead(transfer);
+        const uint64_t end = transfer.Finish();
+        if (end > start + size)
+            ReportSizeMismatch(type.type, entry->byteSize, end - start, &object);
+        if (readChecked != nullptr)
+            *readChecked = true;
+    }
+    else if (!m_BigEndian)
+    {
+        BinaryReadTransfer transfer(*m_Reader, start, size, options, object.GetMemoryLabel());
+        object.TransferRead(transfer);
+        const uint64_t read = transfer.Finish() - start;
+        if (read != size || transfer.HasOverrun())
+            ReportSizeMismatch(type.type, entry->byteSize, read, &object);
+    }
+    if (treeUsed != nullptr)
+        *treeUsed = type.tree;
+    if (m_Options & kBuiltinResourcesFile)
+        object.SetHideFlags(kBuiltinResourceHideFlags);
+}

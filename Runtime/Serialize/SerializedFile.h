@@ -1,0 +1,146 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+
+class Object;
+struct RuntimeTypeInfo;
+
+// Format versions and the one build target this player reads.
+constexpr uint32_t kNewestSerializedFileVersion = 17;
+constexpr int32_t kPlayerTargetPlatform = 9;
+constexpr uint32_t kSerializedFileHeaderSize = 20;
+constexpr size_t kSerializedFileBlockSize = 7168;
+constexpr int32_t kNuboBehaviourClassID = 114;
+
+// One stored object: absolute byte start (the data offset already added).
+struct ObjectEntry
+{
+    int64_t pathID;
+    uint32_t byteStart;
+    uint32_t byteSize;
+    int32_t typeIndex;
+};
+
+struct TypeRecord
+{
+    const RuntimeTypeInfo* type = nullptr;
+    uint32_t scriptID[4] = {};
+    uint32_t typeHash[4] = {};
+    uint8_t stripped = 0;
+    // Whether the stored tree may be compared with the running class's layout.
+    uint8_t compareLayout = 1;
+    int16_t scriptTypeIndex = -1;
+    TypeTree* tree = nullptr;
+    // -1 not yet compared, 0 the stored layout equals the class's, 1 it differs.
+    int32_t layoutState = -1;
+};
+
+struct ScriptTypeRef
+{
+    int32_t fileID;
+    int64_t pathID;
+};
+
+struct ExternalFileRef
+{
+    EngineString pathName;
+    int32_t type = 0;
+    uint32_t guid[4] = {};
+};
+
+// An opened serialized file: its header and metadata, read once, and the block reader over its
+// object data. Reference-counted; Release at 0 destroys it.
+class SerializedFile
+{
+public:
+    static constexpr int kImageCount = 3;
+
+    explicit SerializedFile(MemLabelId label = kMemSerialization, MemLabelId objectLabel = kMemSerialization);
+    SerializedFile(const SerializedFile&) = delete;
+    SerializedFile& operator=(const SerializedFile&) = delete;
+
+    // -1 invalid, 0 read, 1 of a newer format. Reads the file at path (resource images, each
+    // optional, pass to the file); size -1 takes the whole file.
+    int OpenForRead(const char* path, dynamic_array<uint8_t>* images[kImageCount], uint32_t options, uint32_t fileOffset = 0, int64_t size = -1);
+    // The same over a reader the file takes over.
+    int OpenForRead(CacheReaderBase* reader, uint32_t options, uint32_t fileOffset = 0, int64_t size = -1);
+    int ReadHeader();
+
+    bool HasObject(int64_t pathID) const { return FindObject(pathID) != nullptr; }
+    const ObjectEntry* FindObject(int64_t pathID) const;
+    const RuntimeTypeInfo* StoredClassOf(int64_t pathID) const;
+    // False when absent; else the class, the script reference of its type ((-1, 0) for none)
+    // and the label objects of this file get.
+    bool ObjectTypeInfo(int64_t pathID, const RuntimeTypeInfo*& type, ScriptTypeRef& script, MemLabelId& label) const;
+    // Every object whose class exists and has a factory, in table order.
+    void CollectProducibleObjects(dynamic_array<int64_t>& pathIDs) const;
+    int FindOrAddType(const RuntimeTypeInfo* type, uint8_t stripped, int16_t scriptTypeIndex, int sourceIndex);
+
+    // Reads the stored object into object (see ObjectReading.cpp).
+    void ReadObject(int64_t pathID, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object);
+
+    void Retain() { m_ReferenceCount.fetch_add(1); }
+    void Release();
+
+    dynamic_array<TypeRecord>& GetTypes() { return m_Types; }
+    const dynamic_array<TypeRecord>& GetTypes() const { return m_Types; }
+    const dynamic_array<ObjectEntry>& GetObjects() const { return m_Objects; }
+    const dynamic_array<ScriptTypeRef>& GetScriptTypes() const { return m_ScriptTypes; }
+    const std::deque<ExternalFileRef>& GetExternals() const { return m_Externals; }
+    // Appends an external; its file ID is the new count.
+    int32_t AddExternal(const ExternalFileRef& external);
+    bool IsBigEndian() const { return m_BigEndian != 0; }
+    bool HasTypeTrees() const { return m_HasTypeTrees != 0; }
+    int32_t GetTargetPlatform() const { return m_TargetPlatform; }
+    uint32_t GetFormatVersion() const { return m_FormatVersion; }
+    const EngineString& GetEngineVersion() const { return m_EngineVersion; }
+    uint32_t GetOptions() const { return m_Options; }
+    uint32_t GetFileOffset() const { return m_FileOffset; }
+    MemLabelId GetObjectMemoryLabel() const { return m_ObjectLabel; }
+    MemLabelId GetSceneMemoryLabel() const { return m_SceneLabel; }
+    void SetSceneMemoryLabel(MemLabelId label) { m_SceneLabel = label; }
+    bool IsLoadedAsStream() const { return m_LoadedAsStream != 0; }
+    void SetLoadedAsStream(bool stream) { m_LoadedAsStream = stream ? 1 : 0; }
+    CacheReaderBase* GetReader() const { return m_Reader; }
+    const dynamic_array<uint8_t>* GetResourceImage(int index) const { return m_Images[index]; }
+
+private:
+    ~SerializedFile();
+    bool ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t dataEnd);
+    bool FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script);
+    void RemapLegacyClasses();
+
+    dynamic_array<TypeRecord> m_Types;
+    MemLabelId m_Label;
+    MemLabelId m_ObjectLabel;
+    MemLabelId m_SceneLabel;
+    uint32_t m_FileOffset;
+    uint64_t m_AvailableSize;
+    dynamic_array<ObjectEntry> m_Objects;
+    uint8_t m_BigEndian;
+    uint8_t m_LoadedAsStream;
+    uint32_t m_Options;
+    uint8_t m_HasTypeTrees;
+    int32_t m_TargetPlatform;
+    dynamic_array<ScriptTypeRef> m_ScriptTypes;
+    std::deque<ExternalFileRef> m_Externals;
+    CacheReaderBase* m_Reader;
+    dynamic_array<uint8_t>* m_Images[kImageCount];
+    std::atomic<int32_t> m_ReferenceCount;
+    uint32_t m_FormatVersion;
+    EngineString m_EngineVersion;
+};
+
+// The class of a persistent class ID: none for -1, the placeholder class for an unknown ID.
+const RuntimeTypeInfo* ClassFromClassID(int32_t classID);
+int32_t ClassIDOf(const RuntimeTypeInfo* type);
+// Whether a retired class is read as another one.
+bool IsRemappedClass(const RuntimeTypeInfo* type);

@@ -1,0 +1,1094 @@
+#include "Runtime/Transform/Transform.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/MathTransfer.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/TransformAccess.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+
+#include <cmath>
+#include <cstring>
+
+MessageIdentifier kOnBeforeTransformParentChanged("OnBeforeTransformParentChanged", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnTransformParentChanged("OnTransformParentChanged", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnTransformChildrenChanged("OnTransformChildrenChanged", MessageIdentifier::kSendToScripts);
+
+IMPLEMENT_OBJECT_CLASS(Transform)
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+namespace
+{
+int s_HasChangedSystem = -1;
+// Release handles given up by destroyed transforms; nothing in the player reads them.
+dynamic_array<int32_t>* s_ReleasedHandles = nullptr;
+
+void OnComponentAdded(Object* receiver, int, MessageData& data)
+{
+    Transform& transform = *static_cast<Transform*>(receiver);
+    Zizav::Component* component = data.GetData<Zizav::Component*>();
+    TransformHierarchy* hierarchy = transform.GetHierarchyInternal();
+    if (hierarchy == nullptr || component == nullptr)
+        return;
+    const int index = transform.GetHierarchyIndexInternal();
+    hierarchy->interestMask[index] |= GetTransformChangeDispatch().GetTypeInterest(component->GetRuntimeTypeIndex());
+    GetTransformHierarchyChangeDispatch().AddTypeInterests(*hierarchy, index, component->GetRuntimeType());
+}
+
+void OnComponentRemoved(Object* receiver, int, MessageData& data)
+{
+    Transform& transform = *static_cast<Transform*>(receiver);
+    Zizav::Component* component = data.GetData<Zizav::Component*>();
+    TransformHierarchy* hierarchy = transform.GetHierarchyInternal();
+    if (hierarchy == nullptr || component == nullptr)
+        return;
+    const int index = transform.GetHierarchyIndexInternal();
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    if (dispatch.HasTypeInterest(component->GetRuntimeTypeIndex()))
+        dispatch.RecomputeTypeInterest(*hierarchy, index);
+    GetTransformHierarchyChangeDispatch().RecomputeInterestsIfTypeRegistered(*hierarchy, index, component->GetRuntimeType());
+}
+
+bool IsNonFinite(float value)
+{
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x7F800000u) == 0x7F800000u;
+}
+
+void ZeroNonFinite(float& value)
+{
+    if (IsNonFinite(value))
+        value = 0.0f;
+}
+
+void SendToGameObject(Transform* transform, const MessageIdentifier& message)
+{
+    if (transform == nullptr)
+        return;
+    if (GameObject* gameObject = transform->GetGameObjectPtr())
+        gameObject->SendMessage(message);
+}
+
+// Destroys every old storage that no transform refers to any more.
+void DestroyUnreferencedHierarchies(TransformHierarchy* const* hierarchies, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        TransformHierarchy* hierarchy = hierarchies[i];
+        bool repeated = false;
+        for (int j = 0; j < i; ++j)
+            repeated = repeated || hierarchies[j] == hierarchy;
+        if (hierarchy == nullptr || repeated)
+            continue;
+        bool referenced = false;
+        for (int entry = 0; entry != -1 && !referenced; entry = hierarchy->nextIndex[entry])
+        {
+            const Transform* owner = hierarchy->transforms[entry];
+            referenced = owner != nullptr && owner->GetHierarchyInternal() == hierarchy && owner->GetHierarchyIndexInternal() == entry;
+        }
+        if (!referenced)
+            DestroyTransformHierarchy(hierarchy);
+    }
+}
+}
+
+// Fills a new storage from the object links of a tree.
+class TransformHierarchyBuilder
+{
+public:
+    explicit TransformHierarchyBuilder(TransformHierarchy& hierarchy) : m_Hierarchy(hierarchy), m_Old(kMemTempAlloc) {}
+
+    void Fill(Transform& transform, int parentIndex)
+    {
+        TransformHierarchy& h = m_Hierarchy;
+        const int index = m_Counter++;
+        h.parentIndex[index] = parentIndex;
+        h.transforms[index] = &transform;
+        h.nextIndex[index] = -1;
+        h.prevIndex[index] = index - 1;
+        if (index > 0)
+            h.nextIndex[index - 1] = index;
+        if (TransformHierarchy* old = transform.m_Hierarchy)
+        {
+            const int from = transform.m_HierarchyIndex;
+            h.localTRS[index] = old->localTRS[from];
+            h.scaleType[index] = old->scaleType[from];
+            h.changedMask[index] = old->changedMask[from];
+            h.interestMask[index] = old->interestMask[from];
+            h.hierarchyInterestMask[index] = old->hierarchyInterestMask[from];
+            h.releaseHandle[index] = old->releaseHandle[from];
+            if (m_Old.empty() || m_Old.back() != old)
+                m_Old.push_back(old);
+            transform.SetHierarchyInternal(&h, index);
+        }
+        else
+        {
+            TransformTRS& trs = h.localTRS[index];
+            trs.t = transform.m_LocalPosition;
+            trs.tPad = 0.0f;
+            trs.q = transform.m_LocalRotation;
+            trs.s = transform.m_LocalScale;
+            trs.sPad = 0.0f;
+            h.scaleType[index] = ComputeScaleType(trs.s);
+            const uint64_t hasChanged = GetTransformChangeDispatch().GetHasChangedSystemMask();
+            h.changedMask[index] = hasChanged;
+            h.interestMask[index] = hasChanged;
+            h.hierarchyInterestMask[index] = 0;
+            h.releaseHandle[index] = -1;
+            transform.SetHierarchyInternal(&h, index);
+            GetTransformChangeDispatch().RecomputeTypeInterest(h, index);
+            GetTransformHierarchyChangeDispatch().RecomputeInterests(h, index);
+        }
+        h.combinedChangedMask |= h.changedMask[index];
+        for (Transform* child : transform.m_Children)
+            Fill(*child, index);
+        h.subtreeSize[index] = static_cast<uint32_t>(m_Counter - index);
+    }
+
+    // The storages the tree used before.
+    const dynamic_array<TransformHierarchy*>& GetOldHierarchies() const { return m_Old; }
+
+private:
+    TransformHierarchy& m_Hierarchy;
+    dynamic_array<TransformHierarchy*> m_Old;
+    int m_Counter = 0;
+};
+
+void Transform::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.initializeClass = &Transform::InitializeClass;
+    options.cleanupClass = &Transform::CleanupClass;
+    RegisterObjectClass<Transform>(4, "Transform", options);
+}
+
+void Transform::InitializeClass()
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    s_HasChangedSystem = dispatch.RegisterSystemForType("gHasChangedDeprecatedSystem", TypeOf<Transform>(), TransformChangeDispatch::kTRSBits);
+    dispatch.SetHasChangedSystem(s_HasChangedSystem);
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(TypeOf<Transform>(), kOnDidAddComponent, &OnComponentAdded, TypeOf<Zizav::Component>());
+    handler.RegisterMessageCallback(TypeOf<Transform>(), kOnDidRemoveComponent, &OnComponentRemoved, TypeOf<Zizav::Component>());
+    if (s_ReleasedHandles == nullptr)
+        s_ReleasedHandles = ZIZAV_NEW(dynamic_array<int32_t>, kMemTransform)(kMemTransform);
+}
+
+void Transform::CleanupClass()
+{
+    GetTransformChangeDispatch().UnregisterSystem(s_HasChangedSystem);
+    ZIZAV_DELETE(s_ReleasedHandles, kMemTransform);
+    s_ReleasedHandles = nullptr;
+}
+
+int Transform::GetHasChangedSystem()
+{
+    return s_HasChangedSystem;
+}
+
+Transform::Transform(MemLabelId label, ObjectCreationMode mode)
+    : Zizav::Component(label, mode)
+    , m_Hierarchy(nullptr)
+    , m_HierarchyIndex(-1)
+    , m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f)
+    , m_LocalPosition(0.0f, 0.0f, 0.0f)
+    , m_LocalScale(1.0f, 1.0f, 1.0f)
+    , m_Children(label)
+    , m_Father(nullptr)
+    , m_SceneRootNode(this)
+    , m_Scene(nullptr)
+{
+}
+
+Transform::~Transform() = default;
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    if (m_Hierarchy != nullptr)
+        ::SetLocalPositionRotationAndScale(GetTransformRef(), m_LocalPosition, m_LocalRotation, m_LocalScale);
+}
+
+template<class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
+        CopyLiveValuesToSerialized();
+    TransferQuaternionf(transfer, m_LocalRotation, "m_LocalRotation");
+    TransferVector3f(transfer, m_LocalPosition, "m_LocalPosition");
+    TransferVector3f(transfer, m_LocalScale, "m_LocalScale");
+    if ((transfer.GetOptions() & kTransferWithoutHierarchy) != 0)
+        return;
+
+    dynamic_array<DirectPPtr<Transform>> children(kMemTempAlloc);
+    children.resize(m_Children.size());
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        children[i] = m_Children[i];
+    transfer.Transfer(children, "m_Children", kGameObjectLinkMetaFlags);
+    transfer.Align();
+    DirectPPtr<Transform> father(m_Father);
+    transfer.Transfer(father, "m_Father", 1);
+
+    constexpr TransferKind kind = TransferFunction::kKind;
+    bool assigned = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
+    if constexpr (kind == TransferKind::kRemapPPtr)
+        assigned = transfer.IsWriteBack();
+    if (!assigned)
+        return;
+    m_Children.resize(children.size());
+    for (size_t i = 0; i < children.size(); ++i)
+        m_Children[i] = children[i].Get();
+    m_Father = father.Get();
+}
+
+void Transform::CopyLiveValuesToSerialized()
+{
+    if (m_Hierarchy == nullptr)
+        return;
+    const TransformTRS& trs = m_Hierarchy->localTRS[m_HierarchyIndex];
+    m_LocalPosition = trs.t;
+    m_LocalRotation = trs.q;
+    m_LocalScale = trs.s;
+}
+
+void Transform::SetSerializedLocalValues(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    m_LocalPosition = position;
+    m_LocalRotation = rotation;
+    m_LocalScale = scale;
+}
+
+void Transform::SetLocalValuesAnyState(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    SetSerializedLocalValues(position, rotation, scale);
+    if (m_Hierarchy != nullptr)
+        ::SetLocalPositionRotationAndScale(GetTransformRef(), position, rotation, scale);
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w, &m_LocalPosition.x,
+        &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x, &m_LocalScale.y, &m_LocalScale.z};
+    for (float* value : values)
+        ZeroNonFinite(*value);
+    const Quaternionf& q = m_LocalRotation;
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length < 0.00001f)
+        m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    else if (std::fabs(length - 1.0f) >= 0.00001f)
+        m_LocalRotation = Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+
+    if (m_Father != nullptr)
+    {
+        TransformComList& siblings = m_Father->m_Children;
+        bool listed = false;
+        for (Transform* sibling : siblings)
+            listed = listed || sibling == this;
+        if (!listed)
+            siblings.push_back(this);
+    }
+
+    bool duplicates = false;
+    int32_t duplicateContext = 0;
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            LogString("CheckConsistency: Transform child can't be loaded", 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, 0);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father != nullptr && child->m_Father != this)
+        {
+            LogString("CheckConsistency: Transform child has another parent", 0, "", __LINE__, kLogModeError, child->GetInstanceID(), 0, 0);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        for (size_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j] == child)
+            {
+                duplicates = true;
+                duplicateContext = child->GetInstanceID();
+                m_Children.erase(m_Children.begin() + j);
+            }
+            else
+                ++j;
+        }
+        ++i;
+    }
+    if (duplicates)
+        LogString("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", 0, "", __LINE__,
+            kLogModeError, duplicateContext, 0, 0);
+}
+
+void Transform::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (m_Hierarchy == nullptr)
+        BuildHierarchyForRoot();
+    if (mode == 0)
+    {
+        TransformHierarchy& h = *m_Hierarchy;
+        TransformTRS& trs = h.localTRS[m_HierarchyIndex];
+        trs.t = m_LocalPosition;
+        trs.q = m_LocalRotation;
+        trs.s = m_LocalScale;
+        h.scaleType[m_HierarchyIndex] = ComputeScaleType(m_LocalScale);
+        const uint64_t trsKinds = h.positionKindMask | h.rotationKindMask | h.scaleKindMask;
+        MarkTransformChanged(h, m_HierarchyIndex, h.selfKindMask | trsKinds, trsKinds);
+        QueueTransformHierarchy(h);
+    }
+    if (!m_SceneRootNode.IsInList() && m_Father == nullptr && !IsPersistent())
+        LinkIntoScene(GetSceneManager().GetSceneForNewRoots());
+}
+
+void Transform::PreDestroyCleanup()
+{
+    if (m_Father == nullptr)
+        UnlinkFromScene();
+    if (m_Hierarchy != nullptr && m_HierarchyIndex == 0)
+        DestroyTransformHierarchy(m_Hierarchy);
+    m_Hierarchy = nullptr;
+    m_HierarchyIndex = -1;
+    Super::PreDestroyCleanup();
+}
+
+Transform* Transform::GetRoot()
+{
+    Transform* root = this;
+    while (root->m_Father != nullptr)
+        root = root->m_Father;
+    return root;
+}
+
+bool Transform::IsChildOf(const Transform* other) const
+{
+    if (other == nullptr)
+        return false;
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+        if (t == other)
+            return true;
+    return false;
+}
+
+int Transform::GetHierarchyDepth() const
+{
+    int depth = 0;
+    for (const Transform* t = m_Father; t != nullptr; t = t->m_Father)
+        ++depth;
+    return depth;
+}
+
+int Transform::CountTransformsInSubtree() const
+{
+    int count = 1;
+    for (const Transform* child : m_Children)
+        count += child->CountTransformsInSubtree();
+    return count;
+}
+
+int Transform::GetSiblingIndex() const
+{
+    if (m_Father == nullptr)
+        return 0;
+    const TransformComList& siblings = m_Father->m_Children;
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i] == this)
+            return static_cast<int>(i);
+    return -1;
+}
+
+RuntimeScene* Transform::GetScene() const
+{
+    if (m_SceneRootNode.IsInList())
+        return m_Scene;
+    const Transform* root = this;
+    while (root->m_Father != nullptr)
+        root = root->m_Father;
+    return root->m_SceneRootNode.IsInList() ? root->m_Scene : nullptr;
+}
+
+void Transform::LinkIntoScene(RuntimeScene* scene)
+{
+    if (scene == nullptr)
+        return;
+    scene->GetRoots().push_back(m_SceneRootNode);
+    m_Scene = scene;
+}
+
+void Transform::UnlinkFromScene()
+{
+    m_SceneRootNode.RemoveFromList();
+    m_Scene = nullptr;
+}
+
+void Transform::RemoveChildInternal(Transform& child)
+{
+    for (size_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (m_Children[i] == &child)
+        {
+            m_Children.erase(m_Children.begin() + i);
+            return;
+        }
+    }
+}
+
+void Transform::SendMessageToSubtree(const MessageIdentifier& message)
+{
+    SendToGameObject(this, message);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->SendMessageToSubtree(message);
+}
+
+void Transform::MarkSubtreeChanged(uint32_t kinds)
+{
+    if (m_Hierarchy == nullptr)
+        return;
+    const uint64_t interest = GetTransformChangeDispatch().GetKindInterest(kinds);
+    MarkTransformChanged(*m_Hierarchy, m_HierarchyIndex, interest, interest);
+    QueueTransformHierarchy(*m_Hierarchy);
+}
+
+bool Transform::SetParent(Transform* newParent, int flags)
+{
+    Transform* oldParent = m_Father;
+    if (newParent == oldParent)
+        return true;
+    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObjectPtr() : nullptr;
+    GameObject* oldParentObject = oldParent != nullptr ? oldParent->GetGameObjectPtr() : nullptr;
+    if ((gameObject != nullptr && gameObject->IsBeingDestroyed()) || (newParentObject != nullptr && newParentObject->IsBeingDestroyed()))
+        return false;
+    if ((oldParentObject != nullptr && oldParentObject->IsActivating()) || (newParentObject != nullptr && newParentObject->IsActivating()))
+    {
+        LogString("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, 0);
+        return false;
+    }
+    for (const Transform* t = newParent; t != nullptr; t = t->m_Father)
+        if (t == this)
+            return false;
+
+    const bool linksOnly = (flags & kLinksOnly) != 0;
+    // Without storage (before the first build) only the links can change.
+    const bool moveStorage = !linksOnly && m_Hierarchy != nullptr && (newParent == nullptr || newParent->m_Hierarchy != nullptr);
+    if (!linksOnly)
+        SendMessageToSubtree(kOnBeforeTransformParentChanged);
+
+    const bool keepWorld = moveStorage && (flags & kKeepWorldValues) != 0;
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldScale;
+    if (keepWorld)
+    {
+        ::GetPositionAndRotation(GetTransformRef(), worldPosition, worldRotation);
+        worldScale = ::GetWorldScale(GetTransformRef());
+    }
+    UI::RectTransform* rect = Is<UI::RectTransform>() ? static_cast<UI::RectTransform*>(this) : nullptr;
+    UI::RectTransform::RectSnapshot rectSnapshot;
+    if (rect != nullptr && moveStorage)
+        rect->TakeSnapshot(rectSnapshot);
+
+    RuntimeScene* oldTreeScene = nullptr;
+    if (oldParent != nullptr)
+    {
+        oldTreeScene = GetRoot()->GetScene();
+        if (oldTreeScene == nullptr)
+            oldTreeScene = GetSceneManager().GetActiveScene();
+    }
+
+    if (oldParent != nullptr)
+        oldParent->RemoveChildInternal(*this);
+
+    TransformHierarchy* const oldHierarchy = m_Hierarchy;
+    const bool sameStorage = newParent != nullptr && oldParent != nullptr && newParent->m_Hierarchy == oldHierarchy;
+    int insertAfter = -1;
+    if (newParent != nullptr)
+    {
+        if (moveStorage && !sameStorage)
+        {
+            TransformHierarchy& target = *newParent->m_Hierarchy;
+            const int needed = static_cast<int>(target.subtreeSize[0] + oldHierarchy->subtreeSize[m_HierarchyIndex]);
+            if (needed > target.capacity)
+                ReallocateHierarchy(*newParent, 2 * needed);
+        }
+        if (moveStorage)
+            insertAfter = LastDescendantIndex(*newParent);
+        newParent->m_Children.push_back(this);
+    }
+    m_Father = newParent;
+
+    if (moveStorage)
+    {
+        const int index = m_HierarchyIndex;
+        const int count = static_cast<int>(oldHierarchy->subtreeSize[index]);
+        const int last = LastDescendantIndex(*this);
+        const int oldParentIndex = oldParent != nullptr ? oldParent->m_HierarchyIndex : -1;
+        TransformHierarchy* movedTo = oldHierarchy;
+        int first = index;
+        if (oldParent == nullptr)
+        {
+            TransformHierarchy& target = *newParent->m_Hierarchy;
+            const CopiedBlock block = CopySubtree(*oldHierarchy, 0, target, ~0ull, 0, ~0u, false);
+            LinkBlockAfter(target, insertAfter, block.first, block.last);
+            AddToSubtreeSizes(target, newParent->m_HierarchyIndex, count);
+            RebindSubtree(target, block.first);
+            DestroyTransformHierarchy(oldHierarchy);
+            movedTo = &target;
+            first = block.first;
+        }
+        else if (newParent == nullptr)
+        {
+            TransformHierarchy* fresh = CreateTransformHierarchy(count, GetMemoryLabel());
+            CopySubtreeToFresh(*oldHierarchy, index, *fresh, ~0ull, 0, ~0u, false);
+            FreeBlock(*oldHierarchy, index, last);
+            AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
+            RebindSubtree(*fresh, 0);
+            movedTo = fresh;
+            first = 0;
+        }
+        else if (!sameStorage)
+        {
+            TransformHierarchy& target = *newParent->m_Hierarchy;
+            const CopiedBlock block = CopySubtree(*oldHierarchy, index, target, ~0ull, 0, ~0u, false);
+            FreeBlock(*oldHierarchy, index, last);
+            AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
+            LinkBlockAfter(target, insertAfter, block.first, block.last);
+            AddToSubtreeSizes(target, newParent->m_HierarchyIndex, count);
+            RebindSubtree(target, block.first);
+            movedTo = &target;
+            first = block.first;
+        }
+        else
+        {
+            UnlinkBlock(*oldHierarchy, index, last);
+            LinkBlockAfter(*oldHierarchy, insertAfter, index, last);
+            AddToSubtreeSizes(*oldHierarchy, oldParentIndex, -count);
+            AddToSubtreeSizes(*oldHierarchy, newParent->m_HierarchyIndex, count);
+            RebindSubtree(*oldHierarchy, index);
+        }
+
+        TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+        const uint64_t interest = dispatch.GetKindInterest(TransformChangeDispatch::kTRSBits | TransformChangeDispatch::kParentBit);
+        MarkTransformChanged(*movedTo, first, interest, interest);
+        dispatch.QueueHierarchy(*movedTo);
+        if (keepWorld)
+        {
+            ::SetWorldPositionRotationAndScale(GetTransformRef(), worldPosition, worldRotation, worldScale);
+            if (rect != nullptr)
+                rect->RestoreSnapshot(rectSnapshot, true);
+            dispatch.QueueHierarchy(*m_Hierarchy);
+        }
+
+        TransformHierarchyChangeDispatch& hierarchyDispatch = GetTransformHierarchyChangeDispatch();
+        const uint32_t movedKinds = sameStorage ? TransformHierarchyChangeDispatch::kInterestedInParentHierarchy
+                                                : TransformHierarchyChangeDispatch::kInterestedInStorageChange | TransformHierarchyChangeDispatch::kInterestedInParentHierarchy;
+        hierarchyDispatch.DispatchSubtree(*m_Hierarchy, m_HierarchyIndex, movedKinds);
+        if (oldParent != nullptr && oldParent->m_Hierarchy != nullptr)
+            hierarchyDispatch.DispatchSingle(*oldParent->m_Hierarchy, oldParent->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
+        if (newParent != nullptr)
+            hierarchyDispatch.DispatchSingle(*newParent->m_Hierarchy, newParent->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
+        if (gameObject != nullptr)
+            gameObject->RefreshActivation();
+        SendMessageToSubtree(kOnTransformParentChanged);
+        SendToGameObject(oldParent, kOnTransformChildrenChanged);
+        SendToGameObject(newParent, kOnTransformChildrenChanged);
+    }
+    else if (!linksOnly)
+    {
+        if (gameObject != nullptr)
+            gameObject->RefreshActivation();
+        SendMessageToSubtree(kOnTransformParentChanged);
+        SendToGameObject(oldParent, kOnTransformChildrenChanged);
+        SendToGameObject(newParent, kOnTransformChildrenChanged);
+    }
+
+    if (oldParent == nullptr)
+        UnlinkFromScene();
+    else if (m_Father == nullptr && !IsPersistent())
+        LinkIntoScene(oldTreeScene);
+    return true;
+}
+
+void Transform::SetSiblingIndex(int index, bool notify)
+{
+    if (m_Father == nullptr)
+        return;
+    TransformComList& siblings = m_Father->m_Children;
+    const int count = static_cast<int>(siblings.size());
+    const int current = GetSiblingIndex();
+    if (index >= 0 && index < count && current == index)
+        return;
+    const int target = index < 0 ? 0 : (index < count - 1 ? index : count - 1);
+    siblings.erase(siblings.begin() + current);
+    siblings.insert(siblings.begin() + target, this);
+
+    if (m_Hierarchy == nullptr)
+        return;
+    TransformHierarchy& h = *m_Hierarchy;
+    const int last = LastDescendantIndex(*this);
+    UnlinkBlock(h, m_HierarchyIndex, last);
+    const int after = target == 0 ? m_Father->m_HierarchyIndex : LastDescendantIndex(*siblings[target - 1]);
+    LinkBlockAfter(h, after, m_HierarchyIndex, last);
+    if (!notify)
+        return;
+    GetTransformHierarchyChangeDispatch().DispatchSingle(h, m_Father->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
+    MarkSubtreeChanged(TransformChangeDispatch::kSiblingOrderBit);
+    SendToGameObject(m_Father, kOnTransformChildrenChanged);
+}
+
+void Transform::RemoveFromParentForDestroy(bool notify)
+{
+    if (m_Hierarchy != nullptr)
+    {
+        TransformHierarchy& h = *m_Hierarchy;
+        if (notify)
+            GetTransformHierarchyChangeDispatch().DispatchSubtree(h, m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInDestroy);
+        int entry = m_HierarchyIndex;
+        for (uint32_t n = 0; n < h.subtreeSize[m_HierarchyIndex]; ++n, entry = h.nextIndex[entry])
+        {
+            if (h.releaseHandle[entry] == -1)
+                continue;
+            if (s_ReleasedHandles != nullptr)
+                s_ReleasedHandles->push_back(h.releaseHandle[entry]);
+            h.releaseHandle[entry] = -1;
+        }
+    }
+    if (m_Father == nullptr)
+        return;
+    Transform* parent = m_Father;
+    parent->RemoveChildInternal(*this);
+    if (!notify || m_Hierarchy == nullptr)
+        return;
+    TransformHierarchy& h = *m_Hierarchy;
+    const int count = static_cast<int>(h.subtreeSize[m_HierarchyIndex]);
+    FreeBlock(h, m_HierarchyIndex, LastDescendantIndex(*this));
+    AddToSubtreeSizes(h, parent->m_HierarchyIndex, -count);
+    GetTransformHierarchyChangeDispatch().DispatchSingle(h, parent->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
+    SendToGameObject(parent, kOnTransformChildrenChanged);
+}
+
+void Transform::BuildStorage(dynamic_array<TransformHierarchy*>& oldOut)
+{
+    const int count = CountTransformsInSubtree();
+    TransformHierarchy* hierarchy = CreateTransformHierarchy(count, GetMemoryLabel());
+    hierarchy->firstFreeIndex = -1;
+    TransformHierarchyBuilder builder(*hierarchy);
+    builder.Fill(*this, -1);
+    for (TransformHierarchy* old : builder.GetOldHierarchies())
+        oldOut.push_back(old);
+    GetTransformChangeDispatch().QueueHierarchy(*hierarchy);
+    GetTransformHierarchyChangeDispatch().DispatchSubtree(*hierarchy, 0, TransformHierarchyChangeDispatch::kInterestedInStorageChange);
+}
+
+void Transform::BuildHierarchyForRoot()
+{
+    dynamic_array<TransformHierarchy*> old(kMemTempAlloc);
+    GetRoot()->BuildStorage(old);
+    DestroyUnreferencedHierarchies(old.data(), static_cast<int>(old.size()));
+}
+
+void Transform::RebuildHierarchies(Transform* const* roots, int rootCount, TransformHierarchy* const* extraOld, int extraCount)
+{
+    dynamic_array<TransformHierarchy*> old(kMemTempAlloc);
+    for (int i = 0; i < extraCount; ++i)
+        old.push_back(extraOld[i]);
+    for (int i = 0; i < rootCount; ++i)
+    {
+        bool repeated = false;
+        for (int j = 0; j < i; ++j)
+            repeated = repeated || roots[j] == roots[i];
+        if (roots[i] == nullptr || repeated)
+            continue;
+        roots[i]->BuildStorage(old);
+        roots[i]->MarkSubtreeChanged(TransformChangeDispatch::kTRSBits | TransformChangeDispatch::kParentBit);
+    }
+    DestroyUnreferencedHierarchies(old.data(), static_cast<int>(old.size()));
+}
+
+void Transform::EnsureHierarchyCapacity(int additional)
+{
+    if (m_Hierarchy == nullptr)
+        return;
+    const int needed = additional + static_cast<int>(m_Hierarchy->subtreeSize[0]);
+    if (m_Hierarchy->capacity < needed)
+        ReallocateHierarchy(*this, 2 * needed);
+}
+
+void Transform::DissolveHierarchy()
+{
+    TransformHierarchy* hierarchy = m_Hierarchy;
+    if (hierarchy == nullptr)
+        return;
+    for (int entry = 0; entry != -1; entry = hierarchy->nextIndex[entry])
+    {
+        Transform* owner = hierarchy->transforms[entry];
+        owner->CopyLiveValuesToSerialized();
+        owner->SetHierarchyInternal(nullptr, -1);
+    }
+    DestroyTransformHierarchy(hierarchy);
+}
+
+void Transform::TakeOverFrom(Transform& old)
+{
+    Transform* parent = old.m_Father;
+    if (parent != nullptr)
+    {
+        for (Transform*& sibling : parent->m_Children)
+            if (sibling == &old)
+                sibling = this;
+    }
+    else if (old.m_SceneRootNode.IsInList())
+    {
+        m_SceneRootNode.InsertBefore(old.m_SceneRootNode);
+        m_Scene = old.m_Scene;
+        old.UnlinkFromScene();
+    }
+    m_Father = parent;
+    old.m_Father = nullptr;
+    m_Children.clear();
+    for (Transform* child : old.m_Children)
+    {
+        child->m_Father = this;
+        m_Children.push_back(child);
+    }
+    old.m_Children.clear();
+
+    if (old.m_Hierarchy != nullptr)
+    {
+        m_Hierarchy = old.m_Hierarchy;
+        m_HierarchyIndex = old.m_HierarchyIndex;
+        m_Hierarchy->transforms[m_HierarchyIndex] = this;
+        old.SetHierarchyInternal(nullptr, -1);
+        CopyLiveValuesToSerialized();
+    }
+    else
+        SetSerializedLocalValues(old.m_LocalPosition, old.m_LocalRotation, old.m_LocalScale);
+
+    if (UI::RectTransform* rect = Is<UI::RectTransform>() ? static_cast<UI::RectTransform*>(this) : nullptr)
+    {
+        const Vector3f local = GetLocalPosition();
+        rect->DerivePositionDataFromLocalPosition(local.x, local.y);
+    }
+}
+
+Transform* Transform::Find(const char* path)
+{
+    const size_t length = strlen(path);
+    if (length == 0)
+        return this;
+    if (path[0] != '/')
+        return FindRelative(path, length, false, 0);
+    GameObject* found = FindGameObjectByPath(path);
+    return found != nullptr ? found->QueryTransform() : nullptr;
+}
+
+Transform* Transform::FindRelative(const char* path, size_t length, bool onlyActiveChildren, int depth)
+{
+    if (depth > kMaxFindDepth)
+        return nullptr;
+    if (length == 0)
+        return this;
+    const char* slash = static_cast<const char*>(memchr(path, '/', length));
+    const size_t segment = slash != nullptr ? static_cast<size_t>(slash - path) : length;
+    const char* rest = slash != nullptr ? slash + 1 : path + length;
+    const size_t restLength = slash != nullptr ? length - segment - 1 : 0;
+    const bool lastSegment = slash == nullptr;
+
+    if (segment == 2 && path[0] == '.' && path[1] == '.')
+    {
+        if (m_Father == nullptr)
+            return nullptr;
+        return lastSegment ? m_Father : m_Father->FindRelative(rest, restLength, false, depth + 1);
+    }
+    for (Transform* child : m_Children)
+    {
+        const GameObject* childObject = child->GetGameObjectPtr();
+        if (childObject == nullptr)
+            continue;
+        const char* name = childObject->GetName();
+        if (strlen(name) != segment || memcmp(name, path, segment) != 0)
+            continue;
+        if (onlyActiveChildren && !childObject->IsActiveInHierarchy())
+            continue;
+        if (lastSegment)
+            return child;
+        if (Transform* found = child->FindRelative(rest, restLength, false, depth + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+EngineString Transform::GetHierarchyPath(const Transform* stop) const
+{
+    EngineString path;
+    for (const Transform* t = this; t != nullptr && t != stop; t = t->m_Father)
+    {
+        const GameObject* gameObject = t->GetGameObjectPtr();
+        EngineString name(gameObject != nullptr ? gameObject->GetName() : "");
+        if (!path.empty())
+            name += "/";
+        name += path;
+        path = name;
+    }
+    return path;
+}
+
+namespace
+{
+// The walk over the active game objects shared by the absolute transform lookup and the
+// game-object search.
+GameObject* FindInActiveLists(const char* path, size_t length, bool rootsOnly)
+{
+    ActiveGameObjectLists* lists = GetActiveGameObjectLists();
+    if (lists == nullptr)
+        return nullptr;
+    GameObjectList* walk[] = {&lists->tagged, &lists->untagged};
+    for (GameObjectList* list : walk)
+    {
+        for (ListNode<GameObject>* node = list->begin(); node != list->end(); node = node->GetNext())
+        {
+            GameObject* gameObject = node->GetData();
+            Transform* transform = gameObject->QueryTransform();
+            if (transform == nullptr || (rootsOnly && transform->GetParent() != nullptr))
+                continue;
+            const char* name = gameObject->GetName();
+            const size_t nameLength = strlen(name);
+            if (nameLength > length || memcmp(name, path, nameLength) != 0)
+                continue;
+            const char* rest = path + nameLength;
+            size_t restLength = length - nameLength;
+            if (restLength > 0 && rest[0] == '/')
+            {
+                ++rest;
+                --restLength;
+            }
+            if (restLength == 0)
+                return gameObject;
+            if (Transform* found = transform->FindRelativeForPath(rest, restLength))
+                return found->GetGameObjectPtr();
+        }
+    }
+    return nullptr;
+}
+}
+
+Transform* Transform::FindRelativeForPath(const char* path, size_t length)
+{
+    return FindRelative(path, length, true, 0);
+}
+
+GameObject* FindGameObjectByPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    size_t length = strlen(path);
+    const bool absolute = length > 0 && path[0] == '/';
+    if (absolute)
+    {
+        ++path;
+        --length;
+    }
+    return FindInActiveLists(path, length, absolute);
+}
+
+Vector3f Transform::GetLocalPosition() const
+{
+    return m_Hierarchy != nullptr ? ::GetLocalPosition(GetTransformRef()) : m_LocalPosition;
+}
+
+Quaternionf Transform::GetLocalRotation() const
+{
+    return m_Hierarchy != nullptr ? ::GetLocalRotation(GetTransformRef()) : m_LocalRotation;
+}
+
+Vector3f Transform::GetLocalScale() const
+{
+    return m_Hierarchy != nullptr ? ::GetLocalScale(GetTransformRef()) : m_LocalScale;
+}
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetLocalPosition(GetTransformRef(), position);
+    else
+        m_LocalPosition = position;
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetLocalRotation(GetTransformRef(), rotation);
+    else
+        m_LocalRotation = NormalizeRotationForStorage(rotation);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetLocalScale(GetTransformRef(), scale);
+    else
+        m_LocalScale = scale;
+}
+
+void Transform::SetLocalPositionRotationAndScale(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetLocalPositionRotationAndScale(GetTransformRef(), position, rotation, scale);
+    else
+        SetSerializedLocalValues(position, NormalizeRotationForStorage(rotation), scale);
+}
+
+namespace
+{
+// A one-entry storage of a transform's serialized values: before the first build a transform
+// stands alone, and world queries read these.
+struct DetachedStorage
+{
+    explicit DetachedStorage(const Transform& transform)
+    {
+        trs.t = transform.GetSerializedLocalPosition();
+        trs.q = transform.GetSerializedLocalRotation();
+        trs.s = transform.GetSerializedLocalScale();
+        scaleType = ComputeScaleType(trs.s);
+        hierarchy.localTRS = &trs;
+        hierarchy.parentIndex = &parent;
+        hierarchy.scaleType = &scaleType;
+    }
+
+    TransformTRS trs {};
+    int32_t parent = -1;
+    uint32_t scaleType = 0;
+    TransformHierarchy hierarchy {};
+};
+
+template<class Query>
+auto QueryWorld(const Transform& transform, Query query)
+{
+    if (transform.GetHierarchyInternal() != nullptr)
+        return query(transform.GetTransformRef());
+    DetachedStorage detached(transform);
+    return query(TransformRef(&detached.hierarchy, 0));
+}
+}
+
+Vector3f Transform::GetPosition() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetPosition(ref); });
+}
+
+Quaternionf Transform::GetRotation() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetRotation(ref); });
+}
+
+uint32_t Transform::GetWorldScaleType() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldScaleType(ref); });
+}
+
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
+{
+    QueryWorld(*this, [&](TransformRef ref) { ::GetPositionAndRotation(ref, position, rotation); });
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetLocalToWorldMatrix(ref); });
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldToLocalMatrix(ref); });
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetLocalToWorldMatrixNoScale(ref); });
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldToLocalMatrixNoScale(ref); });
+}
+
+Matrix3x3f Transform::GetWorldScale() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldScale(ref); });
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    return QueryWorld(*this, [](TransformRef ref) { return ::GetWorldScaleLossy(ref); });
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    return QueryWorld(*this, [&](TransformRef ref) { return ::TransformPoint(ref, point); });
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    return QueryWorld(*this, [&](TransformRef ref) { return ::InverseTransformPoint(ref, point); });
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return QueryWorld(*this, [&](TransformRef ref) { return ::TransformDirection(ref, direction); });
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return QueryWorld(*this, [&](TransformRef ref) { return ::InverseTransformDirection(ref, direction); });
+}
+
+void Transform::SetPosition(const Vector3f& position)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetPosition(GetTransformRef(), position);
+    else
+        m_LocalPosition = position;
+}
+
+void Transform::SetRotation(const Quaternionf& rotation)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetRotation(GetTransformRef(), rotation);
+    else
+        m_LocalRotation = NormalizeRotationForStorage(rotation);
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetPositionAndRotation(GetTransformRef(), position, rotation);
+    else
+    {
+        m_LocalPosition = position;
+        m_LocalRotation = NormalizeRotationForStorage(rotation);
+    }
+}
+
+void Transform::RotateAroundInternal(const Vector3f& axis, float angle)
+{
+    if (m_Hierarchy != nullptr)
+        ::RotateAroundInternal(GetTransformRef(), axis, angle);
+}
+
+void Transform::SetWorldPositionRotationAndScale(const Vector3f& position, const Quaternionf& rotation, const Matrix3x3f& worldScale)
+{
+    if (m_Hierarchy != nullptr)
+        ::SetWorldPositionRotationAndScale(GetTransformRef(), position, rotation, worldScale);
+}
