@@ -16,7 +16,7 @@ class ScriptCallTest : public testing::Test {
     InstallFakeEngine();
     counter = scripting_object_new(game::Counter::StaticClass());
   }
-  void TearDown() override { SetScriptingEngineSeam(DefaultScriptingEngineSeam()); }
+  void TearDown() override { RemoveFakeEngine(); }
 
   ScriptingMethodPtr Method(const char* name) { return FindMethodByName(game::Counter::StaticClass(), name); }
 

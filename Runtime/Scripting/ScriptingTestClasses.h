@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
@@ -151,12 +152,53 @@ void RegisterTestAssemblies();
 
 }  // namespace game
 
-// A recording stand-in for the engine parts behind the seam.
+// Engine classes for the class tables: Object <- Component <- {Behaviour <- NuboBehaviour,
+// Transform, Rigidbody, Light}, registered under those names.
+class TestComponent : public Object {
+  DECLARE_OBJECT_CLASS(TestComponent, Object)
+ public:
+  TestComponent(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+};
+inline RuntimeTypeInfo TestComponent::s_RuntimeTypeInfo;
+class TestBehaviour : public TestComponent {
+  DECLARE_OBJECT_CLASS(TestBehaviour, TestComponent)
+ public:
+  TestBehaviour(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
+};
+inline RuntimeTypeInfo TestBehaviour::s_RuntimeTypeInfo;
+class TestNuboBehaviour : public TestBehaviour {
+  DECLARE_OBJECT_CLASS(TestNuboBehaviour, TestBehaviour)
+ public:
+  TestNuboBehaviour(MemLabelId label, ObjectCreationMode mode) : TestBehaviour(label, mode) {}
+};
+inline RuntimeTypeInfo TestNuboBehaviour::s_RuntimeTypeInfo;
+class TestTransform : public TestComponent {
+  DECLARE_OBJECT_CLASS(TestTransform, TestComponent)
+ public:
+  TestTransform(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
+};
+inline RuntimeTypeInfo TestTransform::s_RuntimeTypeInfo;
+class TestRigidbody : public TestComponent {
+  DECLARE_OBJECT_CLASS(TestRigidbody, TestComponent)
+ public:
+  TestRigidbody(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
+};
+inline RuntimeTypeInfo TestRigidbody::s_RuntimeTypeInfo;
+class TestLight : public TestBehaviour {
+  DECLARE_OBJECT_CLASS(TestLight, TestBehaviour)
+ public:
+  TestLight(MemLabelId label, ObjectCreationMode mode) : TestBehaviour(label, mode) {}
+};
+inline RuntimeTypeInfo TestLight::s_RuntimeTypeInfo;
+
+// What the engine logged while the fake was installed, captured through the log's callback
+// and the console hook.
 struct FakeEngine {
   struct Log {
     std::string message;
     std::int32_t mode;
     std::int32_t instanceID;
+    std::string stackTrace;
   };
   struct Record {
     std::string message;
@@ -169,15 +211,19 @@ struct FakeEngine {
     std::int32_t instanceID;
     std::uint8_t finalFlag;
   };
+  // Entries through LogString.
   std::vector<Log> logs;
+  // Script exception entries, which go straight to the log record printer.
   std::vector<Record> records;
+  // Plain console output.
   std::string console;
-  std::int32_t tempAllocations = 0;
-  bool mainThread = true;
 };
 
 FakeEngine& Fake();
-// Installs the fake (fresh) behind the seam, and the default script behaviour.
+// Starts capturing (fresh), a fresh object system with the test classes and the plain types,
+// the default seam and the default script behaviour.
 void InstallFakeEngine();
-// The fake engine type of that name ("Object", "Transform", "int", ...).
+// Stops capturing, destroys the objects left and shuts the object system down.
+void RemoveFakeEngine();
+// The registered engine type of that name ("Object", "Transform", "int", ...).
 const RuntimeTypeInfo* FakeEngineType(const char* name);
