@@ -1,7 +1,8 @@
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/SystemLog.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/IOSSyslog.h"
 #include "Tessel/lang/Log.h"
-#include "Tessel/lang/Platform.h"
 #include "Tessel/lang/RecordingLogListener.h"
 
 #include <gtest/gtest.h>
@@ -80,9 +81,16 @@ TEST(Log, PriorityNames) {
     EXPECT_STREQ(lang::log::priorityToString(-1), "UNKNOWN");
 }
 
+std::vector<std::string> g_systemLog;
+
+void recordSystemLog(const char* line) {
+    g_systemLog.push_back(line);
+}
+
 TEST(IOSSyslog, LineFormats) {
-    std::vector<std::string> lines;
-    lang::platform::setSystemLogWriter([&](const std::string& line) { lines.push_back(line); });
+    std::vector<std::string>& lines = g_systemLog;
+    lines.clear();
+    plat::SetSystemLogSink(&recordSystemLog);
     {
         IOSSyslog syslog;
         lang::log::log("Billing", "f", "fn", 1, lang::log::PRIORITY_ERROR, "x");
@@ -90,7 +98,7 @@ TEST(IOSSyslog, LineFormats) {
         lang::log::log("Billing", nullptr, nullptr, 0, lang::log::PRIORITY_ERROR, "x");
     }
     lang::log::log("Billing", "f", "fn", 1, lang::log::PRIORITY_ERROR, "after");
-    lang::platform::setSystemLogWriter(nullptr);
+    plat::SetSystemLogSink(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"[ERROR] (Billing): x", "[ERROR]: x", "x"}));
 }
 
@@ -100,21 +108,19 @@ struct RecordingAnalytics : lang::analytics::Listener {
 };
 
 TEST(Analytics, DeliversCopiesOnCallingThreadWithSharedClock) {
-    lang::platform::ManualClock clock;
-    clock.setCalendarSeconds(1700000000);
-    clock.setMillisSinceBoot(5000);
-    lang::platform::setClock(&clock);
+    plat::ManualClock clock(5.0);
+    plat::SetClock(&clock);
 
     RecordingAnalytics analytics;
     RecordingLogListener logs;
     lang::analytics::addListener(&analytics);
     lang::analytics::addListener(&analytics);
     lang::analytics::log("Start", {{"a", "1"}});
-    clock.advance(250);
+    clock.Advance(0.25);
     lang::log::log("", "f", "fn", 1, 3, "later");
     lang::analytics::removeListener(&analytics);
     lang::analytics::log("Ignored", {});
-    lang::platform::setClock(nullptr);
+    plat::SetClock(nullptr);
 
     ASSERT_EQ(analytics.events.size(), 1u);
     EXPECT_EQ(analytics.events[0].name, "Start");

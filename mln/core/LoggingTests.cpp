@@ -1,5 +1,6 @@
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/SystemLog.h"
 #include "Tessel/lang/IOSSyslog.h"
-#include "Tessel/lang/Platform.h"
 #include "mln/core/Application.h"
 #include "mln/core/Logging.h"
 #include "mln/core/TesselLogger.h"
@@ -15,6 +16,12 @@ std::vector<std::string> g_lines;
 
 void record(const char* line) {
     g_lines.push_back(line);
+}
+
+std::vector<std::string> g_systemLog;
+
+void recordSystemLog(const char* line) {
+    g_systemLog.push_back(line);
 }
 
 struct ClientLog : ::testing::Test {
@@ -43,13 +50,14 @@ TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering) {
 }
 
 TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag) {
-    std::vector<std::string> lines;
-    lang::platform::setSystemLogWriter([&](const std::string& line) { lines.push_back(line); });
+    std::vector<std::string>& lines = g_systemLog;
+    lines.clear();
+    plat::SetSystemLogSink(&recordSystemLog);
     {
         IOSSyslog syslog;
         mln::logInternalTag(1, "Billing", "x");
     }
-    lang::platform::setSystemLogWriter(nullptr);
+    plat::SetSystemLogSink(nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{"[ERROR] (Billing): x"}));
 }
 
@@ -74,15 +82,12 @@ TEST_F(ClientLog, BufferGrowsOnceForLongMessages) {
 }
 
 TEST(LoggerTimestamp, FollowsTheFrameworkClock) {
-    lang::platform::ManualClock clock;
-    clock.setMillisSinceBoot(100000);
-    clock.setCalendarSeconds(1700000000);
-    lang::platform::setClock(&clock);
+    plat::ManualClock clock(100.0);
+    plat::SetClock(&clock);
     uint64_t first = mln::getLoggerTimestamp();
-    clock.advance(10);
-    clock.setCalendarSeconds(1600000000); // the wall clock jumping does not matter
+    clock.Advance(0.010);
     uint64_t second = mln::getLoggerTimestamp();
-    lang::platform::setClock(nullptr);
+    plat::SetClock(nullptr);
     EXPECT_EQ(second - first, 10u);
 }
 
