@@ -1,5 +1,6 @@
-#include "Runtime/Geometry/GeometryLog.h"
 #include "Runtime/Geometry/Polygon2D.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,19 @@
 
 namespace
 {
+// The error entries logged during a test; the console stays quiet.
 std::vector<std::string> g_Errors;
+
+void RecordError(const LogEntryData& entry, LogType, bool)
+{
+    if (entry.mode == kLogModeError)
+        g_Errors.emplace_back(entry.message);
+}
+
+int Silence(int, const char*, va_list)
+{
+    return 0;
+}
 
 class Polygon2DTest : public ::testing::Test
 {
@@ -17,9 +30,14 @@ protected:
     void SetUp() override
     {
         g_Errors.clear();
-        SetGeometryLogHandler([](const char* message) { g_Errors.emplace_back(message); });
+        RegisterLogCallback(&RecordError);
+        SetConsoleHook(&Silence);
     }
-    void TearDown() override { SetGeometryLogHandler(nullptr); }
+    void TearDown() override
+    {
+        SetConsoleHook(nullptr);
+        UnregisterLogCallback(&RecordError);
+    }
 };
 
 const Polygon2D::TPath kTriangle = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
@@ -75,6 +93,18 @@ TEST_F(Polygon2DTest, SetPathCountGrowsAndShrinks)
     polygon.SetPath(0, kTriangle);
     polygon.Clear();
     EXPECT_EQ(polygon.GetPathCount(), 0u);
+}
+
+TEST_F(Polygon2DTest, PathsCarryThePolygonsLabel)
+{
+    Polygon2D polygon(kMemPhysics2D);
+    polygon.SetPathCount(2);
+    EXPECT_EQ(polygon.GetPath(1).get_memory_label(), kMemPhysics2D);
+    polygon.SetPath(0, kTriangle);
+    EXPECT_EQ(polygon.GetPath(0).get_memory_label(), kMemPhysics2D);
+    EXPECT_EQ(polygon.GetPath(0), kTriangle);
+    polygon.CreateEllipse(3, Vector2f(1, 1), Vector2f(0, 0));
+    EXPECT_EQ(polygon.GetPath(0).get_memory_label(), kMemPhysics2D);
 }
 
 TEST_F(Polygon2DTest, ClearPathFreesItsPoints)

@@ -1,6 +1,7 @@
 #include "Runtime/Image/ImageBlitter.h"
-#include "Runtime/Image/ImageLog.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,19 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
+// The error entries logged during a test; the console stays quiet.
 std::vector<std::string> g_Errors;
+
+void RecordError(const LogEntryData& entry, LogType, bool)
+{
+    if (entry.mode == kLogModeError)
+        g_Errors.emplace_back(entry.message);
+}
+
+int Silence(int, const char*, va_list)
+{
+    return 0;
+}
 
 class ImageBlitterTest : public ::testing::Test
 {
@@ -22,9 +35,14 @@ protected:
     void SetUp() override
     {
         g_Errors.clear();
-        SetImageLogHandler([](const char* message) { g_Errors.emplace_back(message); });
+        RegisterLogCallback(&RecordError);
+        SetConsoleHook(&Silence);
     }
-    void TearDown() override { SetImageLogHandler(nullptr); }
+    void TearDown() override
+    {
+        SetConsoleHook(nullptr);
+        UnregisterLogCallback(&RecordError);
+    }
 };
 
 Bytes B(std::initializer_list<int> values)
