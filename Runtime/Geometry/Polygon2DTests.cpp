@@ -1,6 +1,5 @@
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +9,10 @@
 
 namespace
 {
-// The error entries logged during a test; the console stays quiet.
-std::vector<std::string> g_Errors;
-
-void RecordError(const LogEntryData& entry, LogType, bool)
-{
-    if (entry.mode == kLogModeError)
-        g_Errors.emplace_back(entry.message);
-}
-
-int Silence(int, const char*, va_list)
-{
-    return 0;
-}
-
 class Polygon2DTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_Errors.clear();
-        RegisterLogCallback(&RecordError);
-        SetConsoleHook(&Silence);
-    }
-    void TearDown() override
-    {
-        SetConsoleHook(nullptr);
-        UnregisterLogCallback(&RecordError);
-    }
+    ScopedLogCapture capture;
 };
 
 const Polygon2D::TPath kTriangle = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
@@ -48,7 +23,7 @@ TEST_F(Polygon2DTest, SetPathZeroOnAnEmptyPolygonCreatesThePath)
     polygon.SetPath(0, kTriangle);
     ASSERT_EQ(polygon.GetPathCount(), 1u);
     EXPECT_EQ(polygon.GetPath(0), kTriangle);
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
 }
 
 TEST_F(Polygon2DTest, SetPathOutOfBoundsLogsAndKeepsThePolygon)
@@ -61,7 +36,7 @@ TEST_F(Polygon2DTest, SetPathOutOfBoundsLogsAndKeepsThePolygon)
         ASSERT_EQ(polygon.GetPathCount(), 1u);
         EXPECT_EQ(polygon.GetPath(0), kTriangle);
     }
-    EXPECT_EQ(g_Errors, std::vector<std::string>(3, "Failed setting path. Index is out of bounds."));
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>(3, "Failed setting path. Index is out of bounds."));
 
     Polygon2D empty;
     empty.SetPath(1, kTriangle);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "Platform/Core/Utf.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Platform/ScriptRuntime/Utf.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
@@ -164,7 +164,7 @@ EngineString scripting_string_to_engine_string(ScriptingStringPtr string) {
   char* buffer = bytes < kStackScratchBytes
                      ? stackBuffer
                      : static_cast<char*>(MemAlloc(bytes, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
-  std::size_t written = plat::do2rur::Utf16ToUtf8(do2rur_string_chars(string), units, buffer);
+  std::size_t written = plat::UTF16ToUTF8(do2rur_string_chars(string), units, buffer);
   EngineString result(kMemString);
   result.assign(buffer, written);
   if (buffer != stackBuffer) MemFree(buffer, kMemTempAlloc);

@@ -13,11 +13,7 @@
 
 namespace {
 
-class ScriptingApiTest : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { RemoveFakeEngine(); }
-};
+class ScriptingApiTest : public FakeEngineTest {};
 
 std::u16string Repeat(char16_t unit, std::size_t count) { return std::u16string(count, unit); }
 

@@ -11,11 +11,7 @@
 
 namespace {
 
-class ScriptingExceptionsTest : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { RemoveFakeEngine(); }
-};
+class ScriptingExceptionsTest : public FakeEngineTest {};
 
 std::string ClassName(ScriptingExceptionPtr exception) {
   return scripting_class_get_name(scripting_object_get_class(exception));

@@ -198,11 +198,7 @@ void RemoveFakeEngine() {
 
 namespace {
 
-class ScriptingClassTables : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { RemoveFakeEngine(); }
-};
+class ScriptingClassTables : public FakeEngineTest {};
 
 TEST_F(ScriptingClassTables, EngineTypesMapToTheirOwnOrNearestBaseClass) {
   EngineTypeScriptClassTables tables;

@@ -12,11 +12,7 @@
 
 namespace {
 
-class ScriptingServicesTest : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { RemoveFakeEngine(); }
-};
+class ScriptingServicesTest : public FakeEngineTest {};
 
 TEST_F(ScriptingServicesTest, NullObjectLeavesTheHandleEmpty) {
   ScriptingGCHandle handle;
@@ -135,7 +131,8 @@ TEST(ScriptingRegistration, RegisteringClassesAndModulesGoesThroughTheEngine) {
   seam.registerEngineClass = [](const char* name, std::int32_t id) {
     Registered().push_back(std::string(name) + ":" + std::to_string(id));
   };
-  static int callbacks = 0;
+  static int callbacks;
+  callbacks = 0;
   seam.appendModuleCallbacks = [](void (*)(), void (*)(), void (*)()) { ++callbacks; };
   SetScriptingEngineSeam(seam);
   Registered().clear();

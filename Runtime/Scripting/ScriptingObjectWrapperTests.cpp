@@ -10,11 +10,7 @@
 
 namespace {
 
-class ScriptingObjectWrapperTest : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { RemoveFakeEngine(); }
-};
+class ScriptingObjectWrapperTest : public FakeEngineTest {};
 
 TEST_F(ScriptingObjectWrapperTest, TheFirstWrapperBoundStaysTheObjectsWrapper) {
   TestTransform* native = CreateObjectOfType<TestTransform>();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
@@ -154,42 +156,20 @@ void RegisterTestAssemblies();
 
 // Engine classes for the class tables: Object <- Component <- {Behaviour <- NuboBehaviour,
 // Transform, Rigidbody, Light}, registered under those names.
-class TestComponent : public Object {
-  DECLARE_OBJECT_CLASS(TestComponent, Object)
- public:
-  TestComponent(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
-};
-inline RuntimeTypeInfo TestComponent::s_RuntimeTypeInfo;
-class TestBehaviour : public TestComponent {
-  DECLARE_OBJECT_CLASS(TestBehaviour, TestComponent)
- public:
-  TestBehaviour(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
-};
-inline RuntimeTypeInfo TestBehaviour::s_RuntimeTypeInfo;
-class TestNuboBehaviour : public TestBehaviour {
-  DECLARE_OBJECT_CLASS(TestNuboBehaviour, TestBehaviour)
- public:
-  TestNuboBehaviour(MemLabelId label, ObjectCreationMode mode) : TestBehaviour(label, mode) {}
-};
-inline RuntimeTypeInfo TestNuboBehaviour::s_RuntimeTypeInfo;
-class TestTransform : public TestComponent {
-  DECLARE_OBJECT_CLASS(TestTransform, TestComponent)
- public:
-  TestTransform(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
-};
-inline RuntimeTypeInfo TestTransform::s_RuntimeTypeInfo;
-class TestRigidbody : public TestComponent {
-  DECLARE_OBJECT_CLASS(TestRigidbody, TestComponent)
- public:
-  TestRigidbody(MemLabelId label, ObjectCreationMode mode) : TestComponent(label, mode) {}
-};
-inline RuntimeTypeInfo TestRigidbody::s_RuntimeTypeInfo;
-class TestLight : public TestBehaviour {
-  DECLARE_OBJECT_CLASS(TestLight, TestBehaviour)
- public:
-  TestLight(MemLabelId label, ObjectCreationMode mode) : TestBehaviour(label, mode) {}
-};
-inline RuntimeTypeInfo TestLight::s_RuntimeTypeInfo;
+#define SCRIPTING_TEST_ENGINE_CLASS(ClassName, BaseName)                                   \
+  class ClassName : public BaseName {                                                       \
+    DECLARE_OBJECT_CLASS(ClassName, BaseName)                                               \
+   public:                                                                                  \
+    ClassName(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}         \
+  };                                                                                        \
+  inline RuntimeTypeInfo ClassName::s_RuntimeTypeInfo;
+SCRIPTING_TEST_ENGINE_CLASS(TestComponent, Object)
+SCRIPTING_TEST_ENGINE_CLASS(TestBehaviour, TestComponent)
+SCRIPTING_TEST_ENGINE_CLASS(TestNuboBehaviour, TestBehaviour)
+SCRIPTING_TEST_ENGINE_CLASS(TestTransform, TestComponent)
+SCRIPTING_TEST_ENGINE_CLASS(TestRigidbody, TestComponent)
+SCRIPTING_TEST_ENGINE_CLASS(TestLight, TestBehaviour)
+#undef SCRIPTING_TEST_ENGINE_CLASS
 
 // What the engine logged while the fake was installed, captured through the log's callback
 // and the console hook.
@@ -227,3 +207,10 @@ void InstallFakeEngine();
 void RemoveFakeEngine();
 // The registered engine type of that name ("Object", "Transform", "int", ...).
 const RuntimeTypeInfo* FakeEngineType(const char* name);
+
+// A test with the fake installed.
+class FakeEngineTest : public testing::Test {
+ protected:
+  void SetUp() override { InstallFakeEngine(); }
+  void TearDown() override { RemoveFakeEngine(); }
+};

@@ -1,9 +1,9 @@
 #include "Platform/Core/Clock.h"
-#include "Platform/Core/SystemLog.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/IOSSyslog.h"
 #include "Tessel/lang/Log.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "Tessel/lang/RecordingSystemLog.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +81,8 @@ TEST(Log, PriorityNames) {
     EXPECT_STREQ(lang::log::priorityToString(-1), "UNKNOWN");
 }
 
-std::vector<std::string> g_systemLog;
-
-void recordSystemLog(const char* line) {
-    g_systemLog.push_back(line);
-}
-
 TEST(IOSSyslog, LineFormats) {
-    std::vector<std::string>& lines = g_systemLog;
-    lines.clear();
-    plat::SetSystemLogSink(&recordSystemLog);
+    lang::testing::RecordingSystemLog systemLog;
     {
         IOSSyslog syslog;
         lang::log::log("Billing", "f", "fn", 1, lang::log::PRIORITY_ERROR, "x");
@@ -98,8 +90,7 @@ TEST(IOSSyslog, LineFormats) {
         lang::log::log("Billing", nullptr, nullptr, 0, lang::log::PRIORITY_ERROR, "x");
     }
     lang::log::log("Billing", "f", "fn", 1, lang::log::PRIORITY_ERROR, "after");
-    plat::SetSystemLogSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[ERROR] (Billing): x", "[ERROR]: x", "x"}));
+    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string>{"[ERROR] (Billing): x", "[ERROR]: x", "x"}));
 }
 
 struct RecordingAnalytics : lang::analytics::Listener {

@@ -1,6 +1,6 @@
 #include "Platform/Core/Clock.h"
-#include "Platform/Core/SystemLog.h"
 #include "Tessel/lang/IOSSyslog.h"
+#include "Tessel/lang/RecordingSystemLog.h"
 #include "mln/core/Application.h"
 #include "mln/core/Logging.h"
 #include "mln/core/TesselLogger.h"
@@ -16,12 +16,6 @@ std::vector<std::string> g_lines;
 
 void record(const char* line) {
     g_lines.push_back(line);
-}
-
-std::vector<std::string> g_systemLog;
-
-void recordSystemLog(const char* line) {
-    g_systemLog.push_back(line);
 }
 
 struct ClientLog : ::testing::Test {
@@ -50,15 +44,12 @@ TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering) {
 }
 
 TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag) {
-    std::vector<std::string>& lines = g_systemLog;
-    lines.clear();
-    plat::SetSystemLogSink(&recordSystemLog);
+    lang::testing::RecordingSystemLog systemLog;
     {
         IOSSyslog syslog;
         mln::logInternalTag(1, "Billing", "x");
     }
-    plat::SetSystemLogSink(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[ERROR] (Billing): x"}));
+    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string>{"[ERROR] (Billing): x"}));
 }
 
 TEST_F(ClientLog, BufferGrowsOnceForLongMessages) {
