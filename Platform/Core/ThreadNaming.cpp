@@ -7,6 +7,16 @@
 
 namespace plat
 {
+namespace
+{
+// Threads not started by CreateThread are forgotten when they end too, so that a later thread
+// reusing the handle does not inherit the name.
+struct ForgetNameAtThreadExit
+{
+    ~ForgetNameAtThreadExit() { ThreadRegistry::Forget(pthread_self()); }
+};
+}
+
 int SetCurrentThreadName(const char* name)
 {
     if (name == nullptr)
@@ -26,6 +36,8 @@ int SetCurrentThreadName(const char* name)
     if (result != 0)
         return result;
     ThreadRegistry::SetName(pthread_self(), name);
+    static thread_local ForgetNameAtThreadExit forgetAtExit;
+    (void)forgetAtExit;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -89,6 +90,20 @@ TEST(PlatThreadNaming, OtherThreadsAreQueriedByHandleAndForgottenAtExit)
     for (int fd : {ready[0], ready[1], go[0], go[1]})
         close(fd);
     EXPECT_EQ("", plat::GetThreadName(thread));
+}
+
+TEST(PlatThreadNaming, ThreadsStartedElsewhereAreForgottenAtExitToo)
+{
+    pthread_t handle {};
+    std::string seen;
+    std::thread worker([&] {
+        plat::SetCurrentThreadName("TaskDispatcher working thread");
+        handle = pthread_self();
+        seen = plat::GetCurrentThreadName();
+    });
+    worker.join();
+    EXPECT_EQ("TaskDispatcher working thread", seen);
+    EXPECT_EQ("", plat::GetThreadName(handle));
 }
 
 void* ReportQos(void*)

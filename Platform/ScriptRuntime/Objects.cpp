@@ -2,10 +2,10 @@
 #include <new>
 #include <string>
 
+#include "Platform/Core/Utf.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
-#include "Platform/ScriptRuntime/Utf.h"
 
 namespace plat::do2rur {
 
@@ -81,8 +81,8 @@ String* String::New(const char* utf8) {
 }
 
 std::string String::ToUtf8() const {
-  std::string text;
-  plat::do2rur::Utf16ToUtf8(chars, static_cast<std::size_t>(length), text);
+  std::string text(4 * static_cast<std::size_t>(length), '\0');
+  text.resize(plat::UTF16ToUTF8(chars, static_cast<std::size_t>(length), text.data()));
   return text;
 }
 
@@ -110,7 +110,7 @@ Do2rurString* do2rur_string_new_len(const char* utf8, std::uint32_t byteCount) {
   void* memory = AllocateAtomic(size);
   auto* string = ::new (memory) System::String();
   string->do2rurClass = System::String::StaticClass();
-  std::size_t units = Utf8ToUtf16(utf8, byteCount, string->chars);
+  std::size_t units = plat::UTF8ToUTF16(utf8, byteCount, string->chars);
   string->length = static_cast<std::int32_t>(units);
   string->chars[units] = u'\0';
   return string;

@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -75,13 +77,13 @@ void Object::CachedScriptingObject(ScriptingObjectPtr wrapper)
 {
     if (wrapper != nullptr)
     {
-        m_ScriptingHandle.ReleaseAndClear();
-        m_ScriptingHandle.Acquire(wrapper, kGCHandleStrongWithCachedTarget);
+        m_ScriptingHandle.AcquireStrong(wrapper);
         return;
     }
-    if (!m_ScriptingHandle.HasHandle())
+    if (!m_ScriptingHandle.HasTarget())
         return;
-    ClearWrapperNativePointer(m_ScriptingHandle.Resolve());
+    if (ScriptingObjectPtr old = m_ScriptingHandle.Resolve())
+        Scripting::SetCachedPtrOnScriptingWrapper(old, nullptr);
     m_ScriptingHandle.ReleaseAndClear();
 }
 
@@ -376,7 +378,7 @@ void DetachObject(Object* object)
     }
     object->PreDestroyCleanup();
     object->m_InstanceID = 0;
-    if (IsScriptingRuntimeAvailable() && object->m_ScriptingHandle.HasHandle())
+    if (IsScriptingRuntimeAvailable() && object->m_ScriptingHandle.HasTarget())
         object->CachedScriptingObject(nullptr);
 }
 

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Misc/HashMap.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
-#include "Runtime/BaseClasses/ScriptingGCHandle.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>

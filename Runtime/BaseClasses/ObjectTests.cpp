@@ -33,12 +33,6 @@ void RemoveSecond(void* userData, Object* object, int)
     object->RemoveEvent(&RecordSecond, userData);
 }
 
-std::vector<ScriptingObjectPtr> s_ClearedWrappers;
-void RecordClearedWrapper(ScriptingObjectPtr wrapper)
-{
-    s_ClearedWrappers.push_back(wrapper);
-}
-
 class ObjectTests : public ObjectSystemTest
 {
 };
@@ -166,21 +160,6 @@ TEST_F(ObjectTests, ExecutionRestrictionsNest)
     EXPECT_EQ(kDisableImmediateDestruction, GetExecutionRestrictions());
     SetExecutionRestrictions(outer);
     EXPECT_EQ(0u, GetExecutionRestrictions());
-}
-
-TEST_F(ObjectTests, DestroyingAnObjectReleasesItsScriptWrapper)
-{
-    int wrapper = 0;
-    TestPart* part = CreateObjectOfType<TestPart>();
-    part->CachedScriptingObject(&wrapper);
-    EXPECT_EQ(&wrapper, part->GetCachedScriptingObject());
-    EXPECT_EQ(kGCHandleStrongWithCachedTarget, part->GetScriptingHandle().weakness);
-
-    s_ClearedWrappers.clear();
-    SetClearWrapperNativePointerHook(&RecordClearedWrapper);
-    DestroySingleObject(part);
-    SetClearWrapperNativePointerHook(nullptr);
-    EXPECT_EQ((std::vector<ScriptingObjectPtr> {&wrapper}), s_ClearedWrappers);
 }
 
 TEST_F(ObjectTests, PersistentObjectsLeaveTheirFileWhenDestroyed)

@@ -278,6 +278,14 @@ const RuntimeTypeInfo* FindRuntimeTypeByName(const char* name, int caseInsensiti
     return nullptr;
 }
 
+void SetRuntimeTypeModuleName(const char* className, const char* moduleName)
+{
+    if (s_Registry == nullptr || className == nullptr)
+        return;
+    if (RuntimeTypeInfo** record = s_Registry->names.Find(className))
+        (*record)->moduleName = moduleName;
+}
+
 const RuntimeTypeInfo* FindRuntimeTypeByClassID(int32_t classID)
 {
     if (s_Registry == nullptr)

@@ -105,6 +105,10 @@ void CallRuntimeTypeCleanups();
 const RuntimeTypeInfo* FindRuntimeTypeByName(const char* name, int caseInsensitive = 0);
 const RuntimeTypeInfo* FindRuntimeTypeByClassID(int32_t classID);
 
+// Module registration: the registered class of that name now belongs to the module (every
+// class starts in "Core"). The name must stay valid; an unknown class is left alone.
+void SetRuntimeTypeModuleName(const char* className, const char* moduleName);
+
 // The shared "[UNREGISTERED]" record standing for a class ID that no registered class has;
 // never null. Safe from several threads at once.
 const RuntimeTypeInfo* GetPlaceholderRuntimeType(int32_t classID);

@@ -259,6 +259,15 @@ TEST_F(SystemTypesTest, LookupsByNameAndClassID)
     EXPECT_EQ(nullptr, FindRuntimeTypeByName("NavMeshSettings"));
 }
 
+TEST_F(SystemTypesTest, ModulesClaimTheirClassesByName)
+{
+    SetRuntimeTypeModuleName("Rigidbody", "Physics");
+    SetRuntimeTypeModuleName("NoSuchClass", "Physics");
+    SetRuntimeTypeModuleName(nullptr, "Physics");
+    EXPECT_STREQ("Physics", FindRuntimeTypeByName("Rigidbody")->moduleName);
+    EXPECT_STREQ("Core", FindRuntimeTypeByName("NuboManager")->moduleName);
+}
+
 TEST_F(SystemTypesTest, PlaceholderIsSharedPerClassIDAcrossThreads)
 {
     const RuntimeTypeInfo* fromThreads[2] = {};

@@ -1,6 +1,6 @@
 #include "Runtime/Geometry/Polygon2D.h"
 
-#include "Runtime/Geometry/GeometryLog.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/FloatMath.h"
 
 #include <cmath>
@@ -15,12 +15,12 @@ bool HasNonFiniteBits(float v)
 
 void ClearPath(Polygon2D::TPath& path)
 {
-    Polygon2D::TPath().swap(path);
+    path.clear_dealloc();
 }
 
 void Polygon2D::SetPathCount(unsigned count)
 {
-    m_Paths.resize(count);
+    m_Paths.resize(count, TPath(m_MemLabel));
 }
 
 void Polygon2D::SetPath(int index, const Vector2f* points, size_t count)
@@ -29,17 +29,18 @@ void Polygon2D::SetPath(int index, const Vector2f* points, size_t count)
         SetPathCount(1);
     if (index < 0 || size_t(index) >= m_Paths.size())
     {
-        LogGeometryError("Failed setting path. Index is out of bounds.");
+        LogString("Failed setting path. Index is out of bounds.", 0, "", __LINE__, kLogModeError);
         return;
     }
-    TPath& path = m_Paths[index];
-    ClearPath(path);
-    path.assign(points, points + count);
+    // The old points are freed and the path takes the polygon's label.
+    TPath copy(m_MemLabel);
+    copy.assign(points, points + count);
+    m_Paths[index].swap(copy);
 }
 
 void Polygon2D::Clear()
 {
-    std::vector<TPath>().swap(m_Paths);
+    m_Paths.clear_dealloc();
 }
 
 void Polygon2D::CreateEllipse(int pointCount, const Vector2f& radius, const Vector2f& center)

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// A 2D shape of closed paths of points. Paths may be empty.
+// A 2D shape of closed paths of points. Paths may be empty. The path list and every path the
+// polygon makes carry the polygon's memory label.
 class Polygon2D
 {
 public:
-    using TPath = std::vector<Vector2f>;
+    using TPath = dynamic_array<Vector2f>;
 
-    explicit Polygon2D(int32_t memLabel = 0) : m_MemLabel(memLabel) {}
+    explicit Polygon2D(MemLabelId memLabel = kMemDynamicArray) : m_Paths(memLabel), m_MemLabel(memLabel) {}
 
-    int32_t GetMemLabel() const { return m_MemLabel; }
+    MemLabelId GetMemLabel() const { return m_MemLabel; }
     size_t GetPathCount() const { return m_Paths.size(); }
     const TPath& GetPath(size_t index) const { return m_Paths[index]; }
 
@@ -36,8 +38,8 @@ public:
     void SetDefaultShape();
 
 private:
-    std::vector<TPath> m_Paths;
-    int32_t m_MemLabel;
+    dynamic_array<TPath> m_Paths;
+    MemLabelId m_MemLabel;
 };
 
 // Frees a path's points, leaving it with size and capacity 0.

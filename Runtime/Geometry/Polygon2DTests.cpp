@@ -1,5 +1,5 @@
-#include "Runtime/Geometry/GeometryLog.h"
 #include "Runtime/Geometry/Polygon2D.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,10 @@
 
 namespace
 {
-std::vector<std::string> g_Errors;
-
 class Polygon2DTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_Errors.clear();
-        SetGeometryLogHandler([](const char* message) { g_Errors.emplace_back(message); });
-    }
-    void TearDown() override { SetGeometryLogHandler(nullptr); }
+    ScopedLogCapture capture;
 };
 
 const Polygon2D::TPath kTriangle = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
@@ -30,7 +23,7 @@ TEST_F(Polygon2DTest, SetPathZeroOnAnEmptyPolygonCreatesThePath)
     polygon.SetPath(0, kTriangle);
     ASSERT_EQ(polygon.GetPathCount(), 1u);
     EXPECT_EQ(polygon.GetPath(0), kTriangle);
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
 }
 
 TEST_F(Polygon2DTest, SetPathOutOfBoundsLogsAndKeepsThePolygon)
@@ -43,7 +36,7 @@ TEST_F(Polygon2DTest, SetPathOutOfBoundsLogsAndKeepsThePolygon)
         ASSERT_EQ(polygon.GetPathCount(), 1u);
         EXPECT_EQ(polygon.GetPath(0), kTriangle);
     }
-    EXPECT_EQ(g_Errors, std::vector<std::string>(3, "Failed setting path. Index is out of bounds."));
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>(3, "Failed setting path. Index is out of bounds."));
 
     Polygon2D empty;
     empty.SetPath(1, kTriangle);
@@ -75,6 +68,18 @@ TEST_F(Polygon2DTest, SetPathCountGrowsAndShrinks)
     polygon.SetPath(0, kTriangle);
     polygon.Clear();
     EXPECT_EQ(polygon.GetPathCount(), 0u);
+}
+
+TEST_F(Polygon2DTest, PathsCarryThePolygonsLabel)
+{
+    Polygon2D polygon(kMemPhysics2D);
+    polygon.SetPathCount(2);
+    EXPECT_EQ(polygon.GetPath(1).get_memory_label(), kMemPhysics2D);
+    polygon.SetPath(0, kTriangle);
+    EXPECT_EQ(polygon.GetPath(0).get_memory_label(), kMemPhysics2D);
+    EXPECT_EQ(polygon.GetPath(0), kTriangle);
+    polygon.CreateEllipse(3, Vector2f(1, 1), Vector2f(0, 0));
+    EXPECT_EQ(polygon.GetPath(0).get_memory_label(), kMemPhysics2D);
 }
 
 TEST_F(Polygon2DTest, ClearPathFreesItsPoints)

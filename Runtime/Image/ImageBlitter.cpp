@@ -1,7 +1,7 @@
 #include "Runtime/Image/ImageBlitter.h"
-#include "Runtime/Image/ImageLog.h"
 #include "Runtime/Image/PixelRows.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +24,7 @@ void LogRemappingError(int32_t srcFormat, int32_t dstFormat)
 {
     char message[96];
     std::snprintf(message, sizeof(message), "Remapping between formats %d -> %d is not supported", srcFormat, dstFormat);
-    LogImageError(message);
+    LogString(message, 0, "", __LINE__, kLogModeError);
 }
 
 // Converts rows between two formats: directly, or through the hub format 5 with a
@@ -172,7 +172,8 @@ void ConvertFloatImage(const ImageReference& src, const ImageReference& dst, boo
     if (srcFloat && dstFloat && resize)
     {
         if (src.m_Format != dst.m_Format)
-            LogImageError("Bilinear floating-point blitter is not supported for different pixel formats");
+            LogString("Bilinear floating-point blitter is not supported for different pixel formats", 0, "", __LINE__,
+                      kLogModeError);
         else
             ScaleFloatBilinear(src, dst);
         return;
@@ -374,7 +375,7 @@ void FillImageChannels(const ImageReference& image, uint32_t colour, int channel
     const TextureFormatInfo& info = GetTextureFormatInfo(image.m_Format);
     if (info.formatClass != kTexFormatClassInteger)
     {
-        LogImageError("Clearing float images not supported in player");
+        LogString("Clearing float images not supported in player", 0, "", __LINE__, kLogModeError);
         return;
     }
 

@@ -1,6 +1,6 @@
 #include "Runtime/Image/ImageBlitter.h"
-#include "Runtime/Image/ImageLog.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,10 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-std::vector<std::string> g_Errors;
-
 class ImageBlitterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        g_Errors.clear();
-        SetImageLogHandler([](const char* message) { g_Errors.emplace_back(message); });
-    }
-    void TearDown() override { SetImageLogHandler(nullptr); }
+    ScopedLogCapture capture;
 };
 
 Bytes B(std::initializer_list<int> values)
@@ -173,7 +166,7 @@ TEST_P(ConversionTableTest, ConvertsOnePixel)
     ConvertImage(src.ref, dst.ref, kImageBlitCopy);
     EXPECT_EQ(dst.Pixels(), c.expected) << c.from << " -> " << c.to;
     EXPECT_TRUE(dst.GuardIntact());
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConversionTableTest, ::testing::ValuesIn(kConversions));
@@ -243,7 +236,7 @@ TEST_P(UnsupportedTest, LogsOneErrorAndWritesNothing)
     const Bytes before = dst.Pixels();
     ConvertImage(src.ref, dst.ref, c.mode);
     EXPECT_EQ(dst.Pixels(), before);
-    EXPECT_EQ(g_Errors, std::vector<std::string>{c.message});
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.message});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UnsupportedTest, ::testing::ValuesIn(kUnsupported));
@@ -254,7 +247,7 @@ TEST_F(ImageBlitterTest, SameFormatCopiesWithoutConverters)
     TestImage dst(2, 1, 62);
     ConvertImage(src.ref, dst.ref, kImageBlitCopy);
     EXPECT_EQ(dst.Pixels(), B({1, 2, 3, 4}));
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
 }
 
 TEST_F(ImageBlitterTest, EmptyImagesAreIgnoredSilently)
@@ -268,7 +261,7 @@ TEST_F(ImageBlitterTest, EmptyImagesAreIgnoredSilently)
     FlipImageRows(ImageReference(1, 2, 4, 5, nullptr));
     FillImageChannels(ImageReference(0, 0, 16, 20, dst.storage.data()), 0, 3);
     EXPECT_EQ(dst.Pixels(), B({9, 9, 9, 9}));
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
 }
 
 TEST_F(ImageBlitterTest, CopyModeCoversTheCommonPart)
@@ -285,7 +278,7 @@ TEST_F(ImageBlitterTest, HonoursRowBytes)
     Bytes srcPixels = B({10, 20, 0, 0, 30, 40, 0, 0});
     Bytes dstPixels(4, 0);
     ConvertImage(ImageReference(2, 2, 4, 1, srcPixels.data()), ImageReference(2, 2, -2, 63, dstPixels.data() + 2), kImageBlitCopy);
-    EXPECT_EQ(g_Errors, std::vector<std::string>{"Remapping between formats 1 -> 63 is not supported"});
+    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Remapping between formats 1 -> 63 is not supported"});
     ConvertImage(ImageReference(2, 2, 4, 1, srcPixels.data()), ImageReference(2, 2, -2, 1, dstPixels.data() + 2), kImageBlitCopy);
     EXPECT_EQ(dstPixels, B({30, 40, 10, 20}));
 }
@@ -345,7 +338,7 @@ TEST_P(ResizeTest, Resizes)
     ConvertImage(src.ref, dst.ref, c.mode);
     EXPECT_EQ(dst.Pixels(), c.expected) << c.name;
     EXPECT_TRUE(dst.GuardIntact());
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ResizeTest, ::testing::ValuesIn(kResizes));
@@ -367,7 +360,7 @@ TEST_F(ImageBlitterTest, LargeShrinkStaysInsideTheSource)
             EXPECT_TRUE(large.GuardIntact());
         }
     }
-    EXPECT_TRUE(g_Errors.empty());
+    EXPECT_TRUE(capture.Errors().empty());
 }
 
 TEST_F(ImageBlitterTest, ConvertAtClipsToTheDestination)
@@ -497,11 +490,11 @@ TEST_F(ImageBlitterTest, FillRefusesFloatImages)
 {
     for (int32_t format : {6, 15, 16, 17, 18, 19, 20, 23})
     {
-        g_Errors.clear();
+        capture.Clear();
         TestImage image(1, 1, format, Bytes(16, 0x5A));
         FillImageChannels(image.ref, 0xFFFFFFFF, 3);
         EXPECT_EQ(image.Pixels(), Bytes(GetTextureFormatInfo(format).bytesPerPixel, 0x5A));
-        EXPECT_EQ(g_Errors, std::vector<std::string>{"Clearing float images not supported in player"});
+        EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Clearing float images not supported in player"});
     }
 }
 }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Jobs/YieldProcessor.h"
+#include "Runtime/Threads/YieldProcessor.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <algorithm>

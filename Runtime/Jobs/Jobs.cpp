@@ -2,7 +2,7 @@
 
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobQueue.h"
-#include "Runtime/Jobs/YieldProcessor.h"
+#include "Runtime/Threads/YieldProcessor.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 
 #include <algorithm>

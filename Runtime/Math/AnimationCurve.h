@@ -2,12 +2,12 @@
 
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <concepts>
 #include <cstdint>
 #include <limits>
 #include <utility>
-#include <vector>
 
 // One key: time, value and the slopes arriving at and leaving the key. A slope component of plus
 // infinity makes its segment stepped (constant).
@@ -136,7 +136,7 @@ public:
     const Key& GetKey(int index) const { return m_Curve[index]; }
     // Direct key access for editing routines; they must keep the keys sorted and invalidate the caches.
     Key& GetKey(int index) { return m_Curve[index]; }
-    const std::vector<Key>& GetKeys() const { return m_Curve; }
+    const dynamic_array<Key>& GetKeys() const { return m_Curve; }
     bool IsValid() const;
 
 private:
@@ -144,7 +144,8 @@ private:
 
     mutable Cache m_Cache;
     mutable Cache m_ClampCache;
-    std::vector<Key> m_Curve;
+    // Under the array's default label, 70 (DynamicArray).
+    dynamic_array<Key> m_Curve;
     int m_PreInfinity = kWrapClamp;
     int m_PostInfinity = kWrapClamp;
     // Stored and serialized with the curve; its meaning belongs to the rotation-curve consumers.

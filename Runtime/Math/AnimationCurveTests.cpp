@@ -40,6 +40,7 @@ TEST(AnimationCurve, Defaults)
     EXPECT_EQ(c.Evaluate(0.5f), 0.0f);
     EXPECT_EQ(c.GetRange(), std::make_pair(kInf, -kInf));
     EXPECT_EQ(c.FindInnerSegment(0.0f), -1);
+    EXPECT_EQ(c.GetKeys().get_memory_label(), kMemDynamicArray);
     Keyframe k(2.0f, 3.0f);
     EXPECT_EQ(k.inSlope, 0.0f);
     EXPECT_EQ(k.outSlope, 0.0f);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 using curve::At;
 using curve::kComponents;
@@ -92,7 +91,7 @@ bool CutAnimationCurve(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>&
 
     int iS = FindClosestKeyIndex(source, s);
     int iE = FindClosestKeyIndex(source, e);
-    std::vector<KeyframeTpl<T>> list;
+    dynamic_array<KeyframeTpl<T>> list(kMemDynamicArray);
     list.reserve(iE - iS + 3 > 0 ? iE - iS + 3 : 3);
 
     auto interpolated = [&](float t) {

@@ -42,6 +42,15 @@ public:
             messages.push_back(entry.message);
         return messages;
     }
+    // The messages of the error entries (mode 1).
+    std::vector<std::string> Errors() const
+    {
+        std::vector<std::string> messages;
+        for (const CapturedLog& entry : Entries())
+            if (entry.mode == kLogModeError)
+                messages.push_back(entry.message);
+        return messages;
+    }
     void Clear() { Entries().clear(); }
 
 private:

@@ -5,22 +5,29 @@
 
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
 namespace {
 
-class ScriptCallTest : public testing::Test {
+class ScriptCallTest : public FakeEngineTest {
  protected:
   void SetUp() override {
-    InstallFakeEngine();
+    FakeEngineTest::SetUp();
     counter = scripting_object_new(game::Counter::StaticClass());
+    // The fixture lives in engine memory, which the collector does not scan.
+    keepAlive.AcquireStrong(counter);
   }
-  void TearDown() override { SetScriptingEngineSeam(DefaultScriptingEngineSeam()); }
+  void TearDown() override {
+    keepAlive.ReleaseAndClear();
+    FakeEngineTest::TearDown();
+  }
 
   ScriptingMethodPtr Method(const char* name) { return FindMethodByName(game::Counter::StaticClass(), name); }
 
   ScriptingObjectPtr counter = nullptr;
+  ScriptingGCHandle keepAlive;
 };
 
 TEST_F(ScriptCallTest, InvokesWithTypedArgumentsAndBoxedResult) {

@@ -1,14 +1,14 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include "Platform/Core/Utf.h"
 #include "Platform/ScriptRuntime/Layout.h"
-#include "Platform/ScriptRuntime/Utf.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace {
 
@@ -114,16 +114,19 @@ ScriptingObjectPtr scripting_method_invoke(ScriptingMethodPtr method, void* targ
 
 ScriptingObjectPtr scripting_object_new(ScriptingClassPtr klass) { return do2rur_object_new(klass); }
 
-ScriptingObjectPtr scripting_object_new_wrapper(ScriptingClassPtr klass, void* nativeObject) {
+ScriptingObjectPtr scripting_object_new_wrapper(ScriptingClassPtr klass, Object* nativeObject) {
   ScriptingObjectPtr object = do2rur_object_new(klass);
-  if (object != nullptr) GetScriptingEngineSeam().connectWrapper(object, nativeObject);
-  return object;
+  if (object == nullptr) return nullptr;
+  return Scripting::ConnectScriptingWrapperToObject(object, nativeObject);
 }
 
-ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr klass, void* nativeObject,
+ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr klass, Object* nativeObject,
                                                               ScriptingExceptionPtr* exception) {
-  ScriptingObjectPtr object = scripting_object_new_wrapper(klass, nativeObject);
-  if (object != nullptr) do2rur_runtime_object_init_exception(object, exception);
+  ScriptingObjectPtr fresh = do2rur_object_new(klass);
+  if (fresh == nullptr) return nullptr;
+  ScriptingObjectPtr object = Scripting::ConnectScriptingWrapperToObject(fresh, nativeObject);
+  // A wrapper another thread bound first was constructed by that thread.
+  if (object == fresh) do2rur_runtime_object_init_exception(object, exception);
   return object;
 }
 
@@ -158,12 +161,13 @@ EngineString scripting_string_to_engine_string(ScriptingStringPtr string) {
   std::size_t units = static_cast<std::size_t>(do2rur_string_length(string));
   std::size_t bytes = 4 * units;
   char stackBuffer[kStackScratchBytes];
-  const ScriptingEngineSeam& seam = GetScriptingEngineSeam();
-  char* buffer = bytes < kStackScratchBytes ? stackBuffer : static_cast<char*>(seam.allocateTemp(bytes));
-  std::size_t written = plat::do2rur::Utf16ToUtf8(do2rur_string_chars(string), units, buffer);
-  EngineString result;
+  char* buffer = bytes < kStackScratchBytes
+                     ? stackBuffer
+                     : static_cast<char*>(MemAlloc(bytes, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+  std::size_t written = plat::UTF16ToUTF8(do2rur_string_chars(string), units, buffer);
+  EngineString result(kMemString);
   result.assign(buffer, written);
-  if (buffer != stackBuffer) seam.freeTemp(buffer);
+  if (buffer != stackBuffer) MemFree(buffer, kMemTempAlloc);
   return result;
 }
 
@@ -220,6 +224,7 @@ ScriptingDomainPtr scripting_domain_get() { return do2rur_domain_get(); }
 ScriptingThreadPtr scripting_thread_attach(ScriptingDomainPtr domain) { return do2rur_thread_attach(domain); }
 void scripting_thread_detach(ScriptingThreadPtr thread) { do2rur_thread_detach(thread); }
 bool scripting_thread_is_attached() { return do2rur_thread_current() != nullptr; }
+bool IsScriptingRuntimeAvailable() { return do2rur_domain_get() != nullptr; }
 void scripting_gc_collect() { do2rur_gc_collect(0); }
 void scripting_add_internal_call(const char* name, const void* function) { do2rur_add_internal_call(name, function); }
 
@@ -249,11 +254,11 @@ ScriptingFieldPtr scripting_list_items_field(ScriptingClassPtr klass) {
 
 EngineString FormatUnsupportedEnumTypeMessage(ScriptingFieldPtr field) {
   char* typeName = scripting_type_get_name(scripting_class_get_type(scripting_class_from_type(scripting_field_get_type(field))));
-  std::string message = std::string("Unsupported enum type '") + typeName + "' used for field '" +
-                        scripting_field_get_name(field) + "' in class '" +
-                        scripting_class_get_name(scripting_field_get_parent(field)) + "'";
+  EngineString message = EngineString("Unsupported enum type '") + typeName + "' used for field '" +
+                         scripting_field_get_name(field) + "' in class '" +
+                         scripting_class_get_name(scripting_field_get_parent(field)) + "'";
   do2rur_free(typeName);
-  return EngineString(message.c_str());
+  return message;
 }
 
 namespace {

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/EngineString.h"
 
+class Object;
 class ScriptCallArguments;
 
 // The engine's one way into the script runtime: thin forwards to the do2rur_* functions, with
@@ -57,8 +58,11 @@ bool scripting_method_has_attribute(ScriptingMethodPtr method, ScriptingClassPtr
 ScriptingObjectPtr scripting_method_invoke(ScriptingMethodPtr method, void* target, ScriptCallArguments& arguments,
                                            ScriptingExceptionPtr* exception, bool convert);
 ScriptingObjectPtr scripting_object_new(ScriptingClassPtr klass);
-ScriptingObjectPtr scripting_object_new_wrapper(ScriptingClassPtr klass, void* nativeObject);
-ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr klass, void* nativeObject,
+// A new object of the class bound to the native object; when another thread bound one first,
+// that wrapper instead (see Scripting::ConnectScriptingWrapperToObject).
+ScriptingObjectPtr scripting_object_new_wrapper(ScriptingClassPtr klass, Object* nativeObject);
+// As above; a wrapper made here is then constructed, an exception stored in the out-pointer.
+ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr klass, Object* nativeObject,
                                                               ScriptingExceptionPtr* exception);
 void scripting_object_init(ScriptingObjectPtr object);
 bool scripting_object_invoke_default_constructor(ScriptingObjectPtr object);
@@ -102,6 +106,8 @@ ScriptingDomainPtr scripting_domain_get();
 ScriptingThreadPtr scripting_thread_attach(ScriptingDomainPtr domain);
 void scripting_thread_detach(ScriptingThreadPtr thread);
 bool scripting_thread_is_attached();
+// Between the runtime's start and its shutdown.
+bool IsScriptingRuntimeAvailable();
 void scripting_gc_collect();
 void scripting_add_internal_call(const char* name, const void* function);
 

@@ -5,33 +5,46 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
 namespace {
 
-class ScriptingApiTest : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { SetScriptingEngineSeam(DefaultScriptingEngineSeam()); }
-};
+class ScriptingApiTest : public FakeEngineTest {};
 
 std::u16string Repeat(char16_t unit, std::size_t count) { return std::u16string(count, unit); }
 
 TEST_F(ScriptingApiTest, StringToEngineStringUsesTheStackBelow2000Bytes) {
   std::u16string text = Repeat(u'\u00E9', 499);
-  EngineString small = scripting_string_to_engine_string(
-      do2rur_string_new_utf16(text.data(), static_cast<std::int32_t>(text.size())));
-  EXPECT_EQ(Fake().tempAllocations, 0);
+  ScriptingStringPtr smallText = do2rur_string_new_utf16(text.data(), static_cast<std::int32_t>(text.size()));
   text += u'\u00E9';
-  EngineString large = scripting_string_to_engine_string(
-      do2rur_string_new_utf16(text.data(), static_cast<std::int32_t>(text.size())));
-  EXPECT_EQ(Fake().tempAllocations, 1);
+  ScriptingStringPtr largeText = do2rur_string_new_utf16(text.data(), static_cast<std::int32_t>(text.size()));
+  // On a thread of its own, whose temporary stack shows every scratch block taken from it.
+  EngineString small;
+  EngineString large;
+  std::size_t tempAfterSmall = 0;
+  std::size_t tempAfterLarge = 0;
+  std::thread worker([&] {
+    GetMemoryManager().AttachThread(MemoryManager::kDefaultThreadTempSize);
+    StackAllocator* temp = TLSAllocator<StackAllocator>::GetThreadAllocator();
+    small = scripting_string_to_engine_string(smallText);
+    tempAfterSmall = temp->GetPeakAllocatedBytes();
+    large = scripting_string_to_engine_string(largeText);
+    tempAfterLarge = temp->GetPeakAllocatedBytes();
+    GetMemoryManager().DetachThread();
+  });
+  worker.join();
+  EXPECT_EQ(tempAfterSmall, 0u);
+  EXPECT_EQ(tempAfterLarge, 2000u);
   std::string e = "\xC3\xA9";
   std::string expected;
   for (int i = 0; i < 499; ++i) expected += e;
-  EXPECT_EQ(small, expected);
-  EXPECT_EQ(large, expected + e);
+  EXPECT_EQ(small, expected.c_str());
+  EXPECT_EQ(large, (expected + e).c_str());
+  EXPECT_EQ(small.get_memory_label(), kMemString);
   EXPECT_EQ(scripting_string_to_engine_string(nullptr), "");
   EXPECT_EQ(scripting_string_to_engine_string(scripting_string_new("\xF0\x9F\x9A\x97")), "\xF0\x9F\x9A\x97");
   EXPECT_EQ(scripting_string_to_engine_string(scripting_string_new_len("abcdef", 2)), "ab");
@@ -107,17 +120,19 @@ TEST_F(ScriptingApiTest, ClassMembersAreListedInRuntimeOrder) {
 }
 
 TEST_F(ScriptingApiTest, WrappersAreConnectedToTheirNativeObject) {
-  int native = 0;
-  ScriptingObjectPtr wrapper = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), &native);
+  TestTransform* native = CreateObjectOfType<TestTransform>();
+  ScriptingObjectPtr wrapper = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), native);
   auto** cached =
       reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + plat::do2rur::layout::kFirstFieldOffset);
-  EXPECT_EQ(*cached, &native);
+  EXPECT_EQ(*cached, native);
 
   ScriptingExceptionPtr exception = nullptr;
-  ScriptingObjectPtr counter = scripting_object_new_wrapper_and_construct(game::Counter::StaticClass(), &native, &exception);
+  ScriptingObjectPtr counter = scripting_object_new_wrapper_and_construct(
+      game::Counter::StaticClass(), CreateObjectOfType<TestTransform>(), &exception);
   EXPECT_EQ(exception, nullptr);
   EXPECT_EQ(static_cast<game::Counter*>(counter)->total, 100);
-  scripting_object_new_wrapper_and_construct(game::Failing::StaticClass(), &native, &exception);
+  scripting_object_new_wrapper_and_construct(game::Failing::StaticClass(), CreateObjectOfType<TestTransform>(),
+                                             &exception);
   ASSERT_NE(exception, nullptr);
   EXPECT_STREQ(scripting_class_get_name(scripting_object_get_class(exception)), "ArgumentException");
 }

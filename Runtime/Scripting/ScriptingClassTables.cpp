@@ -1,10 +1,12 @@
 #include "Runtime/Scripting/ScriptingClassTables.h"
 
 #include <algorithm>
-#include <string>
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Utilities/EngineString.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ const char* const kEngineNamespaces[] = {
 
 // The class named like the type in its module's assembly, searched namespace by namespace.
 ScriptingClassPtr ModuleClass(const char* module, const char* name, ScriptingClassPtr requiredBase) {
-  std::string assembly = std::string("ZizavEngine.") + module + "Module.dll";
+  EngineString assembly = EngineString("ZizavEngine.") + module + "Module.dll";
   for (const char* nameSpace : kEngineNamespaces) {
     ScriptingClassPtr klass = FindClass(assembly.c_str(), nameSpace, name);
     if (klass == nullptr) continue;
@@ -25,41 +27,44 @@ ScriptingClassPtr ModuleClass(const char* module, const char* name, ScriptingCla
   return nullptr;
 }
 
-ScriptingClassPtr OwnClass(const ScriptingEngineSeam& seam, const RuntimeTypeInfo* type, ScriptingClassPtr objectClass) {
+ScriptingClassPtr OwnClass(const RuntimeTypeInfo* type, ScriptingClassPtr objectClass) {
   if (objectClass == nullptr) return nullptr;
-  return ModuleClass(seam.typeModule(type), seam.typeName(type), objectClass);
+  return ModuleClass(type->moduleName, type->className, objectClass);
+}
+
+// The index of a numbered type; -1 for one that never registered.
+std::int32_t IndexOf(const RuntimeTypeInfo* type) {
+  return type->typeIndex == RuntimeTypeInfo::kUndefinedTypeIndex ? -1 : static_cast<std::int32_t>(type->typeIndex);
 }
 
 }  // namespace
 
 void BuildEngineTypeScriptClassTables(EngineTypeScriptClassTables& tables) {
-  const ScriptingEngineSeam& seam = GetScriptingEngineSeam();
   ScriptingClassPtr objectClass = FindClass("ZizavEngine.dll", "ZizavEngine", "Object");
-  std::vector<const RuntimeTypeInfo*> types;
-  seam.typesDerivedFromObject(types);
-  tables.classPerType.assign(static_cast<std::size_t>(seam.runtimeTypeCount()), nullptr);
+  const RuntimeTypeInfo* objectType = TypeOf<Object>();
+  dynamic_array<const RuntimeTypeInfo*> types(kMemScriptManager);
+  FindAllDerivedRuntimeTypes(objectType, types, 0);
+  tables.classPerType.assign(GetRuntimeTypeArray().count, nullptr);
   tables.typePerClass.clear();
-  const RuntimeTypeInfo* objectType = seam.objectType();
   for (const RuntimeTypeInfo* type : types) {
-    ScriptingClassPtr own = OwnClass(seam, type, objectClass);
+    ScriptingClassPtr own = OwnClass(type, objectClass);
     ScriptingClassPtr found = own;
-    for (const RuntimeTypeInfo* base = seam.typeBase(type); found == nullptr && base != nullptr && base != objectType;
-         base = seam.typeBase(base))
-      found = OwnClass(seam, base, objectClass);
-    std::int32_t index = seam.typeIndex(type);
+    for (const RuntimeTypeInfo* base = type->base; found == nullptr && base != nullptr && base != objectType;
+         base = base->base)
+      found = OwnClass(base, objectClass);
+    std::int32_t index = IndexOf(type);
     if (index >= 0 && static_cast<std::size_t>(index) < tables.classPerType.size())
       tables.classPerType[static_cast<std::size_t>(index)] = found;
     if (own != nullptr) tables.typePerClass.emplace_back(own, type);
   }
-  auto append = [&](ScriptingClassPtr klass, const char* plainType) {
-    const RuntimeTypeInfo* type = seam.plainType(plainType);
-    if (klass != nullptr && type != nullptr) tables.typePerClass.emplace_back(klass, type);
+  auto append = [&](ScriptingClassPtr klass, const RuntimeTypeInfo& type) {
+    if (klass != nullptr) tables.typePerClass.emplace_back(klass, &type);
   };
-  append(ModuleClass("Physics", "Collision", nullptr), "Collision");
-  append(ModuleClass("Physics2D", "Collision2D", nullptr), "Collision2D");
-  append(scripting_class_from_name(scripting_get_corlib(), "System", "Boolean"), "bool");
-  append(scripting_class_from_name(scripting_get_corlib(), "System", "Int32"), "int");
-  append(scripting_class_from_name(scripting_get_corlib(), "System", "Single"), "float");
+  append(ModuleClass("Physics", "Collision", nullptr), PlainTypes::Collision);
+  append(ModuleClass("Physics2D", "Collision2D", nullptr), PlainTypes::Collision2D);
+  append(scripting_class_from_name(scripting_get_corlib(), "System", "Boolean"), PlainTypes::Bool);
+  append(scripting_class_from_name(scripting_get_corlib(), "System", "Int32"), PlainTypes::Int);
+  append(scripting_class_from_name(scripting_get_corlib(), "System", "Single"), PlainTypes::Float);
   std::stable_sort(tables.typePerClass.begin(), tables.typePerClass.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   tables.typePerClass.erase(std::unique(tables.typePerClass.begin(), tables.typePerClass.end(),
@@ -69,7 +74,7 @@ void BuildEngineTypeScriptClassTables(EngineTypeScriptClassTables& tables) {
 }
 
 ScriptingClassPtr ScriptClassForEngineType(const EngineTypeScriptClassTables& tables, const RuntimeTypeInfo* type) {
-  std::int32_t index = GetScriptingEngineSeam().typeIndex(type);
+  std::int32_t index = IndexOf(type);
   if (index < 0 || static_cast<std::size_t>(index) >= tables.classPerType.size()) return nullptr;
   return tables.classPerType[static_cast<std::size_t>(index)];
 }

@@ -4,8 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+
+struct RuntimeTypeInfo;
 
 // The two tables that connect engine types and script classes, built when the scripting
 // manager loads and read-only afterwards. They hold metadata pointers only.

@@ -1,20 +1,21 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <cstdio>
-#include <string>
 
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 namespace Scripting {
 
 namespace {
 
-constexpr std::int32_t kModeError = 1;
-constexpr std::int32_t kModeScriptException = 0x20100;
-constexpr std::int32_t kModeNoLineInTrace = 0x4000;
-constexpr std::int32_t kModeNoScriptTrace = 0x40000;
+constexpr std::uint32_t kModeScriptException = kLogModeException | 0x100;
+constexpr std::uint32_t kModeNoLineInTrace = 0x4000;
 
 ScriptingExceptionPtr Create(ScriptingImagePtr image, const char* nameSpace, const char* className, const char* format,
                              std::va_list args) {
@@ -109,10 +110,11 @@ void ExtractExceptionInfo(ScriptingExceptionPtr exception, ExceptionInfo& info) 
     ScriptingExceptionPtr second = nullptr;
     call.Invoke(&second);
     if (second != nullptr) {
-      std::string text = std::string("Couldn't extract exception string from exception (another exception of class '") +
-                         scripting_class_get_name(scripting_object_get_class(second)) +
-                         "' was thrown while processing the stack trace)";
-      GetScriptingEngineSeam().logString(text.c_str(), kModeError, 0);
+      EngineString text =
+          EngineString("Couldn't extract exception string from exception (another exception of class '") +
+          scripting_class_get_name(scripting_object_get_class(second)) +
+          "' was thrown while processing the stack trace)";
+      LogString(text.c_str(), 0, "", 0, kLogModeError, 0);
       return;
     }
   }
@@ -133,7 +135,7 @@ void PostprocessStackTrace(const char* stackTrace, EngineString& out) {
   ScriptingExceptionPtr exception = nullptr;
   ScriptingStringPtr result = call.InvokeString(&exception);
   if (exception != nullptr) {
-    GetScriptingEngineSeam().consolePrint("Failed to postprocess stacktrace\n");
+    ConsolePrintf("Failed to postprocess stacktrace\n");
     return;
   }
   out = scripting_string_to_engine_string(result);
@@ -143,18 +145,28 @@ void LogException(ScriptingExceptionPtr exception, std::int32_t contextInstanceI
   ExceptionInfo info;
   ExtractExceptionInfo(exception, info);
   if (prefix != nullptr) info.message = EngineString(prefix) + info.message;
-  ScriptingLogRecord record{info.message.c_str(), info.strippedStackTrace.c_str(), info.stackTrace.c_str(),
-                            info.errorNumber,     info.file.c_str(),               info.line,
-                            kModeScriptException, contextInstanceID,               1};
-  GetScriptingEngineSeam().printLogRecord(record);
+  LogEntryData record;
+  record.message = info.message.c_str();
+  record.strippedStackTrace = info.strippedStackTrace.c_str();
+  record.stackTrace = info.stackTrace.c_str();
+  record.errorNum = info.errorNumber;
+  record.file = info.file.c_str();
+  record.line = info.line;
+  record.mode = kModeScriptException;
+  record.instanceID = contextInstanceID;
+  record.identifier = 0;
+  record.extraIdentifier = 0;
+  record.callLogCallbacks = true;  // the entry's final flag
+  // Straight to the printer: the trace is the exception's own, not the logging thread's.
+  FormatAndPrintLogRecord(record);
 }
 
 }  // namespace Scripting
 
-void ExtractScriptStackTraceForLog(const char*, EngineString& strippedStackTrace, EngineString& stackTrace,
-                                   std::int32_t, const char* file, std::int32_t& line, std::int32_t mode,
+void ExtractScriptStackTraceForLog(const EngineString&, EngineString& strippedStackTrace, EngineString& stackTrace,
+                                   std::int32_t, EngineString& file, std::int32_t* line, std::uint32_t mode,
                                    std::int32_t) {
-  if ((mode & Scripting::kModeNoScriptTrace) != 0 || !scripting_thread_is_attached()) return;
+  if ((mode & kLogModeDontExtractStacktrace) != 0 || !scripting_thread_is_attached()) return;
   ScriptingClassPtr klass = FindClassInAssembly("ZizavEngine.dll", "ZizavEngine", "StackTraceUtility");
   if (klass == nullptr) return;
   ScriptingMethodPtr extract = FindMethodWithFlags(klass, "ExtractStackTrace", 0, 0);
@@ -164,7 +176,7 @@ void ExtractScriptStackTraceForLog(const char*, EngineString& strippedStackTrace
   ScriptingExceptionPtr exception = nullptr;
   ScriptingStringPtr trace = call.InvokeString(&exception);
   if (exception != nullptr) {
-    GetScriptingEngineSeam().consolePrint("Failed to extract do2rur stacktrace from Log message\n");
+    ConsolePrintf("Failed to extract do2rur stacktrace from Log message\n");
     return;
   }
   stackTrace = scripting_string_to_engine_string(trace);
@@ -172,8 +184,10 @@ void ExtractScriptStackTraceForLog(const char*, EngineString& strippedStackTrace
   if ((mode & Scripting::kModeNoLineInTrace) == 0) {
     // "%s\n[%s line %d]", built without a length limit so long traces are kept whole.
     stackTrace += "\n[";
-    stackTrace += file != nullptr ? file : "";
-    stackTrace += " line " + std::to_string(line) + "]";
+    stackTrace += file;
+    stackTrace += " line ";
+    stackTrace += IntToString(*line);
+    stackTrace += "]";
   }
   Scripting::PostprocessStackTrace(stackTrace.c_str(), strippedStackTrace);
 }

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/EngineString.h"
 
 // Script exceptions between the engine and scripts: native code called from scripts raises
 // them; a script exception the engine catches becomes one log entry with the script's trace.
@@ -71,8 +71,8 @@ void PostprocessStackTrace(const char* stackTrace, EngineString& out);
 
 }  // namespace Scripting
 
-// The script stack-trace hook of logging: adds the script trace to entries logged while script
-// code is on the stack of an attached thread.
-void ExtractScriptStackTraceForLog(const char* message, EngineString& strippedStackTrace, EngineString& stackTrace,
-                                   std::int32_t errorNumber, const char* file, std::int32_t& line, std::int32_t mode,
-                                   std::int32_t contextInstanceID);
+// The script stack-trace hook of logging (a StackTraceHook): adds the script trace to entries
+// logged while script code is on the stack of an attached thread.
+void ExtractScriptStackTraceForLog(const EngineString& message, EngineString& strippedStackTrace,
+                                   EngineString& stackTrace, std::int32_t errorNumber, EngineString& file,
+                                   std::int32_t* line, std::uint32_t mode, std::int32_t contextInstanceID);

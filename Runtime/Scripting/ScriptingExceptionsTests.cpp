@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -10,11 +11,7 @@
 
 namespace {
 
-class ScriptingExceptionsTest : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { SetScriptingEngineSeam(DefaultScriptingEngineSeam()); }
-};
+class ScriptingExceptionsTest : public FakeEngineTest {};
 
 std::string ClassName(ScriptingExceptionPtr exception) {
   return scripting_class_get_name(scripting_object_get_class(exception));
@@ -148,20 +145,22 @@ TEST_F(ScriptingExceptionsTest, LogHookAddsTheScriptTraceAndTheSourceLine) {
   ZizavEngine::TestScripts().stackTrace = "at Game.Mover.Update ()";
   EngineString stripped;
   EngineString trace;
+  EngineString message("message");
+  EngineString file("Wheel.cpp");
   std::int32_t line = 77;
-  ExtractScriptStackTraceForLog("message", stripped, trace, 0, "Wheel.cpp", line, 1, 0);
+  ExtractScriptStackTraceForLog(message, stripped, trace, 0, file, &line, 1, 0);
   EXPECT_EQ(trace, "at Game.Mover.Update ()\n[Wheel.cpp line 77]");
   EXPECT_EQ(stripped, "stripped:at Game.Mover.Update ()\n[Wheel.cpp line 77]");
 
   EngineString plainStripped;
   EngineString plain;
-  ExtractScriptStackTraceForLog("message", plainStripped, plain, 0, "Wheel.cpp", line, 0x4000, 0);
+  ExtractScriptStackTraceForLog(message, plainStripped, plain, 0, file, &line, 0x4000, 0);
   EXPECT_EQ(plain, "at Game.Mover.Update ()");
   EXPECT_EQ(plainStripped, "stripped:at Game.Mover.Update ()");
 
   EngineString none;
   EngineString noneStripped;
-  ExtractScriptStackTraceForLog("message", noneStripped, none, 0, "Wheel.cpp", line, 0x40000, 0);
+  ExtractScriptStackTraceForLog(message, noneStripped, none, 0, file, &line, 0x40000, 0);
   EXPECT_EQ(none, "");
   EXPECT_EQ(noneStripped, "");
 }
@@ -170,9 +169,11 @@ TEST_F(ScriptingExceptionsTest, LogHookDoesNothingOnUnknownThreadsAndPrintsOnFai
   ZizavEngine::TestScripts().stackTrace = "at Game.Mover.Update ()";
   EngineString trace;
   EngineString stripped;
+  EngineString message("message");
+  EngineString file("f");
   std::thread worker([&] {
     std::int32_t line = 1;
-    ExtractScriptStackTraceForLog("message", stripped, trace, 0, "f", line, 1, 0);
+    ExtractScriptStackTraceForLog(message, stripped, trace, 0, file, &line, 1, 0);
   });
   worker.join();
   EXPECT_EQ(trace, "");
@@ -180,9 +181,20 @@ TEST_F(ScriptingExceptionsTest, LogHookDoesNothingOnUnknownThreadsAndPrintsOnFai
 
   ZizavEngine::TestScripts().failStackTrace = true;
   std::int32_t line = 1;
-  ExtractScriptStackTraceForLog("message", stripped, trace, 0, "f", line, 1, 0);
+  ExtractScriptStackTraceForLog(message, stripped, trace, 0, file, &line, 1, 0);
   EXPECT_EQ(Fake().console, "Failed to extract do2rur stacktrace from Log message\n");
   EXPECT_EQ(trace, "");
+}
+
+TEST_F(ScriptingExceptionsTest, InstalledInTheLogItTracesEntriesLoggedWhileScriptsRun) {
+  ZizavEngine::TestScripts().stackTrace = "at Game.Mover.Update ()";
+  SetStackTraceHook(&ExtractScriptStackTraceForLog);
+  LogString("wheel stuck", 0, "Wheel.cpp", 12, kLogModeError, 5);
+  SetStackTraceHook(nullptr);
+  ASSERT_EQ(Fake().logs.size(), 1u);
+  EXPECT_EQ(Fake().logs[0].message, "wheel stuck");
+  EXPECT_EQ(Fake().logs[0].stackTrace, "at Game.Mover.Update ()\n[Wheel.cpp line 12]");
+  EXPECT_EQ(Fake().logs[0].instanceID, 5);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassTables.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -105,7 +108,7 @@ namespace {
 
 DO2RUR_ASSEMBLY(RegisterCoreModule, "ZizavEngine.CoreModule.dll") {
   using namespace ZizavEngine;
-  a.Reg<Object>().Reg<Component>().Reg<Behaviour>().Reg<Transform>().Reg<ZizavException>();
+  a.Reg<ZizavEngine::Object>().Reg<Component>().Reg<Behaviour>().Reg<Transform>().Reg<ZizavException>();
   a.Reg<StackTraceUtility>().Reg<ZizavSynchronizationContext>().Reg<AttributeHelperEngine>();
 }
 
@@ -132,80 +135,70 @@ FakeEngine& Fake() {
 
 namespace {
 
-// Engine types for the class tables: Object <- Component <- {Behaviour <- NuboBehaviour,
-// Transform, Rigidbody, Light}, and the plain types.
-struct FakeType {
-  const char* name;
-  const char* module;
-  const FakeType* base;
-  std::int32_t index;
-};
-const FakeType kObjectType{"Object", "Core", nullptr, 0};
-const FakeType kComponentType{"Component", "Core", &kObjectType, 1};
-const FakeType kBehaviourType{"Behaviour", "Core", &kComponentType, 2};
-const FakeType kNuboBehaviourType{"NuboBehaviour", "Core", &kBehaviourType, 3};
-const FakeType kTransformType{"Transform", "Core", &kComponentType, 4};
-const FakeType kRigidbodyType{"Rigidbody", "Physics", &kComponentType, 5};
-const FakeType kLightType{"Light", "Core", &kBehaviourType, 6};
-const FakeType kCollisionType{"Collision", "Physics", nullptr, 7};
-const FakeType kBoolType{"bool", "Core", nullptr, 8};
-const FakeType kIntType{"int", "Core", nullptr, 9};
-const FakeType kFloatType{"float", "Core", nullptr, 10};
+void RecordLogEntry(const LogEntryData& entry, LogType, bool) {
+  if ((entry.mode & kLogModeException) != 0) {
+    Fake().records.push_back({entry.message, entry.strippedStackTrace, entry.stackTrace, entry.errorNum, entry.file,
+                              entry.line, static_cast<std::int32_t>(entry.mode), entry.instanceID,
+                              static_cast<std::uint8_t>(entry.callLogCallbacks)});
+    return;
+  }
+  Fake().logs.push_back({entry.message, static_cast<std::int32_t>(entry.mode), entry.instanceID, entry.stackTrace});
+}
 
-const RuntimeTypeInfo* Info(const FakeType& type) { return reinterpret_cast<const RuntimeTypeInfo*>(&type); }
-const FakeType& TypeOf(const RuntimeTypeInfo* type) { return *reinterpret_cast<const FakeType*>(type); }
+// Keeps every line off the output; plain console lines are recorded.
+int RecordConsoleLine(int kind, const char* format, va_list args) {
+  if (kind == kConsoleKindPlain) {
+    char line[4096];
+    std::vsnprintf(line, sizeof(line), format, args);
+    Fake().console += line;
+  }
+  return 0;
+}
+
+void RegisterTestEngineTypes() {
+  Object::ShutdownObjectSystem();
+  Object::InitializeObjectSystem();
+  RegisterPlainRuntimeType(kPlainTypeCollision, &PlainTypes::Collision, "Collision", "");
+  RegisterPlainRuntimeType(kPlainTypeBool, &PlainTypes::Bool, "bool", "");
+  RegisterPlainRuntimeType(kPlainTypeInt, &PlainTypes::Int, "int", "");
+  RegisterPlainRuntimeType(kPlainTypeFloat, &PlainTypes::Float, "float", "");
+  RegisterObjectClass<TestComponent>(2, "Component");
+  RegisterObjectClass<TestBehaviour>(8, "Behaviour");
+  RegisterObjectClass<TestNuboBehaviour>(114, "NuboBehaviour");
+  RegisterObjectClass<TestTransform>(4, "Transform");
+  RegisterObjectClass<TestRigidbody>(54, "Rigidbody");
+  RegisterObjectClass<TestLight>(108, "Light");
+  SetRuntimeTypeModuleName("Rigidbody", "Physics");
+  InitializeRuntimeTypes();
+}
 
 }  // namespace
 
-const RuntimeTypeInfo* FakeEngineType(const char* name) {
-  for (const FakeType* type : {&kObjectType, &kComponentType, &kBehaviourType, &kNuboBehaviourType, &kTransformType,
-                               &kRigidbodyType, &kLightType, &kCollisionType, &kBoolType, &kIntType, &kFloatType})
-    if (std::string(type->name) == name) return Info(*type);
-  return nullptr;
-}
+const RuntimeTypeInfo* FakeEngineType(const char* name) { return FindRuntimeTypeByName(name); }
 
 void InstallFakeEngine() {
   Fake() = FakeEngine();
   ZizavEngine::TestScripts() = ZizavEngine::ScriptBehaviour{false, false, false, "", 0, 0};
-  ScriptingEngineSeam seam = DefaultScriptingEngineSeam();
-  seam.logString = [](const char* message, std::int32_t mode, std::int32_t instanceID) {
-    Fake().logs.push_back({message, mode, instanceID});
-  };
-  seam.printLogRecord = [](const ScriptingLogRecord& r) {
-    Fake().records.push_back({r.message, r.strippedStackTrace, r.stackTrace, r.errorNumber, r.file, r.line, r.mode,
-                              r.instanceID, r.finalFlag});
-  };
-  seam.consolePrint = [](const char* text) { Fake().console += text; };
-  seam.isMainThread = [] { return Fake().mainThread; };
-  seam.allocateTemp = [](std::size_t size) {
-    ++Fake().tempAllocations;
-    return std::malloc(size);
-  };
-  seam.freeTemp = [](void* memory) { std::free(memory); };
-  seam.typesDerivedFromObject = [](std::vector<const RuntimeTypeInfo*>& out) {
-    for (const FakeType* type :
-         {&kObjectType, &kComponentType, &kBehaviourType, &kNuboBehaviourType, &kTransformType, &kRigidbodyType, &kLightType})
-      out.push_back(Info(*type));
-  };
-  seam.runtimeTypeCount = [] { return std::int32_t{11}; };
-  seam.typeName = [](const RuntimeTypeInfo* type) -> const char* { return TypeOf(type).name; };
-  seam.typeModule = [](const RuntimeTypeInfo* type) -> const char* { return TypeOf(type).module; };
-  seam.typeBase = [](const RuntimeTypeInfo* type) -> const RuntimeTypeInfo* {
-    return TypeOf(type).base != nullptr ? Info(*TypeOf(type).base) : nullptr;
-  };
-  seam.typeIndex = [](const RuntimeTypeInfo* type) { return TypeOf(type).index; };
-  seam.objectType = [] { return Info(kObjectType); };
-  seam.plainType = [](const char* name) { return FakeEngineType(name); };
-  SetScriptingEngineSeam(seam);
+  SetScriptingEngineSeam(DefaultScriptingEngineSeam());
+  RegisterTestEngineTypes();
+  UnregisterLogCallback(&RecordLogEntry);
+  RegisterLogCallback(&RecordLogEntry);
+  SetConsoleHook(&RecordConsoleLine);
+}
+
+void RemoveFakeEngine() {
+  SetConsoleHook(nullptr);
+  UnregisterLogCallback(&RecordLogEntry);
+  SetScriptingEngineSeam(DefaultScriptingEngineSeam());
+  dynamic_array<Object*> live(kMemTempAlloc);
+  Object::FindObjectsOfType(TypeOf<Object>(), live);
+  for (Object* object : live) DestroySingleObject(object);
+  Object::ShutdownObjectSystem();
 }
 
 namespace {
 
-class ScriptingClassTables : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { SetScriptingEngineSeam(DefaultScriptingEngineSeam()); }
-};
+class ScriptingClassTables : public FakeEngineTest {};
 
 TEST_F(ScriptingClassTables, EngineTypesMapToTheirOwnOrNearestBaseClass) {
   EngineTypeScriptClassTables tables;

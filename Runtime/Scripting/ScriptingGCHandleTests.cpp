@@ -8,14 +8,11 @@
 #include "Runtime/Scripting/ScriptingRegistration.h"
 #include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace {
 
-class ScriptingServicesTest : public testing::Test {
- protected:
-  void SetUp() override { InstallFakeEngine(); }
-  void TearDown() override { SetScriptingEngineSeam(DefaultScriptingEngineSeam()); }
-};
+class ScriptingServicesTest : public FakeEngineTest {};
 
 TEST_F(ScriptingServicesTest, NullObjectLeavesTheHandleEmpty) {
   ScriptingGCHandle handle;
@@ -91,7 +88,6 @@ TEST_F(ScriptingServicesTest, EngineThreadsAttachOnceAndStayAttached) {
   bool attached = false;
   bool mainThreadUntouched = true;
   std::thread worker([&] {
-    Fake().mainThread = false;
     AttachCurrentThreadToScripting(scripting_domain_get());
     ScriptingThreadPtr first = do2rur_thread_current();
     AttachCurrentThreadToScripting(scripting_domain_get());
@@ -103,11 +99,12 @@ TEST_F(ScriptingServicesTest, EngineThreadsAttachOnceAndStayAttached) {
   EXPECT_TRUE(attached);
   // On the main thread it does nothing at all, even when the runtime would not know the thread.
   std::thread pretendMain([&] {
-    Fake().mainThread = true;
+    CurrentThread::SetAsMainThread();
     AttachCurrentThreadToScripting(scripting_domain_get());
     mainThreadUntouched = !scripting_thread_is_attached();
   });
   pretendMain.join();
+  CurrentThread::SetAsMainThread();
   EXPECT_TRUE(mainThreadUntouched);
 }
 
@@ -134,7 +131,8 @@ TEST(ScriptingRegistration, RegisteringClassesAndModulesGoesThroughTheEngine) {
   seam.registerEngineClass = [](const char* name, std::int32_t id) {
     Registered().push_back(std::string(name) + ":" + std::to_string(id));
   };
-  static int callbacks = 0;
+  static int callbacks;
+  callbacks = 0;
   seam.appendModuleCallbacks = [](void (*)(), void (*)(), void (*)()) { ++callbacks; };
   SetScriptingEngineSeam(seam);
   Registered().clear();

@@ -1,11 +1,11 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
+#include "Runtime/Utilities/EngineString.h"
 
 ScriptingClassPtr FindClassInAssembly(const char* assembly, const char* nameSpace, const char* name) {
   return GetScriptingEngineSeam().findClassInAssembly(assembly, nameSpace, name);
@@ -14,14 +14,14 @@ ScriptingClassPtr FindClassInAssembly(const char* assembly, const char* nameSpac
 ScriptingClassPtr FindClass(const char* assembly, const char* nameSpace, const char* name) {
   const char* slash = std::strchr(name, '/');
   if (slash == nullptr) return FindClassInAssembly(assembly, nameSpace, name);
-  std::string path = name;
+  EngineString path(name);
   std::size_t start = 0;
   std::size_t end = path.find('/');
   ScriptingClassPtr klass = FindClassInAssembly(assembly, nameSpace, path.substr(0, end).c_str());
-  while (klass != nullptr && end != std::string::npos) {
+  while (klass != nullptr && end != EngineString::npos) {
     start = end + 1;
     end = path.find('/', start);
-    std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    EngineString part = path.substr(start, end == EngineString::npos ? EngineString::npos : end - start);
     std::vector<ScriptingClassPtr> nested;
     scripting_class_get_nested_types(klass, nested);
     klass = nullptr;

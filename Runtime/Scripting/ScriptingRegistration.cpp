@@ -3,6 +3,7 @@
 #include <array>
 #include <iterator>
 
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 
 namespace {
@@ -82,7 +83,7 @@ void RegisterEngineModules() {
   const ScriptingEngineSeam& seam = GetScriptingEngineSeam();
   for (const EngineModuleEntry& module : kEngineModules) {
     if (module.name != nullptr && module.classes != nullptr)
-      for (const char* const* name = module.classes; *name != nullptr; ++name) seam.setTypeModule(*name, module.name);
+      for (const char* const* name = module.classes; *name != nullptr; ++name) SetRuntimeTypeModuleName(*name, module.name);
     if (module.registerClasses != nullptr)
       seam.appendModuleCallbacks(module.registerClasses, module.initialize, module.cleanup);
   }

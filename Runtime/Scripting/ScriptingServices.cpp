@@ -2,6 +2,8 @@
 
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingEngineSeam.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 EngineString ScriptingStringToCoreString(ScriptingStringPtr string) { return scripting_string_to_engine_string(string); }
 
@@ -14,7 +16,7 @@ ScriptingObjectPtr CreateScriptObject(ScriptingClassPtr klass) {
 }
 
 void AttachCurrentThreadToScripting(ScriptingDomainPtr domain) {
-  if (GetScriptingEngineSeam().isMainThread()) return;
+  if (CurrentThread::IsMainThread()) return;
   if (!scripting_thread_is_attached()) scripting_thread_attach(domain);
 }
 

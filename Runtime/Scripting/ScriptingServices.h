@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/EngineString.h"
 
 // Small services the rest of the scripting bridge stands on.
 

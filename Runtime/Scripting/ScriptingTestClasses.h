@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
@@ -151,12 +154,31 @@ void RegisterTestAssemblies();
 
 }  // namespace game
 
-// A recording stand-in for the engine parts behind the seam.
+// Engine classes for the class tables: Object <- Component <- {Behaviour <- NuboBehaviour,
+// Transform, Rigidbody, Light}, registered under those names.
+#define SCRIPTING_TEST_ENGINE_CLASS(ClassName, BaseName)                                   \
+  class ClassName : public BaseName {                                                       \
+    DECLARE_OBJECT_CLASS(ClassName, BaseName)                                               \
+   public:                                                                                  \
+    ClassName(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}         \
+  };                                                                                        \
+  inline RuntimeTypeInfo ClassName::s_RuntimeTypeInfo;
+SCRIPTING_TEST_ENGINE_CLASS(TestComponent, Object)
+SCRIPTING_TEST_ENGINE_CLASS(TestBehaviour, TestComponent)
+SCRIPTING_TEST_ENGINE_CLASS(TestNuboBehaviour, TestBehaviour)
+SCRIPTING_TEST_ENGINE_CLASS(TestTransform, TestComponent)
+SCRIPTING_TEST_ENGINE_CLASS(TestRigidbody, TestComponent)
+SCRIPTING_TEST_ENGINE_CLASS(TestLight, TestBehaviour)
+#undef SCRIPTING_TEST_ENGINE_CLASS
+
+// What the engine logged while the fake was installed, captured through the log's callback
+// and the console hook.
 struct FakeEngine {
   struct Log {
     std::string message;
     std::int32_t mode;
     std::int32_t instanceID;
+    std::string stackTrace;
   };
   struct Record {
     std::string message;
@@ -169,15 +191,26 @@ struct FakeEngine {
     std::int32_t instanceID;
     std::uint8_t finalFlag;
   };
+  // Entries through LogString.
   std::vector<Log> logs;
+  // Script exception entries, which go straight to the log record printer.
   std::vector<Record> records;
+  // Plain console output.
   std::string console;
-  std::int32_t tempAllocations = 0;
-  bool mainThread = true;
 };
 
 FakeEngine& Fake();
-// Installs the fake (fresh) behind the seam, and the default script behaviour.
+// Starts capturing (fresh), a fresh object system with the test classes and the plain types,
+// the default seam and the default script behaviour.
 void InstallFakeEngine();
-// The fake engine type of that name ("Object", "Transform", "int", ...).
+// Stops capturing, destroys the objects left and shuts the object system down.
+void RemoveFakeEngine();
+// The registered engine type of that name ("Object", "Transform", "int", ...).
 const RuntimeTypeInfo* FakeEngineType(const char* name);
+
+// A test with the fake installed.
+class FakeEngineTest : public testing::Test {
+ protected:
+  void SetUp() override { InstallFakeEngine(); }
+  void TearDown() override { RemoveFakeEngine(); }
+};

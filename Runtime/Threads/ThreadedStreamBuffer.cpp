@@ -2,21 +2,13 @@
 
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/YieldProcessor.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace
 {
-inline void ProcessorYield()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
-}
-
 // Limit of a side's buffer: the other side's published stream offset (plus slack) relative
 // to this side's buffer start, clamped to the buffer. Offsets wrap modulo 2^32.
 uint32_t ClampedLimit(uint32_t published, uint32_t bufferStart, int64_t slack, uint32_t capacity)
@@ -231,7 +223,7 @@ void ThreadedStreamBuffer::HandleReadOverflow(uint32_t& pos, uint32_t& end)
                 m_Reader.end = ReadableLimit();
                 continue;
             }
-            ProcessorYield();
+            YieldProcessor();
         }
         if (spin < kSpinCount)
         {

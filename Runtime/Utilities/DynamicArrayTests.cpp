@@ -166,6 +166,27 @@ TEST(DynamicArray, CopyUnderALabelReservesExactly)
     EXPECT_EQ(4, other[4]);
 }
 
+TEST(DynamicArray, EqualityComparesElementsOnly)
+{
+    dynamic_array<int> a(kMemDefault);
+    a.push_back(1);
+    a.push_back(2);
+    dynamic_array<int> b(kMemTexture);
+    b.push_back(1);
+    b.push_back(2);
+    EXPECT_TRUE(a == b);
+    int outside[] = {1, 2};
+    dynamic_array<int> view;
+    view.assign_external(outside, outside + 2);
+    EXPECT_TRUE(a == view);
+    b.push_back(3);
+    EXPECT_FALSE(a == b);
+    b.pop_back();
+    b[1] = 5;
+    EXPECT_FALSE(a == b);
+    EXPECT_TRUE(a != b);
+}
+
 TEST(DynamicArray, ElementsWithDestructorsAreBalanced)
 {
     BaseAllocator* strings = AllocatorOf(kMemString);

@@ -309,3 +309,11 @@ private:
     size_t m_Size = 0;
     size_t m_Capacity = 0;
 };
+
+// Equal sizes and equal elements in order; labels and ownership do not take part.
+template <class T, size_t Align>
+bool operator==(const dynamic_array<T, Align>& a, const dynamic_array<T, Align>& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+

@@ -14,7 +14,7 @@ namespace lang {
 namespace detail {
 
 int64_t eventTimestamp() {
-    static const int64_t offset = platform::clock().calendarSeconds() * 1000 -
+    static const int64_t offset = platform::calendarSeconds() * 1000 -
                                   static_cast<int64_t>(System::currentTimeMillis());
     return static_cast<int64_t>(System::currentTimeMillis()) + offset;
 }

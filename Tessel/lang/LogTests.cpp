@@ -1,8 +1,9 @@
+#include "Platform/Core/Clock.h"
 #include "Tessel/lang/Analytics.h"
 #include "Tessel/lang/IOSSyslog.h"
 #include "Tessel/lang/Log.h"
-#include "Tessel/lang/Platform.h"
 #include "Tessel/lang/RecordingLogListener.h"
+#include "Tessel/lang/RecordingSystemLog.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,7 @@ TEST(Log, PriorityNames) {
 }
 
 TEST(IOSSyslog, LineFormats) {
-    std::vector<std::string> lines;
-    lang::platform::setSystemLogWriter([&](const std::string& line) { lines.push_back(line); });
+    lang::testing::RecordingSystemLog systemLog;
     {
         IOSSyslog syslog;
         lang::log::log("Billing", "f", "fn", 1, lang::log::PRIORITY_ERROR, "x");
@@ -90,8 +90,7 @@ TEST(IOSSyslog, LineFormats) {
         lang::log::log("Billing", nullptr, nullptr, 0, lang::log::PRIORITY_ERROR, "x");
     }
     lang::log::log("Billing", "f", "fn", 1, lang::log::PRIORITY_ERROR, "after");
-    lang::platform::setSystemLogWriter(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[ERROR] (Billing): x", "[ERROR]: x", "x"}));
+    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string>{"[ERROR] (Billing): x", "[ERROR]: x", "x"}));
 }
 
 struct RecordingAnalytics : lang::analytics::Listener {
@@ -100,21 +99,19 @@ struct RecordingAnalytics : lang::analytics::Listener {
 };
 
 TEST(Analytics, DeliversCopiesOnCallingThreadWithSharedClock) {
-    lang::platform::ManualClock clock;
-    clock.setCalendarSeconds(1700000000);
-    clock.setMillisSinceBoot(5000);
-    lang::platform::setClock(&clock);
+    plat::ManualClock clock(5.0);
+    plat::SetClock(&clock);
 
     RecordingAnalytics analytics;
     RecordingLogListener logs;
     lang::analytics::addListener(&analytics);
     lang::analytics::addListener(&analytics);
     lang::analytics::log("Start", {{"a", "1"}});
-    clock.advance(250);
+    clock.Advance(0.25);
     lang::log::log("", "f", "fn", 1, 3, "later");
     lang::analytics::removeListener(&analytics);
     lang::analytics::log("Ignored", {});
-    lang::platform::setClock(nullptr);
+    plat::SetClock(nullptr);
 
     ASSERT_EQ(analytics.events.size(), 1u);
     EXPECT_EQ(analytics.events[0].name, "Start");

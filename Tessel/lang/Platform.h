@@ -1,49 +1,25 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // The few host services the framework needs: its clock, thread names and the system log.
-// Kept behind this seam so the framework itself never calls the host directly.
+// Kept behind this seam so the framework itself never calls the host directly; they stand on
+// the platform layer, where tests drive them (plat::SetClock with a plat::ManualClock,
+// plat::SetSystemLogSink).
 namespace lang::platform {
 
-// Where the framework reads time. The default reads the host.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    // Milliseconds since the system booted; never decreases.
-    virtual uint64_t millisSinceBoot() = 0;
-    // Calendar time in whole seconds since 1970-01-01 UTC.
-    virtual int64_t calendarSeconds() = 0;
-};
-
-// A clock that only moves when told to (tests).
-class ManualClock : public Clock {
-public:
-    uint64_t millisSinceBoot() override { return m_millis; }
-    int64_t calendarSeconds() override { return m_seconds; }
-    void setMillisSinceBoot(uint64_t millis) { m_millis = millis; }
-    void advance(uint64_t millis) { m_millis += millis; }
-    void setCalendarSeconds(int64_t seconds) { m_seconds = seconds; }
-
-private:
-    uint64_t m_millis = 0;
-    int64_t m_seconds = 0;
-};
-
-Clock& clock();
-// Installs `clock` for the whole process (not owned); nullptr restores the host clock.
-void setClock(Clock* clock);
+// Milliseconds of the process clock (plat::Now); never decreases.
+uint64_t clockMillis();
+// Calendar time in whole seconds since 1970-01-01 UTC (the C library's time).
+int64_t calendarSeconds();
 
 // Names the calling thread. The host keeps at most 15 bytes; the full name stays readable
-// through currentThreadName().
+// through currentThreadName() ("" when none).
 void setCurrentThreadName(const std::string& name);
 std::string currentThreadName();
 
-// Writes one line to the system log. The default writes it to standard error.
+// Writes one line to the system log.
 void writeSystemLog(const std::string& line);
-// Redirects the system log (tests); an empty function restores the default.
-void setSystemLogWriter(std::function<void(const std::string&)> writer);
 
 } // namespace lang::platform

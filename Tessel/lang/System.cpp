@@ -5,7 +5,7 @@
 namespace lang {
 
 uint64_t System::currentTimeMillis() {
-    return platform::clock().millisSinceBoot();
+    return platform::clockMillis();
 }
 
 } // namespace lang

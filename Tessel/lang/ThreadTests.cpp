@@ -1,3 +1,5 @@
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/SystemLog.h"
 #include "Tessel/lang/IOSSyslog.h"
 #include "Tessel/lang/Platform.h"
 #include "Tessel/lang/Signal.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <pthread.h>
 #include <vector>
 
@@ -56,9 +59,15 @@ TEST(Thread, InterruptedExceptionEndsQuietly) {
     EXPECT_TRUE(logs.events().empty());
 }
 
+// The dying child's system log goes to standard error, where the death test reads it.
+void systemLogToStderr(const char* line) {
+    std::fprintf(stderr, "%s\n", line);
+}
+
 TEST(ThreadDeathTest, EscapingExceptionIsLoggedAndTerminates) {
     EXPECT_DEATH(
         {
+            plat::SetSystemLogSink(&systemLogToStderr);
             IOSSyslog syslog;
             lang::Ptr<lang::Thread> thread(
                 new lang::Thread([] { throw lang::Exception(lang::Format("boom {0}", 7)); }, true));
@@ -69,6 +78,7 @@ TEST(ThreadDeathTest, EscapingExceptionIsLoggedAndTerminates) {
 TEST(ThreadDeathTest, EscapingOtherValueIsLoggedAndTerminates) {
     EXPECT_DEATH(
         {
+            plat::SetSystemLogSink(&systemLogToStderr);
             IOSSyslog syslog;
             lang::Ptr<lang::Thread> thread(new lang::Thread([] { throw 5; }, true));
         },
@@ -103,13 +113,12 @@ TEST(System, ClockIsSettableAndHostClockNeverDecreases) {
     uint64_t a = lang::System::currentTimeMillis();
     uint64_t b = lang::System::currentTimeMillis();
     EXPECT_LE(a, b);
-    lang::platform::ManualClock clock;
-    clock.setMillisSinceBoot(1234);
-    lang::platform::setClock(&clock);
+    plat::ManualClock clock(1.234);
+    plat::SetClock(&clock);
     EXPECT_EQ(lang::System::currentTimeMillis(), 1234u);
-    clock.advance(10);
+    clock.Advance(0.010);
     EXPECT_EQ(lang::System::currentTimeMillis(), 1244u);
-    lang::platform::setClock(nullptr);
+    plat::SetClock(nullptr);
     EXPECT_GE(lang::System::currentTimeMillis(), b);
 }
 

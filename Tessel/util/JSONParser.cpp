@@ -1,5 +1,7 @@
 #include "Tessel/util/JSON.h"
 
+#include "Platform/Core/Utf.h"
+
 #include <algorithm>
 #include <charconv>
 #include <clocale>
@@ -31,21 +33,8 @@ int hexValue(char c) {
 }
 
 void appendUtf8(std::string& out, uint32_t v) {
-    if (v <= 0x7F) {
-        out.push_back(static_cast<char>(v));
-    } else if (v < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (v >> 6)));
-        out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-    } else if (v < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (v >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((v >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (v >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((v >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((v >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (v & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, plat::EncodeUTF8(v, bytes));
 }
 
 // strtod in the "C" locale, whatever locale the process has chosen.

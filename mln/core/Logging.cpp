@@ -7,7 +7,7 @@
 namespace mln {
 
 uint64_t getLoggerTimestamp() {
-    static const int64_t offset = lang::platform::clock().calendarSeconds() * 1000 -
+    static const int64_t offset = lang::platform::calendarSeconds() * 1000 -
                                   static_cast<int64_t>(lang::System::currentTimeMillis());
     return static_cast<uint64_t>(static_cast<int64_t>(lang::System::currentTimeMillis()) + offset);
 }

@@ -1,5 +1,6 @@
+#include "Platform/Core/Clock.h"
 #include "Tessel/lang/IOSSyslog.h"
-#include "Tessel/lang/Platform.h"
+#include "Tessel/lang/RecordingSystemLog.h"
 #include "mln/core/Application.h"
 #include "mln/core/Logging.h"
 #include "mln/core/TesselLogger.h"
@@ -43,14 +44,12 @@ TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering) {
 }
 
 TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag) {
-    std::vector<std::string> lines;
-    lang::platform::setSystemLogWriter([&](const std::string& line) { lines.push_back(line); });
+    lang::testing::RecordingSystemLog systemLog;
     {
         IOSSyslog syslog;
         mln::logInternalTag(1, "Billing", "x");
     }
-    lang::platform::setSystemLogWriter(nullptr);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[ERROR] (Billing): x"}));
+    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string>{"[ERROR] (Billing): x"}));
 }
 
 TEST_F(ClientLog, BufferGrowsOnceForLongMessages) {
@@ -74,15 +73,12 @@ TEST_F(ClientLog, BufferGrowsOnceForLongMessages) {
 }
 
 TEST(LoggerTimestamp, FollowsTheFrameworkClock) {
-    lang::platform::ManualClock clock;
-    clock.setMillisSinceBoot(100000);
-    clock.setCalendarSeconds(1700000000);
-    lang::platform::setClock(&clock);
+    plat::ManualClock clock(100.0);
+    plat::SetClock(&clock);
     uint64_t first = mln::getLoggerTimestamp();
-    clock.advance(10);
-    clock.setCalendarSeconds(1600000000); // the wall clock jumping does not matter
+    clock.Advance(0.010);
     uint64_t second = mln::getLoggerTimestamp();
-    lang::platform::setClock(nullptr);
+    plat::SetClock(nullptr);
     EXPECT_EQ(second - first, 10u);
 }
 
