@@ -47,7 +47,7 @@ public:
     float m_Scale = 1.0f;
     bool m_Enabled = false;
     EngineString m_Name;
-    dynamic_array<int32_t> m_Numbers {kMemBaseObject};
+    dynamic_array<int32_t> m_Numbers = dynamic_array<int32_t>(kMemBaseObject);
     Vector3f m_Position {0, 0, 0};
     PPtr<Object> m_Other;
     int awakenedWith = -1;

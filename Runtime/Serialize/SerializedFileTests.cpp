@@ -226,8 +226,13 @@ TEST_F(SerializedFileTests, BigEndianFileGivesTheSameTables)
     EXPECT_EQ(little.byteSize, big.byteSize);
     EXPECT_TRUE(IsEqual(littleTree.Root(), file->GetTypes()[0].tree->Root()));
     EXPECT_EQ(9u, file->GetExternals()[0].guid[0]);
-    // Same layout in the other byte order: nothing is read.
-    EXPECT_EQ(-1, ReadValue(5));
+    // Same layout in the other byte order: read field by field, swapped.
+    bool checked = false;
+    EXPECT_EQ(42, ReadValue(5, &checked));
+    EXPECT_TRUE(checked);
+    spec.typeTrees = false;
+    ASSERT_EQ(0, Open(BuildFile(spec)));
+    EXPECT_EQ(42, ReadValue(5));
 }
 
 TEST_F(SerializedFileTests, WithoutTypeTreesTheEngineVersionMustMatch)
@@ -306,10 +311,7 @@ TEST_F(SerializedFileTests, EveryFormatVersionOpensInBothByteOrders)
             EXPECT_EQ(version >= 5 ? 3 : 0, file->GetExternals()[0].type);
             EXPECT_TRUE(IsEqual(file->GetTypes()[0].tree->Root(), file->GetTypes()[0].tree->Root()));
             EXPECT_STREQ("m_Value", file->GetTypes()[0].tree->Name(1)) << version;
-            if (!bigEndian)
-            {
-                EXPECT_EQ(42, ReadValue(5)) << version;
-            }
+            EXPECT_EQ(42, ReadValue(5)) << version;
         }
 }
 
