@@ -157,6 +157,26 @@ TEST_F(RectTransformTests, SerializedFormFollowsTheTransformFields)
     EXPECT_EQ(Vector2f(100, 100), copy->GetSizeDelta());
 }
 
+TEST_F(RectTransformTests, OlderFilesNameTheAnchoredPositionPosition)
+{
+    UI::RectTransform& panel = MakeRect("Panel");
+    panel.SetAnchoredPosition(Vector2f(-3, 9));
+    TypeTree stored;
+    TypeTreeBuildTransfer build(stored, Transform::kTransferWithoutHierarchy);
+    panel.TransferGenerateTypeTree(build);
+    const int node = stored.FindChild(0, "m_AnchoredPosition");
+    ASSERT_NE(TypeTree::kNoNode, node);
+    stored.SetNodeNames(node, "Vector2f", "m_Position");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, Transform::kTransferWithoutHierarchy);
+    panel.TransferWrite(write);
+
+    UI::RectTransform* copy = CreateObjectOfType<UI::RectTransform>();
+    CheckedReadTransfer read(stored, bytes.data(), bytes.size(), Transform::kTransferWithoutHierarchy);
+    copy->TransferSafeRead(read);
+    EXPECT_EQ(Vector2f(-3, 9), copy->GetAnchoredPosition());
+}
+
 TEST(RectTransformCompareTests, TenUnitsInTheLastPlace)
 {
     struct Case

@@ -134,6 +134,37 @@ TEST_F(TransformTests, SameParentIsAcceptedQuietlyAndCyclesAreRefused)
     EXPECT_EQ(nullptr, root.GetParent());
 }
 
+TEST_F(TransformTests, LinksOnlyLeavesTheStorageForTheLoaderToRebuild)
+{
+    Transform& a = Make("A");
+    Transform& b = Make("B");
+    AddComponentOf<RecordingComponent>(b.GetGameObject(), "B");
+    s_Messages.clear();
+    TransformHierarchy* storage = b.GetHierarchyInternal();
+
+    ASSERT_TRUE(b.SetParent(&a, Transform::kLinksOnly));
+    EXPECT_TRUE(s_Messages.empty());
+    EXPECT_EQ(storage, b.GetHierarchyInternal());
+    EXPECT_EQ(&a, b.GetParent());
+    EXPECT_FALSE(b.IsLinkedIntoScene());
+
+    // Both old storages give their entries to the new one and go.
+    a.BuildHierarchyForRoot();
+    EXPECT_EQ((std::vector<std::string> {"A", "B"}), Chain(a));
+    ExpectConsistent(a);
+}
+
+TEST_F(TransformTests, ReparentingATransformNotBuiltYetBuildsItsStorage)
+{
+    Transform& root = Make("Root");
+    Transform* loose = CreateObjectOfType<Transform>();
+    loose->SetSerializedLocalValues(Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+    ASSERT_TRUE(loose->SetParent(&root, 0));
+    EXPECT_EQ(root.GetHierarchyInternal(), loose->GetHierarchyInternal());
+    EXPECT_EQ(Vector3f(1, 2, 3), loose->GetLocalPosition());
+    ExpectConsistent(root);
+}
+
 TEST_F(TransformTests, ReparentingSendsTheMessagesInOrder)
 {
     Transform& oldParent = Make("OldParent");
