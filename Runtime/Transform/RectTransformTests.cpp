@@ -12,6 +12,11 @@ void RecordDimensions(Object* receiver, int, MessageData&)
     s_Dimensions.push_back(static_cast<Zizav::Component*>(receiver)->GetName());
 }
 
+void RecordRemoved(Object* receiver, int, MessageData&)
+{
+    s_Dimensions.push_back(std::string(static_cast<Zizav::Component*>(receiver)->GetName()) + " removed");
+}
+
 class RectTransformTests : public GameObjectTest
 {
 protected:
@@ -19,6 +24,7 @@ protected:
     {
         s_Dimensions.clear();
         GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnRectTransformDimensionsChange, &RecordDimensions, nullptr);
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnRectTransformRemoved, &RecordRemoved, nullptr);
     }
 
     UI::RectTransform& MakeRect(const char* name, Transform* parent = nullptr)
@@ -108,6 +114,17 @@ TEST_F(RectTransformTests, ChildrenHearOfTheParentsRectFirst)
     EXPECT_EQ((std::vector<std::string> {"Child", "Panel", "Canvas"}), s_Dimensions);
     EXPECT_FLOAT_EQ(400.0f, panel.GetRect().width);
     EXPECT_FLOAT_EQ(500.0f, child.GetRect().width);
+}
+
+TEST_F(RectTransformTests, RemovalIsAnnouncedToTheWholeSubtree)
+{
+    UI::RectTransform& canvas = MakeCanvas();
+    MakeRect("Panel", &canvas);
+    s_Dimensions.clear();
+    canvas.DeactivateComponent(0);
+    EXPECT_TRUE(s_Dimensions.empty());
+    canvas.DeactivateComponent(1);
+    EXPECT_EQ((std::vector<std::string> {"Canvas removed", "Panel removed"}), s_Dimensions);
 }
 
 TEST_F(RectTransformTests, KeepingWorldValuesKeepsSizeAndPlace)
