@@ -784,6 +784,8 @@ void Transform::TakeOverFrom(Transform& old)
 
 Transform* Transform::Find(const char* path)
 {
+    if (path == nullptr)
+        return nullptr;
     const size_t length = strlen(path);
     if (length == 0)
         return this;
