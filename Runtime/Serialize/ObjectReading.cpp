@@ -89,7 +89,7 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
     // Data of the other byte order is only ever read by the checked read, which swaps each
     // value; without a stored tree (or with the running layout) the class's own tree guides it.
     TypeTree ownTree(kMemTempAlloc);
-    const TypeTree* checkedTree = type.tree != nullptr && type.layoutState != 0 ? type.tree : nullptr;
+    const TypeTree* checkedTree = type.tree != nullptr && (type.layoutState != 0 || m_BigEndian) ? type.tree : nullptr;
     if (checkedTree == nullptr && m_BigEndian)
     {
         BuildTypeTreeOfObject(object, ownTree, m_Options);
