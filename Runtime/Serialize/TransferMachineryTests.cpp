@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/SerializeTesting.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <set>
@@ -407,4 +408,34 @@ TEST_F(TransferMachineryTests, TypelessDataIsCountBytesAndAlignment)
     uint8_t again[8] = {};
     EXPECT_EQ(5u, checked.TransferTypelessData(again, sizeof(again), "image data"));
     EXPECT_EQ(3, again[2]);
+}
+
+TEST_F(TransferMachineryTests, StreamingInfoIsOffsetSizeAndPath)
+{
+    StreamingInfo info;
+    info.offset = 16;
+    info.size = 4096;
+    info.path = "sharedassets0.resS";
+    TypeTree tree = TreeOf(info);
+    EXPECT_STREQ("StreamingInfo", tree.Type(0));
+    EXPECT_STREQ("unsigned int", tree.Root().FindChildPath("offset").TypeName());
+    EXPECT_STREQ("unsigned int", tree.Root().FindChildPath("size").TypeName());
+    EXPECT_STREQ("string", tree.Root().FindChildPath("path").TypeName());
+    dynamic_array<uint8_t> bytes = BytesOf(info);
+    EXPECT_EQ(4u + 4u + 4u + 20u, bytes.size());
+    StreamingInfo back;
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    read.Transfer(back, "Base");
+    EXPECT_EQ(4096u, back.size);
+    EXPECT_STREQ("sharedassets0.resS", back.path.c_str());
+}
+
+TEST_F(TransferMachineryTests, RenamesForABaseClassReachEveryDerivedClass)
+{
+    RegisterRenamedFieldForDerived("Object", "m_CollideConnected", "m_EnableCollision");
+    EXPECT_TRUE(IsFormerFieldName("Sample", "m_EnableCollision", "m_CollideConnected"));
+    EXPECT_TRUE(IsFormerFieldName("IntHolder", "m_EnableCollision", "m_CollideConnected"));
+    EXPECT_FALSE(IsFormerFieldName("Sample", "m_EnableCollision", "m_Other"));
+    ClearRenamedFields();
+    EXPECT_FALSE(IsFormerFieldName("Sample", "m_EnableCollision", "m_CollideConnected"));
 }
