@@ -237,3 +237,29 @@ TEST_F(PerClassRoundTripTests, EveryProducibleClass)
         EXPECT_EQ(0, memcmp(expected[i].data(), again.data(), again.size())) << loaded->GetRuntimeType()->className;
     }
 }
+
+#include "Tools/DataGen/SerializedFileDump.h"
+
+TEST_F(SerializedFileWriterTests, DumpListsTypesObjectsAndExternals)
+{
+    IntHolder* holder = Make<IntHolder>();
+    Sample* sample = Make<Sample>();
+    IntHolder* elsewhere = Make<IntHolder>();
+    sample->m_Other = PPtr<Object>(elsewhere);
+    const std::string path = folder + "/dump.assets";
+    Object* objects[] = {holder, sample};
+    PersistentManagerWriteSupport::AssignFileIdentities(*manager, path.c_str(), objects, 2);
+    PersistentManagerWriteSupport::MakeObjectPersistent(*manager, *elsewhere, "library/other.assets", 3);
+    const SerializedFileObject written[] = {{holder, 1}, {sample, 2}};
+    ASSERT_TRUE(WriteSerializedFileToDisk(path.c_str(), path.c_str(), written, 2, SerializedFileWriteSettings()));
+    files.push_back(path);
+    SerializedFile* file = new SerializedFile();
+    ASSERT_EQ(0, file->OpenForRead(path.c_str(), nullptr, 0));
+    const std::string dump = DumpSerializedFile(*file).c_str();
+    file->Release();
+    EXPECT_EQ(0u, dump.find("format 17, little-endian, type trees, target platform 9, engine version \"2017.4.26f1\"\ntypes: 2\n  [0] class 1100 IntHolder, script type -1\n"
+                            "    Base (IntHolder) size 4 index 0 flags 0x0 version 1\n      m_Value (int) size 4 index 1 flags 0x0 version 1\n"));
+    EXPECT_NE(std::string::npos, dump.find("      m_Position (Vector3f) size 12 index "));
+    EXPECT_NE(std::string::npos, dump.find("objects: 2\n  path ID 1: type 0, 4 bytes at "));
+    EXPECT_NE(std::string::npos, dump.find("externals: 1\n  file ID 1: \"library/other.assets\", type 0, GUID 00000000000000000000000000000000\n"));
+}
