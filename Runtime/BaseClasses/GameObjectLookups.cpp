@@ -90,7 +90,8 @@ Zizav::Component* FindMainCamera()
 void SendMessageToAllGameObjects(const MessageIdentifier& message, const RuntimeTypeInfo* parameterType, intptr_t value, intptr_t extra)
 {
     dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
-    Object::FindInstanceIDsOfType(TypeOf<GameObject>(), instanceIDs);
+    // By instance ID, so that the order does not depend on the table's layout.
+    Object::FindInstanceIDsOfType(TypeOf<GameObject>(), instanceIDs, true);
     for (int32_t instanceID : instanceIDs)
     {
         Object* object = Object::IDToPointer(instanceID);

@@ -20,8 +20,8 @@ void FindGameObjectsWithTag(uint32_t tag, dynamic_array<GameObject*>& result);
 // The first game object tagged "MainCamera" whose camera component is enabled; its camera.
 Zizav::Component* FindMainCamera();
 
-// Sends to every game object that still exists and is active in the hierarchy when its turn
-// comes; game objects created meanwhile are not reached.
+// Sends to every game object (in ascending instance-ID order) that still exists and is active
+// in the hierarchy when its turn comes; game objects created meanwhile are not reached.
 void SendMessageToAllGameObjects(const MessageIdentifier& message, const RuntimeTypeInfo* parameterType, intptr_t value, intptr_t extra = 0);
 
 Zizav::Component* GetComponentWithScript(GameObject& gameObject, const RuntimeTypeInfo* type);

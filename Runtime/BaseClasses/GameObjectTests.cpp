@@ -6,6 +6,51 @@
 
 namespace
 {
+// The stored form of a game object of version 4: components as (class ID, reference) pairs.
+class StoredGameObjectVersion4 : public EditorExtension
+{
+    DECLARE_OBJECT_CLASS(StoredGameObjectVersion4, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    StoredGameObjectVersion4(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+
+    struct Pair
+    {
+        int32_t first = 0;
+        PPtr<Zizav::Component> second;
+        DECLARE_SERIALIZE(pair)
+    };
+    dynamic_array<Pair> components;
+    uint32_t layer = 0;
+    EngineString name;
+    uint16_t tag = 0;
+    bool active = false;
+    int version = 4;
+};
+inline RuntimeTypeInfo StoredGameObjectVersion4::s_RuntimeTypeInfo;
+IMPLEMENT_OBJECT_SERIALIZE_WITH(inline, StoredGameObjectVersion4)
+
+template<class TransferFunction>
+void StoredGameObjectVersion4::Pair::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(first, "first");
+    transfer.Transfer(second, "second");
+}
+
+template<class TransferFunction>
+void StoredGameObjectVersion4::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(version);
+    transfer.Transfer(components, "m_Component");
+    transfer.Align();
+    transfer.Transfer(layer, "m_Layer");
+    transfer.Transfer(name, "m_Name");
+    transfer.Align();
+    transfer.Transfer(tag, "m_Tag");
+    transfer.Transfer(active, "m_IsActive");
+}
+
 MessageIdentifier kOnTestPing("OnTestPing", MessageIdentifier::kNoOptions);
 
 std::vector<std::string> s_Received;
@@ -31,6 +76,8 @@ void RecordLayersChanged(Object* receiver, int, MessageData&)
 class GameObjectTests : public GameObjectTest
 {
 protected:
+    void RegisterTestClasses() override { RegisterObjectClass<StoredGameObjectVersion4>(5003, "StoredGameObjectVersion4"); }
+
     void RegisterMessageCallbacks() override
     {
         s_Received.clear();
@@ -479,6 +526,46 @@ TEST_F(GameObjectTests, SerializedFieldsInOrder)
     const int link = componentTree.FindChild(0, "m_GameObject");
     ASSERT_NE(TypeTree::kNoNode, link);
     EXPECT_STREQ("PPtr<GameObject>", componentTree.Type(link));
+}
+
+TEST_F(GameObjectTests, OlderStoredFormsAreReadIntoTheCurrentOne)
+{
+    GameObject& owner = MakeObject("Owner");
+    Zizav::Component& component = *AddComponent(owner, TypeOf<RecordingComponent>());
+    for (int version : {4, 3})
+    {
+        StoredGameObjectVersion4* stored = CreateObjectOfType<StoredGameObjectVersion4>();
+        stored->version = version;
+        stored->components.resize(2);
+        stored->components[0].first = 4;
+        stored->components[1].first = 5001;
+        stored->components[1].second = PPtr<Zizav::Component>(&component);
+        stored->layer = 2;
+        stored->name = EngineString("Old");
+        stored->tag = 3;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        stored->TransferGenerateTypeTree(build);
+        tree.SetNodeNames(0, "GameObject", "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        stored->TransferWrite(write);
+
+        GameObject& loaded = MakeLoadedObject("Blank");
+        Object::SetPersistentFlag(&loaded, true);
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        loaded.TransferSafeRead(read);
+        Object::SetPersistentFlag(&loaded, false);
+        // The null pair is dropped; the others keep their order with recomputed type indices.
+        ASSERT_EQ(1, loaded.GetComponentCount()) << version;
+        EXPECT_EQ(&component, &loaded.GetComponentAtIndex(0));
+        EXPECT_EQ(static_cast<int32_t>(TypeOf<RecordingComponent>()->typeIndex), loaded.GetComponentTypeIndexAtIndex(0));
+        EXPECT_STREQ("Old", loaded.GetName());
+        EXPECT_EQ(2u, loaded.GetLayer());
+        EXPECT_EQ(3u, loaded.GetTag());
+        // Version 3 and older: persistent game objects were always active.
+        EXPECT_EQ(version == 3, loaded.IsSelfActive()) << version;
+    }
 }
 
 TEST_F(GameObjectTests, BinaryRoundTripKeepsTheFields)

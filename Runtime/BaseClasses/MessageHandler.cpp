@@ -114,6 +114,11 @@ void MessageHandler::GrowClassTable(uint32_t typeIndex)
 
 void MessageHandler::RegisterMessageCallback(const RuntimeTypeInfo* type, const MessageIdentifier& message, MessageCallback callback, const RuntimeTypeInfo* parameterType)
 {
+    if (message.messageID < 0)
+    {
+        LogError((EngineString("The message ") + message.messageName + " is not registered; its callback is ignored.").c_str());
+        return;
+    }
     GrowClassTable(type->typeIndex);
     ClassEntry& entry = m_Classes[type->typeIndex];
     const size_t needed = static_cast<size_t>(message.messageID) + 1;

@@ -240,6 +240,14 @@ TEST_F(MessageHandlerTests, ScriptHandlerTakesOnlyScriptMessages)
     EXPECT_FALSE(gameObject.WillHandleMessage(kOnTestNative));
 }
 
+TEST_F(MessageHandlerTests, CallbackForAnUnnumberedMessageIsRefused)
+{
+    MessageIdentifier unnumbered("OnTestUnnumbered", MessageIdentifier::kNoOptions);
+    ScopedLogCapture capture;
+    GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), unnumbered, &BaseCallback, nullptr);
+    EXPECT_EQ((std::vector<std::string> {"The message OnTestUnnumbered is not registered; its callback is ignored."}), capture.Messages());
+}
+
 TEST_F(MessageHandlerTests, CleanupEmptiesTheTables)
 {
     MessageHandler& handler = GetMessageHandler();

@@ -20,7 +20,6 @@ public:
     void Wait();
 
     int GetCount() const { return m_Count.load(); }
-    int GetMaximum() const { return m_Maximum; }
 
 private:
     std::atomic<int32_t> m_Count;

@@ -87,7 +87,7 @@ public:
 
     void Shutdown(QuitMode mode);
 
-    static int GetPendingJobs(const JobQueue& q) { return q.m_PendingJobs.load(); }
+    // Workers inside their loop and not sleeping.
     static int GetAwakeWorkers(const JobQueue& q) { return q.m_AwakeWorkers.load(); }
 
 private:

@@ -136,8 +136,8 @@ CheckedReadTransfer::CheckedReadTransfer(const TypeTree& storedTree, const void*
     , m_ViewReader(m_View)
     , m_Start(0)
     , m_Size(size)
-    , m_TypeStack(kMemSerialization)
-    , m_ArrayStack(kMemSerialization)
+    , m_TypeStack(kMemTempAlloc)
+    , m_ArrayStack(kMemTempAlloc)
     , m_DidReadLastProperty(false)
 {
     uint8_t* bytes = const_cast<uint8_t*>(static_cast<const uint8_t*>(data));
@@ -155,8 +155,8 @@ CheckedReadTransfer::CheckedReadTransfer(const TypeTree& storedTree, CacheReader
     , m_ViewReader(m_View)
     , m_Start(start)
     , m_Size(size)
-    , m_TypeStack(kMemSerialization)
-    , m_ArrayStack(kMemSerialization)
+    , m_TypeStack(kMemTempAlloc)
+    , m_ArrayStack(kMemTempAlloc)
     , m_DidReadLastProperty(false)
 {
     m_Cursor.Init(reader, start, size);

@@ -86,10 +86,19 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
     const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry->byteStart;
     const uint64_t size = entry->byteSize;
 
-    if (type.tree != nullptr && type.layoutState != 0)
+    // Data of the other byte order is only ever read by the checked read, which swaps each
+    // value; without a stored tree (or with the running layout) the class's own tree guides it.
+    TypeTree ownTree(kMemTempAlloc);
+    const TypeTree* checkedTree = type.tree != nullptr && (type.layoutState != 0 || m_BigEndian) ? type.tree : nullptr;
+    if (checkedTree == nullptr && m_BigEndian)
+    {
+        BuildTypeTreeOfObject(object, ownTree, m_Options);
+        checkedTree = &ownTree;
+    }
+    if (checkedTree != nullptr)
     {
         object.Reset();
-        CheckedReadTransfer transfer(*type.tree, *m_Reader, start, size, options, object.GetMemoryLabel());
+        CheckedReadTransfer transfer(*checkedTree, *m_Reader, start, size, options, object.GetMemoryLabel());
         object.TransferSafeRead(transfer);
         const uint64_t end = transfer.Finish();
         if (end > start + size)
@@ -97,7 +106,7 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
         if (readChecked != nullptr)
             *readChecked = true;
     }
-    else if (!m_BigEndian)
+    else
     {
         BinaryReadTransfer transfer(*m_Reader, start, size, options, object.GetMemoryLabel());
         object.TransferRead(transfer);

@@ -124,6 +124,7 @@ TEST(TransferTests, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)
     TypeTree tree = TreeOf(stored);
     dynamic_array<uint8_t> bytes = BytesOf(stored);
 
+    UnregisterTypeConversion("int", "float");
     Axis axis;
     axis.gravity = -1.0f;
     CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);

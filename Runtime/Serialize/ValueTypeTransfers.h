@@ -55,7 +55,7 @@ struct SerializeTraits<ColorRGBA32>
     {
         transfer.SetVersion(2);
         uint32_t rgba = 0;
-        memcpy(&rgba, &data, sizeof(rgba));
+        memcpy(&rgba, static_cast<const void*>(&data), sizeof(rgba));
         transfer.Transfer(rgba, "rgba", kHideInEditorMetaFlag);
         if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
         {
@@ -63,7 +63,7 @@ struct SerializeTraits<ColorRGBA32>
                 rgba = __builtin_bswap32(rgba);
         }
         if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
-            memcpy(&data, &rgba, sizeof(rgba));
+            memcpy(static_cast<void*>(&data), &rgba, sizeof(rgba));
     }
 };
 

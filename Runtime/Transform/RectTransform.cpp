@@ -3,7 +3,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/Transform/MathTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
@@ -81,6 +82,8 @@ void RectTransform::RegisterClass()
 
 void RectTransform::InitializeClass()
 {
+    // Older files name the anchored position "m_Position".
+    RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
     s_RectChangeSystem = GetTransformChangeDispatch().RegisterSystemForType("gRectTransformGlobalTChangeSystem", TypeOf<RectTransform>(),
         TransformChangeDispatch::kPositionBit);
     s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystemForType("gRectTransformParentHierarchyChangeSystem",
@@ -142,15 +145,11 @@ template<class TransferFunction>
 void RectTransform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    TransferVector2f(transfer, m_AnchorMin, "m_AnchorMin");
-    TransferVector2f(transfer, m_AnchorMax, "m_AnchorMax");
-    TransferVector2f(transfer, m_AnchoredPosition, "m_AnchoredPosition");
-    // Older files name the anchored position "m_Position".
-    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
-        if (!transfer.DidReadLastProperty())
-            TransferVector2f(transfer, m_AnchoredPosition, "m_Position");
-    TransferVector2f(transfer, m_SizeDelta, "m_SizeDelta");
-    TransferVector2f(transfer, m_Pivot, "m_Pivot");
+    transfer.Transfer(m_AnchorMin, "m_AnchorMin");
+    transfer.Transfer(m_AnchorMax, "m_AnchorMax");
+    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition");
+    transfer.Transfer(m_SizeDelta, "m_SizeDelta");
+    transfer.Transfer(m_Pivot, "m_Pivot");
     if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
         m_RectDirty = true;
 }

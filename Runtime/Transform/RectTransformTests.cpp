@@ -12,6 +12,11 @@ void RecordDimensions(Object* receiver, int, MessageData&)
     s_Dimensions.push_back(static_cast<Zizav::Component*>(receiver)->GetName());
 }
 
+void RecordRemoved(Object* receiver, int, MessageData&)
+{
+    s_Dimensions.push_back(std::string(static_cast<Zizav::Component*>(receiver)->GetName()) + " removed");
+}
+
 class RectTransformTests : public GameObjectTest
 {
 protected:
@@ -19,6 +24,7 @@ protected:
     {
         s_Dimensions.clear();
         GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnRectTransformDimensionsChange, &RecordDimensions, nullptr);
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnRectTransformRemoved, &RecordRemoved, nullptr);
     }
 
     UI::RectTransform& MakeRect(const char* name, Transform* parent = nullptr)
@@ -110,6 +116,17 @@ TEST_F(RectTransformTests, ChildrenHearOfTheParentsRectFirst)
     EXPECT_FLOAT_EQ(500.0f, child.GetRect().width);
 }
 
+TEST_F(RectTransformTests, RemovalIsAnnouncedToTheWholeSubtree)
+{
+    UI::RectTransform& canvas = MakeCanvas();
+    MakeRect("Panel", &canvas);
+    s_Dimensions.clear();
+    canvas.DeactivateComponent(0);
+    EXPECT_TRUE(s_Dimensions.empty());
+    canvas.DeactivateComponent(1);
+    EXPECT_EQ((std::vector<std::string> {"Canvas removed", "Panel removed"}), s_Dimensions);
+}
+
 TEST_F(RectTransformTests, KeepingWorldValuesKeepsSizeAndPlace)
 {
     UI::RectTransform& canvas = MakeCanvas();
@@ -155,6 +172,26 @@ TEST_F(RectTransformTests, SerializedFormFollowsTheTransformFields)
     copy->TransferRead(read);
     EXPECT_EQ(Vector2f(7, 8), copy->GetAnchoredPosition());
     EXPECT_EQ(Vector2f(100, 100), copy->GetSizeDelta());
+}
+
+TEST_F(RectTransformTests, OlderFilesNameTheAnchoredPositionPosition)
+{
+    UI::RectTransform& panel = MakeRect("Panel");
+    panel.SetAnchoredPosition(Vector2f(-3, 9));
+    TypeTree stored;
+    TypeTreeBuildTransfer build(stored, Transform::kTransferWithoutHierarchy);
+    panel.TransferGenerateTypeTree(build);
+    const int node = stored.FindChild(0, "m_AnchoredPosition");
+    ASSERT_NE(TypeTree::kNoNode, node);
+    stored.SetNodeNames(node, "Vector2f", "m_Position");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, Transform::kTransferWithoutHierarchy);
+    panel.TransferWrite(write);
+
+    UI::RectTransform* copy = CreateObjectOfType<UI::RectTransform>();
+    CheckedReadTransfer read(stored, bytes.data(), bytes.size(), Transform::kTransferWithoutHierarchy);
+    copy->TransferSafeRead(read);
+    EXPECT_EQ(Vector2f(-3, 9), copy->GetAnchoredPosition());
 }
 
 TEST(RectTransformCompareTests, TenUnitsInTheLastPlace)

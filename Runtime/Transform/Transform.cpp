@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "Runtime/Transform/MathTransfer.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -222,9 +222,9 @@ void Transform::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
         CopyLiveValuesToSerialized();
-    TransferQuaternionf(transfer, m_LocalRotation, "m_LocalRotation");
-    TransferVector3f(transfer, m_LocalPosition, "m_LocalPosition");
-    TransferVector3f(transfer, m_LocalScale, "m_LocalScale");
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation");
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition");
+    transfer.Transfer(m_LocalScale, "m_LocalScale");
     if ((transfer.GetOptions() & kTransferWithoutHierarchy) != 0)
         return;
 
@@ -482,10 +482,16 @@ bool Transform::SetParent(Transform* newParent, int flags)
             return false;
 
     const bool linksOnly = (flags & kLinksOnly) != 0;
-    // Without storage (before the first build) only the links can change.
-    const bool moveStorage = !linksOnly && m_Hierarchy != nullptr && (newParent == nullptr || newParent->m_Hierarchy != nullptr);
-    if (!linksOnly)
+    const bool moveStorage = !linksOnly;
+    if (moveStorage)
+    {
+        // A tree not built yet gets its storage now, so that both sides can be moved.
+        if (m_Hierarchy == nullptr)
+            BuildHierarchyForRoot();
+        if (newParent != nullptr && newParent->m_Hierarchy == nullptr)
+            newParent->BuildHierarchyForRoot();
         SendMessageToSubtree(kOnBeforeTransformParentChanged);
+    }
 
     const bool keepWorld = moveStorage && (flags & kKeepWorldValues) != 0;
     Vector3f worldPosition;
@@ -600,14 +606,6 @@ bool Transform::SetParent(Transform* newParent, int flags)
             hierarchyDispatch.DispatchSingle(*oldParent->m_Hierarchy, oldParent->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
         if (newParent != nullptr)
             hierarchyDispatch.DispatchSingle(*newParent->m_Hierarchy, newParent->m_HierarchyIndex, TransformHierarchyChangeDispatch::kInterestedInChildHierarchy);
-        if (gameObject != nullptr)
-            gameObject->RefreshActivation();
-        SendMessageToSubtree(kOnTransformParentChanged);
-        SendToGameObject(oldParent, kOnTransformChildrenChanged);
-        SendToGameObject(newParent, kOnTransformChildrenChanged);
-    }
-    else if (!linksOnly)
-    {
         if (gameObject != nullptr)
             gameObject->RefreshActivation();
         SendMessageToSubtree(kOnTransformParentChanged);
@@ -786,6 +784,8 @@ void Transform::TakeOverFrom(Transform& old)
 
 Transform* Transform::Find(const char* path)
 {
+    if (path == nullptr)
+        return nullptr;
     const size_t length = strlen(path);
     if (length == 0)
         return this;

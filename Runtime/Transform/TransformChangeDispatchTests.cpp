@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
@@ -116,6 +117,38 @@ TEST_F(TransformChangeDispatchTests, ChangesSpreadOverManyHierarchiesAreAllColle
         EXPECT_EQ(1ull << system, mask);
     EXPECT_TRUE(Collect(system).empty());
     EXPECT_EQ(0u, GetTransformChangeDispatch().GetPendingHierarchies().size());
+}
+
+TEST_F(TransformChangeDispatchTests, WorkerJobsCollectAndKeepOtherSystemsPending)
+{
+    const int collected = Register("Collected", TransformChangeDispatch::kPositionBit);
+    const int kept = Register("Kept", TransformChangeDispatch::kPositionBit);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 64; ++i)
+    {
+        const std::string name = "Root" + std::to_string(100 + i);
+        Transform& root = MakeObject(name.c_str()).GetTransform();
+        MakeObject("Leaf", &root);
+        Watch(root, collected);
+        if (i % 2 == 0)
+            Watch(root, kept);
+        root.SetLocalPosition(Vector3f(static_cast<float>(i + 1), 0, 0));
+        expected.push_back(name);
+        expected.push_back("Leaf");
+    }
+    std::sort(expected.begin(), expected.end());
+    InitializeJobSystems();
+    const std::vector<std::string> names = Collect(collected);
+    StopJobWorkers();
+    CleanupJobSystems();
+
+    EXPECT_EQ(expected, names);
+    // The hierarchies the other system still has to collect stay listed, renumbered.
+    const dynamic_array<TransformHierarchy*>& pending = GetTransformChangeDispatch().GetPendingHierarchies();
+    EXPECT_EQ(32u, pending.size());
+    for (size_t i = 0; i < pending.size(); ++i)
+        EXPECT_EQ(static_cast<int32_t>(i), pending[i]->pendingListIndex);
+    EXPECT_EQ(64u, Collect(kept).size());
 }
 
 TEST_F(TransformChangeDispatchTests, TheSixtyFifthSystemIsRefused)

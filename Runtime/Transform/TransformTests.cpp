@@ -134,6 +134,37 @@ TEST_F(TransformTests, SameParentIsAcceptedQuietlyAndCyclesAreRefused)
     EXPECT_EQ(nullptr, root.GetParent());
 }
 
+TEST_F(TransformTests, LinksOnlyLeavesTheStorageForTheLoaderToRebuild)
+{
+    Transform& a = Make("A");
+    Transform& b = Make("B");
+    AddComponentOf<RecordingComponent>(b.GetGameObject(), "B");
+    s_Messages.clear();
+    TransformHierarchy* storage = b.GetHierarchyInternal();
+
+    ASSERT_TRUE(b.SetParent(&a, Transform::kLinksOnly));
+    EXPECT_TRUE(s_Messages.empty());
+    EXPECT_EQ(storage, b.GetHierarchyInternal());
+    EXPECT_EQ(&a, b.GetParent());
+    EXPECT_FALSE(b.IsLinkedIntoScene());
+
+    // Both old storages give their entries to the new one and go.
+    a.BuildHierarchyForRoot();
+    EXPECT_EQ((std::vector<std::string> {"A", "B"}), Chain(a));
+    ExpectConsistent(a);
+}
+
+TEST_F(TransformTests, ReparentingATransformNotBuiltYetBuildsItsStorage)
+{
+    Transform& root = Make("Root");
+    Transform* loose = CreateObjectOfType<Transform>();
+    loose->SetSerializedLocalValues(Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+    ASSERT_TRUE(loose->SetParent(&root, 0));
+    EXPECT_EQ(root.GetHierarchyInternal(), loose->GetHierarchyInternal());
+    EXPECT_EQ(Vector3f(1, 2, 3), loose->GetLocalPosition());
+    ExpectConsistent(root);
+}
+
 TEST_F(TransformTests, ReparentingSendsTheMessagesInOrder)
 {
     Transform& oldParent = Make("OldParent");
@@ -398,6 +429,60 @@ TEST_F(TransformTests, ReplacingTheTransformKeepsPlaceChildrenAndValues)
     EngineString error;
     EXPECT_EQ(nullptr, AddComponent(parent.GetGameObject(), TypeOf<Transform>(), &error));
     EXPECT_STREQ("Can't add a Transform component because one is already added.", error.c_str());
+}
+
+TEST_F(TransformTests, CopiesKeepOrFilterTheMasks)
+{
+    Transform& root = Make("Root");
+    Make("Child", &root);
+    TransformHierarchy& source = *root.GetHierarchyInternal();
+    source.interestMask[0] = 0xB;
+    source.changedMask[0] = 0x1;
+    source.hierarchyInterestMask[0] = 0x6;
+    source.releaseHandle[0] = 7;
+
+    TransformHierarchy* clone = CreateTransformHierarchy(3, kMemTransform);
+    const CopiedBlock cloned = CopySubtree(source, 0, *clone, 0x3, 0x2, 0x4, true);
+    EXPECT_EQ(0, cloned.first);
+    EXPECT_EQ(1, cloned.last);
+    EXPECT_EQ(-1, clone->nextIndex[cloned.last]);
+    EXPECT_EQ(2, clone->firstFreeIndex);
+    EXPECT_EQ(0x3u, clone->interestMask[0]);
+    EXPECT_EQ(0x3u, clone->changedMask[0]);
+    EXPECT_EQ(0x4u, clone->hierarchyInterestMask[0]);
+    EXPECT_EQ(-1, clone->releaseHandle[0]);
+    EXPECT_EQ(2u, clone->subtreeSize[0]);
+
+    TransformHierarchy* plain = CreateTransformHierarchy(2, kMemTransform);
+    CopySubtree(source, 0, *plain, 0x3, 0x4, 0x4, false);
+    EXPECT_EQ(0xBu, plain->interestMask[0]);
+    EXPECT_EQ(0x1u, plain->changedMask[0]);
+    EXPECT_EQ(0x6u, plain->hierarchyInterestMask[0]);
+    EXPECT_EQ(7, plain->releaseHandle[0]);
+    EXPECT_EQ(-1, plain->firstFreeIndex);
+    DestroyTransformHierarchy(clone);
+    DestroyTransformHierarchy(plain);
+}
+
+TEST_F(TransformTests, CapacityGrowsToTwiceTheNeedAndDissolvingWritesValuesBack)
+{
+    Transform& root = Make("Root");
+    Transform& child = Make("Child", &root);
+    ASSERT_EQ(4, root.GetHierarchyInternal()->capacity);
+    root.EnsureHierarchyCapacity(2);
+    EXPECT_EQ(4, root.GetHierarchyInternal()->capacity);
+    root.EnsureHierarchyCapacity(3);
+    EXPECT_EQ(10, root.GetHierarchyInternal()->capacity);
+    ExpectConsistent(root);
+
+    child.SetLocalPosition(Vector3f(4, 5, 6));
+    root.DissolveHierarchy();
+    EXPECT_EQ(nullptr, root.GetHierarchyInternal());
+    EXPECT_EQ(nullptr, child.GetHierarchyInternal());
+    EXPECT_EQ(Vector3f(4, 5, 6), child.GetSerializedLocalPosition());
+    root.BuildHierarchyForRoot();
+    EXPECT_EQ(Vector3f(4, 5, 6), child.GetLocalPosition());
+    ExpectConsistent(root);
 }
 
 TEST_F(TransformTests, DestroyingAChildFreesItsEntries)

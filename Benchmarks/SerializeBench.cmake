@@ -1,0 +1,1 @@
+cobble_benchmark(SerializeBench DEPS ToolsDataGen RuntimeSerialize RuntimeBaseClasses)

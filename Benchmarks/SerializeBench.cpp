@@ -1,0 +1,208 @@
+// Reading a serialized file of 100,000 small objects, beside a memcpy of the same bytes in the
+// same run: objects read from the file's data in declaration order, the same objects from a
+// big-endian file (read field by field against the stored type tree), and the whole file
+// loaded through the persistent manager (objects made, read, registered and awakened).
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Tools/DataGen/PersistentManagerWriteSupport.h"
+#include "Tools/DataGen/SerializedFileWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int kObjects = 100000;
+
+// A small part: 28 bytes of fields.
+class Part : public Object
+{
+    DECLARE_OBJECT_CLASS(Part, Object)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    Part(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    int32_t m_Kind = 0;
+    int32_t m_Grid = 0;
+    float m_Mass = 1.0f;
+    Vector3f m_Offset {0, 0, 0};
+    bool m_Flipped = false;
+};
+RuntimeTypeInfo Part::s_RuntimeTypeInfo;
+IMPLEMENT_OBJECT_SERIALIZE(Part)
+
+template<class TransferFunction>
+void Part::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Kind, "m_Kind");
+    transfer.Transfer(m_Grid, "m_Grid");
+    transfer.Transfer(m_Mass, "m_Mass");
+    transfer.Transfer(m_Offset, "m_Offset");
+    transfer.Transfer(m_Flipped, "m_Flipped");
+    transfer.Align();
+}
+
+struct Fixture
+{
+    dynamic_array<uint8_t> little {kMemTempAlloc};
+    dynamic_array<uint8_t> big {kMemTempAlloc};
+    std::string path;
+
+    Fixture()
+    {
+        Object::InitializeObjectSystem();
+        RegisterObjectClass<Part>(1500, "Part");
+        InitializeRuntimeTypes();
+        InitPersistentManager();
+        std::vector<Object*> parts;
+        std::vector<SerializedFileObject> objects;
+        for (int i = 0; i < kObjects; ++i)
+        {
+            Part* part = CreateObjectOfType<Part>();
+            part->m_Kind = i % 17;
+            part->m_Grid = i;
+            part->m_Offset = Vector3f(float(i), 1, 2);
+            parts.push_back(part);
+            objects.push_back(SerializedFileObject {part, i + 1});
+        }
+        PersistentManagerWriteSupport::AssignFileIdentities(GetPersistentManager(), "parts.assets", parts.data(), parts.size());
+        WriteSerializedFile("parts.assets", objects.data(), objects.size(), SerializedFileWriteSettings(), little);
+        SerializedFileWriteSettings bigEndian;
+        bigEndian.bigEndian = true;
+        WriteSerializedFile("parts.assets", objects.data(), objects.size(), bigEndian, big);
+        for (Object* part : parts)
+            DestroySingleObject(part);
+        path = "/tmp/serialize-bench-" + std::to_string(getpid()) + ".assets";
+        FILE* file = fopen(path.c_str(), "wb");
+        fwrite(little.data(), 1, little.size(), file);
+        fclose(file);
+    }
+    ~Fixture() { unlink(path.c_str()); }
+};
+
+Fixture& GetFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// Every object of the file read into one reused object.
+void ReadAllObjects(benchmark::State& state, const dynamic_array<uint8_t>& bytes)
+{
+    Part* part = static_cast<Part*>(TypeOf<Part>()->factory(kMemBaseObject, kCreateObjectDefault));
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        SerializedFile* file = new SerializedFile();
+        if (file->OpenForRead(new MemoryCacheReader(bytes), 0) != 0)
+            state.SkipWithError("file does not open");
+        for (const ObjectEntry& entry : file->GetObjects())
+        {
+            file->ReadObject(entry.pathID, false, true, nullptr, nullptr, *part);
+            sum += part->m_Grid;
+        }
+        file->Release();
+    }
+    benchmark::DoNotOptimize(sum);
+    DestructAndFreeObject(part);
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
+void ReadObjects_InDeclarationOrder(benchmark::State& state)
+{
+    ReadAllObjects(state, GetFixture().little);
+}
+
+void ReadObjects_BigEndianFieldByField(benchmark::State& state)
+{
+    ReadAllObjects(state, GetFixture().big);
+}
+
+void LoadWholeFile_PersistentManager(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    for (auto _ : state)
+    {
+        PathNamePersistentManager manager;
+        PersistentManager* previous = SetPersistentManager(&manager);
+        manager.LoadWholeFile(fixture.path.c_str());
+        state.PauseTiming();
+        dynamic_array<Object*> loaded(kMemTempAlloc);
+        Object::FindObjectsOfType(TypeOf<Part>(), loaded);
+        for (Object* object : loaded)
+            DestroySingleObject(object);
+        SetPersistentManager(previous);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(fixture.little.size()));
+}
+
+void Memcpy_SameBytes(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = GetFixture().little;
+    std::vector<uint8_t> copy(bytes.size());
+    for (auto _ : state)
+    {
+        memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
+BENCHMARK(Memcpy_SameBytes)->UseRealTime()->Repetitions(3);
+BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(3);
+BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(3);
+BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(3);
+
+// Keeps each case's best time for the rates printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+        {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const double seconds = run.real_accumulated_time / double(run.iterations);
+            const std::string name = run.run_name.function_name;
+            if (m_Best.count(name) == 0 || seconds < m_Best[name])
+                m_Best[name] = seconds;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRates(size_t bytes) const
+    {
+        auto rate = [&](const char* name) { return m_Best.count(name) ? double(bytes) / m_Best.at(name) / 1e6 : 0.0; };
+        const double copy = rate("Memcpy_SameBytes");
+        std::printf("\nfile of %d objects, %zu bytes\n", kObjects, bytes);
+        std::printf("memcpy: %.0f MB/s\n", copy);
+        for (const char* name : {"ReadObjects_InDeclarationOrder", "ReadObjects_BigEndianFieldByField", "LoadWholeFile_PersistentManager"})
+            std::printf("%s: %.1f MB/s, memcpy / this: %.1fx\n", name, rate(name), rate(name) > 0 ? copy / rate(name) : 0.0);
+    }
+
+private:
+    std::map<std::string, double> m_Best;
+};
+}
+
+int main(int argc, char** argv)
+{
+    GetMemoryManager().AttachMainThread();
+    benchmark::Initialize(&argc, argv);
+    GetFixture();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRates(GetFixture().little.size());
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,14 @@
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID();
+    GetMemoryManager().AttachMainThread();
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    GetMemoryManager().DetachThread();
+    return result;
+}

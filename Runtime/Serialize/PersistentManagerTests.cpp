@@ -1,0 +1,336 @@
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/SerializedFileTesting.h"
+
+#include <set>
+
+namespace
+{
+// Dereferences another stored object while it is being read.
+class Dereferencer : public Object
+{
+    DECLARE_OBJECT_CLASS(Dereferencer, Object)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    Dereferencer(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    static int32_t s_Target;
+    static Object* s_Found;
+};
+RuntimeTypeInfo Dereferencer::s_RuntimeTypeInfo;
+int32_t Dereferencer::s_Target;
+Object* Dereferencer::s_Found;
+IMPLEMENT_OBJECT_SERIALIZE(Dereferencer)
+
+template<class TransferFunction>
+void Dereferencer::Transfer(TransferFunction&)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+        s_Found = GetPersistentManager().LoadObject(s_Target);
+}
+
+constexpr int32_t kDereferencerClassID = 1102;
+
+std::string s_Console;
+int RecordConsole(int, const char* format, va_list args)
+{
+    char line[512];
+    vsnprintf(line, sizeof(line), format, args);
+    s_Console += line;
+    return 0;
+}
+
+class PersistentManagerTests : public SerializeTest
+{
+protected:
+    void SetUp() override
+    {
+        Object::ShutdownObjectSystem();
+        Object::InitializeObjectSystem();
+        RegisterObjectClass<IntHolder>(kIntHolderClassID, "IntHolder");
+        RegisterObjectClass<Sample>(kSampleClassID, "Sample");
+        RegisterObjectClass<Dereferencer>(kDereferencerClassID, "Dereferencer");
+        InitializeRuntimeTypes();
+        RegisterConversions();
+        manager = new PathNamePersistentManager();
+        previous = SetPersistentManager(manager);
+        char pattern[] = "/tmp/serialize-tests-XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    std::string Stored(const std::string& name, const FileSpec& spec = FileSpec()) { return WriteFile(name, BuildFile(spec)); }
+};
+}
+
+TEST_F(PersistentManagerTests, InstanceIDsAreEvenAndNeverReused)
+{
+    EXPECT_EQ(2, manager->InstanceIDForPathAndPathID("a.assets", 1));
+    EXPECT_EQ(4, manager->InstanceIDForPathAndPathID("a.assets", 2));
+    EXPECT_EQ(2, manager->InstanceIDForPathAndPathID("A.ASSETS", 1));
+    EXPECT_EQ(0, manager->InstanceIDForKey(SerializedObjectKey {-1, 3}));
+    EXPECT_TRUE(manager->ForgetInstanceIDsOfFile("a.assets"));
+    EXPECT_FALSE(manager->ForgetInstanceIDsOfFile("unknown"));
+    EXPECT_EQ(-1, manager->KeyForInstanceID(2).serializedFileIndex);
+    EXPECT_EQ(6, manager->InstanceIDForPathAndPathID("a.assets", 1));
+}
+
+TEST_F(PersistentManagerTests, PathNamesIgnoreLetterCaseAndRemapsWin)
+{
+    EXPECT_EQ(-1, manager->PathToFileIndex("Level0", false));
+    const int index = manager->PathToFileIndex("Level0", true);
+    EXPECT_EQ(index, manager->PathToFileIndex("LEVEL0", false));
+    EXPECT_EQ(EngineString("Level0"), manager->FileIndexToPath(index));
+    FileIdentifier a;
+    a.pathName = "shared.assets";
+    a.guid[0] = 1;
+    FileIdentifier b = a;
+    b.guid[0] = 2;
+    EXPECT_EQ(manager->FileIdentifierToIndex(a, true), manager->FileIdentifierToIndex(b, true));
+    const FileIdentifier back = manager->FileIndexToFileIdentifier(manager->FileIdentifierToIndex(a, false));
+    EXPECT_EQ(0u, back.guid[0]);
+    EXPECT_EQ(0, back.type);
+
+    const std::string real = Stored("real.assets");
+    FileSpec other;
+    other.value = 77;
+    const std::string direct = Stored("direct.assets", other);
+    manager->SetPathRemap(direct.c_str(), real.c_str());
+    EXPECT_EQ(EngineString(real.c_str()), manager->ResolveFileSystemPath(EngineString(direct.c_str())));
+    IntHolder* loaded = static_cast<IntHolder*>(manager->LoadObject(manager->InstanceIDForPathAndPathID(direct.c_str(), 5)));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(42, loaded->m_Value);
+    manager->SetPathRemap(direct.c_str(), "");
+    EXPECT_EQ(EngineString(direct.c_str()), manager->ResolveFileSystemPath(EngineString(direct.c_str())));
+    EXPECT_EQ(PathToAbsolutePath(EngineString("x")), PathToAbsolutePath(EngineString("x")));
+    EXPECT_EQ('/', PathToAbsolutePath(EngineString("x"))[0]);
+}
+
+TEST_F(PersistentManagerTests, ReferencesOfAFileResolveThroughItsExternals)
+{
+    const std::string path = Stored("refs.assets");
+    ASSERT_NE(nullptr, manager->SerializedFileForPath(path.c_str()));
+    const int index = manager->PathToFileIndex(path.c_str(), false);
+    EXPECT_EQ(0, manager->LocalRefToInstanceID(index, 0, 0));
+    EXPECT_EQ(manager->InstanceIDForPathAndPathID(path.c_str(), 5), manager->LocalRefToInstanceID(index, 0, 5));
+    EXPECT_EQ(manager->InstanceIDForPathAndPathID("library/other.assets", 3), manager->LocalRefToInstanceID(index, 1, 3));
+    EXPECT_EQ(0, manager->LocalRefToInstanceID(index, 2, 3));
+    // No file is being written.
+    int32_t fileID = 9;
+    int64_t pathID = 9;
+    manager->InstanceIDToLocalRef(manager->InstanceIDForPathAndPathID(path.c_str(), 5), fileID, pathID);
+    EXPECT_EQ(0, fileID);
+    EXPECT_EQ(0, pathID);
+}
+
+TEST_F(PersistentManagerTests, LoadObjectReadsRegistersAndAwakens)
+{
+    const std::string path = Stored("load.assets");
+    const int32_t id = manager->InstanceIDForPathAndPathID(path.c_str(), 5);
+    EXPECT_TRUE(manager->IsStoredObjectAvailable(id));
+    EXPECT_EQ(TypeOf<IntHolder>(), manager->StoredClassOfInstanceID(id));
+    EXPECT_EQ(TypeOf<IntHolder>(), manager->StoredClassAtPath(path.c_str(), 5));
+    EXPECT_EQ(nullptr, manager->StoredClassAtPath(path.c_str(), 6));
+    dynamic_array<int64_t> ids(kMemTempAlloc);
+    manager->ListPathIDsInFile(path.c_str(), ids);
+    ASSERT_EQ(1u, ids.size());
+    EXPECT_EQ(5, ids[0]);
+
+    IntHolder* holder = static_cast<IntHolder*>(FindObjectOrLoad(id));
+    ASSERT_NE(nullptr, holder);
+    EXPECT_EQ(42, holder->m_Value);
+    EXPECT_EQ(3, holder->awakenedWith);
+    EXPECT_TRUE(holder->IsPersistent());
+    EXPECT_EQ(holder, Object::IDToPointer(id));
+    EXPECT_EQ(0u, manager->GetPendingObjectCount());
+    std::set<int32_t> loaded;
+    manager->ListLoadedInstanceIDsOfFile(path.c_str(), loaded);
+    EXPECT_EQ(std::set<int32_t> {id}, loaded);
+
+    holder->m_Value = 1;
+    EXPECT_TRUE(manager->ReloadFromDisk(*holder));
+    EXPECT_EQ(42, holder->m_Value);
+    ScopedLogCapture log;
+    IntHolder* runtime = CreateObjectOfType<IntHolder>();
+    EXPECT_FALSE(manager->ReloadFromDisk(*runtime));
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("Trying to reload asset from disk that is not stored on disk", log.Messages()[0]);
+    EXPECT_EQ(runtime->GetInstanceID(), log.Logs()[0].instanceID);
+}
+
+TEST_F(PersistentManagerTests, DereferencingWhileReadingIsRefused)
+{
+    FileSpec spec;
+    spec.classID = kDereferencerClassID;
+    const std::string path = Stored("recursive.assets", spec);
+    const std::string other = Stored("target.assets");
+    Dereferencer::s_Target = manager->InstanceIDForPathAndPathID(other.c_str(), 5);
+    Dereferencer::s_Found = reinterpret_cast<Object*>(1);
+    ScopedLogCapture log;
+    ASSERT_NE(nullptr, manager->LoadObject(manager->InstanceIDForPathAndPathID(path.c_str(), 5)));
+    EXPECT_EQ(nullptr, Dereferencer::s_Found);
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load objects either. See stacktrace.)", log.Messages()[0]);
+}
+
+TEST_F(PersistentManagerTests, DestroyedObjectsAreNotReadAgainUntilTheirFileIsUnloaded)
+{
+    const std::string path = Stored("destroy.assets");
+    Object* object = FindObjectOrLoad(manager->InstanceIDForPathAndPathID(path.c_str(), 5));
+    ASSERT_NE(nullptr, object);
+    DestroySingleObject(object);
+    const int32_t again = manager->InstanceIDForPathAndPathID(path.c_str(), 5);
+    EXPECT_EQ(nullptr, manager->LoadObject(again));
+    dynamic_array<int64_t> ids(kMemTempAlloc);
+    manager->ListPathIDsInFile(path.c_str(), ids);
+    EXPECT_TRUE(ids.empty());
+    manager->UnloadStream(path.c_str(), true);
+    EXPECT_FALSE(manager->IsStreamLoaded(path.c_str()));
+    EXPECT_NE(nullptr, manager->LoadObject(again));
+}
+
+TEST_F(PersistentManagerTests, UnloadingUnusedStreamsKeepsExternalStreamsAndFilesWithDestroyedObjects)
+{
+    const std::string plain = Stored("plain.assets");
+    const std::string destroyed = Stored("destroyed.assets");
+    const std::string bundle = Stored("bundle.bin");
+    ASSERT_NE(nullptr, manager->SerializedFileForPath(plain.c_str()));
+    DestroySingleObject(FindObjectOrLoad(manager->InstanceIDForPathAndPathID(destroyed.c_str(), 5)));
+    EXPECT_EQ(1, manager->LoadExternalStream("archive:/cab/member", bundle.c_str(), 0, 0, -1));
+    EXPECT_TRUE(manager->IsExternalStream("archive:/cab/member"));
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(0, manager->LoadExternalStream("archive:/cab/member", bundle.c_str(), 0, 0, -1));
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ("Tryng to load a stream which is already loaded.", log.Messages()[0]);
+    }
+    s_Console.clear();
+    SetConsoleHook(&RecordConsole);
+    manager->UnloadUnusedStreams();
+    SetConsoleHook(nullptr);
+    EXPECT_EQ("Unloading 1 Unused Serialized files (Serialized files now loaded: 2)\n", s_Console);
+    EXPECT_FALSE(manager->IsStreamLoaded(plain.c_str()));
+    EXPECT_TRUE(manager->IsStreamLoaded(destroyed.c_str()));
+    EXPECT_TRUE(manager->IsStreamLoaded("archive:/cab/member"));
+    manager->UnloadStream("archive:/cab/member", false);
+    EXPECT_FALSE(manager->IsExternalStream("archive:/cab/member"));
+}
+
+TEST_F(PersistentManagerTests, LoadErrorsNameTheReason)
+{
+    std::vector<uint8_t> newer = BuildFile(FileSpec());
+    newer[11] = 18;
+    const std::string tooNew = WriteFile("new.assets", newer);
+    const std::string corrupt = WriteFile("corrupt.assets", std::vector<uint8_t>(64, 0xFF));
+    const std::string good = Stored("good.assets");
+    EXPECT_EQ(EngineString(("Failed to load '" + tooNew + "' because its serialized file version is higher than what this version of Zizav supports.").c_str()), manager->LoadErrorForPath(tooNew.c_str()));
+    EXPECT_EQ(EngineString(("Unknown error occurred while loading '" + corrupt + "'.").c_str()), manager->LoadErrorForPath(corrupt.c_str()));
+    EXPECT_EQ(EngineString(), manager->LoadErrorForPath(good.c_str()));
+    EXPECT_EQ(nullptr, manager->LoadObject(manager->InstanceIDForPathAndPathID(corrupt.c_str(), 5)));
+}
+
+TEST_F(PersistentManagerTests, PreallocatedRangeGivesTwoIDsPerPathID)
+{
+    const std::string path = Stored("scene.level");
+    for (int i = 1; i <= 5; ++i)
+        manager->InstanceIDForPathAndPathID("other", i);
+    ASSERT_EQ(10, manager->GetHighestInstanceID());
+    const int64_t pathIDs[] = {3, 5};
+    int32_t ids[2] = {};
+    LoadProgress progress;
+    float reported = -1;
+    progress.progress = &reported;
+    progress.total = 2;
+    EXPECT_FALSE(manager->LoadFileObjects(path.c_str(), pathIDs, ids, 2, true, progress));
+    EXPECT_EQ(18, ids[0]);
+    EXPECT_EQ(22, ids[1]);
+    EXPECT_FLOAT_EQ(1.0f, reported);
+    EXPECT_EQ(22, manager->GetHighestInstanceID());
+    EXPECT_EQ(-1, manager->KeyForInstanceID(18).serializedFileIndex);
+    // The read object waits for integration; it is not persistent (a scene object).
+    Object* pending = manager->FindLoadedPendingObject(22);
+    ASSERT_NE(nullptr, pending);
+    EXPECT_FALSE(pending->IsPersistent());
+    EXPECT_EQ(nullptr, Object::IDToPointer(22));
+    manager->GetIntegrationMutex().Lock();
+    EXPECT_EQ(pending, manager->IntegratePendingObject(22));
+    EXPECT_EQ(pending, Object::IDToPointer(22));
+    EXPECT_TRUE(manager->LoadFileObjects((folder + "/missing").c_str(), pathIDs, ids, 2, false, progress));
+}
+
+TEST_F(PersistentManagerTests, LoadingThreadReferencesBecomePendingObjectsReadInFileOrder)
+{
+    const std::string path = Stored("pending.assets");
+    const int32_t id = manager->InstanceIDForPathAndPathID(path.c_str(), 5);
+    Object* preallocated = manager->FindOrPreallocateObject(id);
+    ASSERT_NE(nullptr, preallocated);
+    EXPECT_EQ(preallocated, manager->FindOrPreallocateObject(id));
+    EXPECT_EQ(nullptr, manager->FindLoadedPendingObject(id));
+    EXPECT_EQ(7, static_cast<IntHolder*>(preallocated)->m_Value);
+    manager->ReadPendingObjects();
+    EXPECT_EQ(preallocated, manager->FindLoadedPendingObject(id));
+    EXPECT_EQ(42, static_cast<IntHolder*>(preallocated)->m_Value);
+    dynamic_array<int32_t> order(kMemTempAlloc);
+    manager->ListPendingObjectsInOrder(order);
+    ASSERT_EQ(1u, order.size());
+    AwakeQueue queue(kMemTempAlloc);
+    manager->TakePendingObjects(&id, 1, queue);
+    EXPECT_EQ(0u, manager->GetPendingObjectCount());
+    queue.RegisterAll();
+    queue.AwakeAllSorted();
+    EXPECT_EQ(3, static_cast<IntHolder*>(preallocated)->awakenedWith);
+    EXPECT_EQ(preallocated, Object::IDToPointer(id));
+
+    LoadProgress progress;
+    const int32_t missing = manager->InstanceIDForPathAndPathID(path.c_str(), 9);
+    const int32_t both[] = {missing, id};
+    EXPECT_FALSE(manager->LoadObjectsByInstanceID(both, 2, progress, true));
+    EXPECT_EQ(0u, manager->GetPendingObjectCount());
+}
+
+namespace
+{
+#define ZZ_AWAKE_TEST_CLASS(Name, Base)                                                  \
+    class Name : public Base                                                             \
+    {                                                                                    \
+        DECLARE_OBJECT_CLASS(Name, Base)                                                 \
+    public:                                                                              \
+        Name(MemLabelId label, ObjectCreationMode mode) : Base(label, mode) {}          \
+        void OnLoaded(int) override { s_Order.push_back(#Name); }                       \
+    };                                                                                   \
+    RuntimeTypeInfo Name::s_RuntimeTypeInfo;
+
+std::vector<std::string> s_Order;
+ZZ_AWAKE_TEST_CLASS(GameObject, Object)
+ZZ_AWAKE_TEST_CLASS(Transform, Object)
+ZZ_AWAKE_TEST_CLASS(NuboBehaviour, Object)
+ZZ_AWAKE_TEST_CLASS(Material, Object)
+ZZ_AWAKE_TEST_CLASS(Texture, Object)
+ZZ_AWAKE_TEST_CLASS(Texture2D, Texture)
+ZZ_AWAKE_TEST_CLASS(Other, Object)
+#undef ZZ_AWAKE_TEST_CLASS
+}
+
+TEST(AwakeQueueTests, GroupsWakeInOrder)
+{
+    Object::ShutdownObjectSystem();
+    Object::InitializeObjectSystem();
+    RegisterObjectClass<GameObject>(1, "GameObject");
+    RegisterObjectClass<Transform>(4, "Transform");
+    RegisterObjectClass<NuboBehaviour>(114, "NuboBehaviour");
+    RegisterObjectClass<Material>(21, "Material");
+    RegisterObjectClass<Texture>(27, "Texture", {.isAbstract = true});
+    RegisterObjectClass<Texture2D>(28, "Texture2D");
+    RegisterObjectClass<Other>(1200, "Other");
+    InitializeRuntimeTypes();
+    AwakeQueue queue(kMemTempAlloc);
+    std::vector<Object*> objects = {CreateObjectOfType<NuboBehaviour>(), CreateObjectOfType<Material>(), CreateObjectOfType<Other>(),
+        CreateObjectOfType<Texture2D>(), CreateObjectOfType<Transform>(), CreateObjectOfType<GameObject>()};
+    for (Object* object : objects)
+        queue.Add(*object);
+    EXPECT_EQ(1, queue.AwakeGroupOf(TypeOf<GameObject>()));
+    EXPECT_EQ(3, queue.AwakeGroupOf(TypeOf<Texture2D>()));
+    EXPECT_EQ(7, queue.AwakeGroupOf(TypeOf<Other>()));
+    s_Order.clear();
+    queue.AwakeAllSorted();
+    EXPECT_EQ((std::vector<std::string> {"GameObject", "Transform", "Texture2D", "Material", "Other", "NuboBehaviour"}), s_Order);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+    Object::ShutdownObjectSystem();
+}

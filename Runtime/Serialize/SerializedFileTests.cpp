@@ -1,0 +1,318 @@
+#include "Runtime/Serialize/SerializedFileTesting.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/CommonStringTable.h"
+
+// Files here are built byte by byte from the format's tables, independently of any writer.
+namespace
+{
+class SerializedFileTests : public SerializeTest
+{
+protected:
+    int Open(const std::vector<uint8_t>& bytes, uint32_t options = 0)
+    {
+        Close();
+        const std::string path = WriteFile("file" + std::to_string(files.size()), bytes);
+        file = new SerializedFile();
+        return file->OpenForRead(path.c_str(), nullptr, options);
+    }
+    void Close()
+    {
+        if (file != nullptr)
+            file->Release();
+        file = nullptr;
+    }
+    void TearDown() override
+    {
+        Close();
+        SerializeTest::TearDown();
+    }
+    int32_t ReadValue(int64_t pathID, bool* checked = nullptr)
+    {
+        IntHolder* holder = static_cast<IntHolder*>(TypeOf<IntHolder>()->factory(kMemBaseObject, kCreateObjectDefault));
+        holder->m_Value = -1;
+        file->ReadObject(pathID, false, true, nullptr, checked, *holder);
+        const int32_t value = holder->m_Value;
+        DestructAndFreeObject(holder);
+        return value;
+    }
+    SerializedFile* file = nullptr;
+};
+}
+
+TEST(CommonStringTableTests, OffsetsAreTheFormatsOnes)
+{
+    const std::pair<int32_t, const char*> kTable[] = {
+        {0, "AABB"}, {5, "AnimationClip"}, {49, "Array"}, {55, "Base"}, {106, "data"}, {183, "Generic Nubo"},
+        {222, "int"}, {231, "long long"}, {263, "NuboBehaviour"}, {288, "m_ByteSize"}, {307, "m_EditorClassIdentifier"},
+        {427, "m_Name"}, {490, "m_Script"}, {536, "Object"}, {633, "PPtr<Object>"}, {718, "PPtr<Transform>"},
+        {741, "Quaternionf"}, {795, "size"}, {807, "SInt32"}, {814, "SInt64"}, {840, "string"}, {894, "TypelessData"},
+        {928, "UInt8"}, {934, "unsigned int"}, {981, "vector"}, {997, "Vector3f"}, {1015, "m_ScriptingClassIdentifier"},
+        {1042, "Gradient"}, {1051, "Type*"}, {1083, "BoundsInt"},
+    };
+    for (const auto& [offset, name] : kTable)
+        EXPECT_EQ(offset, CommonStringLookup(name)) << name;
+    EXPECT_EQ(-1, CommonStringLookup("m_Value"));
+    EXPECT_EQ('\0', GetCommonStringTable()[1093]);
+    TypeTree tree;
+    EXPECT_EQ(490u | kCommon, tree.StoreString("m_Script"));
+    EXPECT_EQ(0u, tree.StoreString("m_Value"));
+    EXPECT_EQ(8u, tree.StoreString("m_Other"));
+    EXPECT_EQ(0u, tree.StoreString("m_Value"));
+}
+
+TEST_F(SerializedFileTests, Format17OpensAndReadsInDeclarationOrderWhenTheLayoutMatches)
+{
+    ASSERT_EQ(0, Open(BuildFile(FileSpec())));
+    EXPECT_EQ(9, file->GetTargetPlatform());
+    EXPECT_TRUE(file->HasTypeTrees());
+    ASSERT_EQ(1u, file->GetObjects().size());
+    EXPECT_EQ(5, file->GetObjects()[0].pathID);
+    EXPECT_EQ(TypeOf<IntHolder>(), file->StoredClassOf(5));
+    ASSERT_EQ(1u, file->GetExternals().size());
+    EXPECT_EQ(EngineString("library/other.assets"), file->GetExternals()[0].pathName);
+    EXPECT_EQ(3, file->GetExternals()[0].type);
+    EXPECT_EQ(9u, file->GetExternals()[0].guid[0]);
+    bool checked = true;
+    EXPECT_EQ(42, ReadValue(5, &checked));
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(0, file->GetTypes()[0].layoutState);
+    EXPECT_EQ(-1, ReadValue(6));
+}
+
+TEST_F(SerializedFileTests, BigEndianFileGivesTheSameTables)
+{
+    FileSpec spec;
+    ASSERT_EQ(0, Open(BuildFile(spec)));
+    const ObjectEntry little = file->GetObjects()[0];
+    const TypeTree littleTree = *file->GetTypes()[0].tree;
+    spec.bigEndian = true;
+    ASSERT_EQ(0, Open(BuildFile(spec)));
+    EXPECT_TRUE(file->IsBigEndian());
+    const ObjectEntry& big = file->GetObjects()[0];
+    EXPECT_EQ(little.pathID, big.pathID);
+    EXPECT_EQ(little.byteStart, big.byteStart);
+    EXPECT_EQ(little.byteSize, big.byteSize);
+    EXPECT_TRUE(IsEqual(littleTree.Root(), file->GetTypes()[0].tree->Root()));
+    EXPECT_EQ(9u, file->GetExternals()[0].guid[0]);
+    // Same layout in the other byte order: read field by field, swapped.
+    bool checked = false;
+    EXPECT_EQ(42, ReadValue(5, &checked));
+    EXPECT_TRUE(checked);
+    spec.typeTrees = false;
+    ASSERT_EQ(0, Open(BuildFile(spec)));
+    EXPECT_EQ(42, ReadValue(5));
+}
+
+TEST_F(SerializedFileTests, WithoutTypeTreesTheEngineVersionMustMatch)
+{
+    FileSpec spec;
+    spec.typeTrees = false;
+    ASSERT_EQ(0, Open(BuildFile(spec)));
+    EXPECT_EQ(42, ReadValue(5));
+
+    spec.engineVersion = "5.6.1f1";
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(-1, Open(BuildFile(spec)));
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_NE(std::string::npos, log.Messages()[0].find("\". Expected version: 2017.4.26f1. Actual version: 5.6.1f1."));
+        EXPECT_EQ(0u, log.Messages()[0].find("Invalid serialized file version. File: \""));
+    }
+    EXPECT_EQ(0, Open(BuildFile(spec), kBuiltinResourcesFile));
+    spec.engineVersion = "anything\n2";
+    EXPECT_EQ(0, Open(BuildFile(spec)));
+}
+
+TEST_F(SerializedFileTests, RefusalCases)
+{
+    ScopedLogCapture log;
+    FileSpec other;
+    other.platform = 7;
+    EXPECT_EQ(-1, Open(BuildFile(other)));
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("The file can not be loaded because it was created for another build target that is not compatible with this platform.\n"
+              "Please make sure to build RurirIraziza using the build target platform that it is used by.\n"
+              "File's Build target is: 7\n",
+        log.Messages()[0]);
+
+    std::vector<uint8_t> tooNew = BuildFile(FileSpec());
+    tooNew[11] = 18;
+    EXPECT_EQ(1, Open(tooNew));
+    std::vector<uint8_t> one = BuildFile(FileSpec());
+    one[11] = 1;
+    EXPECT_EQ(-1, Open(one));
+    EXPECT_EQ(-1, Open(std::vector<uint8_t>(19, 0)));
+    std::vector<uint8_t> badEndianness = BuildFile(FileSpec());
+    badEndianness[16] = 2;
+    EXPECT_EQ(-1, Open(badEndianness));
+    std::vector<uint8_t> invalidSize = BuildFile(FileSpec());
+    invalidSize[0] = invalidSize[1] = invalidSize[2] = invalidSize[3] = 0xFF;
+    EXPECT_EQ(-1, Open(invalidSize));
+    FileSpec spare;
+    spare.spareBytes = 1;
+    EXPECT_EQ(-1, Open(BuildFile(spare)));
+    // The metadata block reaching past the file.
+    std::vector<uint8_t> longMetadata = BuildFile(FileSpec());
+    longMetadata[2] = 0x10;
+    EXPECT_EQ(-1, Open(longMetadata));
+    // An object reaching past the data.
+    std::vector<uint8_t> truncated = BuildFile(FileSpec());
+    truncated[7] -= 1;
+    truncated.pop_back();
+    EXPECT_EQ(-1, Open(truncated));
+    EXPECT_EQ(1u, log.Messages().size());
+}
+
+TEST_F(SerializedFileTests, EveryFormatVersionOpensInBothByteOrders)
+{
+    for (uint32_t version = 2; version <= 17; ++version)
+        for (bool bigEndian : {false, true})
+        {
+            FileSpec spec;
+            spec.version = version;
+            spec.bigEndian = bigEndian;
+            ASSERT_EQ(0, Open(BuildFile(spec))) << version << " " << bigEndian;
+            ASSERT_EQ(1u, file->GetObjects().size());
+            EXPECT_EQ(5, file->GetObjects()[0].pathID);
+            EXPECT_EQ(TypeOf<IntHolder>(), file->StoredClassOf(5)) << version;
+            EXPECT_EQ(version >= 9 ? 0u : 20u, version >= 9 ? file->GetObjects()[0].byteStart % 16 : file->GetObjects()[0].byteStart) << version;
+            EXPECT_EQ(version >= 5 ? 3 : 0, file->GetExternals()[0].type);
+            EXPECT_TRUE(IsEqual(file->GetTypes()[0].tree->Root(), file->GetTypes()[0].tree->Root()));
+            EXPECT_STREQ("m_Value", file->GetTypes()[0].tree->Name(1)) << version;
+            EXPECT_EQ(42, ReadValue(5)) << version;
+        }
+}
+
+TEST_F(SerializedFileTests, Format14AlignsPathIDsFromTheMetadataStart)
+{
+    FileSpec spec;
+    spec.version = 14;
+    for (const char* engineVersion : {"2017.4.26f1", "2017.4.26f", "2017.4.26"})
+    {
+        spec.engineVersion = engineVersion;
+        spec.pathID = 0x100000002ll;
+        ASSERT_EQ(0, Open(BuildFile(spec))) << engineVersion;
+        EXPECT_EQ(0x100000002ll, file->GetObjects()[0].pathID);
+    }
+}
+
+TEST_F(SerializedFileTests, RecursiveTreesAreLimitedInDepthAndWidth)
+{
+    auto build = [](int depth, uint32_t children) {
+        ByteWriter w;
+        // A chain of nested nodes, the last one with the given number of leaf children.
+        for (int level = 0; level < depth; ++level)
+        {
+            w.Text(level == 0 ? "IntHolder" : "Inner").Text(level == 0 ? "Base" : "inner").I32(-1).I32(0).I32(0).I32(1).U32(0);
+            w.U32(level + 1 < depth ? 1 : children);
+        }
+        for (uint32_t i = 0; i < children; ++i)
+            w.Text("int").Text("leaf").I32(4).I32(0).I32(0).I32(1).U32(0).U32(0);
+        return w.bytes;
+    };
+    auto file9 = [&](const std::vector<uint8_t>& tree) {
+        ByteWriter m;
+        m.Text("2017.4.26f1").I32(9).I32(1).I32(kIntHolderClassID).Raw(tree).I32(0).I32(0).I32(0).Text("");
+        ByteWriter f;
+        f.bigEndian = true;
+        const uint32_t dataOffset = static_cast<uint32_t>(20 + m.Size());
+        f.U32(static_cast<uint32_t>(m.Size())).U32(dataOffset).U32(9).U32(dataOffset).U8(0).Zeros(3).Raw(m.bytes);
+        return f.bytes;
+    };
+    ScopedLogCapture log;
+    // Levels 0 to 49 read; a node at level 50 does not.
+    ASSERT_EQ(0, Open(file9(build(49, 1))));
+    EXPECT_EQ(50, file->GetTypes()[0].tree->NodeCount());
+    EXPECT_EQ(49, file->GetTypes()[0].tree->Node(49).m_Level);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(-1, Open(file9(build(50, 1))));
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("Fatal error while reading file. Header is invalid!", log.Messages()[0]);
+    ASSERT_EQ(0, Open(file9(build(1, 5000))));
+    EXPECT_EQ(-1, Open(file9(build(1, 5001))));
+    EXPECT_EQ(2u, log.Messages().size());
+}
+
+TEST_F(SerializedFileTests, RecursiveFormRenamesSInt32AndBlobFormKeepsIt)
+{
+    ByteWriter tree;
+    WriteIntHolderRecursive(tree, 9, "SInt32");
+    ByteWriter m;
+    m.Text("2017.4.26f1").I32(9).I32(1).I32(kIntHolderClassID).Raw(tree.bytes).I32(0).I32(0).I32(0).Text("");
+    ByteWriter f;
+    f.bigEndian = true;
+    const uint32_t dataOffset = static_cast<uint32_t>(20 + m.Size());
+    f.U32(static_cast<uint32_t>(m.Size())).U32(dataOffset).U32(9).U32(dataOffset).U8(0).Zeros(3).Raw(m.bytes);
+    ASSERT_EQ(0, Open(f.bytes));
+    EXPECT_STREQ("int", file->GetTypes()[0].tree->Type(1));
+
+    // In the blob form the stored offset (here the common "SInt32") is used as read.
+    std::vector<uint8_t> blob = BuildFile(FileSpec());
+    const uint8_t intOffset[4] = {222, 0, 0, 0x80};
+    const size_t at = std::search(blob.begin(), blob.end(), intOffset, intOffset + 4) - blob.begin();
+    ASSERT_LT(at, blob.size());
+    blob[at] = 807 & 0xFF;
+    blob[at + 1] = 807 >> 8;
+    ASSERT_EQ(0, Open(blob));
+    EXPECT_STREQ("SInt32", file->GetTypes()[0].tree->Type(1));
+}
+
+TEST_F(SerializedFileTests, RetiredClassIsReadAsItsSuccessorWithACopyOfTheTree)
+{
+    FileSpec spec;
+    spec.classID = 241;
+    ASSERT_EQ(0, Open(BuildFile(spec)));
+    ASSERT_EQ(2u, file->GetTypes().size());
+    const TypeRecord& added = file->GetTypes()[1];
+    EXPECT_EQ(240, added.type->classID);
+    EXPECT_EQ(1, file->GetObjects()[0].typeIndex);
+    ASSERT_NE(nullptr, added.tree);
+    EXPECT_TRUE(IsEqual(added.tree->Root(), file->GetTypes()[0].tree->Root()));
+    EXPECT_EQ(1u, added.typeHash[0]);
+    EXPECT_TRUE(IsRemappedClass(file->GetTypes()[0].type));
+    EXPECT_FALSE(IsRemappedClass(added.type));
+}
+
+TEST_F(SerializedFileTests, AStoredLayoutThatDiffersIsReadFieldByField)
+{
+    // The stored class has a second field the code does not know: the checked read skips it.
+    ByteWriter tree;
+    tree.U32(3).U32(26);
+    tree.I16(1).U8(0).U8(0).U32(0).U32(55 | kCommon).I32(8).I32(0).U32(0);
+    tree.I16(1).U8(1).U8(0).U32(161 | kCommon).U32(10).I32(4).I32(1).U32(0);
+    tree.I16(1).U8(1).U8(0).U32(222 | kCommon).U32(18).I32(4).I32(2).U32(0);
+    const char strings[] = "IntHolder\0m_Ratio\0m_Value";
+    tree.bytes.insert(tree.bytes.end(), strings, strings + sizeof(strings));
+    for (bool bigEndian : {false, true})
+    {
+        ByteWriter m;
+        m.bigEndian = bigEndian;
+        m.Text("2017.4.26f1").I32(9).U8(1).I32(1).I32(kIntHolderClassID).U8(0).I16(-1).Zeros(16);
+        ByteWriter t = tree;
+        if (bigEndian)
+        {
+            // The blob's words in the other byte order.
+            t.bytes.clear();
+            t.bigEndian = true;
+            t.U32(3).U32(26);
+            t.I16(1).U8(0).U8(0).U32(0).U32(55 | kCommon).I32(8).I32(0).U32(0);
+            t.I16(1).U8(1).U8(0).U32(161 | kCommon).U32(10).I32(4).I32(1).U32(0);
+            t.I16(1).U8(1).U8(0).U32(222 | kCommon).U32(18).I32(4).I32(2).U32(0);
+            t.bytes.insert(t.bytes.end(), strings, strings + sizeof(strings));
+        }
+        m.Raw(t.bytes).I32(1).AlignFrom(0).I64(1).U32(0).U32(8).I32(0).I32(0).I32(0).Text("");
+        ByteWriter data;
+        data.bigEndian = bigEndian;
+        data.Value(2.5f).I32(1234);
+        ByteWriter f;
+        f.bigEndian = true;
+        const uint32_t dataOffset = static_cast<uint32_t>((20 + m.Size() + 3) / 4 * 4);
+        f.U32(static_cast<uint32_t>(m.Size())).U32(dataOffset + 8).U32(17).U32(dataOffset).U8(bigEndian).Zeros(3).Raw(m.bytes);
+        f.Zeros(dataOffset - f.Size()).Raw(data.bytes);
+        ASSERT_EQ(0, Open(f.bytes));
+        bool checked = false;
+        EXPECT_EQ(1234, ReadValue(1, &checked)) << bigEndian;
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(1, file->GetTypes()[0].layoutState);
+    }
+}

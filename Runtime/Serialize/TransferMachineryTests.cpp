@@ -1,0 +1,441 @@
+#include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Serialize/SerializeTesting.h"
+#include "Runtime/Serialize/StreamingInfo.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+#include <set>
+
+namespace
+{
+template<class T>
+TypeTree TreeOf(T& value, uint32_t options = 0)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, options);
+    build.Transfer(value, "Base");
+    return tree;
+}
+
+template<class T>
+dynamic_array<uint8_t> BytesOf(T& value)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(value, "Base");
+    return bytes;
+}
+
+// The same bytes in the other byte order, leaf by leaf along the tree.
+size_t Swapped(const TypeTree& tree, int node, dynamic_array<uint8_t>& bytes, size_t position)
+{
+    const TypeTreeNode& n = tree.Node(node);
+    const int first = tree.FirstChild(node);
+    if (n.m_IsArray)
+    {
+        int32_t count;
+        memcpy(&count, bytes.data() + position, 4);
+        std::reverse(bytes.data() + position, bytes.data() + position + 4);
+        position += 4;
+        for (int32_t i = 0; i < count; ++i)
+            position = Swapped(tree, tree.NextSibling(first), bytes, position);
+    }
+    else if (first == TypeTree::kNoNode)
+    {
+        std::reverse(bytes.data() + position, bytes.data() + position + n.m_ByteSize);
+        position += static_cast<size_t>(n.m_ByteSize);
+    }
+    else
+        for (int child = first; child != TypeTree::kNoNode; child = tree.NextSibling(child))
+            position = Swapped(tree, child, bytes, position);
+    if (n.m_MetaFlag & kAlignBytesMetaFlag)
+        position = (position + 3) & ~size_t(3);
+    return position;
+}
+
+struct Renamed
+{
+    DECLARE_SERIALIZE(Renamed)
+    int32_t m_Speed = 0;
+    template<class T>
+    void TransferSpeed(T& transfer, const char* name) { transfer.Transfer(m_Speed, name); }
+};
+template<class TransferFunction>
+void Renamed::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Speed, "m_Speed");
+}
+
+struct OldRenamed
+{
+    DECLARE_SERIALIZE(Renamed)
+    int32_t m_Velocity = 0;
+};
+template<class TransferFunction>
+void OldRenamed::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Velocity, "m_Velocity");
+}
+
+struct Mixed
+{
+    DECLARE_SERIALIZE(Mixed)
+    dynamic_array<EngineString> m_Names = dynamic_array<EngineString>(kMemTempAlloc);
+    dynamic_array<int32_t> m_Values = dynamic_array<int32_t>(kMemTempAlloc);
+    dynamic_array<Vector3f> m_Points = dynamic_array<Vector3f>(kMemTempAlloc);
+    uint8_t m_Flag = 0;
+    uint64_t m_Wide = 0;
+};
+template<class TransferFunction>
+void Mixed::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Names, "m_Names");
+    transfer.Transfer(m_Values, "m_Values");
+    transfer.Transfer(m_Points, "m_Points");
+    transfer.Transfer(m_Flag, "m_Flag");
+    transfer.Align();
+    transfer.Transfer(m_Wide, "m_Wide", kIgnoreInFieldIndexMetaFlag);
+}
+
+Mixed MakeMixed()
+{
+    Mixed mixed;
+    mixed.m_Names.clear();
+    mixed.m_Values.clear();
+    mixed.m_Points.clear();
+    mixed.m_Names.push_back(EngineString("wheel"));
+    mixed.m_Names.push_back(EngineString("motor with a longer name"));
+    for (int i = 0; i < 40; ++i)
+        mixed.m_Values.push_back(i * i - 100);
+    mixed.m_Points.push_back(Vector3f(1.5f, -2, 3));
+    mixed.m_Flag = 9;
+    mixed.m_Wide = 0x0102030405060708ull;
+    return mixed;
+}
+
+void ExpectMixed(const Mixed& mixed)
+{
+    ASSERT_EQ(2u, mixed.m_Names.size());
+    EXPECT_STREQ("motor with a longer name", mixed.m_Names[1].c_str());
+    ASSERT_EQ(40u, mixed.m_Values.size());
+    EXPECT_EQ(39 * 39 - 100, mixed.m_Values[39]);
+    ASSERT_EQ(1u, mixed.m_Points.size());
+    EXPECT_FLOAT_EQ(-2.0f, mixed.m_Points[0].y);
+    EXPECT_EQ(9, mixed.m_Flag);
+    EXPECT_EQ(0x0102030405060708ull, mixed.m_Wide);
+}
+
+class TransferMachineryTests : public SerializeTest
+{
+};
+}
+
+TEST_F(TransferMachineryTests, CheckedReadOfBothByteOrdersGivesTheSameValues)
+{
+    Mixed stored = MakeMixed();
+    TypeTree tree = TreeOf(stored);
+    dynamic_array<uint8_t> little = BytesOf(stored);
+    dynamic_array<uint8_t> big(little, kMemTempAlloc);
+    Swapped(tree, 0, big, 0);
+    ASSERT_NE(0, memcmp(little.data(), big.data(), little.size()));
+    for (bool swap : {false, true})
+    {
+        Mixed read;
+        const dynamic_array<uint8_t>& bytes = swap ? big : little;
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), swap ? static_cast<uint32_t>(kSwapEndianess) : 0u);
+        transfer.Transfer(read, "Base");
+        ExpectMixed(read);
+    }
+    Mixed binary;
+    BinaryReadTransfer transfer(little.data(), little.size(), 0);
+    transfer.Transfer(binary, "Base");
+    ExpectMixed(binary);
+    EXPECT_FALSE(transfer.HasOverrun());
+}
+
+TEST_F(TransferMachineryTests, TypeTreeMarksContainersAlignmentAndIndices)
+{
+    Mixed mixed;
+    TypeTree tree = TreeOf(mixed);
+    const int names = tree.FindChild(0, "m_Names");
+    const int flag = tree.FindChild(0, "m_Flag");
+    const int wide = tree.FindChild(0, "m_Wide");
+    EXPECT_EQ(-1, tree.Node(0).m_ByteSize);
+    EXPECT_EQ(-1, tree.Node(names).m_ByteSize);
+    EXPECT_EQ(-1, tree.Node(tree.FirstChild(names)).m_ByteSize);
+    EXPECT_TRUE(tree.Node(tree.FirstChild(names)).m_IsArray);
+    EXPECT_TRUE(tree.Node(flag).m_MetaFlag & kAlignBytesMetaFlag);
+    EXPECT_TRUE(tree.Node(0).m_MetaFlag & kAnyChildUsesAlignBytesMetaFlag);
+    EXPECT_FALSE(tree.Node(wide).m_MetaFlag & kAnyChildUsesAlignBytesMetaFlag);
+    EXPECT_EQ(tree.NodeCount() - 1, tree.Node(wide).m_Index);
+
+    TypeTree skipping = TreeOf(mixed, kSkipFieldIndexOfFlaggedFields);
+    EXPECT_EQ(-1, skipping.Node(skipping.FindChild(0, "m_Wide")).m_Index);
+    for (int i = 0; i + 1 < skipping.NodeCount(); ++i)
+        EXPECT_EQ(i, skipping.Node(i).m_Index);
+    const TypeTreeIterator point = skipping.Root().FindChildPath("m_Points.Array.data.y");
+    ASSERT_FALSE(point.IsNull());
+    EXPECT_STREQ("float", point.TypeName());
+    EXPECT_TRUE(skipping.Root().FindChildPath("m_Points.Array.data.q").IsNull());
+    EXPECT_TRUE(IsEqual(tree.Root(), skipping.Root()));
+}
+
+TEST_F(TransferMachineryTests, FormerNamesAndConversions)
+{
+    OldRenamed old;
+    old.m_Velocity = 12;
+    TypeTree tree = TreeOf(old);
+    dynamic_array<uint8_t> bytes = BytesOf(old);
+    Renamed fresh;
+    {
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+        transfer.Transfer(fresh, "Base");
+    }
+    EXPECT_EQ(0, fresh.m_Speed);
+    RegisterRenamedField("Renamed", "m_Velocity", "m_Speed");
+    {
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+        transfer.Transfer(fresh, "Base");
+    }
+    ClearRenamedFields();
+    EXPECT_EQ(12, fresh.m_Speed);
+
+    // Stored "int" -1 into other integer types, and class IDs into "Type*".
+    struct Stored
+    {
+        int32_t a = -1;
+        int32_t b = -1;
+        uint16_t none = 0xFFFF;
+        int16_t id = kIntHolderClassID;
+        int32_t f = 3;
+    } stored;
+    struct Code
+    {
+        uint32_t a = 0;
+        bool b = false;
+        const RuntimeTypeInfo* none = TypeOf<Sample>();
+        const RuntimeTypeInfo* id = nullptr;
+        float f = 0;
+    } code;
+    TypeTree storedTree;
+    TypeTreeBuildTransfer build(storedTree, 0);
+    build.BeginTransfer("Base", "Stored", nullptr, 0);
+    build.Transfer(stored.a, "a");
+    build.Transfer(stored.b, "b");
+    build.Transfer(stored.none, "none");
+    build.Transfer(stored.id, "id");
+    build.Transfer(stored.f, "f");
+    build.EndTransfer();
+    dynamic_array<uint8_t> storedBytes(kMemTempAlloc);
+    BinaryWriteTransfer write(storedBytes, 0);
+    write.Transfer(stored.a, "a");
+    write.Transfer(stored.b, "b");
+    write.Transfer(stored.none, "none");
+    write.Transfer(stored.id, "id");
+    write.Transfer(stored.f, "f");
+    CheckedReadTransfer read(storedTree, storedBytes.data(), storedBytes.size(), 0);
+    ASSERT_GT(read.BeginTransfer("Base", "Stored", nullptr, true), 0);
+    read.Transfer(code.a, "a");
+    read.Transfer(code.b, "b");
+    auto readType = [&](const RuntimeTypeInfo*& type, const char* name) {
+        TypeConversionFunction converter = nullptr;
+        ASSERT_EQ(CheckedReadTransfer::kFieldNeedsConversion, read.BeginTransfer(name, "Type*", &converter));
+        ASSERT_NE(nullptr, converter);
+        converter(&type, read);
+        read.EndTransfer();
+    };
+    readType(code.none, "none");
+    readType(code.id, "id");
+    read.Transfer(code.f, "f");
+    read.EndTransfer();
+    EXPECT_EQ(0xFFFFFFFFu, code.a);
+    EXPECT_TRUE(code.b);
+    EXPECT_EQ(nullptr, code.none);
+    EXPECT_EQ(TypeOf<IntHolder>(), code.id);
+    EXPECT_FLOAT_EQ(3.0f, code.f);
+    EXPECT_EQ(nullptr, FindTypeConversion("SInt64", "int"));
+    EXPECT_NE(nullptr, FindTypeConversion("bool", "bool"));
+}
+
+TEST_F(TransferMachineryTests, ValueTypeNodes)
+{
+    struct Values
+    {
+        Matrix4x4f matrix;
+        ColorRGBA32 packed {1, 2, 3, 4};
+        ColorRGBAf color {0.5f, 0.25f, 1, 1};
+        Rectf rect {1, 2, 3, 4};
+        AABB box;
+        Quaternionf rotation {0, 0, 0, 1};
+        Gradient gradient;
+        AnimationCurve curve;
+    };
+    Values values;
+    for (float& f : values.matrix.m_Data)
+        f = 0;
+    values.matrix.m_Data[4] = 5;
+    values.box.m_Center = Vector3f(1, 2, 3);
+    values.box.m_Extent = Vector3f(4, 5, 6);
+    values.curve.Assign(nullptr, nullptr);
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.BeginTransfer("Base", "Values", nullptr, 0);
+    build.Transfer(values.matrix, "matrix");
+    build.Transfer(values.packed, "packed");
+    build.Transfer(values.color, "color");
+    build.Transfer(values.rect, "rect");
+    build.Transfer(values.box, "box");
+    build.Transfer(values.rotation, "rotation");
+    build.Transfer(values.gradient, "gradient");
+    build.Transfer(values.curve, "curve");
+    build.EndTransfer();
+    const TypeTreeIterator root = tree.Root();
+    EXPECT_EQ(64, root.FindChildPath("matrix").GetNode().m_ByteSize);
+    EXPECT_EQ(1, root.FindChildPath("matrix.e01").index - root.FindChildPath("matrix.e00").index);
+    EXPECT_EQ(2, root.FindChildPath("packed").GetNode().m_Version);
+    EXPECT_STREQ("ColorRGBA", root.FindChildPath("packed").TypeName());
+    EXPECT_STREQ("unsigned int", root.FindChildPath("packed.rgba").TypeName());
+    EXPECT_EQ(1, root.FindChildPath("color").GetNode().m_Version);
+    EXPECT_TRUE(root.FindChildPath("color").GetNode().m_MetaFlag & kVectorValueMetaFlag);
+    EXPECT_EQ(2, root.FindChildPath("rect").GetNode().m_Version);
+    EXPECT_EQ(24, root.FindChildPath("box").GetNode().m_ByteSize);
+    EXPECT_STREQ("Vector3f", root.FindChildPath("box.m_Extent").TypeName());
+    EXPECT_EQ(166, root.FindChildPath("gradient").GetNode().m_ByteSize);
+    EXPECT_EQ(2, root.FindChildPath("curve").GetNode().m_Version);
+    EXPECT_EQ(2, root.FindChildPath("curve.m_Curve.Array.data").GetNode().m_Version);
+
+    // The matrix is stored row by row: e01 is the second float and holds float 4 of memory.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(values.matrix, "matrix");
+    write.Transfer(values.packed, "packed");
+    float second;
+    memcpy(&second, bytes.data() + 4, 4);
+    EXPECT_FLOAT_EQ(5.0f, second);
+    EXPECT_EQ(1, bytes[64]);
+    EXPECT_EQ(4, bytes[67]);
+
+    // A big-endian checked read leaves the packed colour's bytes in their stored order.
+    TypeTree packedTree;
+    TypeTreeBuildTransfer packedBuild(packedTree, 0);
+    packedBuild.Transfer(values.packed, "Base");
+    const uint8_t stored[4] = {9, 8, 7, 6};
+    ColorRGBA32 read {0, 0, 0, 0};
+    CheckedReadTransfer checked(packedTree, stored, 4, kSwapEndianess);
+    checked.Transfer(read, "Base");
+    EXPECT_EQ(9, read.r);
+    EXPECT_EQ(6, read.a);
+
+    Gradient copy;
+    copy.m_Mode = 5;
+    dynamic_array<uint8_t> gradientBytes(kMemTempAlloc);
+    BinaryWriteTransfer gradientWrite(gradientBytes, 0);
+    values.gradient.m_Mode = 1;
+    values.gradient.m_NumColorKeys = 3;
+    gradientWrite.Transfer(values.gradient, "gradient");
+    EXPECT_EQ(168u, gradientBytes.size());
+    BinaryReadTransfer gradientRead(gradientBytes.data(), gradientBytes.size(), 0);
+    gradientRead.Transfer(copy, "gradient");
+    EXPECT_EQ(1, copy.m_Mode);
+    EXPECT_EQ(3, copy.m_NumColorKeys);
+}
+
+TEST_F(TransferMachineryTests, ObjectsCopyAndRoundTripThroughBytes)
+{
+    Sample* source = CreateObjectOfType<Sample>();
+    source->m_Count = 5;
+    source->m_Name = "source";
+    Sample* destination = CreateObjectOfType<Sample>();
+    CopyObjectFields(*source, *destination);
+    EXPECT_EQ(5, destination->m_Count);
+    EXPECT_STREQ("source", destination->m_Name.c_str());
+    EXPECT_EQ(0, destination->awakenedWith);
+
+    IntHolder* other = CreateObjectOfType<IntHolder>();
+    {
+        ScopedLogCapture log;
+        CopyObjectFields(*source, *other);
+        ASSERT_EQ(1u, log.Messages().size());
+        EXPECT_EQ("Source and Destination Types do not match", log.Messages()[0]);
+    }
+    EXPECT_EQ(7, other->m_Value);
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(*source, bytes, 0);
+    Sample* back = CreateObjectOfType<Sample>();
+    ReadObjectFromBytes(*back, bytes, 0);
+    EXPECT_STREQ("source", back->m_Name.c_str());
+}
+
+TEST_F(TransferMachineryTests, ReferenceCollectorFollowsStrongReferencesOnceEach)
+{
+    Sample* a = CreateObjectOfType<Sample>();
+    Sample* b = CreateObjectOfType<Sample>();
+    Sample* c = CreateObjectOfType<Sample>();
+    a->m_Other = PPtr<Object>(b);
+    b->m_Other = PPtr<Object>(a);
+    std::set<int32_t> ids;
+    CollectReferencedObjects(*a, ids);
+    EXPECT_EQ((std::set<int32_t> {a->GetInstanceID(), b->GetInstanceID()}), ids);
+    EXPECT_EQ(0u, ids.count(c->GetInstanceID()));
+}
+
+TEST_F(TransferMachineryTests, TypelessDataIsCountBytesAndAlignment)
+{
+    const uint8_t payload[5] = {1, 2, 3, 4, 5};
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    write.TransferTypelessData(5, payload);
+    write.TransferTypelessData(0, nullptr);
+    ASSERT_EQ(16u, bytes.size());
+    uint8_t out[8] = {};
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    EXPECT_EQ(5u, read.TransferTypelessData(out, sizeof(out)));
+    EXPECT_EQ(5, out[4]);
+    EXPECT_EQ(0u, read.TransferTypelessData(out, sizeof(out)));
+    EXPECT_EQ(16u, read.GetPosition());
+
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.BeginTransfer("Base", "Image", nullptr, 0);
+    build.TransferTypelessData("image data");
+    build.EndTransfer();
+    const TypeTreeIterator data = tree.Root().FindChildPath("image data");
+    EXPECT_STREQ("TypelessData", data.TypeName());
+    EXPECT_STREQ("UInt8", tree.Root().FindChildPath("image data.data").TypeName());
+    EXPECT_TRUE(data.GetNode().m_MetaFlag & kAlignBytesMetaFlag);
+    CheckedReadTransfer checked(tree, bytes.data(), bytes.size(), 0);
+    ASSERT_GT(checked.BeginTransfer("Base", "Image", nullptr, true), 0);
+    uint8_t again[8] = {};
+    EXPECT_EQ(5u, checked.TransferTypelessData(again, sizeof(again), "image data"));
+    EXPECT_EQ(3, again[2]);
+}
+
+TEST_F(TransferMachineryTests, StreamingInfoIsOffsetSizeAndPath)
+{
+    StreamingInfo info;
+    info.offset = 16;
+    info.size = 4096;
+    info.path = "sharedassets0.resS";
+    TypeTree tree = TreeOf(info);
+    EXPECT_STREQ("StreamingInfo", tree.Type(0));
+    EXPECT_STREQ("unsigned int", tree.Root().FindChildPath("offset").TypeName());
+    EXPECT_STREQ("unsigned int", tree.Root().FindChildPath("size").TypeName());
+    EXPECT_STREQ("string", tree.Root().FindChildPath("path").TypeName());
+    dynamic_array<uint8_t> bytes = BytesOf(info);
+    EXPECT_EQ(4u + 4u + 4u + 20u, bytes.size());
+    StreamingInfo back;
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    read.Transfer(back, "Base");
+    EXPECT_EQ(4096u, back.size);
+    EXPECT_STREQ("sharedassets0.resS", back.path.c_str());
+}
+
+TEST_F(TransferMachineryTests, RenamesForABaseClassReachEveryDerivedClass)
+{
+    RegisterRenamedFieldForDerived("Object", "m_CollideConnected", "m_EnableCollision");
+    EXPECT_TRUE(IsFormerFieldName("Sample", "m_EnableCollision", "m_CollideConnected"));
+    EXPECT_TRUE(IsFormerFieldName("IntHolder", "m_EnableCollision", "m_CollideConnected"));
+    EXPECT_FALSE(IsFormerFieldName("Sample", "m_EnableCollision", "m_Other"));
+    ClearRenamedFields();
+    EXPECT_FALSE(IsFormerFieldName("Sample", "m_EnableCollision", "m_CollideConnected"));
+}
