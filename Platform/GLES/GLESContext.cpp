@@ -1,5 +1,6 @@
 #include "Platform/GLES/GLESContext.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/GLES/EAGLLayer.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESSharegroup.h"
@@ -87,6 +88,9 @@ std::shared_ptr<GLESContext> GLESContext::Create(int api, std::shared_ptr<GLESSh
     if (api != kGLESRenderingAPIOpenGLES2 && api != kGLESRenderingAPIOpenGLES3)
         return nullptr;
     if ((api == kGLESRenderingAPIOpenGLES2 ? s_Absent2 : s_Absent3).load())
+        return nullptr;
+    const DeviceProfile& device = GetDeviceProfile();
+    if (device.frameworks.count(kOpenGLESFramework) == 0 || api > device.maxGLESVersion)
         return nullptr;
     EGLDisplay display = Display();
     if (display == EGL_NO_DISPLAY)

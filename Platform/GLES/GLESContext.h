@@ -21,8 +21,9 @@ enum GLESRenderingAPI : int
 class GLESContext
 {
 public:
-    // A context of the API in the share group (a new group when null). Null when the API is
-    // marked absent (SetGLESRenderingAPIAbsent) or EGL cannot make such a context.
+    // A context of the API in the share group (a new group when null). Null when the device
+    // profile lacks the OpenGL ES framework or supports no version that high, when the API is
+    // marked absent (SetGLESRenderingAPIAbsent), or when EGL cannot make such a context.
     static std::shared_ptr<GLESContext> Create(int api, std::shared_ptr<GLESSharegroup> sharegroup = nullptr);
     ~GLESContext();
 

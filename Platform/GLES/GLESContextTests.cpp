@@ -1,3 +1,4 @@
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/GLES/EAGLLayer.h"
 #include "Platform/GLES/GLESContext.h"
 #include "Platform/GLES/GLESSharegroup.h"
@@ -146,6 +147,19 @@ TEST(GLESContextCreation, AbsentAndUnknownAPIsGiveNoContext)
     EXPECT_NE(GLESContext::Create(2), nullptr);
     EXPECT_EQ(GLESContext::Create(1), nullptr);
     EXPECT_EQ(GLESContext::Create(4), nullptr);
+}
+
+TEST(GLESContextCreation, FollowsTheDeviceProfile)
+{
+    DeviceProfile device = GetDeviceProfile();
+    device.maxGLESVersion = 2;
+    SetDeviceProfile(device);
+    EXPECT_EQ(GLESContext::Create(3), nullptr);
+    EXPECT_NE(GLESContext::Create(2), nullptr);
+    device.frameworks.erase(kOpenGLESFramework);
+    SetDeviceProfile(device);
+    EXPECT_EQ(GLESContext::Create(2), nullptr);
+    ResetDeviceProfile();
 }
 }
 }
