@@ -52,6 +52,9 @@ public:
     std::string colorspace;
     uint32_t drawableWidth = 0;
     uint32_t drawableHeight = 0;
+    // The object's own lock (the runtime's per-object synchronisation), for callers that
+    // share state with the layer's users.
+    std::mutex monitor;
 
     // A free drawable of the current size and format; null without a device or a size, or
     // while all three are in flight.
