@@ -2,6 +2,7 @@
 
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/Selectors.h"
 
@@ -14,6 +15,7 @@ namespace
 {
 std::unique_ptr<Screen> s_Main;
 bool s_Read = false;
+std::vector<std::unique_ptr<Screen>> s_External;
 }
 
 Screen* Screen::Main()
@@ -39,18 +41,59 @@ Screen* Screen::Main()
 std::vector<Screen*> Screen::Screens()
 {
     Screen* main = Main();
-    return main != nullptr ? std::vector<Screen*>{main} : std::vector<Screen*>();
+    std::vector<Screen*> screens;
+    if (main != nullptr)
+        screens.push_back(main);
+    for (const auto& screen : s_External)
+        screens.push_back(screen.get());
+    return screens;
 }
 
 void Screen::Reset()
 {
     s_Main.reset();
     s_Read = false;
+    s_External.clear();
+}
+
+Screen* Screen::Connect(Size pixels, double scale)
+{
+    std::unique_ptr<Screen> screen(new Screen());
+    screen->m_External = true;
+    screen->m_HasCurrentMode = false;
+    screen->m_Portrait = Size{pixels.width / scale, pixels.height / scale};
+    screen->m_Scale = scale;
+    screen->m_NativeScale = scale;
+    Screen* added = screen.get();
+    s_External.push_back(std::move(screen));
+    NotificationCenter::Default().Post("UIScreenDidConnectNotification", added);
+    return added;
+}
+
+void Screen::Disconnect(Screen* screen)
+{
+    auto it = std::find_if(s_External.begin(), s_External.end(), [&](const auto& s) { return s.get() == screen; });
+    if (it == s_External.end())
+        return;
+    NotificationCenter::Default().Post("UIScreenDidDisconnectNotification", screen);
+    s_External.erase(it);
+}
+
+Size Screen::PreferredModeSize() const
+{
+    return Size{m_Portrait.width * m_Scale, m_Portrait.height * m_Scale};
+}
+
+std::optional<Size> Screen::CurrentModeSize() const
+{
+    if (!m_HasCurrentMode)
+        return std::nullopt;
+    return PreferredModeSize();
 }
 
 Rect Screen::Bounds() const
 {
-    if (IsLandscape(Application::Shared().StatusBarOrientation()))
+    if (!m_External && IsLandscape(Application::Shared().StatusBarOrientation()))
         return Rect{{0.0, 0.0}, {m_Portrait.height, m_Portrait.width}};
     return Rect{{0.0, 0.0}, m_Portrait};
 }

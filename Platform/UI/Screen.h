@@ -30,11 +30,27 @@ public:
     // orientation) into its fixed, portrait-up coordinate space.
     Point ConvertPointToFixedCoordinateSpace(Point point) const;
 
-    // Reads the device profile again (tests).
+    // Reads the device profile again (tests); forgets external screens.
     static void Reset();
+
+    // External screens (a cable or a mirroring target), listed after the main screen.
+    // Connect posts "UIScreenDidConnectNotification" with the new screen as object;
+    // Disconnect posts "UIScreenDidDisconnectNotification", then forgets the screen.
+    static Screen* Connect(Size pixels, double scale);
+    static void Disconnect(Screen* screen);
+
+    // The screen's one mode, its preferred, of its pixel size; the current mode is the
+    // preferred one on the main screen and none on an external screen until it is set.
+    Size PreferredModeSize() const;
+    std::optional<Size> CurrentModeSize() const;
+    void SetCurrentModeToPreferred() { m_HasCurrentMode = true; }
+    // 0 scales the picture to fit, 2 (none) leaves it as it is.
+    int overscanCompensation = 0;
 
 private:
     Screen() = default;
+    bool m_External = false;
+    bool m_HasCurrentMode = true;
     Size m_Portrait;
     double m_Scale = 1.0;
     double m_NativeScale = 1.0;
