@@ -9,6 +9,7 @@
 #include "Platform/Core/SystemLog.h"
 #include "Platform/UI/Device.h"
 #include "Platform/UI/DisplayLink.h"
+#include "Platform/UI/PlatformClasses.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
@@ -43,6 +44,20 @@ PropertyValue LocalNotification::ToPropertyValue() const
     return value;
 }
 
+LocalNotification LocalNotification::FromPropertyValue(const PropertyValue& value)
+{
+    LocalNotification notification;
+    if (const PropertyValue* body = value.Find("alertBody"); body != nullptr && body->AsString() != nullptr)
+        notification.alertBody = *body->AsString();
+    if (const PropertyValue* info = value.Find("userInfo"))
+        notification.userInfo = *info;
+    if (const PropertyValue* date = value.Find("fireDate"))
+        notification.fireDate = date->AsReal();
+    if (const PropertyValue* badge = value.Find("applicationIconBadgeNumber"))
+        notification.applicationIconBadgeNumber = static_cast<int>(badge->AsInteger());
+    return notification;
+}
+
 PropertyValue Error::ToPropertyValue() const
 {
     PropertyValue value;
@@ -65,7 +80,10 @@ int InitialOrientation()
 
 Application& Application::Shared()
 {
-    static Application* application = new Application();
+    static Application* application = [] {
+        RegisterPlatformClasses();
+        return new Application();
+    }();
     return *application;
 }
 
@@ -362,12 +380,14 @@ void Application::Rotate(int to)
         TransitionCoordinator coordinator(RotationBetweenOrientations(from, to));
         root->ViewWillTransitionToSize(size, &coordinator);
         SetStatusBarOrientation(to);
+        LayoutWindows();
         coordinator.RunCompletions();
     }
     else
     {
         root->WillRotateToInterfaceOrientation(to, 0.3);
         SetStatusBarOrientation(to);
+        LayoutWindows();
         root->DidRotateFromInterfaceOrientation(from);
     }
     LayoutWindows();

@@ -31,6 +31,7 @@ struct LocalNotification
     int applicationIconBadgeNumber = 0;
     // Its property-list form: {"alertBody", "fireDate", "applicationIconBadgeNumber", "userInfo"}.
     PropertyValue ToPropertyValue() const;
+    static LocalNotification FromPropertyValue(const PropertyValue& value);
 };
 
 // An error the platform reports.

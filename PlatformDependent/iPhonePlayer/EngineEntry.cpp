@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -53,6 +54,11 @@ void EngineStartNoGraphics(const char*)
 
 void EngineStartGraphics()
 {
+    // The graphics device takes the shell's OpenGL ES context as its main context, then
+    // reports itself to the shell.
+    int32_t api = ZizavSelectedRenderingAPI();
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+        SetEngineMainContextGLES(GetMainContextGLES());
     NotifyGraphicsInited();
 }
 

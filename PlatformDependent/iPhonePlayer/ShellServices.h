@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // The application shell's plain functions that the engine calls.
 
 namespace plat
 {
 class Bundle;
-namespace gles
-{
-class Context;
-}
+class GLESContext;
+class MTLCommandQueue;
+class MTLDevice;
 namespace ui
 {
 class View;
@@ -39,10 +39,11 @@ void NotifyPresent(ZizavFrameStats* stats);
 void NotifyFramerateChange(int32_t framesPerSecond);
 void InitMainDisplayRendering();
 plat::Bundle* GetMetalBundle();
-void* GetMetalDevice();
-void* GetMainDisplayCommandQueue();
-void* GetMainDisplayAuxCommandQueue();
-plat::gles::Context* GetMainContextGLES();
+std::shared_ptr<plat::MTLDevice> GetMetalDevice();
+std::shared_ptr<plat::MTLCommandQueue> GetMainDisplayCommandQueue();
+std::shared_ptr<plat::MTLCommandQueue> GetMainDisplayAuxCommandQueue();
+// The context made while choosing the rendering API; it becomes the engine's main context.
+std::shared_ptr<plat::GLESContext> GetMainContextGLES();
 int32_t ZizavSelectedRenderingAPI();
 RenderSurfaceBase* GetMainDisplayEngineColorBuffer();
 RenderSurfaceBase* GetMainDisplayEngineDepthBuffer();
