@@ -3,6 +3,7 @@
 #include "Classes/CrashReporter.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
+#include "Classes/iPhone_Sensors.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/Process.h"
 #include "Platform/Core/ProcessInfo.h"

@@ -29,7 +29,6 @@
 
 const char* AppDelegateClassName = "ZizavAppController";
 ZizavAppController* SharedAppController = nullptr;
-bool gyroscopeFeature = false;
 bool stylusFeature = false;
 bool engineStarted = false;
 bool graphicsReady = false;

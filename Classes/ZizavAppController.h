@@ -137,7 +137,6 @@ protected:
 // Process-wide shell state.
 extern const char* AppDelegateClassName;
 extern ZizavAppController* SharedAppController;
-extern bool gyroscopeFeature;
 extern bool stylusFeature;
 extern bool engineStarted;
 extern bool graphicsReady;
