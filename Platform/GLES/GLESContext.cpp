@@ -159,6 +159,12 @@ bool GLESContext::PresentRenderbuffer(uint32_t target)
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
         frame = ReadRenderbuffer(GLuint(renderbuffer), uint32_t(width), uint32_t(height));
+        // An opaque layer is shown without its alpha.
+        if (layer->IsOpaque())
+        {
+            for (size_t i = 3; i < frame.rgba.size(); i += 4)
+                frame.rgba[i] = 255;
+        }
         RecordLastPresentedFrame(frame);
     }
     else

@@ -125,6 +125,24 @@ TEST_P(GLESContextTest, PresentWithoutCaptureOnlyCounts)
     EXPECT_TRUE(layer->LastFrame().Empty());
 }
 
+TEST_P(GLESContextTest, AnOpaqueLayerIsCapturedWithoutItsAlpha)
+{
+    auto layer = std::make_shared<EAGLLayer>();
+    layer->SetBoundsSize(2, 2);
+    layer->SetOpaque(true);
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(m_Context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, layer));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(0, 1, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(m_Context->PresentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(layer->LastFrame().Pixel(1, 1), 0x00FF00FFu);
+}
+
 TEST_P(GLESContextTest, LayerWithoutPixelsGivesNoStorage)
 {
     auto layer = std::make_shared<EAGLLayer>();
