@@ -58,8 +58,7 @@ void InitRenderingMTL()
 
 bool DeviceSupportsTextureSampleCount(const std::shared_ptr<plat::MTLDevice>& device, uint32_t count)
 {
-    if (plat::RespondsToSelector("MTLDevice", "supportsTextureSampleCount:"))
-        return device && device->SupportsTextureSampleCount(count);
+    // A device of an older system answers through the method added for it.
     if (auto added = reinterpret_cast<bool (*)(const void*, uint64_t)>(
             plat::FindAddedMethod("MTLDevice", "supportsTextureSampleCount:")))
         return added(device.get(), count);
