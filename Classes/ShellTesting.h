@@ -14,11 +14,13 @@
 #include "Platform/Core/ProcessInfo.h"
 #include "Platform/Core/Symbols.h"
 #include "Platform/GLES/EAGLLayer.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/Console.h"
 #include "Platform/Testing/EngineEntryFake.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/PlatformFiles.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,6 +49,11 @@ protected:
         SetFullScreenVideoShowing(false);
         plat::ResetCrashReportClient();
         plat::testing::GetFakeEngine().Reset();
+        plat::testing::GetFakeEngine().onStartGraphics = [] {
+            if (ZizavSelectedRenderingAPI() != apiMetal)
+                SetEngineMainContextGLES(GetMainContextGLES());
+            InitMainDisplayRendering();
+        };
         plat::testing::HarnessOptions options(delegateClass);
         options.profile = profile;
         options.bundlePath = bundlePath;
@@ -59,6 +66,7 @@ protected:
     {
         m_Harness.reset();
         DisplayManager::Destroy();
+        SetEngineMainContextGLES(nullptr);
         SetConsoleLogHook(nullptr);
         plat::SetProcessTracedQuery(nullptr);
         plat::SetSymbolAbsent("MTLCreateSystemDefaultDevice", false);

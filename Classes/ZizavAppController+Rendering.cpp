@@ -164,8 +164,16 @@ void ZizavAppController::processTouchEvents()
 void ZizavAppController::setRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate)
 {
     _renderDelegate = std::move(delegate);
-    RenderPluginDelegate* raw = _renderDelegate.get();
-    SetRenderDelegateFrameResolved(raw != nullptr ? std::function<void()>([raw] { raw->onFrameResolved(); }) : std::function<void()>());
+    if (_renderDelegate == nullptr)
+    {
+        SetRenderDelegateFrameResolved(nullptr);
+        return;
+    }
+    std::weak_ptr<RenderPluginDelegate> weak = _renderDelegate;
+    SetRenderDelegateFrameResolved([weak] {
+        if (std::shared_ptr<RenderPluginDelegate> delegate = weak.lock())
+            delegate->onFrameResolved();
+    });
 }
 
 void ZizavAppController::callbackGfxInited()

@@ -88,6 +88,8 @@ void ResetShellState()
 
 ZizavAppController::~ZizavAppController()
 {
+    if (_renderDelegate != nullptr)
+        setRenderDelegate(nullptr);
     if (_displayLink != nullptr)
         _displayLink->Invalidate();
     if (SharedAppController == this)

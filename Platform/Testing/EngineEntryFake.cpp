@@ -85,7 +85,10 @@ void EngineStartNoGraphics(const char* bundlePath)
 
 void EngineStartGraphics()
 {
-    if (Record("EngineStartGraphics()").reportGraphicsInited)
+    FakeEngine& engine = Record("EngineStartGraphics()");
+    if (engine.onStartGraphics)
+        engine.onStartGraphics();
+    if (engine.reportGraphicsInited)
         NotifyGraphicsInited();
 }
 

@@ -46,6 +46,9 @@ struct FakeEngine
     // Engine start-up: the default player settings (every orientation, automatic rotation).
     int startOrientationRequest = 5;
     int startAutorotationMask = 1 | 2 | 4 | 8;
+    // Runs inside EngineStartGraphics before the device is reported: what the engine's device
+    // set-up asks of the shell (its main context, the main display's surface record).
+    std::function<void()> onStartGraphics;
     // EngineStartGraphics reports the device to the shell (NotifyGraphicsInited) as the engine does.
     bool reportGraphicsInited = true;
     // Runs inside EngineFrameStep, after it is recorded (a script asking to quit, say).

@@ -54,11 +54,12 @@ void EngineStartNoGraphics(const char*)
 
 void EngineStartGraphics()
 {
-    // The graphics device takes the shell's OpenGL ES context as its main context, then
-    // reports itself to the shell.
+    // The graphics device takes the shell's OpenGL ES context as its main context and has the
+    // main display make its surface record, then reports itself to the shell.
     int32_t api = ZizavSelectedRenderingAPI();
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
         SetEngineMainContextGLES(GetMainContextGLES());
+    InitMainDisplayRendering();
     NotifyGraphicsInited();
 }
 
