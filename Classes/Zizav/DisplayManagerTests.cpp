@@ -1,3 +1,4 @@
+#include "Classes/Zizav/CVTextureCache.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Classes/Zizav/ZizavTesting.h"
@@ -158,6 +159,32 @@ TEST_P(MainDisplayTest, MultisamplingResolvesIntoTheScreenOrTheTarget)
     RenderFrame(1, 1, 0);
     main->Present();
     EXPECT_EQ(ShownPixel(), 0xFFFF00FFu);
+}
+
+TEST_P(MainDisplayTest, TextureCacheTargetLivesInAPixelBuffer)
+{
+    RenderingSurfaceParams params = Params(0, 0, 0);
+    params.useCVTextureCache = 1;
+    main->RecreateSurface(params);
+    ZizavDisplaySurfaceGLES* surface = main->SurfaceGLES();
+    ASSERT_NE(surface->textureCache, nullptr);
+    ASSERT_NE(surface->pixelBuffer, nullptr);
+    EXPECT_EQ(surface->pixelBuffer->Width(), 128u);
+    ASSERT_NE(surface->cacheTexture, nullptr);
+    EXPECT_EQ(surface->targetColorRT, GetGLTextureFromCVTextureCache(surface->cacheTexture));
+    EXPECT_NE(surface->targetFramebuffer, 0u);
+    RenderFrame(0, 1, 1);
+    main->Present();
+    EXPECT_EQ(ShownPixel(), 0x00FFFFFFu);
+
+    // A requested resolution keeps the cache.
+    main->RequestRenderingResolution({64, 32});
+    main->Present();
+    EXPECT_NE(surface->textureCache, nullptr);
+    EXPECT_EQ(surface->pixelBuffer->Width(), 64u);
+    main->RecreateSurface(Params(0, 0, 0));
+    EXPECT_EQ(surface->textureCache, nullptr);
+    EXPECT_EQ(surface->targetColorRT, 0u);
 }
 
 TEST_P(MainDisplayTest, NoDepthStencilMakesNoDepthBuffer)
