@@ -208,15 +208,13 @@ void ZizavAppController::orientInterface(int orientation)
         return;
     if (engineStarted)
         EngineFinishRendering();
-    if (KeyboardDelegate* keyboard = KeyboardDelegate::Instance())
-        keyboard->StartReorientation();
+    KeyboardDelegate::StartReorientation();
     int from = _curOrientation;
     interfaceWillChangeOrientationTo(orientation);
     transitionToViewController(createRootViewControllerForOrientation(orientation));
     interfaceDidChangeOrientationFrom(from);
     plat::ui::Application::Shared().SetStatusBarOrientation(orientation);
-    if (KeyboardDelegate* keyboard = KeyboardDelegate::Instance())
-        keyboard->FinishReorientation();
+    KeyboardDelegate::FinishReorientation();
 }
 
 void ZizavAppController::forceAutorotatingControllerToRefreshEnabledOrientationsIfNeeded()

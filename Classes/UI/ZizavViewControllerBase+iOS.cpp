@@ -20,18 +20,6 @@ std::map<std::string, RotationHandlers> s_Handlers;
 std::optional<bool> s_StatusBarHidden;
 std::optional<int> s_StatusBarStyle;
 
-void StartReorientation()
-{
-    if (KeyboardDelegate* keyboard = KeyboardDelegate::Instance())
-        keyboard->StartReorientation();
-}
-
-void FinishReorientation()
-{
-    if (KeyboardDelegate* keyboard = KeyboardDelegate::Instance())
-        keyboard->FinishReorientation();
-}
-
 void BaseViewWillTransitionToSize(plat::ui::ViewController* self, plat::ui::Size size, plat::ui::TransitionCoordinator* coordinator)
 {
     int from = ClampOrientation(ViewControllerInterfaceOrientation(self));
@@ -40,7 +28,7 @@ void BaseViewWillTransitionToSize(plat::ui::ViewController* self, plat::ui::Size
     if ((self->SupportedInterfaceOrientations() & (1u << ClampOrientation(to))) != 0)
     {
         plat::ui::View::SetAnimationsEnabled(EngineUseOSAutorotation());
-        StartReorientation();
+        KeyboardDelegate::StartReorientation();
         if (SharedAppController != nullptr)
             SharedAppController->interfaceWillChangeOrientationTo(ClampOrientation(to));
         if (coordinator != nullptr)
@@ -49,7 +37,7 @@ void BaseViewWillTransitionToSize(plat::ui::ViewController* self, plat::ui::Size
                 self->GetView()->SetNeedsLayout();
                 if (SharedAppController != nullptr)
                     SharedAppController->interfaceDidChangeOrientationFrom(from);
-                FinishReorientation();
+                KeyboardDelegate::FinishReorientation();
                 plat::ui::View::SetAnimationsEnabled(true);
             });
         }
@@ -62,7 +50,7 @@ void BaseWillRotateToInterfaceOrientation(plat::ui::ViewController* self, int or
     plat::ui::View::SetAnimationsEnabled(EngineUseOSAutorotation());
     if (SharedAppController != nullptr)
         SharedAppController->interfaceWillChangeOrientationTo(orientation);
-    StartReorientation();
+    KeyboardDelegate::StartReorientation();
     PostViewNotification(kZizavInterfaceWillChangeOrientation);
     static_cast<ZizavViewControllerBase*>(self)->PlatformWillRotateToInterfaceOrientation(orientation, duration);
 }
@@ -73,7 +61,7 @@ void BaseDidRotateFromInterfaceOrientation(plat::ui::ViewController* self, int f
     self->GetView()->LayoutIfNeeded();
     if (SharedAppController != nullptr)
         SharedAppController->interfaceDidChangeOrientationFrom(fromOrientation);
-    FinishReorientation();
+    KeyboardDelegate::FinishReorientation();
     plat::ui::View::SetAnimationsEnabled(true);
     PostViewNotification(kZizavInterfaceDidChangeOrientation);
     static_cast<ZizavViewControllerBase*>(self)->PlatformDidRotateFromInterfaceOrientation(fromOrientation);
