@@ -5,6 +5,7 @@
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Process.h"
 #include "Platform/Core/UserFolders.h"
+#include "Platform/GLES/FrameCapture.h"
 #include "Platform/UI/ApplicationMain.h"
 
 #include <chrono>
@@ -14,9 +15,26 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [-engine-switch ...]";
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [-engine-switch ...]";
 
 std::chrono::steady_clock::time_point s_Start;
+std::string s_Screenshot;
+
+// Writes the last presented frame when one was asked for; false (with a line on standard
+// error) when it cannot be written.
+bool WriteScreenshot()
+{
+    if (s_Screenshot.empty())
+        return true;
+    std::string path;
+    path.swap(s_Screenshot);
+    std::string error;
+    if (plat::WritePNG(path, plat::LastPresentedFrame(), &error))
+        return true;
+    fflush(stdout);
+    fprintf(stderr, "cobblecart: screenshot %s\n", error.c_str());
+    return false;
+}
 
 double Elapsed()
 {
@@ -33,9 +51,13 @@ void PrintSummary(const char* ending)
 
 void SummaryOnExit(int code)
 {
+    if (!WriteScreenshot() && code == 0)
+        code = 2;
     char ending[32];
     snprintf(ending, sizeof(ending), "exit %d", code);
     PrintSummary(ending);
+    if (code == 2)
+        std::exit(code);
 }
 
 void SummaryOnAbort(const char* reason)
@@ -88,7 +110,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.engineArguments.push_back(argument);
             continue;
         }
-        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size";
+        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot";
         if (takesValue && i + 1 >= argc)
             return fail(argument + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
@@ -107,6 +129,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             if (value[0] == '\0')
                 return fail("--home needs a folder");
             options.home = value;
+        }
+        else if (argument == "--screenshot")
+        {
+            if (value[0] == '\0')
+                return fail("--screenshot needs a file path");
+            options.screenshot = value;
         }
         else if (argument == "--fast")
             options.fast = true;
@@ -161,6 +189,9 @@ int CobblecartMain(int argc, char** argv)
 
     fprintf(stderr, "cobblecart: headless, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->width, options->height, scale,
             static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
+    s_Screenshot = options->screenshot;
+    // Reading frames back costs a copy per present: only for a screenshot.
+    plat::SetPresentCapture(!options->screenshot.empty());
     plat::SetExitHook(SummaryOnExit);
     plat::SetAbortHook(SummaryOnAbort);
 
@@ -168,5 +199,8 @@ int CobblecartMain(int argc, char** argv)
     for (std::string& argument : options->engineArguments)
         engineArgv.push_back(argument.data());
     engineArgv.push_back(nullptr);
-    return ShellMain(static_cast<int>(options->engineArguments.size()), engineArgv.data(), loop);
+    int status = ShellMain(static_cast<int>(options->engineArguments.size()), engineArgv.data(), loop);
+    if (!WriteScreenshot() && status == 0)
+        status = 2;
+    return status;
 }

@@ -13,6 +13,8 @@ struct PlayerOptions
     bool fast = false;
     bool deterministic = false;
     std::string home;
+    // Where the last presented frame is written as PNG at the end; empty: nowhere.
+    std::string screenshot;
     int width = 1334;
     int height = 750;
     std::vector<std::string> engineArguments;

@@ -12,7 +12,7 @@ std::optional<PlayerOptions> Parse(std::vector<const char*> argv, std::string* e
 
 TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
 {
-    std::optional<PlayerOptions> options = Parse({"--frames", "12", "-screen-quality", "Low", "--fast", "--deterministic", "--home", "saves", "--size", "800x600"});
+    std::optional<PlayerOptions> options = Parse({"--frames", "12", "-screen-quality", "Low", "--fast", "--deterministic", "--home", "saves", "--size", "800x600", "--screenshot", "last.png"});
     ASSERT_TRUE(options);
     EXPECT_EQ(12, options->frames);
     EXPECT_TRUE(options->fast);
@@ -20,6 +20,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ("saves", options->home);
     EXPECT_EQ(800, options->width);
     EXPECT_EQ(600, options->height);
+    EXPECT_EQ("last.png", options->screenshot);
     EXPECT_EQ((std::vector<std::string>{"cobblecart", "-screen-quality", "Low"}), options->engineArguments);
 
     std::optional<PlayerOptions> defaults = Parse({});
@@ -28,6 +29,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_FALSE(defaults->deterministic);
     EXPECT_EQ(1334, defaults->width);
     EXPECT_EQ(750, defaults->height);
+    EXPECT_EQ("", defaults->screenshot);
 }
 
 TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
@@ -44,6 +46,8 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--size", "0x600"}, "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not '0x600'"},
         {{"--size", "800x600x2"}, "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not '800x600x2'"},
         {{"--home", ""}, "--home needs a folder"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--screenshot", ""}, "--screenshot needs a file path"},
         {{"--window"}, "unknown option --window"},
     };
     for (const Case& c : cases)

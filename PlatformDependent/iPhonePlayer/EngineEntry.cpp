@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/GfxDevice/FrameRendering.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -27,6 +28,7 @@ struct EngineEntryState
     bool focused = false;
     void* displays[kMaxDisplays] = {};
     int displayCount = 0;
+    bool graphicsStarted = false;
 };
 
 EngineEntryState s_Entry;
@@ -60,6 +62,7 @@ void EngineStartGraphics()
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
         SetEngineMainContextGLES(GetMainContextGLES());
     InitMainDisplayRendering();
+    s_Entry.graphicsStarted = true;
     NotifyGraphicsInited();
 }
 
@@ -77,6 +80,9 @@ void EngineFrameStep()
     // The player loop delivers the queued pause messages.
     s_Entry.pauseTrueQueued = false;
     s_Entry.pauseFalseQueued = false;
+    // The frame ends in its rendering and present.
+    if (s_Entry.graphicsStarted)
+        GfxDeviceRenderFrame();
 }
 
 void EnginePause(int pause)
