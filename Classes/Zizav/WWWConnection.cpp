@@ -47,9 +47,10 @@ void RegisterWebConnectionClasses()
 
 plat::OperationQueue& CreateWebOperationQueue()
 {
-    static plat::OperationQueue queue("com.cobblecart.WebOperationQueue",
-                                      int(std::max(1u, std::thread::hardware_concurrency()) * 5));
-    return queue;
+    // Never destroyed: a request still running when the process ends must not hold up its exit.
+    static plat::OperationQueue* queue = new plat::OperationQueue(
+        "com.cobblecart.WebOperationQueue", int(std::max(1u, std::thread::hardware_concurrency()) * 5));
+    return *queue;
 }
 
 plat::URLRequest ZizavWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method,

@@ -25,8 +25,9 @@ constexpr size_t kMaxHeldBody = 1 << 20;
 
 OperationQueue& DefaultQueue()
 {
-    static OperationQueue queue("cobblecart.urlconnection", 8);
-    return queue;
+    // Never destroyed: a transfer still running when the process ends must not hold up its exit.
+    static OperationQueue* queue = new OperationQueue("cobblecart.urlconnection", 8);
+    return *queue;
 }
 
 void InitCurlOnce()
