@@ -26,7 +26,8 @@ const char kReadOnlyDataMarker[] = "cobblecart";
 
 void DisplayLinkSetPreferredFramesPerSecond(plat::ui::DisplayLink* link, long framesPerSecond)
 {
-    float interval = 60.0f / static_cast<float>(framesPerSecond);
+    // A rate of 0 or less would divide into no interval at all: every refresh then.
+    float interval = framesPerSecond > 0 ? 60.0f / static_cast<float>(framesPerSecond) : 1.0f;
     link->SetFrameInterval(static_cast<int>(interval));
 }
 

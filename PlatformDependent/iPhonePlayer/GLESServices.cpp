@@ -22,12 +22,13 @@ struct GLESState
 };
 
 std::mutex s_Mutex;
-std::map<const plat::GLESContext*, GLESState> s_GLES;
 std::atomic<bool> s_NoExtensions{false};
 
 GLESState& CurrentState()
 {
-    return s_GLES[plat::CurrentGLESContext().get()];
+    // Kept to the end of the process: displays release their buffers from static destructors.
+    static auto* states = new std::map<const plat::GLESContext*, GLESState>();
+    return (*states)[plat::CurrentGLESContext().get()];
 }
 }
 
