@@ -64,6 +64,7 @@ void EngineStartGraphics()
     InitMainDisplayRendering();
     s_Entry.graphicsStarted = true;
     NotifyGraphicsInited();
+    StartMotionSensors();
 }
 
 void EngineLoadFirstScene()
@@ -141,6 +142,8 @@ void EngineTouchesCancelled(const plat::ui::TouchSet&, const plat::ui::Event&)
 
 void EngineUpdateInput()
 {
+    PollMotionSensors();
+    PollGameControllers();
 }
 
 void EngineUpdateDisplayList(void* const* displays, int count)

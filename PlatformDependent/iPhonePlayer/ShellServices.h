@@ -49,3 +49,8 @@ RenderSurfaceBase* GetMainDisplayEngineColorBuffer();
 RenderSurfaceBase* GetMainDisplayEngineDepthBuffer();
 void EndDisplaysFrame();
 void BindMainDisplayEngineBuffers();
+
+// Motion sensors and game controllers (Classes/iPhone_Sensors.h).
+void StartMotionSensors();
+void PollMotionSensors();
+void PollGameControllers();
