@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// Registers the script classes of the tests (the process start-up calls it).
+void RegisterGameCodeTestAssemblies();
+
 // Manager calls, in order, as "<name>.update", "<name>.fixed" and "<name>.late".
 inline std::vector<std::string>& BehaviourCalls()
 {
