@@ -1,4 +1,6 @@
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GameCode/GameCodeTesting.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@ int main(int argc, char** argv)
 {
     Thread::SetMainThreadID();
     GetMemoryManager().AttachMainThread();
+    do2rur_init("DO2RUR Root Domain");
+    RegisterGameCodeTestAssemblies();
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     GetMemoryManager().DetachThread();

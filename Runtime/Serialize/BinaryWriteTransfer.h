@@ -53,7 +53,10 @@ void BinaryWriteTransfer::Transfer(T& data, const char*, uint32_t)
         const int32_t count = static_cast<int32_t>(data.size());
         m_Cursor.WriteValue(count);
         if constexpr (IsPlainBlockType<Element>())
-            Write(data.data(), data.size() * sizeof(Element));
+        {
+            if (count != 0)
+                Write(data.data(), data.size() * sizeof(Element));
+        }
         else
             for (Element& element : data)
                 Transfer(element, "data");

@@ -17,6 +17,8 @@
 namespace
 {
 PersistentManager* s_PersistentManager;
+// Room for a node of either remapper map (the tree links and a 16-byte key with its value).
+constexpr int kRemapperNodeSize = 64;
 
 void LogError(const char* message, int32_t instanceID = 0)
 {
@@ -72,8 +74,9 @@ PersistentManager::PersistentManager(MemLabelId label)
     , m_Streams(label)
     , m_GlobalToLocal(label)
     , m_LocalToGlobal(label)
-    , m_KeyToID(kMemSerialization)
-    , m_IDToKey(kMemSerialization)
+    , m_RemapperPool(kMemSerialization, false, "Remapper pool", kRemapperNodeSize, 16 * 1024, 16)
+    , m_KeyToID(KeyToIDMap::key_compare(), RemapperAllocator<std::pair<const SerializedObjectKey, int32_t>>(&m_RemapperPool))
+    , m_IDToKey(IDToKeyMap::key_compare(), RemapperAllocator<std::pair<const int32_t, SerializedObjectKey>>(&m_RemapperPool))
     , m_HighestID(0)
     , m_PreallocatedStart(0)
     , m_PreallocatedEnd(0)
@@ -287,9 +290,8 @@ SerializedObjectKey PersistentManager::KeyForInstanceID(int32_t instanceID)
     Mutex::AutoLock lock(m_StreamMutex);
     if (m_PreallocatedFile != -1 && instanceID >= m_PreallocatedStart && instanceID <= m_PreallocatedEnd)
         return SerializedObjectKey {m_PreallocatedFile, (instanceID - m_PreallocatedStart) / 2};
-    auto found = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
-        [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
-    if (found != m_IDToKey.end() && found->first == instanceID)
+    auto found = m_IDToKey.find(instanceID);
+    if (found != m_IDToKey.end())
         return found->second;
     return SerializedObjectKey {-1, 0};
 }
@@ -301,9 +303,8 @@ int32_t PersistentManager::InstanceIDForKey(const SerializedObjectKey& key)
     Mutex::AutoLock lock(m_StreamMutex);
     if (m_PreallocatedFile != -1 && key.serializedFileIndex == m_PreallocatedFile)
         return static_cast<int32_t>(static_cast<uint32_t>(m_PreallocatedStart) + 2u * static_cast<uint32_t>(key.pathID));
-    auto found = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), key,
-        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
-    if (found != m_KeyToID.end() && found->first == key)
+    auto found = m_KeyToID.find(key);
+    if (found != m_KeyToID.end())
         return found->second;
     m_HighestID += 2;
     SetIdentity(key, m_HighestID);
@@ -312,32 +313,17 @@ int32_t PersistentManager::InstanceIDForKey(const SerializedObjectKey& key)
 
 void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t instanceID)
 {
-    auto keyPosition = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), key,
-        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
-    if (keyPosition != m_KeyToID.end() && keyPosition->first == key)
-        keyPosition->second = instanceID;
-    else
-        m_KeyToID.insert(keyPosition, std::make_pair(key, instanceID));
-    auto idPosition = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
-        [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
-    if (idPosition != m_IDToKey.end() && idPosition->first == instanceID)
-        idPosition->second = key;
-    else
-        m_IDToKey.insert(idPosition, std::make_pair(instanceID, key));
+    m_KeyToID[key] = instanceID;
+    m_IDToKey[instanceID] = key;
 }
 
 void PersistentManager::EraseKey(const SerializedObjectKey& key)
 {
-    auto keyPosition = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), key,
-        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
-    if (keyPosition == m_KeyToID.end() || !(keyPosition->first == key))
+    auto found = m_KeyToID.find(key);
+    if (found == m_KeyToID.end())
         return;
-    const int32_t instanceID = keyPosition->second;
-    m_KeyToID.erase(keyPosition);
-    auto idPosition = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
-        [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
-    if (idPosition != m_IDToKey.end() && idPosition->first == instanceID)
-        m_IDToKey.erase(idPosition);
+    m_IDToKey.erase(found->second);
+    m_KeyToID.erase(found);
 }
 
 int32_t PersistentManager::InstanceIDForPathAndPathID(const char* path, int64_t pathID)
@@ -491,23 +477,18 @@ bool PersistentManager::ForgetInstanceIDsOfFile(const char* path)
     const int index = PathToFileIndex(path, false);
     if (index < 0)
         return false;
-    const SerializedObjectKey first {index, INT64_MIN};
-    auto begin = std::lower_bound(m_KeyToID.begin(), m_KeyToID.end(), first,
-        [](const std::pair<SerializedObjectKey, int32_t>& entry, const SerializedObjectKey& k) { return entry.first < k; });
+    auto begin = m_KeyToID.lower_bound(SerializedObjectKey {index, INT64_MIN});
     auto end = begin;
     while (end != m_KeyToID.end() && end->first.serializedFileIndex == index)
         ++end;
     for (auto it = begin; it != end; ++it)
     {
-        const int32_t instanceID = it->second;
-        auto idPosition = std::lower_bound(m_IDToKey.begin(), m_IDToKey.end(), instanceID,
-            [](const std::pair<int32_t, SerializedObjectKey>& entry, int32_t id) { return entry.first < id; });
-        if (idPosition != m_IDToKey.end() && idPosition->first == instanceID)
-        {
-            if (idPosition->second.serializedFileIndex != index)
-                LogError("i->first.serializedFileIndex != serializedFileIndex");
-            m_IDToKey.erase(idPosition);
-        }
+        auto found = m_IDToKey.find(it->second);
+        if (found == m_IDToKey.end())
+            continue;
+        if (found->second.serializedFileIndex != index)
+            LogError("i->first.serializedFileIndex != serializedFileIndex");
+        m_IDToKey.erase(found);
     }
     m_KeyToID.erase(begin, end);
     return true;

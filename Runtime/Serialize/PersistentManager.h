@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/Misc/HashMap.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 class AwakeQueue;
@@ -33,6 +35,33 @@ struct FileIdentifier
     EngineString pathName {kMemString};
     int32_t type = 0;
     uint32_t guid[4] = {};
+};
+
+// Map nodes of the remapper come from one pool; anything larger goes to the heap.
+template<class T>
+struct RemapperAllocator
+{
+    using value_type = T;
+    MemoryPool* pool;
+
+    explicit RemapperAllocator(MemoryPool* p) : pool(p) {}
+    template<class U>
+    RemapperAllocator(const RemapperAllocator<U>& other) : pool(other.pool) {}
+    T* allocate(size_t count)
+    {
+        if (count == 1 && sizeof(T) <= static_cast<size_t>(pool->GetBlockSize()))
+            return static_cast<T*>(pool->Allocate());
+        return static_cast<T*>(::operator new(count * sizeof(T)));
+    }
+    void deallocate(T* pointer, size_t count)
+    {
+        if (count == 1 && sizeof(T) <= static_cast<size_t>(pool->GetBlockSize()))
+            pool->Deallocate(pointer);
+        else
+            ::operator delete(pointer);
+    }
+    template<class U>
+    bool operator==(const RemapperAllocator<U>& other) const { return pool == other.pool; }
 };
 
 using ObjectLoadedCallback = void (*)(Object* object, void* userData);
@@ -178,9 +207,12 @@ private:
     dynamic_array<StreamSlot> m_Streams;
     dynamic_array<IndexTable> m_GlobalToLocal;
     dynamic_array<IndexTable> m_LocalToGlobal;
-    // Remapper: sorted key -> ID and ID -> key tables.
-    dynamic_array<std::pair<SerializedObjectKey, int32_t>> m_KeyToID;
-    dynamic_array<std::pair<int32_t, SerializedObjectKey>> m_IDToKey;
+    // Remapper: key -> ID and ID -> key, with nodes from the remapper pool.
+    using KeyToIDMap = std::map<SerializedObjectKey, int32_t, std::less<SerializedObjectKey>, RemapperAllocator<std::pair<const SerializedObjectKey, int32_t>>>;
+    using IDToKeyMap = std::map<int32_t, SerializedObjectKey, std::less<int32_t>, RemapperAllocator<std::pair<const int32_t, SerializedObjectKey>>>;
+    MemoryPool m_RemapperPool;
+    KeyToIDMap m_KeyToID;
+    IDToKeyMap m_IDToKey;
     int32_t m_HighestID;
     int32_t m_PreallocatedStart;
     int32_t m_PreallocatedEnd;

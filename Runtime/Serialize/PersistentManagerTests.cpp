@@ -334,3 +334,54 @@ TEST(AwakeQueueTests, GroupsWakeInOrder)
         DestroySingleObject(object);
     Object::ShutdownObjectSystem();
 }
+
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+struct BackgroundLoad
+{
+    PersistentManager* manager;
+    std::string path;
+    bool failed = true;
+    static void* Run(void* data)
+    {
+        BackgroundLoad& load = *static_cast<BackgroundLoad*>(data);
+        LoadProgress progress;
+        load.failed = load.manager->LoadFileObjects(load.path.c_str(), nullptr, nullptr, -1, false, progress);
+        return nullptr;
+    }
+};
+}
+
+TEST_F(PersistentManagerTests, ObjectsReadOnTheLoadingThreadWaitForTheMainThread)
+{
+    BackgroundLoad load {manager, Stored("background.assets")};
+    Thread thread;
+    thread.Run(&BackgroundLoad::Run, &load);
+    thread.WaitForExit(false);
+    EXPECT_FALSE(load.failed);
+    const int32_t id = manager->InstanceIDForPathAndPathID(load.path.c_str(), 5);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    IntHolder* pending = static_cast<IntHolder*>(FindObjectOrLoadingObject(id, true));
+    ASSERT_NE(nullptr, pending);
+    EXPECT_EQ(42, pending->m_Value);
+    EXPECT_EQ(-1, pending->awakenedWith);
+    manager->IntegrateAllPendingObjects();
+    EXPECT_EQ(pending, Object::IDToPointer(id));
+    EXPECT_EQ(3, pending->awakenedWith);
+}
+
+TEST(PersistentManagerLifetimeTests, InitCreatesThePathNameManagerWithTheStandardConversions)
+{
+    PersistentManager* before = SetPersistentManager(nullptr);
+    UnregisterTypeConversion("int", "float");
+    InitPersistentManager();
+    ASSERT_NE(nullptr, GetPersistentManagerPtr());
+    EXPECT_NE(nullptr, dynamic_cast<PathNamePersistentManager*>(GetPersistentManagerPtr()));
+    EXPECT_NE(nullptr, FindTypeConversion("int", "float"));
+    EXPECT_EQ(2, GetPersistentManager().InstanceIDForPathAndPathID("globalgamemanagers", 1));
+    CleanupPersistentManager();
+    EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+    SetPersistentManager(before);
+}

@@ -316,3 +316,50 @@ TEST_F(SerializedFileTests, AStoredLayoutThatDiffersIsReadFieldByField)
         EXPECT_EQ(1, file->GetTypes()[0].layoutState);
     }
 }
+
+TEST_F(SerializedFileTests, OldScriptComponentsFindTheirScriptInTheirData)
+{
+    auto build = [](int32_t enabledSize) {
+        ByteWriter m;
+        m.Text("2017.4.26f1").I32(9).I32(1).I32(kNuboBehaviourClassID);
+        m.U32(5).U32(18);
+        m.I16(1).U8(0).U8(0).U32(263 | kCommon).U32(55 | kCommon).I32(-1).I32(0).U32(0);
+        m.I16(1).U8(1).U8(0).U32(928 | kCommon).U32(349 | kCommon).I32(enabledSize).I32(1).U32(0x4000);
+        m.I16(1).U8(1).U8(0).U32(616 | kCommon).U32(490 | kCommon).I32(8).I32(2).U32(0);
+        m.I16(1).U8(2).U8(0).U32(222 | kCommon).U32(0).I32(4).I32(3).U32(0);
+        m.I16(1).U8(2).U8(0).U32(222 | kCommon).U32(9).I32(4).I32(4).U32(0);
+        const char strings[] = "m_FileID\0m_PathID";
+        m.bytes.insert(m.bytes.end(), strings, strings + sizeof(strings));
+        m.I32(0);
+        m.I32(1).I32(3).U32(0).U32(12).I32(kNuboBehaviourClassID).I16(kNuboBehaviourClassID).I16(0);
+        m.I32(1).Text("").U32(0).U32(0).U32(0).U32(0).I32(0).Text("library/zizav default resources");
+        m.Text("");
+        ByteWriter data;
+        data.U8(1).Zeros(3).I32(1).I32(12000);
+        ByteWriter f;
+        f.bigEndian = true;
+        const uint32_t dataOffset = static_cast<uint32_t>((20 + m.Size() + 3) / 4 * 4);
+        f.U32(static_cast<uint32_t>(m.Size())).U32(dataOffset + 12).U32(10).U32(dataOffset).U8(0).Zeros(3).Raw(m.bytes);
+        f.Zeros(dataOffset - f.Size()).Raw(data.bytes);
+        return f.bytes;
+    };
+    ASSERT_EQ(0, Open(build(1)));
+    ASSERT_EQ(1u, file->GetScriptTypes().size());
+    EXPECT_EQ(1, file->GetScriptTypes()[0].fileID);
+    EXPECT_EQ(12000, file->GetScriptTypes()[0].pathID);
+    EXPECT_EQ(0, file->GetTypes()[0].scriptTypeIndex);
+    // The built-in script of the default resources makes the object one of class 218.
+    const ObjectEntry& entry = file->GetObjects()[0];
+    EXPECT_EQ(218, file->GetTypes()[static_cast<size_t>(entry.typeIndex)].type->classID);
+    const RuntimeTypeInfo* type = nullptr;
+    ScriptTypeRef script {};
+    MemLabelId label = kMemDefault;
+    ASSERT_TRUE(file->ObjectTypeInfo(3, type, script, label));
+    EXPECT_EQ(-1, script.fileID);
+    EXPECT_EQ(kMemSerialization, label);
+
+    ScopedLogCapture log;
+    EXPECT_EQ(-1, Open(build(-1)));
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("Script extraction failure", log.Messages()[0]);
+}

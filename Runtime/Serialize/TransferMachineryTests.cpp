@@ -439,3 +439,23 @@ TEST_F(TransferMachineryTests, RenamesForABaseClassReachEveryDerivedClass)
     ClearRenamedFields();
     EXPECT_FALSE(IsFormerFieldName("Sample", "m_EnableCollision", "m_CollideConnected"));
 }
+
+TEST_F(TransferMachineryTests, AnotherRootNameIsReportedAndReadingGoesOn)
+{
+    IntHolder stored(kMemBaseObject, kCreateObjectDefault);
+    stored.m_Value = 31;
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.BeginTransfer("Root", "IntHolder", nullptr, 0);
+    build.Transfer(stored.m_Value, "m_Value");
+    build.EndTransfer();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(stored, bytes, 0);
+    IntHolder* read = CreateObjectOfType<IntHolder>();
+    ScopedLogCapture log;
+    CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+    read->TransferSafeRead(transfer);
+    EXPECT_EQ(31, read->m_Value);
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("name != m_OldBaseType.Name()", log.Messages()[0]);
+}

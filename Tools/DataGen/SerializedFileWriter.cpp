@@ -147,6 +147,9 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
                 return Fail(error, "Path IDs before format 14 are 32-bit");
 
     PersistentManager& manager = GetPersistentManager();
+    // An open file has its own numbering of externals, which the written file would not match.
+    if (manager.IsStreamLoaded(pathName))
+        return Fail(error, "The file is open for reading");
     const int fileIndex = manager.PathToFileIndex(pathName, true);
     SerializedFile* collector = new SerializedFile(kMemTempAlloc, kMemTempAlloc);
     PersistentManagerWriteSupport::BeginWriting(manager, fileIndex, *collector);

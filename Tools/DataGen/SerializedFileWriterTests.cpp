@@ -148,6 +148,14 @@ TEST_F(SerializedFileWriterTests, RefusesWhatItCannotWrite)
     v13.version = 13;
     EXPECT_FALSE(WriteSerializedFile("x", wide, 1, v13, bytes, &error));
     EXPECT_TRUE(WriteSerializedFile("x", wide, 1, SerializedFileWriteSettings(), bytes, &error));
+
+    const std::string path = folder + "/open.assets";
+    const SerializedFileObject first[] = {{a, 1}};
+    ASSERT_TRUE(WriteSerializedFileToDisk(path.c_str(), path.c_str(), first, 1, SerializedFileWriteSettings()));
+    files.push_back(path);
+    ASSERT_NE(nullptr, manager->SerializedFileForPath(path.c_str()));
+    EXPECT_FALSE(WriteSerializedFile(path.c_str(), first, 1, SerializedFileWriteSettings(), bytes, &error));
+    EXPECT_STREQ("The file is open for reading", error.c_str());
 }
 
 TEST_F(SerializedFileWriterTests, SameObjectsGiveTheSameBytes)

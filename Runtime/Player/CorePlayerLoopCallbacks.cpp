@@ -1,0 +1,204 @@
+#include "Runtime/Player/CorePlayerLoopCallbacks.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Modules/GUIEventManager.h"
+#include "Runtime/Player/EndOfFrameCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+namespace
+{
+bool s_TextFieldInputAtFrameStart = false;
+
+void RunDelayedCalls(uint32_t mask)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        manager->Update(mask);
+}
+
+// Steps whose systems this player does not have yet do nothing in their slot.
+void Nothing() {}
+
+void TimeUpdate()
+{
+    if (TimeManager* timeManager = GetTimeManagerPtr())
+        timeManager->Update();
+}
+
+void ExecuteMainThreadJobs()
+{
+    if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
+        queue->ExecuteMainThreadJobs();
+}
+
+void EarlyPresent()
+{
+    if (IsBatchMode() || !IsGfxDevice())
+        return;
+    if (!GetGfxDevice().PresentsAtEndOfFrame() && IsPresentPending())
+        PresentFrameNow();
+}
+
+void ResetFrameStatsEarly()
+{
+    if (IsGfxDevice() && !GetGfxDevice().PresentsAtEndOfFrame())
+        GetGfxDevice().ResetFrameStats();
+}
+
+void CollectRenderTextures()
+{
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kAfterRenderTextureCollection);
+}
+
+void ProcessInput()
+{
+    if (!IsPlayingThisFrame())
+        return;
+    if (InputManager* input = GetInputManagerPtr())
+        input->ProcessInput();
+}
+
+void DelayedCallsStartupFrame() { RunDelayedCalls(DelayedCallManager::kRunStartupFrame); }
+
+void FixedBehaviourUpdate()
+{
+    if (IsPlayingThisFrame())
+        GetFixedBehaviourManager().Update();
+}
+
+void DelayedCallsFixed()
+{
+    if (IsPlayingThisFrame())
+        RunDelayedCalls(DelayedCallManager::kRunFixedFrameRate);
+}
+
+void RememberTextFieldInput()
+{
+    InputManager* input = GetInputManagerPtr();
+    s_TextFieldInputAtFrameStart = input != nullptr && input->GetTextFieldInput();
+}
+
+void BehaviourUpdate() { GetBehaviourManager().Update(); }
+void DelayedCallsDynamic() { RunDelayedCalls(DelayedCallManager::kRunDynamicFrameRate); }
+
+void NetworkUpdate(int slot)
+{
+    if (!IsPlayingThisFrame())
+        return;
+    if (GameManager* manager = GetGlobalManager(slot))
+        manager->PerFrameUpdate();
+}
+void NetworkManagerUpdate() { NetworkUpdate(kNetworkManagerSlot); }
+void MasterServerUpdate() { NetworkUpdate(kMasterServerInterfaceSlot); }
+
+void LateBehaviourUpdate() { GetLateBehaviourManager().Update(); }
+
+void LateUpdateHooks()
+{
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kLateUpdateHookA);
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kLateUpdateHookB);
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kLateUpdateHookC);
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kBeforeRender);
+}
+
+void CanvasAfterCameraHooks()
+{
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kCanvasAfterCameraA);
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kCanvasAfterCameraB);
+}
+
+void CanvasLateHooks()
+{
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kCanvasLateA);
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kCanvasLateB);
+}
+
+void Render()
+{
+    if (IsRenderingThisFrame() && !IsBatchMode())
+        RenderDisplays(false);
+}
+
+void DelayedCallsEndOfFrame()
+{
+    if (!IsRenderingThisFrame())
+        return;
+    RunDelayedCalls(DelayedCallManager::kEndOfFrame);
+    CallPlayerLoopEntry(PlayerLoopCallbacks::kEndOfFrameDelayedCallHook);
+}
+
+void CallSlot101()
+{
+    if (IsRenderingThisFrame())
+        CallPlayerLoopEntry(101);
+}
+
+void InputEndFrame()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->EndFrame();
+}
+
+void ProcessEndOfFrameCallbacks() { EndOfFrameCallbacks::Process(); }
+void ClearGUIEvents() { GetGUIEventManager().Clear(); }
+
+void ResetInputAfterTextField()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->GetTextFieldInput() && !s_TextFieldInputAtFrameStart)
+        input->ResetInputState();
+}
+
+void MemoryManagerFrame() { GetMemoryManager().AdvanceFrame(false); }
+
+void ResetFrameStatsLate()
+{
+    if (IsGfxDevice() && GetGfxDevice().PresentsAtEndOfFrame())
+        GetGfxDevice().ResetFrameStats();
+}
+
+struct CoreEntry
+{
+    int entry;
+    PlayerLoopCallback callback;
+};
+
+// The script calls of slots 49 and 56 and of hook 126 wait for the script method lookup;
+// their entries are held so that the slot order stays complete.
+const CoreEntry kCoreEntries[] = {
+    {0, TimeUpdate}, {1, Nothing}, {8, Nothing}, {12, ExecuteMainThreadJobs}, {13, Nothing},
+    {15, Nothing}, {16, EarlyPresent}, {17, ResetFrameStatsEarly}, {20, Nothing}, {21, Nothing},
+    {22, CollectRenderTextures}, {25, ProcessInput}, {28, DelayedCallsStartupFrame}, {30, Nothing},
+    {38, Nothing}, {41, FixedBehaviourUpdate}, {48, DelayedCallsFixed}, {49, Nothing},
+    {54, RememberTextFieldInput}, {56, Nothing}, {61, BehaviourUpdate}, {63, DelayedCallsDynamic},
+    {69, NetworkManagerUpdate}, {70, MasterServerUpdate}, {74, LateBehaviourUpdate},
+    {75, LateUpdateHooks}, {77, CanvasAfterCameraHooks}, {82, DelayedCallsDynamic}, {85, Nothing},
+    {86, Nothing}, {87, Nothing}, {90, Nothing}, {94, CanvasLateHooks}, {95, Render}, {96, Nothing},
+    {97, DelayedCallsEndOfFrame}, {99, EndOfFramePresent}, {100, Nothing}, {102, Nothing},
+    {103, InputEndFrame}, {104, ClearGUIEvents}, {105, Nothing}, {106, ResetInputAfterTextField},
+    {109, MemoryManagerFrame}, {111, ResetFrameStatsLate}, {112, CallSlot101},
+    {115, ProcessEndOfFrameCallbacks}, {126, Nothing},
+};
+static_assert(sizeof(kCoreEntries) / sizeof(CoreEntry) == 48);
+}
+
+void RegisterCorePlayerLoopCallbacks()
+{
+    for (const CoreEntry& core : kCoreEntries)
+        gPlayerLoopCallbacks.entries[core.entry] = core.callback;
+}
+
+void UnregisterCorePlayerLoopCallbacks()
+{
+    for (const CoreEntry& core : kCoreEntries)
+        gPlayerLoopCallbacks.entries[core.entry] = nullptr;
+}

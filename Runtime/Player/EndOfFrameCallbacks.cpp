@@ -1,0 +1,84 @@
+#include "Runtime/Player/EndOfFrameCallbacks.h"
+
+#include "Runtime/Jobs/LockFreeQueue.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+
+#include <new>
+
+struct EndOfFrameCallbacks::Record
+{
+    int current;
+    LockFreeQueue* queues[2];
+};
+
+EndOfFrameCallbacks::Record* EndOfFrameCallbacks::s_Record = nullptr;
+
+namespace
+{
+RegisterRuntimeInitializeAndCleanup s_Registration(EndOfFrameCallbacks::Initialize, EndOfFrameCallbacks::Cleanup, 0, nullptr);
+
+AtomicNode* NewNode()
+{
+    void* memory = ZIZAV_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16);
+    return new (memory) AtomicNode{};
+}
+
+LockFreeQueue* NewQueue()
+{
+    return ZIZAV_NEW(LockFreeQueue, kMemThread)(NewNode());
+}
+
+void DeleteQueue(LockFreeQueue* queue)
+{
+    AtomicNode* dummy = queue->ReleaseDummy();
+    ZIZAV_FREE(kMemThread, dummy);
+    ZIZAV_DELETE(queue, kMemThread);
+}
+}
+
+void EndOfFrameCallbacks::Initialize(void*)
+{
+    if (s_Record != nullptr)
+        return;
+    void* memory = ZIZAV_MALLOC_ALIGNED(kMemDefault, sizeof(Record), 16);
+    s_Record = new (memory) Record{0, {NewQueue(), NewQueue()}};
+}
+
+void EndOfFrameCallbacks::Cleanup(void*)
+{
+    if (s_Record == nullptr)
+        return;
+    Process();
+    Process();
+    DeleteQueue(s_Record->queues[0]);
+    DeleteQueue(s_Record->queues[1]);
+    ZIZAV_FREE(kMemDefault, s_Record);
+    s_Record = nullptr;
+}
+
+bool EndOfFrameCallbacks::Exists()
+{
+    return s_Record != nullptr;
+}
+
+void EndOfFrameCallbacks::Enqueue(EndOfFrameCallback* callback, bool nextFrame)
+{
+    AtomicNode* node = NewNode();
+    node->SetData(0, callback);
+    const int half = nextFrame ? 1 - s_Record->current : s_Record->current;
+    s_Record->queues[half]->Enqueue(node);
+}
+
+void EndOfFrameCallbacks::Process()
+{
+    if (s_Record == nullptr)
+        return;
+    LockFreeQueue* queue = s_Record->queues[s_Record->current];
+    while (AtomicNode* node = queue->Dequeue())
+    {
+        EndOfFrameCallback* callback = static_cast<EndOfFrameCallback*>(node->GetData(0));
+        ZIZAV_FREE(kMemThread, node);
+        callback->Run();
+    }
+    s_Record->current = 1 - s_Record->current;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// Test helpers of the player: console capture, and the scene fixture with the frame core's
+// managers registered and created.
+
+#include "Platform/Core/Clock.h"
+#include "PlatformDependent/iPhonePlayer/PlatformTime.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Records the console lines printed while it is alive and keeps them off stdout.
+class ScopedConsoleCapture
+{
+public:
+    ScopedConsoleCapture()
+    {
+        Lines().clear();
+        SetConsoleHook(&ScopedConsoleCapture::Record);
+    }
+    ~ScopedConsoleCapture() { SetConsoleHook(nullptr); }
+    ScopedConsoleCapture(const ScopedConsoleCapture&) = delete;
+    ScopedConsoleCapture& operator=(const ScopedConsoleCapture&) = delete;
+
+    const std::vector<std::string>& Printed() const { return Lines(); }
+
+private:
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static int Record(int, const char* format, va_list args)
+    {
+        char text[2048];
+        vsnprintf(text, sizeof(text), format, args);
+        Lines().push_back(text);
+        return 0;
+    }
+};
+
+// A scene with the time, input and delayed-call managers in their slots, behaviours
+// registered, a manual clock, and an empty player-loop table.
+class PlayerLoopTest : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        TimeManager::RegisterClass();
+        InputManager::RegisterClass();
+        DelayedCallManager::RegisterClass();
+        Behaviour::RegisterClass();
+        RegisterPlayerClasses();
+    }
+    virtual void RegisterPlayerClasses() {}
+
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        ResetTimeSinceStartup();
+        GameObjectTest::SetUp();
+        gPlayerLoopCallbacks = {};
+        time = CreateObjectOfType<TimeManager>(kMemManager);
+        time->Reset();
+        SetGlobalManager(kTimeManagerSlot, time);
+        input = CreateObjectOfType<InputManager>(kMemManager);
+        input->Reset();
+        SetGlobalManager(kInputManagerSlot, input);
+    }
+
+    void TearDown() override
+    {
+        gPlayerLoopCallbacks = {};
+        GameObjectTest::TearDown();
+        plat::SetClock(nullptr);
+        ResetTimeSinceStartup();
+    }
+
+    plat::ManualClock clock{ 100.0 };
+    TimeManager* time = nullptr;
+    InputManager* input = nullptr;
+};
