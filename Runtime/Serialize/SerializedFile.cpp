@@ -364,7 +364,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         LogError("Unable to load type information from this file.");
         return false;
     }
-    if (typeCount < 0)
+    // Every type record takes at least its 4-byte class ID: a larger count is damage.
+    if (typeCount < 0 || static_cast<size_t>(typeCount) > reader.Remaining() / 4)
         return false;
     // Below format 16 objects name their type by the stored class ID.
     dynamic_array<int32_t> typeKeys(kMemTempAlloc);
