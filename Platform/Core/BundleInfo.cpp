@@ -1,45 +1,30 @@
 #include "Platform/Core/BundleInfo.h"
 
-#include <map>
-#include <mutex>
+#include "Platform/Core/Bundle.h"
 
 namespace plat
 {
-namespace
-{
-std::mutex s_Mutex;
-
-std::map<std::string, std::string>& Entries()
-{
-    static std::map<std::string, std::string> entries;
-    return entries;
-}
-}
-
 std::optional<std::string> GetBundleInfoString(const char* key)
 {
     if (key == nullptr)
         return std::nullopt;
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    auto found = Entries().find(key);
-    if (found == Entries().end())
-        return std::nullopt;
-    return found->second;
+    PropertyValue value = Bundle::Main().InfoValue(key);
+    if (const std::string* text = value.AsString())
+        return *text;
+    return std::nullopt;
 }
 
 void SetBundleInfoString(const char* key, const char* value)
 {
     if (key == nullptr || value == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    Entries()[key] = value;
+    Bundle::Main().SetInfoValue(key, PropertyValue(value));
 }
 
 void RemoveBundleInfoString(const char* key)
 {
     if (key == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    Entries().erase(key);
+    Bundle::Main().RemoveInfoValue(key);
 }
 }

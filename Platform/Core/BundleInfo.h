@@ -5,8 +5,8 @@
 
 namespace plat
 {
-// The main bundle's information dictionary (string entries such as "UILaunchStoryboardName").
-// Empty until the application sets it up.
+// The string entries of the main bundle's information dictionary (Bundle.h), such as
+// "UILaunchStoryboardName". An entry of another type answers none.
 std::optional<std::string> GetBundleInfoString(const char* key);
 void SetBundleInfoString(const char* key, const char* value);
 void RemoveBundleInfoString(const char* key);

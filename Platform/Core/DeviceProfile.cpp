@@ -1,5 +1,8 @@
 #include "Platform/Core/DeviceProfile.h"
 
+#include "Platform/Core/UserFolders.h"
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +15,17 @@
 
 namespace plat
 {
+const char* const kMetalFramework = "/System/Library/Frameworks/Metal.framework";
+const char* const kOpenGLESFramework = "/System/Library/Frameworks/OpenGLES.framework";
+const char* const kQuartzCoreFramework = "/System/Library/Frameworks/QuartzCore.framework";
+const char* const kAdSupportFramework = "/System/Library/Frameworks/AdSupport.framework";
+
 namespace
 {
+const char kDefaultSystemName[] = "iPhone OS";
+const char kDefaultSystemVersion[] = "11.2";
+const char kDefaultModel[] = "iPhone10,4";
+
 std::mutex s_Mutex;
 DeviceProfile* s_Profile = nullptr;
 
@@ -114,28 +126,69 @@ uint32_t DetectReachability()
     return flags;
 }
 
-std::string HomeFolder(const char* below)
+// The vendor identifier is derived from the machine id, so it stays the same for the host
+// but differs from the device identifier.
+std::string VendorIdentifier(const std::string& machine)
 {
-    const char* home = getenv("HOME");
-    if (home == nullptr || home[0] == '\0')
+    if (machine.size() != 36)
         return std::string();
-    return std::string(home) + below;
+    std::string id = machine;
+    for (size_t i = 0; i < id.size(); ++i)
+    {
+        if (id[i] == '-')
+            continue;
+        int digit = isdigit(static_cast<unsigned char>(id[i])) ? id[i] - '0' : id[i] - 'A' + 10;
+        id[i] = "0123456789ABCDEF"[(digit + 7 + static_cast<int>(i)) % 16];
+    }
+    return id;
 }
+
+void SetDefaultDevice(DeviceProfile& profile)
+{
+    profile.systemName = kDefaultSystemName;
+    profile.systemVersion = kDefaultSystemVersion;
+    profile.hardwareModel = kDefaultModel;
+    profile.frameworks = DefaultFrameworks();
+    profile.capabilities = DefaultCapabilities();
+    profile.documentsPath = GetUserFolder(UserFolder::kDocuments);
+    profile.cachesPath = GetUserFolder(UserFolder::kCaches);
+}
+}
+
+std::set<std::string> DefaultFrameworks()
+{
+    return {kOpenGLESFramework, kQuartzCoreFramework};
+}
+
+std::set<std::string> DefaultCapabilities()
+{
+    return {
+        "CADisplayLink setPreferredFramesPerSecond:",
+        "UIScreen nativeScale",
+        "UIScreen maximumFramesPerSecond",
+        "UIScreen traitCollection",
+        "UITraitCollection displayGamut",
+        "UIView safeAreaInsets",
+        "UIViewController setNeedsUpdateOfHomeIndicatorAutoHidden",
+        "UIViewController setNeedsUpdateOfScreenEdgesDeferringSystemGestures",
+        "UIDevice name",
+        "UIDevice systemName",
+        "UIDevice systemVersion",
+    };
 }
 
 DeviceProfile DetectHostProfile()
 {
     DeviceProfile profile;
+    SetDefaultDevice(profile);
     utsname names;
     if (uname(&names) == 0)
     {
-        profile.systemName = names.sysname;
-        profile.systemVersion = names.release;
-        profile.hardwareModel = names.machine;
         profile.architectureName = names.machine;
         profile.deviceName = names.nodename;
     }
     profile.deviceUniqueIdentifier = MachineIdAsUuid();
+    profile.vendorIdentifier = VendorIdentifier(profile.deviceUniqueIdentifier);
     profile.preferredLanguage = LanguageFromLocale();
     long processors = sysconf(_SC_NPROCESSORS_ONLN);
     profile.processorCount = processors > 0 ? static_cast<int>(processors) : 1;
@@ -145,8 +198,22 @@ DeviceProfile DetectHostProfile()
         profile.physicalMemoryBytes = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
     profile.vmStatistics = ReadVmStatistics();
     profile.reachabilityFlags = DetectReachability();
-    profile.documentsPath = HomeFolder("/.local/share/cobblecart/Documents");
-    profile.cachesPath = HomeFolder("/.cache/cobblecart");
+    return profile;
+}
+
+DeviceProfile FixedProfile()
+{
+    DeviceProfile profile;
+    SetDefaultDevice(profile);
+    profile.architectureName = "arm64";
+    profile.deviceName = "Cobblecart Phone";
+    profile.deviceUniqueIdentifier = "5C0B8E1A-C0DE-4C0B-B1E5-00000000C0DE";
+    profile.vendorIdentifier = "5C0B8E1A-C0DE-4C0B-B1E5-0000000F00D5";
+    profile.preferredLanguage = "en-US";
+    profile.processorCount = 2;
+    profile.physicalMemoryBytes = uint64_t(2) << 30;
+    profile.vmStatistics = VmStatistics{4096, 131072, 131072, 131072, 65536};
+    profile.reachabilityFlags = kReachabilityReachable;
     return profile;
 }
 

@@ -37,6 +37,15 @@ void AssertFailed(const char* file, int line, const char* text)
     std::abort();
 }
 
+void AssertFailed(const char* function, const char* file, int line, const char* text)
+{
+    if (AssertHook hook = s_AssertHook.load())
+        hook(file, line, text);
+    SystemLog("Assertion failed: %s, function %s, file %s, line %d.", text != nullptr ? text : "", function != nullptr ? function : "",
+              file != nullptr ? file : "", line);
+    std::abort();
+}
+
 ExitHook SetExitHook(ExitHook hook)
 {
     return s_ExitHook.exchange(hook);

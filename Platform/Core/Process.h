@@ -13,6 +13,8 @@ using AssertHook = void (*)(const char* file, int line, const char* text);
 [[noreturn]] void Exit(int code);
 [[noreturn]] void Abort(const char* reason);
 [[noreturn]] void AssertFailed(const char* file, int line, const char* text);
+// The same for a failed check that names its function; the hook receives file, line and text.
+[[noreturn]] void AssertFailed(const char* function, const char* file, int line, const char* text);
 
 // Each returns the hook it replaces; null removes the hook.
 ExitHook SetExitHook(ExitHook hook);

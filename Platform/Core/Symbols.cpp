@@ -1,5 +1,7 @@
 #include "Platform/Core/Symbols.h"
 
+#include "Platform/Core/Bundle.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/ThreadCreation.h"
 #include "Platform/Core/ThreadNaming.h"
 
@@ -15,16 +17,27 @@ int SetNameOfCallingThread(const char* name)
     return SetCurrentThreadName(name);
 }
 
+// Stands for the system's Metal device until a Metal layer provides one.
+char s_MetalDevice;
+
+void* CreateSystemDefaultMetalDevice()
+{
+    return GetDeviceProfile().frameworks.count(kMetalFramework) != 0 ? &s_MetalDevice : nullptr;
+}
+
 struct Entry
 {
     const char* name;
     void* function;
     std::atomic<bool> absent;
+    // Found only while this framework's bundle is loaded; null for the system library.
+    const char* framework;
 };
 
 Entry s_Entries[] = {
-    {"pthread_setname_np", reinterpret_cast<void*>(&SetNameOfCallingThread), {false}},
-    {"pthread_attr_set_qos_class_np", reinterpret_cast<void*>(&ThreadAttrSetQosClass), {false}},
+    {"pthread_setname_np", reinterpret_cast<void*>(&SetNameOfCallingThread), {false}, nullptr},
+    {"pthread_attr_set_qos_class_np", reinterpret_cast<void*>(&ThreadAttrSetQosClass), {false}, nullptr},
+    {"MTLCreateSystemDefaultDevice", reinterpret_cast<void*>(&CreateSystemDefaultMetalDevice), {false}, kMetalFramework},
 };
 
 Entry* Find(const char* name)
@@ -45,6 +58,12 @@ void* LookupSymbol(const char* name)
     Entry* entry = Find(name);
     if (entry == nullptr || entry->absent.load())
         return nullptr;
+    if (entry->framework != nullptr)
+    {
+        Bundle* bundle = Bundle::AtPath(entry->framework);
+        if (bundle == nullptr || !bundle->IsLoaded())
+            return nullptr;
+    }
     return entry->function;
 }
 

@@ -57,3 +57,9 @@ const char* LaunchStoryboardName()
     }
     return s_LaunchStoryboardName;
 }
+
+void ResetLaunchStoryboardName()
+{
+    s_LaunchStoryboardNameRead = false;
+    s_LaunchStoryboardName = nullptr;
+}

@@ -14,3 +14,5 @@ bool SetFileBackupFlags(const char* path, uint32_t mask, uint32_t flags);
 
 // The main bundle's "UILaunchStoryboardName" as UTF-8, read once; null when missing.
 const char* LaunchStoryboardName();
+// Forgets the name read, so the next call reads it again (tests).
+void ResetLaunchStoryboardName();

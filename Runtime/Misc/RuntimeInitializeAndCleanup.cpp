@@ -28,10 +28,14 @@ struct StartupTable
 
 StartupTable s_Table;
 
+// Equal orders run in registration order, so start-up does not depend on how the table
+// was shuffled by earlier unregistrations.
 void SortTable()
 {
     std::sort(s_Table.entries, s_Table.entries + s_Table.count,
-        [](const StartupEntry& a, const StartupEntry& b) { return a.order < b.order; });
+        [](const StartupEntry& a, const StartupEntry& b) {
+            return a.order != b.order ? a.order < b.order : a.registrationNumber < b.registrationNumber;
+        });
 }
 }
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-    TEST(ModuleMessagesTests, RegisteredWithTheirOptions)
+    TEST(ModuleMessagesTests, RegisteredInOrderWithTheirOptions)
     {
         RegisterRuntimeInitializeAndCleanup::RunInitializations();
         struct Expected
@@ -24,18 +24,24 @@ namespace
             { "OnCollisionEnter", 9, true }, { "OnCollisionExit", 9, true }, { "OnCollisionStay", 9, true },
             { "OnJointBreak", 1, true }, { "OnDidVelocityChange", 12, true },
         };
+        int previousPosition = -1;
         for (const Expected& e : expected)
         {
             const MessageIdentifier* found = nullptr;
+            int position = 0, foundPosition = -1;
             for (const MessageIdentifier* message : GetRegisteredMessages())
             {
                 if (std::string(e.name) == message->messageName)
                 {
                     EXPECT_EQ(nullptr, found) << e.name << " registered twice";
                     found = message;
+                    foundPosition = position;
                 }
+                ++position;
             }
             ASSERT_NE(nullptr, found) << e.name;
+            EXPECT_LT(previousPosition, foundPosition) << e.name << " registered out of order";
+            previousPosition = foundPosition;
             EXPECT_EQ(e.options, found->options) << e.name;
             EXPECT_EQ(e.hasParameter, found->parameterType != nullptr) << e.name;
         }

@@ -1,0 +1,206 @@
+#include "Classes/Player.h"
+
+#include "Classes/ShellMain.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/Process.h"
+#include "Platform/Core/UserFolders.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/UI/ApplicationMain.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [-engine-switch ...]";
+
+std::chrono::steady_clock::time_point s_Start;
+std::string s_Screenshot;
+
+// Writes the last presented frame when one was asked for; false (with a line on standard
+// error) when it cannot be written.
+bool WriteScreenshot()
+{
+    if (s_Screenshot.empty())
+        return true;
+    std::string path;
+    path.swap(s_Screenshot);
+    std::string error;
+    if (plat::WritePNG(path, plat::LastPresentedFrame(), &error))
+        return true;
+    fflush(stdout);
+    fprintf(stderr, "cobblecart: screenshot %s\n", error.c_str());
+    return false;
+}
+
+double Elapsed()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - s_Start).count();
+}
+
+void PrintSummary(const char* ending)
+{
+    const plat::ui::MainLoopStats& stats = plat::ui::GetMainLoopStats();
+    fflush(stdout);
+    fprintf(stderr, "cobblecart: %s after %lld screen refreshes (%lld frames of the display link) in %.2f s\n", ending,
+            static_cast<long long>(stats.refreshes), static_cast<long long>(stats.displayLinkFires), Elapsed());
+}
+
+void SummaryOnExit(int code)
+{
+    if (!WriteScreenshot() && code == 0)
+        code = 2;
+    char ending[32];
+    snprintf(ending, sizeof(ending), "exit %d", code);
+    PrintSummary(ending);
+    if (code == 2)
+        std::exit(code);
+}
+
+void SummaryOnAbort(const char* reason)
+{
+    std::string ending = std::string("aborted (") + (reason != nullptr ? reason : "") + ")";
+    PrintSummary(ending.c_str());
+}
+
+bool ParseCount(const char* text, int64_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long long n = strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < 1)
+        return false;
+    value = n;
+    return true;
+}
+
+bool ParseSize(const char* text, int& width, int& height)
+{
+    char* end = nullptr;
+    long w = strtol(text, &end, 10);
+    if (end == text || *end != 'x')
+        return false;
+    const char* rest = end + 1;
+    long h = strtol(rest, &end, 10);
+    if (end == rest || *end != '\0' || w < 1 || h < 1 || w > 16384 || h > 16384)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+}
+
+std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* argv, std::string* error)
+{
+    PlayerOptions options;
+    options.engineArguments.push_back(argc > 0 && argv[0] != nullptr ? argv[0] : "cobblecart");
+    auto fail = [error](const std::string& message) {
+        if (error != nullptr)
+            *error = message;
+        return std::optional<PlayerOptions>();
+    };
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string argument = argv[i];
+        if (argument.compare(0, 2, "--") != 0)
+        {
+            options.engineArguments.push_back(argument);
+            continue;
+        }
+        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot";
+        if (takesValue && i + 1 >= argc)
+            return fail(argument + " needs a value");
+        const char* value = takesValue ? argv[++i] : nullptr;
+        if (argument == "--frames")
+        {
+            if (!ParseCount(value, options.frames))
+                return fail(std::string("--frames wants a whole number of 1 or more, not '") + value + "'");
+        }
+        else if (argument == "--size")
+        {
+            if (!ParseSize(value, options.width, options.height))
+                return fail(std::string("--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not '") + value + "'");
+        }
+        else if (argument == "--home")
+        {
+            if (value[0] == '\0')
+                return fail("--home needs a folder");
+            options.home = value;
+        }
+        else if (argument == "--screenshot")
+        {
+            if (value[0] == '\0')
+                return fail("--screenshot needs a file path");
+            options.screenshot = value;
+        }
+        else if (argument == "--fast")
+            options.fast = true;
+        else if (argument == "--deterministic")
+            options.deterministic = true;
+        else
+            return fail("unknown option " + argument);
+    }
+    return options;
+}
+
+int CobblecartMain(int argc, char** argv)
+{
+    s_Start = std::chrono::steady_clock::now();
+    std::string error;
+    std::optional<PlayerOptions> options = ParsePlayerOptions(argc, argv, &error);
+    if (!options)
+    {
+        fprintf(stderr, "cobblecart: %s\n%s\n", error.c_str(), kUsage);
+        return 2;
+    }
+    if (!options->home.empty())
+        plat::SetHomeFolder(options->home);
+    std::string home = plat::GetHomeFolder();
+    for (plat::UserFolder folder : {plat::UserFolder::kDocuments, plat::UserFolder::kCaches, plat::UserFolder::kPreferences})
+    {
+        std::string path = plat::GetUserFolder(folder);
+        if (home.empty() || !plat::CreateFolder(path))
+        {
+            fprintf(stderr, "cobblecart: cannot set up the home folder '%s' (use --home DIR)\n", home.c_str());
+            return 2;
+        }
+    }
+
+    plat::DeviceProfile profile = options->deterministic ? plat::FixedProfile() : plat::DetectHostProfile();
+    double scale = profile.mainScreen ? profile.mainScreen->scale : 1.0;
+    if (profile.mainScreen)
+    {
+        profile.mainScreen->width = options->width / scale;
+        profile.mainScreen->height = options->height / scale;
+    }
+    plat::SetDeviceProfile(profile);
+
+    static plat::ManualClock steppedClock(0.0);
+    plat::ui::MainLoopOptions loop;
+    loop.maxRefreshes = options->frames;
+    if (options->deterministic)
+    {
+        plat::SetClock(&steppedClock);
+        loop.steppedClock = &steppedClock;
+    }
+
+    fprintf(stderr, "cobblecart: headless, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->width, options->height, scale,
+            static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
+    s_Screenshot = options->screenshot;
+    // Reading frames back costs a copy per present: only for a screenshot.
+    plat::SetPresentCapture(!options->screenshot.empty());
+    plat::SetExitHook(SummaryOnExit);
+    plat::SetAbortHook(SummaryOnAbort);
+
+    std::vector<char*> engineArgv;
+    for (std::string& argument : options->engineArguments)
+        engineArgv.push_back(argument.data());
+    engineArgv.push_back(nullptr);
+    int status = ShellMain(static_cast<int>(options->engineArguments.size()), engineArgv.data(), loop);
+    if (!WriteScreenshot() && status == 0)
+        status = 2;
+    return status;
+}

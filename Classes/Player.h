@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The player program's own options (those starting with "--"); every other argument goes to
+// the engine as its command line, after the program name.
+struct PlayerOptions
+{
+    int64_t frames = 300;
+    bool fast = false;
+    bool deterministic = false;
+    std::string home;
+    // Where the last presented frame is written as PNG at the end; empty: nowhere.
+    std::string screenshot;
+    int width = 1334;
+    int height = 750;
+    std::vector<std::string> engineArguments;
+};
+
+// Null with an error text for options it cannot use.
+std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* argv, std::string* error);
+
+// The player: headless, the device of the options, the shell's process entry. Exit status 0
+// when the application ends, 1 when the engine cannot start, 2 for bad options or a platform
+// that cannot be set up. One banner line and one summary line go to standard error.
+int CobblecartMain(int argc, char** argv);

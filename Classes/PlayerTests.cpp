@@ -1,0 +1,60 @@
+#include "Classes/Player.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::optional<PlayerOptions> Parse(std::vector<const char*> argv, std::string* error = nullptr)
+{
+    argv.insert(argv.begin(), "cobblecart");
+    return ParsePlayerOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
+{
+    std::optional<PlayerOptions> options = Parse({"--frames", "12", "-screen-quality", "Low", "--fast", "--deterministic", "--home", "saves", "--size", "800x600", "--screenshot", "last.png"});
+    ASSERT_TRUE(options);
+    EXPECT_EQ(12, options->frames);
+    EXPECT_TRUE(options->fast);
+    EXPECT_TRUE(options->deterministic);
+    EXPECT_EQ("saves", options->home);
+    EXPECT_EQ(800, options->width);
+    EXPECT_EQ(600, options->height);
+    EXPECT_EQ("last.png", options->screenshot);
+    EXPECT_EQ((std::vector<std::string>{"cobblecart", "-screen-quality", "Low"}), options->engineArguments);
+
+    std::optional<PlayerOptions> defaults = Parse({});
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(300, defaults->frames);
+    EXPECT_FALSE(defaults->deterministic);
+    EXPECT_EQ(1334, defaults->width);
+    EXPECT_EQ(750, defaults->height);
+    EXPECT_EQ("", defaults->screenshot);
+}
+
+TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
+{
+    struct Case
+    {
+        std::vector<const char*> argv;
+        const char* error;
+    } cases[] = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames wants a whole number of 1 or more, not '0'"},
+        {{"--frames", "12x"}, "--frames wants a whole number of 1 or more, not '12x'"},
+        {{"--size", "800"}, "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not '800'"},
+        {{"--size", "0x600"}, "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not '0x600'"},
+        {{"--size", "800x600x2"}, "--size wants WIDTHxHEIGHT in pixels (1 to 16384 each), not '800x600x2'"},
+        {{"--home", ""}, "--home needs a folder"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--screenshot", ""}, "--screenshot needs a file path"},
+        {{"--window"}, "unknown option --window"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        EXPECT_FALSE(Parse(c.argv, &error)) << c.error;
+        EXPECT_EQ(c.error, error);
+    }
+}
+}

@@ -1,0 +1,51 @@
+# Runs the player for a few frames and checks its exit status, its lifecycle lines on standard
+# output and its two lines on standard error; then checks that a bad option exits with 2.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+execute_process(COMMAND ${PLAYER} --frames 5 --deterministic --home ${WORK}/home -some-engine-switch
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cobblecart exited with '${status}'\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+set(expected "-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n-> applicationWillResignActive()\n-> applicationDidEnterBackground()\n-> applicationWillTerminate()\n")
+if(NOT out STREQUAL expected)
+  message(FATAL_ERROR "unexpected standard output:\n${out}\nexpected:\n${expected}")
+endif()
+string(REGEX MATCHALL "[^\n]*\n" lines "${err}")
+list(LENGTH lines count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "expected a banner and a summary on standard error, got:\n${err}")
+endif()
+list(GET lines 0 banner)
+list(GET lines 1 summary)
+if(NOT banner MATCHES "^cobblecart: headless, 1334x750 pixels at scale 2, 5 frames, stepped clock")
+  message(FATAL_ERROR "unexpected banner: ${banner}")
+endif()
+if(NOT summary MATCHES "^cobblecart: exit 0 after 5 screen refreshes \\(5 frames of the display link\\)")
+  message(FATAL_ERROR "unexpected summary: ${summary}")
+endif()
+if(NOT EXISTS ${WORK}/home/Library/Preferences)
+  message(FATAL_ERROR "the home folder was not set up under ${WORK}/home")
+endif()
+
+# The last presented frame as PNG: the signature, then the header with width and height (1334 × 750).
+execute_process(COMMAND ${PLAYER} --frames 3 --deterministic --home ${WORK}/home --screenshot ${WORK}/last.png
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/last.png)
+  message(FATAL_ERROR "cobblecart --screenshot exited with '${status}' and wrote no PNG\n${err}")
+endif()
+file(READ ${WORK}/last.png header LIMIT 24 HEX)
+if(NOT header MATCHES "^89504e470d0a1a0a0000000d4948445200000536000002ee")
+  message(FATAL_ERROR "the screenshot is not a 1334x750 PNG: ${header}")
+endif()
+execute_process(COMMAND ${PLAYER} --frames 1 --home ${WORK}/home --screenshot ${WORK}/no-such-folder/last.png
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: screenshot cannot open ${WORK}/no-such-folder/last.png")
+  message(FATAL_ERROR "an unwritable screenshot should exit with 2 and say why; got '${status}'\n${err}")
+endif()
+
+execute_process(COMMAND ${PLAYER} --frames zero RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "--frames wants a whole number of 1 or more, not 'zero'" OR NOT out STREQUAL "")
+  message(FATAL_ERROR "a bad option should exit with 2 and say why; got '${status}'\n${err}")
+endif()

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Classes/Zizav/DisplaySurface.h"
+
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/UI/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace plat::ui
+{
+class Screen;
+class View;
+class Window;
+}
+
+// One screen of the device: its window, its view and its rendering surface record.
+class DisplayConnection
+{
+public:
+    // init: the screen's preferred mode, no overscan compensation, no requested size.
+    explicit DisplayConnection(plat::ui::Screen* screen);
+    // dealloc: destroys the surface's buffer groups, then the record.
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    void CreateWithWindow(std::shared_ptr<plat::ui::Window> window, std::shared_ptr<plat::ui::View> view);
+    void CreateView(bool forRendering, bool showRightAway = true);
+    void ShouldShowWindow(bool show);
+    void InitRendering();
+    void RecreateSurface(const RenderingSurfaceParams& params);
+    // Takes effect after the next present.
+    void RequestRenderingResolution(plat::ui::Size size);
+    void Present();
+
+    plat::ui::Screen* Screen() const { return m_Screen; }
+    const std::shared_ptr<plat::ui::Window>& Window() const { return m_Window; }
+    const std::shared_ptr<plat::ui::View>& View() const { return m_View; }
+    plat::ui::Size ScreenSize() const { return m_ScreenSize; }
+    plat::ui::Size RequestedRenderingSize() const { return m_RequestedRenderingSize; }
+    bool NeedRecreateSurface() const { return m_NeedRecreateSurface; }
+    ZizavDisplaySurfaceBase* Surface() const { return m_Surface.get(); }
+    ZizavDisplaySurfaceGLES* SurfaceGLES() const;
+    ZizavDisplaySurfaceMTL* SurfaceMTL() const;
+
+private:
+    bool m_NeedRecreateSurface = false;
+    plat::ui::Size m_RequestedRenderingSize{-1, -1};
+    plat::ui::Screen* m_Screen;
+    std::shared_ptr<plat::ui::Window> m_Window;
+    std::shared_ptr<plat::ui::View> m_View;
+    plat::ui::Size m_ScreenSize;
+    std::unique_ptr<ZizavDisplaySurfaceBase> m_Surface;
+};
+
+// The connections of all screens, following screens as they connect and disconnect.
+class DisplayManager
+{
+public:
+    static DisplayManager& Initialize();
+    static DisplayManager& Instance();
+    // Drops the instance (tests).
+    static void Destroy();
+
+    ~DisplayManager();
+
+    void RegisterScreen(plat::ui::Screen* screen);
+    // The screen's connection, or null.
+    DisplayConnection* Display(const plat::ui::Screen* screen) const;
+    bool DisplayAvailable(const plat::ui::Screen* screen) const { return Display(screen) != nullptr; }
+    size_t DisplayCount() const { return m_Displays.size(); }
+    DisplayConnection* MainDisplay() const { return m_MainDisplay; }
+    // Every connection that has a surface, in the map's order.
+    void EnumerateDisplays(const std::function<void(DisplayConnection&)>& block) const;
+
+    void StartFrameRendering();
+    void EndFrameRendering();
+    void Present();
+    void UpdateDisplayListInZizav();
+    void ScreenDidConnect(plat::ui::Screen* screen);
+    void ScreenDidDisconnect(plat::ui::Screen* screen);
+
+private:
+    DisplayManager();
+
+    std::vector<std::pair<plat::ui::Screen*, std::unique_ptr<DisplayConnection>>> m_Displays;
+    DisplayConnection* m_MainDisplay = nullptr;
+    plat::ObserverToken m_Connect = 0;
+    plat::ObserverToken m_Disconnect = 0;
+};
+
+// Plain functions offered to the engine.
+unsigned GetDisplayCount();
+int GetMainDisplayIndex();
+void GetDisplaySystemSize(plat::ui::Screen* screen, unsigned* width, unsigned* height);
+void GetDisplayRenderingSize(plat::ui::Screen* screen, unsigned* width, unsigned* height);
+void ActivateDisplay(DisplayConnection* display);
+std::shared_ptr<plat::GLESContext> GetMainDisplayContextGLES();
+void StartDisplaysFrame();
+void ReleaseDisplayBuffers();
+float ScreenRenderingScale(plat::ui::Screen* screen);

@@ -1,0 +1,4 @@
+#pragma once
+
+// The rendering API the tests' shell answers (ZizavSelectedRenderingAPI).
+extern int g_TestRenderingAPI;

@@ -1,0 +1,6 @@
+#include "Classes/Player.h"
+
+int main(int argc, char** argv)
+{
+    return CobblecartMain(argc, argv);
+}

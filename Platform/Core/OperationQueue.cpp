@@ -1,0 +1,79 @@
+#include "Platform/Core/OperationQueue.h"
+
+#include "Platform/Core/ThreadNaming.h"
+
+namespace plat
+{
+namespace
+{
+thread_local OperationQueue* t_Current = nullptr;
+}
+
+OperationQueue::OperationQueue(std::string name, int maxConcurrentOperationCount)
+    : m_Name(std::move(name)), m_MaxConcurrent(maxConcurrentOperationCount < 1 ? 1 : maxConcurrentOperationCount)
+{
+}
+
+OperationQueue::~OperationQueue()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stopping = true;
+    }
+    m_Wake.notify_all();
+    for (std::thread& thread : m_Threads)
+        thread.join();
+}
+
+void OperationQueue::AddOperation(Task operation)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Waiting.push_back(std::move(operation));
+    if (m_IdleThreads == 0 && m_Threads.size() < size_t(m_MaxConcurrent))
+        m_Threads.emplace_back([this] { Work(); });
+    else
+        m_Wake.notify_one();
+}
+
+void OperationQueue::WaitUntilAllOperationsAreFinished()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Idle.wait(lock, [this] { return m_Waiting.empty() && m_Running == 0; });
+}
+
+size_t OperationQueue::OperationCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Waiting.size() + m_Running;
+}
+
+OperationQueue* OperationQueue::Current()
+{
+    return t_Current;
+}
+
+void OperationQueue::Work()
+{
+    SetCurrentThreadName(m_Name.c_str());
+    t_Current = this;
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;)
+    {
+        ++m_IdleThreads;
+        m_Wake.wait(lock, [this] { return m_Stopping || !m_Waiting.empty(); });
+        --m_IdleThreads;
+        if (m_Waiting.empty())
+            return;
+        Task operation = std::move(m_Waiting.front());
+        m_Waiting.pop_front();
+        ++m_Running;
+        lock.unlock();
+        operation();
+        operation = nullptr;
+        lock.lock();
+        --m_Running;
+        if (m_Waiting.empty() && m_Running == 0)
+            m_Idle.notify_all();
+    }
+}
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/Core/RunLoop.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace plat
+{
+// An operation queue: operations start in the order added and run on the queue's own
+// threads, at most MaxConcurrentOperationCount at once (threads are started as needed).
+// The destructor runs what was added, then joins its threads.
+class OperationQueue
+{
+public:
+    explicit OperationQueue(std::string name, int maxConcurrentOperationCount = 1);
+    ~OperationQueue();
+    OperationQueue(const OperationQueue&) = delete;
+    OperationQueue& operator=(const OperationQueue&) = delete;
+
+    void AddOperation(Task operation);
+    // Blocks until every operation added so far has finished (not from the queue's own threads).
+    void WaitUntilAllOperationsAreFinished();
+
+    const std::string& Name() const { return m_Name; }
+    int MaxConcurrentOperationCount() const { return m_MaxConcurrent; }
+    // Operations waiting or running.
+    size_t OperationCount() const;
+    // The queue whose operation the calling thread runs; null elsewhere.
+    static OperationQueue* Current();
+
+private:
+    void Work();
+
+    std::string m_Name;
+    int m_MaxConcurrent;
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Idle;
+    std::deque<Task> m_Waiting;
+    std::vector<std::thread> m_Threads;
+    size_t m_Running = 0;
+    size_t m_IdleThreads = 0;
+    bool m_Stopping = false;
+};
+}

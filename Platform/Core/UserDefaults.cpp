@@ -1,0 +1,182 @@
+#include "Platform/Core/UserDefaults.h"
+
+#include "Platform/Core/Bundle.h"
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/SystemLog.h"
+#include "Platform/Core/UserFolders.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat
+{
+namespace
+{
+std::mutex s_StandardMutex;
+std::unique_ptr<UserDefaults> s_Standard;
+
+std::string StandardPath()
+{
+    std::string identifier = "cobblecart";
+    PropertyValue value = Bundle::Main().InfoValue("CFBundleIdentifier");
+    if (const std::string* text = value.AsString())
+    {
+        // The identifier names a file: only plain name characters are taken from it.
+        if (!text->empty() && text->find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.-_") == std::string::npos &&
+            (*text)[0] != '.')
+            identifier = *text;
+    }
+    return GetUserFolder(UserFolder::kPreferences) + "/" + identifier + ".json";
+}
+
+bool ReadFile(const std::string& path, std::string& text, bool& exists)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    exists = file != nullptr || errno != ENOENT;
+    if (file == nullptr)
+        return false;
+    char buffer[65536];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        text.append(buffer, read);
+    bool ok = ferror(file) == 0;
+    fclose(file);
+    return ok;
+}
+
+bool WriteAtomically(const std::string& path, const std::string& text)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !CreateFolder(path.substr(0, slash)))
+        return false;
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t written = 0;
+    while (ok && written < text.size())
+    {
+        ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok)
+        unlink(temporary.c_str());
+    return ok;
+}
+}
+
+UserDefaults& UserDefaults::Standard()
+{
+    std::lock_guard<std::mutex> lock(s_StandardMutex);
+    if (s_Standard == nullptr)
+    {
+        s_Standard.reset(new UserDefaults(StandardPath()));
+        const std::string& language = GetDeviceProfile().preferredLanguage;
+        if (!language.empty())
+            s_Standard->RegisterDefaults({{"AppleLanguages", PropertyValue(PropertyValue::Array{PropertyValue(language)})}});
+    }
+    return *s_Standard;
+}
+
+void UserDefaults::ResetStandard()
+{
+    std::lock_guard<std::mutex> lock(s_StandardMutex);
+    s_Standard.reset();
+}
+
+UserDefaults::UserDefaults(std::string path) : m_Path(std::move(path))
+{
+    Read();
+}
+
+UserDefaults::~UserDefaults()
+{
+    Synchronize();
+}
+
+void UserDefaults::Read()
+{
+    std::string text;
+    bool exists = false;
+    if (!ReadFile(m_Path, text, exists))
+    {
+        if (exists)
+            SystemLog("UserDefaults: cannot read %s: %s", m_Path.c_str(), strerror(errno));
+        return;
+    }
+    std::string error;
+    std::optional<PropertyValue> values = FromJson(text, &error);
+    if (values && values->AsDictionary() != nullptr)
+    {
+        m_Values = *values->AsDictionary();
+        return;
+    }
+    std::string aside = m_Path + ".corrupt";
+    SystemLog("UserDefaults: %s is not a JSON dictionary (%s); moved to %s", m_Path.c_str(), values ? "another value" : error.c_str(),
+              aside.c_str());
+    rename(m_Path.c_str(), aside.c_str());
+}
+
+PropertyValue UserDefaults::Get(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto found = m_Values.find(key);
+    if (found != m_Values.end())
+        return found->second;
+    found = m_Registered.find(key);
+    return found != m_Registered.end() ? found->second : PropertyValue();
+}
+
+bool UserDefaults::Contains(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Values.count(key) != 0 || m_Registered.count(key) != 0;
+}
+
+void UserDefaults::Set(const std::string& key, PropertyValue value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Values[key] = std::move(value);
+    m_Dirty = true;
+}
+
+void UserDefaults::Remove(const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Dirty = m_Values.erase(key) > 0 || m_Dirty;
+}
+
+void UserDefaults::RegisterDefaults(const PropertyValue::Dictionary& defaults)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const auto& [key, value] : defaults)
+        m_Registered[key] = value;
+}
+
+bool UserDefaults::Synchronize()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (!m_Dirty)
+        return true;
+    if (!WriteAtomically(m_Path, ToJson(PropertyValue(m_Values), true) + "\n"))
+    {
+        SystemLog("UserDefaults: cannot write %s: %s", m_Path.c_str(), strerror(errno));
+        return false;
+    }
+    m_Dirty = false;
+    return true;
+}
+}

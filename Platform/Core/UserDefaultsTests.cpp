@@ -1,0 +1,138 @@
+#include "Platform/Core/Bundle.h"
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/Core/SystemLog.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/UserFolders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_Lines;
+void Capture(const char* line)
+{
+    s_Lines.emplace_back(line);
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+class UserDefaultsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/cobble-defaults-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        m_Home = folder;
+        plat::SetHomeFolder(m_Home);
+        plat::UserDefaults::ResetStandard();
+        s_Lines.clear();
+        plat::SetSystemLogSink(Capture);
+    }
+    void TearDown() override
+    {
+        plat::UserDefaults::ResetStandard();
+        plat::SetSystemLogSink(nullptr);
+        plat::SetHomeFolder("");
+        std::string command = "rm -rf '" + m_Home + "'";
+        ASSERT_EQ(0, system(command.c_str()));
+    }
+
+    std::string m_Home;
+};
+
+TEST_F(UserDefaultsTest, StandardDefaultsPersistUnderThePreferencesFolder)
+{
+    plat::UserDefaults& defaults = plat::UserDefaults::Standard();
+    EXPECT_EQ(m_Home + "/Library/Preferences/cobblecart.json", defaults.Path());
+    defaults.Set("volume", 0.5);
+    defaults.Set("names", plat::PropertyValue(plat::PropertyValue::Array{"a", "b"}));
+    EXPECT_FALSE(Exists(defaults.Path())) << "nothing is written before Synchronize";
+    EXPECT_TRUE(defaults.Synchronize());
+    EXPECT_EQ("{\n  \"names\": [\n    \"a\",\n    \"b\"\n  ],\n  \"volume\": 0.5\n}\n", ReadAll(defaults.Path()));
+
+    plat::UserDefaults::ResetStandard();
+    EXPECT_EQ(0.5, plat::UserDefaults::Standard().Get("volume").AsReal());
+    plat::UserDefaults::Standard().Remove("volume");
+    plat::UserDefaults::ResetStandard();
+    EXPECT_FALSE(plat::UserDefaults::Standard().Contains("volume"));
+}
+
+TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsSet)
+{
+    plat::DeviceProfile profile = plat::FixedProfile();
+    profile.preferredLanguage = "ko-KR";
+    plat::SetDeviceProfile(profile);
+    plat::UserDefaults& defaults = plat::UserDefaults::Standard();
+    EXPECT_EQ("ko-KR", *(*defaults.Get("AppleLanguages").AsArray())[0].AsString());
+    defaults.RegisterDefaults({{"speed", 3}});
+    EXPECT_EQ(3, defaults.Get("speed").AsInteger());
+    defaults.Set("speed", 4);
+    EXPECT_EQ(4, defaults.Get("speed").AsInteger());
+    EXPECT_TRUE(defaults.Get("missing").IsNull());
+    plat::ResetDeviceProfile();
+}
+
+TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideNotOverwritten)
+{
+    std::string path = m_Home + "/suite.json";
+    std::ofstream(path) << "{\"half\": ";
+    {
+        plat::UserDefaults suite(path);
+        EXPECT_FALSE(suite.Contains("half"));
+        suite.Set("fresh", true);
+    }
+    EXPECT_EQ("{\"half\": ", ReadAll(path + ".corrupt"));
+    EXPECT_EQ("{\n  \"fresh\": true\n}\n", ReadAll(path));
+    ASSERT_EQ(1u, s_Lines.size());
+    EXPECT_EQ("UserDefaults: " + path + " is not a JSON dictionary (unexpected end of text at offset 9); moved to " + path + ".corrupt", s_Lines[0]);
+}
+
+TEST_F(UserDefaultsTest, UnwritableFileKeepsTheValuesUnsaved)
+{
+    std::string path = m_Home + "/blocked/suite.json";
+    std::ofstream(m_Home + "/blocked") << "a file where a folder should be";
+    plat::UserDefaults suite(path);
+    suite.Set("kept", 1);
+    EXPECT_FALSE(suite.Synchronize());
+    EXPECT_EQ(1, suite.Get("kept").AsInteger());
+    ASSERT_FALSE(s_Lines.empty());
+    EXPECT_EQ(0u, s_Lines.back().find("UserDefaults: cannot write " + path));
+}
+
+TEST(UserFolders, HomeDefaultsToTheDataHome)
+{
+    const char* saved = getenv("XDG_DATA_HOME");
+    std::string keep = saved != nullptr ? saved : "";
+    setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ("/data/home/cobblecart", plat::GetHomeFolder());
+    EXPECT_EQ("/data/home/cobblecart/Library/Caches", plat::GetUserFolder(plat::UserFolder::kCaches));
+    setenv("XDG_DATA_HOME", "relative", 1);
+    EXPECT_EQ(std::string(getenv("HOME")) + "/.local/share/cobblecart", plat::GetHomeFolder());
+    plat::SetHomeFolder("/games/save/");
+    EXPECT_EQ("/games/save/Documents", plat::GetUserFolder(plat::UserFolder::kDocuments));
+    plat::SetHomeFolder("");
+    if (saved != nullptr)
+        setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+}

@@ -1,0 +1,151 @@
+#include "Platform/Testing/LocalHttpServer.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace plat::testing
+{
+void Gate::Open()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Open = true;
+    m_Changed.notify_all();
+}
+
+void Gate::Pass()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    ++m_Waiting;
+    m_Changed.notify_all();
+    m_Changed.wait(lock, [this] { return m_Open; });
+    --m_Waiting;
+}
+
+void Gate::AwaitWaiters(int count)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Changed.wait(lock, [&] { return m_Waiting >= count; });
+}
+
+std::string LocalHttpServer::Request::Header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers)
+    {
+        if (strcasecmp(key.c_str(), name.c_str()) == 0)
+            return value;
+    }
+    return "";
+}
+
+bool LocalHttpServer::Request::HasHeader(const std::string& name) const
+{
+    for (const auto& entry : headers)
+    {
+        if (strcasecmp(entry.first.c_str(), name.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct LocalHttpServer::Impl
+{
+    httplib::Server server;
+    mutable std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, Handler> handlers;
+    std::vector<Request> requests;
+
+    void Serve(const httplib::Request& in, httplib::Response& out)
+    {
+        Request request;
+        request.method = in.method;
+        request.path = in.path;
+        request.target = in.target;
+        for (const auto& header : in.headers)
+        {
+            if (header.first != "REMOTE_ADDR" && header.first != "REMOTE_PORT" && header.first != "LOCAL_ADDR" &&
+                header.first != "LOCAL_PORT")
+                request.headers.emplace_back(header.first, header.second);
+        }
+        request.body = in.body;
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requests.push_back(request);
+            const std::string method = in.method == "HEAD" ? "GET" : in.method;
+            auto it = handlers.find({method, in.path});
+            if (it != handlers.end())
+                handler = it->second;
+        }
+        Response response;
+        if (handler)
+            response = handler(request);
+        else
+            response.status = 404;
+        out.status = response.status;
+        for (const auto& [name, value] : response.headers)
+            out.set_header(name, value);
+        if (!response.body.empty())
+            out.set_content(response.body, out.has_header("Content-Type") ? out.get_header_value("Content-Type").c_str()
+                                                                            : "text/plain");
+    }
+};
+
+LocalHttpServer::LocalHttpServer() : m_Impl(std::make_unique<Impl>())
+{
+    auto serve = [this](const httplib::Request& in, httplib::Response& out) { m_Impl->Serve(in, out); };
+    m_Impl->server.Get(".*", serve);
+    m_Impl->server.Post(".*", serve);
+    m_Impl->server.Put(".*", serve);
+    m_Impl->server.Patch(".*", serve);
+    m_Impl->server.Delete(".*", serve);
+    m_Impl->server.Options(".*", serve);
+    m_Port = m_Impl->server.bind_to_any_port("127.0.0.1");
+    m_Thread = std::thread([this] { m_Impl->server.listen_after_bind(); });
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    // A stop before the listening loop began would not end it.
+    while (!m_Impl->server.is_running())
+        std::this_thread::yield();
+    m_Impl->server.stop();
+    m_Thread.join();
+}
+
+void LocalHttpServer::Handle(const std::string& method, const std::string& path, Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    m_Impl->handlers[{method, path}] = std::move(handler);
+}
+
+std::string LocalHttpServer::URL(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+}
+
+std::vector<LocalHttpServer::Request> LocalHttpServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    return m_Impl->requests;
+}
+
+int LocalHttpServer::UnusedPort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+}

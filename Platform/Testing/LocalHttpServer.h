@@ -1,0 +1,79 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace plat::testing
+{
+// A gate that handlers wait at until a test opens it; the test can observe waiters.
+class Gate
+{
+public:
+    void Open();
+    // Blocks until Open.
+    void Pass();
+    // Blocks until at least `count` callers are waiting in Pass.
+    void AwaitWaiters(int count);
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+    int m_Waiting = 0;
+};
+
+// An HTTP/1.1 server on 127.0.0.1 and a free port, for tests of network code. Requests are
+// recorded in arrival order and answered by the handler registered for the method and path
+// (404 otherwise). Handlers run on the server's threads.
+class LocalHttpServer
+{
+public:
+    struct Request
+    {
+        std::string method;
+        std::string path;
+        std::string target; // path with query, as sent
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+
+        // The first value of a header (names compared without case); "" when absent.
+        std::string Header(const std::string& name) const;
+        bool HasHeader(const std::string& name) const;
+    };
+    struct Response
+    {
+        int status = 200;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+    };
+    using Handler = std::function<Response(const Request&)>;
+
+    LocalHttpServer();
+    ~LocalHttpServer();
+    LocalHttpServer(const LocalHttpServer&) = delete;
+    LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+    // HEAD requests go to the "GET" handler.
+    void Handle(const std::string& method, const std::string& path, Handler handler);
+    int Port() const { return m_Port; }
+    // "http://127.0.0.1:<port>" followed by `path`.
+    std::string URL(const std::string& path) const;
+    std::vector<Request> Requests() const;
+
+    // A port on 127.0.0.1 where nothing listens (connections are refused).
+    static int UnusedPort();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
+    int m_Port = 0;
+    std::thread m_Thread;
+};
+}

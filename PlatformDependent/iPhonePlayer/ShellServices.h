@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// The application shell's plain functions that the engine calls.
+
+namespace plat
+{
+class Bundle;
+class GLESContext;
+class MTLCommandQueue;
+class MTLDevice;
+namespace ui
+{
+class View;
+class ViewController;
+}
+}
+struct RenderSurfaceBase;
+struct ZizavFrameStats;
+
+// Rendering APIs of the shell.
+enum
+{
+    apiOpenGLES2 = 2,
+    apiOpenGLES3 = 3,
+    apiMetal = 4,
+};
+
+void ShellQuit();
+plat::ui::ViewController* ShellRootViewController();
+plat::ui::View* ShellGameView();
+int ShellContentOrientation();
+void RefreshAutorotatingController();
+
+void NotifyGraphicsInited();
+void NotifyPresent(ZizavFrameStats* stats);
+void NotifyFramerateChange(int32_t framesPerSecond);
+void InitMainDisplayRendering();
+plat::Bundle* GetMetalBundle();
+std::shared_ptr<plat::MTLDevice> GetMetalDevice();
+std::shared_ptr<plat::MTLCommandQueue> GetMainDisplayCommandQueue();
+std::shared_ptr<plat::MTLCommandQueue> GetMainDisplayAuxCommandQueue();
+// The context made while choosing the rendering API; it becomes the engine's main context.
+std::shared_ptr<plat::GLESContext> GetMainContextGLES();
+int32_t ZizavSelectedRenderingAPI();
+RenderSurfaceBase* GetMainDisplayEngineColorBuffer();
+RenderSurfaceBase* GetMainDisplayEngineDepthBuffer();
+void EndDisplaysFrame();
+void BindMainDisplayEngineBuffers();
+
+// Motion sensors and game controllers (Classes/iPhone_Sensors.h).
+void StartMotionSensors();
+void PollMotionSensors();
+void PollGameControllers();

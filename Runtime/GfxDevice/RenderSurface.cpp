@@ -1,0 +1,287 @@
+#include "Runtime/GfxDevice/RenderSurface.h"
+
+#include "Platform/GLES/GLESContext.h"
+#include "Platform/Metal/MetalDevice.h"
+
+#include <GLES2/gl2.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace
+{
+std::atomic<size_t> s_Live{0};
+std::atomic<size_t> s_ResetCalls{0};
+std::mutex s_Mutex;
+std::shared_ptr<plat::GLESContext> s_MainContext;
+RenderSurfaceBase* s_TargetColor = nullptr;
+RenderSurfaceBase* s_TargetDepth = nullptr;
+
+RenderSurfaceBase* Reuse(RenderSurfaceBase* existing)
+{
+    if (existing != nullptr)
+    {
+        *existing = RenderSurfaceBase();
+        return existing;
+    }
+    ++s_Live;
+    return new RenderSurfaceBase();
+}
+
+// The program that draws a texture over the whole viewport, one per share group.
+GLuint CopyProgram()
+{
+    static std::mutex mutex;
+    static std::map<const void*, GLuint> programs;
+    std::shared_ptr<plat::GLESContext> context = plat::CurrentGLESContext();
+    std::lock_guard<std::mutex> lock(mutex);
+    GLuint& program = programs[context->Sharegroup().get()];
+    if (program != 0)
+        return program;
+    const char* vertex = "attribute vec2 p; varying vec2 uv;"
+                         "void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }";
+    const char* fragment = "precision mediump float; varying vec2 uv; uniform sampler2D tex;"
+                           "void main() { gl_FragColor = texture2D(tex, uv); }";
+    auto compile = [](GLenum type, const char* source) {
+        GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return program;
+}
+
+void DrawTexture(GLuint texture, GLuint framebuffer, uint32_t width, uint32_t height)
+{
+    GLint previousProgram = 0, previousTexture = 0, previousFramebuffer = 0, previousBuffer = 0, previousUnit = 0;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLboolean blend = glIsEnabled(GL_BLEND), depth = glIsEnabled(GL_DEPTH_TEST),
+                    scissor = glIsEnabled(GL_SCISSOR_TEST), cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+
+    GLuint program = CopyProgram();
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "tex"), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    static const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, corners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableVertexAttribArray(0);
+
+    glBindBuffer(GL_ARRAY_BUFFER, GLuint(previousBuffer));
+    glBindTexture(GL_TEXTURE_2D, GLuint(previousTexture));
+    glActiveTexture(GLenum(previousUnit));
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glUseProgram(GLuint(previousProgram));
+    if (blend)
+        glEnable(GL_BLEND);
+    if (depth)
+        glEnable(GL_DEPTH_TEST);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    if (cull)
+        glEnable(GL_CULL_FACE);
+}
+
+void CopyTexels(const plat::MTLTexture& source, plat::MTLTexture& destination)
+{
+    const uint32_t bytes = plat::MTLPixelFormatBytesPerPixel(source.PixelFormat());
+    if (bytes == 0 || bytes != plat::MTLPixelFormatBytesPerPixel(destination.PixelFormat()))
+        return;
+    for (uint32_t y = 0; y < destination.Height(); ++y)
+    {
+        const uint32_t sy = uint32_t(uint64_t(y) * source.Height() / destination.Height());
+        for (uint32_t x = 0; x < destination.Width(); ++x)
+        {
+            const uint32_t sx = uint32_t(uint64_t(x) * source.Width() / destination.Width());
+            memcpy(destination.Bytes() + y * destination.BytesPerRow() + x * bytes,
+                   source.Bytes() + sy * source.BytesPerRow() + sx * bytes, bytes);
+        }
+    }
+}
+}
+
+RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, uint32_t textureName,
+                                       uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents)
+{
+    RenderSurfaceBase* surface = Reuse(existing);
+    surface->color = color;
+    surface->textureName = textureName;
+    surface->renderbufferName = textureName != 0 ? 0 : renderbufferName;
+    surface->format = format;
+    surface->extents = extents;
+    return surface;
+}
+
+RenderSurfaceBase* WrapMetalColorSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> texture,
+                                         std::shared_ptr<plat::MTLTexture> resolve, const RenderSurfaceExtents& extents,
+                                         void* displaySurface)
+{
+    RenderSurfaceBase* surface = Reuse(existing);
+    surface->format = texture ? texture->PixelFormat() : 0;
+    surface->metalTexture = std::move(texture);
+    surface->metalResolve = std::move(resolve);
+    surface->extents = extents;
+    surface->displaySurface = displaySurface;
+    return surface;
+}
+
+RenderSurfaceBase* WrapMetalDepthSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> depth,
+                                         std::shared_ptr<plat::MTLTexture> stencil, const RenderSurfaceExtents& extents)
+{
+    RenderSurfaceBase* surface = Reuse(existing);
+    surface->color = false;
+    surface->format = depth ? depth->PixelFormat() : 0;
+    surface->metalTexture = std::move(depth);
+    surface->metalStencil = std::move(stencil);
+    surface->extents = extents;
+    return surface;
+}
+
+RenderSurfaceBase* MakeDummyDepthSurface(RenderSurfaceBase* existing, int, const RenderSurfaceExtents& extents)
+{
+    RenderSurfaceBase* surface = Reuse(existing);
+    surface->color = false;
+    surface->dummy = true;
+    surface->extents = extents;
+    return surface;
+}
+
+void DestroyWrappedSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        if (s_TargetColor == surface)
+            s_TargetColor = nullptr;
+        if (s_TargetDepth == surface)
+            s_TargetDepth = nullptr;
+    }
+    --s_Live;
+    delete surface;
+}
+
+size_t LiveWrappedSurfaceCount()
+{
+    return s_Live.load();
+}
+
+void BlitToSystemSurface(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor, RenderSurfaceBase*)
+{
+    if (source == nullptr || destinationColor == nullptr)
+        return;
+    if (source->metalTexture || destinationColor->metalTexture)
+    {
+        const std::shared_ptr<plat::MTLTexture>& from = source->metalResolve ? source->metalResolve : source->metalTexture;
+        if (from && destinationColor->metalTexture)
+            CopyTexels(*from, *destinationColor->metalTexture);
+        return;
+    }
+    if (!plat::CurrentGLESContext() || source->textureName == 0)
+        return;
+    DrawTexture(source->textureName, destinationColor->framebuffer, destinationColor->extents.width,
+                destinationColor->extents.height);
+}
+
+void ResetCamerasUsingBuffers(RenderSurfaceBase*, RenderSurfaceBase*)
+{
+    ++s_ResetCalls;
+    if (plat::CurrentGLESContext())
+        glFinish();
+}
+
+size_t ResetCamerasCallCount()
+{
+    return s_ResetCalls.load();
+}
+
+bool PresentHookPending()
+{
+    return false;
+}
+
+void RunPresentHook()
+{
+}
+
+std::shared_ptr<plat::GLESContext> GetEngineMainContextGLES()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_MainContext;
+}
+
+void SetEngineMainContextGLES(std::shared_ptr<plat::GLESContext> context)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_MainContext = std::move(context);
+}
+
+void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        s_TargetColor = color;
+        s_TargetDepth = depth;
+    }
+    if (color != nullptr && color->metalTexture == nullptr && plat::CurrentGLESContext())
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, color->framebuffer);
+        glViewport(0, 0, GLsizei(color->extents.width), GLsizei(color->extents.height));
+    }
+}
+
+RenderSurfaceBase* CurrentRenderTargetColor()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_TargetColor;
+}
+
+RenderSurfaceBase* CurrentRenderTargetDepth()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_TargetDepth;
+}
+
+namespace
+{
+std::shared_ptr<plat::MTLCommandBuffer> s_CurrentCommandBuffer;
+}
+
+std::shared_ptr<plat::MTLCommandBuffer> GetCurrentCommandBufferMTL()
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return s_CurrentCommandBuffer;
+}
+
+void SetCurrentCommandBufferMTL(std::shared_ptr<plat::MTLCommandBuffer> buffer)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_CurrentCommandBuffer = std::move(buffer);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace plat
+{
+class GLESContext;
+class MTLTexture;
+}
+
+// Size record of a render surface the shell asks the engine to make: width, height, then
+// three words (1, sample count, 1).
+struct RenderSurfaceExtents
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 1;
+    uint32_t samples = 1;
+    uint32_t levels = 1;
+};
+
+// The engine's handle over a colour or depth buffer that the shell made. OpenGL ES surfaces
+// name a texture or a renderbuffer; Metal surfaces hold textures. A depth surface without
+// storage stands in where a depth buffer is required but none exists.
+struct RenderSurfaceBase
+{
+    bool color = true;
+    bool dummy = false;
+    uint32_t textureName = 0;
+    uint32_t renderbufferName = 0;
+    uint32_t format = 0;
+    RenderSurfaceExtents extents;
+    // The framebuffer the surface was registered with (EngineRegisterGLESSurface); 0 if none.
+    uint32_t framebuffer = 0;
+    std::shared_ptr<plat::MTLTexture> metalTexture;
+    std::shared_ptr<plat::MTLTexture> metalResolve;
+    std::shared_ptr<plat::MTLTexture> metalStencil;
+    // The display surface record the Metal device fetches the frame's drawable through.
+    void* displaySurface = nullptr;
+};
+
+// A new handle, or `existing` re-initialised: over the texture when `textureName` is nonzero,
+// else over the renderbuffer.
+RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, uint32_t textureName,
+                                       uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents);
+RenderSurfaceBase* WrapMetalColorSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> texture,
+                                         std::shared_ptr<plat::MTLTexture> resolve, const RenderSurfaceExtents& extents,
+                                         void* displaySurface);
+RenderSurfaceBase* WrapMetalDepthSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> depth,
+                                         std::shared_ptr<plat::MTLTexture> stencil, const RenderSurfaceExtents& extents);
+RenderSurfaceBase* MakeDummyDepthSurface(RenderSurfaceBase* existing, int unused, const RenderSurfaceExtents& extents);
+// Releases the handle; nothing for null.
+void DestroyWrappedSurface(RenderSurfaceBase* surface);
+// Handles alive now (made and not destroyed).
+size_t LiveWrappedSurfaceCount();
+
+// Copies the source's colour into the destination, scaled to the destination's size.
+// OpenGL ES: draws the source texture into the destination's registered framebuffer with
+// the current context; Metal: copies texels on the CPU (nearest texel).
+void BlitToSystemSurface(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor,
+                         RenderSurfaceBase* destinationDepth);
+
+// Switches every camera that renders into either buffer to the device's back buffers. No
+// cameras exist yet: on OpenGL ES it finishes the GL work; it counts its calls for tests.
+void ResetCamerasUsingBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+size_t ResetCamerasCallCount();
+
+// The optional present hook: none is registered in this system.
+bool PresentHookPending();
+void RunPresentHook();
+
+// The engine's main OpenGL ES context: null before graphics start.
+std::shared_ptr<plat::GLESContext> GetEngineMainContextGLES();
+void SetEngineMainContextGLES(std::shared_ptr<plat::GLESContext> context);
+
+// The render-target binding: the engine's current colour and depth targets.
+void SetRenderTargetSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+RenderSurfaceBase* CurrentRenderTargetColor();
+RenderSurfaceBase* CurrentRenderTargetDepth();
+
+namespace plat
+{
+class MTLCommandBuffer;
+}
+// The Metal device's command buffer of the frame being recorded; null when none.
+std::shared_ptr<plat::MTLCommandBuffer> GetCurrentCommandBufferMTL();
+void SetCurrentCommandBufferMTL(std::shared_ptr<plat::MTLCommandBuffer> buffer);
