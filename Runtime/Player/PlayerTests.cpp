@@ -2,7 +2,9 @@
 
 #include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -16,10 +18,36 @@ std::vector<std::string>& Steps()
     return steps;
 }
 
+std::vector<std::string>& Received()
+{
+    static std::vector<std::string> received;
+    return received;
+}
+
+void RecordFocus(Object* receiver, int, MessageData& data)
+{
+    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " focus on" : " focus off"));
+}
+
+void RecordQuit(Object* receiver, int, MessageData&)
+{
+    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + " quit");
+}
+
 class PlayerTests : public PlayerLoopTest
 {
 protected:
-    void RegisterPlayerClasses() override { BuildSettings::RegisterClass(); }
+    void RegisterPlayerClasses() override
+    {
+        BuildSettings::RegisterClass();
+        PlayerSettings::RegisterClass();
+    }
+    void RegisterMessageCallbacks() override
+    {
+        Received().clear();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationFocus, &RecordFocus, &PlainTypes::Bool);
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationQuit, &RecordQuit, nullptr);
+    }
     void SetUp() override
     {
         PlayerLoopTest::SetUp();
@@ -39,7 +67,12 @@ protected:
     {
         build = CreateObjectOfType<BuildSettings>(kMemManager);
         SetGlobalManager(kBuildSettingsSlot, build);
-        SetGlobalManager(kPlayerSettingsSlot, build);   // any manager stands for the player settings here
+        SetGlobalManager(kPlayerSettingsSlot, CreateObjectOfType<PlayerSettings>(kMemManager));
+    }
+    void AddListener(const char* name)
+    {
+        GameObject& gameObject = MakeObject(name);
+        AddComponentOf<RecordingComponent>(gameObject, name);
     }
     std::string dataFolder;
     BuildSettings* build = nullptr;
@@ -136,6 +169,30 @@ TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)
     EXPECT_EQ((std::vector<std::string>{"quit callbacks", "player prefs", "engine", "platform", "persistent manager", "async reads", "script runtime", "jobs"}), Steps());
     EXPECT_EQ(2, GetPlayerPause());
     EXPECT_TRUE(input->GetQuitRequested());
+}
+
+TEST_F(PlayerTests, FocusIsSentToEveryGameObjectOnceBuildSettingsExist)
+{
+    AddListener("a");
+    SetPlayerFocus(false);
+    EXPECT_TRUE(Received().empty());
+    AddSettings();
+    SetPlayerFocus(false);
+    SetPlayerFocus(true);
+    EXPECT_EQ((std::vector<std::string>{"a focus off", "a focus on"}), Received());
+    EXPECT_TRUE(GetPlayerFocus());
+}
+
+TEST_F(PlayerTests, QuitSendsTheMessageToEveryGameObjectThenTearsDown)
+{
+    AddSettings();
+    AddListener("a");
+    AddListener("b");
+    EXPECT_TRUE(PlayerCleanup(true));
+    std::vector<std::string> received = Received();
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ((std::vector<std::string>{"a quit", "b quit"}), received);
+    EXPECT_TRUE(input->GetQuitRequestedNow());
 }
 
 TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)
