@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <sys/stat.h>
@@ -33,6 +34,10 @@ EngineString* s_DataFolder = nullptr;
 
 bool DefaultInitializeEngineNoGraphics()
 {
+    static bool s_RenamesRegistered = false;
+    if (!s_RenamesRegistered)
+        PlayerSettings::RegisterRenamedFields();
+    s_RenamesRegistered = true;
     RegisterCorePlayerLoopCallbacks();
     return true;
 }
@@ -221,7 +226,7 @@ bool GetPlayerFocus()
 
 bool NotifyApplicationQuit(bool forced)
 {
-    if (GetGlobalManager(kPlayerSettingsSlot) == nullptr)
+    if (GetPlayerSettingsIfExists() == nullptr)
         return true;
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr)

@@ -2,7 +2,10 @@
 
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,5 +106,66 @@ TEST_F(PlayerSettingsTests, FieldsSurviveAWriteAndRead)
     EXPECT_TRUE(read->cloudEnabled);
     ASSERT_EQ(1u, read->m_SplashScreenLogos.size());
     EXPECT_FLOAT_EQ(2.5f, read->m_SplashScreenLogos[0].duration);
+}
+
+class StoredPlayerSettingsTests : public PlayerSettingsTests
+{
+protected:
+    void SetUp() override
+    {
+        PlayerSettingsTests::SetUp();
+        static bool s_Registered = false;
+        if (!s_Registered)
+            PlayerSettings::RegisterRenamedFields();
+        s_Registered = true;
+        TypeTreeBuildTransfer build(stored, 0);
+        settings->TransferGenerateTypeTree(build);
+    }
+    // Writes the settings and reads them into a fresh object through the stored tree.
+    PlayerSettings* ReadBack()
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        settings->TransferWrite(write);
+        PlayerSettings* read = CreateObjectOfType<PlayerSettings>(kMemManager);
+        CheckedReadTransfer reader(stored, bytes.data(), bytes.size(), 0);
+        read->TransferSafeRead(reader);
+        return read;
+    }
+    TypeTree stored;
+};
+
+TEST_F(StoredPlayerSettingsTests, OlderDataNamingTheBundleVersionIPhoneBundleVersionFillsIt)
+{
+    const int node = stored.FindChild(0, "bundleVersion");
+    ASSERT_NE(TypeTree::kNoNode, node);
+    stored.SetNodeNames(node, "string", "iPhoneBundleVersion");
+    settings->bundleVersion = EngineString("3.2");
+    EXPECT_STREQ("3.2", ReadBack()->bundleVersion.c_str());
+}
+
+TEST_F(StoredPlayerSettingsTests, VersionTwelveDataWithTheOldSplashColourGetsTheNewOne)
+{
+    struct Case
+    {
+        int16_t version;
+        ColorRGBAf stored;
+        ColorRGBAf expected;
+    };
+    const ColorRGBAf other(0.5f, 0.25f, 0.125f, 1.0f);
+    const Case cases[] = {
+        {12, PlayerSettings::kOldDefaultSplashBackground, PlayerSettings::kDefaultSplashBackground},
+        {12, other, other},
+        {13, PlayerSettings::kOldDefaultSplashBackground, PlayerSettings::kOldDefaultSplashBackground},
+    };
+    for (const Case& c : cases)
+    {
+        stored.Node(0).m_Version = c.version;
+        settings->m_SplashScreenBackgroundColor = c.stored;
+        const ColorRGBAf read = ReadBack()->m_SplashScreenBackgroundColor;
+        EXPECT_EQ(c.expected.r, read.r) << "version " << c.version;
+        EXPECT_EQ(c.expected.g, read.g);
+        EXPECT_EQ(c.expected.b, read.b);
+    }
 }
 }
