@@ -13,7 +13,6 @@
 #include "Runtime/Utilities/TempArray.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {

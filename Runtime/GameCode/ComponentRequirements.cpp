@@ -6,7 +6,6 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
