@@ -528,3 +528,10 @@ Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo*
     component->OnLoaded(4);
     return component;
 }
+
+void ResetObjectToDefaults(Object& object)
+{
+    object.Reset();
+    object.ResetOnAdd();
+    object.OnLoaded(0);
+}
