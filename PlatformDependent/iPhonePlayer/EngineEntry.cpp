@@ -4,6 +4,7 @@
 #include "PlatformDependent/iPhonePlayer/DisplayList.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
+#include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/FrameRendering.h"
@@ -317,20 +318,24 @@ int GetDisableDepthAndStencilBuffers()
     return 0;
 }
 
-void EngineReceivedLocalNotification(const plat::ui::LocalNotification&)
+void EngineReceivedLocalNotification(const plat::ui::LocalNotification& notification)
 {
+    GetReceivedNotifications().AddLocalNotification(notification);
 }
 
-void EngineReceivedRemoteNotification(const plat::PropertyValue&)
+void EngineReceivedRemoteNotification(const plat::PropertyValue& payload)
 {
+    GetReceivedNotifications().AddRemoteNotification(payload);
 }
 
-void EngineRegisteredForRemoteNotifications(const std::vector<uint8_t>&)
+void EngineRegisteredForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
 {
+    GetReceivedNotifications().SetDeviceToken(deviceToken);
 }
 
-void EngineFailedToRegisterForRemoteNotifications(const plat::ui::Error&)
+void EngineFailedToRegisterForRemoteNotifications(const plat::ui::Error& error)
 {
+    GetReceivedNotifications().SetRegistrationError(error);
 }
 
 int32_t EngineUpdateScreenSize(uint32_t width, uint32_t height, int32_t orientation)
