@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
+#include "Platform/Core/Bundle.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/DisplayList.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -9,6 +10,8 @@
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/FrameRendering.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BootConfigInit.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -81,6 +84,13 @@ void CheckMainThread()
 
 void EngineInitRuntime(int argc, const char* const* argv)
 {
+    const char* const* arguments = argc > 0 ? argv + 1 : argv;
+    int argumentCount = argc > 0 ? argc - 1 : 0;
+    if (!BootConfigInitFromFile(arguments, argumentCount, "%s/%s/%s", plat::Bundle::Main().Path().c_str(), "Data", "boot.config"))
+    {
+        LogString("no boot config - using default values", 0, "", 111, kLogModeWarning);
+        BootConfigInitFromArguments(arguments, argumentCount);
+    }
     ParseCommandLineSwitches(argc, argv);
     CurrentThread::SetAsMainThread();
 }
