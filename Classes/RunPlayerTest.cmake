@@ -8,7 +8,8 @@ execute_process(COMMAND ${PLAYER} --frames 5 --deterministic --home ${WORK}/home
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cobblecart exited with '${status}'\nstdout:\n${out}\nstderr:\n${err}")
 endif()
-set(expected "-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n-> applicationWillResignActive()\n-> applicationDidEnterBackground()\n-> applicationWillTerminate()\n")
+# The default data set has no boot.config, so the engine says it starts with default values.
+set(expected "no boot config - using default values\n \n(Filename:  Line: 111)\n\n-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n-> applicationWillResignActive()\n-> applicationDidEnterBackground()\n-> applicationWillTerminate()\n")
 if(NOT out STREQUAL expected)
   message(FATAL_ERROR "unexpected standard output:\n${out}\nexpected:\n${expected}")
 endif()

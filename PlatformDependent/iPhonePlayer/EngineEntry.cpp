@@ -1,21 +1,29 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
+#include "Platform/Core/Bundle.h"
+#include "Platform/UI/View.h"
+#include "PlatformDependent/iPhonePlayer/DisplayList.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
+#include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/GfxDevice/FrameRendering.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BootConfigInit.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // The least the shell needs of the engine until the engine's start-up and player loop stand
 // behind these entries: the pause and focus protocol, the display list and the screen record.
 
 namespace
 {
-constexpr int kMaxDisplays = 8;
 // The build's graphics APIs as renderer codes, best first: Metal, OpenGL ES 3, OpenGL ES 2.
 constexpr int32_t kBuildGraphicsAPIs[] = {16, 11, 8};
 
@@ -26,13 +34,46 @@ struct EngineEntryState
     bool pauseTrueQueued = false;
     bool pauseFalseQueued = false;
     bool focused = false;
-    void* displays[kMaxDisplays] = {};
-    int displayCount = 0;
     bool graphicsStarted = false;
+    bool inputResetDone = false;
 };
 
 EngineEntryState s_Entry;
-ScreenManagerIPhoneState s_Screen;
+ScreenManagerIPhoneState& s_Screen = GetScreenManagerIPhoneState();
+
+// The samples of one platform event, measured in the game view for views routed to it.
+void HandleTouches(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
+{
+    std::vector<TouchSample> samples;
+    samples.reserve(touches.size());
+    for (const std::shared_ptr<plat::ui::Touch>& touch : touches)
+    {
+        TouchSample s;
+        s.touch = touch;
+        s.view = touch->GetView();
+        const plat::ui::View* reference = GetViewTouchRouting(s.view) == 1 ? ShellGameView() : s.view;
+        plat::ui::Point now = touch->LocationInView(reference);
+        plat::ui::Point before = touch->PreviousLocationInView(reference);
+        s.phase = touch->Phase();
+        s.x = now.x;
+        s.y = now.y;
+        s.previousX = before.x;
+        s.previousY = before.y;
+        if (reference != nullptr)
+        {
+            s.boundsWidth = reference->Bounds().size.width;
+            s.boundsHeight = reference->Bounds().size.height;
+        }
+        s.tapCount = touch->TapCount();
+        s.timestamp = touch->Timestamp();
+        s.type = touch->Type();
+        s.force = static_cast<float>(touch->Force());
+        s.maximumForce = static_cast<float>(touch->MaximumPossibleForce());
+        samples.push_back(std::move(s));
+    }
+    const plat::ui::TouchSet& all = event.AllTouches();
+    HandleTouchSamples(samples.data(), static_cast<int>(samples.size()), all.data(), static_cast<int>(all.size()));
+}
 
 void CheckMainThread()
 {
@@ -43,15 +84,24 @@ void CheckMainThread()
 
 void EngineInitRuntime(int argc, const char* const* argv)
 {
+    const char* const* arguments = argc > 0 ? argv + 1 : argv;
+    int argumentCount = argc > 0 ? argc - 1 : 0;
+    if (!BootConfigInitFromFile(arguments, argumentCount, "%s/%s/%s", plat::Bundle::Main().Path().c_str(), "Data", "boot.config"))
+    {
+        LogString("no boot config - using default values", 0, "", 111, kLogModeWarning);
+        BootConfigInitFromArguments(arguments, argumentCount);
+    }
     ParseCommandLineSwitches(argc, argv);
     CurrentThread::SetAsMainThread();
 }
 
 void EngineStartNoGraphics(const char*)
 {
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerIPhone());
     // The default player settings: every orientation allowed, automatic rotation requested.
-    s_Screen.EnableOrientations(1 | 2 | 4 | 8, true);
-    s_Screen.RequestOrientation(5);
+    ScreenManagerApplyAutorotationSettings(true, true, true, true);
+    GetScreenManager().RequestOrientation(5);
 }
 
 void EngineStartGraphics()
@@ -65,6 +115,7 @@ void EngineStartGraphics()
     s_Entry.graphicsStarted = true;
     NotifyGraphicsInited();
     StartMotionSensors();
+    ResetTouchInput();
 }
 
 void EngineLoadFirstScene()
@@ -124,38 +175,49 @@ void EngineShutdown()
 {
 }
 
-void EngineTouchesBegan(const plat::ui::TouchSet&, const plat::ui::Event&)
+void EngineTouchesBegan(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
 {
+    HandleTouches(touches, event);
 }
 
-void EngineTouchesMoved(const plat::ui::TouchSet&, const plat::ui::Event&)
+void EngineTouchesMoved(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
 {
+    HandleTouches(touches, event);
 }
 
-void EngineTouchesEnded(const plat::ui::TouchSet&, const plat::ui::Event&)
+void EngineTouchesEnded(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
 {
+    HandleTouches(touches, event);
 }
 
-void EngineTouchesCancelled(const plat::ui::TouchSet&, const plat::ui::Event&)
+void EngineTouchesCancelled(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
 {
+    HandleTouches(touches, event);
 }
 
 void EngineUpdateInput()
 {
+    if (s_Entry.pauseState != 0)
+        return;
+    // Touches made before input first went live are dropped.
+    if (!s_Entry.inputResetDone)
+    {
+        ResetTouchInput();
+        s_Entry.inputResetDone = true;
+    }
     PollMotionSensors();
+    UpdateTouchFrame();
     PollGameControllers();
 }
 
 void EngineUpdateDisplayList(void* const* displays, int count)
 {
-    s_Entry.displayCount = std::clamp(count, 0, kMaxDisplays);
-    std::fill(std::begin(s_Entry.displays), std::end(s_Entry.displays), nullptr);
-    for (int i = 0; i < s_Entry.displayCount; ++i)
-        s_Entry.displays[i] = displays[i];
+    GetDisplayList().Update(displays, count);
 }
 
-void EngineDisplaySurfaceChanged(void*)
+void EngineDisplaySurfaceChanged(void* display)
 {
+    GetDisplayList().SurfaceChanged(display);
 }
 
 int EngineSelectRenderingAPIs(int capacity, int32_t* apis)
@@ -266,20 +328,24 @@ int GetDisableDepthAndStencilBuffers()
     return 0;
 }
 
-void EngineReceivedLocalNotification(const plat::ui::LocalNotification&)
+void EngineReceivedLocalNotification(const plat::ui::LocalNotification& notification)
 {
+    GetReceivedNotifications().AddLocalNotification(notification);
 }
 
-void EngineReceivedRemoteNotification(const plat::PropertyValue&)
+void EngineReceivedRemoteNotification(const plat::PropertyValue& payload)
 {
+    GetReceivedNotifications().AddRemoteNotification(payload);
 }
 
-void EngineRegisteredForRemoteNotifications(const std::vector<uint8_t>&)
+void EngineRegisteredForRemoteNotifications(const std::vector<uint8_t>& deviceToken)
 {
+    GetReceivedNotifications().SetDeviceToken(deviceToken);
 }
 
-void EngineFailedToRegisterForRemoteNotifications(const plat::ui::Error&)
+void EngineFailedToRegisterForRemoteNotifications(const plat::ui::Error& error)
 {
+    GetReceivedNotifications().SetRegistrationError(error);
 }
 
 int32_t EngineUpdateScreenSize(uint32_t width, uint32_t height, int32_t orientation)

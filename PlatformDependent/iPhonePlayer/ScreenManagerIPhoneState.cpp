@@ -89,3 +89,9 @@ void ScreenManagerIPhoneState::RequestedRenderingSize(int32_t* w, int32_t* h) co
     if (h != nullptr)
         *h = requestedHeight > 0 ? requestedHeight : height;
 }
+
+ScreenManagerIPhoneState& GetScreenManagerIPhoneState()
+{
+    static ScreenManagerIPhoneState state;
+    return state;
+}

@@ -39,3 +39,6 @@ struct ScreenManagerIPhoneState
 private:
     void MatchRequestedSizeToOrientation(int32_t o);
 };
+
+// The process-wide record the shell's entries and the screen manager share.
+ScreenManagerIPhoneState& GetScreenManagerIPhoneState();

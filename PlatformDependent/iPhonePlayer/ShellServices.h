@@ -33,6 +33,8 @@ plat::ui::ViewController* ShellRootViewController();
 plat::ui::View* ShellGameView();
 int ShellContentOrientation();
 void RefreshAutorotatingController();
+// The screen's dots per inch (Classes/Zizav/DeviceSettings.h).
+float DeviceDPI();
 
 void NotifyGraphicsInited();
 void NotifyPresent(ZizavFrameStats* stats);

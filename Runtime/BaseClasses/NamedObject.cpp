@@ -46,3 +46,10 @@ void NamedObject::Transfer(TransferFunction& transfer)
             m_Name.assign(name.c_str(), kMemString);
     }
 }
+
+// Subclasses in other libraries call Super::Transfer, so every kind must exist out of line.
+template void NamedObject::Transfer(BinaryWriteTransfer&);
+template void NamedObject::Transfer(BinaryReadTransfer&);
+template void NamedObject::Transfer(RemapPPtrTransfer&);
+template void NamedObject::Transfer(TypeTreeBuildTransfer&);
+template void NamedObject::Transfer(CheckedReadTransfer&);

@@ -161,6 +161,21 @@ LateBehaviourManager& GetLateBehaviourManager()
     return *s_LateBehaviourManager;
 }
 
+BehaviourManager* GetBehaviourManagerPtr()
+{
+    return s_BehaviourManager;
+}
+
+FixedBehaviourManager* GetFixedBehaviourManagerPtr()
+{
+    return s_FixedBehaviourManager;
+}
+
+LateBehaviourManager* GetLateBehaviourManagerPtr()
+{
+    return s_LateBehaviourManager;
+}
+
 bool BehaviourManagersExist()
 {
     return s_BehaviourManager != nullptr;

@@ -86,10 +86,14 @@ public:
     void Update() override;
 };
 
-// The global managers, which exist from Behaviour's class initialization to its clean-up.
+// The global managers, which exist from Behaviour's class initialization to its clean-up; the
+// Ptr forms answer null outside that time.
 BehaviourManager& GetBehaviourManager();
 FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();
+BehaviourManager* GetBehaviourManagerPtr();
+FixedBehaviourManager* GetFixedBehaviourManagerPtr();
+LateBehaviourManager* GetLateBehaviourManagerPtr();
 bool BehaviourManagersExist();
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();

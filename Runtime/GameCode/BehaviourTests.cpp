@@ -223,7 +223,11 @@ TEST_F(BehaviourTests, DeletedManagerLeavesItsNodesUnlinked)
     DestroyBehaviourManagers();
     EXPECT_FALSE(behaviour.updateNode.IsInList());
     EXPECT_FALSE(behaviour.lateNode.IsInList());
+    EXPECT_EQ(nullptr, GetBehaviourManagerPtr());
+    EXPECT_EQ(nullptr, GetFixedBehaviourManagerPtr());
+    EXPECT_EQ(nullptr, GetLateBehaviourManagerPtr());
     CreateBehaviourManagers();
+    EXPECT_EQ(&GetLateBehaviourManager(), GetLateBehaviourManagerPtr());
 }
 
 TEST_F(BehaviourTests, SerializedFormAddsTheEnabledByte)

@@ -1,12 +1,12 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 #include "Runtime/Misc/StringUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -478,4 +478,60 @@ bool IsComponentOfScriptingClass(const Zizav::Component& component, ScriptingCla
         return false;
     ScriptingClassPtr managed = IsScriptComponent(component) ? rules->componentScriptClass(component) : rules->managedClassOfType(component.GetRuntimeType());
     return IsSubclass(*rules, managed, klass);
+}
+
+Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, EngineString* error)
+{
+    if (type == nullptr)
+        return nullptr;
+    ComponentRequestList toAdd(kMemTempAlloc);
+    ComponentRequestList pending(kMemTempAlloc);
+    if (!CollectComponentsToAdd(gameObject, type, scriptClass, toAdd, pending, error))
+        return nullptr;
+    Zizav::Component* last = nullptr;
+    for (const ComponentRequest& request : toAdd)
+    {
+        Object* script = request.scriptClass != nullptr && s_ScriptRules != nullptr ? s_ScriptRules->findScriptForClass(request.scriptClass) : nullptr;
+        EngineString text;
+        last = CreateComponent(gameObject, request.type, request.scriptClass, script, &text);
+        if (error != nullptr && !text.empty())
+            *error += text;
+    }
+    return last;
+}
+
+Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, Object* script, EngineString* error)
+{
+    const ScriptComponentRules* rules = s_ScriptRules;
+    if (type == nullptr || type != GetScriptComponentType() || rules == nullptr)
+        return CreateComponent(gameObject, type, error);
+
+    Object* object = Object::CreateFromType(TypeOf<Zizav::Component>(), type, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+    {
+        SetError(error, Format("Failure to create component of type '%s' (0x%08X)", type->className, static_cast<unsigned>(type->classID)));
+        return nullptr;
+    }
+    object->Reset();
+    Zizav::Component* component = static_cast<Zizav::Component*>(object);
+    const int32_t instanceID = component->GetInstanceID();
+    gameObject.AddComponentInternal(component);
+    // Script code runs here and may destroy the component.
+    rules->assignScript(*component, script, scriptClass);
+    if (Object::IDToPointer(instanceID) != component)
+        return nullptr;
+    component->Reset();
+    component->ResetOnAdd();
+    MessageData data;
+    data.SetData(static_cast<Object*>(component), TypeOf<Zizav::Component>());
+    gameObject.SendMessage(kOnDidAddComponent, data);
+    component->OnLoaded(4);
+    return component;
+}
+
+void ResetObjectToDefaults(Object& object)
+{
+    object.Reset();
+    object.ResetOnAdd();
+    object.OnLoaded(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -87,3 +88,14 @@ int CanRemoveComponent(Zizav::Component& component, EngineString* error);
 // The component's managed class (script class, or that of its native type) is the class or
 // derives from it.
 bool IsComponentOfScriptingClass(const Zizav::Component& component, ScriptingClassPtr klass);
+
+// Adds the component after the rules accepted it and everything it requires: the requirements
+// are created first, each creation appending its failure text (if any) to error. Answers the
+// requested component, or null when the rules refused or its creation failed.
+Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, EngineString* error);
+// Creates one component; a script component receives its script (from the asset when given,
+// else from the class) before its reset, and null is answered when that destroyed it.
+Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, Object* script, EngineString* error);
+// For objects made in code outside a game object (a new font): Reset, ResetOnAdd, then
+// OnLoaded with mode 0.
+void ResetObjectToDefaults(Object& object);

@@ -4,6 +4,16 @@
 
 #include <map>
 
+// A component class whose factory makes nothing, though it is not marked abstract.
+class UnbuildableComponent : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(UnbuildableComponent, Zizav::Component)
+public:
+    UnbuildableComponent(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    virtual void Nothing() = 0;
+};
+RuntimeTypeInfo UnbuildableComponent::s_RuntimeTypeInfo;
+
 namespace
 {
 // Script classes and script assets as the fake script layer sees them.
@@ -36,6 +46,8 @@ struct FakeScriptWorld
     std::map<const Object*, bool> editor;
     std::map<const Zizav::Component*, ScriptingClassPtr> componentClasses;
     std::map<ScriptingClassPtr, std::vector<ScriptingClassPtr>> required;
+    std::vector<std::string> assigned;
+    ScriptingClassPtr destroyOnAssign = nullptr;
 };
 FakeScriptWorld* s_World;
 
@@ -68,14 +80,27 @@ const ScriptComponentRules kFakeRules = {
         for (ScriptingClassPtr wanted : s_World->required[klass])
             result.push_back(wanted);
     },
-    [](Zizav::Component& component, Object*, ScriptingClassPtr klass) { s_World->componentClasses[&component] = klass; },
+    [](Zizav::Component& component, Object* script, ScriptingClassPtr klass) {
+        s_World->componentClasses[&component] = klass;
+        s_World->assigned.push_back(std::string(Fake(klass).name) + (script != nullptr ? " from asset" : " from class"));
+        if (klass == s_World->destroyOnAssign)
+        {
+            GameObject& owner = component.GetGameObject();
+            owner.RemoveComponentAtIndex(owner.GetComponentIndex(&component));
+            DestroySingleObject(&component);
+        }
+    },
     [](const Zizav::Component&) { return false; },
 };
 
 class ComponentRequirementsTests : public GameCodeTest
 {
 protected:
-    void RegisterMoreClasses() override { RegisterRuleTestClasses(); }
+    void RegisterMoreClasses() override
+    {
+        RegisterRuleTestClasses();
+        RegisterObjectClass<UnbuildableComponent>(5501, "UnbuildableComponent");
+    }
     void SetUp() override
     {
         GameCodeTest::SetUp();
@@ -348,5 +373,87 @@ TEST_F(ComponentRequirementsTests, ScriptComponentsHaveNoDependentsAndAreTheirOw
     EXPECT_TRUE(IsComponentOfScriptingClass(script, AsClass(kShieldClass)));
     EXPECT_FALSE(IsComponentOfScriptingClass(script, AsClass(kWeaponClass)));
     EXPECT_TRUE(IsComponentOfScriptingClass(Attach<RuleRigidbody>(*player), AsClass(kRigidbodyClass)));
+}
+std::vector<std::string> ComponentNames(const GameObject& gameObject)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        names.push_back(gameObject.GetComponentAtIndex(i).GetRuntimeType()->className);
+    return names;
+}
+
+TEST_F(ComponentRequirementsTests, AddingCreatesTheRequiredComponentsFirst)
+{
+    EngineString error;
+    Zizav::Component* hinge = AddComponent(*player, FindRuntimeTypeByName("HingeJoint"), nullptr, &error);
+    ASSERT_NE(nullptr, hinge);
+    EXPECT_STREQ("HingeJoint", hinge->GetRuntimeType()->className);
+    EXPECT_EQ((Names {"Transform", "Rigidbody", "HingeJoint"}), ComponentNames(*player));
+    EXPECT_STREQ("", error.c_str());
+    EXPECT_NE(nullptr, AddComponent(*player, FindRuntimeTypeByName("HingeJoint"), nullptr, &error));
+    EXPECT_EQ((Names {"Transform", "Rigidbody", "HingeJoint", "HingeJoint"}), ComponentNames(*player));
+}
+
+TEST_F(ComponentRequirementsTests, RefusedAdditionCreatesNothing)
+{
+    Attach<RuleSpriteRenderer>(*player);
+    EngineString error;
+    EXPECT_EQ(nullptr, AddComponent(*player, FindRuntimeTypeByName("TextMesh"), nullptr, &error));
+    EXPECT_STREQ("Can't add component 'MeshRenderer' to Player because it conflicts with the existing 'SpriteRenderer' derived component!", error.c_str());
+    EXPECT_EQ((Names {"Transform", "SpriteRenderer"}), ComponentNames(*player));
+    EXPECT_EQ(nullptr, AddComponent(*player, nullptr, nullptr, &error));
+}
+
+TEST_F(ComponentRequirementsTests, TransformsAreReplacedNeverDoubled)
+{
+    GameObject& child = MakeObject("Child", &player->GetTransform());
+    EngineString error;
+    EXPECT_EQ(nullptr, AddComponent(*player, TypeOf<Transform>(), nullptr, &error));
+    EXPECT_STREQ("Can't add a Transform component because one is already added.", error.c_str());
+
+    Zizav::Component* rect = AddComponent(*player, TypeOf<UI::RectTransform>(), nullptr, &error);
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ((Names {"RectTransform"}), ComponentNames(*player));
+    EXPECT_EQ(rect, child.GetTransform().GetParent());
+
+    Zizav::Component* plain = AddComponent(*player, TypeOf<Transform>(), nullptr, &error);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ((Names {"Transform"}), ComponentNames(*player));
+    EXPECT_EQ(plain, child.GetTransform().GetParent());
+}
+
+TEST_F(ComponentRequirementsTests, CreationFailureTextIsAppended)
+{
+    EngineString error("kept: ");
+    EXPECT_EQ(nullptr, AddComponent(*player, TypeOf<UnbuildableComponent>(), nullptr, &error));
+    EXPECT_STREQ("kept: Failure to create component of type 'UnbuildableComponent' (0x0000157D)", error.c_str());
+}
+
+TEST_F(ComponentRequirementsTests, ScriptComponentsReceiveTheirScriptsRequirementsFirst)
+{
+    SetScriptComponentRules(&kFakeRules);
+    MakeScript(kShieldClass);
+    world.required[AsClass(kPlayerClass)] = {AsClass(kShieldClass), AsClass(kRigidbodyClass)};
+    EngineString error;
+    Zizav::Component* component = AddComponent(*player, GetScriptComponentType(), AsClass(kPlayerClass), &error);
+    ASSERT_NE(nullptr, component) << error.c_str();
+    EXPECT_EQ(AsClass(kPlayerClass), world.componentClasses[component]);
+    EXPECT_EQ((Names {"Transform", "NuboBehaviour", "Rigidbody", "NuboBehaviour"}), ComponentNames(*player));
+    EXPECT_EQ((Names {"Shield from asset", "Player from class"}), world.assigned);
+}
+
+TEST_F(ComponentRequirementsTests, ScriptThatDestroysItsComponentDoesNotStopTheOthers)
+{
+    SetScriptComponentRules(&kFakeRules);
+    MakeScript(kShieldClass);
+    world.required[AsClass(kPlayerClass)] = {AsClass(kShieldClass)};
+    world.destroyOnAssign = AsClass(kShieldClass);
+    EngineString error;
+    Zizav::Component* component = AddComponent(*player, GetScriptComponentType(), AsClass(kPlayerClass), &error);
+    ASSERT_NE(nullptr, component);
+    EXPECT_EQ((Names {"Transform", "NuboBehaviour"}), ComponentNames(*player));
+    world.destroyOnAssign = AsClass(kPlayerClass);
+    EXPECT_EQ(nullptr, AddComponent(*player, GetScriptComponentType(), AsClass(kPlayerClass), &error));
+    EXPECT_STREQ("", error.c_str());
 }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
 #include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 
@@ -29,6 +30,12 @@ struct Clock
     double activeTime = 0.0;
     int32_t frameCount = 0;
 };
+
+int DestroyObjectNow(Object* object, void*)
+{
+    DestroyObjectImmediate(object, false);
+    return 0;
+}
 
 Clock ReadClock()
 {
@@ -230,4 +237,10 @@ DelayedCallManager& GetDelayedCallManager()
 DelayedCallManager* GetDelayedCallManagerPtr()
 {
     return static_cast<DelayedCallManager*>(GetGlobalManager(kDelayedCallManagerSlot));
+}
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    const uint32_t mode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kRunOnClearAll;
+    GetDelayedCallManager().CallDelayed(&DestroyObjectNow, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr, 0.0f, nullptr, mode);
 }

@@ -138,3 +138,7 @@ private:
 
 DelayedCallManager& GetDelayedCallManager();
 DelayedCallManager* GetDelayedCallManagerPtr();
+
+// Destroys the object (DestroyObjectImmediate) in the first fixed-step or frame pass after the
+// delay, or when the delayed-call list is cleared.
+void DestroyObjectDelayed(Object* object, float delay);

@@ -259,4 +259,25 @@ TEST_F(DelayedCallManagerTests, TimeBaseFollowsTheModeBits)
     Frame(0.2);
     EXPECT_EQ(Lines {"frame"}, Pass());
 }
+TEST_F(DelayedCallManagerTests, DelayedDestructionRunsAfterItsDelayOrWhenCleared)
+{
+    GameObject& soon = MakeObject("Soon");
+    GameObject& later = MakeObject("Later");
+    const int32_t soonID = soon.GetInstanceID();
+    const int32_t laterID = later.GetInstanceID();
+    DestroyObjectDelayed(&soon, 0.5f);
+    DestroyObjectDelayed(&later, 100.0f);
+    DestroyObjectDelayed(nullptr, 0.0f);
+    Pass();
+    EXPECT_NE(nullptr, Object::IDToPointer(soonID));
+    Frame(0.3);
+    Frame(0.3);
+    Pass(Mode::kEndOfFrame);
+    EXPECT_NE(nullptr, Object::IDToPointer(soonID));
+    Pass(Mode::kRunFixedFrameRate);
+    EXPECT_EQ(nullptr, Object::IDToPointer(soonID));
+    manager->ClearAll();
+    EXPECT_EQ(nullptr, Object::IDToPointer(laterID));
+    EXPECT_EQ(0u, manager->GetRecordCount());
+}
 }

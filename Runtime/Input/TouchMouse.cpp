@@ -1,7 +1,8 @@
 #include "Runtime/Input/TouchMouse.h"
 
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/PlatformInputStandIn.h"
 #include "Runtime/Modules/GUIEventManager.h"
 
 #include <algorithm>
@@ -16,19 +17,25 @@ namespace
     Vector2f s_PreviousPosition(0, 0);
     bool s_PreviousButtons[2] = { false, false };
 
+    float ScreenHeight()
+    {
+        ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0f;
+    }
+
     InputEventRecord MakeMouseEvent(const InputManager& input, int displayIndex)
     {
         InputEventRecord record(displayIndex);
         const Vector2f& position = input.GetMousePosition();
-        record.mousePosition = Vector2f(position.x, static_cast<float>(GetScreenHeight()) - position.y);
+        record.mousePosition = Vector2f(position.x, ScreenHeight() - position.y);
         record.delta = input.GetMouseDelta();
         record.pressure = 1.0f;
         int clicks = 1;
-        int active = GetActiveTouchCount();
+        int active = GetEmulatedMouseTouchCount();
         for (int i = 0; i < active; ++i)
         {
             Touch touch;
-            if (GetTouchRecord(i, touch))
+            if (GetTouch(i, touch))
                 clicks = std::max(clicks, static_cast<int>(touch.tapCount));
         }
         record.clickCount = clicks;
@@ -92,7 +99,7 @@ void UpdateMouseFromTouches(int displayIndex)
     int count = 0;
     for (int i = 0; i < 3; ++i)
     {
-        count = GetActiveTouchCount();
+        count = GetEmulatedMouseTouchCount();
         buttons[i] = i < count;
         if (input.GetSimulateMouseWithTouches())
         {
@@ -104,7 +111,7 @@ void UpdateMouseFromTouches(int displayIndex)
     }
     s_LastTouchCount = count;
 
-    int records = GetTouchRecordCount();
+    int records = GetTouchCount();
     if (records > 0)
     {
         Vector2f sum(0, 0);
@@ -112,7 +119,7 @@ void UpdateMouseFromTouches(int displayIndex)
         for (int i = 0; i < records; ++i)
         {
             Touch touch;
-            if (!GetTouchRecord(i, touch))
+            if (!GetTouch(i, touch))
                 break;
             if (touch.phase == Touch::kCanceled)
             {

@@ -2,7 +2,8 @@
 
 #include "Runtime/BaseClasses/ObjectTesting.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/PlatformInputStandIn.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Modules/GUIEventManager.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,21 @@
 
 namespace
 {
+    // A screen 320 x 480 pixels.
+    class FixedHeightScreen : public ScreenManager
+    {
+    public:
+        bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+        Resolution GetCurrentResolution() const override { return {320, 480, 60}; }
+        int GetSleepTimeout() const override { return 15; }
+        void SetSleepTimeout(int) override {}
+        int GetWidth() const override { return 320; }
+        int GetHeight() const override { return 480; }
+        float GetDPI() const override { return 326; }
+        int GetScreenOrientation() const override { return 1; }
+        void SetScreenOrientation(int) override {}
+    };
+
     Touch Finger(float x, float y, int phase = Touch::kStationary, int tapCount = 1)
     {
         Touch t;
@@ -32,13 +48,14 @@ namespace
             input = CreateObjectOfType<InputManager>(kMemManager);
             SetGlobalManager(kInputManagerSlot, input);
             ResetMouseFromTouches();
-            SetScreenHeight(480);
+            SetScreenManager(new FixedHeightScreen());
             GetGUIEventManager().Clear();
         }
 
         void TearDown() override
         {
-            SetTouchRecords(nullptr, 0);
+            PublishTouchesForTests(nullptr, 0);
+            SetScreenManager(nullptr);
             GetGUIEventManager().Clear();
             ObjectSystemTest::TearDown();
         }
@@ -48,7 +65,7 @@ namespace
         {
             input->EndFrame();
             GetGUIEventManager().Clear();
-            SetTouchRecords(touches.data(), static_cast<int>(touches.size()));
+            PublishTouchesForTests(touches.data(), static_cast<int>(touches.size()));
             UpdateMouseFromTouches(0);
             std::vector<InputEventRecord> events;
             InputEventRecord record;

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 
+#include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
@@ -306,5 +307,72 @@ TEST(PlayerLoopSettings, TargetFrameRateIsStoredAndPassedToTheListener)
     EXPECT_EQ(60u, sizeof(stats));
     for (uint8_t byte : stats.bytes)
         EXPECT_EQ(0, byte);
+}
+}
+
+namespace
+{
+std::vector<std::string>& ScriptCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class LoopBehaviour : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(LoopBehaviour, Behaviour)
+public:
+    LoopBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), updateNode(this), fixedNode(this), lateNode(this) {}
+
+    void AddToManager() override
+    {
+        GetBehaviourManager().AddBehaviour(updateNode, 0);
+        GetFixedBehaviourManager().AddBehaviour(fixedNode, 0);
+        GetLateBehaviourManager().AddBehaviour(lateNode, 0);
+    }
+    void RemoveFromManager() override
+    {
+        GetBehaviourManager().RemoveBehaviour(updateNode);
+        GetFixedBehaviourManager().RemoveBehaviour(fixedNode);
+        GetLateBehaviourManager().RemoveBehaviour(lateNode);
+    }
+    void CallUpdate() override { ScriptCalls().push_back("update"); }
+    void CallFixedUpdate() override { ScriptCalls().push_back("fixed"); }
+    void CallLateUpdate() override { ScriptCalls().push_back("late"); }
+
+    BehaviourListNode updateNode;
+    BehaviourListNode fixedNode;
+    BehaviourListNode lateNode;
+};
+RuntimeTypeInfo LoopBehaviour::s_RuntimeTypeInfo;
+
+class CoreScriptSlotTests : public PlayerLoopTest
+{
+protected:
+    void RegisterPlayerClasses() override { RegisterObjectClass<LoopBehaviour>(5201, "LoopBehaviour"); }
+    void SetUp() override
+    {
+        PlayerLoopTest::SetUp();
+        ScriptCalls().clear();
+        RegisterCorePlayerLoopCallbacks();
+    }
+    void TearDown() override
+    {
+        UnregisterCorePlayerLoopCallbacks();
+        PlayerLoopTest::TearDown();
+    }
+};
+
+TEST_F(CoreScriptSlotTests, FixedUpdatesRunOncePerDueStepBeforeTheUpdateAndLateUpdate)
+{
+    GameObject& gameObject = MakeObject("scripted");
+    AddComponentOf<LoopBehaviour>(gameObject);
+    PlayerLoop();   // the first frame after a reset: one fixed step
+    clock.Advance(0.02);
+    PlayerLoop();
+    ScriptCalls().clear();
+    clock.Advance(0.05);
+    PlayerLoop();
+    EXPECT_EQ((std::vector<std::string>{"fixed", "fixed", "update", "late"}), ScriptCalls());
 }
 }

@@ -199,7 +199,13 @@ uint64_t CheckedReadTransfer::SkipNode(int node, uint64_t position)
                 position += static_cast<uint64_t>(count) * static_cast<uint64_t>(m_Tree.Node(element).m_ByteSize);
             else
                 for (int32_t i = 0; i < count && position <= end; ++i)
-                    position = SkipNode(element, position);
+                {
+                    // Elements that take no bytes (a damaged tree) cannot reach the end.
+                    const uint64_t next = SkipNode(element, position);
+                    if (next == position)
+                        break;
+                    position = next;
+                }
         }
     }
     else
@@ -227,8 +233,11 @@ uint64_t CheckedReadTransfer::ElementPosition(int elementNode, uint64_t firstEle
     const uint64_t end = m_Start + m_Size;
     while (array.cachedIndex < index && array.cachedPosition <= end)
     {
-        array.cachedPosition = SkipNode(elementNode, array.cachedPosition);
+        const uint64_t next = SkipNode(elementNode, array.cachedPosition);
         ++array.cachedIndex;
+        if (next == array.cachedPosition)
+            break;
+        array.cachedPosition = next;
     }
     return array.cachedPosition;
 }

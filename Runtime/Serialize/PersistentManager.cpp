@@ -518,7 +518,7 @@ void PersistentManager::DropFileIdentity(int32_t instanceID, int mode)
 
 // --- Loading -------------------------------------------------------------------------------
 
-void PersistentManager::RegisterAndAwaken(Object& object)
+void PersistentManager::RegisterObject(Object& object)
 {
     LockObjectCreation();
     Object::InsertIntoInstanceIDTableNoLock(&object);
@@ -534,7 +534,7 @@ Object* PersistentManager::LoadObject(int32_t instanceID)
         {
             Object* object = entry->object;
             m_Integration.Erase(instanceID);
-            RegisterAndAwaken(*object);
+            RegisterObject(*object);
             m_IntegrationMutex.Unlock();
             object->OnLoaded(3);
             return object;
@@ -709,7 +709,7 @@ Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
     }
     Object* object = entry->object;
     m_Integration.Erase(instanceID);
-    RegisterAndAwaken(*object);
+    RegisterObject(*object);
     m_IntegrationMutex.Unlock();
     object->OnLoaded(3);
     return object;

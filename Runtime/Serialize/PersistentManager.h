@@ -197,7 +197,7 @@ private:
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
     void DropKnownInstanceIDs(int32_t* instanceIDs, int count);
     void ReleaseSlot(StreamSlot& slot, bool dropDestroyed);
-    void RegisterAndAwaken(Object& object);
+    void RegisterObject(Object& object);
     static int32_t* FindInTable(IndexTable& table, int32_t key);
     static void SetInTable(IndexTable& table, int32_t key, int32_t value);
     // Remapper.

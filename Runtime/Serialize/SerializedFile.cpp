@@ -62,8 +62,8 @@ struct MetadataReader
     }
     bool ReadText(EngineString& text)
     {
-        if (failed)
-            return false;
+        if (failed || Remaining() == 0)
+            return failed = true, false;
         const void* nul = memchr(cursor, 0, Remaining());
         if (nul == nullptr)
             return failed = true, false;
@@ -108,13 +108,16 @@ bool ReadTypeTreeBlob(MetadataReader& reader, TypeTree& tree)
         return reader.failed = true, false;
     dynamic_array<TypeTreeNode>& nodes = tree.Nodes();
     nodes.resize_uninitialized(nodeCount, true);
-    memcpy(nodes.data(), reader.cursor, nodeCount * sizeof(TypeTreeNode));
+    if (nodeCount != 0)
+        memcpy(nodes.data(), reader.cursor, nodeCount * sizeof(TypeTreeNode));
     reader.cursor += nodeCount * sizeof(TypeTreeNode);
     if (reader.swap)
         for (TypeTreeNode& node : nodes)
             SwapNode(node);
     dynamic_array<char>& strings = tree.StringBuffer();
-    strings.assign(reinterpret_cast<const char*>(reader.cursor), reinterpret_cast<const char*>(reader.cursor) + stringSize);
+    strings.clear();
+    if (stringSize != 0)
+        strings.assign(reinterpret_cast<const char*>(reader.cursor), reinterpret_cast<const char*>(reader.cursor) + stringSize);
     reader.cursor += stringSize;
     return true;
 }
@@ -364,7 +367,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         LogError("Unable to load type information from this file.");
         return false;
     }
-    if (typeCount < 0)
+    // Every type record takes at least its 4-byte class ID: a larger count is damage.
+    if (typeCount < 0 || static_cast<size_t>(typeCount) > reader.Remaining() / 4)
         return false;
     // Below format 16 objects name their type by the stored class ID.
     dynamic_array<int32_t> typeKeys(kMemTempAlloc);

@@ -363,3 +363,26 @@ TEST_F(SerializedFileTests, OldScriptComponentsFindTheirScriptInTheirData)
     ASSERT_EQ(1u, log.Messages().size());
     EXPECT_EQ("Script extraction failure", log.Messages()[0]);
 }
+
+TEST_F(SerializedFileTests, DamagedFilesAreRefusedOrReadWithoutHarm)
+{
+    ScopedLogCapture log;
+    for (uint32_t version : {9u, 17u})
+        for (bool bigEndian : {false, true})
+        {
+            FileSpec spec;
+            spec.version = version;
+            spec.bigEndian = bigEndian;
+            const std::vector<uint8_t> good = BuildFile(spec);
+            for (size_t position = 0; position < good.size(); ++position)
+                for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x80), uint8_t(0x7F)})
+                {
+                    std::vector<uint8_t> damaged = good;
+                    damaged[position] = value;
+                    if (Open(damaged) != 0)
+                        continue;
+                    for (const ObjectEntry& entry : file->GetObjects())
+                        ReadValue(entry.pathID);
+                }
+        }
+}

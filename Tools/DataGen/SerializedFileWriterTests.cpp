@@ -5,6 +5,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/SerializeTesting.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 namespace
@@ -270,4 +271,47 @@ TEST_F(SerializedFileWriterTests, DumpListsTypesObjectsAndExternals)
     EXPECT_NE(std::string::npos, dump.find("      m_Position (Vector3f) size 12 index "));
     EXPECT_NE(std::string::npos, dump.find("objects: 2\n  path ID 1: type 0, 4 bytes at "));
     EXPECT_NE(std::string::npos, dump.find("externals: 1\n  file ID 1: \"library/other.assets\", type 0, GUID 00000000000000000000000000000000\n"));
+}
+
+TEST_F(SerializedFileWriterTests, DamagedObjectDataIsReadWithoutHarm)
+{
+    Sample* sample = Make<Sample>();
+    sample->m_Name = "a name of some length";
+    for (int i = 0; i < 6; ++i)
+        sample->m_Numbers.push_back(i);
+    Object* objects[] = {sample};
+    PersistentManagerWriteSupport::AssignFileIdentities(*manager, "damaged", objects, 1);
+    const SerializedFileObject written[] = {{sample, 1}};
+    ScopedLogCapture log;
+    for (uint32_t version : {5u, 9u, 17u})
+        for (bool bigEndian : {false, true})
+        {
+            SerializedFileWriteSettings settings;
+            settings.version = version;
+            settings.bigEndian = bigEndian;
+            dynamic_array<uint8_t> good(kMemTempAlloc);
+            ASSERT_TRUE(WriteSerializedFile("damaged", written, 1, settings, good));
+            for (size_t position = 0; position < good.size(); ++position)
+                for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x7F)})
+                {
+                    dynamic_array<uint8_t>* bytes = new dynamic_array<uint8_t>(good, kMemTempAlloc);
+                    (*bytes)[position] = value;
+                    SerializedFile* file = new SerializedFile();
+                    // The reader keeps the bytes alive as long as the file.
+                    struct OwningReader : MemoryCacheReader
+                    {
+                        explicit OwningReader(dynamic_array<uint8_t>* data) : MemoryCacheReader(*data), owned(data) {}
+                        ~OwningReader() override { delete owned; }
+                        dynamic_array<uint8_t>* owned;
+                    };
+                    if (file->OpenForRead(new OwningReader(bytes), 0) == 0)
+                        for (const ObjectEntry& entry : file->GetObjects())
+                        {
+                            Sample* read = static_cast<Sample*>(TypeOf<Sample>()->factory(kMemBaseObject, kCreateObjectDefault));
+                            file->ReadObject(entry.pathID, false, true, nullptr, nullptr, *read);
+                            DestructAndFreeObject(read);
+                        }
+                    file->Release();
+                }
+        }
 }

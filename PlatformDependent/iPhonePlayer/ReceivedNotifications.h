@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Platform/Core/PropertyList.h"
+#include "Platform/UI/Application.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A remote notification as scripts read it.
+struct RemoteNotificationRecord
+{
+    EngineString alertBody;
+    bool hasAction = true;
+    int32_t badgeNumber = 0;
+    EngineString soundName;
+    // Every payload key except "aps"; null when there was none.
+    plat::PropertyValue userInfo;
+};
+
+// Reads a remote payload: "aps" gives the alert, badge and sound; every other key goes to the
+// user info.
+RemoteNotificationRecord ParseRemoteNotificationPayload(const plat::PropertyValue& payload);
+
+// The notifications the shell handed over, kept for scripts until they clear them, and the
+// outcome of the last remote registration. Main thread only.
+class ReceivedNotifications
+{
+public:
+    void AddLocalNotification(const plat::ui::LocalNotification& notification);
+    void AddRemoteNotification(const plat::PropertyValue& payload);
+    void SetDeviceToken(const std::vector<uint8_t>& token);
+    // The error's description, or "unknown error" when it has none.
+    void SetRegistrationError(const plat::ui::Error& error);
+
+    size_t GetLocalNotificationCount() const { return m_Local.size(); }
+    size_t GetRemoteNotificationCount() const { return m_Remote.size(); }
+    // Copies of received entry `index`; false (out untouched) past the end.
+    bool CopyLocalNotification(size_t index, plat::ui::LocalNotification& out) const;
+    bool CopyRemoteNotification(size_t index, RemoteNotificationRecord& out) const;
+    const std::vector<plat::ui::LocalNotification>& GetLocalNotifications() const { return m_Local; }
+
+    void ClearLocalNotifications() { m_Local.clear(); }
+    void ClearRemoteNotifications() { m_Remote.clear(); }
+
+    // Null when there is no token or it has no bytes.
+    const std::vector<uint8_t>* GetDeviceToken() const;
+    // Null when there is no error.
+    const char* GetRegistrationError() const;
+    // Forgets the error and the token before a new registration or an unregistration.
+    void ClearRegistration();
+
+private:
+    std::vector<plat::ui::LocalNotification> m_Local;
+    std::vector<RemoteNotificationRecord> m_Remote;
+    std::vector<uint8_t> m_DeviceToken;
+    bool m_HasDeviceToken = false;
+    EngineString m_RegistrationError;
+};
+
+// The process-wide lists the shell's notification entry points fill.
+ReceivedNotifications& GetReceivedNotifications();

@@ -1,0 +1,80 @@
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+
+#include "Platform/UI/Application.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/Logging/Console.h"
+
+void ScreenManagerIPhone::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
+{
+    ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
+    GetScreenManagerIPhoneState().RequestSize(width, height);
+}
+
+Resolution ScreenManagerIPhone::GetCurrentResolution() const
+{
+    const ScreenManagerIPhoneState& state = GetScreenManagerIPhoneState();
+    return Resolution{state.width, state.height, 60};
+}
+
+int ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return plat::ui::Application::Shared().idleTimerDisabled ? -1 : 15;
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int timeout)
+{
+    plat::ui::Application::Shared().idleTimerDisabled = timeout == -1;
+}
+
+int ScreenManagerIPhone::GetWidth() const
+{
+    return GetScreenManagerIPhoneState().width;
+}
+
+int ScreenManagerIPhone::GetHeight() const
+{
+    return GetScreenManagerIPhoneState().height;
+}
+
+float ScreenManagerIPhone::GetDPI() const
+{
+    return DeviceDPI();
+}
+
+void ScreenManagerIPhone::RequestOrientation(int orientation)
+{
+    ScreenManager::RequestOrientation(orientation);
+    GetScreenManagerIPhoneState().RequestOrientation(orientation);
+}
+
+int ScreenManagerIPhone::GetScreenOrientation() const
+{
+    return GetScreenManagerIPhoneState().orientation;
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int)
+{
+    ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+void ScreenManagerIPhone::EnableOrientation(int maskBits, bool enable)
+{
+    ScreenManager::EnableOrientation(maskBits, enable);
+    GetScreenManagerIPhoneState().EnableOrientations(maskBits, enable);
+    RefreshAutorotatingController();
+}
+
+void ScreenManagerIPhone::ReissueResolutionRequest()
+{
+    int width = m_PendingWidth != -1 ? m_PendingWidth : GetWidth();
+    int height = m_PendingHeight != -1 ? m_PendingHeight : GetHeight();
+    bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : IsFullScreen();
+    int refreshRate = m_PendingRefreshRate != -1 ? m_PendingRefreshRate : GetCurrentResolution().refreshRate;
+    RequestResolution(width, height, fullScreen, refreshRate);
+}
+
+void SetCurrentResolution(int width, int height)
+{
+    GetScreenManagerIPhoneState().SetCurrentResolution(width, height);
+}

@@ -1,0 +1,61 @@
+#include "Runtime/Graphics/ScreenManager.h"
+
+namespace
+{
+ScreenManager* s_ScreenManager = nullptr;
+}
+
+void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
+{
+    m_PendingWidth = width;
+    m_PendingHeight = height;
+    m_PendingFullScreen = fullScreen ? 1 : 0;
+    m_PendingRefreshRate = refreshRate;
+}
+
+bool ScreenManager::ApplyPendingResolution()
+{
+    if (m_PendingWidth == -1 && m_PendingHeight == -1 && m_PendingFullScreen == -1 && m_PendingRefreshRate == -1)
+        return false;
+    int width = m_PendingWidth != -1 ? m_PendingWidth : GetWidth();
+    int height = m_PendingHeight != -1 ? m_PendingHeight : GetHeight();
+    bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : IsFullScreen();
+    int refreshRate = m_PendingRefreshRate != -1 ? m_PendingRefreshRate : GetCurrentResolution().refreshRate;
+    SetResolutionImmediate(width, height, fullScreen, refreshRate);
+    m_PendingWidth = m_PendingHeight = m_PendingFullScreen = m_PendingRefreshRate = -1;
+    return true;
+}
+
+void ScreenManager::EnableOrientation(int maskBits, bool enable)
+{
+    if (enable)
+        m_AutorotationMask |= maskBits;
+    else
+        m_AutorotationMask &= ~maskBits;
+}
+
+ScreenManager& GetScreenManager()
+{
+    return *s_ScreenManager;
+}
+
+ScreenManager* GetScreenManagerPtr()
+{
+    return s_ScreenManager;
+}
+
+void SetScreenManager(ScreenManager* manager)
+{
+    if (manager != s_ScreenManager)
+        delete s_ScreenManager;
+    s_ScreenManager = manager;
+}
+
+void ScreenManagerApplyAutorotationSettings(bool portrait, bool portraitUpsideDown, bool landscapeRight, bool landscapeLeft)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.EnableOrientation(1, portrait);
+    screen.EnableOrientation(2, portraitUpsideDown);
+    screen.EnableOrientation(8, landscapeRight);
+    screen.EnableOrientation(4, landscapeLeft);
+}

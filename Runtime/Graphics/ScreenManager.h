@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+struct Resolution
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t refreshRate = 0;
+};
+
+// The engine's screen: size, resolution requests, orientation and autorotation. The platform
+// layer derives the one object the engine keeps.
+class ScreenManager
+{
+public:
+    ScreenManager() = default;
+    ScreenManager(const ScreenManager&) = delete;
+    ScreenManager& operator=(const ScreenManager&) = delete;
+    virtual ~ScreenManager() = default;
+
+    // Records the request as pending; -1 marks a value that was not given.
+    virtual void RequestResolution(int width, int height, bool fullScreen, int refreshRate);
+    // Applies a pending request (missing values from the current state); true when one was.
+    virtual bool ApplyPendingResolution();
+    virtual bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) = 0;
+    virtual Resolution GetCurrentResolution() const = 0;
+    virtual int GetSleepTimeout() const = 0;
+    virtual void SetSleepTimeout(int timeout) = 0;
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+    virtual float GetDPI() const = 0;
+    virtual bool IsFullScreen() const { return m_FullScreen; }
+    virtual bool IsStereoscopic() const { return false; }
+    virtual void RequestOrientation(int orientation) { m_RequestedOrientation = orientation; }
+    virtual int GetScreenOrientation() const = 0;
+    virtual void SetScreenOrientation(int orientation) = 0;
+    // Sets (enable) or clears the orientation bits of the autorotation mask.
+    virtual void EnableOrientation(int maskBits, bool enable);
+
+    int GetAutorotationMask() const { return m_AutorotationMask; }
+    int GetBaseRequestedOrientation() const { return m_RequestedOrientation; }
+    int GetPendingWidth() const { return m_PendingWidth; }
+    int GetPendingHeight() const { return m_PendingHeight; }
+    int GetPendingFullScreen() const { return m_PendingFullScreen; }
+    int GetPendingRefreshRate() const { return m_PendingRefreshRate; }
+
+protected:
+    int32_t m_PendingWidth = -1;
+    int32_t m_PendingHeight = -1;
+    int32_t m_PendingFullScreen = -1;
+    int32_t m_PendingRefreshRate = -1;
+    bool m_FullScreen = false;
+    int32_t m_AutorotationMask = 0;
+    int32_t m_RequestedOrientation = 0;
+};
+
+// The one screen manager; null before the engine made it.
+ScreenManager& GetScreenManager();
+ScreenManager* GetScreenManagerPtr();
+// Takes ownership; null deletes the current one.
+void SetScreenManager(ScreenManager* manager);
+
+// The autorotation mask from the four autorotation player settings.
+void ScreenManagerApplyAutorotationSettings(bool portrait, bool portraitUpsideDown, bool landscapeRight, bool landscapeLeft);

@@ -1,0 +1,262 @@
+#include "Runtime/Player/Player.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Player/CorePlayerLoopCallbacks.h"
+#include "Runtime/Player/DebuggerAttach.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <sys/stat.h>
+
+MessageIdentifier kOnApplicationPause("OnApplicationPause", MessageIdentifier::kSendToScripts, &PlainTypes::Bool);
+MessageIdentifier kOnApplicationFocus("OnApplicationFocus", MessageIdentifier::kSendToScripts, &PlainTypes::Bool);
+MessageIdentifier kOnApplicationQuit("OnApplicationQuit", MessageIdentifier::kSendToScripts);
+
+namespace
+{
+bool s_RuntimeInitialized = false;
+int s_PlayerPause = 0;
+bool s_PlayerFocus = false;
+EngineString* s_DataFolder = nullptr;
+
+bool DefaultInitializeEngineNoGraphics()
+{
+    static bool s_RenamesRegistered = false;
+    if (!s_RenamesRegistered)
+        PlayerSettings::RegisterRenamedFields();
+    s_RenamesRegistered = true;
+    RegisterCorePlayerLoopCallbacks();
+    return true;
+}
+
+bool Succeed() { return true; }
+EngineString NoText() { return EngineString(); }
+void NoPauseCallbacks(bool) {}
+void Nothing() {}
+
+void DefaultCleanupEngine()
+{
+    UnregisterCorePlayerLoopCallbacks();
+}
+
+void DefaultDestroyPersistentManager()
+{
+    if (GetPersistentManagerPtr() != nullptr)
+        CleanupPersistentManager();
+}
+
+void DefaultDestroyAsyncReadManager()
+{
+    if (GetAsyncReadManager() != nullptr)
+        DestroyAsyncReadManager();
+}
+
+void DefaultShutdownJobSystem()
+{
+    CleanupJobSystems();
+}
+
+const PlayerEngineSteps kDefaultSteps = {
+    DefaultInitializeEngineNoGraphics, Succeed, NoText, NoText, NoPauseCallbacks, Nothing, Nothing,
+    DefaultCleanupEngine, Nothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
+    Nothing, DefaultShutdownJobSystem,
+};
+PlayerEngineSteps s_Steps = kDefaultSteps;
+
+EngineString& DataFolder()
+{
+    if (s_DataFolder == nullptr)
+        s_DataFolder = new EngineString(kMemManager);
+    return *s_DataFolder;
+}
+
+bool IsFile(const EngineString& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+}
+
+PlayerEngineSteps& GetPlayerEngineSteps()
+{
+    return s_Steps;
+}
+
+void ResetPlayerEngineSteps()
+{
+    s_Steps = kDefaultSteps;
+    s_PlayerPause = 0;
+    s_PlayerFocus = false;
+}
+
+void PlayerInitializeRuntime()
+{
+    if (s_RuntimeInitialized)
+        return;
+    Thread::SetMainThreadID();
+    s_RuntimeInitialized = true;
+    if (!MemoryManager::IsReady())
+        GetMemoryManager().AttachMainThread();
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+}
+
+void PlayerCleanupRuntime()
+{
+    if (!s_RuntimeInitialized)
+        return;
+    s_RuntimeInitialized = false;
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+    GetMemoryManager().AdvanceFrame(true);
+}
+
+bool IsPlayerRuntimeInitialized()
+{
+    return s_RuntimeInitialized;
+}
+
+const EngineString& GetPlayerDataFolder()
+{
+    return DataFolder();
+}
+
+void RegisterBuiltinResourcePaths(const EngineString& applicationFolder)
+{
+    PathNamePersistentManager* manager = dynamic_cast<PathNamePersistentManager*>(GetPersistentManagerPtr());
+    if (manager == nullptr)
+        return;
+    const EngineString resources = AppendPathName(applicationFolder, EngineString("Data/zizav default resources"));
+    manager->SetPathRemap("library/zizav default resources", resources.c_str());
+    manager->SetPathRemap("resources/zizav_builtin_extra", "Resources/zizav_builtin_extra");
+}
+
+bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineString& applicationFolder)
+{
+    DisplayAttachDialog();
+    DataFolder() = dataFolder;
+    if (GetPersistentManagerPtr() == nullptr)
+        InitPersistentManager();
+    RegisterBuiltinResourcePaths(applicationFolder);
+
+    if (!s_Steps.initializeEngineNoGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    const EngineString managersPath = AppendPathName(dataFolder, EngineString("globalgamemanagers"));
+    if (!IsFile(managersPath))
+    {
+        ConsolePrintf("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder.c_str());
+        return false;
+    }
+    const EngineString error = LoadGlobalGameManagers(managersPath.c_str());
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!s_Steps.initializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const EngineString reason = s_Steps.gpuNotSupportedReason();
+    if (!reason.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+        return false;
+    }
+    const EngineString error = s_Steps.loadGameManagerAssets();
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SetPlayerPause(int state, bool notify)
+{
+    if (state == s_PlayerPause || (state == 1 && s_PlayerPause == 2) || GetBuildSettingsPtr() == nullptr)
+        return;
+    const bool paused = state != 0;
+    (void)paused;   // the audio and playables modules take it once they exist
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->SetFirstFrameAfterPause();
+    s_PlayerPause = state;
+    if ((state == 0 || state == 2) && notify)
+        s_Steps.pauseCallbacks(state == 2);
+}
+
+int GetPlayerPause()
+{
+    return s_PlayerPause;
+}
+
+void SetPlayerFocus(bool focused)
+{
+    if (GetBuildSettingsPtr() == nullptr)
+        return;
+    s_PlayerFocus = focused;
+    SendMessageToAllGameObjects(kOnApplicationFocus, &PlainTypes::Bool, focused ? 1 : 0);
+}
+
+bool GetPlayerFocus()
+{
+    return s_PlayerFocus;
+}
+
+bool NotifyApplicationQuit(bool forced)
+{
+    if (GetPlayerSettingsIfExists() == nullptr)
+        return true;
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr)
+        input->RequestQuit();
+    SendMessageToAllGameObjects(kOnApplicationQuit, nullptr, 0);
+    if (!forced && input != nullptr && !input->GetQuitRequested() && !input->GetQuitRequestedNow())
+        return false;
+
+    if (GameManager* network = GetGlobalManager(kNetworkManagerSlot))
+        network->OnApplicationQuit();
+    if (GameManager* masterServer = GetGlobalManager(kMasterServerInterfaceSlot))
+        masterServer->OnApplicationQuit();
+    return true;
+}
+
+bool PlayerCleanup(bool forced)
+{
+    s_PlayerPause = 2;
+    if (!NotifyApplicationQuit(forced))
+    {
+        s_PlayerPause = 0;
+        return false;
+    }
+    s_Steps.quitCallbacks();
+    s_Steps.savePlayerPrefs();
+    s_Steps.cleanupEngine();
+    s_Steps.cleanupPlatform();
+    s_Steps.destroyPersistentManager();
+    s_Steps.destroyAsyncReadManager();
+    s_Steps.shutdownScriptRuntime();
+    s_Steps.shutdownJobSystem();
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "Runtime/Player/Player.h"
+
+#include "Runtime/Player/PlayerTesting.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::vector<std::string>& Steps()
+{
+    static std::vector<std::string> steps;
+    return steps;
+}
+
+std::vector<std::string>& Received()
+{
+    static std::vector<std::string> received;
+    return received;
+}
+
+void RecordFocus(Object* receiver, int, MessageData& data)
+{
+    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " focus on" : " focus off"));
+}
+
+void RecordQuit(Object* receiver, int, MessageData&)
+{
+    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + " quit");
+}
+
+class PlayerTests : public PlayerLoopTest
+{
+protected:
+    void RegisterPlayerClasses() override
+    {
+        BuildSettings::RegisterClass();
+        PlayerSettings::RegisterClass();
+    }
+    void RegisterMessageCallbacks() override
+    {
+        Received().clear();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationFocus, &RecordFocus, &PlainTypes::Bool);
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationQuit, &RecordQuit, nullptr);
+    }
+    void SetUp() override
+    {
+        PlayerLoopTest::SetUp();
+        ResetPlayerEngineSteps();
+        Steps().clear();
+        char folder[] = "/tmp/cobble-player-XXXXXX";
+        dataFolder = mkdtemp(folder);
+    }
+    void TearDown() override
+    {
+        ResetPlayerEngineSteps();
+        std::remove((dataFolder + "/globalgamemanagers").c_str());
+        rmdir(dataFolder.c_str());
+        PlayerLoopTest::TearDown();
+    }
+    void AddSettings()
+    {
+        build = CreateObjectOfType<BuildSettings>(kMemManager);
+        SetGlobalManager(kBuildSettingsSlot, build);
+        SetGlobalManager(kPlayerSettingsSlot, CreateObjectOfType<PlayerSettings>(kMemManager));
+    }
+    void AddListener(const char* name)
+    {
+        GameObject& gameObject = MakeObject(name);
+        AddComponentOf<RecordingComponent>(gameObject, name);
+    }
+    std::string dataFolder;
+    BuildSettings* build = nullptr;
+};
+
+TEST_F(PlayerTests, MissingGlobalManagersFileFailsWithTheFolderInTheMessage)
+{
+    GetPlayerEngineSteps().initializeEngineNoGraphics = [] { return true; };
+    ScopedConsoleCapture console;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(EngineString(dataFolder.c_str()), EngineString("/app")));
+    EXPECT_EQ(std::vector<std::string>{"No GlobalGameManagers file was found at " + dataFolder + ", quitting player!\n"}, console.Printed());
+}
+
+TEST_F(PlayerTests, EngineInitializationFailureIsReportedBeforeTheFileIsLookedFor)
+{
+    GetPlayerEngineSteps().initializeEngineNoGraphics = [] { return false; };
+    ScopedConsoleCapture console;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(EngineString(dataFolder.c_str()), EngineString("/app")));
+    EXPECT_EQ(std::vector<std::string>{"PlayerInitEngineNoGraphics: InitializeEngine failed\n"}, console.Printed());
+}
+
+TEST_F(PlayerTests, AManagersFileThatDoesNotLoadReportsTheLoadError)
+{
+    GetPlayerEngineSteps().initializeEngineNoGraphics = [] { return true; };
+    std::FILE* file = std::fopen((dataFolder + "/globalgamemanagers").c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fclose(file);
+    ScopedLogCapture logs;
+    ScopedConsoleCapture console;   // after the log capture, which silences the console
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(EngineString(dataFolder.c_str()), EngineString("/app")));
+    ASSERT_FALSE(console.Printed().empty());
+    EXPECT_EQ(0u, console.Printed().back().rfind("PlayerInitEngineNoGraphics settings: ", 0)) << console.Printed().back();
+}
+
+TEST_F(PlayerTests, GraphicsStartFailuresPrintTheirMessages)
+{
+    struct Case
+    {
+        bool initializes;
+        EngineString (*reason)();
+        EngineString (*assets)();
+        const char* printed;
+    };
+    const Case cases[] = {
+        {false, [] { return EngineString(); }, [] { return EngineString(); }, "PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"},
+        {true, [] { return EngineString("no GLES 3"); }, [] { return EngineString(); }, "PlayerInitEngineGraphics: GPU not supported; no GLES 3\n"},
+        {true, [] { return EngineString(); }, [] { return EngineString("assets broken"); }, "PlayerInitEngineGraphics: assets broken\n"},
+    };
+    for (const Case& c : cases)
+    {
+        GetPlayerEngineSteps().initializeEngineGraphics = c.initializes ? +[] { return true; } : +[] { return false; };
+        GetPlayerEngineSteps().gpuNotSupportedReason = c.reason;
+        GetPlayerEngineSteps().loadGameManagerAssets = c.assets;
+        ScopedConsoleCapture console;
+        EXPECT_FALSE(PlayerInitEngineGraphics());
+        EXPECT_EQ(std::vector<std::string>{c.printed}, console.Printed());
+    }
+    ResetPlayerEngineSteps();
+    EXPECT_TRUE(PlayerInitEngineGraphics());
+}
+
+TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
+{
+    static int s_Notified;
+    s_Notified = 0;
+    GetPlayerEngineSteps().pauseCallbacks = [](bool) { ++s_Notified; };
+    SetPlayerPause(2, true);
+    EXPECT_EQ(0, GetPlayerPause());   // no build settings yet
+    AddSettings();
+    SetPlayerPause(2, true);
+    SetPlayerPause(2, true);
+    SetPlayerPause(1, true);
+    EXPECT_EQ(2, GetPlayerPause());
+    EXPECT_EQ(1, s_Notified);
+    SetPlayerPause(0, true);
+    SetPlayerPause(1, true);
+    EXPECT_EQ(1, GetPlayerPause());
+    EXPECT_EQ(2, s_Notified);
+}
+
+TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)
+{
+    AddSettings();
+    PlayerEngineSteps& steps = GetPlayerEngineSteps();
+    steps.quitCallbacks = [] { Steps().push_back("quit callbacks"); };
+    steps.savePlayerPrefs = [] { Steps().push_back("player prefs"); };
+    steps.cleanupEngine = [] { Steps().push_back("engine"); };
+    steps.cleanupPlatform = [] { Steps().push_back("platform"); };
+    steps.destroyPersistentManager = [] { Steps().push_back("persistent manager"); };
+    steps.destroyAsyncReadManager = [] { Steps().push_back("async reads"); };
+    steps.shutdownScriptRuntime = [] { Steps().push_back("script runtime"); };
+    steps.shutdownJobSystem = [] { Steps().push_back("jobs"); };
+    EXPECT_TRUE(PlayerCleanup(true));
+    EXPECT_EQ((std::vector<std::string>{"quit callbacks", "player prefs", "engine", "platform", "persistent manager", "async reads", "script runtime", "jobs"}), Steps());
+    EXPECT_EQ(2, GetPlayerPause());
+    EXPECT_TRUE(input->GetQuitRequested());
+}
+
+TEST_F(PlayerTests, FocusIsSentToEveryGameObjectOnceBuildSettingsExist)
+{
+    AddListener("a");
+    SetPlayerFocus(false);
+    EXPECT_TRUE(Received().empty());
+    AddSettings();
+    SetPlayerFocus(false);
+    SetPlayerFocus(true);
+    EXPECT_EQ((std::vector<std::string>{"a focus off", "a focus on"}), Received());
+    EXPECT_TRUE(GetPlayerFocus());
+}
+
+TEST_F(PlayerTests, QuitSendsTheMessageToEveryGameObjectThenTearsDown)
+{
+    AddSettings();
+    AddListener("a");
+    AddListener("b");
+    EXPECT_TRUE(PlayerCleanup(true));
+    std::vector<std::string> received = Received();
+    std::sort(received.begin(), received.end());
+    EXPECT_EQ((std::vector<std::string>{"a quit", "b quit"}), received);
+    EXPECT_TRUE(input->GetQuitRequestedNow());
+}
+
+TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)
+{
+    EXPECT_TRUE(NotifyApplicationQuit(false));
+    EXPECT_FALSE(input->GetQuitRequested());
+}
+
+TEST_F(PlayerTests, SecondRuntimeInitializationChangesNothing)
+{
+    const bool before = IsPlayerRuntimeInitialized();
+    PlayerInitializeRuntime();
+    EXPECT_TRUE(IsPlayerRuntimeInitialized());
+    PlayerInitializeRuntime();
+    EXPECT_TRUE(IsPlayerRuntimeInitialized());
+    if (!before)
+        PlayerCleanupRuntime();
+}
+}

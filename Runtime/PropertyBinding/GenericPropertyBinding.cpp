@@ -1,0 +1,82 @@
+#include "Runtime/PropertyBinding/GenericPropertyBinding.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/CRC32.h"
+
+#include <cstring>
+
+uint32_t GenericPropertyBinding::HashPropertyPath(const char* path)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), path, std::strlen(path)));
+}
+
+uint32_t GenericPropertyBinding::Register(const char* propertyPath, const RuntimeTypeInfo* valueType, Getter getter, Setter setter)
+{
+    if (m_Count == kCapacity)
+    {
+        LogString("GenericPropertyBinding: no room for another property", 0, "", __LINE__, kLogModeError);
+        return m_Count;
+    }
+    m_Hashes[m_Count] = HashPropertyPath(propertyPath);
+    m_Getters[m_Count] = getter;
+    m_Setters[m_Count] = setter;
+    m_ValueTypes[m_Count] = valueType;
+    return ++m_Count;
+}
+
+int GenericPropertyBinding::Find(uint32_t hash) const
+{
+    for (uint32_t i = 0; i < m_Count; ++i)
+        if (m_Hashes[i] == hash)
+            return static_cast<int>(i);
+    return -1;
+}
+
+float GenericPropertyBinding::ReadFloatValue(const BoundCurve& bound) const
+{
+    return m_Getters[bound.customBindingIndex](*bound.targetObject);
+}
+
+void GenericPropertyBinding::WriteFloatValue(const BoundCurve& bound, float value) const
+{
+    m_Setters[bound.customBindingIndex](*bound.targetObject, value);
+}
+
+void GenericPropertyBinding::WriteReferenceValue(const BoundCurve&, int32_t) const
+{
+}
+
+int32_t GenericPropertyBinding::ReadReferenceValue(const BoundCurve&) const
+{
+    return 0;
+}
+
+bool GenericPropertyBinding::ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const
+{
+    const uint32_t hash = HashPropertyPath(path.c_str());
+    if (isPPtrCurve || Find(hash) < 0)
+        return false;
+    binding.attribute = hash;
+    return true;
+}
+
+const RuntimeTypeInfo* GenericPropertyBinding::BindCurve(Object&, const GenericBinding& binding, BoundCurve& bound) const
+{
+    if (m_Count == 0)
+        return nullptr;
+    const int index = Find(binding.attribute);
+    if (index < 0 || binding.isPPtrCurve)
+        return nullptr;
+    bound.customBindingIndex = static_cast<uint32_t>(index);
+    return m_ValueTypes[index];
+}
+
+EngineString GenericPropertyBinding::PropertyPathToAttributeName(Object&, const EngineString&) const
+{
+    return EngineString();
+}
+
+EngineString GenericPropertyBinding::BoundCurveToPropertyPath(const BoundCurve&) const
+{
+    return EngineString();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
+
+// A custom animation binding for components that expose a few float (or boolean) properties
+// through plain accessors: up to sixteen {path hash, value type, getter, setter} entries in
+// registration order. Entries are added during the owning module's initialization only.
+class GenericPropertyBinding : public IAnimationBinding
+{
+public:
+    using Getter = float (*)(Object& target);
+    using Setter = void (*)(Object& target, float value);
+    static constexpr uint32_t kCapacity = 16;
+
+    GenericPropertyBinding() : m_Count(0) {}
+    virtual ~GenericPropertyBinding() = default;
+
+    // Answers the new count. Registering past the capacity is a programming error: it is
+    // refused with an error and the count stays.
+    uint32_t Register(const char* propertyPath, const RuntimeTypeInfo* valueType, Getter getter, Setter setter);
+    uint32_t GetCount() const { return m_Count; }
+
+    float ReadFloatValue(const BoundCurve& bound) const override;
+    void WriteFloatValue(const BoundCurve& bound, float value) const override;
+    void WriteReferenceValue(const BoundCurve& bound, int32_t instanceID) const override;
+    int32_t ReadReferenceValue(const BoundCurve& bound) const override;
+    bool ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding& binding) const override;
+    const RuntimeTypeInfo* BindCurve(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+    EngineString PropertyPathToAttributeName(Object& target, const EngineString& propertyPath) const override;
+    EngineString BoundCurveToPropertyPath(const BoundCurve& bound) const override;
+
+    // The property hash: the CRC-32 of the path's bytes (0 for an empty path).
+    static uint32_t HashPropertyPath(const char* path);
+
+private:
+    // The first entry with the hash, or -1.
+    int Find(uint32_t hash) const;
+
+    uint32_t m_Hashes[kCapacity];
+    Getter m_Getters[kCapacity];
+    Setter m_Setters[kCapacity];
+    const RuntimeTypeInfo* m_ValueTypes[kCapacity];
+    uint32_t m_Count;
+};

@@ -1,0 +1,202 @@
+#include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
+
+#include "Platform/Core/ClassRegistry.h"
+#include "Platform/Core/DataAsset.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Logging/Console.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using AssetData = std::shared_ptr<const std::vector<uint8_t>>;
+
+struct OpenAsset
+{
+    AssetData data;
+    uint64_t size = 0;
+    uint64_t position = 0;
+};
+
+OpenAsset* StateOf(const FileEntryData& file)
+{
+    return static_cast<OpenAsset*>(file.handlerData);
+}
+
+// An asset counts only when it has data.
+AssetData LookUpAsset(const EngineString& name)
+{
+    if (plat::LookupClass(plat::kDataAssetClassName) == nullptr)
+    {
+        ConsolePrintf("Asset catalog file system is since iOS9 (path: \"%s\")", name.c_str());
+        return nullptr;
+    }
+    AssetData data = plat::FindDataAsset(name.c_str());
+    return data != nullptr && !data->empty() ? data : nullptr;
+}
+}
+
+AssetCatalogFileSystemHandler::AssetCatalogFileSystemHandler(const char* prefix)
+    : m_Prefix(prefix)
+{
+    plat::RegisterDataAssetClass();
+}
+
+EngineString AssetCatalogFileSystemHandler::AssetName(const char* path) const
+{
+    const char* prefix = m_Prefix.c_str();
+    while (*path != '\0' && *prefix != '\0' && *path == *prefix)
+    {
+        ++path;
+        ++prefix;
+    }
+    while (*path == '/')
+        ++path;
+    return EngineString(path);
+}
+
+bool AssetCatalogFileSystemHandler::Open(FileEntryData& file, FilePermission permission, uint32_t)
+{
+    if (permission != kFileReadPermission || file.handlerData != nullptr)
+        return false;
+    AssetData data = LookUpAsset(AssetName(file.path.c_str()));
+    if (data == nullptr)
+        return false;
+    OpenAsset* state = ZIZAV_NEW(OpenAsset, kMemFile)();
+    state->size = data->size();
+    state->data = std::move(data);
+    file.handlerData = state;
+    file.handler = this;
+    file.boundHandler = this;
+    return true;
+}
+
+bool AssetCatalogFileSystemHandler::Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+{
+    OpenAsset* state = StateOf(file);
+    if (state == nullptr)
+        return false;
+    uint64_t copied = 0;
+    if (position <= state->size)
+    {
+        copied = std::min(count, state->size - position);
+        if (copied > 0)
+            std::memcpy(buffer, state->data->data() + position, copied);
+    }
+    state->position = position + copied;
+    if (bytesRead != nullptr)
+        *bytesRead = copied;
+    return true;
+}
+
+bool AssetCatalogFileSystemHandler::Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead)
+{
+    OpenAsset* state = StateOf(file);
+    if (state == nullptr)
+        return false;
+    return Read(file, state->position, count, buffer, bytesRead);
+}
+
+bool AssetCatalogFileSystemHandler::Write(FileEntryData&, uint64_t, uint64_t, const void*, uint64_t*)
+{
+    return false;
+}
+
+bool AssetCatalogFileSystemHandler::Write(FileEntryData&, uint64_t, const void*, uint64_t*)
+{
+    return false;
+}
+
+bool AssetCatalogFileSystemHandler::Close(FileEntryData& file)
+{
+    OpenAsset* state = StateOf(file);
+    if (state == nullptr)
+        return false;
+    ZIZAV_DELETE(state, kMemFile);
+    file.handlerData = nullptr;
+    return true;
+}
+
+bool AssetCatalogFileSystemHandler::Seek(FileEntryData& file, uint64_t offset, int origin)
+{
+    OpenAsset* state = StateOf(file);
+    if (state == nullptr)
+        return false;
+    uint64_t target;
+    switch (origin)
+    {
+        case kFileOriginBegin:
+            target = offset;
+            break;
+        case kFileOriginCurrent:
+            // A sum that wraps lies beyond the end as well.
+            target = state->position + offset;
+            if (target < state->position)
+                return false;
+            break;
+        case kFileOriginEnd:
+            target = state->size - offset;
+            break;
+        default:
+            state->position = 0;
+            return true;
+    }
+    if (target > state->size)
+        return false;
+    state->position = target;
+    return true;
+}
+
+uint64_t AssetCatalogFileSystemHandler::Position(const FileEntryData& file) const
+{
+    OpenAsset* state = StateOf(file);
+    return state != nullptr ? state->position : 0;
+}
+
+uint64_t AssetCatalogFileSystemHandler::Size(const FileEntryData& file) const
+{
+    if (OpenAsset* state = StateOf(file))
+        return state->size;
+    AssetData data = LookUpAsset(AssetName(file.path.c_str()));
+    return data != nullptr ? data->size() : 0;
+}
+
+bool AssetCatalogFileSystemHandler::OwnsPath(const char* path) const
+{
+    return std::strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0;
+}
+
+EngineString AssetCatalogFileSystemHandler::ToLocal(const char* path) const
+{
+    return AppendPathName(m_Prefix, EngineString(path));
+}
+
+bool AssetCatalogFileSystemHandler::OwnsPath(const FileEntryData& file) const
+{
+    return OwnsPath(file.path.c_str());
+}
+
+bool AssetCatalogFileSystemHandler::Bind(FileEntryData& file)
+{
+    file.handler = this;
+    file.boundHandler = this;
+    return true;
+}
+
+bool AssetCatalogFileSystemHandler::Exists(const FileEntryData&) const
+{
+    return false;
+}
+
+bool AssetCatalogFileSystemHandler::Unlock(FileEntryData&)
+{
+    return true;
+}
+
+bool AssetCatalogFileSystemHandler::IsAccessible(const FileEntryData& file) const
+{
+    return LookUpAsset(AssetName(file.path.c_str())) != nullptr;
+}

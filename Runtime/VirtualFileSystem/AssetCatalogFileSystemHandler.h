@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+
+// Serves the app's asset catalog read-only under a path prefix ("res:"): "res:sounds/a",
+// "res:/sounds/a" and "res://sounds/a" all name the data asset "sounds/a".
+class AssetCatalogFileSystemHandler : public FileSystemHandler
+{
+public:
+    explicit AssetCatalogFileSystemHandler(const char* prefix);
+
+    bool Open(FileEntryData& file, FilePermission permission, uint32_t behaviourFlags) override;
+    // Reads past the end give 0 bytes and succeed; only a file that is not open fails.
+    bool Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead) override;
+    bool Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead) override;
+    bool Write(FileEntryData& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
+    bool Write(FileEntryData& file, uint64_t count, const void* buffer, uint64_t* bytesWritten) override;
+    bool Close(FileEntryData& file) override;
+    // A target beyond the size fails and keeps the position; an unknown origin rewinds.
+    bool Seek(FileEntryData& file, uint64_t offset, int origin) override;
+    uint64_t Position(const FileEntryData& file) const override;
+    uint64_t Size(const FileEntryData& file) const override;
+    bool OwnsPath(const char* path) const override;
+    EngineString ToLocal(const char* path) const override;
+    bool OwnsPath(const FileEntryData& file) const override;
+    bool Bind(FileEntryData& file) override;
+    const char* Name() const override { return "AssetCatalog"; }
+    bool Exists(const FileEntryData& file) const override;
+    bool Unlock(FileEntryData& file) override;
+    bool IsAccessible(const FileEntryData& file) const override;
+
+    // The asset a path names: the path after the prefix, leading slashes skipped.
+    EngineString AssetName(const char* path) const;
+    const EngineString& GetPrefix() const { return m_Prefix; }
+
+private:
+    EngineString m_Prefix;
+};
