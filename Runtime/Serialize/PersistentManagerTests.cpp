@@ -55,7 +55,7 @@ protected:
         char pattern[] = "/tmp/serialize-tests-XXXXXX";
         folder = mkdtemp(pattern);
     }
-    std::string Stored(const std::string& name, const FileSpec& spec = FileSpec()) { return WriteFile(name, BuildFile(spec)); }
+    std::string Stored(const std::string& name, const FileSpec& fileSpec = FileSpec()) { return WriteFile(name, BuildFile(fileSpec)); }
 };
 }
 
@@ -156,9 +156,9 @@ TEST_F(PersistentManagerTests, LoadObjectReadsRegistersAndAwakens)
 
 TEST_F(PersistentManagerTests, DereferencingWhileReadingIsRefused)
 {
-    FileSpec spec;
-    spec.classID = kDereferencerClassID;
-    const std::string path = Stored("recursive.assets", spec);
+    FileSpec fileSpec;
+    fileSpec.classID = kDereferencerClassID;
+    const std::string path = Stored("recursive.assets", fileSpec);
     const std::string other = Stored("target.assets");
     Dereferencer::s_Target = manager->InstanceIDForPathAndPathID(other.c_str(), 5);
     Dereferencer::s_Found = reinterpret_cast<Object*>(1);

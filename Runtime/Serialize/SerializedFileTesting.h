@@ -52,26 +52,26 @@ inline void WriteIntHolderRecursive(ByteWriter& w, uint32_t version, const char*
     w.U32(0);
 }
 
-inline std::vector<uint8_t> Metadata(const FileSpec& spec, uint32_t objectStart)
+inline std::vector<uint8_t> Metadata(const FileSpec& fileSpec, uint32_t objectStart)
 {
-    const uint32_t v = spec.version;
+    const uint32_t v = fileSpec.version;
     ByteWriter w;
-    w.bigEndian = spec.bigEndian;
+    w.bigEndian = fileSpec.bigEndian;
     if (v >= 7)
-        w.Text(spec.engineVersion);
+        w.Text(fileSpec.engineVersion);
     if (v >= 8)
-        w.I32(spec.platform);
+        w.I32(fileSpec.platform);
     if (v >= 13)
-        w.U8(spec.typeTrees ? 1 : 0);
+        w.U8(fileSpec.typeTrees ? 1 : 0);
     w.I32(1);
-    w.I32(spec.classID);
+    w.I32(fileSpec.classID);
     if (v >= 16)
         w.U8(0);
     if (v >= 17)
         w.I16(-1);
     if (v >= 13)
         w.U32(1).U32(2).U32(3).U32(4);
-    if (spec.typeTrees || v < 13)
+    if (fileSpec.typeTrees || v < 13)
     {
         if (v == 10 || v >= 12)
             WriteIntHolderBlob(w);
@@ -82,13 +82,13 @@ inline std::vector<uint8_t> Metadata(const FileSpec& spec, uint32_t objectStart)
         w.I32(0);
     w.I32(1);
     if (v >= 14)
-        w.AlignFrom(0).I64(spec.pathID);
+        w.AlignFrom(0).I64(fileSpec.pathID);
     else
-        w.I32(static_cast<int32_t>(spec.pathID));
+        w.I32(static_cast<int32_t>(fileSpec.pathID));
     w.U32(objectStart).U32(4);
-    w.I32(v >= 16 ? 0 : spec.classID);
+    w.I32(v >= 16 ? 0 : fileSpec.classID);
     if (v <= 15)
-        w.I16(static_cast<int16_t>(spec.classID));
+        w.I16(static_cast<int16_t>(fileSpec.classID));
     if (v <= 10)
         w.I16(0);
     if (v >= 11 && v <= 16)
@@ -105,34 +105,34 @@ inline std::vector<uint8_t> Metadata(const FileSpec& spec, uint32_t objectStart)
     w.Text("library/other.assets");
     if (v >= 5)
         w.Text("");
-    w.Zeros(spec.spareBytes);
+    w.Zeros(fileSpec.spareBytes);
     return w.bytes;
 }
 
-inline std::vector<uint8_t> BuildFile(const FileSpec& spec)
+inline std::vector<uint8_t> BuildFile(const FileSpec& fileSpec)
 {
     ByteWriter object;
-    object.bigEndian = spec.bigEndian;
-    object.I32(spec.value);
+    object.bigEndian = fileSpec.bigEndian;
+    object.I32(fileSpec.value);
     ByteWriter header;
     header.bigEndian = true;
-    if (spec.version >= 9)
+    if (fileSpec.version >= 9)
     {
-        const std::vector<uint8_t> metadata = Metadata(spec, 0);
+        const std::vector<uint8_t> metadata = Metadata(fileSpec, 0);
         const uint32_t dataOffset = static_cast<uint32_t>((20 + metadata.size() + 15) / 16 * 16);
         const uint32_t fileSize = dataOffset + 4;
-        header.U32(static_cast<uint32_t>(metadata.size())).U32(fileSize).U32(spec.version).U32(dataOffset);
-        header.U8(spec.bigEndian ? 1 : 0).Zeros(3).Raw(metadata);
+        header.U32(static_cast<uint32_t>(metadata.size())).U32(fileSize).U32(fileSpec.version).U32(dataOffset);
+        header.U8(fileSpec.bigEndian ? 1 : 0).Zeros(3).Raw(metadata);
         header.Zeros(dataOffset - header.Size()).Raw(object.bytes);
         return header.bytes;
     }
     // Old layout: objects from the start of the file (after the header), metadata at the end.
     const uint32_t objectStart = 20;
-    const std::vector<uint8_t> metadata = Metadata(spec, objectStart);
+    const std::vector<uint8_t> metadata = Metadata(fileSpec, objectStart);
     const uint32_t metadataSize = static_cast<uint32_t>(metadata.size() + 1);
     const uint32_t fileSize = objectStart + 4 + metadataSize;
-    header.U32(metadataSize).U32(fileSize).U32(spec.version).U32(0).Zeros(4);
-    header.Raw(object.bytes).U8(spec.bigEndian ? 1 : 0).Raw(metadata);
+    header.U32(metadataSize).U32(fileSize).U32(fileSpec.version).U32(0).Zeros(4);
+    header.Raw(object.bytes).U8(fileSpec.bigEndian ? 1 : 0).Raw(metadata);
     return header.bytes;
 }
 

@@ -81,12 +81,12 @@ TEST_F(SerializedFileTests, Format17OpensAndReadsInDeclarationOrderWhenTheLayout
 
 TEST_F(SerializedFileTests, BigEndianFileGivesTheSameTables)
 {
-    FileSpec spec;
-    ASSERT_EQ(0, Open(BuildFile(spec)));
+    FileSpec fileSpec;
+    ASSERT_EQ(0, Open(BuildFile(fileSpec)));
     const ObjectEntry little = file->GetObjects()[0];
     const TypeTree littleTree = *file->GetTypes()[0].tree;
-    spec.bigEndian = true;
-    ASSERT_EQ(0, Open(BuildFile(spec)));
+    fileSpec.bigEndian = true;
+    ASSERT_EQ(0, Open(BuildFile(fileSpec)));
     EXPECT_TRUE(file->IsBigEndian());
     const ObjectEntry& big = file->GetObjects()[0];
     EXPECT_EQ(little.pathID, big.pathID);
@@ -98,29 +98,29 @@ TEST_F(SerializedFileTests, BigEndianFileGivesTheSameTables)
     bool checked = false;
     EXPECT_EQ(42, ReadValue(5, &checked));
     EXPECT_TRUE(checked);
-    spec.typeTrees = false;
-    ASSERT_EQ(0, Open(BuildFile(spec)));
+    fileSpec.typeTrees = false;
+    ASSERT_EQ(0, Open(BuildFile(fileSpec)));
     EXPECT_EQ(42, ReadValue(5));
 }
 
 TEST_F(SerializedFileTests, WithoutTypeTreesTheEngineVersionMustMatch)
 {
-    FileSpec spec;
-    spec.typeTrees = false;
-    ASSERT_EQ(0, Open(BuildFile(spec)));
+    FileSpec fileSpec;
+    fileSpec.typeTrees = false;
+    ASSERT_EQ(0, Open(BuildFile(fileSpec)));
     EXPECT_EQ(42, ReadValue(5));
 
-    spec.engineVersion = "5.6.1f1";
+    fileSpec.engineVersion = "5.6.1f1";
     {
         ScopedLogCapture log;
-        EXPECT_EQ(-1, Open(BuildFile(spec)));
+        EXPECT_EQ(-1, Open(BuildFile(fileSpec)));
         ASSERT_EQ(1u, log.Messages().size());
         EXPECT_NE(std::string::npos, log.Messages()[0].find("\". Expected version: 2017.4.26f1. Actual version: 5.6.1f1."));
         EXPECT_EQ(0u, log.Messages()[0].find("Invalid serialized file version. File: \""));
     }
-    EXPECT_EQ(0, Open(BuildFile(spec), kBuiltinResourcesFile));
-    spec.engineVersion = "anything\n2";
-    EXPECT_EQ(0, Open(BuildFile(spec)));
+    EXPECT_EQ(0, Open(BuildFile(fileSpec), kBuiltinResourcesFile));
+    fileSpec.engineVersion = "anything\n2";
+    EXPECT_EQ(0, Open(BuildFile(fileSpec)));
 }
 
 TEST_F(SerializedFileTests, RefusalCases)
@@ -168,10 +168,10 @@ TEST_F(SerializedFileTests, EveryFormatVersionOpensInBothByteOrders)
     for (uint32_t version = 2; version <= 17; ++version)
         for (bool bigEndian : {false, true})
         {
-            FileSpec spec;
-            spec.version = version;
-            spec.bigEndian = bigEndian;
-            ASSERT_EQ(0, Open(BuildFile(spec))) << version << " " << bigEndian;
+            FileSpec fileSpec;
+            fileSpec.version = version;
+            fileSpec.bigEndian = bigEndian;
+            ASSERT_EQ(0, Open(BuildFile(fileSpec))) << version << " " << bigEndian;
             ASSERT_EQ(1u, file->GetObjects().size());
             EXPECT_EQ(5, file->GetObjects()[0].pathID);
             EXPECT_EQ(TypeOf<IntHolder>(), file->StoredClassOf(5)) << version;
@@ -185,13 +185,13 @@ TEST_F(SerializedFileTests, EveryFormatVersionOpensInBothByteOrders)
 
 TEST_F(SerializedFileTests, Format14AlignsPathIDsFromTheMetadataStart)
 {
-    FileSpec spec;
-    spec.version = 14;
+    FileSpec fileSpec;
+    fileSpec.version = 14;
     for (const char* engineVersion : {"2017.4.26f1", "2017.4.26f", "2017.4.26"})
     {
-        spec.engineVersion = engineVersion;
-        spec.pathID = 0x100000002ll;
-        ASSERT_EQ(0, Open(BuildFile(spec))) << engineVersion;
+        fileSpec.engineVersion = engineVersion;
+        fileSpec.pathID = 0x100000002ll;
+        ASSERT_EQ(0, Open(BuildFile(fileSpec))) << engineVersion;
         EXPECT_EQ(0x100000002ll, file->GetObjects()[0].pathID);
     }
 }
@@ -259,9 +259,9 @@ TEST_F(SerializedFileTests, RecursiveFormRenamesSInt32AndBlobFormKeepsIt)
 
 TEST_F(SerializedFileTests, RetiredClassIsReadAsItsSuccessorWithACopyOfTheTree)
 {
-    FileSpec spec;
-    spec.classID = 241;
-    ASSERT_EQ(0, Open(BuildFile(spec)));
+    FileSpec fileSpec;
+    fileSpec.classID = 241;
+    ASSERT_EQ(0, Open(BuildFile(fileSpec)));
     ASSERT_EQ(2u, file->GetTypes().size());
     const TypeRecord& added = file->GetTypes()[1];
     EXPECT_EQ(240, added.type->classID);
@@ -370,10 +370,10 @@ TEST_F(SerializedFileTests, DamagedFilesAreRefusedOrReadWithoutHarm)
     for (uint32_t version : {9u, 17u})
         for (bool bigEndian : {false, true})
         {
-            FileSpec spec;
-            spec.version = version;
-            spec.bigEndian = bigEndian;
-            const std::vector<uint8_t> good = BuildFile(spec);
+            FileSpec fileSpec;
+            fileSpec.version = version;
+            fileSpec.bigEndian = bigEndian;
+            const std::vector<uint8_t> good = BuildFile(fileSpec);
             for (size_t position = 0; position < good.size(); ++position)
                 for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x80), uint8_t(0x7F)})
                 {

@@ -184,8 +184,8 @@ size_t Format::format(char* out, size_t capacity) const {
             int index = p[at] - '0';
             if (index >= m_argumentCount)
                 throw FormatException(Format("Failed to format \"{0}\", invalid argument index at {1}", p, at));
-            size_t spec = (at + 1 < p.size() && p[at + 1] == ',') ? at + 2 : at + 1;
-            pos += m_arguments[index].format(out + pos, capacity - pos, p, spec);
+            size_t optionsStart = (at + 1 < p.size() && p[at + 1] == ',') ? at + 2 : at + 1;
+            pos += m_arguments[index].format(out + pos, capacity - pos, p, optionsStart);
             i = close + 1;
         }
         if (pos >= capacity) {

@@ -24,7 +24,7 @@ public:
     Kind kind() const { return m_kind; }
 
     // Writes this argument at `out` (at most `capacity` bytes, NUL-terminated when there is room).
-    // `specStart` indexes the format specification inside `pattern`. Returns the full length of
+    // `specStart` indexes the format options inside `pattern`. Returns the full length of
     // the argument's text, which may exceed what was written.
     size_t format(char* out, size_t capacity, const std::string& pattern, size_t specStart) const;
 

@@ -66,7 +66,7 @@ TEST(Format, NumberSpecifications) {
 }
 
 TEST(Format, OnlyOneDigitNamesTheArgument) {
-    // "{12}" is argument 1 with the specification "2".
+    // "{12}" is argument 1 with the format options "2".
     EXPECT_EQ(lang::Format("{12}", "a", "b").format(), "b");
 }
 
