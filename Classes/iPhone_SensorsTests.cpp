@@ -2,6 +2,7 @@
 #include "Classes/iPhone_Sensors.h"
 
 #include "Platform/Testing/InputHarness.h"
+#include "Platform/Testing/EngineEntryFake.h"
 #include "PlatformDependent/iPhonePlayer/SensorInput.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 

@@ -1,16 +1,26 @@
-# cobble_library(<name> [DEPS <targets...>] [SOURCES <files...>] [TEST_DEPS <targets...>])
+# cobble_library(<name> [DEPS <targets...>] [SOURCES <files...>] [TESTS <files...>]
+#                [EXCLUDE <files...>] [TEST_DEPS <targets...>])
 #
 # Builds the static library <name> from the folder's *.cpp and *.c files (or SOURCES),
-# leaving out *Tests.cpp. When the folder has *Tests.cpp files they become one GoogleTest
-# executable, <name>Tests, registered with CTest. A folder whose tests need their own main()
-# lists a TestMain.cpp among them; otherwise GoogleTest's main is linked.
+# leaving out *Tests.cpp and the EXCLUDE files. When the folder has *Tests.cpp files (or
+# TESTS) they become one GoogleTest executable, <name>Tests, registered with CTest. A folder
+# whose tests need their own main() lists a TestMain.cpp among them; otherwise GoogleTest's
+# main is linked. A folder split into two libraries gives the second one its SOURCES and TESTS
+# and EXCLUDEs them from the first.
 function(cobble_library name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS" ${ARGN})
+  set(excluded)
+  foreach(file ${A_EXCLUDE})
+    list(APPEND excluded ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(A_SOURCES)
     set(srcs ${A_SOURCES})
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     list(FILTER srcs EXCLUDE REGEX "(Tests|TestMain)\\.cpp$")
+    if(excluded)
+      list(REMOVE_ITEM srcs ${excluded})
+    endif()
   endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -22,7 +32,14 @@ function(cobble_library name)
     target_link_libraries(${name} INTERFACE ${A_DEPS} Threads::Threads)
   endif()
 
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+  if(A_TESTS)
+    set(tests ${A_TESTS})
+  else()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Tests.cpp)
+    if(excluded)
+      list(REMOVE_ITEM tests ${excluded})
+    endif()
+  endif()
   if(tests)
     file(GLOB test_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
     add_executable(${name}Tests ${tests} ${test_main})

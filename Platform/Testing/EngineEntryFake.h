@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::testing
@@ -62,3 +64,29 @@ struct FakeEngine
 
 FakeEngine& GetFakeEngine();
 }
+
+// What the fake's sensor and controller entries (SensorInput.h) recorded. Accelerations may
+// arrive from any thread; the rest from the main thread.
+struct EngineVector3
+{
+    float x = 0, y = 0, z = 0;
+    bool operator==(const EngineVector3& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct EngineAcceleration
+{
+    EngineVector3 value;
+    double timestamp = 0;
+};
+struct EngineSensorInput
+{
+    std::map<std::pair<int, int>, float> joystickAxes;
+    std::map<int, bool> keys;
+    std::vector<EngineAcceleration> accelerations;
+    EngineVector3 gyroRotationRate, rotationRate, gravity, userAcceleration;
+    float attitude[4] = {0, 0, 0, 1};
+};
+// A copy of the recorded input; Reset empties it.
+EngineSensorInput GetEngineSensorInput();
+void ResetEngineSensorInput();
+// The answer of EngineAccelerometerFrequency (60 at start).
+void EngineSetAccelerometerFrequency(int hertz);

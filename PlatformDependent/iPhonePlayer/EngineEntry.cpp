@@ -1,45 +1,93 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/Process.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/DisplayList.h"
+#include "PlatformDependent/iPhonePlayer/PlatformTime.h"
+#include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
-#include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
-#include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
-#include "Runtime/GfxDevice/FrameRendering.h"
+#include "PlatformDependent/iPhonePlayer/TouchInput.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/SplashScreen.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TouchMouse.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BootConfigInit.h"
 #include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Player/LowMemory.h"
+#include "Runtime/Player/PendingPlatformEvents.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/Files/FilePaths.h"
+
+#include "Platform/ScriptRuntime/Api.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-// The least the shell needs of the engine until the engine's start-up and player loop stand
-// behind these entries: the pause and focus protocol, the display list and the screen record.
-
 namespace
 {
-// The build's graphics APIs as renderer codes, best first: Metal, OpenGL ES 3, OpenGL ES 2.
-constexpr int32_t kBuildGraphicsAPIs[] = {16, 11, 8};
-
 struct EngineEntryState
 {
-    int pauseState = 0;
+    AssetCatalogFileSystemHandler* assetCatalogHandler = nullptr;
+    AsyncOperation* firstSceneLoad = nullptr;
     bool pauseMessageQueued = false;
-    bool pauseTrueQueued = false;
-    bool pauseFalseQueued = false;
-    bool focused = false;
-    bool graphicsStarted = false;
     bool inputResetDone = false;
+    // EngineShutdown tears the engine down once; a later call (the shell's terminate after a
+    // script quit) finds nothing left to do.
+    bool shutDown = false;
 };
 
 EngineEntryState s_Entry;
 ScreenManagerIPhoneState& s_Screen = GetScreenManagerIPhoneState();
+
+bool DefaultGfxDeviceInit()
+{
+    return GfxDeviceInit() != nullptr;
+}
+
+AsyncOperation* NoFirstScene(bool)
+{
+    return nullptr;
+}
+
+bool NoVRModule()
+{
+    return false;
+}
+
+const EngineEntrySteps kDefaultSteps = {
+    ScriptingRuntimeInit, PlayerInitEngineNoGraphics, DefaultGfxDeviceInit, PlayerInitEngineGraphics, NoFirstScene, NoVRModule,
+};
+EngineEntrySteps s_Steps = kDefaultSteps;
+
+[[noreturn]] void StartFailed(const char* what)
+{
+    ConsolePrintf("   %s\n", what);
+    plat::Exit(1);
+}
 
 // The samples of one platform event, measured in the game view for views routed to it.
 void HandleTouches(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
@@ -78,8 +126,113 @@ void HandleTouches(const plat::ui::TouchSet& touches, const plat::ui::Event& eve
 void CheckMainThread()
 {
     if (!CurrentThread::IsMainThread())
+    {
         printf("Warning: Calling ZizavPause functions should be done on the main thread!");
+        fflush(stdout);
+    }
 }
+
+// A static method of the script class ZizavEngine.Display; nothing when the scripts have none.
+void CallDisplayScriptMethod(const char* name, ScriptingArrayPtr argument)
+{
+    ScriptingMethodPtr method = FindMethodInAssembly("ZizavEngine.dll", "ZizavEngine", "Display", name);
+    if (method == nullptr)
+        return;
+    ScriptCall call(method);
+    if (argument != nullptr)
+        call.AddArray(argument);
+    call.Invoke(nullptr);
+}
+
+void RequestStartOrientation(int defaultScreenOrientation)
+{
+    static const int kOrientationForSetting[] = {1, 2, 4, 3, 5};
+    if (defaultScreenOrientation >= 0 && defaultScreenOrientation <= 4)
+        GetScreenManager().RequestOrientation(kOrientationForSetting[defaultScreenOrientation]);
+}
+
+// The current quality level's factor for fixed-DPI scaling.
+float QualityFixedDPIFactor()
+{
+    return 1.0f;
+}
+
+bool SplashScreenOn()
+{
+    return IsSplashScreenEnabled();
+}
+
+void ShowKeyboardFromEngine()
+{
+    KeyboardShow();
+}
+
+// The first scene's hand-over once the splash sequence is past its logos.
+void UpdateFirstSceneLoad()
+{
+    AsyncOperation* load = s_Entry.firstSceneLoad;
+    if (load == nullptr || !SplashScreenOn() || !SplashScreenIsPastLogos())
+        return;
+    if (!load->IsDone() && !load->GetAllowSceneActivation())
+    {
+        load->SetAllowSceneActivation(true);
+        SplashScreenBeginFinalFade();
+        SplashScreenHoldTimer(true);
+    }
+    else if (load->IsDone())
+    {
+        s_Entry.firstSceneLoad = nullptr;
+        load->Release();
+        SplashScreenHoldTimer(false);
+    }
+}
+
+void EngineRunFrame(bool batchMode)
+{
+    SetBatchMode(batchMode);
+    SetPlayerRenderingEnabled(!batchMode);
+    PlayerLoop();
+    UpdateFirstSceneLoad();
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && input->GetQuitRequested())
+    {
+        EngineShutdown();
+        ShellQuit();
+    }
+}
+}
+
+EngineEntrySteps& GetEngineEntrySteps()
+{
+    return s_Steps;
+}
+
+void ResetEngineEntryForTests()
+{
+    s_Steps = kDefaultSteps;
+    if (s_Entry.firstSceneLoad != nullptr)
+        s_Entry.firstSceneLoad->Release();
+    if (s_Entry.assetCatalogHandler != nullptr)
+    {
+        GetFileSystem().UnmountHandler(s_Entry.assetCatalogHandler);
+        ZIZAV_DELETE(s_Entry.assetCatalogHandler, kMemPermanent);
+    }
+    s_Entry = EngineEntryState();
+}
+
+AssetCatalogFileSystemHandler* GetEngineAssetCatalogHandler()
+{
+    return s_Entry.assetCatalogHandler;
+}
+
+AsyncOperation* GetEngineFirstSceneLoad()
+{
+    return s_Entry.firstSceneLoad;
+}
+
+bool IsEnginePauseMessageQueued()
+{
+    return s_Entry.pauseMessageQueued;
 }
 
 void EngineInitRuntime(int argc, const char* const* argv)
@@ -92,87 +245,152 @@ void EngineInitRuntime(int argc, const char* const* argv)
         BootConfigInitFromArguments(arguments, argumentCount);
     }
     ParseCommandLineSwitches(argc, argv);
-    CurrentThread::SetAsMainThread();
+    ParseGfxThreadingOptions();
+    PlayerInitializeRuntime();
 }
 
-void EngineStartNoGraphics(const char*)
+void EngineStartNoGraphics(const char* bundlePath)
 {
+    const EngineString bundle(bundlePath != nullptr ? bundlePath : "");
+    const EngineString dataFolder = AppendPathName(bundle, EngineString("Data"));
+    const EngineString metadataFolder = AppendPathName(dataFolder, EngineString("Managed"));
+    const EngineString applicationFolder = bundle;
+
+    const char* runtimeArguments[] = {""};
+    if (!s_Steps.scriptingRuntimeInit(metadataFolder, metadataFolder, 1, runtimeArguments))
+        StartFailed("DO2RUR intialization failed");
+
+    s_Entry.assetCatalogHandler = new (kMemPermanent, 16, __FILE__, __LINE__) AssetCatalogFileSystemHandler("res:");
+    GetFileSystem().MountHandler(s_Entry.assetCatalogHandler);
+    s_Entry.shutDown = false;
+
+    if (!s_Steps.playerInitEngineNoGraphics(dataFolder, applicationFolder))
+        StartFailed("engine intialization failed");
+
     if (GetScreenManagerPtr() == nullptr)
         SetScreenManager(new ScreenManagerIPhone());
-    // The default player settings: every orientation allowed, automatic rotation requested.
-    ScreenManagerApplyAutorotationSettings(true, true, true, true);
-    GetScreenManager().RequestOrientation(5);
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    if (settings != nullptr)
+    {
+        ScreenManagerApplyAutorotationSettings(settings->allowedAutorotateToPortrait, settings->allowedAutorotateToPortraitUpsideDown,
+                                               settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
+        RequestStartOrientation(settings->defaultScreenOrientation);
+    }
+    SetPendingPlatformEventHandlers({EngineNotifyDisplaysChanged, ShowKeyboardFromEngine});
 }
 
 void EngineStartGraphics()
 {
-    // The graphics device takes the shell's OpenGL ES context as its main context and has the
-    // main display make its surface record, then reports itself to the shell.
-    int32_t api = ZizavSelectedRenderingAPI();
-    if (api == apiOpenGLES2 || api == apiOpenGLES3)
-        SetEngineMainContextGLES(GetMainContextGLES());
-    InitMainDisplayRendering();
-    s_Entry.graphicsStarted = true;
-    NotifyGraphicsInited();
+    if (!s_Steps.gfxDeviceInit())
+        StartFailed("gfx device intialization failed");
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->GetLowerResBlitTexture();
+    if (!s_Steps.playerInitEngineGraphics())
+        StartFailed("gfx intialization failed");
     StartMotionSensors();
     ResetTouchInput();
+    if (SplashScreenOn())
+        SplashScreenBegin();
 }
 
 void EngineLoadFirstScene()
 {
+    EngineRecreateDisplayList();
+    if (SplashScreenOn() && !s_Steps.hasVRModule())
+    {
+        s_Entry.firstSceneLoad = s_Steps.requestFirstSceneLoad(true);
+        if (s_Entry.firstSceneLoad != nullptr)
+            s_Entry.firstSceneLoad->SetAllowSceneActivation(false);
+    }
+    else
+    {
+        s_Steps.requestFirstSceneLoad(false);
+    }
+    if (IsGfxDevice())
+        GetGfxDevice().StartFrameStatsStopwatch(GetTimeSinceStartup());
 }
 
 void EngineSetFocus(int focused)
 {
-    s_Entry.focused = focused != 0;
+    SetPlayerFocus(focused != 0);
 }
 
 void EngineFrameStep()
 {
-    // The player loop delivers the queued pause messages.
-    s_Entry.pauseTrueQueued = false;
-    s_Entry.pauseFalseQueued = false;
-    // The frame ends in its rendering and present.
-    if (s_Entry.graphicsStarted)
-        GfxDeviceRenderFrame();
+    EngineRunFrame(false);
 }
 
 void EnginePause(int pause)
 {
     CheckMainThread();
+    if (!s_Entry.pauseMessageQueued)
+        SendMessageToAllGameObjects(kOnApplicationPause, &PlainTypes::Bool, pause != 0 ? 1 : 0);
     s_Entry.pauseMessageQueued = false;
-    s_Entry.pauseState = pause != 0 ? 2 : 0;
+    SetPlayerPause(pause != 0 ? 2 : 0, true);
+    PlayerPrefs::Sync();
 }
 
 bool EngineIsPaused()
 {
-    return s_Entry.pauseState == 2;
+    return GetPlayerPause() == 2;
 }
 
 void EngineWillResignActive()
 {
     CheckMainThread();
-    if (s_Entry.pauseState == 2 || s_Entry.pauseFalseQueued)
+    if (GetPlayerPause() == 2 || IsPauseFalseQueued())
         return;
     s_Entry.pauseMessageQueued = true;
-    s_Entry.pauseTrueQueued = true;
+    QueuePauseTrue();
 }
 
 void EngineDidBecomeActive()
 {
     CheckMainThread();
-    if (s_Entry.pauseState != 2 || s_Entry.pauseTrueQueued)
+    if (GetPlayerPause() != 2 || IsPauseTrueQueued())
         return;
     s_Entry.pauseMessageQueued = true;
-    s_Entry.pauseFalseQueued = true;
+    QueuePauseFalse();
 }
 
 void EngineLowMemory()
 {
+    HandleLowMemory();
 }
 
 void EngineShutdown()
 {
+    if (s_Entry.assetCatalogHandler != nullptr)
+    {
+        GetFileSystem().UnmountHandler(s_Entry.assetCatalogHandler);
+        ZIZAV_DELETE(s_Entry.assetCatalogHandler, kMemPermanent);
+        s_Entry.assetCatalogHandler = nullptr;
+    }
+    if (s_Entry.shutDown)
+        return;
+    s_Entry.shutDown = true;
+    if (s_Entry.firstSceneLoad != nullptr)
+    {
+        s_Entry.firstSceneLoad->Release();
+        s_Entry.firstSceneLoad = nullptr;
+    }
+    PlayerCleanup(true);
+    ReleaseDisplayBuffers();
+    DestroyGfxDevice();
+    PlayerCleanupRuntime();
+}
+
+void PlatformOnFocusLost()
+{
+}
+
+void PlatformOnResume()
+{
+}
+
+int PlatformInitHook()
+{
+    return 1;
 }
 
 void EngineTouchesBegan(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
@@ -197,9 +415,9 @@ void EngineTouchesCancelled(const plat::ui::TouchSet& touches, const plat::ui::E
 
 void EngineUpdateInput()
 {
-    if (s_Entry.pauseState != 0)
+    if (GetPlayerPause() != 0 || !SplashScreenIsFinished())
         return;
-    // Touches made before input first went live are dropped.
+    // Touches made before input first went live (during the splash screen) are dropped.
     if (!s_Entry.inputResetDone)
     {
         ResetTouchInput();
@@ -207,12 +425,14 @@ void EngineUpdateInput()
     }
     PollMotionSensors();
     UpdateTouchFrame();
+    UpdateMouseFromTouches(0);
     PollGameControllers();
 }
 
 void EngineUpdateDisplayList(void* const* displays, int count)
 {
     GetDisplayList().Update(displays, count);
+    QueueDisplaysChanged();
 }
 
 void EngineDisplaySurfaceChanged(void* display)
@@ -220,17 +440,41 @@ void EngineDisplaySurfaceChanged(void* display)
     GetDisplayList().SurfaceChanged(display);
 }
 
+void EngineRecreateDisplayList()
+{
+    if (do2rur_domain_get() == nullptr)
+        return;
+    DisplayList& list = GetDisplayList();
+    ScriptingClassPtr intPtr = scripting_class_from_name(reinterpret_cast<ScriptingImagePtr>(do2rur_get_corlib()), "System", "IntPtr");
+    if (intPtr == nullptr)
+        return;
+    const uint32_t count = static_cast<uint32_t>(list.GetCount());
+    ScriptingArrayPtr handles = scripting_array_new(intPtr, sizeof(void*), count);
+    for (uint32_t i = 0; i < count; ++i)
+        *static_cast<void**>(scripting_array_element_ptr(handles, sizeof(void*), i)) = list.GetHandle(static_cast<int>(i));
+    CallDisplayScriptMethod("RecreateDisplayList", handles);
+}
+
+void EngineNotifyDisplaysChanged()
+{
+    EngineRecreateDisplayList();
+    if (do2rur_domain_get() != nullptr)
+        CallDisplayScriptMethod("FireDisplaysUpdated", nullptr);
+}
+
 int EngineSelectRenderingAPIs(int capacity, int32_t* apis)
 {
     int count = 0;
-    int taken = 0;
-    for (int32_t code : kBuildGraphicsAPIs)
+    if (const BuildSettings* build = GetBuildSettingsPtr())
     {
-        if (taken++ >= capacity)
-            break;
-        int32_t api = code == 16 ? apiMetal : code == 11 ? apiOpenGLES3 : code == 8 ? apiOpenGLES2 : 0;
-        if (api != 0)
-            apis[count++] = api;
+        const int taken = std::min<int>(capacity, static_cast<int>(build->m_GraphicsAPIs.size()));
+        for (int i = 0; i < taken; ++i)
+        {
+            const int32_t code = build->m_GraphicsAPIs[i];
+            const int32_t api = code == 16 ? apiMetal : code == 11 ? apiOpenGLES3 : code == 8 ? apiOpenGLES2 : 0;
+            if (api != 0)
+                apis[count++] = api;
+        }
     }
     if (count == 0 && capacity > 0)
     {
@@ -240,15 +484,22 @@ int EngineSelectRenderingAPIs(int capacity, int32_t* apis)
     return count;
 }
 
-float EngineGetTargetContentScale(const plat::ui::Screen*)
+float EngineGetTargetContentScale(const plat::ui::Screen* screen)
 {
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    if (settings == nullptr || screen == nullptr || settings->resolutionScalingMode != 1 || settings->targetPixelDensity < 1)
+        return -1.0f;
+    const float target = static_cast<float>(settings->targetPixelDensity) * QualityFixedDPIFactor();
+    const float screenDPI = GetScreenManager().GetDPI();
+    if (screenDPI > target)
+        return static_cast<float>(screen->NativeScale()) * target / screenDPI;
     return -1.0f;
 }
 
 int EngineGetTargetFrameRate()
 {
-    // No script has set a target frame rate.
-    return 30;
+    const int rate = GetTargetFrameRate();
+    return rate <= 0 ? 30 : rate;
 }
 
 void EngineGetRequestedRenderingSize(int32_t* width, int32_t* height)
@@ -256,51 +507,84 @@ void EngineGetRequestedRenderingSize(int32_t* width, int32_t* height)
     s_Screen.RequestedRenderingSize(width, height);
 }
 
-void EngineSetRenderingSurface(RenderSurfaceBase*, RenderSurfaceBase*)
+void EngineSetRenderingSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    // The devices here run on the calling thread: no client to take the device from.
+    SetRenderTargetSurfaces(color, depth);
+    if (color != nullptr)
+        SetCurrentResolution(static_cast<int>(color->extents.width), static_cast<int>(color->extents.height));
 }
 
 void EngineFinishRendering()
 {
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
 }
 
 void EngineDispatchShellRequests()
 {
+    ProcessPendingShellActions();
 }
 
 bool EngineUseOSAutorotation()
 {
-    return true;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings == nullptr || settings->useOSAutorotation;
 }
 
 int EngineAppInBackgroundBehavior()
 {
-    return 0;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+}
+
+namespace
+{
+bool DeferSystemGestures(int bit)
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && (settings->deferSystemGesturesMode & bit) != 0;
+}
 }
 
 bool EngineDeferSystemGesturesTop()
 {
-    return false;
+    return DeferSystemGestures(1);
 }
 
 bool EngineDeferSystemGesturesLeft()
 {
-    return false;
+    return DeferSystemGestures(2);
 }
 
 bool EngineDeferSystemGesturesBottom()
 {
-    return false;
+    return DeferSystemGestures(4);
 }
 
 bool EngineDeferSystemGesturesRight()
 {
-    return false;
+    return DeferSystemGestures(8);
 }
 
 bool EngineHideHomeButton()
 {
-    return false;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->hideHomeButton;
+}
+
+bool EngineSupportsGyroscope()
+{
+    return IsGyroAvailable();
+}
+
+int EngineGetRelativeMouse(float, float, float* outX, float* outY)
+{
+    if (outX != nullptr)
+        *outX = 0;
+    if (outY != nullptr)
+        *outY = 0;
+    return 0;
 }
 
 int EngineGetQualityAntiAliasing(int defaultValue)
@@ -310,7 +594,8 @@ int EngineGetQualityAntiAliasing(int defaultValue)
 
 int EngineIsLinearColorSpace()
 {
-    return 0;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetActiveColorSpace() == 1 ? 1 : 0;
 }
 
 bool EngineIsWideColorGamut()
@@ -320,12 +605,14 @@ bool EngineIsWideColorGamut()
 
 int EngineGetMetalFramebufferOnly()
 {
-    return 0;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->metalFramebufferOnly ? 1 : 0;
 }
 
 int GetDisableDepthAndStencilBuffers()
 {
-    return 0;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->disableDepthAndStencilBuffers ? 1 : 0;
 }
 
 void EngineReceivedLocalNotification(const plat::ui::LocalNotification& notification)

@@ -20,6 +20,9 @@ struct Error;
 }
 }
 struct RenderSurfaceBase;
+class AsyncOperation;
+class AssetCatalogFileSystemHandler;
+class EngineString;
 
 // Start-up, frames, lifecycle.
 void EngineInitRuntime(int argc, const char* const* argv);
@@ -34,6 +37,10 @@ void EngineWillResignActive();
 void EngineDidBecomeActive();
 void EngineLowMemory();
 void EngineShutdown();
+
+// Delivery of the displays-changed event at frame time: the scripts get the new list.
+void EngineNotifyDisplaysChanged();
+void EngineRecreateDisplayList();
 
 // Input.
 void EngineTouchesBegan(const plat::ui::TouchSet& touches, const plat::ui::Event& event);
@@ -53,6 +60,11 @@ void EngineGetRequestedRenderingSize(int32_t* width, int32_t* height);
 void EngineSetRenderingSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void EngineFinishRendering();
 void EngineDispatchShellRequests();
+int EngineGetRelativeMouse(float x, float y, float* outX, float* outY);
+bool EngineSupportsGyroscope();
+int PlatformInitHook();
+void PlatformOnFocusLost();
+void PlatformOnResume();
 
 // Player settings the shell follows.
 bool EngineUseOSAutorotation();
@@ -83,3 +95,26 @@ bool EngineIsOrientationEnabled(int32_t orientation);
 bool EngineOrientationRequestPending();
 bool EngineIsAutorotating();
 void EngineClearOrientationRequest();
+
+// The engine services the start-up entries call, replaceable so that tests can make each one
+// fail. The defaults are the engine's own.
+struct EngineEntrySteps
+{
+    bool (*scriptingRuntimeInit)(const EngineString& configFolder, const EngineString& dataFolder, int argc, const char* argv[]);
+    bool (*playerInitEngineNoGraphics)(const EngineString& dataFolder, const EngineString& applicationFolder);
+    bool (*gfxDeviceInit)();
+    bool (*playerInitEngineGraphics)();
+    // The first scene's load: an operation with one reference for the caller, or null once a
+    // synchronous load has finished.
+    AsyncOperation* (*requestFirstSceneLoad)(bool asynchronous);
+    bool (*hasVRModule)();
+};
+EngineEntrySteps& GetEngineEntrySteps();
+// The defaults again, and the entry state of a fresh process; for tests.
+void ResetEngineEntryForTests();
+
+// The entry state, for tests.
+AssetCatalogFileSystemHandler* GetEngineAssetCatalogHandler();
+AsyncOperation* GetEngineFirstSceneLoad();
+bool IsEnginePauseMessageQueued();
+

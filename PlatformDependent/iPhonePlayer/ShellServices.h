@@ -51,8 +51,13 @@ RenderSurfaceBase* GetMainDisplayEngineColorBuffer();
 RenderSurfaceBase* GetMainDisplayEngineDepthBuffer();
 void EndDisplaysFrame();
 void BindMainDisplayEngineBuffers();
+// Destroys the engine surfaces of every display (engine shut-down).
+void ReleaseDisplayBuffers();
+// The on-screen keyboard (Classes/UI/Keyboard.h).
+void KeyboardShow();
 
 // Motion sensors and game controllers (Classes/iPhone_Sensors.h).
 void StartMotionSensors();
+bool IsGyroAvailable();
 void PollMotionSensors();
 void PollGameControllers();

@@ -1,10 +1,12 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
 #include "Platform/UI/Touch.h"
+#include "PlatformDependent/iPhonePlayer/AccelerationQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace
@@ -24,7 +26,8 @@ struct TouchTables
     int workingCount = 0;
     TouchRecord published[kMaxTouches];
     int publishedCount = 0;
-    uint32_t frame = 1;
+    // Written on the main thread only, read by the motion queue's thread as well.
+    std::atomic<uint32_t> frame{1};
     std::vector<std::shared_ptr<plat::ui::View>> ignoredViews;
     std::vector<std::shared_ptr<plat::ui::View>> gameViewViews;
     bool forceTouchCapable = false;
@@ -226,11 +229,13 @@ void ResetTouchInput()
     TouchTables& t = Tables();
     ClearTables(t);
     t.frame = 1;
+    ClearAccelerationQueue();
 }
 
 void ShutdownInput()
 {
     ClearTables(Tables());
+    ClearAccelerationQueue();
 }
 
 int GetTouchCount()

@@ -7,6 +7,7 @@ class GfxDevice
 {
 public:
     GfxDevice() = default;
+    explicit GfxDevice(int renderer) : m_Renderer(renderer) {}
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
     virtual ~GfxDevice() = default;
@@ -20,6 +21,8 @@ public:
     bool IsInsideFrame() const { return m_InsideFrame; }
 
     virtual void PresentFrame() {}
+    // Waits until the GPU has done all work given so far (before the interface rotates).
+    virtual void FinishRendering() {}
     virtual bool PresentsAtEndOfFrame() const { return true; }
     virtual void ResetFrameStats() {}
 
@@ -29,6 +32,18 @@ public:
     int GetStereoActiveEye() const { return m_StereoActiveEye; }
     virtual void SetInvertProjectionMatrix(bool enable) { m_InvertProjectionMatrix = enable; }
     bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
+
+    // 4 no device, 8 OpenGL ES 2.0, 11 OpenGL ES 3.x, 16 Metal.
+    int GetRenderer() const { return m_Renderer; }
+
+    // The frame-statistics stopwatch: restarted once the first scene is in.
+    void StartFrameStatsStopwatch(double now)
+    {
+        m_StopwatchRunning = true;
+        m_StopwatchStart = now;
+    }
+    bool IsFrameStatsStopwatchRunning() const { return m_StopwatchRunning; }
+    double GetFrameStatsStopwatchStart() const { return m_StopwatchStart; }
 
     // Which display is rendered next; no effect on the devices of this player.
     virtual void SetActiveDisplay(int displayIndex) { (void)displayIndex; }
@@ -40,6 +55,9 @@ protected:
     bool m_SRGBWrite = false;
     bool m_InvertProjectionMatrix = false;
     int m_StereoActiveEye = 0;
+    int m_Renderer = 4;
+    bool m_StopwatchRunning = false;
+    double m_StopwatchStart = 0.0;
 };
 
 // The current device; GetGfxDevice must only be called when IsGfxDevice is true.

@@ -59,3 +59,10 @@ void ScreenManagerApplyAutorotationSettings(bool portrait, bool portraitUpsideDo
     screen.EnableOrientation(8, landscapeRight);
     screen.EnableOrientation(4, landscapeLeft);
 }
+
+LowerResBlitTexture& ScreenManager::GetLowerResBlitTexture()
+{
+    if (!m_LowerResBlitTexture)
+        m_LowerResBlitTexture = std::make_unique<LowerResBlitTexture>();
+    return *m_LowerResBlitTexture;
+}

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 struct Resolution
 {
     int32_t width = 0;
     int32_t height = 0;
     int32_t refreshRate = 0;
+};
+
+// The texture the screen is blitted through when it renders below the display's resolution.
+// Nothing renders at a lower resolution yet; the object is made once and kept.
+class LowerResBlitTexture
+{
 };
 
 // The engine's screen: size, resolution requests, orientation and autorotation. The platform
@@ -38,6 +45,10 @@ public:
     // Sets (enable) or clears the orientation bits of the autorotation mask.
     virtual void EnableOrientation(int maskBits, bool enable);
 
+    // Made on first request, kept until the screen manager goes.
+    LowerResBlitTexture& GetLowerResBlitTexture();
+    bool HasLowerResBlitTexture() const { return m_LowerResBlitTexture != nullptr; }
+
     int GetAutorotationMask() const { return m_AutorotationMask; }
     int GetBaseRequestedOrientation() const { return m_RequestedOrientation; }
     int GetPendingWidth() const { return m_PendingWidth; }
@@ -53,6 +64,7 @@ protected:
     bool m_FullScreen = false;
     int32_t m_AutorotationMask = 0;
     int32_t m_RequestedOrientation = 0;
+    std::unique_ptr<LowerResBlitTexture> m_LowerResBlitTexture;
 };
 
 // The one screen manager; null before the engine made it.

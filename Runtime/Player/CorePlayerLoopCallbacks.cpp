@@ -12,6 +12,7 @@
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Modules/GUIEventManager.h"
 #include "Runtime/Player/EndOfFrameCallbacks.h"
+#include "Runtime/Player/PendingPlatformEvents.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -177,7 +178,7 @@ struct CoreEntry
 const CoreEntry kCoreEntries[] = {
     {0, TimeUpdate}, {1, Nothing}, {8, Nothing}, {12, ExecuteMainThreadJobs}, {13, Nothing},
     {15, Nothing}, {16, EarlyPresent}, {17, ResetFrameStatsEarly}, {20, Nothing}, {21, Nothing},
-    {22, CollectRenderTextures}, {25, ProcessInput}, {28, DelayedCallsStartupFrame}, {30, Nothing},
+    {22, CollectRenderTextures}, {25, ProcessInput}, {28, DelayedCallsStartupFrame}, {30, DeliverPendingPlatformEvents},
     {38, Nothing}, {41, FixedBehaviourUpdate}, {48, DelayedCallsFixed}, {49, Nothing},
     {54, RememberTextFieldInput}, {56, Nothing}, {61, BehaviourUpdate}, {63, DelayedCallsDynamic},
     {69, NetworkManagerUpdate}, {70, MasterServerUpdate}, {74, LateBehaviourUpdate},

@@ -73,9 +73,9 @@ bool IsRenderingThisFrame()
     return s_IsRenderingThisFrame;
 }
 
-void SetRenderingThisFrame(bool rendering)
+void SetPlayerRenderingEnabled(bool enabled)
 {
-    s_IsRenderingThisFrame = rendering;
+    s_IsRenderingThisFrame = enabled;
 }
 
 bool IsPresentPending()

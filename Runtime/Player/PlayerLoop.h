@@ -9,7 +9,8 @@ void PlayerLoop();
 // The engine's playing flag as copied at the start of the frame.
 bool IsPlayingThisFrame();
 bool IsRenderingThisFrame();
-void SetRenderingThisFrame(bool rendering);
+// The rendering slots run only while it is true (batch mode switches it off).
+void SetPlayerRenderingEnabled(bool enabled);
 
 // Draws every active display and its overlay; presents at once when asked to.
 void RenderDisplays(bool presentNow);

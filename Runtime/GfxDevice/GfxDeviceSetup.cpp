@@ -1,0 +1,132 @@
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Settings/PlayerSettings.h"
+
+namespace
+{
+int s_RequestedMode = kGfxThreadingModeAutomatic;
+int s_Mode = kGfxThreadingModeDirect;
+
+bool IsInteractive()
+{
+    return !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("runTests") &&
+           !HasCommandLineArgument("runEditorTests") && !HasCommandLineArgument("automated");
+}
+
+int DecideThreadingMode()
+{
+    if (s_RequestedMode != kGfxThreadingModeAutomatic)
+        return s_RequestedMode;
+    if (!IsInteractive())
+        return kGfxThreadingModeNonThreadedClient;
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    if (settings != nullptr && !settings->m_MTRendering)
+        return kGfxThreadingModeDirect;
+    return GetProcessorCount() > 1 ? kGfxThreadingModeThreaded : kGfxThreadingModeDirect;
+}
+
+// The OpenGL ES devices always run direct; only Metal may run behind a client.
+int AdjustModeForRenderer(int mode, int renderer)
+{
+    if (mode >= 3 && mode <= 5 && (renderer == 8 || renderer == 11 || renderer == 22))
+        mode = kGfxThreadingModeThreaded;
+    if (mode == 4 && renderer != 13 && renderer != 18 && renderer != 21 && renderer != 23)
+        mode = 3;
+    switch (renderer)
+    {
+    case 2: case 4: case 12: case 13: case 14: case 16: case 18: case 20: case 21: case 22: case 23:
+        return mode;
+    default:
+        return kGfxThreadingModeDirect;
+    }
+}
+
+GfxDevice* CreateRealGfxDevice(int renderer)
+{
+    if (renderer == 8 || renderer == 11)
+    {
+        GfxDeviceGLES* device = new GfxDeviceGLES(renderer);
+        if (device->Init())
+            return device;
+        delete device;
+        return nullptr;
+    }
+    if (renderer == 16)
+    {
+        GfxDeviceMetal* device = new GfxDeviceMetal();
+        if (device->Init())
+            return device;
+        delete device;
+    }
+    return nullptr;
+}
+}
+
+void ParseGfxThreadingOptions()
+{
+    if (HasCommandLineArgument("force-gfx-direct"))
+        s_RequestedMode = kGfxThreadingModeDirect;
+    else if (HasCommandLineArgument("force-gfx-st"))
+        s_RequestedMode = kGfxThreadingModeNonThreadedClient;
+    else if (HasCommandLineArgument("force-gfx-mt"))
+        s_RequestedMode = kGfxThreadingModeThreaded;
+}
+
+int GetRequestedGfxThreadingMode()
+{
+    return s_RequestedMode;
+}
+
+void SetRequestedGfxThreadingMode(int mode)
+{
+    s_RequestedMode = mode;
+}
+
+int GetGfxThreadingMode()
+{
+    return s_Mode;
+}
+
+int RendererForRenderingAPI(int api)
+{
+    switch (api)
+    {
+    case apiOpenGLES2: return 8;
+    case apiOpenGLES3: return 11;
+    case apiMetal: return 16;
+    default: return 4;
+    }
+}
+
+GfxDevice* GfxDeviceInit()
+{
+    const int previousMode = s_Mode;
+    const int renderer = RendererForRenderingAPI(ZizavSelectedRenderingAPI());
+    s_Mode = AdjustModeForRenderer(DecideThreadingMode(), renderer);
+    // No client stands in front of the device yet: every mode runs the device on this thread.
+    GfxDevice* device = CreateRealGfxDevice(renderer);
+    if (device == nullptr)
+    {
+        s_Mode = previousMode;
+        return nullptr;
+    }
+    SetGfxDevice(device);
+    NotifyGraphicsInited();
+    return device;
+}
+
+void DestroyGfxDevice()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice* device = &GetGfxDevice();
+    SetGfxDevice(nullptr);
+    delete device;
+    SetEngineMainContextGLES(nullptr);
+}

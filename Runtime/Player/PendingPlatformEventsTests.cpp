@@ -1,0 +1,85 @@
+#include "Runtime/Player/PendingPlatformEvents.h"
+
+#include "Runtime/Player/CorePlayerLoopCallbacks.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerTesting.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string>& Events()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+void RecordPause(Object* receiver, int, MessageData& data)
+{
+    Events().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " pause on" : " pause off"));
+}
+
+void RecordDisplays() { Events().push_back("displays"); }
+void RecordKeyboard() { Events().push_back("keyboard"); }
+
+class PendingPlatformEventsTest : public PlayerLoopTest
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        Events().clear();
+        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationPause, &RecordPause, &PlainTypes::Bool);
+    }
+    void SetUp() override
+    {
+        PlayerLoopTest::SetUp();
+        ResetPendingPlatformEvents();
+        SetPendingPlatformEventHandlers({RecordDisplays, RecordKeyboard});
+        AddComponentOf<RecordingComponent>(MakeObject("a"), "a");
+    }
+    void TearDown() override
+    {
+        ResetPendingPlatformEvents();
+        PlayerLoopTest::TearDown();
+    }
+};
+
+TEST_F(PendingPlatformEventsTest, TheFrameActsOnEachRaisedEventOnceInItsOrder)
+{
+    QueuePauseTrue();
+    QueueDisplaysChanged();
+    QueueDisplaysChanged();
+    RegisterCorePlayerLoopCallbacks();
+    PlayerLoop();
+    PlayerLoop();
+    UnregisterCorePlayerLoopCallbacks();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"displays", "a pause on"}));
+    EXPECT_FALSE(IsPauseTrueQueued());
+}
+
+TEST_F(PendingPlatformEventsTest, ThePauseFlagsAreNeverPendingTogether)
+{
+    QueuePauseTrue();
+    QueuePauseFalse();
+    EXPECT_TRUE(IsPauseTrueQueued());
+    EXPECT_FALSE(IsPauseFalseQueued());
+    DeliverPendingPlatformEvents();
+    QueuePauseFalse();
+    QueuePauseTrue();
+    EXPECT_FALSE(IsPauseTrueQueued());
+    DeliverPendingPlatformEvents();
+    EXPECT_EQ(Events(), (std::vector<std::string>{"a pause on", "a pause off"}));
+}
+
+TEST_F(PendingPlatformEventsTest, TheKeyboardIsShownByTheShellsRepaintNotByTheFrame)
+{
+    QueueKeyboardShow();
+    DeliverPendingPlatformEvents();
+    EXPECT_TRUE(Events().empty());
+    ProcessPendingShellActions();
+    ProcessPendingShellActions();
+    EXPECT_EQ(Events(), std::vector<std::string>{"keyboard"});
+}
+}
