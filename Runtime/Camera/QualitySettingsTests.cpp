@@ -5,7 +5,6 @@
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <cmath>
-#include <string>
 
 namespace
 {
