@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -160,5 +161,40 @@ EngineString LoadGlobalGameManagers(const char* path)
         }
         s_ManagerTable.managers[slot] = static_cast<GameManager*>(object);
     }
+    return EngineString();
+}
+
+EngineString LoadGlobalGameManagerAssets(const char* managerPath, const char* assetsPath, uint32_t slotMask)
+{
+    PersistentManager* persistentManager = GetPersistentManagerPtr();
+    auto loadObject = [persistentManager](const char* path, int64_t localIdentifier) -> Object* {
+        if (persistentManager == nullptr)
+            return nullptr;
+        return FindObjectOrLoad(persistentManager->InstanceIDForPathAndPathID(path, localIdentifier));
+    };
+
+    for (int slot = 0; slot < kGlobalGameManagerSlotCount; ++slot)
+    {
+        const RuntimeTypeInfo* expected = s_ManagerTable.expectedTypes[slot];
+        if ((slotMask & (1u << slot)) == 0 || expected == nullptr)
+            continue;
+        Object* object = loadObject(managerPath, slot + 1);
+        // The typed getters cast a slot's manager to the slot's class without checking.
+        const bool fits = object != nullptr && object->IsDerivedFromType(expected) && object->Is<GameManager>();
+        s_ManagerTable.managers[slot] = fits ? static_cast<GameManager*>(object) : nullptr;
+    }
+
+    Object* preload = loadObject(assetsPath, 1);
+    if (preload == nullptr || !preload->Is<PreloadData>())
+        return EngineString("PreloadData is missing. It should always be there.");
+
+    dynamic_array<int32_t> assets(kMemTempAlloc);
+    for (const PPtr<Object>& asset : static_cast<PreloadData*>(preload)->m_Assets)
+        assets.push_back(asset.GetInstanceID());
+    LoadProgress progress;
+    bool failed = !assets.empty() && persistentManager->LoadObjectsByInstanceID(assets.data(), static_cast<int>(assets.size()), progress, false);
+    failed = persistentManager->LoadWholeFile(assetsPath) || failed;
+    if (failed)
+        return EngineString("PlayerInitEngineGraphics: Loading game manager assets failed");
     return EngineString();
 }

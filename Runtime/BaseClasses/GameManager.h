@@ -124,3 +124,9 @@ void InitializeGlobalManagerTypes();
 // where slot s is the object with local identifier s + 1. Answers an empty text, or the
 // failure text for the first slot that fails.
 EngineString LoadGlobalGameManagers(const char* path);
+
+// Every slot of 0 to 23 whose mask bit is set and whose class is registered receives object
+// s + 1 of the manager file, or null when it is missing or not of the slot's class. Then the
+// assets file's preload data (local identifier 1) has its assets loaded in one batch, and the
+// whole assets file is loaded. Answers an empty text, or why it failed.
+EngineString LoadGlobalGameManagerAssets(const char* managerPath, const char* assetsPath, uint32_t slotMask);

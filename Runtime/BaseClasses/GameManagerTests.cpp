@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -34,12 +35,19 @@ protected:
         RegisterObjectClass<RuntimeInitializeOnLoadManager>(300, "RuntimeInitializeOnLoadManager");
         RegisterObjectClass<TagManager>(78, "TagManager", {.isSealed = true});
         RegisterObjectClass<RenderSettings>(104, "RenderSettings");
+        NamedObject::RegisterClass();
+        PreloadData::RegisterClass();
     }
 
     template<class T>
     void Store(int slot)
     {
         persistentManager.AddStoredObject("globalgamemanagers", slot + 1, [] { return MakeUnregisteredObject<T>(); });
+    }
+    template<class T>
+    void StoreAsset(int64_t localIdentifier)
+    {
+        persistentManager.AddStoredObject("globalgamemanagers.assets", localIdentifier, [] { return MakeUnregisteredObject<T>(); });
     }
 };
 
@@ -156,4 +164,83 @@ TEST_F(GameManagerTests, ManagerTransfersAreAnEmptyBaseNode)
     CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
     tags->TransferSafeRead(read);
     EXPECT_TRUE(read.DidReadLastProperty());
+}
+
+namespace
+{
+const char* const kPreloadDataMissing = "PreloadData is missing. It should always be there.";
+const char* const kAssetsLoadFailed = "PlayerInitEngineGraphics: Loading game manager assets failed";
+}
+
+TEST_F(GameManagerTests, ManagerAssetsFillEveryRegisteredSlotOfTheMask)
+{
+    Store<TagManager>(kTagManagerSlot);
+    Store<InputManager>(kInputManagerSlot);
+    StoreAsset<PreloadData>(1);
+    // Slots without a registered class and the level slots are never touched.
+    TagManager* placed = CreateObjectOfType<TagManager>();
+    SetGlobalManager(kNavMeshProjectSettingsSlot, placed);
+    RenderSettings* render = CreateObjectOfType<RenderSettings>();
+    SetGlobalManager(kRenderSettingsSlot, render);
+    // A registered slot missing from the file is emptied.
+    SetGlobalManager(kQualitySettingsSlot, CreateObjectOfType<QualitySettings>());
+
+    // The fake serves single objects only; loading the whole assets file fails.
+    EXPECT_STREQ(kAssetsLoadFailed, LoadGlobalGameManagerAssets("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str());
+    ASSERT_TRUE(HasGlobalManager(kTagManagerSlot));
+    EXPECT_TRUE(GetGlobalManager(kTagManagerSlot)->Is<TagManager>());
+    EXPECT_TRUE(GetGlobalManager(kInputManagerSlot)->Is<InputManager>());
+    EXPECT_FALSE(HasGlobalManager(kQualitySettingsSlot));
+    EXPECT_EQ(placed, GetGlobalManager(kNavMeshProjectSettingsSlot));
+    EXPECT_EQ(render, GetGlobalManager(kRenderSettingsSlot));
+}
+
+TEST_F(GameManagerTests, ManagerAssetsLeaveSlotsOutsideTheMaskAlone)
+{
+    Store<TagManager>(kTagManagerSlot);
+    Store<InputManager>(kInputManagerSlot);
+    StoreAsset<PreloadData>(1);
+    InputManager* kept = CreateObjectOfType<InputManager>();
+    SetGlobalManager(kInputManagerSlot, kept);
+
+    LoadGlobalGameManagerAssets("globalgamemanagers", "globalgamemanagers.assets", ~(1u << kInputManagerSlot));
+    EXPECT_EQ(kept, GetGlobalManager(kInputManagerSlot));
+    EXPECT_TRUE(HasGlobalManager(kTagManagerSlot));
+}
+
+TEST_F(GameManagerTests, ManagerOfTheWrongClassDoesNotEnterItsSlot)
+{
+    Store<InputManager>(kTagManagerSlot);
+    StoreAsset<PreloadData>(1);
+    LoadGlobalGameManagerAssets("globalgamemanagers", "globalgamemanagers.assets", ~0u);
+    EXPECT_FALSE(HasGlobalManager(kTagManagerSlot));
+}
+
+TEST_F(GameManagerTests, ManagerAssetsNeedThePreloadData)
+{
+    struct Case
+    {
+        const char* name;
+        void (*store)(FakePersistentManager&);
+    };
+    const Case cases[] = {
+        {"missing", [](FakePersistentManager&) {}},
+        {"another class", [](FakePersistentManager& manager) { manager.AddStoredObject("globalgamemanagers.assets", 1, [] { return MakeUnregisteredObject<TagManager>(); }); }},
+        {"another local identifier", [](FakePersistentManager& manager) { manager.AddStoredObject("globalgamemanagers.assets", 2, [] { return MakeUnregisteredObject<PreloadData>(); }); }},
+    };
+    for (const Case& c : cases)
+    {
+        FakePersistentManager manager;
+        SetPersistentManager(&manager);
+        c.store(manager);
+        EXPECT_STREQ(kPreloadDataMissing, LoadGlobalGameManagerAssets("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str()) << c.name;
+        // Each fake numbers from the start: nothing it loaded may outlive it.
+        dynamic_array<Object*> loaded;
+        Object::FindObjectsOfType(TypeOf<Object>(), loaded);
+        for (Object* object : loaded)
+            DestroySingleObject(object);
+        SetPersistentManager(&persistentManager);
+    }
+    SetPersistentManager(nullptr);
+    EXPECT_STREQ(kPreloadDataMissing, LoadGlobalGameManagerAssets("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str());
 }

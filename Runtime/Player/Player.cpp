@@ -13,6 +13,7 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/DebuggerAttach.h"
+#include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -38,8 +39,17 @@ bool DefaultInitializeEngineNoGraphics()
     if (!s_RenamesRegistered)
         PlayerSettings::RegisterRenamedFields();
     s_RenamesRegistered = true;
+    RegisterPlayerClasses();
     RegisterCorePlayerLoopCallbacks();
     return true;
+}
+
+EngineString DefaultLoadGameManagerAssets()
+{
+    const EngineString& data = GetPlayerDataFolder();
+    const EngineString managers = AppendPathName(data, EngineString("globalgamemanagers"));
+    const EngineString assets = AppendPathName(data, EngineString("globalgamemanagers.assets"));
+    return LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
 }
 
 bool Succeed() { return true; }
@@ -70,7 +80,7 @@ void DefaultShutdownJobSystem()
 }
 
 const PlayerEngineSteps kDefaultSteps = {
-    DefaultInitializeEngineNoGraphics, Succeed, NoText, NoText, NoPauseCallbacks, Nothing, Nothing,
+    DefaultInitializeEngineNoGraphics, Succeed, NoText, DefaultLoadGameManagerAssets, NoPauseCallbacks, Nothing, Nothing,
     DefaultCleanupEngine, Nothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
     Nothing, DefaultShutdownJobSystem,
 };

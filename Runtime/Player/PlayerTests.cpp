@@ -1,6 +1,9 @@
 #include "Runtime/Player/Player.h"
 
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Player/PlayerTesting.h"
+#include "Runtime/Scripting/ScriptingRegistration.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
@@ -130,7 +133,12 @@ TEST_F(PlayerTests, GraphicsStartFailuresPrintTheirMessages)
         EXPECT_FALSE(PlayerInitEngineGraphics());
         EXPECT_EQ(std::vector<std::string>{c.printed}, console.Printed());
     }
+    // By default the managers' assets come from the data folder, which has none.
     ResetPlayerEngineSteps();
+    ScopedConsoleCapture console;
+    EXPECT_FALSE(PlayerInitEngineGraphics());
+    EXPECT_EQ(std::vector<std::string>{"PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"}, console.Printed());
+    GetPlayerEngineSteps().loadGameManagerAssets = [] { return EngineString(); };
     EXPECT_TRUE(PlayerInitEngineGraphics());
 }
 
@@ -210,5 +218,62 @@ TEST_F(PlayerTests, SecondRuntimeInitializationChangesNothing)
     EXPECT_TRUE(IsPlayerRuntimeInitialized());
     if (!before)
         PlayerCleanupRuntime();
+}
+
+// A fresh object system with nothing numbered yet, as at engine start-up.
+class PlayerClassRegistrationTests : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::ShutdownObjectSystem();
+        Object::InitializeObjectSystem();
+    }
+    void TearDown() override
+    {
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            SetGlobalManager(slot, nullptr);
+        Object::ShutdownObjectSystem();
+    }
+};
+
+TEST_F(PlayerClassRegistrationTests, PlayerClassesAreTheListedClassesThatExist)
+{
+    ::RegisterPlayerClasses();
+    size_t count = 0;
+    const EngineClassEntry* listed = EngineClassRegistrationOrder(count);
+    int found = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const RuntimeTypeInfo* type = FindRuntimeTypeByClassID(listed[i].persistentClassID);
+        if (type == nullptr)
+            continue;
+        ++found;
+        EXPECT_STREQ(listed[i].name, type->className);
+        EXPECT_EQ(type, GetRuntimeTypeFromIndex(type->typeIndex)) << listed[i].name;
+    }
+    EXPECT_EQ(12 + 20, found);
+    EXPECT_EQ(nullptr, FindRuntimeTypeByName("Camera"));
+    EXPECT_TRUE(TypeOf<QualitySettings>()->IsDerivedFrom(TypeOf<GlobalGameManager>()));
+    EXPECT_EQ(TypeOf<QualitySettings>(), GetGlobalManagerTable().expectedTypes[kQualitySettingsSlot]);
+    EXPECT_EQ(TypeOf<TagManager>(), GetGlobalManagerTable().expectedTypes[kTagManagerSlot]);
+    EXPECT_EQ(nullptr, GetGlobalManagerTable().expectedTypes[kAudioManagerSlot]);
+}
+
+TEST_F(PlayerClassRegistrationTests, SecondCallChangesNothing)
+{
+    // A class registered beforehand is kept, not registered again.
+    TimeManager::RegisterClass();
+    ScopedLogCapture logs;
+    ::RegisterPlayerClasses();
+    const uint32_t typeCount = GetRuntimeTypeArray().count;
+    TimeManager* time = CreateObjectOfType<TimeManager>(kMemManager);
+    const uint32_t timeIndex = time->GetRuntimeTypeIndex();
+    ::RegisterPlayerClasses();
+    EXPECT_TRUE(logs.Logs().empty());
+    EXPECT_EQ(typeCount, GetRuntimeTypeArray().count);
+    EXPECT_EQ(TypeOf<TimeManager>(), GetRuntimeTypeFromIndex(timeIndex));
+    EXPECT_EQ(TypeOf<TimeManager>(), GetGlobalManagerTable().expectedTypes[kTimeManagerSlot]);
+    DestroySingleObject(time);
 }
 }

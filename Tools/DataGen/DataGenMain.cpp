@@ -1,29 +1,30 @@
-// cobble-datagen: the data-authoring tool. "--dump FILE" prints a serialized file.
+// cobble-datagen: the data-authoring tool. "--write DIR" writes the player's default data set
+// into DIR; "--dump FILE" prints a serialized file.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Threads/Thread.h"
+#include "Tools/DataGen/DefaultDataSet.h"
 #include "Tools/DataGen/SerializedFileDump.h"
 
 #include <cstdio>
 #include <cstring>
 
-int main(int argc, char** argv)
+namespace
 {
-    GetMemoryManager().AttachMainThread();
-    if (argc != 3 || strcmp(argv[1], "--dump") != 0)
-    {
-        fprintf(stderr, "usage: cobble-datagen --dump FILE\n");
-        return 2;
-    }
+int Dump(const char* path)
+{
+    // The player's classes give the listing its class names.
     Object::InitializeObjectSystem();
-    InitializeRuntimeTypes();
+    RegisterPlayerClasses();
     SerializedFile* file = new SerializedFile();
-    const int result = file->OpenForRead(argv[2], nullptr, kBuiltinResourcesFile);
+    const int result = file->OpenForRead(path, nullptr, kBuiltinResourcesFile);
     if (result != 0)
     {
-        fprintf(stderr, "%s: %s\n", argv[2], result == 1 ? "the file's format is newer than this tool reads" : "not a serialized file this tool reads");
+        fprintf(stderr, "%s: %s\n", path, result == 1 ? "the file's format is newer than this tool reads" : "not a serialized file this tool reads");
         file->Release();
         return 1;
     }
@@ -31,4 +32,31 @@ int main(int argc, char** argv)
     fwrite(listing.c_str(), 1, listing.size(), stdout);
     file->Release();
     return 0;
+}
+
+int Write(const char* folder)
+{
+    StartAuthoringEngine();
+    EngineString error;
+    const bool written = WriteDefaultDataSet(folder, &error);
+    StopAuthoringEngine();
+    if (!written)
+    {
+        fprintf(stderr, "cobble-datagen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    Thread::SetMainThreadID();
+    GetMemoryManager().AttachMainThread();
+    if (argc == 3 && strcmp(argv[1], "--dump") == 0)
+        return Dump(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "--write") == 0)
+        return Write(argv[2]);
+    fprintf(stderr, "usage: cobble-datagen --write DIR | --dump FILE\n");
+    return 2;
 }

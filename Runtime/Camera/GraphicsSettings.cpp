@@ -1,0 +1,71 @@
+#include "Runtime/Camera/GraphicsSettings.h"
+
+IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
+IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
+
+void GraphicsSettings::RegisterClass()
+{
+    RegisterObjectClass<GraphicsSettings>(30, "GraphicsSettings");
+}
+
+GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+    , m_AlwaysIncludedShaders(label)
+    , m_PreloadedShaders(label)
+    , m_ShaderDefinesPerShaderCompiler(kMemDynamicArray)
+    , m_TransparencySortMode(0)
+    , m_TransparencySortAxis(0, 0, 1)
+    , m_LightsUseLinearIntensity(false)
+    , m_LightsUseColorTemperature(false)
+{
+}
+
+template<class TransferFunction>
+void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(12);
+    transfer.Transfer(m_Deferred, "m_Deferred");
+    transfer.Transfer(m_DeferredReflections, "m_DeferredReflections");
+    transfer.Transfer(m_ScreenSpaceShadows, "m_ScreenSpaceShadows");
+    transfer.Transfer(m_LegacyDeferred, "m_LegacyDeferred");
+    transfer.Transfer(m_DepthNormals, "m_DepthNormals");
+    transfer.Transfer(m_MotionVectors, "m_MotionVectors");
+    transfer.Transfer(m_LightHalo, "m_LightHalo");
+    transfer.Transfer(m_LensFlare, "m_LensFlare");
+    transfer.Transfer(m_AlwaysIncludedShaders, "m_AlwaysIncludedShaders");
+    transfer.Align();
+    transfer.Transfer(m_PreloadedShaders, "m_PreloadedShaders");
+    transfer.Align();
+    transfer.Transfer(m_SpritesDefaultMaterial, "m_SpritesDefaultMaterial");
+    transfer.Transfer(m_CustomRenderPipeline, "m_CustomRenderPipeline");
+    transfer.Transfer(m_TransparencySortMode, "m_TransparencySortMode");
+    transfer.Transfer(m_TransparencySortAxis, "m_TransparencySortAxis");
+    transfer.Transfer(m_TierSettings_Tier1, "m_TierSettings_Tier1");
+    transfer.Transfer(m_TierSettings_Tier2, "m_TierSettings_Tier2");
+    transfer.Transfer(m_TierSettings_Tier3, "m_TierSettings_Tier3");
+    transfer.Transfer(m_ShaderDefinesPerShaderCompiler, "m_ShaderDefinesPerShaderCompiler");
+    transfer.Align();
+    // There are no lights to refresh when a switch changes, so reading only stores the values.
+    transfer.Transfer(m_LightsUseLinearIntensity, "m_LightsUseLinearIntensity");
+    transfer.Transfer(m_LightsUseColorTemperature, "m_LightsUseColorTemperature");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionAtMost(10))
+        {
+            m_LightsUseLinearIntensity = false;
+            m_LightsUseColorTemperature = false;
+        }
+    }
+}
+
+GraphicsSettings* GetGraphicsSettingsPtr()
+{
+    GameManager* manager = GetGlobalManager(kGraphicsSettingsSlot);
+    return manager != nullptr && manager->Is<GraphicsSettings>() ? static_cast<GraphicsSettings*>(manager) : nullptr;
+}
+
+GraphicsSettings& GetGraphicsSettings()
+{
+    return *GetGraphicsSettingsPtr();
+}

@@ -1,0 +1,130 @@
+#include "Runtime/Camera/GraphicsSettings.h"
+
+#include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferUtility.h"
+
+namespace
+{
+class GraphicsSettingsTests : public ObjectSystemTest
+{
+protected:
+    void RegisterManagers() override { GraphicsSettings::RegisterClass(); }
+
+    GraphicsSettings* MakeChanged()
+    {
+        GraphicsSettings* settings = CreateObjectOfType<GraphicsSettings>();
+        settings->m_ScreenSpaceShadows.m_Mode = 0;
+        settings->m_LensFlare.m_Shader.SetInstanceID(40);
+        settings->m_AlwaysIncludedShaders.push_back(PPtr<GraphicsSettingsReferences::Shader>::FromInstanceID(42));
+        settings->m_TierSettings_Tier2.renderingPath = 3;
+        settings->m_TierSettings_Tier2.useHDR = true;
+        PlatformShaderDefines defines;
+        defines.shaderPlatform = 9;
+        defines.defines_Tier3.word = 0x5;
+        settings->m_ShaderDefinesPerShaderCompiler.push_back(defines);
+        settings->m_TransparencySortMode = 2;
+        settings->m_TransparencySortAxis = Vector3f(0, 1, 0);
+        settings->m_LightsUseLinearIntensity = true;
+        settings->m_LightsUseColorTemperature = true;
+        return settings;
+    }
+
+    static void ExpectChanged(const GraphicsSettings& read, bool lightSwitches)
+    {
+        EXPECT_EQ(0, read.m_ScreenSpaceShadows.m_Mode);
+        EXPECT_EQ(1, read.m_DepthNormals.m_Mode);
+        EXPECT_EQ(40, read.m_LensFlare.m_Shader.GetInstanceID());
+        ASSERT_EQ(1u, read.m_AlwaysIncludedShaders.size());
+        EXPECT_EQ(42, read.m_AlwaysIncludedShaders[0].GetInstanceID());
+        EXPECT_EQ(3, read.m_TierSettings_Tier2.renderingPath);
+        EXPECT_TRUE(read.m_TierSettings_Tier2.useHDR);
+        ASSERT_EQ(1u, read.m_ShaderDefinesPerShaderCompiler.size());
+        EXPECT_EQ(9, read.m_ShaderDefinesPerShaderCompiler[0].shaderPlatform);
+        EXPECT_EQ(0x5u, read.m_ShaderDefinesPerShaderCompiler[0].defines_Tier3.word);
+        EXPECT_EQ(2, read.m_TransparencySortMode);
+        EXPECT_EQ(1.0f, read.m_TransparencySortAxis.y);
+        EXPECT_EQ(lightSwitches, read.m_LightsUseLinearIntensity);
+        EXPECT_EQ(lightSwitches, read.m_LightsUseColorTemperature);
+    }
+};
+}
+
+TEST_F(GraphicsSettingsTests, ConstructionGivesTheDefaults)
+{
+    GraphicsSettings* settings = CreateObjectOfType<GraphicsSettings>();
+    EXPECT_EQ(1, settings->m_Deferred.m_Mode);
+    EXPECT_TRUE(settings->m_Deferred.m_Shader.IsNull());
+    EXPECT_TRUE(settings->m_AlwaysIncludedShaders.empty());
+    EXPECT_EQ(0, settings->m_TransparencySortMode);
+    EXPECT_EQ(1.0f, settings->m_TransparencySortAxis.z);
+    EXPECT_FALSE(settings->m_LightsUseLinearIntensity);
+    SetGlobalManager(kGraphicsSettingsSlot, settings);
+    EXPECT_EQ(settings, GetGraphicsSettingsPtr());
+}
+
+TEST_F(GraphicsSettingsTests, EveryFieldSurvivesBothReaders)
+{
+    GraphicsSettings* settings = MakeChanged();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(*settings, bytes, 0);
+    GraphicsSettings* binary = CreateObjectOfType<GraphicsSettings>();
+    ReadObjectFromBytes(*binary, bytes, 0);
+    ExpectChanged(*binary, true);
+
+    TypeTree tree;
+    BuildTypeTreeOfObject(*settings, tree, 0);
+    EXPECT_EQ(12, tree.Node(0).m_Version);
+    // The file order puts the depth normals before the motion vectors, the mode before the shader.
+    EXPECT_LT(tree.FindChild(0, "m_DepthNormals"), tree.FindChild(0, "m_MotionVectors"));
+    const int deferred = tree.FindChild(0, "m_Deferred");
+    EXPECT_STREQ("m_Mode", tree.Name(tree.FirstChild(deferred)));
+    EXPECT_STREQ("PPtr<Shader>", tree.Type(tree.NextSibling(tree.FirstChild(deferred))));
+    const int axis = tree.FindChild(0, "m_TransparencySortAxis");
+    EXPECT_NE(0u, tree.Node(axis).m_MetaFlag & kVectorValueMetaFlag);
+    const int defines = tree.FindChild(0, "m_ShaderDefinesPerShaderCompiler");
+    const int entry = tree.NextSibling(tree.FirstChild(tree.FirstChild(defines)));
+    const int bits = tree.FindChild(entry, "defines_Tier1");
+    EXPECT_STREQ("fixed_bitset", tree.Type(bits));
+    EXPECT_STREQ("unsigned int", tree.Type(tree.NextSibling(tree.FirstChild(tree.FirstChild(bits)))));
+
+    GraphicsSettings* checked = CreateObjectOfType<GraphicsSettings>();
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    checked->TransferSafeRead(read);
+    ExpectChanged(*checked, true);
+}
+
+TEST_F(GraphicsSettingsTests, FilesOfVersionTenOrLowerClearTheLightSwitches)
+{
+    GraphicsSettings* settings = MakeChanged();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(*settings, bytes, 0);
+    TypeTree tree;
+    BuildTypeTreeOfObject(*settings, tree, 0);
+    for (int version : {10, 11})
+    {
+        tree.Node(0).m_Version = static_cast<int16_t>(version);
+        GraphicsSettings* read = CreateObjectOfType<GraphicsSettings>();
+        CheckedReadTransfer transfer(tree, bytes.data(), bytes.size(), 0);
+        read->TransferSafeRead(transfer);
+        ExpectChanged(*read, version > 10);
+    }
+}
+
+TEST_F(GraphicsSettingsTests, BitSetsOfAnotherWordCountStayUnchanged)
+{
+    // One entry whose first bit set holds two words, followed by an empty one and a one-word one.
+    const uint32_t words[] = {7, 2, 0xAA, 0xBB, 0, 1, 0x3};
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    stored.insert(stored.end(), reinterpret_cast<const uint8_t*>(words), reinterpret_cast<const uint8_t*>(words) + sizeof(words));
+    PlatformShaderDefines defines;
+    defines.defines_Tier1.word = 0x10;
+    defines.defines_Tier2.word = 0x20;
+    BinaryReadTransfer read(stored.data(), stored.size(), 0);
+    defines.Transfer(read);
+    EXPECT_EQ(7, defines.shaderPlatform);
+    EXPECT_EQ(0x10u, defines.defines_Tier1.word);
+    EXPECT_EQ(0x20u, defines.defines_Tier2.word);
+    EXPECT_EQ(0x3u, defines.defines_Tier3.word);
+    EXPECT_FALSE(read.HasOverrun());
+}

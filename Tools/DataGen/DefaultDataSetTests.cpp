@@ -1,0 +1,187 @@
+#include "Tools/DataGen/DefaultDataSet.h"
+
+#include "Content/Manifest.h"
+#include "Platform/Core/Clock.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Player/CorePlayerLoopCallbacks.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::vector<char> ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class DefaultDataSetTests : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        plat::SetClock(&clock);
+        Object::ShutdownObjectSystem();
+        StartAuthoringEngine();
+        ResetPlayerEngineSteps();
+        first = MakeFolder();
+        second = MakeFolder();
+    }
+    void TearDown() override
+    {
+        UnregisterCorePlayerLoopCallbacks();
+        ResetPlayerEngineSteps();
+        StopAuthoringEngine();
+        if (GetPersistentManagerPtr() != nullptr)
+            CleanupPersistentManager();
+        for (const std::string& folder : {first, second})
+        {
+            for (const char* name : kDefaultDataSetFiles)
+                std::remove((folder + "/" + name).c_str());
+            rmdir(folder.c_str());
+        }
+        plat::SetClock(nullptr);
+    }
+    static std::string MakeFolder()
+    {
+        char pattern[] = "/tmp/cobble-data-XXXXXX";
+        return mkdtemp(pattern);
+    }
+    void WriteInto(const std::string& folder)
+    {
+        EngineString error;
+        ASSERT_TRUE(WriteDefaultDataSet(folder.c_str(), &error)) << error.c_str();
+    }
+    // The player's own start over the written folder.
+    void StartPlayerOn(const std::string& folder)
+    {
+        ASSERT_TRUE(PlayerInitEngineNoGraphics(EngineString(folder.c_str()), EngineString("/app")));
+        ASSERT_TRUE(PlayerInitEngineGraphics());
+    }
+    template<class T>
+    T* Slot(int slot)
+    {
+        GameManager* manager = GetGlobalManager(slot);
+        return manager != nullptr && manager->Is<T>() ? static_cast<T*>(manager) : nullptr;
+    }
+
+    plat::ManualClock clock {100.0};
+    std::string first;
+    std::string second;
+};
+}
+
+TEST_F(DefaultDataSetTests, WritingTwiceGivesTheSameBytes)
+{
+    WriteInto(first);
+    WriteInto(second);
+    for (const char* name : kDefaultDataSetFiles)
+    {
+        const std::vector<char> a = ReadBytes(first + "/" + name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, ReadBytes(second + "/" + name)) << name;
+        EXPECT_NE(0, access((first + "/" + name + ".tmp").c_str(), F_OK)) << name;
+    }
+}
+
+TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
+{
+    WriteInto(first);
+    StartPlayerOn(first);
+
+    const int filled[] = {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kGraphicsSettingsSlot, kTimeManagerSlot,
+                          kDelayedCallManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot};
+    for (int slot : filled)
+    {
+        ASSERT_TRUE(HasGlobalManager(slot)) << GetGlobalManagerClassName(slot);
+        EXPECT_TRUE(GetGlobalManager(slot)->IsDerivedFromType(GetGlobalManagerTable().expectedTypes[slot])) << slot;
+    }
+    EXPECT_FALSE(HasGlobalManager(kAudioManagerSlot));
+
+    PlayerSettings* player = Slot<PlayerSettings>(kPlayerSettingsSlot);
+    ASSERT_NE(nullptr, player);
+    EXPECT_FALSE(player->m_ShowZizavSplashScreen);
+    BuildSettings* build = Slot<BuildSettings>(kBuildSettingsSlot);
+    ASSERT_NE(nullptr, build);
+    ASSERT_EQ(1, build->GetSceneCount());
+    EXPECT_EQ(EngineString(Manifest::kScenePaths[0]), build->GetScenePathAt(0));
+    EXPECT_EQ(EngineString("level0"), build->GetLevelFileNames()[0]);
+    TagManager* tags = Slot<TagManager>(kTagManagerSlot);
+    ASSERT_NE(nullptr, tags);
+    EXPECT_EQ(TagManager::kFirstUserTag, tags->TagNameToNumber(Manifest::kTags[0]));
+    EXPECT_EQ(static_cast<int>(TagManager::kFirstUserLayer), tags->LayerNameToIndex(Manifest::kLayers[0]));
+    QualitySettings* quality = Slot<QualitySettings>(kQualitySettingsSlot);
+    ASSERT_NE(nullptr, quality);
+    EXPECT_EQ(Manifest::kQualityLevel, quality->GetCurrentIndex());
+    EXPECT_EQ(0, quality->GetCurrent().antiAliasing);
+    EXPECT_EQ(1.0f, quality->GetCurrent().resolutionScalingFixedDPIFactor);
+    EXPECT_NE(nullptr, Slot<GraphicsSettings>(kGraphicsSettingsSlot));
+    EXPECT_NE(nullptr, Slot<RuntimeInitializeOnLoadManager>(kRuntimeInitializeOnLoadManagerSlot));
+}
+
+TEST_F(DefaultDataSetTests, FirstSceneHoldsTheManifestObjects)
+{
+    WriteInto(first);
+    StartPlayerOn(first);
+    const std::string level = first + "/level0";
+    ASSERT_FALSE(GetPersistentManager().LoadWholeFile(level.c_str()));
+    auto gameObjectAt = [&](int64_t pathID) {
+        Object* object = FindObjectOrLoad(GetPersistentManager().InstanceIDForPathAndPathID(level.c_str(), pathID));
+        return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+    };
+    const char* const names[] = {Manifest::Garage::kGround, Manifest::Garage::kCart, Manifest::Garage::kChassis, Manifest::Garage::kGoal};
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* gameObject = gameObjectAt(1 + 2 * i);
+        ASSERT_NE(nullptr, gameObject) << names[i];
+        EXPECT_STREQ(names[i], gameObject->GetName());
+        ASSERT_NE(nullptr, gameObject->QueryTransform()) << names[i];
+        objects.push_back(gameObject);
+    }
+    EXPECT_EQ(&objects[1]->GetTransform(), objects[2]->GetTransform().GetParent());
+    ASSERT_EQ(1, objects[1]->GetTransform().GetChildCount());
+    EXPECT_EQ(nullptr, objects[0]->GetTransform().GetParent());
+    EXPECT_EQ(TagManager::kFirstUserTag, objects[1]->GetTag());
+    EXPECT_EQ(TagManager::kFirstUserLayer, objects[1]->GetLayer());
+    EXPECT_TRUE(objects[3]->IsSelfActive());
+}
+
+TEST_F(DefaultDataSetTests, ManagerAssetsFailWithoutTheirPreloadData)
+{
+    WriteInto(first);
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(EngineString(first.c_str()), EngineString("/app")));
+    const std::string managers = first + "/globalgamemanagers";
+    // A cleared mask bit leaves its slot as it was.
+    EXPECT_STREQ("", LoadGlobalGameManagerAssets(managers.c_str(), (first + "/globalgamemanagers.assets").c_str(), ~(1u << kTagManagerSlot)).c_str());
+    EXPECT_FALSE(HasGlobalManager(kTagManagerSlot));
+    EXPECT_TRUE(HasGlobalManager(kTimeManagerSlot));
+    // The scene file holds no preload data at local identifier 1.
+    EXPECT_STREQ("PreloadData is missing. It should always be there.", LoadGlobalGameManagerAssets(managers.c_str(), (first + "/level0").c_str(), ~0u).c_str());
+    EXPECT_STREQ("PreloadData is missing. It should always be there.", LoadGlobalGameManagerAssets(managers.c_str(), (first + "/absent.assets").c_str(), ~0u).c_str());
+}
+
+TEST_F(DefaultDataSetTests, UnwritableFolderFailsWithItsPath)
+{
+    EngineString error;
+    const std::string folder = first + "/no-such-folder";
+    EXPECT_FALSE(WriteDefaultDataSet(folder.c_str(), &error));
+    EXPECT_EQ(EngineString(("Could not write " + folder + "/globalgamemanagers").c_str()), error);
+}
