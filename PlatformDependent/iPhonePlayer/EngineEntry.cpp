@@ -13,6 +13,7 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -151,10 +152,11 @@ void RequestStartOrientation(int defaultScreenOrientation)
         GetScreenManager().RequestOrientation(kOrientationForSetting[defaultScreenOrientation]);
 }
 
-// The current quality level's factor for fixed-DPI scaling.
+// The current quality level's factor for fixed-DPI scaling; 1 without quality settings.
 float QualityFixedDPIFactor()
 {
-    return 1.0f;
+    const QualitySettings* quality = FindQualitySettings();
+    return quality != nullptr ? quality->GetCurrent().resolutionScalingFixedDPIFactor : 1.0f;
 }
 
 bool SplashScreenOn()
@@ -589,7 +591,8 @@ int EngineGetRelativeMouse(float, float, float* outX, float* outY)
 
 int EngineGetQualityAntiAliasing(int defaultValue)
 {
-    return std::clamp(defaultValue, 0, 4);
+    const QualitySettings* quality = FindQualitySettings();
+    return std::clamp(quality != nullptr ? quality->GetCurrent().antiAliasing : defaultValue, 0, 4);
 }
 
 int EngineIsLinearColorSpace()

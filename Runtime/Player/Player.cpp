@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
@@ -39,7 +41,17 @@ bool DefaultInitializeEngineNoGraphics()
     if (!s_RenamesRegistered)
         PlayerSettings::RegisterRenamedFields();
     s_RenamesRegistered = true;
+    // In a fresh process the classes are numbered here, and then the message handler and the
+    // class initializers run; a process whose classes are already set up keeps them.
+    const bool fresh = GetRuntimeTypeArray().count == 0;
     RegisterPlayerClasses();
+    if (fresh)
+    {
+        GetMessageHandler().Initialize(TypeOf<Object>());
+        CallRuntimeTypeInitializers();
+        CallRuntimeTypePostInitializers();
+        GetMessageHandler().ResolveCallbacks();
+    }
     RegisterCorePlayerLoopCallbacks();
     return true;
 }
