@@ -1,7 +1,7 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/GameManager.h"
 
 namespace
 {
@@ -25,6 +25,7 @@ RuntimeScene::RuntimeScene(const char* path, int buildIndex, MemLabelId label)
     , m_Name(NameFromPath(m_Path))
     , m_BuildIndex(buildIndex)
     , m_SceneCullingMask(kDefaultSceneCullingMask)
+    , m_LevelManagers()
 {
 }
 
@@ -43,4 +44,15 @@ void RuntimeScene::Release()
 {
     if (m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
         ZIZAV_DELETE(this, m_Label);
+}
+
+GameManager* RuntimeScene::GetLevelManager(int index) const
+{
+    Object* object = Object::IDToPointer(m_LevelManagers[index]);
+    return object != nullptr && object->Is<GameManager>() ? static_cast<GameManager*>(object) : nullptr;
+}
+
+void RuntimeScene::SetLevelManager(int index, GameManager* manager)
+{
+    m_LevelManagers[index] = manager != nullptr ? manager->GetInstanceID() : 0;
 }

@@ -7,14 +7,17 @@
 #include <atomic>
 #include <cstdint>
 
+class GameManager;
 class Transform;
 
-// One scene at run time: its identity and the list of its root transforms (each transform
-// holds its own list node and a pointer to its scene). Reference counted.
+// One scene at run time: its identity, its level managers and the list of its root transforms
+// (each transform holds its own list node and a pointer to its scene). Reference counted.
 class RuntimeScene
 {
 public:
     static constexpr uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
+    // One per level-manager slot of the global manager table, in slot order.
+    static constexpr int kLevelManagerCount = 4;
 
     RuntimeScene(const char* path, int buildIndex, MemLabelId label = kMemSceneManager);
     ~RuntimeScene();
@@ -26,6 +29,7 @@ public:
     void AddRef() { m_ReferenceCount.fetch_add(1, std::memory_order_relaxed); }
     // Destroys the scene with the last reference.
     void Release();
+    int GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_relaxed); }
 
     int32_t GetHandle() const { return m_Handle; }
     const EngineString& GetPath() const { return m_Path; }
@@ -38,6 +42,10 @@ public:
     uint64_t GetSceneCullingMask() const { return m_SceneCullingMask; }
     void SetSceneCullingMask(uint64_t mask) { m_SceneCullingMask = mask; }
 
+    // The manager at a position of the four level-manager slots, or null (also once destroyed).
+    GameManager* GetLevelManager(int index) const;
+    void SetLevelManager(int index, GameManager* manager);
+
 private:
     MemLabelId m_Label;
     std::atomic<int> m_ReferenceCount;
@@ -46,5 +54,7 @@ private:
     EngineString m_Name;
     int m_BuildIndex;
     uint64_t m_SceneCullingMask;
+    // Instance IDs, so a destroyed manager is simply not found.
+    int32_t m_LevelManagers[kLevelManagerCount];
     List<Transform> m_Roots;
 };

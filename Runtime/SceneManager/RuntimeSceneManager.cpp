@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/RuntimeStatic.h"
 
 namespace
@@ -16,6 +17,7 @@ RuntimeSceneManager::RuntimeSceneManager()
     : m_LoadedScenes(kMemDynamicArray)
     , m_ActiveScene(nullptr)
     , m_IntegratingScenes(kMemSceneManager)
+    , m_DataFolder(kMemSceneManager)
 {
 }
 
@@ -48,6 +50,16 @@ void RuntimeSceneManager::ReleaseScene(RuntimeScene* scene)
         scene->Release();
         return;
     }
+}
+
+void RuntimeSceneManager::SetActiveScene(RuntimeScene* scene)
+{
+    m_ActiveScene = scene;
+    if (scene == nullptr)
+        return;
+    for (int i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
+        if (GameManager* manager = scene->GetLevelManager(i))
+            SetGlobalManager(kFirstLevelGameManagerSlot + i, manager);
 }
 
 RuntimeScene* RuntimeSceneManager::GetActiveScene() const
