@@ -30,6 +30,9 @@
 #include "Runtime/Player/PendingPlatformEvents.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -69,18 +72,18 @@ bool DefaultGfxDeviceInit()
     return GfxDeviceInit() != nullptr;
 }
 
-AsyncOperation* NoFirstScene(bool)
+AsyncOperation* DefaultRequestFirstSceneLoad(bool asynchronous)
 {
-    return nullptr;
+    return RequestFirstSceneLoad(asynchronous);
 }
 
-bool NoVRModule()
+bool HasVRModule()
 {
-    return false;
+    return GetVRModule() != nullptr;
 }
 
 const EngineEntrySteps kDefaultSteps = {
-    ScriptingRuntimeInit, PlayerInitEngineNoGraphics, DefaultGfxDeviceInit, PlayerInitEngineGraphics, NoFirstScene, NoVRModule,
+    ScriptingRuntimeInit, PlayerInitEngineNoGraphics, DefaultGfxDeviceInit, PlayerInitEngineGraphics, DefaultRequestFirstSceneLoad, HasVRModule,
 };
 EngineEntrySteps s_Steps = kDefaultSteps;
 
@@ -261,6 +264,9 @@ void EngineStartNoGraphics(const char* bundlePath)
     const char* runtimeArguments[] = {""};
     if (!s_Steps.scriptingRuntimeInit(metadataFolder, metadataFolder, 1, runtimeArguments))
         StartFailed("DO2RUR intialization failed");
+
+    // The player's clean-up empties the touch tables and the acceleration queue.
+    GetPlayerEngineSteps().cleanupPlatform = ShutdownInput;
 
     s_Entry.assetCatalogHandler = new (kMemPermanent, 16, __FILE__, __LINE__) AssetCatalogFileSystemHandler("res:");
     GetFileSystem().MountHandler(s_Entry.assetCatalogHandler);

@@ -16,8 +16,10 @@
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/DebuggerAttach.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Threads/Thread.h"
@@ -94,7 +96,7 @@ void DefaultShutdownJobSystem()
 const PlayerEngineSteps kDefaultSteps = {
     DefaultInitializeEngineNoGraphics, Succeed, NoText, DefaultLoadGameManagerAssets, NoPauseCallbacks, Nothing, Nothing,
     DefaultCleanupEngine, Nothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
-    Nothing, DefaultShutdownJobSystem,
+    ScriptingRuntimeCleanup, DefaultShutdownJobSystem,
 };
 PlayerEngineSteps s_Steps = kDefaultSteps;
 
@@ -168,6 +170,7 @@ bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineStri
 {
     DisplayAttachDialog();
     DataFolder() = dataFolder;
+    GetSceneManager().SetDataFolder(dataFolder);
     if (GetPersistentManagerPtr() == nullptr)
         InitPersistentManager();
     RegisterBuiltinResourcePaths(applicationFolder);

@@ -1,0 +1,93 @@
+// The shell and the engine together on the player's default data set: launch, frames, quit.
+// Each test needs a process of its own (the engine starts once per process); CTest runs this
+// suite apart from the others.
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<GameObject*> Roots(RuntimeScene& scene)
+{
+    std::vector<GameObject*> roots;
+    List<Transform>& list = scene.GetRoots();
+    for (ListNode<Transform>* node = list.begin(); node != list.end(); node = node->GetNext())
+        roots.push_back(&node->GetData()->GetGameObject());
+    return roots;
+}
+
+TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
+{
+    char folder[] = "/tmp/cobble-bundle-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(10));
+
+        // The global managers of the data set are in their slots.
+        for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot})
+            EXPECT_NE(GetGlobalManager(slot), nullptr) << GetGlobalManagerClassName(slot);
+        EXPECT_EQ(FindQualitySettings()->GetCurrentIndex(), Manifest::kQualityLevel);
+        EXPECT_TRUE(IsGfxDevice());
+
+        // The first scene is loaded, active, and its roots are live game objects.
+        RuntimeScene* scene = GetSceneManager().GetActiveScene();
+        ASSERT_NE(scene, nullptr);
+        const std::set<std::string> expected = {Manifest::Garage::kGround, Manifest::Garage::kCart, Manifest::Garage::kGoal};
+        std::set<std::string> names;
+        for (GameObject* root : Roots(*scene))
+        {
+            names.insert(root->GetName());
+            EXPECT_TRUE(root->IsActiveInHierarchy()) << root->GetName();
+        }
+        EXPECT_EQ(names, expected);
+
+        // Frames ran through the player loop.
+        EXPECT_GE(GetTimeManager().GetFrameCount(), 10);
+        EXPECT_NE(GetEngineAssetCatalogHandler(), nullptr);
+
+        ASSERT_TRUE(harness.ResignActive());
+        EXPECT_TRUE(EngineIsPaused());
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+        EXPECT_EQ(GetEngineAssetCatalogHandler(), nullptr);
+        EXPECT_FALSE(IsGfxDevice());
+        const std::string out = harness.StdoutText();
+        EXPECT_NE(out.find("no boot config - using default values"), std::string::npos) << out;
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}
