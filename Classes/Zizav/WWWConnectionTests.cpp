@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 
 namespace
@@ -250,13 +251,15 @@ TEST_F(WWWConnectionTest, ACancelBeforeTheStartLeavesTheConnectionUnstarted)
 
 TEST_F(WWWConnectionTest, TimeOutAndRefusedConnectionReportTheirCodes)
 {
-    Gate gate;
-    server.Handle("GET", "/slow", [&](const auto&) {
-        gate.Pass();
+    // The handler may start only after the client gave up, even after this test's body ended:
+    // it shares the gate, which is open by then.
+    auto gate = std::make_shared<Gate>();
+    server.Handle("GET", "/slow", [gate](const auto&) {
+        gate->Pass();
         return LocalHttpServer::Response{200, {}, "late"};
     });
     Run(server.URL("/slow"), "GET", nullptr, 0, 1);
-    gate.Open();
+    gate->Open();
     EXPECT_EQ(transport.Events(), (std::vector<std::string>{"error -1001", "finished"}));
 
     Transport refused;

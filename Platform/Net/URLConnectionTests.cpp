@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 
 namespace plat
 {
@@ -252,9 +253,11 @@ TEST_F(URLConnectionTest, CancelBeforeStartKeepsItUnstarted)
 
 TEST_F(URLConnectionTest, AnIdleServerTimesOut)
 {
-    Gate gate;
-    server.Handle("GET", "/slow", [&](const auto&) {
-        gate.Pass();
+    // The handler may start only after the client gave up, even after this test's body ended:
+    // it shares the gate, which is open by then.
+    auto gate = std::make_shared<Gate>();
+    server.Handle("GET", "/slow", [gate](const auto&) {
+        gate->Pass();
         return LocalHttpServer::Response{200, {}, "late"};
     });
     URLRequest request = Get("/slow");
@@ -263,7 +266,7 @@ TEST_F(URLConnectionTest, AnIdleServerTimesOut)
     connection->SetDelegateQueue(&queue);
     connection->Start();
     recorder->WaitDone();
-    gate.Open();
+    gate->Open();
     queue.WaitUntilAllOperationsAreFinished();
     EXPECT_EQ(recorder->Events(), (std::vector<std::string>{"send GET", "fail -1001"}));
 }

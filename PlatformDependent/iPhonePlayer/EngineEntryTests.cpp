@@ -40,18 +40,7 @@ void ThrowOnExit(int code)
 
 std::vector<std::string>& Received()
 {
-    static std::vector<std::string> received;
-    return received;
-}
-
-void RecordPause(Object* receiver, int, MessageData& data)
-{
-    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " pause on" : " pause off"));
-}
-
-void RecordQuit(Object* receiver, int, MessageData&)
-{
-    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + " quit");
+    return ReceivedApplicationMessages();
 }
 
 // A first-scene load whose progress the test drives.
@@ -100,9 +89,7 @@ protected:
     }
     void RegisterMessageCallbacks() override
     {
-        Received().clear();
-        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationPause, &RecordPause, &PlainTypes::Bool);
-        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationQuit, &RecordQuit, nullptr);
+        RecordApplicationMessages();
     }
     void SetUp() override
     {

@@ -12,13 +12,7 @@ namespace
 {
 std::vector<std::string>& Events()
 {
-    static std::vector<std::string> events;
-    return events;
-}
-
-void RecordPause(Object* receiver, int, MessageData& data)
-{
-    Events().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " pause on" : " pause off"));
+    return ReceivedApplicationMessages();
 }
 
 void RecordDisplays() { Events().push_back("displays"); }
@@ -29,8 +23,7 @@ class PendingPlatformEventsTest : public PlayerLoopTest
 protected:
     void RegisterMessageCallbacks() override
     {
-        Events().clear();
-        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationPause, &RecordPause, &PlainTypes::Bool);
+        RecordApplicationMessages();
     }
     void SetUp() override
     {

@@ -11,6 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
 #include <cstdarg>
@@ -47,6 +48,39 @@ private:
         return 0;
     }
 };
+
+// The application messages that recording components received, as "<label> pause on",
+// "<label> focus off", "<label> quit" and so on, in order.
+inline std::vector<std::string>& ReceivedApplicationMessages()
+{
+    static std::vector<std::string> received;
+    return received;
+}
+
+inline void RecordApplicationPause(Object* receiver, int, MessageData& data)
+{
+    ReceivedApplicationMessages().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " pause on" : " pause off"));
+}
+
+inline void RecordApplicationFocus(Object* receiver, int, MessageData& data)
+{
+    ReceivedApplicationMessages().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " focus on" : " focus off"));
+}
+
+inline void RecordApplicationQuit(Object* receiver, int, MessageData&)
+{
+    ReceivedApplicationMessages().push_back(static_cast<RecordingComponent*>(receiver)->label + " quit");
+}
+
+// Recording components hear the pause, focus and quit messages; call while registering the
+// message callbacks.
+inline void RecordApplicationMessages()
+{
+    ReceivedApplicationMessages().clear();
+    GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationPause, &RecordApplicationPause, &PlainTypes::Bool);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationFocus, &RecordApplicationFocus, &PlainTypes::Bool);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationQuit, &RecordApplicationQuit, nullptr);
+}
 
 // A scene with the time, input and delayed-call managers in their slots, behaviours
 // registered, a manual clock, and an empty player-loop table.

@@ -23,18 +23,7 @@ std::vector<std::string>& Steps()
 
 std::vector<std::string>& Received()
 {
-    static std::vector<std::string> received;
-    return received;
-}
-
-void RecordFocus(Object* receiver, int, MessageData& data)
-{
-    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + (data.GetData<bool>() ? " focus on" : " focus off"));
-}
-
-void RecordQuit(Object* receiver, int, MessageData&)
-{
-    Received().push_back(static_cast<RecordingComponent*>(receiver)->label + " quit");
+    return ReceivedApplicationMessages();
 }
 
 class PlayerTests : public PlayerLoopTest
@@ -47,9 +36,7 @@ protected:
     }
     void RegisterMessageCallbacks() override
     {
-        Received().clear();
-        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationFocus, &RecordFocus, &PlainTypes::Bool);
-        GetMessageHandler().RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnApplicationQuit, &RecordQuit, nullptr);
+        RecordApplicationMessages();
     }
     void SetUp() override
     {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// The main of the engine libraries' tests, in the engine's order: the main thread is recorded
+// and attaches to the memory manager, the collector starts, then the tests run.
+
 int main(int argc, char** argv)
 {
     Thread::SetMainThreadID();
