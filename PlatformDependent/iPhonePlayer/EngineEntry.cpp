@@ -388,19 +388,6 @@ void EngineShutdown()
     PlayerCleanupRuntime();
 }
 
-void PlatformOnFocusLost()
-{
-}
-
-void PlatformOnResume()
-{
-}
-
-int PlatformInitHook()
-{
-    return 1;
-}
-
 void EngineTouchesBegan(const plat::ui::TouchSet& touches, const plat::ui::Event& event)
 {
     HandleTouches(touches, event);

@@ -62,9 +62,6 @@ void EngineFinishRendering();
 void EngineDispatchShellRequests();
 int EngineGetRelativeMouse(float x, float y, float* outX, float* outY);
 bool EngineSupportsGyroscope();
-int PlatformInitHook();
-void PlatformOnFocusLost();
-void PlatformOnResume();
 
 // Player settings the shell follows.
 bool EngineUseOSAutorotation();
