@@ -1,6 +1,8 @@
 #include "Runtime/Files/File.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,11 +18,22 @@ File::~File()
     Close();
 }
 
-bool File::Open(const EngineString& path, int mode, int)
+bool File::Open(const EngineString& path, int mode, int behaviourFlags)
 {
     Close();
     if (mode != kReadPermission)
         return false;
+    if (FileSystemHandler* handler = GetFileSystem().HandlerForPath(path.c_str()))
+    {
+        auto entry = std::make_unique<FileEntryData>();
+        entry->path = path;
+        if (!handler->Open(*entry, kFileReadPermission, static_cast<uint32_t>(behaviourFlags)))
+            return false;
+        entry->handler = handler;
+        m_Entry = std::move(entry);
+        m_Path = path;
+        return true;
+    }
     int descriptor;
     do
         descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -34,6 +47,13 @@ bool File::Open(const EngineString& path, int mode, int)
 
 size_t File::Read(uint64_t position, void* buffer, size_t size)
 {
+    if (m_Entry != nullptr)
+    {
+        uint64_t read = 0;
+        if (!m_Entry->handler->Read(*m_Entry, position, size, buffer, &read))
+            return 0;
+        return static_cast<size_t>(read);
+    }
     if (m_Descriptor < 0)
         return 0;
     size_t done = 0;
@@ -51,11 +71,20 @@ size_t File::Read(uint64_t position, void* buffer, size_t size)
 
 bool File::Close()
 {
-    if (m_Descriptor < 0)
+    bool closed = true;
+    if (m_Entry != nullptr)
+    {
+        closed = m_Entry->handler->Close(*m_Entry);
+        m_Entry.reset();
+    }
+    else if (m_Descriptor >= 0)
+    {
+        closed = ::close(m_Descriptor) == 0;
+        m_Descriptor = -1;
+    }
+    else
         return true;
-    int result = ::close(m_Descriptor);
-    m_Descriptor = -1;
-    if (result != 0)
+    if (!closed)
     {
         EngineString message("Closing file ");
         message += m_Path;

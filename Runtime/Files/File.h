@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
-// The engine's file handle, over the local file system until the virtual file system
-// routes it.
+struct FileEntryData;
+
+// The engine's file handle. A path that a mounted file-system handler owns (such as "res:")
+// is served by that handler; any other path is a local file.
 class File
 {
 public:
@@ -21,7 +24,7 @@ public:
     bool Open(const EngineString& path, int mode = kReadPermission, int behaviourFlags = 0);
     // The number of bytes read at the position (less at the end of the file, 0 on failure).
     size_t Read(uint64_t position, void* buffer, size_t size);
-    bool IsOpen() const { return m_Descriptor >= 0; }
+    bool IsOpen() const { return m_Descriptor >= 0 || m_Entry != nullptr; }
     // Logs "Closing file <path>" as an error when closing fails; answers whether it
     // succeeded (true for a handle without a file).
     bool Close();
@@ -29,5 +32,7 @@ public:
 
 private:
     int m_Descriptor;
+    // The handler's record of a file a mounted handler opened.
+    std::unique_ptr<FileEntryData> m_Entry;
     EngineString m_Path;
 };

@@ -2,6 +2,9 @@
 #include "Runtime/Files/FilePaths.h"
 
 #include "Runtime/Files/FilesTesting.h"
+#include "Platform/Core/DataAsset.h"
+#include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,28 @@ namespace
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(0u, file.Read(0, buffer, 4));
         EXPECT_TRUE(file.Close());
+    }
+
+    TEST(FileTests, PathsOfAMountedHandlerAreServedByIt)
+    {
+        plat::SetDataAsset("levels/one", {'l', 'e', 'v', 'e', 'l'});
+        AssetCatalogFileSystemHandler catalog("res:");
+        GetFileSystem().MountHandler(&catalog);
+        {
+            File file;
+            ASSERT_TRUE(file.Open(EngineString("res:levels/one")));
+            char buffer[8] = {};
+            EXPECT_EQ(3u, file.Read(2, buffer, 8));
+            EXPECT_EQ(0, std::memcmp("vel", buffer, 3));
+            EXPECT_FALSE(file.Open(EngineString("res:levels/none")));
+            EXPECT_FALSE(file.IsOpen());
+            ASSERT_TRUE(file.Open(EngineString("res:/levels/one")));
+            // Still open when the handle goes: the destructor closes it through the handler.
+        }
+        GetFileSystem().UnmountHandler(&catalog);
+        File file;
+        EXPECT_FALSE(file.Open(EngineString("res:levels/one")));
+        plat::RemoveAllDataAssets();
     }
 
     TEST(FilePathsTests, AppendPathNameJoinsWithOneSlash)
