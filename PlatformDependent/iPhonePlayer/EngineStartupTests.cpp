@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -61,6 +62,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
             EXPECT_NE(GetGlobalManager(slot), nullptr) << GetGlobalManagerClassName(slot);
         EXPECT_EQ(FindQualitySettings()->GetCurrentIndex(), Manifest::kQualityLevel);
         EXPECT_TRUE(IsGfxDevice());
+        EXPECT_TRUE(IsBatchDeleteThreadRunning());
 
         // The first scene is loaded, active, and its roots are live game objects.
         RuntimeScene* scene = GetSceneManager().GetActiveScene();
@@ -84,6 +86,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         EXPECT_FALSE(harness.AbortReason().has_value());
         EXPECT_EQ(GetEngineAssetCatalogHandler(), nullptr);
         EXPECT_FALSE(IsGfxDevice());
+        EXPECT_FALSE(IsBatchDeleteThreadRunning());
         const std::string out = harness.StdoutText();
         EXPECT_NE(out.find("no boot config - using default values"), std::string::npos) << out;
     }

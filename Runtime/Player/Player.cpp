@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -53,6 +54,8 @@ bool DefaultInitializeEngineNoGraphics()
         CallRuntimeTypeInitializers();
         CallRuntimeTypePostInitializers();
         GetMessageHandler().ResolveCallbacks();
+        // Hierarchies are deleted on their own thread from here to the engine's clean-up.
+        StartBatchDeleteThread();
     }
     RegisterCorePlayerLoopCallbacks();
     return true;
@@ -74,6 +77,8 @@ void Nothing() {}
 void DefaultCleanupEngine()
 {
     UnregisterCorePlayerLoopCallbacks();
+    if (IsBatchDeleteThreadRunning())
+        StopBatchDeleteThread();
 }
 
 void DefaultDestroyPersistentManager()
