@@ -8,6 +8,9 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Platform/UI/Screen.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Misc/CommandLine.h"
@@ -398,6 +401,40 @@ TEST_F(EngineEntryTest, FrameRateAndSettingsQueries)
     EXPECT_EQ(EngineGetRelativeMouse(1, 2, &x, &y), 0);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
+}
+
+TEST_F(EngineEntryTest, FixedDPIScalingAsksForAContentScaleOnlyBelowTheScreensDensity)
+{
+    SetScreenManager(new ScreenManagerIPhone());
+    const plat::ui::Screen* screen = plat::ui::Screen::Main();
+    ASSERT_NE(screen, nullptr);
+    const float dpi = GetScreenManager().GetDPI();
+    ASSERT_GT(dpi, 100.0f);
+    PlayerSettings& player = AddSettings();
+    player.resolutionScalingMode = 1;
+    player.targetPixelDensity = 100;
+    EXPECT_FLOAT_EQ(EngineGetTargetContentScale(screen), static_cast<float>(screen->NativeScale()) * 100.0f / dpi);
+    player.targetPixelDensity = static_cast<int>(dpi) + 1;
+    EXPECT_EQ(EngineGetTargetContentScale(screen), -1.0f);
+    player.targetPixelDensity = 0;
+    EXPECT_EQ(EngineGetTargetContentScale(screen), -1.0f);
+}
+
+TEST_F(EngineEntryTest, TheRenderingSurfaceBecomesTheTargetAndSetsTheScreenResolution)
+{
+    RenderSurfaceBase color;
+    color.extents.width = 640;
+    color.extents.height = 480;
+    RenderSurfaceBase depth;
+    depth.color = false;
+    EngineSetRenderingSurface(&color, &depth);
+    EXPECT_EQ(CurrentRenderTargetColor(), &color);
+    EXPECT_EQ(CurrentRenderTargetDepth(), &depth);
+    int32_t width = 0, height = 0;
+    EngineGetRequestedRenderingSize(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    SetRenderTargetSurfaces(nullptr, nullptr);
 }
 
 TEST_F(EngineEntryTest, LowMemoryRunsTheRegisteredCallbacks)
