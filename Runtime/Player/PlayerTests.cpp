@@ -196,7 +196,8 @@ TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)
     EXPECT_FALSE(input->GetQuitRequested());
 }
 
-TEST_F(PlayerTests, SecondRuntimeInitializationChangesNothing)
+// Outside the scene fixture: the clean-up shuts down the object system the fixture owns.
+TEST(PlayerRuntimeTests, SecondRuntimeInitializationChangesNothing)
 {
     const bool before = IsPlayerRuntimeInitialized();
     PlayerInitializeRuntime();
