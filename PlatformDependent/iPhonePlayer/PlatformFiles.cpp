@@ -61,5 +61,6 @@ const char* LaunchStoryboardName()
 void ResetLaunchStoryboardName()
 {
     s_LaunchStoryboardNameRead = false;
+    free(const_cast<char*>(s_LaunchStoryboardName));
     s_LaunchStoryboardName = nullptr;
 }
