@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
+#include "Platform/UI/Device.h"
 #include "Platform/UI/Touch.h"
 #include "PlatformDependent/iPhonePlayer/AccelerationQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
@@ -236,6 +237,9 @@ void ShutdownInput()
 {
     ClearTables(Tables());
     ClearAccelerationQueue();
+    plat::ui::Device& device = plat::ui::Device::Current();
+    if (device.IsGeneratingDeviceOrientationNotifications())
+        device.EndGeneratingDeviceOrientationNotifications();
 }
 
 int GetTouchCount()

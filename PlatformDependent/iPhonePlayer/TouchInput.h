@@ -75,6 +75,8 @@ void HandleTouchSamples(const TouchSample* samples, int count, const std::shared
 void UpdateTouchFrame();
 
 void ResetTouchInput();
+// Empties both tables and the acceleration queue, and stops the device-orientation
+// notifications when they are being generated.
 void ShutdownInput();
 int GetTouchCount();
 bool GetTouch(int index, Touch& out);

@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/TouchInput.h"
 
+#include "Platform/UI/Device.h"
 #include "Platform/UI/Touch.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhoneState.h"
@@ -174,5 +175,22 @@ TEST_F(TouchInputTests, ATouchMissingFromTheEventIsCancelled)
     EXPECT_EQ(Touch::kCanceled, Published(0).phase);
     EXPECT_EQ(1, GetEmulatedMouseTouchCount());
     EXPECT_FALSE(IsMousePresent());
+}
+
+TEST_F(TouchInputTests, ShutdownEmptiesTheTablesAndStopsOrientationNotifications)
+{
+    plat::ui::Device& device = plat::ui::Device::Current();
+    device.Reset();
+    device.BeginGeneratingDeviceOrientationNotifications();
+    auto finger = std::make_shared<plat::ui::Touch>();
+    Event({Sample(finger, Touch::kBegan, 10, 10, 10, 10)}, {finger});
+    UpdateTouchFrame();
+    ASSERT_EQ(1, GetTouchCount());
+
+    ShutdownInput();
+    EXPECT_EQ(0, GetTouchCount());
+    EXPECT_FALSE(device.IsGeneratingDeviceOrientationNotifications());
+    ShutdownInput();   // not generating: nothing to stop
+    EXPECT_FALSE(device.IsGeneratingDeviceOrientationNotifications());
 }
 }
