@@ -82,22 +82,12 @@ bool FailPlain() { return false; }
 int s_LowMemoryCalls = 0;
 void CountLowMemory() { ++s_LowMemoryCalls; }
 
-class EngineEntryTest : public PlayerLoopTest
+class EngineEntryTest : public PlayerSettingsTest
 {
 protected:
-    void RegisterPlayerClasses() override
-    {
-        BuildSettings::RegisterClass();
-        PlayerSettings::RegisterClass();
-    }
-    void RegisterMessageCallbacks() override
-    {
-        RecordApplicationMessages();
-    }
     void SetUp() override
     {
-        PlayerLoopTest::SetUp();
-        ResetPlayerEngineSteps();
+        PlayerSettingsTest::SetUp();
         ResetEngineEntryForTests();
         ResetPendingPlatformEvents();
         ResetSplashScreen();
@@ -117,21 +107,7 @@ protected:
         ResetSplashScreen();
         SetScreenManager(nullptr);
         plat::SetExitHook(previousExit);
-        ResetPlayerEngineSteps();
-        PlayerLoopTest::TearDown();
-    }
-    PlayerSettings& AddSettings()
-    {
-        build = CreateObjectOfType<BuildSettings>(kMemManager);
-        SetGlobalManager(kBuildSettingsSlot, build);
-        settings = CreateObjectOfType<PlayerSettings>(kMemManager);
-        SetGlobalManager(kPlayerSettingsSlot, settings);
-        return *settings;
-    }
-    void AddListener(const char* name)
-    {
-        GameObject& gameObject = MakeObject(name);
-        AddComponentOf<RecordingComponent>(gameObject, name);
+        PlayerSettingsTest::TearDown();
     }
     // The exit code a call ended the process with, or -1 when it returned.
     template<class F>
@@ -149,8 +125,6 @@ protected:
     }
 
     plat::ExitHook previousExit = nullptr;
-    BuildSettings* build = nullptr;
-    PlayerSettings* settings = nullptr;
 };
 
 TEST_F(EngineEntryTest, StartFailuresPrintTheirMessageAndExitWithOne)

@@ -13,6 +13,8 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Settings/PlayerSettings.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -123,3 +125,45 @@ protected:
     TimeManager* time = nullptr;
     InputManager* input = nullptr;
 };
+
+// The scene above with the build and player settings classes, the application messages
+// recorded, and the player's engine steps at their defaults around each test.
+class PlayerSettingsTest : public PlayerLoopTest
+{
+protected:
+    void RegisterPlayerClasses() override
+    {
+        BuildSettings::RegisterClass();
+        PlayerSettings::RegisterClass();
+    }
+    void RegisterMessageCallbacks() override { RecordApplicationMessages(); }
+    void SetUp() override
+    {
+        PlayerLoopTest::SetUp();
+        ResetPlayerEngineSteps();
+    }
+    void TearDown() override
+    {
+        ResetPlayerEngineSteps();
+        PlayerLoopTest::TearDown();
+    }
+    // Both settings managers in their slots.
+    PlayerSettings& AddSettings()
+    {
+        build = CreateObjectOfType<BuildSettings>(kMemManager);
+        SetGlobalManager(kBuildSettingsSlot, build);
+        settings = CreateObjectOfType<PlayerSettings>(kMemManager);
+        SetGlobalManager(kPlayerSettingsSlot, settings);
+        return *settings;
+    }
+    // A game object with a recording component labelled with its name.
+    void AddListener(const char* name)
+    {
+        GameObject& gameObject = MakeObject(name);
+        AddComponentOf<RecordingComponent>(gameObject, name);
+    }
+
+    BuildSettings* build = nullptr;
+    PlayerSettings* settings = nullptr;
+};
+

@@ -26,46 +26,23 @@ std::vector<std::string>& Received()
     return ReceivedApplicationMessages();
 }
 
-class PlayerTests : public PlayerLoopTest
+class PlayerTests : public PlayerSettingsTest
 {
 protected:
-    void RegisterPlayerClasses() override
-    {
-        BuildSettings::RegisterClass();
-        PlayerSettings::RegisterClass();
-    }
-    void RegisterMessageCallbacks() override
-    {
-        RecordApplicationMessages();
-    }
     void SetUp() override
     {
-        PlayerLoopTest::SetUp();
-        ResetPlayerEngineSteps();
+        PlayerSettingsTest::SetUp();
         Steps().clear();
         char folder[] = "/tmp/cobble-player-XXXXXX";
         dataFolder = mkdtemp(folder);
     }
     void TearDown() override
     {
-        ResetPlayerEngineSteps();
         std::remove((dataFolder + "/globalgamemanagers").c_str());
         rmdir(dataFolder.c_str());
-        PlayerLoopTest::TearDown();
-    }
-    void AddSettings()
-    {
-        build = CreateObjectOfType<BuildSettings>(kMemManager);
-        SetGlobalManager(kBuildSettingsSlot, build);
-        SetGlobalManager(kPlayerSettingsSlot, CreateObjectOfType<PlayerSettings>(kMemManager));
-    }
-    void AddListener(const char* name)
-    {
-        GameObject& gameObject = MakeObject(name);
-        AddComponentOf<RecordingComponent>(gameObject, name);
+        PlayerSettingsTest::TearDown();
     }
     std::string dataFolder;
-    BuildSettings* build = nullptr;
 };
 
 TEST_F(PlayerTests, MissingGlobalManagersFileFailsWithTheFolderInTheMessage)
