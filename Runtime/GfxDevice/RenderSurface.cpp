@@ -30,14 +30,24 @@ RenderSurfaceBase* Reuse(RenderSurfaceBase* existing)
     return new RenderSurfaceBase();
 }
 
-// The program that draws a texture over the whole viewport, one per share group.
+// The program that draws a texture over the whole viewport, one per share group. A share group
+// made later at the address of a destroyed one must not get the old group's program name.
 GLuint CopyProgram()
 {
+    struct GroupProgram
+    {
+        std::weak_ptr<plat::GLESSharegroup> group;
+        GLuint program = 0;
+    };
     static std::mutex mutex;
-    static std::map<const void*, GLuint> programs;
+    static std::map<const void*, GroupProgram> programs;
     std::shared_ptr<plat::GLESContext> context = plat::CurrentGLESContext();
+    const std::shared_ptr<plat::GLESSharegroup>& group = context->Sharegroup();
     std::lock_guard<std::mutex> lock(mutex);
-    GLuint& program = programs[context->Sharegroup().get()];
+    GroupProgram& entry = programs[group.get()];
+    if (entry.group.lock() != group)
+        entry = GroupProgram{group, 0};
+    GLuint& program = entry.program;
     if (program != 0)
         return program;
     const char* vertex = "attribute vec2 p; varying vec2 uv;"
