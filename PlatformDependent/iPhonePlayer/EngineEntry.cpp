@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Process.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/DisplayList.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Files/FilePaths.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -43,9 +45,6 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
-#include "Runtime/Files/FilePaths.h"
-
-#include "Platform/ScriptRuntime/Api.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -162,21 +161,11 @@ float QualityFixedDPIFactor()
     return quality != nullptr ? quality->GetCurrent().resolutionScalingFixedDPIFactor : 1.0f;
 }
 
-bool SplashScreenOn()
-{
-    return IsSplashScreenEnabled();
-}
-
-void ShowKeyboardFromEngine()
-{
-    KeyboardShow();
-}
-
 // The first scene's hand-over once the splash sequence is past its logos.
 void UpdateFirstSceneLoad()
 {
     AsyncOperation* load = s_Entry.firstSceneLoad;
-    if (load == nullptr || !SplashScreenOn() || !SplashScreenIsPastLogos())
+    if (load == nullptr || !IsSplashScreenEnabled() || !SplashScreenIsPastLogos())
         return;
     if (!load->IsDone() && !load->GetAllowSceneActivation())
     {
@@ -284,7 +273,7 @@ void EngineStartNoGraphics(const char* bundlePath)
                                                settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
         RequestStartOrientation(settings->defaultScreenOrientation);
     }
-    SetPendingPlatformEventHandlers({EngineNotifyDisplaysChanged, ShowKeyboardFromEngine});
+    SetPendingPlatformEventHandlers({EngineNotifyDisplaysChanged, KeyboardShow});
 }
 
 void EngineStartGraphics()
@@ -297,14 +286,14 @@ void EngineStartGraphics()
         StartFailed("gfx intialization failed");
     StartMotionSensors();
     ResetTouchInput();
-    if (SplashScreenOn())
+    if (IsSplashScreenEnabled())
         SplashScreenBegin();
 }
 
 void EngineLoadFirstScene()
 {
     EngineRecreateDisplayList();
-    if (SplashScreenOn() && !s_Steps.hasVRModule())
+    if (IsSplashScreenEnabled() && !s_Steps.hasVRModule())
     {
         s_Entry.firstSceneLoad = s_Steps.requestFirstSceneLoad(true);
         if (s_Entry.firstSceneLoad != nullptr)
