@@ -197,7 +197,7 @@ TEST_F(PlayerLoopTests, CoreSlotsRunInputAndTextFieldSteps)
 class RecordingDevice : public GfxDevice
 {
 public:
-    bool IsValidState() override { return valid; }
+    bool IsValidState() override { return valid || (validAfter > 0 && recoveries >= validAfter); }
     bool HandleInvalidState() override { ++recoveries; return recoverable; }
     void PresentFrame() override { ++presents; }
     bool PresentsAtEndOfFrame() const override { return presentsAtEnd; }
@@ -205,6 +205,8 @@ public:
 
     bool valid = true;
     bool recoverable = false;
+    // With recoverable set: valid again after this many recoveries (0: never).
+    int validAfter = 0;
     bool presentsAtEnd = true;
     int recoveries = 0;
     int presents = 0;
@@ -267,6 +269,32 @@ TEST_F(PlayerRenderTests, ALostDeviceSkipsDrawingWithOneMessagePerFrame)
     EXPECT_EQ(kLogModeLog, logs.Logs()[0].mode);
     EXPECT_EQ(0, device.presents);
     EXPECT_EQ(2, device.recoveries);
+}
+
+TEST_F(PlayerRenderTests, ADeviceThatClaimsRecoveryIsRetriedABoundedNumberOfTimes)
+{
+    struct Case
+    {
+        int validAfter;
+        int recoveries;
+        int presents;
+    };
+    // Never valid again; valid after two attempts; valid at the last attempt allowed.
+    const Case cases[] = {{0, kMaxDeviceRecoveryAttempts, 0}, {2, 2, 1}, {kMaxDeviceRecoveryAttempts, kMaxDeviceRecoveryAttempts, 1}};
+    for (const Case& c : cases)
+    {
+        RecordingDevice claiming;
+        claiming.valid = false;
+        claiming.recoverable = true;
+        claiming.validAfter = c.validAfter;
+        SetGfxDevice(&claiming);
+        ScopedLogCapture logs;
+        RenderDisplays(true);
+        EXPECT_EQ(c.recoveries, claiming.recoveries) << "valid after " << c.validAfter;
+        EXPECT_EQ(c.presents, claiming.presents) << "valid after " << c.validAfter;
+        EXPECT_EQ(c.presents == 0 ? 1u : 0u, logs.Count()) << "valid after " << c.validAfter;
+    }
+    SetGfxDevice(&device);
 }
 
 TEST_F(PlayerRenderTests, PresentNowEndsTheFrameAndKeepsTheOverlayOffSRGB)
