@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerTesting.h"
@@ -191,6 +192,44 @@ TEST_F(PlayerLoopTests, CoreSlotsRunInputAndTextFieldSteps)
     // input state at slot 106, so the held key is gone too.
     EXPECT_FALSE(input->GetKeyDown(97));
     EXPECT_FALSE(input->GetKey(97));
+    UnregisterCorePlayerLoopCallbacks();
+}
+
+class RecordingScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) override
+    {
+        applied.push_back({width, height, fullScreen ? 1 : 0, refreshRate});
+        return true;
+    }
+    Resolution GetCurrentResolution() const override { return {320, 480, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 480; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+
+    std::vector<std::vector<int>> applied;
+};
+
+TEST_F(PlayerLoopTests, SlotOneHundredTwoAppliesAPendingResolutionOnce)
+{
+    RegisterCorePlayerLoopCallbacks();
+    RecordingScreen* screen = new RecordingScreen();
+    SetScreenManager(screen);
+    PlayerLoop();
+    EXPECT_TRUE(screen->applied.empty());
+    screen->RequestResolution(640, -1, true, -1);
+    PlayerLoop();
+    PlayerLoop();
+    EXPECT_EQ((std::vector<std::vector<int>> {{640, 480, 1, 60}}), screen->applied);
+    EXPECT_EQ(-1, screen->GetPendingWidth());
+    SetScreenManager(nullptr);
+    // Without a screen manager the slot does nothing.
+    PlayerLoop();
     UnregisterCorePlayerLoopCallbacks();
 }
 
