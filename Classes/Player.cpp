@@ -15,7 +15,8 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [-engine-switch ...]";
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [-engine-switch ...]\n"
+                      "  --fast runs the frames back to back instead of at the display link's rate";
 
 std::chrono::steady_clock::time_point s_Start;
 std::string s_Screenshot;
@@ -146,6 +147,16 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
     return options;
 }
 
+plat::ui::MainLoopOptions MainLoopOptionsFor(const PlayerOptions& options, plat::ManualClock* steppedClock)
+{
+    plat::ui::MainLoopOptions loop;
+    loop.maxRefreshes = options.frames;
+    loop.paced = !options.fast;
+    if (options.deterministic)
+        loop.steppedClock = steppedClock;
+    return loop;
+}
+
 int CobblecartMain(int argc, char** argv)
 {
     s_Start = std::chrono::steady_clock::now();
@@ -179,13 +190,9 @@ int CobblecartMain(int argc, char** argv)
     plat::SetDeviceProfile(profile);
 
     static plat::ManualClock steppedClock(0.0);
-    plat::ui::MainLoopOptions loop;
-    loop.maxRefreshes = options->frames;
+    const plat::ui::MainLoopOptions loop = MainLoopOptionsFor(*options, &steppedClock);
     if (options->deterministic)
-    {
         plat::SetClock(&steppedClock);
-        loop.steppedClock = &steppedClock;
-    }
 
     fprintf(stderr, "cobblecart: headless, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->width, options->height, scale,
             static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());

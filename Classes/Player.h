@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/UI/ApplicationMain.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +24,11 @@ struct PlayerOptions
 
 // Null with an error text for options it cannot use.
 std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* argv, std::string* error);
+
+// How the main loop runs for the options: each refresh waits for the display link's period on
+// the real clock unless --fast runs the frames back to back; --deterministic steps the given
+// clock by that period instead of waiting.
+plat::ui::MainLoopOptions MainLoopOptionsFor(const PlayerOptions& options, plat::ManualClock* steppedClock);
 
 // The player: headless, the device of the options, the shell's process entry. Exit status 0
 // when the application ends, 1 when the engine cannot start, 2 for bad options or a platform

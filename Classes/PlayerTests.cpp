@@ -1,5 +1,7 @@
 #include "Classes/Player.h"
 
+#include "Platform/Core/Clock.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -30,6 +32,32 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ(1334, defaults->width);
     EXPECT_EQ(750, defaults->height);
     EXPECT_EQ("", defaults->screenshot);
+}
+
+TEST(PlayerOptions, FastRunsTheFramesBackToBackAndDeterministicStepsTheClock)
+{
+    plat::ManualClock clock;
+    struct Case
+    {
+        std::vector<const char*> argv;
+        bool paced;
+        bool stepped;
+    };
+    const Case cases[] = {
+        {{}, true, false},
+        {{"--fast"}, false, false},
+        {{"--deterministic"}, true, true},
+        {{"--fast", "--deterministic"}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::optional<PlayerOptions> options = Parse(c.argv);
+        ASSERT_TRUE(options);
+        plat::ui::MainLoopOptions loop = MainLoopOptionsFor(*options, &clock);
+        EXPECT_EQ(c.paced, loop.paced) << c.argv.size();
+        EXPECT_EQ(c.stepped ? &clock : nullptr, loop.steppedClock) << c.argv.size();
+        EXPECT_EQ(300, loop.maxRefreshes);
+    }
 }
 
 TEST(PlayerOptions, BadOptionsSayWhatIsWrong)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 
 // GC handles. A handle packs a slot index (bits 0-19), its kind (bits 20-21) and the slot's
@@ -69,12 +70,16 @@ std::uint32_t NewHandle(System::Object* object, Kind kind) {
     index = table.freeSlots.back();
     table.freeSlots.pop_back();
   } else {
-    if (table.nextSlot >= kMaxSlots) return 0;
+    // The index bits cannot address more slots, and no handle may be 0: a caller would keep
+    // a handle that pins nothing.
+    if (table.nextSlot >= kMaxSlots) Fatal("the GC handle table is full (%u handles in use)", kMaxSlots - 1);
     index = table.nextSlot++;
     if (index / kPageSlots >= table.pages.size()) {
       auto* page = static_cast<Page*>(std::calloc(1, sizeof(Page)));
+      if (page == nullptr) Fatal("out of memory for the GC handle table");
       page->strong = static_cast<void**>(GC_MALLOC_UNCOLLECTABLE(kPageSlots * sizeof(void*)));
       page->weak = static_cast<void**>(std::calloc(kPageSlots, sizeof(void*)));
+      if (page->strong == nullptr || page->weak == nullptr) Fatal("out of memory for the GC handle table");
       for (std::uint32_t i = 0; i < kPageSlots; ++i) page->generation[i] = 1;
       table.pages.push_back(page);
     }

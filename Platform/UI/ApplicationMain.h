@@ -16,8 +16,8 @@ struct MainLoopOptions
     // When set, each refresh moves this clock on by the display link's period instead of
     // waiting for time to pass (deterministic runs).
     ManualClock* steppedClock = nullptr;
-    // Wait for each refresh on the real clock (a shown window); otherwise refreshes follow each
-    // other at once.
+    // Wait for each refresh on the real clock, at the display link's period; otherwise refreshes
+    // follow each other at once.
     bool paced = false;
 };
 

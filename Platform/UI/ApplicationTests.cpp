@@ -44,6 +44,7 @@ struct Recorder : ApplicationDelegate
     void DidEnterBackground(Application& app) override { Log("background " + std::to_string(app.State())); }
     void WillEnterForeground(Application& app) override { Log("foreground " + std::to_string(app.State())); }
     void WillChangeStatusBarOrientation(Application&, int orientation, double) override { Log("status bar " + std::to_string(orientation)); }
+    void WillTerminate(Application& app) override { Log("terminate " + std::to_string(app.State())); }
 };
 
 struct Replacement : Recorder
@@ -174,17 +175,27 @@ TEST_F(ApplicationTest, UnknownDelegateClassFailsTheLaunch)
 
 TEST_F(ApplicationTest, TerminateTellsTheDelegateThenExitsWithZero)
 {
-    Application::Shared().Launch("Recorder");
+    std::vector<std::string> posted;
+    plat::NotificationCenter::Default().AddObserver(kWillTerminateNotification, nullptr, [&](const plat::Notification& n) {
+        Log("posted");
+        posted.push_back(n.name);
+    });
+    ASSERT_TRUE(Application::Shared().Launch("Recorder"));
+    m_Log.clear();
     plat::ExitHook previous = plat::SetExitHook(ThrowOnExit);
+    int code = -1;
     try
     {
         Application::Shared().Terminate();
     }
     catch (const Exited& exited)
     {
-        EXPECT_EQ(0, exited.code);
+        code = exited.code;
     }
     plat::SetExitHook(previous);
+    EXPECT_EQ(0, code);
+    EXPECT_EQ((std::vector<std::string>{"terminate 1", "posted"}), m_Log);
+    EXPECT_EQ(std::vector<std::string>{kWillTerminateNotification}, posted);
 }
 
 TEST_F(ApplicationTest, RotationAsksTheRootAndRunsCompletionsAfterTheTurn)

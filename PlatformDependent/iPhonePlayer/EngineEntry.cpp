@@ -274,6 +274,8 @@ void EngineStartNoGraphics(const char* bundlePath)
         RequestStartOrientation(settings->defaultScreenOrientation);
     }
     SetPendingPlatformEventHandlers({EngineNotifyDisplaysChanged, KeyboardShow});
+    // A new target frame rate reaches the shell, which sets its display link's rate.
+    SetFrameRateListener(&NotifyFramerateChange);
 }
 
 void EngineStartGraphics()

@@ -6,6 +6,7 @@
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Platform/UI/DisplayLink.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -80,6 +82,15 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         EXPECT_GE(GetTimeManager().GetFrameCount(), 10);
         EXPECT_NE(GetEngineAssetCatalogHandler(), nullptr);
 
+        // A new target frame rate reaches the shell's display link.
+        ASSERT_NE(SharedAppController, nullptr);
+        ASSERT_NE(SharedAppController->zizavDisplayLink(), nullptr);
+        EXPECT_EQ(SharedAppController->zizavDisplayLink()->PreferredFramesPerSecond(), 30);
+        SetTargetFrameRate(60);
+        EXPECT_EQ(SharedAppController->zizavDisplayLink()->PreferredFramesPerSecond(), 60);
+        SetTargetFrameRate(-1);
+        EXPECT_EQ(SharedAppController->zizavDisplayLink()->PreferredFramesPerSecond(), 30);
+
         ASSERT_TRUE(harness.ResignActive());
         EXPECT_TRUE(EngineIsPaused());
         harness.Terminate();
@@ -87,6 +98,9 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         EXPECT_EQ(GetEngineAssetCatalogHandler(), nullptr);
         EXPECT_FALSE(IsGfxDevice());
         EXPECT_FALSE(IsBatchDeleteThreadRunning());
+        // The shut-down destroyed the global managers and emptied their slots.
+        for (int slot = 1; slot < kManagerSlotCount; ++slot)
+            EXPECT_EQ(GetGlobalManager(slot), nullptr) << GetGlobalManagerClassName(slot);
         const std::string out = harness.StdoutText();
         EXPECT_NE(out.find("no boot config - using default values"), std::string::npos) << out;
     }

@@ -134,6 +134,17 @@ void InitializeGlobalManagerTypes()
         s_ManagerTable.expectedTypes[slot] = FindRuntimeTypeByName(kManagerClassNames[slot], 0);
 }
 
+void DestroyGlobalManagers()
+{
+    for (int slot = kManagerSlotCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = s_ManagerTable.managers[slot];
+        s_ManagerTable.managers[slot] = nullptr;
+        // A manager kept in two slots leaves the other one as it is destroyed.
+        DestroySingleObject(manager);
+    }
+}
+
 EngineString LoadGlobalGameManagers(const char* path)
 {
     static const int kSlotsInLoadOrder[] = {

@@ -120,6 +120,10 @@ GlobalManagerTable& GetGlobalManagerTable();
 // Looks up each slot's expected class by name; unregistered names leave the slot's class null.
 void InitializeGlobalManagerTypes();
 
+// Engine shut-down: destroys the managers of slots 27 down to 1 and empties those slots; the
+// player settings in slot 0 stay.
+void DestroyGlobalManagers();
+
 // Loads the managers of slots 0, 1, 10, 6, 11 and 18 (in that order) from the manager file,
 // where slot s is the object with local identifier s + 1. Answers an empty text, or the
 // failure text for the first slot that fails.

@@ -2,7 +2,9 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -134,6 +136,41 @@ TEST_F(GameManagerTests, DestroyedManagerLeavesEverySlot)
     EXPECT_FALSE(HasGlobalManager(kTagManagerSlot));
     EXPECT_FALSE(HasGlobalManager(kAudioManagerSlot));
     EXPECT_EQ(render, GetGlobalManager(kRenderSettingsSlot));
+}
+
+void RecordDestroyed(void* userData, Object* object, int)
+{
+    static_cast<std::vector<int32_t>*>(userData)->push_back(object->GetInstanceID());
+}
+
+TEST_F(GameManagerTests, ShutDownDestroysTheManagersFromTheLastSlotAndEmptiesTheirSlots)
+{
+    PlayerSettings* player = CreateObjectOfType<PlayerSettings>();
+    SetGlobalManager(kPlayerSettingsSlot, player);
+    InputManager* input = CreateObjectOfType<InputManager>();
+    SetGlobalManager(kInputManagerSlot, input);
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    SetGlobalManager(kTagManagerSlot, tags);
+    SetGlobalManager(kZizavAnalyticsManagerSlot, tags);
+    RenderSettings* render = CreateObjectOfType<RenderSettings>();
+    SetGlobalManager(kRenderSettingsSlot, render);
+    std::vector<int32_t> destroyed;
+    for (Object* manager : std::initializer_list<Object*> {player, input, tags, render})
+        manager->AddEvent(&RecordDestroyed, &destroyed);
+    const std::vector<int32_t> expected = {render->GetInstanceID(), tags->GetInstanceID(), input->GetInstanceID()};
+
+    DestroyGlobalManagers();
+    EXPECT_EQ(expected, destroyed);
+    for (int slot = 1; slot < kManagerSlotCount; ++slot)
+        EXPECT_EQ(nullptr, GetGlobalManager(slot)) << slot;
+    EXPECT_EQ(player, GetGlobalManager(kPlayerSettingsSlot));
+    EXPECT_EQ(player, Object::IDToPointer(player->GetInstanceID()));
+    for (int32_t id : expected)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    // Nothing left to destroy: a second shut-down changes nothing.
+    DestroyGlobalManagers();
+    EXPECT_EQ(3u, destroyed.size());
+    player->RemoveEvent(&RecordDestroyed, &destroyed);
 }
 
 TEST_F(GameManagerTests, ManagersAreNamedAfterTheirClass)

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/TempArray.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ struct EventPool : MemoryPool
     EventPool() : MemoryPool(kMemManager, false, "EventManager", sizeof(EventEntry), 4096, 16) {}
 };
 RuntimeStatic<EventPool> s_EventPool(kMemManager, "", "", true, 0, 16);
+size_t s_LiveEventEntries;
 
 void InitializeObjectSystemCallback(void*) { Object::InitializeObjectSystem(); }
 void ShutdownObjectSystemCallback(void*) { Object::ShutdownObjectSystem(); }
@@ -109,28 +111,44 @@ void ReleaseEventEntry(EventEntry* entry)
     {
         entry->~EventEntry();
         s_EventPool->Deallocate(entry);
+        --s_LiveEventEntries;
     }
+}
+
+size_t GetLiveEventEntryCount()
+{
+    return s_LiveEventEntries;
 }
 
 void InvokeObjectEvent(EventEntry* first, Object* object, int eventKind)
 {
+    size_t count = 0;
     for (EventEntry* entry = first; entry != nullptr; entry = entry->next)
-        entry->referenceCount.fetch_add(1);
-    // The next pointer is read before the walk's reference goes: an unlinked node stays
-    // valid until then.
-    for (EventEntry* entry = first; entry != nullptr;)
+        ++count;
+    if (count == 0)
+        return;
+    // The walk keeps its own copy of the list: when a callback unlinks a later node, the
+    // predecessor's next pointer skips it, and the walk's reference to it would never go.
+    TempArray<EventEntry*> entries(count);
+    size_t index = 0;
+    for (EventEntry* entry = first; entry != nullptr; entry = entry->next)
     {
+        entry->referenceCount.fetch_add(1);
+        entries[index++] = entry;
+    }
+    for (index = 0; index < count; ++index)
+    {
+        EventEntry* entry = entries[index];
         if (entry->referenceCount.load() > 1)
             entry->callback(entry->userData, object, eventKind);
-        EventEntry* next = entry->next;
         ReleaseEventEntry(entry);
-        entry = next;
     }
 }
 
 void Object::AddEvent(ObjectEventCallback callback, void* userData)
 {
     void* memory = s_EventPool->Allocate();
+    ++s_LiveEventEntries;
     EventEntry* entry = new (memory) EventEntry {userData, m_EventList, callback, {1}};
     m_EventList = entry;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -214,6 +215,8 @@ void DestructAndFreeObject(Object* object);
 // Events of one object's list (see EventEntry).
 void InvokeObjectEvent(EventEntry* first, Object* object, int eventKind);
 void ReleaseEventEntry(EventEntry* entry);
+// Event nodes taken from the pool and not yet returned to it.
+size_t GetLiveEventEntryCount();
 
 // The twelve plain types: message parameter types and identities of non-object values.
 namespace PlainTypes

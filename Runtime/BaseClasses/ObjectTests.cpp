@@ -118,6 +118,7 @@ TEST_F(ObjectTests, DestructionRaisesDestroyEventsBeforePreDestroyCleanup)
 
 TEST_F(ObjectTests, CallbackThatRemovesALaterEntryPreventsItsCall)
 {
+    const size_t nodesBefore = GetLiveEventEntryCount();
     TestHolder* holder = CreateObjectOfType<TestHolder>();
     EventLog log;
     holder->AddEvent(&RecordSecond, &log);
@@ -125,10 +126,13 @@ TEST_F(ObjectTests, CallbackThatRemovesALaterEntryPreventsItsCall)
     holder->InvokeEvent(7);
     EXPECT_EQ((std::vector<std::string> {"remover"}), log.calls);
     EXPECT_FALSE(holder->HasEvent(&RecordSecond, &log));
+    // The unlinked node went back to the pool once the walk let go of it.
+    EXPECT_EQ(nodesBefore + 1, GetLiveEventEntryCount());
 
     holder->RemoveEvent(&RemoveSecond, &log);
     holder->RemoveEvent(&RemoveSecond, &log);
     EXPECT_FALSE(holder->HasEvents());
+    EXPECT_EQ(nodesBefore, GetLiveEventEntryCount());
 }
 
 TEST_F(ObjectTests, FindObjectsOfTypeIncludesDerivedClasses)

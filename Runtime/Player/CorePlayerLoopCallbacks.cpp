@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -143,6 +144,12 @@ void CallSlot101()
         CallPlayerLoopEntry(101);
 }
 
+void ApplyPendingResolution()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->ApplyPendingResolution();
+}
+
 void InputEndFrame()
 {
     if (InputManager* input = GetInputManagerPtr())
@@ -184,7 +191,7 @@ const CoreEntry kCoreEntries[] = {
     {69, NetworkManagerUpdate}, {70, MasterServerUpdate}, {74, LateBehaviourUpdate},
     {75, LateUpdateHooks}, {77, CanvasAfterCameraHooks}, {82, DelayedCallsDynamic}, {85, Nothing},
     {86, Nothing}, {87, Nothing}, {90, Nothing}, {94, CanvasLateHooks}, {95, Render}, {96, Nothing},
-    {97, DelayedCallsEndOfFrame}, {99, EndOfFramePresent}, {100, Nothing}, {102, Nothing},
+    {97, DelayedCallsEndOfFrame}, {99, EndOfFramePresent}, {100, Nothing}, {102, ApplyPendingResolution},
     {103, InputEndFrame}, {104, ClearGUIEvents}, {105, Nothing}, {106, ResetInputAfterTextField},
     {109, MemoryManagerFrame}, {111, ResetFrameStatsLate}, {112, CallSlot101},
     {115, ProcessEndOfFrameCallbacks}, {126, Nothing},

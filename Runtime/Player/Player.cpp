@@ -79,6 +79,7 @@ void DefaultCleanupEngine()
     UnregisterCorePlayerLoopCallbacks();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
+    DestroyGlobalManagers();
 }
 
 void DefaultDestroyPersistentManager()

@@ -98,9 +98,11 @@ void RenderDisplays(bool presentNow)
     if (!IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    while (!device.IsValidState())
+    // A device may claim to have handled its state and still be invalid: the attempts are
+    // bounded so that the frame is skipped rather than the player hung.
+    for (int attempt = 0; !device.IsValidState(); ++attempt)
     {
-        if (!device.HandleInvalidState())
+        if (attempt == kMaxDeviceRecoveryAttempts || !device.HandleInvalidState())
         {
             LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "", __LINE__, kLogModeLog);
             return;

@@ -12,7 +12,9 @@ bool IsRenderingThisFrame();
 // The rendering slots run only while it is true (batch mode switches it off).
 void SetPlayerRenderingEnabled(bool enabled);
 
-// Draws every active display and its overlay; presents at once when asked to.
+// Draws every active display and its overlay; presents at once when asked to. A device in an
+// invalid state gets this many recovery attempts per frame before the frame is skipped.
+constexpr int kMaxDeviceRecoveryAttempts = 8;
 void RenderDisplays(bool presentNow);
 void RenderDisplayOverlay(int displayIndex);
 void PresentFrameNow();

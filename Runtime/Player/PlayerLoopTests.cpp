@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerTesting.h"
@@ -194,10 +195,48 @@ TEST_F(PlayerLoopTests, CoreSlotsRunInputAndTextFieldSteps)
     UnregisterCorePlayerLoopCallbacks();
 }
 
+class RecordingScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) override
+    {
+        applied.push_back({width, height, fullScreen ? 1 : 0, refreshRate});
+        return true;
+    }
+    Resolution GetCurrentResolution() const override { return {320, 480, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 480; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+
+    std::vector<std::vector<int>> applied;
+};
+
+TEST_F(PlayerLoopTests, SlotOneHundredTwoAppliesAPendingResolutionOnce)
+{
+    RegisterCorePlayerLoopCallbacks();
+    RecordingScreen* screen = new RecordingScreen();
+    SetScreenManager(screen);
+    PlayerLoop();
+    EXPECT_TRUE(screen->applied.empty());
+    screen->RequestResolution(640, -1, true, -1);
+    PlayerLoop();
+    PlayerLoop();
+    EXPECT_EQ((std::vector<std::vector<int>> {{640, 480, 1, 60}}), screen->applied);
+    EXPECT_EQ(-1, screen->GetPendingWidth());
+    SetScreenManager(nullptr);
+    // Without a screen manager the slot does nothing.
+    PlayerLoop();
+    UnregisterCorePlayerLoopCallbacks();
+}
+
 class RecordingDevice : public GfxDevice
 {
 public:
-    bool IsValidState() override { return valid; }
+    bool IsValidState() override { return valid || (validAfter > 0 && recoveries >= validAfter); }
     bool HandleInvalidState() override { ++recoveries; return recoverable; }
     void PresentFrame() override { ++presents; }
     bool PresentsAtEndOfFrame() const override { return presentsAtEnd; }
@@ -205,6 +244,8 @@ public:
 
     bool valid = true;
     bool recoverable = false;
+    // With recoverable set: valid again after this many recoveries (0: never).
+    int validAfter = 0;
     bool presentsAtEnd = true;
     int recoveries = 0;
     int presents = 0;
@@ -267,6 +308,32 @@ TEST_F(PlayerRenderTests, ALostDeviceSkipsDrawingWithOneMessagePerFrame)
     EXPECT_EQ(kLogModeLog, logs.Logs()[0].mode);
     EXPECT_EQ(0, device.presents);
     EXPECT_EQ(2, device.recoveries);
+}
+
+TEST_F(PlayerRenderTests, ADeviceThatClaimsRecoveryIsRetriedABoundedNumberOfTimes)
+{
+    struct Case
+    {
+        int validAfter;
+        int recoveries;
+        int presents;
+    };
+    // Never valid again; valid after two attempts; valid at the last attempt allowed.
+    const Case cases[] = {{0, kMaxDeviceRecoveryAttempts, 0}, {2, 2, 1}, {kMaxDeviceRecoveryAttempts, kMaxDeviceRecoveryAttempts, 1}};
+    for (const Case& c : cases)
+    {
+        RecordingDevice claiming;
+        claiming.valid = false;
+        claiming.recoverable = true;
+        claiming.validAfter = c.validAfter;
+        SetGfxDevice(&claiming);
+        ScopedLogCapture logs;
+        RenderDisplays(true);
+        EXPECT_EQ(c.recoveries, claiming.recoveries) << "valid after " << c.validAfter;
+        EXPECT_EQ(c.presents, claiming.presents) << "valid after " << c.validAfter;
+        EXPECT_EQ(c.presents == 0 ? 1u : 0u, logs.Count()) << "valid after " << c.validAfter;
+    }
+    SetGfxDevice(&device);
 }
 
 TEST_F(PlayerRenderTests, PresentNowEndsTheFrameAndKeepsTheOverlayOffSRGB)

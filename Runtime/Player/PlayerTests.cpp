@@ -160,11 +160,26 @@ TEST_F(PlayerTests, QuitSendsTheMessageToEveryGameObjectThenTearsDown)
     AddSettings();
     AddListener("a");
     AddListener("b");
+    // The engine's clean-up destroys the input manager: its state is read before.
+    static bool s_QuitRequestedNow;
+    s_QuitRequestedNow = false;
+    GetPlayerEngineSteps().quitCallbacks = [] { s_QuitRequestedNow = GetInputManager().GetQuitRequestedNow(); };
     EXPECT_TRUE(PlayerCleanup(true));
     std::vector<std::string> received = Received();
     std::sort(received.begin(), received.end());
     EXPECT_EQ((std::vector<std::string>{"a quit", "b quit"}), received);
-    EXPECT_TRUE(input->GetQuitRequestedNow());
+    EXPECT_TRUE(s_QuitRequestedNow);
+}
+
+TEST_F(PlayerTests, TheEngineCleanUpDestroysTheGlobalManagersButThePlayerSettings)
+{
+    AddSettings();
+    const int32_t inputID = input->GetInstanceID();
+    EXPECT_TRUE(PlayerCleanup(true));
+    for (int slot = 1; slot < kManagerSlotCount; ++slot)
+        EXPECT_EQ(nullptr, GetGlobalManager(slot)) << GetGlobalManagerClassName(slot);
+    EXPECT_EQ(nullptr, Object::IDToPointer(inputID));
+    EXPECT_EQ(settings, GetGlobalManager(kPlayerSettingsSlot));
 }
 
 TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)

@@ -1,5 +1,8 @@
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 
+#include "Platform/Core/Process.h"
+#include "Platform/ScriptRuntime/Api.h"
+
 void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, std::int32_t kind) {
   if (handle_ != -1) ReleaseAndClear();
   kind_ = kind;
@@ -9,6 +12,8 @@ void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, std::int32_t kind) {
     return;
   }
   std::uint32_t handle = kind == kGCHandleWeak ? do2rur_gchandle_new_weakref(object, 0) : do2rur_gchandle_new(object, 1);
+  // A cached strong handle would otherwise hand out a target that nothing pins.
+  if (handle == 0 || handle == 0xFFFFFFFFu) plat::Abort("ScriptingGCHandle: the script runtime gave no GC handle");
   handle_ = static_cast<std::int32_t>(handle);
   target_ = kind == kGCHandleWeak ? nullptr : object;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -48,6 +49,21 @@ TEST_F(ScriptingServicesTest, KindsResolveTheirTargets) {
   cached.ReleaseAndClear();
   EXPECT_EQ(cached.Resolve(), nullptr);
   weak.ReleaseAndClear();
+}
+
+TEST_F(ScriptingServicesTest, AFullHandleTableIsNeverStoredAsAHandle) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        ScriptingObjectPtr object = scripting_object_new(game::Counter::StaticClass());
+        // Handles are never released here, so the table fills up.
+        for (std::uint32_t i = 0; i < (1u << 21); ++i) {
+          ScriptingGCHandle handle;
+          handle.AcquireStrong(object);
+          if (handle.Handle() == 0) break;
+        }
+      },
+      "GC handle");
 }
 
 ScriptingGCHandle WeakToAnObjectMadeElsewhere() {

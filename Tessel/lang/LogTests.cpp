@@ -21,14 +21,18 @@ void callInternal(const char* format, ...) {
 }
 
 TEST(Log, WithoutListenerNothingIsFormatted) {
-    // "%n" would write through a bogus pointer if the format were ever looked at.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat"
-#pragma GCC diagnostic ignored "-Wformat-overflow"
-    lang::log::log("T", "f", "fn", 1, lang::log::PRIORITY_ERROR, "%n %s", nullptr, nullptr);
-#pragma GCC diagnostic pop
+    // "%n" stores how many characters were formatted before it, so it shows whether the
+    // format was looked at.
+    int formatted = -1;
+    {
+        RecordingLogListener listener;
+        lang::log::log("T", "f", "fn", 1, lang::log::PRIORITY_ERROR, "abc%n", &formatted);
+    }
+    EXPECT_EQ(formatted, 3);
+    formatted = -1;
+    lang::log::log("T", "f", "fn", 1, lang::log::PRIORITY_ERROR, "abc%n", &formatted);
     lang::analytics::log("event", {{"k", "v"}});
-    SUCCEED();
+    EXPECT_EQ(formatted, -1);
 }
 
 TEST(Log, DeliversEventFields) {

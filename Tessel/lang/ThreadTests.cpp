@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 #include <vector>
 
@@ -104,9 +105,22 @@ TEST(Thread, SetNameNamesOnlyTheCallingThreadAndKeepsTheFullName) {
 }
 
 TEST(Thread, NonJoiningThreadIsDetached) {
-    lang::Signal done(false);
-    { lang::Ptr<lang::Thread> thread(new lang::Thread([&] { done.set(); }, false)); }
-    done.wait();
+    // Shared with the thread, which outlives the test when the test fails.
+    auto release = std::make_shared<lang::Signal>(false);
+    auto done = std::make_shared<lang::Signal>(false);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    {
+        lang::Ptr<lang::Thread> thread(new lang::Thread(
+            [=] {
+                *released = release->wait(10000u);
+                done->set();
+            },
+            false));
+    }
+    // The destructor returned while the thread still waited, so it did not join it.
+    release->set();
+    ASSERT_TRUE(done->wait(10000u)) << "the thread never ran";
+    EXPECT_TRUE(*released);
 }
 
 TEST(System, ClockIsSettableAndHostClockNeverDecreases) {
