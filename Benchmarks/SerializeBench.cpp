@@ -1,7 +1,9 @@
 // Reading a serialized file of 100,000 small objects, beside a memcpy of the same bytes in the
 // same run: objects read from the file's data in declaration order, the same objects from a
 // big-endian file (read field by field against the stored type tree), and the whole file
-// loaded through the persistent manager (objects made, read, registered and awakened).
+// loaded through the persistent manager (objects made, read, registered and awakened). Two
+// hand-written floors run beside them: a walk of the object table copying each object's bytes
+// into a plain struct, and the same walk with one malloc per object.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -145,6 +147,113 @@ void LoadWholeFile_PersistentManager(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(fixture.little.size()));
 }
 
+// The fields of a Part as stored: 28 bytes, no padding.
+struct PlainPart
+{
+    int32_t kind;
+    int32_t grid;
+    float mass;
+    float offset[3];
+    uint8_t flipped;
+    uint8_t padding[3];
+};
+static_assert(sizeof(PlainPart) == 28);
+
+uint32_t BigEndianWord(const uint8_t* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
+}
+
+// Calls visit (pathID, data, size) for every row of a little-endian format-17 file's object
+// table, found by scanning the metadata's one type record for the table's start.
+template<class Visit>
+void WalkObjectTable(const dynamic_array<uint8_t>& bytes, const uint8_t* table, Visit visit)
+{
+    const uint8_t* data = bytes.data();
+    const uint32_t dataOffset = BigEndianWord(data + 12);
+    int32_t count = 0;
+    memcpy(&count, table, 4);
+    const uint8_t* row = table + 4;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        row = data + 20 + ((row - (data + 20) + 3) & ~size_t(3));
+        int64_t pathID;
+        uint32_t start, size;
+        memcpy(&pathID, row, 8);
+        memcpy(&start, row + 8, 4);
+        memcpy(&size, row + 12, 4);
+        row += 20;
+        visit(pathID, data + dataOffset + start, size);
+    }
+}
+
+// Where the object table of the fixture's file starts: the count is followed by a row whose
+// path ID is 1 and whose start is 0, aligned to 4 from the metadata's start.
+const uint8_t* FindObjectTable(const dynamic_array<uint8_t>& bytes)
+{
+    const uint8_t* metadata = bytes.data() + 20;
+    for (size_t offset = 0; offset + 16 < bytes.size(); ++offset)
+    {
+        int32_t count;
+        memcpy(&count, metadata + offset, 4);
+        if (count != kObjects)
+            continue;
+        const size_t rowOffset = (offset + 4 + 3) & ~size_t(3);
+        int64_t pathID;
+        uint32_t start;
+        memcpy(&pathID, metadata + rowOffset, 8);
+        memcpy(&start, metadata + rowOffset + 8, 4);
+        if (pathID == 1 && start == 0)
+            return metadata + offset;
+    }
+    return nullptr;
+}
+
+void HandFloor_TableWalkMemcpy(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = GetFixture().little;
+    const uint8_t* table = FindObjectTable(bytes);
+    if (table == nullptr)
+        state.SkipWithError("object table not found");
+    PlainPart part {};
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        WalkObjectTable(bytes, table, [&](int64_t, const uint8_t* data, uint32_t size) {
+            memcpy(&part, data, size < sizeof(part) ? size : sizeof(part));
+            benchmark::DoNotOptimize(part);
+            sum += part.grid;
+        });
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
+void HandFloor_MallocPerObject(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = GetFixture().little;
+    const uint8_t* table = FindObjectTable(bytes);
+    if (table == nullptr)
+        state.SkipWithError("object table not found");
+    std::vector<PlainPart*> parts;
+    parts.reserve(kObjects);
+    for (auto _ : state)
+    {
+        WalkObjectTable(bytes, table, [&](int64_t, const uint8_t* data, uint32_t size) {
+            PlainPart* part = static_cast<PlainPart*>(malloc(sizeof(PlainPart)));
+            memcpy(part, data, size < sizeof(PlainPart) ? size : sizeof(PlainPart));
+            parts.push_back(part);
+        });
+        benchmark::DoNotOptimize(parts.data());
+        state.PauseTiming();
+        for (PlainPart* part : parts)
+            free(part);
+        parts.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
 void Memcpy_SameBytes(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& bytes = GetFixture().little;
@@ -158,6 +267,8 @@ void Memcpy_SameBytes(benchmark::State& state)
 }
 
 BENCHMARK(Memcpy_SameBytes)->UseRealTime()->Repetitions(3);
+BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(3);
+BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(3);
 BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(3);
 BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(3);
 BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(3);
@@ -186,7 +297,7 @@ public:
         const double copy = rate("Memcpy_SameBytes");
         std::printf("\nfile of %d objects, %zu bytes\n", kObjects, bytes);
         std::printf("memcpy: %.0f MB/s\n", copy);
-        for (const char* name : {"ReadObjects_InDeclarationOrder", "ReadObjects_BigEndianFieldByField", "LoadWholeFile_PersistentManager"})
+        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager"})
             std::printf("%s: %.1f MB/s, memcpy / this: %.1fx\n", name, rate(name), rate(name) > 0 ? copy / rate(name) : 0.0);
     }
 

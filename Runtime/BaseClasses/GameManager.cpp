@@ -203,8 +203,8 @@ EngineString LoadGlobalGameManagerAssets(const char* managerPath, const char* as
     for (const PPtr<Object>& asset : static_cast<PreloadData*>(preload)->m_Assets)
         assets.push_back(asset.GetInstanceID());
     LoadProgress progress;
-    bool failed = !assets.empty() && persistentManager->LoadObjectsByInstanceID(assets.data(), static_cast<int>(assets.size()), progress, false);
-    failed = persistentManager->LoadWholeFile(assetsPath) || failed;
+    bool failed = !assets.empty() && !persistentManager->LoadObjectsByInstanceID(assets.data(), static_cast<int>(assets.size()), progress, false);
+    failed = !persistentManager->LoadWholeFile(assetsPath) || failed;
     if (failed)
         return EngineString("PlayerInitEngineGraphics: Loading game manager assets failed");
     return EngineString();

@@ -125,7 +125,7 @@ void LoadSceneOperation::ReadFiles()
     // The scene loads with what it has when its shared assets are missing.
     EngineString sharedFileSystemPath;
     const EngineString shared = PathNameInDataFolder(m_SharedAssetsFile, sharedFileSystemPath);
-    if (manager->LoadWholeFile(shared.c_str()))
+    if (!manager->LoadWholeFile(shared.c_str()))
         LogUnreadableFile(*manager, shared, "The shared assets file '%s' was not found.", sharedFileSystemPath);
 
     EngineString levelFileSystemPath;

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/AwakeQueue.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -16,9 +17,45 @@ const AwakeRule kRules[] = {
     {"Rigidbody", 11, false}, {"Rigidbody2D", 11, false}, {"Collider2D", 13, true}, {"Canvas", 8, false},
     {"Component", 14, true}, {"GameManager", 0, true}, {"Material", 5, false}, {"Shader", 4, false}, {"Texture", 3, true},
 };
+
+
+// Orders items by ascending instance ID: a least-significant-byte radix sort, passes over a
+// byte that all items share skipped.
+void SortByInstanceID(dynamic_array<AwakeQueue::Item>& items, MemLabelId label)
+{
+    const size_t count = items.size();
+    if (count < 2 || std::is_sorted(items.begin(), items.end(), [](const AwakeQueue::Item& a, const AwakeQueue::Item& b) { return a.instanceID < b.instanceID; }))
+        return;
+    dynamic_array<AwakeQueue::Item> buffer(label);
+    buffer.resize_uninitialized(count, true);
+    AwakeQueue::Item* from = items.data();
+    AwakeQueue::Item* to = buffer.data();
+    auto keyOf = [](const AwakeQueue::Item& item) { return static_cast<uint32_t>(item.instanceID) ^ 0x80000000u; };
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        size_t offsets[256] = {};
+        for (size_t i = 0; i < count; ++i)
+            ++offsets[(keyOf(from[i]) >> shift) & 0xFF];
+        if (offsets[(keyOf(from[0]) >> shift) & 0xFF] == count)
+            continue;
+        size_t total = 0;
+        for (size_t& offset : offsets)
+        {
+            const size_t bucket = offset;
+            offset = total;
+            total += bucket;
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[offsets[(keyOf(from[i]) >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        memcpy(static_cast<void*>(items.data()), from, count * sizeof(AwakeQueue::Item));
+}
 }
 
 AwakeQueue::AwakeQueue(MemLabelId label)
+    : m_GroupOfType(label)
 {
     static_assert(sizeof(kRules) / sizeof(kRules[0]) == kRuleCount);
     for (dynamic_array<Item>& group : m_Groups)
@@ -58,6 +95,18 @@ void AwakeQueue::RegisterAll()
 
 int AwakeQueue::AwakeGroupOf(const RuntimeTypeInfo* type) const
 {
+    if (type == nullptr || type->typeIndex == RuntimeTypeInfo::kUndefinedTypeIndex)
+        return FindAwakeGroup(type);
+    const size_t index = static_cast<size_t>(type->typeIndex);
+    if (index >= m_GroupOfType.size())
+        m_GroupOfType.resize_initialized(index + 1, -1);
+    if (m_GroupOfType[index] < 0)
+        m_GroupOfType[index] = static_cast<int8_t>(FindAwakeGroup(type));
+    return m_GroupOfType[index];
+}
+
+int AwakeQueue::FindAwakeGroup(const RuntimeTypeInfo* type) const
+{
     if (type == nullptr)
         return kOtherGroup;
     for (int i = 0; i < kRuleCount; ++i)
@@ -74,7 +123,7 @@ int AwakeQueue::AwakeGroupOf(const RuntimeTypeInfo* type) const
 void AwakeQueue::AwakeGroupSorted(int group, int mode)
 {
     dynamic_array<Item>& items = m_Groups[group];
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    SortByInstanceID(items, items.get_memory_label());
     const uint32_t previous = group == kGameObjectGroup ? SetExecutionRestrictions(kDisableSendMessage) : 0;
     for (const Item& item : items)
         if (Object* object = FindObjectOrLoad(item.instanceID))

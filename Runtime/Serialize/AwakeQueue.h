@@ -48,6 +48,10 @@ private:
     static constexpr int kOtherGroup = 7;
     static constexpr int kGameObjectGroup = 1;
 
+    int FindAwakeGroup(const RuntimeTypeInfo* type) const;
+
     dynamic_array<Item> m_Groups[kGroupCount];
     const RuntimeTypeInfo* m_RuleTypes[kRuleCount];
+    // The group of each class met so far, by runtime type index (-1 not yet known).
+    mutable dynamic_array<int8_t> m_GroupOfType;
 };

@@ -22,6 +22,14 @@ BinaryReadTransfer::BinaryReadTransfer(CacheReaderBase& reader, uint64_t start, 
     m_Cursor.Init(reader, start, size);
 }
 
+void BinaryReadTransfer::Reset(CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label)
+{
+    m_Options = options;
+    m_Label = label;
+    m_Overrun = false;
+    m_Cursor.Init(reader, start, size);
+}
+
 bool BinaryReadTransfer::CountFits(int32_t count, size_t minimumSize)
 {
     if (count == 0)

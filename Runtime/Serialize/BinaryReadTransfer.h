@@ -3,14 +3,16 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/SerializedReadCursor.h"
+#include "Runtime/Serialize/SerializedSpanCursor.h"
 #include "Runtime/Serialize/TransferBase.h"
 
 #include <cstddef>
+#include <type_traits>
 
 // Reads fields in declaration order, without a layout check. Reads past the end of the data
 // are caught by the cursor (zeros, one corruption message); a count that the remaining data
-// cannot hold reads no elements and counts as an overrun.
+// cannot hold reads no elements and counts as an overrun. A stored bool reads as true for any
+// nonzero byte.
 class BinaryReadTransfer : public TransferBase
 {
 public:
@@ -20,6 +22,17 @@ public:
     // Reads [start, start + size) of the reader.
     BinaryReadTransfer(CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label = kMemBaseObject);
     BinaryReadTransfer(const BinaryReadTransfer&) = delete;
+    // Aims the transfer at the next object: [start, start + size) of the reader. The previous
+    // object must be finished.
+    void Reset(CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
+    // The same over a reader whose data is resident at memory, length bytes long.
+    void ResetResident(CacheReaderBase& reader, const uint8_t* memory, uint64_t length, uint64_t start, uint64_t size, uint32_t options, MemLabelId label)
+    {
+        m_Options = options;
+        m_Label = label;
+        m_Overrun = false;
+        m_Cursor.InitResident(reader, memory, length, start, size);
+    }
     BinaryReadTransfer& operator=(const BinaryReadTransfer&) = delete;
 
     void Read(void* destination, size_t size) { m_Cursor.Read(destination, size); }
@@ -35,7 +48,7 @@ public:
     MemLabelId GetMemoryLabel() const { return m_Label; }
     // Unlocks the cursor's block and answers the final absolute position.
     uint64_t Finish() { return m_Cursor.Finish(); }
-    SerializedReadCursor& GetCursor() { return m_Cursor; }
+    SerializedSpanCursor& GetCursor() { return m_Cursor; }
 
     template<class T>
     void Transfer(T& data, const char* name, uint32_t metaFlags = 0);
@@ -52,13 +65,19 @@ private:
     bool m_Overrun;
     dynamic_array<uint8_t> m_View;
     MemoryCacheReader m_ViewReader;
-    SerializedReadCursor m_Cursor;
+    SerializedSpanCursor m_Cursor;
 };
 
 template<class T>
 void BinaryReadTransfer::Transfer(T& data, const char*, uint32_t)
 {
-    if constexpr (kIsBasicSerializeType<T>)
+    if constexpr (std::is_same_v<T, bool>)
+    {
+        uint8_t stored = 0;
+        m_Cursor.ReadValue(stored);
+        data = stored != 0;
+    }
+    else if constexpr (kIsBasicSerializeType<T>)
         m_Cursor.ReadValue(data);
     else if constexpr (kIsEngineString<T>)
     {
@@ -85,6 +104,8 @@ void BinaryReadTransfer::Transfer(T& data, const char*, uint32_t)
             data.resize_initialized(static_cast<size_t>(count));
             if (count != 0)
                 m_Cursor.Read(data.data(), static_cast<size_t>(count) * sizeof(Element));
+            if constexpr (std::is_same_v<Element, bool>)
+                NormalizeStoredBools(data.data(), data.size());
         }
         else
         {

@@ -21,6 +21,9 @@ public:
     virtual uint64_t Length() const = 0;
     // The whole data when it is one memory block; other sources log and answer null.
     virtual const void* GetAddressOfMemory();
+    // The whole data when it lies in memory as one piece, else null; asks quietly, for the
+    // readers that take a faster road over such data.
+    virtual const uint8_t* ResidentData() const { return nullptr; }
 };
 
 // Copies bytes at an absolute position through the reader's blocks.

@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstddef>
+#include <type_traits>
 
 class CheckedReadTransfer;
 
@@ -134,7 +135,11 @@ void CheckedReadTransfer::Transfer(T& data, const char* name, uint32_t)
         if (result == kFieldAbsent)
             return;
         if (result > 0)
+        {
             ReadValue(&data, sizeof(T));
+            if constexpr (std::is_same_v<T, bool>)
+                NormalizeStoredBools(&data, 1);
+        }
         else if (converter != nullptr)
             converter(&data, *this);
         EndTransfer();
@@ -196,6 +201,8 @@ void CheckedReadTransfer::TransferElements(Container& data, int32_t count)
             if (!ConvertEndianess() && storedSize == static_cast<int32_t>(sizeof(Element)))
             {
                 ReadBytes(&data[0], static_cast<size_t>(count) * sizeof(Element), start);
+                if constexpr (std::is_same_v<Element, bool>)
+                    NormalizeStoredBools(&data[0], static_cast<size_t>(count));
                 EndTransfer();
                 return;
             }
@@ -205,7 +212,13 @@ void CheckedReadTransfer::TransferElements(Container& data, int32_t count)
             m_TypeStack.back().position = start + static_cast<uint64_t>(i) * static_cast<uint64_t>(storedSize);
             m_TypeStack.back().cacheChild = m_Tree.FirstChild(m_TypeStack.back().node);
             m_TypeStack.back().cachePosition = m_TypeStack.back().position;
-            if constexpr (kIsBasicSerializeType<Element>)
+            if constexpr (std::is_same_v<Element, bool>)
+            {
+                uint8_t stored = 0;
+                ReadValue(&stored, 1);
+                data[static_cast<size_t>(i)] = stored != 0;
+            }
+            else if constexpr (kIsBasicSerializeType<Element>)
                 ReadValue(&data[static_cast<size_t>(i)], sizeof(Element));
             else if constexpr (!kIsEngineString<Element> && !kIsDynamicArray<Element>)
                 SerializeTraits<Element>::Transfer(data[static_cast<size_t>(i)], *this);

@@ -18,6 +18,7 @@ public:
     EngineString SourceName() const override { return EngineString("MemoryStream"); }
     uint64_t Length() const override { return m_Data.size(); }
     const void* GetAddressOfMemory() override { return m_Data.data(); }
+    const uint8_t* ResidentData() const override { return m_Data.empty() ? nullptr : m_Data.data(); }
 
     int GetLockCount() const { return m_LockCount; }
 

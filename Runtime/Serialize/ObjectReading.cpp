@@ -61,10 +61,15 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
 {
     if (readChecked != nullptr)
         *readChecked = false;
-    const ObjectEntry* entry = FindObject(pathID);
-    if (entry == nullptr)
-        return;
-    TypeRecord& type = m_Types[static_cast<size_t>(entry->typeIndex)];
+    if (const ObjectEntry* entry = FindObject(pathID))
+        ReadObject(*entry, threaded, persistent, treeUsed, readChecked, object);
+}
+
+void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object)
+{
+    if (readChecked != nullptr)
+        *readChecked = false;
+    TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
     if (m_HasTypeTrees && type.compareLayout && type.layoutState == -1)
     {
         if (type.tree == nullptr)
@@ -83,39 +88,61 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
         options |= kSwapEndianess;
     if (threaded)
         options |= kLoadingThreadTransfer;
-    const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry->byteStart;
-    const uint64_t size = entry->byteSize;
+    const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
+    const uint64_t size = entry.byteSize;
 
     // Data of the other byte order is only ever read by the checked read, which swaps each
     // value; without a stored tree (or with the running layout) the class's own tree guides it.
-    TypeTree ownTree(kMemTempAlloc);
     const TypeTree* checkedTree = type.tree != nullptr && (type.layoutState != 0 || m_BigEndian) ? type.tree : nullptr;
-    if (checkedTree == nullptr && m_BigEndian)
+    if (checkedTree != nullptr || m_BigEndian)
     {
-        BuildTypeTreeOfObject(object, ownTree, m_Options);
-        checkedTree = &ownTree;
-    }
-    if (checkedTree != nullptr)
-    {
+        TypeTree ownTree(kMemTempAlloc);
+        if (checkedTree == nullptr)
+        {
+            BuildTypeTreeOfObject(object, ownTree, m_Options);
+            checkedTree = &ownTree;
+        }
         object.Reset();
         CheckedReadTransfer transfer(*checkedTree, *m_Reader, start, size, options, object.GetMemoryLabel());
         object.TransferSafeRead(transfer);
         const uint64_t end = transfer.Finish();
         if (end > start + size)
-            ReportSizeMismatch(type.type, entry->byteSize, end - start, &object);
+            ReportSizeMismatch(type.type, entry.byteSize, end - start, &object);
         if (readChecked != nullptr)
             *readChecked = true;
     }
     else
-    {
-        BinaryReadTransfer transfer(*m_Reader, start, size, options, object.GetMemoryLabel());
-        object.TransferRead(transfer);
-        const uint64_t read = transfer.Finish() - start;
-        if (read != size || transfer.HasOverrun())
-            ReportSizeMismatch(type.type, entry->byteSize, read, &object);
-    }
+        ReadInDeclarationOrder(entry, type, options, object);
     if (treeUsed != nullptr)
         *treeUsed = type.tree;
     if (m_Options & kBuiltinResourcesFile)
         object.SetHideFlags(kBuiltinResourceHideFlags);
+}
+
+void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
+{
+    const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
+    const uint64_t size = entry.byteSize;
+    const bool shared = !m_ReadTransferBusy;
+    BinaryReadTransfer* transfer = shared ? m_ReadTransfer : nullptr;
+    if (transfer == nullptr)
+        transfer = new BinaryReadTransfer(*m_Reader, start, size, options, object.GetMemoryLabel());
+    else if (const uint8_t* memory = m_Reader->ResidentData())
+        transfer->ResetResident(*m_Reader, memory, m_Reader->Length(), start, size, options, object.GetMemoryLabel());
+    else
+        transfer->Reset(*m_Reader, start, size, options, object.GetMemoryLabel());
+    if (shared)
+    {
+        m_ReadTransfer = transfer;
+        m_ReadTransferBusy = true;
+    }
+    object.TransferRead(*transfer);
+    const uint64_t read = transfer->Finish() - start;
+    const bool overrun = transfer->HasOverrun();
+    if (shared)
+        m_ReadTransferBusy = false;
+    else
+        delete transfer;
+    if (read != size || overrun)
+        ReportSizeMismatch(type.type, entry.byteSize, read, &object);
 }

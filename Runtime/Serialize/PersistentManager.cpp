@@ -17,8 +17,25 @@
 namespace
 {
 PersistentManager* s_PersistentManager;
-// Room for a node of either remapper map (the tree links and a 16-byte key with its value).
+// Room for a node of a remapper map (the tree links and a 16-byte key with its value).
 constexpr int kRemapperNodeSize = 64;
+// The bulk loads take the integration mutex once per this many objects: the per-object locks
+// inside are then re-locks by the owner, and the main thread's try-lock finds the mutex free
+// between batches.
+constexpr size_t kLoadBatch = 256;
+
+// Makes room for more entries at once, so that a bulk load does not rebuild the table again
+// and again as it grows.
+template<class Map>
+void ReserveEntries(Map& map, size_t more)
+{
+    const size_t needed = map.Size() + more;
+    uint32_t buckets = map.BucketCount() == 0 ? 64 : map.BucketCount();
+    while (Map::CapacityFor(buckets) < needed && buckets < (1u << 30))
+        buckets *= 2;
+    if (buckets > map.BucketCount())
+        map.Rebuild(buckets);
+}
 
 void LogError(const char* message, int32_t instanceID = 0)
 {
@@ -75,8 +92,8 @@ PersistentManager::PersistentManager(MemLabelId label)
     , m_GlobalToLocal(label)
     , m_LocalToGlobal(label)
     , m_RemapperPool(kMemSerialization, false, "Remapper pool", kRemapperNodeSize, 16 * 1024, 16)
-    , m_KeyToID(KeyToIDMap::key_compare(), RemapperAllocator<std::pair<const SerializedObjectKey, int32_t>>(&m_RemapperPool))
-    , m_IDToKey(IDToKeyMap::key_compare(), RemapperAllocator<std::pair<const int32_t, SerializedObjectKey>>(&m_RemapperPool))
+    , m_FileIdentities(kMemSerialization)
+    , m_IDToKey(kMemSerialization)
     , m_HighestID(0)
     , m_PreallocatedStart(0)
     , m_PreallocatedEnd(0)
@@ -101,6 +118,7 @@ void PersistentManager::AddFileSlot()
     m_Streams.push_back(StreamSlot());
     m_GlobalToLocal.emplace_back(kMemSerialization);
     m_LocalToGlobal.emplace_back(kMemSerialization);
+    m_FileIdentities.emplace_back(&m_RemapperPool);
 }
 
 void PersistentManager::ReleaseSlot(StreamSlot& slot, bool dropDestroyed)
@@ -290,10 +308,47 @@ SerializedObjectKey PersistentManager::KeyForInstanceID(int32_t instanceID)
     Mutex::AutoLock lock(m_StreamMutex);
     if (m_PreallocatedFile != -1 && instanceID >= m_PreallocatedStart && instanceID <= m_PreallocatedEnd)
         return SerializedObjectKey {m_PreallocatedFile, (instanceID - m_PreallocatedStart) / 2};
-    auto found = m_IDToKey.find(instanceID);
-    if (found != m_IDToKey.end())
-        return found->second;
+    if (const SerializedObjectKey* found = m_IDToKey.Find(instanceID))
+        return *found;
     return SerializedObjectKey {-1, 0};
+}
+
+PersistentManager::FileIdentities& PersistentManager::IdentitiesOf(int index)
+{
+    while (m_FileIdentities.size() <= static_cast<size_t>(index))
+        m_FileIdentities.emplace_back(&m_RemapperPool);
+    return m_FileIdentities[static_cast<size_t>(index)];
+}
+
+namespace
+{
+// Path IDs below this index a file's identity array; a file's own objects may reach twice its
+// object count before the map takes over.
+constexpr int64_t kMinDensePathIDs = 4096;
+}
+
+int32_t* PersistentManager::FindIdentity(const SerializedObjectKey& key)
+{
+    if (key.serializedFileIndex < 0 || static_cast<size_t>(key.serializedFileIndex) >= m_FileIdentities.size())
+        return nullptr;
+    FileIdentities& identities = m_FileIdentities[static_cast<size_t>(key.serializedFileIndex)];
+    if (key.pathID >= 0 && static_cast<uint64_t>(key.pathID) < identities.dense.size() && identities.dense[static_cast<size_t>(key.pathID)] != 0)
+        return &identities.dense[static_cast<size_t>(key.pathID)];
+    auto found = identities.sparse.find(key.pathID);
+    return found != identities.sparse.end() ? &found->second : nullptr;
+}
+
+template<class Visit>
+void PersistentManager::ForEachIdentity(int index, Visit visit)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_FileIdentities.size())
+        return;
+    FileIdentities& identities = m_FileIdentities[static_cast<size_t>(index)];
+    for (size_t pathID = 0; pathID < identities.dense.size(); ++pathID)
+        if (identities.dense[pathID] != 0)
+            visit(static_cast<int64_t>(pathID), identities.dense[pathID]);
+    for (const auto& entry : identities.sparse)
+        visit(entry.first, entry.second);
 }
 
 int32_t PersistentManager::InstanceIDForKey(const SerializedObjectKey& key)
@@ -303,9 +358,8 @@ int32_t PersistentManager::InstanceIDForKey(const SerializedObjectKey& key)
     Mutex::AutoLock lock(m_StreamMutex);
     if (m_PreallocatedFile != -1 && key.serializedFileIndex == m_PreallocatedFile)
         return static_cast<int32_t>(static_cast<uint32_t>(m_PreallocatedStart) + 2u * static_cast<uint32_t>(key.pathID));
-    auto found = m_KeyToID.find(key);
-    if (found != m_KeyToID.end())
-        return found->second;
+    if (const int32_t* found = FindIdentity(key))
+        return *found;
     m_HighestID += 2;
     SetIdentity(key, m_HighestID);
     return m_HighestID;
@@ -313,17 +367,33 @@ int32_t PersistentManager::InstanceIDForKey(const SerializedObjectKey& key)
 
 void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t instanceID)
 {
-    m_KeyToID[key] = instanceID;
-    m_IDToKey[instanceID] = key;
+    FileIdentities& identities = IdentitiesOf(key.serializedFileIndex);
+    const SerializedFile* file = static_cast<size_t>(key.serializedFileIndex) < m_Streams.size() ? m_Streams[static_cast<size_t>(key.serializedFileIndex)].file : nullptr;
+    const int64_t denseLimit = std::max<int64_t>(kMinDensePathIDs, file != nullptr ? 2 * static_cast<int64_t>(file->GetObjects().size()) : 0);
+    // An instance ID of 0 means none in the array, so such an identity stays in the map.
+    if (instanceID != 0 && key.pathID >= 0 && (key.pathID < denseLimit || static_cast<uint64_t>(key.pathID) < identities.dense.size()))
+    {
+        if (identities.dense.size() <= static_cast<uint64_t>(key.pathID))
+            identities.dense.resize_initialized(std::max(static_cast<size_t>(key.pathID) + 1, identities.dense.size() * 2), 0);
+        identities.dense[static_cast<size_t>(key.pathID)] = instanceID;
+        identities.sparse.erase(key.pathID);
+    }
+    else
+        identities.sparse[key.pathID] = instanceID;
+    m_IDToKey.InsertOrAssign(instanceID, key);
 }
 
 void PersistentManager::EraseKey(const SerializedObjectKey& key)
 {
-    auto found = m_KeyToID.find(key);
-    if (found == m_KeyToID.end())
+    int32_t* found = FindIdentity(key);
+    if (found == nullptr)
         return;
-    m_IDToKey.erase(found->second);
-    m_KeyToID.erase(found);
+    m_IDToKey.Erase(*found);
+    FileIdentities& identities = m_FileIdentities[static_cast<size_t>(key.serializedFileIndex)];
+    if (key.pathID >= 0 && static_cast<uint64_t>(key.pathID) < identities.dense.size() && found == &identities.dense[static_cast<size_t>(key.pathID)])
+        *found = 0;
+    else
+        identities.sparse.erase(key.pathID);
 }
 
 int32_t PersistentManager::InstanceIDForPathAndPathID(const char* path, int64_t pathID)
@@ -460,9 +530,10 @@ void PersistentManager::ListLoadedInstanceIDsOfFile(const char* path, std::set<i
     const int index = PathToFileIndex(path, false);
     if (index < 0)
         return;
-    for (const auto& entry : m_KeyToID)
-        if (entry.first.serializedFileIndex == index && Object::IDToPointer(entry.second) != nullptr)
-            instanceIDs.insert(entry.second);
+    ForEachIdentity(index, [&](int64_t, int32_t instanceID) {
+        if (Object::IDToPointer(instanceID) != nullptr)
+            instanceIDs.insert(instanceID);
+    });
 }
 
 bool PersistentManager::IsStoredObjectAvailable(int32_t instanceID)
@@ -477,20 +548,19 @@ bool PersistentManager::ForgetInstanceIDsOfFile(const char* path)
     const int index = PathToFileIndex(path, false);
     if (index < 0)
         return false;
-    auto begin = m_KeyToID.lower_bound(SerializedObjectKey {index, INT64_MIN});
-    auto end = begin;
-    while (end != m_KeyToID.end() && end->first.serializedFileIndex == index)
-        ++end;
-    for (auto it = begin; it != end; ++it)
-    {
-        auto found = m_IDToKey.find(it->second);
-        if (found == m_IDToKey.end())
-            continue;
-        if (found->second.serializedFileIndex != index)
+    ForEachIdentity(index, [&](int64_t, int32_t instanceID) {
+        const SerializedObjectKey* found = m_IDToKey.Find(instanceID);
+        if (found == nullptr)
+            return;
+        if (found->serializedFileIndex != index)
             LogError("i->first.serializedFileIndex != serializedFileIndex");
-        m_IDToKey.erase(found);
+        m_IDToKey.Erase(instanceID);
+    });
+    if (static_cast<size_t>(index) < m_FileIdentities.size())
+    {
+        m_FileIdentities[static_cast<size_t>(index)].dense.clear();
+        m_FileIdentities[static_cast<size_t>(index)].sparse.clear();
     }
-    m_KeyToID.erase(begin, end);
     return true;
 }
 
@@ -527,20 +597,8 @@ void PersistentManager::RegisterObject(Object& object)
 
 Object* PersistentManager::LoadObject(int32_t instanceID)
 {
-    {
-        m_IntegrationMutex.Lock();
-        IntegrationEntry* entry = m_Integration.Find(instanceID);
-        if (entry != nullptr && entry->readComplete)
-        {
-            Object* object = entry->object;
-            m_Integration.Erase(instanceID);
-            RegisterObject(*object);
-            m_IntegrationMutex.Unlock();
-            object->OnLoaded(3);
-            return object;
-        }
-        m_IntegrationMutex.Unlock();
-    }
+    if (Object* integrated = IntegratePendingObject(instanceID))
+        return integrated;
     Mutex::AutoLock lock(m_StreamMutex);
     if (m_LoadingFileIndex != -1)
     {
@@ -701,6 +759,7 @@ void PersistentManager::IntegrateAllPendingObjects()
 
 Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
 {
+    m_IntegrationMutex.Lock();
     IntegrationEntry* entry = m_Integration.Find(instanceID);
     if (entry == nullptr || !entry->readComplete)
     {
@@ -751,7 +810,7 @@ void PersistentManager::DropKnownInstanceIDs(int32_t* instanceIDs, int count)
 bool PersistentManager::LoadObjectsByInstanceID(const int32_t* instanceIDs, int count, LoadProgress& progress, bool sort)
 {
     if (count == 0)
-        return false;
+        return true;
     Mutex::AutoLock lock(m_StreamMutex);
     dynamic_array<int32_t> ids(kMemTempAlloc);
     ids.assign(instanceIDs, instanceIDs + count);
@@ -765,16 +824,20 @@ bool PersistentManager::LoadObjectsByInstanceID(const int32_t* instanceIDs, int 
     }
     if (sort)
         std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& item : list)
+    for (size_t first = 0; first < list.size(); first += kLoadBatch)
     {
-        progress.Step();
-        if (item.second == 0)
-            continue;
-        if (Object* object = LoadObjectFromFile(item.second, item.first, nullptr, true))
-            progress.ObjectLoaded(object);
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (size_t i = first; i < std::min(list.size(), first + kLoadBatch); ++i)
+        {
+            progress.Step();
+            if (list[i].second == 0)
+                continue;
+            if (Object* object = LoadObjectFromFile(list[i].second, list[i].first, nullptr, true))
+                progress.ObjectLoaded(object);
+        }
     }
     ReadPendingObjects();
-    return false;
+    return true;
 }
 
 bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress)
@@ -782,10 +845,10 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     Mutex::AutoLock lock(m_StreamMutex);
     const int index = PathToFileIndex(path, true);
     if (index < 0)
-        return true;
+        return false;
     SerializedFile* file = GetStream(index).file;
     if (file == nullptr)
-        return true;
+        return false;
     dynamic_array<int64_t> listed(kMemTempAlloc);
     dynamic_array<int32_t> ownIDs(kMemTempAlloc);
     if (count == -1)
@@ -817,17 +880,26 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     }
     else
     {
+        ReserveEntries(m_IDToKey, static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             instanceIDs[i] = InstanceIDForKey(SerializedObjectKey {index, pathIDs[i]});
         DropKnownInstanceIDs(instanceIDs, count);
     }
-    for (int i = 0; i < count; ++i)
     {
-        progress.Step();
-        if (instanceIDs[i] == 0)
-            continue;
-        if (Object* object = LoadObjectFromFile(instanceIDs[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
-            progress.ObjectLoaded(object);
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        ReserveEntries(m_Integration, static_cast<size_t>(count));
+    }
+    for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (size_t i = first; i < std::min(static_cast<size_t>(count), first + kLoadBatch); ++i)
+        {
+            progress.Step();
+            if (instanceIDs[i] == 0)
+                continue;
+            if (Object* object = LoadObjectFromFile(instanceIDs[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+                progress.ObjectLoaded(object);
+        }
     }
     ReadPendingObjects();
     if (preallocate)
@@ -836,16 +908,16 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         m_PreallocatedEnd = 0;
         m_PreallocatedFile = -1;
     }
-    return false;
+    return true;
 }
 
 bool PersistentManager::LoadWholeFile(const char* path)
 {
     Mutex::AutoLock lock(m_StreamMutex);
     LoadProgress progress;
-    const bool failed = LoadFileObjects(path, nullptr, nullptr, -1, false, progress);
+    const bool loaded = LoadFileObjects(path, nullptr, nullptr, -1, false, progress);
     IntegrateAllPendingObjects();
-    return failed;
+    return loaded;
 }
 
 bool PersistentManager::ReloadFromDisk(Object& object)

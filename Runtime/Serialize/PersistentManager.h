@@ -141,17 +141,25 @@ public:
     void ListLoadedInstanceIDsOfFile(const char* path, std::set<int32_t>& instanceIDs);
     bool ForgetInstanceIDsOfFile(const char* path);
 
-    // Loading.
+    // Loading. The operations answering bool answer true for success.
     virtual Object* LoadObject(int32_t instanceID);
     virtual Object* FindOrPreallocateObject(int32_t instanceID);
     virtual Object* FindLoadedPendingObject(int32_t instanceID);
     Object* ReadObjectOnly(int32_t instanceID);
+    // Loads the objects of the IDs (the loading thread's bulk load); objects that cannot be
+    // produced are skipped, so it has no failure of its own and answers true.
     bool LoadObjectsByInstanceID(const int32_t* instanceIDs, int count, LoadProgress& progress, bool sort);
+    // Loads the objects of a file (count -1: all of them); false when the file does not open.
     bool LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress);
+    // LoadFileObjects of every object, then integration; false when the file does not open.
     bool LoadWholeFile(const char* path);
+    // Reads a live persistent object again from its file; false when it is not stored there.
     bool ReloadFromDisk(Object& object);
 
     // Integration (main thread).
+    // Registers and wakes the object of a read-complete entry, else answers null. Takes the
+    // integration mutex itself; it is recursive, so a caller that holds it (through a try-lock,
+    // so as never to wait for the loading thread) may call this.
     Object* IntegratePendingObject(int32_t instanceID);
     void IntegrateAllPendingObjects();
     void LoadPendingAndIntegrate();
@@ -204,14 +212,28 @@ private:
     void EraseKey(const SerializedObjectKey& key);
     void SetIdentity(const SerializedObjectKey& key, int32_t instanceID);
 
+    // Remapper, key -> ID: per file, small path IDs index an array (0 for none), any other
+    // path ID goes to an ordered map with nodes from the remapper pool.
+    using SparseIDMap = std::map<int64_t, int32_t, std::less<int64_t>, RemapperAllocator<std::pair<const int64_t, int32_t>>>;
+    struct FileIdentities
+    {
+        explicit FileIdentities(MemoryPool* pool) : sparse(SparseIDMap::key_compare(), RemapperAllocator<std::pair<const int64_t, int32_t>>(pool)) {}
+        dynamic_array<int32_t> dense {kMemSerialization};
+        SparseIDMap sparse;
+    };
+    // Remapper, ID -> key.
+    using IDToKeyMap = HashMap<int32_t, SerializedObjectKey, IntegerHash, IntegerEqual>;
+    FileIdentities& IdentitiesOf(int index);
+    int32_t* FindIdentity(const SerializedObjectKey& key);
+    // Calls visit (pathID, instanceID) for every key of the file.
+    template<class Visit>
+    void ForEachIdentity(int index, Visit visit);
+
     dynamic_array<StreamSlot> m_Streams;
     dynamic_array<IndexTable> m_GlobalToLocal;
     dynamic_array<IndexTable> m_LocalToGlobal;
-    // Remapper: key -> ID and ID -> key, with nodes from the remapper pool.
-    using KeyToIDMap = std::map<SerializedObjectKey, int32_t, std::less<SerializedObjectKey>, RemapperAllocator<std::pair<const SerializedObjectKey, int32_t>>>;
-    using IDToKeyMap = std::map<int32_t, SerializedObjectKey, std::less<int32_t>, RemapperAllocator<std::pair<const int32_t, SerializedObjectKey>>>;
     MemoryPool m_RemapperPool;
-    KeyToIDMap m_KeyToID;
+    dynamic_array<FileIdentities> m_FileIdentities;
     IDToKeyMap m_IDToKey;
     int32_t m_HighestID;
     int32_t m_PreallocatedStart;

@@ -71,6 +71,58 @@ TEST_F(PersistentManagerTests, InstanceIDsAreEvenAndNeverReused)
     EXPECT_EQ(6, manager->InstanceIDForPathAndPathID("a.assets", 1));
 }
 
+TEST_F(PersistentManagerTests, IdentitiesOfSmallLargeAndNegativePathIDsRoundTrip)
+{
+    const int64_t kPathIDs[] = {1, 4095, 4096, 5000000, -7, INT64_MAX, 2};
+    const int index = manager->PathToFileIndex("b.assets", true);
+    std::vector<int32_t> ids;
+    for (int64_t pathID : kPathIDs)
+        ids.push_back(manager->InstanceIDForKey(SerializedObjectKey {index, pathID}));
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ(static_cast<int32_t>(2 * (i + 1)), ids[i]);
+        EXPECT_EQ(ids[i], manager->InstanceIDForKey(SerializedObjectKey {index, kPathIDs[i]}));
+        const SerializedObjectKey key = manager->KeyForInstanceID(ids[i]);
+        EXPECT_EQ(index, key.serializedFileIndex);
+        EXPECT_EQ(kPathIDs[i], key.pathID);
+    }
+    // Another file's keys are its own.
+    EXPECT_EQ(16, manager->InstanceIDForPathAndPathID("c.assets", 1));
+    EXPECT_TRUE(manager->ForgetInstanceIDsOfFile("b.assets"));
+    for (int32_t id : ids)
+        EXPECT_EQ(-1, manager->KeyForInstanceID(id).serializedFileIndex);
+    EXPECT_EQ(16, manager->InstanceIDForPathAndPathID("c.assets", 1));
+    EXPECT_EQ(18, manager->InstanceIDForKey(SerializedObjectKey {index, 5000000}));
+    // A dropped identity is gone from both directions.
+    manager->DropFileIdentity(18, 0);
+    EXPECT_EQ(-1, manager->KeyForInstanceID(18).serializedFileIndex);
+    EXPECT_EQ(20, manager->InstanceIDForKey(SerializedObjectKey {index, 5000000}));
+}
+
+TEST_F(PersistentManagerTests, AGroupWakesInAscendingInstanceIDs)
+{
+    const int32_t kIDs[] = {400002, -5, 7, 1 << 20, -100000, 12, 300, -2147483647, 2147483646};
+    AwakeQueue queue(kMemTempAlloc);
+    std::vector<Object*> objects;
+    for (int32_t id : kIDs)
+    {
+        Object* object = Object::CreateFromType(TypeOf<IntHolder>(), TypeOf<IntHolder>(), id, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(nullptr, object);
+        objects.push_back(object);
+        queue.Add(*object);
+    }
+    const int group = queue.AwakeGroupOf(TypeOf<IntHolder>());
+    queue.AwakeGroupSorted(group, 3);
+    std::vector<int32_t> expected(std::begin(kIDs), std::end(kIDs));
+    std::sort(expected.begin(), expected.end());
+    std::vector<int32_t> woken;
+    for (const AwakeQueue::Item& item : queue.GetGroup(group))
+        woken.push_back(item.instanceID);
+    EXPECT_EQ(expected, woken);
+    for (Object* object : objects)
+        EXPECT_EQ(3, static_cast<IntHolder*>(object)->awakenedWith);
+}
+
 TEST_F(PersistentManagerTests, PathNamesIgnoreLetterCaseAndRemapsWin)
 {
     EXPECT_EQ(-1, manager->PathToFileIndex("Level0", false));
@@ -237,7 +289,7 @@ TEST_F(PersistentManagerTests, PreallocatedRangeGivesTwoIDsPerPathID)
     float reported = -1;
     progress.progress = &reported;
     progress.total = 2;
-    EXPECT_FALSE(manager->LoadFileObjects(path.c_str(), pathIDs, ids, 2, true, progress));
+    EXPECT_TRUE(manager->LoadFileObjects(path.c_str(), pathIDs, ids, 2, true, progress));
     EXPECT_EQ(18, ids[0]);
     EXPECT_EQ(22, ids[1]);
     EXPECT_FLOAT_EQ(1.0f, reported);
@@ -248,10 +300,12 @@ TEST_F(PersistentManagerTests, PreallocatedRangeGivesTwoIDsPerPathID)
     ASSERT_NE(nullptr, pending);
     EXPECT_FALSE(pending->IsPersistent());
     EXPECT_EQ(nullptr, Object::IDToPointer(22));
-    manager->GetIntegrationMutex().Lock();
+    // The caller may hold the integration mutex (the main thread takes it with a try-lock).
+    ASSERT_TRUE(manager->GetIntegrationMutex().TryLock());
     EXPECT_EQ(pending, manager->IntegratePendingObject(22));
+    manager->GetIntegrationMutex().Unlock();
     EXPECT_EQ(pending, Object::IDToPointer(22));
-    EXPECT_TRUE(manager->LoadFileObjects((folder + "/missing").c_str(), pathIDs, ids, 2, false, progress));
+    EXPECT_FALSE(manager->LoadFileObjects((folder + "/missing").c_str(), pathIDs, ids, 2, false, progress));
 }
 
 TEST_F(PersistentManagerTests, LoadingThreadReferencesBecomePendingObjectsReadInFileOrder)
@@ -280,7 +334,7 @@ TEST_F(PersistentManagerTests, LoadingThreadReferencesBecomePendingObjectsReadIn
     LoadProgress progress;
     const int32_t missing = manager->InstanceIDForPathAndPathID(path.c_str(), 9);
     const int32_t both[] = {missing, id};
-    EXPECT_FALSE(manager->LoadObjectsByInstanceID(both, 2, progress, true));
+    EXPECT_TRUE(manager->LoadObjectsByInstanceID(both, 2, progress, true));
     EXPECT_EQ(0u, manager->GetPendingObjectCount());
 }
 
@@ -348,7 +402,7 @@ struct BackgroundLoad
     {
         BackgroundLoad& load = *static_cast<BackgroundLoad*>(data);
         LoadProgress progress;
-        load.failed = load.manager->LoadFileObjects(load.path.c_str(), nullptr, nullptr, -1, false, progress);
+        load.failed = !load.manager->LoadFileObjects(load.path.c_str(), nullptr, nullptr, -1, false, progress);
         return nullptr;
     }
 };

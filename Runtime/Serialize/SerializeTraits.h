@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -75,6 +76,14 @@ constexpr bool IsPlainBlockType()
         return false;
     else
         return SerializeTraits<T>::kIsPlainBlock;
+}
+
+// Stored bools: any nonzero byte is true, so a bool read from a file never holds another value.
+inline void NormalizeStoredBools(bool* values, size_t count)
+{
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(values);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = bytes[i] != 0 ? 1 : 0;
 }
 
 // Arrays of values narrower than 4 bytes are followed by alignment.

@@ -4,6 +4,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/TransferBase.h"
 
@@ -16,6 +17,7 @@ constexpr const char* kEngineVersionText = "2017.4.26f1";
 constexpr const char* kEngineRevisionTag = "2";
 constexpr uint32_t kMaxRecursiveChildren = 5000;
 constexpr int kMaxRecursiveLevel = 50;
+constexpr size_t kObjectRecordSize17 = 20;
 
 void LogError(const char* message)
 {
@@ -235,11 +237,16 @@ SerializedFile::SerializedFile(MemLabelId label, MemLabelId objectLabel)
     , m_Images {}
     , m_ReferenceCount(1)
     , m_FormatVersion(0)
+    , m_FindHint(0)
+    , m_ReadTransfer(nullptr)
+    , m_ReadTransferBusy(false)
 {
 }
 
 SerializedFile::~SerializedFile()
 {
+    // The transfer's cursor lets go of the reader before the reader goes.
+    delete m_ReadTransfer;
     delete m_Reader;
     for (dynamic_array<uint8_t>*& image : m_Images)
     {
@@ -323,11 +330,19 @@ int SerializedFile::ReadHeader()
         return -1;
     m_BigEndian = endianness;
 
+    // Metadata already in memory is parsed where it lies.
     dynamic_array<uint8_t> metadata(kMemTempAlloc);
-    metadata.resize_uninitialized(static_cast<size_t>(metadataLength), true);
-    if (metadataLength != 0)
-        m_Reader->ReadAt(metadata.data(), m_FileOffset + metadataStart, static_cast<size_t>(metadataLength));
-    if (!ReadMetadata(metadata.data(), metadata.size(), dataOffset, dataEnd))
+    const uint8_t* metadataBytes = m_Reader->ResidentData();
+    if (metadataBytes != nullptr)
+        metadataBytes += m_FileOffset + metadataStart;
+    else
+    {
+        metadata.resize_uninitialized(static_cast<size_t>(metadataLength), true);
+        if (metadataLength != 0)
+            m_Reader->ReadAt(metadata.data(), m_FileOffset + metadataStart, static_cast<size_t>(metadataLength));
+        metadataBytes = metadata.data();
+    }
+    if (!ReadMetadata(metadataBytes, static_cast<size_t>(metadataLength), dataOffset, dataEnd))
         return -1;
     RemapLegacyClasses();
     return 0;
@@ -410,7 +425,36 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     m_Objects.reserve(static_cast<size_t>(std::min<int64_t>(objectCount, static_cast<int64_t>(reader.Remaining()))));
     dynamic_array<uint8_t> typeSeen(kMemTempAlloc);
     typeSeen.resize_initialized(m_Types.size(), 0);
-    for (int32_t i = 0; i < objectCount; ++i)
+    if (version >= 17)
+    {
+        // Format 17 rows are fixed: aligned 64-bit path ID, start, size and type index.
+        if (static_cast<size_t>(objectCount) > reader.Remaining() / kObjectRecordSize17)
+            return false;
+        m_Objects.resize_uninitialized(static_cast<size_t>(objectCount), true);
+    }
+    for (int32_t i = 0; i < objectCount && version >= 17; ++i)
+    {
+        if (!reader.AlignFromStart() || reader.Remaining() < kObjectRecordSize17)
+            return false;
+        ObjectEntry& entry = m_Objects[static_cast<size_t>(i)];
+        memcpy(&entry.pathID, reader.cursor, 8);
+        memcpy(&entry.byteStart, reader.cursor + 8, 4);
+        memcpy(&entry.byteSize, reader.cursor + 12, 4);
+        memcpy(&entry.typeIndex, reader.cursor + 16, 4);
+        reader.cursor += kObjectRecordSize17;
+        if (reader.swap)
+        {
+            entry.pathID = static_cast<int64_t>(__builtin_bswap64(static_cast<uint64_t>(entry.pathID)));
+            entry.byteStart = __builtin_bswap32(entry.byteStart);
+            entry.byteSize = __builtin_bswap32(entry.byteSize);
+            entry.typeIndex = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(entry.typeIndex)));
+        }
+        if (entry.typeIndex < 0 || static_cast<size_t>(entry.typeIndex) >= m_Types.size())
+            return false;
+        if (!PlaceObjectRow(entry, i > 0 ? &m_Objects[static_cast<size_t>(i) - 1] : nullptr, dataOffset, dataEnd))
+            return false;
+    }
+    for (int32_t i = 0; i < objectCount && version < 17; ++i)
     {
         ObjectEntry entry {};
         if (version >= 14)
@@ -464,10 +508,8 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         else if (entry.typeIndex < 0 || static_cast<size_t>(entry.typeIndex) >= m_Types.size())
             return false;
 
-        const uint64_t absoluteStart = static_cast<uint64_t>(dataOffset) + entry.byteStart;
-        if (absoluteStart > 0xFFFFFFFFu || absoluteStart + entry.byteSize > 0xFFFFFFFFu || absoluteStart + entry.byteSize > dataEnd)
+        if (!PlaceObjectRow(entry, m_Objects.empty() ? nullptr : &m_Objects.back(), dataOffset, dataEnd))
             return false;
-        entry.byteStart = static_cast<uint32_t>(absoluteStart);
 
         if (version <= 16)
         {
@@ -579,6 +621,17 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
     return !reader.failed && reader.cursor == reader.end;
 }
 
+bool SerializedFile::PlaceObjectRow(ObjectEntry& entry, const ObjectEntry* previous, uint32_t dataOffset, uint64_t dataEnd)
+{
+    const uint64_t absoluteStart = static_cast<uint64_t>(dataOffset) + entry.byteStart;
+    if (absoluteStart > 0xFFFFFFFFu || absoluteStart + entry.byteSize > 0xFFFFFFFFu || absoluteStart + entry.byteSize > dataEnd)
+        return false;
+    entry.byteStart = static_cast<uint32_t>(absoluteStart);
+    // Lookups rely on the stored ascending order; a table out of order (or naming an object
+    // twice) is damage.
+    return previous == nullptr || entry.pathID > previous->pathID;
+}
+
 bool SerializedFile::FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script)
 {
     const TypeTree& tree = *type.tree;
@@ -616,11 +669,23 @@ bool SerializedFile::FindScriptReference(const ObjectEntry& entry, const TypeRec
 
 void SerializedFile::RemapLegacyClasses()
 {
+    // Decided once per stored type: most files hold no retired class at all.
+    dynamic_array<uint8_t> mayRemap(kMemTempAlloc);
+    mayRemap.resize_initialized(m_Types.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < m_Types.size(); ++i)
+    {
+        const int32_t classID = ClassIDOf(m_Types[i].type);
+        mayRemap[i] = m_Types[i].type != nullptr && (classID == kNuboBehaviourClassID || RemappedClassID(classID) != classID);
+        any = any || mayRemap[i];
+    }
+    if (!any)
+        return;
     for (ObjectEntry& entry : m_Objects)
     {
-        const TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
-        if (type.type == nullptr)
+        if (!mayRemap[static_cast<size_t>(entry.typeIndex)])
             continue;
+        const TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
         const int32_t classID = ClassIDOf(type.type);
         if (classID == kNuboBehaviourClassID)
         {
@@ -675,9 +740,20 @@ int SerializedFile::FindOrAddType(const RuntimeTypeInfo* type, uint8_t stripped,
 
 const ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
 {
+    const size_t count = m_Objects.size();
+    const size_t hint = m_FindHint.load(std::memory_order_relaxed);
+    for (size_t i = hint; i < count && i <= hint + 1; ++i)
+        if (m_Objects[i].pathID == pathID)
+        {
+            m_FindHint.store(i, std::memory_order_relaxed);
+            return &m_Objects[i];
+        }
     const ObjectEntry* found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
         [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
-    return found != m_Objects.end() && found->pathID == pathID ? found : nullptr;
+    if (found == m_Objects.end() || found->pathID != pathID)
+        return nullptr;
+    m_FindHint.store(static_cast<size_t>(found - m_Objects.begin()), std::memory_order_relaxed);
+    return found;
 }
 
 const RuntimeTypeInfo* SerializedFile::StoredClassOf(int64_t pathID) const

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 
+class BinaryReadTransfer;
 class Object;
 struct RuntimeTypeInfo;
 
@@ -75,6 +76,8 @@ public:
     int ReadHeader();
 
     bool HasObject(int64_t pathID) const { return FindObject(pathID) != nullptr; }
+    // Binary search of the table, which the metadata read keeps in strictly ascending path ID
+    // order; a walk in table order finds each row next to the one found before.
     const ObjectEntry* FindObject(int64_t pathID) const;
     const RuntimeTypeInfo* StoredClassOf(int64_t pathID) const;
     // False when absent; else the class, the script reference of its type ((-1, 0) for none)
@@ -86,6 +89,7 @@ public:
 
     // Reads the stored object into object (see ObjectReading.cpp).
     void ReadObject(int64_t pathID, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object);
+    void ReadObject(const ObjectEntry& entry, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object);
 
     void Retain() { m_ReferenceCount.fetch_add(1); }
     void Release();
@@ -115,7 +119,11 @@ public:
 private:
     ~SerializedFile();
     bool ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t dataEnd);
+    // Makes the row's start absolute; false for a row outside the object data or not after
+    // the previous row in path ID order.
+    static bool PlaceObjectRow(ObjectEntry& entry, const ObjectEntry* previous, uint32_t dataOffset, uint64_t dataEnd);
     bool FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script);
+    void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     void RemapLegacyClasses();
 
     dynamic_array<TypeRecord> m_Types;
@@ -137,6 +145,12 @@ private:
     std::atomic<int32_t> m_ReferenceCount;
     uint32_t m_FormatVersion;
     EngineString m_EngineVersion;
+    // The row FindObject answered last.
+    mutable std::atomic<size_t> m_FindHint;
+    // One declaration-order transfer serves every object of the file; a read that starts
+    // while it is in use (from inside another read) gets its own.
+    BinaryReadTransfer* m_ReadTransfer;
+    bool m_ReadTransferBusy;
 };
 
 // The class of a persistent class ID: none for -1, the placeholder class for an unknown ID.

@@ -21,10 +21,7 @@ template<class Stored, class Code>
 bool ConvertInteger(void* destination, CheckedReadTransfer& transfer)
 {
     if constexpr (std::is_same_v<Stored, bool> && std::is_same_v<Code, bool>)
-    {
-        uint8_t byte = ReadStored<uint8_t>(transfer);
-        memcpy(destination, &byte, 1);
-    }
+        *static_cast<bool*>(destination) = ReadStored<uint8_t>(transfer) != 0;
     else
     {
         int64_t wide;

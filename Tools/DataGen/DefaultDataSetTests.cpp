@@ -141,7 +141,7 @@ TEST_F(DefaultDataSetTests, FirstSceneHoldsTheManifestObjects)
     WriteInto(first);
     StartPlayerOn(first);
     const std::string level = first + "/level0";
-    ASSERT_FALSE(GetPersistentManager().LoadWholeFile(level.c_str()));
+    ASSERT_TRUE(GetPersistentManager().LoadWholeFile(level.c_str()));
     auto gameObjectAt = [&](int64_t pathID) {
         Object* object = FindObjectOrLoad(GetPersistentManager().InstanceIDForPathAndPathID(level.c_str(), pathID));
         return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;

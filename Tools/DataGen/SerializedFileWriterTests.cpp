@@ -103,7 +103,7 @@ TEST_F(SerializedFileWriterTests, FilesOfEveryVersionByteOrderAndTreeSettingRead
         ASSERT_EQ(1u, file->GetExternals().size());
         EXPECT_EQ(EngineString("library/other.assets"), file->GetExternals()[0].pathName);
 
-        EXPECT_FALSE(reader->LoadWholeFile(path.c_str()));
+        EXPECT_TRUE(reader->LoadWholeFile(path.c_str()));
         Sample* loaded = Loaded<Sample>(path, 1);
         ASSERT_NE(nullptr, loaded);
         EXPECT_EQ(-3, loaded->m_Count);
@@ -234,7 +234,7 @@ TEST_F(PerClassRoundTripTests, EveryProducibleClass)
         SetGlobalManager(slot, nullptr);
 
     StartReading();
-    EXPECT_FALSE(reader->LoadWholeFile(path.c_str()));
+    EXPECT_TRUE(reader->LoadWholeFile(path.c_str()));
     for (size_t i = 0; i < objects.size(); ++i)
     {
         Object* loaded = FindObjectOrLoad(reader->InstanceIDForPathAndPathID(path.c_str(), static_cast<int64_t>(i + 1)));

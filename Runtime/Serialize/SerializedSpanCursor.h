@@ -1,0 +1,126 @@
+#pragma once
+
+#include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/SerializedReadCursor.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// The read cursor of the declaration-order read. While the object's bytes lie in memory as one
+// piece (a memory-resident reader, or one locked block of a block reader) it reads between two
+// pointers: the bounds are checked once when it is aimed, alignment is pointer arithmetic. A
+// read that leaves the span hands over to the block cursor at the same position, which keeps
+// every bound, message and zero fill of the block reads.
+class SerializedSpanCursor
+{
+public:
+    SerializedSpanCursor() = default;
+    ~SerializedSpanCursor() { ReleaseBlock(); }
+    SerializedSpanCursor(const SerializedSpanCursor&) = delete;
+    SerializedSpanCursor& operator=(const SerializedSpanCursor&) = delete;
+
+    // Aims the cursor at [start, start + size) of the reader; may be called again for the next
+    // object once the previous one is finished.
+    void Init(CacheReaderBase& reader, uint64_t start, uint64_t size);
+    // The same over a reader whose data the caller already knows to be resident at memory,
+    // length bytes long.
+    void InitResident(CacheReaderBase& reader, const uint8_t* memory, uint64_t length, uint64_t start, uint64_t size)
+    {
+        if (m_LockedBlock >= 0 || start > length)
+        {
+            Init(reader, start, size);
+            return;
+        }
+        m_Reader = &reader;
+        m_Start = start;
+        m_End = start + size;
+        m_SpanStart = m_Cursor = memory + start;
+        m_SpanEnd = memory + (m_End < length ? m_End : length);
+        m_SpanPosition = start;
+        m_SpanBias = static_cast<size_t>(start & 3);
+        m_InSpan = true;
+    }
+
+    void Read(void* destination, size_t size)
+    {
+        if (size <= static_cast<size_t>(m_SpanEnd - m_Cursor))
+        {
+            memcpy(destination, m_Cursor, size);
+            m_Cursor += size;
+        }
+        else
+            ReadSlow(destination, size);
+    }
+    template<class T>
+    void ReadValue(T& value)
+    {
+        if (sizeof(T) <= static_cast<size_t>(m_SpanEnd - m_Cursor))
+        {
+            memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+            ReadSlow(&value, sizeof(T));
+    }
+    void Skip(uint64_t size)
+    {
+        if (size <= static_cast<uint64_t>(m_SpanEnd - m_Cursor))
+            m_Cursor += size;
+        else
+            SkipSlow(size);
+    }
+    // Next multiple of 4 counted from the start of the cached data.
+    void Align()
+    {
+        const size_t padding = static_cast<size_t>(0u - (m_SpanBias + static_cast<size_t>(m_Cursor - m_SpanStart))) & 3u;
+        if (m_InSpan && padding <= static_cast<size_t>(m_SpanEnd - m_Cursor))
+            m_Cursor += padding;
+        else
+            AlignSlow();
+    }
+    // Answers the final position; releases what the cursor holds of the reader.
+    uint64_t Finish()
+    {
+        if (!m_InSpan || m_LockedBlock >= 0)
+            return FinishSlow();
+        // An empty span at the final position: the position stays readable.
+        const uint64_t position = GetPosition();
+        m_Cursor = m_SpanStart = m_SpanEnd = s_Empty;
+        m_SpanPosition = position;
+        return position;
+    }
+
+    uint64_t GetPosition() const { return m_InSpan ? m_SpanPosition + static_cast<uint64_t>(m_Cursor - m_SpanStart) : m_Blocks.GetPosition(); }
+    uint64_t GetStart() const { return m_Start; }
+    uint64_t GetEnd() const { return m_End; }
+    bool IsPastEnd() const { return !m_InSpan && m_Blocks.IsPastEnd(); }
+    CacheReaderBase* GetReader() const { return m_Reader; }
+    // As the block cursor's: logs and latches the past-end flag when the range is outside.
+    bool CheckBounds(uint64_t position, uint64_t size);
+
+private:
+    // Continues in the block cursor at the current position.
+    void EnterBlocks();
+    void ReadSlow(void* destination, size_t size);
+    void SkipSlow(uint64_t size);
+    void AlignSlow();
+    void ReleaseBlock();
+    uint64_t FinishSlow();
+
+    const uint8_t* m_Cursor = s_Empty;
+    const uint8_t* m_SpanEnd = s_Empty;
+    const uint8_t* m_SpanStart = s_Empty;
+    // The stream position of m_SpanStart, and its low bits for alignment.
+    uint64_t m_SpanPosition = 0;
+    size_t m_SpanBias = 0;
+    bool m_InSpan = false;
+    CacheReaderBase* m_Reader = nullptr;
+    // The block the span lies in, when the reader is not memory-resident.
+    int64_t m_LockedBlock = -1;
+    uint64_t m_Start = 0;
+    uint64_t m_End = 0;
+    SerializedReadCursor m_Blocks;
+
+    static const uint8_t s_Empty[1];
+};
