@@ -131,6 +131,12 @@ plat::do2rur::Iterator Walker::Failing()
     co_return;
 }
 
+plat::do2rur::Iterator Walker::OuterOfFailing()
+{
+    co_yield Failing();
+    RecordScriptCall(0, "OuterOfFailing.after");
+}
+
 DO2RUR_ASSEMBLY(RegisterNuboTests, "NuboTests.dll")
 {
     a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>();
