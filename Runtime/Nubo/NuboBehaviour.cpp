@@ -346,6 +346,9 @@ void NuboBehaviour::OnLoaded(int mode)
     if (m_BuiltScript != m_Script.GetInstanceID() || (m_ScriptCache == nullptr && m_Script.GetInstanceID() != 0))
     {
         NuboScript* script = GetScript();
+        // The script may wake after the behaviour in the same load.
+        if (script != nullptr && script->GetScriptCache() == nullptr)
+            script->Rebuild();
         RebuildScriptInstance(script != nullptr ? script->GetScriptClass() : nullptr, nullptr, script);
     }
     ScriptingObjectPtr instance = GetInstance();
@@ -426,15 +429,20 @@ void NuboBehaviour::InvokeUpdateMethod(int methodIndex)
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return;
-    RunStartIfNeeded();
-    if (!InstanceStillBound(instance))
-        return;
+    if (!m_DidStart)
+    {
+        RunStartIfNeeded();
+        if (!InstanceStillBound(instance))
+            return;
+    }
     ScriptingMethodPtr method = m_Methods != nullptr ? m_Methods[methodIndex] : nullptr;
     if (method == nullptr || !IsActiveGameObject(GetGameObjectPtr()))
         return;
-    ScriptCall call(instance, method);
-    call.SetContextInstanceID(GetInstanceID());
-    call.Invoke(nullptr);
+    // The per-frame path: a call without arguments needs no prepared argument block.
+    ScriptingExceptionPtr exception = nullptr;
+    do2rur_runtime_invoke(method, instance, nullptr, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, GetInstanceID(), nullptr);
 }
 
 void NuboBehaviour::LinkToManagers(int32_t executionOrder)

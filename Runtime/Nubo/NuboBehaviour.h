@@ -54,6 +54,10 @@ public:
     bool DidAwake() const { return m_DidAwake != 0; }
     bool DidStart() const { return m_DidStart != 0; }
 
+    // Stores the script reference only, as a read does: the instance is built when the
+    // behaviour awakes (data authoring, where no script runs).
+    void AssignScriptReference(const PPtr<NuboScript>& script) { m_Script = script; }
+
     // Script assignment and the instance.
     void SetScript(const PPtr<NuboScript>& script, ScriptingObjectPtr instance);
     bool CanAssignScript(const PPtr<NuboScript>& script) const;

@@ -30,7 +30,7 @@ NuboScript::NuboScript(MemLabelId label, ObjectCreationMode mode)
     , m_ClassName(kMemString)
     , m_Namespace(kMemString)
     , m_AssemblyName(kMemString)
-    , m_IsEditorScript(0)
+    , m_IsEditorScript(false)
 {
 }
 
@@ -125,7 +125,7 @@ void NuboScript::InitFromClass(ScriptingClassPtr klass)
     m_Namespace = scripting_class_get_namespace(chain.back());
     m_AssemblyName = EngineString(scripting_class_get_assembly_name(klass)) + ".dll";
     m_ExecutionOrder = 0;
-    m_IsEditorScript = 0;
+    m_IsEditorScript = false;
     m_PropertiesHash = Hash128 {};
 }
 

@@ -50,7 +50,7 @@ private:
     EngineString m_ClassName;
     EngineString m_Namespace;
     EngineString m_AssemblyName;
-    uint8_t m_IsEditorScript;
+    bool m_IsEditorScript;
 };
 
 // A new script asset for a class that has none (used when a component is added by class).
