@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+MessageIdentifier kOnTestPing("OnTestPing", MessageIdentifier::kSendToScripts, &PlainTypes::Float);
+MessageIdentifier kOnTestEnabledPing("OnTestEnabledPing", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+MessageIdentifier kOnTestNoArgument("OnTestNoArgument", MessageIdentifier::kSendToScripts);
+
 namespace
 {
 using Lines = std::vector<std::string>;
@@ -231,6 +235,36 @@ TEST_F(NuboBehaviourTests, SendMessageCallsEveryScriptOfAnActiveGameObjectInComp
     gameObject.SetActive(false);
     TakeCalls();
     EXPECT_FALSE(Scripting::SendMessage(gameObject, "Update", nullptr));
+    EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, EngineMessagesReachTheScriptWithTheirArgument)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    InstanceOf<nubotest::Recorder>(behaviour)->label = 3;
+    TakeCalls();
+    const int f = CurrentTestFrame();
+    gameObject.SendMessage(kOnTestPing, 2.5f, &PlainTypes::Float);
+    gameObject.SendMessage(kOnTestEnabledPing);
+    EXPECT_EQ((Lines {At("25.OnTestPing", f), At("3.OnTestEnabledPing", f)}), TakeCalls());
+    // A message for enabled behaviours only skips a disabled one; the others still arrive.
+    behaviour.SetEnabled(false);
+    TakeCalls();
+    gameObject.SendMessage(kOnTestEnabledPing);
+    gameObject.SendMessage(kOnTestPing, 1.0f, &PlainTypes::Float);
+    EXPECT_EQ((Lines {At("10.OnTestPing", f)}), TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, AMessageMethodWithAParameterTheMessageLacksIsRefused)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    EXPECT_TRUE(Contains(log.Messages(), "Script error: OnTestNoArgument\nThe message may not have any parameters.\nThe message will be ignored."));
+    EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestNoArgument.messageID));
+    EXPECT_TRUE(behaviour.CanHandleScriptMessage(kOnTestPing.messageID));
+    TakeCalls();
+    gameObject.SendMessage(kOnTestNoArgument);
     EXPECT_EQ(Lines {}, TakeCalls());
 }
 }

@@ -40,6 +40,13 @@ public:
     void FixedUpdate() { RecordScriptCall(label, "FixedUpdate"); }
     void OnDisable() { RecordScriptCall(label, "OnDisable"); }
     void OnDestroy() { RecordScriptCall(label, "OnDestroy"); }
+    // Engine messages of the tests (kOnTestPing, kOnTestEnabledPing).
+    void OnTestPing(float value) { RecordScriptCall(static_cast<std::int32_t>(value * 10.0f), "OnTestPing"); }
+    DO2RUR_METHOD(OnTestPing)
+    void OnTestEnabledPing() { RecordScriptCall(label, "OnTestEnabledPing"); }
+    DO2RUR_METHOD(OnTestEnabledPing)
+    void OnTestNoArgument(std::int32_t value) { RecordScriptCall(value, "OnTestNoArgument"); }
+    DO2RUR_METHOD(OnTestNoArgument)
     DO2RUR_FIELD(Public, std::int32_t, label)
     DO2RUR_END
 };
