@@ -267,4 +267,69 @@ TEST_F(NuboBehaviourTests, AMessageMethodWithAParameterTheMessageLacksIsRefused)
     gameObject.SendMessage(kOnTestNoArgument);
     EXPECT_EQ(Lines {}, TakeCalls());
 }
+
+TEST_F(NuboBehaviourTests, BroadcastReachesDescendantsAndUpwardsReachesAncestors)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    GameObject& grandchild = MakeObject("Grandchild", &child.GetTransform());
+    int label = 1;
+    for (GameObject* gameObject : {&root, &child, &grandchild})
+        InstanceOf<nubotest::Recorder>(AddScript(*gameObject, MakeScript("Recorder")))->label = label++;
+    TakeCalls();
+    const int f = CurrentTestFrame();
+    EXPECT_TRUE(Scripting::BroadcastMessage(root, "LateUpdate", nullptr));
+    EXPECT_EQ((Lines {At("1.LateUpdate", f), At("2.LateUpdate", f), At("3.LateUpdate", f)}), TakeCalls());
+    EXPECT_TRUE(Scripting::SendMessageUpwards(grandchild, "LateUpdate", nullptr));
+    EXPECT_EQ((Lines {At("3.LateUpdate", f), At("2.LateUpdate", f), At("1.LateUpdate", f)}), TakeCalls());
+    // An inactive child gives nothing, its descendants still do.
+    child.SetActive(false);
+    TakeCalls();
+    Scripting::BroadcastMessage(root, "Awake", nullptr);
+    EXPECT_EQ((Lines {At("1.Awake", f)}), TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, ADestroyWithoutDelayDisablesTheBehavioursOfTheObjectAndItsChildrenOnly)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    GameObject& grandchild = MakeObject("Grandchild", &child.GetTransform());
+    NuboBehaviour& a = AddScript(root, MakeScript("Recorder"));
+    NuboBehaviour& b = AddScript(child, MakeScript("Recorder"));
+    NuboBehaviour& c = AddScript(grandchild, MakeScript("Recorder"));
+    const int32_t rootID = root.GetInstanceID();
+    Scripting::DestroyObjectFromScript(rootID, 0.0f);
+    EXPECT_FALSE(a.GetEnabled());
+    EXPECT_FALSE(b.GetEnabled());
+    EXPECT_TRUE(c.GetEnabled());
+    EXPECT_NE(Object::IDToPointer(rootID), nullptr);
+    Frame();
+    EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
+}
+
+TEST_F(NuboBehaviourTests, ADelayedDestroyDisablesNothingBeforeItRuns)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    const int32_t id = gameObject.GetInstanceID();
+    Scripting::DestroyObjectFromScript(id, 2.5f);
+    EXPECT_TRUE(behaviour.GetEnabled());
+    // Frames of game time are clamped to a third of a second.
+    for (int i = 0; i < 6; ++i)
+        Frame(1.0);
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame(1.0);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+}
+
+TEST_F(NuboBehaviourTests, WrappersAndInstanceIDs)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    EXPECT_EQ(Scripting::ScriptingWrapperForInstanceID(behaviour.GetInstanceID()), behaviour.GetInstance());
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(behaviour.GetInstance()), behaviour.GetInstanceID());
+    EXPECT_EQ(Scripting::ScriptingWrapperForInstanceID(0), nullptr);
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(nullptr), 0);
+}
 }
