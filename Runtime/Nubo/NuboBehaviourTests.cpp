@@ -4,6 +4,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 #include <algorithm>
 
@@ -331,5 +332,25 @@ TEST_F(NuboBehaviourTests, WrappersAndInstanceIDs)
     EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(behaviour.GetInstance()), behaviour.GetInstanceID());
     EXPECT_EQ(Scripting::ScriptingWrapperForInstanceID(0), nullptr);
     EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(nullptr), 0);
+}
+
+TEST_F(NuboBehaviourTests, AScriptableObjectAwakesAndEnablesAtCreationAndDisablesAndEndsAtDestruction)
+{
+    ScriptingObjectPtr type = do2rur_type_get_object(do2rur_domain_get(), &nubotest::Settings::StaticClass()->type);
+    ScriptingObjectPtr settings = Scripting::CreateScriptableObjectFromType(type, true);
+    ASSERT_NE(settings, nullptr);
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Settings.Awake", f), At("0.Settings.OnEnable", f)}), TakeCalls());
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(settings);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(static_cast<NuboBehaviour*>(native)->GetScriptType(), kScriptKindScriptableObject);
+    DestroyObjectImmediate(native, false);
+    EXPECT_EQ((Lines {At("0.Settings.OnDisable", f), At("0.Settings.OnDestroy", f)}), TakeCalls());
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(settings), nullptr);
+
+    // A behaviour class is refused.
+    ScriptingObjectPtr recorder = do2rur_type_get_object(do2rur_domain_get(), &nubotest::Recorder::StaticClass()->type);
+    EXPECT_EQ(Scripting::CreateScriptableObjectFromType(recorder, true), nullptr);
+    EXPECT_TRUE(Contains(log.Messages(), "Instance of Recorder couldn't be created. The the script class needs to derive from ScriptableObject."));
 }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -150,5 +151,29 @@ void DestroyObjectImmediateFromScript(Object* object)
 {
     if (object != nullptr && CanDestroyObjectNow(object))
         DestroyObjectImmediate(object, false);
+}
+
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake)
+{
+    ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(klass, nullptr);
+    if (behaviour->GetScriptType() != kScriptKindScriptableObject)
+    {
+        if (behaviour->GetScriptType() == kScriptKindAbstract)
+            LogString(Format("Can not create instance of abstract class '%s'.", scripting_class_get_name(klass)).c_str(), 0, "", 0, kLogModeError);
+        else
+            LogString(Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", scripting_class_get_name(klass)).c_str(), 0, "", 0,
+                kLogModeError);
+        DestroySingleObject(behaviour);
+        return nullptr;
+    }
+    behaviour->Reset();
+    behaviour->InvokeResetMessage();
+    if (callAwake)
+        behaviour->OnLoaded(4);
+    return behaviour->GetInstance();
 }
 }

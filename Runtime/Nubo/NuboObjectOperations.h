@@ -30,4 +30,8 @@ bool SendMessageUpwards(GameObject& gameObject, const char* methodName, Scriptin
 // direct children) at once; the destruction runs in the first delayed-call pass after the delay.
 void DestroyObjectFromScript(int32_t instanceID, float delay);
 void DestroyObjectImmediateFromScript(Object* object);
+
+// A new script data object of the System.Type's class (one derived from ScriptableObject),
+// reset and, when asked, woken (Awake and OnEnable); its script instance, or null.
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake);
 }

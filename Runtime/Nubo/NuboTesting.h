@@ -103,6 +103,18 @@ public:
     DO2RUR_END
 };
 
+// A script data object that records its messages.
+class Settings : public ZizavEngine::ScriptableObject
+{
+    DO2RUR_CLASS(Settings, ZizavEngine::ScriptableObject)
+public:
+    void Awake() { RecordScriptCall(0, "Settings.Awake"); }
+    void OnEnable() { RecordScriptCall(0, "Settings.OnEnable"); }
+    void OnDisable() { RecordScriptCall(0, "Settings.OnDisable"); }
+    void OnDestroy() { RecordScriptCall(0, "Settings.OnDestroy"); }
+    DO2RUR_END
+};
+
 // Runs coroutines: Start is one, the others start by name or from an enumerator.
 class Walker : public ZizavEngine::NuboBehaviour
 {

@@ -139,7 +139,7 @@ plat::do2rur::Iterator Walker::OuterOfFailing()
 
 DO2RUR_ASSEMBLY(RegisterNuboTests, "NuboTests.dll")
 {
-    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>();
+    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>().Reg<Settings>();
 }
 }
 
@@ -149,6 +149,7 @@ DO2RUR_DEFINE(nubotest::Refused, "NuboTests.dll", "NuboTests", "Refused")
 DO2RUR_DEFINE(nubotest::Derived, "NuboTests.dll", "NuboTests", "Derived")
 DO2RUR_DEFINE(nubotest::AbstractScript, "NuboTests.dll", "NuboTests", "AbstractScript")
 DO2RUR_DEFINE(nubotest::Walker, "NuboTests.dll", "NuboTests", "Walker")
+DO2RUR_DEFINE(nubotest::Settings, "NuboTests.dll", "NuboTests", "Settings")
 
 void RegisterNuboTestAssemblies()
 {

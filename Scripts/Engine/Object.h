@@ -30,10 +30,13 @@ class Behaviour : public Component
     DO2RUR_END
 };
 
-// Script data objects without a game object.
+// Script data objects without a game object; they receive Awake, OnEnable, OnDisable and
+// OnDestroy.
 class ScriptableObject : public Object
 {
     DO2RUR_CLASS(ScriptableObject, Object)
+public:
+    static constexpr bool kDo2rurReceivesMessages = true;
     DO2RUR_END
 };
 }
