@@ -729,3 +729,17 @@ uint32_t NuboBehaviour::QueryMessageMask()
     }
     return mask;
 }
+
+int32_t GetExecutionOrder(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || !object->Is<NuboBehaviour>())
+        return 0;
+    const NuboScriptCache* cache = static_cast<NuboBehaviour*>(object)->GetScriptCache();
+    return cache != nullptr ? cache->executionOrder : 0;
+}
+
+bool CompareExecutionOrder(int32_t a, int32_t b)
+{
+    return GetExecutionOrder(a) < GetExecutionOrder(b);
+}

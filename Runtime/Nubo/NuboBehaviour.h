@@ -50,6 +50,7 @@ public:
     int32_t GetScriptType() const;
     NuboScript* GetScript() const;
     int32_t GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    const NuboScriptCache* GetScriptCache() const { return m_ScriptCache; }
     ScriptingMethodPtr GetMethod(int index) const { return m_Methods != nullptr ? m_Methods[index] : nullptr; }
     bool DidAwake() const { return m_DidAwake != 0; }
     bool DidStart() const { return m_DidStart != 0; }

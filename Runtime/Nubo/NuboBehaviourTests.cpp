@@ -353,4 +353,25 @@ TEST_F(NuboBehaviourTests, AScriptableObjectAwakesAndEnablesAtCreationAndDisable
     EXPECT_EQ(Scripting::CreateScriptableObjectFromType(recorder, true), nullptr);
     EXPECT_TRUE(Contains(log.Messages(), "Instance of Recorder couldn't be created. The the script class needs to derive from ScriptableObject."));
 }
+
+TEST_F(NuboBehaviourTests, ScriptsAreFoundByClassAndByNameAndGiveTheirExecutionOrder)
+{
+    NuboScript& recorder = MakeScript("Recorder", 7);
+    NuboScript& walker = MakeScript("Walker");
+    dynamic_array<PPtr<NuboScript>> scripts;
+    scripts.push_back(PPtr<NuboScript>());
+    scripts.push_back(PPtr<NuboScript>(&recorder));
+    scripts.push_back(PPtr<NuboScript>(&walker));
+    EXPECT_EQ(FindNuboScriptForClass(scripts, nubotest::Walker::StaticClass()), &walker);
+    EXPECT_EQ(FindNuboScriptForClass(scripts, nubotest::Derived::StaticClass()), nullptr);
+    EXPECT_EQ(FindNuboScriptByName(scripts, "Recorder"), &recorder);
+    EXPECT_EQ(FindNuboScriptByName(scripts, "NuboTests.Walker"), &walker);
+    EXPECT_EQ(FindNuboScriptByName(scripts, "Other.Walker"), nullptr);
+
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, recorder);
+    EXPECT_EQ(GetExecutionOrder(behaviour.GetInstanceID()), 7);
+    EXPECT_EQ(GetExecutionOrder(gameObject.GetInstanceID()), 0);
+    EXPECT_TRUE(CompareExecutionOrder(gameObject.GetInstanceID(), behaviour.GetInstanceID()));
+}
 }

@@ -137,3 +137,37 @@ NuboScript* CreateNuboScriptForClass(ScriptingClassPtr klass)
     script->OnLoaded(4);
     return script;
 }
+
+namespace
+{
+NuboScript* ResolveScript(const PPtr<NuboScript>& reference)
+{
+    Object* object = Object::IDToPointer(reference.GetInstanceID());
+    return object != nullptr && object->Is<NuboScript>() ? static_cast<NuboScript*>(object) : nullptr;
+}
+}
+
+NuboScript* FindNuboScriptForClass(const dynamic_array<PPtr<NuboScript>>& scripts, ScriptingClassPtr klass)
+{
+    for (const PPtr<NuboScript>& reference : scripts)
+        if (NuboScript* script = ResolveScript(reference))
+            if (script->GetScriptCache() != nullptr && script->GetScriptCache()->klass == klass)
+                return script;
+    return nullptr;
+}
+
+NuboScript* FindNuboScriptByName(const dynamic_array<PPtr<NuboScript>>& scripts, const char* name)
+{
+    const char* dot = std::strrchr(name, '.');
+    const EngineString nameSpace = dot != nullptr ? EngineString(name, static_cast<size_t>(dot - name)) : EngineString();
+    const char* className = dot != nullptr ? dot + 1 : name;
+    for (const PPtr<NuboScript>& reference : scripts)
+    {
+        NuboScript* script = ResolveScript(reference);
+        if (script == nullptr || script->GetClassName() != className)
+            continue;
+        if (dot == nullptr || script->GetNamespace() == nameSpace)
+            return script;
+    }
+    return nullptr;
+}

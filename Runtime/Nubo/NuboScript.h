@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/Hash128.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -55,3 +57,11 @@ private:
 
 // A new script asset for a class that has none (used when a component is added by class).
 NuboScript* CreateNuboScriptForClass(ScriptingClassPtr klass);
+// The first script of the list that resolves and names the class; null when none does.
+NuboScript* FindNuboScriptForClass(const dynamic_array<PPtr<NuboScript>>& scripts, ScriptingClassPtr klass);
+// By class name, or "Namespace.Class" (split at the last "."); null when none matches.
+NuboScript* FindNuboScriptByName(const dynamic_array<PPtr<NuboScript>>& scripts, const char* name);
+
+// The execution order of a loaded object: its script's for a script component, else 0.
+int32_t GetExecutionOrder(int32_t instanceID);
+bool CompareExecutionOrder(int32_t a, int32_t b);
