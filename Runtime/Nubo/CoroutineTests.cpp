@@ -9,12 +9,7 @@
 
 namespace
 {
-using Lines = std::vector<std::string>;
-
-std::string At(const char* call, int frame)
-{
-    return std::string(call) + "@" + std::to_string(frame);
-}
+using Lines = ScriptLines;
 
 // The recorded calls since the last look, without the script updates.
 Lines TakeSteps()
@@ -25,11 +20,6 @@ Lines TakeSteps()
             steps.push_back(call);
     ScriptCalls().clear();
     return steps;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 class CoroutineTests : public NuboTest

@@ -61,13 +61,6 @@ bool IsActiveGameObject(const GameObject* gameObject)
     return gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
 
-bool ReturnsEnumerator(ScriptingMethodPtr method)
-{
-    ScriptingClassPtr enumerator = GetNuboCoreClasses().enumerator;
-    ScriptingTypePtr type = scripting_method_get_return_type(method);
-    return enumerator != nullptr && type != nullptr && scripting_class_from_type(type) == enumerator;
-}
-
 // The argument's value converted to a numeric parameter kind, boxed anew; null when the kinds
 // do not convert.
 ScriptingObjectPtr ConvertNumber(ScriptingObjectPtr argument, int argumentCode, int parameterCode)
@@ -657,7 +650,7 @@ Coroutine* NuboBehaviour::CallMethodAndStartCoroutine(ScriptingMethodPtr method,
 
 Coroutine* NuboBehaviour::StartCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result)
 {
-    if (!ReturnsEnumerator(method))
+    if (!MethodReturnsEnumerator(method))
         return nullptr;
     Coroutine* record = nullptr;
     CreateCoroutine(*this, result, method, &record);

@@ -14,12 +14,7 @@ MessageIdentifier kOnTestNoArgument("OnTestNoArgument", MessageIdentifier::kSend
 
 namespace
 {
-using Lines = std::vector<std::string>;
-
-std::string At(const char* call, int frame)
-{
-    return std::string(call) + "@" + std::to_string(frame);
-}
+using Lines = ScriptLines;
 
 // The calls recorded since the last look.
 Lines TakeCalls()
@@ -27,11 +22,6 @@ Lines TakeCalls()
     Lines calls = ScriptCalls();
     ScriptCalls().clear();
     return calls;
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
 class NuboBehaviourTests : public NuboTest

@@ -52,3 +52,10 @@ const NuboCoreClasses& GetNuboCoreClasses()
     FindCorlibClass(c.systemObject, "System", "Object");
     return c;
 }
+
+bool MethodReturnsEnumerator(ScriptingMethodPtr method)
+{
+    ScriptingClassPtr enumerator = GetNuboCoreClasses().enumerator;
+    ScriptingTypePtr type = scripting_method_get_return_type(method);
+    return enumerator != nullptr && type != nullptr && scripting_class_from_type(type) == enumerator;
+}

@@ -26,3 +26,5 @@ struct NuboCoreClasses
 
 // Looks up the entries still missing, then answers the table.
 const NuboCoreClasses& GetNuboCoreClasses();
+// Whether the method's declared return class is System.Collections.IEnumerator.
+bool MethodReturnsEnumerator(ScriptingMethodPtr method);

@@ -84,13 +84,6 @@ ScriptingClassPtr ParameterClass(ScriptingMethodPtr method, int index)
     return scripting_class_from_type(scripting_method_get_param(method, index));
 }
 
-bool ReturnsEnumerator(ScriptingMethodPtr method)
-{
-    ScriptingClassPtr enumerator = GetNuboCoreClasses().enumerator;
-    ScriptingTypePtr type = scripting_method_get_return_type(method);
-    return enumerator != nullptr && type != nullptr && scripting_class_from_type(type) == enumerator;
-}
-
 // Each parameter must be System.Object or a class the expected class derives from.
 ScriptingMethodPtr CheckMethodParameters(ScriptingMethodPtr method, ScriptingClassPtr klass, const ScriptingClassPtr* expected,
     const char* const* expectedNames, int count, Object* context)
@@ -359,7 +352,7 @@ NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int
             LogScriptCacheError(EngineString("Script error (") + className + "): " + slot.name + "() can not take parameters.", context);
             continue;
         }
-        if (ReturnsEnumerator(method))
+        if (MethodReturnsEnumerator(method))
         {
             if (i == kMethodStart || i == kMethodMain)
                 cache->methods[i] = method;

@@ -25,6 +25,20 @@ void RecordScriptCall(std::int32_t label, const char* event);
 // The frame count of the time manager, for the records.
 int CurrentTestFrame();
 
+using ScriptLines = std::vector<std::string>;
+// "<call>@<frame>", as the records read.
+inline std::string At(const char* call, int frame)
+{
+    return std::string(call) + "@" + std::to_string(frame);
+}
+inline bool Contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line == text)
+            return true;
+    return false;
+}
+
 namespace nubotest
 {
 // Records every lifecycle message.
