@@ -1,7 +1,10 @@
 #include "Runtime/Nubo/ComponentQueries.h"
 
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"

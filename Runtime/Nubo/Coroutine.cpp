@@ -1,6 +1,7 @@
 #include "Runtime/Nubo/Coroutine.h"
 
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"

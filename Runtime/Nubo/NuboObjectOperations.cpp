@@ -1,6 +1,8 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/DestroyObject.h"

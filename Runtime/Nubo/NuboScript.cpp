@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/NuboScript.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
