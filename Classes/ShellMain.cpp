@@ -16,6 +16,8 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/Logging/Console.h"
+#include "Scripts/Content/CartHeartbeat.h"
+#include "Scripts/Engine/NuboBehaviour.h"
 
 #include <csignal>
 
@@ -80,6 +82,8 @@ void InitShellEnvironment()
 
 void RegisterScriptModules()
 {
+    RegisterZizavEngineCoreModule();
+    RegisterGarageScripts();
 }
 
 void SetFeatureSwitches()

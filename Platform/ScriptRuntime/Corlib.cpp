@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
@@ -181,6 +182,7 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll") {
   a.Reg<Collections::IList>().Reg<Collections::IDictionary>().Reg<Collections::ArrayList>();
   a.Reg<Collections::Hashtable>();
   a.Reg<Collections::Generic::ListDefinition>().Reg<Collections::Generic::DictionaryDefinition>();
+  a.Reg<IteratorEnumerator>();
   a.Reg<Exception>().Reg<SystemException>().Reg<ArgumentException>().Reg<ArgumentNullException>();
   a.Reg<ArgumentOutOfRangeException>().Reg<ArithmeticException>().Reg<DivideByZeroException>();
   a.Reg<OverflowException>().Reg<FormatException>().Reg<IndexOutOfRangeException>().Reg<InvalidCastException>();

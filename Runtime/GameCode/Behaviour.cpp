@@ -49,6 +49,13 @@ void Behaviour::Transfer(TransferFunction& transfer)
     }
 }
 
+// Subclasses in other libraries call Super::Transfer, so every kind must exist out of line.
+template void Behaviour::Transfer(BinaryWriteTransfer&);
+template void Behaviour::Transfer(BinaryReadTransfer&);
+template void Behaviour::Transfer(RemapPPtrTransfer&);
+template void Behaviour::Transfer(TypeTreeBuildTransfer&);
+template void Behaviour::Transfer(CheckedReadTransfer&);
+
 void Behaviour::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);

@@ -16,6 +16,9 @@
 #include "Runtime/Player/PendingPlatformEvents.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Settings/BuildSettings.h"
 
 namespace
 {
@@ -88,6 +91,48 @@ void RememberTextFieldInput()
     InputManager* input = GetInputManagerPtr();
     s_TextFieldInputAtFrameStart = input != nullptr && input->GetTextFieldInput();
 }
+
+// A static method of a core module class; kept once found (script metadata lives as long as
+// the process), looked up again while it is missing.
+ScriptingMethodPtr CoreStaticMethod(ScriptingMethodPtr& slot, const char* className, const char* methodName)
+{
+    if (slot == nullptr)
+        if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", className))
+            slot = FindMethodWithFlags(klass, methodName, -1, kSearchStaticOnly);
+    return slot;
+}
+
+void InvokeCoreStaticMethod(ScriptingMethodPtr& slot, const char* className, const char* methodName)
+{
+    if (ScriptingMethodPtr method = CoreStaticMethod(slot, className, methodName))
+    {
+        ScriptCall call(method);
+        call.Invoke(nullptr);
+    }
+}
+
+ScriptingMethodPtr s_ExecuteTasks = nullptr;
+ScriptingMethodPtr s_DoSendMouseEvents = nullptr;
+ScriptingMethodPtr s_InvokeOnBeforeRender = nullptr;
+
+void ExecuteSynchronizationContextTasks() { InvokeCoreStaticMethod(s_ExecuteTasks, "ZizavSynchronizationContext", "ExecuteTasks"); }
+
+void SendMouseEvents()
+{
+    if (!IsPlayingThisFrame())
+        return;
+    BuildSettings* build = GetBuildSettingsPtr();
+    if (build == nullptr || !build->GetUsesOnMouseEvents())
+        return;
+    if (ScriptingMethodPtr method = CoreStaticMethod(s_DoSendMouseEvents, "SendMouseEvents", "DoSendMouseEvents"))
+    {
+        ScriptCall call(method);
+        call.AddInt(1);
+        call.Invoke(nullptr);
+    }
+}
+
+void InvokeOnBeforeRender() { InvokeCoreStaticMethod(s_InvokeOnBeforeRender, "Application", "InvokeOnBeforeRender"); }
 
 void BehaviourUpdate() { GetBehaviourManager().Update(); }
 void DelayedCallsDynamic() { RunDelayedCalls(DelayedCallManager::kRunDynamicFrameRate); }
@@ -180,21 +225,19 @@ struct CoreEntry
     PlayerLoopCallback callback;
 };
 
-// The script calls of slots 49 and 56 and of hook 126 wait for the script method lookup;
-// their entries are held so that the slot order stays complete.
 const CoreEntry kCoreEntries[] = {
     {0, TimeUpdate}, {1, Nothing}, {8, Nothing}, {12, ExecuteMainThreadJobs}, {13, Nothing},
     {15, Nothing}, {16, EarlyPresent}, {17, ResetFrameStatsEarly}, {20, Nothing}, {21, Nothing},
     {22, CollectRenderTextures}, {25, ProcessInput}, {28, DelayedCallsStartupFrame}, {30, DeliverPendingPlatformEvents},
-    {38, Nothing}, {41, FixedBehaviourUpdate}, {48, DelayedCallsFixed}, {49, Nothing},
-    {54, RememberTextFieldInput}, {56, Nothing}, {61, BehaviourUpdate}, {63, DelayedCallsDynamic},
+    {38, Nothing}, {41, FixedBehaviourUpdate}, {48, DelayedCallsFixed}, {49, ExecuteSynchronizationContextTasks},
+    {54, RememberTextFieldInput}, {56, SendMouseEvents}, {61, BehaviourUpdate}, {63, DelayedCallsDynamic},
     {69, NetworkManagerUpdate}, {70, MasterServerUpdate}, {74, LateBehaviourUpdate},
     {75, LateUpdateHooks}, {77, CanvasAfterCameraHooks}, {82, DelayedCallsDynamic}, {85, Nothing},
     {86, Nothing}, {87, Nothing}, {90, Nothing}, {94, CanvasLateHooks}, {95, Render}, {96, Nothing},
     {97, DelayedCallsEndOfFrame}, {99, EndOfFramePresent}, {100, Nothing}, {102, ApplyPendingResolution},
     {103, InputEndFrame}, {104, ClearGUIEvents}, {105, Nothing}, {106, ResetInputAfterTextField},
     {109, MemoryManagerFrame}, {111, ResetFrameStatsLate}, {112, CallSlot101},
-    {115, ProcessEndOfFrameCallbacks}, {126, Nothing},
+    {115, ProcessEndOfFrameCallbacks}, {126, InvokeOnBeforeRender},
 };
 static_assert(sizeof(kCoreEntries) / sizeof(CoreEntry) == 48);
 }

@@ -12,6 +12,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
@@ -58,6 +60,8 @@ const ClassEntry kClasses[] = {
     {"Behaviour", &Behaviour::RegisterClass},
     {"Component", &Zizav::Component::RegisterClass},
     {"GameObject", &GameObject::RegisterClass},
+    {"NuboBehaviour", &NuboBehaviour::RegisterClass},
+    {"NuboScript", &NuboScript::RegisterClass},
     {"LevelGameManager", &LevelGameManager::RegisterClass},
     {"GameManager", &GameManager::RegisterClass},
     {"Transform", &Transform::RegisterClass},

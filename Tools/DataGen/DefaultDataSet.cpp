@@ -9,6 +9,8 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
+#include "Scripts/Content/CartHeartbeat.h"
 
 #include <cstdio>
 #include <vector>
@@ -59,6 +62,24 @@ GameObject& MakeSceneObject(const char* name, const Vector3f& position, Transfor
         transform.SetParent(parent, Transform::kKeepLocalValues);
     transform.SetLocalPosition(position);
     return gameObject;
+}
+
+// The script asset of a registered script class, named as the class registry names it.
+NuboScript& MakeScriptAsset(const plat::do2rur::Class& klass)
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetName(klass.name);
+    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+    return *script;
+}
+
+// A script component of the script, attached without waking: no script runs while authoring.
+NuboBehaviour& AttachScript(GameObject& gameObject, NuboScript& script)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->AssignScriptReference(PPtr<NuboScript>(&script));
+    gameObject.AttachComponentQuietly(behaviour);
+    return *behaviour;
 }
 
 // The objects of one file with their local identifiers, ascending.
@@ -153,10 +174,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     GameObject& chassis = MakeSceneObject(Garage::kChassis, Vector3f(0, 0.5f, 0), &cart.GetTransform());
     chassis.SetLayer(TagManager::kFirstUserLayer);
     GameObject& goal = MakeSceneObject(Garage::kGoal, Vector3f(18, 0, 0), nullptr);
+    RegisterGarageScripts();
+    NuboScript& heartbeatScript = MakeScriptAsset(*::Garage::CartHeartbeat::StaticClass());
+    made.push_back(&heartbeatScript);
+    NuboBehaviour& heartbeat = AttachScript(cart, heartbeatScript);
     FileContent level {"level0", {}};
     for (GameObject* gameObject : {&ground, &cart, &chassis, &goal})
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    for (Object* object : {static_cast<Object*>(&heartbeatScript), static_cast<Object*>(&heartbeat)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.

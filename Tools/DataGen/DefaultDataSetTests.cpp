@@ -7,6 +7,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Content/CartHeartbeat.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,13 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+// The script runtime keeps the metadata of the registered script classes for the whole process
+// on purpose.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
+}
 
 namespace
 {
@@ -162,6 +172,15 @@ TEST_F(DefaultDataSetTests, FirstSceneHoldsTheManifestObjects)
     EXPECT_EQ(TagManager::kFirstUserTag, objects[1]->GetTag());
     EXPECT_EQ(TagManager::kFirstUserLayer, objects[1]->GetLayer());
     EXPECT_TRUE(objects[3]->IsSelfActive());
+
+    // The cart carries the script component of the game's script content.
+    NuboBehaviour* script = objects[1]->QueryComponent<NuboBehaviour>();
+    ASSERT_NE(nullptr, script);
+    ASSERT_NE(nullptr, script->GetScript());
+    const plat::do2rur::Class* klass = Garage::CartHeartbeat::StaticClass();
+    EXPECT_EQ(EngineString(klass->name), script->GetScript()->GetClassName());
+    EXPECT_EQ(EngineString(klass->nameSpace), script->GetScript()->GetNamespace());
+    EXPECT_EQ(EngineString(klass->image->fileName.c_str()), script->GetScript()->GetAssemblyName());
 }
 
 TEST_F(DefaultDataSetTests, ManagerAssetsFailWithoutTheirPreloadData)

@@ -1,0 +1,119 @@
+#include "Runtime/Nubo/ComponentQueries.h"
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+namespace
+{
+ScriptingObjectPtr TypeObject(plat::do2rur::Class* klass)
+{
+    return do2rur_type_get_object(do2rur_domain_get(), &klass->type);
+}
+
+class ComponentQueriesTests : public NuboTest
+{
+protected:
+    void SetUp() override
+    {
+        NuboTest::SetUp();
+        root = &MakeObject("Root");
+        child = &MakeObject("Child", &root->GetTransform());
+        recorder = &AddScript(*root, MakeScript("Recorder"));
+        derived = &AddScript(*root, MakeScript("Derived"));
+        inactive = &AddScript(*child, MakeScript("Recorder"));
+        child->SetActive(false);
+    }
+
+    ComponentQuery Query(plat::do2rur::Class* klass)
+    {
+        ComponentQuery query;
+        query.gameObject = root;
+        query.type = TypeObject(klass);
+        query.recursive = true;
+        return query;
+    }
+
+    GameObject* root = nullptr;
+    GameObject* child = nullptr;
+    NuboBehaviour* recorder = nullptr;
+    NuboBehaviour* derived = nullptr;
+    NuboBehaviour* inactive = nullptr;
+};
+
+TEST_F(ComponentQueriesTests, AScriptClassFindsItsSubclassesAndInactiveChildrenOnlyWhenAsked)
+{
+    ComponentQuery query = Query(nubotest::Recorder::StaticClass());
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->length, 2u);
+    EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
+    EXPECT_EQ(scripting_array_get_ref(all, 1), derived->GetInstance());
+
+    query.includeInactive = true;
+    all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    ASSERT_EQ(all->length, 3u);
+    EXPECT_EQ(scripting_array_get_ref(all, 2), inactive->GetInstance());
+
+    query.firstOnly = true;
+    EXPECT_EQ(Scripting::QueryComponents(query), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentFastPath(*root, TypeObject(nubotest::Derived::StaticClass())), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentFastPath(*root, TypeObject(nubotest::Walker::StaticClass())), nullptr);
+}
+
+TEST_F(ComponentQueriesTests, AnEngineTypeFindsEveryComponentDerivedFromIt)
+{
+    ComponentQuery query = Query(ZizavEngine::Component::StaticClass());
+    query.recursive = false;
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    ASSERT_NE(all, nullptr);
+    // The transform and the two script components.
+    ASSERT_EQ(all->length, 3u);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(scripting_array_get_ref(all, 0)), &root->GetTransform());
+    EXPECT_EQ(scripting_array_get_ref(all, 1), recorder->GetInstance());
+}
+
+TEST_F(ComponentQueriesTests, ParentsAreSearchedFromAnInactiveObjectUpwards)
+{
+    ComponentQuery query = Query(nubotest::Recorder::StaticClass());
+    query.gameObject = child;
+    query.direction = 1;
+    auto* all = static_cast<System::Array*>(Scripting::QueryComponents(query));
+    ASSERT_EQ(all->length, 2u);
+    EXPECT_EQ(scripting_array_get_ref(all, 0), recorder->GetInstance());
+}
+
+TEST_F(ComponentQueriesTests, AResultListKeepsALongEnoughArray)
+{
+    auto* list = plat::do2rur::New<System::Collections::Generic::ListDefinition>();
+    ComponentQuery query = Query(nubotest::Recorder::StaticClass());
+    query.resultList = list;
+    EXPECT_EQ(Scripting::QueryComponents(query), nullptr);
+    ASSERT_NE(list->_items, nullptr);
+    EXPECT_EQ(list->_size, 2);
+    EXPECT_EQ(list->_version, 1);
+    plat::do2rur::Array<System::Object*>* items = list->_items;
+    query.type = TypeObject(nubotest::Walker::StaticClass());
+    Scripting::QueryComponents(query);
+    EXPECT_EQ(list->_items, items);
+    EXPECT_EQ(list->_size, 0);
+    EXPECT_EQ(list->_version, 2);
+}
+
+TEST_F(ComponentQueriesTests, ANullTypeRaisesBeforeSearching)
+{
+    ComponentQuery query;
+    query.gameObject = root;
+    try
+    {
+        Scripting::QueryComponents(query);
+        FAIL() << "no exception";
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        EXPECT_EQ(e.Get()->get_Message()->ToUtf8(), "Type cannot be null.");
+    }
+}
+}

@@ -1,0 +1,739 @@
+#include "Runtime/Nubo/NuboBehaviour.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+#include <cstring>
+
+IMPLEMENT_OBJECT_CLASS(NuboBehaviour)
+IMPLEMENT_OBJECT_SERIALIZE(NuboBehaviour)
+
+namespace
+{
+// The delayed start is due in the first delayed-call pass of the fixed, frame or start-up kind.
+constexpr uint32_t kDelayedStartMode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kRunStartupFrame;
+constexpr float kDelayedStartTime = -10.0f;
+constexpr uint32_t kNameMetaFlags = 1;
+
+void LogBehaviourError(const EngineString& message, const Object* context)
+{
+    LogString(message.c_str(), 0, "", 0, kLogModeError, context != nullptr ? context->GetInstanceID() : 0);
+}
+
+void LogBehaviourWarning(const EngineString& message, const Object* context)
+{
+    LogString(message.c_str(), 0, "", 0, kLogModeWarning, context != nullptr ? context->GetInstanceID() : 0);
+}
+
+int RunDelayedStart(Object* object, void*)
+{
+    NuboBehaviour& behaviour = static_cast<NuboBehaviour&>(*object);
+    if (behaviour.GetInstance() != nullptr)
+        behaviour.RunStartIfNeeded();
+    return 1;
+}
+
+void HandleNuboMessage(Object* receiver, int messageID, MessageData& data)
+{
+    static_cast<NuboBehaviour*>(receiver)->HandleScriptMessage(messageID, data);
+}
+
+bool CanHandleNuboMessage(Object* receiver, int messageID, MessageData&)
+{
+    return static_cast<NuboBehaviour*>(receiver)->CanHandleScriptMessage(messageID);
+}
+
+bool IsActiveGameObject(const GameObject* gameObject)
+{
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+// The argument's value converted to a numeric parameter kind, boxed anew; null when the kinds
+// do not convert.
+ScriptingObjectPtr ConvertNumber(ScriptingObjectPtr argument, int argumentCode, int parameterCode)
+{
+    const void* data = scripting_object_unbox(argument);
+    double value;
+    if (argumentCode == plat::do2rur::kTypeR8)
+        value = *static_cast<const double*>(data);
+    else if (argumentCode == plat::do2rur::kTypeR4)
+        value = *static_cast<const float*>(data);
+    else if (argumentCode == plat::do2rur::kTypeI4)
+        value = *static_cast<const int32_t*>(data);
+    else
+        return nullptr;
+    if (parameterCode == plat::do2rur::kTypeR8 && argumentCode != plat::do2rur::kTypeR8)
+    {
+        return scripting_value_box(FindClass("mscorlib.dll", "System", "Double"), &value);
+    }
+    if (parameterCode == plat::do2rur::kTypeR4 && argumentCode != plat::do2rur::kTypeR4)
+    {
+        float single = static_cast<float>(value);
+        return scripting_value_box(FindClass("mscorlib.dll", "System", "Single"), &single);
+    }
+    if (parameterCode == plat::do2rur::kTypeI4 && argumentCode != plat::do2rur::kTypeI4)
+    {
+        int32_t integer = static_cast<int32_t>(value);
+        return scripting_value_box(FindClass("mscorlib.dll", "System", "Int32"), &integer);
+    }
+    return nullptr;
+}
+
+int TypeCodeOfObject(ScriptingObjectPtr object)
+{
+    return scripting_type_get_type(scripting_class_get_type(scripting_object_get_class(object)));
+}
+}
+
+void NuboBehaviour::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.initializeClass = &NuboBehaviour::InitializeClass;
+    options.cleanupClass = &NuboBehaviour::CleanupClass;
+    RegisterObjectClass<NuboBehaviour>(114, "NuboBehaviour", options);
+}
+
+void NuboBehaviour::InitializeClass()
+{
+    GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
+    RegisterNuboBehaviourInternalCalls();
+}
+
+void NuboBehaviour::CleanupClass()
+{
+    EmptyMethodLookupCache();
+}
+
+NuboBehaviour::NuboBehaviour(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode)
+    , m_Name(kMemString)
+    , m_ScriptCache(nullptr)
+    , m_Methods(nullptr)
+    , m_UpdateNode(this)
+    , m_FixedUpdateNode(this)
+    , m_LateUpdateNode(this)
+    , m_BuiltScript(0)
+    , m_DidAwake(0)
+    , m_DidStart(0)
+    , m_Destroying(0)
+{
+    m_Coroutines.MakeHead();
+}
+
+NuboBehaviour::~NuboBehaviour() = default;
+
+template<class TransferFunction>
+void NuboBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    constexpr TransferKind kind = TransferFunction::kKind;
+    transfer.Transfer(m_Script, "m_Script");
+    if constexpr (kind != TransferKind::kRemapPPtr)
+    {
+        transfer.Transfer(m_Name, "m_Name", kNameMetaFlags);
+        if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kBinaryWrite)
+            transfer.Align();
+    }
+}
+
+void NuboBehaviour::PreDestroyCleanup()
+{
+    // Records still linked would point into this object once it is freed.
+    StopAllCoroutines();
+    UnlinkFromManagers();
+    if (m_ScriptCache != nullptr)
+    {
+        m_ScriptCache->Release();
+        m_ScriptCache = nullptr;
+    }
+    m_Methods = nullptr;
+    Super::PreDestroyCleanup();
+}
+
+const char* NuboBehaviour::GetName() const
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        return gameObject->GetName();
+    return m_Name.c_str();
+}
+
+void NuboBehaviour::SetName(const char* name)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SetName(name);
+    else
+        m_Name = name;
+}
+
+NuboScript* NuboBehaviour::GetScript() const
+{
+    Object* object = Object::IDToPointer(m_Script.GetInstanceID());
+    return object != nullptr && object->Is<NuboScript>() ? static_cast<NuboScript*>(object) : nullptr;
+}
+
+ScriptingClassPtr NuboBehaviour::GetScriptClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+}
+
+int32_t NuboBehaviour::GetScriptType() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptKind : kScriptKindNotInitialized;
+}
+
+bool NuboBehaviour::InstanceStillBound(ScriptingObjectPtr instance) const
+{
+    return instance != nullptr && Scripting::GetCachedPtrFromScriptingWrapper(instance) == this;
+}
+
+// --- Script and instance -------------------------------------------------------------------
+
+bool NuboBehaviour::CanAssignScript(const PPtr<NuboScript>& script) const
+{
+    Object* object = Object::IDToPointer(script.GetInstanceID());
+    if (object == nullptr || !object->Is<NuboScript>())
+        return true;
+    const int32_t kind = static_cast<NuboScript*>(object)->GetScriptType();
+    if (GetGameObjectPtr() == nullptr && m_Script.GetInstanceID() == 0)
+        return true;
+    if (GetGameObjectPtr() == nullptr && GetScriptType() == kScriptKindScriptableObject)
+        return kind != kScriptKindBehaviour;
+    return kind != kScriptKindScriptableObject;
+}
+
+void NuboBehaviour::SetScript(const PPtr<NuboScript>& script, ScriptingObjectPtr instance)
+{
+    if (script == m_Script && m_BuiltScript == script.GetInstanceID() && (GetInstance() != nullptr || m_ScriptCache != nullptr))
+    {
+        LogMissingScriptIfNeeded();
+        return;
+    }
+    if (CanAssignScript(script))
+        m_Script = script;
+    else
+    {
+        Object* object = Object::IDToPointer(script.GetInstanceID());
+        if (object != nullptr && object->Is<NuboScript>())
+            static_cast<NuboScript*>(object)->ReleaseCache();
+        m_Script = PPtr<NuboScript>();
+    }
+    NuboScript* resolved = GetScript();
+    RebuildWithManagers(resolved != nullptr ? resolved->GetScriptClass() : nullptr, instance);
+}
+
+void NuboBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (klass == nullptr)
+    {
+        LogMissingScriptIfNeeded();
+        return;
+    }
+    RebuildWithManagers(klass, instance);
+}
+
+void NuboBehaviour::RebuildWithManagers(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (IsAddedToManager())
+        RemoveFromManager();
+    RebuildScriptInstance(klass, instance, GetScript());
+    if (IsAddedToManager())
+        AddToManager();
+}
+
+void NuboBehaviour::ReleaseScriptInstance()
+{
+    if (GetInstance() != nullptr)
+        CachedScriptingObject(nullptr);
+    m_Methods = nullptr;
+    if (m_ScriptCache != nullptr)
+    {
+        m_ScriptCache->Release();
+        m_ScriptCache = nullptr;
+    }
+}
+
+void NuboBehaviour::AcquireScriptCache(ScriptingClassPtr klass, NuboScript* script)
+{
+    if (script != nullptr)
+        m_ScriptCache = GetOrCreateScriptCache(script->GetScriptClass(), this, script->GetExecutionOrder());
+    else
+        m_ScriptCache = GetOrCreateScriptCache(klass, this, 0);
+    m_ScriptCache->AddReference();
+    RegisterScriptCache(m_ScriptCache);
+}
+
+void NuboBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, NuboScript* script)
+{
+    ReleaseScriptInstance();
+    m_BuiltScript = m_Script.GetInstanceID();
+    AcquireScriptCache(klass, script);
+    const int32_t kind = m_ScriptCache->scriptKind;
+    if (kind != kScriptKindBehaviour && kind != kScriptKindScriptableObject)
+    {
+        if (IsPlaying())
+            LogBehaviourWarning(FormatScriptLoadError(kind, GetScriptFullName().c_str()), this);
+        return;
+    }
+    m_Methods = m_ScriptCache->methods.data();
+    if (instance != nullptr)
+    {
+        Scripting::ConnectScriptingWrapperToObject(instance, this);
+        return;
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr created = scripting_object_new_wrapper_and_construct(m_ScriptCache->klass, this, &exception);
+    if (created != nullptr && exception != nullptr)
+        Scripting::LogException(exception, GetInstanceID(), nullptr);
+    if (created == nullptr && IsPlaying())
+        LogBehaviourWarning(Format("The script behaviour '%s' could not be instantiated!", GetScriptFullName().c_str()), this);
+}
+
+EngineString NuboBehaviour::GetScriptFullName() const
+{
+    LockObjectCreation();
+    NuboScript* script = GetScript();
+    EngineString name = script != nullptr ? script->GetFullName() : EngineString();
+    UnlockObjectCreation();
+    if (script != nullptr)
+        return name;
+    if (ScriptingClassPtr klass = GetScriptClass())
+    {
+        const char* nameSpace = scripting_class_get_namespace(klass);
+        if (nameSpace[0] == '\0')
+            return scripting_class_get_name(klass);
+        return EngineString(nameSpace) + "." + scripting_class_get_name(klass);
+    }
+    return EngineString();
+}
+
+void NuboBehaviour::LogMissingScriptIfNeeded() const
+{
+    if (!IsPlaying() || (m_ScriptCache != nullptr && m_ScriptCache->klass != nullptr))
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    const char* name = gameObject != nullptr && gameObject->GetName()[0] != '\0' ? gameObject->GetName() : "<null>";
+    LogBehaviourWarning(Format("The referenced script on this Behaviour (Game Object '%s') is missing!", name), this);
+}
+
+// --- Lifecycle ---------------------------------------------------------------------------
+
+void NuboBehaviour::OnLoaded(int mode)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->UpdateMessageMask();
+    // A read keeps only the reference: the instance is built now, when its script is loaded.
+    if (m_BuiltScript != m_Script.GetInstanceID() || (m_ScriptCache == nullptr && m_Script.GetInstanceID() != 0))
+    {
+        NuboScript* script = GetScript();
+        // The script may wake after the behaviour in the same load.
+        if (script != nullptr && script->GetScriptCache() == nullptr)
+            script->Rebuild();
+        RebuildScriptInstance(script != nullptr ? script->GetScriptClass() : nullptr, nullptr, script);
+    }
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+    {
+        Super::OnLoaded(mode);
+        return;
+    }
+    const bool active = IsActiveGameObject(gameObject);
+    if ((mode & 0x10) != 0 && active)
+        if (ScriptingMethodPtr method = GetMethod(kMethodOnDidApplyAnimationProperties))
+        {
+            ScriptCall call(instance, method);
+            call.SetContextInstanceID(GetInstanceID());
+            call.Invoke(nullptr);
+        }
+    if (GetEnabled() && active)
+    {
+        Super::OnLoaded(mode);
+        return;
+    }
+    if (!m_DidAwake)
+    {
+        if (GetScriptType() == kScriptKindScriptableObject)
+        {
+            RunAwake();
+            if (!InstanceStillBound(instance))
+                return;
+            if (ScriptingMethodPtr onEnable = GetMethod(kMethodOnEnable))
+                CallMethodNoArguments(onEnable);
+            if (!InstanceStillBound(instance))
+                return;
+        }
+        else if (active)
+        {
+            RunAwake();
+            if (!InstanceStillBound(instance))
+                return;
+        }
+    }
+    Super::OnLoaded(mode);
+}
+
+void NuboBehaviour::InvokeResetMessage()
+{
+    if (IsPlaying())
+        return;
+    if (ScriptingMethodPtr reset = FindMethodWithFlags(GetScriptClass(), "Reset", -1, kSearchParameterless))
+        CallMethodNoArguments(reset);
+}
+
+void NuboBehaviour::RunAwake()
+{
+    m_DidAwake = 1;
+    ScriptingObjectPtr instance = GetInstance();
+    if (ScriptingMethodPtr internalAwake = GetMethod(kMethodInternalAwake))
+        CallMethodNoArguments(internalAwake);
+    ScriptingMethodPtr awake = GetMethod(kMethodAwake);
+    if (awake == nullptr)
+        return;
+    if (!CallMethodNoArguments(awake) && InstanceStillBound(instance))
+        SetEnabled(false);
+}
+
+void NuboBehaviour::RunStartIfNeeded()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = 1;
+    if (ScriptingMethodPtr main = GetMethod(kMethodMain))
+        CallMethodAndStartCoroutine(main, nullptr);
+    if (ScriptingMethodPtr start = GetMethod(kMethodStart))
+        CallMethodAndStartCoroutine(start, nullptr);
+}
+
+void NuboBehaviour::InvokeUpdateMethod(int methodIndex)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (!m_DidStart)
+    {
+        RunStartIfNeeded();
+        if (!InstanceStillBound(instance))
+            return;
+    }
+    ScriptingMethodPtr method = m_Methods != nullptr ? m_Methods[methodIndex] : nullptr;
+    if (method == nullptr || !IsActiveGameObject(GetGameObjectPtr()))
+        return;
+    // The per-frame path: a call without arguments needs no prepared argument block.
+    ScriptingExceptionPtr exception = nullptr;
+    do2rur_runtime_invoke(method, instance, nullptr, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, GetInstanceID(), nullptr);
+}
+
+void NuboBehaviour::LinkToManagers(int32_t executionOrder)
+{
+    if (GetMethod(kUpdateMethod) != nullptr)
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, executionOrder);
+    if (GetMethod(kFixedUpdateMethod) != nullptr)
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
+    if (GetMethod(kLateUpdateMethod) != nullptr)
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+    // This player has no immediate-mode GUI module.
+    if (GetMethod(kMethodOnGUI) != nullptr)
+        ConsolePrintf("OnGUI function detected on NuboBehaviour, but not called, because IMGUI module is stripped.\n");
+}
+
+void NuboBehaviour::UnlinkFromManagers()
+{
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+}
+
+void NuboBehaviour::AddToManager()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return;
+    if (GetMethod(kMethodStart) != nullptr || GetMethod(kMethodMain) != nullptr)
+        if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+            delayed->CallDelayed(&RunDelayedStart, GetInstanceID(), kDelayedStartTime, nullptr, 0.0f, nullptr, kDelayedStartMode);
+    LinkToManagers(m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0);
+    if (!m_DidAwake)
+    {
+        RunAwake();
+        if (!InstanceStillBound(instance) || !GetEnabled())
+            return;
+    }
+    if (ScriptingMethodPtr onEnable = GetMethod(kMethodOnEnable))
+    {
+        if (IsActiveGameObject(GetGameObjectPtr()))
+        {
+            ScriptCall call(instance, onEnable);
+            call.SetContextInstanceID(GetInstanceID());
+            call.Invoke(nullptr);
+        }
+    }
+}
+
+void NuboBehaviour::RemoveFromManager()
+{
+    UnlinkFromManagers();
+    ScriptingObjectPtr instance = GetInstance();
+    if (!InstanceStillBound(instance))
+        return;
+    if (m_DidAwake)
+    {
+        if (ScriptingMethodPtr onDisable = GetMethod(kMethodOnDisable))
+            CallMethodNoArguments(onDisable);
+        if (ScriptingMethodPtr onDisableInternal = GetMethod(kMethodOnDisableInternal))
+            if (GetInstance() != nullptr)
+                CallMethodNoArguments(onDisableInternal);
+    }
+    if (GetInstance() != nullptr && (GetMethod(kMethodStart) != nullptr || GetMethod(kMethodMain) != nullptr))
+        if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+            delayed->CancelCallDelayed(GetInstanceID(), &RunDelayedStart, nullptr, nullptr);
+}
+
+void NuboBehaviour::DeactivateComponent(int mode)
+{
+    StopAllCoroutines();
+    Super::DeactivateComponent(mode);
+}
+
+void NuboBehaviour::PrepareForGameObjectDestruction()
+{
+    if (m_Destroying)
+    {
+        LogBehaviourError("DestroyImmediate should not be called on the same game object when destroying a NuboBehaviour", nullptr);
+        return;
+    }
+    m_Destroying = 1;
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || !m_DidAwake)
+        return;
+    if (GetScriptType() == kScriptKindScriptableObject)
+    {
+        if (ScriptingMethodPtr onDisable = GetMethod(kMethodOnDisable))
+            CallMethodNoArguments(onDisable);
+        if (ScriptingMethodPtr onDisableInternal = GetMethod(kMethodOnDisableInternal))
+            if (GetInstance() != nullptr)
+                CallMethodNoArguments(onDisableInternal);
+    }
+    if (GetInstance() != nullptr)
+        if (ScriptingMethodPtr onDestroy = GetMethod(kMethodOnDestroy))
+            CallMethodNoArguments(onDestroy);
+}
+
+bool NuboBehaviour::DisableBeforeUnload()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return true;
+    if (GetScriptType() == kScriptKindScriptableObject)
+    {
+        if (ScriptingMethodPtr onDisable = GetMethod(kMethodOnDisable))
+            CallMethodNoArguments(onDisable);
+        if (ScriptingMethodPtr onDisableInternal = GetMethod(kMethodOnDisableInternal))
+            if (GetInstance() != nullptr)
+                CallMethodNoArguments(onDisableInternal);
+    }
+    return Scripting::GetCachedPtrFromScriptingWrapper(instance) != nullptr;
+}
+
+// --- Calls -------------------------------------------------------------------------------
+
+bool NuboBehaviour::CallMethodNoArguments(ScriptingMethodPtr method)
+{
+    ScriptCall call(GetInstance(), method);
+    call.SetContextInstanceID(GetInstanceID());
+    ScriptingExceptionPtr exception = nullptr;
+    call.InvokeIfParameterCountMatches(&exception);
+    return exception == nullptr;
+}
+
+const char* NuboBehaviour::ClassNameForMessages() const
+{
+    if (NuboScript* script = GetScript())
+        return script->GetClassName().c_str();
+    if (ScriptingClassPtr klass = GetScriptClass())
+        return scripting_class_get_name(klass);
+    return "";
+}
+
+ScriptingObjectPtr NuboBehaviour::CallMethodWithOptionalArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument, ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    ScriptingObjectPtr instance = GetInstance();
+    ScriptCall call(instance, method);
+    call.SetContextInstanceID(GetInstanceID());
+    call.SetLogExceptions(false);
+    const int parameters = scripting_method_get_param_count(method);
+    if (parameters == 0)
+        return call.Invoke(exception);
+    const char* methodName = scripting_method_get_name(method);
+    const EngineString head = Format("Failed to call function %s of class %s\n", methodName, ClassNameForMessages());
+    if (argument == nullptr)
+    {
+        LogBehaviourError(head + Format("Calling function %s with no parameters but the function requires %d.", methodName, parameters), this);
+        return nullptr;
+    }
+    if (parameters != 1)
+    {
+        LogBehaviourError(head + Format("Calling function %s with 1 parameter but the function requires %d.", methodName, parameters), this);
+        return nullptr;
+    }
+    ScriptingTypePtr parameterType = scripting_method_get_param(method, 0);
+    const int parameterCode = scripting_type_get_type(parameterType);
+    ScriptingClassPtr parameterClass = scripting_class_from_type(parameterType);
+    ScriptingClassPtr argumentClass = scripting_object_get_class(argument);
+    ScriptingObjectPtr converted = nullptr;
+    if (parameterCode >= plat::do2rur::kTypeBoolean && parameterCode <= plat::do2rur::kTypeR8)
+    {
+        const int argumentCode = TypeCodeOfObject(argument);
+        if (argumentCode == parameterCode)
+            call.AddStruct(scripting_object_unbox(argument));
+        else if ((converted = ConvertNumber(argument, argumentCode, parameterCode)) != nullptr)
+            call.AddStruct(scripting_object_unbox(converted));
+    }
+    else if (parameterCode == plat::do2rur::kTypeString)
+    {
+        if (TypeCodeOfObject(argument) == plat::do2rur::kTypeString)
+            call.AddObject(argument);
+    }
+    else if (scripting_class_is_valuetype(parameterClass))
+    {
+        if (argumentClass == parameterClass)
+            call.AddStruct(scripting_object_unbox(argument));
+    }
+    else if (parameterCode == plat::do2rur::kTypeObject)
+        call.AddObject(argument);
+    else if (parameterClass != nullptr && scripting_class_is_subclass_of(argumentClass, parameterClass))
+        call.AddObject(argument);
+
+    if (call.Count() == 1)
+        return call.Invoke(exception);
+    // The script side converts what the engine cannot.
+    ScriptingMethodPtr invokeMember = GetNuboCoreClasses().invokeMember;
+    if (invokeMember == nullptr)
+        return nullptr;
+    ScriptCall member(invokeMember);
+    member.SetContextInstanceID(GetInstanceID());
+    member.SetLogExceptions(false);
+    member.AddObject(instance);
+    member.AddString(methodName);
+    member.AddObject(argument);
+    return member.Invoke(exception);
+}
+
+Coroutine* NuboBehaviour::CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = CallMethodWithOptionalArgument(method, argument, &exception);
+    if (exception != nullptr)
+    {
+        Scripting::LogException(exception, GetInstanceID(), nullptr);
+        return nullptr;
+    }
+    if (result == nullptr)
+        return nullptr;
+    return StartCoroutineFromResult(method, result);
+}
+
+Coroutine* NuboBehaviour::StartCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result)
+{
+    if (!MethodReturnsEnumerator(method))
+        return nullptr;
+    Coroutine* record = nullptr;
+    CreateCoroutine(*this, result, method, &record);
+    return record;
+}
+
+// --- Messages ----------------------------------------------------------------------------
+
+bool NuboBehaviour::CanHandleScriptMessage(int messageIndex) const
+{
+    return GetInstance() != nullptr && m_ScriptCache != nullptr && m_ScriptCache->GetMethod(kFixedMethodCount + messageIndex) != nullptr;
+}
+
+void NuboBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr || m_ScriptCache == nullptr)
+        return;
+    ScriptingMethodPtr method = m_ScriptCache->GetMethod(kFixedMethodCount + messageIndex);
+    if (method == nullptr)
+        return;
+    const MessageIdentifier& message = GetMessageHandler().GetMessageForID(messageIndex);
+    if ((message.options & MessageIdentifier::kDontSendToDisabled) != 0 && !GetEnabled())
+        return;
+    ScriptCall call(instance, method);
+    call.SetContextInstanceID(GetInstanceID());
+    if (data.type == &PlainTypes::Int)
+        call.AddInt(data.GetData<int32_t>());
+    else if (data.type == &PlainTypes::Float)
+        call.AddFloat(data.GetData<float>());
+    else if (data.type == &PlainTypes::Bool)
+        call.AddBoolean(data.GetData<bool>() ? 1 : 0);
+    else if (data.type == &PlainTypes::Collision || data.type == &PlainTypes::Collision2D)
+        // No physics module converts collision records into script objects in this player.
+        return;
+    else if (data.type == &PlainTypes::NuboObject)
+    {
+        ScriptingObjectPtr argument = reinterpret_cast<ScriptingObjectPtr>(data.extra);
+        ScriptingClassPtr parameter = scripting_class_from_type(scripting_method_get_param(method, 0));
+        if (argument != nullptr && parameter != nullptr && !scripting_class_is_subclass_of(scripting_object_get_class(argument), parameter))
+        {
+            LogBehaviourError(Format("%s couldn't be called because the expected parameter %s doesn't match %s.", scripting_method_get_name(method),
+                                  scripting_class_get_name(parameter), scripting_class_get_name(scripting_object_get_class(argument))),
+                this);
+            return;
+        }
+        call.AddObject(argument);
+    }
+    else if (data.type != nullptr)
+        call.AddObject(Scripting::ScriptingWrapperFor(data.GetData<Object*>()));
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr result = call.Invoke(&exception);
+    if (result != nullptr && exception == nullptr)
+        StartCoroutineFromResult(method, result);
+}
+
+uint32_t NuboBehaviour::QueryMessageMask()
+{
+    if (GetInstance() == nullptr || m_ScriptCache == nullptr)
+        return 0;
+    uint32_t mask = 0;
+    dynamic_array<MessageIdentifier*>& messages = GetRegisteredMessages();
+    for (size_t n = 0; n < messages.size(); ++n)
+    {
+        const MessageIdentifier& message = *messages[n];
+        const bool scriptMasked = (message.options & MessageIdentifier::kSendToScripts) != 0 && (message.options & MessageIdentifier::kUseScriptMask) != 0;
+        if (scriptMasked && message.messageID >= 0 && message.messageID < 32 && m_ScriptCache->GetMethod(kFixedMethodCount + static_cast<int>(n)) != nullptr)
+            mask |= 1u << message.messageID;
+    }
+    return mask;
+}
+
+int32_t GetExecutionOrder(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr || !object->Is<NuboBehaviour>())
+        return 0;
+    const NuboScriptCache* cache = static_cast<NuboBehaviour*>(object)->GetScriptCache();
+    return cache != nullptr ? cache->executionOrder : 0;
+}
+
+bool CompareExecutionOrder(int32_t a, int32_t b)
+{
+    return GetExecutionOrder(a) < GetExecutionOrder(b);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Nubo/Coroutine.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <cstdint>
+
+struct MessageData;
+struct NuboScriptCache;
+
+// The engine component of one script component: a behaviour whose work is done by an instance
+// of a script class. It turns loading, enabling, the update passes, deactivation, destruction
+// and engine messages into calls of the script's Awake, OnEnable, Start, Update, LateUpdate,
+// FixedUpdate, OnDisable, OnDestroy and message methods, and runs its coroutines. Without a game
+// object it is the native side of a ScriptableObject. Main thread only.
+class NuboBehaviour : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(NuboBehaviour, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    NuboBehaviour(MemLabelId label, ObjectCreationMode mode);
+    ~NuboBehaviour() override;
+
+    void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+    void InvokeResetMessage() override;
+    bool HasPerInstanceLayout() const override { return true; }
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    uint32_t QueryMessageMask() override;
+    void PrepareForGameObjectDestruction() override;
+    // Stops every coroutine, then leaves the managers.
+    void DeactivateComponent(int mode) override;
+
+    void CallUpdate() override { InvokeUpdateMethod(kUpdateMethod); }
+    void CallFixedUpdate() override { InvokeUpdateMethod(kFixedUpdateMethod); }
+    void CallLateUpdate() override { InvokeUpdateMethod(kLateUpdateMethod); }
+    // Joining and leaving the managers: Awake, OnEnable and the delayed Start; OnDisable.
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The script instance, or null.
+    ScriptingObjectPtr GetInstance() const { return GetScriptingHandle().Resolve(); }
+    ScriptingClassPtr GetScriptClass() const;
+    int32_t GetScriptType() const;
+    NuboScript* GetScript() const;
+    int32_t GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
+    const NuboScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    ScriptingMethodPtr GetMethod(int index) const { return m_Methods != nullptr ? m_Methods[index] : nullptr; }
+    bool DidAwake() const { return m_DidAwake != 0; }
+    bool DidStart() const { return m_DidStart != 0; }
+
+    // Stores the script reference only, as a read does: the instance is built when the
+    // behaviour awakes (data authoring, where no script runs).
+    void AssignScriptReference(const PPtr<NuboScript>& script) { m_Script = script; }
+
+    // Script assignment and the instance.
+    void SetScript(const PPtr<NuboScript>& script, ScriptingObjectPtr instance);
+    bool CanAssignScript(const PPtr<NuboScript>& script) const;
+    void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void RebuildWithManagers(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, NuboScript* script);
+    void ReleaseScriptInstance();
+    EngineString GetScriptFullName() const;
+    void LogMissingScriptIfNeeded() const;
+
+    void RunStartIfNeeded();
+    void RunAwake();
+    void InvokeUpdateMethod(int methodIndex);
+    // Calls a method without parameters; false when it raised.
+    bool CallMethodNoArguments(ScriptingMethodPtr method);
+    ScriptingObjectPtr CallMethodWithOptionalArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument, ScriptingExceptionPtr* exception);
+    Coroutine* CallMethodAndStartCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument);
+    Coroutine* StartCoroutineFromResult(ScriptingMethodPtr method, ScriptingObjectPtr result);
+    // The script-object (unload) path of a ScriptableObject; false when the wrapper lost its object.
+    bool DisableBeforeUnload();
+
+    // Engine messages to the script.
+    void HandleScriptMessage(int messageIndex, MessageData& data);
+    bool CanHandleScriptMessage(int messageIndex) const;
+
+    // Coroutines started and stopped by scripts.
+    ScriptingObjectPtr StartCoroutineManaged(ScriptingObjectPtr enumerator);
+    ScriptingObjectPtr StartCoroutineByName(const char* name, ScriptingObjectPtr value);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(ScriptingObjectPtr enumerator);
+    void StopCoroutineRecord(Coroutine* coroutine);
+    void StopAllCoroutines();
+    CoroutineListNode& GetCoroutineList() { return m_Coroutines; }
+    int GetCoroutineCount() const;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    static constexpr int kUpdateMethod = 0;
+    static constexpr int kLateUpdateMethod = 1;
+    static constexpr int kFixedUpdateMethod = 2;
+
+    void LinkToManagers(int32_t executionOrder);
+    void UnlinkFromManagers();
+    bool InstanceStillBound(ScriptingObjectPtr instance) const;
+    void AcquireScriptCache(ScriptingClassPtr klass, NuboScript* script);
+    const char* ClassNameForMessages() const;
+    void CancelDelayedContinues(bool (*match)(Coroutine* record, void* data), void* data);
+
+    PPtr<NuboScript> m_Script;
+    EngineString m_Name;
+    NuboScriptCache* m_ScriptCache;
+    const ScriptingMethodPtr* m_Methods;
+    CoroutineListNode m_Coroutines;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    // The script reference the instance was last built for (reads defer the build to the
+    // awake, when the referenced script is loaded).
+    int32_t m_BuiltScript;
+    uint8_t m_DidAwake;
+    uint8_t m_DidStart;
+    uint8_t m_Destroying;
+};
+
+// The registration of the coroutine entry points scripts call.
+void RegisterNuboBehaviourInternalCalls();

@@ -1,0 +1,226 @@
+#include "Runtime/Nubo/NuboBehaviour.h"
+
+#include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingServices.h"
+
+#include <cstring>
+
+namespace
+{
+bool NameMatches(Coroutine* record, void* data)
+{
+    return std::strcmp(record->GetName(), static_cast<const char*>(data)) == 0;
+}
+
+bool EnumeratorMatches(Coroutine* record, void* data)
+{
+    if (record->enumerator.Resolve() == data)
+        return true;
+    return record->nested && record->continueWhenFinished != nullptr && record->continueWhenFinished->enumerator.Resolve() == data;
+}
+
+bool RecordMatches(Coroutine* record, void* data)
+{
+    return record == data || (record->nested && record->continueWhenFinished == data);
+}
+
+struct CancelRequest
+{
+    bool (*match)(Coroutine* record, void* data);
+    void* data;
+};
+
+int ShouldCancelContinue(void* recordUserData, void* cancelUserData)
+{
+    const CancelRequest& request = *static_cast<CancelRequest*>(cancelUserData);
+    return request.match(static_cast<Coroutine*>(recordUserData), request.data) ? 1 : 0;
+}
+
+void LogInactive(const NuboBehaviour& behaviour, const EngineString& message)
+{
+    LogString(message.c_str(), 0, "", 0, kLogModeError, behaviour.GetInstanceID());
+}
+}
+
+int NuboBehaviour::GetCoroutineCount() const
+{
+    int count = 0;
+    for (const CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
+        ++count;
+    return count;
+}
+
+void NuboBehaviour::CancelDelayedContinues(bool (*match)(Coroutine* record, void* data), void* data)
+{
+    DelayedCallManager* delayed = GetDelayedCallManagerPtr();
+    if (delayed == nullptr)
+        return;
+    CancelRequest request {match, data};
+    delayed->CancelCallDelayed(GetInstanceID(), &Coroutine::Continue, &ShouldCancelContinue, &request);
+}
+
+ScriptingObjectPtr NuboBehaviour::StartCoroutineManaged(ScriptingObjectPtr enumerator)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    {
+        LogInactive(*this, Format("Coroutine couldn't be started because the the game object '%s' is inactive!", GetName()));
+        return nullptr;
+    }
+    Coroutine* record = nullptr;
+    CreateCoroutine(*this, enumerator, nullptr, &record);
+    return Coroutine::WrapForScript(record);
+}
+
+ScriptingObjectPtr NuboBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr value)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    {
+        LogInactive(*this, Format("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name, GetName()));
+        return nullptr;
+    }
+    ScriptingMethodPtr method = GetInstance() != nullptr ? FindMethodWithFlags(GetScriptClass(), name, -1, kSearchInstanceOnly) : nullptr;
+    if (method == nullptr)
+    {
+        LogString(Format("Coroutine '%s' couldn't be started!", name).c_str(), 0, "", 0, kLogModeError, GetInstanceID());
+        return nullptr;
+    }
+    return Coroutine::WrapForScript(CallMethodAndStartCoroutine(method, value));
+}
+
+void NuboBehaviour::StopCoroutineByName(const char* name)
+{
+    CancelDelayedContinues(&NameMatches, const_cast<char*>(name));
+    for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
+    {
+        Coroutine* record = static_cast<Coroutine*>(node);
+        if (std::strcmp(record->GetName(), name) == 0)
+        {
+            Coroutine::Stop(record);
+            return;
+        }
+    }
+}
+
+void NuboBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
+{
+    if (enumerator == nullptr)
+        return;
+    CancelDelayedContinues(&EnumeratorMatches, enumerator);
+    for (CoroutineListNode* node = m_Coroutines.next; node != &m_Coroutines; node = node->next)
+    {
+        Coroutine* record = static_cast<Coroutine*>(node);
+        if (record->enumerator.Resolve() == enumerator)
+        {
+            Coroutine::Stop(record);
+            return;
+        }
+    }
+}
+
+void NuboBehaviour::StopCoroutineRecord(Coroutine* coroutine)
+{
+    if (coroutine == nullptr)
+        return;
+    // Cancelling may release the record; it stays alive while it is stopped below.
+    ++coroutine->references;
+    CancelDelayedContinues(&RecordMatches, coroutine);
+    Coroutine::Stop(coroutine);
+    Coroutine::Release(coroutine);
+}
+
+void NuboBehaviour::StopAllCoroutines()
+{
+    if (m_Coroutines.IsEmptyHead())
+        return;
+    if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+        delayed->CancelCallDelayed(GetInstanceID(), &Coroutine::Continue, nullptr, nullptr);
+    while (!m_Coroutines.IsEmptyHead())
+        Coroutine::Stop(static_cast<Coroutine*>(m_Coroutines.next));
+}
+
+// --- Internal calls ----------------------------------------------------------------------
+
+namespace
+{
+// The engine object of a script behaviour; raises for a wrapper without one.
+NuboBehaviour& SelfNuboBehaviour(ScriptingObjectPtr self, const char* wrongClassMessage)
+{
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(Scripting::CheckNotNull(self));
+    if (native == nullptr)
+        Scripting::RaiseNullExceptionObject(self);
+    if (wrongClassMessage != nullptr && !native->Is<NuboBehaviour>())
+        Scripting::RaiseArgumentException("%s", wrongClassMessage);
+    return static_cast<NuboBehaviour&>(*native);
+}
+
+constexpr const char* kStartOnNubo = "Coroutines can only be started from a NuboBehaviour";
+constexpr const char* kStopOnNubo = "Coroutines can only be stopped on a NuboBehaviour";
+
+Coroutine* RecordOf(ScriptingObjectPtr coroutineObject)
+{
+    return *reinterpret_cast<Coroutine**>(reinterpret_cast<char*>(coroutineObject) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+ScriptingObjectPtr NuboBehaviour_StartCoroutine_Auto_Internal(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
+{
+    Scripting::CheckNotNull(enumerator);
+    return SelfNuboBehaviour(self, kStartOnNubo).StartCoroutineManaged(enumerator);
+}
+
+ScriptingObjectPtr NuboBehaviour_StartCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value)
+{
+    Scripting::CheckNotNull(methodName);
+    NuboBehaviour& behaviour = SelfNuboBehaviour(self, kStartOnNubo);
+    return behaviour.StartCoroutineByName(ScriptingStringToCoreString(methodName).c_str(), value);
+}
+
+void NuboBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName)
+{
+    NuboBehaviour& behaviour = SelfNuboBehaviour(self, nullptr);
+    behaviour.StopCoroutineByName(ScriptingStringToCoreString(methodName).c_str());
+}
+
+void NuboBehaviour_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr enumerator)
+{
+    Scripting::CheckNotNull(enumerator);
+    SelfNuboBehaviour(self, kStopOnNubo).StopCoroutineByEnumerator(enumerator);
+}
+
+void NuboBehaviour_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr coroutine)
+{
+    Scripting::CheckNotNull(coroutine);
+    NuboBehaviour& behaviour = SelfNuboBehaviour(self, kStopOnNubo);
+    behaviour.StopCoroutineRecord(RecordOf(coroutine));
+}
+
+void NuboBehaviour_StopAllCoroutines(ScriptingObjectPtr self)
+{
+    SelfNuboBehaviour(self, nullptr).StopAllCoroutines();
+}
+
+void Coroutine_ReleaseCoroutine(ScriptingObjectPtr self)
+{
+    Coroutine::ReleaseFromScript(self != nullptr ? RecordOf(self) : nullptr);
+}
+}
+
+void RegisterNuboBehaviourInternalCalls()
+{
+    scripting_add_internal_call("ZizavEngine.NuboBehaviour::StartCoroutine_Auto_Internal", reinterpret_cast<const void*>(&NuboBehaviour_StartCoroutine_Auto_Internal));
+    scripting_add_internal_call("ZizavEngine.NuboBehaviour::StartCoroutine", reinterpret_cast<const void*>(&NuboBehaviour_StartCoroutine));
+    scripting_add_internal_call("ZizavEngine.NuboBehaviour::StopCoroutine", reinterpret_cast<const void*>(&NuboBehaviour_StopCoroutine));
+    scripting_add_internal_call("ZizavEngine.NuboBehaviour::StopCoroutineViaEnumerator_Auto", reinterpret_cast<const void*>(&NuboBehaviour_StopCoroutineViaEnumerator_Auto));
+    scripting_add_internal_call("ZizavEngine.NuboBehaviour::StopCoroutine_Auto", reinterpret_cast<const void*>(&NuboBehaviour_StopCoroutine_Auto));
+    scripting_add_internal_call("ZizavEngine.NuboBehaviour::StopAllCoroutines", reinterpret_cast<const void*>(&NuboBehaviour_StopAllCoroutines));
+    scripting_add_internal_call("ZizavEngine.Coroutine::ReleaseCoroutine", reinterpret_cast<const void*>(&Coroutine_ReleaseCoroutine));
+}

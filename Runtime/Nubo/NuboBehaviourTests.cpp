@@ -1,0 +1,367 @@
+#include "Runtime/Nubo/NuboBehaviour.h"
+
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+#include <algorithm>
+
+MessageIdentifier kOnTestPing("OnTestPing", MessageIdentifier::kSendToScripts, &PlainTypes::Float);
+MessageIdentifier kOnTestEnabledPing("OnTestEnabledPing", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+MessageIdentifier kOnTestNoArgument("OnTestNoArgument", MessageIdentifier::kSendToScripts);
+
+namespace
+{
+using Lines = ScriptLines;
+
+// The calls recorded since the last look.
+Lines TakeCalls()
+{
+    Lines calls = ScriptCalls();
+    ScriptCalls().clear();
+    return calls;
+}
+
+class NuboBehaviourTests : public NuboTest
+{
+};
+
+TEST_F(NuboBehaviourTests, AwakeAndOnEnableOnAddStartBeforeTheFirstUpdateThenEveryFrame)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    ASSERT_NE(behaviour.GetInstance(), nullptr);
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Awake", f), At("0.OnEnable", f)}), TakeCalls());
+
+    Frame();
+    const Lines first = TakeCalls();
+    // Start runs in the start-up pass of the next frame, before the fixed steps and updates.
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), At("0.Start", f + 1));
+    EXPECT_TRUE(Contains(first, At("0.Update", f + 1)));
+    EXPECT_TRUE(Contains(first, At("0.LateUpdate", f + 1)));
+    EXPECT_LT(std::find(first.begin(), first.end(), At("0.Update", f + 1)), std::find(first.begin(), first.end(), At("0.LateUpdate", f + 1)));
+
+    Frame();
+    const Lines second = TakeCalls();
+    EXPECT_FALSE(Contains(second, At("0.Start", f + 2)));
+    EXPECT_EQ(std::count(second.begin(), second.end(), At("0.Update", f + 2)), 1);
+    EXPECT_TRUE(behaviour.DidAwake());
+    EXPECT_TRUE(behaviour.DidStart());
+}
+
+TEST_F(NuboBehaviourTests, FixedUpdateRunsOncePerFixedStepBeforeUpdate)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    AddScript(gameObject, MakeScript("Recorder"));
+    Frame();
+    TakeCalls();
+    // 0.05 s of fixed steps of 0.02 s: two or three.
+    Frame(0.05);
+    const Lines calls = TakeCalls();
+    const int f = CurrentTestFrame();
+    const long fixedSteps = std::count(calls.begin(), calls.end(), At("0.FixedUpdate", f));
+    EXPECT_GE(fixedSteps, 2);
+    EXPECT_LE(fixedSteps, 3);
+    EXPECT_EQ(calls.front(), At("0.FixedUpdate", f));
+}
+
+TEST_F(NuboBehaviourTests, UpdatesFollowTheExecutionOrderOfTheScripts)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& late = AddScript(gameObject, MakeScript("Recorder", 10));
+    NuboBehaviour& early = AddScript(gameObject, MakeScript("Derived", -5));
+    InstanceOf<nubotest::Recorder>(late)->label = 1;
+    InstanceOf<nubotest::Recorder>(early)->label = 2;
+    Frame();
+    Frame();
+    TakeCalls();
+    Frame();
+    Lines updates;
+    for (const std::string& call : TakeCalls())
+        if (call.find("Update@") != std::string::npos && call.find("Late") == std::string::npos && call.find("Fixed") == std::string::npos)
+            updates.push_back(call.substr(0, call.find('@')));
+    EXPECT_EQ((Lines {"2.Derived.Update", "1.Update"}), updates);
+}
+
+TEST_F(NuboBehaviourTests, ADisabledBehaviourAwakesButStartsOnlyOnceEnabled)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"), false);
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Awake", f)}), TakeCalls());
+    Frame();
+    EXPECT_EQ(Lines {}, TakeCalls());
+
+    behaviour.SetEnabled(true);
+    EXPECT_EQ((Lines {At("0.OnEnable", f + 1)}), TakeCalls());
+    Frame();
+    EXPECT_EQ(TakeCalls().front(), At("0.Start", f + 2));
+
+    behaviour.SetEnabled(false);
+    EXPECT_EQ((Lines {At("0.OnDisable", f + 2)}), TakeCalls());
+    Frame();
+    EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, DeactivatingAndDestroyingCallOnDisableAndOnDestroy)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    AddScript(gameObject, MakeScript("Recorder"));
+    Frame();
+    TakeCalls();
+    const int f = CurrentTestFrame();
+    gameObject.SetActive(false);
+    EXPECT_EQ((Lines {At("0.OnDisable", f)}), TakeCalls());
+    gameObject.SetActive(true);
+    EXPECT_EQ((Lines {At("0.OnEnable", f)}), TakeCalls());
+    DestroyObjectImmediate(&gameObject, false);
+    EXPECT_EQ((Lines {At("0.OnDisable", f), At("0.OnDestroy", f)}), TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, AnAwakeThatThrowsIsLoggedAndDisablesTheBehaviour)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kThrowInAwake;
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Unruly"));
+    EXPECT_FALSE(behaviour.GetEnabled());
+    bool logged = false;
+    for (const CapturedLog& entry : log.Logs())
+        logged = logged || (entry.message.find("NullReferenceException") != std::string::npos && entry.instanceID == behaviour.GetInstanceID());
+    EXPECT_TRUE(logged);
+    // Awake ran, so leaving the managers calls OnDisable; OnEnable and Start never run.
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Awake", f), At("0.OnDisable", f)}), TakeCalls());
+    Frame();
+    EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, ABehaviourDisabledInAwakeGetsOnDisableAndNoStart)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDisableInAwake;
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Unruly"));
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Awake", f), At("0.OnDisable", f)}), TakeCalls());
+    Frame();
+    EXPECT_EQ(Lines {}, TakeCalls());
+    behaviour.SetEnabled(true);
+    Frame();
+    EXPECT_EQ((Lines {At("0.OnEnable", f + 1), At("0.Start", f + 2), At("0.Update", f + 2)}), TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, AStartThatDestroysTheBehaviourGetsNoUpdate)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDestroyInStart;
+    GameObject& gameObject = MakeObject("Cart");
+    AddScript(gameObject, MakeScript("Unruly"));
+    TakeCalls();
+    Frame();
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Start", f), At("0.OnDisable", f), At("0.OnDestroy", f)}), TakeCalls());
+    EXPECT_EQ(gameObject.GetComponentCount(), 1);
+    Frame();
+    EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, RefusedMethodsAreLoggedAndNeverCalled)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Refused"));
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_TRUE(Contains(messages, "Script error (Refused): Update() can not be a coroutine."));
+    EXPECT_TRUE(Contains(messages, "Script error (Refused): Awake() can not take parameters."));
+    EXPECT_EQ(behaviour.GetMethod(kMethodUpdate), nullptr);
+    EXPECT_EQ(behaviour.GetMethod(kMethodAwake), nullptr);
+    Frame();
+    EXPECT_EQ((Lines {At("0.LateUpdate", CurrentTestFrame())}), TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, AnAbstractScriptGivesItsLoadWarningAndNoInstance)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("AbstractScript"));
+    EXPECT_EQ(behaviour.GetInstance(), nullptr);
+    EXPECT_EQ(behaviour.GetScriptType(), kScriptKindAbstract);
+    EXPECT_TRUE(Contains(log.Messages(), "The class named 'NuboTests.AbstractScript' is abstract. The script class can't be abstract!"));
+}
+
+TEST_F(NuboBehaviourTests, AMissingClassIsReportedAsAMissingScript)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("NoSuchClass"));
+    EXPECT_EQ(behaviour.GetInstance(), nullptr);
+    EXPECT_TRUE(Contains(log.Messages(), "The referenced script on this Behaviour is missing!"));
+}
+
+TEST_F(NuboBehaviourTests, TwoScriptsOfOneClassShareTheCacheUntilBothAreGone)
+{
+    const int before = GetScriptCacheRegistrySize();
+    NuboScript& first = MakeScript("Recorder");
+    NuboScript& second = MakeScript("Recorder");
+    ASSERT_NE(first.GetScriptCache(), nullptr);
+    EXPECT_EQ(first.GetScriptCache(), second.GetScriptCache());
+    EXPECT_EQ(GetScriptCacheRegistrySize(), before + 1);
+    DestroySingleObject(&first);
+    EXPECT_EQ(GetScriptCacheRegistrySize(), before + 1);
+    DestroySingleObject(&second);
+    EXPECT_EQ(GetScriptCacheRegistrySize(), before);
+}
+
+TEST_F(NuboBehaviourTests, SendMessageCallsEveryScriptOfAnActiveGameObjectInComponentOrder)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& a = AddScript(gameObject, MakeScript("Recorder"));
+    NuboBehaviour& b = AddScript(gameObject, MakeScript("Recorder"));
+    InstanceOf<nubotest::Recorder>(a)->label = 1;
+    InstanceOf<nubotest::Recorder>(b)->label = 2;
+    TakeCalls();
+    const int f = CurrentTestFrame();
+    EXPECT_TRUE(Scripting::SendMessage(gameObject, "Update", nullptr));
+    EXPECT_EQ((Lines {At("1.Update", f), At("2.Update", f)}), TakeCalls());
+    EXPECT_FALSE(Scripting::SendMessage(gameObject, "NoSuchMethod", nullptr));
+    gameObject.SetActive(false);
+    TakeCalls();
+    EXPECT_FALSE(Scripting::SendMessage(gameObject, "Update", nullptr));
+    EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, EngineMessagesReachTheScriptWithTheirArgument)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    InstanceOf<nubotest::Recorder>(behaviour)->label = 3;
+    TakeCalls();
+    const int f = CurrentTestFrame();
+    gameObject.SendMessage(kOnTestPing, 2.5f, &PlainTypes::Float);
+    gameObject.SendMessage(kOnTestEnabledPing);
+    EXPECT_EQ((Lines {At("25.OnTestPing", f), At("3.OnTestEnabledPing", f)}), TakeCalls());
+    // A message for enabled behaviours only skips a disabled one; the others still arrive.
+    behaviour.SetEnabled(false);
+    TakeCalls();
+    gameObject.SendMessage(kOnTestEnabledPing);
+    gameObject.SendMessage(kOnTestPing, 1.0f, &PlainTypes::Float);
+    EXPECT_EQ((Lines {At("10.OnTestPing", f)}), TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, AMessageMethodWithAParameterTheMessageLacksIsRefused)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    EXPECT_TRUE(Contains(log.Messages(), "Script error: OnTestNoArgument\nThe message may not have any parameters.\nThe message will be ignored."));
+    EXPECT_FALSE(behaviour.CanHandleScriptMessage(kOnTestNoArgument.messageID));
+    EXPECT_TRUE(behaviour.CanHandleScriptMessage(kOnTestPing.messageID));
+    TakeCalls();
+    gameObject.SendMessage(kOnTestNoArgument);
+    EXPECT_EQ(Lines {}, TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, BroadcastReachesDescendantsAndUpwardsReachesAncestors)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    GameObject& grandchild = MakeObject("Grandchild", &child.GetTransform());
+    int label = 1;
+    for (GameObject* gameObject : {&root, &child, &grandchild})
+        InstanceOf<nubotest::Recorder>(AddScript(*gameObject, MakeScript("Recorder")))->label = label++;
+    TakeCalls();
+    const int f = CurrentTestFrame();
+    EXPECT_TRUE(Scripting::BroadcastMessage(root, "LateUpdate", nullptr));
+    EXPECT_EQ((Lines {At("1.LateUpdate", f), At("2.LateUpdate", f), At("3.LateUpdate", f)}), TakeCalls());
+    EXPECT_TRUE(Scripting::SendMessageUpwards(grandchild, "LateUpdate", nullptr));
+    EXPECT_EQ((Lines {At("3.LateUpdate", f), At("2.LateUpdate", f), At("1.LateUpdate", f)}), TakeCalls());
+    // An inactive child gives nothing, its descendants still do.
+    child.SetActive(false);
+    TakeCalls();
+    Scripting::BroadcastMessage(root, "Awake", nullptr);
+    EXPECT_EQ((Lines {At("1.Awake", f)}), TakeCalls());
+}
+
+TEST_F(NuboBehaviourTests, ADestroyWithoutDelayDisablesTheBehavioursOfTheObjectAndItsChildrenOnly)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    GameObject& grandchild = MakeObject("Grandchild", &child.GetTransform());
+    NuboBehaviour& a = AddScript(root, MakeScript("Recorder"));
+    NuboBehaviour& b = AddScript(child, MakeScript("Recorder"));
+    NuboBehaviour& c = AddScript(grandchild, MakeScript("Recorder"));
+    const int32_t rootID = root.GetInstanceID();
+    Scripting::DestroyObjectFromScript(rootID, 0.0f);
+    EXPECT_FALSE(a.GetEnabled());
+    EXPECT_FALSE(b.GetEnabled());
+    EXPECT_TRUE(c.GetEnabled());
+    EXPECT_NE(Object::IDToPointer(rootID), nullptr);
+    Frame();
+    EXPECT_EQ(Object::IDToPointer(rootID), nullptr);
+}
+
+TEST_F(NuboBehaviourTests, ADelayedDestroyDisablesNothingBeforeItRuns)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    const int32_t id = gameObject.GetInstanceID();
+    Scripting::DestroyObjectFromScript(id, 2.5f);
+    EXPECT_TRUE(behaviour.GetEnabled());
+    // Frames of game time are clamped to a third of a second.
+    for (int i = 0; i < 6; ++i)
+        Frame(1.0);
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame(1.0);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+}
+
+TEST_F(NuboBehaviourTests, WrappersAndInstanceIDs)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    EXPECT_EQ(Scripting::ScriptingWrapperForInstanceID(behaviour.GetInstanceID()), behaviour.GetInstance());
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(behaviour.GetInstance()), behaviour.GetInstanceID());
+    EXPECT_EQ(Scripting::ScriptingWrapperForInstanceID(0), nullptr);
+    EXPECT_EQ(Scripting::GetInstanceIDFromScriptingWrapper(nullptr), 0);
+}
+
+TEST_F(NuboBehaviourTests, AScriptableObjectAwakesAndEnablesAtCreationAndDisablesAndEndsAtDestruction)
+{
+    ScriptingObjectPtr type = do2rur_type_get_object(do2rur_domain_get(), &nubotest::Settings::StaticClass()->type);
+    ScriptingObjectPtr settings = Scripting::CreateScriptableObjectFromType(type, true);
+    ASSERT_NE(settings, nullptr);
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Settings.Awake", f), At("0.Settings.OnEnable", f)}), TakeCalls());
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(settings);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(static_cast<NuboBehaviour*>(native)->GetScriptType(), kScriptKindScriptableObject);
+    DestroyObjectImmediate(native, false);
+    EXPECT_EQ((Lines {At("0.Settings.OnDisable", f), At("0.Settings.OnDestroy", f)}), TakeCalls());
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(settings), nullptr);
+
+    // A behaviour class is refused.
+    ScriptingObjectPtr recorder = do2rur_type_get_object(do2rur_domain_get(), &nubotest::Recorder::StaticClass()->type);
+    EXPECT_EQ(Scripting::CreateScriptableObjectFromType(recorder, true), nullptr);
+    EXPECT_TRUE(Contains(log.Messages(), "Instance of Recorder couldn't be created. The the script class needs to derive from ScriptableObject."));
+}
+
+TEST_F(NuboBehaviourTests, ScriptsAreFoundByClassAndByNameAndGiveTheirExecutionOrder)
+{
+    NuboScript& recorder = MakeScript("Recorder", 7);
+    NuboScript& walker = MakeScript("Walker");
+    dynamic_array<PPtr<NuboScript>> scripts;
+    scripts.push_back(PPtr<NuboScript>());
+    scripts.push_back(PPtr<NuboScript>(&recorder));
+    scripts.push_back(PPtr<NuboScript>(&walker));
+    EXPECT_EQ(FindNuboScriptForClass(scripts, nubotest::Walker::StaticClass()), &walker);
+    EXPECT_EQ(FindNuboScriptForClass(scripts, nubotest::Derived::StaticClass()), nullptr);
+    EXPECT_EQ(FindNuboScriptByName(scripts, "Recorder"), &recorder);
+    EXPECT_EQ(FindNuboScriptByName(scripts, "NuboTests.Walker"), &walker);
+    EXPECT_EQ(FindNuboScriptByName(scripts, "Other.Walker"), nullptr);
+
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, recorder);
+    EXPECT_EQ(GetExecutionOrder(behaviour.GetInstanceID()), 7);
+    EXPECT_EQ(GetExecutionOrder(gameObject.GetInstanceID()), 0);
+    EXPECT_TRUE(CompareExecutionOrder(gameObject.GetInstanceID(), behaviour.GetInstanceID()));
+}
+}

@@ -1,0 +1,181 @@
+#include "Runtime/Nubo/NuboObjectOperations.h"
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <vector>
+
+namespace Scripting
+{
+ScriptingObjectPtr ScriptingWrapperFor(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObjectPtr existing = object->GetCachedScriptingObject())
+        return existing;
+    ScriptingClassPtr engineObject = GetNuboCoreClasses().object;
+    if (engineObject == nullptr)
+        return nullptr;
+    for (const RuntimeTypeInfo* type = object->GetTypeFromBits(); type != nullptr && type != TypeOf<Object>(); type = type->base)
+    {
+        ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", type->className);
+        if (klass != nullptr && scripting_class_is_subclass_of(klass, engineObject))
+            return scripting_object_new_wrapper(klass, object);
+    }
+    return nullptr;
+}
+
+bool SendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+{
+    if (!gameObject.IsActiveInHierarchy())
+        return false;
+    if ((GetExecutionRestrictions() & kDisableSendMessage) != 0)
+        LogString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.", 0, "", 0, kLogModeWarning);
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    bool received = false;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.GetRuntimeType() != TypeOf<NuboBehaviour>())
+            continue;
+        NuboBehaviour& behaviour = static_cast<NuboBehaviour&>(component);
+        if (behaviour.GetInstance() == nullptr)
+            continue;
+        ScriptingMethodPtr method = FindMethodCached(behaviour.GetScriptClass(), methodName);
+        if (method == nullptr)
+            continue;
+        behaviour.CallMethodAndStartCoroutine(method, argument);
+        received = true;
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
+            return true;
+    }
+    return received;
+}
+
+ScriptingObjectPtr ScriptingWrapperForInstanceID(int32_t instanceID)
+{
+    return instanceID != 0 ? ScriptingWrapperFor(FindObjectOrLoad(instanceID)) : nullptr;
+}
+
+int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper)
+{
+    Object* object = GetCachedPtrFromScriptingWrapper(wrapper);
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+{
+    bool received = SendMessage(gameObject, methodName, argument);
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr)
+        return received;
+    // Receivers may destroy later siblings: the children are taken by ID first.
+    std::vector<int32_t> children;
+    for (int i = 0; i < transform->GetChildCount(); ++i)
+        children.push_back(transform->GetChild(i).GetGameObject().GetInstanceID());
+    for (int32_t child : children)
+    {
+        Object* object = Object::IDToPointer(child);
+        if (object != nullptr && object->Is<GameObject>())
+            received = BroadcastMessage(static_cast<GameObject&>(*object), methodName, argument) || received;
+    }
+    return received;
+}
+
+bool SendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+{
+    const int32_t start = gameObject.GetInstanceID();
+    bool received = SendMessage(gameObject, methodName, argument);
+    Object* object = Object::IDToPointer(start);
+    Transform* transform = object != nullptr ? gameObject.QueryTransform() : nullptr;
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;)
+    {
+        const int32_t parentID = parent->GetInstanceID();
+        if (GameObject* parentObject = parent->GetGameObjectPtr())
+            received = SendMessage(*parentObject, methodName, argument) || received;
+        Object* still = Object::IDToPointer(parentID);
+        parent = still != nullptr ? static_cast<Transform*>(still)->GetParent() : nullptr;
+    }
+    return received;
+}
+
+namespace
+{
+void DisableBehaviours(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<Behaviour>())
+            component.SetEnabled(false);
+    }
+}
+}
+
+void DestroyObjectFromScript(int32_t instanceID, float delay)
+{
+    Object* object = FindObjectOrLoad(instanceID);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        if (object->Is<Behaviour>())
+            static_cast<Behaviour*>(object)->SetEnabled(false);
+        else if (object->Is<GameObject>())
+        {
+            GameObject& gameObject = static_cast<GameObject&>(*object);
+            DisableBehaviours(gameObject);
+            if (Transform* transform = gameObject.QueryTransform())
+                for (int i = 0; i < transform->GetChildCount(); ++i)
+                    DisableBehaviours(transform->GetChild(i).GetGameObject());
+        }
+    }
+    if (Object::IDToPointer(instanceID) != object || !CanDestroyObjectNow(object))
+        return;
+    if (GetDelayedCallManagerPtr() != nullptr)
+        DestroyObjectDelayed(object, delay);
+}
+
+void DestroyObjectImmediateFromScript(Object* object)
+{
+    if (object != nullptr && CanDestroyObjectNow(object))
+        DestroyObjectImmediate(object, false);
+}
+
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake)
+{
+    ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
+    if (klass == nullptr)
+        return nullptr;
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(klass, nullptr);
+    if (behaviour->GetScriptType() != kScriptKindScriptableObject)
+    {
+        if (behaviour->GetScriptType() == kScriptKindAbstract)
+            LogString(Format("Can not create instance of abstract class '%s'.", scripting_class_get_name(klass)).c_str(), 0, "", 0, kLogModeError);
+        else
+            LogString(Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", scripting_class_get_name(klass)).c_str(), 0, "", 0,
+                kLogModeError);
+        DestroySingleObject(behaviour);
+        return nullptr;
+    }
+    behaviour->Reset();
+    behaviour->InvokeResetMessage();
+    if (callAwake)
+        behaviour->OnLoaded(4);
+    return behaviour->GetInstance();
+}
+}

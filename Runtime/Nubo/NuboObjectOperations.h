@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <cstdint>
+
+class GameObject;
+class Object;
+
+// Script-facing operations on engine objects.
+namespace Scripting
+{
+// The object's wrapper, made on first use from the script class of its type or of its nearest
+// base that has one; null for null or when no type has a class.
+ScriptingObjectPtr ScriptingWrapperFor(Object* object);
+// The wrapper of the object the ID names (loading it when needed); null for 0 or unknown IDs.
+ScriptingObjectPtr ScriptingWrapperForInstanceID(int32_t instanceID);
+// 0 for null or a wrapper whose object is gone.
+int32_t GetInstanceIDFromScriptingWrapper(ScriptingObjectPtr wrapper);
+
+// Calls the named method of every script component of the game object, in component order;
+// false when the game object is inactive or none has the method.
+bool SendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+// The same over the game object and all its descendants (depth first, children in order).
+bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+// The same over the game object and its ancestors up to the root.
+bool SendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+
+// A script's Destroy: a delay of 0 or less disables the behaviours (of a game object and of its
+// direct children) at once; the destruction runs in the first delayed-call pass after the delay.
+void DestroyObjectFromScript(int32_t instanceID, float delay);
+void DestroyObjectImmediateFromScript(Object* object);
+
+// A new script data object of the System.Type's class (one derived from ScriptableObject),
+// reset and, when asked, woken (Awake and OnEnable); its script instance, or null.
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake);
+}

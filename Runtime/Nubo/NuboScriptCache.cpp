@@ -1,0 +1,460 @@
+#include "Runtime/Nubo/NuboScriptCache.h"
+
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// Script errors of the cache are errors against the context object.
+constexpr uint32_t kScriptCacheErrorMode = 0x804;
+
+struct MethodSlot
+{
+    const char* name;
+    ScriptMethodChecker checker;
+};
+
+ScriptingMethodPtr CheckOnRenderImage(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context);
+ScriptingMethodPtr CheckOnSerializeNetworkView(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context);
+ScriptingMethodPtr CheckOnNetworkInstantiate(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context);
+ScriptingMethodPtr CheckOnAudioFilterRead(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context);
+
+MethodSlot s_MethodSlots[kFixedMethodCount] = {
+    {"Update", nullptr},
+    {"LateUpdate", nullptr},
+    {"FixedUpdate", nullptr},
+    {"Awake", nullptr},
+    {"__internalAwake", nullptr},
+    {"Start", nullptr},
+    {"Main", nullptr},
+    {"OnRenderObject", nullptr},
+    {"OnEnable", nullptr},
+    {"OnDisable", nullptr},
+    {"OnDisableINTERNAL", nullptr},
+    {"Start", nullptr},
+    {"Main", nullptr},
+    {"OnRenderImage", &CheckOnRenderImage},
+    {"OnDrawGizmos", nullptr},
+    {"OnGUI", nullptr},
+    {"OnValidate", nullptr},
+    {"OnSerializeNetworkView", &CheckOnSerializeNetworkView},
+    {"OnNetworkInstantiate", &CheckOnNetworkInstantiate},
+    {"OnDestroy", nullptr},
+    {"OnAudioFilterRead", &CheckOnAudioFilterRead},
+    {"OnDidApplyAnimationProperties", nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+};
+
+// The registry of the scripting manager: key (NOT of the class handle) to cache.
+std::map<uintptr_t, NuboScriptCache*>& Registry()
+{
+    static std::map<uintptr_t, NuboScriptCache*> registry;
+    return registry;
+}
+
+int32_t ContextID(Object* context)
+{
+    return context != nullptr ? context->GetInstanceID() : 0;
+}
+
+void LogScriptCacheError(const EngineString& message, Object* context)
+{
+    LogString(message.c_str(), 0, "Runtime/Nubo/NuboScriptCache", __LINE__, kScriptCacheErrorMode, ContextID(context));
+}
+
+ScriptingClassPtr ParameterClass(ScriptingMethodPtr method, int index)
+{
+    return scripting_class_from_type(scripting_method_get_param(method, index));
+}
+
+// Each parameter must be System.Object or a class the expected class derives from.
+ScriptingMethodPtr CheckMethodParameters(ScriptingMethodPtr method, ScriptingClassPtr klass, const ScriptingClassPtr* expected,
+    const char* const* expectedNames, int count, Object* context)
+{
+    const int parameters = scripting_method_get_param_count(method);
+    const char* className = scripting_class_get_name(klass);
+    const char* methodName = scripting_method_get_name(method);
+    if (parameters != count)
+    {
+        LogScriptCacheError(Format("Script error (%s): %s.\n", className, methodName) +
+                                Format("%sThe function must have exactly %i parameters.\n%s", "", count, "The function will be ignored."),
+            context);
+        return nullptr;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        ScriptingClassPtr parameter = ParameterClass(method, i);
+        const bool accepted = parameter == GetNuboCoreClasses().systemObject ||
+                              (expected[i] != nullptr && parameter != nullptr && scripting_class_is_subclass_of(expected[i], parameter));
+        if (!accepted)
+        {
+            EngineString names;
+            for (int n = 0; n < count; ++n)
+                names += EngineString(n == 0 ? "" : " and ") + expectedNames[n];
+            LogScriptCacheError(Format("Script error(%s): %s.\n", className, methodName) + "The function parameters have to be of type: " + names + "." + "\n" +
+                                    "The function will be ignored.",
+                context);
+            return nullptr;
+        }
+    }
+    return method;
+}
+
+ScriptingClassPtr EngineClassNamed(const char* name)
+{
+    return FindClass("ZizavEngine.dll", "ZizavEngine", name);
+}
+
+ScriptingMethodPtr CheckOnRenderImage(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    const char* names[] = {"RenderTexture", "RenderTexture"};
+    const ScriptingClassPtr expected[] = {EngineClassNamed(names[0]), EngineClassNamed(names[1])};
+    return CheckMethodParameters(method, klass, expected, names, 2, context);
+}
+
+ScriptingMethodPtr CheckOnSerializeNetworkView(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    const char* names[] = {"BitStream", "NetworkMessageInfo"};
+    const ScriptingClassPtr expected[] = {EngineClassNamed(names[0]), EngineClassNamed(names[1])};
+    const int count = scripting_method_get_param_count(method) == 2 ? 2 : 1;
+    return CheckMethodParameters(method, klass, expected, names, count, context);
+}
+
+ScriptingMethodPtr CheckOnNetworkInstantiate(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    const char* names[] = {"NetworkMessageInfo"};
+    const ScriptingClassPtr expected[] = {EngineClassNamed(names[0])};
+    return CheckMethodParameters(method, klass, expected, names, 1, context);
+}
+
+ScriptingMethodPtr CheckOnAudioFilterRead(ScriptingMethodPtr method, ScriptingClassPtr klass, Object* context)
+{
+    const char* names[] = {"Single[]", "Int32"};
+    ScriptingClassPtr single = FindClass("mscorlib.dll", "System", "Single");
+    const ScriptingClassPtr expected[] = {single != nullptr ? scripting_array_class_get(single, 1) : nullptr, FindClass("mscorlib.dll", "System", "Int32")};
+    return CheckMethodParameters(method, klass, expected, names, 2, context);
+}
+
+// The engine type whose class name the script class (or its nearest base) carries.
+const RuntimeTypeInfo* BackingEngineType(ScriptingClassPtr klass)
+{
+    ScriptingClassPtr object = GetNuboCoreClasses().object;
+    for (ScriptingClassPtr c = klass; c != nullptr && object != nullptr && scripting_class_is_subclass_of(c, object); c = scripting_class_get_parent(c))
+    {
+        const char* name = scripting_class_get_name(c);
+        if (std::strcmp(name, "ScriptableObject") == 0 && std::strcmp(scripting_class_get_namespace(c), "ZizavEngine") == 0)
+            name = "NuboBehaviour";
+        if (const RuntimeTypeInfo* type = FindRuntimeTypeByName(name))
+            return type;
+    }
+    return nullptr;
+}
+
+bool IsPlainValueClass(ScriptingClassPtr parameter, const RuntimeTypeInfo* type)
+{
+    const char* name = scripting_class_get_name(parameter);
+    if (type == &PlainTypes::Int)
+        return std::strcmp(name, "Int32") == 0;
+    if (type == &PlainTypes::Float)
+        return std::strcmp(name, "Single") == 0;
+    if (type == &PlainTypes::Bool)
+        return std::strcmp(name, "Boolean") == 0;
+    return std::strcmp(name, type->className) == 0;
+}
+
+bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr parameter)
+{
+    const RuntimeTypeInfo* type = message.parameterType;
+    if (message.scriptParameterClassName != nullptr && parameter == FindClass("ZizavEngine.dll", "ZizavEngine", message.scriptParameterClassName))
+        return true;
+    if (parameter == GetNuboCoreClasses().systemObject)
+        return true;
+    if (type == &PlainTypes::NuboObject)
+        return true;
+    if (type->size == 0 || !type->IsDerivedFrom(TypeOf<Object>()))
+        return IsPlainValueClass(parameter, type);
+    const RuntimeTypeInfo* backing = BackingEngineType(parameter);
+    return backing != nullptr && type->IsDerivedFrom(backing);
+}
+
+void CollectMessageMethods(NuboScriptCache& cache, const std::map<std::string, ScriptingMethodPtr>& byName)
+{
+    const char* className = scripting_class_get_name(cache.klass);
+    dynamic_array<MessageIdentifier*>& messages = GetRegisteredMessages();
+    for (size_t n = 0; n < messages.size(); ++n)
+    {
+        const MessageIdentifier& message = *messages[n];
+        if ((message.options & MessageIdentifier::kSendToScripts) == 0)
+            continue;
+        auto found = byName.find(message.messageName);
+        if (found == byName.end())
+            continue;
+        ScriptingMethodPtr method = found->second;
+        if (std::strcmp(message.messageName, "OnLevelWasLoaded") == 0)
+        {
+            const EngineString text = Format("%s was found on %s\n%s", message.messageName, className,
+                "This message has been deprecated and will be removed in a later version of Zizav.\nAdd a delegate to SceneManager.sceneLoaded instead to get notifications after scene loading has completed");
+            LogString(text.c_str(), 0, "Runtime/Nubo/NuboScriptCache", __LINE__, kLogModeWarning);
+        }
+        const int parameters = scripting_method_get_param_count(method);
+        const EngineString head = EngineString("Script error: ") + message.messageName + "\n";
+        if (parameters >= 2)
+        {
+            LogScriptCacheError(head + "The message must have 0 or 1 parameters.\n" + "The message will be ignored.", nullptr);
+            continue;
+        }
+        if (parameters == 1 && message.parameterType == nullptr)
+        {
+            LogScriptCacheError(head + "The message may not have any parameters.\n" + "The message will be ignored.", nullptr);
+            continue;
+        }
+        if (parameters == 1 && !AcceptsMessageParameter(message, ParameterClass(method, 0)))
+        {
+            LogScriptCacheError(head + "This message parameter has to be of type: " + message.parameterType->className + "\n" + "The message will be ignored.", nullptr);
+            continue;
+        }
+        cache.methods[kFixedMethodCount + n] = method;
+    }
+}
+
+int32_t ScriptKindOf(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return kScriptKindMissingScript;
+    if (scripting_class_is_abstract(klass))
+        return kScriptKindAbstract;
+    if (scripting_class_is_generic(klass) || scripting_class_is_inflated(klass))
+        return kScriptKindGeneric;
+    const NuboCoreClasses& core = GetNuboCoreClasses();
+    if (core.nuboBehaviour != nullptr && scripting_class_has_parent(klass, core.nuboBehaviour))
+        return kScriptKindBehaviour;
+    if (core.scriptableObject != nullptr && scripting_class_has_parent(klass, core.scriptableObject))
+        return kScriptKindScriptableObject;
+    return kScriptKindNotDerived;
+}
+
+// Instance methods by name over the class and its bases up to ZizavEngine.Object; a derived
+// class's method replaces a base's of the same name.
+std::map<std::string, ScriptingMethodPtr> InstanceMethodsByName(ScriptingClassPtr klass)
+{
+    std::vector<ScriptingClassPtr> chain;
+    ScriptingClassPtr object = GetNuboCoreClasses().object;
+    for (ScriptingClassPtr c = klass; c != nullptr; c = scripting_class_get_parent(c))
+    {
+        chain.push_back(c);
+        if (c == object)
+            break;
+    }
+    std::map<std::string, ScriptingMethodPtr> byName;
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c)
+    {
+        std::vector<ScriptingMethodPtr> methods;
+        scripting_class_get_methods(*c, methods);
+        // Within one class the first declaration of a name wins.
+        std::map<std::string, ScriptingMethodPtr> own;
+        for (ScriptingMethodPtr method : methods)
+            if (scripting_method_is_instance(method))
+                own.emplace(scripting_method_get_name(method), method);
+        for (auto& entry : own)
+            byName[entry.first] = entry.second;
+    }
+    return byName;
+}
+}
+
+NuboScriptCache::NuboScriptCache()
+    : references(1)
+    , klass(nullptr)
+    , methods(kMemDynamicArray)
+    , scriptKind(kScriptKindNotInitialized)
+    , registryKey(0)
+    , executionOrder(0)
+    , serializationCache(nullptr)
+{
+}
+
+void NuboScriptCache::AddReference()
+{
+    references.fetch_add(1, std::memory_order_seq_cst);
+}
+
+void NuboScriptCache::Release()
+{
+    const int32_t left = references.fetch_sub(1, std::memory_order_seq_cst) - 1;
+    if (left == 1)
+    {
+        auto& registry = Registry();
+        auto found = registry.find(registryKey);
+        if (found != registry.end() && found->second == this)
+        {
+            registry.erase(found);
+            Release();
+        }
+        return;
+    }
+    if (left == 0)
+        delete this;
+}
+
+void RegisterScriptMethodSlot(int index, ScriptMethodChecker checker, const char* name)
+{
+    if (index < 0 || index >= kFixedMethodCount)
+        return;
+    s_MethodSlots[index] = MethodSlot {name, checker};
+}
+
+NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder)
+{
+    NuboScriptCache* cache = new NuboScriptCache();
+    cache->klass = klass;
+    cache->registryKey = ~reinterpret_cast<uintptr_t>(klass);
+    cache->executionOrder = executionOrder;
+    cache->scriptKind = ScriptKindOf(klass);
+    if (cache->scriptKind < 0)
+        return cache;
+
+    cache->methods.resize_initialized(kFixedMethodCount + GetRegisteredMessages().size(), nullptr);
+    const std::map<std::string, ScriptingMethodPtr> byName = InstanceMethodsByName(klass);
+    const char* className = scripting_class_get_name(klass);
+    for (int i = 0; i < kFixedMethodCount; ++i)
+    {
+        const MethodSlot& slot = s_MethodSlots[i];
+        if (slot.name == nullptr)
+            continue;
+        auto found = byName.find(slot.name);
+        ScriptingMethodPtr method = found != byName.end() ? found->second : nullptr;
+        if (method == nullptr)
+            continue;
+        if (slot.checker != nullptr)
+        {
+            cache->methods[i] = slot.checker(method, klass, context);
+            continue;
+        }
+        if (scripting_method_get_param_count(method) > 0)
+        {
+            LogScriptCacheError(EngineString("Script error (") + className + "): " + slot.name + "() can not take parameters.", context);
+            continue;
+        }
+        if (MethodReturnsEnumerator(method))
+        {
+            if (i == kMethodStart || i == kMethodMain)
+                cache->methods[i] = method;
+            else if (i != kMethodStartNoCoroutine && i != kMethodMainNoCoroutine)
+                LogScriptCacheError(EngineString("Script error (") + className + "): " + slot.name + "() can not be a coroutine.", context);
+            continue;
+        }
+        cache->methods[i] = method;
+    }
+    CollectMessageMethods(*cache, byName);
+    if (cache->executionOrder == 0)
+        if (ManagedAttributeManager* attributes = GetManagedAttributeManager())
+            cache->executionOrder = attributes->GetDefaultExecutionOrderFor(klass);
+    return cache;
+}
+
+NuboScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder)
+{
+    auto& registry = Registry();
+    auto found = registry.find(~reinterpret_cast<uintptr_t>(klass));
+    if (found != registry.end())
+    {
+        if (executionOrder != 0)
+            found->second->executionOrder = executionOrder;
+        return found->second;
+    }
+    return CreateScriptCache(klass, context, executionOrder);
+}
+
+void RegisterScriptCache(NuboScriptCache* cache)
+{
+    // A new record's first reference is the registry's.
+    Registry().emplace(cache->registryKey, cache);
+}
+
+int GetScriptCacheRegistrySize()
+{
+    return static_cast<int>(Registry().size());
+}
+
+EngineString FormatScriptLoadError(int32_t kind, const char* fullName)
+{
+    const char* name = fullName != nullptr && fullName[0] != '\0' ? fullName : "Unknown";
+    switch (kind)
+    {
+        case kScriptKindNotInitialized: return Format("The class named '%s' is not yet initialized!", name);
+        case kScriptKindNotDerived: return Format("The class named '%s' is not derived from NuboBehaviour or ScriptableObject!", name);
+        case kScriptKindMissingClass: return Format("The class named '%s' does not exist!", name);
+        case kScriptKindAbstract: return Format("The class named '%s' is abstract. The script class can't be abstract!", name);
+        case kScriptKindInterface: return Format("The class named '%s' is an interface. The script can't be an interface!", name);
+        case kScriptKindGeneric: return Format("The class named '%s' is generic. Generic NuboBehaviours are not supported!", name);
+        case kScriptKindMissingScript: return EngineString("The referenced script on this Behaviour is missing!");
+        default: return EngineString();
+    }
+}
+
+namespace
+{
+struct MethodLookupKey
+{
+    ScriptingClassPtr klass;
+    uint32_t nameHash;
+    bool operator==(const MethodLookupKey& other) const { return klass == other.klass && nameHash == other.nameHash; }
+};
+
+struct MethodLookupKeyHash
+{
+    size_t operator()(const MethodLookupKey& key) const { return std::hash<const void*>()(key.klass) * 31u + key.nameHash; }
+};
+
+std::unordered_map<MethodLookupKey, ScriptingMethodPtr, MethodLookupKeyHash>& MethodLookupCache()
+{
+    static std::unordered_map<MethodLookupKey, ScriptingMethodPtr, MethodLookupKeyHash> cache;
+    return cache;
+}
+
+uint32_t HashName(const char* name)
+{
+    // FNV-1a; two names with the same hash share an entry, as the engine's table does.
+    uint32_t hash = 0x811C9DC5u;
+    for (const char* c = name; *c != '\0'; ++c)
+        hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
+    return hash;
+}
+}
+
+ScriptingMethodPtr FindMethodCached(ScriptingClassPtr klass, const char* name)
+{
+    if (klass == nullptr || name == nullptr)
+        return nullptr;
+    const MethodLookupKey key {klass, HashName(name)};
+    auto& cache = MethodLookupCache();
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    ScriptingMethodPtr method = FindMethodWithFlags(klass, name, -1, kSearchInstanceOnly);
+    cache.emplace(key, method);
+    return method;
+}
+
+void EmptyMethodLookupCache()
+{
+    MethodLookupCache().clear();
+}

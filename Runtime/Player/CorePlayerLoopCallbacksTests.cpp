@@ -1,0 +1,64 @@
+#include "Runtime/Player/CorePlayerLoopCallbacks.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The core module classes whose static methods the player loop's script slots call.
+namespace ZizavEngine
+{
+std::vector<std::string>& SlotScriptCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+class ZizavSynchronizationContext : public System::Object
+{
+    DO2RUR_CLASS(ZizavSynchronizationContext, System::Object)
+public:
+    static void ExecuteTasks() { SlotScriptCalls().push_back("ExecuteTasks"); }
+    DO2RUR_METHOD(ExecuteTasks)
+    DO2RUR_END
+};
+
+class Application : public System::Object
+{
+    DO2RUR_CLASS(Application, System::Object)
+public:
+    static void InvokeOnBeforeRender() { SlotScriptCalls().push_back("InvokeOnBeforeRender"); }
+    DO2RUR_METHOD(InvokeOnBeforeRender)
+    DO2RUR_END
+};
+}
+
+DO2RUR_DEFINE(ZizavEngine::ZizavSynchronizationContext, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavSynchronizationContext")
+DO2RUR_DEFINE(ZizavEngine::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterSlotCoreModule, "ZizavEngine.CoreModule.dll")
+{
+    a.Reg<ZizavEngine::ZizavSynchronizationContext>().Reg<ZizavEngine::Application>();
+}
+
+TEST(CorePlayerLoopScriptSlots, SlotFortyNineAndHookOneTwentySixCallTheirScriptMethods)
+{
+    RegisterSlotCoreModule();
+    RegisterCorePlayerLoopCallbacks();
+    ZizavEngine::SlotScriptCalls().clear();
+    CallPlayerLoopEntry(49);
+    CallPlayerLoopEntry(126);
+    CallPlayerLoopEntry(49);
+    EXPECT_EQ((std::vector<std::string> {"ExecuteTasks", "InvokeOnBeforeRender", "ExecuteTasks"}), ZizavEngine::SlotScriptCalls());
+    // Without a build settings manager the mouse events are not sent; nothing fails.
+    CallPlayerLoopEntry(56);
+    EXPECT_EQ(3u, ZizavEngine::SlotScriptCalls().size());
+    UnregisterCorePlayerLoopCallbacks();
+}
+}

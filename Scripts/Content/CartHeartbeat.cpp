@@ -1,0 +1,70 @@
+#include "Scripts/Content/CartHeartbeat.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/Coroutine.h"
+
+namespace Garage
+{
+HeartbeatJournal& GetHeartbeatJournal()
+{
+    static HeartbeatJournal journal;
+    return journal;
+}
+
+namespace
+{
+void NotePulse()
+{
+    HeartbeatJournal& journal = GetHeartbeatJournal();
+    if (journal.pulseSteps < 4)
+        journal.updatesAtPulse[journal.pulseSteps] = journal.updates;
+    ++journal.pulseSteps;
+}
+}
+
+void CartHeartbeat::Awake()
+{
+    HeartbeatJournal& journal = GetHeartbeatJournal();
+    ++journal.awakeCalls;
+    journal.updatesAtAwake = journal.updates;
+}
+
+void CartHeartbeat::Start()
+{
+    HeartbeatJournal& journal = GetHeartbeatJournal();
+    ++journal.startCalls;
+    journal.updatesAtStart = journal.updates;
+    StartCoroutine(Pulse());
+}
+
+void CartHeartbeat::Update()
+{
+    ++GetHeartbeatJournal().updates;
+}
+
+plat::do2rur::Iterator CartHeartbeat::Pulse()
+{
+    NotePulse();
+    co_yield nullptr;
+    NotePulse();
+    co_yield plat::do2rur::New<ZizavEngine::WaitForEndOfFrame>();
+    NotePulse();
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kPulseSeconds);
+    NotePulse();
+}
+}
+
+DO2RUR_DEFINE(Garage::CartHeartbeat, "Garage.dll", "Garage", "CartHeartbeat")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
+{
+    a.Reg<Garage::CartHeartbeat>();
+}
+}
+
+void RegisterGarageScripts()
+{
+    RegisterGarageAssembly();
+}

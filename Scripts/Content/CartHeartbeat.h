@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The script component of the first scene's cart: it counts its own updates and runs one
+// coroutine through a frame wait, an end-of-frame wait and a wait of game time, noting when
+// each step ran. The note lets the player's checks see the script life cycle at work.
+namespace Garage
+{
+// When things happened, counted in the component's own Update calls so far.
+struct HeartbeatJournal
+{
+    int32_t awakeCalls;
+    int32_t startCalls;
+    int32_t updates;
+    int32_t updatesAtAwake;
+    int32_t updatesAtStart;
+    // The pulse coroutine's steps: 0 at its start, then after each wait.
+    int32_t pulseSteps;
+    int32_t updatesAtPulse[4];
+};
+HeartbeatJournal& GetHeartbeatJournal();
+
+class CartHeartbeat : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(CartHeartbeat, ZizavEngine::NuboBehaviour)
+public:
+    // Seconds of game time the last wait of the pulse lasts.
+    static constexpr float kPulseSeconds = 0.25f;
+
+    void Awake();
+    void Start();
+    void Update();
+    plat::do2rur::Iterator Pulse();
+    DO2RUR_METHOD(Pulse)
+    DO2RUR_END
+};
+}
+
+// Registers the assembly of the game's script content; later calls do nothing.
+void RegisterGarageScripts();

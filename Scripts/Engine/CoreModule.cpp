@@ -1,0 +1,159 @@
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/StackTraceUtility.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace ZizavEngine
+{
+namespace
+{
+// Native code receives references as object addresses, not as interface subobjects.
+System::Object* AsObject(System::Collections::IEnumerator* routine)
+{
+    return dynamic_cast<System::Object*>(routine);
+}
+}
+
+Coroutine* NuboBehaviour::StartCoroutine(System::Collections::IEnumerator* routine)
+{
+    return StartCoroutine_Auto_Internal(routine);
+}
+
+Coroutine* NuboBehaviour::StartCoroutine_Auto_Internal(System::Collections::IEnumerator* routine)
+{
+    DO2RUR_ICALL(Coroutine* (*)(NuboBehaviour*, System::Object*), "ZizavEngine.NuboBehaviour::StartCoroutine_Auto_Internal(System.Collections.IEnumerator)");
+    return icall(this, AsObject(routine));
+}
+
+Coroutine* NuboBehaviour::StartCoroutine(System::String* methodName, System::Object* value)
+{
+    DO2RUR_ICALL(Coroutine* (*)(NuboBehaviour*, System::String*, System::Object*), "ZizavEngine.NuboBehaviour::StartCoroutine(System.String,System.Object)");
+    return icall(this, methodName, value);
+}
+
+void NuboBehaviour::StopCoroutine(System::String* methodName)
+{
+    DO2RUR_ICALL(void (*)(NuboBehaviour*, System::String*), "ZizavEngine.NuboBehaviour::StopCoroutine(System.String)");
+    icall(this, methodName);
+}
+
+void NuboBehaviour::StopCoroutineViaEnumerator_Auto(System::Collections::IEnumerator* routine)
+{
+    DO2RUR_ICALL(void (*)(NuboBehaviour*, System::Object*), "ZizavEngine.NuboBehaviour::StopCoroutineViaEnumerator_Auto(System.Collections.IEnumerator)");
+    icall(this, AsObject(routine));
+}
+
+void NuboBehaviour::StopCoroutine_Auto(Coroutine* routine)
+{
+    DO2RUR_ICALL(void (*)(NuboBehaviour*, Coroutine*), "ZizavEngine.NuboBehaviour::StopCoroutine_Auto(ZizavEngine.Coroutine)");
+    icall(this, routine);
+}
+
+void NuboBehaviour::StopAllCoroutines()
+{
+    DO2RUR_ICALL(void (*)(NuboBehaviour*), "ZizavEngine.NuboBehaviour::StopAllCoroutines()");
+    icall(this);
+}
+
+void Coroutine::ReleaseCoroutine()
+{
+    DO2RUR_ICALL(void (*)(Coroutine*), "ZizavEngine.Coroutine::ReleaseCoroutine()");
+    icall(this);
+}
+
+void SetupCoroutine::InvokeMoveNext(System::Collections::IEnumerator* enumerator, System::IntPtr returnValueAddress)
+{
+    if (returnValueAddress.m_value == nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "The address for the result of MoveNext is null."));
+    if (enumerator == nullptr)
+        plat::do2rur::RaiseNullReference();
+    *static_cast<std::uint8_t*>(returnValueAddress.m_value) = enumerator->MoveNext() ? 1 : 0;
+}
+
+System::String* StackTraceUtility::ExtractStringFromExceptionInternal(System::Object* exception, System::String** message, System::String** stackTrace)
+{
+    if (exception == nullptr)
+        plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentException", "ExtractStringFromExceptionInternal called with null exception"));
+    std::string text;
+    std::string trace;
+    for (auto* e = plat::do2rur::As<System::Exception>(exception); e != nullptr; e = e->get_InnerException())
+    {
+        System::String* description = e->ToString();
+        text += (text.empty() ? "" : " ---> ") + (description != nullptr ? description->ToUtf8() : std::string());
+        if (System::String* own = e->get_StackTrace())
+            trace += own->ToUtf8();
+    }
+    *message = System::String::New(text.c_str());
+    *stackTrace = System::String::New(trace.c_str());
+    return *message;
+}
+
+System::String* StackTraceUtility::PostprocessStacktrace(System::String* stackTrace, bool)
+{
+    return stackTrace != nullptr ? stackTrace : System::String::New("");
+}
+
+System::String* StackTraceUtility::ExtractStackTrace()
+{
+    return System::String::New("");
+}
+
+System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, System::String* name, System::Object* variable)
+{
+    if (behaviour == nullptr || name == nullptr)
+        plat::do2rur::RaiseNullReference();
+    const std::string methodName = name->ToUtf8();
+    const int parameterCount = variable != nullptr ? 1 : 0;
+    Do2rurMethod* method = nullptr;
+    for (Do2rurClass* klass = do2rur_object_get_class(behaviour); klass != nullptr && method == nullptr; klass = do2rur_class_get_parent(klass))
+    {
+        void* iterator = nullptr;
+        while (Do2rurMethod* candidate = do2rur_class_get_methods(klass, &iterator))
+            if (do2rur_method_is_instance(candidate) && static_cast<int>(do2rur_method_get_param_count(candidate)) == parameterCount && methodName == do2rur_method_get_name(candidate))
+            {
+                method = candidate;
+                break;
+            }
+    }
+    if (method == nullptr)
+        plat::do2rur::RaiseMissingMethod(methodName.c_str());
+    Do2rurObject* arguments[] = {variable};
+    return do2rur_runtime_invoke_convert_args(method, behaviour, arguments, parameterCount, nullptr);
+}
+}
+
+DO2RUR_DEFINE(ZizavEngine::Object, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Object")
+DO2RUR_DEFINE(ZizavEngine::Component, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Component")
+DO2RUR_DEFINE(ZizavEngine::Behaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Behaviour")
+DO2RUR_DEFINE(ZizavEngine::NuboBehaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "NuboBehaviour")
+DO2RUR_DEFINE(ZizavEngine::ScriptableObject, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ScriptableObject")
+DO2RUR_DEFINE(ZizavEngine::YieldInstruction, "ZizavEngine.CoreModule.dll", "ZizavEngine", "YieldInstruction")
+DO2RUR_DEFINE(ZizavEngine::WaitForSeconds, "ZizavEngine.CoreModule.dll", "ZizavEngine", "WaitForSeconds")
+DO2RUR_DEFINE(ZizavEngine::WaitForFixedUpdate, "ZizavEngine.CoreModule.dll", "ZizavEngine", "WaitForFixedUpdate")
+DO2RUR_DEFINE(ZizavEngine::WaitForEndOfFrame, "ZizavEngine.CoreModule.dll", "ZizavEngine", "WaitForEndOfFrame")
+DO2RUR_DEFINE(ZizavEngine::Coroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Coroutine")
+DO2RUR_DEFINE(ZizavEngine::SetupCoroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SetupCoroutine")
+DO2RUR_DEFINE(ZizavEngine::StackTraceUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "StackTraceUtility")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
+{
+    using namespace ZizavEngine;
+    a.Reg<Object>().Reg<Component>().Reg<Behaviour>().Reg<NuboBehaviour>().Reg<ScriptableObject>();
+    a.Reg<YieldInstruction>().Reg<WaitForSeconds>().Reg<WaitForFixedUpdate>().Reg<WaitForEndOfFrame>();
+    a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
+}
+}
+
+void RegisterZizavEngineCoreModule()
+{
+    RegisterCoreModuleClasses();
+}
