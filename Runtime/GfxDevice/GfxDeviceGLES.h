@@ -8,10 +8,10 @@
 // The default camera background (0.192, 0.302, 0.475, 0.020).
 extern const float kDefaultCameraBackground[4];
 
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
-    explicit GfxDeviceGLES(int renderer) : GfxDevice(renderer) {}
+    explicit GfxDeviceGLES(int renderer) : GfxThreadableDevice(renderer) {}
 
     // Keeps the shell's main context and has the main display make its surface; false without
     // a main context.
