@@ -544,6 +544,11 @@ void GLESCallLayer::Clear(uint32_t glBits, const float color[4], bool alphaOnly,
         GLES_CALL(glColorMask)(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+void GLESCallLayer::DepthMask(bool write)
+{
+    GLES_CALL(glDepthMask)(write ? GL_TRUE : GL_FALSE);
+}
+
 GLESContextObject GLESCallLayer::CreateFramebuffer()
 {
     GLuint name = 0;

@@ -105,6 +105,8 @@ public:
     void DrawArrays(int topology, int first, int count, int instances);
     void DrawElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances, int indexFormat);
     void Clear(uint32_t glBits, const float color[4], bool alphaOnly, float depth, int stencil);
+    // Depth writes belong to the device's depth state, which the cache does not hold.
+    void DepthMask(bool write);
 
     // Framebuffers and renderbuffers.
     GLESContextObject CreateFramebuffer();
@@ -149,9 +151,10 @@ public:
     uint32_t BoundSampler(int unit) const { return m_Samplers[unit]; }
     int CullMode() const { return m_CullMode; }
 
-private:
     // The identity of the calling thread's current context (kNoContextKey when none).
     static uint32_t CurrentContextKey();
+
+private:
     void EnableAlways(int bit);
     void DisableAlways(int bit);
     void BindBufferCached(int cacheIndex, uint32_t glTarget, int32_t name);
