@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/LockFreeQueue.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -304,6 +305,41 @@ void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet& sh
     memcpy(buffer.data() + countAt, &written, 4);
     PutWord(buffer, 0xFFFFFFFFu);
     PutWord(buffer, 0);
+}
+
+GpuProgramRequest* QueueGpuProgramRequest(LockFreeQueue& queue, int type, const GpuProgramSource& source,
+                                          CreateGpuProgramOutput& output, GpuProgram** result)
+{
+    GpuProgramRequest* request = new GpuProgramRequest();
+    request->type = type;
+    request->source = source;
+    request->output = &output;
+    request->result = result;
+    AtomicNode* node = new AtomicNode();
+    node->next = nullptr;
+    node->SetData(0, request);
+    queue.Enqueue(node);
+    return request;
+}
+
+void WaitForGpuProgramRequest(GpuProgramRequest* request)
+{
+    request->done.WaitForSignal();
+    delete request;
+}
+
+void DrainGpuProgramRequests(LockFreeQueue& queue, GfxDevice& device)
+{
+    while (!queue.IsEmpty())
+    {
+        AtomicNode* node = queue.Dequeue();
+        if (node == nullptr)
+            break;
+        GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->GetData(0));
+        *request->result = device.CreateGpuProgram(request->type, request->source, *request->output);
+        request->done.Signal();
+        delete node;
+    }
 }
 
 GpuProgram* CreateGpuProgramForDevice(int type, const GpuProgramSource&, CreateGpuProgramOutput&)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Runtime/Threads/Semaphore.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class GfxDevice;
+class LockFreeQueue;
 class ShaderPropertySheet;
 
 // Value types of program parameters; also the sort order inside a group.
@@ -172,6 +175,24 @@ struct CreateGpuProgramOutput
     CreateGpuProgramOutput(const CreateGpuProgramOutput&) = delete;
     CreateGpuProgramOutput& operator=(const CreateGpuProgramOutput&) = delete;
 };
+
+// A program asked for on one thread and made by the thread that owns the device.
+struct GpuProgramRequest
+{
+    int type = 0;
+    GpuProgramSource source;
+    CreateGpuProgramOutput* output = nullptr;
+    GpuProgram** result = nullptr;
+    Semaphore done;
+};
+
+// Pushes a request (any thread); the requester then calls WaitForGpuProgramRequest, which
+// blocks until the owner thread has served it and frees it.
+GpuProgramRequest* QueueGpuProgramRequest(LockFreeQueue& queue, int type, const GpuProgramSource& source,
+                                          CreateGpuProgramOutput& output, GpuProgram** result);
+void WaitForGpuProgramRequest(GpuProgramRequest* request);
+// Serves every queued request with the device's CreateGpuProgram (the owner thread).
+void DrainGpuProgramRequests(LockFreeQueue& queue, GfxDevice& device);
 
 // Makes a program of the type for the real device's renderer; null for types it cannot use
 // (unrecognised types also log a warning).

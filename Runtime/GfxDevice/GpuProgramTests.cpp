@@ -5,9 +5,13 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include "Runtime/Jobs/LockFreeQueue.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -200,5 +204,50 @@ TEST(GlslText, ArrayParameterNames)
     EXPECT_FALSE(IsArrayParameterName("[0]", 3, 1, &isArray));
     EXPECT_FALSE(isArray);
     EXPECT_TRUE(IsArrayParameterName("w", 1, 2, &isArray));
+}
+}
+
+namespace
+{
+class ProgramMakingDevice : public GfxThreadableDevice
+{
+public:
+    ProgramMakingDevice() : GfxThreadableDevice(11) {}
+    GpuProgram* CreateGpuProgram(int type, const GpuProgramSource& source, CreateGpuProgramOutput&) override
+    {
+        GpuProgram* program = new GpuProgram();
+        program->SetType(type);
+        lastSource = source.text;
+        return program;
+    }
+    std::string lastSource;
+};
+
+TEST(GpuProgramRequests, TheOwnerThreadServesRequestsOfOtherThreads)
+{
+    AtomicNode* dummy = new AtomicNode();
+    dummy->next = nullptr;
+    LockFreeQueue queue(dummy);
+    ProgramMakingDevice device;
+    GpuProgram* result = nullptr;
+    std::atomic<bool> queued{false};
+    std::thread requester([&] {
+        GpuProgramSource source;
+        source.text = "void main() {}";
+        CreateGpuProgramOutput output;
+        GpuProgramRequest* request = QueueGpuProgramRequest(queue, 4, source, output, &result);
+        queued = true;
+        WaitForGpuProgramRequest(request);
+    });
+    while (!queued.load())
+        std::this_thread::yield();
+    DrainGpuProgramRequests(queue, device);
+    requester.join();
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(4, result->GetType());
+    EXPECT_EQ("void main() {}", device.lastSource);
+    EXPECT_TRUE(queue.IsEmpty());
+    device.DestroyGpuProgram(result);
+    delete queue.ReleaseDummy();
 }
 }

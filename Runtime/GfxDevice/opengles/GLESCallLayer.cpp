@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -522,6 +523,40 @@ void GLESCallLayer::DrawElements(int topology, uintptr_t indexOffset, int count,
         GLES_CALL(glDrawElements)(mode, count, type, offset);
 }
 
+void GLESCallLayer::DrawArraysIndirect(int topology, uint32_t buffer, uintptr_t offset)
+{
+    BindBuffer(buffer, gles::kBufferDrawIndirect);
+    const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
+    GLES_CALL(glDrawArraysIndirect)(mode, reinterpret_cast<const void*>(offset));
+}
+
+void GLESCallLayer::DrawElementsIndirect(int topology, uint32_t buffer, uintptr_t offset, int indexFormat)
+{
+    BindBuffer(buffer, gles::kBufferDrawIndirect);
+    const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
+    GLES_CALL(glDrawElementsIndirect)(mode, indexFormat == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                      reinterpret_cast<const void*>(offset));
+}
+
+void GLESCallLayer::DrawWithTransformFeedback(int topology, int count)
+{
+    const GLenum mode = gles::kTopology[topology];
+    GLES_CALL(glBeginTransformFeedback)(mode);
+    GLES_CALL(glDrawArrays)(mode, 0, count);
+    GLES_CALL(glEndTransformFeedback)();
+}
+
+void GLESCallLayer::Dispatch(uint32_t x, uint32_t y, uint32_t z)
+{
+    GLES_CALL(glDispatchCompute)(x, y, z);
+}
+
+void GLESCallLayer::DispatchIndirect(uint32_t buffer, uintptr_t offset)
+{
+    BindBuffer(buffer, gles::kBufferDispatchIndirect);
+    GLES_CALL(glDispatchComputeIndirect)(GLintptr(offset));
+}
+
 void GLESCallLayer::Clear(uint32_t glBits, const float color[4], bool alphaOnly, float depth, int stencil)
 {
     if (glBits == 0)
@@ -554,6 +589,77 @@ GLESContextObject GLESCallLayer::CreateFramebuffer()
     GLuint name = 0;
     GLES_CALL(glGenFramebuffers)(1, &name);
     return GLESContextObject{int32_t(name), m_ContextKey};
+}
+
+void GLESCallLayer::BlitFramebuffer(const GLESContextObject& source, int readBuffer,
+                                    const GLESContextObject& destination, const GLESContextObject& intermediate,
+                                    const int sourceRect[4], const int destinationRect[4], int buffers)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GLESContextObject previousDraw = m_Framebuffers[0];
+    const GLESContextObject previousRead = m_Framebuffers[1];
+    BindFramebuffer(0, source);
+    GLint samples = 0;
+    GLES_CALL(glGetIntegerv)(GL_SAMPLES, &samples);
+    const bool sameSize = sourceRect[2] == destinationRect[2] && sourceRect[3] == destinationRect[3];
+    GLenum filter = sameSize ? GL_NEAREST : GL_LINEAR;
+    if (!sameSize && samples > 1)
+        filter = GL_SCALED_RESOLVE_NICEST_EXT;
+    const bool srgbOff = caps.srgbOffDuringBlit && caps.gles.hasSRGBWriteControl &&
+                         IsEnabled(gles::kEnableFramebufferSRGB) && (buffers & 1) != 0;
+    if (srgbOff)
+        Disable(gles::kEnableFramebufferSRGB);
+    GLint previousReadBuffer = GL_BACK;
+    GLES_CALL(glGetIntegerv)(GL_READ_BUFFER, &previousReadBuffer);
+    BindFramebuffer(1, source);
+    if (readBuffer != 1)
+        GLES_CALL(glReadBuffer)(gles::kReadBuffer[source.name == 0 ? 2 : std::clamp(readBuffer, 0, 10)]);
+    const GLbitfield mask = gles::kBlitMask[std::clamp(buffers, 0, 3)];
+    if (samples > 1 && !sameSize && !caps.gles.hasBlitScaled)
+    {
+        BindFramebuffer(0, intermediate);
+        GLES_CALL(glBlitFramebuffer)(sourceRect[0], sourceRect[1], sourceRect[0] + sourceRect[2],
+                                     sourceRect[1] + sourceRect[3], sourceRect[0], sourceRect[1],
+                                     sourceRect[0] + sourceRect[2], sourceRect[1] + sourceRect[3], mask, GL_NEAREST);
+        BindFramebuffer(1, intermediate);
+        filter = GL_LINEAR;
+    }
+    BindFramebuffer(0, destination);
+    GLES_CALL(glBlitFramebuffer)(sourceRect[0], sourceRect[1], sourceRect[0] + sourceRect[2],
+                                 sourceRect[1] + sourceRect[3], destinationRect[0], destinationRect[1],
+                                 destinationRect[0] + destinationRect[2], destinationRect[1] + destinationRect[3], mask,
+                                 filter);
+    BindFramebuffer(1, previousRead);
+    if (readBuffer != 1)
+        GLES_CALL(glReadBuffer)(GLenum(previousReadBuffer));
+    BindFramebuffer(0, previousDraw);
+    if (srgbOff)
+        Enable(gles::kEnableFramebufferSRGB);
+}
+
+void GLESCallLayer::BlitIfSupported(const GLESContextObject& source, int readBuffer,
+                                    const GLESContextObject& destination, int width, int height, int buffers)
+{
+    if (!GetGraphicsCaps().gles.hasBlitFramebuffer)
+        return;
+    const int rect[4] = {0, 0, width, height};
+    BlitFramebuffer(source, readBuffer, destination, GLESContextObject(), rect, rect, buffers);
+}
+
+void GLESCallLayer::DrawBuffers(int count, const uint32_t* buffers)
+{
+    if (count > 1 || gles::IsESLevel(m_Level))
+        GLES_CALL(glDrawBuffers)(count, buffers);
+    else
+        GLES_CALL_TYPED(glDrawBuffer, DrawBufferFunc)(buffers[0]);
+}
+
+uint32_t GLESCallLayer::CreateComputeProgram(uint32_t shader)
+{
+    const GLuint program = GLES_CALL(glCreateProgram)();
+    GLES_CALL(glAttachShader)(program, shader);
+    GLES_CALL(glLinkProgram)(program);
+    return program;
 }
 
 uint32_t GLESCallLayer::CreateRenderbuffer(int samples, uint32_t internalFormat, int width, int height)

@@ -104,12 +104,30 @@ public:
     // Draws and clears; topologies are the engine's.
     void DrawArrays(int topology, int first, int count, int instances);
     void DrawElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances, int indexFormat);
+    void DrawArraysIndirect(int topology, uint32_t buffer, uintptr_t offset);
+    void DrawElementsIndirect(int topology, uint32_t buffer, uintptr_t offset, int indexFormat);
+    void DrawWithTransformFeedback(int topology, int count);
+    void Dispatch(uint32_t x, uint32_t y, uint32_t z);
+    void DispatchIndirect(uint32_t buffer, uintptr_t offset);
     void Clear(uint32_t glBits, const float color[4], bool alphaOnly, float depth, int stencil);
     // Depth writes belong to the device's depth state, which the cache does not hold.
     void DepthMask(bool write);
 
     // Framebuffers and renderbuffers.
     GLESContextObject CreateFramebuffer();
+    // Copies a rectangle between framebuffers; `buffers` 0 colour, 1 depth, 2 stencil, 3 colour
+    // and depth (bit 0 also allows switching sRGB writes off). The read-buffer selector indexes
+    // the read-buffer table (1 keeps the read buffer). Bindings are as before afterwards.
+    void BlitFramebuffer(const GLESContextObject& source, int readBuffer, const GLESContextObject& destination,
+                         const GLESContextObject& intermediate, const int sourceRect[4], const int destinationRect[4],
+                         int buffers);
+    void BlitIfSupported(const GLESContextObject& source, int readBuffer, const GLESContextObject& destination,
+                         int width, int height, int buffers);
+    void DrawBuffers(int count, const uint32_t* buffers);
+    uint32_t CreateComputeProgram(uint32_t shader);
+    GLESContextObject CreateVertexArray();
+    void BindVertexArray(const GLESContextObject& vertexArray);
+    bool IsVertexArray(const GLESContextObject& vertexArray);
     uint32_t CreateRenderbuffer(int samples, uint32_t internalFormat, int width, int height);
     void DeleteRenderbuffer(int32_t& renderbuffer);
 
@@ -133,6 +151,9 @@ public:
     void UnbindBuffer(int targetIndex);
     void BindIndexBuffer(uint32_t name);
     void BindUniformBufferBase(int point, uint32_t name);
+    void BindTransformFeedbackBufferBase(int point, uint32_t name);
+    void BindShaderStorageBufferBase(int point, uint32_t name);
+    void BindAtomicCounterBufferBase(int point, uint32_t name);
     void DeleteBuffer(int32_t& buffer);
     void SetVertexAttribute(int slot, uint32_t buffer, int format, int components, uint32_t stride, uintptr_t offset);
     void DisableVertexAttribute(int slot);
@@ -158,6 +179,8 @@ private:
     void EnableAlways(int bit);
     void DisableAlways(int bit);
     void BindBufferCached(int cacheIndex, uint32_t glTarget, int32_t name);
+    void BindBufferBaseCached(int cacheIndex, uint32_t glTarget, int point, uint32_t name);
+    uint32_t MappedName(const GLESContextObject& object) const;
 
     void* m_Entries[kGLESEntryPointCount] = {};
     mutable uint64_t m_CallCounts[kGLESEntryPointCount] = {};

@@ -388,3 +388,67 @@ TEST_F(GLESCallLayerTests, ClearsAndDrawsGoStraightToGL)
     EXPECT_EQ(uint32_t(kLogModeWarning), logs.Logs()[0].mode);
 }
 }
+
+namespace
+{
+GLuint MakeColorFramebuffer(GLESCallLayer& layer, GLESContextObject& framebuffer, int32_t& renderbuffer)
+{
+    renderbuffer = int32_t(layer.CreateRenderbuffer(1, GL_RGBA8, 8, 8));
+    framebuffer = layer.CreateFramebuffer();
+    layer.BindFramebuffer(0, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(renderbuffer));
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+TEST_F(GLESCallLayerTests, BlitsCopyBetweenFramebuffersAndRestoreTheBindings)
+{
+    if (!GetGraphicsCaps().gles.hasBlitFramebuffer)
+        GTEST_SKIP() << "no framebuffer blits at this level";
+    GLESContextObject source, destination;
+    int32_t sourceColor = 0, destinationColor = 0;
+    ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), MakeColorFramebuffer(m_Layer, source, sourceColor));
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Layer.Clear(GL_COLOR_BUFFER_BIT, red, false, 1.0f, 0);
+    ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), MakeColorFramebuffer(m_Layer, destination, destinationColor));
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_Layer.Clear(GL_COLOR_BUFFER_BIT, blue, false, 1.0f, 0);
+
+    const GLESContextObject drawBefore = m_Layer.CurrentFramebuffer(0);
+    m_Layer.BlitIfSupported(source, 3, destination, 8, 8, 0);
+    EXPECT_EQ(drawBefore, m_Layer.CurrentFramebuffer(0));
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(drawBefore.name, bound);
+    m_Layer.BindFramebuffer(1, destination);
+    uint8_t pixel[4] = {};
+    glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(255, pixel[0]);
+    EXPECT_EQ(0, pixel[2]);
+    EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
+
+    const GLESContextObject none{0, m_Layer.GetContextKey()};
+    m_Layer.DeleteFramebuffer(source, none);
+    m_Layer.DeleteFramebuffer(destination, none);
+    m_Layer.DeleteRenderbuffer(sourceColor);
+    m_Layer.DeleteRenderbuffer(destinationColor);
+    EXPECT_EQ(-1, sourceColor);
+    EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(GLESCallLayerTests, VertexArraysOfAnotherContextAreNeverPassedToGL)
+{
+    if (m_Level == kGLLevelES20)
+        GTEST_SKIP() << "no core vertex arrays at this level";
+    const GLESContextObject vertexArray = m_Layer.CreateVertexArray();
+    m_Layer.BindVertexArray(vertexArray);
+    m_Layer.BindVertexArray(vertexArray);
+    EXPECT_EQ(1u, m_Layer.CallCount(kGL_glBindVertexArray));
+    EXPECT_TRUE(m_Layer.IsVertexArray(vertexArray));
+    const GLESContextObject foreign{vertexArray.name, m_Layer.GetContextKey() + 1};
+    EXPECT_FALSE(m_Layer.IsVertexArray(foreign));
+    m_Layer.BindVertexArray(GLESContextObject{0, m_Layer.GetContextKey()});
+    GLuint name = GLuint(vertexArray.name);
+    glDeleteVertexArrays(1, &name);
+    EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
+}
+}

@@ -177,13 +177,60 @@ void GLESCallLayer::BindIndexBuffer(uint32_t name)
     BindBufferCached(gles::kBufferElementArray, GL_ELEMENT_ARRAY_BUFFER, int32_t(name));
 }
 
-void GLESCallLayer::BindUniformBufferBase(int point, uint32_t name)
+void GLESCallLayer::BindBufferBaseCached(int cacheIndex, uint32_t glTarget, int point, uint32_t name)
 {
-    int32_t& cached = m_Buffers[kUniformBase + point];
+    int32_t& cached = m_Buffers[cacheIndex];
     if (m_CacheValid && cached == int32_t(name))
         return;
     cached = int32_t(name);
-    GLES_CALL(glBindBufferBase)(GL_UNIFORM_BUFFER, GLuint(point), name);
+    GLES_CALL(glBindBufferBase)(glTarget, GLuint(point), name);
+}
+
+void GLESCallLayer::BindUniformBufferBase(int point, uint32_t name)
+{
+    BindBufferBaseCached(kUniformBase + point, GL_UNIFORM_BUFFER, point, name);
+}
+
+void GLESCallLayer::BindTransformFeedbackBufferBase(int point, uint32_t name)
+{
+    BindBufferBaseCached(kTransformFeedbackBase + point, GL_TRANSFORM_FEEDBACK_BUFFER, point, name);
+}
+
+void GLESCallLayer::BindShaderStorageBufferBase(int point, uint32_t name)
+{
+    BindBufferBaseCached(kStorageBase + point, GL_SHADER_STORAGE_BUFFER, point, name);
+}
+
+void GLESCallLayer::BindAtomicCounterBufferBase(int point, uint32_t name)
+{
+    BindBufferBaseCached(kAtomicBase + point, GL_ATOMIC_COUNTER_BUFFER, point, name);
+}
+
+uint32_t GLESCallLayer::MappedName(const GLESContextObject& object) const
+{
+    if (object.name <= 0)
+        return 0;
+    return object.key == m_ContextKey ? uint32_t(object.name) : 0xFFFFFFFFu;
+}
+
+GLESContextObject GLESCallLayer::CreateVertexArray()
+{
+    GLuint name = 0;
+    GLES_CALL(glGenVertexArrays)(1, &name);
+    return GLESContextObject{int32_t(name), m_ContextKey};
+}
+
+void GLESCallLayer::BindVertexArray(const GLESContextObject& vertexArray)
+{
+    if (m_CacheValid && ((vertexArray.name == 0 && m_VertexArray.name == 0) || vertexArray == m_VertexArray))
+        return;
+    m_VertexArray = vertexArray;
+    GLES_CALL(glBindVertexArray)(MappedName(vertexArray));
+}
+
+bool GLESCallLayer::IsVertexArray(const GLESContextObject& vertexArray)
+{
+    return GLES_CALL(glIsVertexArray)(MappedName(vertexArray)) == GL_TRUE;
 }
 
 void GLESCallLayer::DeleteBuffer(int32_t& buffer)
