@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/Jobs/JobTypes.h"
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-class DynamicVBO;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
@@ -84,6 +84,8 @@ struct FrameStats
         kDynamicBatchedMeshes,
         kDynamicBatchTime,
         kBatchingStats,
+        kDynamicBatchPrimitives,
+        kDynamicBatchVertices,
         kCounterCount = 22,
     };
 
@@ -209,9 +211,14 @@ public:
     virtual void EndGeometryJob(uint32_t) {}
     virtual void EndGeometryJobFrame() {}
     virtual void SyncPendingJobs();
-    virtual void BeginDynamicBatching(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, int, int) {}
-    virtual void DynamicBatchMesh(const void*, const Matrix4x4f&, uint32_t, uint32_t, const uint16_t*, uint32_t, uint32_t) {}
-    virtual void EndDynamicBatching(uint32_t) {}
+    // Dynamic batching: meshes of one layout are transformed on the CPU into one chunk of the
+    // dynamic vertex buffer and drawn at once. `meshChannels` is the interleaved vertex layout
+    // (shader channel bits: position, normal, colour, four texture coordinates, tangent).
+    virtual void BeginDynamicBatching(uint32_t shaderChannels, uint32_t meshChannels, uint32_t stride,
+                                      uint32_t vertexCapacity, uint32_t indexCapacity, int topology, int extra);
+    virtual void DynamicBatchMesh(const void* vertices, const Matrix4x4f& transform, uint32_t firstVertex,
+                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
+    virtual void EndDynamicBatching(uint32_t transformType);
     virtual void AddBatchingStats() { ++m_FrameStats.counters[FrameStats::kBatchingStats]; }
     virtual void ReleaseSharedMeshData(SharedMeshData*) {}
     virtual void ReleaseSharedObject89(void*) {}
@@ -536,6 +543,25 @@ protected:
     std::vector<DeviceDepthState*> m_DepthStates;
     std::vector<DeviceStencilState*> m_StencilStates;
     std::vector<DeviceRasterState*> m_RasterStates;
+
+    struct DynamicBatchState
+    {
+        bool active = false;
+        double startTime = 0.0;
+        uint32_t shaderChannels = 0;
+        uint32_t meshChannels = 0;
+        uint32_t vertexCapacity = 0;
+        uint32_t indexCapacity = 0;
+        uint32_t verticesWritten = 0;
+        uint32_t indicesWritten = 0;
+        uint32_t meshesWritten = 0;
+        int topology = 0;
+        uint32_t stride = 0;
+        DynamicVBOChunkHandle chunk;
+        uint8_t* vertexWrite = nullptr;
+        uint16_t* indexWrite = nullptr;
+        int extra = 0;
+    } m_DynamicBatch;
 
     bool m_StopwatchRunning = false;
     double m_StopwatchStart = 0.0;
