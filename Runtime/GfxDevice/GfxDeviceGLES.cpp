@@ -12,7 +12,11 @@ GfxDeviceGLES::GfxDeviceGLES(int renderer) : GfxThreadableDevice(renderer)
 {
 }
 
-GfxDeviceGLES::~GfxDeviceGLES() = default;
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (m_CallLayer && plat::CurrentGLESContext())
+        ReleaseSamplersGLES(m_DeviceState, *m_CallLayer);
+}
 
 bool GfxDeviceGLES::Init()
 {
@@ -27,7 +31,7 @@ bool GfxDeviceGLES::Init()
     m_Level = GetRenderer() == 8 ? kGLLevelES20 : kGLLevelES31;
     m_CallLayer = std::make_unique<GLESCallLayer>();
     m_CallLayer->Init(m_Level);
-    m_CallLayer->Reset();
+    ResetAfterContextSwitchGLES(m_DeviceState, *m_CallLayer);
     return true;
 }
 
@@ -35,7 +39,7 @@ void GfxDeviceGLES::InvalidateState()
 {
     GfxThreadableDevice::InvalidateState();
     if (m_CallLayer && plat::CurrentGLESContext())
-        m_CallLayer->Reset();
+        ResetAfterContextSwitchGLES(m_DeviceState, *m_CallLayer);
 }
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)

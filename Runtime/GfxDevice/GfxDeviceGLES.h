@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 
 #include <memory>
 
@@ -34,5 +35,6 @@ public:
 
 private:
     std::unique_ptr<GLESCallLayer> m_CallLayer;
+    DeviceStateGLES m_DeviceState;
     int m_Level = 0;
 };

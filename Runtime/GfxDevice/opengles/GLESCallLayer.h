@@ -147,6 +147,9 @@ public:
     void BindTextureOnUnit(int unit, uint32_t name, uint32_t target);
     void UnbindTextureEverywhere(uint32_t name);
     void BindSampler(int unit, uint32_t sampler);
+    // A sampler object with the filter and wrap modes of the tables' indices.
+    uint32_t CreateSampler(int filter, int wrapS, int wrapT, int wrapR);
+    void DeleteSampler(uint32_t sampler);
     uint32_t BindBuffer(uint32_t name, int targetIndex);
     void UnbindBuffer(int targetIndex);
     void BindIndexBuffer(uint32_t name);

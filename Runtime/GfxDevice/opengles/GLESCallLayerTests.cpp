@@ -452,3 +452,75 @@ TEST_F(GLESCallLayerTests, VertexArraysOfAnotherContextAreNeverPassedToGL)
     EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
 }
 }
+
+#include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+
+namespace
+{
+TEST_F(GLESCallLayerTests, DeviceTextureUnitsBindSamplersByKeyOnce)
+{
+    DeviceStateGLES state;
+    ResetAfterContextSwitchGLES(state, m_Layer);
+    const bool samplers = (GetGraphicsCaps().shaderCaps & kShaderCapsCompute) != 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    m_Layer.ResetCallCounts();
+    // Key 5: linear filtering (1), clamped S (1 << 2), repeated T.
+    BindTextureWithSamplerGLES(state, m_Layer, texture, GL_TEXTURE_2D, 2, 5);
+    EXPECT_EQ(1u, m_Layer.CallCount(kGL_glBindTexture));
+    EXPECT_EQ(samplers ? 1u : 0u, m_Layer.CallCount(kGL_glGenSamplers));
+    EXPECT_EQ(3, state.unitsUsed);
+    if (samplers)
+    {
+        GLint wrap = 0;
+        glGetSamplerParameteriv(state.samplers[5], GL_TEXTURE_WRAP_S, &wrap);
+        EXPECT_EQ(GL_CLAMP_TO_EDGE, wrap);
+        glGetSamplerParameteriv(state.samplers[5], GL_TEXTURE_MAG_FILTER, &wrap);
+        EXPECT_EQ(GL_LINEAR, wrap);
+        EXPECT_EQ(state.samplers[5], m_Layer.BoundSampler(2));
+    }
+    m_Layer.ResetCallCounts();
+    BindTextureWithSamplerGLES(state, m_Layer, texture, GL_TEXTURE_2D, 2, 5);
+    EXPECT_EQ(0u, m_Layer.TotalCallCount());
+
+    ForgetTextureGLES(state, texture);
+    EXPECT_EQ(-1, state.units[2].texture);
+    // The call layer still holds the texture on the unit, so rebinding costs nothing more there.
+    BindTextureWithSamplerGLES(state, m_Layer, texture, GL_TEXTURE_2D, 2, 600);
+    EXPECT_EQ(int32_t(texture), state.units[2].texture);
+    if (samplers)
+    {
+        EXPECT_EQ(0u, m_Layer.BoundSampler(2));
+    }
+    ReleaseSamplersGLES(state, m_Layer);
+    glDeleteTextures(1, &texture);
+    EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
+}
+
+TEST_F(GLESCallLayerTests, ProgramsAreReboundWhenTheCapsAskForIt)
+{
+    DeviceStateGLES state;
+    const char* vs = "attribute vec4 p; void main() { gl_Position = p; }";
+    const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(1.0); }";
+    int32_t shaders[5] = {int32_t(m_Layer.CompileShader(0, vs)), int32_t(m_Layer.CompileShader(4, fs)), 0, 0, 0};
+    int32_t program = int32_t(m_Layer.CreateProgram(shaders));
+    m_Layer.LinkProgram(uint32_t(program));
+    ASSERT_TRUE(m_Layer.CheckProgram(program));
+    m_Layer.ResetCallCounts();
+    SetProgramGLES(state, m_Layer, uint32_t(program), false, 0, 0);
+    SetProgramGLES(state, m_Layer, uint32_t(program), false, 0, 0);
+    EXPECT_EQ(1u, m_Layer.CallCount(kGL_glUseProgram));
+    EXPECT_TRUE(state.stateChanged);
+    GetGraphicsCaps().gles.forceProgramRebind = true;
+    SetProgramGLES(state, m_Layer, uint32_t(program), false, 0, 0);
+    EXPECT_EQ(3u, m_Layer.CallCount(kGL_glUseProgram));
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(program, current);
+    m_Layer.DeleteProgram(program);
+    EXPECT_EQ(0u, m_Layer.CurrentProgram());
+    m_Layer.DeleteShader(shaders[0]);
+    m_Layer.DeleteShader(shaders[1]);
+    EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
+}
+}

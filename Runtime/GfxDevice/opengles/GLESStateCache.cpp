@@ -149,6 +149,29 @@ void GLESCallLayer::BindSampler(int unit, uint32_t sampler)
     GLES_CALL(glBindSampler)(GLuint(unit), sampler);
 }
 
+uint32_t GLESCallLayer::CreateSampler(int filter, int wrapS, int wrapT, int wrapR)
+{
+    GLuint sampler = 0;
+    GLES_CALL(glGenSamplers)(1, &sampler);
+    filter = std::clamp(filter, 0, 2);
+    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_MAG_FILTER, GLint(gles::kMagFilter[filter]));
+    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_MIN_FILTER, GLint(gles::kMinFilterMips[filter]));
+    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_WRAP_S, GLint(gles::kWrapMode[wrapS & 3]));
+    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_WRAP_T, GLint(gles::kWrapMode[wrapT & 3]));
+    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_WRAP_R, GLint(gles::kWrapMode[wrapR & 3]));
+    return sampler;
+}
+
+void GLESCallLayer::DeleteSampler(uint32_t sampler)
+{
+    if (sampler == 0)
+        return;
+    for (uint32_t& bound : m_Samplers)
+        if (bound == sampler)
+            bound = 0xFFFFFFFFu;
+    GLES_CALL(glDeleteSamplers)(1, &sampler);
+}
+
 void GLESCallLayer::BindBufferCached(int cacheIndex, uint32_t glTarget, int32_t name)
 {
     if (m_CacheValid && m_Buffers[cacheIndex] == name)
