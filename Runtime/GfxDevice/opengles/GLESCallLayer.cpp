@@ -54,6 +54,21 @@ const char* GLErrorText(GLenum error)
     }
 }
 
+// Drivers that lose the array-buffer binding when an index buffer is bound get a hook in the
+// entry-point table that binds the array buffer again. One real function for the process.
+using BindBufferFunc = void(GL_APIENTRYP)(GLenum, GLuint);
+BindBufferFunc s_RealBindBuffer = nullptr;
+GLuint s_RememberedArrayBuffer = 0;
+
+void GL_APIENTRY BindBufferHook(GLenum target, GLuint buffer)
+{
+    s_RealBindBuffer(target, buffer);
+    if (target == GL_ARRAY_BUFFER)
+        s_RememberedArrayBuffer = buffer;
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
+        s_RealBindBuffer(GL_ARRAY_BUFFER, s_RememberedArrayBuffer);
+}
+
 using ClearDepthFunc = void (*)(double);
 using DrawBufferFunc = void (*)(GLenum);
 }
@@ -101,6 +116,20 @@ void GLESCallLayer::Init(int& level, GLESDriverQueries* queries)
     m_Tables.Init(caps, level);
     for (BoundTextureRecord& texture : m_Textures)
         texture.target = GL_TEXTURE_2D;
+    if (caps.gles.bindBufferWorkaround)
+    {
+        void* hook = reinterpret_cast<void*>(&BindBufferHook);
+        if (s_RealBindBuffer == nullptr)
+            s_RealBindBuffer = reinterpret_cast<BindBufferFunc>(m_Entries[kGL_glBindBuffer]);
+        if (m_Entries[kGL_glBindBuffer] != hook)
+            m_Entries[kGL_glBindBuffer] = hook;
+        s_RememberedArrayBuffer = 0;
+    }
+}
+
+void ForgetRememberedArrayBuffer()
+{
+    s_RememberedArrayBuffer = 0;
 }
 
 void GLESCallLayer::LoadEntryPoints(int level)

@@ -228,3 +228,5 @@ private:
 
 // The call layer of the running OpenGL ES device; set by GLESCallLayer::Init.
 GLESCallLayer* GetCurrentCallLayer();
+// Forgets the array buffer that the bind-buffer workaround binds again after index buffers.
+void ForgetRememberedArrayBuffer();

@@ -524,3 +524,40 @@ TEST_F(GLESCallLayerTests, ProgramsAreReboundWhenTheCapsAskForIt)
     EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
 }
 }
+
+namespace
+{
+TEST_F(GLESCallLayerTests, TheBindBufferWorkaroundRebindsTheArrayBufferAfterIndexBuffers)
+{
+    GetGraphicsCaps().gles.bindBufferWorkaround = true;
+    GLESCallLayer layer;
+    int level = m_Level;
+    SetConsoleHook(&RecordConsole);
+    layer.Init(level);
+    SetConsoleHook(nullptr);
+    layer.Reset();
+    GLuint buffers[3] = {};
+    glGenBuffers(3, buffers);
+    // Vertex attributes bind their buffer as the array buffer.
+    layer.SetVertexAttribute(0, buffers[0], 0, 3, 12, 0);
+    // Something outside the layer moves the array binding; the next index bind puts it back.
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[2]);
+    layer.BindIndexBuffer(buffers[1]);
+    GLint bound = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(buffers[0]), bound);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(buffers[1]), bound);
+    layer.DisableVertexAttribute(0);
+    // A second layer keeps the one real function and installs the hook again.
+    GLESCallLayer second;
+    level = m_Level;
+    SetConsoleHook(&RecordConsole);
+    second.Init(level);
+    SetConsoleHook(nullptr);
+    EXPECT_EQ(layer.GetEntryPoint(kGL_glBindBuffer), second.GetEntryPoint(kGL_glBindBuffer));
+    EXPECT_NE(m_Layer.GetEntryPoint(kGL_glBindBuffer), second.GetEntryPoint(kGL_glBindBuffer));
+    glDeleteBuffers(3, buffers);
+    EXPECT_TRUE(layer.CheckErrors(nullptr, "", 0));
+}
+}

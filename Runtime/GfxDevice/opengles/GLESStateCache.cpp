@@ -500,6 +500,7 @@ void GLESCallLayer::Reset()
         }
     }
 
+    ForgetRememberedArrayBuffer();
     for (int i = 0; i < 6; ++i)
         m_Buffers[i] = -1;
     GLES_CALL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
