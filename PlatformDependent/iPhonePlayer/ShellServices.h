@@ -35,6 +35,8 @@ int ShellContentOrientation();
 void RefreshAutorotatingController();
 // The screen's dots per inch (Classes/Zizav/DeviceSettings.h).
 float DeviceDPI();
+// The device's generation code from its hardware model (Classes/Zizav/DeviceSettings.h).
+int32_t DeviceGeneration();
 
 void NotifyGraphicsInited();
 void NotifyPresent(ZizavFrameStats* stats);

@@ -117,6 +117,7 @@ GfxDevice* GfxDeviceInit()
         return nullptr;
     }
     SetGfxDevice(device);
+    SetRealGfxDevice(device);
     NotifyGraphicsInited();
     return device;
 }
@@ -127,6 +128,7 @@ void DestroyGfxDevice()
         return;
     GfxDevice* device = &GetGfxDevice();
     SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
     delete device;
     SetEngineMainContextGLES(nullptr);
 }

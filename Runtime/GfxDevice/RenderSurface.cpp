@@ -30,6 +30,14 @@ RenderSurfaceBase* Reuse(RenderSurfaceBase* existing)
     return new RenderSurfaceBase();
 }
 
+void SetSurfaceExtents(RenderSurfaceBase* surface, const RenderSurfaceExtents& extents)
+{
+    surface->extents = extents;
+    surface->width = int(extents.width);
+    surface->height = int(extents.height);
+    surface->samples = extents.samples > 0 ? int(extents.samples) : 1;
+}
+
 // The program that draws a texture over the whole viewport, one per share group. A share group
 // made later at the address of a destroyed one must not get the old group's program name.
 GLuint CopyProgram()
@@ -145,7 +153,7 @@ RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, 
     surface->textureName = textureName;
     surface->renderbufferName = textureName != 0 ? 0 : renderbufferName;
     surface->format = format;
-    surface->extents = extents;
+    SetSurfaceExtents(surface, extents);
     return surface;
 }
 
@@ -157,7 +165,7 @@ RenderSurfaceBase* WrapMetalColorSurface(RenderSurfaceBase* existing, std::share
     surface->format = texture ? texture->PixelFormat() : 0;
     surface->metalTexture = std::move(texture);
     surface->metalResolve = std::move(resolve);
-    surface->extents = extents;
+    SetSurfaceExtents(surface, extents);
     surface->displaySurface = displaySurface;
     return surface;
 }
@@ -170,7 +178,7 @@ RenderSurfaceBase* WrapMetalDepthSurface(RenderSurfaceBase* existing, std::share
     surface->format = depth ? depth->PixelFormat() : 0;
     surface->metalTexture = std::move(depth);
     surface->metalStencil = std::move(stencil);
-    surface->extents = extents;
+    SetSurfaceExtents(surface, extents);
     return surface;
 }
 
@@ -179,7 +187,7 @@ RenderSurfaceBase* MakeDummyDepthSurface(RenderSurfaceBase* existing, int, const
     RenderSurfaceBase* surface = Reuse(existing);
     surface->color = false;
     surface->dummy = true;
-    surface->extents = extents;
+    SetSurfaceExtents(surface, extents);
     return surface;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,11 +23,27 @@ struct RenderSurfaceExtents
     uint32_t levels = 1;
 };
 
-// The engine's handle over a colour or depth buffer that the shell made. OpenGL ES surfaces
-// name a texture or a renderbuffer; Metal surfaces hold textures. A depth surface without
-// storage stands in where a depth buffer is required but none exists.
+// The render-surface record every back end uses: a colour or depth/stencil target of a render
+// texture or of the back buffer. For buffers the shell made, OpenGL ES surfaces name a texture
+// or a renderbuffer and Metal surfaces hold textures. A depth surface without storage stands in
+// where a depth buffer is required but none exists.
 struct RenderSurfaceBase
 {
+    TextureID textureID;
+    int width = 0;
+    int height = 0;
+    // Volume depth or array size.
+    int depth = 1;
+    int samples = 1;
+    uint32_t flags = 0;
+    int dim = kTexDim2D;
+    uint8_t loadAction = kLoadActionLoad;
+    uint8_t storeAction = kStoreActionStore;
+    bool backBuffer = false;
+    // The single-sampled surface a multisampled one resolves into.
+    RenderSurfaceBase* resolveSurface = nullptr;
+
+    // The colour flag: false for a depth surface.
     bool color = true;
     bool dummy = false;
     uint32_t textureName = 0;

@@ -1,0 +1,119 @@
+// The shell and the engine on the player's default data set with the OpenGL ES device: it
+// reports what it detected and its GL state cache stays true to the context across frames.
+// CTest runs this suite in a process of its own (the engine starts once per process).
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// Compares the call layer's cached state with what the context really holds.
+void ExpectCacheMatchesContext(const GLESCallLayer& layer)
+{
+    ASSERT_TRUE(layer.IsCacheValid());
+    GLint value = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(GLint(layer.CurrentProgram()), value);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+    EXPECT_EQ(GLint(GL_TEXTURE0 + layer.CurrentTextureUnit()), value);
+    const int units = std::min(GetGraphicsCaps().maxTextureUnits, 32);
+    const int active = layer.CurrentTextureUnit();
+    for (int unit = 0; unit < units; ++unit)
+    {
+        glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        EXPECT_EQ(GLint(layer.BoundTexture(unit)), value) << "unit " << unit;
+    }
+    glActiveTexture(GL_TEXTURE0 + GLenum(active));
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(layer.BoundBuffer(gles::kBufferArray), value);
+    const struct
+    {
+        int bit;
+        GLenum capability;
+    } enables[] = {{gles::kEnableBlend, GL_BLEND},           {gles::kEnableCullFace, GL_CULL_FACE},
+                   {gles::kEnableDepthTest, GL_DEPTH_TEST},  {gles::kEnableDither, GL_DITHER},
+                   {gles::kEnableScissorTest, GL_SCISSOR_TEST}, {gles::kEnableStencilTest, GL_STENCIL_TEST}};
+    for (const auto& e : enables)
+        EXPECT_EQ(layer.IsEnabled(e.bit), glIsEnabled(e.capability) == GL_TRUE) << e.bit;
+    glGetIntegerv(GL_CULL_FACE_MODE, &value);
+    EXPECT_EQ(layer.CullMode() == 1 ? GL_FRONT : GL_BACK, value);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcrossFrames)
+{
+    char folder[] = "/tmp/cobble-bundle-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(3));
+
+        ASSERT_TRUE(IsGfxDevice());
+        GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice());
+        ASSERT_NE(device, nullptr) << "the default device profile renders with OpenGL ES";
+        GLESCallLayer* layer = device->GetCallLayer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer, GetCurrentCallLayer());
+
+        // The device reports what it detected, on the console and in the capability record.
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_NE(caps.rendererString.find("llvmpipe"), std::string::npos) << caps.rendererString;
+        EXPECT_EQ(device->GetGLLevel(), caps.gles.level);
+        EXPECT_GE(caps.gles.level, kGLLevelES20);
+        EXPECT_TRUE(caps.gles.isPowerVR);
+        EXPECT_EQ(26u, caps.formatUsage[7]);
+        const std::string out = harness.StdoutText();
+        EXPECT_NE(out.find("Renderer: " + caps.rendererString + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Vendor:   " + caps.vendorString + "\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("GLES:     "), std::string::npos) << out;
+
+        ASSERT_TRUE(harness.Step([&] { ExpectCacheMatchesContext(*layer); }));
+        layer->ResetCallCounts();
+        ASSERT_TRUE(harness.Frames(5));
+        // Every frame clears through the call layer, and the cache still tells the truth.
+        EXPECT_GE(layer->CallCount(kGL_glClear), 5u);
+        ASSERT_TRUE(harness.Step([&] {
+            ExpectCacheMatchesContext(*layer);
+            // A state the cache already holds costs no GL call.
+            layer->ResetCallCounts();
+            layer->Enable(gles::kEnableDepthTest);
+            layer->Disable(gles::kEnableBlend);
+            layer->UseProgram(layer->CurrentProgram(), false);
+            EXPECT_EQ(0u, layer->TotalCallCount());
+        }));
+
+        ASSERT_TRUE(harness.ResignActive());
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+        EXPECT_FALSE(IsGfxDevice());
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

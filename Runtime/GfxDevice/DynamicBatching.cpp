@@ -1,0 +1,161 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "PlatformDependent/iPhonePlayer/PlatformTime.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+enum
+{
+    kTopologyTriangles = 0,
+    kTopologyTriangleStrip = 1,
+    kTopologyQuads = 2,
+    kTopologyLines = 3,
+    kTopologyLineStrip = 4,
+    kTopologyPoints = 5,
+};
+
+// Byte sizes of the interleaved channels in shader channel order.
+const uint32_t kChannelSizes[8] = {12, 12, 4, 8, 8, 8, 8, 16};
+
+uint32_t ChannelOffset(uint32_t channels, int channel)
+{
+    uint32_t offset = 0;
+    for (int i = 0; i < channel; ++i)
+        if ((channels & (1u << i)) != 0)
+            offset += kChannelSizes[i];
+    return offset;
+}
+
+void TransformPoint(const Matrix4x4f& m, float* p)
+{
+    const float x = p[0], y = p[1], z = p[2];
+    for (int r = 0; r < 3; ++r)
+        p[r] = m.Get(r, 0) * x + m.Get(r, 1) * y + m.Get(r, 2) * z + m.Get(r, 3);
+}
+
+void TransformDirection(const Matrix4x4f& m, float* d)
+{
+    const float x = d[0], y = d[1], z = d[2];
+    for (int r = 0; r < 3; ++r)
+        d[r] = m.Get(r, 0) * x + m.Get(r, 1) * y + m.Get(r, 2) * z;
+}
+
+uint32_t PrimitiveCount(int topology, uint32_t indices)
+{
+    switch (topology)
+    {
+    case kTopologyTriangles: return indices / 3;
+    case kTopologyTriangleStrip: return indices >= 2 ? indices - 2 : 0;
+    case kTopologyQuads: return indices / 3;
+    case kTopologyLines: return indices / 2;
+    case kTopologyLineStrip: return indices >= 1 ? indices - 1 : 0;
+    case kTopologyPoints: return indices;
+    default: return 0;
+    }
+}
+}
+
+void GfxDevice::BeginDynamicBatching(uint32_t shaderChannels, uint32_t meshChannels, uint32_t stride,
+                                     uint32_t vertexCapacity, uint32_t indexCapacity, int topology, int extra)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    batch.startTime = GetTimeSinceStartup();
+    batch.shaderChannels = shaderChannels;
+    batch.meshChannels = meshChannels;
+    batch.vertexCapacity = vertexCapacity;
+    batch.indexCapacity = topology == kTopologyQuads ? indexCapacity / 4 * 6 : indexCapacity;
+    batch.topology = topology;
+    batch.stride = stride;
+    batch.extra = extra;
+    batch.verticesWritten = batch.indicesWritten = batch.meshesWritten = 0;
+    batch.chunk = DynamicVBOChunkHandle();
+    DynamicVBO* vbo = EnsureDynamicVBO();
+    const int mode = topology == kTopologyQuads ? kTopologyTriangles : topology;
+    batch.active = vbo != nullptr && vbo->GetChunk(stride, vertexCapacity, 2, batch.indexCapacity, mode, &batch.chunk);
+    batch.vertexWrite = static_cast<uint8_t*>(batch.chunk.vertexAddress);
+    batch.indexWrite = static_cast<uint16_t*>(batch.chunk.indexAddress);
+}
+
+void GfxDevice::DynamicBatchMesh(const void* vertices, const Matrix4x4f& transform, uint32_t firstVertex,
+                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.active)
+        return;
+    std::vector<uint16_t> quadIndices;
+    if (batch.topology == kTopologyQuads)
+    {
+        for (uint32_t i = 0; i + 3 < indexCount; i += 4)
+        {
+            const uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2], d = indices[i + 3];
+            quadIndices.insert(quadIndices.end(), {a, b, c, a, c, d});
+        }
+        indices = quadIndices.data();
+        indexCount = uint32_t(quadIndices.size());
+    }
+    const int32_t delta = int32_t(batch.verticesWritten) - int32_t(firstVertex);
+    uint16_t* out = batch.indexWrite;
+    uint32_t written = 0;
+    if (batch.topology == kTopologyTriangleStrip && batch.indicesWritten > 0 && indexCount > 0)
+    {
+        // Degenerate triangles join this strip to the previous one and keep its winding.
+        out[written++] = out[-1];
+        out[written++] = uint16_t(indices[0] + delta);
+        if ((batch.indicesWritten & 1) != 0)
+            out[written++] = uint16_t(indices[0] + delta);
+    }
+    for (uint32_t i = 0; i < indexCount; ++i)
+        out[written++] = uint16_t(indices[i] + delta);
+
+    const uint8_t* source = static_cast<const uint8_t*>(vertices) + size_t(firstVertex) * batch.stride;
+    memcpy(batch.vertexWrite, source, size_t(vertexCount) * batch.stride);
+    const uint32_t normalOffset = ChannelOffset(batch.meshChannels, 1);
+    const uint32_t tangentOffset = ChannelOffset(batch.meshChannels, 7);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        uint8_t* vertex = batch.vertexWrite + size_t(v) * batch.stride;
+        float values[3];
+        if ((batch.meshChannels & 1u) != 0)
+        {
+            memcpy(values, vertex, sizeof(values));
+            TransformPoint(transform, values);
+            memcpy(vertex, values, sizeof(values));
+        }
+        for (const auto& [bit, offset] : {std::pair<uint32_t, uint32_t>{2u, normalOffset}, {128u, tangentOffset}})
+        {
+            if ((batch.meshChannels & bit) == 0)
+                continue;
+            memcpy(values, vertex + offset, sizeof(values));
+            TransformDirection(transform, values);
+            memcpy(vertex + offset, values, sizeof(values));
+        }
+    }
+    batch.vertexWrite += size_t(vertexCount) * batch.stride;
+    batch.indexWrite += written;
+    batch.verticesWritten += vertexCount;
+    batch.indicesWritten += written;
+    ++batch.meshesWritten;
+}
+
+void GfxDevice::EndDynamicBatching(uint32_t transformType)
+{
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.active)
+        return;
+    DynamicVBO& vbo = *m_DynamicVBO;
+    vbo.ReleaseChunk(batch.chunk, batch.verticesWritten, batch.indicesWritten);
+    SetWorldMatrixAndType(Matrix4x4f(Matrix4x4f::IdentityTag{}), transformType);
+    vbo.DrawChunk(batch.chunk, batch.shaderChannels, batch.meshChannels);
+    batch.chunk = DynamicVBOChunkHandle();
+    uint64_t* counters = m_FrameStats.counters;
+    ++counters[FrameStats::kDynamicBatches];
+    counters[FrameStats::kDynamicBatchedMeshes] += batch.meshesWritten;
+    counters[FrameStats::kDynamicBatchTime] += uint64_t((GetTimeSinceStartup() - batch.startTime) * 1e9);
+    counters[FrameStats::kDynamicBatchPrimitives] += PrimitiveCount(batch.topology, batch.indicesWritten);
+    counters[FrameStats::kDynamicBatchVertices] += batch.verticesWritten;
+    batch.active = false;
+}

@@ -1,0 +1,507 @@
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class CountingVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, int, DynamicVBOChunkHandle*) override { return false; }
+    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
+    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
+};
+
+// A device that overrides only what the tests observe.
+class TestDevice : public GfxThreadableDevice
+{
+public:
+    TestDevice() : GfxThreadableDevice(11) {}
+
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override
+    {
+        clears.push_back({flags, color, depth, stencil});
+    }
+    void SetRenderTargets(const RenderTargetSetup& setup) override
+    {
+        targets.push_back(setup);
+        GfxThreadableDevice::SetRenderTargets(setup);
+    }
+    void InvalidateState() override
+    {
+        ++invalidations;
+        GfxThreadableDevice::InvalidateState();
+    }
+    void ResolveColorSurface(RenderSurfaceBase* src, RenderSurfaceBase* dst) override { resolves.push_back({src, dst}); }
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        ++vboCreations;
+        return new CountingVBO();
+    }
+
+    struct ClearCall
+    {
+        uint32_t flags;
+        ColorRGBAf color;
+        float depth;
+        int stencil;
+    };
+    std::vector<ClearCall> clears;
+    std::vector<RenderTargetSetup> targets;
+    std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
+    int invalidations = 0;
+    int vboCreations = 0;
+};
+
+class GfxDeviceTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+
+    RenderSurfaceBase* Surface(bool color, int width = 64, int height = 32, int samples = 1)
+    {
+        RenderSurfaceBase* surface =
+            device.CreateRenderColorSurface(device.CreateTextureID(), width, height, samples, 1, kTexDim2D, 0, 0);
+        surface->color = color;
+        surfaces.push_back(RenderSurfaceHandle(surface));
+        return surface;
+    }
+
+    ~GfxDeviceTests() override
+    {
+        for (RenderSurfaceHandle& handle : surfaces)
+            device.ReleaseRenderSurface(handle);
+    }
+
+    TestDevice device;
+    std::vector<RenderSurfaceHandle> surfaces;
+};
+
+Matrix4x4f Numbered(float start)
+{
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m[i] = start + float(i);
+    return m;
+}
+
+TEST_F(GfxDeviceTests, ConstructionSetsTheDefaultState)
+{
+    EXPECT_FALSE(device.IsInsideFrame());
+    EXPECT_TRUE(device.IsStateDirty());
+    EXPECT_EQ(-1, device.GetForcedCullMode());
+    EXPECT_EQ(3, device.GetSinglePassStereoEyeMask());
+    EXPECT_EQ(-1, device.GetRenderTargetCubeFace());
+    EXPECT_EQ(-1, device.GetCurrentSubPass());
+    EXPECT_TRUE(device.GetBufferList().empty());
+    EXPECT_EQ(11, device.GetRenderer());
+    EXPECT_EQ(64u, device.GetFrameStats().config[0]);
+    EXPECT_EQ(49152u, device.GetFrameStats().config[5]);
+    EXPECT_EQ(1.0f, device.GetBuiltinParamValues().vectors[8].x);
+    EXPECT_EQ(-1, device.GetBuiltinParamValues().textures[3][5]);
+    EXPECT_STREQ("_ZizavFBInput3", ShaderLab::GetPropertyName(device.GetFrameBufferInputID(3)));
+}
+
+TEST_F(GfxDeviceTests, InvertingTheProjectionTwiceChangesItOnce)
+{
+    device.SetProjectionMatrix(Numbered(1.0f));
+    const Matrix4x4f before = device.GetDeviceProjectionMatrix();
+    device.SetInvertProjectionMatrix(true);
+    device.SetInvertProjectionMatrix(true);
+    const Matrix4x4f& after = device.GetDeviceProjectionMatrix();
+    EXPECT_EQ(-before.Get(1, 1), after.Get(1, 1));
+    EXPECT_EQ(-before.Get(1, 3), after.Get(1, 3));
+    EXPECT_EQ(before.Get(1, 0), after.Get(1, 0));
+    EXPECT_EQ(-1.0f, device.GetBuiltinParamValues().vectors[kShaderVecProjectionParams].x);
+    EXPECT_EQ(2u, device.GetBuiltinMatrixChangeMask() & 2);
+    device.SetInvertProjectionMatrix(false);
+    EXPECT_EQ(before.Get(1, 1), device.GetDeviceProjectionMatrix().Get(1, 1));
+}
+
+TEST_F(GfxDeviceTests, SettingTheViewResetsTheWorldMatrix)
+{
+    device.SetWorldMatrix(Numbered(2.0f));
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    device.SetViewMatrix(view);
+    const Matrix4x4f& worldView = device.GetWorldViewMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(view[i], worldView[i]);
+    const Matrix4x4f& inverse = device.GetBuiltinParamValues().matrices[kShaderMatInvView];
+    EXPECT_FLOAT_EQ(-1.0f, inverse[12]);
+    EXPECT_FLOAT_EQ(-3.0f, inverse[14]);
+}
+
+TEST_F(GfxDeviceTests, DeviceProjectionFollowsTheClipSpaceConventions)
+{
+    struct Case
+    {
+        bool glStyle, invertY, reversed, result;
+        float row1, row2;
+    };
+    // Element (1, 0) is 2 and (2, 0) is 3, (3, 0) is 4 in the numbered matrix.
+    const Case cases[] = {
+        {true, false, false, false, 2.0f, 3.0f},
+        {true, false, true, true, 2.0f, -3.0f},
+        {false, false, false, false, 2.0f, 0.5f * 3.0f + 0.5f * 4.0f},
+        {false, true, false, false, -2.0f, 0.5f * 3.0f + 0.5f * 4.0f},
+        {false, false, true, true, 2.0f, -0.5f * 3.0f + 0.5f * 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().usesReversedDepth = c.reversed;
+        Matrix4x4f m = Numbered(1.0f);
+        EXPECT_EQ(c.result, device.CalculateDeviceProjectionMatrix(m, c.glStyle, c.invertY));
+        EXPECT_FLOAT_EQ(c.row1, m.Get(1, 0));
+        EXPECT_FLOAT_EQ(c.row2, m.Get(2, 0));
+    }
+}
+
+TEST_F(GfxDeviceTests, PluginEventsAreBracketedByStateInvalidation)
+{
+    static int s_Seen = -1;
+    static int s_InvalidationsBefore = -1;
+    static TestDevice* s_Device = nullptr;
+    s_Device = &device;
+    device.IssuePluginEventCallback(
+        [](int id) {
+            s_Seen = id;
+            s_InvalidationsBefore = s_Device->invalidations;
+        },
+        7);
+    EXPECT_EQ(7, s_Seen);
+    EXPECT_EQ(1, s_InvalidationsBefore);
+    EXPECT_EQ(2, device.invalidations);
+    device.IssuePluginEventCallback([](int) {}, 0);
+    EXPECT_EQ(4, device.invalidations);
+}
+
+TEST_F(GfxDeviceTests, ThreadableDevicesRefuseMainThreadShaders)
+{
+    ScopedLogCapture logs;
+    device.SetShadersMainThread(nullptr, nullptr, nullptr);
+    ASSERT_EQ(1u, logs.Errors().size());
+    EXPECT_EQ("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", logs.Errors()[0]);
+}
+
+TEST_F(GfxDeviceTests, IdentifiersCountUpAcrossThreads)
+{
+    const uint32_t first = device.CreateTextureID().m_ID;
+    EXPECT_GE(first, 11u);
+    std::vector<uint32_t> ids(400);
+    std::thread other([&] {
+        for (int i = 0; i < 200; ++i)
+            ids[size_t(i)] = device.CreateTextureID().m_ID;
+    });
+    for (int i = 200; i < 400; ++i)
+        ids[size_t(i)] = device.CreateTextureID().m_ID;
+    other.join();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids.end(), std::adjacent_find(ids.begin(), ids.end()));
+    EXPECT_GT(ids.front(), first);
+    const uint32_t buffer = device.CreateComputeBufferID().m_ID;
+    EXPECT_GE(buffer, 1u);
+    EXPECT_EQ(buffer + 1, device.CreateComputeBufferID().m_ID);
+}
+
+TEST_F(GfxDeviceTests, TheDynamicVertexBufferIsMadeOnceUnderContention)
+{
+    std::vector<std::thread> threads;
+    std::vector<DynamicVBO*> seen(4);
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &device.GetDynamicVBO(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(1, device.vboCreations);
+    for (DynamicVBO* vbo : seen)
+        EXPECT_EQ(seen[0], vbo);
+    device.NewDynamicVBOFrame(42);
+    EXPECT_EQ(42u, device.GetDynamicVBO().GetFrame());
+}
+
+TEST_F(GfxDeviceTests, DefaultVertexBuffersGrowToPowersOfTwo)
+{
+    VertexStreamSource source;
+    device.GetDefaultVertexBuffer(source, 1, 1);
+    ASSERT_NE(nullptr, source.buffer);
+    EXPECT_EQ(28u, source.stride);
+    EXPECT_EQ(28u, source.buffer->GetSize());
+    device.GetDefaultVertexBuffer(source, 1, 100);
+    EXPECT_EQ(128u * 28u, source.buffer->GetSize());
+    GfxBuffer* grown = source.buffer;
+    device.GetDefaultVertexBuffer(source, 1, 100);
+    EXPECT_EQ(grown, source.buffer);
+    device.GetDefaultVertexBuffer(source, 0, 3);
+    EXPECT_EQ(16u, source.stride);
+    EXPECT_EQ(4u * 16u, source.buffer->GetSize());
+    EXPECT_EQ(2u, device.GetBufferList().size_slow());
+    GetGraphicsCaps().hasZeroStrideVertexStreams = true;
+    device.GetDefaultVertexBuffer(source, 0, 1000);
+    EXPECT_EQ(0u, source.stride);
+    EXPECT_EQ(4u * 16u, source.buffer->GetSize());
+    device.ReleaseDefaultDeviceResources();
+    EXPECT_TRUE(device.GetBufferList().empty());
+}
+
+TEST_F(GfxDeviceTests, BackBufferSurfacesAreNeverReleased)
+{
+    RenderSurfaceBase color;
+    color.width = 320;
+    color.height = 200;
+    RenderSurfaceBase depth;
+    depth.color = false;
+    device.SetBackBufferColorDepthSurface(&color, &depth);
+    RenderSurfaceHandle handle(device.GetBackBufferColorSurface());
+    ASSERT_TRUE(handle.IsValid());
+    EXPECT_TRUE(handle->backBuffer);
+    EXPECT_EQ(320, handle->width);
+    device.ReleaseRenderSurface(handle);
+    EXPECT_EQ(device.GetBackBufferColorSurface(), handle.object);
+    RenderSurfaceBase* targets[1] = {device.GetBackBufferColorSurface()};
+    RenderTargetSetup setup;
+    setup.color[0] = targets[0];
+    setup.colorCount = 1;
+    device.SetRenderTargetsChecked(setup);
+    EXPECT_TRUE(device.IsRenderingToBackBuffer());
+    EXPECT_EQ(320, device.GetCurrentTargetWidth());
+    RenderSurfaceBase* colors[8] = {};
+    RenderSurfaceBase* activeDepth = &color;
+    EXPECT_EQ(1, device.GetActiveRenderTargets(colors, &activeDepth));
+    EXPECT_EQ(targets[0], colors[0]);
+    EXPECT_EQ(nullptr, activeDepth);
+    device.SetViewport(RectInt{0, 0, 320, 200});
+    EXPECT_TRUE(device.IsViewportFullTarget());
+    device.SetViewport(RectInt{0, 0, 160, 200});
+    EXPECT_FALSE(device.IsViewportFullTarget());
+    RenderSurfaceHandle colorBack(device.GetBackBufferColorSurface()), depthBack(device.GetBackBufferDepthSurface());
+    colorBack->backBuffer = depthBack->backBuffer = false;
+    device.ReleaseRenderSurface(colorBack);
+    device.ReleaseRenderSurface(depthBack);
+}
+
+TEST_F(GfxDeviceTests, FailedPlatformCreationMarksTheSurface)
+{
+    class FailingDevice : public TestDevice
+    {
+    public:
+        bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
+    } failing;
+    RenderSurfaceHandle depth(failing.CreateRenderDepthSurface(TextureID(99), 8, 8, 1, 1, kTexDim2D, 2, 0x100));
+    EXPECT_EQ(0x140u, depth->flags);
+    EXPECT_FALSE(depth->color);
+    failing.ReleaseRenderSurface(depth);
+    EXPECT_FALSE(depth.IsValid());
+}
+
+TEST_F(GfxDeviceTests, MemorylessSurfacesDontCareWhenTheCapsAllowThem)
+{
+    GetGraphicsCaps().hasMemorylessSurfaces = true;
+    RenderSurfaceHandle surface(device.CreateRenderColorSurface(TextureID(5), 8, 8, 1, 1, kTexDim2D, 0, 0x2000));
+    EXPECT_EQ(kLoadActionDontCare, surface->loadAction);
+    EXPECT_EQ(kStoreActionDontCare, surface->storeAction);
+    device.ReleaseRenderSurface(surface);
+}
+
+TEST_F(GfxDeviceTests, StateObjectsAreInternedByDescription)
+{
+    GfxBlendState a;
+    GfxBlendState b;
+    EXPECT_EQ(device.CreateBlendState(a), device.CreateBlendState(b));
+    b.renderTargets[3].writeMask = 1;
+    EXPECT_NE(device.CreateBlendState(a), device.CreateBlendState(b));
+    GfxStencilState stencil;
+    EXPECT_EQ(device.CreateStencilState(stencil), device.CreateStencilState(stencil));
+}
+
+TEST_F(GfxDeviceTests, StatisticsAreSavedWithoutTheConfiguration)
+{
+    device.GetFrameStats().counters[FrameStats::kDrawCalls] = 12;
+    device.AddBatchingStats();
+    device.SaveDrawStats();
+    device.ResetFrameStats();
+    EXPECT_EQ(0u, device.GetFrameStats().counters[FrameStats::kDrawCalls]);
+    device.GetFrameStats().config[0] = 7;
+    device.RestoreDrawStats();
+    EXPECT_EQ(12u, device.GetFrameStats().counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(1u, device.GetFrameStats().counters[FrameStats::kBatchingStats]);
+    EXPECT_EQ(7u, device.GetFrameStats().config[0]);
+}
+
+TEST_F(GfxDeviceTests, BuiltinParamsCopyBetweenDevices)
+{
+    TestDevice other;
+    other.SetViewMatrix(Numbered(3.0f));
+    other.SetGlobalDepthBias(1.5f, 2.5f);
+    device.CopyBuiltinParamsFrom(other);
+    EXPECT_EQ(other.GetViewMatrix()[5], device.GetViewMatrix()[5]);
+    float bias = 0, slope = 0;
+    device.GetGlobalDepthBias(bias, slope);
+    EXPECT_EQ(1.5f, bias);
+    EXPECT_EQ(2.5f, slope);
+}
+
+TEST_F(GfxDeviceTests, StereoMatricesOfUnsupportedKindsAreRefused)
+{
+    ScopedLogCapture logs;
+    Matrix4x4f out = Numbered(0.0f);
+    device.GetStereoMatrix(0, 7, out);
+    EXPECT_EQ(std::vector<std::string>{"Trying to get an unsupported stereo matrix."}, logs.Errors());
+    device.SetSinglePassStereo(1);
+    device.SetViewMatrix(Numbered(5.0f));
+    device.GetStereoMatrix(1, 1, out);
+    EXPECT_EQ(5.0f, out[0]);
+}
+
+TEST_F(GfxDeviceTests, RenderTargetSizesAreCheckedAgainstTheCaps)
+{
+    GetGraphicsCaps().maxRenderbufferSize = 4096;
+    EXPECT_TRUE(device.IsRenderTargetSizeSupported(4096, 4096));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(4097, 16));
+    EXPECT_FALSE(device.IsRenderTargetSizeSupported(16, 4097));
+}
+
+TEST(GfxDeviceRects, FlipAndFitRectangles)
+{
+    RenderSurfaceBase surface;
+    surface.height = 100;
+    surface.backBuffer = true;
+    RectInt rect{0, 10, 50, 20};
+    FlipRectForSurface(&surface, rect);
+    EXPECT_EQ(70, rect.y);
+    EXPECT_EQ(20, rect.height);
+    surface.backBuffer = false;
+    RectInt same{0, 10, 50, 20};
+    FlipRectForSurface(&surface, same);
+    EXPECT_EQ(10, same.y);
+    const RectInt fit = FitRectPreservingAspect(16, 9, 100, 100);
+    EXPECT_EQ(100, fit.width);
+    EXPECT_EQ(56, fit.height);
+    EXPECT_EQ(22, fit.y);
+    EXPECT_EQ(393216, GetStaticBatchIndexLimit());
+}
+
+TEST(FastPropertyName, BuiltinNamesGetTaggedIdsAndOthersAreInterned)
+{
+    ShaderLab::FastPropertyName time("_Time");
+    EXPECT_TRUE(time.IsBuiltin());
+    EXPECT_STREQ("_Time", time.GetName());
+    ShaderLab::FastPropertyName alias("_World2Shadow1");
+    EXPECT_STREQ("zizav_WorldToShadow1", alias.GetName());
+    ShaderLab::FastPropertyName color("_MainColor");
+    EXPECT_FALSE(color.IsBuiltin());
+    EXPECT_EQ(color, ShaderLab::FastPropertyName("_MainColor"));
+    EXPECT_STREQ("_MainColor", color.GetName());
+    EXPECT_STREQ("<noninit>", ShaderLab::GetPropertyName(-1));
+}
+}
+
+namespace
+{
+// A dynamic vertex buffer over plain memory that records what it was asked to draw.
+class MemoryVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t, uint32_t indexCount, int mode,
+                  DynamicVBOChunkHandle* handle) override
+    {
+        vertices.assign(size_t(stride) * vertexCount, 0);
+        indices.assign(indexCount, 0);
+        requestedMode = mode;
+        handle->vertexAddress = vertices.data();
+        handle->indexAddress = indices.data();
+        handle->chunkIndex = 0;
+        return true;
+    }
+    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t vertexCount, uint32_t indexCount) override
+    {
+        releasedVertices = vertexCount;
+        releasedIndices = indexCount;
+    }
+    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override { ++draws; }
+
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    int requestedMode = -1;
+    uint32_t releasedVertices = 0, releasedIndices = 0;
+    int draws = 0;
+};
+
+class BatchingDevice : public GfxThreadableDevice
+{
+public:
+    BatchingDevice() : GfxThreadableDevice(11) {}
+    DynamicVBO* CreateDynamicVBO() override { return vbo = new MemoryVBO(); }
+    MemoryVBO* vbo = nullptr;
+};
+
+TEST(GfxDeviceDynamicBatching, QuadsAreWrittenAsTrianglesAndCounted)
+{
+    BatchingDevice device;
+    // Positions only: 12-byte vertices.
+    device.BeginDynamicBatching(1, 1, 12, 8, 8, 2, 0);
+    ASSERT_NE(nullptr, device.vbo);
+    EXPECT_EQ(0, device.vbo->requestedMode);
+    EXPECT_EQ(12u, device.vbo->indices.size());
+    const float quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const uint16_t quadIndices[4] = {0, 1, 2, 3};
+    Matrix4x4f move;
+    move.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
+    device.DynamicBatchMesh(quad, Matrix4x4f(Matrix4x4f::IdentityTag{}), 0, 4, quadIndices, 4, 0);
+    device.DynamicBatchMesh(quad, move, 0, 4, quadIndices, 4, 0);
+    device.EndDynamicBatching(0);
+    EXPECT_EQ(12u, device.vbo->releasedIndices);
+    EXPECT_EQ(8u, device.vbo->releasedVertices);
+    EXPECT_EQ(1, device.vbo->draws);
+    const std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_EQ(expected, device.vbo->indices);
+    float moved[3];
+    memcpy(moved, device.vbo->vertices.data() + 5 * 12, sizeof(moved));
+    EXPECT_EQ(11.0f, moved[0]);
+    const FrameStats& stats = device.GetFrameStats();
+    EXPECT_EQ(4u, stats.counters[FrameStats::kDynamicBatchPrimitives]);
+    EXPECT_EQ(2u, stats.counters[FrameStats::kDynamicBatchedMeshes]);
+    EXPECT_EQ(1u, stats.counters[FrameStats::kDynamicBatches]);
+    // Outside a batch nothing is written.
+    device.DynamicBatchMesh(quad, move, 0, 4, quadIndices, 4, 0);
+    device.EndDynamicBatching(0);
+    EXPECT_EQ(1, device.vbo->draws);
+}
+
+TEST(GfxDeviceDynamicBatching, StripsAreJoinedWithDegenerateTriangles)
+{
+    BatchingDevice device;
+    device.BeginDynamicBatching(3, 3, 24, 8, 16, 1, 0);
+    const float strip[3][6] = {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}};
+    const uint16_t stripIndices[3] = {0, 1, 2};
+    Matrix4x4f turn;
+    turn.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    device.DynamicBatchMesh(strip, Matrix4x4f(Matrix4x4f::IdentityTag{}), 0, 3, stripIndices, 3, 0);
+    device.DynamicBatchMesh(strip, turn, 0, 3, stripIndices, 3, 0);
+    device.EndDynamicBatching(0);
+    const std::vector<uint16_t> expected = {0, 1, 2, 2, 3, 3, 3, 4, 5};
+    EXPECT_EQ(expected, std::vector<uint16_t>(device.vbo->indices.begin(), device.vbo->indices.begin() + 9));
+    EXPECT_EQ(9u, device.vbo->releasedIndices);
+    float normal[3];
+    memcpy(normal, device.vbo->vertices.data() + 3 * 24 + 12, sizeof(normal));
+    EXPECT_EQ(-1.0f, normal[2]);
+    EXPECT_EQ(7u, device.GetFrameStats().counters[FrameStats::kDynamicBatchPrimitives]);
+}
+}

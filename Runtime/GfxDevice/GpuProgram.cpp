@@ -1,0 +1,541 @@
+#include "Runtime/GfxDevice/GpuProgram.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/LockFreeQueue.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+int ResolveParamName(const char* name, std::vector<int>* nameList)
+{
+    const int id = ShaderLab::FastPropertyName(name).index;
+    if (nameList != nullptr && !ShaderLab::IsBuiltinPropertyId(id))
+        nameList->push_back(id);
+    return id;
+}
+
+// 0 scalars, 1 vectors, 2 matrices.
+int ValueGroup(const GpuProgramParameters::ValueParameter& value)
+{
+    if ((value.flags & 1) != 0)
+        return 2;
+    return value.columns > 1 ? 1 : 0;
+}
+
+size_t ElementSize(int group)
+{
+    return group == 0 ? 4 : group == 1 ? 16 : 64;
+}
+
+size_t ElementFloats(int group)
+{
+    return ElementSize(group) / 4;
+}
+
+void SortAndCount(std::vector<GpuProgramParameters::ValueParameter>& values, int counts[3])
+{
+    std::stable_sort(values.begin(), values.end(),
+                     [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b) {
+                         const int ga = ValueGroup(a), gb = ValueGroup(b);
+                         return ga != gb ? ga < gb : a.type < b.type;
+                     });
+    counts[0] = counts[1] = counts[2] = 0;
+    for (const auto& value : values)
+        ++counts[ValueGroup(value)];
+}
+
+size_t ValuesListSize(const std::vector<GpuProgramParameters::ValueParameter>& values)
+{
+    size_t size = 4;
+    for (const auto& value : values)
+    {
+        const size_t element = ElementSize(ValueGroup(value));
+        size += 4 + element * size_t(value.arraySize == 0 ? 1 : value.arraySize);
+    }
+    return size;
+}
+
+void PutWord(std::vector<uint8_t>& buffer, uint32_t word)
+{
+    const size_t at = buffer.size();
+    buffer.resize(at + 4);
+    memcpy(buffer.data() + at, &word, 4);
+}
+
+const float* LookupFloats(const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, int nameID, int* count)
+{
+    const float* values = sheet.GetFloats(nameID, count);
+    if (values == nullptr && shared != nullptr && shared != &sheet)
+        values = shared->GetFloats(nameID, count);
+    return values;
+}
+
+// One parameter entry: header, the available elements, zeros for the rest.
+void WriteValueEntry(std::vector<uint8_t>& buffer, const GpuProgramParameters::ValueParameter& value, size_t index,
+                     const float* data, int floatCount)
+{
+    const int group = ValueGroup(value);
+    const uint32_t elements = uint32_t(value.arraySize < 1 ? 1 : value.arraySize);
+    PutWord(buffer, (elements << 16) | uint32_t(index & 0xFFFF));
+    const size_t elementSize = ElementSize(group);
+    const size_t available = std::min<size_t>(elements, size_t(floatCount) / ElementFloats(group));
+    const size_t at = buffer.size();
+    buffer.resize(at + elements * elementSize, 0);
+    if (available > 0)
+        memcpy(buffer.data() + at, data, available * elementSize);
+}
+
+void WriteValueList(std::vector<uint8_t>& buffer, const std::vector<GpuProgramParameters::ValueParameter>& values,
+                    const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, bool onlyPresent)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        int count = 0;
+        const float* data = LookupFloats(sheet, shared, values[i].nameID, &count);
+        if (data == nullptr && onlyPresent)
+            continue;
+        WriteValueEntry(buffer, values[i], i, data, data != nullptr ? count : 0);
+    }
+    PutWord(buffer, GpuProgramParameters::kEndWord);
+}
+
+bool IsGLESRenderer(int renderer)
+{
+    return renderer == 8 || renderer == 11 || renderer == 17;
+}
+
+bool IsInGLSLTypeList(int type)
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    for (int i = 0; i < gles.programKindCount && i < 10; ++i)
+        if (gles.programKinds[i] == type)
+            return true;
+    return false;
+}
+
+bool IsBlank(char c)
+{
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
+}
+}
+
+void GpuProgramParameters::AddValueParam(const char* name, int location, int arraySize, int type, int columns,
+                                         int constantBufferIndex, int structIndex, std::vector<int>* nameList)
+{
+    AddMatrixParam(name, location, arraySize, type, 1, columns, constantBufferIndex, structIndex, 0, nameList);
+}
+
+void GpuProgramParameters::AddMatrixParam(const char* name, int location, int arraySize, int type, int rows,
+                                          int columns, int constantBufferIndex, int structIndex, uint8_t flags,
+                                          std::vector<int>* nameList)
+{
+    const int id = ResolveParamName(name, nameList);
+    const bool validBuffer = constantBufferIndex >= 0 && size_t(constantBufferIndex) < m_ConstantBuffers.size();
+    if (structIndex >= 0)
+    {
+        if (!validBuffer)
+            return;
+        ConstantBuffer& buffer = m_ConstantBuffers[size_t(constantBufferIndex)];
+        if (size_t(structIndex) >= buffer.structs.size())
+            buffer.structs.resize(size_t(structIndex) + 1);
+        buffer.structs[size_t(structIndex)].members.push_back(
+            StructMember{id, location, arraySize, uint8_t(rows), uint8_t(columns)});
+        return;
+    }
+    int builtin = -1;
+    if (rows > 1 && FindBuiltinMatrixParam(name, &builtin))
+    {
+        BuiltinMatrixSlot& slot = m_BuiltinMatrices[builtin];
+        slot.location = location;
+        slot.rows = rows;
+        slot.columns = columns;
+        slot.cbOffset[0] = validBuffer ? constantBufferIndex : -1;
+        slot.cbOffset[1] = location;
+        slot.flags = uint8_t(flags | 2);
+        if (builtin < 2)
+            return;
+    }
+    ValueParameter value{id, location, arraySize, type, uint8_t(rows), uint8_t(columns), flags};
+    if (validBuffer)
+        m_ConstantBuffers[size_t(constantBufferIndex)].values.push_back(value);
+    else
+        m_Values.push_back(value);
+    m_Ready = false;
+}
+
+void GpuProgramParameters::AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type,
+                                           std::vector<int>* nameList)
+{
+    m_Textures.push_back(TextureParameter{ResolveParamName(name, nameList), unit, samplerUnit, dimension, type});
+    m_Ready = false;
+}
+
+void GpuProgramParameters::AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList)
+{
+    m_UAVs.push_back(UAVParameter{ResolveParamName(name, nameList), index, secondIndex});
+}
+
+void GpuProgramParameters::AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1)
+{
+    m_Buffers.push_back(BufferParameter{ResolveParamName(name, nameList), index, {word0, word1}});
+    m_Ready = false;
+}
+
+int GpuProgramParameters::AddConstantBuffer(const char* name, int size, int bindKind)
+{
+    ConstantBuffer buffer;
+    buffer.nameID = ShaderLab::FastPropertyName(name).index;
+    buffer.size = size;
+    buffer.bindKind = bindKind;
+    m_ConstantBuffers.push_back(buffer);
+    m_Ready = false;
+    return int(m_ConstantBuffers.size()) - 1;
+}
+
+void GpuProgramParameters::AddSamplerBinding(int sampler, int bindPoint)
+{
+    m_Samplers.emplace_back(sampler, bindPoint);
+    m_Ready = false;
+}
+
+void GpuProgramParameters::MakeReady()
+{
+    SortAndCount(m_Values, m_GroupCounts);
+    size_t size = ValuesListSize(m_Values);
+    for (ConstantBuffer& buffer : m_ConstantBuffers)
+    {
+        SortAndCount(buffer.values, buffer.groupCounts);
+        size += buffer.bindKind == 0 ? ValuesListSize(buffer.values) : 4;
+    }
+    m_ValuesSize = size + 16 * m_Textures.size() + 20 * m_Buffers.size() + 8 * m_Samplers.size() + 12;
+    m_Ready = true;
+}
+
+void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
+                                         bool* boundKind4Texture) const
+{
+    const ShaderPropertySheet* shared = &GetGlobalShaderProperties();
+    buffer.clear();
+    buffer.reserve(m_ValuesSize);
+    WriteValueList(buffer, m_Values, sheet, shared, false);
+    for (const ConstantBuffer& constantBuffer : m_ConstantBuffers)
+    {
+        if (constantBuffer.bindKind == 0)
+            WriteValueList(buffer, constantBuffer.values, sheet, shared, false);
+        else
+            PutWord(buffer, kEndWord);
+    }
+    const size_t countAt = buffer.size();
+    PutWord(buffer, 0);
+    uint32_t written = 0;
+    if (boundKind4Texture != nullptr)
+        *boundKind4Texture = false;
+    for (const TextureParameter& texture : m_Textures)
+    {
+        const ShaderPropertySheet::TextureValue* value = sheet.GetTexture(texture.nameID);
+        if (value == nullptr)
+            value = shared->GetTexture(texture.nameID);
+        if (value == nullptr)
+            continue;
+        GfxTextureParam binding;
+        binding.texture = value->texture;
+        binding.textureUnit = texture.unit;
+        binding.samplerUnit = int16_t(texture.samplerUnit);
+        binding.dimension = int16_t(value->dimension);
+        const size_t at = buffer.size();
+        buffer.resize(at + sizeof(binding));
+        memcpy(buffer.data() + at, &binding, sizeof(binding));
+        ++written;
+        if (boundKind4Texture != nullptr && texture.type == 4)
+            *boundKind4Texture = true;
+    }
+    memcpy(buffer.data() + countAt, &written, 4);
+    for (const BufferParameter& parameter : m_Buffers)
+    {
+        PutWord(buffer, uint32_t(parameter.index));
+        PutWord(buffer, 0);
+    }
+    PutWord(buffer, 0xFFFFFFFFu);
+    PutWord(buffer, uint32_t(m_Samplers.size()));
+    for (const auto& sampler : m_Samplers)
+    {
+        PutWord(buffer, uint32_t(sampler.first));
+        PutWord(buffer, uint32_t(sampler.second));
+    }
+}
+
+void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer) const
+{
+    buffer.clear();
+    WriteValueList(buffer, m_Values, sheet, nullptr, true);
+    for (const ConstantBuffer& constantBuffer : m_ConstantBuffers)
+    {
+        if (constantBuffer.bindKind == 2)
+            PutWord(buffer, kEndWord);
+        else
+            WriteValueList(buffer, constantBuffer.values, sheet, nullptr, true);
+    }
+    const size_t countAt = buffer.size();
+    PutWord(buffer, 0);
+    uint32_t written = 0;
+    for (const TextureParameter& texture : m_Textures)
+    {
+        const ShaderPropertySheet::TextureValue* value = sheet.GetTexture(texture.nameID);
+        if (value == nullptr || (texture.dimension != -1 && value->dimension != texture.dimension))
+            continue;
+        GfxTextureParam binding;
+        binding.texture = value->texture;
+        binding.textureUnit = texture.unit;
+        binding.samplerUnit = int16_t(texture.samplerUnit);
+        binding.dimension = int16_t(value->dimension);
+        const size_t at = buffer.size();
+        buffer.resize(at + sizeof(binding));
+        memcpy(buffer.data() + at, &binding, sizeof(binding));
+        ++written;
+    }
+    memcpy(buffer.data() + countAt, &written, 4);
+    PutWord(buffer, 0xFFFFFFFFu);
+    PutWord(buffer, 0);
+}
+
+GpuProgramRequest* QueueGpuProgramRequest(LockFreeQueue& queue, int type, const GpuProgramSource& source,
+                                          CreateGpuProgramOutput& output, GpuProgram** result)
+{
+    GpuProgramRequest* request = new GpuProgramRequest();
+    request->type = type;
+    request->source = source;
+    request->output = &output;
+    request->result = result;
+    AtomicNode* node = new AtomicNode();
+    node->next = nullptr;
+    node->SetData(0, request);
+    queue.Enqueue(node);
+    return request;
+}
+
+void WaitForGpuProgramRequest(GpuProgramRequest* request)
+{
+    request->done.WaitForSignal();
+    delete request;
+}
+
+void DrainGpuProgramRequests(LockFreeQueue& queue, GfxDevice& device)
+{
+    while (!queue.IsEmpty())
+    {
+        AtomicNode* node = queue.Dequeue();
+        if (node == nullptr)
+            break;
+        GpuProgramRequest* request = static_cast<GpuProgramRequest*>(node->GetData(0));
+        *request->result = device.CreateGpuProgram(request->type, request->source, *request->output);
+        request->done.Signal();
+        delete node;
+    }
+}
+
+GpuProgram* CreateGpuProgramForDevice(int type, const GpuProgramSource&, CreateGpuProgramOutput&)
+{
+    // The GLSL programs of the OpenGL ES device and the Metal programs are made by their back
+    // ends once those compile them; until then no program of these types is made.
+    if ((type >= 2 && type <= 8) || type == 23 || type == 24)
+        return nullptr;
+    if ((type >= 12 && type <= 22) || type == 25 || type == 1 || (type >= 9 && type <= 11))
+        return nullptr;
+    LogString("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader "
+              "asset from an old Zizav version.",
+              0, "", __LINE__, kLogModeWarning);
+    return nullptr;
+}
+
+int GetGpuProgramTypeUnusable(int type)
+{
+    const GfxDevice* device = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    const int renderer = device != nullptr ? device->GetRenderer() : 4;
+    if (renderer == 4)
+        return 0;
+    if (type >= 2 && type <= 8)
+        return IsGLESRenderer(renderer) && IsInGLSLTypeList(type) ? 0 : 1;
+    if ((type >= 13 && type <= 22) || type == 25)
+        return 1;
+    if (type == 23 || type == 24)
+        return renderer == 16 ? 0 : 1;
+    if (type == 1 || (type >= 9 && type <= 12))
+        return 1;
+    return 0;
+}
+
+int GetGraphicsShaderLevel(uint32_t flags)
+{
+    auto all = [flags](uint32_t bits) { return (flags & bits) == bits; };
+    int level;
+    if (all(0x3DFF7))
+        level = 7;
+    else if (all(0x1FF7))
+        level = 4;
+    else if (all(0xFF7))
+        level = 3;
+    else if (all(0xE3))
+        level = 2;
+    else if (all(0x21))
+        level = 1;
+    else
+        level = (flags & 1) != 0 ? 0 : -1;
+    if (level <= 3 && all(0xCFF7))
+        level = 5;
+    if (level <= 6)
+    {
+        if (all(0x31FF7))
+            level = 6;
+        if (level < 7)
+        {
+            if (all(0x24000))
+                level = 7;
+            else
+            {
+                if (level < 2 && (flags & 0x10) != 0)
+                    level = 2;
+                if (level < 3 && (flags & 0xC00) != 0)
+                    level = 3;
+                if (level < 4 && (flags & 0x1000) != 0)
+                    level = 4;
+                if (level < 5 && (flags & 0x4000) != 0)
+                    level = 5;
+                if (level < 6 && (flags & 0x20000) != 0)
+                    level = 6;
+                if (level < 7 && (flags & 0x40000) != 0)
+                    level = 7;
+            }
+        }
+    }
+    if (level == -1)
+        level = 2;
+    static const int kLevels[8] = {20, 25, 30, 35, 40, 45, 46, 50};
+    return kLevels[level];
+}
+
+const uint8_t* ApplyTextureBindings(const uint8_t* position, GfxDevice& device, int stage)
+{
+    uint32_t count = 0;
+    memcpy(&count, position, 4);
+    position += 4;
+    if (count != 0)
+    {
+        std::vector<GfxTextureParam> textures(count);
+        memcpy(textures.data(), position, count * sizeof(GfxTextureParam));
+        device.SetTextures(stage, int(count), textures.data());
+    }
+    return position + count * sizeof(GfxTextureParam);
+}
+
+const uint8_t* ApplySamplerBindings(const uint8_t* position, GfxDevice& device, int stage)
+{
+    uint32_t count = 0;
+    memcpy(&count, position, 4);
+    position += 4;
+    if (count != 0)
+    {
+        std::vector<GfxSamplerParam> samplers(count);
+        memcpy(samplers.data(), position, count * sizeof(GfxSamplerParam));
+        device.SetSamplers(stage, int(count), samplers.data());
+    }
+    return position + count * sizeof(GfxSamplerParam);
+}
+
+bool IsArrayParameterName(const char* name, size_t length, int arraySize, bool* isArray)
+{
+    const bool array = length >= 4 && memcmp(name + length - 3, "[0]", 3) == 0;
+    if (isArray != nullptr)
+        *isArray = array;
+    return arraySize > 1 || array;
+}
+
+void ExtractDefineBlocks(std::string& blocks, const char* macro, const std::string& source, std::string* rest)
+{
+    blocks.clear();
+    if (rest != nullptr)
+        rest->clear();
+    const std::string opener = std::string("#ifdef ") + macro;
+    size_t previousEnd = 0;
+    bool found = false;
+    size_t search = 0;
+    while (true)
+    {
+        const size_t match = source.find(opener, search);
+        if (match == std::string::npos)
+            break;
+        const size_t afterMacro = match + opener.size();
+        if (afterMacro >= source.size() || !IsBlank(source[afterMacro]))
+        {
+            search = afterMacro;
+            continue;
+        }
+        int depth = 1;
+        size_t cursor = afterMacro;
+        size_t endif = std::string::npos;
+        while (depth > 0)
+        {
+            endif = source.find("#endif", cursor);
+            if (endif == std::string::npos)
+                break;
+            const size_t nestedIf = source.find("#if", cursor);
+            if (nestedIf != std::string::npos && nestedIf < endif)
+            {
+                ++depth;
+                cursor = nestedIf + 3;
+            }
+            else
+            {
+                --depth;
+                cursor = endif + 6;
+            }
+        }
+        if (endif == std::string::npos)
+            break;
+        blocks.append(source, afterMacro, endif - afterMacro);
+        if (rest != nullptr)
+            rest->append(source, previousEnd, match - previousEnd);
+        previousEnd = endif + 6;
+        found = true;
+        search = previousEnd;
+    }
+    if (rest != nullptr)
+    {
+        if (!found)
+            *rest = source;
+        else
+            rest->append(source, previousEnd, std::string::npos);
+    }
+}
+
+bool ParseStructParameterName(const std::string& name, std::string& structName, std::string& memberName, int& index,
+                              std::string& error)
+{
+    const size_t close = name.find("].");
+    if (close == std::string::npos)
+        return false;
+    if (name.find("].", close + 2) != std::string::npos)
+    {
+        error = Format("struct parameter '%s' has nested arrays", name.c_str()).c_str();
+        return true;
+    }
+    const size_t open = name.find('[');
+    const std::string indexText = open != std::string::npos && open < close ? name.substr(open + 1, close - open - 1) : "";
+    index = atoi(indexText.c_str());
+    if (indexText == "0" || index != 0)
+    {
+        structName = name.substr(0, open);
+        memberName = name.substr(close + 2);
+    }
+    else
+        error = Format("array index of struct parameter '%s' cannot be recognized", name.c_str()).c_str();
+    return true;
+}

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "Runtime/Threads/Semaphore.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GfxDevice;
+class LockFreeQueue;
+class ShaderPropertySheet;
+
+// Value types of program parameters; also the sort order inside a group.
+enum ShaderParamType : int
+{
+    kShaderParamFloat = 0,
+    kShaderParamInt = 1,
+    kShaderParamBool = 2,
+    kShaderParamHalf = 3,
+    kShaderParamShort = 4,
+    kShaderParamUInt = 5,
+};
+
+// A device program made from a shader variant's code.
+class GpuProgram
+{
+public:
+    GpuProgram() = default;
+    virtual ~GpuProgram() = default;
+    GpuProgram(const GpuProgram&) = delete;
+    GpuProgram& operator=(const GpuProgram&) = delete;
+
+    virtual bool IsSupported() const { return !m_NotSupported; }
+
+    int GetType() const { return m_Type; }
+    void SetType(int type) { m_Type = type; }
+    void SetNotSupported(bool notSupported) { m_NotSupported = notSupported; }
+
+protected:
+    int m_Type = -1;
+    bool m_NotSupported = false;
+    int m_Counter = 1;
+    int m_BindingSlots[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// The compiled code a program is made from: its text and the shader's name.
+struct GpuProgramSource
+{
+    std::string text;
+    const char* shaderName = nullptr;
+};
+
+// What a program reads: value parameters (global and per constant buffer), textures, buffers and
+// samplers, and the layout of the values buffer the renderer fills before a draw.
+class GpuProgramParameters
+{
+public:
+    struct ValueParameter
+    {
+        int nameID = -1;
+        int location = 0;
+        int arraySize = 0;
+        int type = kShaderParamFloat;
+        uint8_t rows = 1;
+        uint8_t columns = 1;
+        uint8_t flags = 0; // bit 0 matrix
+    };
+    struct StructMember
+    {
+        int nameID = -1;
+        int location = 0;
+        int arraySize = 0;
+        uint8_t rows = 1;
+        uint8_t columns = 1;
+    };
+    struct StructParameter
+    {
+        std::vector<StructMember> members;
+    };
+    struct ConstantBuffer
+    {
+        int nameID = -1;
+        int size = 0;
+        // 0 bound from the values buffer; 1 and 2 bound by other means (2 skipped by overriding values).
+        int bindKind = 0;
+        std::vector<ValueParameter> values;
+        std::vector<StructParameter> structs;
+        int groupCounts[3] = {};
+    };
+    struct TextureParameter
+    {
+        int nameID = -1;
+        int unit = 0;
+        int samplerUnit = -1;
+        int dimension = 2;
+        int type = 0;
+    };
+    struct UAVParameter
+    {
+        int nameID = -1;
+        int index = 0;
+        int secondIndex = 0;
+    };
+    struct BufferParameter
+    {
+        int nameID = -1;
+        int index = 0;
+        int words[2] = {};
+    };
+    struct BuiltinMatrixSlot
+    {
+        int location = -1;
+        int rows = 0;
+        int columns = 0;
+        int cbOffset[2] = {-1, -1};
+        uint8_t flags = 0;
+    };
+
+    static constexpr uint32_t kEndWord = 0x0000FFFF;
+
+    // Builders; each resolves the name and adds a plain (not built-in) id to nameList when given.
+    void AddValueParam(const char* name, int location, int arraySize, int type, int columns, int constantBufferIndex,
+                       int structIndex, std::vector<int>* nameList);
+    void AddMatrixParam(const char* name, int location, int arraySize, int type, int rows, int columns,
+                        int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList);
+    void AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type, std::vector<int>* nameList);
+    void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);
+    void AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1);
+    int AddConstantBuffer(const char* name, int size, int bindKind);
+    void AddSamplerBinding(int sampler, int bindPoint);
+    // Sorts and groups every list and computes the values-buffer size.
+    void MakeReady();
+
+    // Writes the values buffer from the sheet (falling back to the global sheet); missing
+    // elements are zero. `boundKind4Texture` tells whether a texture of kind 4 was bound.
+    void PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
+                       bool* boundKind4Texture = nullptr) const;
+    // The same stream with only what the overriding sheet holds.
+    void PrepareOverridingValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer) const;
+
+    const std::vector<ValueParameter>& GetValueParams() const { return m_Values; }
+    const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
+    const std::vector<TextureParameter>& GetTextureParams() const { return m_Textures; }
+    const std::vector<BufferParameter>& GetBufferParams() const { return m_Buffers; }
+    const BuiltinMatrixSlot& GetBuiltinMatrixSlot(int index) const { return m_BuiltinMatrices[index]; }
+    const int* GetGroupCounts() const { return m_GroupCounts; }
+    size_t GetValuesSize() const { return m_ValuesSize; }
+    bool IsReady() const { return m_Ready; }
+
+private:
+    std::vector<ValueParameter> m_Values;
+    std::vector<ConstantBuffer> m_ConstantBuffers;
+    std::vector<TextureParameter> m_Textures;
+    std::vector<UAVParameter> m_UAVs;
+    std::vector<BufferParameter> m_Buffers;
+    std::vector<std::pair<int, int>> m_Samplers;
+    BuiltinMatrixSlot m_BuiltinMatrices[22];
+    int m_GroupCounts[3] = {};
+    size_t m_ValuesSize = 0;
+    bool m_Ready = false;
+};
+
+// Filled by program creation.
+struct CreateGpuProgramOutput
+{
+    GpuProgramParameters* extraParameters = nullptr;
+    int value = -1;
+    GpuProgramParameters parameters;
+    uint32_t flags = 0;
+    uint32_t channelMask = 0;
+    int bindingSlots[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+    CreateGpuProgramOutput() = default;
+    ~CreateGpuProgramOutput() { delete extraParameters; }
+    CreateGpuProgramOutput(const CreateGpuProgramOutput&) = delete;
+    CreateGpuProgramOutput& operator=(const CreateGpuProgramOutput&) = delete;
+};
+
+// A program asked for on one thread and made by the thread that owns the device.
+struct GpuProgramRequest
+{
+    int type = 0;
+    GpuProgramSource source;
+    CreateGpuProgramOutput* output = nullptr;
+    GpuProgram** result = nullptr;
+    Semaphore done;
+};
+
+// Pushes a request (any thread); the requester then calls WaitForGpuProgramRequest, which
+// blocks until the owner thread has served it and frees it.
+GpuProgramRequest* QueueGpuProgramRequest(LockFreeQueue& queue, int type, const GpuProgramSource& source,
+                                          CreateGpuProgramOutput& output, GpuProgram** result);
+void WaitForGpuProgramRequest(GpuProgramRequest* request);
+// Serves every queued request with the device's CreateGpuProgram (the owner thread).
+void DrainGpuProgramRequests(LockFreeQueue& queue, GfxDevice& device);
+
+// Makes a program of the type for the real device's renderer; null for types it cannot use
+// (unrecognised types also log a warning).
+GpuProgram* CreateGpuProgramForDevice(int type, const GpuProgramSource& source, CreateGpuProgramOutput& output);
+// 0 when the current device can use programs of the type, 1 when they are skipped.
+int GetGpuProgramTypeUnusable(int type);
+// 20, 25, 30, 35, 40, 45, 46 or 50 for the shader capability flags.
+int GetGraphicsShaderLevel(uint32_t capabilityFlags);
+
+// Readers of a values buffer: bind the texture (or sampler) records at the position and return
+// the position after them.
+const uint8_t* ApplyTextureBindings(const uint8_t* position, GfxDevice& device, int stage);
+const uint8_t* ApplySamplerBindings(const uint8_t* position, GfxDevice& device, int stage);
+
+// GLSL text helpers.
+bool IsArrayParameterName(const char* name, size_t length, int arraySize, bool* isArray);
+void ExtractDefineBlocks(std::string& blocks, const char* macro, const std::string& source, std::string* rest);
+bool ParseStructParameterName(const std::string& name, std::string& structName, std::string& memberName, int& index,
+                              std::string& error);

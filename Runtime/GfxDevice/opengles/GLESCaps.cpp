@@ -1,0 +1,691 @@
+#include "Runtime/GfxDevice/opengles/GLESCaps.h"
+
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/GfxDevice/opengles/GLESEnumTables.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+struct Detection
+{
+    GLESDriverQueries& driver;
+    GraphicsCaps& caps;
+    GraphicsCapsGLES& gl;
+    int level;
+    bool clamped;
+
+    bool Has(const char* name) { return driver.HasExtension(name); }
+    bool HasAny(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            if (Has(name))
+                return true;
+        return false;
+    }
+    bool ES() const { return gles::IsESLevel(level); }
+    bool Desktop() const { return gles::IsDesktopLevel(level); }
+    bool In(int low, int high) const { return level >= low && level <= high; }
+    bool Compute() const { return (caps.shaderCaps & kShaderCapsCompute) != 0; }
+};
+
+int DetectedLevel(int requested, int major, int minor)
+{
+    if (requested > 4)
+    {
+        if (major == 4)
+            return 7 + minor;
+        if (major == 3)
+            return minor > 2 ? 6 : 5;
+        return 12;
+    }
+    if (major == 2)
+        return 1;
+    if (major == 3 && minor == 0)
+        return 2;
+    return 12;
+}
+
+std::vector<std::string> SplitVersion(const std::string& version)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= version.size() && pieces.size() < 3)
+    {
+        const size_t blank = version.find(' ', start);
+        if (blank == std::string::npos)
+        {
+            pieces.push_back(version.substr(start));
+            return pieces;
+        }
+        pieces.push_back(version.substr(start, blank - start));
+        start = blank + 1;
+    }
+    if (start < version.size())
+        pieces.push_back(version.substr(start));
+    return pieces;
+}
+
+void PrintExtensionList(const std::string& list)
+{
+    size_t start = list.find_first_not_of("\r\n");
+    if (list.empty() || start == std::string::npos)
+    {
+        ConsolePrintf("glGetString(GL_EXTENSIONS) - failure");
+        return;
+    }
+    while (start < list.size())
+    {
+        size_t end = list.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = list.size();
+        for (size_t piece = start; piece < end; piece += 1023)
+            ConsolePrintf("%s\n", list.substr(piece, std::min<size_t>(1023, end - piece)).c_str());
+        start = list.find_first_not_of("\r\n", end);
+        if (start == std::string::npos)
+            break;
+    }
+}
+
+void DetectFormatUsage(Detection& d)
+{
+    GraphicsCaps& caps = d.caps;
+    GraphicsCapsGLES& gl = d.gl;
+    const bool es2 = d.level == 1;
+    const bool desktop = d.Desktop();
+    const bool floatTex = es2 ? (!d.clamped && d.Has("GL_OES_texture_float")) : true;
+    const bool halfTex = es2 ? (!d.clamped && d.Has("GL_OES_texture_half_float")) : true;
+    const bool packedFloatTex =
+        es2 ? (!d.clamped && d.HasAny({"GL_APPLE_texture_packed_float", "GL_NV_packed_float"})) : true;
+    const bool rgTex = es2 ? d.Has("GL_EXT_texture_rg") : true;
+    const bool norm16Tex = d.In(2, 4) ? d.Has("GL_EXT_texture_norm16") : true;
+    const uint32_t rgb10a2 = es2 ? (d.Has("GL_EXT_texture_type_2_10_10_10_REV") ? 26 : 0) : 26;
+    const bool renderF = desktop || (!d.clamped && d.Has("GL_EXT_color_buffer_float"));
+    const bool renderFAny = desktop || (!d.clamped && d.HasAny({"WEBGL_color_buffer_float", "GL_EXT_color_buffer_float"}));
+    bool renderH = false;
+    if (desktop)
+        renderH = true;
+    else if (!d.clamped)
+    {
+        if (d.Has("GL_EXT_color_buffer_float"))
+            renderH = !(gl.isAdreno && Contains(caps.rendererString, "Adreno (TM) 3"));
+        else if (d.Has("GL_EXT_color_buffer_half_float"))
+            renderH = d.In(2, 4) || (d.Has("GL_EXT_texture_rg") && d.Has("GL_OES_texture_half_float"));
+    }
+    const bool renderHAny =
+        desktop || (!d.clamped && d.HasAny({"GL_EXT_color_buffer_float", "GL_EXT_color_buffer_half_float"}));
+    bool renderPackedApple = false;
+    if (!d.clamped)
+        renderPackedApple = d.In(2, 4) ? d.Has("GL_APPLE_color_buffer_packed_float")
+                                       : d.Has("GL_APPLE_texture_packed_float") &&
+                                             d.Has("GL_APPLE_color_buffer_packed_float");
+    bool renderPacked = desktop || d.level == 4;
+    if (!renderPacked && !d.clamped)
+    {
+        if (d.level == 2 || d.level == 3)
+            renderPacked = d.HasAny({"GL_EXT_color_buffer_float", "GL_APPLE_color_buffer_packed_float"});
+        else if (es2)
+            renderPacked = (d.Has("GL_APPLE_texture_packed_float") && d.Has("GL_APPLE_color_buffer_packed_float")) ||
+                           d.Has("GL_NV_packed_float");
+    }
+    const bool renderSnorm = desktop || d.Has("GL_EXT_render_snorm");
+    const bool renderNorm16 = desktop || d.Has("GL_EXT_texture_norm16");
+    const bool floatBlend = d.Has("EXT_float_blend");
+    const uint32_t bgra = desktop || gl.hasTextureSwizzle ||
+                                  d.HasAny({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
+                                            "GL_IMG_texture_format_BGRA8888"})
+                              ? 2
+                              : 0;
+    const uint32_t srgbR8 = d.Has("GL_EXT_texture_sRGB_R8") ? 2 : 0;
+    const uint32_t srgbRG8 = d.Has("GL_EXT_texture_sRGB_RG8") ? 2 : 0;
+    const uint32_t srgb8 = !es2 ? 26 : (d.Has("GL_EXT_sRGB") ? 26 : 0);
+    const bool notClamped = !d.clamped;
+    const bool s3tc = desktop || (notClamped && d.HasAny({"GL_EXT_texture_compression_s3tc",
+                                                          "WEBGL_compressed_texture_s3tc",
+                                                          "WEBKIT_WEBGL_compressed_texture_s3tc"}));
+    const bool s3tcSRGB = desktop || (notClamped && (d.HasAny({"GL_EXT_sRGB", "GL_NV_sRGB_formats"}) || gl.isIntel ||
+                                                     d.Has("WEBGL_compressed_texture_s3tc_srgb")));
+    const bool rgtc =
+        desktop || (notClamped && d.HasAny({"GL_ARB_texture_compression_rgtc", "GL_EXT_texture_compression_rgtc"}));
+    const bool bptc = d.In(9, 12) || (notClamped && d.Has("GL_ARB_texture_compression_bptc"));
+    const bool pvrtc =
+        notClamped && d.HasAny({"GL_IMG_texture_compression_pvrtc", "WEBGL_compressed_texture_pvrtc"});
+    const bool pvrtcSRGB = notClamped && d.Has("GL_EXT_pvrtc_sRGB");
+    const bool atc = notClamped && d.HasAny({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc",
+                                             "WEBGL_compressed_texture_atc"});
+    const bool astc = (notClamped || d.level == 4) &&
+                      d.HasAny({"GL_KHR_texture_compression_astc_ldr", "WEBGL_compressed_texture_astc_ldr"});
+    bool etc2 = false;
+    if (!gl.isAmd)
+        etc2 = d.In(10, 12) || d.In(2, 4) ||
+               (notClamped && d.HasAny({"GL_ARB_ES3_compatibility", "WEBGL_compressed_texture_es3"}));
+    const bool etc1 =
+        notClamped ? (d.HasAny({"GL_OES_compressed_ETC1_RGB8_texture", "WEBGL_compressed_texture_etc1"}) || etc2)
+                   : etc2;
+    const uint32_t compute4 = d.Compute() ? 4 : 0;
+    const uint32_t desktopCompute4 = desktop ? compute4 : 0;
+    const uint32_t sampleUnlessES2 = es2 ? 0 : 2;
+    const uint32_t allUnlessES2 = es2 ? 0 : 26;
+    const uint32_t desktop24 = desktop ? 24 : 0;
+    auto b = [](bool condition, uint32_t value) { return condition ? value : 0u; };
+
+    uint32_t* u = caps.formatUsage;
+    std::fill(u, u + kGraphicsFormatCount, 0u);
+    u[1] = srgbR8;
+    u[2] = srgbRG8;
+    u[3] = u[4] = srgb8;
+    u[5] = u[6] = desktopCompute4 + b(rgTex, 26);
+    u[7] = 26;
+    u[8] = compute4 + 26;
+    u[9] = u[10] = desktopCompute4 + sampleUnlessES2 + b(renderSnorm, 24);
+    u[11] = desktop24 + sampleUnlessES2;
+    u[12] = compute4 + sampleUnlessES2 + b(renderSnorm, 24);
+    for (int i : {13, 14, 17, 18, 29, 30, 33, 34, 38, 42})
+        u[i] = desktopCompute4 + allUnlessES2;
+    for (int i : {15, 19, 31, 35, 39, 43})
+        u[i] = allUnlessES2;
+    for (int i : {16, 20, 32, 36, 37, 40, 41, 44})
+        u[i] = compute4 + allUnlessES2;
+    for (int i : {21, 22, 24})
+        u[i] = desktopCompute4 + b(norm16Tex, 2) + b(renderNorm16, 24);
+    u[23] = u[27] = desktop24 + b(norm16Tex, 2);
+    for (int i : {25, 26, 28})
+        u[i] = desktopCompute4 + b(norm16Tex, 2) + b(renderSnorm, 24);
+    u[45] = u[46] = desktopCompute4 + b(halfTex && rgTex, 2) + b(renderH, 24);
+    u[47] = desktop24 + b(halfTex, 2);
+    u[48] = compute4 + b(halfTex, 2) + b(renderHAny, 24);
+    u[49] = compute4 + b(floatTex && rgTex, 2) + b(renderF, 16) + b(renderF && floatBlend, 8);
+    u[50] = desktopCompute4 + b(floatTex && rgTex, 2) + b(renderF, 16) + b(renderF && floatBlend, 8);
+    u[51] = desktop ? 16 + b(floatTex, 2) + b(floatBlend, 8) : b(floatTex, 2);
+    u[52] = compute4 + b(floatTex, 2) + b(renderFAny, 16) + b(renderFAny && floatBlend, 8);
+    u[53] = u[54] = u[55] = 26;
+    u[56] = u[57] = desktopCompute4 + rgb10a2;
+    u[59] = b(packedFloatTex, 2) + b(renderPackedApple, 24);
+    u[60] = desktopCompute4 + b(packedFloatTex, 2) + b(renderPacked, 24);
+    u[61] = es2 || (rgTex && gl.hasTextureSwizzle) ? 2 : 0;
+    u[62] = norm16Tex && gl.hasTextureSwizzle ? 2 : 0;
+    u[63] = u[65] = b(gl.hasTextureSwizzle, 2);
+    u[64] = u[66] = bgra;
+    for (int i : {67, 68, 69, 70, 71, 72, 73, 74, 76, 77})
+        u[i] = sampleUnlessES2;
+    u[87] = 26;
+    u[88] = b(gl.hasDepth24, 26);
+    u[89] = b(gl.hasPackedDepthStencil, 26);
+    u[90] = u[91] = u[92] = allUnlessES2;
+    for (int i : {93, 95, 97})
+        u[i] = b(s3tcSRGB, 2);
+    for (int i : {94, 96, 98})
+        u[i] = b(s3tc, 2);
+    for (int i = 99; i <= 102; ++i)
+        u[i] = b(rgtc, 2);
+    for (int i = 103; i <= 106; ++i)
+        u[i] = b(bptc, 2);
+    for (int i : {107, 109, 111, 113})
+        u[i] = b(pvrtcSRGB, 2);
+    for (int i : {108, 110, 112, 114})
+        u[i] = b(pvrtc, 2);
+    u[115] = u[116] = b(atc, 2);
+    u[117] = b(etc1, 2);
+    for (int i = 118; i <= 127; ++i)
+        u[i] = b(etc2, 2);
+    for (int i = 128; i <= 139; ++i)
+        u[i] = b(astc, 2);
+    u[141] = u[142] = 24;
+    u[143] = b(caps.hasDepthTextures, 16);
+    u[144] = b(caps.hasShadowSamplers, 16);
+}
+}
+
+bool HasMultisampledRenderToTexture(GLESDriverQueries& driver, bool clamped)
+{
+    if (clamped)
+        return false;
+    return driver.HasExtension("GL_EXT_multisampled_render_to_texture") ||
+           driver.HasExtension("GL_IMG_multisampled_render_to_texture");
+}
+
+bool HasTextureStorage(GLESDriverQueries& driver, int level, bool clamped, int versionFromString)
+{
+    if ((level >= 9 && level <= 12) || (level >= 2 && level <= 4))
+        return true;
+    if (clamped)
+        return false;
+    if (driver.HasExtension("GL_ARB_texture_storage"))
+        return true;
+    if (!driver.HasExtension("GL_EXT_texture_storage"))
+        return false;
+    if (level == 1 && !driver.HasExtension("GL_APPLE_texture_max_level"))
+        return versionFromString > 2;
+    return true;
+}
+
+bool HasDrawBuffers(GLESDriverQueries& driver, int level)
+{
+    if (level >= 2 && level <= 12)
+        return true;
+    if (level != 1)
+        return false;
+    return driver.HasExtension("WEBGL_draw_buffers") ||
+           (driver.HasExtension("GL_NV_draw_buffers") && driver.HasExtension("GL_NV_fbo_color_attachments"));
+}
+
+bool HasDisjointTimerQuery(GLESDriverQueries& driver, const GraphicsCaps& caps, bool clamped)
+{
+    if (caps.gles.isNvidia || caps.gles.isTegra || caps.gles.isAdreno || clamped)
+        return false;
+    return driver.HasExtension("GL_EXT_disjoint_timer_query");
+}
+
+void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
+{
+    GraphicsCapsGLES& gl = caps.gles;
+    const bool clamped = HasCommandLineArgument("force-clamped");
+
+    // Step 1: level and version.
+    gl.majorVersion = 0;
+    gl.minorVersion = 0;
+    int detected = 1;
+    if (level == 1)
+    {
+        gl.majorVersion = 2;
+        gl.minorVersion = 0;
+    }
+    else
+    {
+        gl.majorVersion = driver.GetInteger(GL_MAJOR_VERSION);
+        gl.minorVersion = driver.GetInteger(GL_MINOR_VERSION);
+        detected = DetectedLevel(level, gl.majorVersion, gl.minorVersion);
+    }
+    level = std::min(level, detected);
+    gl.level = level;
+    caps.rendererCode = 0x86;
+    caps.shaderCaps = gles::GetGLLevelDescription(level).featureMask;
+    caps.deviceID = 0;
+    caps.vendorID = 0;
+    Detection d{driver, caps, gl, level, clamped};
+
+    // Step 2: strings.
+    caps.vendorString = driver.GetString(GL_VENDOR);
+    caps.rendererString = driver.GetString(GL_RENDERER);
+    caps.versionString = driver.GetString(GL_VERSION);
+    gl.noExtensions = clamped;
+    caps.driverVersionString = "n/a";
+    gl.versionFromString = 0;
+    const std::vector<std::string> pieces = SplitVersion(caps.versionString);
+    if (pieces.size() >= 3 && pieces[0] == "OpenGL" && pieces[1] == "ES")
+    {
+        gl.versionFromString = atoi(pieces[2].c_str());
+        if (pieces.size() >= 4)
+            caps.driverVersionString = pieces[3];
+    }
+    caps.fullVersionString =
+        !pieces.empty() && pieces[0] == "OpenGL" ? caps.versionString : "OpenGL " + caps.versionString;
+    caps.usesGLStyleClipSpace = true;
+    caps.glConventionsCode = 1;
+
+    // Step 3: vendors.
+    const std::string& renderer = caps.rendererString;
+    gl.isVideoCore = Contains(renderer, "VideoCore");
+    gl.isPowerVR = Contains(renderer, "PowerVR");
+    gl.isMali = Contains(renderer, "Mali");
+    gl.isAdreno = Contains(renderer, "Adreno");
+    gl.isTegra = Contains(renderer, "Tegra");
+    gl.isIntel = Contains(renderer, "Intel");
+    gl.isNvidia = Contains(renderer, "NVIDIA");
+    gl.isAmd = Contains(renderer, "AMD") || Contains(renderer, "ATI");
+    gl.isVivante = Contains(caps.vendorString, "Vivante");
+    gl.isLegacyES2Gpu = false;
+    if (level == 1)
+        for (const char* name : {"Mali-200", "Mali-300", "Mali-400", "Mali-450", "Mali-470", "PowerVR SGX",
+                                 "Adreno (TM) 2", "Tegra 3", "Tegra 4", "Vivante GC1000", "VideoCore IV", "Bluestacks"})
+            if (Contains(renderer, name))
+                gl.isLegacyES2Gpu = true;
+    // The devices this player was made for all have PowerVR GPUs.
+    gl.isPowerVR = true;
+    gl.isAdrenoCopy = gl.isAdreno;
+    gl.isPowerVROrMali = gl.isPowerVR || gl.isMali;
+    caps.glesFixedFlagA = true;
+    caps.glesFixedFlagB = true;
+
+    // Step 4: limits (those that depend on features follow their rules below).
+    caps.maxTextureUnits = std::min(driver.GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), 32);
+    gl.hasVertexTextures = driver.GetInteger(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0;
+    caps.maxTextureSize = driver.GetInteger(GL_MAX_TEXTURE_SIZE);
+    caps.maxCubeMapSize = driver.GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+    caps.maxTextureArraySlices =
+        (caps.shaderCaps & kShaderCaps2DArray) != 0 ? driver.GetInteger(GL_MAX_ARRAY_TEXTURE_LAYERS) : 1;
+    caps.maxRenderbufferSize = driver.GetInteger(GL_MAX_RENDERBUFFER_SIZE);
+    gl.maxVertexAttributes = std::min(driver.GetInteger(GL_MAX_VERTEX_ATTRIBS), 15);
+    gl.maxVertexUniformComponents = level == 1 ? driver.GetInteger(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4
+                                               : driver.GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    gl.constant64 = 64;
+    caps.vertexFormatMaskA = 15;
+    std::fill(std::begin(caps.vertexFormatMasks), std::end(caps.vertexFormatMasks), 15);
+
+    // Step 5: memory and device.
+    caps.videoMemoryMB = float(GetGraphicsMemoryMBEstimate());
+    caps.isRecentIOSDevice = DeviceGeneration() > 17;
+
+    // Step 6: feature rules.
+    const bool es = d.ES();
+    const bool desktop = d.Desktop();
+    gl.canRenderToMipLevels = level == 1 ? d.Has("GL_OES_fbo_render_mipmap") : true;
+    caps.hasStereoscopic3D = desktop && driver.GetInteger(GL_STEREO) == 1;
+    gl.hasDebugLabel = d.Has("GL_EXT_debug_label");
+    gl.hasNVDepthNonlinear = !clamped && d.Has("GL_NV_depth_nonlinear");
+    gl.hasNVCoverageSample = !clamped && d.Has("GL_NV_coverage_sample");
+    const bool computeLevel = d.In(10, 12) || d.In(3, 4);
+    const bool compute = computeLevel || (!clamped && d.Has("GL_ARB_compute_shader") &&
+                                          d.Has("GL_ARB_shader_image_load_store") &&
+                                          d.Has("GL_ARB_shader_storage_buffer_object"));
+    if (compute)
+        caps.shaderCaps |= kShaderCapsCompute;
+    else
+        caps.shaderCaps &= ~uint32_t(kShaderCapsCompute);
+    gl.hasDrawIndirect = d.In(7, 12) || d.In(3, 4) || (!clamped && d.Has("GL_ARB_draw_indirect"));
+    gl.hasBaseVertex = desktop || (!clamped && d.HasAny({"GL_EXT_draw_elements_base_vertex",
+                                                         "GL_OES_draw_elements_base_vertex",
+                                                         "GL_ARB_draw_elements_base_vertex"}));
+    gl.bufferCopyMode = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_copy_buffer")) ? 2 : 1;
+    gl.hasSRGBDecode = !clamped && d.Has("GL_EXT_texture_sRGB_decode");
+    caps.hasSRGBTextures = level == 1 ? d.Has("GL_EXT_sRGB") && d.Has("GL_EXT_pvrtc_sRGB") : true;
+    gl.hasTextureViews =
+        d.In(10, 12) || (!clamped && d.HasAny({"GL_ARB_texture_view", "GL_OES_texture_view", "GL_EXT_texture_view"}));
+    caps.hasMipLodBias = desktop;
+    caps.hasMipMaxLevel = level != 1 || (!clamped && d.Has("GL_APPLE_texture_max_level"));
+    gl.hasTextureBaseLevel = level != 1;
+    if (level != 1)
+        caps.npotSupport = 2;
+    else if (gl.isVideoCore || clamped)
+        caps.npotSupport = 1;
+    else
+        caps.npotSupport = d.Has("GL_OES_texture_npot") ? 2 : 1;
+    caps.npotSupportCopy = caps.npotSupport;
+    caps.hasMirrorOnce = d.In(11, 12) || (!clamped && d.HasAny({"GL_EXT_texture_mirror_clamp_to_edge",
+                                                                "GL_ARB_texture_mirror_clamp_to_edge",
+                                                                "GL_EXT_texture_mirror_clamp",
+                                                                "GL_ATI_texture_mirror_once"}));
+    gl.hasTextureStorage = HasTextureStorage(driver, level, clamped, gl.versionFromString);
+    caps.hasSparseTextures = !clamped && d.HasAny({"GL_ARB_sparse_texture", "GL_EXT_sparse_texture"});
+    if (d.In(10, 12))
+        gl.hasTextureBuffer = true;
+    else
+        gl.hasTextureBuffer = d.In(3, 4) && !clamped && d.Has("GL_EXT_texture_buffer");
+    gl.useTexStorageEXT = level == 1 ? HasTextureStorage(driver, 1, clamped, gl.versionFromString) : false;
+    if (Contains(renderer, "Radeon HD 2") || Contains(renderer, "Radeon HD 3") || Contains(renderer, "Radeon HD 4"))
+        gl.hasTextureSwizzle = false;
+    else
+        gl.hasTextureSwizzle = d.In(6, 12) || d.In(2, 4) ||
+                               (!clamped && d.HasAny({"GL_ARB_texture_swizzle", "GL_EXT_texture_swizzle"}));
+    gl.isESFlag = es;
+    caps.has3DTextures = level == 1 ? d.Has("GL_OES_texture_3D") : true;
+    if (d.In(7, 12) || (d.In(5, 6) && !clamped && d.HasAny({"GL_ARB_texture_cube_map_array",
+                                                             "GL_OES_texture_cube_map_array",
+                                                             "GL_EXT_texture_cube_map_array"})))
+        caps.shaderCaps |= kShaderCapsCubeArray;
+    else
+        caps.shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
+    gl.hasDirectStateAccess =
+        level == 12 || (!clamped && d.HasAny({"GL_EXT_direct_state_access", "GL_ARB_direct_state_access"}));
+    caps.copyTextureSupport =
+        d.In(10, 12) || level == 4 ||
+                (!clamped && d.HasAny({"GL_ARB_copy_image", "GL_OES_copy_image", "GL_EXT_copy_image"}))
+            ? 31
+            : 0;
+    caps.hasHalfFloatLinearFilter =
+        level == 1 ? d.HasAny({"GL_OES_texture_half_float_linear", "GL_ARB_texture_float"}) : true;
+    caps.hasFloatLinearFilter = es ? d.HasAny({"GL_OES_texture_float_linear", "GL_ARB_texture_float"}) : true;
+    caps.isDesktopFlagA = !es;
+    gl.hasSeamlessCubeMap = desktop || HasCommandLineArgument("force-desktop-glcontext");
+    gl.hasSamplerObjects = d.In(6, 12) || d.In(2, 4) || (!clamped && d.Has("GL_ARB_sampler_objects"));
+    gl.hasInternalFormatQuery2 = d.In(10, 12) || (!clamped && d.Has("GL_ARB_internalformat_query2"));
+    if (!clamped && d.HasAny({"GL_EXT_texture_filter_anisotropic", "WEBKIT_EXT_texture_filter_anisotropic"}))
+        caps.maxAnisotropy = driver.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT);
+    else
+        caps.maxAnisotropy = 1;
+    caps.hasAnisoFilter = caps.maxAnisotropy > 1;
+    gl.backBufferFormatCode = 0;
+    if (es)
+    {
+        int format[10] = {};
+        driver.DefaultFramebufferFormat(format);
+        if (format[0] == 5 && format[1] == 6 && format[2] == 5)
+            gl.backBufferFormatCode = 4;
+    }
+    caps.has3DAndArrayTextures = caps.has3DTextures && (caps.shaderCaps & kShaderCaps2DArray) != 0;
+    gl.adrenoNoDepthCubeMap = level == 1 && gl.isAdreno && !d.Has("GL_OES_depth_texture_cube_map");
+    caps.hasDepthTextures = level == 1 ? d.HasAny({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture",
+                                                   "WEBGL_depth_texture", "GL_WEBGL_depth_texture",
+                                                   "GL_ARB_depth_texture"})
+                                       : true;
+    gl.hasPackedDepthStencil =
+        d.In(2, 12) || (level == 1 && d.HasAny({"GL_OES_packed_depth_stencil", "GL_EXT_packed_depth_stencil"}));
+    caps.hasDepthStencilTextures = caps.hasDepthTextures && !gl.adrenoNoDepthCubeMap && gl.hasPackedDepthStencil;
+    gl.hasInvalidateFramebuffer =
+        d.In(10, 12) || d.In(2, 4) ||
+        (!clamped && d.HasAny({"GL_ARB_invalidate_subdata", "GL_EXT_discard_framebuffer"}));
+    if (desktop || d.In(2, 4))
+        gl.hasBlitFramebuffer = true;
+    else
+        gl.hasBlitFramebuffer = !clamped && ((d.Has("GL_NV_framebuffer_blit") && d.Has("GL_NV_read_buffer")) ||
+                                             d.Has("GL_ARB_framebuffer_blit"));
+    gl.hasMSAAResolve = gl.hasBlitFramebuffer || d.Has("GL_APPLE_framebuffer_multisample");
+    gl.hasBlitScaled = !clamped && d.Has("GL_EXT_framebuffer_multisample_blit_scaled");
+    // On desktop levels the flag is set whether or not the compatibility extension is there.
+    gl.desktopES2CompatFlag = !es;
+    gl.hasDrawBuffers = HasDrawBuffers(driver, level);
+    gl.hasDepth24 = level == 1 ? d.Has("GL_OES_depth24") : true;
+    caps.isES2LevelCode = gl.level == 1 ? 1 : 0;
+    caps.isDesktopFlagB = !es;
+    if (es)
+        gl.noIntelFlag = true;
+    else if (d.In(8, 12))
+        gl.noIntelFlag = !gl.isIntel;
+    else
+        gl.noIntelFlag = !clamped && !gl.isIntel && d.Has("GL_ARB_ES2_compatibility");
+    gl.resolveFramebufferTarget = gl.hasMSAAResolve && gl.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
+    gl.hasClearDepthf = d.In(8, 12) || d.In(1, 4) || (!clamped && d.Has("GL_ARB_ES2_compatibility"));
+    caps.hasShadowSamplers = d.Has("GL_EXT_shadow_samplers");
+    caps.hasNativeShadowMaps = caps.hasShadowSamplers;
+    caps.vertexFormatHalfMask =
+        desktop || d.In(2, 4) ? 15 : (!clamped && d.Has("GL_OES_vertex_half_float") ? 15 : 0);
+    caps.has32BitIndexBuffer = desktop || d.In(2, 4) || (!clamped && d.Has("GL_OES_element_index_uint"));
+    gl.hasMapBuffer = desktop || (!clamped && d.HasAny({"GL_OES_mapbuffer", "GL_ARB_vertex_buffer_object"}));
+    gl.hasMapBufferRange =
+        desktop || d.In(2, 4) || (!clamped && d.HasAny({"GL_EXT_map_buffer_range", "GL_ARB_map_buffer_range"}));
+    gl.hasCopyBuffer = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_copy_buffer"));
+    caps.hasShadowCompare = caps.hasNativeShadowMaps;
+    gl.isLevel31OrAboveA = gl.isLevel31OrAboveB = caps.isLevel31OrAboveC = d.In(3, 12);
+    gl.hasES3Compatibility = desktop && d.Has("GL_ARB_ES3_compatibility");
+    gl.hasES31Compatibility = desktop && d.Has("GL_ARB_ES3_1_compatibility");
+    gl.hasHighpFragment = level == 1 ? driver.HasHighpFragment() : true;
+    caps.isESFlag = es;
+    gl.hasShaderTextureLod = level == 1 ? d.Has("GL_EXT_shader_texture_lod") : true;
+    gl.hasFenceSync = d.In(2, 12);
+    if (d.In(2, 4))
+    {
+        gl.hasMultiview = d.Has("GL_OVR_multiview");
+        caps.hasMultiviewMSRTT = d.Has("GL_OVR_multiview_multisampled_render_to_texture");
+    }
+    if (d.In(4, 12) || caps.hasMultiviewMSRTT)
+        caps.hasLayeredRendering = true;
+    gl.adrenoWorkaroundA = gl.isAdreno;
+    gl.isAdreno4To6 = gl.isAdreno && es &&
+                      (Contains(renderer, "Adreno (TM) 4") || Contains(renderer, "Adreno (TM) 5") ||
+                       Contains(renderer, "Adreno (TM) 6"));
+    gl.isVivanteCopy = gl.isVivante;
+    if (gl.isAdreno || gl.isPowerVR)
+    {
+        gl.instancingLimitA = 128;
+        gl.instancingArraySize = 128;
+    }
+    else
+    {
+        gl.instancingLimitA = -1;
+        gl.instancingArraySize = 2;
+    }
+    gl.hasFullMipChainStorage = level != 1 || (!clamped && d.Has("GL_APPLE_texture_max_level"));
+    gl.programKindCount = 0;
+    auto addKind = [&gl](int kind) { gl.programKinds[gl.programKindCount++] = kind; };
+    if (desktop)
+    {
+        addKind(6);
+        if (d.In(8, 12))
+            addKind(7);
+        if (d.In(10, 12))
+            addKind(8);
+    }
+    else if (es)
+    {
+        if (level == 1)
+            addKind(5);
+        if (d.In(2, 4))
+            addKind(4);
+        if (d.In(3, 4))
+            addKind(3);
+        if (level == 4)
+            addKind(2);
+    }
+    const bool extensionShaders = !(clamped && level != 4);
+    if (desktop || (extensionShaders && d.HasAny({"GL_ARB_geometry_shader4", "GL_OES_geometry_shader",
+                                                  "GL_EXT_geometry_shader"})))
+        caps.shaderCaps |= kShaderCapsGeometry;
+    else
+        caps.shaderCaps &= ~uint32_t(kShaderCapsGeometry);
+    gl.hasProgramPointSize = desktop;
+    if (d.In(7, 12) || (extensionShaders && d.HasAny({"GL_ARB_tessellation_shader", "GL_OES_tessellation_shader",
+                                                      "GL_EXT_tessellation_shader"})))
+        caps.shaderCaps |= kShaderCapsTessellation;
+    else
+        caps.shaderCaps &= ~uint32_t(kShaderCapsTessellation);
+    if (level == 1)
+        gl.maxTransformFeedbackBuffers = 0;
+    else if (d.In(7, 12))
+        gl.maxTransformFeedbackBuffers = std::min(driver.GetInteger(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4);
+    else
+        gl.maxTransformFeedbackBuffers = !clamped && d.Has("GL_ARB_transform_feedback3")
+                                             ? std::min(driver.GetInteger(GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4)
+                                             : 1;
+    if (gl.noUniformBuffersWorkaround)
+        gl.hasUniformBuffers = false;
+    else
+        gl.hasUniformBuffers = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_uniform_buffer_object"));
+    bool instancing = gl.hasUniformBuffers;
+    if (level == 1)
+        instancing = !clamped && gl.hasUniformBuffers &&
+                     d.HasAny({"GL_NV_draw_instanced", "GL_EXT_draw_instanced", "GL_ARB_draw_instanced",
+                               "ANGLE_instanced_arrays"});
+    if (instancing)
+        caps.shaderCaps |= kShaderCapsInstancing;
+    else
+        caps.shaderCaps &= ~uint32_t(kShaderCapsInstancing);
+    gl.isMaliCopy = gl.isMali;
+    caps.hasIndependentBlend = d.In(7, 12) || (d.In(5, 6) && d.Has("GL_ARB_draw_buffers_blend"));
+    caps.hasBlendMinMax = level == 1 ? d.Has("GL_EXT_blend_minmax") : true;
+    caps.hasAdvancedBlend = (!clamped || level == 4) &&
+                            d.HasAny({"GL_KHR_blend_equation_advanced", "GL_NV_blend_equation_advanced"});
+    caps.hasAdvancedBlendCoherent =
+        !clamped &&
+        d.HasAny({"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
+    gl.hasPolygonMode = desktop;
+    caps.hasTimerQuery = d.In(6, 12) || (!clamped && (d.HasAny({"GL_ARB_timer_query", "GL_NV_timer_query"}) ||
+                                                      HasDisjointTimerQuery(driver, caps, false)));
+    gl.hasDisjointTimerQuery = HasDisjointTimerQuery(driver, caps, clamped);
+    gl.hasClipDistance = desktop || (!clamped && d.Has("GL_EXT_clip_cull_distance"));
+    gl.hasDepthClamp = desktop || (!clamped && d.Has("GL_ARB_depth_clamp"));
+    gl.hasMultisampleTextures = d.In(3, 4) || d.In(10, 12);
+    caps.stereoPathCode = desktop ? 1 : (gl.hasMultiview ? 3 : 0);
+    caps.alwaysTrueFlagC = 1;
+
+    // Uniform-buffer limits now that their switch is known.
+    if (gl.hasUniformBuffers)
+    {
+        gl.maxUniformBlockSize = driver.GetInteger(GL_MAX_UNIFORM_BLOCK_SIZE);
+        caps.maxConstantBufferSize = gl.maxUniformBlockSize;
+        gl.maxUniformBufferBindings = std::min(driver.GetInteger(GL_MAX_UNIFORM_BUFFER_BINDINGS), 64);
+    }
+    if (d.Compute())
+    {
+        gl.maxStorageBufferBindings = std::min(driver.GetInteger(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS), 24);
+        gl.maxAtomicCounterBufferBindings = std::min(driver.GetInteger(GL_MAX_ATOMIC_COUNTER_BUFFER_BINDINGS), 8);
+        caps.maxRandomWriteTargets =
+            std::min(driver.GetInteger(GL_MAX_IMAGE_UNITS), gl.maxStorageBufferBindings);
+    }
+    else
+        caps.maxRandomWriteTargets = 0;
+    if (caps.maxRandomWriteTargets >= 1)
+        caps.shaderCaps |= kShaderCapsRandomWrite;
+    else
+        caps.shaderCaps &= ~uint32_t(kShaderCapsRandomWrite);
+    if (gl.hasDrawBuffers)
+        caps.maxMRTs = std::clamp(driver.GetInteger(GL_MAX_COLOR_ATTACHMENTS), 1, 8);
+    else
+        caps.maxMRTs = 1;
+    if (caps.maxMRTs >= 4)
+        caps.shaderCaps |= kShaderCapsMRT4;
+    if (caps.maxMRTs >= 8)
+        caps.shaderCaps |= kShaderCapsMRT8;
+
+    // Written false whatever the driver says.
+    caps.hasGPUSkinning = caps.hasComputeSkinning = false;
+    caps.srgbOffDuringBlit = caps.srgbWriteDependsOnTarget = caps.unusedMainFlag = false;
+    gl.useMappedDynamicVBO = gl.invalidateStencilSeparately = gl.clearBeforePresent = false;
+    gl.hasDebugOutput = gl.hasSRGBWriteControl = gl.hasProgramBinary = false;
+    gl.keepShadersAttached = gl.geometryBinaryWorkaround = gl.highSierraNoMSAA = false;
+    gl.unusedFlagA = gl.unusedFlagB = gl.unusedFlagC = false;
+
+    // Step 7: multisampling.
+    caps.hasMultisampledRenderToTexture = HasMultisampledRenderToTexture(driver, clamped);
+    if (d.In(2, 12))
+        caps.hasMultisampleFramebuffer = true;
+    else if (level == 1 && !clamped)
+    {
+        if (caps.hasMultisampledRenderToTexture)
+            caps.hasMultisampleFramebuffer = true;
+        else if (d.HasAny({"GL_ARB_framebuffer_object", "GL_APPLE_framebuffer_multisample"}))
+            caps.hasMultisampleFramebuffer = true;
+        else if (d.Has("GL_NV_framebuffer_multisample"))
+            caps.hasMultisampleFramebuffer = d.Has("GL_NV_framebuffer_blit");
+        else
+            caps.hasMultisampleFramebuffer = false;
+    }
+    else
+        caps.hasMultisampleFramebuffer = false;
+    if (caps.hasMultisampleFramebuffer || caps.hasMultisampledRenderToTexture)
+    {
+        gl.maxSamples = driver.GetInteger(d.Has("GL_IMG_multisampled_render_to_texture") ? GL_MAX_SAMPLES_IMG
+                                                                                         : GL_MAX_SAMPLES);
+        if (gl.maxSamples == 0)
+        {
+            caps.hasMultisampleFramebuffer = caps.hasMultisampledRenderToTexture = false;
+            gl.maxSamples = 1;
+        }
+    }
+    else
+        gl.maxSamples = 1;
+
+    // Step 8: the console lines.
+    ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
+    ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
+    ConsolePrintf("Version:  %s\n", caps.versionString.c_str());
+    ConsolePrintf("GLES:     %d\n", gl.versionFromString);
+    PrintExtensionList(driver.ExtensionList());
+
+    // Step 10: format usage.
+    DetectFormatUsage(d);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Number of graphics formats the format-usage table covers.
+constexpr int kGraphicsFormatCount = 146;
+
+// Usage bits of a graphics format.
+enum GraphicsFormatUsage : uint32_t
+{
+    kUsageSample = 2,
+    kUsageRandomWrite = 4,
+    kUsageBlend = 8,
+    kUsageRender = 16,
+};
+
+// Shader-capability bits the device layer tests.
+enum ShaderCapsBits : uint32_t
+{
+    kShaderCapsMRT4 = 0x10,
+    kShaderCaps2DArray = 0x400,
+    kShaderCapsInstancing = 0x800,
+    kShaderCapsGeometry = 0x1000,
+    kShaderCapsCubeArray = 0x2000,
+    kShaderCapsCompute = 0x4000,
+    kShaderCapsRandomWrite = 0x8000,
+    kShaderCapsTessellation = 0x30000,
+    kShaderCapsMRT8 = 0x200000,
+};
+
+// The OpenGL ES part of the capability record; zero at construction.
+struct GraphicsCapsGLES
+{
+    int level;
+    int maxVertexAttributes;
+    int maxSamples;
+    int maxUniformBufferBindings;
+    int maxTransformFeedbackBuffers;
+    int maxStorageBufferBindings;
+    int maxAtomicCounterBufferBindings;
+    int maxUniformBlockSize;
+    int maxVertexUniformComponents;
+    int constant64;
+    int instancingLimitA;
+    int instancingArraySize;
+    int versionFromString;
+    int programKinds[10];
+    int programKindCount;
+    int backBufferFormatCode;
+    int bufferCopyMode;
+    uint32_t resolveFramebufferTarget;
+    int majorVersion;
+    int minorVersion;
+
+    bool noExtensions;
+    bool hasVertexTextures;
+    bool isVideoCore, isPowerVR, isMali, isAdreno, isTegra, isIntel, isNvidia, isAmd, isVivante;
+    bool isLegacyES2Gpu, isAdrenoCopy, isPowerVROrMali;
+    bool hasSRGBDecode, hasSRGBWriteControl, hasTextureViews, hasES3Compatibility, hasES31Compatibility;
+    bool hasProgramBinary, hasUniformBuffers, hasDebugOutput, hasDebugLabel, hasBlitFramebuffer;
+    bool hasMSAAResolve, hasBlitScaled, hasInvalidateFramebuffer, hasDrawBuffers, desktopES2CompatFlag;
+    bool hasDepth24, hasTextureSwizzle, hasTextureStorage, hasTextureBuffer, isESFlag, hasTextureBaseLevel;
+    bool hasDirectStateAccess, hasSeamlessCubeMap, useTexStorageEXT, hasSamplerObjects, hasMapBuffer;
+    bool hasMapBufferRange, hasCopyBuffer, isLevel31OrAboveA, hasDrawIndirect, hasBaseVertex;
+    bool hasPackedDepthStencil, hasFenceSync, hasProgramPointSize, hasMultiview, hasClipDistance;
+    bool hasDepthClamp, isLevel31OrAboveB, hasMultisampleTextures, hasHighpFragment, hasShaderTextureLod;
+    bool noUniformBuffersWorkaround, geometryBinaryWorkaround, adrenoWorkaroundA, isAdreno4To6;
+    bool isVivanteCopy, hasFullMipChainStorage, adrenoNoDepthCubeMap, highSierraNoMSAA;
+    bool keepShadersAttached, isMaliCopy, hasPolygonMode, hasClearDepthf, hasDisjointTimerQuery;
+    bool noIntelFlag, hasInternalFormatQuery2, hasNVDepthNonlinear, hasNVCoverageSample;
+    bool canRenderToMipLevels;
+    bool useMappedDynamicVBO, invalidateStencilSeparately, clearBeforePresent;
+    bool unusedFlagA, unusedFlagB, unusedFlagC;
+    bool unbindBuffersAfterUse, finishBeforeFirstUpload, blendOffByFactors, bindBufferWorkaround;
+    bool acceptBareArrayNames, adrenoES3Define, glslStripTranspose, cubeLodWorkaround;
+    bool forceProgramRebind, programBinaryRetrievableHint, hasVertexArrayObjects;
+};
+
+// The process-wide capability record the device fills when it starts; everything else reads it.
+struct GraphicsCaps
+{
+    GraphicsCaps();
+    // Back to the constructor's values.
+    void Reset();
+
+    std::string rendererString, vendorString, versionString, fullVersionString, driverVersionString;
+
+    int vendorID = 0;
+    int deviceID = 0;
+    int rendererCode = 0;
+    int glConventionsCode = 0;
+    int maxAnisotropy = 1;
+    int maxTextureUnits = 8;
+    int maxConstantBufferSize = 0;
+    int maxTextureSize = 256;
+    int maxCubeMapSize = 256;
+    int maxRenderbufferSize = 256;
+    int maxTextureArraySlices = 1;
+    int maxMRTs = 1;
+    int maxRandomWriteTargets = 0;
+    int npotSupport = 1;
+    int npotSupportCopy = 1;
+    int vertexFormatMaskA = 0;
+    int vertexFormatHalfMask = 0;
+    int vertexFormatMasks[11] = {};
+    int stereoPathCode = 0;
+    int copyTextureSupport = 0;
+    int isES2LevelCode = 0;
+    int alwaysTrueFlagC = 0;
+    uint32_t shaderCaps = 0;
+    float videoMemoryMB = 0.0f;
+
+    bool isRecentIOSDevice = false;
+    bool usesGLStyleClipSpace = false;
+    bool usesReversedDepth = false;
+    bool hasZeroStrideVertexStreams = false;
+    bool hasMemorylessSurfaces = false;
+    bool hasNativeRenderPasses = false;
+    bool hasAnisoFilter = false, hasMipLodBias = false, hasMipMaxLevel = false, hasStereoscopic3D = false;
+    bool hasMultisampleFramebuffer = false, hasMultisampledRenderToTexture = false, hasLayeredRendering = false;
+    bool hasMultiviewMSRTT = false, hasIndependentBlend = false, hasBlendMinMax = false, hasAdvancedBlend = false;
+    bool hasAdvancedBlendCoherent = false, has32BitIndexBuffer = false, hasTimerQuery = false;
+    bool isLevel31OrAboveC = false, hasHalfFloatLinearFilter = false, hasFloatLinearFilter = false;
+    bool isDesktopFlagA = false, hasMirrorOnce = false, isESFlag = false, has3DTextures = false;
+    bool hasSRGBTextures = false, has3DAndArrayTextures = false, hasNativeShadowMaps = false;
+    bool hasShadowCompare = false, hasDepthTextures = false, hasDepthStencilTextures = false;
+    bool hasShadowSamplers = false, glesFixedFlagA = false, glesFixedFlagB = false, isDesktopFlagB = false;
+    bool hasSparseTextures = false, hasGPUSkinning = false, hasComputeSkinning = false;
+    bool srgbOffDuringBlit = false, srgbWriteDependsOnTarget = false, unusedMainFlag = false;
+    bool hasWideColorFormats = false;
+
+    uint32_t formatUsage[kGraphicsFormatCount] = {};
+
+    GraphicsCapsGLES gles;
+};
+
+GraphicsCaps& GetGraphicsCaps();
