@@ -418,10 +418,20 @@ void PxShape::setGeometry(const PxGeometry& geometry)
     if (geometry.getType() != m_Geometry.getType())
         return;
     m_Geometry.storeAny(geometry);
+    // The old Bullet shape goes only once nothing in the world points at it.
+    std::unique_ptr<btCollisionShape> old = std::move(m_Backend->geometry);
     m_Backend->geometry = MakeShape(m_Geometry);
     if (m_Backend->follower)
         m_Backend->follower->setCollisionShape(m_Backend->geometry.get());
     ActorBackend::MarkDirty(m_Actor);
+    ActorBackend& actor = *m_Actor->m_Backend;
+    if (m_Actor->m_Scene != nullptr)
+        m_Actor->m_Scene->m_Backend->Rebuild(*m_Actor);
+    else if (actor.body->getCollisionShape() == old.get())
+    {
+        actor.bodyShape = std::make_unique<btEmptyShape>();
+        actor.body->setCollisionShape(actor.bodyShape.get());
+    }
 }
 
 void PxShape::setLocalPose(const PxTransform& pose)
@@ -567,6 +577,12 @@ void PxRigidActor::detachShape(PxShape& shape, bool)
         m_Scene->m_Backend->Rebuild(*this);
         m_Scene->m_Backend->releasedShapes.push_back(&shape);
         return;
+    }
+    if (m_Backend->body->getCollisionShape() == backend.geometry.get() || m_Backend->bodyShape)
+    {
+        // Out of a scene the body is rebuilt when it is added; until then it holds nothing.
+        m_Backend->bodyShape = std::make_unique<btEmptyShape>();
+        m_Backend->body->setCollisionShape(m_Backend->bodyShape.get());
     }
     if (shape.m_Material != nullptr)
         shape.m_Material->releaseReference();
@@ -1093,8 +1109,10 @@ void SceneBackend::CollectEvents()
                 pair.trigger = a->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE) || b->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
                 if (!FilterShapePair(scene, *a, *b, pair.pairFlags))
                     continue;
-                // A trigger pair names the trigger first.
+                // A trigger pair names the trigger first, a contact pair a moving actor first.
                 if (pair.trigger && !a->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE))
+                    std::swap(a, b);
+                else if (!pair.trigger && ActorKind(*a->getActor()) == 0 && ActorKind(*b->getActor()) != 0)
                     std::swap(a, b);
                 pair.shapes[0] = a;
                 pair.shapes[1] = b;
