@@ -8,7 +8,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <unordered_map>
 
 namespace physx
 {
@@ -103,6 +102,8 @@ struct ShapeBackend
     bool followerInWorld = false;
     int child = -1;
     uint64_t serial = 0;
+    // Bumped whenever what the filter reads of the shape changes.
+    uint32_t filterVersion = 0;
 };
 
 struct ActorBackend
@@ -227,10 +228,13 @@ struct PairKey
 {
     uint64_t a, b;
     bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
 };
-struct PairKeyHash
+
+struct KeyedIndex
 {
-    size_t operator()(const PairKey& k) const { return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
+    PairKey key;
+    uint32_t index;
 };
 
 struct TouchingPair
@@ -239,6 +243,22 @@ struct TouchingPair
     PxRigidActor* actors[2];
     bool trigger;
     PxPairFlags pairFlags;
+    uint32_t filterVersions[2];
+    size_t firstPoint;
+    size_t pointCount;
+};
+
+// A manifold's shape pair as this step found it.
+struct Candidate
+{
+    const btPersistentManifold* manifold;
+    int firstPoint;
+    PxShape* a;   // of the manifold's body 0
+    PxShape* b;
+    bool kept;
+    bool persists;
+    TouchingPair pair;
+    uint32_t nowIndex = 0;
 };
 
 struct PendingContact
@@ -329,8 +349,12 @@ struct SceneBackend
     OverlapFilter filter;
 
     // Touching pairs of the last step, in the order they were found.
-    std::vector<TouchingPair> touching;
-    std::unordered_map<PairKey, size_t, PairKeyHash> touchingIndex;
+    std::vector<TouchingPair> touching, nextTouching;
+    std::vector<KeyedIndex> touchingKeys, nextTouchingKeys;
+    std::vector<PxContactPairPoint> touchingPoints, pairPoints;
+    std::vector<Candidate> candidates;
+    std::vector<KeyedIndex> candidateKeys;
+    std::vector<char> matched;
     // Shapes and actors released since the last step, and those whose events the next fetch
     // delivers; they are freed after that fetch.
     std::vector<PxShape*> releasedShapes, reportedShapes;
@@ -443,12 +467,14 @@ void PxShape::setLocalPose(const PxTransform& pose)
 void PxShape::setSimulationFilterData(const PxFilterData& data)
 {
     m_SimulationFilter = data;
+    ++m_Backend->filterVersion;
     ActorBackend::MarkDirty(m_Actor);
 }
 
 void PxShape::setFlags(PxShapeFlags flags)
 {
     m_Flags = flags;
+    ++m_Backend->filterVersion;
     ActorBackend::MarkDirty(m_Actor);
 }
 
@@ -756,6 +782,8 @@ void PxRigidDynamic::setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value)
     const bool kinematic = m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC);
     if (kinematic == wasKinematic)
         return;
+    for (PxShape* shape : m_Shapes)
+        ++shape->m_Backend->filterVersion;
     btRigidBody& body = *m_Backend->body;
     btDiscreteDynamicsWorld* world = m_Scene != nullptr && m_Backend->inWorld ? &m_Scene->m_Backend->world : nullptr;
     if (world != nullptr)
@@ -1081,65 +1109,112 @@ void SceneBackend::CollectEvents()
     points.clear();
     triggers.clear();
 
-    std::vector<TouchingPair> now;
-    std::unordered_map<PairKey, size_t, PairKeyHash> nowIndex;
-    std::vector<std::vector<PxContactPairPoint>> nowPoints;
+    std::vector<TouchingPair>& now = nextTouching;
+    std::vector<KeyedIndex>& nowKeys = nextTouchingKeys;
+    now.clear();
+    nowKeys.clear();
+    pairPoints.clear();
 
+    // Bullet keeps one manifold per pair of objects and per pair of child shapes, so each
+    // manifold is one shape pair.
+    candidates.clear();
+    candidateKeys.clear();
     const int manifoldCount = dispatcher.getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
     {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
         const int count = manifold->getNumContacts();
-        for (int c = 0; c < count; ++c)
+        for (int first = 0; first < count; ++first)
         {
-            const btManifoldPoint& point = manifold->getContactPoint(c);
+            const btManifoldPoint& point = manifold->getContactPoint(first);
             PxShape* a = ActorBackend::ShapeOf(manifold->getBody0(), point.m_index0);
             PxShape* b = ActorBackend::ShapeOf(manifold->getBody1(), point.m_index1);
-            if (a == nullptr || b == nullptr)
+            if (a == nullptr || b == nullptr || point.getDistance() > a->getContactOffset() + b->getContactOffset())
                 continue;
-            if (point.getDistance() > a->getContactOffset() + b->getContactOffset())
-                continue;
-            const bool swap = a->m_Backend->serial > b->m_Backend->serial;
-            const PairKey key = swap ? PairKey {b->m_Backend->serial, a->m_Backend->serial} : PairKey {a->m_Backend->serial, b->m_Backend->serial};
-            auto found = nowIndex.find(key);
-            size_t index;
-            if (found == nowIndex.end())
-            {
-                TouchingPair pair;
-                pair.trigger = a->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE) || b->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
-                if (!FilterShapePair(scene, *a, *b, pair.pairFlags))
-                    continue;
-                // A trigger pair names the trigger first, a contact pair a moving actor first.
-                if (pair.trigger && !a->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE))
-                    std::swap(a, b);
-                else if (!pair.trigger && ActorKind(*a->getActor()) == 0 && ActorKind(*b->getActor()) != 0)
-                    std::swap(a, b);
-                pair.shapes[0] = a;
-                pair.shapes[1] = b;
-                pair.actors[0] = a->getActor();
-                pair.actors[1] = b->getActor();
-                index = now.size();
-                nowIndex.emplace(key, index);
-                now.push_back(pair);
-                nowPoints.emplace_back();
-            }
-            else
-                index = found->second;
-            const TouchingPair& pair = now[index];
-            if (pair.trigger || (pair.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) == 0)
-                continue;
-            PxContactPairPoint out;
-            const bool flipped = pair.shapes[0] != ActorBackend::ShapeOf(manifold->getBody0(), point.m_index0);
-            out.position = FromBt(point.m_positionWorldOnB);
-            out.separation = point.getDistance();
-            // From shape 1 towards shape 0.
-            out.normal = FromBt(flipped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
-            out.impulse = out.normal * point.getAppliedImpulse();
-            nowPoints[index].push_back(out);
+            const PairKey key = a->m_Backend->serial > b->m_Backend->serial ? PairKey {b->m_Backend->serial, a->m_Backend->serial}
+                                                                            : PairKey {a->m_Backend->serial, b->m_Backend->serial};
+            candidateKeys.push_back({key, static_cast<uint32_t>(candidates.size())});
+            candidates.push_back({manifold, first, a, b, false, false, TouchingPair()});
+            break;
         }
     }
+    std::sort(candidateKeys.begin(), candidateKeys.end(), [](const KeyedIndex& x, const KeyedIndex& y) { return x.key < y.key; });
 
-    auto report = [&](const TouchingPair& pair, PxU16 events, const std::vector<PxContactPairPoint>* pairPoints, bool removed0, bool removed1) {
+    // One merge with the last step's sorted pairs: which pairs are new, which touched before
+    // (and keep their filter result while neither shape changed), which ended.
+    matched.assign(touching.size(), 0);
+    size_t cursor = 0;
+    for (const KeyedIndex& entry : candidateKeys)
+    {
+        Candidate& candidate = candidates[entry.index];
+        while (cursor < touchingKeys.size() && touchingKeys[cursor].key < entry.key)
+            ++cursor;
+        const TouchingPair* previous = cursor < touchingKeys.size() && touchingKeys[cursor].key == entry.key ? &touching[touchingKeys[cursor].index] : nullptr;
+        candidate.persists = previous != nullptr;
+        if (previous != nullptr && previous->filterVersions[0] == previous->shapes[0]->m_Backend->filterVersion &&
+            previous->filterVersions[1] == previous->shapes[1]->m_Backend->filterVersion)
+        {
+            candidate.pair = *previous;
+            candidate.kept = true;
+        }
+        else
+        {
+            TouchingPair& pair = candidate.pair;
+            PxShape* shape0 = candidate.a;
+            PxShape* shape1 = candidate.b;
+            pair.trigger = shape0->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE) || shape1->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
+            candidate.kept = FilterShapePair(scene, *shape0, *shape1, pair.pairFlags);
+            // A trigger pair names the trigger first, a contact pair a moving actor first.
+            if (pair.trigger && !shape0->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE))
+                std::swap(shape0, shape1);
+            else if (!pair.trigger && ActorKind(*shape0->getActor()) == 0 && ActorKind(*shape1->getActor()) != 0)
+                std::swap(shape0, shape1);
+            pair.shapes[0] = shape0;
+            pair.shapes[1] = shape1;
+            pair.actors[0] = shape0->getActor();
+            pair.actors[1] = shape1->getActor();
+            pair.filterVersions[0] = shape0->m_Backend->filterVersion;
+            pair.filterVersions[1] = shape1->m_Backend->filterVersion;
+        }
+        if (previous != nullptr && candidate.kept)
+            matched[touchingKeys[cursor].index] = 1;
+        candidate.persists = candidate.persists && candidate.kept;
+    }
+
+    for (Candidate& candidate : candidates)
+    {
+        if (!candidate.kept)
+            continue;
+        TouchingPair& pair = candidate.pair;
+        pair.firstPoint = pairPoints.size();
+        pair.pointCount = 0;
+        if (!pair.trigger && (pair.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0)
+        {
+            const bool flipped = pair.shapes[0] != candidate.a;
+            const float reach = candidate.a->getContactOffset() + candidate.b->getContactOffset();
+            for (int c = candidate.firstPoint; c < candidate.manifold->getNumContacts(); ++c)
+            {
+                const btManifoldPoint& point = candidate.manifold->getContactPoint(c);
+                if (point.getDistance() > reach)
+                    continue;
+                PxContactPairPoint out;
+                out.position = FromBt(point.m_positionWorldOnB);
+                out.separation = point.getDistance();
+                // From shape 1 towards shape 0.
+                out.normal = FromBt(flipped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+                out.impulse = out.normal * point.getAppliedImpulse();
+                pairPoints.push_back(out);
+                ++pair.pointCount;
+            }
+        }
+        candidate.nowIndex = static_cast<uint32_t>(now.size());
+        now.push_back(pair);
+    }
+    for (const KeyedIndex& entry : candidateKeys)
+        if (candidates[entry.index].kept)
+            nowKeys.push_back({entry.key, candidates[entry.index].nowIndex});
+
+    auto report = [&](const TouchingPair& pair, PxU16 events, bool withPoints, bool removed0, bool removed1) {
         if (pair.trigger)
         {
             if (events == PxPairFlag::eNOTIFY_TOUCH_PERSISTS)
@@ -1164,10 +1239,10 @@ void SceneBackend::CollectEvents()
         contact.pair.events = events;
         contact.pair.flags = static_cast<PxU16>((removed0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : 0) | (removed1 ? PxContactPairFlag::eREMOVED_SHAPE_1 : 0));
         contact.firstPoint = points.size();
-        if (pairPoints != nullptr && !removed0 && !removed1)
+        if (withPoints && !removed0 && !removed1)
         {
-            points.insert(points.end(), pairPoints->begin(), pairPoints->end());
-            contact.pair.contactCount = static_cast<PxU16>(pairPoints->size());
+            points.insert(points.end(), pairPoints.begin() + pair.firstPoint, pairPoints.begin() + pair.firstPoint + pair.pointCount);
+            contact.pair.contactCount = static_cast<PxU16>(pair.pointCount);
             contact.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
         }
         for (int side = 0; side < 2; ++side)
@@ -1182,26 +1257,22 @@ void SceneBackend::CollectEvents()
     auto isReleased = [&](const PxShape* shape) {
         return std::find(reportedShapes.begin(), reportedShapes.end(), shape) != reportedShapes.end();
     };
-
-    for (size_t i = 0; i < now.size(); ++i)
+    for (const Candidate& candidate : candidates)
     {
-        const TouchingPair& pair = now[i];
-        const PairKey key = {std::min(pair.shapes[0]->m_Backend->serial, pair.shapes[1]->m_Backend->serial),
-            std::max(pair.shapes[0]->m_Backend->serial, pair.shapes[1]->m_Backend->serial)};
-        if (touchingIndex.find(key) == touchingIndex.end())
-            report(pair, PxPairFlag::eNOTIFY_TOUCH_FOUND, &nowPoints[i], false, false);
+        if (!candidate.kept)
+            continue;
+        const TouchingPair& pair = now[candidate.nowIndex];
+        if (!candidate.persists)
+            report(pair, PxPairFlag::eNOTIFY_TOUCH_FOUND, true, false, false);
         else if (ActorAwake(*pair.actors[0]) || ActorAwake(*pair.actors[1]))
-            report(pair, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, &nowPoints[i], false, false);
+            report(pair, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, true, false, false);
     }
-    for (const TouchingPair& pair : touching)
-    {
-        const PairKey key = {std::min(pair.shapes[0]->m_Backend->serial, pair.shapes[1]->m_Backend->serial),
-            std::max(pair.shapes[0]->m_Backend->serial, pair.shapes[1]->m_Backend->serial)};
-        if (nowIndex.find(key) == nowIndex.end())
-            report(pair, PxPairFlag::eNOTIFY_TOUCH_LOST, nullptr, isReleased(pair.shapes[0]), isReleased(pair.shapes[1]));
-    }
-    touching = std::move(now);
-    touchingIndex = std::move(nowIndex);
+    for (size_t i = 0; i < touching.size(); ++i)
+        if (!matched[i])
+            report(touching[i], PxPairFlag::eNOTIFY_TOUCH_LOST, false, isReleased(touching[i].shapes[0]), isReleased(touching[i].shapes[1]));
+    std::swap(touching, now);
+    std::swap(touchingKeys, nowKeys);
+    std::swap(touchingPoints, pairPoints);
 }
 
 void SceneBackend::Deliver()

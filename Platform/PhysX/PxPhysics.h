@@ -182,6 +182,7 @@ public:
 
 private:
     friend class PxRigidActor;
+    friend class PxRigidDynamic;
     friend class PxScene;
     friend struct SceneBackend;
     friend struct ActorBackend;
