@@ -80,7 +80,11 @@ void Collider::PreDestroyCleanup()
             other->m_Shape->setSimulationFilterData(other->m_Shape->getSimulationFilterData());
     }
     m_Ignored.clear();
-    Register(false);
+    // The game object and its transform may be gone already: the transform's interest goes
+    // with it, and deactivation has switched it off otherwise.
+    m_Registered = false;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DropTriggerPairs(*this);
     ReleaseShape();
     Super::PreDestroyCleanup();
 }
@@ -501,4 +505,10 @@ AABB Collider::GetWorldBounds()
 PhysicMaterial* Collider::GetMaterial() const
 {
     return m_Material;
+}
+
+void Collider::OnRigidbodyHierarchyChanged()
+{
+    if (m_Shape != nullptr && FindAttachedRigidbody(nullptr) != GetAttachedRigidbody())
+        RecreateShape();
 }

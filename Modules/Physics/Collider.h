@@ -53,6 +53,8 @@ public:
     void OnMessageMaskChanged(uint32_t mask);
     void OnLayerChanged();
     void OnGeometryChanged();
+    // The parents changed: re-creates the shape when another rigid body now owns it.
+    void OnRigidbodyHierarchyChanged();
 
     void SetIgnored(Collider* other, bool ignore);
     bool IsIgnoring(const Collider* other) const;

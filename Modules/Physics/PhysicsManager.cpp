@@ -13,6 +13,7 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,9 @@ void PhysicsManager::WriteBackPoses()
                 continue;
             if (body.GetKinematicMoved() && body.GetIsKinematic())
             {
+                // Moved through its transform: the transform holds the pose, once.
                 body.TransformChanged(true);
+                body.ClearKinematicMoved();
                 continue;
             }
             if (actor->isSleeping())
@@ -469,6 +472,9 @@ void PhysicsManager::SetColliderTransformInterest(Collider& collider, bool add)
     const bool interested = add || count > 0;
     SetInterest(transform, handles.colliderScale, interested);
     SetInterest(transform, handles.colliderPose, interested);
+    TransformHierarchy* hierarchy = transform.GetHierarchyInternal();
+    if (hierarchy != nullptr && handles.colliderHierarchy >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*hierarchy, transform.GetHierarchyIndexInternal(), handles.colliderHierarchy, interested);
 }
 
 void PhysicsManager::SetRigidbodyTransformInterest(Rigidbody& body, bool interested)

@@ -96,6 +96,22 @@ TEST_F(PhysicsTest, AKinematicBodyPushesADynamicOne)
     EXPECT_GT(pushed.GetTransform().GetPosition().x, 0.9f);
 }
 
+TEST_F(PhysicsTest, AKinematicBodyMovedThroughItsTransformThenByMovePositionFollowsTheLatter)
+{
+    GameObject& object = Box("Kinematic", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *object.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    object.GetTransform().SetPosition(Vector3f(1, 5, 0));
+    Steps(1);
+    EXPECT_EQ(Vector3f(1, 5, 0), body.GetPosition());
+    for (int i = 1; i <= 3; ++i)
+    {
+        body.MovePosition(Vector3f(1.0f + i, 5, 0));
+        Steps(1);
+        EXPECT_NEAR(1.0f + i, object.GetTransform().GetPosition().x, 1e-4f);
+    }
+}
+
 TEST_F(PhysicsTest, ATriggerReportsEnterStayAndExitInOrder)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(4, 1, 4), false);
@@ -367,6 +383,20 @@ TEST_F(PhysicsTest, AChildColliderAttachesToTheBodyAbove)
     EXPECT_NEAR(1.0f, collider.GetShape()->getLocalPose().p.x, 1e-5f);
     // The centre of mass follows the only shape.
     EXPECT_NEAR(1.0f, parent.QueryComponent<Rigidbody>()->GetCenterOfMass().x, 1e-5f);
+}
+
+TEST_F(PhysicsTest, AColliderMovedUnderABodyJoinsIt)
+{
+    GameObject& parent = MakeObject("Parent");
+    AddComponentOf<Rigidbody>(parent);
+    GameObject& loose = Box("Loose", Vector3f(2, 0, 0), Vector3f(1, 1, 1), false);
+    BoxCollider& collider = *loose.QueryComponent<BoxCollider>();
+    ASSERT_EQ(nullptr, collider.GetAttachedRigidbody());
+    loose.GetTransform().SetParent(&parent.GetTransform());
+    EXPECT_EQ(parent.QueryComponent<Rigidbody>(), collider.GetAttachedRigidbody());
+    loose.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(nullptr, collider.GetAttachedRigidbody());
+    EXPECT_NE(nullptr, collider.GetShape());
 }
 
 TEST_F(PhysicsTest, BoxAndCapsuleGeometryFollowSizeAndScale)

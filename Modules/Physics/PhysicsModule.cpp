@@ -12,6 +12,8 @@
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
+#include "Modules/Physics/Collider.h"
 
 #include <cstdio>
 
@@ -77,6 +79,24 @@ physx::PxPhysics* s_Physics = nullptr;
 physx::PxScene* s_Scene = nullptr;
 physx::PxMaterial* s_DefaultMaterial = nullptr;
 PhysicsChangeHandles s_Handles;
+
+// A collider whose parents changed may now belong to another rigid body.
+void OnColliderHierarchyChanged(const TransformRef* transforms, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        Transform* transform = transforms[i].hierarchy != nullptr ? transforms[i].hierarchy->transforms[transforms[i].index] : nullptr;
+        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+            continue;
+        GameObject& gameObject = transform->GetGameObject();
+        for (int c = 0; c < gameObject.GetComponentCount(); ++c)
+        {
+            Zizav::Component& component = gameObject.GetComponentAtIndex(c);
+            if (component.Is<Collider>())
+                static_cast<Collider&>(component).OnRigidbodyHierarchyChanged();
+        }
+    }
+}
 
 PhysicsManager* ActivePhysicsManager()
 {
@@ -151,6 +171,8 @@ void CreatePhysicsScene(bool adaptiveForce, int contactsGeneration, int broadpha
     s_Handles.bodyPosition = dispatch.RegisterSystem("gBodyChangeHandleT", TransformChangeDispatch::kPositionBit);
     s_Handles.bodyRotation = dispatch.RegisterSystem("gBodyChangeHandleR", TransformChangeDispatch::kRotationBit);
     s_Handles.bodyAnimation = dispatch.RegisterSystem("gBodyPhysicsAnimationHandle", TransformChangeDispatch::kAnimatedBit);
+    s_Handles.colliderHierarchy = GetTransformHierarchyChangeDispatch().RegisterSystem("gColliderHierarchyChangeHandle",
+        TransformHierarchyChangeDispatch::kInterestedInParentHierarchy, &OnColliderHierarchyChanged);
 }
 
 void ReleasePhysicsScene()
@@ -161,6 +183,7 @@ void ReleasePhysicsScene()
     dispatch.UnregisterSystem(s_Handles.bodyPosition);
     dispatch.UnregisterSystem(s_Handles.bodyRotation);
     dispatch.UnregisterSystem(s_Handles.bodyAnimation);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(s_Handles.colliderHierarchy);
     if (s_Scene != nullptr)
         s_Scene->release();
     s_Scene = nullptr;

@@ -21,6 +21,7 @@ struct PhysicsChangeHandles
     int bodyPosition = -1;         // "gBodyChangeHandleT"
     int bodyRotation = -1;         // "gBodyChangeHandleR"
     int bodyAnimation = -1;        // "gBodyPhysicsAnimationHandle"
+    int colliderHierarchy = -1;    // "gColliderHierarchyChangeHandle"
 };
 PhysicsChangeHandles& GetPhysicsChangeHandles();
 

@@ -67,6 +67,7 @@ Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)
     , m_KinematicMoved(false)
     , m_Interpolate(0)
     , m_Interpolation(nullptr)
+    , m_ReleasingActor(false)
 {
 }
 
@@ -77,12 +78,12 @@ Rigidbody::~Rigidbody()
 
 void Rigidbody::PreDestroyCleanup()
 {
+    // The game object and its transform may be gone already: nothing here reaches them.
+    // Deactivation has switched the transform's interest off and moved the colliders away.
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-    {
         manager->DropTriggerPairs(*this);
-        manager->SetRigidbodyTransformInterest(*this, false);
-    }
-    ReleaseActor(false);
+    m_ReleasingActor = true;
+    ReleaseActor(true);
     Super::PreDestroyCleanup();
 }
 
@@ -150,6 +151,8 @@ void Rigidbody::DeactivateComponent(int mode)
     }
     if (mode != 2)
         CreateActor(false);
+    else
+        ReleaseActor(false);
     m_OrderNode.RemoveFromList();
     UpdateInterpolationRecord();
 }
@@ -226,7 +229,7 @@ void Rigidbody::ReleaseActor(bool keepColliders)
     m_InScene = false;
     m_OrderNode.RemoveFromList();
     UpdateInterpolationRecord();
-    if (!keepColliders)
+    if (!keepColliders && !IsBeingDestroyedWithGameObject())
         for (Collider* collider : colliders)
             collider->CreateShapeIfActive(this);
 }
@@ -250,7 +253,7 @@ void Rigidbody::RecreateColliderShapes()
 
 void Rigidbody::UpdateMassProperties()
 {
-    if (m_Actor == nullptr)
+    if (m_Actor == nullptr || m_ReleasingActor)
         return;
     const physx::PxTransform savedPose = m_Actor->getCMassLocalPose();
     const physx::PxVec3 savedInertia = m_Actor->getMassSpaceInertiaTensor();
@@ -278,9 +281,14 @@ void Rigidbody::UpdateMassProperties()
         UpdateConstraints();
 }
 
+bool Rigidbody::IsBeingDestroyedWithGameObject() const
+{
+    return GetGameObjectPtr() != nullptr && GetGameObject().IsBeingDestroyed();
+}
+
 void Rigidbody::UpdateConstraints()
 {
-    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr || IsBeingDestroyedWithGameObject())
         return;
     // Frozen rotation axes get an infinite inertia in the mass frame.
     physx::PxVec3 inertia = m_Actor->getMassSpaceInertiaTensor();

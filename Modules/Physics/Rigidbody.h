@@ -110,6 +110,7 @@ public:
     ListNode<Rigidbody>& GetOrderNode() { return m_OrderNode; }
 
 private:
+    bool IsBeingDestroyedWithGameObject() const;
     void RecreateColliderShapes();
     void ApplySettingsToActor();
     void ScaleVelocityByConstraints(Vector3f& linear, Vector3f& angular) const;
@@ -132,6 +133,7 @@ private:
     bool m_KinematicMoved;
     uint8_t m_Interpolate;
     InterpolationRecord* m_Interpolation;
+    bool m_ReleasingActor;
 };
 
 template<class TransferFunction>

@@ -502,6 +502,7 @@ PxRigidActor::PxRigidActor(PxActorType::Enum type, PxPhysics& physics, const PxT
     , m_Pose(pose)
     , m_Backend(new ActorBackend())
 {
+    ++physics.m_ActorCount;
     m_Backend->bodyShape = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(type == PxActorType::eRIGID_STATIC ? 0.0f : 1.0f, nullptr, m_Backend->bodyShape.get(),
         type == PxActorType::eRIGID_STATIC ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
@@ -525,6 +526,8 @@ PxRigidActor::~PxRigidActor()
         delete shape;
     }
     delete m_Backend;
+    if (--m_Physics->m_ActorCount == 0 && m_Physics->m_Released)
+        delete m_Physics;
 }
 
 void PxRigidActor::release()
@@ -1329,16 +1332,16 @@ PxScene::PxScene(const PxSceneDesc& desc)
 
 PxScene::~PxScene()
 {
+    // Undelivered events are dropped; the actors still in the scene stay with their owners.
+    m_EventCallback = nullptr;
     while (!m_Actors.empty())
         removeActor(*m_Actors.back(), false);
-    m_Backend->Deliver();
     for (PxShape* shape : m_Backend->releasedShapes)
         m_Backend->reportedShapes.push_back(shape);
     for (PxRigidActor* actor : m_Backend->releasedActors)
         m_Backend->reportedActors.push_back(actor);
     m_Backend->releasedShapes.clear();
     m_Backend->releasedActors.clear();
-    m_EventCallback = nullptr;
     m_Backend->Deliver();
     delete m_Backend;
 }
@@ -1670,7 +1673,9 @@ void PxPhysics::release()
         material->releaseReference();
     }
     m_Materials.clear();
-    delete this;
+    m_Released = true;
+    if (m_ActorCount == 0)
+        delete this;
 }
 
 PxScene* PxPhysics::createScene(const PxSceneDesc& desc)

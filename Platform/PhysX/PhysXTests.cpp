@@ -86,9 +86,18 @@ protected:
     }
     void TearDown() override
     {
+        for (PxRigidActor* actor : actors)
+            actor->release();
         scene->release();
         physics->release();
         foundation->release();
+    }
+
+    template<class Actor>
+    Actor* Track(Actor* actor)
+    {
+        actors.push_back(actor);
+        return actor;
     }
 
     PxScene* MakeScene(PxSimulationFilterShader shader)
@@ -102,7 +111,7 @@ protected:
 
     PxRigidStatic* Ground(PxScene& target)
     {
-        PxRigidStatic* ground = physics->createRigidStatic(PxTransform(PxVec3(0.0f, -0.5f, 0.0f)));
+        PxRigidStatic* ground = Track(physics->createRigidStatic(PxTransform(PxVec3(0.0f, -0.5f, 0.0f))));
         ground->createShape(PxBoxGeometry(PxVec3(20.0f, 0.5f, 20.0f)), *material, PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE)));
         target.addActor(*ground);
         return ground;
@@ -110,7 +119,7 @@ protected:
 
     PxRigidDynamic* Box(PxScene& target, const PxVec3& position, float half = 0.5f)
     {
-        PxRigidDynamic* box = physics->createRigidDynamic(PxTransform(position));
+        PxRigidDynamic* box = Track(physics->createRigidDynamic(PxTransform(position)));
         box->createShape(PxBoxGeometry(PxVec3(half)), *material, PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE)));
         PxRigidBodyExt::setMassAndUpdateInertia(*box, 1.0f);
         target.addActor(*box);
@@ -133,6 +142,7 @@ protected:
     PxPhysics* physics = nullptr;
     PxMaterial* material = nullptr;
     PxScene* scene = nullptr;
+    std::vector<PxRigidActor*> actors;
 };
 
 TEST_F(PhysXTest, SettersStoreValuesExactly)
@@ -188,7 +198,7 @@ TEST_F(PhysXTest, ABodyDroppedFromRestFallsAsGravitySays)
 
 TEST_F(PhysXTest, TheActorFrameStaysOffTheCentreOfMassByTheMassPose)
 {
-    PxRigidDynamic* body = physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 10.0f, 0.0f)));
+    PxRigidDynamic* body = Track(physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 10.0f, 0.0f))));
     body->createShape(PxBoxGeometry(PxVec3(0.5f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE))->setLocalPose(PxTransform(PxVec3(0.0f, 1.0f, 0.0f)));
     ASSERT_TRUE(PxRigidBodyExt::setMassAndUpdateInertia(*body, 2.0f));
     // The centre of mass is the box's centre, one unit above the actor's frame.
@@ -231,7 +241,7 @@ TEST_F(PhysXTest, ABoxComesToRestOnAStaticBoxAndSleeps)
 
 TEST_F(PhysXTest, ATriggerReportsEnterAndExitOnceWithoutPushing)
 {
-    PxRigidStatic* zone = physics->createRigidStatic(PxTransform(PxVec3(0.0f, 5.0f, 0.0f)));
+    PxRigidStatic* zone = Track(physics->createRigidStatic(PxTransform(PxVec3(0.0f, 5.0f, 0.0f))));
     zone->createShape(PxBoxGeometry(PxVec3(2.0f, 0.5f, 2.0f)), *material, PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE)));
     scene->addActor(*zone);
     PxRigidDynamic* ball = Box(*scene, PxVec3(0.0f, 8.0f, 0.0f), 0.25f);
@@ -342,5 +352,32 @@ TEST_F(PhysXTest, AWrongVersionIsRefused)
     NullErrors refused;
     EXPECT_EQ(nullptr, PxCreateFoundation(0x03040000, allocator, refused));
     ASSERT_EQ(1u, refused.reports.size());
+}
+}
+
+namespace
+{
+TEST(PhysXLifetime, ActorsMayOutliveTheirSceneAndPhysics)
+{
+    NullErrors errors;
+    PlainAllocator allocator;
+    PxFoundation* foundation = PxCreateFoundation(PX_PHYSICS_VERSION, allocator, errors);
+    PxPhysics* physics = PxCreateBasePhysics(PX_PHYSICS_VERSION, *foundation, PxTolerancesScale());
+    PxMaterial* material = physics->createMaterial(0.5f, 0.5f, 0.0f);
+    PxSceneDesc desc(physics->getTolerancesScale());
+    Events events;
+    desc.simulationEventCallback = &events;
+    PxScene* scene = physics->createScene(desc);
+    PxRigidDynamic* body = physics->createRigidDynamic(PxTransform());
+    body->createShape(PxSphereGeometry(0.5f), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+    scene->addActor(*body);
+    scene->simulate(0.02f);
+    // Releasing the scene with undelivered events and a live actor drops the events.
+    scene->release();
+    EXPECT_EQ(nullptr, body->getScene());
+    EXPECT_TRUE(events.contactEvents.empty());
+    physics->release();
+    body->release();
+    foundation->release();
 }
 }

@@ -689,6 +689,7 @@ private:
 class PxPhysics
 {
 public:
+    // Actors that outlive it keep it until they are released.
     void release();
     const PxTolerancesScale& getTolerancesScale() const { return m_Scale; }
     PxFoundation& getFoundation() const { return *m_Foundation; }
@@ -709,6 +710,9 @@ private:
     PxTolerancesScale m_Scale;
     std::vector<PxMaterial*> m_Materials;
     PxU32 m_ShapeCount = 0;
+    // Released while actors lived on: freed with the last of them.
+    PxU32 m_ActorCount = 0;
+    bool m_Released = false;
 };
 
 // Null (with an error through the callback) when the version is not ours.
