@@ -1,5 +1,12 @@
 #include "Runtime/Player/PlayerClassRegistration.h"
 
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -77,6 +84,13 @@ const ClassEntry kClasses[] = {
     {"TagManager", &TagManager::RegisterClass},
     {"TimeManager", &TimeManager::RegisterClass},
     {"QualitySettings", &QualitySettings::RegisterClass},
+    {"PhysicsManager", &PhysicsManager::RegisterClass},
+    {"PhysicMaterial", &PhysicMaterial::RegisterClass},
+    {"Rigidbody", &Rigidbody::RegisterClass},
+    {"Collider", &Collider::RegisterClass},
+    {"BoxCollider", &BoxCollider::RegisterClass},
+    {"SphereCollider", &SphereCollider::RegisterClass},
+    {"CapsuleCollider", &CapsuleCollider::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

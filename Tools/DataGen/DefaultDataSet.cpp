@@ -1,6 +1,8 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
 #include "Content/Manifest.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -185,6 +187,21 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&heartbeatScript), static_cast<Object*>(&heartbeat)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The ground is a static box; the crates stand on it with small gaps, so they fall a
+    // little and settle.
+    level.objects.push_back(SerializedFileObject {AddComponent(ground, TypeOf<BoxCollider>()), static_cast<int64_t>(level.objects.size() + 1)});
+    std::vector<GameObject*> crates;
+    float height = -0.5f;
+    for (const char* name : Garage::kCrates)
+    {
+        GameObject& crate = MakeSceneObject(name, Vector3f(-6, height + 0.6f, 0), nullptr);
+        height += 1.1f;
+        crates.push_back(&crate);
+        Object* parts[] = {&crate, &crate.GetTransform(), AddComponent(crate, TypeOf<BoxCollider>()), AddComponent(crate, TypeOf<Rigidbody>())};
+        for (Object* object : parts)
+            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    }
+
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
     PathNamePersistentManager writer;
@@ -197,6 +214,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
 
     for (GameObject* root : {&ground, &cart, &goal})
         DestroyGameObjectHierarchy(*root);
+    for (GameObject* crate : crates)
+        DestroyGameObjectHierarchy(*crate);
     for (Object* object : made)
         DestroySingleObject(object);
     SetPersistentManager(previous);

@@ -1,0 +1,3 @@
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(COBBLE_BENCH_BULLET REQUIRED IMPORTED_TARGET bullet)
+cobble_benchmark(PhysicsBench DEPS ToolsDataGen ModulesPhysics PkgConfig::COBBLE_BENCH_BULLET)

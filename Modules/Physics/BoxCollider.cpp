@@ -1,0 +1,95 @@
+#include "Modules/Physics/BoxCollider.h"
+
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_OBJECT_CLASS(BoxCollider)
+IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
+
+namespace
+{
+constexpr float kSmallestBoxExtent = 1.1920929e-7f;
+const char* const kNegativeBoxWarning =
+    "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give unexpected collision "
+    "geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.";
+}
+
+void BoxCollider::RegisterClass()
+{
+    RegisterObjectClass<BoxCollider>(65, "BoxCollider");
+}
+
+BoxCollider::BoxCollider(MemLabelId label, ObjectCreationMode mode)
+    : Collider(label, mode)
+    , m_Center(0, 0, 0)
+    , m_Size(1, 1, 1)
+{
+}
+
+void BoxCollider::Reset()
+{
+    Super::Reset();
+    m_Center = Vector3f(0, 0, 0);
+    m_Size = Vector3f(1, 1, 1);
+}
+
+void BoxCollider::OnLoaded(int mode)
+{
+    if (m_Shape != nullptr)
+    {
+        OnScaleChanged();
+        OnPoseChanged(true);
+    }
+    Super::OnLoaded(mode);
+}
+
+physx::PxGeometryHolder BoxCollider::ComputeGeometry()
+{
+    const Vector3f scale = GetGameObject().GetTransform().GetWorldScaleLossy();
+    const Vector3f products(scale.x * m_Size.x, scale.y * m_Size.y, scale.z * m_Size.z);
+    if (m_Shape != nullptr && (products.x < 0.0f || products.y < 0.0f || products.z < 0.0f))
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->QueueDiagnostic(kNegativeBoxWarning, this, true);
+    }
+    const physx::PxVec3 half(std::max(std::fabs(products.x * 0.5f), kSmallestBoxExtent), std::max(std::fabs(products.y * 0.5f), kSmallestBoxExtent),
+        std::max(std::fabs(products.z * 0.5f), kSmallestBoxExtent));
+    return physx::PxGeometryHolder(physx::PxBoxGeometry(half));
+}
+
+void BoxCollider::GetShapeFrame(Vector3f& position, Quaternionf& rotation) const
+{
+    const Transform& transform = GetGameObject().GetTransform();
+    rotation = transform.GetRotation();
+    position = transform.TransformPoint(m_Center);
+}
+
+void BoxCollider::OnScaleChanged()
+{
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->setGeometry(ComputeGeometry().any());
+    OnGeometryChanged();
+}
+
+void BoxCollider::SetSize(const Vector3f& size)
+{
+    if (size == m_Size)
+        return;
+    m_Size = size;
+    OnScaleChanged();
+}
+
+void BoxCollider::SetCenter(const Vector3f& center)
+{
+    if (center == m_Center)
+        return;
+    m_Center = center;
+    if (m_Shape != nullptr)
+        OnPoseChanged(true);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Modules/Physics/Collider.h"
+
+class BoxCollider : public Collider
+{
+    DECLARE_OBJECT_CLASS(BoxCollider, Collider)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    BoxCollider(MemLabelId label, ObjectCreationMode mode);
+
+    void OnLoaded(int mode) override;
+    void Reset() override;
+    void OnScaleChanged() override;
+
+    const Vector3f& GetCenter() const { return m_Center; }
+    const Vector3f& GetSize() const { return m_Size; }
+    void SetCenter(const Vector3f& center);
+    void SetSize(const Vector3f& size);
+
+protected:
+    physx::PxGeometryHolder ComputeGeometry() override;
+    void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const override;
+
+private:
+    Vector3f m_Center;
+    Vector3f m_Size;
+};
+
+template<class TransferFunction>
+void BoxCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Align();
+    transfer.Transfer(m_Size, "m_Size");
+    transfer.Transfer(m_Center, "m_Center");
+}

@@ -1,0 +1,212 @@
+#include "Modules/Physics/PhysXRaycast.h"
+
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+PhysXRaycast* s_Raycast = nullptr;
+dynamic_array<RaycastHit> s_NoHits;
+dynamic_array<Collider*> s_NoColliders;
+
+// Layer mask, trigger rule and the rigid body's detect-collisions switch.
+class CastFilter : public physx::PxQueryFilterCallback
+{
+public:
+    CastFilter(physx::PxQueryHitType::Enum hitType, int layerMask, bool hitTriggers) : m_HitType(hitType), m_LayerMask(layerMask), m_HitTriggers(hitTriggers) {}
+
+    physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData& filterData, const physx::PxShape* shape, const physx::PxRigidActor* actor,
+        physx::PxHitFlags&) override
+    {
+        if (shape->getFlags().isSet(physx::PxShapeFlag::eTRIGGER_SHAPE) && !m_HitTriggers)
+            return physx::PxQueryHitType::eNONE;
+        if (const Rigidbody* body = static_cast<const Rigidbody*>(actor->userData); body != nullptr && !body->GetDetectCollisions())
+            return physx::PxQueryHitType::eNONE;
+        if (PhysicsManager::IsCollisionIgnored(filterData, shape->getQueryFilterData()))
+            return physx::PxQueryHitType::eNONE;
+        const uint32_t layer = shape->getQueryFilterData().word0 & 0xFF;
+        return (static_cast<uint32_t>(m_LayerMask) & (1u << layer)) != 0 ? m_HitType : physx::PxQueryHitType::eNONE;
+    }
+
+private:
+    physx::PxQueryHitType::Enum m_HitType;
+    int m_LayerMask;
+    bool m_HitTriggers;
+};
+
+bool HitsTriggers(int interaction)
+{
+    if (interaction == kQueryTriggerCollide)
+        return true;
+    if (interaction == kQueryTriggerIgnore)
+        return false;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager == nullptr || manager->GetQueriesHitTriggers();
+}
+
+physx::PxQueryFilterData Flags(physx::PxU16 flags)
+{
+    physx::PxQueryFilterData data;
+    data.flags = physx::PxQueryFlags(flags);
+    return data;
+}
+
+float QueryDistance(float distance)
+{
+    return std::isinf(distance) ? std::numeric_limits<float>::max() : distance;
+}
+
+physx::PxScene* SyncedScene()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    return GetPhysicsScene();
+}
+
+RaycastHit Convert(const physx::PxRaycastHit& hit)
+{
+    RaycastHit out;
+    out.collider = static_cast<Collider*>(hit.shape->userData);
+    out.point = FromPx(hit.position);
+    out.normal = FromPx(hit.normal);
+    out.distance = hit.distance;
+    return out;
+}
+
+// The rotation that turns the X axis onto d, half a turn about Z when d points along -X.
+physx::PxQuat RotationOntoX(const physx::PxVec3& d)
+{
+    const float w = d.magnitude() + d.x;
+    if (w < 0.0001f)
+        return physx::PxQuat(0.0f, 0.0f, 1.0f, 0.0f);
+    return physx::PxQuat(0.0f, -d.z, d.y, w).getNormalized();
+}
+
+// Every overlapping shape's collider, into the manager's array.
+const dynamic_array<Collider*>& Overlap(const physx::PxGeometry& geometry, const physx::PxTransform& pose, int layerMask, int triggerInteraction)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    physx::PxScene* scene = SyncedScene();
+    if (manager == nullptr || scene == nullptr)
+        return s_NoColliders;
+    dynamic_array<Collider*>& result = manager->GetOverlapColliders();
+    result.clear();
+    CastFilter filter(physx::PxQueryHitType::eTOUCH, layerMask, HitsTriggers(triggerInteraction));
+    std::vector<physx::PxOverlapHit> touches(4096);
+    physx::PxOverlapBuffer buffer(touches.data(), static_cast<physx::PxU32>(touches.size()));
+    scene->overlap(geometry, pose, buffer, Flags(7), &filter);
+    for (physx::PxU32 i = 0; i < buffer.nbTouches; ++i)
+        result.push_back(static_cast<Collider*>(buffer.touches[i].shape->userData));
+    return result;
+}
+
+bool Sweep(const physx::PxGeometry& geometry, const physx::PxTransform& pose, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
+    int triggerInteraction)
+{
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
+    physx::PxSweepBuffer buffer;
+    if (!scene->sweep(geometry, pose, ToPx(direction).getNormalized(), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter) ||
+        !buffer.hasBlock)
+        return false;
+    hit = Convert(buffer.block);
+    if (hit.distance <= 0.0f)
+        hit.point = Vector3f(0, 0, 0);
+    return true;
+}
+}
+
+bool PhysXRaycast::RaycastTest(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const
+{
+    RaycastHit ignored;
+    return Raycast(ray, maxDistance, layerMask, triggerInteraction, ignored);
+}
+
+bool PhysXRaycast::Raycast(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction, RaycastHit& hit) const
+{
+    physx::PxScene* scene = SyncedScene();
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, HitsTriggers(triggerInteraction));
+    physx::PxRaycastBuffer buffer;
+    if (!scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter) ||
+        !buffer.hasBlock || !(buffer.block.distance > 0.0f))
+        return false;
+    hit = Convert(buffer.block);
+    return true;
+}
+
+const dynamic_array<RaycastHit>& PhysXRaycast::RaycastAll(const Ray& ray, float maxDistance, int layerMask, int triggerInteraction) const
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    physx::PxScene* scene = SyncedScene();
+    if (manager == nullptr || scene == nullptr)
+        return s_NoHits;
+    dynamic_array<RaycastHit>& result = manager->GetRaycastHits();
+    result.clear();
+    CastFilter filter(physx::PxQueryHitType::eTOUCH, layerMask, HitsTriggers(triggerInteraction));
+    std::vector<physx::PxRaycastHit> touches(4096);
+    physx::PxRaycastBuffer buffer(touches.data(), static_cast<physx::PxU32>(touches.size()));
+    scene->raycast(ToPx(ray.m_Origin), ToPx(ray.m_Direction), QueryDistance(maxDistance), buffer, physx::PxHitFlags(15), Flags(15), &filter);
+    for (physx::PxU32 i = 0; i < buffer.nbTouches; ++i)
+        if (buffer.touches[i].distance > 0.0f)
+            result.push_back(Convert(buffer.touches[i]));
+    return result;
+}
+
+bool PhysXRaycast::SphereCast(const Vector3f& origin, float radius, const Vector3f& direction, RaycastHit& hit, float maxDistance, int layerMask,
+    int triggerInteraction) const
+{
+    return Sweep(physx::PxSphereGeometry(radius), physx::PxTransform(ToPx(origin)), direction, hit, maxDistance, layerMask, triggerInteraction);
+}
+
+bool PhysXRaycast::CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction, RaycastHit& hit, float maxDistance,
+    int layerMask, int triggerInteraction) const
+{
+    const physx::PxVec3 d = ToPx(point2) - ToPx(point1);
+    const physx::PxTransform pose((ToPx(point1) + ToPx(point2)) * 0.5f, RotationOntoX(d));
+    return Sweep(physx::PxCapsuleGeometry(radius, d.magnitude() * 0.5f), pose, direction, hit, maxDistance, layerMask, triggerInteraction);
+}
+
+bool PhysXRaycast::CheckSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const
+{
+    return !OverlapSphere(center, radius, layerMask, triggerInteraction).empty();
+}
+
+const dynamic_array<Collider*>& PhysXRaycast::OverlapSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction) const
+{
+    return Overlap(physx::PxSphereGeometry(std::min(radius, kMaxQueryDistance)), physx::PxTransform(ToPx(center)), layerMask, triggerInteraction);
+}
+
+const dynamic_array<Collider*>& PhysXRaycast::OverlapBox(const Vector3f& center, const Quaternionf& rotation, const Vector3f& halfExtents, int layerMask,
+    int triggerInteraction) const
+{
+    return Overlap(physx::PxBoxGeometry(ToPx(halfExtents)), physx::PxTransform(ToPx(center), ToPx(rotation).getNormalized()), layerMask, triggerInteraction);
+}
+
+PhysXRaycast* GetPhysXRaycast()
+{
+    return s_Raycast;
+}
+
+void CreatePhysXRaycast()
+{
+    if (s_Raycast == nullptr)
+        s_Raycast = new PhysXRaycast();
+    SetIRaycast(s_Raycast);
+}
+
+void DestroyPhysXRaycast()
+{
+    SetIRaycast(nullptr);
+    delete s_Raycast;
+    s_Raycast = nullptr;
+}

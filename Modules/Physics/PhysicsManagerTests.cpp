@@ -1,0 +1,452 @@
+#include "Modules/Physics/PhysXRaycast.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsTesting.h"
+
+#include <cmath>
+
+namespace
+{
+TEST_F(PhysicsTest, ABodyDroppedFromRestFallsAsGravitySaysUntilContact)
+{
+    Ground();
+    GameObject& box = Box("Box", Vector3f(0, 20, 0), Vector3f(1, 1, 1), true);
+    const int steps = 50;
+    Steps(steps);
+    const float t = steps * kStep;
+    const float fallen = 0.5f * 9.81f * t * t;
+    // The transform was written back from the simulation.
+    EXPECT_NEAR(20.0f - fallen, box.GetTransform().GetPosition().y, 0.03f * fallen);
+    EXPECT_NEAR(-9.81f * t, box.QueryComponent<Rigidbody>()->GetVelocity().y, 0.01f * 9.81f * t);
+    Steps(150);
+    EXPECT_NEAR(0.5f, box.GetTransform().GetPosition().y, 0.02f);
+}
+
+TEST_F(PhysicsTest, ABoxComesToRestOnAStaticBoxAndSleeps)
+{
+    Ground();
+    GameObject& box = Box("Box", Vector3f(0, 1.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    Steps(150);
+    EXPECT_TRUE(body.IsSleeping());
+    EXPECT_NEAR(0.5f, box.GetTransform().GetPosition().y, 0.02f);
+    EXPECT_LT(std::fabs(body.GetVelocity().y), 0.1f);
+    // A sleeping body's transform is left alone by the write-back.
+    box.GetTransform().SetPosition(Vector3f(5, 0.5f, 0));
+    manager->ClearTransformChanges();
+    Steps(1);
+    EXPECT_EQ(5.0f, box.GetTransform().GetPosition().x);
+}
+
+struct BounceCase
+{
+    float bounciness;
+    int combine;
+    bool bounces;
+};
+
+class BounceTest : public PhysicsTest, public testing::WithParamInterface<BounceCase>
+{
+};
+
+TEST_P(BounceTest, RestitutionDecidesTheRebound)
+{
+    const BounceCase& c = GetParam();
+    Ground();
+    GameObject& ball = Ball("Ball", Vector3f(0, 3, 0), 0.5f);
+    PhysicMaterial* material = CreateObjectOfType<PhysicMaterial>();
+    material->SetBounciness(c.bounciness);
+    material->SetBounceCombine(c.combine);
+    ball.QueryComponent<SphereCollider>()->SetMaterial(material);
+    // Fall, touch, then find the highest point after the first touch.
+    float highest = -1.0f;
+    bool touched = false;
+    for (int i = 0; i < 150; ++i)
+    {
+        Steps(1);
+        const float y = ball.GetTransform().GetPosition().y;
+        touched = touched || y < 0.55f;
+        if (touched)
+            highest = std::max(highest, y);
+    }
+    ASSERT_TRUE(touched);
+    if (c.bounces)
+        EXPECT_GT(highest, 1.5f);
+    else
+        EXPECT_LT(highest, 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, BounceTest,
+    testing::Values(BounceCase {1.0f, PhysicMaterial::kMaximum, true}, BounceCase {0.0f, PhysicMaterial::kMaximum, false},
+        BounceCase {1.0f, PhysicMaterial::kMinimum, false}, BounceCase {1.0f, PhysicMaterial::kMultiply, false}));
+
+TEST_F(PhysicsTest, AKinematicBodyPushesADynamicOne)
+{
+    Ground();
+    GameObject& pusher = Box("Pusher", Vector3f(-2, 0.5f, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& kinematic = *pusher.QueryComponent<Rigidbody>();
+    kinematic.SetIsKinematic(true);
+    GameObject& pushed = Box("Pushed", Vector3f(0, 0.5f, 0), Vector3f(1, 1, 1), true);
+    Steps(10);
+    for (int i = 1; i <= 50; ++i)
+    {
+        kinematic.MovePosition(Vector3f(-2.0f + i * 0.04f, 0.5f, 0.0f));
+        Steps(1);
+    }
+    EXPECT_NEAR(0.0f, pusher.GetTransform().GetPosition().x, 1e-3f);
+    EXPECT_GT(pushed.GetTransform().GetPosition().x, 0.9f);
+}
+
+TEST_F(PhysicsTest, AKinematicBodyMovedThroughItsTransformThenByMovePositionFollowsTheLatter)
+{
+    GameObject& object = Box("Kinematic", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *object.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    object.GetTransform().SetPosition(Vector3f(1, 5, 0));
+    Steps(1);
+    EXPECT_EQ(Vector3f(1, 5, 0), body.GetPosition());
+    for (int i = 1; i <= 3; ++i)
+    {
+        body.MovePosition(Vector3f(1.0f + i, 5, 0));
+        Steps(1);
+        EXPECT_NEAR(1.0f + i, object.GetTransform().GetPosition().x, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsTest, ATriggerReportsEnterStayAndExitInOrder)
+{
+    GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(4, 1, 4), false);
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    PhysicsRecorder& zoneRecorder = AddComponentOf<PhysicsRecorder>(zone);
+    GameObject& ball = Ball("Ball", Vector3f(0, 8, 0), 0.25f);
+    PhysicsRecorder& ballRecorder = AddComponentOf<PhysicsRecorder>(ball);
+    Steps(60);
+    for (PhysicsRecorder* recorder : {&zoneRecorder, &ballRecorder})
+    {
+        const std::string other = recorder == &zoneRecorder ? "Ball" : "Zone";
+        EXPECT_EQ(1, recorder->Count("OnTriggerEnter"));
+        EXPECT_EQ(1, recorder->Count("OnTriggerExit"));
+        EXPECT_GT(recorder->Count("OnTriggerStay"), 0);
+        ASSERT_FALSE(recorder->received.empty());
+        EXPECT_EQ("OnTriggerEnter " + other, recorder->received.front());
+        EXPECT_EQ("OnTriggerExit " + other, recorder->received.back());
+    }
+    // The trigger never touched the ball: it fell on.
+    EXPECT_LT(ball.GetTransform().GetPosition().y, 3.0f);
+    EXPECT_TRUE(ballRecorder.contacts.empty());
+}
+
+TEST_F(PhysicsTest, WithoutStayHandlersATriggerStillReportsEnterAndExit)
+{
+    GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(4, 1, 4), false);
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(zone);
+    recorder.masked.clear();
+    zone.UpdateMessageMask();
+    Ball("Ball", Vector3f(0, 8, 0), 0.25f);
+    Steps(60);
+    EXPECT_EQ((std::vector<std::string> {"OnTriggerEnter Ball", "OnTriggerExit Ball"}), recorder.received);
+}
+
+TEST_F(PhysicsTest, DisablingATriggerWithAnObjectInsideSendsNoExit)
+{
+    GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
+    BoxCollider& trigger = *zone.QueryComponent<BoxCollider>();
+    trigger.SetIsTrigger(true);
+    PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(zone);
+    Ground();
+    Ball("Ball", Vector3f(0, 0.6f, 0), 0.25f);
+    Steps(5);
+    ASSERT_EQ(1, recorder.Count("OnTriggerEnter"));
+    trigger.SetEnabled(false);
+    Steps(5);
+    EXPECT_EQ(0, recorder.Count("OnTriggerExit"));
+    EXPECT_EQ(nullptr, trigger.GetShape());
+}
+
+TEST_F(PhysicsTest, CollisionEnterGoesToTheBodyFirstThenToTheStaticCollider)
+{
+    GameObject& ground = Ground();
+    PhysicsRecorder& groundRecorder = AddComponentOf<PhysicsRecorder>(ground);
+    GameObject& box = Box("Box", Vector3f(0, 1, 0), Vector3f(1, 1, 1), true);
+    PhysicsRecorder& boxRecorder = AddComponentOf<PhysicsRecorder>(box);
+    std::vector<std::string> order;
+    static std::vector<std::string>* s_Order;
+    s_Order = &order;
+    groundRecorder.onMessage = [](PhysicsRecorder& r) { s_Order->push_back("Ground " + r.received.back()); };
+    boxRecorder.onMessage = [](PhysicsRecorder& r) { s_Order->push_back("Box " + r.received.back()); };
+    Steps(30);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ("Box OnCollisionEnter Ground", order[0]);
+    EXPECT_EQ("Ground OnCollisionEnter Box", order[1]);
+    EXPECT_EQ(1, boxRecorder.Count("OnCollisionEnter"));
+    EXPECT_GT(boxRecorder.Count("OnCollisionStay"), 0);
+
+    // The body's record names the static collider without a body; the static side sees the
+    // normals negated.
+    const ContactRecord& seenByBox = boxRecorder.contacts.front();
+    EXPECT_EQ(nullptr, seenByBox.GetOtherRigidbody());
+    EXPECT_EQ(ground.QueryComponent<BoxCollider>(), seenByBox.GetOtherCollider());
+    ASSERT_FALSE(seenByBox.points.empty());
+    EXPECT_NEAR(1.0f, seenByBox.GetNormal(0).y, 1e-3f);
+    const ContactRecord& seenByGround = groundRecorder.contacts.front();
+    EXPECT_EQ(box.QueryComponent<Rigidbody>(), seenByGround.GetOtherRigidbody());
+    EXPECT_NEAR(-1.0f, seenByGround.GetNormal(0).y, 1e-3f);
+}
+
+TEST_F(PhysicsTest, LayersTheMatrixSeparatesNeverTouch)
+{
+    GameObject& ground = Ground();
+    ground.SetLayer(8);
+    PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(ground);
+    manager->IgnoreLayerCollision(8, 9, true);
+    EXPECT_TRUE(manager->GetIgnoreLayerCollision(9, 8));
+    GameObject& box = Box("Box", Vector3f(0, 1, 0), Vector3f(1, 1, 1), true);
+    box.SetLayer(9);
+    Steps(60);
+    EXPECT_LT(box.GetTransform().GetPosition().y, -1.0f);
+    EXPECT_TRUE(recorder.received.empty());
+}
+
+TEST_F(PhysicsTest, IgnoredColliderPairsPassThroughEachOther)
+{
+    GameObject& ground = Ground();
+    GameObject& box = Box("Box", Vector3f(0, 1, 0), Vector3f(1, 1, 1), true);
+    BoxCollider& a = *ground.QueryComponent<BoxCollider>();
+    BoxCollider& b = *box.QueryComponent<BoxCollider>();
+    manager->IgnoreCollision(a, b, true);
+    manager->IgnoreCollision(a, b, true);
+    EXPECT_TRUE(a.IsIgnoring(&b));
+    EXPECT_TRUE(b.IsIgnoring(&a));
+    Steps(60);
+    EXPECT_LT(box.GetTransform().GetPosition().y, -1.0f);
+    manager->IgnoreCollision(a, b, false);
+    EXPECT_FALSE(a.IsIgnoring(&b));
+}
+
+TEST_F(PhysicsTest, ARaycastHitsTheNearestColliderOfTheMask)
+{
+    GameObject& near = Box("Near", Vector3f(0, 0, 2), Vector3f(1, 1, 1), false);
+    near.SetLayer(8);
+    GameObject& far = Box("Far", Vector3f(0, 0, 5), Vector3f(1, 1, 1), false);
+    far.SetLayer(9);
+    Box("Farthest", Vector3f(0, 0, 8), Vector3f(1, 1, 1), false).SetLayer(9);
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    RaycastHit hit;
+    ASSERT_TRUE(GetPhysXRaycast()->Raycast(ray, 100.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_EQ(near.QueryComponent<BoxCollider>(), hit.collider);
+    EXPECT_NEAR(1.5f, hit.distance, 1e-3f);
+    ASSERT_TRUE(GetPhysXRaycast()->Raycast(ray, 100.0f, 1 << 9, kQueryTriggerUseGlobal, hit));
+    EXPECT_EQ(far.QueryComponent<BoxCollider>(), hit.collider);
+    EXPECT_NEAR(4.5f, hit.distance, 1e-3f);
+    EXPECT_NEAR(-1.0f, hit.normal.z, 1e-4f);
+    EXPECT_EQ(2u, GetPhysXRaycast()->RaycastAll(ray, 100.0f, 1 << 9, kQueryTriggerUseGlobal).size());
+    EXPECT_FALSE(GetPhysXRaycast()->RaycastTest(ray, 1.0f, ~0, kQueryTriggerUseGlobal));
+}
+
+TEST_F(PhysicsTest, QueriesFollowTheTriggerRule)
+{
+    GameObject& zone = Box("Zone", Vector3f(0, 0, 3), Vector3f(1, 1, 1), false);
+    zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
+    const Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    EXPECT_TRUE(queries.RaycastTest(ray, 10.0f, ~0, kQueryTriggerUseGlobal));
+    EXPECT_FALSE(queries.RaycastTest(ray, 10.0f, ~0, kQueryTriggerIgnore));
+    manager->SetQueriesHitTriggers(false);
+    EXPECT_FALSE(queries.RaycastTest(ray, 10.0f, ~0, kQueryTriggerUseGlobal));
+    EXPECT_TRUE(queries.RaycastTest(ray, 10.0f, ~0, kQueryTriggerCollide));
+    EXPECT_TRUE(queries.CheckSphere(Vector3f(0, 0, 3.4f), 0.5f, ~0, kQueryTriggerCollide));
+    EXPECT_TRUE(queries.OverlapSphere(Vector3f(0, 0, 3.4f), 0.5f, ~0, kQueryTriggerIgnore).empty());
+}
+
+TEST_F(PhysicsTest, SphereAndCapsuleCastsFindTheFirstCollider)
+{
+    GameObject& wall = Box("Wall", Vector3f(0, 0, 5), Vector3f(10, 10, 1), false);
+    RaycastHit hit;
+    PhysXRaycast& queries = *GetPhysXRaycast();
+    ASSERT_TRUE(queries.SphereCast(Vector3f(0, 0, 0), 0.5f, Vector3f(0, 0, 1), hit, 100.0f, ~0, kQueryTriggerUseGlobal));
+    EXPECT_EQ(wall.QueryComponent<BoxCollider>(), hit.collider);
+    EXPECT_NEAR(4.0f, hit.distance, 0.02f);
+    ASSERT_TRUE(queries.CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), hit, 100.0f, ~0, kQueryTriggerUseGlobal));
+    EXPECT_NEAR(4.0f, hit.distance, 0.02f);
+    EXPECT_FALSE(queries.SphereCast(Vector3f(0, 0, 0), 0.5f, Vector3f(0, 0, -1), hit, 100.0f, ~0, kQueryTriggerUseGlobal));
+}
+
+TEST_F(PhysicsTest, SimulateRefusesZeroStepsAndStepsFromCallbacks)
+{
+    ScopedLogCapture logs;
+    manager->Simulate(0.0f);
+    ASSERT_EQ(1u, logs.Count());
+    EXPECT_EQ(0u, logs.Messages()[0].find("Physics.Simulate(...) was called with a negative time."));
+
+    GameObject& ground = Ground();
+    PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(ground);
+    recorder.onMessage = [](PhysicsRecorder&) { GetPhysicsManager().Simulate(0.02f); };
+    GameObject& box = Box("Box", Vector3f(0, 0.52f, 0), Vector3f(1, 1, 1), true);
+    logs.Clear();
+    Steps(20);
+    ASSERT_GE(logs.Count(), 1u);
+    EXPECT_EQ(0u, logs.Messages()[0].find("Physics.Simulate(...) was called from a physics callback."));
+    EXPECT_FALSE(manager->IsSimulating());
+    EXPECT_NEAR(0.5f, box.GetTransform().GetPosition().y, 0.1f);
+}
+
+TEST_F(PhysicsTest, AnEmptySceneIsNotStepped)
+{
+    ScopedLogCapture logs;
+    Steps(3);
+    EXPECT_EQ(0u, logs.Count());
+    EXPECT_FALSE(manager->IsSimulating());
+}
+
+TEST_F(PhysicsTest, TheTransformMovesItsBodyAndColliders)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    box.GetTransform().SetPosition(Vector3f(3, 4, 5));
+    manager->SyncTransforms();
+    EXPECT_EQ(Vector3f(3, 4, 5), body.GetPosition());
+    GameObject& wall = Box("Wall", Vector3f(0, 0, 0), Vector3f(1, 1, 1), false);
+    wall.GetTransform().SetPosition(Vector3f(0, 0, 7));
+    wall.GetTransform().SetLocalScale(Vector3f(2, 2, 2));
+    RaycastHit hit;
+    // Scene queries sync pending transform changes first.
+    ASSERT_TRUE(GetPhysXRaycast()->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), 100.0f, ~0, kQueryTriggerUseGlobal, hit));
+    EXPECT_EQ(wall.QueryComponent<BoxCollider>(), hit.collider);
+    EXPECT_NEAR(6.0f, hit.distance, 1e-3f);
+}
+
+TEST_F(PhysicsTest, ConstraintsFreezeVelocityComponents)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetConstraints(Rigidbody::kFreezePositionX | Rigidbody::kFreezePositionZ);
+    body.SetVelocity(Vector3f(1, 2, 3));
+    EXPECT_EQ(Vector3f(0, 2, 0), body.GetVelocity());
+    body.AddForce(Vector3f(50, 0, 50), kForceModeImpulse);
+    Steps(10);
+    EXPECT_NEAR(0.0f, box.GetTransform().GetPosition().x, 1e-4f);
+    EXPECT_NEAR(0.0f, box.GetTransform().GetPosition().z, 1e-4f);
+    EXPECT_EQ(0.0f, body.GetVelocity().x);
+    EXPECT_EQ(0.0f, body.GetVelocity().z);
+}
+
+struct ForceCase
+{
+    int mode;
+    float expectedSpeed;   // after one step of 0.02 s with mass 2 and a push of 10
+};
+
+class ForceModeTest : public PhysicsTest, public testing::WithParamInterface<ForceCase>
+{
+};
+
+TEST_P(ForceModeTest, TheFourForceModes)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetMass(2.0f);
+    body.AddForce(Vector3f(10, 0, 0), GetParam().mode);
+    Steps(1);
+    EXPECT_NEAR(GetParam().expectedSpeed, body.GetVelocity().x, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+    testing::Values(ForceCase {kForceModeForce, 10.0f / 2.0f * 0.02f}, ForceCase {kForceModeAcceleration, 10.0f * 0.02f}, ForceCase {kForceModeImpulse, 10.0f / 2.0f},
+        ForceCase {kForceModeVelocityChange, 10.0f}));
+
+TEST_F(PhysicsTest, ARemovedBodyLeavesItsCollidersStatic)
+{
+    GameObject& box = Box("Box", Vector3f(0, 3, 0), Vector3f(1, 1, 1), true);
+    BoxCollider& collider = *box.QueryComponent<BoxCollider>();
+    ASSERT_NE(nullptr, collider.GetAttachedRigidbody());
+    Rigidbody* body = box.QueryComponent<Rigidbody>();
+    body->DeactivateComponent(2);
+    box.RemoveComponentAtIndex(box.GetComponentIndex(body));
+    DestroySingleObject(body);
+    ASSERT_NE(nullptr, collider.GetShape());
+    EXPECT_EQ(nullptr, collider.GetAttachedRigidbody());
+    Steps(10);
+    EXPECT_EQ(3.0f, box.GetTransform().GetPosition().y);
+}
+
+TEST_F(PhysicsTest, AChildColliderAttachesToTheBodyAbove)
+{
+    GameObject& parent = MakeObject("Parent");
+    parent.GetTransform().SetPosition(Vector3f(0, 5, 0));
+    AddComponentOf<Rigidbody>(parent);
+    GameObject& child = MakeObject("Child", &parent.GetTransform());
+    child.GetTransform().SetLocalPosition(Vector3f(1, 0, 0));
+    BoxCollider& collider = AddComponentOf<BoxCollider>(child);
+    EXPECT_EQ(parent.QueryComponent<Rigidbody>(), collider.GetAttachedRigidbody());
+    EXPECT_NEAR(1.0f, collider.GetShape()->getLocalPose().p.x, 1e-5f);
+    // The centre of mass follows the only shape.
+    EXPECT_NEAR(1.0f, parent.QueryComponent<Rigidbody>()->GetCenterOfMass().x, 1e-5f);
+}
+
+TEST_F(PhysicsTest, AColliderMovedUnderABodyJoinsIt)
+{
+    GameObject& parent = MakeObject("Parent");
+    AddComponentOf<Rigidbody>(parent);
+    GameObject& loose = Box("Loose", Vector3f(2, 0, 0), Vector3f(1, 1, 1), false);
+    BoxCollider& collider = *loose.QueryComponent<BoxCollider>();
+    ASSERT_EQ(nullptr, collider.GetAttachedRigidbody());
+    loose.GetTransform().SetParent(&parent.GetTransform());
+    EXPECT_EQ(parent.QueryComponent<Rigidbody>(), collider.GetAttachedRigidbody());
+    loose.GetTransform().SetParent(nullptr);
+    EXPECT_EQ(nullptr, collider.GetAttachedRigidbody());
+    EXPECT_NE(nullptr, collider.GetShape());
+}
+
+TEST_F(PhysicsTest, BoxAndCapsuleGeometryFollowSizeAndScale)
+{
+    GameObject& box = Box("Box", Vector3f(0, 0, 0), Vector3f(1, -2, 1), false);
+    physx::PxBoxGeometry geometry;
+    ASSERT_TRUE(box.QueryComponent<BoxCollider>()->GetShape()->getBoxGeometry(geometry));
+    EXPECT_EQ(physx::PxVec3(0.5f, 1.0f, 0.5f), geometry.halfExtents);
+    box.QueryComponent<BoxCollider>()->SetSize(Vector3f(0, 0, 0));
+    box.QueryComponent<BoxCollider>()->GetShape()->getBoxGeometry(geometry);
+    EXPECT_EQ(physx::PxVec3(1.1920929e-7f), geometry.halfExtents);
+
+    GameObject& object = MakeObject("Capsule");
+    object.GetTransform().SetLocalScale(Vector3f(1, 2, 3));
+    CapsuleCollider& capsule = AddComponentOf<CapsuleCollider>(object);
+    capsule.SetDirection(2);
+    capsule.SetHeight(2.0f);
+    physx::PxCapsuleGeometry capsuleGeometry;
+    ASSERT_TRUE(capsule.GetShape()->getCapsuleGeometry(capsuleGeometry));
+    EXPECT_FLOAT_EQ(1.0f, capsuleGeometry.radius);
+    EXPECT_FLOAT_EQ((3.0f * 2.0f - 2.0f) * 0.5f, capsuleGeometry.halfHeight);
+}
+
+TEST_F(PhysicsTest, ChangingTheLayerKeepsTheReportBits)
+{
+    GameObject& box = Box("Box", Vector3f(0, 0, 0), Vector3f(1, 1, 1), false);
+    AddComponentOf<PhysicsRecorder>(box);
+    physx::PxShape* shape = box.QueryComponent<BoxCollider>()->GetShape();
+    EXPECT_EQ(Collider::kReportWithStay, shape->getSimulationFilterData().word0 & ~0xFFu);
+    box.SetLayer(9);
+    EXPECT_EQ(Collider::kReportWithStay | 9u, shape->getSimulationFilterData().word0);
+    EXPECT_EQ(9u, shape->getQueryFilterData().word0 & 0xFF);
+}
+
+TEST_F(PhysicsTest, InterpolationBlendsThePreviousAndCurrentPoses)
+{
+    GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.SetInterpolation(1);
+    body.SetVelocity(Vector3f(1, 0, 0));
+    Steps(2);
+    const float previous = body.GetPosition().x;
+    Steps(1);
+    const float current = body.GetPosition().x;
+    ASSERT_GT(current, previous);
+    // Without a time manager no time has passed since the step: the blend is at its start.
+    manager->InterpolatePoses();
+    EXPECT_NEAR(previous, box.GetTransform().GetPosition().x, 1e-5f);
+    manager->ResetInterpolatedPoses();
+    EXPECT_NEAR(current, box.GetTransform().GetPosition().x, 1e-5f);
+}
+}

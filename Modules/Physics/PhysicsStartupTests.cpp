@@ -1,0 +1,126 @@
+// The player on the default data set: the crates of the first scene fall onto the ground, come
+// to rest and report their collisions. Runs in a process of its own (the engine starts once).
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Stands in for a script that handles "OnCollisionEnter": counts the messages and names the
+// other collider's object.
+class CollisionProbe : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(CollisionProbe, Zizav::Component)
+public:
+    CollisionProbe(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    uint32_t QueryMessageMask() override { return 1u << kEnterContact.messageID; }
+
+    static void InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(TypeOf<CollisionProbe>(), kEnterContact, &OnEnter, &PlainTypes::Collision);
+    }
+    static void OnEnter(Object* receiver, int, MessageData& data)
+    {
+        const ContactRecord& record = *data.GetData<const ContactRecord*>();
+        static_cast<CollisionProbe*>(receiver)->others.push_back(record.GetOtherCollider()->GetGameObject().GetName());
+    }
+
+    std::vector<std::string> others;
+};
+RuntimeTypeInfo CollisionProbe::s_RuntimeTypeInfo;
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    if (scene == nullptr)
+        return nullptr;
+    List<Transform>& roots = scene->GetRoots();
+    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
+        if (node->GetData()->GetGameObject().GetName() == std::string(name))
+            return &node->GetData()->GetGameObject();
+    return nullptr;
+}
+
+TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirCollisions)
+{
+    char folder[] = "/tmp/cobble-physics-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    ObjectClassOptions options;
+    options.initializeClass = &CollisionProbe::InitializeClass;
+    RegisterObjectClass<CollisionProbe>(5201, "CollisionProbe", options);
+
+    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
+    harnessOptions.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(harnessOptions);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(1));
+
+        ASSERT_NE(nullptr, GetPhysicsManagerPtr());
+        GameObject* ground = FindRoot(Manifest::Garage::kGround);
+        ASSERT_NE(nullptr, ground);
+        BoxCollider* groundBox = ground->QueryComponent<BoxCollider>();
+        ASSERT_NE(nullptr, groundBox);
+        ASSERT_NE(nullptr, groundBox->GetShape());
+        const float groundTop = groundBox->GetWorldBounds().GetMax().y;
+
+        std::vector<GameObject*> crates;
+        std::vector<CollisionProbe*> probes;
+        for (const char* name : Manifest::Garage::kCrates)
+        {
+            GameObject* crate = FindRoot(name);
+            ASSERT_NE(nullptr, crate) << name;
+            ASSERT_NE(nullptr, crate->QueryComponent<Rigidbody>()) << name;
+            // Still in the air: the first contact is to come.
+            EXPECT_GT(crate->GetTransform().GetPosition().y - 0.5f, groundTop + 0.001f + static_cast<float>(crates.size()));
+            crates.push_back(crate);
+            probes.push_back(static_cast<CollisionProbe*>(AddComponent(*crate, TypeOf<CollisionProbe>())));
+        }
+
+        ASSERT_TRUE(harness.Frames(240));
+
+        for (size_t i = 0; i < crates.size(); ++i)
+        {
+            const Vector3f position = crates[i]->GetTransform().GetPosition();
+            EXPECT_NEAR(groundTop + 0.5f + static_cast<float>(i), position.y, 0.05f) << crates[i]->GetName();
+            EXPECT_NEAR(-6.0f, position.x, 0.05f) << crates[i]->GetName();
+            EXPECT_TRUE(crates[i]->QueryComponent<Rigidbody>()->IsSleeping()) << crates[i]->GetName();
+            ASSERT_FALSE(probes[i]->others.empty()) << crates[i]->GetName();
+        }
+        // The lowest crate's first touch is the ground.
+        EXPECT_EQ(Manifest::Garage::kGround, probes[0]->others.front());
+
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

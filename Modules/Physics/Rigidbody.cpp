@@ -1,0 +1,688 @@
+#include "Modules/Physics/Rigidbody.h"
+
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsModule.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_OBJECT_CLASS(Rigidbody)
+IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
+
+namespace
+{
+// The colliders whose shapes sit on the actor.
+std::vector<Collider*> CollidersOfActor(physx::PxRigidActor& actor)
+{
+    std::vector<physx::PxShape*> shapes(actor.getNbShapes());
+    actor.getShapes(shapes.data(), static_cast<physx::PxU32>(shapes.size()));
+    std::vector<Collider*> colliders;
+    for (physx::PxShape* shape : shapes)
+        if (shape->userData != nullptr)
+            colliders.push_back(static_cast<Collider*>(shape->userData));
+    return colliders;
+}
+
+// Every collider of the game object and of the children below it.
+void CollectColliders(Transform& transform, std::vector<Collider*>& out)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<Collider>())
+            out.push_back(static_cast<Collider*>(&component));
+    }
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        CollectColliders(transform.GetChild(i), out);
+}
+}
+
+void Rigidbody::RegisterClass()
+{
+    RegisterObjectClass<Rigidbody>(54, "Rigidbody");
+}
+
+Rigidbody::Rigidbody(MemLabelId label, ObjectCreationMode mode)
+    : Zizav::Component(label, mode)
+    , m_OrderNode(this)
+    , m_Actor(nullptr)
+    , m_Mass(1.0f)
+    , m_Drag(0.0f)
+    , m_AngularDrag(0.05f)
+    , m_InScene(false)
+    , m_ImplicitInertiaTensor(true)
+    , m_ImplicitCenterOfMass(true)
+    , m_UseGravity(true)
+    , m_IsKinematic(false)
+    , m_Constraints(0)
+    , m_CollisionDetection(0)
+    , m_AppliedCollisionDetection(0)
+    , m_DetectCollisions(true)
+    , m_AppliedDetectCollisions(true)
+    , m_KinematicMoved(false)
+    , m_Interpolate(0)
+    , m_Interpolation(nullptr)
+    , m_ReleasingActor(false)
+{
+}
+
+Rigidbody::~Rigidbody()
+{
+    delete m_Interpolation;
+}
+
+void Rigidbody::PreDestroyCleanup()
+{
+    // The game object and its transform may be gone already: nothing here reaches them.
+    // Deactivation has switched the transform's interest off and moved the colliders away.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->DropTriggerPairs(*this);
+    m_ReleasingActor = true;
+    ReleaseActor(true);
+    Super::PreDestroyCleanup();
+}
+
+void Rigidbody::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Mass = std::max(m_Mass, kMinMass);
+}
+
+void Rigidbody::Reset()
+{
+    Super::Reset();
+    m_Interpolate = 0;
+    if (m_Actor != nullptr)
+    {
+        SetMass(1.0f);
+        SetAngularDrag(0.05f);
+        SetDrag(0.0f);
+        SetConstraints(0);
+        SetIsKinematic(false);
+        SetUseGravity(true);
+        SetCollisionDetectionMode(0);
+        return;
+    }
+    m_Mass = 1.0f;
+    m_AngularDrag = 0.05f;
+    m_Drag = 0.0f;
+    m_Constraints = 0;
+    m_IsKinematic = false;
+    m_UseGravity = true;
+    m_CollisionDetection = m_AppliedCollisionDetection = 0;
+    m_DetectCollisions = m_AppliedDetectCollisions = true;
+}
+
+void Rigidbody::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    m_Mass = std::clamp(m_Mass, kMinMass, kMaxMass);
+    const bool active = GetGameObjectPtr() != nullptr && IsActive();
+    CreateActor(active);
+    if (m_Actor == nullptr)
+        return;
+    ApplySettingsToActor();
+    if (active)
+    {
+        TransformChanged(true);
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        {
+            manager->AddRigidbodyToOrder(GetGameObject().GetTransform().GetHierarchyDepth(), m_OrderNode);
+            manager->SetRigidbodyTransformInterest(*this, true);
+        }
+        RecreateColliderShapes();
+    }
+    UpdateMassProperties();
+    UpdateInterpolationRecord();
+}
+
+void Rigidbody::DeactivateComponent(int mode)
+{
+    Super::DeactivateComponent(mode);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->DropTriggerPairs(*this);
+        manager->SetRigidbodyTransformInterest(*this, false);
+    }
+    if (mode != 2)
+        CreateActor(false);
+    else
+        ReleaseActor(false);
+    m_OrderNode.RemoveFromList();
+    UpdateInterpolationRecord();
+}
+
+void Rigidbody::CreateActor(bool addToScene)
+{
+    physx::PxScene* scene = GetPhysicsScene();
+    if (m_Actor != nullptr)
+    {
+        if (m_InScene == addToScene)
+            return;
+        // The actor keeps its state while it is out of the scene.
+        if (addToScene && scene != nullptr)
+        {
+            TransformChanged(true);
+            scene->addActor(*m_Actor);
+            m_InScene = true;
+        }
+        else if (!addToScene)
+        {
+            if (m_Actor->getScene() != nullptr)
+                m_Actor->getScene()->removeActor(*m_Actor);
+            m_InScene = false;
+        }
+        return;
+    }
+    physx::PxPhysics* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return;
+    m_Actor = sdk->createRigidDynamic(physx::PxTransform());
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->userData = this;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        m_Actor->setSolverIterationCounts(static_cast<physx::PxU32>(std::clamp(manager->GetDefaultSolverIterations(), 1, 255)),
+            static_cast<physx::PxU32>(std::clamp(manager->GetDefaultSolverVelocityIterations(), 1, 255)));
+        m_Actor->setSleepThreshold(manager->GetSleepThreshold());
+    }
+    m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_CCD, m_CollisionDetection != 0);
+    ApplySettingsToActor();
+    if (GetGameObjectPtr() != nullptr)
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
+        m_Actor->setGlobalPose(physx::PxTransform(ToPx(position), ToPx(rotation).getNormalized()), false);
+    }
+    m_InScene = addToScene && scene != nullptr;
+    if (m_InScene)
+        scene->addActor(*m_Actor);
+}
+
+void Rigidbody::ApplySettingsToActor()
+{
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC, m_IsKinematic);
+    m_Actor->setLinearDamping(m_Drag);
+    m_Actor->setAngularDamping(m_AngularDrag);
+    m_Actor->setActorFlag(physx::PxActorFlag::eDISABLE_GRAVITY, !m_UseGravity);
+    m_Actor->setMass(m_Mass);
+}
+
+void Rigidbody::ReleaseActor(bool keepColliders)
+{
+    if (m_Actor == nullptr)
+        return;
+    const std::vector<Collider*> colliders = CollidersOfActor(*m_Actor);
+    for (Collider* collider : colliders)
+        collider->ReleaseShape();
+    m_Actor->release();
+    m_Actor = nullptr;
+    m_InScene = false;
+    m_OrderNode.RemoveFromList();
+    UpdateInterpolationRecord();
+    if (!keepColliders && !IsBeingDestroyedWithGameObject())
+        for (Collider* collider : colliders)
+            collider->CreateShapeIfActive(this);
+}
+
+void Rigidbody::RecreateColliderShapes()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    std::vector<Collider*> colliders;
+    CollectColliders(GetGameObject().GetTransform(), colliders);
+    for (Collider* collider : colliders)
+    {
+        if (collider->FindAttachedRigidbody(nullptr) != this)
+            continue;
+        if (collider->GetShape() != nullptr && collider->GetAttachedRigidbody() != this)
+            collider->RecreateShape();
+        else
+            collider->CreateShapeIfNeeded();
+    }
+}
+
+void Rigidbody::UpdateMassProperties()
+{
+    if (m_Actor == nullptr || m_ReleasingActor)
+        return;
+    const physx::PxTransform savedPose = m_Actor->getCMassLocalPose();
+    const physx::PxVec3 savedInertia = m_Actor->getMassSpaceInertiaTensor();
+    const physx::PxVec3 centre = savedPose.p;
+    const bool found = physx::PxRigidBodyExt::setMassAndUpdateInertia(*m_Actor, m_Mass, m_ImplicitCenterOfMass ? nullptr : &centre, false);
+    if (found)
+    {
+        if (!m_ImplicitInertiaTensor)
+        {
+            m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, savedPose.q));
+            m_Actor->setMassSpaceInertiaTensor(savedInertia);
+        }
+    }
+    else
+    {
+        if (m_ImplicitCenterOfMass)
+            m_Actor->setCMassLocalPose(physx::PxTransform(physx::PxVec3(), savedPose.q));
+        if (m_ImplicitInertiaTensor)
+        {
+            m_Actor->setMass(m_Mass);
+            m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(1.0f));
+        }
+    }
+    if (m_Constraints != 0)
+        UpdateConstraints();
+}
+
+bool Rigidbody::IsBeingDestroyedWithGameObject() const
+{
+    return GetGameObjectPtr() != nullptr && GetGameObject().IsBeingDestroyed();
+}
+
+void Rigidbody::UpdateConstraints()
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr || IsBeingDestroyedWithGameObject())
+        return;
+    // Frozen rotation axes get an infinite inertia in the mass frame.
+    physx::PxVec3 inertia = m_Actor->getMassSpaceInertiaTensor();
+    const physx::PxVec3 frozen = inertia;
+    if (m_Constraints & kFreezeRotationX)
+        inertia.x = 0.0f;
+    if (m_Constraints & kFreezeRotationY)
+        inertia.y = 0.0f;
+    if (m_Constraints & kFreezeRotationZ)
+        inertia.z = 0.0f;
+    if (!(inertia == frozen))
+        m_Actor->setMassSpaceInertiaTensor(inertia);
+
+    // Frozen position axes: back to the centre of mass the transform holds.
+    const physx::PxTransform mass = m_Actor->getCMassLocalPose();
+    const physx::PxTransform pose = m_Actor->getGlobalPose();
+    Vector3f t;
+    Quaternionf r;
+    GetGameObject().GetTransform().GetPositionAndRotation(t, r);
+    const physx::PxVec3 simulated = pose.transform(mass.p);
+    const physx::PxVec3 held = ToPx(t) + ToPx(r).rotate(mass.p);
+    physx::PxVec3 target = simulated;
+    if (m_Constraints & kFreezePositionX)
+        target.x = held.x;
+    if (m_Constraints & kFreezePositionY)
+        target.y = held.y;
+    if (m_Constraints & kFreezePositionZ)
+        target.z = held.z;
+    if (!(target == simulated))
+        m_Actor->setGlobalPose(physx::PxTransform(pose.p + (target - simulated), pose.q), false);
+    if (m_IsKinematic)
+        return;
+    Vector3f linear = FromPx(m_Actor->getLinearVelocity());
+    Vector3f angular = FromPx(m_Actor->getAngularVelocity());
+    ScaleVelocityByConstraints(linear, angular);
+    m_Actor->setLinearVelocity(ToPx(linear), false);
+    m_Actor->setAngularVelocity(ToPx(angular), false);
+}
+
+void Rigidbody::ScaleVelocityByConstraints(Vector3f& linear, Vector3f& angular) const
+{
+    if (m_Constraints & kFreezePositionX)
+        linear.x = 0.0f;
+    if (m_Constraints & kFreezePositionY)
+        linear.y = 0.0f;
+    if (m_Constraints & kFreezePositionZ)
+        linear.z = 0.0f;
+    if ((m_Constraints & (kFreezeRotationX | kFreezeRotationY | kFreezeRotationZ)) == 0 || m_Actor == nullptr)
+        return;
+    // Rotation axes are the mass frame's.
+    const physx::PxQuat frame = m_Actor->getGlobalPose().q * m_Actor->getCMassLocalPose().q;
+    physx::PxVec3 local = frame.rotateInv(ToPx(angular));
+    if (m_Constraints & kFreezeRotationX)
+        local.x = 0.0f;
+    if (m_Constraints & kFreezeRotationY)
+        local.y = 0.0f;
+    if (m_Constraints & kFreezeRotationZ)
+        local.z = 0.0f;
+    angular = FromPx(frame.rotate(local));
+}
+
+void Rigidbody::UpdateInterpolationRecord()
+{
+    if (m_Interpolate == 0 || !m_InScene)
+    {
+        delete m_Interpolation;
+        m_Interpolation = nullptr;
+        return;
+    }
+    if (m_Interpolation != nullptr)
+        return;
+    m_Interpolation = new InterpolationRecord(this);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AddInterpolationRecord(*m_Interpolation);
+}
+
+void Rigidbody::TransformChanged(bool teleport)
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
+    const physx::PxTransform pose(ToPx(position), ToPx(rotation).getNormalized());
+    if (m_IsKinematic && !teleport)
+        m_Actor->setKinematicTarget(pose);
+    else
+    {
+        m_Actor->setGlobalPose(pose, true);
+        if (m_Interpolation != nullptr)
+            m_Interpolation->reset = 1;
+    }
+    m_KinematicMoved = m_IsKinematic;
+    if (!m_IsKinematic)
+        WakeUpIfSleeping();
+}
+
+void Rigidbody::SetPositionInternal(const Vector3f& position, bool teleport)
+{
+    if (m_Actor == nullptr)
+        return;
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToPx(position);
+    if (m_IsKinematic && !teleport)
+        m_Actor->setKinematicTarget(pose);
+    else
+    {
+        m_Actor->setGlobalPose(pose, true);
+        if (m_Interpolation != nullptr)
+            m_Interpolation->reset = 1;
+    }
+}
+
+void Rigidbody::SetRotationInternal(const Quaternionf& rotation, bool teleport)
+{
+    if (m_Actor == nullptr)
+        return;
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    pose.q = ToPx(rotation).getNormalized();
+    if (m_IsKinematic && !teleport)
+        m_Actor->setKinematicTarget(pose);
+    else
+    {
+        m_Actor->setGlobalPose(pose, true);
+        if (m_Interpolation != nullptr)
+            m_Interpolation->reset = 1;
+    }
+}
+
+void Rigidbody::SetMessageMask(uint32_t mask)
+{
+    if (m_Actor == nullptr)
+        return;
+    if (kStayTrigger.messageID >= 0 && kStayTrigger.messageID < 32 && (mask & (1u << kStayTrigger.messageID)) != 0)
+    {
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->MoveTriggerPairsToStaySet(*this);
+    }
+    for (Collider* collider : CollidersOfActor(*m_Actor))
+    {
+        physx::PxShape* shape = collider->GetShape();
+        physx::PxFilterData data = shape->getSimulationFilterData();
+        data.word0 = (data.word0 & 0xFF) | Collider::ContactReportBits(mask | collider->GetGameObject().GetMessageMask());
+        shape->setSimulationFilterData(data);
+    }
+}
+
+void Rigidbody::SetMass(float mass)
+{
+    m_Mass = std::clamp(mass, kMinMass, kMaxMass);
+    UpdateMassProperties();
+}
+
+void Rigidbody::SetDrag(float drag)
+{
+    m_Drag = drag;
+    if (m_Actor != nullptr)
+        m_Actor->setLinearDamping(drag);
+}
+
+void Rigidbody::SetAngularDrag(float drag)
+{
+    m_AngularDrag = drag;
+    if (m_Actor != nullptr)
+        m_Actor->setAngularDamping(drag);
+}
+
+void Rigidbody::SetUseGravity(bool use)
+{
+    if (use && !m_UseGravity)
+        WakeUpIfSleeping();
+    m_UseGravity = use;
+    if (m_Actor != nullptr)
+        m_Actor->setActorFlag(physx::PxActorFlag::eDISABLE_GRAVITY, !use);
+}
+
+void Rigidbody::SetIsKinematic(bool kinematic)
+{
+    m_IsKinematic = kinematic;
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC, kinematic);
+    m_IsKinematic = m_Actor->getRigidBodyFlags().isSet(physx::PxRigidBodyFlag::eKINEMATIC);
+    m_KinematicMoved = false;
+    UpdateMassProperties();
+    if (!m_IsKinematic)
+        WakeUpIfSleeping();
+}
+
+void Rigidbody::SetConstraints(int constraints)
+{
+    if (constraints == m_Constraints)
+        return;
+    if ((m_Constraints & ~constraints) != 0)
+        WakeUpIfSleeping();
+    m_Constraints = constraints;
+    UpdateMassProperties();
+}
+
+void Rigidbody::SetInterpolation(int mode)
+{
+    m_Interpolate = static_cast<uint8_t>(std::clamp(mode, 0, 2));
+    UpdateInterpolationRecord();
+}
+
+void Rigidbody::SetCollisionDetectionMode(int mode)
+{
+    m_CollisionDetection = mode;
+    if (m_Actor == nullptr || mode == m_AppliedCollisionDetection)
+        return;
+    m_AppliedCollisionDetection = mode;
+    m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_CCD, mode != 0);
+    for (Collider* collider : CollidersOfActor(*m_Actor))
+        collider->SetCollisionDetectionBits(mode);
+}
+
+void Rigidbody::SetDetectCollisions(bool detect)
+{
+    m_DetectCollisions = detect;
+    if (m_Actor == nullptr || detect == m_AppliedDetectCollisions)
+        return;
+    m_AppliedDetectCollisions = detect;
+    for (Collider* collider : CollidersOfActor(*m_Actor))
+        collider->SetDetectionDisabled(!detect);
+}
+
+Vector3f Rigidbody::GetCenterOfMass() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getCMassLocalPose().p) : Vector3f(0, 0, 0);
+}
+
+void Rigidbody::SetCenterOfMass(const Vector3f& center)
+{
+    m_ImplicitCenterOfMass = false;
+    if (m_Actor == nullptr)
+        return;
+    m_Actor->setCMassLocalPose(physx::PxTransform(ToPx(center), m_Actor->getCMassLocalPose().q));
+    UpdateMassProperties();
+}
+
+float Rigidbody::GetSleepThreshold() const
+{
+    return m_Actor != nullptr ? m_Actor->getSleepThreshold() : 0.0f;
+}
+
+void Rigidbody::SetSleepThreshold(float threshold)
+{
+    if (m_Actor != nullptr)
+        m_Actor->setSleepThreshold(std::max(threshold, 0.0f));
+}
+
+Vector3f Rigidbody::GetVelocity() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0);
+}
+
+void Rigidbody::SetVelocity(const Vector3f& velocity)
+{
+    if (m_Actor == nullptr)
+        return;
+    Vector3f linear = velocity;
+    Vector3f angular = GetAngularVelocity();
+    ScaleVelocityByConstraints(linear, angular);
+    m_Actor->setLinearVelocity(ToPx(linear), true);
+}
+
+Vector3f Rigidbody::GetAngularVelocity() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getAngularVelocity()) : Vector3f(0, 0, 0);
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
+{
+    if (m_Actor == nullptr)
+        return;
+    Vector3f linear = GetVelocity();
+    Vector3f angular = velocity;
+    ScaleVelocityByConstraints(linear, angular);
+    m_Actor->setAngularVelocity(ToPx(angular), true);
+}
+
+void Rigidbody::AddForce(const Vector3f& force, int mode)
+{
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    m_Actor->addForce(ToPx(force), static_cast<physx::PxForceMode::Enum>(mode), true);
+}
+
+void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
+{
+    if (m_Actor != nullptr)
+        AddForce(FromPx(m_Actor->getGlobalPose().q.rotate(ToPx(force))), mode);
+}
+
+void Rigidbody::AddTorque(const Vector3f& torque, int mode)
+{
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    m_Actor->addTorque(ToPx(torque), static_cast<physx::PxForceMode::Enum>(mode), true);
+}
+
+void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
+{
+    if (m_Actor != nullptr)
+        AddTorque(FromPx(m_Actor->getGlobalPose().q.rotate(ToPx(torque))), mode);
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode)
+{
+    if (m_Actor == nullptr || m_Actor->getScene() == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    physx::PxRigidBodyExt::addForceAtPos(*m_Actor, ToPx(force), ToPx(position), static_cast<physx::PxForceMode::Enum>(mode), true);
+}
+
+Vector3f Rigidbody::GetPointVelocity(const Vector3f& worldPoint) const
+{
+    if (m_Actor == nullptr)
+        return Vector3f(0, 0, 0);
+    return FromPx(physx::PxRigidBodyExt::getVelocityAtPos(*m_Actor, ToPx(worldPoint)));
+}
+
+void Rigidbody::GetPose(Vector3f& position, Quaternionf& rotation) const
+{
+    if (m_Actor == nullptr)
+    {
+        GetGameObject().GetTransform().GetPositionAndRotation(position, rotation);
+        return;
+    }
+    const physx::PxTransform pose = m_Actor->getGlobalPose();
+    position = FromPx(pose.p);
+    rotation = FromPx(pose.q);
+}
+
+Vector3f Rigidbody::GetPosition() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPose(position, rotation);
+    return position;
+}
+
+Quaternionf Rigidbody::GetRotation() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPose(position, rotation);
+    return rotation;
+}
+
+void Rigidbody::SetPosition(const Vector3f& position)
+{
+    SetPositionInternal(position, true);
+}
+
+void Rigidbody::SetRotation(const Quaternionf& rotation)
+{
+    SetRotationInternal(rotation, true);
+}
+
+void Rigidbody::MovePosition(const Vector3f& position)
+{
+    SetPositionInternal(position, !m_IsKinematic);
+}
+
+void Rigidbody::MoveRotation(const Quaternionf& rotation)
+{
+    SetRotationInternal(rotation, !m_IsKinematic);
+}
+
+bool Rigidbody::IsSleeping() const
+{
+    return m_Actor == nullptr || m_Actor->getScene() == nullptr || m_Actor->isSleeping();
+}
+
+void Rigidbody::Sleep()
+{
+    if (m_Actor != nullptr && m_Actor->getScene() != nullptr)
+        m_Actor->putToSleep();
+}
+
+void Rigidbody::WakeUp()
+{
+    if (m_Actor != nullptr && m_Actor->getScene() != nullptr)
+        m_Actor->wakeUp();
+}
+
+void Rigidbody::WakeUpIfSleeping()
+{
+    if (m_Actor != nullptr && !m_IsKinematic && m_Actor->getScene() != nullptr && m_Actor->isSleeping())
+        m_Actor->wakeUp();
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "Platform/PhysX/PxPhysics.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+struct InterpolationRecord;
+
+// The engine's force modes, as the SDK numbers them.
+enum ForceMode
+{
+    kForceModeForce = 0,
+    kForceModeImpulse = 1,
+    kForceModeVelocityChange = 2,
+    kForceModeAcceleration = 3,
+};
+
+// Makes its game object move under the simulation: owns one dynamic actor that carries the
+// shapes of the colliders of its object and of the children below it.
+class Rigidbody : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(Rigidbody, Zizav::Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    // Constraint bits.
+    static constexpr int kFreezePositionX = 2;
+    static constexpr int kFreezePositionY = 4;
+    static constexpr int kFreezePositionZ = 8;
+    static constexpr int kFreezeRotationX = 16;
+    static constexpr int kFreezeRotationY = 32;
+    static constexpr int kFreezeRotationZ = 64;
+    static constexpr float kMinMass = 1e-7f;
+    static constexpr float kMaxMass = 1e9f;
+
+    Rigidbody(MemLabelId label, ObjectCreationMode mode);
+    ~Rigidbody() override;
+
+    void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void DeactivateComponent(int mode) override;
+    void SetMessageMask(uint32_t mask) override;
+
+    void CreateActor(bool addToScene);
+    void ReleaseActor(bool keepColliders);
+    void UpdateMassProperties();
+    void UpdateConstraints();
+    void UpdateInterpolationRecord();
+    // Pushes the transform's pose to the actor; teleport for non-kinematic bodies.
+    void TransformChanged(bool teleport);
+    void SetPositionInternal(const Vector3f& position, bool teleport);
+    void SetRotationInternal(const Quaternionf& rotation, bool teleport);
+    physx::PxRigidDynamic* GetActor() const { return m_Actor; }
+    bool IsInScene() const { return m_InScene; }
+    bool GetKinematicMoved() const { return m_KinematicMoved; }
+    void ClearKinematicMoved() { m_KinematicMoved = false; }
+    InterpolationRecord* GetInterpolationRecord() const { return m_Interpolation; }
+
+    float GetMass() const { return m_Mass; }
+    void SetMass(float mass);
+    float GetDrag() const { return m_Drag; }
+    void SetDrag(float drag);
+    float GetAngularDrag() const { return m_AngularDrag; }
+    void SetAngularDrag(float drag);
+    bool GetUseGravity() const { return m_UseGravity; }
+    void SetUseGravity(bool use);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetIsKinematic(bool kinematic);
+    int GetConstraints() const { return m_Constraints; }
+    void SetConstraints(int constraints);
+    int GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(int mode);
+    int GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetCollisionDetectionMode(int mode);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    void SetDetectCollisions(bool detect);
+    Vector3f GetCenterOfMass() const;
+    void SetCenterOfMass(const Vector3f& center);
+    float GetSleepThreshold() const;
+    void SetSleepThreshold(float threshold);
+
+    // Motion.
+    Vector3f GetVelocity() const;
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    void AddForce(const Vector3f& force, int mode);
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
+    Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void MovePosition(const Vector3f& position);
+    void MoveRotation(const Quaternionf& rotation);
+    // The actor's pose (the transform's pose without an actor).
+    void GetPose(Vector3f& position, Quaternionf& rotation) const;
+    bool IsSleeping() const;
+    void Sleep();
+    void WakeUp();
+    void WakeUpIfSleeping();
+
+    ListNode<Rigidbody>& GetOrderNode() { return m_OrderNode; }
+
+private:
+    bool IsBeingDestroyedWithGameObject() const;
+    void RecreateColliderShapes();
+    void ApplySettingsToActor();
+    void ScaleVelocityByConstraints(Vector3f& linear, Vector3f& angular) const;
+
+    ListNode<Rigidbody> m_OrderNode;
+    physx::PxRigidDynamic* m_Actor;
+    float m_Mass;
+    float m_Drag;
+    float m_AngularDrag;
+    bool m_InScene;
+    bool m_ImplicitInertiaTensor;
+    bool m_ImplicitCenterOfMass;
+    bool m_UseGravity;
+    bool m_IsKinematic;
+    int32_t m_Constraints;
+    int32_t m_CollisionDetection;
+    int32_t m_AppliedCollisionDetection;
+    bool m_DetectCollisions;
+    bool m_AppliedDetectCollisions;
+    bool m_KinematicMoved;
+    uint8_t m_Interpolate;
+    InterpolationRecord* m_Interpolation;
+    bool m_ReleasingActor;
+};
+
+template<class TransferFunction>
+void Rigidbody::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Mass, "m_Mass");
+    transfer.Transfer(m_Drag, "m_Drag");
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag");
+    transfer.Transfer(m_UseGravity, "m_UseGravity");
+    transfer.Transfer(m_IsKinematic, "m_IsKinematic");
+    transfer.Transfer(m_Interpolate, "m_Interpolate");
+    transfer.Align();
+    transfer.Transfer(m_Constraints, "m_Constraints", 0xC00001);
+    transfer.Transfer(m_CollisionDetection, "m_CollisionDetection", kReferenceFieldMetaFlag);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Modules/Physics/Collider.h"
+
+class SphereCollider : public Collider
+{
+    DECLARE_OBJECT_CLASS(SphereCollider, Collider)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    SphereCollider(MemLabelId label, ObjectCreationMode mode);
+
+    void OnLoaded(int mode) override;
+    void Reset() override;
+    void OnScaleChanged() override;
+
+    const Vector3f& GetCenter() const { return m_Center; }
+    float GetRadius() const { return m_Radius; }
+    void SetCenter(const Vector3f& center);
+    void SetRadius(float radius);
+
+protected:
+    physx::PxGeometryHolder ComputeGeometry() override;
+    void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const override;
+
+private:
+    float m_Radius;
+    Vector3f m_Center;
+};
+
+template<class TransferFunction>
+void SphereCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Align();
+    transfer.Transfer(m_Radius, "m_Radius");
+    transfer.Transfer(m_Center, "m_Center");
+}

@@ -1,0 +1,383 @@
+#include "Platform/PhysX/PxPhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace physx;
+
+namespace
+{
+class NullErrors : public PxErrorCallback
+{
+public:
+    void reportError(int code, const char* message, const char*, int) override { reports.push_back(std::to_string(code) + " " + message); }
+    std::vector<std::string> reports;
+};
+
+class PlainAllocator : public PxAllocatorCallback
+{
+public:
+    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
+    void deallocate(void* pointer) override { std::free(pointer); }
+};
+
+// Reports touches of every pair, and solves contacts of non-trigger pairs.
+PxFilterFlags ReportEverything(PxFilterObjectAttributes a0, PxFilterData, PxFilterObjectAttributes a1, PxFilterData, PxPairFlags& flags, const void*, PxU32)
+{
+    if ((a0 | a1) & PxFilterObjectFlag::eTRIGGER)
+        flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST));
+    else
+        flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS |
+            PxPairFlag::eNOTIFY_TOUCH_LOST | PxPairFlag::eNOTIFY_CONTACT_POINTS));
+    return PxFilterFlags();
+}
+
+// Suppresses pairs whose word0 values are equal.
+PxFilterFlags SuppressSameWord(PxFilterObjectAttributes, PxFilterData d0, PxFilterObjectAttributes, PxFilterData d1, PxPairFlags& flags, const void*, PxU32)
+{
+    if (d0.word0 == d1.word0)
+        return PxFilterFlags(PxFilterFlag::eSUPPRESS);
+    flags = PxPairFlags(PxPairFlag::eSOLVE_CONTACT);
+    return PxFilterFlags();
+}
+
+struct Events : PxSimulationEventCallback
+{
+    void onConstraintBreak(PxConstraintInfo*, PxU32) override {}
+    void onWake(PxActor**, PxU32) override {}
+    void onSleep(PxActor**, PxU32) override {}
+    void onContact(const PxContactPairHeader&, const PxContactPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+        {
+            contactEvents.push_back(pairs[i].events);
+            points += pairs[i].contactCount;
+        }
+    }
+    void onTrigger(PxTriggerPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            triggerEvents.push_back(pairs[i].status);
+    }
+    int Count(std::vector<PxU16>& list, PxU16 event) const
+    {
+        int n = 0;
+        for (PxU16 e : list)
+            n += e == event;
+        return n;
+    }
+    std::vector<PxU16> contactEvents;
+    std::vector<PxU16> triggerEvents;
+    int points = 0;
+};
+
+class PhysXTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        foundation = PxCreateFoundation(PX_PHYSICS_VERSION, allocator, errors);
+        physics = PxCreateBasePhysics(PX_PHYSICS_VERSION, *foundation, PxTolerancesScale());
+        material = physics->createMaterial(0.6f, 0.6f, 0.0f);
+        scene = MakeScene(&ReportEverything);
+    }
+    void TearDown() override
+    {
+        for (PxRigidActor* actor : actors)
+            actor->release();
+        scene->release();
+        physics->release();
+        foundation->release();
+    }
+
+    template<class Actor>
+    Actor* Track(Actor* actor)
+    {
+        actors.push_back(actor);
+        return actor;
+    }
+
+    PxScene* MakeScene(PxSimulationFilterShader shader)
+    {
+        PxSceneDesc desc(physics->getTolerancesScale());
+        desc.gravity = PxVec3(0.0f, -9.81f, 0.0f);
+        desc.filterShader = shader;
+        desc.simulationEventCallback = &events;
+        return physics->createScene(desc);
+    }
+
+    PxRigidStatic* Ground(PxScene& target)
+    {
+        PxRigidStatic* ground = Track(physics->createRigidStatic(PxTransform(PxVec3(0.0f, -0.5f, 0.0f))));
+        ground->createShape(PxBoxGeometry(PxVec3(20.0f, 0.5f, 20.0f)), *material, PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE)));
+        target.addActor(*ground);
+        return ground;
+    }
+
+    PxRigidDynamic* Box(PxScene& target, const PxVec3& position, float half = 0.5f)
+    {
+        PxRigidDynamic* box = Track(physics->createRigidDynamic(PxTransform(position)));
+        box->createShape(PxBoxGeometry(PxVec3(half)), *material, PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE)));
+        PxRigidBodyExt::setMassAndUpdateInertia(*box, 1.0f);
+        target.addActor(*box);
+        return box;
+    }
+
+    void Step(PxScene& target, int steps, float dt = 0.02f)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            target.simulate(dt);
+            target.fetchResults(true);
+        }
+    }
+
+    NullErrors errors;
+    PlainAllocator allocator;
+    Events events;
+    PxFoundation* foundation = nullptr;
+    PxPhysics* physics = nullptr;
+    PxMaterial* material = nullptr;
+    PxScene* scene = nullptr;
+    std::vector<PxRigidActor*> actors;
+};
+
+TEST_F(PhysXTest, SettersStoreValuesExactly)
+{
+    PxRigidDynamic* body = physics->createRigidDynamic(PxTransform(PxVec3(1.0f, 2.0f, 3.0f)));
+    PxShape* shape = body->createShape(PxBoxGeometry(PxVec3(0.3f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+    body->setLinearDamping(0.1f);
+    body->setAngularDamping(0.7f);
+    body->setMass(3.3f);
+    body->setSleepThreshold(0.0123f);
+    body->setMassSpaceInertiaTensor(PxVec3(0.1f, 0.2f, 0.3f));
+    body->setLinearVelocity(PxVec3(0.1f, -0.2f, 0.3f));
+    shape->setContactOffset(0.011f);
+    shape->setSimulationFilterData(PxFilterData(1, 2, 3, 4));
+    shape->setQueryFilterData(PxFilterData(5, 6, 7, 8));
+    const PxTransform local(PxVec3(0.1f, 0.2f, 0.3f), PxQuat(0.5f, PxVec3(0.0f, 1.0f, 0.0f)));
+    shape->setLocalPose(local);
+    body->setCMassLocalPose(PxTransform(PxVec3(0.0f, 0.25f, 0.0f)));
+    const PxTransform pose(PxVec3(4.0f, 5.0f, 6.0f), PxQuat(0.3f, PxVec3(1.0f, 0.0f, 0.0f)));
+    body->setGlobalPose(pose);
+    material->setRestitution(0.42f);
+    material->setRestitutionCombineMode(PxCombineMode::eMAX);
+
+    EXPECT_EQ(0.1f, body->getLinearDamping());
+    EXPECT_EQ(0.7f, body->getAngularDamping());
+    EXPECT_EQ(3.3f, body->getMass());
+    EXPECT_EQ(0.0123f, body->getSleepThreshold());
+    EXPECT_EQ(PxVec3(0.1f, 0.2f, 0.3f), body->getMassSpaceInertiaTensor());
+    EXPECT_EQ(PxVec3(0.1f, -0.2f, 0.3f), body->getLinearVelocity());
+    EXPECT_EQ(0.011f, shape->getContactOffset());
+    EXPECT_EQ(PxFilterData(1, 2, 3, 4), shape->getSimulationFilterData());
+    EXPECT_EQ(PxFilterData(5, 6, 7, 8), shape->getQueryFilterData());
+    EXPECT_EQ(local, shape->getLocalPose());
+    EXPECT_EQ(pose, body->getGlobalPose());
+    EXPECT_EQ(0.42f, material->getRestitution());
+    EXPECT_EQ(PxCombineMode::eMAX, material->getRestitutionCombineMode());
+    EXPECT_EQ(1u, physics->getNbShapes());
+    body->release();
+    EXPECT_EQ(0u, physics->getNbShapes());
+}
+
+TEST_F(PhysXTest, ABodyDroppedFromRestFallsAsGravitySays)
+{
+    PxRigidDynamic* body = Box(*scene, PxVec3(0.0f, 100.0f, 0.0f));
+    const int steps = 50;
+    const float dt = 0.02f;
+    Step(*scene, steps, dt);
+    const float t = steps * dt;
+    const float expected = 100.0f - 0.5f * 9.81f * t * t;
+    EXPECT_NEAR(expected, body->getGlobalPose().p.y, 0.03f * (100.0f - expected));
+    EXPECT_NEAR(-9.81f * t, body->getLinearVelocity().y, 0.01f * 9.81f * t);
+}
+
+TEST_F(PhysXTest, TheActorFrameStaysOffTheCentreOfMassByTheMassPose)
+{
+    PxRigidDynamic* body = Track(physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 10.0f, 0.0f))));
+    body->createShape(PxBoxGeometry(PxVec3(0.5f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE))->setLocalPose(PxTransform(PxVec3(0.0f, 1.0f, 0.0f)));
+    ASSERT_TRUE(PxRigidBodyExt::setMassAndUpdateInertia(*body, 2.0f));
+    // The centre of mass is the box's centre, one unit above the actor's frame.
+    EXPECT_NEAR(1.0f, body->getCMassLocalPose().p.y, 1e-5f);
+    EXPECT_EQ(PxVec3(0.0f, 10.0f, 0.0f), body->getGlobalPose().p);
+    scene->addActor(*body);
+    Step(*scene, 10);
+    // Falling without rotation moves the frame as the centre of mass moves.
+    const float t = 0.2f;
+    EXPECT_NEAR(10.0f - 0.5f * 9.81f * t * t, body->getGlobalPose().p.y, 0.02f);
+    EXPECT_NEAR(0.0f, body->getGlobalPose().p.x, 1e-5f);
+}
+
+TEST_F(PhysXTest, ContactsAreFoundPersistAndAreLostOnce)
+{
+    Ground(*scene);
+    PxRigidDynamic* box = Box(*scene, PxVec3(0.0f, 1.0f, 0.0f));
+    Step(*scene, 60);
+    EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_FOUND));
+    EXPECT_GT(events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_PERSISTS), 0);
+    EXPECT_GT(events.points, 0);
+    EXPECT_EQ(0, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
+    box->setGlobalPose(PxTransform(PxVec3(0.0f, 10.0f, 0.0f)));
+    Step(*scene, 2);
+    EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
+}
+
+TEST_F(PhysXTest, ABoxComesToRestOnAStaticBoxAndSleeps)
+{
+    Ground(*scene);
+    PxRigidDynamic* box = Box(*scene, PxVec3(0.0f, 2.0f, 0.0f));
+    Step(*scene, 200);
+    EXPECT_TRUE(box->isSleeping());
+    EXPECT_NEAR(0.5f, box->getGlobalPose().p.y, 0.02f);
+    // A sleeping pair reports no persisting touch.
+    const size_t before = events.contactEvents.size();
+    Step(*scene, 5);
+    EXPECT_EQ(before, events.contactEvents.size());
+}
+
+TEST_F(PhysXTest, ATriggerReportsEnterAndExitOnceWithoutPushing)
+{
+    PxRigidStatic* zone = Track(physics->createRigidStatic(PxTransform(PxVec3(0.0f, 5.0f, 0.0f))));
+    zone->createShape(PxBoxGeometry(PxVec3(2.0f, 0.5f, 2.0f)), *material, PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE)));
+    scene->addActor(*zone);
+    PxRigidDynamic* ball = Box(*scene, PxVec3(0.0f, 8.0f, 0.0f), 0.25f);
+    Step(*scene, 60);
+    EXPECT_EQ((std::vector<PxU16> {PxPairFlag::eNOTIFY_TOUCH_FOUND, PxPairFlag::eNOTIFY_TOUCH_LOST}), events.triggerEvents);
+    EXPECT_LT(ball->getGlobalPose().p.y, 3.0f);
+    EXPECT_TRUE(events.contactEvents.empty());
+}
+
+TEST_F(PhysXTest, TheFilterShaderReadsTheStoredWords)
+{
+    PxScene* filtered = MakeScene(&SuppressSameWord);
+    PxRigidStatic* ground = Ground(*filtered);
+    PxShape* groundShape;
+    ground->getShapes(&groundShape, 1);
+    groundShape->setSimulationFilterData(PxFilterData(7, 0, 0, 0));
+    PxRigidDynamic* same = Box(*filtered, PxVec3(-3.0f, 1.0f, 0.0f));
+    PxRigidDynamic* other = Box(*filtered, PxVec3(3.0f, 1.0f, 0.0f));
+    PxShape* shape;
+    same->getShapes(&shape, 1);
+    shape->setSimulationFilterData(PxFilterData(7, 0, 0, 0));
+    other->getShapes(&shape, 1);
+    shape->setSimulationFilterData(PxFilterData(8, 0, 0, 0));
+    Step(*filtered, 50);
+    EXPECT_LT(same->getGlobalPose().p.y, -1.0f);
+    EXPECT_NEAR(0.5f, other->getGlobalPose().p.y, 0.02f);
+    filtered->release();
+}
+
+TEST_F(PhysXTest, AKinematicBodyPushesADynamicOne)
+{
+    PxScene* plain = MakeScene(nullptr);
+    Ground(*plain);
+    PxRigidDynamic* pusher = Box(*plain, PxVec3(-2.0f, 0.5f, 0.0f));
+    pusher->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+    PxRigidDynamic* pushed = Box(*plain, PxVec3(0.0f, 0.5f, 0.0f));
+    Step(*plain, 10);
+    for (int i = 1; i <= 50; ++i)
+    {
+        pusher->setKinematicTarget(PxTransform(PxVec3(-2.0f + i * 0.04f, 0.5f, 0.0f)));
+        Step(*plain, 1);
+    }
+    EXPECT_NEAR(0.0f, pusher->getGlobalPose().p.x, 1e-4f);
+    EXPECT_GT(pushed->getGlobalPose().p.x, 0.9f);
+    plain->release();
+}
+
+TEST_F(PhysXTest, ARaycastAnswersTheNearestShape)
+{
+    Ground(*scene);
+    PxRigidDynamic* near = Box(*scene, PxVec3(0.0f, 5.0f, 0.0f));
+    Box(*scene, PxVec3(0.0f, 8.0f, 0.0f));
+    PxRaycastBuffer hits;
+    ASSERT_TRUE(scene->raycast(PxVec3(0.0f, 20.0f, 0.0f), PxVec3(0.0f, -1.0f, 0.0f), 100.0f, hits));
+    ASSERT_TRUE(hits.hasBlock);
+    EXPECT_NE(near, hits.block.actor);
+    EXPECT_NEAR(11.5f, hits.block.distance, 1e-3f);
+    EXPECT_NEAR(1.0f, hits.block.normal.y, 1e-4f);
+    PxRaycastBuffer fromBelow;
+    ASSERT_TRUE(scene->raycast(PxVec3(0.0f, 2.0f, 0.0f), PxVec3(0.0f, 1.0f, 0.0f), 100.0f, fromBelow));
+    EXPECT_EQ(near, fromBelow.block.actor);
+    EXPECT_NEAR(2.5f, fromBelow.block.distance, 1e-3f);
+}
+
+TEST_F(PhysXTest, TheCompletionTaskRunsAfterTheStepAndEventsWaitForTheFetch)
+{
+    struct Task : PxBaseTask
+    {
+        void run() override { ran = true; }
+        const char* getName() const override { return "completion"; }
+        void release() override { released = true; }
+        bool ran = false;
+        bool released = false;
+    } task;
+    Ground(*scene);
+    Box(*scene, PxVec3(0.0f, 0.5f, 0.0f));
+    scene->simulate(0.02f, &task);
+    EXPECT_TRUE(task.ran);
+    EXPECT_TRUE(task.released);
+    EXPECT_TRUE(events.contactEvents.empty());
+    EXPECT_TRUE(scene->fetchResults(true));
+    EXPECT_EQ(1u, events.contactEvents.size());
+    EXPECT_FALSE(scene->fetchResults(true));
+}
+
+TEST_F(PhysXTest, TheSameStepsGiveTheSamePoses)
+{
+    auto run = [&](PxScene& target) {
+        Ground(target);
+        std::vector<PxRigidDynamic*> boxes;
+        for (int i = 0; i < 10; ++i)
+            boxes.push_back(Box(target, PxVec3(0.1f * i, 0.5f + 1.05f * i, 0.05f * i)));
+        Step(target, 120);
+        std::vector<PxTransform> poses;
+        for (PxRigidDynamic* box : boxes)
+            poses.push_back(box->getGlobalPose());
+        return poses;
+    };
+    PxScene* first = MakeScene(&ReportEverything);
+    PxScene* second = MakeScene(&ReportEverything);
+    EXPECT_EQ(run(*first), run(*second));
+    first->release();
+    second->release();
+}
+
+TEST_F(PhysXTest, AWrongVersionIsRefused)
+{
+    NullErrors refused;
+    EXPECT_EQ(nullptr, PxCreateFoundation(0x03040000, allocator, refused));
+    ASSERT_EQ(1u, refused.reports.size());
+}
+}
+
+namespace
+{
+TEST(PhysXLifetime, ActorsMayOutliveTheirSceneAndPhysics)
+{
+    NullErrors errors;
+    PlainAllocator allocator;
+    PxFoundation* foundation = PxCreateFoundation(PX_PHYSICS_VERSION, allocator, errors);
+    PxPhysics* physics = PxCreateBasePhysics(PX_PHYSICS_VERSION, *foundation, PxTolerancesScale());
+    PxMaterial* material = physics->createMaterial(0.5f, 0.5f, 0.0f);
+    PxSceneDesc desc(physics->getTolerancesScale());
+    Events events;
+    desc.simulationEventCallback = &events;
+    PxScene* scene = physics->createScene(desc);
+    PxRigidDynamic* body = physics->createRigidDynamic(PxTransform());
+    body->createShape(PxSphereGeometry(0.5f), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+    scene->addActor(*body);
+    scene->simulate(0.02f);
+    // Releasing the scene with undelivered events and a live actor drops the events.
+    scene->release();
+    EXPECT_EQ(nullptr, body->getScene());
+    EXPECT_TRUE(events.contactEvents.empty());
+    physics->release();
+    body->release();
+    foundation->release();
+}
+}
