@@ -25,6 +25,13 @@ std::vector<unsigned char>& registryKey()
 
 } // namespace
 
+std::string registryFailureText(const std::exception& error)
+{
+    if (const auto* parse = dynamic_cast<const JSON::ParseError*>(&error))
+        return "Parsing JSON failed!\nReason: " + parse->reason() + "\non line " + std::to_string(parse->line());
+    return error.what();
+}
+
 std::vector<unsigned char> RegistryAccessor::defaultKey()
 {
     // Two halves put together at run time, so the key is not one plain run of bytes in the binary.
@@ -85,7 +92,8 @@ void RegistryAccessor::readRegistryFromFile()
     catch (const std::exception& e)
     {
         lang::log::log("", REGISTRY_SOURCE, "readRegistryFromFile", 118, lang::log::PRIORITY_ERROR,
-                       "Registry load failed because the file seems to be corrupted: %s", e.what());
+                       "Registry load failed because the file seems to be corrupted: %s",
+                       registryFailureText(e).c_str());
     }
 }
 

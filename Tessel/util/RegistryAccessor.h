@@ -2,9 +2,15 @@
 
 #include "Tessel/util/JSON.h"
 
+#include <exception>
+#include <string>
 #include <vector>
 
 namespace util {
+
+// The text of a registry load failure fit for the log: a JSON parse error would otherwise
+// quote the decrypted document, so its excerpt is left out.
+std::string registryFailureText(const std::exception& error);
 
 // Scoped access to the framework registry, the encrypted document "tessel.registry" under the
 // application-data root. While an accessor lives it holds the process-wide recursive lock; the

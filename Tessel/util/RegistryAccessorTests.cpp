@@ -126,7 +126,7 @@ TEST_F(RegistryFolder, DamagedFiles)
     }
     {
         ByteVector sealed;
-        const std::string text = "{not json";
+        const std::string text = "{\"token\":s3cret}";
         aes::AES(util::RegistryAccessor::defaultKey(), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_PKCS7)
             .encrypt(ByteVector(text.begin(), text.end()), sealed);
         writeBytes(sealed);
@@ -135,8 +135,9 @@ TEST_F(RegistryFolder, DamagedFiles)
         EXPECT_EQ(util::JSON::TYPE_OBJECT, accessor.registry().getType());
         ASSERT_EQ(1u, log.messages().size());
         EXPECT_EQ(0u, log.messages()[0].find("Registry load failed"));
-        // The secret-free message must not carry the decrypted text.
-        EXPECT_EQ(std::string::npos, log.messages()[0].find("{not json"));
+        // The parser quotes its input; the log must not carry the decrypted document.
+        EXPECT_EQ(std::string::npos, log.messages()[0].find("s3cret")) << log.messages()[0];
+        EXPECT_NE(std::string::npos, log.messages()[0].find("Parsing JSON failed!")) << log.messages()[0];
     }
 }
 
