@@ -125,7 +125,7 @@ void storeBlock(const uint32_t* state, unsigned char* out, int Nb)
 }
 
 // One round: `direction` is +1 for ShiftRows, -1 for its inverse.
-void round(const uint32_t* in, uint32_t* out, int Nb, const uint32_t (*tables)[256], const uint32_t* roundKey,
+void cipherRound(const uint32_t* in, uint32_t* out, int Nb, const uint32_t (*tables)[256], const uint32_t* roundKey,
            int direction)
 {
     int shifts[4];
@@ -230,10 +230,10 @@ void AES::EncryptBlock(const unsigned char* in, unsigned char* out) const
     loadBlock(in, a, m_Nb, m_roundKeys);
     for (int r = 1; r < m_Nr; ++r)
     {
-        round(a, b, m_Nb, s_tables.encrypt, m_roundKeys + r * m_Nb, 1);
+        cipherRound(a, b, m_Nb, s_tables.encrypt, m_roundKeys + r * m_Nb, 1);
         std::memcpy(a, b, sizeof(uint32_t) * m_Nb);
     }
-    round(a, b, m_Nb, s_tables.encryptFinal, m_roundKeys + m_Nr * m_Nb, 1);
+    cipherRound(a, b, m_Nb, s_tables.encryptFinal, m_roundKeys + m_Nr * m_Nb, 1);
     storeBlock(b, out, m_Nb);
 }
 
@@ -246,10 +246,10 @@ void AES::DecryptBlock(const unsigned char* in, unsigned char* out) const
     loadBlock(in, a, m_Nb, m_roundKeys);
     for (int r = 1; r < m_Nr; ++r)
     {
-        round(a, b, m_Nb, s_tables.decrypt, m_roundKeys + r * m_Nb, -1);
+        cipherRound(a, b, m_Nb, s_tables.decrypt, m_roundKeys + r * m_Nb, -1);
         std::memcpy(a, b, sizeof(uint32_t) * m_Nb);
     }
-    round(a, b, m_Nb, s_tables.decryptFinal, m_roundKeys + m_Nr * m_Nb, -1);
+    cipherRound(a, b, m_Nb, s_tables.decryptFinal, m_roundKeys + m_Nr * m_Nb, -1);
     storeBlock(b, out, m_Nb);
 }
 
