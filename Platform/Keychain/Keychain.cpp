@@ -1,0 +1,224 @@
+#include "Platform/Keychain/Keychain.h"
+
+#include "Platform/Core/UserFolders.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat
+{
+namespace keychain
+{
+const char* const kAccessibleWhenUnlocked = "ak";
+
+namespace
+{
+std::mutex s_KeychainMutex;
+std::string s_KeychainPath;
+int s_KeychainWrites = 0;
+
+std::string KeychainPath()
+{
+    if (!s_KeychainPath.empty())
+        return s_KeychainPath;
+    const std::string library = GetUserFolder(UserFolder::kLibrary);
+    return library.empty() ? std::string() : library + "/Keychains/keychain.json";
+}
+
+// Reads every item; a missing file is an empty keychain. Refuses a file that others may access.
+Status LoadItems(nlohmann::json& items)
+{
+    items = nlohmann::json::array();
+    const std::string path = KeychainPath();
+    if (path.empty())
+        return kIO;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? kSuccess : kInteractionNotAllowed;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 077) != 0 || info.st_uid != ::getuid())
+    {
+        ::close(fd);
+        return kInteractionNotAllowed;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    ::close(fd);
+    if (n < 0)
+        return kIO;
+    if (text.empty())
+        return kSuccess;
+    items = nlohmann::json::parse(text, nullptr, false);
+    if (!items.is_array() || !std::all_of(items.begin(), items.end(), [](const nlohmann::json& item) {
+            return item.is_object() && item.value("service", nlohmann::json()).is_string() &&
+                   item.value("account", nlohmann::json()).is_string() &&
+                   item.value("data", nlohmann::json()).is_string() &&
+                   item.value("accessible", nlohmann::json()).is_string();
+        }))
+    {
+        items = nlohmann::json::array();
+        return kDecode;
+    }
+    return kSuccess;
+}
+
+// Replaces the file in one step through a 0600 temporary file beside it.
+Status SaveItems(const nlohmann::json& items)
+{
+    ++s_KeychainWrites;
+    const std::string path = KeychainPath();
+    if (path.empty())
+        return kIO;
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        CreateFolder(path.substr(0, slash));
+    const std::string temporary = path + ".tmp";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return kIO;
+    const std::string text = items.dump();
+    bool ok = ::fchmod(fd, 0600) == 0;
+    size_t written = 0;
+    while (ok && written < text.size())
+    {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        ok = n > 0;
+        if (ok)
+            written += size_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return kIO;
+    }
+    return kSuccess;
+}
+
+// Item data are bytes; the file holds them as hexadecimal text so any value survives JSON.
+std::string ToHex(const std::string& bytes)
+{
+    static const char s_Digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes)
+    {
+        text.push_back(s_Digits[c >> 4]);
+        text.push_back(s_Digits[c & 15]);
+    }
+    return text;
+}
+
+std::string FromHex(const std::string& text)
+{
+    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+    std::string bytes;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes.push_back(static_cast<char>(digit(text[i]) << 4 | digit(text[i + 1])));
+    return bytes;
+}
+
+nlohmann::json::iterator Find(nlohmann::json& items, const std::string& service, const std::string& account)
+{
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (it->is_object() && it->value("service", "") == service && it->value("account", "") == account)
+            return it;
+    return items.end();
+}
+}
+
+Status CopyMatching(const std::string& service, const std::string& account, Item* result)
+{
+    std::lock_guard<std::mutex> lock(s_KeychainMutex);
+    nlohmann::json items;
+    const Status status = LoadItems(items);
+    if (status != kSuccess)
+        return status;
+    const auto it = Find(items, service, account);
+    if (it == items.end())
+        return kItemNotFound;
+    if (result)
+    {
+        result->service = service;
+        result->account = account;
+        result->data = FromHex(it->value("data", ""));
+        result->accessible = it->value("accessible", "");
+    }
+    return kSuccess;
+}
+
+Status Add(const Item& item)
+{
+    std::lock_guard<std::mutex> lock(s_KeychainMutex);
+    nlohmann::json items;
+    const Status status = LoadItems(items);
+    if (status != kSuccess)
+        return status;
+    if (Find(items, item.service, item.account) != items.end())
+        return kDuplicateItem;
+    items.push_back({{"service", item.service},
+                     {"account", item.account},
+                     {"data", ToHex(item.data)},
+                     {"accessible", item.accessible}});
+    return SaveItems(items);
+}
+
+Status Update(const std::string& service, const std::string& account, const std::string& data,
+              const std::string& accessible)
+{
+    std::lock_guard<std::mutex> lock(s_KeychainMutex);
+    nlohmann::json items;
+    const Status status = LoadItems(items);
+    if (status != kSuccess)
+        return status;
+    const auto it = Find(items, service, account);
+    if (it == items.end())
+        return kItemNotFound;
+    (*it)["data"] = ToHex(data);
+    (*it)["accessible"] = accessible;
+    return SaveItems(items);
+}
+
+Status Delete(const std::string& service, const std::string& account)
+{
+    std::lock_guard<std::mutex> lock(s_KeychainMutex);
+    nlohmann::json items;
+    const Status status = LoadItems(items);
+    if (status != kSuccess)
+        return status;
+    const auto it = Find(items, service, account);
+    if (it == items.end())
+        return kItemNotFound;
+    items.erase(it);
+    return SaveItems(items);
+}
+
+std::string GetFilePath()
+{
+    std::lock_guard<std::mutex> lock(s_KeychainMutex);
+    return KeychainPath();
+}
+
+void SetFilePath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(s_KeychainMutex);
+    s_KeychainPath = path;
+}
+
+int WriteCount()
+{
+    std::lock_guard<std::mutex> lock(s_KeychainMutex);
+    return s_KeychainWrites;
+}
+}
+}

@@ -1,0 +1,82 @@
+#include "Platform/Keychain/Keychain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+struct KeychainFile : ::testing::Test
+{
+    std::string folder;
+    std::string path;
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/plat-keychain-XXXXXX";
+        folder = mkdtemp(pattern);
+        path = folder + "/sub/keychain.json";
+        plat::keychain::SetFilePath(path);
+    }
+    void TearDown() override
+    {
+        plat::keychain::SetFilePath("");
+        std::system(("rm -rf " + folder).c_str());
+    }
+};
+
+TEST_F(KeychainFile, AddFindUpdateDelete)
+{
+    using namespace plat::keychain;
+    Item item{"a.b.GenericKeychainSuite", "k", std::string("v\0\xff", 3), kAccessibleWhenUnlocked};
+    EXPECT_EQ(kItemNotFound, CopyMatching(item.service, "k", nullptr));
+    EXPECT_EQ(kSuccess, Add(item));
+    EXPECT_EQ(kDuplicateItem, Add(item));
+    Item found;
+    ASSERT_EQ(kSuccess, CopyMatching(item.service, "k", &found));
+    EXPECT_EQ(item.data, found.data);
+    EXPECT_EQ(kAccessibleWhenUnlocked, found.accessible);
+    EXPECT_EQ(kItemNotFound, CopyMatching("other", "k", nullptr));
+    EXPECT_EQ(kSuccess, Update(item.service, "k", "w", kAccessibleWhenUnlocked));
+    ASSERT_EQ(kSuccess, CopyMatching(item.service, "k", &found));
+    EXPECT_EQ("w", found.data);
+    EXPECT_EQ(kSuccess, Delete(item.service, "k"));
+    EXPECT_EQ(kItemNotFound, Delete(item.service, "k"));
+    EXPECT_EQ(kItemNotFound, Update(item.service, "k", "x", kAccessibleWhenUnlocked));
+}
+
+TEST_F(KeychainFile, CreatedOwnerOnlyAndRefusedWhenWider)
+{
+    using namespace plat::keychain;
+    ::umask(0);
+    EXPECT_EQ(kSuccess, Add({"s", "a", "secret", kAccessibleWhenUnlocked}));
+    ::umask(022);
+    struct stat info;
+    ASSERT_EQ(0, ::stat(path.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    for (mode_t wider : {0640, 0604, 0660, 0644})
+    {
+        ASSERT_EQ(0, ::chmod(path.c_str(), wider));
+        const int writes = WriteCount();
+        EXPECT_EQ(kInteractionNotAllowed, CopyMatching("s", "a", nullptr)) << std::oct << wider;
+        EXPECT_EQ(kInteractionNotAllowed, Add({"s", "b", "x", kAccessibleWhenUnlocked}));
+        EXPECT_EQ(writes, WriteCount());
+    }
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0600));
+    EXPECT_EQ(kSuccess, CopyMatching("s", "a", nullptr));
+}
+
+TEST_F(KeychainFile, MalformedFileIsADecodeError)
+{
+    using namespace plat::keychain;
+    EXPECT_EQ(kSuccess, Add({"s", "a", "v", kAccessibleWhenUnlocked}));
+    for (const char* text : {"{}", "[1]", "[{\"service\":1}]", "not json"})
+    {
+        std::ofstream(path) << text;
+        ::chmod(path.c_str(), 0600);
+        EXPECT_EQ(kDecode, CopyMatching("s", "a", nullptr)) << text;
+    }
+}
+}

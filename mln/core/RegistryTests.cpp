@@ -1,0 +1,143 @@
+#include "mln/core/Registry.h"
+#include "mln/core/SecureStorage.h"
+
+#include "Tessel/io/PathName.h"
+#include "Tessel/lang/RecordingLogListener.h"
+#include "Tessel/util/RegistryAccessor.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct SdkRegistryFolder : ::testing::Test {
+    std::string root;
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mln-registry-XXXXXX";
+        root = mkdtemp(pattern);
+        io::detail::setAppdataPath(root);
+    }
+    void TearDown() override
+    {
+        io::detail::setAppdataPath(".");
+        std::system(("rm -rf " + root).c_str());
+    }
+    bool fileExists(const char* name) const
+    {
+        struct stat info;
+        return ::stat((root + "/" + name).c_str(), &info) == 0;
+    }
+};
+
+TEST_F(SdkRegistryFolder, MissingFileIsQuietAndCommitSurvivesReload)
+{
+    lang::testing::RecordingLogListener log;
+    {
+        mln::Registry registry;
+        EXPECT_EQ(util::JSON::TYPE_OBJECT, registry.registry().getType());
+        registry.registry()["refresh"] = "token";
+        registry.registry()["lost"] = 1;
+        registry.commit();
+        registry.registry()["uncommitted"] = 2;
+    }
+    EXPECT_TRUE(log.messages().empty());
+    EXPECT_TRUE(fileExists("signet.registry"));
+    EXPECT_FALSE(fileExists("tessel.registry"));
+    mln::Registry again;
+    EXPECT_EQ("token", again.registry().getString("refresh"));
+    EXPECT_FALSE(again.registry().has("uncommitted"));
+}
+
+TEST_F(SdkRegistryFolder, CorruptFileIsLoggedWithoutItsContent)
+{
+    std::ofstream(root + "/signet.registry") << std::string(17, 's');
+    lang::testing::RecordingLogListener log;
+    mln::Registry registry;
+    EXPECT_EQ(util::JSON::TYPE_NULL, registry.registry().getType());
+    ASSERT_EQ(1u, log.events().size());
+    EXPECT_EQ("Decryption error (file or data corrupted?)", log.events()[0].message);
+    EXPECT_EQ("Registry", log.events()[0].tag);
+}
+
+TEST_F(SdkRegistryFolder, SignetKeyDiffersFromTheFrameworkKey)
+{
+    EXPECT_EQ(32u, mln::Registry::defaultKey().size());
+    EXPECT_NE(util::RegistryAccessor::defaultKey(), mln::Registry::defaultKey());
+}
+
+TEST_F(SdkRegistryFolder, KilledCommitLeavesOldOrNewDocument)
+{
+    {
+        mln::Registry registry;
+        registry.registry()["n"] = 0;
+        registry.commit();
+    }
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::close(ready[0]);
+        mln::Registry registry;
+        for (int n = 1;; ++n)
+        {
+            registry.registry()["n"] = n;
+            registry.registry()["pad"] = std::string(30000 + size_t(n % 5) * 777, char('a' + n % 26));
+            registry.commit();
+            if (n == 4)
+                (void)!::write(ready[1], "r", 1);
+        }
+    }
+    ::close(ready[1]);
+    char byte;
+    ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    lang::testing::RecordingLogListener log;
+    mln::Registry registry;
+    EXPECT_TRUE(log.messages().empty());
+    const long long n = registry.registry().getInteger("n");
+    EXPECT_GE(n, 4);
+    EXPECT_EQ(std::string(30000 + size_t(n % 5) * 777, char('a' + n % 26)), registry.registry().getString("pad"));
+}
+
+TEST_F(SdkRegistryFolder, SecureStorage)
+{
+    mln::core::SecureStorage storage;
+    EXPECT_EQ("", storage.get("never"));
+    storage.set("k", "v");
+    EXPECT_EQ("v", storage.get("k"));
+    {
+        util::RegistryAccessor accessor(true);
+        EXPECT_EQ(util::JSON::TYPE_OBJECT, accessor.registry()["cloud"].getType());
+        accessor.registry()["cloud"]["number"] = 5;
+    }
+    EXPECT_EQ("", storage.get("number"));
+    storage.remove("number");
+    {
+        util::RegistryAccessor accessor(false);
+        EXPECT_TRUE(accessor.registry()["cloud"].has("number"));
+    }
+    storage.remove("k");
+    EXPECT_EQ("", storage.get("k"));
+    ::unlink((root + "/tessel.registry").c_str());
+    storage.remove("absent");
+    EXPECT_TRUE(fileExists("tessel.registry"));
+    {
+        util::RegistryAccessor accessor(true);
+        accessor.registry()["cloud"] = "not an object";
+    }
+    EXPECT_THROW(storage.set("k", "v"), util::JSON::BadType);
+}
+
+} // namespace
