@@ -3,10 +3,10 @@
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
-#include "Runtime/Allocator/ZizavDefaultAllocator.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -20,7 +20,7 @@
 
 namespace
 {
-using DefaultAllocator = ZizavDefaultAllocator<LowLevelAllocator>;
+using DefaultAllocator = PooledHeapAllocator;
 
 // Log modes of the allocator's reports.
 constexpr uint32_t kModeAllocatorError = 17;
@@ -249,7 +249,7 @@ void MemoryManager::DeallocateFromOwner(void* ptr)
 {
     if (BaseAllocator* owner = FindOwningAllocator(ptr))
         owner->Deallocate(ptr);
-    else if (s_Ready.load(std::memory_order_acquire))
+    else if (s_Ready.load(std::memory_order_acquire) && !PooledHeapAllocator::InPools(ptr))
         std::free(ptr);
 }
 
@@ -304,6 +304,12 @@ void MemoryManager::FinishSetup()
     for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_Labels[label].allocator = profiler;
     m_Labels[kMemBootstrap].allocator = m_Bootstrap;
+    for (MemLabelId label = 0; label < kMemLabelCount; ++label)
+    {
+        BaseAllocator* allocator = m_Labels[label].allocator;
+        const bool pooled = allocator == defaultAllocator || allocator == gameObject || allocator == gfx || allocator == profiler;
+        PooledHeapAllocator::SetLabelHeap(label, pooled ? static_cast<PooledHeapAllocator*>(allocator) : nullptr);
+    }
 
     m_ThreadAllocator = ArenaNew<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD");
     m_Labels[kMemTempAlloc] = {m_ThreadAllocator, kMemTempJobAlloc};
@@ -340,6 +346,8 @@ void MemoryManager::DetachThread()
 void MemoryManager::TearDown()
 {
     m_ThreadAllocator = nullptr;
+    for (MemLabelId label = 0; label < kMemLabelCount; ++label)
+        PooledHeapAllocator::SetLabelHeap(label, nullptr);
     s_Ready.store(false, std::memory_order_release);
     // Destroyed last to first; each leaves the list before its destructor runs, so blocks it
     // frees on the way are found by the allocators still listed.

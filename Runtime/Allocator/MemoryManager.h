@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 
@@ -84,17 +85,29 @@ private:
 
 MemoryManager& GetMemoryManager();
 
-// Temporary blocks of the calling thread's stack are served and released inline; everything
-// else goes to the manager.
+// Temporary blocks of the calling thread's stack, and small blocks of the pooled heaps from the
+// calling thread's lists, are served and released inline; everything else goes to the manager.
 inline void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    if (label == kMemTempAlloc && alignment <= 16)
+    if (alignment <= 16)
     {
-        StackAllocator* stack = t_ThreadStackAllocator;
-        if (stack && MemoryManager::IsReady())
+        if (label == kMemTempAlloc)
         {
-            if (void* block = stack->TryAllocateInStack(size != 0 ? size : 1))
-                return block;
+            StackAllocator* stack = t_ThreadStackAllocator;
+            if (stack && MemoryManager::IsReady())
+            {
+                if (void* block = stack->TryAllocateInStack(size != 0 ? size : 1))
+                    return block;
+            }
+        }
+        else if (uint32_t(label) < uint32_t(kMemLabelCount) && size <= PooledHeapAllocator::kMaxSmallSize)
+        {
+            // Set only while the manager is ready.
+            if (PooledHeapAllocator* heap = PooledHeapAllocator::GetLabelHeap(label))
+            {
+                if (void* block = heap->TryAllocateCached(size != 0 ? size : 1))
+                    return block;
+            }
         }
     }
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
@@ -107,6 +120,12 @@ inline void MemFree(void* ptr, MemLabelId label)
         StackAllocator* stack = t_ThreadStackAllocator;
         if (stack && MemoryManager::IsReady() && stack->TryReleaseTop(ptr))
             return;
+    }
+    // The job labels free without asking who owns the block; every other label ends at the
+    // block's owner.
+    else if (label != kMemTempJobAlloc && label != kMemTempBackgroundJobAlloc && PooledHeapAllocator::TryFreePooled(ptr))
+    {
+        return;
     }
     GetMemoryManager().Deallocate(ptr, label);
 }
