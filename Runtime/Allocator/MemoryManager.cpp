@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Logging/Console.h"
@@ -285,13 +286,15 @@ void MemoryManager::FinishSetup()
         m_Allocators[m_AllocatorCount++] = allocator;
         return allocator;
     };
-    BaseAllocator* defaultAllocator = add(ArenaNew<DefaultAllocator>("ALLOC_DEFAULT"));
-    BaseAllocator* tempJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB"));
-    BaseAllocator* tempBackgroundJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempBackgroundJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_BACKGROUND_JOB"));
+    // A COBBLE_SYSTEM_HEAP build takes every block from the system at its exact size.
+    const bool system = kSystemHeapBuild;
+    BaseAllocator* defaultAllocator = add(ArenaNew<DefaultAllocator>("ALLOC_DEFAULT", system));
+    BaseAllocator* tempJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB", system));
+    BaseAllocator* tempBackgroundJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempBackgroundJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_BACKGROUND_JOB", system));
     BaseAllocator* newDelete = add(ArenaNew<IphoneNewLabelAllocator>("IOS new_delete"));
-    BaseAllocator* gameObject = add(ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT"));
-    BaseAllocator* gfx = add(ArenaNew<DefaultAllocator>("ALLOC_GFX"));
-    BaseAllocator* profiler = add(ArenaNew<DefaultAllocator>("ALLOC_PROFILER"));
+    BaseAllocator* gameObject = add(ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT", system));
+    BaseAllocator* gfx = add(ArenaNew<DefaultAllocator>("ALLOC_GFX", system));
+    BaseAllocator* profiler = add(ArenaNew<DefaultAllocator>("ALLOC_PROFILER", system));
 
     for (LabelEntry& entry : m_Labels)
         entry = {defaultAllocator, 0};
@@ -307,7 +310,7 @@ void MemoryManager::FinishSetup()
     for (MemLabelId label = 0; label < kMemLabelCount; ++label)
     {
         BaseAllocator* allocator = m_Labels[label].allocator;
-        const bool pooled = allocator == defaultAllocator || allocator == gameObject || allocator == gfx || allocator == profiler;
+        const bool pooled = !system && (allocator == defaultAllocator || allocator == gameObject || allocator == gfx || allocator == profiler);
         PooledHeapAllocator::SetLabelHeap(label, pooled ? static_cast<PooledHeapAllocator*>(allocator) : nullptr);
     }
 
@@ -331,7 +334,7 @@ void MemoryManager::AttachThread(size_t blockSize)
     void* place = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", 919);
     if (!place)
         return;
-    StackAllocator* stack = new (place) StackAllocator(blockSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
+    StackAllocator* stack = new (place) StackAllocator(blockSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD", kSystemHeapBuild);
     m_ThreadAllocator->AttachThread(stack);
 }
 

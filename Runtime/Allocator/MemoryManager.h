@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 
 #include <atomic>
@@ -87,6 +88,7 @@ MemoryManager& GetMemoryManager();
 
 // Temporary blocks of the calling thread's stack, and small blocks of the pooled heaps from the
 // calling thread's lists, are served and released inline; everything else goes to the manager.
+// A COBBLE_SYSTEM_HEAP build has no inline paths: every block is a system block.
 inline void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     if (alignment <= 16)
@@ -94,7 +96,7 @@ inline void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int optio
         if (label == kMemTempAlloc)
         {
             StackAllocator* stack = t_ThreadStackAllocator;
-            if (stack && MemoryManager::IsReady())
+            if (!kSystemHeapBuild && stack && MemoryManager::IsReady())
             {
                 if (void* block = stack->TryAllocateInStack(size != 0 ? size : 1))
                     return block;
@@ -118,7 +120,7 @@ inline void MemFree(void* ptr, MemLabelId label)
     if (label == kMemTempAlloc)
     {
         StackAllocator* stack = t_ThreadStackAllocator;
-        if (stack && MemoryManager::IsReady() && stack->TryReleaseTop(ptr))
+        if (!kSystemHeapBuild && stack && MemoryManager::IsReady() && stack->TryReleaseTop(ptr))
             return;
     }
     // The job labels free without asking who owns the block; every other label ends at the

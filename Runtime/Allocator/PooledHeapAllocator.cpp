@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/AllocatorLock.h"
+#include "Runtime/Allocator/SystemBlockTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -61,6 +62,19 @@ void RaisePoolPeak(std::atomic<int64_t>& peak, int64_t value)
 }
 
 void FlushPoolThread(void* data);
+
+// The allocated bytes of a heap with each live thread taken at its own high: exact while one
+// thread allocates, otherwise an upper bound. Called under the registry lock.
+int64_t PoolHighEstimate(int id)
+{
+    int64_t high = g_PoolFlushed[id].bytes.load(std::memory_order_relaxed);
+    for (const PooledHeap::ThreadCaches* thread = g_PoolThreads; thread; thread = thread->next)
+    {
+        const PooledHeap::ThreadHeap& heap = thread->heaps[id];
+        high += std::max(heap.bytes.load(std::memory_order_relaxed), heap.highBytes.load(std::memory_order_relaxed));
+    }
+    return high;
+}
 
 void CreatePoolThreadKey()
 {
@@ -122,8 +136,9 @@ void FlushPoolThread(void* data)
     for (int id = 0; id < PooledHeap::kMaxHeaps; ++id)
     {
         PooledHeap::ThreadHeap& heap = caches.heaps[id];
-        const int64_t before = g_PoolFlushed[id].bytes.fetch_add(heap.bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        RaisePoolPeak(g_PoolFlushed[id].peak, before + heap.highBytes.load(std::memory_order_relaxed));
+        // The thread's high is kept in the peak before its part joins the flushed totals.
+        RaisePoolPeak(g_PoolFlushed[id].peak, PoolHighEstimate(id));
+        g_PoolFlushed[id].bytes.fetch_add(heap.bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
         g_PoolFlushed[id].count.fetch_add(heap.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
         heap.count.store(0, std::memory_order_relaxed);
         heap.bytes.store(0, std::memory_order_relaxed);
@@ -169,8 +184,10 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
     return chunk;
 }
 
-PooledHeapAllocator::PooledHeapAllocator(const char* name) : BaseAllocator(name), m_Id(-1), m_Large(name)
+PooledHeapAllocator::PooledHeapAllocator(const char* name, bool systemBlocks) : BaseAllocator(name), m_Id(-1), m_SystemBlocks(systemBlocks), m_Large(name)
 {
+    if (m_SystemBlocks)
+        return;
     AllocatorLock::AutoLock lock(g_PoolRegistryLock);
     for (int id = 0; id < kMaxHeaps; ++id)
     {
@@ -200,6 +217,8 @@ PooledHeapAllocator::PooledHeapAllocator(const char* name) : BaseAllocator(name)
 PooledHeapAllocator::~PooledHeapAllocator()
 {
     // The pools of the slot stay: blocks in threads' lists belong to them.
+    if (m_SystemBlocks)
+        return;
     AllocatorLock::AutoLock lock(g_PoolRegistryLock);
     s_Heaps[m_Id].store(nullptr, std::memory_order_release);
 }
@@ -324,6 +343,8 @@ bool PooledHeapAllocator::IsPooledBlockOfMine(const void* ptr) const
 
 void* PooledHeapAllocator::Allocate(size_t size, size_t alignment)
 {
+    if (m_SystemBlocks)
+        return SystemAllocate(size, alignment);
     if (size - 1 < kMaxSmallSize && alignment <= 16)
     {
         if (void* block = AllocateSmall(size))
@@ -334,12 +355,19 @@ void* PooledHeapAllocator::Allocate(size_t size, size_t alignment)
 
 void PooledHeapAllocator::Deallocate(void* ptr)
 {
+    if (m_SystemBlocks)
+    {
+        SystemFree(ptr);
+        return;
+    }
     if (!TryFreePooled(ptr))
         m_Large.Deallocate(ptr);
 }
 
 bool PooledHeapAllocator::TryDeallocate(void* ptr)
 {
+    if (m_SystemBlocks)
+        return SystemFree(ptr);
     if (InPools(ptr))
     {
         if (!IsPooledBlockOfMine(ptr))
@@ -352,6 +380,8 @@ bool PooledHeapAllocator::TryDeallocate(void* ptr)
 
 bool PooledHeapAllocator::OwnsBlock(const void* ptr) const
 {
+    if (m_SystemBlocks)
+        return SystemBlockTable::IsOwnedBy(ptr, this);
     if (InPools(ptr))
         return IsPooledBlockOfMine(ptr);
     return m_Large.OwnsBlock(ptr);
@@ -359,6 +389,11 @@ bool PooledHeapAllocator::OwnsBlock(const void* ptr) const
 
 size_t PooledHeapAllocator::GetBlockSize(const void* ptr) const
 {
+    if (m_SystemBlocks)
+    {
+        SystemBlockTable::Record record;
+        return SystemBlockTable::Find(ptr, record) && record.owner == this ? record.size : 0;
+    }
     if (InPools(ptr))
     {
         const uint16_t entry = ChunkEntry(ptr);
@@ -370,6 +405,8 @@ size_t PooledHeapAllocator::GetBlockSize(const void* ptr) const
 
 void* PooledHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 {
+    if (m_SystemBlocks)
+        return SystemReallocate(ptr, size, alignment);
     if (!ptr)
         return Allocate(size, alignment);
     const bool small = size - 1 < kMaxSmallSize && alignment <= 16;
@@ -419,22 +456,21 @@ void PooledHeapAllocator::SumStats(int64_t& count, int64_t& bytes, int64_t& high
     AllocatorLock::AutoLock lock(g_PoolRegistryLock);
     count = g_PoolFlushed[m_Id].count.load(std::memory_order_relaxed);
     bytes = g_PoolFlushed[m_Id].bytes.load(std::memory_order_relaxed);
-    // Each live thread taken at its own high: exact while one thread allocates, otherwise an
-    // upper bound.
-    high = bytes;
     for (const ThreadCaches* thread = g_PoolThreads; thread; thread = thread->next)
     {
-        const ThreadHeap& heap = thread->heaps[m_Id];
-        const int64_t threadBytes = heap.bytes.load(std::memory_order_relaxed);
-        count += heap.count.load(std::memory_order_relaxed);
-        bytes += threadBytes;
-        high += std::max(threadBytes, heap.highBytes.load(std::memory_order_relaxed));
+        count += thread->heaps[m_Id].count.load(std::memory_order_relaxed);
+        bytes += thread->heaps[m_Id].bytes.load(std::memory_order_relaxed);
     }
-    high = std::max(high, g_PoolFlushed[m_Id].peak.load(std::memory_order_relaxed));
+    high = std::max(PoolHighEstimate(m_Id), g_PoolFlushed[m_Id].peak.load(std::memory_order_relaxed));
 }
 
 size_t PooledHeapAllocator::GetAllocationCount() const
 {
+    if (m_SystemBlocks)
+    {
+        AllocatorLock::AutoLock lock(m_SystemLock);
+        return BaseAllocator::GetAllocationCount();
+    }
     int64_t count, bytes, high;
     SumStats(count, bytes, high);
     return size_t(std::max<int64_t>(count, 0)) + m_Large.GetAllocationCount();
@@ -442,6 +478,11 @@ size_t PooledHeapAllocator::GetAllocationCount() const
 
 size_t PooledHeapAllocator::GetAllocatedBytes() const
 {
+    if (m_SystemBlocks)
+    {
+        AllocatorLock::AutoLock lock(m_SystemLock);
+        return BaseAllocator::GetAllocatedBytes();
+    }
     int64_t count, bytes, high;
     SumStats(count, bytes, high);
     return size_t(std::max<int64_t>(bytes, 0)) + m_Large.GetAllocatedBytes();
@@ -449,6 +490,11 @@ size_t PooledHeapAllocator::GetAllocatedBytes() const
 
 size_t PooledHeapAllocator::GetReservedBytes() const
 {
+    if (m_SystemBlocks)
+    {
+        AllocatorLock::AutoLock lock(m_SystemLock);
+        return BaseAllocator::GetReservedBytes();
+    }
     int64_t count, bytes, high;
     SumStats(count, bytes, high);
     return size_t(std::max<int64_t>(bytes + count * int64_t(kBlockOverhead), 0)) + m_Large.GetReservedBytes();
@@ -456,6 +502,11 @@ size_t PooledHeapAllocator::GetReservedBytes() const
 
 size_t PooledHeapAllocator::GetPeakAllocatedBytes() const
 {
+    if (m_SystemBlocks)
+    {
+        AllocatorLock::AutoLock lock(m_SystemLock);
+        return BaseAllocator::GetPeakAllocatedBytes();
+    }
     int64_t count, bytes, high;
     SumStats(count, bytes, high);
     return size_t(std::max<int64_t>(high, 0)) + m_Large.GetPeakAllocatedBytes();
@@ -463,7 +514,48 @@ size_t PooledHeapAllocator::GetPeakAllocatedBytes() const
 
 size_t PooledHeapAllocator::GetBookkeepingBytes() const
 {
+    if (m_SystemBlocks)
+    {
+        AllocatorLock::AutoLock lock(m_SystemLock);
+        return BaseAllocator::GetBookkeepingBytes();
+    }
     int64_t count, bytes, high;
     SumStats(count, bytes, high);
     return size_t(std::max<int64_t>(count * int64_t(kBlockOverhead), 0)) + m_Large.GetBookkeepingBytes();
+}
+
+void* PooledHeapAllocator::SystemAllocate(size_t size, size_t alignment)
+{
+    void* block = SystemBlockTable::Allocate(this, size, alignment, 0);
+    if (block)
+    {
+        AllocatorLock::AutoLock lock(m_SystemLock);
+        RegisterAllocation(size, kBlockOverhead);
+    }
+    return block;
+}
+
+void* PooledHeapAllocator::SystemReallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (!ptr)
+        return SystemAllocate(size, alignment);
+    const size_t oldSize = GetBlockSize(ptr);
+    void* moved = SystemBlockTable::Reallocate(this, ptr, size, alignment);
+    if (moved)
+    {
+        AllocatorLock::AutoLock lock(m_SystemLock);
+        UnregisterAllocation(oldSize, kBlockOverhead);
+        RegisterAllocation(size, kBlockOverhead);
+    }
+    return moved;
+}
+
+bool PooledHeapAllocator::SystemFree(void* ptr)
+{
+    const size_t size = GetBlockSize(ptr);
+    if (!SystemBlockTable::Free(this, ptr))
+        return false;
+    AllocatorLock::AutoLock lock(m_SystemLock);
+    UnregisterAllocation(size, kBlockOverhead);
+    return true;
 }

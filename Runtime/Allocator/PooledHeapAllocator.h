@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Allocator/AllocatorLock.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/ZizavDefaultAllocator.h"
@@ -18,6 +19,10 @@
 // byte per 16-byte unit at the start of the chunk that holds, for a live block, how far its
 // requested size falls short of its class (plus one), and 0 otherwise. Larger or more strictly
 // aligned blocks go to the system through a ZizavDefaultAllocator.
+//
+// Made with systemBlocks (the memory manager does so in a COBBLE_SYSTEM_HEAP build), the heap
+// instead takes every block from the system at its exact size and records it beside the block
+// (SystemBlockTable), so that a sanitizer sees each block's bounds; its contract stays the same.
 //
 // Statistics keep the per-block figures of the system-block layout (kBlockOverhead per live
 // block), so the memory report reads the same whichever path served a block. The counts are
@@ -69,7 +74,7 @@ public:
     // Heaps alive at once; each has its own per-thread lists.
     static constexpr int kMaxHeaps = 8;
 
-    explicit PooledHeapAllocator(const char* name);
+    explicit PooledHeapAllocator(const char* name, bool systemBlocks = false);
     ~PooledHeapAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
@@ -169,8 +174,15 @@ private:
     // Statistics of the pooled blocks: the flushed totals plus every live thread's part.
     void SumStats(int64_t& count, int64_t& bytes, int64_t& high) const;
 
+    void* SystemAllocate(size_t size, size_t alignment);
+    void* SystemReallocate(void* ptr, size_t size, size_t alignment);
+    bool SystemFree(void* ptr);
+
     int m_Id;
+    bool m_SystemBlocks;
     LargeAllocator m_Large;
+    // Guards the statistics of the system blocks.
+    mutable AllocatorLock m_SystemLock;
 
     static inline constinit std::atomic<uintptr_t> s_RegionBase{0};
     static inline constinit std::atomic<size_t> s_RegionSize{0};
