@@ -22,6 +22,7 @@
 namespace
 {
 using DefaultAllocator = PooledHeapAllocator;
+static_assert(PooledHeapAllocator::kLabelSlots == kMemLabelCount, "one fast-path slot per label");
 
 // Log modes of the allocator's reports.
 constexpr uint32_t kModeAllocatorError = 17;

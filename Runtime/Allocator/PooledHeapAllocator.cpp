@@ -9,6 +9,10 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 constinit thread_local PooledHeapAllocator::ThreadCaches t_PooledHeapCaches = {};
 std::atomic<uint16_t> PooledHeapAllocator::s_ChunkTable[kMaxChunks] = {};
 
@@ -168,6 +172,11 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
             if (reserved == MAP_FAILED)
                 continue;
             const uintptr_t base = (uintptr_t(reserved) + PooledHeap::kChunkSize - 1) & ~(PooledHeap::kChunkSize - 1);
+#if defined(__SANITIZE_ADDRESS__)
+            // Pooled blocks may hold the only pointers to system blocks: the leak checker scans
+            // the chunks taken (the rest of the range is not readable and is skipped).
+            __lsan_register_root_region(reinterpret_cast<void*>(base), size);
+#endif
             s_RegionBase.store(base, std::memory_order_relaxed);
             s_RegionSize.store(std::min(size, kMaxChunks << kChunkShift), std::memory_order_release);
             break;
