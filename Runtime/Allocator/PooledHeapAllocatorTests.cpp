@@ -353,3 +353,24 @@ TEST(PooledHeap, OutOfMemoryReportCarriesThePooledBlocks)
     for (void* block : blocks)
         MemFree(block, kMemDefault);
 }
+
+TEST(SystemHeapDeathTest, AnOverrunOfAnEngineBlockIsCaught)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs AddressSanitizer";
+#else
+    if (!kSystemHeapBuild)
+        GTEST_SKIP() << "engine blocks lie inside larger blocks unless COBBLE_SYSTEM_HEAP is on";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (MemLabelId label : {kMemDefault, kMemTexture, kMemTempAlloc, kMemTempJobAlloc})
+    {
+        EXPECT_DEATH(
+            {
+                volatile char* block = static_cast<char*>(Alloc(24, label));
+                block[24] = 1;
+            },
+            "heap-buffer-overflow")
+            << GetMemLabelName(label);
+    }
+#endif
+}
