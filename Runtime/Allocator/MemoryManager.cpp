@@ -3,10 +3,11 @@
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
-#include "Runtime/Allocator/ZizavDefaultAllocator.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -20,7 +21,8 @@
 
 namespace
 {
-using DefaultAllocator = ZizavDefaultAllocator<LowLevelAllocator>;
+using DefaultAllocator = PooledHeapAllocator;
+static_assert(PooledHeapAllocator::kLabelSlots == kMemLabelCount, "one fast-path slot per label");
 
 // Log modes of the allocator's reports.
 constexpr uint32_t kModeAllocatorError = 17;
@@ -249,7 +251,7 @@ void MemoryManager::DeallocateFromOwner(void* ptr)
 {
     if (BaseAllocator* owner = FindOwningAllocator(ptr))
         owner->Deallocate(ptr);
-    else if (s_Ready.load(std::memory_order_acquire))
+    else if (s_Ready.load(std::memory_order_acquire) && !PooledHeapAllocator::InPools(ptr))
         std::free(ptr);
 }
 
@@ -285,13 +287,15 @@ void MemoryManager::FinishSetup()
         m_Allocators[m_AllocatorCount++] = allocator;
         return allocator;
     };
-    BaseAllocator* defaultAllocator = add(ArenaNew<DefaultAllocator>("ALLOC_DEFAULT"));
-    BaseAllocator* tempJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB"));
-    BaseAllocator* tempBackgroundJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempBackgroundJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_BACKGROUND_JOB"));
+    // A COBBLE_SYSTEM_HEAP build takes every block from the system at its exact size.
+    const bool system = kSystemHeapBuild;
+    BaseAllocator* defaultAllocator = add(ArenaNew<DefaultAllocator>("ALLOC_DEFAULT", system));
+    BaseAllocator* tempJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB", system));
+    BaseAllocator* tempBackgroundJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempBackgroundJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_BACKGROUND_JOB", system));
     BaseAllocator* newDelete = add(ArenaNew<IphoneNewLabelAllocator>("IOS new_delete"));
-    BaseAllocator* gameObject = add(ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT"));
-    BaseAllocator* gfx = add(ArenaNew<DefaultAllocator>("ALLOC_GFX"));
-    BaseAllocator* profiler = add(ArenaNew<DefaultAllocator>("ALLOC_PROFILER"));
+    BaseAllocator* gameObject = add(ArenaNew<DefaultAllocator>("ALLOC_GAMEOBJECT", system));
+    BaseAllocator* gfx = add(ArenaNew<DefaultAllocator>("ALLOC_GFX", system));
+    BaseAllocator* profiler = add(ArenaNew<DefaultAllocator>("ALLOC_PROFILER", system));
 
     for (LabelEntry& entry : m_Labels)
         entry = {defaultAllocator, 0};
@@ -304,6 +308,12 @@ void MemoryManager::FinishSetup()
     for (MemLabelId label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
         m_Labels[label].allocator = profiler;
     m_Labels[kMemBootstrap].allocator = m_Bootstrap;
+    for (MemLabelId label = 0; label < kMemLabelCount; ++label)
+    {
+        BaseAllocator* allocator = m_Labels[label].allocator;
+        const bool pooled = !system && (allocator == defaultAllocator || allocator == gameObject || allocator == gfx || allocator == profiler);
+        PooledHeapAllocator::SetLabelHeap(label, pooled ? static_cast<PooledHeapAllocator*>(allocator) : nullptr);
+    }
 
     m_ThreadAllocator = ArenaNew<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD");
     m_Labels[kMemTempAlloc] = {m_ThreadAllocator, kMemTempJobAlloc};
@@ -325,7 +335,7 @@ void MemoryManager::AttachThread(size_t blockSize)
     void* place = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", 919);
     if (!place)
         return;
-    StackAllocator* stack = new (place) StackAllocator(blockSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
+    StackAllocator* stack = new (place) StackAllocator(blockSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD", kSystemHeapBuild);
     m_ThreadAllocator->AttachThread(stack);
 }
 
@@ -340,6 +350,8 @@ void MemoryManager::DetachThread()
 void MemoryManager::TearDown()
 {
     m_ThreadAllocator = nullptr;
+    for (MemLabelId label = 0; label < kMemLabelCount; ++label)
+        PooledHeapAllocator::SetLabelHeap(label, nullptr);
     s_Ready.store(false, std::memory_order_release);
     // Destroyed last to first; each leaves the list before its destructor runs, so blocks it
     // frees on the way are found by the allocators still listed.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/PooledHeapAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 
 #include <atomic>
@@ -84,17 +86,30 @@ private:
 
 MemoryManager& GetMemoryManager();
 
-// Temporary blocks of the calling thread's stack are served and released inline; everything
-// else goes to the manager.
+// Temporary blocks of the calling thread's stack, and small blocks of the pooled heaps from the
+// calling thread's lists, are served and released inline; everything else goes to the manager.
+// A COBBLE_SYSTEM_HEAP build has no inline paths: every block is a system block.
 inline void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
-    if (label == kMemTempAlloc && alignment <= 16)
+    if (alignment <= 16)
     {
-        StackAllocator* stack = t_ThreadStackAllocator;
-        if (stack && MemoryManager::IsReady())
+        if (label == kMemTempAlloc)
         {
-            if (void* block = stack->TryAllocateInStack(size != 0 ? size : 1))
-                return block;
+            StackAllocator* stack = t_ThreadStackAllocator;
+            if (!kSystemHeapBuild && stack && MemoryManager::IsReady())
+            {
+                if (void* block = stack->TryAllocateInStack(size != 0 ? size : 1))
+                    return block;
+            }
+        }
+        else if (uint32_t(label) < uint32_t(kMemLabelCount) && size <= PooledHeapAllocator::kMaxSmallSize)
+        {
+            // Set only while the manager is ready.
+            if (PooledHeapAllocator* heap = PooledHeapAllocator::GetLabelHeap(label))
+            {
+                if (void* block = heap->TryAllocateCached(size != 0 ? size : 1))
+                    return block;
+            }
         }
     }
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
@@ -105,8 +120,14 @@ inline void MemFree(void* ptr, MemLabelId label)
     if (label == kMemTempAlloc)
     {
         StackAllocator* stack = t_ThreadStackAllocator;
-        if (stack && MemoryManager::IsReady() && stack->TryReleaseTop(ptr))
+        if (!kSystemHeapBuild && stack && MemoryManager::IsReady() && stack->TryReleaseTop(ptr))
             return;
+    }
+    // The job labels free without asking who owns the block; every other label ends at the
+    // block's owner.
+    else if (label != kMemTempJobAlloc && label != kMemTempBackgroundJobAlloc && PooledHeapAllocator::TryFreePooled(ptr))
+    {
+        return;
     }
     GetMemoryManager().Deallocate(ptr, label);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/SystemBlockTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,13 +15,14 @@ inline size_t StackAlignment(size_t alignment) { return alignment % 8 == 0 ? ali
 inline size_t HeaderRoom(size_t a) { return (StackAllocator::kHeaderSize + a - 1) & ~(a - 1); }
 }
 
-StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name)
+StackAllocator::StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name, bool systemBlocks)
     : BaseAllocator(name)
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
     , m_BlockSize(m_Block ? blockSize & ~size_t(15) : 0)
     , m_OverflowLabel(overflowLabel)
     , m_BlockEnd(m_Block + m_BlockSize)
     , m_End(m_Block)
+    , m_SystemBlocks(systemBlocks)
 {
     m_ReservedBytes = m_BlockSize;
 }
@@ -32,7 +34,17 @@ StackAllocator::~StackAllocator()
 
 size_t StackAllocator::GetBlockSize(const void* ptr) const
 {
+    if (m_SystemBlocks)
+    {
+        SystemBlockTable::Record record;
+        return SystemBlockTable::Find(ptr, record) ? record.size : 0;
+    }
     return HeaderOf(ptr)->sizeAndReleased >> 1;
+}
+
+bool StackAllocator::IsSystemBlockOfMine(const void* ptr) const
+{
+    return SystemBlockTable::IsOwnedBy(ptr, this);
 }
 
 BaseAllocator* StackAllocator::OverflowAllocator() const
@@ -48,14 +60,36 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block + m_BlockSize);
     if (start >= blockEnd || size > blockEnd - start || blockEnd - start < AlignUp(size + room, a))
         return OverflowAllocator()->Allocate(size, ((a - 1) | 15) + 1);
-    return Push(reinterpret_cast<char*>(start + room), size);
+    char* user = Push(reinterpret_cast<char*>(start + room), size);
+    if (!m_SystemBlocks)
+        return user;
+    // The system block remembers its place in the stack.
+    void* block = SystemBlockTable::Allocate(this, size, a, reinterpret_cast<uintptr_t>(user));
+    if (!block)
+        Release(user);
+    return block;
 }
 
 void StackAllocator::Release(void* ptr)
 {
     if (!ptr)
         return;
-    if (!InBlock(ptr))
+    if (m_SystemBlocks)
+    {
+        SystemBlockTable::Record record;
+        if (SystemBlockTable::Find(ptr, record) && record.owner == this)
+        {
+            SystemBlockTable::Free(this, ptr);
+            ptr = reinterpret_cast<void*>(record.extra);
+        }
+        // Else only the stack's own place of a block refused by the system is released here.
+        else if (ptr < m_Block || ptr >= m_BlockEnd)
+        {
+            OverflowAllocator()->Deallocate(ptr);
+            return;
+        }
+    }
+    else if (!InBlock(ptr))
     {
         OverflowAllocator()->Deallocate(ptr);
         return;
@@ -78,6 +112,15 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         return OverflowAllocator()->Reallocate(ptr, size, std::max<size_t>(alignment, 16));
 
     const size_t old = GetBlockSize(ptr);
+    if (m_SystemBlocks)
+    {
+        void* moved = Allocate(size, a);
+        if (!moved)
+            return nullptr;
+        std::memcpy(moved, ptr, std::min(old, size));
+        Release(ptr);
+        return moved;
+    }
     const uintptr_t used = AlignUp(reinterpret_cast<uintptr_t>(m_End), a) - reinterpret_cast<uintptr_t>(m_Block);
     const size_t free = used < m_BlockSize ? m_BlockSize - used : 0;
     if ((old >= size || ptr == m_Top) && reinterpret_cast<uintptr_t>(ptr) % a == 0 && size < old + free)
@@ -102,6 +145,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 
 bool StackAllocator::OwnsBlock(const void* ptr) const
 {
+    if (m_SystemBlocks)
+        return IsSystemBlockOfMine(ptr) || OverflowAllocator()->OwnsBlock(ptr);
     if (ptr && ptr == m_Top)
         return true;
     if (m_Top && InBlock(ptr))

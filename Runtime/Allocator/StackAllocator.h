@@ -7,7 +7,10 @@
 
 // One thread's scratch memory: a single system block used as a stack, without any lock.
 // Blocks may be released in any order; space comes back when everything above it is released.
-// Requests that do not fit go to the allocator of the overflow label.
+// Requests that do not fit go to the allocator of the overflow label. Made with systemBlocks (the
+// memory manager does so in a COBBLE_SYSTEM_HEAP build), each block is also taken from the system
+// at its exact size: the stack then only keeps the books of where the block would lie, and
+// hands out the system block.
 class StackAllocator final : public BaseAllocator
 {
 public:
@@ -19,7 +22,7 @@ public:
     };
     static constexpr size_t kHeaderSize = sizeof(Header);
 
-    StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name);
+    StackAllocator(size_t blockSize, MemLabelId overflowLabel, const char* name, bool systemBlocks = false);
     ~StackAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
@@ -58,7 +61,7 @@ public:
 
     MemLabelId GetOverflowLabel() const { return m_OverflowLabel; }
     bool IsEmpty() const { return m_Top == nullptr; }
-    bool InBlock(const void* ptr) const { return ptr >= m_Block && ptr < m_BlockEnd; }
+    bool InBlock(const void* ptr) const { return m_SystemBlocks ? IsSystemBlockOfMine(ptr) : ptr >= m_Block && ptr < m_BlockEnd; }
     const char* GetTop() const { return m_Top; }
 
 private:
@@ -87,6 +90,7 @@ private:
     }
     void Release(void* ptr);
     BaseAllocator* OverflowAllocator() const;
+    bool IsSystemBlockOfMine(const void* ptr) const;
 
     char* m_Block;
     // A multiple of 16, so that the end of the block is 16-byte aligned.
@@ -96,4 +100,5 @@ private:
     char* m_BlockEnd;
     // The end of the top block, or the start of the stack block when the stack is empty.
     char* m_End;
+    bool m_SystemBlocks;
 };

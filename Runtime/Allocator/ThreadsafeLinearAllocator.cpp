@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/SystemBlockTable.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>
@@ -17,14 +18,17 @@ constexpr uint32_t kMagicMask = 0x0FFFFFFF;
 constexpr int kFrameShift = 28;
 }
 
-ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name)
+ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name, bool systemBlocks)
     : BaseAllocator(name)
     , m_Blocks(static_cast<Block*>(LowLevelAllocator::Malloc(sizeof(Block) * size_t(maxBlocks))))
     , m_BlockSize(blockSize)
     , m_MaxBlocks(m_Blocks ? maxBlocks : 0)
+    , m_SystemBlocks(systemBlocks)
 {
     for (int i = 0; i < m_MaxBlocks; ++i)
         new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+    if (m_SystemBlocks)
+        return;
     Mutex::AutoLock lock(m_Mutex);
     AcquireBlock();
 }
@@ -68,6 +72,8 @@ bool ThreadsafeLinearAllocator::AcquireBlock()
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 {
+    if (m_SystemBlocks)
+        return SystemAllocate(size, alignment);
     const size_t claim = size + alignment + kSpanSlack;
     char* span = nullptr;
     uint32_t origin = kOverflowFlag;
@@ -128,6 +134,11 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 
 void ThreadsafeLinearAllocator::Deallocate(void* ptr)
 {
+    if (m_SystemBlocks)
+    {
+        SystemDeallocate(ptr);
+        return;
+    }
     uint32_t* words = Words(ptr);
     if ((words[-1] & kMagicMask) != kLiveMagic)
     {
@@ -167,7 +178,10 @@ void ThreadsafeLinearAllocator::MakeCurrentIfIdle(int index)
 void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 {
     const size_t old = GetBlockSize(ptr);
-    if (old >= size && reinterpret_cast<uintptr_t>(ptr) % alignment == 0)
+    // A system block always moves, so that its new size is exact.
+    if (m_SystemBlocks && !OwnsBlock(ptr))
+        return nullptr;
+    if (!m_SystemBlocks && old >= size && reinterpret_cast<uintptr_t>(ptr) % alignment == 0)
         return ptr;
     void* moved = Allocate(size, alignment);
     if (!moved)
@@ -179,6 +193,8 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t align
 
 bool ThreadsafeLinearAllocator::OwnsBlock(const void* ptr) const
 {
+    if (m_SystemBlocks)
+        return SystemBlockTable::IsOwnedBy(ptr, this);
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
     {
@@ -191,6 +207,8 @@ bool ThreadsafeLinearAllocator::OwnsBlock(const void* ptr) const
 
 size_t ThreadsafeLinearAllocator::GetAllocatedBytes() const
 {
+    if (m_SystemBlocks)
+        return m_SystemBytes.load();
     size_t total = 0;
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
@@ -210,6 +228,8 @@ void ThreadsafeLinearAllocator::AdvanceFrame(bool final)
 
     if (!final)
         return;
+    if (m_SystemBlocks && m_SystemLive.load() > 0)
+        LogString("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 0, "", 383, kLogModeWarning);
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
     {
@@ -219,4 +239,36 @@ void ThreadsafeLinearAllocator::AdvanceFrame(bool final)
             return;
         }
     }
+}
+
+size_t ThreadsafeLinearAllocator::SystemBlockSize(const void* ptr) const
+{
+    SystemBlockTable::Record record;
+    return SystemBlockTable::Find(ptr, record) && record.owner == this ? record.size : 0;
+}
+
+void* ThreadsafeLinearAllocator::SystemAllocate(size_t size, size_t alignment)
+{
+    // The frame slot is kept with the block, as the header word keeps it.
+    const int slot = m_FrameSlot.load();
+    void* block = SystemBlockTable::Allocate(this, size, alignment, uintptr_t(slot));
+    if (!block)
+        return nullptr;
+    m_FrameLive[slot].fetch_add(1);
+    m_SystemLive.fetch_add(1);
+    m_SystemBytes.fetch_add(size);
+    return block;
+}
+
+void ThreadsafeLinearAllocator::SystemDeallocate(void* ptr)
+{
+    SystemBlockTable::Record record;
+    if (!SystemBlockTable::Find(ptr, record) || record.owner != this || !SystemBlockTable::Free(this, ptr))
+    {
+        LogString("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", 0, "", 224, kLogModeError);
+        return;
+    }
+    m_FrameLive[record.extra].fetch_sub(1);
+    m_SystemLive.fetch_sub(1);
+    m_SystemBytes.fetch_sub(record.size);
 }

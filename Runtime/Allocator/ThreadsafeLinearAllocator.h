@@ -9,6 +9,8 @@
 // Scratch memory handed to jobs: lock-free bump allocation in large blocks shared by all
 // threads. A block is reused once everything allocated in it is freed; allocations that live
 // longer than four frames are reported. Requests that do not fit go to the TempOverflow label.
+// Made with systemBlocks (the memory manager does so in a COBBLE_SYSTEM_HEAP build), every
+// allocation is a system block of its exact size instead, with the same frame checks.
 class ThreadsafeLinearAllocator final : public BaseAllocator
 {
 public:
@@ -18,7 +20,7 @@ public:
     static constexpr uint32_t kOverflowFlag = 0x100;
     static constexpr int kFrameSlots = 4;
 
-    ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name);
+    ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name, bool systemBlocks = false);
     ~ThreadsafeLinearAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
@@ -30,7 +32,7 @@ public:
         return true;
     }
     bool OwnsBlock(const void* ptr) const override;
-    size_t GetBlockSize(const void* ptr) const override { return Words(ptr)[-3]; }
+    size_t GetBlockSize(const void* ptr) const override { return m_SystemBlocks ? SystemBlockSize(ptr) : Words(ptr)[-3]; }
 
     size_t GetAllocatedBytes() const override;
     size_t GetReservedBytes() const override { return size_t(m_BlocksCreated.load()) * size_t(m_BlockSize); }
@@ -53,6 +55,9 @@ private:
 
     static uint32_t* Words(const void* ptr) { return reinterpret_cast<uint32_t*>(const_cast<void*>(ptr)); }
     bool AcquireBlock();
+    size_t SystemBlockSize(const void* ptr) const;
+    void* SystemAllocate(size_t size, size_t alignment);
+    void SystemDeallocate(void* ptr);
     void MakeCurrentIfIdle(int index);
 
     Block* m_Blocks;
@@ -64,4 +69,7 @@ private:
     Mutex m_Mutex;
     std::atomic<int> m_FrameSlot{0};
     std::atomic<int> m_FrameLive[kFrameSlots] = {};
+    bool m_SystemBlocks;
+    std::atomic<int> m_SystemLive{0};
+    std::atomic<size_t> m_SystemBytes{0};
 };
