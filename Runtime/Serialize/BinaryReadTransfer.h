@@ -7,6 +7,8 @@
 #include "Runtime/Serialize/TransferBase.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 // Reads fields in declaration order, without a layout check. Reads past the end of the data
 // are caught by the cursor (zeros, one corruption message); a count that the remaining data
@@ -58,7 +60,13 @@ private:
 template<class T>
 void BinaryReadTransfer::Transfer(T& data, const char*, uint32_t)
 {
-    if constexpr (kIsBasicSerializeType<T>)
+    if constexpr (std::is_same_v<T, bool>)
+    {
+        uint8_t stored = 0;
+        m_Cursor.ReadValue(stored);
+        data = stored != 0;
+    }
+    else if constexpr (kIsBasicSerializeType<T>)
         m_Cursor.ReadValue(data);
     else if constexpr (kIsEngineString<T>)
     {
@@ -78,7 +86,7 @@ void BinaryReadTransfer::Transfer(T& data, const char*, uint32_t)
         m_Cursor.ReadValue(count);
         if (!CountFits(count, 1))
             count = 0;
-        if constexpr (IsPlainBlockType<Element>())
+        if constexpr (IsPlainReadBlockType<Element>())
         {
             if (!CountFits(count, sizeof(Element)))
                 count = 0;

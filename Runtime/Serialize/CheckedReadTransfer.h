@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 class CheckedReadTransfer;
 
@@ -60,6 +62,19 @@ public:
 
     // Reads a value of the given size at the current field, byte-swapped when asked.
     void ReadValue(void* destination, size_t size);
+    // A basic value at the current field; a stored bool reads as true for any nonzero byte.
+    template<class T>
+    void ReadBasicValue(T& value)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t stored = 0;
+            ReadValue(&stored, 1);
+            value = stored != 0;
+        }
+        else
+            ReadValue(&value, sizeof(T));
+    }
     // Reads raw bytes at an absolute position (no swapping).
     void ReadBytes(void* destination, size_t size, uint64_t position);
     void SwapBytes(void* data, size_t size) const;
@@ -134,7 +149,7 @@ void CheckedReadTransfer::Transfer(T& data, const char* name, uint32_t)
         if (result == kFieldAbsent)
             return;
         if (result > 0)
-            ReadValue(&data, sizeof(T));
+            ReadBasicValue(data);
         else if (converter != nullptr)
             converter(&data, *this);
         EndTransfer();
@@ -191,7 +206,7 @@ void CheckedReadTransfer::TransferElements(Container& data, int32_t count)
     {
         const uint64_t start = m_TypeStack.back().position;
         const int32_t storedSize = m_Tree.Node(m_TypeStack.back().node).m_ByteSize;
-        if constexpr (IsPlainBlockType<Element>())
+        if constexpr (IsPlainReadBlockType<Element>())
         {
             if (!ConvertEndianess() && storedSize == static_cast<int32_t>(sizeof(Element)))
             {
@@ -206,7 +221,7 @@ void CheckedReadTransfer::TransferElements(Container& data, int32_t count)
             m_TypeStack.back().cacheChild = m_Tree.FirstChild(m_TypeStack.back().node);
             m_TypeStack.back().cachePosition = m_TypeStack.back().position;
             if constexpr (kIsBasicSerializeType<Element>)
-                ReadValue(&data[static_cast<size_t>(i)], sizeof(Element));
+                ReadBasicValue(data[static_cast<size_t>(i)]);
             else if constexpr (!kIsEngineString<Element> && !kIsDynamicArray<Element>)
                 SerializeTraits<Element>::Transfer(data[static_cast<size_t>(i)], *this);
         }

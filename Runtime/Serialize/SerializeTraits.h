@@ -77,6 +77,14 @@ constexpr bool IsPlainBlockType()
         return SerializeTraits<T>::kIsPlainBlock;
 }
 
+// Whether a reader may copy arrays of T from the file as one block. Stored booleans are read one
+// by one instead: any byte other than zero reads as true, so no bool ever holds another value.
+template<class T>
+constexpr bool IsPlainReadBlockType()
+{
+    return IsPlainBlockType<T>() && !std::is_same_v<T, bool>;
+}
+
 // Arrays of values narrower than 4 bytes are followed by alignment.
 template<class Element>
 constexpr bool kArrayNeedsAlign = kIsBasicSerializeType<Element> && sizeof(Element) < 4;

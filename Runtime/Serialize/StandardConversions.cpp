@@ -2,7 +2,6 @@
 
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 
-#include <cstring>
 #include <type_traits>
 
 namespace
@@ -22,8 +21,7 @@ bool ConvertInteger(void* destination, CheckedReadTransfer& transfer)
 {
     if constexpr (std::is_same_v<Stored, bool> && std::is_same_v<Code, bool>)
     {
-        uint8_t byte = ReadStored<uint8_t>(transfer);
-        memcpy(destination, &byte, 1);
+        *static_cast<bool*>(destination) = ReadStored<uint8_t>(transfer) != 0;
     }
     else
     {

@@ -243,9 +243,16 @@ void Transform::Transfer(TransferFunction& transfer)
         assigned = transfer.IsWriteBack();
     if (!assigned)
         return;
-    m_Children.resize(children.size());
+    // A child whose reference does not resolve is dropped here, on every load path: the
+    // consistency check that also drops it does not run on every load.
+    m_Children.clear();
     for (size_t i = 0; i < children.size(); ++i)
-        m_Children[i] = children[i].Get();
+    {
+        if (children[i].Get() != nullptr)
+            m_Children.push_back(children[i].Get());
+        else
+            LogString("Transform child can't be loaded", 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, 0);
+    }
     m_Father = father.Get();
 }
 
