@@ -114,7 +114,8 @@ inline constexpr bool kIsInterface = DeclaredInterface<U>;
 template <class U>
 inline constexpr bool kIsValueType = DeclaredValueType<U>;
 template <class U>
-inline constexpr bool kIsReferenceClass = std::is_base_of_v<System::Object, U> || kIsInterface<U>;
+inline constexpr bool kIsReferenceClass =
+    std::is_base_of_v<System::Object, U> || kIsInterface<U> || IsManagedArray<U>::value;
 
 template <class E>
 const Type* ArrayTypeOf(bool byref) {
@@ -172,7 +173,9 @@ const Type* TypeOf() {
 template <class U>
 U* ObjectAs(void* pointer) {
   auto* object = static_cast<System::Object*>(pointer);
-  if constexpr (std::is_base_of_v<System::Object, U>) {
+  if constexpr (IsManagedArray<U>::value) {
+    return U::Of(static_cast<System::Array*>(object));
+  } else if constexpr (std::is_base_of_v<System::Object, U>) {
     return static_cast<U*>(object);
   } else {
     if (object == nullptr) return nullptr;
@@ -184,7 +187,9 @@ U* ObjectAs(void* pointer) {
 
 template <class U>
 System::Object* ToObject(U* pointer) {
-  if constexpr (std::is_base_of_v<System::Object, U>)
+  if constexpr (IsManagedArray<U>::value)
+    return pointer != nullptr ? pointer->AsObject() : nullptr;
+  else if constexpr (std::is_base_of_v<System::Object, U>)
     return pointer;
   else
     return dynamic_cast<System::Object*>(pointer);

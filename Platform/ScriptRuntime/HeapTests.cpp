@@ -121,7 +121,7 @@ TEST(ScriptArrays, NewArraysAreZeroFilledWithTheirElementClass) {
   System::Array* numbers = do2rur_array_new(plat::do2rur::ClassOf<double>(), 5);
   EXPECT_EQ(do2rur_array_length(numbers), 5u);
   EXPECT_EQ(do2rur_object_get_class(numbers), do2rur_array_class_get(plat::do2rur::ClassOf<double>(), 1));
-  auto* typed = static_cast<plat::do2rur::Array<double>*>(numbers);
+  auto* typed = plat::do2rur::Array<double>::Of(numbers);
   for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ((*typed)[i], 0.0);
 
   auto* parts = plat::do2rur::NewArray<game::Part*>(3);

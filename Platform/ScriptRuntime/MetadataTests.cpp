@@ -331,7 +331,7 @@ TEST(ScriptLayout, HeaderStringAndArrayOffsetsMatchTheConstants) {
   System::Array* array = do2rur_array_new(plat::do2rur::ClassOf<std::int32_t>(), 3);
   auto* arrayBase = reinterpret_cast<char*>(array);
   EXPECT_EQ(*reinterpret_cast<std::uintptr_t*>(arrayBase + layout::kArrayLengthOffset), 3u);
-  auto* typed = static_cast<plat::do2rur::Array<std::int32_t>*>(array);
+  auto* typed = plat::do2rur::Array<std::int32_t>::Of(array);
   EXPECT_EQ(reinterpret_cast<char*>(typed->Data()) - arrayBase, static_cast<std::ptrdiff_t>(layout::kArrayDataOffset));
 }
 

@@ -56,14 +56,24 @@ struct ElementClass<Ref<U>> {
   static Class* Get() { return ClassOf<U>(); }
 };
 
-// A one-dimensional array with checked element access; same layout as System::Array.
+// A typed view of a one-dimensional array with checked element access. No object is ever of
+// this type: every array is a System::Array, and a pointer to the view is that array's address,
+// converted with Of and AsObject (never a C++ downcast, which would name the wrong dynamic type).
 template <class T>
-class Array : public System::Array {
+class Array {
  public:
-  std::int32_t Length() const { return static_cast<std::int32_t>(length); }
+  Array() = delete;
+  Array(const Array&) = delete;
+  Array& operator=(const Array&) = delete;
+
+  static Array* Of(System::Array* array) { return reinterpret_cast<Array*>(array); }
+  System::Array* AsObject() { return reinterpret_cast<System::Array*>(this); }
+  const System::Array* AsObject() const { return reinterpret_cast<const System::Array*>(this); }
+
+  std::int32_t Length() const { return static_cast<std::int32_t>(AsObject()->length); }
   T* Data() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + layout::kArrayDataOffset); }
   T& operator[](std::int32_t index) {
-    if (index < 0 || static_cast<std::uintptr_t>(index) >= length) RaiseIndexOutOfRange();
+    if (index < 0 || static_cast<std::uintptr_t>(index) >= AsObject()->length) RaiseIndexOutOfRange();
     return Data()[index];
   }
 };
@@ -76,7 +86,7 @@ struct ClassTraits<Array<T>> {
 template <class T>
 Array<T>* NewArray(std::int32_t length) {
   static_assert(sizeof(T) == sizeof(void*) || !std::is_pointer_v<T>);
-  return static_cast<Array<T>*>(NewArrayOf(ElementClass<T>::Get(), static_cast<std::uintptr_t>(length)));
+  return Array<T>::Of(NewArrayOf(ElementClass<T>::Get(), static_cast<std::uintptr_t>(length)));
 }
 
 // Allocates T and runs its managed constructor Ctor(args...) when it has one.

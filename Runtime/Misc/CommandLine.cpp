@@ -4,13 +4,16 @@
 #include "Runtime/Misc/StringUtility.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
+// The switches are copied: callers' argument arrays need not outlive start-up. A null argument
+// is kept as an empty one, which reads the same (never a switch name, always ends the values).
 struct CommandLineStore
 {
-    int argc = 0;
-    const char* const* argv = nullptr;
+    std::vector<std::string> arguments;
     bool batchMode = false;
     bool testRun = false;
     bool automated = false;
@@ -28,11 +31,11 @@ bool IsSwitch(const char* argument)
 // Index of the first argument equal to "-" + name, ignoring ASCII case; -1 when absent.
 int FindSwitch(const char* name)
 {
-    for (int i = 0; i < s_CommandLine.argc; ++i)
+    for (size_t i = 0; i < s_CommandLine.arguments.size(); ++i)
     {
-        const char* argument = s_CommandLine.argv[i];
-        if (argument != nullptr && argument[0] == '-' && StrICmp(argument + 1, name) == 0)
-            return i;
+        const char* argument = s_CommandLine.arguments[i].c_str();
+        if (argument[0] == '-' && StrICmp(argument + 1, name) == 0)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -40,8 +43,9 @@ int FindSwitch(const char* name)
 
 void ParseCommandLineSwitches(int argc, const char* const* argv)
 {
-    s_CommandLine.argc = argc;
-    s_CommandLine.argv = argv;
+    s_CommandLine.arguments.clear();
+    for (int i = 0; i < argc; ++i)
+        s_CommandLine.arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
     s_CommandLine.batchMode = HasCommandLineArgument("batchmode");
     s_CommandLine.testRun = HasCommandLineArgument("runTests") || HasCommandLineArgument("runEditorTests");
     s_CommandLine.automated = HasCommandLineArgument("automated");
@@ -74,10 +78,10 @@ dynamic_array<EngineString> GetValuesForCommandLineArgument(const char* name)
     int index = FindSwitch(name);
     if (index < 0)
         return values;
-    for (int i = index + 1; i < s_CommandLine.argc; ++i)
+    for (size_t i = static_cast<size_t>(index) + 1; i < s_CommandLine.arguments.size(); ++i)
     {
-        const char* argument = s_CommandLine.argv[i];
-        if (argument == nullptr || IsSwitch(argument))
+        const char* argument = s_CommandLine.arguments[i].c_str();
+        if (IsSwitch(argument))
             break;
         values.push_back(EngineString(argument));
     }

@@ -66,6 +66,23 @@ TEST_F(CommandLineTests, ValuesRunUpToTheNextSwitch)
     EXPECT_STREQ("", GetFirstValueForCommandLineArgument("absent").c_str());
 }
 
+TEST_F(CommandLineTests, SwitchesOutliveTheCallersArguments)
+{
+    {
+        std::vector<std::string> owned = {"player", "-screen-width", "640", "-batchmode"};
+        std::vector<const char*> arguments;
+        for (const std::string& argument : owned)
+            arguments.push_back(argument.c_str());
+        arguments.push_back(nullptr);
+        ParseCommandLineSwitches(static_cast<int>(arguments.size()), arguments.data());
+        for (std::string& argument : owned)
+            argument.assign(argument.size(), 'x');
+    }
+    EXPECT_TRUE(HasCommandLineArgument("batchmode"));
+    EXPECT_EQ((std::vector<std::string> {"640"}), Values("screen-width"));
+    EXPECT_EQ((std::vector<std::string> {}), Values("batchmode"));
+}
+
 TEST_F(CommandLineTests, StackTraceLogTypeTakesOnlyExactNames)
 {
     SetAllStackTraceLogTypes(kStackTraceLogScriptOnly);

@@ -7,12 +7,6 @@
 // The main of the engine libraries' tests, in the engine's order: the main thread is recorded
 // and attaches to the memory manager, the collector starts, then the tests run.
 
-// The script runtime keeps its metadata and handle pages for the whole process on purpose.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:/Platform/ScriptRuntime/\nleak:do2rur\n";
-}
-
 int main(int argc, char** argv)
 {
     Thread::SetMainThreadID();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GameCode/BatchDelete.h"
@@ -74,12 +75,25 @@ EngineString NoText() { return EngineString(); }
 void NoPauseCallbacks(bool) {}
 void Nothing() {}
 
+// Preload data only guides loading and nothing refers to it: without this, the object table
+// would be freed with the manager assets' and the scene's preload data still in it.
+void DestroyPreloadData()
+{
+    if (!Object::IsObjectSystemInitialized())
+        return;
+    dynamic_array<Object*> preloads(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<PreloadData>(), preloads);
+    for (Object* preload : preloads)
+        DestroySingleObject(preload);
+}
+
 void DefaultCleanupEngine()
 {
     UnregisterCorePlayerLoopCallbacks();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
     DestroyGlobalManagers();
+    DestroyPreloadData();
 }
 
 void DefaultDestroyPersistentManager()

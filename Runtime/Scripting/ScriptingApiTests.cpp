@@ -88,7 +88,7 @@ TEST_F(ScriptingApiTest, ArraysAreAddressedAtTheDataOffset) {
   EXPECT_EQ(reinterpret_cast<char*>(second) - reinterpret_cast<char*>(numbers),
             static_cast<std::ptrdiff_t>(plat::do2rur::layout::kArrayDataOffset + 4));
   *second = 9;
-  EXPECT_EQ((*static_cast<plat::do2rur::Array<std::int32_t>*>(numbers))[1], 9);
+  EXPECT_EQ((*plat::do2rur::Array<std::int32_t>::Of(numbers))[1], 9);
   EXPECT_EQ(scripting_array_element_size(scripting_object_get_class(numbers)), 4);
 
   ScriptingObjectPtr objects[] = {scripting_string_new("a"), nullptr, scripting_string_new("c")};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 struct Axis
@@ -43,6 +45,30 @@ void StoredAxis::Transfer(TransferFunction& transfer)
     transfer.Transfer(gravity, "gravity");
     transfer.Transfer(name, "m_Name");
     transfer.Transfer(sensitivity, "sensitivity");
+}
+
+struct Switches
+{
+    DECLARE_SERIALIZE(Switches)
+    bool single = false;
+    dynamic_array<bool> many;
+    int32_t after = 0;
+};
+
+template<class TransferFunction>
+void Switches::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(single, "single");
+    transfer.Align();
+    transfer.Transfer(many, "many");
+    transfer.Transfer(after, "after");
+}
+
+uint8_t StoredByteOf(const bool& value)
+{
+    uint8_t byte = 0;
+    memcpy(&byte, &value, 1);
+    return byte;
 }
 
 template<class T>
@@ -146,6 +172,42 @@ TEST(TransferTests, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)
     converted.Transfer(axis, "Base");
     UnregisterTypeConversion("int", "float");
     EXPECT_FLOAT_EQ(4.0f, axis.gravity);
+}
+
+// Booleans stored as any nonzero byte read as true, and every bool read holds 0 or 1.
+TEST(TransferTests, StoredBooleansReadAsZeroOrOneInEveryRead)
+{
+    Switches stored;
+    stored.single = true;
+    stored.many.push_back(true);
+    stored.many.push_back(false);
+    stored.many.push_back(true);
+    stored.after = 99;
+    TypeTree tree = TreeOf(stored);
+    dynamic_array<uint8_t> bytes = BytesOf(stored);
+    // single + 3 padding, count, 3 elements + 1 padding, after.
+    ASSERT_EQ(16u, bytes.size());
+    bytes[0] = 0x02;
+    bytes[8] = 0xff;
+    bytes[10] = 0x80;
+
+    auto expectNormalised = [](const Switches& read, const char* kind) {
+        EXPECT_EQ(1, StoredByteOf(read.single)) << kind;
+        ASSERT_EQ(3u, read.many.size()) << kind;
+        EXPECT_EQ(1, StoredByteOf(read.many[0])) << kind;
+        EXPECT_EQ(0, StoredByteOf(read.many[1])) << kind;
+        EXPECT_EQ(1, StoredByteOf(read.many[2])) << kind;
+        EXPECT_EQ(99, read.after) << kind;
+    };
+    Switches binary;
+    BinaryReadTransfer binaryRead(bytes.data(), bytes.size(), 0);
+    binaryRead.Transfer(binary, "Base");
+    expectNormalised(binary, "binary");
+
+    Switches checked;
+    CheckedReadTransfer checkedRead(tree, bytes.data(), bytes.size(), 0);
+    checkedRead.Transfer(checked, "Base");
+    expectNormalised(checked, "checked");
 }
 
 TEST(TransferTests, RemapVisitsNothingInPlainFields)

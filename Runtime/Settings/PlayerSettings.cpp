@@ -339,7 +339,13 @@ void PlayerSettings::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     for (int type = 0; type < 6 && type < static_cast<int>(m_StackTraceTypes.size()); ++type)
-        SetStackTraceLogType(type, static_cast<StackTraceLogType>(m_StackTraceTypes[type]));
+    {
+        // A stored value outside the enum's range takes the default.
+        int& stored = m_StackTraceTypes[type];
+        if (stored < kStackTraceLogNone || stored > kStackTraceLogFull)
+            stored = kStackTraceLogScriptOnly;
+        SetStackTraceLogType(type, static_cast<StackTraceLogType>(stored));
+    }
 }
 
 bool PlayerSettings::IsOrientationAllowed(int orientation) const

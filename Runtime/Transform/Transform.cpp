@@ -10,8 +10,10 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 MessageIdentifier kOnBeforeTransformParentChanged("OnBeforeTransformParentChanged", MessageIdentifier::kSendToScripts);
 MessageIdentifier kOnTransformParentChanged("OnTransformParentChanged", MessageIdentifier::kSendToScripts);
@@ -243,9 +245,16 @@ void Transform::Transfer(TransferFunction& transfer)
         assigned = transfer.IsWriteBack();
     if (!assigned)
         return;
-    m_Children.resize(children.size());
+    // A child whose reference does not resolve is dropped here, on every load path: the
+    // consistency check that also drops it does not run on every load.
+    m_Children.clear();
     for (size_t i = 0; i < children.size(); ++i)
-        m_Children[i] = children[i].Get();
+    {
+        if (children[i].Get() != nullptr)
+            m_Children.push_back(children[i].Get());
+        else
+            LogString("Transform child can't be loaded", 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, 0);
+    }
     m_Father = father.Get();
 }
 
@@ -337,7 +346,10 @@ void Transform::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     if (m_Hierarchy == nullptr)
+    {
+        DropLinksOutsideTree();
         BuildHierarchyForRoot();
+    }
     if (mode == 0)
     {
         TransformHierarchy& h = *m_Hierarchy;
@@ -689,6 +701,49 @@ void Transform::BuildStorage(dynamic_array<TransformHierarchy*>& oldOut)
         oldOut.push_back(old);
     GetTransformChangeDispatch().QueueHierarchy(*hierarchy);
     GetTransformHierarchyChangeDispatch().DispatchSubtree(*hierarchy, 0, TransformHierarchyChangeDispatch::kInterestedInStorageChange);
+}
+
+void Transform::DropLinksOutsideTree()
+{
+    // Stored links may form cycles, which no hierarchy walk would leave. A parent chain that
+    // comes back on itself has no root: this transform leaves it and becomes one.
+    for (const Transform *slow = this, *fast = this; fast != nullptr && fast->m_Father != nullptr;)
+    {
+        slow = slow->m_Father;
+        fast = fast->m_Father->m_Father;
+        if (slow == fast)
+        {
+            LogString("Transform parents form a cycle; the transform becomes a root", 0, "", __LINE__, kLogModeError, GetInstanceID(), 0, 0);
+            TransformComList& siblings = m_Father->m_Children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+            m_Father = nullptr;
+            break;
+        }
+    }
+    // From the root down, a link to a transform the walk has already reached is dropped:
+    // a tree keeps all of its links.
+    std::unordered_set<const Transform*> reached;
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    pending.push_back(GetRoot());
+    reached.insert(pending.back());
+    while (!pending.empty())
+    {
+        Transform* node = pending.back();
+        pending.pop_back();
+        TransformComList& children = node->m_Children;
+        for (size_t i = 0; i < children.size();)
+        {
+            Transform* child = children[i];
+            if (child == nullptr || !reached.insert(child).second)
+            {
+                LogString("Transform child is reached twice; the extra link is removed", 0, "", __LINE__, kLogModeError, node->GetInstanceID(), 0, 0);
+                children.erase(children.begin() + i);
+                continue;
+            }
+            pending.push_back(child);
+            ++i;
+        }
+    }
 }
 
 void Transform::BuildHierarchyForRoot()

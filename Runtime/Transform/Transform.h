@@ -92,6 +92,7 @@ public:
     // Takes the child out of the children list (first occurrence), nothing else.
     void RemoveChildInternal(Transform& child);
     void BuildHierarchyForRoot();
+    void DropLinksOutsideTree();
     // Builds new storages for the trees of the given roots, marks them changed, and destroys
     // every old storage (theirs and the extra ones) that no transform refers to any more.
     static void RebuildHierarchies(Transform* const* roots, int rootCount, TransformHierarchy* const* extraOld, int extraCount);

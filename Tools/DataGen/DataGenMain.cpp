@@ -4,8 +4,6 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/DataGen/DefaultDataSet.h"
 #include "Tools/DataGen/SerializedFileDump.h"
@@ -27,17 +25,14 @@ int Dump(const char* path)
     // The player's classes give the listing its class names.
     Object::InitializeObjectSystem();
     RegisterPlayerClasses();
-    SerializedFile* file = new SerializedFile();
-    const int result = file->OpenForRead(path, nullptr, kBuiltinResourcesFile);
+    EngineString listing;
+    const int result = DumpSerializedFileAt(path, listing);
     if (result != 0)
     {
         fprintf(stderr, "%s: %s\n", path, result == 1 ? "the file's format is newer than this tool reads" : "not a serialized file this tool reads");
-        file->Release();
         return 1;
     }
-    const EngineString listing = DumpSerializedFile(*file);
     fwrite(listing.c_str(), 1, listing.size(), stdout);
-    file->Release();
     return 0;
 }
 

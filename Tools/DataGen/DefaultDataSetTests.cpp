@@ -3,6 +3,7 @@
 #include "Content/Manifest.h"
 #include "Platform/Core/Clock.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -11,8 +12,14 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/Player.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/SceneManager/FirstSceneLoad.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
@@ -20,7 +27,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,6 +50,25 @@ std::vector<char> ReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<char>& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where the object with the local identifier lies in the file: first byte and size.
+std::pair<size_t, size_t> StoredObjectRange(const std::string& path, int64_t pathID)
+{
+    SerializedFile* file = new SerializedFile();
+    std::pair<size_t, size_t> range(0, 0);
+    if (file->OpenForRead(path.c_str(), nullptr, kBuiltinResourcesFile) == 0)
+        for (const ObjectEntry& entry : file->GetObjects())
+            if (entry.pathID == pathID)
+                range = {entry.byteStart, entry.byteSize};
+    file->Release();
+    return range;
 }
 
 class DefaultDataSetTests : public testing::Test
@@ -90,6 +119,16 @@ protected:
     {
         GameManager* manager = GetGlobalManager(slot);
         return manager != nullptr && manager->Is<T>() ? static_cast<T*>(manager) : nullptr;
+    }
+
+    // Changes one stored byte of the file in the folder, after checking what it held.
+    static void PatchByte(const std::string& path, size_t offset, char expected, char value)
+    {
+        std::vector<char> bytes = ReadBytes(path);
+        ASSERT_LT(offset, bytes.size());
+        ASSERT_EQ(expected, bytes[offset]) << path << " at " << offset;
+        bytes[offset] = value;
+        WriteBytes(path, bytes);
     }
 
     plat::ManualClock clock {100.0};
@@ -203,4 +242,89 @@ TEST_F(DefaultDataSetTests, UnwritableFolderFailsWithItsPath)
     const std::string folder = first + "/no-such-folder";
     EXPECT_FALSE(WriteDefaultDataSet(folder.c_str(), &error));
     EXPECT_EQ(EngineString(("Could not write " + folder + "/globalgamemanagers").c_str()), error);
+}
+
+// The scene's game objects and transforms alternate from local identifier 1: the cart's
+// transform (4) holds the chassis's (6) as its child, and the goal (7) is active.
+TEST_F(DefaultDataSetTests, AStoredFlagByteOtherThanOneReadsAsTrue)
+{
+    WriteInto(first);
+    const std::string level = first + "/level0";
+    const std::pair<size_t, size_t> goal = StoredObjectRange(level, 7);
+    ASSERT_NE(0u, goal.second);
+    // m_IsActive is the game object's last byte.
+    PatchByte(level, goal.first + goal.second - 1, 1, 2);
+    StartPlayerOn(first);
+    ASSERT_FALSE(GetPersistentManager().LoadWholeFile(level.c_str()));
+    Object* object = FindObjectOrLoad(GetPersistentManager().InstanceIDForPathAndPathID(level.c_str(), 7));
+    ASSERT_TRUE(object != nullptr && object->Is<GameObject>());
+    EXPECT_TRUE(static_cast<GameObject*>(object)->IsSelfActive());
+}
+
+TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
+{
+    WriteInto(first);
+    const std::string level = first + "/level0";
+    const std::pair<size_t, size_t> cart = StoredObjectRange(level, 4);
+    ASSERT_EQ(80u, cart.second);
+    // After the game object reference (12), rotation, position and scale (40) and the child
+    // count (4): the child's file identifier (4), then its local identifier.
+    PatchByte(level, cart.first + 60, 6, 99);
+    StartPlayerOn(first);
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    ASSERT_NE(nullptr, scene);
+    bool sawCart = false;
+    for (ListNode<Transform>* node = scene->GetRoots().begin(); node != scene->GetRoots().end(); node = node->GetNext())
+    {
+        Transform* root = node->GetData();
+        if (strcmp(root->GetGameObject().GetName(), Manifest::Garage::kCart) != 0)
+            continue;
+        sawCart = true;
+        // The chassis, which still names the cart as its parent, may join it again; no
+        // unresolved child is left to walk into.
+        EXPECT_EQ(1 + root->GetChildCount(), root->CountTransformsInSubtree());
+    }
+    EXPECT_TRUE(sawCart);
+    const std::vector<std::string> errors = log.Errors();
+    EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), "Transform child can't be loaded"));
+}
+
+TEST_F(DefaultDataSetTests, AStoredStackTraceSettingOutOfRangeTakesTheDefault)
+{
+    WriteInto(first);
+    const std::string managers = first + "/globalgamemanagers";
+    std::vector<char> bytes = ReadBytes(managers);
+    // The six stack-trace settings: their count, then six times "script only".
+    const int32_t stored[] = {6, 1, 1, 1, 1, 1, 1};
+    const char* pattern = reinterpret_cast<const char*>(stored);
+    auto found = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof(stored));
+    ASSERT_NE(bytes.end(), found);
+    const size_t offset = static_cast<size_t>(found - bytes.begin());
+    bytes[offset + 4] = 7;
+    bytes[offset + 8] = static_cast<char>(0xff);
+    bytes[offset + 11] = static_cast<char>(0xff);
+    WriteBytes(managers, bytes);
+    SetAllStackTraceLogTypes(kStackTraceLogFull);
+    StartPlayerOn(first);
+    EXPECT_EQ(kStackTraceLogScriptOnly, GetStackTraceLogType(0));
+    EXPECT_EQ(kStackTraceLogScriptOnly, GetStackTraceLogType(1));
+    EXPECT_EQ(kStackTraceLogScriptOnly, GetStackTraceLogType(2));
+    SetAllStackTraceLogTypes(kStackTraceLogScriptOnly);
+}
+
+TEST_F(DefaultDataSetTests, ThePlayersCleanUpDestroysThePreloadData)
+{
+    WriteInto(first);
+    StartPlayerOn(first);
+    EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
+    dynamic_array<Object*> preloads(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<PreloadData>(), preloads);
+    // The manager assets' and the shared assets'.
+    EXPECT_EQ(2u, preloads.size());
+    ASSERT_TRUE(PlayerCleanup(true));
+    preloads.clear();
+    Object::FindObjectsOfType(TypeOf<PreloadData>(), preloads);
+    EXPECT_EQ(0u, preloads.size());
 }

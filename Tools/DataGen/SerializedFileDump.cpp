@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferBase.h"
 
 namespace
 {
@@ -47,4 +48,14 @@ EngineString DumpSerializedFile(const SerializedFile& file)
             external.guid[0], external.guid[1], external.guid[2], external.guid[3]);
     }
     return out;
+}
+
+int DumpSerializedFileAt(const char* path, EngineString& listing)
+{
+    SerializedFile* file = new SerializedFile();
+    const int result = file->OpenForRead(path, nullptr, kBuiltinResourcesFile);
+    if (result == 0)
+        listing = DumpSerializedFile(*file);
+    file->Release();
+    return result;
 }
