@@ -255,7 +255,7 @@ TEST_F(DefaultDataSetTests, AStoredFlagByteOtherThanOneReadsAsTrue)
     // m_IsActive is the game object's last byte.
     PatchByte(level, goal.first + goal.second - 1, 1, 2);
     StartPlayerOn(first);
-    ASSERT_FALSE(GetPersistentManager().LoadWholeFile(level.c_str()));
+    ASSERT_TRUE(GetPersistentManager().LoadWholeFile(level.c_str()));
     Object* object = FindObjectOrLoad(GetPersistentManager().InstanceIDForPathAndPathID(level.c_str(), 7));
     ASSERT_TRUE(object != nullptr && object->Is<GameObject>());
     EXPECT_TRUE(static_cast<GameObject*>(object)->IsSelfActive());
