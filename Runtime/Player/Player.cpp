@@ -72,7 +72,7 @@ EngineString DefaultLoadGameManagerAssets()
 bool Succeed() { return true; }
 EngineString NoText() { return EngineString(); }
 void NoPauseCallbacks(bool) {}
-void Nothing() {}
+void DoNothing() {}
 
 void DefaultCleanupEngine()
 {
@@ -99,8 +99,8 @@ void DefaultShutdownJobSystem()
 }
 
 const PlayerEngineSteps kDefaultSteps = {
-    DefaultInitializeEngineNoGraphics, Succeed, NoText, DefaultLoadGameManagerAssets, NoPauseCallbacks, Nothing, Nothing,
-    DefaultCleanupEngine, Nothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
+    DefaultInitializeEngineNoGraphics, Succeed, NoText, DefaultLoadGameManagerAssets, NoPauseCallbacks, DoNothing, DoNothing,
+    DefaultCleanupEngine, DoNothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
     ScriptingRuntimeCleanup, DefaultShutdownJobSystem,
 };
 PlayerEngineSteps s_Steps = kDefaultSteps;

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+
 void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, std::int32_t kind) {
   if (handle_ != -1) ReleaseAndClear();
   kind_ = kind;
