@@ -18,6 +18,9 @@ option(COBBLE_UNITY "Merge each library's sources into jumbo translation units" 
 function(cobble_jumbo target)
   if(COBBLE_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBBLE_UNITY_BATCH})
+    # g++ takes the merged sources for headers and warns that their file-local types are used
+    # by tests and classes with linkage; in a source file that is what they are for.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
