@@ -40,11 +40,11 @@ uint32_t statusBarOrientationMask = 0;
 
 namespace
 {
-const char kSource[] = "Classes/ZizavAppController";
+const char kAppControllerSource[] = "Classes/ZizavAppController";
 
 void ReportAssertion(const char* method, const void* object, int line, const char* description)
 {
-    plat::HandleAssertionFailure(method, object, kSource, line, description);
+    plat::HandleAssertionFailure(method, object, kAppControllerSource, line, description);
 }
 }
 

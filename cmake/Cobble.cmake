@@ -7,6 +7,23 @@
 # whose tests need their own main() lists a TestMain.cpp among them; otherwise GoogleTest's
 # main is linked. A folder split into two libraries gives the second one its SOURCES and TESTS
 # and EXCLUDEs them from the first.
+#
+# Libraries and test programs build as jumbo (unity) builds: a target's sources are merged into
+# batches of COBBLE_UNITY_BATCH, so shared headers are parsed once per batch rather than once per
+# file. File-local names (anonymous namespaces, statics, macros) must therefore be unique within
+# a folder.
+set(COBBLE_UNITY_BATCH 16 CACHE STRING "Sources per jumbo translation unit (0: one per target)")
+option(COBBLE_UNITY "Merge each library's sources into jumbo translation units" ON)
+
+function(cobble_jumbo target)
+  if(COBBLE_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${COBBLE_UNITY_BATCH})
+    # g++ takes the merged sources for headers and warns that their file-local types are used
+    # by tests and classes with linkage; in a source file that is what they are for.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 function(cobble_library name)
   cmake_parse_arguments(A "" "" "DEPS;SOURCES;TESTS;EXCLUDE;TEST_DEPS" ${ARGN})
   set(excluded)
@@ -26,6 +43,12 @@ function(cobble_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+    # The engine core's libraries still call each other both ways (the allocator logs through
+    # the log, which allocates through it, and so on up to the base classes): CMake lists each
+    # such cycle of declared DEPS several times on the link line, enough for the linker's
+    # single pass.
+    set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
+    cobble_jumbo(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -43,6 +66,7 @@ function(cobble_library name)
   if(tests)
     file(GLOB test_main CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/TestMain.cpp)
     add_executable(${name}Tests ${tests} ${test_main})
+    cobble_jumbo(${name}Tests)
     target_link_libraries(${name}Tests PRIVATE ${name} ${A_TEST_DEPS} GTest::gtest GTest::gmock)
     if(NOT test_main)
       target_link_libraries(${name}Tests PRIVATE GTest::gtest_main)
@@ -50,6 +74,25 @@ function(cobble_library name)
     add_test(NAME ${name} COMMAND ${name}Tests)
   endif()
 endfunction()
+
+# cobble_keep_separate(<files...>): sources that call plain functions defined only by the
+# programs that use them (the engine's calls into the shell, ShellServices.h; the shell's web
+# connection into the engine's web requests) stay out of the jumbo units, each its own object.
+# Programs linked without those functions never pull them; merged, they would come in with
+# their neighbours and leave the functions unresolved.
+function(cobble_keep_separate)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# cobble_shell_link_group(): for the programs of the calling folder, the linker rescans all
+# static libraries as one group. The engine's platform layer, its entry points and its graphics
+# device call the shell's plain functions (ShellServices.h), which only the shell's libraries
+# (or a test's fake) define, while the shell calls the engine: only programs that link the shell
+# with the engine need this. Everywhere else the libraries' DEPS give the link order.
+macro(cobble_shell_link_group)
+  set(CMAKE_CXX_LINK_EXECUTABLE
+      "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
+endmacro()
 
 # cobble_benchmark(<name> DEPS <targets...>): Benchmarks/<name>.cpp as a Google Benchmark program.
 function(cobble_benchmark name)

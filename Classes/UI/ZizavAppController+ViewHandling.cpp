@@ -20,11 +20,11 @@
 
 namespace
 {
-const char kSource[] = "Classes/UI/ZizavAppController+ViewHandling";
+const char kViewHandlingSource[] = "Classes/UI/ZizavAppController+ViewHandling";
 
 void ReportAssertion(const char* method, const void* object, int line, const char* description)
 {
-    plat::HandleAssertionFailure(method, object, kSource, line, description);
+    plat::HandleAssertionFailure(method, object, kViewHandlingSource, line, description);
 }
 }
 

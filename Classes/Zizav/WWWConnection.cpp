@@ -14,7 +14,7 @@ std::string WebRequestProviderClassName = "ZizavWWWRequestDefaultProvider";
 
 namespace
 {
-const char* const kSource = "Classes/Zizav/WWWConnection";
+const char* const kWWWConnectionSource = "Classes/Zizav/WWWConnection";
 constexpr size_t kUploadBufferSize = 1024;
 
 template <typename T>
@@ -80,7 +80,7 @@ std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDeleg
     auto* made = dynamic_cast<ZizavWWWConnectionDelegate*>(object.get());
     if (made == nullptr)
     {
-        plat::HandleAssertionFailure("+[ZizavWWWConnectionDelegate newDelegateWithURL:udata:]", nullptr, kSource, 94,
+        plat::HandleAssertionFailure("+[ZizavWWWConnectionDelegate newDelegateWithURL:udata:]", nullptr, kWWWConnectionSource, 94,
                                      "You MUST subclass ZizavWWWConnectionDelegate");
         return nullptr;
     }
@@ -99,7 +99,7 @@ plat::URLRequest ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(const std::
     if (provider == nullptr)
     {
         plat::HandleAssertionFailure("+[ZizavWWWConnectionDelegate newRequestForHTTPMethod:url:headers:]", nullptr,
-                                     kSource, 107, "You MUST implement ZizavWWWRequestProvider protocol");
+                                     kWWWConnectionSource, 107, "You MUST implement ZizavWWWRequestProvider protocol");
         return plat::URLRequest();
     }
     return provider->AllocRequestForHTTPMethod(method, url, headers);

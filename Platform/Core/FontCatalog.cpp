@@ -7,7 +7,7 @@ namespace plat
 {
 namespace
 {
-std::mutex s_Mutex;
+std::mutex s_FontCatalogMutex;
 
 std::vector<FontDescriptor>& Fonts()
 {
@@ -23,19 +23,19 @@ int DifferingBits(unsigned a, unsigned b)
 
 void InstallFont(const FontDescriptor& font)
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(s_FontCatalogMutex);
     Fonts().push_back(font);
 }
 
 void RemoveAllFonts()
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(s_FontCatalogMutex);
     Fonts().clear();
 }
 
 bool MatchFont(const std::string& family, unsigned traits, FontDescriptor* out)
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(s_FontCatalogMutex);
     const FontDescriptor* best = nullptr;
     for (const FontDescriptor& font : Fonts())
     {

@@ -18,7 +18,7 @@ void ThrowOnExit(int code)
     throw Fatal{"exit", code};
 }
 
-void ThrowOnAbort(const char* reason)
+void ThrowOnProcessAbort(const char* reason)
 {
     throw Fatal{std::string("abort: ") + reason, 0};
 }
@@ -31,7 +31,7 @@ void ThrowOnAssert(const char* file, int line, const char* text)
 TEST(PlatProcess, HooksObserveFatalPathsWithoutEndingTheProcess)
 {
     plat::SetExitHook(ThrowOnExit);
-    plat::SetAbortHook(ThrowOnAbort);
+    plat::SetAbortHook(ThrowOnProcessAbort);
     plat::SetAssertHook(ThrowOnAssert);
     try
     {
@@ -60,7 +60,7 @@ TEST(PlatProcess, HooksObserveFatalPathsWithoutEndingTheProcess)
         EXPECT_EQ(12, fatal.code);
     }
     EXPECT_EQ(ThrowOnExit, plat::SetExitHook(nullptr));
-    EXPECT_EQ(ThrowOnAbort, plat::SetAbortHook(nullptr));
+    EXPECT_EQ(ThrowOnProcessAbort, plat::SetAbortHook(nullptr));
     EXPECT_EQ(ThrowOnAssert, plat::SetAssertHook(nullptr));
 }
 
@@ -70,22 +70,22 @@ TEST(PlatProcessDeathTest, WithoutHooksTheProcessReallyEnds)
     EXPECT_DEATH(plat::Abort("gone"), "");
 }
 
-std::vector<std::string> s_Lines;
+std::vector<std::string> s_ProcessLines;
 
-void Capture(const char* line)
+void CaptureProcessLine(const char* line)
 {
-    s_Lines.push_back(line);
+    s_ProcessLines.push_back(line);
 }
 
 TEST(PlatSystemLog, SinkReceivesFormattedLinesWithoutTrailingLineFeeds)
 {
-    s_Lines.clear();
-    plat::SetSystemLogSink(Capture);
+    s_ProcessLines.clear();
+    plat::SetSystemLogSink(CaptureProcessLine);
     plat::SystemLog("-> applicationDidFinishLaunching()\n");
     plat::SystemLog("%s %d", "count", 7);
-    EXPECT_EQ(Capture, plat::SetSystemLogSink(nullptr));
-    ASSERT_EQ(2u, s_Lines.size());
-    EXPECT_EQ("-> applicationDidFinishLaunching()", s_Lines[0]);
-    EXPECT_EQ("count 7", s_Lines[1]);
+    EXPECT_EQ(CaptureProcessLine, plat::SetSystemLogSink(nullptr));
+    ASSERT_EQ(2u, s_ProcessLines.size());
+    EXPECT_EQ("-> applicationDidFinishLaunching()", s_ProcessLines[0]);
+    EXPECT_EQ("count 7", s_ProcessLines[1]);
 }
 }

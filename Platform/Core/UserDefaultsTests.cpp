@@ -14,10 +14,10 @@
 
 namespace
 {
-std::vector<std::string> s_Lines;
-void Capture(const char* line)
+std::vector<std::string> s_UserDefaultsLines;
+void CaptureUserDefaultsLine(const char* line)
 {
-    s_Lines.emplace_back(line);
+    s_UserDefaultsLines.emplace_back(line);
 }
 
 std::string ReadAll(const std::string& path)
@@ -44,8 +44,8 @@ protected:
         m_Home = folder;
         plat::SetHomeFolder(m_Home);
         plat::UserDefaults::ResetStandard();
-        s_Lines.clear();
-        plat::SetSystemLogSink(Capture);
+        s_UserDefaultsLines.clear();
+        plat::SetSystemLogSink(CaptureUserDefaultsLine);
     }
     void TearDown() override
     {
@@ -102,8 +102,8 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideNotOverwritten)
     }
     EXPECT_EQ("{\"half\": ", ReadAll(path + ".corrupt"));
     EXPECT_EQ("{\n  \"fresh\": true\n}\n", ReadAll(path));
-    ASSERT_EQ(1u, s_Lines.size());
-    EXPECT_EQ("UserDefaults: " + path + " is not a JSON dictionary (unexpected end of text at offset 9); moved to " + path + ".corrupt", s_Lines[0]);
+    ASSERT_EQ(1u, s_UserDefaultsLines.size());
+    EXPECT_EQ("UserDefaults: " + path + " is not a JSON dictionary (unexpected end of text at offset 9); moved to " + path + ".corrupt", s_UserDefaultsLines[0]);
 }
 
 TEST_F(UserDefaultsTest, UnwritableFileKeepsTheValuesUnsaved)
@@ -114,8 +114,8 @@ TEST_F(UserDefaultsTest, UnwritableFileKeepsTheValuesUnsaved)
     suite.Set("kept", 1);
     EXPECT_FALSE(suite.Synchronize());
     EXPECT_EQ(1, suite.Get("kept").AsInteger());
-    ASSERT_FALSE(s_Lines.empty());
-    EXPECT_EQ(0u, s_Lines.back().find("UserDefaults: cannot write " + path));
+    ASSERT_FALSE(s_UserDefaultsLines.empty());
+    EXPECT_EQ(0u, s_UserDefaultsLines.back().find("UserDefaults: cannot write " + path));
 }
 
 TEST(UserFolders, HomeDefaultsToTheDataHome)

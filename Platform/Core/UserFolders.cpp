@@ -10,7 +10,7 @@ namespace plat
 {
 namespace
 {
-std::mutex s_Mutex;
+std::mutex s_UserFoldersMutex;
 std::string s_Home;
 
 std::string DefaultHome()
@@ -27,7 +27,7 @@ std::string DefaultHome()
 
 std::string GetHomeFolder()
 {
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(s_UserFoldersMutex);
     return s_Home.empty() ? DefaultHome() : s_Home;
 }
 
@@ -42,7 +42,7 @@ void SetHomeFolder(const std::string& path)
     }
     while (absolute.size() > 1 && absolute.back() == '/')
         absolute.pop_back();
-    std::lock_guard<std::mutex> lock(s_Mutex);
+    std::lock_guard<std::mutex> lock(s_UserFoldersMutex);
     s_Home = absolute;
 }
 

@@ -61,7 +61,7 @@ namespace {
 
 using plat::do2rur::Class;
 
-Class* GameClass(const char* name) {
+Class* MetadataGameClass(const char* name) {
   Do2rurAssembly* assembly = do2rur_domain_assembly_open(do2rur_domain_get(), "Game.dll");
   return do2rur_class_from_name(do2rur_assembly_get_image(assembly), "Game", name);
 }
@@ -100,7 +100,7 @@ TEST(ScriptClassLookup, FindsAClassByAssemblyNamespaceAndName) {
   EXPECT_STREQ(do2rur_class_get_assemblyname(part), "Game");
   EXPECT_STREQ(do2rur_image_get_name(image), "Game");
   EXPECT_EQ(do2rur_class_get_parent(part), System::Object::StaticClass());
-  EXPECT_EQ(do2rur_class_get_parent(GameClass("WheelPart")), part);
+  EXPECT_EQ(do2rur_class_get_parent(MetadataGameClass("WheelPart")), part);
 
   EXPECT_EQ(do2rur_class_from_name(image, "", "Part"), nullptr);
   EXPECT_EQ(do2rur_class_from_name(image, "Game", "part"), nullptr);
@@ -150,7 +150,7 @@ struct FieldCase {
 };
 
 TEST(ScriptClassFields, OffsetsTypeCodesAndFlagsInDeclarationOrder) {
-  Class* part = GameClass("Part");
+  Class* part = MetadataGameClass("Part");
   const FieldCase cases[] = {
       {"radius", 12, 0x6, "System.Single"},         {"centre", 17, 0x1, "Game.Vec3"},
       {"label", 14, 0x6, "System.String"},          {"counts", 29, 0x6, "System.Int32[]"},
@@ -188,14 +188,14 @@ TEST(ScriptClassFields, OffsetsTypeCodesAndFlagsInDeclarationOrder) {
   EXPECT_EQ(do2rur_class_from_type(do2rur_field_get_type(fields[3])),
             do2rur_array_class_get(plat::do2rur::ClassOf<std::int32_t>(), 1));
   // Inherited fields are found by name through the parent, in their own class.
-  Class* wheel = GameClass("WheelPart");
+  Class* wheel = MetadataGameClass("WheelPart");
   EXPECT_EQ(do2rur_class_get_field_from_name(wheel, "radius"), fields[0]);
   EXPECT_EQ(Collect(wheel, &do2rur_class_get_fields).size(), 1u);
   EXPECT_EQ(do2rur_class_get_field_from_name(wheel, "nothing"), nullptr);
 }
 
 TEST(ScriptClassFields, ValueTypeFieldsCountFromTheBoxStart) {
-  Class* vec = GameClass("Vec3");
+  Class* vec = MetadataGameClass("Vec3");
   EXPECT_TRUE(do2rur_class_is_valuetype(vec));
   EXPECT_EQ(do2rur_class_get_parent(vec), System::ValueType::StaticClass());
   EXPECT_EQ(do2rur_type_get_type(do2rur_class_get_type(vec)), 17);
@@ -206,12 +206,12 @@ TEST(ScriptClassFields, ValueTypeFieldsCountFromTheBoxStart) {
   EXPECT_EQ(do2rur_field_get_offset(do2rur_class_get_field_from_name(vec, "x")), h);
   EXPECT_EQ(do2rur_field_get_offset(do2rur_class_get_field_from_name(vec, "y")), h + 4);
   EXPECT_EQ(do2rur_field_get_offset(do2rur_class_get_field_from_name(vec, "z")), h + 8);
-  EXPECT_EQ(do2rur_class_array_element_size(GameClass("Part")),
+  EXPECT_EQ(do2rur_class_array_element_size(MetadataGameClass("Part")),
             static_cast<std::int32_t>(plat::do2rur::layout::kReferenceSize));
 }
 
 TEST(ScriptClassFields, EnumsReportTheirUnderlyingType) {
-  Class* mode = GameClass("Mode");
+  Class* mode = MetadataGameClass("Mode");
   ASSERT_NE(mode, nullptr);
   EXPECT_TRUE(do2rur_class_is_enum(mode));
   EXPECT_TRUE(do2rur_class_is_valuetype(mode));
@@ -225,8 +225,8 @@ TEST(ScriptClassFields, EnumsReportTheirUnderlyingType) {
 }
 
 TEST(ScriptClassQueries, SubclassTestsWithAndWithoutInterfaces) {
-  Class* part = GameClass("Part");
-  Class* wheel = GameClass("WheelPart");
+  Class* part = MetadataGameClass("Part");
+  Class* wheel = MetadataGameClass("WheelPart");
   Class* disposable = System::IDisposable::StaticClass();
   EXPECT_TRUE(do2rur_class_is_subclass_of(wheel, part, 1));
   EXPECT_TRUE(do2rur_class_is_subclass_of(part, part, 1));
@@ -238,21 +238,21 @@ TEST(ScriptClassQueries, SubclassTestsWithAndWithoutInterfaces) {
 }
 
 TEST(ScriptClassQueries, FlagsAndKinds) {
-  EXPECT_EQ(do2rur_class_get_flags(GameClass("Part")) & 0x2000, 0x2000u);
-  EXPECT_EQ(do2rur_class_get_flags(GameClass("Behaviour")) & 0x2000, 0u);
+  EXPECT_EQ(do2rur_class_get_flags(MetadataGameClass("Part")) & 0x2000, 0x2000u);
+  EXPECT_EQ(do2rur_class_get_flags(MetadataGameClass("Behaviour")) & 0x2000, 0u);
   EXPECT_TRUE(do2rur_class_is_abstract(System::IDisposable::StaticClass()));
   EXPECT_TRUE(do2rur_class_is_abstract(System::Attribute::StaticClass()));
-  EXPECT_FALSE(do2rur_class_is_abstract(GameClass("Part")));
-  EXPECT_FALSE(do2rur_class_is_generic(GameClass("Part")));
-  EXPECT_TRUE(do2rur_class_has_attribute(GameClass("WheelPart"), System::Attribute::StaticClass()));
-  EXPECT_FALSE(do2rur_class_has_attribute(GameClass("Part"), System::SerializableAttribute::StaticClass()));
-  Do2rurField* grip = do2rur_class_get_field_from_name(GameClass("WheelPart"), "grip");
+  EXPECT_FALSE(do2rur_class_is_abstract(MetadataGameClass("Part")));
+  EXPECT_FALSE(do2rur_class_is_generic(MetadataGameClass("Part")));
+  EXPECT_TRUE(do2rur_class_has_attribute(MetadataGameClass("WheelPart"), System::Attribute::StaticClass()));
+  EXPECT_FALSE(do2rur_class_has_attribute(MetadataGameClass("Part"), System::SerializableAttribute::StaticClass()));
+  Do2rurField* grip = do2rur_class_get_field_from_name(MetadataGameClass("WheelPart"), "grip");
   EXPECT_TRUE(do2rur_field_has_attribute(grip, System::NonSerializedAttribute::StaticClass()));
-  EXPECT_EQ(do2rur_class_instance_size(GameClass("Part")), static_cast<std::int32_t>(sizeof(game::Part)));
+  EXPECT_EQ(do2rur_class_instance_size(MetadataGameClass("Part")), static_cast<std::int32_t>(sizeof(game::Part)));
 }
 
 TEST(ScriptClassMethods, RegisteredInDeclarationOrderWithSignatures) {
-  Class* part = GameClass("Part");
+  Class* part = MetadataGameClass("Part");
   EXPECT_EQ(MethodNames(part),
             (std::vector<std::string>{".ctor", "Scale", "GetCentre", "MoveCentre", "Add", "Fail", "TakeLabel",
                                       "IsBroken", "Twice", "Thrice", "Missing", "Dispose", "Describe"}));
@@ -279,11 +279,11 @@ TEST(ScriptClassMethods, RegisteredInDeclarationOrderWithSignatures) {
 }
 
 TEST(ScriptClassMethods, EngineMessagesAreDetectedWithoutMacros) {
-  EXPECT_EQ(MethodNames(GameClass("Behaviour")), (std::vector<std::string>{"Update"}));
+  EXPECT_EQ(MethodNames(MetadataGameClass("Behaviour")), (std::vector<std::string>{"Update"}));
   // Own members only, private ones included; the overloaded name stays unseen.
-  EXPECT_EQ(MethodNames(GameClass("Mover")),
+  EXPECT_EQ(MethodNames(MetadataGameClass("Mover")),
             (std::vector<std::string>{"Update", "LateUpdate", "Start", "OnCollisionStay"}));
-  Class* mover = GameClass("Mover");
+  Class* mover = MetadataGameClass("Mover");
   auto* object = static_cast<game::Mover*>(do2rur_object_new(mover));
   Do2rurObject* exception = nullptr;
   do2rur_runtime_invoke(do2rur_class_get_method_from_name(mover, "Update", 0), object, nullptr, &exception);
@@ -301,10 +301,10 @@ TEST(ScriptTypes, ArrayClassesAndTypeObjects) {
   EXPECT_EQ(do2rur_array_element_size(singles), 4);
   EXPECT_EQ(do2rur_type_get_type(do2rur_class_get_type(singles)), 29);
   EXPECT_EQ(do2rur_class_get_parent(singles), System::Array::StaticClass());
-  EXPECT_EQ(do2rur_array_element_size(do2rur_array_class_get(GameClass("Part"), 1)),
+  EXPECT_EQ(do2rur_array_element_size(do2rur_array_class_get(MetadataGameClass("Part"), 1)),
             static_cast<std::int32_t>(plat::do2rur::layout::kReferenceSize));
 
-  Class* part = GameClass("Part");
+  Class* part = MetadataGameClass("Part");
   Do2rurObject* type = do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(part));
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(do2rur_type_get_object(do2rur_domain_get(), do2rur_class_get_type(part)), type);
@@ -316,11 +316,11 @@ TEST(ScriptTypes, ArrayClassesAndTypeObjects) {
 
 TEST(ScriptLayout, HeaderStringAndArrayOffsetsMatchTheConstants) {
   namespace layout = plat::do2rur::layout;
-  auto* object = static_cast<System::Object*>(do2rur_object_new(GameClass("Part")));
+  auto* object = static_cast<System::Object*>(do2rur_object_new(MetadataGameClass("Part")));
   auto* base = reinterpret_cast<char*>(object);
   EXPECT_EQ(reinterpret_cast<char*>(&object->do2rurClass) - base, static_cast<std::ptrdiff_t>(layout::kClassPointerOffset));
   EXPECT_EQ(reinterpret_cast<char*>(&object->do2rurMonitor) - base, static_cast<std::ptrdiff_t>(layout::kMonitorOffset));
-  EXPECT_EQ(*reinterpret_cast<Class**>(base + layout::kClassPointerOffset), GameClass("Part"));
+  EXPECT_EQ(*reinterpret_cast<Class**>(base + layout::kClassPointerOffset), MetadataGameClass("Part"));
 
   System::String* text = do2rur_string_new_wrapper("abc");
   auto* textBase = reinterpret_cast<char*>(text);

@@ -27,9 +27,9 @@ BaseAllocator* AllocatorNamed(const char* name)
     return nullptr;
 }
 
-BaseAllocator* DefaultAllocator() { return AllocatorNamed("ALLOC_DEFAULT"); }
+BaseAllocator* DefaultLabelAllocator() { return AllocatorNamed("ALLOC_DEFAULT"); }
 
-bool IsAligned(const void* ptr, size_t alignment) { return reinterpret_cast<uintptr_t>(ptr) % alignment == 0; }
+bool IsBlockAligned(const void* ptr, size_t alignment) { return reinterpret_cast<uintptr_t>(ptr) % alignment == 0; }
 }
 
 TEST(MemoryLabels, NamesFollowTheTable)
@@ -63,22 +63,22 @@ TEST(MemoryManager, LabelsRouteToTheirAllocators)
 {
     BaseAllocator* newDelete = Manager().GetAllocator(3);
     const std::pair<MemLabelId, BaseAllocator*> cases[] = {
-        {kMemTempLabels, DefaultAllocator()},
+        {kMemTempLabels, DefaultLabelAllocator()},
         {kMemTempAlloc, AllocatorNamed("ALLOC_TEMP_THREAD")},
         {kMemTempJobAlloc, AllocatorNamed("ALLOC_TEMP_JOB")},
-        {kMemTempOverflow, DefaultAllocator()},
+        {kMemTempOverflow, DefaultLabelAllocator()},
         {kMemTempBackgroundJobAlloc, AllocatorNamed("ALLOC_TEMP_BACKGROUND_JOB")},
-        {kMemRegularLabels, DefaultAllocator()},
+        {kMemRegularLabels, DefaultLabelAllocator()},
         {kMemNewDelete, newDelete},
         {kMemDynamicGeometry, AllocatorNamed("ALLOC_GFX")},
         {kMemBatchedGeometry, AllocatorNamed("ALLOC_GFX")},
-        {kMemParticles, DefaultAllocator()},
+        {kMemParticles, DefaultLabelAllocator()},
         {kMemTexture, AllocatorNamed("ALLOC_GFX")},
         {kMemBaseObject, AllocatorNamed("ALLOC_GAMEOBJECT")},
         {kMemProfiler, AllocatorNamed("ALLOC_PROFILER")},
         {kMemMemoryProfilerString, AllocatorNamed("ALLOC_PROFILER")},
         {kMemBootstrap, Manager().GetBootstrapAllocator()},
-        {kMemCachingManager, DefaultAllocator()},
+        {kMemCachingManager, DefaultLabelAllocator()},
     };
     for (const auto& [label, allocator] : cases)
         EXPECT_EQ(allocator, Manager().GetAllocatorForLabel(label)) << GetMemLabelName(label);
@@ -95,7 +95,7 @@ TEST(MemoryManager, ZeroSizeStillGivesABlock)
 {
     void* block = MemAlloc(0, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
     ASSERT_NE(nullptr, block);
-    EXPECT_EQ(1u, DefaultAllocator()->GetBlockSize(block));
+    EXPECT_EQ(1u, DefaultLabelAllocator()->GetBlockSize(block));
     MemFree(block, kMemDefault);
 
     void* a = ::operator new(0);
@@ -117,13 +117,13 @@ TEST(MemoryManager, EveryBlockIsAlignedToAtLeastSixteen)
         {
             void* block = MemAlloc(40, alignment, label, kAllocateOptionNone, __FILE__, __LINE__);
             ASSERT_NE(nullptr, block);
-            EXPECT_TRUE(IsAligned(block, std::max<size_t>(alignment, 16))) << GetMemLabelName(label) << " " << alignment;
+            EXPECT_TRUE(IsBlockAligned(block, std::max<size_t>(alignment, 16))) << GetMemLabelName(label) << " " << alignment;
             MemFree(block, label);
         }
     }
     // Not a power of two: the next one up.
     void* block = MemAlloc(40, 48, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
-    EXPECT_TRUE(IsAligned(block, 64));
+    EXPECT_TRUE(IsBlockAligned(block, 64));
     MemFree(block, kMemDefault);
 }
 
@@ -139,7 +139,7 @@ TEST(MemoryManager, GlobalNewAndDeleteGoThroughTheNewDeleteLabel)
         char bytes[64];
     };
     Wide* wide = new Wide;
-    EXPECT_TRUE(IsAligned(wide, 64));
+    EXPECT_TRUE(IsBlockAligned(wide, 64));
     EXPECT_TRUE(newDelete->OwnsBlock(wide));
     delete wide;
     EXPECT_FALSE(newDelete->OwnsBlock(wide));
@@ -213,7 +213,7 @@ TEST(MemoryManager, BlocksFromStaticInitialisersAreFreedAfterSetUp)
     {
         void* block = g_StaticInitBlocks.fromMemAlloc[i];
         ASSERT_TRUE(bootstrap->OwnsBlock(block));
-        EXPECT_FALSE(DefaultAllocator()->OwnsBlock(block));
+        EXPECT_FALSE(DefaultLabelAllocator()->OwnsBlock(block));
         MemFree(block, freedUnder[i]);
         EXPECT_FALSE(bootstrap->OwnsBlock(block));
     }
@@ -224,12 +224,12 @@ TEST(MemoryManager, NullAndZeroSizeReallocation)
     MemFree(nullptr, kMemDefault);
     MemFree(nullptr, kMemTempAlloc);
 
-    const size_t before = DefaultAllocator()->GetAllocationCount();
+    const size_t before = DefaultLabelAllocator()->GetAllocationCount();
     void* block = MemRealloc(nullptr, 32, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
     ASSERT_NE(nullptr, block);
-    EXPECT_EQ(before + 1, DefaultAllocator()->GetAllocationCount());
+    EXPECT_EQ(before + 1, DefaultLabelAllocator()->GetAllocationCount());
     EXPECT_EQ(nullptr, MemRealloc(block, 0, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__));
-    EXPECT_EQ(before, DefaultAllocator()->GetAllocationCount());
+    EXPECT_EQ(before, DefaultLabelAllocator()->GetAllocationCount());
 }
 
 TEST(MemoryManager, ReallocationAcrossOwnersMovesTheBlock)
@@ -252,7 +252,7 @@ TEST(MemoryManager, ReallocationAcrossOwnersMovesTheBlock)
         char* moved = static_cast<char*>(MemRealloc(source, c.size, 16, kMemTexture, kAllocateOptionNone, __FILE__, __LINE__));
         ASSERT_NE(nullptr, moved);
         EXPECT_TRUE(gfx->OwnsBlock(moved));
-        EXPECT_FALSE(DefaultAllocator()->OwnsBlock(source));
+        EXPECT_FALSE(DefaultLabelAllocator()->OwnsBlock(source));
         EXPECT_EQ(c.size, gfx->GetBlockSize(moved));
         EXPECT_EQ(0, std::memcmp(moved, block, c.kept));
         MemFree(moved, kMemTexture);
@@ -310,7 +310,7 @@ TEST(MemoryManager, OverflowingReallocationKeepsTheOldBlock)
         EXPECT_STREQ("Overflow in memory allocator.", log[0].message);
         EXPECT_EQ(line, log[0].line);
     }
-    EXPECT_TRUE(DefaultAllocator()->OwnsBlock(block));
+    EXPECT_TRUE(DefaultLabelAllocator()->OwnsBlock(block));
     EXPECT_EQ(0x5A, block[15]);
     MemFree(block, kMemDefault);
 }
@@ -335,17 +335,17 @@ TEST(MemoryManager, TempAllocOnAThreadWithoutStackIsServedAsTempOverflow)
 {
     std::thread([] {
         ASSERT_EQ(nullptr, TLSAllocator<StackAllocator>::GetThreadAllocator());
-        const size_t before = DefaultAllocator()->GetAllocationCount();
+        const size_t before = DefaultLabelAllocator()->GetAllocationCount();
         void* block = MemAlloc(128, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
         ASSERT_NE(nullptr, block);
-        EXPECT_TRUE(DefaultAllocator()->OwnsBlock(block));
-        EXPECT_EQ(before + 1, DefaultAllocator()->GetAllocationCount());
+        EXPECT_TRUE(DefaultLabelAllocator()->OwnsBlock(block));
+        EXPECT_EQ(before + 1, DefaultLabelAllocator()->GetAllocationCount());
 
         void* grown = MemRealloc(block, 4096, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
         ASSERT_NE(nullptr, grown);
-        EXPECT_TRUE(DefaultAllocator()->OwnsBlock(grown));
+        EXPECT_TRUE(DefaultLabelAllocator()->OwnsBlock(grown));
         MemFree(grown, kMemTempAlloc);
-        EXPECT_EQ(before, DefaultAllocator()->GetAllocationCount());
+        EXPECT_EQ(before, DefaultLabelAllocator()->GetAllocationCount());
     }).join();
 }
 
@@ -353,7 +353,7 @@ TEST(MemoryManager, ThreadAttachGivesAStackAndDetachTakesItBack)
 {
     std::thread([] {
         BaseAllocator* tls = AllocatorNamed("ALLOC_TEMP_THREAD");
-        const size_t managerBlocks = DefaultAllocator()->GetAllocationCount();
+        const size_t managerBlocks = DefaultLabelAllocator()->GetAllocationCount();
         const size_t reserved = tls->GetReservedBytes();
 
         Manager().AttachThread(MemoryManager::kDefaultThreadTempSize);
@@ -361,8 +361,8 @@ TEST(MemoryManager, ThreadAttachGivesAStackAndDetachTakesItBack)
         ASSERT_NE(nullptr, stack);
         EXPECT_TRUE(tls->IsActive());
         EXPECT_EQ(kMemTempOverflow, stack->GetOverflowLabel());
-        EXPECT_EQ(managerBlocks + 1, DefaultAllocator()->GetAllocationCount());
-        EXPECT_TRUE(DefaultAllocator()->OwnsBlock(stack));
+        EXPECT_EQ(managerBlocks + 1, DefaultLabelAllocator()->GetAllocationCount());
+        EXPECT_TRUE(DefaultLabelAllocator()->OwnsBlock(stack));
         EXPECT_EQ(reserved + MemoryManager::kDefaultThreadTempSize, tls->GetReservedBytes());
 
         // Attaching again keeps the stack the thread has.
@@ -375,7 +375,7 @@ TEST(MemoryManager, ThreadAttachGivesAStackAndDetachTakesItBack)
         // Larger than the rest of the stack: TempOverflow, that is ALLOC_DEFAULT.
         void* large = MemAlloc(100000, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
         EXPECT_FALSE(stack->InBlock(large));
-        EXPECT_TRUE(DefaultAllocator()->OwnsBlock(large));
+        EXPECT_TRUE(DefaultLabelAllocator()->OwnsBlock(large));
         MemFree(large, kMemTempAlloc);
         MemFree(scratch, kMemTempAlloc);
         EXPECT_TRUE(stack->IsEmpty());
@@ -383,7 +383,7 @@ TEST(MemoryManager, ThreadAttachGivesAStackAndDetachTakesItBack)
         Manager().DetachThread();
         EXPECT_EQ(nullptr, TLSAllocator<StackAllocator>::GetThreadAllocator());
         EXPECT_FALSE(tls->IsActive());
-        EXPECT_EQ(managerBlocks, DefaultAllocator()->GetAllocationCount());
+        EXPECT_EQ(managerBlocks, DefaultLabelAllocator()->GetAllocationCount());
         EXPECT_EQ(reserved, tls->GetReservedBytes());
         EXPECT_TRUE(Manager().IsReady());
     }).join();
@@ -409,7 +409,7 @@ TEST(MemoryManager, ThreadsAllocateAndFreeConcurrently)
 {
     constexpr int kThreads = 4;
     constexpr int kRounds = 2000;
-    const size_t before = DefaultAllocator()->GetAllocationCount();
+    const size_t before = DefaultLabelAllocator()->GetAllocationCount();
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
     {
@@ -430,7 +430,7 @@ TEST(MemoryManager, ThreadsAllocateAndFreeConcurrently)
     }
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(before, DefaultAllocator()->GetAllocationCount());
+    EXPECT_EQ(before, DefaultLabelAllocator()->GetAllocationCount());
 }
 
 TEST(MemoryManager, JobAllocationsOlderThanFourFramesAreReportedOnce)

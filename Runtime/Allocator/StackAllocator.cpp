@@ -9,7 +9,7 @@
 
 namespace
 {
-inline uintptr_t AlignUp(uintptr_t value, size_t alignment) { return (value + alignment - 1) & ~uintptr_t(alignment - 1); }
+inline uintptr_t AlignUpAddress(uintptr_t value, size_t alignment) { return (value + alignment - 1) & ~uintptr_t(alignment - 1); }
 inline size_t StackAlignment(size_t alignment) { return alignment % 8 == 0 ? alignment : 8; }
 // Room before a user address: the header, rounded up to the alignment.
 inline size_t HeaderRoom(size_t a) { return (StackAllocator::kHeaderSize + a - 1) & ~(a - 1); }
@@ -56,9 +56,9 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     const size_t a = StackAlignment(alignment);
     const size_t room = HeaderRoom(a);
-    const uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_End), a);
+    const uintptr_t start = AlignUpAddress(reinterpret_cast<uintptr_t>(m_End), a);
     const uintptr_t blockEnd = reinterpret_cast<uintptr_t>(m_Block + m_BlockSize);
-    if (start >= blockEnd || size > blockEnd - start || blockEnd - start < AlignUp(size + room, a))
+    if (start >= blockEnd || size > blockEnd - start || blockEnd - start < AlignUpAddress(size + room, a))
         return OverflowAllocator()->Allocate(size, ((a - 1) | 15) + 1);
     char* user = Push(reinterpret_cast<char*>(start + room), size);
     if (!m_SystemBlocks)
@@ -121,7 +121,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         Release(ptr);
         return moved;
     }
-    const uintptr_t used = AlignUp(reinterpret_cast<uintptr_t>(m_End), a) - reinterpret_cast<uintptr_t>(m_Block);
+    const uintptr_t used = AlignUpAddress(reinterpret_cast<uintptr_t>(m_End), a) - reinterpret_cast<uintptr_t>(m_Block);
     const size_t free = used < m_BlockSize ? m_BlockSize - used : 0;
     if ((old >= size || ptr == m_Top) && reinterpret_cast<uintptr_t>(ptr) % a == 0 && size < old + free)
     {

@@ -48,13 +48,13 @@ Node* GetOrCreate(std::atomic<Node*>& slot)
     return node;
 }
 
-struct Index
+struct RegistryIndex
 {
     uintptr_t top, upper, lower, word;
     uint64_t bit;
 };
 
-bool Split(const void* ptr, Index& out)
+bool SplitRegistryIndex(const void* ptr, RegistryIndex& out)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if ((address >> kAddressBits) != 0 || (address & ((1u << kUnitShift) - 1)) != 0)
@@ -69,7 +69,7 @@ bool Split(const void* ptr, Index& out)
     return true;
 }
 
-Leaf* FindLeaf(const Index& index)
+Leaf* FindLeaf(const RegistryIndex& index)
 {
     Upper* upper = g_Top[index.top].load(std::memory_order_acquire);
     if (!upper)
@@ -85,8 +85,8 @@ namespace SystemHeapRegistry
 {
 bool Mark(const void* ptr)
 {
-    Index index;
-    if (!Split(ptr, index))
+    RegistryIndex index;
+    if (!SplitRegistryIndex(ptr, index))
         return false;
     Upper* upper = GetOrCreate(g_Top[index.top]);
     Lower* lower = upper ? GetOrCreate(upper->children[index.upper]) : nullptr;
@@ -99,8 +99,8 @@ bool Mark(const void* ptr)
 
 void Unmark(const void* ptr)
 {
-    Index index;
-    if (!Split(ptr, index))
+    RegistryIndex index;
+    if (!SplitRegistryIndex(ptr, index))
         return;
     if (Leaf* leaf = FindLeaf(index))
         leaf->words[index.word].fetch_and(~index.bit, std::memory_order_release);
@@ -108,8 +108,8 @@ void Unmark(const void* ptr)
 
 bool Contains(const void* ptr)
 {
-    Index index;
-    if (!Split(ptr, index))
+    RegistryIndex index;
+    if (!SplitRegistryIndex(ptr, index))
         return false;
     Leaf* leaf = FindLeaf(index);
     return leaf && (leaf->words[index.word].load(std::memory_order_acquire) & index.bit) != 0;

@@ -13,7 +13,7 @@
 namespace
 {
 const uint32_t* Words(const void* ptr) { return static_cast<const uint32_t*>(ptr); }
-BaseAllocator* Overflow() { return GetMemoryManager().GetAllocatorForLabel(kMemTempOverflow); }
+BaseAllocator* TempOverflowAllocator() { return GetMemoryManager().GetAllocatorForLabel(kMemTempOverflow); }
 
 const char kOldWarning[] = "Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak";
 const char kLeakWarning[] = "Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance";
@@ -58,14 +58,14 @@ TEST(ThreadsafeLinearAllocator, HeaderWords)
 TEST(ThreadsafeLinearAllocator, LargeRequestIsAnOverflowSpanFreedThroughTempOverflow)
 {
     ThreadsafeLinearAllocator allocator(262144, 64, "ALLOC_TEMP_JOB");
-    const size_t before = Overflow()->GetAllocationCount();
+    const size_t before = TempOverflowAllocator()->GetAllocationCount();
     void* block = allocator.Allocate(300000, 16);
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(ThreadsafeLinearAllocator::kOverflowFlag, Words(block)[-2] & 0x1FF);
-    EXPECT_EQ(before + 1, Overflow()->GetAllocationCount());
+    EXPECT_EQ(before + 1, TempOverflowAllocator()->GetAllocationCount());
     EXPECT_EQ(1, allocator.GetLiveOverflowAllocations());
     allocator.Deallocate(block);
-    EXPECT_EQ(before, Overflow()->GetAllocationCount());
+    EXPECT_EQ(before, TempOverflowAllocator()->GetAllocationCount());
     EXPECT_EQ(0, allocator.GetLiveOverflowAllocations());
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace Zizav
 {

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
 class GameObject;
 

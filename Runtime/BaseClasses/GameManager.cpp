@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(EditorExtension)
 IMPLEMENT_OBJECT_CLASS(GameManager)

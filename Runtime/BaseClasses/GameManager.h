@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/EngineString.h"
 
 // The abstract base of GameObject, Zizav::Component and NamedObject; adds nothing.

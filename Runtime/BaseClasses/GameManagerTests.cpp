@@ -14,7 +14,7 @@ using BuildSettings = TestManager<141>;
 using GraphicsSettings = TestManager<30>;
 using QualitySettings = TestManager<47>;
 using RuntimeInitializeOnLoadManager = TestManager<300>;
-using TagManager = TestManager<78>;
+using FakeTagManager = TestManager<78>;
 
 class RenderSettings : public LevelGameManager
 {
@@ -35,7 +35,7 @@ protected:
         RegisterObjectClass<GraphicsSettings>(30, "GraphicsSettings");
         RegisterObjectClass<QualitySettings>(47, "QualitySettings");
         RegisterObjectClass<RuntimeInitializeOnLoadManager>(300, "RuntimeInitializeOnLoadManager");
-        RegisterObjectClass<TagManager>(78, "TagManager", {.isSealed = true});
+        RegisterObjectClass<FakeTagManager>(78, "TagManager", {.isSealed = true});
         RegisterObjectClass<RenderSettings>(104, "RenderSettings");
         NamedObject::RegisterClass();
         PreloadData::RegisterClass();
@@ -67,7 +67,7 @@ TEST_F(GameManagerTests, SlotsExpectTheirClassesByName)
 {
     const GlobalManagerTable& table = GetGlobalManagerTable();
     EXPECT_EQ(TypeOf<PlayerSettings>(), table.expectedTypes[kPlayerSettingsSlot]);
-    EXPECT_EQ(TypeOf<TagManager>(), table.expectedTypes[kTagManagerSlot]);
+    EXPECT_EQ(TypeOf<FakeTagManager>(), table.expectedTypes[kTagManagerSlot]);
     EXPECT_EQ(TypeOf<RenderSettings>(), table.expectedTypes[kRenderSettingsSlot]);
     EXPECT_EQ(nullptr, table.expectedTypes[kNavMeshProjectSettingsSlot]);
     EXPECT_EQ(nullptr, table.expectedTypes[kTimeManagerSlot]);
@@ -84,7 +84,7 @@ TEST_F(GameManagerTests, LoadsTheSixStartUpManagers)
     Store<GraphicsSettings>(kGraphicsSettingsSlot);
     Store<QualitySettings>(kQualitySettingsSlot);
     Store<RuntimeInitializeOnLoadManager>(kRuntimeInitializeOnLoadManagerSlot);
-    Store<TagManager>(kTagManagerSlot);
+    Store<FakeTagManager>(kTagManagerSlot);
 
     EXPECT_STREQ("", LoadGlobalGameManagers("globalgamemanagers").c_str());
     const int loaded[] = {0, 1, 6, 10, 11, 18};
@@ -126,7 +126,7 @@ TEST_F(GameManagerTests, ManagerOfTheWrongClassFails)
 
 TEST_F(GameManagerTests, DestroyedManagerLeavesEverySlot)
 {
-    TagManager* tags = CreateObjectOfType<TagManager>();
+    FakeTagManager* tags = CreateObjectOfType<FakeTagManager>();
     SetGlobalManager(kTagManagerSlot, tags);
     SetGlobalManager(kAudioManagerSlot, tags);
     RenderSettings* render = CreateObjectOfType<RenderSettings>();
@@ -175,17 +175,17 @@ TEST_F(GameManagerTests, ShutDownDestroysTheManagersFromTheLastSlotAndEmptiesThe
 
 TEST_F(GameManagerTests, ManagersAreNamedAfterTheirClass)
 {
-    TagManager* tags = CreateObjectOfType<TagManager>();
+    FakeTagManager* tags = CreateObjectOfType<FakeTagManager>();
     EXPECT_STREQ("TagManager", tags->GetName());
     EXPECT_STREQ("RenderSettings", CreateObjectOfType<RenderSettings>()->GetName());
-    EXPECT_TRUE(TypeOf<TagManager>()->isSealed);
+    EXPECT_TRUE(TypeOf<FakeTagManager>()->isSealed);
     EXPECT_TRUE(TypeOf<GlobalGameManager>()->isAbstract);
     EXPECT_EQ(nullptr, Object::CreateFromType(TypeOf<Object>(), TypeOf<LevelGameManager>(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 TEST_F(GameManagerTests, ManagerTransfersAreAnEmptyBaseNode)
 {
-    TagManager* tags = CreateObjectOfType<TagManager>();
+    FakeTagManager* tags = CreateObjectOfType<FakeTagManager>();
     TypeTree tree;
     TypeTreeBuildTransfer build(tree, 0);
     tags->TransferGenerateTypeTree(build);
@@ -211,11 +211,11 @@ const char* const kAssetsLoadFailed = "PlayerInitEngineGraphics: Loading game ma
 
 TEST_F(GameManagerTests, ManagerAssetsFillEveryRegisteredSlotOfTheMask)
 {
-    Store<TagManager>(kTagManagerSlot);
+    Store<FakeTagManager>(kTagManagerSlot);
     Store<InputManager>(kInputManagerSlot);
     StoreAsset<PreloadData>(1);
     // Slots without a registered class and the level slots are never touched.
-    TagManager* placed = CreateObjectOfType<TagManager>();
+    FakeTagManager* placed = CreateObjectOfType<FakeTagManager>();
     SetGlobalManager(kNavMeshProjectSettingsSlot, placed);
     RenderSettings* render = CreateObjectOfType<RenderSettings>();
     SetGlobalManager(kRenderSettingsSlot, render);
@@ -225,7 +225,7 @@ TEST_F(GameManagerTests, ManagerAssetsFillEveryRegisteredSlotOfTheMask)
     // The fake serves single objects only; loading the whole assets file fails.
     EXPECT_STREQ(kAssetsLoadFailed, LoadGlobalGameManagerAssets("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str());
     ASSERT_TRUE(HasGlobalManager(kTagManagerSlot));
-    EXPECT_TRUE(GetGlobalManager(kTagManagerSlot)->Is<TagManager>());
+    EXPECT_TRUE(GetGlobalManager(kTagManagerSlot)->Is<FakeTagManager>());
     EXPECT_TRUE(GetGlobalManager(kInputManagerSlot)->Is<InputManager>());
     EXPECT_FALSE(HasGlobalManager(kQualitySettingsSlot));
     EXPECT_EQ(placed, GetGlobalManager(kNavMeshProjectSettingsSlot));
@@ -234,7 +234,7 @@ TEST_F(GameManagerTests, ManagerAssetsFillEveryRegisteredSlotOfTheMask)
 
 TEST_F(GameManagerTests, ManagerAssetsLeaveSlotsOutsideTheMaskAlone)
 {
-    Store<TagManager>(kTagManagerSlot);
+    Store<FakeTagManager>(kTagManagerSlot);
     Store<InputManager>(kInputManagerSlot);
     StoreAsset<PreloadData>(1);
     InputManager* kept = CreateObjectOfType<InputManager>();
@@ -262,7 +262,7 @@ TEST_F(GameManagerTests, ManagerAssetsNeedThePreloadData)
     };
     const Case cases[] = {
         {"missing", [](FakePersistentManager&) {}},
-        {"another class", [](FakePersistentManager& manager) { manager.AddStoredObject("globalgamemanagers.assets", 1, [] { return MakeUnregisteredObject<TagManager>(); }); }},
+        {"another class", [](FakePersistentManager& manager) { manager.AddStoredObject("globalgamemanagers.assets", 1, [] { return MakeUnregisteredObject<FakeTagManager>(); }); }},
         {"another local identifier", [](FakePersistentManager& manager) { manager.AddStoredObject("globalgamemanagers.assets", 2, [] { return MakeUnregisteredObject<PreloadData>(); }); }},
     };
     for (const Case& c : cases)

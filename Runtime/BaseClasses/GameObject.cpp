@@ -6,6 +6,7 @@
 #include "Runtime/Misc/Format.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformAccess.h"

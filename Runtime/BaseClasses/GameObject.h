@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ComponentPair.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/ConstantString.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"

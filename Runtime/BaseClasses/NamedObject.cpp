@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
+#include "Runtime/Serialize/TransferFunctions.h"
+
 #include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(NamedObject)

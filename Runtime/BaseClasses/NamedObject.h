@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/ConstantString.h"
 
 // The base of every asset that carries a name.

@@ -243,7 +243,8 @@ void RegisterNonObjectTypes();
 //                     void TimeManager::RegisterClass()
 //                     { RegisterObjectClass<TimeManager>(5, "TimeManager"); }
 // A concrete class has a constructor (MemLabelId, ObjectCreationMode). Serializable classes
-// add DECLARE_OBJECT_SERIALIZE() / IMPLEMENT_OBJECT_SERIALIZE (Runtime/Serialize/TransferFunctions.h).
+// add DECLARE_OBJECT_SERIALIZE() (Runtime/Serialize/ObjectSerializeDeclarations.h) and
+// IMPLEMENT_OBJECT_SERIALIZE (Runtime/Serialize/TransferFunctions.h).
 #define DECLARE_OBJECT_CLASS(ClassName, BaseName)                                              \
 public:                                                                                        \
     using Super = BaseName;                                                                    \

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferBase.h"
 
 #include <cstdio>
 

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 
+#include "Runtime/Serialize/TransferFunctions.h"
+
 IMPLEMENT_OBJECT_CLASS(PreloadData)
 IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
 

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstdio>
 #include <cstring>

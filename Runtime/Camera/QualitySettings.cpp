@@ -1,5 +1,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 
+#include "Runtime/Serialize/TransferFunctions.h"
+
 #include <algorithm>
 
 IMPLEMENT_OBJECT_CLASS(QualitySettings)

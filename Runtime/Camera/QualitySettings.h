@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(Behaviour)
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)

@@ -1,4 +1,5 @@
 #include "Runtime/GameCode/GameCodeTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/CloneObject.h"
 
 #include "Runtime/GameCode/GameCodeTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 namespace
 {

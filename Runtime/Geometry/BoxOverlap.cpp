@@ -1,14 +1,10 @@
 #include "Runtime/Geometry/BoxOverlap.h"
+#include "Runtime/Geometry/SimdAbs.h"
 
 #include <emmintrin.h>
 
 namespace
 {
-inline __m128 AbsPs(__m128 v)
-{
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-}
-
 inline __m128 AxisOverlaps(const float* queryCenter, const float* queryExtent, float center, float extent)
 {
     const __m128 distance = AbsPs(_mm_sub_ps(_mm_load_ps(queryCenter), _mm_set1_ps(center)));

@@ -1,4 +1,5 @@
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/SimdAbs.h"
 
 #include "Runtime/Math/Matrix4x4f.h"
 
@@ -18,11 +19,6 @@ float BoxRadiusAlong(const Vector3f& n, const Vector3f& extent)
 bool BoxOutsidePlane(const AABB& box, const Plane& plane)
 {
     return plane.GetDistanceToPoint(box.m_Center) + BoxRadiusAlong(plane.m_Normal, box.m_Extent) < 0.0f;
-}
-
-inline __m128 AbsPs(__m128 v)
-{
-    return _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
 }
 
 // n . p + d per lane, in the same order as Plane::GetDistanceToPoint.

@@ -11,7 +11,7 @@ namespace
 {
 const AABB kUnit(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
 
-void ExpectNear(const Vector3f& a, const Vector3f& b, float eps = 1e-5f)
+void ExpectNearVector(const Vector3f& a, const Vector3f& b, float eps = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);
@@ -49,13 +49,13 @@ TEST(AABB, TransformsRigidly)
     const AABB box(Vector3f(1, 0, 0), Vector3f(1, 2, 3));
     AABB out;
     TransformAABB(box, Vector3f(10, 0, 0), quarterTurnZ, out);
-    ExpectNear(out.m_Center, Vector3f(10, 1, 0));
-    ExpectNear(out.m_Extent, Vector3f(2, 1, 3));
+    ExpectNearVector(out.m_Center, Vector3f(10, 1, 0));
+    ExpectNearVector(out.m_Extent, Vector3f(2, 1, 3));
 
     AABB back;
     InverseTransformAABB(out, Vector3f(10, 0, 0), quarterTurnZ, back);
-    ExpectNear(back.m_Center, box.m_Center);
-    ExpectNear(back.m_Extent, box.m_Extent);
+    ExpectNearVector(back.m_Center, box.m_Center);
+    ExpectNearVector(back.m_Extent, box.m_Extent);
 }
 
 TEST(AABB, TransformsByMatrixAndSlowAgrees)
@@ -66,14 +66,14 @@ TEST(AABB, TransformsByMatrixAndSlowAgrees)
     AABB fast, slow;
     TransformAABB(box, m, fast);
     TransformAABBSlow(box, m, slow);
-    ExpectNear(fast.m_Center, slow.m_Center, 1e-4f);
-    ExpectNear(fast.m_Extent, slow.m_Extent, 1e-4f);
+    ExpectNearVector(fast.m_Center, slow.m_Center, 1e-4f);
+    ExpectNearVector(fast.m_Extent, slow.m_Extent, 1e-4f);
     EXPECT_GE(fast.m_Extent.x, 0.0f);
 
     MinMaxAABB minMax;
     TransformAABBSlowMinMax(box, m, minMax);
-    ExpectNear(minMax.m_Min, slow.GetMin(), 1e-4f);
-    ExpectNear(minMax.m_Max, slow.GetMax(), 1e-4f);
+    ExpectNearVector(minMax.m_Min, slow.GetMin(), 1e-4f);
+    ExpectNearVector(minMax.m_Max, slow.GetMax(), 1e-4f);
 }
 
 TEST(AABB, SlowTransformIgnoresTheProjectiveRow)
@@ -83,8 +83,8 @@ TEST(AABB, SlowTransformIgnoresTheProjectiveRow)
     m.Get(3, 2) = 1.0f;  // would divide by z
     AABB out;
     TransformAABBSlow(kUnit, m, out);
-    ExpectNear(out.m_Center, Vector3f(0, 0, 0));
-    ExpectNear(out.m_Extent, Vector3f(1, 1, 1));
+    ExpectNearVector(out.m_Center, Vector3f(0, 0, 0));
+    ExpectNearVector(out.m_Extent, Vector3f(1, 1, 1));
 }
 
 TEST(AABB, ContainmentIsInclusive)

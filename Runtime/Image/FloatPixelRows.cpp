@@ -92,7 +92,7 @@ template <> struct FloatPixel<kTexFormatARGB32>
 };
 
 template <int S, int D>
-void ConvertRow(uint8_t* dst, const uint8_t* src, int count)
+void ConvertFloatRow(uint8_t* dst, const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i, src += FloatPixel<S>::kBytes, dst += FloatPixel<D>::kBytes)
         FloatPixel<D>::Write(dst, FloatPixel<S>::Read(src));
@@ -109,14 +109,14 @@ inline __m128 HubPixelToFloats(const uint8_t* src)
 }
 
 template <>
-void ConvertRow<kTexFormatARGB32, kTexFormatARGBFloat>(uint8_t* dst, const uint8_t* src, int count)
+void ConvertFloatRow<kTexFormatARGB32, kTexFormatARGBFloat>(uint8_t* dst, const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i, src += 4, dst += 16)
         _mm_storeu_ps(reinterpret_cast<float*>(dst), HubPixelToFloats(src));
 }
 
 template <>
-void ConvertRow<kTexFormatARGB32, kTexFormatRGBAFloat>(uint8_t* dst, const uint8_t* src, int count)
+void ConvertFloatRow<kTexFormatARGB32, kTexFormatRGBAFloat>(uint8_t* dst, const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i, src += 4, dst += 16)
     {
@@ -141,7 +141,7 @@ int FloatFormatIndex(int32_t format)
 
 template <int S, int... D> constexpr void FillRow(PixelRowConverter* row)
 {
-    ((*row++ = (S == D ? nullptr : &ConvertRow<S, D>)), ...);
+    ((*row++ = (S == D ? nullptr : &ConvertFloatRow<S, D>)), ...);
 }
 
 template <int... F> struct ConverterTable

@@ -1,6 +1,7 @@
 #include "Runtime/Input/InputManager.h"
 
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
 #include <cmath>

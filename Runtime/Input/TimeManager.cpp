@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
 #include <cmath>

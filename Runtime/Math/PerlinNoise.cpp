@@ -29,7 +29,7 @@ float Fade(float t)
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
 }
 
-float Lerp(float t, float a, float b)
+float PerlinLerp(float t, float a, float b)
 {
     return a + t * (b - a);
 }
@@ -72,7 +72,7 @@ float PerlinNoise2D(float x, float y)
     const int h01 = P[P[a + 1]];
     const int h11 = P[P[b + 1]];
 
-    const float bottom = Lerp(u, Grad(h00, fx, fy), Grad(h10, fx - 1.0f, fy));
-    const float top = Lerp(u, Grad(h01, fx, fy - 1.0f), Grad(h11, fx - 1.0f, fy - 1.0f));
-    return Lerp(v, bottom, top);
+    const float bottom = PerlinLerp(u, Grad(h00, fx, fy), Grad(h10, fx - 1.0f, fy));
+    const float top = PerlinLerp(u, Grad(h01, fx, fy - 1.0f), Grad(h11, fx - 1.0f, fy - 1.0f));
+    return PerlinLerp(v, bottom, top);
 }

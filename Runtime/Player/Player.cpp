@@ -73,7 +73,7 @@ EngineString DefaultLoadGameManagerAssets()
 bool Succeed() { return true; }
 EngineString NoText() { return EngineString(); }
 void NoPauseCallbacks(bool) {}
-void Nothing() {}
+void DoNothing() {}
 
 // Preload data only guides loading and nothing refers to it: without this, the object table
 // would be freed with the manager assets' and the scene's preload data still in it.
@@ -114,8 +114,8 @@ void DefaultShutdownJobSystem()
 }
 
 const PlayerEngineSteps kDefaultSteps = {
-    DefaultInitializeEngineNoGraphics, Succeed, NoText, DefaultLoadGameManagerAssets, NoPauseCallbacks, Nothing, Nothing,
-    DefaultCleanupEngine, Nothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
+    DefaultInitializeEngineNoGraphics, Succeed, NoText, DefaultLoadGameManagerAssets, NoPauseCallbacks, DoNothing, DoNothing,
+    DefaultCleanupEngine, DoNothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
     ScriptingRuntimeCleanup, DefaultShutdownJobSystem,
 };
 PlayerEngineSteps s_Steps = kDefaultSteps;

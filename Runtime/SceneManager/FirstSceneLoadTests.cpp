@@ -6,6 +6,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/SerializeTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 
+#include "Runtime/Serialize/TransferFunctions.h"
+
 IMPLEMENT_OBJECT_CLASS(RuntimeInitializeOnLoadManager)
 IMPLEMENT_OBJECT_SERIALIZE(RuntimeInitializeOnLoadManager)
 

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"

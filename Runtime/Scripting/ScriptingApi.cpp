@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Platform/Core/Utf.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Scripting/ScriptCall.h"

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 
+#include "Platform/ScriptRuntime/Api.h"
+
 #include <cstring>
 
 namespace {
@@ -10,7 +12,7 @@ ScriptingImagePtr ImageOf(const char* fileName) {
   return do2rur_assembly_get_image(do2rur_domain_assembly_open(do2rur_domain_get(), fileName));
 }
 
-ScriptingClassPtr FindClass(const char* assembly, const char* nameSpace, const char* name) {
+ScriptingClassPtr FindAssemblyClass(const char* assembly, const char* nameSpace, const char* name) {
   if (std::strcmp(assembly, "mscorlib.dll") == 0) return do2rur_class_from_name(do2rur_get_corlib(), nameSpace, name);
   if (ScriptingClassPtr klass = do2rur_class_from_name(ImageOf(assembly), nameSpace, name)) return klass;
   // The engine assembly name also finds the core module, as the scripting manager's list does.
@@ -51,7 +53,7 @@ ScriptingEngineSeam& Current() {
 ScriptingEngineSeam DefaultScriptingEngineSeam() {
   ScriptingEngineSeam seam;
   seam.coreMethod = &CoreMethod;
-  seam.findClassInAssembly = &FindClass;
+  seam.findClassInAssembly = &FindAssemblyClass;
   seam.assemblyImage = &AssemblyImage;
   seam.appendModuleCallbacks = &IgnoreModuleCallbacks;
   seam.registerEngineClass = &IgnoreEngineClass;

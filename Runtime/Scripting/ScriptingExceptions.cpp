@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"

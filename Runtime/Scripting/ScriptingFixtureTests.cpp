@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"

@@ -389,6 +389,7 @@ TEST(AwakeQueueTests, GroupsWakeInOrder)
     Object::ShutdownObjectSystem();
 }
 
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace

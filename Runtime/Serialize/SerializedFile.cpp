@@ -19,7 +19,7 @@ constexpr uint32_t kMaxRecursiveChildren = 5000;
 constexpr int kMaxRecursiveLevel = 50;
 constexpr size_t kObjectRecordSize17 = 20;
 
-void LogError(const char* message)
+void LogSerializedFileError(const char* message)
 {
     LogString(message, 0, "", __LINE__, kLogModeError);
 }
@@ -161,7 +161,7 @@ bool ReadTypeTreeNodeRecursive(MetadataReader& reader, TypeTree& tree, int node,
     const int level = record.m_Level;
     if (childCount > kMaxRecursiveChildren || level >= kMaxRecursiveLevel)
     {
-        LogError("Fatal error while reading file. Header is invalid!");
+        LogSerializedFileError("Fatal error while reading file. Header is invalid!");
         return reader.failed = true, false;
     }
     for (uint32_t i = 0; i < childCount; ++i)
@@ -366,7 +366,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
                                                 "Please make sure to build RurirIraziza using the build target platform that it is used by.\n"
                                                 "File's Build target is: %d\n",
                 m_TargetPlatform);
-            LogError(message.c_str());
+            LogSerializedFileError(message.c_str());
             return false;
         }
     }
@@ -379,7 +379,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         return false;
     if (version < 16 && typeCount < 1)
     {
-        LogError("Unable to load type information from this file.");
+        LogSerializedFileError("Unable to load type information from this file.");
         return false;
     }
     // Every type record takes at least its 4-byte class ID: a larger count is damage.
@@ -518,7 +518,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
                 ScriptTypeRef script {};
                 if (m_Types[static_cast<size_t>(entry.typeIndex)].tree == nullptr || !FindScriptReference(entry, m_Types[static_cast<size_t>(entry.typeIndex)], script))
                 {
-                    LogError("Script extraction failure");
+                    LogSerializedFileError("Script extraction failure");
                     return false;
                 }
                 scriptTypeIndex = -1;
@@ -543,7 +543,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
             else if (type.stripped != stripped)
             {
                 const EngineString message = Format("Invalid serialized file. File: \"%s\"", ReaderPath(m_Reader, path));
-                LogError(message.c_str());
+                LogSerializedFileError(message.c_str());
                 return false;
             }
             else if (type.scriptTypeIndex != scriptTypeIndex)
@@ -566,7 +566,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
         if (!matches)
         {
             const EngineString message = Format("Invalid serialized file version. File: \"%s\". Expected version: 2017.4.26f1. Actual version: %s.", ReaderPath(m_Reader, path), text);
-            LogError(message.c_str());
+            LogSerializedFileError(message.c_str());
             return false;
         }
     }

@@ -72,7 +72,7 @@ uint8_t StoredByteOf(const bool& value)
 }
 
 template<class T>
-TypeTree TreeOf(T& value)
+TypeTree TreeOfValue(T& value)
 {
     TypeTree tree;
     TypeTreeBuildTransfer build(tree, 0);
@@ -81,7 +81,7 @@ TypeTree TreeOf(T& value)
 }
 
 template<class T>
-dynamic_array<uint8_t> BytesOf(T& value, uint32_t options = 0)
+dynamic_array<uint8_t> BytesOfValue(T& value, uint32_t options = 0)
 {
     dynamic_array<uint8_t> bytes;
     BinaryWriteTransfer write(bytes, options);
@@ -98,7 +98,7 @@ TEST(TransferTests, BinaryRoundTripWithAlignment)
     axis.invert = true;
     axis.keys.push_back(7);
     axis.keys.push_back(-9);
-    dynamic_array<uint8_t> bytes = BytesOf(axis);
+    dynamic_array<uint8_t> bytes = BytesOfValue(axis);
     // 4 + 10 + 2 padding, 4 float, 1 bool + 3 padding, 4 count + 8.
     EXPECT_EQ(36u, bytes.size());
 
@@ -122,7 +122,7 @@ TEST(TransferTests, BinaryRoundTripWithAlignment)
 TEST(TransferTests, TypeTreeMarksVariableSizesAndAlignment)
 {
     Axis axis;
-    TypeTree tree = TreeOf(axis);
+    TypeTree tree = TreeOfValue(axis);
     EXPECT_STREQ("InputAxis", tree.Type(0));
     EXPECT_EQ(-1, tree.Node(0).m_ByteSize);
     const int name = tree.FindChild(0, "m_Name");
@@ -147,8 +147,8 @@ TEST(TransferTests, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)
     stored.invert = true;
     stored.gravity = 4;
     stored.name = "Vertical";
-    TypeTree tree = TreeOf(stored);
-    dynamic_array<uint8_t> bytes = BytesOf(stored);
+    TypeTree tree = TreeOfValue(stored);
+    dynamic_array<uint8_t> bytes = BytesOfValue(stored);
 
     UnregisterTypeConversion("int", "float");
     Axis axis;

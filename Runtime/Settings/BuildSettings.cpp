@@ -5,6 +5,7 @@
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/StringUtility.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
 

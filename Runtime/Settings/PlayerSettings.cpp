@@ -2,6 +2,7 @@
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"

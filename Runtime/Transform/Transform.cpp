@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/TransformAccess.h"

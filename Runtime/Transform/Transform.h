@@ -6,7 +6,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
-#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/LinkedList.h"

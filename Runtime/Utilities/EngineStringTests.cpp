@@ -8,8 +8,8 @@
 
 namespace
 {
-BaseAllocator* AllocatorOf(MemLabelId label) { return GetMemoryManager().GetAllocatorForLabel(label); }
-size_t Blocks() { return AllocatorOf(kMemString)->GetAllocationCount(); }
+BaseAllocator* StringAllocatorOf(MemLabelId label) { return GetMemoryManager().GetAllocatorForLabel(label); }
+size_t Blocks() { return StringAllocatorOf(kMemString)->GetAllocationCount(); }
 }
 
 TEST(EngineString, FifteenCharactersStayInline)
@@ -24,7 +24,7 @@ TEST(EngineString, FifteenCharactersStayInline)
 
     EngineString heapText("sixteen chars!!!");
     EXPECT_EQ(before + 1, Blocks());
-    EXPECT_TRUE(AllocatorOf(kMemString)->OwnsBlock(heapText.c_str()));
+    EXPECT_TRUE(StringAllocatorOf(kMemString)->OwnsBlock(heapText.c_str()));
     EXPECT_STREQ("sixteen chars!!!", heapText.c_str());
 
     inlineText.push_back('x');
@@ -34,7 +34,7 @@ TEST(EngineString, FifteenCharactersStayInline)
 
 TEST(EngineString, HeapTextGoesToItsLabelAndIsFreedUnderIt)
 {
-    BaseAllocator* gfx = AllocatorOf(kMemTexture);
+    BaseAllocator* gfx = StringAllocatorOf(kMemTexture);
     const size_t before = gfx->GetAllocationCount();
     {
         EngineString text("a texture path that is long", kMemTexture);
@@ -203,7 +203,7 @@ TEST(EngineString, SwapExchangesHeapBuffersOnlyUnderOneLabel)
     EXPECT_EQ(kMemTexture, c.get_memory_label());
     EXPECT_STREQ("third string, other label here", a.c_str());
     EXPECT_STREQ("second string on the heap here", c.c_str());
-    EXPECT_TRUE(AllocatorOf(kMemTexture)->OwnsBlock(c.c_str()));
+    EXPECT_TRUE(StringAllocatorOf(kMemTexture)->OwnsBlock(c.c_str()));
 
     EngineString shortOne("short");
     shortOne.swap(a);
@@ -249,7 +249,7 @@ TEST(EngineString, MovesKeepLabelsApart)
     target = std::move(moved);
     EXPECT_EQ(kMemTexture, target.get_memory_label());
     EXPECT_NE(original, target.c_str());
-    EXPECT_TRUE(AllocatorOf(kMemTexture)->OwnsBlock(target.c_str()));
+    EXPECT_TRUE(StringAllocatorOf(kMemTexture)->OwnsBlock(target.c_str()));
 
     EngineString sameLabel;
     EngineString donor("another heap text that is long enough");
