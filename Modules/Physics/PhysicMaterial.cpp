@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
 

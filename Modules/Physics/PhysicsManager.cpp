@@ -11,6 +11,7 @@
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"

@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

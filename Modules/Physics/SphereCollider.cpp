@@ -1,6 +1,7 @@
 #include "Modules/Physics/SphereCollider.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The shell and the engine on the default data set with the game's script content: the cart's
 // script component wakes with the first scene and runs its life cycle and its coroutine in the
 // player loop. The engine starts once per process; CTest runs this suite on its own.
+#include "Platform/ScriptRuntime/Api.h"
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"

@@ -149,7 +149,7 @@ TEST_F(GameManagerTests, ShutDownDestroysTheManagersFromTheLastSlotAndEmptiesThe
     SetGlobalManager(kPlayerSettingsSlot, player);
     InputManager* input = CreateObjectOfType<InputManager>();
     SetGlobalManager(kInputManagerSlot, input);
-    TagManager* tags = CreateObjectOfType<TagManager>();
+    FakeTagManager* tags = CreateObjectOfType<FakeTagManager>();
     SetGlobalManager(kTagManagerSlot, tags);
     SetGlobalManager(kZizavAnalyticsManagerSlot, tags);
     RenderSettings* render = CreateObjectOfType<RenderSettings>();

@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/ComponentQueries.h"
 
+#include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"

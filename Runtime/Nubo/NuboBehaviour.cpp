@@ -1,5 +1,6 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstring>
 

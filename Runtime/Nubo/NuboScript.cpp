@@ -4,6 +4,7 @@
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 
 #include <cstring>
 #include <vector>
