@@ -57,11 +57,11 @@ struct EnumMember {
 
 class AssemblyBuilder {
  public:
-  explicit AssemblyBuilder(Image* image) : image_(image) {}
+  explicit AssemblyBuilder(Image* image) : m_Image(image) {}
 
   template <class T>
   AssemblyBuilder& Reg() {
-    ClassBuilder builder(image_);
+    ClassBuilder builder(m_Image);
     T::DefineClass(builder);
     return *this;
   }
@@ -74,7 +74,7 @@ class AssemblyBuilder {
   template <class E>
   AssemblyBuilder& Enum(const char* nameSpace, const char* name, std::initializer_list<EnumMember> members);
 
-  Image* image() const { return image_; }
+  Image* image() const { return m_Image; }
 
  private:
   void DefinePrimitive(Class* klass, const char* nameSpace, const char* name, std::uint8_t typeCode,
@@ -82,7 +82,7 @@ class AssemblyBuilder {
   void DefineEnum(Class* klass, const char* nameSpace, const char* name, const Type* underlying,
                   std::uint32_t size, std::initializer_list<EnumMember> members);
 
-  Image* image_;
+  Image* m_Image;
 };
 
 // Registers an assembly's image and runs its list once; later calls do nothing.
@@ -356,7 +356,7 @@ template <class T>
 class ClassBuilderT {
  public:
   ClassBuilderT(ClassBuilder& context, const char* assemblyFile, const char* nameSpace, const char* name)
-      : klass_(T::StaticClass()) {
+      : m_Klass(T::StaticClass()) {
     static_assert(std::is_same_v<typename T::Do2rurSelf, T>, "DO2RUR_CLASS missing in the class");
     static_assert(std::is_trivially_destructible_v<T>,
                   "script classes hold no members with destructors (use Array, List or handles)");
@@ -374,7 +374,7 @@ class ClassBuilderT {
     if constexpr (!detail::kIsValueType<T> && !detail::kIsInterface<T> && !std::is_abstract_v<T>) {
       shape.construct = &Access::Construct<T>;
     }
-    BeginClass(klass_, context.image, assemblyFile, nameSpace, name, shape);
+    BeginClass(m_Klass, context.image, assemblyFile, nameSpace, name, shape);
     Access::VisitHooks<T>(*this);
     Access::DetectMessages<T>(*this);
   }
@@ -386,7 +386,7 @@ class ClassBuilderT {
     std::ptrdiff_t offset =
         reinterpret_cast<const unsigned char*>(&(object->*member)) - reinterpret_cast<const unsigned char*>(object);
     if constexpr (detail::kIsValueType<T>) offset += static_cast<std::ptrdiff_t>(layout::kBoxDataOffset);
-    AddField(klass_, name, detail::TypeOf<F>(), static_cast<std::int32_t>(offset), flags,
+    AddField(m_Klass, name, detail::TypeOf<F>(), static_cast<std::int32_t>(offset), flags,
              static_cast<std::uint32_t>(sizeof(F)));
     return *this;
   }
@@ -394,36 +394,36 @@ class ClassBuilderT {
   template <auto F>
   ClassBuilderT& Method(const char* name) {
     detail::Thunk<F>::Register([&](Invoker invoker, const Type* result, std::initializer_list<const Type*> params,
-                                   bool isStatic) { AddMethod(klass_, name, invoker, result, params, isStatic); });
+                                   bool isStatic) { AddMethod(m_Klass, name, invoker, result, params, isStatic); });
     return *this;
   }
 
   // TypeAttributes.Serializable.
   ClassBuilderT& serializable() {
-    klass_->flags |= kClassSerializable;
+    m_Klass->flags |= kClassSerializable;
     return *this;
   }
   // The code type_get_type reports for the class (the core library's special classes).
   ClassBuilderT& type_code(std::uint8_t code) {
-    klass_->type.code = code;
-    klass_->byrefType.code = code;
+    m_Klass->type.code = code;
+    m_Klass->byrefType.code = code;
     return *this;
   }
   // An open generic definition ("List`1"); its closed forms are separate classes.
   ClassBuilderT& generic_definition() {
-    klass_->generic = true;
+    m_Klass->generic = true;
     return *this;
   }
   // Abstract in the metadata although the C++ class can be built.
   ClassBuilderT& abstract_class() {
-    klass_->abstractType = true;
-    klass_->flags |= kClassAbstract;
-    klass_->construct = nullptr;
+    m_Klass->abstractType = true;
+    m_Klass->flags |= kClassAbstract;
+    m_Klass->construct = nullptr;
     return *this;
   }
   template <class A>
   ClassBuilderT& attribute() {
-    klass_->attributes.push_back(ClassOf<A>());
+    m_Klass->attributes.push_back(ClassOf<A>());
     return *this;
   }
   template <class A>
@@ -439,12 +439,12 @@ class ClassBuilderT {
   template <class I>
   ClassBuilderT& implements() {
     static_assert(std::is_base_of_v<I, T>, "the class does not derive from the interface");
-    klass_->interfaces.push_back(ClassOf<I>());
+    m_Klass->interfaces.push_back(ClassOf<I>());
     return *this;
   }
   template <class Outer>
   ClassBuilderT& nested_in() {
-    SetDeclaringType(klass_, ClassOf<Outer>());
+    SetDeclaringType(m_Klass, ClassOf<Outer>());
     return *this;
   }
 
@@ -452,9 +452,9 @@ class ClassBuilderT {
     if constexpr (!detail::kIsValueType<T> && !detail::kIsInterface<T> && !std::is_abstract_v<T>) {
       alignas(T) unsigned char scratch[sizeof(T)] = {};
       Access::Construct<T>(scratch);
-      CheckZeroed(klass_, scratch);
+      CheckZeroed(m_Klass, scratch);
     }
-    FinishClass(klass_);
+    FinishClass(m_Klass);
   }
 
  private:
@@ -462,7 +462,7 @@ class ClassBuilderT {
   struct Method* MethodNamed(const char* name);
   static void SetDeclaringType(Class* klass, Class* outer);
 
-  Class* klass_;
+  Class* m_Klass;
 };
 
 struct Field* FindOwnField(Class* klass, const char* name);
@@ -471,11 +471,11 @@ void SetDeclaringClass(Class* klass, Class* outer);
 
 template <class T>
 struct Field* ClassBuilderT<T>::FieldNamed(const char* name) {
-  return FindOwnField(klass_, name);
+  return FindOwnField(m_Klass, name);
 }
 template <class T>
 struct Method* ClassBuilderT<T>::MethodNamed(const char* name) {
-  return FindOwnMethod(klass_, name);
+  return FindOwnMethod(m_Klass, name);
 }
 template <class T>
 void ClassBuilderT<T>::SetDeclaringType(Class* klass, Class* outer) {

@@ -8,23 +8,23 @@
 namespace plat::do2rur {
 
 ManagedException::ManagedException(System::Exception* exception)
-    : handle_(do2rur_gchandle_new(exception, 1)) {}
+    : m_Handle(do2rur_gchandle_new(exception, 1)) {}
 
-ManagedException::ManagedException(const ManagedException& other) : handle_(do2rur_gchandle_new(other.Get(), 1)) {}
+ManagedException::ManagedException(const ManagedException& other) : m_Handle(do2rur_gchandle_new(other.Get(), 1)) {}
 
 ManagedException& ManagedException::operator=(const ManagedException& other) {
   if (this != &other) {
     System::Exception* exception = other.Get();
-    do2rur_gchandle_free(handle_);
-    handle_ = do2rur_gchandle_new(exception, 1);
+    do2rur_gchandle_free(m_Handle);
+    m_Handle = do2rur_gchandle_new(exception, 1);
   }
   return *this;
 }
 
-ManagedException::~ManagedException() { do2rur_gchandle_free(handle_); }
+ManagedException::~ManagedException() { do2rur_gchandle_free(m_Handle); }
 
 System::Exception* ManagedException::Get() const {
-  return static_cast<System::Exception*>(do2rur_gchandle_get_target(handle_));
+  return static_cast<System::Exception*>(do2rur_gchandle_get_target(m_Handle));
 }
 
 void Throw(System::Exception* exception) {

@@ -25,7 +25,7 @@ class ManagedException {
   T* As() const;
 
  private:
-  std::uint32_t handle_;
+  std::uint32_t m_Handle;
 };
 
 // Raising: these never return; they throw ManagedException into the nearest catching frame.

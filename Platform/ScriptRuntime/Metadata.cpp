@@ -194,7 +194,7 @@ void AssemblyBuilder::DefinePrimitive(Class* klass, const char* nameSpace, const
   shape.valueType = true;
   shape.size = size;
   shape.typeCode = typeCode;
-  BeginClass(klass, image_, image_->fileName.c_str(), nameSpace, name, shape);
+  BeginClass(klass, m_Image, m_Image->fileName.c_str(), nameSpace, name, shape);
   klass->flags |= kClassSerializable;
   klass->atomic = true;
   klass->defined = true;
@@ -206,7 +206,7 @@ void AssemblyBuilder::DefineEnum(Class* klass, const char* nameSpace, const char
   shape.valueType = true;
   shape.size = size;
   shape.typeCode = kTypeValueType;
-  BeginClass(klass, image_, image_->fileName.c_str(), nameSpace, name, shape);
+  BeginClass(klass, m_Image, m_Image->fileName.c_str(), nameSpace, name, shape);
   klass->parent = System::Enum::StaticClass();
   klass->enumType = true;
   klass->enumBaseType = underlying;

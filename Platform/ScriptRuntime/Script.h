@@ -25,21 +25,21 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* pointer) : pointer_(pointer) {}
+  Ref(T* pointer) : m_Pointer(pointer) {}
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(Ref<U> other) : pointer_(other.Get()) {}
+  Ref(Ref<U> other) : m_Pointer(other.Get()) {}
 
   T* operator->() const {
-    if (pointer_ == nullptr) RaiseNullReference();
-    return pointer_;
+    if (m_Pointer == nullptr) RaiseNullReference();
+    return m_Pointer;
   }
   T& operator*() const { return *operator->(); }
-  T* Get() const { return pointer_; }
-  operator T*() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
+  T* Get() const { return m_Pointer; }
+  operator T*() const { return m_Pointer; }
+  explicit operator bool() const { return m_Pointer != nullptr; }
 
  private:
-  T* pointer_ = nullptr;
+  T* m_Pointer = nullptr;
 };
 
 // The class of an array's elements as the metadata sees them: T for values, U for U* and Ref<U>.

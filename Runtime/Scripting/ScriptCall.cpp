@@ -85,17 +85,17 @@ ScriptCall::ScriptCall(ScriptingMethodPtr method) { Reset(method); }
 
 ScriptCall::ScriptCall(ScriptingObjectPtr target, ScriptingMethodPtr method) {
   Reset(method);
-  target_ = target;
+  m_Target = target;
 }
 
 ScriptCall::ScriptCall(void* targetValue, ScriptingMethodPtr method) {
   Reset(method);
-  targetValue_ = targetValue;
+  m_TargetValue = targetValue;
 }
 
 ScriptCall::ScriptCall(ScriptingObjectPtr target, const char* methodName) {
   Reset(target != nullptr ? FindMethodByName(scripting_object_get_class(target), methodName) : nullptr);
-  target_ = target;
+  m_Target = target;
 }
 
 ScriptCall::ScriptCall(ScriptingClassPtr klass, const char* methodName) {
@@ -108,15 +108,15 @@ ScriptCall::ScriptCall(const char* assembly, const char* nameSpace, const char* 
 
 void ScriptCall::Reset(ScriptingMethodPtr method) {
   ClearArguments();
-  method_ = method;
-  target_ = nullptr;
-  targetValue_ = nullptr;
-  contextInstanceID_ = 0;
-  logExceptions_ = true;
+  m_Method = method;
+  m_Target = nullptr;
+  m_TargetValue = nullptr;
+  m_ContextInstanceID = 0;
+  m_LogExceptions = true;
 }
 
 std::int32_t ScriptCall::TrimArgumentsToMethod() {
-  std::int32_t parameters = static_cast<std::int32_t>(scripting_method_get_param_count(method_));
+  std::int32_t parameters = static_cast<std::int32_t>(scripting_method_get_param_count(m_Method));
   if (parameters < count) count = parameters;
   return parameters;
 }
@@ -125,10 +125,10 @@ ScriptingObjectPtr ScriptCall::Invoke(ScriptingExceptionPtr* exception, bool con
   ScriptingExceptionPtr local = nullptr;
   if (exception == nullptr) exception = &local;
   *exception = nullptr;
-  void* target = target_ != nullptr ? static_cast<void*>(target_) : targetValue_;
-  ScriptingObjectPtr result = scripting_method_invoke(method_, target, *this, exception, convert);
+  void* target = m_Target != nullptr ? static_cast<void*>(m_Target) : m_TargetValue;
+  ScriptingObjectPtr result = scripting_method_invoke(m_Method, target, *this, exception, convert);
   if (*exception == nullptr) return result;
-  if (logExceptions_) Scripting::LogException(*exception, contextInstanceID_, nullptr);
+  if (m_LogExceptions) Scripting::LogException(*exception, m_ContextInstanceID, nullptr);
   return nullptr;
 }
 
@@ -155,6 +155,6 @@ ScriptingObjectPtr ScriptCall::InvokeIfParameterCountMatches(ScriptingExceptionP
   ScriptingExceptionPtr local = nullptr;
   if (exception == nullptr) exception = &local;
   *exception = nullptr;
-  if (method_ == nullptr || static_cast<std::int32_t>(scripting_method_get_param_count(method_)) != count) return nullptr;
+  if (m_Method == nullptr || static_cast<std::int32_t>(scripting_method_get_param_count(m_Method)) != count) return nullptr;
   return Invoke(exception, convert);
 }

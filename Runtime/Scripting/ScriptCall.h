@@ -84,18 +84,18 @@ class ScriptCall : public ScriptCallArguments {
   ScriptingStringPtr InvokeString(ScriptingExceptionPtr* exception, bool convert = false);
   ScriptingObjectPtr InvokeIfParameterCountMatches(ScriptingExceptionPtr* exception = nullptr, bool convert = false);
 
-  ScriptingMethodPtr Method() const { return method_; }
-  void SetTarget(ScriptingObjectPtr target) { target_ = target; }
-  void SetTargetValue(void* value) { targetValue_ = value; }
-  void SetContextInstanceID(std::int32_t instanceID) { contextInstanceID_ = instanceID; }
-  void SetLogExceptions(bool log) { logExceptions_ = log; }
+  ScriptingMethodPtr Method() const { return m_Method; }
+  void SetTarget(ScriptingObjectPtr target) { m_Target = target; }
+  void SetTargetValue(void* value) { m_TargetValue = value; }
+  void SetContextInstanceID(std::int32_t instanceID) { m_ContextInstanceID = instanceID; }
+  void SetLogExceptions(bool log) { m_LogExceptions = log; }
 
  private:
   void Reset(ScriptingMethodPtr method);
 
-  ScriptingMethodPtr method_ = nullptr;
-  ScriptingObjectPtr target_ = nullptr;
-  void* targetValue_ = nullptr;
-  std::int32_t contextInstanceID_ = 0;
-  bool logExceptions_ = true;
+  ScriptingMethodPtr m_Method = nullptr;
+  ScriptingObjectPtr m_Target = nullptr;
+  void* m_TargetValue = nullptr;
+  std::int32_t m_ContextInstanceID = 0;
+  bool m_LogExceptions = true;
 };

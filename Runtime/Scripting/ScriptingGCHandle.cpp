@@ -4,31 +4,31 @@
 #include "Platform/ScriptRuntime/Api.h"
 
 void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, std::int32_t kind) {
-  if (handle_ != -1) ReleaseAndClear();
-  kind_ = kind;
+  if (m_Handle != -1) ReleaseAndClear();
+  m_Kind = kind;
   if (object == nullptr) {
-    handle_ = -1;
-    target_ = nullptr;
+    m_Handle = -1;
+    m_Target = nullptr;
     return;
   }
   std::uint32_t handle = kind == kGCHandleWeak ? do2rur_gchandle_new_weakref(object, 0) : do2rur_gchandle_new(object, 1);
   // A cached strong handle would otherwise hand out a target that nothing pins.
   if (handle == 0 || handle == 0xFFFFFFFFu) plat::Abort("ScriptingGCHandle: the script runtime gave no GC handle");
-  handle_ = static_cast<std::int32_t>(handle);
-  target_ = kind == kGCHandleWeak ? nullptr : object;
+  m_Handle = static_cast<std::int32_t>(handle);
+  m_Target = kind == kGCHandleWeak ? nullptr : object;
 }
 
 void ScriptingGCHandle::ReleaseAndClear() {
-  if (handle_ != -1) do2rur_gchandle_free(static_cast<std::uint32_t>(handle_));
-  kind_ = kGCHandleStrong;
-  handle_ = -1;
-  target_ = nullptr;
+  if (m_Handle != -1) do2rur_gchandle_free(static_cast<std::uint32_t>(m_Handle));
+  m_Kind = kGCHandleStrong;
+  m_Handle = -1;
+  m_Target = nullptr;
 }
 
 ScriptingObjectPtr ScriptingGCHandle::Resolve() const {
-  if (kind_ == kGCHandleStrongCached) return target_;
-  if (handle_ == -1) return nullptr;
-  return scripting_gchandle_get_target(handle_);
+  if (m_Kind == kGCHandleStrongCached) return m_Target;
+  if (m_Handle == -1) return nullptr;
+  return scripting_gchandle_get_target(m_Handle);
 }
 
 ScriptingObjectPtr scripting_gchandle_get_target(std::int32_t handle) {

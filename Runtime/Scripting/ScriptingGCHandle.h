@@ -22,14 +22,14 @@ class ScriptingGCHandle {
   // Kind 2: the cached target; empty: null; otherwise the runtime's target of the handle.
   ScriptingObjectPtr Resolve() const;
 
-  std::int32_t Handle() const { return handle_; }
-  std::int32_t Kind() const { return kind_; }
-  bool HasTarget() const { return handle_ != -1; }
+  std::int32_t Handle() const { return m_Handle; }
+  std::int32_t Kind() const { return m_Kind; }
+  bool HasTarget() const { return m_Handle != -1; }
 
  private:
-  std::int32_t handle_ = -1;
-  std::int32_t kind_ = kGCHandleStrong;
-  ScriptingObjectPtr target_ = nullptr;
+  std::int32_t m_Handle = -1;
+  std::int32_t m_Kind = kGCHandleStrong;
+  ScriptingObjectPtr m_Target = nullptr;
 };
 
 ScriptingObjectPtr scripting_gchandle_get_target(std::int32_t handle);
