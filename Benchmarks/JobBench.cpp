@@ -248,12 +248,12 @@ public:
             return;
         std::printf("\n%d workers; best per job (schedule + complete, 10k empty jobs): thread pool %.1f ns, "
                     "job system %.1f ns, batched %.1f ns, one group %.1f ns\n",
-                    GetJobQueueWorkerCount(), pool / kEmptyJobs * 1e9, jobs / kEmptyJobs * 1e9,
-                    batched / kEmptyJobs * 1e9, group / kEmptyJobs * 1e9);
+            GetJobQueueWorkerCount(), pool / kEmptyJobs * 1e9, jobs / kEmptyJobs * 1e9,
+            batched / kEmptyJobs * 1e9, group / kEmptyJobs * 1e9);
         std::printf("thread pool / job system, 10k empty jobs: %.2fx (batched %.2fx, one group %.2fx; goal: above 1x)\n",
-                    pool / jobs, pool / batched, pool / group);
+            pool / jobs, pool / batched, pool / group);
         std::printf("parallel-for over 1M floats: thread pool %.1f us, job system %.1f us, one thread %.1f us\n",
-                    poolFor * 1e6, jobsFor * 1e6, single * 1e6);
+            poolFor * 1e6, jobsFor * 1e6, single * 1e6);
         std::printf("thread pool / job system, parallel-for: %.2fx (goal: above 1x)\n", poolFor / jobsFor);
     }
 

@@ -105,7 +105,7 @@ void ScalarXYZNT2(const float* in, float* out, const Matrix4x4f& m)
     }
 }
 
-template <int Kind>
+template<int Kind>
 void Vertices_Scalar(benchmark::State& state)
 {
     std::vector<float> in = RandomFloats(kVertices * kVertexFloats, 3), out(kVertices * 12);
@@ -123,7 +123,7 @@ void Vertices_Scalar(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 
-template <int Kind>
+template<int Kind>
 void Vertices_Kernel(benchmark::State& state)
 {
     std::vector<float> in = RandomFloats(kVertices * kVertexFloats, 3), out(kVertices * 12);

@@ -91,7 +91,7 @@ private:
 ForeignHeap g_Mimalloc;
 ForeignHeap g_Jemalloc;
 
-template <class Allocate, class Free>
+template<class Allocate, class Free>
 void RunBatches(benchmark::State& state, Allocate allocate, Free release)
 {
     void* blocks[kBatch];
@@ -113,7 +113,8 @@ void RunBatches(benchmark::State& state, Allocate allocate, Free release)
 
 void MallocFree(benchmark::State& state)
 {
-    RunBatches(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+    RunBatches(
+        state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
 
 void DefaultLabel(benchmark::State& state)
@@ -125,12 +126,14 @@ void DefaultLabel(benchmark::State& state)
 
 void Mimalloc(benchmark::State& state)
 {
-    RunBatches(state, [](size_t size) { return g_Mimalloc.Allocate(size); }, [](void* block) { g_Mimalloc.Release(block); });
+    RunBatches(
+        state, [](size_t size) { return g_Mimalloc.Allocate(size); }, [](void* block) { g_Mimalloc.Release(block); });
 }
 
 void Jemalloc(benchmark::State& state)
 {
-    RunBatches(state, [](size_t size) { return g_Jemalloc.Allocate(size); }, [](void* block) { g_Jemalloc.Release(block); });
+    RunBatches(
+        state, [](size_t size) { return g_Jemalloc.Allocate(size); }, [](void* block) { g_Jemalloc.Release(block); });
 }
 
 void TempAlloc(benchmark::State& state)
@@ -152,7 +155,7 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
                 continue;
             const double seconds = run.real_accumulated_time / double(run.iterations) / kBatch;
-            const Key key{run.run_name.function_name, int(run.threads)};
+            const Key key {run.run_name.function_name, int(run.threads)};
             auto found = m_Seconds.find(key);
             if (found == m_Seconds.end() || seconds < found->second)
                 m_Seconds[key] = seconds;
@@ -168,18 +171,18 @@ public:
         if (malloc <= 0 || labelled <= 0 || temp <= 0)
             return;
         std::printf("\nbest per block (allocate + free), one thread: glibc %.2f ns, default label %.2f ns, mimalloc %.2f ns, jemalloc %.2f ns, TempAlloc %.2f ns\n",
-                    malloc * 1e9, labelled * 1e9, Seconds("Mimalloc", 1) * 1e9, Seconds("Jemalloc", 1) * 1e9, temp * 1e9);
+            malloc * 1e9, labelled * 1e9, Seconds("Mimalloc", 1) * 1e9, Seconds("Jemalloc", 1) * 1e9, temp * 1e9);
         std::printf("one thread, time relative to glibc malloc: default label %.2fx, mimalloc %.2fx, jemalloc %.2fx (goal for the default label: at most 1.0x)\n",
-                    labelled / malloc, Ratio("Mimalloc", 1, malloc), Ratio("Jemalloc", 1, malloc));
+            labelled / malloc, Ratio("Mimalloc", 1, malloc), Ratio("Jemalloc", 1, malloc));
         std::printf("default label relative to: mimalloc %.2fx, jemalloc %.2fx\n", Ratio("DefaultLabel", 1, Seconds("Mimalloc", 1)),
-                    Ratio("DefaultLabel", 1, Seconds("Jemalloc", 1)));
+            Ratio("DefaultLabel", 1, Seconds("Jemalloc", 1)));
         const double malloc8 = Seconds("MallocFree", kThreads);
         if (malloc8 > 0)
         {
             std::printf("%d threads, time per block relative to glibc malloc's: default label %.2fx, mimalloc %.2fx, jemalloc %.2fx\n", kThreads,
-                        Ratio("DefaultLabel", kThreads, malloc8), Ratio("Mimalloc", kThreads, malloc8), Ratio("Jemalloc", kThreads, malloc8));
+                Ratio("DefaultLabel", kThreads, malloc8), Ratio("Mimalloc", kThreads, malloc8), Ratio("Jemalloc", kThreads, malloc8));
             std::printf("%d-thread scaling (one thread's time per block / %d threads' wall time per block): glibc %.2f, default label %.2f, mimalloc %.2f, jemalloc %.2f (goal: default label at least glibc's)\n",
-                        kThreads, kThreads, Scaling("MallocFree"), Scaling("DefaultLabel"), Scaling("Mimalloc"), Scaling("Jemalloc"));
+                kThreads, kThreads, Scaling("MallocFree"), Scaling("DefaultLabel"), Scaling("Mimalloc"), Scaling("Jemalloc"));
         }
         std::printf("glibc malloc / TempAlloc: %.2fx faster\n", malloc / temp);
     }

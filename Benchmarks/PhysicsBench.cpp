@@ -24,8 +24,8 @@
 
 namespace
 {
-constexpr int kSide = 10;      // boxes per row and column
-constexpr int kLayers = 10;    // rows stacked above each other
+constexpr int kSide = 10;   // boxes per row and column
+constexpr int kLayers = 10; // rows stacked above each other
 constexpr int kSteps = 300;
 constexpr float kStep = 0.02f;
 

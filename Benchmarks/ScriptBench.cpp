@@ -163,7 +163,7 @@ public:
             return;
         std::printf("\nUpdate per call, %d components: behaviour manager %.2f ns, plain virtual loop over the script objects %.2f ns, "
                     "plain virtual loop over the components %.2f ns\n",
-                    kComponents, manager / kComponents * 1e9, plain / kComponents * 1e9, components / kComponents * 1e9);
+            kComponents, manager / kComponents * 1e9, plain / kComponents * 1e9, components / kComponents * 1e9);
         std::printf("behaviour manager / plain loop over the script objects: %.2fx (goal: within 3x)\n", manager / plain);
         std::printf("behaviour manager / plain loop over the components: %.2fx\n", manager / components);
     }

@@ -31,7 +31,8 @@ class Part : public Object
     DECLARE_OBJECT_CLASS(Part, Object)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    Part(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    Part(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
     int32_t m_Kind = 0;
     int32_t m_Grid = 0;
     float m_Mass = 1.0f;

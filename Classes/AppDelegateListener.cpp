@@ -19,7 +19,7 @@ const char* const kZizavInterfaceDidChangeOrientation = "kZizavInterfaceDidChang
 
 namespace
 {
-template <class Listener>
+template<class Listener>
 void Observe(Listener* listener, uint32_t method, const char* name, void (Listener::*handler)(const plat::Notification&))
 {
     if ((listener->ImplementedMethods() & method) == 0)
@@ -48,9 +48,9 @@ void AddAppDelegateListener(AppDelegateListener* listener)
     AddLifeCycleListener(listener);
     using L = AppDelegateListener;
     Observe<L>(listener, kListenerDidRegisterForRemoteNotificationsWithDeviceToken, kZizavDidRegisterForRemoteNotificationsWithDeviceToken,
-               &L::didRegisterForRemoteNotificationsWithDeviceToken);
+        &L::didRegisterForRemoteNotificationsWithDeviceToken);
     Observe<L>(listener, kListenerDidFailToRegisterForRemoteNotificationsWithError, kZizavDidFailToRegisterForRemoteNotificationsWithError,
-               &L::didFailToRegisterForRemoteNotificationsWithError);
+        &L::didFailToRegisterForRemoteNotificationsWithError);
     Observe<L>(listener, kListenerDidReceiveRemoteNotification, kZizavDidReceiveRemoteNotification, &L::didReceiveRemoteNotification);
     Observe<L>(listener, kListenerDidReceiveLocalNotification, kZizavDidReceiveLocalNotification, &L::didReceiveLocalNotification);
     Observe<L>(listener, kListenerOnOpenURL, kZizavOnOpenURL, &L::onOpenURL);
@@ -58,5 +58,5 @@ void AddAppDelegateListener(AppDelegateListener* listener)
     Observe<L>(listener, kListenerApplicationSignificantTimeChange, plat::ui::kSignificantTimeChangeNotification, &L::applicationSignificantTimeChange);
     Observe<L>(listener, kListenerApplicationWillChangeStatusBarFrame, plat::ui::kWillChangeStatusBarFrameNotification, &L::applicationWillChangeStatusBarFrame);
     Observe<L>(listener, kListenerApplicationWillChangeStatusBarOrientation, plat::ui::kWillChangeStatusBarOrientationNotification,
-               &L::applicationWillChangeStatusBarOrientation);
+        &L::applicationWillChangeStatusBarOrientation);
 }

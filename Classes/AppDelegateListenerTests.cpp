@@ -28,7 +28,8 @@ struct Everything : AppDelegateListener
 
 struct Entry : RenderPluginDelegate
 {
-    explicit Entry(uint32_t methods) : methods(methods) {}
+    explicit Entry(uint32_t methods)
+        : methods(methods) {}
     uint32_t ImplementedMethods() const override { return methods; }
     void willResignActive(const plat::Notification&) override { log.push_back("resign"); }
     void didEnterBackground(const plat::Notification&) override { log.push_back("background"); }
@@ -52,7 +53,7 @@ TEST_F(ListenerTest, OnlyTheImplementedMethodsAreRegistered)
     EXPECT_EQ(1u, plat::NotificationCenter::Default().ObserverCount());
     plat::NotificationCenter::Default().Post(plat::ui::kWillResignActiveNotification, nullptr);
     plat::NotificationCenter::Default().Post(plat::ui::kDidBecomeActiveNotification, nullptr);
-    EXPECT_EQ(std::vector<std::string>{plat::ui::kDidBecomeActiveNotification}, listener.seen);
+    EXPECT_EQ(std::vector<std::string> {plat::ui::kDidBecomeActiveNotification}, listener.seen);
 }
 
 TEST_F(ListenerTest, AppDelegateListenersFollowTheShellsNotificationsToo)
@@ -63,7 +64,7 @@ TEST_F(ListenerTest, AppDelegateListenersFollowTheShellsNotificationsToo)
     int sender = 0;
     plat::NotificationCenter::Default().Post(kZizavOnOpenURL, &sender);
     plat::NotificationCenter::Default().Post(plat::ui::kDidReceiveMemoryWarningNotification, nullptr);
-    EXPECT_EQ((std::vector<std::string>{kZizavOnOpenURL, plat::ui::kDidReceiveMemoryWarningNotification}), listener.seen);
+    EXPECT_EQ((std::vector<std::string> {kZizavOnOpenURL, plat::ui::kDidReceiveMemoryWarningNotification}), listener.seen);
 }
 
 TEST_F(ListenerTest, ArrayDelegateHandsEveryCallOnInOrder)
@@ -82,8 +83,8 @@ TEST_F(ListenerTest, ArrayDelegateHandsEveryCallOnInOrder)
     array.onFrameResolved();
     plat::NotificationCenter::Default().Post(plat::ui::kWillResignActiveNotification, nullptr);
     plat::NotificationCenter::Default().Post(plat::ui::kDidEnterBackgroundNotification, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"before 320", "resolved", "resign", "resign"}), first->log);
-    EXPECT_EQ((std::vector<std::string>{"before 320", "resolved", "resign", "resign", "background", "background"}), second->log)
+    EXPECT_EQ((std::vector<std::string> {"before 320", "resolved", "resign", "resign"}), first->log);
+    EXPECT_EQ((std::vector<std::string> {"before 320", "resolved", "resign", "resign", "background", "background"}), second->log)
         << "the entry follows the lifecycle itself and through the array";
 }
 }

@@ -47,7 +47,7 @@ void PrintSummary(const char* ending)
     const plat::ui::MainLoopStats& stats = plat::ui::GetMainLoopStats();
     fflush(stdout);
     fprintf(stderr, "cobblecart: %s after %lld screen refreshes (%lld frames of the display link) in %.2f s\n", ending,
-            static_cast<long long>(stats.refreshes), static_cast<long long>(stats.displayLinkFires), Elapsed());
+        static_cast<long long>(stats.refreshes), static_cast<long long>(stats.displayLinkFires), Elapsed());
 }
 
 void SummaryOnExit(int code)
@@ -195,7 +195,7 @@ int CobblecartMain(int argc, char** argv)
         plat::SetClock(&steppedClock);
 
     fprintf(stderr, "cobblecart: headless, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->width, options->height, scale,
-            static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
+        static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
     s_Screenshot = options->screenshot;
     // Reading frames back costs a copy per present: only for a screenshot.
     plat::SetPresentCapture(!options->screenshot.empty());

@@ -23,7 +23,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ(800, options->width);
     EXPECT_EQ(600, options->height);
     EXPECT_EQ("last.png", options->screenshot);
-    EXPECT_EQ((std::vector<std::string>{"cobblecart", "-screen-quality", "Low"}), options->engineArguments);
+    EXPECT_EQ((std::vector<std::string> {"cobblecart", "-screen-quality", "Low"}), options->engineArguments);
 
     std::optional<PlayerOptions> defaults = Parse({});
     ASSERT_TRUE(defaults);

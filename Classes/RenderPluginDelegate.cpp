@@ -37,14 +37,14 @@ void RenderPluginArrayDelegate::onFrameResolved()
 }
 
 // Lifecycle calls go only to the entries that implement them.
-#define FORWARD_LIFECYCLE(method, bit)                                       \
-    void RenderPluginArrayDelegate::method(const plat::Notification& n)     \
-    {                                                                        \
-        for (const auto& entry : delegateArray)                             \
-        {                                                                    \
-            if ((entry->ImplementedMethods() & (bit)) != 0)                  \
-                entry->method(n);                                            \
-        }                                                                    \
+#define FORWARD_LIFECYCLE(method, bit)                                  \
+    void RenderPluginArrayDelegate::method(const plat::Notification& n) \
+    {                                                                   \
+        for (const auto& entry : delegateArray)                         \
+        {                                                               \
+            if ((entry->ImplementedMethods() & (bit)) != 0)             \
+                entry->method(n);                                       \
+        }                                                               \
     }
 
 FORWARD_LIFECYCLE(didBecomeActive, kListenerDidBecomeActive)

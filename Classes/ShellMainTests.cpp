@@ -47,9 +47,9 @@ TEST_F(ShellTest, ProcessEntryPreparesTheShellThenRunsTheMainLoopToTheEnd)
     EXPECT_EQ("EngineShutdown()", calls.back());
     ASSERT_FALSE(H().SystemLog().empty());
     EXPECT_TRUE(std::regex_match(H().SystemLog()[0], std::regex("-> registered nubo modules 0x[0-9a-f]+"))) << H().SystemLog()[0];
-    EXPECT_EQ((Lines{"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationWillResignActive()",
-                     "-> applicationDidEnterBackground()", "-> applicationWillTerminate()"}),
-              H().StdoutLines());
+    EXPECT_EQ((Lines {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationWillResignActive()",
+                  "-> applicationDidEnterBackground()", "-> applicationWillTerminate()"}),
+        H().StdoutLines());
     EXPECT_EQ(&UncaughtExceptionHandler, plat::GetUncaughtExceptionHandler());
     EXPECT_FALSE(gyroscopeFeature);
     EXPECT_FALSE(stylusFeature);
@@ -60,8 +60,8 @@ TEST_F(ShellTest, WithoutADebuggerConsoleLinesAlsoGoToTheSystemLog)
     plat::SetProcessTracedQuery(NotTraced);
     InitShellEnvironment();
     ConsolePrintf("engine says %d\n", 5);
-    EXPECT_EQ(Lines{"engine says 5"}, H().SystemLog());
-    EXPECT_EQ(Lines{"engine says 5"}, H().StdoutLines()) << "the hook lets the line print too";
+    EXPECT_EQ(Lines {"engine says 5"}, H().SystemLog());
+    EXPECT_EQ(Lines {"engine says 5"}, H().StdoutLines()) << "the hook lets the line print too";
 }
 
 TEST_F(ShellTest, UnderADebuggerConsoleLinesOnlyPrint)
@@ -70,7 +70,7 @@ TEST_F(ShellTest, UnderADebuggerConsoleLinesOnlyPrint)
     InitShellEnvironment();
     ConsolePrintf("engine says %d\n", 6);
     EXPECT_TRUE(H().SystemLog().empty());
-    EXPECT_EQ(Lines{"engine says 6"}, H().StdoutLines());
+    EXPECT_EQ(Lines {"engine says 6"}, H().StdoutLines());
 }
 
 TEST_F(ShellTest, AFailedProcessQueryStopsTheProcess)
@@ -128,7 +128,7 @@ TEST_F(ShellTest, OlderSystemsGetTheCompatibilityMethods)
     EXPECT_EQ(3.0, screen->NativeScale()) << "the screen's scale stands in for the native scale";
     EXPECT_EQ(60, screen->MaximumFramesPerSecond());
     plat::ui::View view;
-    view.SetSystemSafeAreaInsets(plat::ui::EdgeInsets{44, 0, 34, 0});
+    view.SetSystemSafeAreaInsets(plat::ui::EdgeInsets {44, 0, 34, 0});
     EXPECT_EQ(plat::ui::EdgeInsets(), view.SafeAreaInsets());
     EXPECT_EQ("v24@0:8q16", plat::AddedMethodTypeEncoding("CADisplayLink", "setPreferredFramesPerSecond:"));
     EXPECT_EQ("d16@0:8", plat::AddedMethodTypeEncoding("UIScreen", "nativeScale"));

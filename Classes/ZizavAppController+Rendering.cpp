@@ -98,7 +98,7 @@ int ZizavAppController::renderingAPI() const
 {
     if (s_SelectedAPI == 0)
         plat::HandleAssertionFailure("-[ZizavAppController renderingAPI]", this, kSource, 138,
-                                     "[ZizavAppController renderingAPI] called before [ZizavAppController selectRenderingApi]");
+            "[ZizavAppController renderingAPI] called before [ZizavAppController selectRenderingApi]");
     return s_SelectedAPI;
 }
 

@@ -69,8 +69,8 @@ TEST_F(ShellTest, NoUsableRenderingAPIIsAnAssertionFailure)
     EXPECT_FALSE(H().Launch());
     EXPECT_EQ(0, ZizavSelectedRenderingAPI());
     EXPECT_EQ("uncaught exception NSInternalInconsistencyException: [ZizavAppController renderingAPI] called before [ZizavAppController selectRenderingApi]",
-              H().AbortReason().value_or(""));
-    EXPECT_EQ(Lines{"*** Assertion failure in -[ZizavAppController renderingAPI], Classes/ZizavAppController+Rendering:138"}, H().SystemLog());
+        H().AbortReason().value_or(""));
+    EXPECT_EQ(Lines {"*** Assertion failure in -[ZizavAppController renderingAPI], Classes/ZizavAppController+Rendering:138"}, H().SystemLog());
 }
 
 TEST_F(ShellTest, FrameRateIsCappedAndTurnsTheInputPumpOn)
@@ -83,8 +83,13 @@ TEST_F(ShellTest, FrameRateIsCappedAndTurnsTheInputPumpOn)
         int rate;
         bool pump;
     } cases[] = {
-        {-1, 0, 2, 30, false}, {0, 45, 2, 45, false}, {-5, -1, 2, 30, false}, {120, 0, 2, 60, true},
-        {60, 0, 2, 60, true},  {60, 0, 1, 60, false}, {59, 0, 2, 59, false},
+        {-1, 0, 2, 30, false},
+        {0, 45, 2, 45, false},
+        {-5, -1, 2, 30, false},
+        {120, 0, 2, 60, true},
+        {60, 0, 2, 60, true},
+        {60, 0, 1, 60, false},
+        {59, 0, 2, 59, false},
     };
     for (const Case& c : cases)
     {
@@ -126,19 +131,19 @@ TEST_F(ShellTest, TheInputPumpHandlesTouchesRightAfterTheFrame)
     Engine().onFrameStep = [] { plat::ui::Application::Shared().PostTouches({{1, plat::ui::kTouchPhaseBegan, {10, 10}}}); };
     ForgetCalls();
     ASSERT_TRUE(H().Step([] { plat::ui::Application::Shared().FireDisplayLinks(); }));
-    EXPECT_EQ((Lines{"EngineFrameStep()", "EngineTouchesBegan(1 of 1)"}), Calls({"EngineFrameStep", "EngineTouches"}));
+    EXPECT_EQ((Lines {"EngineFrameStep()", "EngineTouchesBegan(1 of 1)"}), Calls({"EngineFrameStep", "EngineTouches"}));
 
     NotifyFramerateChange(30);
     Engine().onFrameStep = [] { plat::ui::Application::Shared().PostTouches({{2, plat::ui::kTouchPhaseBegan, {20, 10}}}); };
     ForgetCalls();
     ASSERT_TRUE(H().Step([] { plat::ui::Application::Shared().FireDisplayLinks(); }));
-    EXPECT_EQ(Lines{"EngineFrameStep()"}, Calls({"EngineFrameStep", "EngineTouches"})) << "without the pump the touch waits for the next turn";
+    EXPECT_EQ(Lines {"EngineFrameStep()"}, Calls({"EngineFrameStep", "EngineTouches"})) << "without the pump the touch waits for the next turn";
 
     plat::ui::Application::Shared().BeginIgnoringInteractionEvents();
     NotifyFramerateChange(60);
     ForgetCalls();
     ASSERT_TRUE(H().Step([] { plat::ui::Application::Shared().FireDisplayLinks(); }));
-    EXPECT_EQ(Lines{"EngineFrameStep()"}, Calls({"EngineFrameStep", "EngineTouches"})) << "ignoring interaction stops the pump";
+    EXPECT_EQ(Lines {"EngineFrameStep()"}, Calls({"EngineFrameStep", "EngineTouches"})) << "ignoring interaction stops the pump";
     plat::ui::Application::Shared().EndIgnoringInteractionEvents();
 }
 
@@ -181,7 +186,7 @@ TEST_F(ShellTest, TheRenderDelegateFollowsTheMainDisplaysSurface)
     ASSERT_TRUE(H().RunTurns(1));
     // Graphics up, the game shown, then the first repaint's check: the delegate's own width
     // differs from the requested one.
-    EXPECT_EQ((Lines{"inited", "before 1334x750", "after", "before 1334x750", "after", "before 1334x750", "after"}), delegate->log);
+    EXPECT_EQ((Lines {"inited", "before 1334x750", "after", "before 1334x750", "after", "before 1334x750", "after"}), delegate->log);
     EXPECT_EQ(App().mainDisplay()->Surface(), delegate->mainDisplaySurface);
     EXPECT_EQ(640u, App().mainDisplay()->Surface()->targetWidth) << "the delegate's change is used";
     EXPECT_EQ(1, App().mainDisplay()->Surface()->presentHookEnabled);

@@ -103,7 +103,7 @@ void ZizavAppController::init()
         ReportAssertion("-[ZizavAppController init]", this, 109, "createZizavViewImpl is deprecated and will not be called. Override createZizavView");
     if (implementsCreateViewHierarchyImpl())
         ReportAssertion("-[ZizavAppController init]", this, 112,
-                        "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController");
+            "createViewHierarchyImpl is deprecated and will not be called. Override willStartWithViewController");
     if (implementsCreateViewHierarchy())
         ReportAssertion("-[ZizavAppController init]", this, 115, "createViewHierarchy is deprecated and will not be implemented. Use createUI");
 }
@@ -268,7 +268,7 @@ void ZizavAppController::DidReceiveRemoteNotification(plat::ui::Application& app
 }
 
 void ZizavAppController::DidReceiveRemoteNotification(plat::ui::Application& app, const plat::PropertyValue& payload,
-                                                      const std::function<void(int)>& completion)
+    const std::function<void(int)>& completion)
 {
     if (app.State() != plat::ui::kApplicationStateActive)
         RecordLaunchRemoteNotification(payload);

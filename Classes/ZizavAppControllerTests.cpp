@@ -42,10 +42,10 @@ const Lines kFrameCalls = {"EngineDispatchShellRequests()", "EngineUpdateInput()
 TEST_F(ShellTest, LaunchStartsTheEngineWithoutGraphicsAndShowsTheSplash)
 {
     ASSERT_TRUE(H().Launch());
-    EXPECT_EQ(Lines{"-> applicationDidFinishLaunching()"}, H().StdoutLines());
-    EXPECT_EQ((Lines{"EngineStartNoGraphics(" + plat::Bundle::Main().Path() + ")", "EngineSelectRenderingAPIs(3)", "EngineUpdateScreenSize(1334, 750, 0) -> 0",
-                     "EngineUpdateSafeArea(0, 0, 1334, 750)", "EngineUpdateScreenSize(1334, 750, 3) -> 3"}),
-              Calls());
+    EXPECT_EQ(Lines {"-> applicationDidFinishLaunching()"}, H().StdoutLines());
+    EXPECT_EQ((Lines {"EngineStartNoGraphics(" + plat::Bundle::Main().Path() + ")", "EngineSelectRenderingAPIs(3)", "EngineUpdateScreenSize(1334, 750, 0) -> 0",
+                  "EngineUpdateSafeArea(0, 0, 1334, 750)", "EngineUpdateScreenSize(1334, 750, 3) -> 3"}),
+        Calls());
     EXPECT_EQ(apiOpenGLES3, ZizavSelectedRenderingAPI()) << "Metal is absent, OpenGL ES 3 comes next";
     EXPECT_EQ("CAEAGLLayer", App().zizavView()->GetLayer()->ClassName());
     EXPECT_EQ(App().window()->RootViewController(), SplashScreenController::Instance()) << "the game view waits for the start";
@@ -80,7 +80,7 @@ TEST_F(ShellTest, FirstActivationSchedulesTheStartOnceForALaterTurn)
     ForgetCalls();
     ASSERT_TRUE(H().RunTurns(3));
     EXPECT_TRUE(Calls({"EngineStartGraphics"}).empty());
-    EXPECT_EQ((Lines{"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationDidBecomeActive()"}), H().StdoutLines());
+    EXPECT_EQ((Lines {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationDidBecomeActive()"}), H().StdoutLines());
 }
 
 TEST_F(ShellTest, EveryDisplayLinkTickRendersOneFrame)
@@ -90,16 +90,16 @@ TEST_F(ShellTest, EveryDisplayLinkTickRendersOneFrame)
     bool pausedDuringFrame = false;
     Engine().onFrameStep = [&] { pausedDuringFrame = App().zizavDisplayLink()->Paused(); };
     ASSERT_TRUE(H().Frames(2));
-    EXPECT_EQ((Lines{"EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()", "EngineDispatchShellRequests()", "EngineUpdateInput()",
-                     "EngineFrameStep()"}),
-              Calls());
+    EXPECT_EQ((Lines {"EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()", "EngineDispatchShellRequests()", "EngineUpdateInput()",
+                  "EngineFrameStep()"}),
+        Calls());
     EXPECT_TRUE(pausedDuringFrame) << "the link is paused while its frame runs";
     EXPECT_FALSE(App().zizavDisplayLink()->Paused());
 
     ForgetCalls();
     Engine().pauseState = 2;
     ASSERT_TRUE(H().Frames(1));
-    EXPECT_EQ(Lines{"EngineDispatchShellRequests()"}, Calls()) << "a paused engine gets no frame";
+    EXPECT_EQ(Lines {"EngineDispatchShellRequests()"}, Calls()) << "a paused engine gets no frame";
 }
 
 TEST_F(ShellTest, TouchesReachTheEngineBeforeTheNextFrame)
@@ -110,9 +110,9 @@ TEST_F(ShellTest, TouchesReachTheEngineBeforeTheNextFrame)
     ASSERT_TRUE(H().Frames(1));
     ASSERT_TRUE(H().Touches({{1, plat::ui::kTouchPhaseEnded, {100, 100}}}));
     ASSERT_TRUE(H().Frames(1));
-    EXPECT_EQ((Lines{"EngineTouchesBegan(2 of 2)", "EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()", "EngineTouchesEnded(1 of 2)",
-                     "EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()"}),
-              Calls({"EngineTouches", "EngineDispatchShellRequests", "EngineUpdateInput", "EngineFrameStep"}));
+    EXPECT_EQ((Lines {"EngineTouchesBegan(2 of 2)", "EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()", "EngineTouchesEnded(1 of 2)",
+                  "EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()"}),
+        Calls({"EngineTouches", "EngineDispatchShellRequests", "EngineUpdateInput", "EngineFrameStep"}));
 }
 
 TEST_F(ShellTest, ResignActiveRendersTheLastFrameThenPausesAndShowsASnapshot)
@@ -120,8 +120,8 @@ TEST_F(ShellTest, ResignActiveRendersTheLastFrameThenPausesAndShowsASnapshot)
     ASSERT_TRUE(Start());
     ForgetCalls();
     ASSERT_TRUE(H().ResignActive());
-    EXPECT_EQ((Lines{"EngineSetFocus(0)", "EngineWillResignActive()", "EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()", "EnginePause(1)"}),
-              Calls());
+    EXPECT_EQ((Lines {"EngineSetFocus(0)", "EngineWillResignActive()", "EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()", "EnginePause(1)"}),
+        Calls());
     EXPECT_EQ("-> applicationWillResignActive()", H().StdoutLines().back());
     EXPECT_TRUE(appInactive);
     EXPECT_FALSE(pausedBeforeResign);
@@ -134,7 +134,7 @@ TEST_F(ShellTest, ResignActiveRendersTheLastFrameThenPausesAndShowsASnapshot)
 
     ForgetCalls();
     ASSERT_TRUE(H().BecomeActive());
-    EXPECT_EQ((Lines{"EngineDidBecomeActive()", "EnginePause(0)", "EngineSetFocus(1)"}), Calls());
+    EXPECT_EQ((Lines {"EngineDidBecomeActive()", "EnginePause(0)", "EngineSetFocus(1)"}), Calls());
     ASSERT_TRUE(H().RunTurns(1));
     EXPECT_EQ(nullptr, App().snapshotView());
     ForgetCalls();
@@ -149,12 +149,12 @@ TEST_F(ShellTest, AnEngineAlreadyPausedStaysPausedAndTheVideoResumes)
     SetFullScreenVideoShowing(true);
     ForgetCalls();
     ASSERT_TRUE(H().ResignActive());
-    EXPECT_EQ(Lines{"EngineSetFocus(0)"}, Calls());
+    EXPECT_EQ(Lines {"EngineSetFocus(0)"}, Calls());
     EXPECT_TRUE(pausedBeforeResign);
     ASSERT_TRUE(H().RunTurns(1));
     EXPECT_EQ(nullptr, App().snapshotView());
     ASSERT_TRUE(H().BecomeActive());
-    EXPECT_EQ((Lines{"EngineSetFocus(0)", "EngineSetFocus(1)"}), Calls());
+    EXPECT_EQ((Lines {"EngineSetFocus(0)", "EngineSetFocus(1)"}), Calls());
     EXPECT_EQ(1, FullScreenVideoResumeCount());
     EXPECT_TRUE(EngineIsPaused());
 }
@@ -189,7 +189,7 @@ TEST_F(ShellTest, ResigningBeforeTheStartOnlyMarksTheAppInactive)
     EXPECT_TRUE(Calls().empty());
     EXPECT_TRUE(appInactive);
     ASSERT_TRUE(H().RunTurns(1));
-    EXPECT_EQ(Lines{"EngineStartGraphics()"}, Calls({"EngineStartGraphics"})) << "the scheduled start still runs";
+    EXPECT_EQ(Lines {"EngineStartGraphics()"}, Calls({"EngineStartGraphics"})) << "the scheduled start still runs";
     ForgetCalls();
     ASSERT_TRUE(H().Frames(2));
     EXPECT_TRUE(Calls({"EngineFrameStep"}).empty());
@@ -204,14 +204,14 @@ TEST_F(ShellTest, BackgroundForegroundMemoryWarningAndTermination)
     ASSERT_TRUE(H().EnterForeground());
     EXPECT_TRUE(Calls().empty()) << "an unchanged surface is kept";
     ASSERT_TRUE(H().MemoryWarning());
-    EXPECT_EQ(Lines{"EngineLowMemory()"}, Calls());
+    EXPECT_EQ(Lines {"EngineLowMemory()"}, Calls());
     EXPECT_FALSE(H().Terminate());
     EXPECT_EQ(0, H().ExitStatus().value_or(-1));
-    EXPECT_EQ((Lines{"EngineLowMemory()", "EngineShutdown()"}), Calls());
+    EXPECT_EQ((Lines {"EngineLowMemory()", "EngineShutdown()"}), Calls());
     EXPECT_FALSE(MotionSensorsRunning());
-    EXPECT_EQ((Lines{"-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()", "WARNING -> applicationDidReceiveMemoryWarning()",
-                     "-> applicationWillTerminate()"}),
-              H().StdoutLines());
+    EXPECT_EQ((Lines {"-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()", "WARNING -> applicationDidReceiveMemoryWarning()",
+                  "-> applicationWillTerminate()"}),
+        H().StdoutLines());
 }
 
 TEST_F(ShellTest, ForegroundRebuildsAChangedSurfaceWithAnUnpresentedFrame)
@@ -224,7 +224,7 @@ TEST_F(ShellTest, ForegroundRebuildsAChangedSurfaceWithAnUnpresentedFrame)
     Engine().screen.RequestSize(800, 450);
     ForgetCalls();
     ASSERT_TRUE(H().EnterForeground());
-    EXPECT_EQ((Lines{"EngineDisplaySurfaceChanged()", "EngineSetRenderingSurface()", "EngineUpdateInput()", "EngineFrameStep()"}), Calls());
+    EXPECT_EQ((Lines {"EngineDisplaySurfaceChanged()", "EngineSetRenderingSurface()", "EngineUpdateInput()", "EngineFrameStep()"}), Calls());
     EXPECT_EQ(presents, Presents()) << "the rebuild's frame is not presented";
     EXPECT_EQ(800u, App().mainDisplay()->Surface()->targetWidth);
     ASSERT_TRUE(H().Frames(1));
@@ -257,7 +257,7 @@ TEST_F(ShellTest, ASecondStartIsAnAssertionFailureThatEndsTheProcess)
     plat::RunLoop::Main().PerformAfterDelay(0.0, [&app] { SharedAppController->startZizav(app); });
     EXPECT_FALSE(H().RunTurns(1));
     EXPECT_EQ("uncaught exception NSInternalInconsistencyException: [ZizavAppController startZizav:] called after Zizav has been initialized",
-              H().AbortReason().value_or(""));
+        H().AbortReason().value_or(""));
     ASSERT_EQ(2u, H().SystemLog().size());
     EXPECT_EQ("*** Assertion failure in -[ZizavAppController startZizav:], Classes/ZizavAppController:130", H().SystemLog()[0]);
     EXPECT_EQ(0u, H().SystemLog()[1].find("Uncaught exception: NSInternalInconsistencyException: [ZizavAppController startZizav:] called after Zizav has been "
@@ -272,8 +272,8 @@ TEST_F(ShellTest, LaunchFromALocalNotificationRecordsItAndHandsItToTheEngine)
     plat::PropertyValue options;
     options.Set(plat::ui::kLaunchOptionsLocalNotificationKey, tapped.ToPropertyValue());
     ASSERT_TRUE(H().Launch(options));
-    EXPECT_EQ((Lines{"EngineReceivedLocalNotification(Ready)", "EngineStartNoGraphics(" + plat::Bundle::Main().Path() + ")"}),
-              Calls({"EngineReceivedLocalNotification", "EngineStartNoGraphics"}));
+    EXPECT_EQ((Lines {"EngineReceivedLocalNotification(Ready)", "EngineStartNoGraphics(" + plat::Bundle::Main().Path() + ")"}),
+        Calls({"EngineReceivedLocalNotification", "EngineStartNoGraphics"}));
     EXPECT_TRUE(CheckLaunchLocalNotificationId(7));
     for (const std::string& name : H().NotificationNames())
         EXPECT_NE(kZizavDidReceiveLocalNotification, name) << "the launch notification is not posted";
@@ -310,24 +310,24 @@ TEST_F(ShellNotificationTest, NotificationsArePostedForPluginsAndHandedToTheEngi
     EXPECT_FALSE(CheckLaunchLocalNotificationId(9)) << "an active app does not record it";
 
     plat::PropertyValue payload;
-    payload.Set("aps", plat::PropertyValue(plat::PropertyValue::Dictionary{{"alert", "News"}}));
+    payload.Set("aps", plat::PropertyValue(plat::PropertyValue::Dictionary {{"alert", "News"}}));
     int fetchResult = -1;
     app.ReceiveRemoteNotification(payload, true, [&](int result) { fetchResult = result; });
     EXPECT_EQ(payload, Posted(kZizavDidReceiveRemoteNotification)->userInfo);
     EXPECT_EQ(1, fetchResult) << "no new data";
 
     app.RegisterForRemoteNotificationsSucceeded({0xCA, 0xFE});
-    EXPECT_EQ(plat::PropertyValue(plat::PropertyValue::Data{0xCA, 0xFE}), Posted(kZizavDidRegisterForRemoteNotificationsWithDeviceToken)->userInfo);
-    plat::ui::Error error{"push", 3000, "no valid aps-environment"};
+    EXPECT_EQ(plat::PropertyValue(plat::PropertyValue::Data {0xCA, 0xFE}), Posted(kZizavDidRegisterForRemoteNotificationsWithDeviceToken)->userInfo);
+    plat::ui::Error error {"push", 3000, "no valid aps-environment"};
     app.RegisterForRemoteNotificationsFailed(error);
     EXPECT_EQ(error.ToPropertyValue(), Posted(kZizavDidFailToRegisterForRemoteNotificationsWithError)->userInfo);
 
-    EXPECT_EQ((Lines{"EngineReceivedLocalNotification(Come back)", "EngineReceivedRemoteNotification({\"aps\":{\"alert\":\"News\"}})",
-                     "EngineRegisteredForRemoteNotifications(cafe)", "EngineFailedToRegisterForRemoteNotifications(no valid aps-environment)"}),
-              Calls());
+    EXPECT_EQ((Lines {"EngineReceivedLocalNotification(Come back)", "EngineReceivedRemoteNotification({\"aps\":{\"alert\":\"News\"}})",
+                  "EngineRegisteredForRemoteNotifications(cafe)", "EngineFailedToRegisterForRemoteNotifications(no valid aps-environment)"}),
+        Calls());
     Lines out = H().StdoutLines();
     ASSERT_GE(out.size(), 4u);
-    EXPECT_EQ((Lines{"", "Failed to register for remote notifications:", "no valid aps-environment", ""}), Lines(out.end() - 4, out.end()));
+    EXPECT_EQ((Lines {"", "Failed to register for remote notifications:", "no valid aps-environment", ""}), Lines(out.end() - 4, out.end()));
 }
 
 TEST_F(ShellNotificationTest, InactiveAppRecordsTheNotificationThatOpenedIt)
@@ -335,7 +335,7 @@ TEST_F(ShellNotificationTest, InactiveAppRecordsTheNotificationThatOpenedIt)
     ASSERT_TRUE(Start());
     ASSERT_TRUE(H().ResignActive());
     plat::PropertyValue payload;
-    payload.Set("aps", plat::PropertyValue(plat::PropertyValue::Dictionary{{"alert", "Opened"}}));
+    payload.Set("aps", plat::PropertyValue(plat::PropertyValue::Dictionary {{"alert", "Opened"}}));
     plat::ui::Application::Shared().ReceiveRemoteNotification(payload, false);
     EXPECT_TRUE(CheckLaunchRemoteNotificationText("Opened"));
 }
@@ -347,7 +347,7 @@ TEST_F(ShellNotificationTest, OpenedURLsGoToTheCrashReporterFirst)
     EXPECT_TRUE(app.OpenURL("cobblecart://level/3", "com.example.mail", plat::PropertyValue()));
     const plat::Notification* posted = Posted(kZizavOnOpenURL);
     ASSERT_NE(nullptr, posted);
-    EXPECT_EQ(plat::PropertyValue(plat::PropertyValue::Dictionary{{"url", "cobblecart://level/3"}, {"sourceApplication", "com.example.mail"}}), posted->userInfo);
+    EXPECT_EQ(plat::PropertyValue(plat::PropertyValue::Dictionary {{"url", "cobblecart://level/3"}, {"sourceApplication", "com.example.mail"}}), posted->userInfo);
 
     H().ClearObservations();
     plat::SetCrashReportClientURLClaim([](const std::string& url) { return url.rfind("crash:", 0) == 0; });
@@ -359,7 +359,7 @@ TEST_F(ShellTest, SupportedOrientationsOfAWindowIncludeTheTurningStatusBar)
 {
     ASSERT_TRUE(Start());
     plat::ui::Application& app = plat::ui::Application::Shared();
-    plat::ui::Window bare(plat::ui::Rect{});
+    plat::ui::Window bare(plat::ui::Rect {});
     EXPECT_EQ(30u, App().SupportedInterfaceOrientationsForWindow(app, &bare));
     App().WillChangeStatusBarOrientation(app, 2, 0.0);
     EXPECT_EQ(4u, statusBarOrientationMask);
@@ -376,7 +376,7 @@ TEST_F(ShellTest, PausedAnswersTheEngineAndOnlyOnePauses)
     EXPECT_TRUE(App().paused());
     App().setPaused(2);
     EXPECT_FALSE(App().paused());
-    EXPECT_EQ((Lines{"EnginePause(1)", "EnginePause(0)"}), Calls());
+    EXPECT_EQ((Lines {"EnginePause(1)", "EnginePause(0)"}), Calls());
 }
 
 class StillUsingTheOldHook : public ZizavAppController
@@ -395,8 +395,8 @@ TEST_F(ShellTest, ASubclassStillImplementingARemovedHookIsReported)
     Prepare(plat::FixedProfile(), "", "StillUsingTheOldHook");
     EXPECT_FALSE(H().Launch());
     EXPECT_EQ("uncaught exception NSInternalInconsistencyException: createZizavViewImpl is deprecated and will not be called. Override createZizavView",
-              H().AbortReason().value_or(""));
-    EXPECT_EQ(Lines{"*** Assertion failure in -[ZizavAppController init], Classes/ZizavAppController:109"}, H().SystemLog());
+        H().AbortReason().value_or(""));
+    EXPECT_EQ(Lines {"*** Assertion failure in -[ZizavAppController init], Classes/ZizavAppController:109"}, H().SystemLog());
 }
 
 class PluginAppController : public ZizavAppController

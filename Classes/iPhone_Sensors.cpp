@@ -55,7 +55,7 @@ MotionVector Remap(MotionVector v)
 MotionQuaternion Multiply(const MotionQuaternion& a, const MotionQuaternion& b)
 {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+        a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 MotionQuaternion RemapAttitude(const MotionQuaternion& q)
@@ -129,7 +129,7 @@ void EstimateFromGravity(const MotionVector& gravity, MotionVector& rate, Motion
     MotionQuaternion current;
     if (length >= 1.1920929e-7)
     {
-        const MotionVector g{gravity.x / length, gravity.y / length, gravity.z / length};
+        const MotionVector g {gravity.x / length, gravity.y / length, gravity.z / length};
         const double u = -g.z;
         if (u >= 0.999999)
             current = {0, 0, 0, 1};
@@ -144,7 +144,7 @@ void EstimateFromGravity(const MotionVector& gravity, MotionVector& rate, Motion
     const double now = plat::Now();
     const MotionQuaternion& p = s_LastAttitude;
     const double squared = p.x * p.x + p.y * p.y + p.z * p.z + p.w * p.w;
-    const MotionQuaternion inverse{-p.x / squared, -p.y / squared, -p.z / squared, p.w / squared};
+    const MotionQuaternion inverse {-p.x / squared, -p.y / squared, -p.z / squared, p.w / squared};
     const MotionQuaternion d = Multiply(inverse, current);
     const double a = std::atan2(2 * (d.x * d.z + d.w * d.y), 1 - 2 * (d.x * d.x + d.y * d.y));
     const double b = std::asin(std::clamp(2 * (d.w * d.x - d.y * d.z), -1.0, 1.0));

@@ -91,7 +91,8 @@ TEST_F(SensorsTest, WithoutSensorsEverythingReadsZero)
     EXPECT_EQ(input.gyroRotationRate, EngineVector3());
     // No device motion reads as the identity attitude, turned for the content orientation.
     const int orientation = ShellContentOrientation();
-    const float w = orientation == 3 || orientation == 4 ? -0.70710677f : orientation == 2 ? 0.0f : 1.0f;
+    const float w = orientation == 3 || orientation == 4 ? -0.70710677f : orientation == 2 ? 0.0f
+                                                                                           : 1.0f;
     EXPECT_FLOAT_EQ(input.attitude[3], w) << orientation;
     EXPECT_TRUE(input.accelerations.empty());
     StopMotionSensors();
@@ -114,7 +115,7 @@ TEST_F(SensorsTest, AccelerometerSamplesFollowTheContentOrientation)
     EXPECT_EQ(input.accelerations[0].value, Turned(orientation, 1, 2, 3)) << "content orientation " << orientation;
     if (orientation == 4)
     {
-        EXPECT_EQ(input.accelerations[0].value, (EngineVector3{2, -1, 3}));
+        EXPECT_EQ(input.accelerations[0].value, (EngineVector3 {2, -1, 3}));
     }
     EXPECT_EQ(input.accelerations[0].timestamp, 0.5);
 }

@@ -20,7 +20,7 @@ namespace Garage
 {
 inline constexpr const char* kGround = "Ground";
 inline constexpr const char* kCart = "Cart";
-inline constexpr const char* kChassis = "Chassis";   // child of kCart
+inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};

@@ -18,7 +18,7 @@ void ActivityIndicator::show(plat::ui::View* parent)
 void ActivityIndicator::LayoutSubviews()
 {
     plat::ui::Rect bounds = _parent != nullptr ? _parent->Bounds() : plat::ui::Rect();
-    SetCenter(plat::ui::Point{bounds.size.width / 2.0, bounds.size.height / 2.0});
+    SetCenter(plat::ui::Point {bounds.size.width / 2.0, bounds.size.height / 2.0});
 }
 
 void ShowActivityIndicator(plat::ui::View* parent, int style)

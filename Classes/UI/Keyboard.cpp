@@ -37,7 +37,7 @@ std::optional<Rect> EndFrame(const plat::Notification& notification)
     const plat::PropertyValue::Array* parts = value ? value->AsArray() : nullptr;
     if (parts == nullptr || parts->size() != 4)
         return std::nullopt;
-    return ToGameView(Rect{{(*parts)[0].AsReal(), (*parts)[1].AsReal()}, {(*parts)[2].AsReal(), (*parts)[3].AsReal()}});
+    return ToGameView(Rect {{(*parts)[0].AsReal(), (*parts)[1].AsReal()}, {(*parts)[2].AsReal(), (*parts)[3].AsReal()}});
 }
 
 double GameViewHeight()
@@ -51,7 +51,7 @@ Rect Union(const Rect& a, const Rect& b)
     const double left = std::min(a.origin.x, b.origin.x), top = std::min(a.origin.y, b.origin.y);
     const double right = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
     const double bottom = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
-    return Rect{{left, top}, {right - left, bottom - top}};
+    return Rect {{left, top}, {right - left, bottom - top}};
 }
 
 bool IsCombining(char16_t unit)
@@ -64,20 +64,90 @@ bool IsCombining(char16_t unit)
 bool IsEmojiSymbol(char16_t c)
 {
     static const std::pair<char16_t, char16_t> ranges[] = {
-        {0x00A9, 0x00A9}, {0x00AE, 0x00AE}, {0x203C, 0x203C}, {0x2049, 0x2049}, {0x2122, 0x2122}, {0x2139, 0x2139},
-        {0x2194, 0x2199}, {0x21A9, 0x21AA}, {0x231A, 0x231B}, {0x2328, 0x2328}, {0x23CF, 0x23CF}, {0x23E9, 0x23F3},
-        {0x23F8, 0x23FA}, {0x25AA, 0x25AB}, {0x25B6, 0x25B6}, {0x25C0, 0x25C0}, {0x25FB, 0x25FE}, {0x2600, 0x2604},
-        {0x260E, 0x260E}, {0x2611, 0x2611}, {0x2614, 0x2615}, {0x2618, 0x2618}, {0x261D, 0x261D}, {0x2620, 0x2620},
-        {0x2622, 0x2623}, {0x2626, 0x2626}, {0x262A, 0x262A}, {0x262E, 0x262F}, {0x2638, 0x263A}, {0x2648, 0x2653},
-        {0x2660, 0x2660}, {0x2663, 0x2663}, {0x2665, 0x2666}, {0x2668, 0x2668}, {0x267B, 0x267B}, {0x267F, 0x267F},
-        {0x2692, 0x2694}, {0x2696, 0x2697}, {0x2699, 0x2699}, {0x269B, 0x269C}, {0x26A0, 0x26A1}, {0x26AA, 0x26AB},
-        {0x26B0, 0x26B1}, {0x26BD, 0x26BE}, {0x26C4, 0x26C5}, {0x26C8, 0x26C8}, {0x26CE, 0x26CF}, {0x26D1, 0x26D1},
-        {0x26D3, 0x26D4}, {0x26E9, 0x26EA}, {0x26F0, 0x26F5}, {0x26F7, 0x26FA}, {0x26FD, 0x26FD}, {0x2702, 0x2702},
-        {0x2705, 0x2705}, {0x2708, 0x270D}, {0x270F, 0x270F}, {0x2712, 0x2712}, {0x2714, 0x2714}, {0x2716, 0x2716},
-        {0x271D, 0x271D}, {0x2721, 0x2721}, {0x2728, 0x2728}, {0x2733, 0x2734}, {0x2744, 0x2744}, {0x2747, 0x2747},
-        {0x274C, 0x274C}, {0x274E, 0x274E}, {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2763, 0x2764}, {0x2795, 0x2797},
-        {0x27A1, 0x27A1}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF}, {0x2934, 0x2935}, {0x2B05, 0x2B07}, {0x2B1B, 0x2B1C},
-        {0x2B50, 0x2B50}, {0x2B55, 0x2B55}, {0x3030, 0x3030}, {0x303D, 0x303D}, {0x3297, 0x3297}, {0x3299, 0x3299},
+        {0x00A9, 0x00A9},
+        {0x00AE, 0x00AE},
+        {0x203C, 0x203C},
+        {0x2049, 0x2049},
+        {0x2122, 0x2122},
+        {0x2139, 0x2139},
+        {0x2194, 0x2199},
+        {0x21A9, 0x21AA},
+        {0x231A, 0x231B},
+        {0x2328, 0x2328},
+        {0x23CF, 0x23CF},
+        {0x23E9, 0x23F3},
+        {0x23F8, 0x23FA},
+        {0x25AA, 0x25AB},
+        {0x25B6, 0x25B6},
+        {0x25C0, 0x25C0},
+        {0x25FB, 0x25FE},
+        {0x2600, 0x2604},
+        {0x260E, 0x260E},
+        {0x2611, 0x2611},
+        {0x2614, 0x2615},
+        {0x2618, 0x2618},
+        {0x261D, 0x261D},
+        {0x2620, 0x2620},
+        {0x2622, 0x2623},
+        {0x2626, 0x2626},
+        {0x262A, 0x262A},
+        {0x262E, 0x262F},
+        {0x2638, 0x263A},
+        {0x2648, 0x2653},
+        {0x2660, 0x2660},
+        {0x2663, 0x2663},
+        {0x2665, 0x2666},
+        {0x2668, 0x2668},
+        {0x267B, 0x267B},
+        {0x267F, 0x267F},
+        {0x2692, 0x2694},
+        {0x2696, 0x2697},
+        {0x2699, 0x2699},
+        {0x269B, 0x269C},
+        {0x26A0, 0x26A1},
+        {0x26AA, 0x26AB},
+        {0x26B0, 0x26B1},
+        {0x26BD, 0x26BE},
+        {0x26C4, 0x26C5},
+        {0x26C8, 0x26C8},
+        {0x26CE, 0x26CF},
+        {0x26D1, 0x26D1},
+        {0x26D3, 0x26D4},
+        {0x26E9, 0x26EA},
+        {0x26F0, 0x26F5},
+        {0x26F7, 0x26FA},
+        {0x26FD, 0x26FD},
+        {0x2702, 0x2702},
+        {0x2705, 0x2705},
+        {0x2708, 0x270D},
+        {0x270F, 0x270F},
+        {0x2712, 0x2712},
+        {0x2714, 0x2714},
+        {0x2716, 0x2716},
+        {0x271D, 0x271D},
+        {0x2721, 0x2721},
+        {0x2728, 0x2728},
+        {0x2733, 0x2734},
+        {0x2744, 0x2744},
+        {0x2747, 0x2747},
+        {0x274C, 0x274C},
+        {0x274E, 0x274E},
+        {0x2753, 0x2755},
+        {0x2757, 0x2757},
+        {0x2763, 0x2764},
+        {0x2795, 0x2797},
+        {0x27A1, 0x27A1},
+        {0x27B0, 0x27B0},
+        {0x27BF, 0x27BF},
+        {0x2934, 0x2935},
+        {0x2B05, 0x2B07},
+        {0x2B1B, 0x2B1C},
+        {0x2B50, 0x2B50},
+        {0x2B55, 0x2B55},
+        {0x3030, 0x3030},
+        {0x303D, 0x303D},
+        {0x3297, 0x3297},
+        {0x3299, 0x3299},
     };
     return std::any_of(std::begin(ranges), std::end(ranges), [c](const auto& r) { return c >= r.first && c <= r.second; });
 }
@@ -134,7 +204,7 @@ void KeyboardDelegate::Initialize()
     if (s_Instance)
     {
         plat::HandleAssertionFailure("+[KeyboardDelegate Initialize]", s_Instance.get(), kSource, 143,
-                                     "[KeyboardDelegate Initialize] called after creating keyboard");
+            "[KeyboardDelegate Initialize] called after creating keyboard");
         return;
     }
     s_Constructing = true;
@@ -171,13 +241,13 @@ KeyboardDelegate::KeyboardDelegate()
 {
     if (!s_Constructing || s_Instance)
         plat::HandleAssertionFailure("-[KeyboardDelegate init]", this, kSource, 187,
-                                     "You can have only one instance of KeyboardDelegate");
-    textView = std::make_shared<plat::ui::TextView>(Rect{{0, 480}, {480, 30}});
+            "You can have only one instance of KeyboardDelegate");
+    textView = std::make_shared<plat::ui::TextView>(Rect {{0, 480}, {480, 30}});
     textView->delegate = this;
     textView->fontSize = 18;
     textView->hidden = true;
 
-    textField = std::make_shared<plat::ui::TextField>(Rect{{0, 0}, {120, 30}});
+    textField = std::make_shared<plat::ui::TextField>(Rect {{0, 0}, {120, 30}});
     textField->delegate = this;
     textField->borderStyle = 3;
     textField->fontSize = 20;
@@ -193,13 +263,13 @@ KeyboardDelegate::KeyboardDelegate()
 
     plat::NotificationCenter& center = plat::NotificationCenter::Default();
     m_Observers.push_back(center.AddObserver("UIKeyboardDidShowNotification", nullptr,
-                                             [this](const plat::Notification& n) { KeyboardDidShow(n); }));
+        [this](const plat::Notification& n) { KeyboardDidShow(n); }));
     m_Observers.push_back(center.AddObserver("UIKeyboardWillHideNotification", nullptr,
-                                             [this](const plat::Notification& n) { KeyboardWillHide(n); }));
+        [this](const plat::Notification& n) { KeyboardWillHide(n); }));
     m_Observers.push_back(center.AddObserver("UIKeyboardDidChangeFrameNotification", nullptr,
-                                             [this](const plat::Notification& n) { KeyboardDidChangeFrame(n); }));
+        [this](const plat::Notification& n) { KeyboardDidChangeFrame(n); }));
     m_Observers.push_back(center.AddObserver("UITextFieldTextDidEndEditingNotification", nullptr,
-                                             [this](const plat::Notification&) { TextInputDone(); }));
+        [this](const plat::Notification&) { TextInputDone(); }));
 }
 
 KeyboardDelegate::~KeyboardDelegate()
@@ -215,7 +285,7 @@ KeyboardDelegate::~KeyboardDelegate()
 CreateToolbarResult KeyboardDelegate::CreateToolbarWithView(const std::shared_ptr<plat::ui::View>& view)
 {
     CreateToolbarResult result;
-    result.toolbar = std::make_shared<plat::ui::Toolbar>(Rect{{0, 160}, {320, 40}});
+    result.toolbar = std::make_shared<plat::ui::Toolbar>(Rect {{0, 160}, {320, 40}});
     result.toolbar->hidden = false;
     if (view)
     {
@@ -267,7 +337,7 @@ void KeyboardDelegate::SetKeyboardParams(const KeyboardParamRecord& params)
 }
 
 void KeyboardDelegate::SetTextInputTraits(plat::ui::TextEditor& editor, const KeyboardParamRecord& params,
-                                          int capitalization)
+    int capitalization)
 {
     editor.traits.keyboardType = params.keyboardType;
     editor.traits.autocorrectionType = params.autocorrectionType;
@@ -409,18 +479,18 @@ void KeyboardDelegate::PositionInput(Rect keyboard, double x, double y)
     if (_multiline)
     {
         const double height = DeviceDPI() > 300 ? 75 : 100;
-        textView->SetFrame(Rect{{insets.left, y - height}, {width, height}});
+        textView->SetFrame(Rect {{insets.left, y - height}, {width, height}});
     }
     else
     {
-        fieldToolbar->SetFrame(Rect{{0, y - 40}, {keyboard.size.width, 40}});
+        fieldToolbar->SetFrame(Rect {{0, y - 40}, {keyboard.size.width, 40}});
         textField->widthConstraint.reset();
         Rect frame = textField->Frame();
         frame.size.width = width - 174;
         textField->SetFrame(frame);
         textField->widthConstraint = frame.size.width;
     }
-    _area = Rect{{x, y}, keyboard.size};
+    _area = Rect {{x, y}, keyboard.size};
     UpdateInputHidden();
 }
 
@@ -458,7 +528,7 @@ void KeyboardDelegate::SetText(const plat::String& text)
 }
 
 void KeyboardConfigure(int keyboardType, int autocorrection, int multiline, int secure, int appearance,
-                       const char* text, const char* placeholder)
+    const char* text, const char* placeholder)
 {
     KeyboardParamRecord params;
     params.text = text;

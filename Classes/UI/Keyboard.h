@@ -112,7 +112,7 @@ bool ContainsEmoji(const plat::String& text);
 
 // Plain functions of the engine's keyboard bindings.
 void KeyboardConfigure(int keyboardType, int autocorrection, int multiline, int secure, int appearance,
-                       const char* text, const char* placeholder);
+    const char* text, const char* placeholder);
 void KeyboardShow();
 void KeyboardHide();
 void KeyboardSetText(const char* text);

@@ -125,7 +125,7 @@ TEST_F(KeyboardTest, HiddenInputOnlyForKeyboardsThatAllowIt)
 TEST_F(KeyboardTest, AKeyboardMovedBelowTheViewHidesTheEditViewExceptWhileRotating)
 {
     Open(0, 0);
-    const plat::ui::Rect below{{0, GameHeight()}, {320, 216}};
+    const plat::ui::Rect below {{0, GameHeight()}, {320, 216}};
     KeyboardDelegate::StartReorientation();
     EXPECT_TRUE(keyboard->Rotating());
     plat::ui::SystemKeyboard::MoveFrame(below);

@@ -25,7 +25,7 @@ int ViewControllerInterfaceOrientation(const plat::ui::ViewController* controlle
     plat::ui::View* view = mutableController != nullptr && mutableController->IsViewLoaded() ? mutableController->GetView() : nullptr;
     plat::ui::Window* window = view != nullptr ? view->GetWindow() : nullptr;
     if (window != nullptr && window->GetScreen() != nullptr)
-        point = window->GetScreen()->ConvertPointToFixedCoordinateSpace(plat::ui::Point{});
+        point = window->GetScreen()->ConvertPointToFixedCoordinateSpace(plat::ui::Point {});
     const double epsilon = 1.1920929e-7;
     bool xZero = std::fabs(point.x) < epsilon;
     bool yZero = std::fabs(point.y) < epsilon;
@@ -53,10 +53,10 @@ plat::ui::AffineTransform TransformForOrientation(int orientation)
 {
     switch (orientation)
     {
-        case 2: return plat::ui::AffineTransform::Rotation(M_PI);
-        case 3: return plat::ui::AffineTransform::Rotation(M_PI_2);
-        case 4: return plat::ui::AffineTransform::Rotation(-M_PI_2);
-        default: return plat::ui::AffineTransform();
+    case 2: return plat::ui::AffineTransform::Rotation(M_PI);
+    case 3: return plat::ui::AffineTransform::Rotation(M_PI_2);
+    case 4: return plat::ui::AffineTransform::Rotation(-M_PI_2);
+    default: return plat::ui::AffineTransform();
     }
 }
 
@@ -85,10 +85,12 @@ int OrientationAfterTransform(int orientation, const plat::ui::AffineTransform& 
         {2, 1, 4},
         {1, 2, 3},
     };
-    int column = rotDeg == 90 ? 0 : rotDeg == -90 ? 1 : rotDeg == 180 || rotDeg == -180 ? 2 : -1;
+    int column = rotDeg == 90 ? 0 : rotDeg == -90                 ? 1
+                                : rotDeg == 180 || rotDeg == -180 ? 2
+                                                                  : -1;
     if (column < 0)
         plat::AssertFailed("OrientationAfterTransform", "Classes/UI/OrientationSupport", 106,
-                           "rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180");
+            "rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180");
     return kAfter[orientation - 1][column];
 }
 
@@ -102,5 +104,5 @@ void ApplyOrientationTransform(const plat::ui::ViewController* controller, plat:
     plat::ui::Size size = view->Bounds().size;
     plat::ui::AffineTransform r = view->Transform().Inverted().Concat(n);
     view->SetTransform(n);
-    view->SetBounds(plat::ui::Rect{{0.0, 0.0}, {std::fabs(size.width * r.a + size.height * r.c), std::fabs(size.width * r.b + size.height * r.d)}});
+    view->SetBounds(plat::ui::Rect {{0.0, 0.0}, {std::fabs(size.width * r.a + size.height * r.c), std::fabs(size.width * r.b + size.height * r.d)}});
 }

@@ -48,14 +48,14 @@ TEST_F(ShellTest, AnUnknownOrientationIsLoggedAndKept)
     int answer = -1;
     ASSERT_TRUE(H().Step([&] { answer = OrientationAfterTransform(0, Degrees(90)); }));
     EXPECT_EQ(0, answer);
-    EXPECT_EQ(std::vector<std::string>{"rotation unhandled: 90"}, H().StdoutLines());
+    EXPECT_EQ(std::vector<std::string> {"rotation unhandled: 90"}, H().StdoutLines());
 }
 
 TEST_F(ShellTest, AnAngleThatIsNoQuarterTurnStopsTheProcess)
 {
     EXPECT_FALSE(H().Step([] { OrientationAfterTransform(1, Degrees(45)); }));
     EXPECT_EQ("Classes/UI/OrientationSupport:106: rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180",
-              H().FailedCheck().value_or(""));
+        H().FailedCheck().value_or(""));
 }
 
 TEST_F(ShellTest, AControllersOrientationComesFromItsScreensFixedSpace)
@@ -88,7 +88,7 @@ TEST_F(ShellTest, ApplyingAnOrientationTurnsTheViewAndSwapsItsBounds)
     auto controller = std::make_shared<plat::ui::ViewController>();
     controller->GetView();
     window.SetRootViewController(controller);
-    plat::ui::View view(plat::ui::Rect{{0, 0}, {667, 375}});
+    plat::ui::View view(plat::ui::Rect {{0, 0}, {667, 375}});
     ApplyOrientationTransform(controller.get(), &view, 1);
     EXPECT_NEAR(-1.0, view.Transform().b, 1e-12) << "from landscape right to portrait";
     EXPECT_NEAR(375.0, view.Bounds().size.width, 1e-9);

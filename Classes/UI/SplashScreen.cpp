@@ -83,7 +83,7 @@ std::optional<plat::ui::Image> FindLaunchImage(const std::vector<std::string>& n
 
 void SplashViewWillTransitionToSize(plat::ui::ViewController* self, plat::ui::Size size, plat::ui::TransitionCoordinator* coordinator)
 {
-    plat::ui::AffineTransform target = coordinator != nullptr ? coordinator->TargetTransform() : plat::ui::AffineTransform{0, 0, 0, 0, 0, 0};
+    plat::ui::AffineTransform target = coordinator != nullptr ? coordinator->TargetTransform() : plat::ui::AffineTransform {0, 0, 0, 0, 0, 0};
     int to = OrientationAfterTransform(ClampOrientation(ViewControllerInterfaceOrientation(self)), target);
     if (s_Rotates && s_SplashView != nullptr)
         s_SplashView->updateOrientation(to);
@@ -173,7 +173,8 @@ void SplashScreen::updateOrientation(int orientation)
     if (HasStoryboard())
         return;
     int idiom = Idiom();
-    const char* nibName = idiom == 1 ? "LaunchScreen-iPad" : idiom == 0 ? "LaunchScreen-iPhone" : nullptr;
+    const char* nibName = idiom == 1 ? "LaunchScreen-iPad" : idiom == 0 ? "LaunchScreen-iPhone"
+                                                                        : nullptr;
     if (nibName != nullptr && plat::Bundle::Main().PathForResource(nibName, "nib") && s_UsesNib)
     {
         if (m_XibView == nullptr)
@@ -216,7 +217,7 @@ void SplashScreen::FreeSubviews()
 SplashScreenController::SplashScreenController()
 {
     InstallRotationHandlers("SplashScreenController",
-                            RotationHandlers{SplashViewWillTransitionToSize, SplashWillRotateToInterfaceOrientation, SplashDidRotateFromInterfaceOrientation});
+        RotationHandlers {SplashViewWillTransitionToSize, SplashWillRotateToInterfaceOrientation, SplashDidRotateFromInterfaceOrientation});
 }
 
 plat::ui::ViewController* SplashScreenController::Instance()
@@ -266,7 +267,8 @@ void SplashScreenController::create(plat::ui::Window* window)
     s_UsesNib = IsSystemVersionAtLeast(kSystemVersion8_0) && storyboard != nullptr &&
                 strcmp(storyboard, idiom != 0 ? "LaunchScreen-iPad" : "LaunchScreen-iPhone") == 0;
     bool portrait = s_Portrait || s_PortraitUpsideDown;
-    s_Orientation = !s_UsesNib ? 1 : portrait ? 1 : 3;
+    s_Orientation = !s_UsesNib ? 1 : portrait ? 1
+                                              : 3;
 
     plat::ui::Screen* screen = plat::ui::Screen::Main();
     s_SplashView = std::make_shared<SplashScreen>(screen != nullptr ? screen->Bounds() : plat::ui::Rect());

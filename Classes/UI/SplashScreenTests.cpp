@@ -53,11 +53,11 @@ TEST_F(SplashTest, LaunchImagesAreTriedByScreenScaleAndOrientation)
         Lines images;
     } cases[] = {
         {"iPhone 667 points at scale 2", Device(375, 667, 2), "[]", 1,
-         {"LaunchImage-800-667h@2x", "LaunchImage~667h", "LaunchImage@2x", "LaunchImage"}},
+            {"LaunchImage-800-667h@2x", "LaunchImage~667h", "LaunchImage@2x", "LaunchImage"}},
         {"iPhone 667 points at scale 1", Device(375, 667, 1), "[]", 1, {"LaunchImage-800-667h", "LaunchImage-800-667h@2x", "LaunchImage~667h", "LaunchImage"}},
         {"iPhone 568 points", Device(320, 568, 2), "[]", 1, {"LaunchImage-700-568h@2x", "LaunchImage~568h", "LaunchImage@2x", "LaunchImage"}},
         {"iPhone 736 points in landscape", Device(736, 414, 3), R"(["UIInterfaceOrientationLandscapeLeft"])", 3,
-         {"LaunchImage-800-Landscape-736h@3x", "LaunchImage~736h", "LaunchImage@2x", "LaunchImage"}},
+            {"LaunchImage-800-Landscape-736h@3x", "LaunchImage~736h", "LaunchImage@2x", "LaunchImage"}},
         {"iPhone 812 points", Device(375, 812, 3), R"(["UIInterfaceOrientationPortrait"])", 1, {"LaunchImage-1100-Portrait-2436h@3x", "LaunchImage@2x", "LaunchImage"}},
         {"other iPhone at scale 1", Device(320, 480, 1), "[]", 1, {"LaunchImage"}},
     };
@@ -72,8 +72,8 @@ TEST_F(SplashTest, LaunchImagesAreTriedByScreenScaleAndOrientation)
     pad.userInterfaceIdiom = 1;
     Info(R"({"UISupportedInterfaceOrientations": ["UIInterfaceOrientationLandscapeLeft", "UIInterfaceOrientationLandscapeRight"]})");
     Launch(pad);
-    EXPECT_EQ((Lines{"LaunchImage-700-Landscape@2x~ipad", "LaunchImage"}), SplashScreen::LaunchImageNames(3));
-    EXPECT_EQ((Lines{"LaunchImage-700-Landscape@2x~ipad", "LaunchImage"}), SplashScreen::LaunchImageNames(1)) << "no portrait is supported";
+    EXPECT_EQ((Lines {"LaunchImage-700-Landscape@2x~ipad", "LaunchImage"}), SplashScreen::LaunchImageNames(3));
+    EXPECT_EQ((Lines {"LaunchImage-700-Landscape@2x~ipad", "LaunchImage"}), SplashScreen::LaunchImageNames(1)) << "no portrait is supported";
 }
 
 TEST_F(SplashTest, TheAssetCatalogueIsSearchedBeforeTheBundlesFiles)
@@ -158,7 +158,7 @@ TEST_F(SplashTest, TheActivityIndicatorFollowsItsStyleAndGoesWithTheSplash)
     EXPECT_EQ(SplashScreen::Instance(), indicator->Superview());
     EXPECT_EQ(2.0, indicator->ContentScaleFactor());
     plat::ui::Rect bounds = SplashScreen::Instance()->Bounds();
-    EXPECT_EQ((plat::ui::Point{bounds.size.width / 2.0, bounds.size.height / 2.0}), indicator->Center());
+    EXPECT_EQ((plat::ui::Point {bounds.size.width / 2.0, bounds.size.height / 2.0}), indicator->Center());
 
     ASSERT_TRUE(H().BecomeActive());
     ASSERT_TRUE(H().RunTurns(1));

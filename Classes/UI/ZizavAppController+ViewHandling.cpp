@@ -42,13 +42,13 @@ std::shared_ptr<plat::ui::ViewController> ZizavAppController::createZizavViewCon
 {
     switch (orientation)
     {
-        case 1: return std::make_shared<ZizavPortraitOnlyViewController>();
-        case 2: return std::make_shared<ZizavPortraitUpsideDownOnlyViewController>();
-        case 3: return std::make_shared<ZizavLandscapeRightOnlyViewController>();
-        case 4: return std::make_shared<ZizavLandscapeLeftOnlyViewController>();
-        default:
-            ReportAssertion("-[ZizavAppController(ViewHandling) createZizavViewControllerForOrientation:]", this, 63, "bad UIInterfaceOrientation provided");
-            return nullptr;
+    case 1: return std::make_shared<ZizavPortraitOnlyViewController>();
+    case 2: return std::make_shared<ZizavPortraitUpsideDownOnlyViewController>();
+    case 3: return std::make_shared<ZizavLandscapeRightOnlyViewController>();
+    case 4: return std::make_shared<ZizavLandscapeLeftOnlyViewController>();
+    default:
+        ReportAssertion("-[ZizavAppController(ViewHandling) createZizavViewControllerForOrientation:]", this, 63, "bad UIInterfaceOrientation provided");
+        return nullptr;
     }
 }
 

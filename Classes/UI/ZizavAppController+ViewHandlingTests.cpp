@@ -77,7 +77,7 @@ TEST_F(ShellTest, ARequestForTheCurrentFixedOrientationChangesNothing)
     ASSERT_TRUE(H().Frames(1));
     EXPECT_EQ(root, App().rootViewController());
     EXPECT_TRUE(Calls({"EngineFinishRendering"}).empty());
-    EXPECT_EQ(Lines{"EngineClearOrientationRequest()"}, Calls({"EngineClearOrientationRequest"}));
+    EXPECT_EQ(Lines {"EngineClearOrientationRequest()"}, Calls({"EngineClearOrientationRequest"}));
 }
 
 TEST_F(ShellTest, AFixedRequestLeavesTheAutorotatingController)
@@ -90,7 +90,7 @@ TEST_F(ShellTest, AFixedRequestLeavesTheAutorotatingController)
     EXPECT_EQ("ZizavLandscapeRightOnlyViewController", ClassOf(App().rootViewController()));
     EXPECT_EQ(App().window()->RootViewController(), App().rootViewController());
     EXPECT_EQ(App().rootView(), App().rootViewController()->GetView());
-    EXPECT_EQ(Lines{"EngineFinishRendering()"}, Calls({"EngineFinishRendering"}));
+    EXPECT_EQ(Lines {"EngineFinishRendering()"}, Calls({"EngineFinishRendering"}));
 }
 
 TEST_F(ShellTest, AFixedRequestTurnsTheInterface)
@@ -186,7 +186,7 @@ TEST_F(ShellTest, OlderSystemsPostTheOrientationNotifications)
             EXPECT_EQ(App().rootViewController(), n.object);
         }
     }
-    EXPECT_EQ((Lines{kZizavInterfaceWillChangeOrientation, kZizavInterfaceDidChangeOrientation}), orientation);
+    EXPECT_EQ((Lines {kZizavInterfaceWillChangeOrientation, kZizavInterfaceDidChangeOrientation}), orientation);
 }
 
 TEST_F(ShellTest, ViewControllerEventsArePostedWithTheRootController)
@@ -262,7 +262,7 @@ TEST_F(ShellTest, MisusedOrientationsAreReported)
     App().createRootViewControllerForOrientation(0);
     Engine().screen.autorotationRequested = false;
     App().rootViewController()->SupportedInterfaceOrientations();
-    EXPECT_EQ((Lines{
+    EXPECT_EQ((Lines {
                   "-[ZizavAppController(ViewHandling) createZizavViewControllerForOrientation:] Classes/UI/ZizavAppController+ViewHandling:63 bad "
                   "UIInterfaceOrientation provided",
                   "-[ZizavAppController(ViewHandling) createRootViewControllerForOrientation:] Classes/UI/ZizavAppController+ViewHandling:314 Bad "
@@ -270,7 +270,7 @@ TEST_F(ShellTest, MisusedOrientationsAreReported)
                   "-[ZizavDefaultViewController supportedInterfaceOrientations] Classes/UI/ZizavViewControllerBase+iOS:93 ZizavDefaultViewController "
                   "should be used only if zizav is set to autorotate",
               }),
-              assertions.lines);
+        assertions.lines);
 }
 
 class LosesItsGameView : public ZizavAppController
@@ -299,7 +299,7 @@ TEST_F(ShellTest, TheInterfaceNeedsItsGameView)
     {
         EXPECT_EQ("_zizavView should be inited at this point", exception.Reason());
     }
-    EXPECT_EQ(Lines{"*** Assertion failure in -[ZizavAppController(ViewHandling) createUI], Classes/UI/ZizavAppController+ViewHandling:139"}, H().SystemLog());
+    EXPECT_EQ(Lines {"*** Assertion failure in -[ZizavAppController(ViewHandling) createUI], Classes/UI/ZizavAppController+ViewHandling:139"}, H().SystemLog());
 }
 
 TEST_F(ShellTest, TopMostControllerFollowsPresentedControllers)

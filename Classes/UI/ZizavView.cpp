@@ -85,7 +85,7 @@ void ZizavView::onUpdateSurfaceSize(plat::ui::Size size)
     _curOrientation = EngineUpdateScreenSize(static_cast<uint32_t>(pw), static_cast<uint32_t>(ph), _curOrientation);
     reportSafeArea();
     if (ZizavSelectedRenderingAPI() == apiMetal)
-        GetLayer()->drawableSize = plat::ui::Size{pw, ph};
+        GetLayer()->drawableSize = plat::ui::Size {pw, ph};
 }
 
 void ZizavView::reportSafeArea()

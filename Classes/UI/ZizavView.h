@@ -61,7 +61,8 @@ public:
     static RenderingSurfaceParams CurrentSurfaceParams();
 
 protected:
-    explicit ZizavView(const plat::ui::Rect& frame) : ZizavRenderingView(frame) {}
+    explicit ZizavView(const plat::ui::Rect& frame)
+        : ZizavRenderingView(frame) {}
     void initImpl(const plat::ui::Rect& frame, double scale);
 
 private:

@@ -23,7 +23,7 @@ std::optional<int> s_StatusBarStyle;
 void BaseViewWillTransitionToSize(plat::ui::ViewController* self, plat::ui::Size size, plat::ui::TransitionCoordinator* coordinator)
 {
     int from = ClampOrientation(ViewControllerInterfaceOrientation(self));
-    plat::ui::AffineTransform target = coordinator != nullptr ? coordinator->TargetTransform() : plat::ui::AffineTransform{0, 0, 0, 0, 0, 0};
+    plat::ui::AffineTransform target = coordinator != nullptr ? coordinator->TargetTransform() : plat::ui::AffineTransform {0, 0, 0, 0, 0, 0};
     int to = OrientationAfterTransform(from, target);
     if ((self->SupportedInterfaceOrientations() & (1u << ClampOrientation(to))) != 0)
     {
@@ -67,7 +67,7 @@ void BaseDidRotateFromInterfaceOrientation(plat::ui::ViewController* self, int f
     static_cast<ZizavViewControllerBase*>(self)->PlatformDidRotateFromInterfaceOrientation(fromOrientation);
 }
 
-template <class Handler>
+template<class Handler>
 Handler FindHandler(const std::vector<const char*>& classes, Handler RotationHandlers::*member)
 {
     for (const char* name : classes)
@@ -119,7 +119,7 @@ ZizavViewControllerBase::ZizavViewControllerBase()
 {
     if (InstalledRotationHandlers("ZizavViewControllerBase") == nullptr)
         InstallRotationHandlers("ZizavViewControllerBase",
-                                RotationHandlers{BaseViewWillTransitionToSize, BaseWillRotateToInterfaceOrientation, BaseDidRotateFromInterfaceOrientation});
+            RotationHandlers {BaseViewWillTransitionToSize, BaseWillRotateToInterfaceOrientation, BaseDidRotateFromInterfaceOrientation});
 }
 
 bool ZizavViewControllerBase::PrefersStatusBarHidden() const
@@ -240,7 +240,7 @@ uint32_t ZizavDefaultViewController::SupportedInterfaceOrientations() const
 {
     if (!EngineIsAutorotating())
         plat::HandleAssertionFailure("-[ZizavDefaultViewController supportedInterfaceOrientations]", this, "Classes/UI/ZizavViewControllerBase+iOS", 93,
-                                     "ZizavDefaultViewController should be used only if zizav is set to autorotate");
+            "ZizavDefaultViewController should be used only if zizav is set to autorotate");
     return EnabledOrientationsMask();
 }
 

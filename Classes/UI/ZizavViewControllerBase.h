@@ -75,7 +75,8 @@ public:
 class ZizavFixedOrientationViewController : public ZizavViewControllerBase
 {
 public:
-    explicit ZizavFixedOrientationViewController(int orientation) : m_Orientation(orientation) {}
+    explicit ZizavFixedOrientationViewController(int orientation)
+        : m_Orientation(orientation) {}
     uint32_t SupportedInterfaceOrientations() const override { return 1u << m_Orientation; }
     void ViewWillAppear(bool animated) override;
     int FixedOrientation() const { return m_Orientation; }
@@ -87,27 +88,31 @@ private:
 class ZizavPortraitOnlyViewController : public ZizavFixedOrientationViewController
 {
 public:
-    ZizavPortraitOnlyViewController() : ZizavFixedOrientationViewController(1) {}
+    ZizavPortraitOnlyViewController()
+        : ZizavFixedOrientationViewController(1) {}
     const char* ClassName() const override { return "ZizavPortraitOnlyViewController"; }
 };
 
 class ZizavPortraitUpsideDownOnlyViewController : public ZizavFixedOrientationViewController
 {
 public:
-    ZizavPortraitUpsideDownOnlyViewController() : ZizavFixedOrientationViewController(2) {}
+    ZizavPortraitUpsideDownOnlyViewController()
+        : ZizavFixedOrientationViewController(2) {}
     const char* ClassName() const override { return "ZizavPortraitUpsideDownOnlyViewController"; }
 };
 
 class ZizavLandscapeRightOnlyViewController : public ZizavFixedOrientationViewController
 {
 public:
-    ZizavLandscapeRightOnlyViewController() : ZizavFixedOrientationViewController(3) {}
+    ZizavLandscapeRightOnlyViewController()
+        : ZizavFixedOrientationViewController(3) {}
     const char* ClassName() const override { return "ZizavLandscapeRightOnlyViewController"; }
 };
 
 class ZizavLandscapeLeftOnlyViewController : public ZizavFixedOrientationViewController
 {
 public:
-    ZizavLandscapeLeftOnlyViewController() : ZizavFixedOrientationViewController(4) {}
+    ZizavLandscapeLeftOnlyViewController()
+        : ZizavFixedOrientationViewController(4) {}
     const char* ClassName() const override { return "ZizavLandscapeLeftOnlyViewController"; }
 };

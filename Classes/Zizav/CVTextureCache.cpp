@@ -46,17 +46,17 @@ void FlushCVTextureCache(const std::shared_ptr<CVTextureCache>& cache)
 }
 
 std::shared_ptr<CVTexture> CreateTextureFromCVTextureCache(const std::shared_ptr<CVTextureCache>& cache,
-                                                           const std::shared_ptr<plat::PixelBuffer>& buffer,
-                                                           uint32_t width, uint32_t height)
+    const std::shared_ptr<plat::PixelBuffer>& buffer,
+    uint32_t width, uint32_t height)
 {
     auto texture = std::make_shared<CVTexture>();
     int32_t status = plat::kPixelBufferInvalidArgument;
     if (cache && cache->metal)
         status = cache->metal->CreateTextureFromImage(buffer, plat::kMTLPixelFormatBGRA8Unorm, width, height, 0,
-                                                      &texture->metal);
+            &texture->metal);
     else if (cache && cache->gles)
         status = cache->gles->CreateTextureFromImage(buffer, GL_TEXTURE_2D, GL_RGBA, int32_t(width), int32_t(height),
-                                                     GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0, &texture->gles);
+            GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0, &texture->gles);
     if (status != plat::kPixelBufferSuccess)
     {
         plat::SystemLog("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d", status);
@@ -69,7 +69,7 @@ uint32_t GetGLTextureFromCVTextureCache(const std::shared_ptr<CVTexture>& textur
 {
     if (MetalSelected())
         plat::AssertFailed("GetGLTextureFromCVTextureCache", "Classes/Zizav/CVTextureCache", 0,
-                           "ZizavSelectedRenderingAPI() != apiMetal");
+            "ZizavSelectedRenderingAPI() != apiMetal");
     return texture && texture->gles ? texture->gles->Name() : 0;
 }
 
@@ -77,7 +77,7 @@ std::shared_ptr<plat::MTLTexture> GetMetalTextureFromCVTextureCache(const std::s
 {
     if (!MetalSelected())
         plat::AssertFailed("GetMetalTextureFromCVTextureCache", "Classes/Zizav/CVTextureCache", 0,
-                           "ZizavSelectedRenderingAPI() == apiMetal");
+            "ZizavSelectedRenderingAPI() == apiMetal");
     return texture ? texture->metal : nullptr;
 }
 
@@ -106,7 +106,7 @@ std::shared_ptr<plat::PixelBuffer> CreatePixelBufferForCVTextureCache(uint32_t w
 }
 
 std::shared_ptr<CVTexture> CreateCVTextureWithPixelBuffer(const std::shared_ptr<CVTextureCache>& cache, uint32_t width,
-                                                          uint32_t height, std::shared_ptr<plat::PixelBuffer>* pixelBuffer)
+    uint32_t height, std::shared_ptr<plat::PixelBuffer>* pixelBuffer)
 {
     *pixelBuffer = CreatePixelBufferForCVTextureCache(width, height);
     return CreateTextureFromCVTextureCache(cache, *pixelBuffer, width, height);

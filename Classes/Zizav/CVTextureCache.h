@@ -11,8 +11,8 @@ std::shared_ptr<CVTextureCache> CreateCVTextureCache();
 void FlushCVTextureCache(const std::shared_ptr<CVTextureCache>& cache);
 // Null (after printing "Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d") on failure.
 std::shared_ptr<CVTexture> CreateTextureFromCVTextureCache(const std::shared_ptr<CVTextureCache>& cache,
-                                                           const std::shared_ptr<plat::PixelBuffer>& buffer,
-                                                           uint32_t width, uint32_t height);
+    const std::shared_ptr<plat::PixelBuffer>& buffer,
+    uint32_t width, uint32_t height);
 uint32_t GetGLTextureFromCVTextureCache(const std::shared_ptr<CVTexture>& texture);
 std::shared_ptr<plat::MTLTexture> GetMetalTextureFromCVTextureCache(const std::shared_ptr<CVTexture>& texture);
 // The GL name (as a number) or the Metal texture, whichever fits the selected API.
@@ -24,4 +24,4 @@ struct NativeTexture
 NativeTexture GetTextureFromCVTextureCache(const std::shared_ptr<CVTexture>& texture);
 std::shared_ptr<plat::PixelBuffer> CreatePixelBufferForCVTextureCache(uint32_t width, uint32_t height);
 std::shared_ptr<CVTexture> CreateCVTextureWithPixelBuffer(const std::shared_ptr<CVTextureCache>& cache, uint32_t width,
-                                                          uint32_t height, std::shared_ptr<plat::PixelBuffer>* pixelBuffer);
+    uint32_t height, std::shared_ptr<plat::PixelBuffer>* pixelBuffer);

@@ -21,7 +21,7 @@ struct CachedText
 {
     char* text = nullptr;
     // Answers the cached copy, making it from the query on the first answer that exists.
-    template <class Query>
+    template<class Query>
     const char* Get(Query query)
     {
         if (text == nullptr)
@@ -79,9 +79,24 @@ int32_t GenerationFromModel(const char* model)
         int32_t code;
     };
     static const Prefix kPhones[] = {
-        {"iPhone7,2", 21}, {"iPhone7,1", 22}, {"iPhone8,1", 25}, {"iPhone8,2", 26}, {"iPhone8,4", 29}, {"iPhone9,1", 31},
-        {"iPhone9,3", 31}, {"iPhone9,2", 32}, {"iPhone9,4", 32}, {"iPhone10,1", 37}, {"iPhone10,4", 37}, {"iPhone10,2", 38},
-        {"iPhone10,5", 38}, {"iPhone10,3", 39}, {"iPhone10,6", 39}, {"iPhone11,8", 42}, {"iPhone11,2", 40}, {"iPhone11,4", 41},
+        {"iPhone7,2", 21},
+        {"iPhone7,1", 22},
+        {"iPhone8,1", 25},
+        {"iPhone8,2", 26},
+        {"iPhone8,4", 29},
+        {"iPhone9,1", 31},
+        {"iPhone9,3", 31},
+        {"iPhone9,2", 32},
+        {"iPhone9,4", 32},
+        {"iPhone10,1", 37},
+        {"iPhone10,4", 37},
+        {"iPhone10,2", 38},
+        {"iPhone10,5", 38},
+        {"iPhone10,3", 39},
+        {"iPhone10,6", 39},
+        {"iPhone11,8", 42},
+        {"iPhone11,2", 40},
+        {"iPhone11,4", 41},
         {"iPhone11,6", 41},
     };
     for (const Prefix& entry : kPhones)
@@ -102,7 +117,8 @@ int32_t GenerationFromModel(const char* model)
     if (StartsWith(model, "iPad4,"))
     {
         int n = NumberAfter(model, "iPad4,");
-        return n >= 7 ? 23 : n < 4 ? 19 : 20;
+        return n >= 7 ? 23 : n < 4 ? 19
+                                   : 20;
     }
     if (StartsWith(model, "iPad5,"))
     {
@@ -151,33 +167,33 @@ float DensityOfGeneration(int32_t code)
 {
     switch (code)
     {
-        case 10002:
-        case 12:
-        case 16:
-        case 19:
-        case 24:
-        case 27:
-        case 30:
-        case 34:
-        case 35:
-        case 36:
-        case 43:
-        case 44: return 264.0f;
-        case 3:
-        case 15: return 163.0f;
-        case 10: return 132.0f;
-        case 22:
-        case 26:
-        case 32:
-        case 38: return 401.0f;
-        case 39:
-        case 40:
-        case 41: return 458.0f;
-        case 4:
-        case 5:
-        case 6:
-        case 7: return 0.0f;
-        default: break;
+    case 10002:
+    case 12:
+    case 16:
+    case 19:
+    case 24:
+    case 27:
+    case 30:
+    case 34:
+    case 35:
+    case 36:
+    case 43:
+    case 44: return 264.0f;
+    case 3:
+    case 15: return 163.0f;
+    case 10: return 132.0f;
+    case 22:
+    case 26:
+    case 32:
+    case 38: return 401.0f;
+    case 39:
+    case 40:
+    case 41: return 458.0f;
+    case 4:
+    case 5:
+    case 6:
+    case 7: return 0.0f;
+    default: break;
     }
     if (code == 10001 || code == 10003 || (code >= 3 && code <= 44))
         return 326.0f;
@@ -302,9 +318,9 @@ const char** SystemFallbackFontNames()
     {
         s_FallbackFontsMade = true;
         static const char* const kFonts[18] = {"Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC", "Apple SD Gothic Neo", ".Sukhumvit Set UI",
-                                               "AppleGothic", "Noto Sans Yi", "Helvetica", "Helvetica Neue", "Arial Hebrew", "Kohinoor Devanagari",
-                                               "Kohinoor Bangla", "Kohinoor Telugu", "Lao Sangam MN", "Geeza Pro", "Kailasa", ".PhoneFallback",
-                                               ".LastResort"};
+            "AppleGothic", "Noto Sans Yi", "Helvetica", "Helvetica Neue", "Arial Hebrew", "Kohinoor Devanagari",
+            "Kohinoor Bangla", "Kohinoor Telugu", "Lao Sangam MN", "Geeza Pro", "Kailasa", ".PhoneFallback",
+            ".LastResort"};
         for (int i = 0; i < 18; ++i)
             s_FallbackFonts[i] = kFonts[i];
         s_FallbackFonts[18] = nullptr;
@@ -355,7 +371,7 @@ bool IsWideGamutDisplay()
 void ResetDeviceSettings()
 {
     for (CachedText* cache : {&s_BundlePath, &s_DocumentsPath, &s_LibraryPath, &s_CachesPath, &s_Vendor, &s_Unique, &s_DeviceName, &s_SystemName,
-                              &s_SystemVersion, &s_Model, &s_Language})
+             &s_SystemVersion, &s_Model, &s_Language})
     {
         free(cache->text);
         cache->text = nullptr;

@@ -41,18 +41,18 @@ void ResetDeviceSettings();
 // Entry points for scripts that do nothing on this platform.
 extern "C"
 {
-void ZizavAdsEngineInitialize(const char* gameId, bool testMode);
-void ZizavAdsEngineShow(const char* placementId);
-void ZizavAdsEngineSetDebugMode(bool debugMode);
-void ZizavAdsEngineSetMetaData(const char* category, const char* data);
-void ZizavAdsEngineSetReadyCallback(void* callback);
-void ZizavAdsEngineSetDidErrorCallback(void* callback);
-void ZizavAdsEngineSetDidStartCallback(void* callback);
-void ZizavAdsEngineSetDidFinishCallback(void* callback);
-bool ZizavAdsEngineGetDebugMode();
-bool ZizavAdsEngineIsSupported();
-bool ZizavAdsEngineIsReady(const char* placementId);
-bool ZizavAdsEngineIsInitialized();
-const char* ZizavAdsEngineGetVersion();
-int32_t ZizavAdsEngineGetPlacementState(const char* placementId);
+    void ZizavAdsEngineInitialize(const char* gameId, bool testMode);
+    void ZizavAdsEngineShow(const char* placementId);
+    void ZizavAdsEngineSetDebugMode(bool debugMode);
+    void ZizavAdsEngineSetMetaData(const char* category, const char* data);
+    void ZizavAdsEngineSetReadyCallback(void* callback);
+    void ZizavAdsEngineSetDidErrorCallback(void* callback);
+    void ZizavAdsEngineSetDidStartCallback(void* callback);
+    void ZizavAdsEngineSetDidFinishCallback(void* callback);
+    bool ZizavAdsEngineGetDebugMode();
+    bool ZizavAdsEngineIsSupported();
+    bool ZizavAdsEngineIsReady(const char* placementId);
+    bool ZizavAdsEngineIsInitialized();
+    const char* ZizavAdsEngineGetVersion();
+    int32_t ZizavAdsEngineGetPlacementState(const char* placementId);
 }

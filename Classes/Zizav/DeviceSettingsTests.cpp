@@ -49,10 +49,26 @@ TEST_F(DeviceSettingsTest, GenerationAndDensityFollowTheHardwareModel)
         int generation;
         float dpi;
     } cases[] = {
-        {"iPhone10,4", 37, 326}, {"iPhone10,6", 39, 458}, {"iPad6,11", 34, 264}, {"iPad6,5", 10002, 264}, {"iPhone12,1", 10001, 326},
-        {"AppleTV5,3", 0, 0},    {"iPhone2,1", 3, 163},   {"iPhone2,2", 10001, 326}, {"iPhone5,3", 17, 326}, {"iPhone5,2", 13, 326},
-        {"iPhone7,1", 22, 401},  {"iPad2,5", 15, 163},    {"iPad2,1", 10, 132},   {"iPad4,7", 23, 326},   {"iPad4,2", 19, 264},
-        {"iPad5,0", 10002, 264}, {"iPad8,6", 44, 264},    {"iPod4,1", 9, 326},    {"iPod9,1", 10003, 326}, {"iPhone11,8", 42, 326},
+        {"iPhone10,4", 37, 326},
+        {"iPhone10,6", 39, 458},
+        {"iPad6,11", 34, 264},
+        {"iPad6,5", 10002, 264},
+        {"iPhone12,1", 10001, 326},
+        {"AppleTV5,3", 0, 0},
+        {"iPhone2,1", 3, 163},
+        {"iPhone2,2", 10001, 326},
+        {"iPhone5,3", 17, 326},
+        {"iPhone5,2", 13, 326},
+        {"iPhone7,1", 22, 401},
+        {"iPad2,5", 15, 163},
+        {"iPad2,1", 10, 132},
+        {"iPad4,7", 23, 326},
+        {"iPad4,2", 19, 264},
+        {"iPad5,0", 10002, 264},
+        {"iPad8,6", 44, 264},
+        {"iPod4,1", 9, 326},
+        {"iPod9,1", 10003, 326},
+        {"iPhone11,8", 42, 326},
     };
     for (const Case& c : cases)
     {
@@ -101,7 +117,7 @@ TEST_F(DeviceSettingsTest, FallbackFontsFollowThePreferredLanguage)
 
 TEST_F(DeviceSettingsTest, PreferredLanguageIsTheFirstOfTheUsersLanguages)
 {
-    plat::UserDefaults::Standard().Set("AppleLanguages", plat::PropertyValue(plat::PropertyValue::Array{"fr-CA", "en-US"}));
+    plat::UserDefaults::Standard().Set("AppleLanguages", plat::PropertyValue(plat::PropertyValue::Array {"fr-CA", "en-US"}));
     EXPECT_STREQ("fr-CA", PreferredLanguage());
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.preferredLanguage = "";

@@ -48,12 +48,13 @@ bool IsMetal(const ZizavDisplaySurfaceBase* surface)
 }
 }
 
-DisplayConnection::DisplayConnection(plat::ui::Screen* screen) : m_Screen(screen)
+DisplayConnection::DisplayConnection(plat::ui::Screen* screen)
+    : m_Screen(screen)
 {
     screen->SetCurrentModeToPreferred();
     screen->overscanCompensation = 2;
     std::optional<plat::ui::Size> mode = screen->CurrentModeSize();
-    m_ScreenSize = mode ? *mode : plat::ui::Size{0, 0};
+    m_ScreenSize = mode ? *mode : plat::ui::Size {0, 0};
 }
 
 DisplayConnection::~DisplayConnection()
@@ -98,7 +99,7 @@ void DisplayConnection::CreateView(bool forRendering, bool showRightAway)
     if (m_Screen == plat::ui::Screen::Main())
     {
         plat::HandleAssertionFailure("-[DisplayConnection createView:showRightAway:]", this, kSource, 86,
-                                     "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
+            "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
         return;
     }
     if (m_View)
@@ -174,8 +175,8 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     ZizavDisplaySurfaceBase* surface = m_Surface.get();
     plat::ui::Layer* layer = m_View ? m_View->GetLayer() : nullptr;
     const double scale = m_View ? m_View->ContentScaleFactor() : 1.0;
-    m_ScreenSize = layer ? plat::ui::Size{layer->bounds.size.width * scale, layer->bounds.size.height * scale}
-                         : plat::ui::Size{0, 0};
+    m_ScreenSize = layer ? plat::ui::Size {layer->bounds.size.width * scale, layer->bounds.size.height * scale}
+                         : plat::ui::Size {0, 0};
     const float newWidth = float(m_ScreenSize.width);
     const float newHeight = float(m_ScreenSize.height);
 
@@ -279,7 +280,7 @@ DisplayManager& DisplayManager::Initialize()
     if (s_Instance)
     {
         plat::HandleAssertionFailure("+[DisplayManager Initialize]", s_Instance.get(), kSource, 395,
-                                     "[DisplayManager Initialize] called after creating handler");
+            "[DisplayManager Initialize] called after creating handler");
         return *s_Instance;
     }
     s_Instance.reset(new DisplayManager());

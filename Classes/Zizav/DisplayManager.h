@@ -49,7 +49,7 @@ public:
 
 private:
     bool m_NeedRecreateSurface = false;
-    plat::ui::Size m_RequestedRenderingSize{-1, -1};
+    plat::ui::Size m_RequestedRenderingSize {-1, -1};
     plat::ui::Screen* m_Screen;
     std::shared_ptr<plat::ui::Window> m_Window;
     std::shared_ptr<plat::ui::View> m_View;

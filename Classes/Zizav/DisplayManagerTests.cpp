@@ -36,8 +36,8 @@ protected:
             GTEST_SKIP() << "no OpenGL ES " << GetParam() << " context here";
         DisplayManager::Destroy();
         DisplayManager& manager = DisplayManager::Initialize();
-        window = std::make_shared<plat::ui::Window>(Rect{{0, 0}, {64, 32}});
-        view = std::make_shared<plat::ui::View>(Rect{{0, 0}, {64, 32}});
+        window = std::make_shared<plat::ui::Window>(Rect {{0, 0}, {64, 32}});
+        view = std::make_shared<plat::ui::View>(Rect {{0, 0}, {64, 32}});
         view->SetContentScaleFactor(2);
         main = manager.MainDisplay();
         ASSERT_NE(main, nullptr);
@@ -206,10 +206,10 @@ TEST_P(MainDisplayTest, RecreatingDoesNotAccumulateHandles)
     for (int i = 0; i < 5; ++i)
     {
         main->RecreateSurface(Params(0, i % 2 ? 64 : 48, 32));
-        view->SetBounds(Rect{{0, 0}, {i % 2 ? 64.0 : 60.0, 32}});
+        view->SetBounds(Rect {{0, 0}, {i % 2 ? 64.0 : 60.0, 32}});
     }
     main->RecreateSurface(Params(0, 64, 32));
-    view->SetBounds(Rect{{0, 0}, {64, 32}});
+    view->SetBounds(Rect {{0, 0}, {64, 32}});
     main->RecreateSurface(Params(0, 64, 32));
     EXPECT_EQ(LiveWrappedSurfaceCount(), live);
 }
@@ -217,7 +217,7 @@ TEST_P(MainDisplayTest, RecreatingDoesNotAccumulateHandles)
 TEST_P(MainDisplayTest, RequestedResolutionAppliesAfterTheNextPresent)
 {
     main->RecreateSurface(Params(0, 0, 0));
-    EXPECT_EQ(main->RequestedRenderingSize(), (plat::ui::Size{-1, -1}));
+    EXPECT_EQ(main->RequestedRenderingSize(), (plat::ui::Size {-1, -1}));
     main->RequestRenderingResolution({40, 0});
     EXPECT_TRUE(main->NeedRecreateSurface());
     EXPECT_EQ(main->SurfaceGLES()->targetWidth, 128u);
@@ -225,7 +225,7 @@ TEST_P(MainDisplayTest, RequestedResolutionAppliesAfterTheNextPresent)
     EXPECT_FALSE(main->NeedRecreateSurface());
     EXPECT_EQ(main->SurfaceGLES()->targetWidth, 40u);
     EXPECT_EQ(main->SurfaceGLES()->targetHeight, 64u); // 0 follows the screen
-    EXPECT_EQ(main->RequestedRenderingSize(), (plat::ui::Size{40, 64}));
+    EXPECT_EQ(main->RequestedRenderingSize(), (plat::ui::Size {40, 64}));
 }
 
 TEST_P(MainDisplayTest, CapabilityFlagsFollowTheAPI)
@@ -249,7 +249,7 @@ TEST_P(MainDisplayTest, ContextScopeRestoresThePreviousContext)
 }
 
 INSTANTIATE_TEST_SUITE_P(APIs, MainDisplayTest, ::testing::Values(apiOpenGLES2, apiOpenGLES3),
-                         [](const auto& info) { return "ES" + std::to_string(info.param); });
+    [](const auto& info) { return "ES" + std::to_string(info.param); });
 
 struct DisplayManagerTest : ::testing::Test
 {
@@ -280,7 +280,7 @@ TEST_F(DisplayManagerTest, ASecondScreenGetsItsSurfaceOnlyWhenItsSizeIsAsked)
     EXPECT_EQ(display->Window(), nullptr);
     EXPECT_EQ(display->Surface(), nullptr);
     EXPECT_EQ(external->overscanCompensation, 2);
-    EXPECT_EQ(display->ScreenSize(), (plat::ui::Size{320, 240}));
+    EXPECT_EQ(display->ScreenSize(), (plat::ui::Size {320, 240}));
     const auto& engine = plat::testing::GetFakeEngine();
     ASSERT_EQ(engine.displays.size(), 2u);
     EXPECT_EQ(engine.displays[0], Screen::Main());

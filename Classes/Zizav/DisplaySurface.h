@@ -108,8 +108,8 @@ struct ZizavDisplaySurfaceMTL : ZizavDisplaySurfaceBase
     std::array<std::shared_ptr<plat::MTLTexture>, 3> proxyTextures;
     int32_t bufferCounter = 0;
     int32_t proxyFrameIndex = 0;
-    std::atomic<int32_t> proxyInUse{0};
-    std::array<std::atomic<int32_t>, 3> proxyStates{};
+    std::atomic<int32_t> proxyInUse {0};
+    std::array<std::atomic<int32_t>, 3> proxyStates {};
     std::shared_ptr<plat::MTLTexture> screenColorTexture;
     std::shared_ptr<plat::MTLTexture> targetColorRT;
     std::shared_ptr<plat::MTLTexture> targetAAColorRT;

@@ -34,7 +34,7 @@ using RenderbufferStorageMultisampleAPPLE = void (*)(GLenum, GLsizei, GLenum, GL
 using ResolveMultisampleFramebufferAPPLE = void (*)();
 using DiscardFramebufferEXT = void (*)(GLenum, GLsizei, const GLenum*);
 
-template <typename Function>
+template<typename Function>
 Function Lookup(const char* name)
 {
     return reinterpret_cast<Function>(plat::GetGLESProcAddress(name));
@@ -52,14 +52,14 @@ void MultisampleStorage(const ZizavDisplaySurfaceGLES* surface, GLenum format)
     if (IsES3(surface))
     {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, surface->sampleCount, format, GLsizei(surface->targetWidth),
-                                         GLsizei(surface->targetHeight));
+            GLsizei(surface->targetHeight));
         return;
     }
     if (!discardSupported)
         return;
     if (auto storage = Lookup<RenderbufferStorageMultisampleAPPLE>("glRenderbufferStorageMultisampleAPPLE"))
         storage(GL_RENDERBUFFER, surface->sampleCount, format, GLsizei(surface->targetWidth),
-                GLsizei(surface->targetHeight));
+            GLsizei(surface->targetHeight));
 }
 
 void Discard(const ZizavDisplaySurfaceGLES* surface, GLenum target, GLsizei count, const GLenum* attachments)
@@ -223,7 +223,7 @@ void CreateTargetBuffersGLES(ZizavDisplaySurfaceGLES* surface)
         if (surface->textureCache)
         {
             surface->cacheTexture = CreateCVTextureWithPixelBuffer(surface->textureCache, surface->targetWidth,
-                                                                   surface->targetHeight, &surface->pixelBuffer);
+                surface->targetHeight, &surface->pixelBuffer);
             surface->targetColorRT = GetGLTextureFromCVTextureCache(surface->cacheTexture);
         }
         else
@@ -241,7 +241,7 @@ void CreateTargetBuffersGLES(ZizavDisplaySurfaceGLES* surface)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (!surface->textureCache)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetWidth), GLsizei(surface->targetHeight), 0,
-                         GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+                GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         GLuint framebuffer = 0;
         glGenFramebuffers(1, &framebuffer);
         surface->targetFramebuffer = framebuffer;
@@ -311,7 +311,7 @@ void CreateDepthBufferGLES(ZizavDisplaySurfaceGLES* surface)
         MultisampleStorage(surface, surface->depthFormat);
     else
         glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, GLsizei(surface->targetWidth),
-                              GLsizei(surface->targetHeight));
+            GLsizei(surface->targetHeight));
     const uint32_t framebuffer = surface->msaaFramebuffer     ? surface->msaaFramebuffer
                                  : surface->targetFramebuffer ? surface->targetFramebuffer
                                                               : surface->screenFramebuffer;
@@ -358,7 +358,7 @@ void CreateEngineSurfacesGLES(ZizavDisplaySurfaceGLES* surface)
         WrapGLRenderSurface(surface->engineColorBuffer, true, texture, renderbuffer, surface->colorFormat, target);
     if (surface->depthRenderbuffer != 0)
         surface->engineDepthBuffer = WrapGLRenderSurface(surface->engineDepthBuffer, false, 0,
-                                                         surface->depthRenderbuffer, surface->depthFormat, target);
+            surface->depthRenderbuffer, surface->depthFormat, target);
     else
         surface->engineDepthBuffer = MakeDummyDepthSurface(surface->engineDepthBuffer, 0, target);
     EngineRegisterGLESSurface(surface->engineColorBuffer, surface->engineDepthBuffer, framebuffer);
@@ -383,8 +383,8 @@ void CreateEngineSurfacesGLES(ZizavDisplaySurfaceGLES* surface)
 void DestroyEngineSurfacesGLES(ZizavDisplaySurfaceGLES* surface)
 {
     for (RenderSurfaceBase** handle : {&surface->engineColorBuffer, &surface->systemColorBuffer,
-                                       &surface->engineDepthBuffer, &surface->systemDepthBuffer,
-                                       &surface->resolveColorBuffer})
+             &surface->engineDepthBuffer, &surface->systemDepthBuffer,
+             &surface->resolveColorBuffer})
     {
         DestroyWrappedSurface(*handle);
         *handle = nullptr;
@@ -412,8 +412,8 @@ void PreparePresentGLES(ZizavDisplaySurfaceGLES* surface)
             Discard(surface, GL_READ_FRAMEBUFFER, 2, depthAndStencil);
             if (IsES3(surface))
                 glBlitFramebuffer(0, 0, GLint(surface->targetWidth), GLint(surface->targetHeight), 0, 0,
-                                  GLint(surface->targetWidth), GLint(surface->targetHeight), GL_COLOR_BUFFER_BIT,
-                                  GL_NEAREST);
+                    GLint(surface->targetWidth), GLint(surface->targetHeight), GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
             else if (auto resolve = Lookup<ResolveMultisampleFramebufferAPPLE>("glResolveMultisampleFramebufferAPPLE"))
                 resolve();
         }
@@ -432,9 +432,9 @@ void PreparePresentGLES(ZizavDisplaySurfaceGLES* surface)
         ContextScopeGLES scope(GetMainDisplayContextGLES());
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
             plat::AssertFailed("PreparePresentGLES", "Classes/Zizav/GlesHelper", 323,
-                               "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+                "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         BlitToSystemSurface(surface->resolveColorBuffer ? surface->resolveColorBuffer : surface->engineColorBuffer,
-                            surface->systemColorBuffer, surface->systemDepthBuffer);
+            surface->systemColorBuffer, surface->systemDepthBuffer);
     }
 
     if (discardSupported)

@@ -69,7 +69,7 @@ void InstallMetalCompatibilityMethods(const std::shared_ptr<plat::MTLDevice>&)
 {
     if (!plat::RespondsToSelector("MTLDevice", "supportsTextureSampleCount:"))
         plat::AddMethod("MTLDevice", "supportsTextureSampleCount:", "c24@0:8Q16",
-                        reinterpret_cast<void*>(&CompatSupportsTextureSampleCount));
+            reinterpret_cast<void*>(&CompatSupportsTextureSampleCount));
     if (!plat::RespondsToSelector("MTLTextureDescriptor", "usage"))
     {
         plat::AddMethod("MTLTextureDescriptor", "setUsage:", "v24@0:8Q16", reinterpret_cast<void*>(&CompatSetUsage));
@@ -94,7 +94,7 @@ void CreateScreenBuffersMTL(ZizavDisplaySurfaceMTL* surface)
 
     const plat::MTLTextureDescriptor descriptor =
         Describe(surface->colorPixelFormat, surface->systemWidth, surface->systemHeight,
-                 plat::kMTLTextureUsageShaderRead | plat::kMTLTextureUsageRenderTarget);
+            plat::kMTLTextureUsageShaderRead | plat::kMTLTextureUsageRenderTarget);
     std::lock_guard<std::mutex> monitor(layer.monitor);
     int32_t expected = surface->proxyInUse.load();
     while (!surface->proxyInUse.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
@@ -127,7 +127,7 @@ void CreateTargetBuffersMTL(ZizavDisplaySurfaceMTL* surface)
         if (surface->textureCache)
         {
             surface->cacheTexture = CreateCVTextureWithPixelBuffer(surface->textureCache, surface->targetWidth,
-                                                                   surface->targetHeight, &surface->pixelBuffer);
+                surface->targetHeight, &surface->pixelBuffer);
             surface->targetColorRT = GetMetalTextureFromCVTextureCache(surface->cacheTexture);
         }
         else
@@ -167,7 +167,7 @@ void CreateDepthBufferMTL(ZizavDisplaySurfaceMTL* surface)
     surface->depthTexture.reset();
     surface->stencilTexture.reset();
     plat::MTLTextureDescriptor depth = Describe(plat::kMTLPixelFormatDepth32Float, surface->targetWidth,
-                                                surface->targetHeight, plat::kMTLTextureUsageRenderTarget);
+        surface->targetHeight, plat::kMTLTextureUsageRenderTarget);
     plat::MTLTextureDescriptor stencil = depth;
     stencil.pixelFormat = plat::kMTLPixelFormatStencil8;
     if (surface->sampleCount > 1)
@@ -192,7 +192,7 @@ void CreateEngineSurfacesMTL(ZizavDisplaySurfaceMTL* surface)
     surface->screenColorTexture = surface->proxyTextures[size_t(surface->proxyFrameIndex) % 3];
     if (surface->targetAAColorRT)
         surface->engineColorBuffer = WrapMetalColorSurface(surface->engineColorBuffer, surface->targetAAColorRT,
-                                                           surface->targetColorRT, target, nullptr);
+            surface->targetColorRT, target, nullptr);
     else if (surface->targetColorRT)
         surface->engineColorBuffer =
             WrapMetalColorSurface(surface->engineColorBuffer, surface->targetColorRT, nullptr, target, nullptr);
@@ -209,7 +209,7 @@ void CreateEngineSurfacesMTL(ZizavDisplaySurfaceMTL* surface)
 void DestroyEngineSurfacesMTL(ZizavDisplaySurfaceMTL* surface)
 {
     for (RenderSurfaceBase** handle : {&surface->engineColorBuffer, &surface->engineDepthBuffer,
-                                       &surface->systemColorBuffer, &surface->systemDepthBuffer})
+             &surface->systemColorBuffer, &surface->systemDepthBuffer})
     {
         DestroyWrappedSurface(*handle);
         *handle = nullptr;
@@ -230,7 +230,7 @@ void BeginDisplayFrameMTL(ZizavDisplaySurfaceMTL* surface)
         WrapMetalColorSurface(surface->systemColorBuffer, surface->screenColorTexture, nullptr, system, surface);
     if (!surface->targetColorRT)
         surface->engineColorBuffer = WrapMetalColorSurface(surface->engineColorBuffer, surface->screenColorTexture,
-                                                           nullptr, TargetExtents(*surface), surface);
+            nullptr, TargetExtents(*surface), surface);
 }
 
 void EndDisplayFrameMTL(ZizavDisplaySurfaceMTL* surface)

@@ -32,8 +32,8 @@ struct MetalDisplayTest : ::testing::Test
         g_TestRenderingAPI = apiMetal;
         DisplayManager::Destroy();
         main = DisplayManager::Initialize().MainDisplay();
-        window = std::make_shared<plat::ui::Window>(Rect{{0, 0}, {40, 20}});
-        view = std::make_shared<plat::ui::View>(Rect{{0, 0}, {40, 20}});
+        window = std::make_shared<plat::ui::Window>(Rect {{0, 0}, {40, 20}});
+        view = std::make_shared<plat::ui::View>(Rect {{0, 0}, {40, 20}});
         view->SetContentScaleFactor(2);
         main->CreateWithWindow(window, view);
         InitRenderingMTL();

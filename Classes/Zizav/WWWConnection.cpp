@@ -17,7 +17,7 @@ namespace
 const char* const kWWWConnectionSource = "Classes/Zizav/WWWConnection";
 constexpr size_t kUploadBufferSize = 1024;
 
-template <typename T>
+template<typename T>
 std::unique_ptr<plat::Object> Make()
 {
     return std::make_unique<T>();
@@ -54,8 +54,8 @@ plat::OperationQueue& CreateWebOperationQueue()
 }
 
 plat::URLRequest ZizavWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const std::string& method,
-                                                                           const std::string& url,
-                                                                           const std::map<std::string, std::string>& headers)
+    const std::string& url,
+    const std::map<std::string, std::string>& headers)
 {
     plat::URLRequest request;
     request.url = url;
@@ -67,13 +67,13 @@ plat::URLRequest ZizavWWWRequestDefaultProvider::AllocRequestForHTTPMethod(const
 }
 
 std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDelegateWithCStringURL(const char* url,
-                                                                                                   void* udata)
+    void* udata)
 {
     return NewDelegateWithURL(plat::URL::Parse(url != nullptr ? url : ""), udata);
 }
 
 std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDelegateWithURL(const std::optional<plat::URL>& url,
-                                                                                            void* udata)
+    void* udata)
 {
     RegisterWebConnectionClasses();
     std::unique_ptr<plat::Object> object = plat::CreateInstance(WebConnectionDelegateClassName);
@@ -81,7 +81,7 @@ std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDeleg
     if (made == nullptr)
     {
         plat::HandleAssertionFailure("+[ZizavWWWConnectionDelegate newDelegateWithURL:udata:]", nullptr, kWWWConnectionSource, 94,
-                                     "You MUST subclass ZizavWWWConnectionDelegate");
+            "You MUST subclass ZizavWWWConnectionDelegate");
         return nullptr;
     }
     object.release();
@@ -91,7 +91,7 @@ std::shared_ptr<ZizavWWWConnectionDelegate> ZizavWWWConnectionDelegate::NewDeleg
 }
 
 plat::URLRequest ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                                     const std::map<std::string, std::string>& headers)
+    const std::map<std::string, std::string>& headers)
 {
     RegisterWebConnectionClasses();
     std::unique_ptr<plat::Object> object = plat::CreateInstance(WebRequestProviderClassName);
@@ -99,7 +99,7 @@ plat::URLRequest ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(const std::
     if (provider == nullptr)
     {
         plat::HandleAssertionFailure("+[ZizavWWWConnectionDelegate newRequestForHTTPMethod:url:headers:]", nullptr,
-                                     kWWWConnectionSource, 107, "You MUST implement ZizavWWWRequestProvider protocol");
+            kWWWConnectionSource, 107, "You MUST implement ZizavWWWRequestProvider protocol");
         return plat::URLRequest();
     }
     return provider->AllocRequestForHTTPMethod(method, url, headers);
@@ -205,8 +205,8 @@ void ZizavWWWConnectionDelegate::HandleResponse(const plat::URLResponse& respons
 }
 
 std::optional<plat::URLRequest> ZizavWWWConnectionDelegate::WillSendRequest(plat::URLConnection&,
-                                                                           const plat::URLRequest& request,
-                                                                           const plat::URLResponse* redirectResponse)
+    const plat::URLRequest& request,
+    const plat::URLResponse* redirectResponse)
 {
     if (redirectResponse == nullptr || !manuallyHandleRedirect)
         return request;
@@ -260,7 +260,7 @@ void ZizavWWWConnectionDelegate::DidSendBodyData(plat::URLConnection&, int64_t, 
 }
 
 void ZizavWWWConnectionDelegate::WillSendRequestForAuthenticationChallenge(plat::URLConnection& connection,
-                                                                           plat::AuthenticationChallenge& challenge)
+    plat::AuthenticationChallenge& challenge)
 {
     if (challenge.authenticationMethod == plat::kAuthenticationMethodServerTrust)
     {
@@ -279,7 +279,7 @@ void ZizavWWWConnectionDelegate::WillSendRequestForAuthenticationChallenge(plat:
 }
 
 bool ZizavWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(plat::URLConnection& connection,
-                                                                            plat::AuthenticationChallenge& challenge)
+    plat::AuthenticationChallenge& challenge)
 {
     if (challenge.authenticationMethod == plat::kAuthenticationMethodServerTrust)
     {
@@ -290,19 +290,19 @@ bool ZizavWWWConnectionSelfSignedCertDelegate::HandleAuthenticationChallenge(pla
 }
 
 std::shared_ptr<ZizavWWWConnectionDelegate> CreateWebRequestConnection(void* udata, const char* method,
-                                                                       const std::map<std::string, std::string>& headers,
-                                                                       const char* url)
+    const std::map<std::string, std::string>& headers,
+    const char* url)
 {
     std::shared_ptr<ZizavWWWConnectionDelegate> delegate = ZizavWWWConnectionDelegate::NewDelegateWithCStringURL(url, udata);
     if (!delegate)
         return nullptr;
     delegate->SetRequest(ZizavWWWConnectionDelegate::NewRequestForHTTPMethod(method != nullptr ? method : "GET",
-                                                                             delegate->Url(), headers));
+        delegate->Url(), headers));
     return delegate;
 }
 
 void StartWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>& delegate, const void* body,
-                               uint32_t length, uint32_t, uint32_t timeoutSeconds)
+    uint32_t length, uint32_t, uint32_t timeoutSeconds)
 {
     plat::URLRequest request = delegate->Request();
     if (length != 0)

@@ -28,7 +28,7 @@ class ZizavWWWRequestProvider
 public:
     virtual ~ZizavWWWRequestProvider() = default;
     virtual plat::URLRequest AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                       const std::map<std::string, std::string>& headers) = 0;
+        const std::map<std::string, std::string>& headers) = 0;
 };
 
 // The default provider: the URL, the method, exactly the given headers, local cache ignored.
@@ -36,7 +36,7 @@ class ZizavWWWRequestDefaultProvider : public plat::Object, public ZizavWWWReque
 {
 public:
     plat::URLRequest AllocRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                               const std::map<std::string, std::string>& headers) override;
+        const std::map<std::string, std::string>& headers) override;
 };
 
 // Carries one engine web request over a URL connection and reports to its transport object.
@@ -50,7 +50,7 @@ public:
     static std::shared_ptr<ZizavWWWConnectionDelegate> NewDelegateWithCStringURL(const char* url, void* udata);
     static std::shared_ptr<ZizavWWWConnectionDelegate> NewDelegateWithURL(const std::optional<plat::URL>& url, void* udata);
     static plat::URLRequest NewRequestForHTTPMethod(const std::string& method, const std::string& url,
-                                                    const std::map<std::string, std::string>& headers);
+        const std::map<std::string, std::string>& headers);
 
     void InitWithURL(const std::optional<plat::URL>& url, void* udata);
     // Keeps user and password, answers the URL without them.
@@ -67,14 +67,14 @@ public:
 
     // The connection's callbacks.
     std::optional<plat::URLRequest> WillSendRequest(plat::URLConnection&, const plat::URLRequest& request,
-                                                    const plat::URLResponse* redirectResponse) override;
+        const plat::URLResponse* redirectResponse) override;
     void DidReceiveResponse(plat::URLConnection&, const plat::URLResponse& response) override;
     void DidReceiveData(plat::URLConnection&, const uint8_t* bytes, size_t length) override;
     void DidFailWithError(plat::URLConnection&, const plat::URLError& error) override;
     void DidFinishLoading(plat::URLConnection&) override;
     void DidSendBodyData(plat::URLConnection&, int64_t written, int64_t totalWritten, int64_t totalExpected) override;
     void WillSendRequestForAuthenticationChallenge(plat::URLConnection& connection,
-                                                   plat::AuthenticationChallenge& challenge) override;
+        plat::AuthenticationChallenge& challenge) override;
 
     void* Udata() const { return m_Udata; }
     plat::URLRequest Request() const;
@@ -90,8 +90,8 @@ public:
     bool ConnectionStarted() const { return m_ConnectionStarted; }
     bool ConnectionCancelled() const { return m_ConnectionCancelled; }
     std::shared_ptr<plat::OutputStream> outputStream;
-    std::atomic<bool> shouldAbort{false};
-    std::atomic<bool> manuallyHandleRedirect{false};
+    std::atomic<bool> shouldAbort {false};
+    std::atomic<bool> manuallyHandleRedirect {false};
 
 private:
     void* m_Udata = nullptr;
@@ -105,8 +105,8 @@ private:
     uint32_t m_EstimatedLength = 0;
     uint32_t m_DataReceived = 0;
     int m_RetryCount = 0;
-    std::atomic<bool> m_ConnectionStarted{false};
-    std::atomic<bool> m_ConnectionCancelled{false};
+    std::atomic<bool> m_ConnectionStarted {false};
+    std::atomic<bool> m_ConnectionCancelled {false};
 };
 
 // Answers server-trust challenges with the server's trust; since the base class performs the
@@ -125,10 +125,10 @@ plat::OperationQueue& CreateWebOperationQueue();
 
 // Plain functions of the engine's web-request transport.
 std::shared_ptr<ZizavWWWConnectionDelegate> CreateWebRequestConnection(void* udata, const char* method,
-                                                                       const std::map<std::string, std::string>& headers,
-                                                                       const char* url);
+    const std::map<std::string, std::string>& headers,
+    const char* url);
 void StartWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>& delegate, const void* body,
-                               uint32_t length, uint32_t unused, uint32_t timeoutSeconds);
+    uint32_t length, uint32_t unused, uint32_t timeoutSeconds);
 void CancelWebRequestConnection(const std::shared_ptr<ZizavWWWConnectionDelegate>& delegate);
 // Cleans up and gives up the caller's ownership (the pointer is null afterwards).
 void DestroyWebRequestConnection(std::shared_ptr<ZizavWWWConnectionDelegate>& delegate);

@@ -109,9 +109,9 @@ struct WWWConnectionTest : ::testing::Test
 
     // Runs a request to the end and answers its delegate.
     std::shared_ptr<ZizavWWWConnectionDelegate> Run(const std::string& url, const char* method = "GET",
-                                                    const void* body = nullptr, uint32_t length = 0,
-                                                    uint32_t timeout = 4294967295u,
-                                                    std::map<std::string, std::string> headers = {})
+        const void* body = nullptr, uint32_t length = 0,
+        uint32_t timeout = 4294967295u,
+        std::map<std::string, std::string> headers = {})
     {
         auto delegate = CreateWebRequestConnection(&transport, method, headers, url.c_str());
         StartWebRequestConnection(delegate, body, length, 0, timeout);
@@ -132,14 +132,14 @@ LocalHttpServer::Response Protected(const LocalHttpServer::Request& request)
 
 TEST_F(WWWConnectionTest, ReportsStatusHeadersDataAndFinishInOrder)
 {
-    server.Handle("GET", "/data", [](const auto&) { return LocalHttpServer::Response{200, {{"X-One", "1"}}, "payload"}; });
+    server.Handle("GET", "/data", [](const auto&) { return LocalHttpServer::Response {200, {{"X-One", "1"}}, "payload"}; });
     auto delegate = Run(server.URL("/data"), "GET", nullptr, 0, 4294967295u, {{"X-Asked", "yes"}});
     const auto events = transport.Events();
     ASSERT_GE(events.size(), 4u);
     EXPECT_EQ(events.front(), "status 200");
-    EXPECT_EQ(transport.Events("response"), (std::vector<std::string>{"response 7"}));
+    EXPECT_EQ(transport.Events("response"), (std::vector<std::string> {"response 7"}));
     EXPECT_EQ(events.back(), "finished");
-    EXPECT_EQ(transport.Events("header X-One"), (std::vector<std::string>{"header X-One: 1"}));
+    EXPECT_EQ(transport.Events("header X-One"), (std::vector<std::string> {"header X-One: 1"}));
     EXPECT_EQ(transport.body, "payload");
     ASSERT_EQ(server.Requests().size(), 1u);
     const auto request = server.Requests()[0];
@@ -159,7 +159,7 @@ TEST_F(WWWConnectionTest, CredentialsComeOutOfTheURLAndAreOfferedOnce)
     EXPECT_EQ(delegate->User(), "user");
     EXPECT_EQ(delegate->Password(), "secret");
     EXPECT_EQ(delegate->RetryCount(), 1);
-    EXPECT_EQ(transport.Events("status"), (std::vector<std::string>{"status 200"}));
+    EXPECT_EQ(transport.Events("status"), (std::vector<std::string> {"status 200"}));
     EXPECT_EQ(transport.body, "inside");
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_FALSE(server.Requests()[0].HasHeader("Authorization"));
@@ -176,18 +176,18 @@ TEST_F(WWWConnectionTest, ARejectedOrMissingCredentialCancelsTheChallenge)
             &fresh, "GET", {}, ("http://" + credentials + "127.0.0.1:" + std::to_string(server.Port()) + "/private").c_str());
         StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
         CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
-        EXPECT_EQ(fresh.Events(), (std::vector<std::string>{"error -1012", "finished"})) << credentials;
+        EXPECT_EQ(fresh.Events(), (std::vector<std::string> {"error -1012", "finished"})) << credentials;
     }
 }
 
 TEST_F(WWWConnectionTest, ARedirectIsReportedWithAnAbsoluteLocationAndNotFollowed)
 {
-    server.Handle("GET", "/old", [](const auto&) { return LocalHttpServer::Response{302, {{"Location", "/new"}}, "moved"}; });
-    server.Handle("GET", "/new", [](const auto&) { return LocalHttpServer::Response{200, {}, "new"}; });
+    server.Handle("GET", "/old", [](const auto&) { return LocalHttpServer::Response {302, {{"Location", "/new"}}, "moved"}; });
+    server.Handle("GET", "/new", [](const auto&) { return LocalHttpServer::Response {200, {}, "new"}; });
     auto delegate = Run(server.URL("/old"));
-    EXPECT_EQ(transport.Events("status"), (std::vector<std::string>{"status 302"}));
-    EXPECT_EQ(transport.Events("header Location"), (std::vector<std::string>{"header Location: " + server.URL("/new")}));
-    EXPECT_EQ(transport.Events("response"), (std::vector<std::string>{"response 0"}));
+    EXPECT_EQ(transport.Events("status"), (std::vector<std::string> {"status 302"}));
+    EXPECT_EQ(transport.Events("header Location"), (std::vector<std::string> {"header Location: " + server.URL("/new")}));
+    EXPECT_EQ(transport.Events("response"), (std::vector<std::string> {"response 0"}));
     EXPECT_TRUE(transport.Events("finished").empty());
     EXPECT_TRUE(delegate->ConnectionCancelled());
     EXPECT_EQ(server.Requests().size(), 1u);
@@ -200,20 +200,20 @@ TEST_F(WWWConnectionTest, RedirectAndNotModifiedStatusesAnnounceNoLength)
         Transport fresh;
         server.Handle("GET", "/s", [status](const auto&) {
             if (status == 304)
-                return LocalHttpServer::Response{status, {{"Content-Length", "5"}}, ""};
-            return LocalHttpServer::Response{status, {}, "moved"};
+                return LocalHttpServer::Response {status, {{"Content-Length", "5"}}, ""};
+            return LocalHttpServer::Response {status, {}, "moved"};
         });
         auto delegate = CreateWebRequestConnection(&fresh, "GET", {}, server.URL("/s").c_str());
         StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
         CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
-        EXPECT_EQ(fresh.Events("response"), (std::vector<std::string>{"response 0"})) << status;
+        EXPECT_EQ(fresh.Events("response"), (std::vector<std::string> {"response 0"})) << status;
     }
 }
 
 TEST_F(WWWConnectionTest, SendsBytesWithTheirLengthOrStreamsThemChunked)
 {
     server.Handle("POST", "/up", [](const LocalHttpServer::Request& r) {
-        return LocalHttpServer::Response{200, {}, std::to_string(r.body.size())};
+        return LocalHttpServer::Response {200, {}, std::to_string(r.body.size())};
     });
     const std::string bytes(2500, 'b');
     Run(server.URL("/up"), "POST", bytes.data(), uint32_t(bytes.size()));
@@ -256,18 +256,18 @@ TEST_F(WWWConnectionTest, TimeOutAndRefusedConnectionReportTheirCodes)
     auto gate = std::make_shared<Gate>();
     server.Handle("GET", "/slow", [gate](const auto&) {
         gate->Pass();
-        return LocalHttpServer::Response{200, {}, "late"};
+        return LocalHttpServer::Response {200, {}, "late"};
     });
     Run(server.URL("/slow"), "GET", nullptr, 0, 1);
     gate->Open();
-    EXPECT_EQ(transport.Events(), (std::vector<std::string>{"error -1001", "finished"}));
+    EXPECT_EQ(transport.Events(), (std::vector<std::string> {"error -1001", "finished"}));
 
     Transport refused;
     auto delegate = CreateWebRequestConnection(
         &refused, "GET", {}, ("http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/").c_str());
     StartWebRequestConnection(delegate, nullptr, 0, 0, 30);
     CreateWebOperationQueue().WaitUntilAllOperationsAreFinished();
-    EXPECT_EQ(refused.Events(), (std::vector<std::string>{"error -1004", "finished"}));
+    EXPECT_EQ(refused.Events(), (std::vector<std::string> {"error -1004", "finished"}));
 }
 
 TEST_F(WWWConnectionTest, PlainHttpIsLoggedAndMisconfiguredClassesAssert)

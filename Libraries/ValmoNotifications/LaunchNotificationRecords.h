@@ -18,8 +18,8 @@ void RecordLaunchRemoteNotification(const plat::PropertyValue& payload);
 
 extern "C"
 {
-// True when the id equals the record; the record is then cleared.
-bool CheckLaunchLocalNotificationId(int32_t id);
-// True when the text equals the recorded one byte for byte; the record is then cleared.
-bool CheckLaunchRemoteNotificationText(const char* text);
+    // True when the id equals the record; the record is then cleared.
+    bool CheckLaunchLocalNotificationId(int32_t id);
+    // True when the text equals the recorded one byte for byte; the record is then cleared.
+    bool CheckLaunchRemoteNotificationText(const char* text);
 }

@@ -19,7 +19,8 @@ dynamic_array<Collider*> s_NoColliders;
 class CastFilter : public physx::PxQueryFilterCallback
 {
 public:
-    CastFilter(physx::PxQueryHitType::Enum hitType, int layerMask, bool hitTriggers) : m_HitType(hitType), m_LayerMask(layerMask), m_HitTriggers(hitTriggers) {}
+    CastFilter(physx::PxQueryHitType::Enum hitType, int layerMask, bool hitTriggers)
+        : m_HitType(hitType), m_LayerMask(layerMask), m_HitTriggers(hitTriggers) {}
 
     physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData& filterData, const physx::PxShape* shape, const physx::PxRigidActor* actor,
         physx::PxHitFlags&) override

@@ -15,7 +15,13 @@ class PhysicMaterial : public NamedObject
     DECLARE_OBJECT_SERIALIZE()
 public:
     // The SDK's combine modes, passed unchanged.
-    enum Combine { kAverage = 0, kMinimum = 1, kMultiply = 2, kMaximum = 3 };
+    enum Combine
+    {
+        kAverage = 0,
+        kMinimum = 1,
+        kMultiply = 2,
+        kMaximum = 3
+    };
 
     PhysicMaterial(MemLabelId label, ObjectCreationMode mode);
 

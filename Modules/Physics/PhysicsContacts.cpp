@@ -36,7 +36,8 @@ GameObject* BodyObject(Collider& collider)
 
 struct RestrictionScope
 {
-    RestrictionScope() : previous(SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction)) {}
+    RestrictionScope()
+        : previous(SetExecutionRestrictions(GetExecutionRestrictions() | kDisableImmediateDestruction)) {}
     ~RestrictionScope() { SetExecutionRestrictions(previous); }
     uint32_t previous;
 };
@@ -248,7 +249,8 @@ void PhysicsManager::DispatchReports()
         {
             for (const MessageIdentifier* message : {&kEnterContact, &kExitContact, &kStayContact})
             {
-                const uint32_t event = message == &kEnterContact ? kTouchFound : message == &kExitContact ? kTouchLost : kTouchPersists;
+                const uint32_t event = message == &kEnterContact ? kTouchFound : message == &kExitContact ? kTouchLost
+                                                                                                          : kTouchPersists;
                 if ((record.events & event) == 0)
                     continue;
                 for (uint8_t side = 0; side < 2; ++side)

@@ -25,7 +25,7 @@ struct ContactPointRecord
 {
     Collider* colliders[2];
     Vector3f position;
-    Vector3f normal;   // from side 1 towards side 0
+    Vector3f normal; // from side 1 towards side 0
     float separation;
 };
 
@@ -33,12 +33,12 @@ struct ContactPointRecord
 // receiver which side is its own.
 struct ContactRecord
 {
-    uint32_t events = 0;   // 4 touch found, 8 touch persists, 16 touch lost
+    uint32_t events = 0; // 4 touch found, 8 touch persists, 16 touch lost
     uint8_t receiverSide = 0;
     Rigidbody* bodies[2] = {nullptr, nullptr};
     Collider* colliders[2] = {nullptr, nullptr};
     Vector3f impulse = Vector3f(0, 0, 0);
-    Vector3f relativeVelocity = Vector3f(0, 0, 0);   // body 0 minus body 1
+    Vector3f relativeVelocity = Vector3f(0, 0, 0); // body 0 minus body 1
     std::vector<ContactPointRecord> points;
 
     // The other side's collider and body, from the receiver's view.
@@ -52,7 +52,8 @@ struct ContactRecord
 // A rigid body's entry in the interpolation list.
 struct InterpolationRecord
 {
-    explicit InterpolationRecord(Rigidbody* owner) : node(this), body(owner) {}
+    explicit InterpolationRecord(Rigidbody* owner)
+        : node(this), body(owner) {}
     ListNode<InterpolationRecord> node;
     Vector3f previousPosition = Vector3f(0, 0, 0);
     Quaternionf previousRotation = Quaternionf::identity();

@@ -334,7 +334,7 @@ TEST_F(PhysicsTest, ConstraintsFreezeVelocityComponents)
 struct ForceCase
 {
     int mode;
-    float expectedSpeed;   // after one step of 0.02 s with mass 2 and a push of 10
+    float expectedSpeed; // after one step of 0.02 s with mass 2 and a push of 10
 };
 
 class ForceModeTest : public PhysicsTest, public testing::WithParamInterface<ForceCase>

@@ -16,12 +16,12 @@ inline Quaternionf FromPx(const physx::PxQuat& q) { return Quaternionf(q.x, q.y,
 // The handles of the change-tracking systems; -1 while not registered.
 struct PhysicsChangeHandles
 {
-    int colliderScale = -1;        // "gColliderChangeHandle_S"
-    int colliderPose = -1;         // "gColliderChangeHandle_TR"
-    int bodyPosition = -1;         // "gBodyChangeHandleT"
-    int bodyRotation = -1;         // "gBodyChangeHandleR"
-    int bodyAnimation = -1;        // "gBodyPhysicsAnimationHandle"
-    int colliderHierarchy = -1;    // "gColliderHierarchyChangeHandle"
+    int colliderScale = -1;     // "gColliderChangeHandle_S"
+    int colliderPose = -1;      // "gColliderChangeHandle_TR"
+    int bodyPosition = -1;      // "gBodyChangeHandleT"
+    int bodyRotation = -1;      // "gBodyChangeHandleR"
+    int bodyAnimation = -1;     // "gBodyPhysicsAnimationHandle"
+    int colliderHierarchy = -1; // "gColliderHierarchyChangeHandle"
 };
 PhysicsChangeHandles& GetPhysicsChangeHandles();
 

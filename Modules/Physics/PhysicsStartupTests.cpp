@@ -30,7 +30,8 @@ class CollisionProbe : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(CollisionProbe, Zizav::Component)
 public:
-    CollisionProbe(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    CollisionProbe(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
     uint32_t QueryMessageMask() override { return 1u << kEnterContact.messageID; }
 
     static void InitializeClass()

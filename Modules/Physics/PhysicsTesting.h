@@ -21,7 +21,8 @@ class PhysicsRecorder : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(PhysicsRecorder, Zizav::Component)
 public:
-    PhysicsRecorder(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    PhysicsRecorder(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
 
     uint32_t QueryMessageMask() override
     {

@@ -44,7 +44,8 @@ public:
     const ClassInfo* ClassNamed(const std::string& name) const;
 
 private:
-    explicit Bundle(std::string path) : m_Path(std::move(path)) {}
+    explicit Bundle(std::string path)
+        : m_Path(std::move(path)) {}
     void ReadInfo();
 
     mutable std::mutex m_Mutex;

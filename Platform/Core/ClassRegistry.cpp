@@ -40,7 +40,7 @@ void RegisterClass(const std::string& name, ClassFactory create, const std::stri
 {
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.classes[name] = ClassInfo{name, create, framework};
+    registry.classes[name] = ClassInfo {name, create, framework};
 }
 
 const ClassInfo* LookupClass(const std::string& name)
@@ -93,7 +93,7 @@ bool AddMethod(const std::string& className, const std::string& selector, const 
         return false;
     Registry& registry = GetRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.methods[MethodKey(className, selector)] = Method{typeEncoding, implementation};
+    registry.methods[MethodKey(className, selector)] = Method {typeEncoding, implementation};
     return true;
 }
 

@@ -8,7 +8,7 @@ namespace plat
 namespace
 {
 RealClock s_RealClock;
-std::atomic<Clock*> s_Current{&s_RealClock};
+std::atomic<Clock*> s_Current {&s_RealClock};
 }
 
 double RealClock::Now() const

@@ -25,7 +25,8 @@ public:
 class ManualClock final : public Clock
 {
 public:
-    explicit ManualClock(double start = 0.0) : m_Now(start) {}
+    explicit ManualClock(double start = 0.0)
+        : m_Now(start) {}
     double Now() const override;
     void Set(double seconds);
     void Advance(double seconds);

@@ -6,8 +6,8 @@ namespace plat
 {
 namespace
 {
-std::atomic<CrashReportURLClaim> s_Claim{nullptr};
-std::atomic<int> s_GameViewLoaded{0};
+std::atomic<CrashReportURLClaim> s_Claim {nullptr};
+std::atomic<int> s_GameViewLoaded {0};
 }
 
 bool CrashReportClientHandleOpenURL(const std::string& url)

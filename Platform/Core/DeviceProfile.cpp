@@ -212,7 +212,7 @@ DeviceProfile FixedProfile()
     profile.preferredLanguage = "en-US";
     profile.processorCount = 2;
     profile.physicalMemoryBytes = uint64_t(2) << 30;
-    profile.vmStatistics = VmStatistics{4096, 131072, 131072, 131072, 65536};
+    profile.vmStatistics = VmStatistics {4096, 131072, 131072, 131072, 65536};
     profile.reachabilityFlags = kReachabilityReachable;
     return profile;
 }

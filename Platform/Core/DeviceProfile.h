@@ -59,13 +59,13 @@ struct DeviceProfile
     std::optional<uint64_t> physicalMemoryBytes;
     std::optional<VmStatistics> vmStatistics;
     std::optional<uint32_t> reachabilityFlags; // of the all-zero IPv4 address
-    std::string documentsPath; // the user folders of the home folder at detection (UserFolders.h)
+    std::string documentsPath;                 // the user folders of the home folder at detection (UserFolders.h)
     std::string cachesPath;
 
     std::optional<ScreenProfile> mainScreen = ScreenProfile(); // none: the device has no screen
-    int userInterfaceIdiom = 0;          // 0 phone, 1 pad, -1 when the device cannot tell
-    std::string vendorIdentifier;        // identifier for vendor as UUID text
-    std::string advertisingIdentifier;   // as UUID text (AdSupport framework)
+    int userInterfaceIdiom = 0;                                // 0 phone, 1 pad, -1 when the device cannot tell
+    std::string vendorIdentifier;                              // identifier for vendor as UUID text
+    std::string advertisingIdentifier;                         // as UUID text (AdSupport framework)
     bool advertisingTrackingEnabled = false;
     // Framework bundle paths the device has (kMetalFramework ...). Metal is absent by default.
     std::set<std::string> frameworks;

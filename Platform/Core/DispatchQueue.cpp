@@ -12,7 +12,8 @@ namespace
 class MainDispatchQueue final : public DispatchQueue
 {
 public:
-    MainDispatchQueue() : DispatchQueue("main-queue"), m_MainThread(std::this_thread::get_id()) {}
+    MainDispatchQueue()
+        : DispatchQueue("main-queue"), m_MainThread(std::this_thread::get_id()) {}
     void Async(Task task) override { RunLoop::Main().Post(std::move(task)); }
     bool IsCurrent() const override { return std::this_thread::get_id() == m_MainThread; }
 
@@ -50,7 +51,8 @@ void DispatchQueue::Sync(Task task)
     done.wait(lock, [&] { return finished; });
 }
 
-SerialDispatchQueue::SerialDispatchQueue(std::string label) : DispatchQueue(std::move(label))
+SerialDispatchQueue::SerialDispatchQueue(std::string label)
+    : DispatchQueue(std::move(label))
 {
 }
 

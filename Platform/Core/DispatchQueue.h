@@ -33,7 +33,8 @@ public:
     const std::string& Label() const { return m_Label; }
 
 protected:
-    explicit DispatchQueue(std::string label) : m_Label(std::move(label)) {}
+    explicit DispatchQueue(std::string label)
+        : m_Label(std::move(label)) {}
 
 private:
     std::string m_Label;
@@ -57,7 +58,7 @@ private:
     std::condition_variable m_Wake;
     std::deque<Task> m_Tasks;
     std::thread m_Worker;
-    std::atomic<std::thread::id> m_WorkerId{};
+    std::atomic<std::thread::id> m_WorkerId {};
     bool m_Stopping = false;
 };
 }

@@ -13,11 +13,12 @@ const char* const kInternalInconsistencyException = "NSInternalInconsistencyExce
 
 namespace
 {
-std::atomic<UncaughtExceptionHandler> s_Uncaught{nullptr};
+std::atomic<UncaughtExceptionHandler> s_Uncaught {nullptr};
 thread_local AssertionHandler t_AssertionHandler = nullptr;
 }
 
-Exception::Exception(std::string name, std::string reason) : m_Name(std::move(name)), m_Reason(std::move(reason))
+Exception::Exception(std::string name, std::string reason)
+    : m_Name(std::move(name)), m_Reason(std::move(reason))
 {
     void* frames[64];
     int count = backtrace(frames, 64);

@@ -27,7 +27,7 @@ struct Aborted
 
 void ThrowOnAbort(const char* reason)
 {
-    throw Aborted{reason};
+    throw Aborted {reason};
 }
 
 TEST(Exception, DefaultAssertionHandlerLogsAndRaises)
@@ -47,7 +47,7 @@ TEST(Exception, DefaultAssertionHandlerLogsAndRaises)
         EXPECT_FALSE(exception.CallStackSymbols().empty());
     }
     plat::SetSystemLogSink(nullptr);
-    EXPECT_EQ(std::vector<std::string>{"log: *** Assertion failure in -[Controller start], Classes/Controller:130"}, s_Events);
+    EXPECT_EQ(std::vector<std::string> {"log: *** Assertion failure in -[Controller start], Classes/Controller:130"}, s_Events);
 }
 
 TEST(Exception, UncaughtExceptionRunsTheHandlerThenAborts)
@@ -65,6 +65,6 @@ TEST(Exception, UncaughtExceptionRunsTheHandlerThenAborts)
     }
     plat::SetAbortHook(nullptr);
     plat::SetUncaughtExceptionHandler(nullptr);
-    EXPECT_EQ((std::vector<std::string>{"handler: Boom it broke", "abort: uncaught exception Boom: it broke"}), s_Events);
+    EXPECT_EQ((std::vector<std::string> {"handler: Boom it broke", "abort: uncaught exception Boom: it broke"}), s_Events);
 }
 }

@@ -16,7 +16,7 @@ enum FontTraits : unsigned
 // without a file URL.
 struct FontDescriptor
 {
-    std::string name;   // PostScript name
+    std::string name; // PostScript name
     std::string family;
     std::string style;
     std::string path;

@@ -29,7 +29,8 @@ NotificationCenter& NotificationCenter::Default()
     return *center;
 }
 
-NotificationCenter::NotificationCenter() : m_State(new State)
+NotificationCenter::NotificationCenter()
+    : m_State(new State)
 {
 }
 
@@ -59,7 +60,7 @@ void NotificationCenter::RemoveObserver(ObserverToken token)
 
 void NotificationCenter::Post(const std::string& name, const void* object, PropertyValue userInfo)
 {
-    Post(Notification{name, object, std::move(userInfo)});
+    Post(Notification {name, object, std::move(userInfo)});
 }
 
 void NotificationCenter::Post(const Notification& notification)

@@ -21,7 +21,7 @@ TEST(NotificationCenter, DeliversByNameAndSenderInRegistrationOrder)
     center.Post("kDone", &sender, info);
     center.Post("kDone", &other);
     center.Post("kOther", &sender);
-    EXPECT_EQ((std::vector<std::string>{"any sender kDone", "sender v", "all kDone", "any sender kDone", "all kDone", "all kOther"}), seen);
+    EXPECT_EQ((std::vector<std::string> {"any sender kDone", "sender v", "all kDone", "any sender kDone", "all kDone", "all kOther"}), seen);
 
     center.RemoveObserver(all);
     seen.clear();

@@ -10,7 +10,7 @@ namespace plat
 {
 namespace
 {
-std::atomic<URLOpener> s_Opener{nullptr};
+std::atomic<URLOpener> s_Opener {nullptr};
 }
 
 bool IsWellFormedURL(const std::string& text)
@@ -21,7 +21,7 @@ bool IsWellFormedURL(const std::string& text)
         if (c <= 0x20 || c >= 0x7F || strchr("\"<>\\^`{|}", c) != nullptr)
             return false;
         if (c == '%' && (i + 2 >= text.size() || !isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-                         !isxdigit(static_cast<unsigned char>(text[i + 2]))))
+                            !isxdigit(static_cast<unsigned char>(text[i + 2]))))
             return false;
     }
     return true;

@@ -16,7 +16,7 @@ TEST(OperationQueue, RunsAtMostTheMaximumAtOnceOnItsOwnThreads)
     std::condition_variable changed;
     int running = 0, peak = 0;
     bool release = false;
-    std::atomic<int> onQueue{0};
+    std::atomic<int> onQueue {0};
     for (int i = 0; i < 5; ++i)
     {
         queue.AddOperation([&] {

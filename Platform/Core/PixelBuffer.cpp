@@ -3,7 +3,7 @@
 namespace plat
 {
 int32_t PixelBuffer::Create(size_t width, size_t height, uint32_t pixelFormat,
-                            const PixelBufferAttributes& attributes, std::shared_ptr<PixelBuffer>* out)
+    const PixelBufferAttributes& attributes, std::shared_ptr<PixelBuffer>* out)
 {
     if (out == nullptr)
         return kPixelBufferInvalidArgument;
@@ -17,8 +17,7 @@ int32_t PixelBuffer::Create(size_t width, size_t height, uint32_t pixelFormat,
 }
 
 PixelBuffer::PixelBuffer(size_t width, size_t height, uint32_t format, const PixelBufferAttributes& attributes)
-    : m_Width(width), m_Height(height), m_Format(format), m_Attributes(attributes),
-      m_Bytes(std::make_shared<std::vector<uint8_t>>(width * height * 4))
+    : m_Width(width), m_Height(height), m_Format(format), m_Attributes(attributes), m_Bytes(std::make_shared<std::vector<uint8_t>>(width * height * 4))
 {
 }
 }

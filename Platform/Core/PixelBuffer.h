@@ -38,7 +38,7 @@ public:
     // Fills `out` and answers kPixelBufferSuccess, or an error code (zero size, format other
     // than 32-bit BGRA) leaving `out` null.
     static int32_t Create(size_t width, size_t height, uint32_t pixelFormat,
-                          const PixelBufferAttributes& attributes, std::shared_ptr<PixelBuffer>* out);
+        const PixelBufferAttributes& attributes, std::shared_ptr<PixelBuffer>* out);
 
     size_t Width() const { return m_Width; }
     size_t Height() const { return m_Height; }

@@ -20,7 +20,8 @@ std::string StringToUTF8(const String& text);
 class StringDictionary
 {
 public:
-    explicit StringDictionary(size_t capacity = 0) : m_Capacity(capacity) {}
+    explicit StringDictionary(size_t capacity = 0)
+        : m_Capacity(capacity) {}
 
     // Replaces an earlier value of the same key.
     void Set(const String& key, const String& value);

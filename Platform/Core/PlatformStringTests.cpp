@@ -29,7 +29,7 @@ TEST(PlatString, UnpairedSurrogateBecomesReplacementCharacter)
     plat::String text = {u'a', static_cast<char16_t>(0xD800), u'b'};
     EXPECT_EQ("a\xEF\xBF\xBD"
               "b",
-              plat::StringToUTF8(text));
+        plat::StringToUTF8(text));
 }
 
 TEST(PlatStringDictionary, SetReplacesAnEarlierValue)

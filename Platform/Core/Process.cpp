@@ -9,9 +9,9 @@ namespace plat
 {
 namespace
 {
-std::atomic<ExitHook> s_ExitHook{nullptr};
-std::atomic<AbortHook> s_AbortHook{nullptr};
-std::atomic<AssertHook> s_AssertHook{nullptr};
+std::atomic<ExitHook> s_ExitHook {nullptr};
+std::atomic<AbortHook> s_AbortHook {nullptr};
+std::atomic<AssertHook> s_AssertHook {nullptr};
 }
 
 void Exit(int code)
@@ -42,7 +42,7 @@ void AssertFailed(const char* function, const char* file, int line, const char* 
     if (AssertHook hook = s_AssertHook.load())
         hook(file, line, text);
     SystemLog("Assertion failed: %s, function %s, file %s, line %d.", text != nullptr ? text : "", function != nullptr ? function : "",
-              file != nullptr ? file : "", line);
+        file != nullptr ? file : "", line);
     std::abort();
 }
 

@@ -8,7 +8,7 @@ namespace plat
 {
 namespace
 {
-std::atomic<ProcessTracedQuery> s_Query{nullptr};
+std::atomic<ProcessTracedQuery> s_Query {nullptr};
 
 std::optional<bool> ReadTracerPid()
 {

@@ -15,17 +15,17 @@ struct Fatal
 
 void ThrowOnExit(int code)
 {
-    throw Fatal{"exit", code};
+    throw Fatal {"exit", code};
 }
 
 void ThrowOnProcessAbort(const char* reason)
 {
-    throw Fatal{std::string("abort: ") + reason, 0};
+    throw Fatal {std::string("abort: ") + reason, 0};
 }
 
 void ThrowOnAssert(const char* file, int line, const char* text)
 {
-    throw Fatal{std::string(file) + ":" + text, line};
+    throw Fatal {std::string(file) + ":" + text, line};
 }
 
 TEST(PlatProcess, HooksObserveFatalPathsWithoutEndingTheProcess)

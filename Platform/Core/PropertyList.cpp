@@ -88,22 +88,22 @@ void WriteString(std::string& out, const std::string& text)
     {
         switch (c)
         {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20)
-                {
-                    char escape[8];
-                    snprintf(escape, sizeof(escape), "\\u%04x", c);
-                    out += escape;
-                }
-                else
-                    out += static_cast<char>(c);
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20)
+            {
+                char escape[8];
+                snprintf(escape, sizeof(escape), "\\u%04x", c);
+                out += escape;
+            }
+            else
+                out += static_cast<char>(c);
         }
     }
     out += '"';
@@ -146,59 +146,60 @@ void Write(std::string& out, const PropertyValue& value, bool pretty, int depth)
 {
     switch (value.GetType())
     {
-        case PropertyValue::Type::kNull: out += "null"; break;
-        case PropertyValue::Type::kBoolean: out += value.AsBool() ? "true" : "false"; break;
-        case PropertyValue::Type::kInteger: out += std::to_string(value.AsInteger()); break;
-        case PropertyValue::Type::kReal: WriteReal(out, value.AsReal()); break;
-        case PropertyValue::Type::kString: WriteString(out, *value.AsString()); break;
-        case PropertyValue::Type::kData:
-            out += pretty ? "{\"$data\": " : "{\"$data\":";
-            WriteString(out, EncodeBase64(*value.AsData()));
-            out += '}';
-            break;
-        case PropertyValue::Type::kArray:
+    case PropertyValue::Type::kNull: out += "null"; break;
+    case PropertyValue::Type::kBoolean: out += value.AsBool() ? "true" : "false"; break;
+    case PropertyValue::Type::kInteger: out += std::to_string(value.AsInteger()); break;
+    case PropertyValue::Type::kReal: WriteReal(out, value.AsReal()); break;
+    case PropertyValue::Type::kString: WriteString(out, *value.AsString()); break;
+    case PropertyValue::Type::kData:
+        out += pretty ? "{\"$data\": " : "{\"$data\":";
+        WriteString(out, EncodeBase64(*value.AsData()));
+        out += '}';
+        break;
+    case PropertyValue::Type::kArray:
+    {
+        const PropertyValue::Array& array = *value.AsArray();
+        out += '[';
+        for (size_t i = 0; i < array.size(); ++i)
         {
-            const PropertyValue::Array& array = *value.AsArray();
-            out += '[';
-            for (size_t i = 0; i < array.size(); ++i)
-            {
-                if (i > 0)
-                    out += ',';
-                Indent(out, pretty, depth + 1);
-                Write(out, array[i], pretty, depth + 1);
-            }
-            if (!array.empty())
-                Indent(out, pretty, depth);
-            out += ']';
-            break;
+            if (i > 0)
+                out += ',';
+            Indent(out, pretty, depth + 1);
+            Write(out, array[i], pretty, depth + 1);
         }
-        case PropertyValue::Type::kDictionary:
+        if (!array.empty())
+            Indent(out, pretty, depth);
+        out += ']';
+        break;
+    }
+    case PropertyValue::Type::kDictionary:
+    {
+        const PropertyValue::Dictionary& dictionary = *value.AsDictionary();
+        out += '{';
+        bool first = true;
+        for (const auto& [key, entry] : dictionary)
         {
-            const PropertyValue::Dictionary& dictionary = *value.AsDictionary();
-            out += '{';
-            bool first = true;
-            for (const auto& [key, entry] : dictionary)
-            {
-                if (!first)
-                    out += ',';
-                first = false;
-                Indent(out, pretty, depth + 1);
-                WriteString(out, key);
-                out += pretty ? ": " : ":";
-                Write(out, entry, pretty, depth + 1);
-            }
-            if (!dictionary.empty())
-                Indent(out, pretty, depth);
-            out += '}';
-            break;
+            if (!first)
+                out += ',';
+            first = false;
+            Indent(out, pretty, depth + 1);
+            WriteString(out, key);
+            out += pretty ? ": " : ":";
+            Write(out, entry, pretty, depth + 1);
         }
+        if (!dictionary.empty())
+            Indent(out, pretty, depth);
+        out += '}';
+        break;
+    }
     }
 }
 
 class Parser
 {
 public:
-    explicit Parser(std::string_view text) : m_Text(text) {}
+    explicit Parser(std::string_view text)
+        : m_Text(text) {}
 
     std::optional<PropertyValue> Parse(std::string* error)
     {
@@ -391,34 +392,34 @@ private:
             char escape = m_Text[m_Pos++];
             switch (escape)
             {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u':
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u':
+            {
+                std::optional<uint32_t> code = Hex4();
+                if (!code)
+                    return Fail("bad \\u escape");
+                if (*code >= 0xD800 && *code < 0xDC00)
                 {
-                    std::optional<uint32_t> code = Hex4();
-                    if (!code)
-                        return Fail("bad \\u escape");
-                    if (*code >= 0xD800 && *code < 0xDC00)
-                    {
-                        std::optional<uint32_t> low;
-                        if (Literal("\\u"))
-                            low = Hex4();
-                        if (!low || *low < 0xDC00 || *low >= 0xE000)
-                            return Fail("unpaired surrogate in \\u escape");
-                        *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
-                    }
-                    else if (*code >= 0xDC00 && *code < 0xE000)
+                    std::optional<uint32_t> low;
+                    if (Literal("\\u"))
+                        low = Hex4();
+                    if (!low || *low < 0xDC00 || *low >= 0xE000)
                         return Fail("unpaired surrogate in \\u escape");
-                    AppendUtf8(out, *code);
-                    break;
+                    *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
                 }
-                default: return Fail("bad escape in string");
+                else if (*code >= 0xDC00 && *code < 0xE000)
+                    return Fail("unpaired surrogate in \\u escape");
+                AppendUtf8(out, *code);
+                break;
+            }
+            default: return Fail("bad escape in string");
             }
         }
     }
@@ -519,11 +520,11 @@ bool PropertyValue::AsBool(bool fallback) const
 {
     switch (GetType())
     {
-        case Type::kBoolean: return std::get<bool>(m_Value);
-        case Type::kInteger: return std::get<int64_t>(m_Value) != 0;
-        case Type::kReal: return std::get<double>(m_Value) != 0.0;
-        case Type::kString: return LeadingInteger(std::get<std::string>(m_Value)) != 0;
-        default: return fallback;
+    case Type::kBoolean: return std::get<bool>(m_Value);
+    case Type::kInteger: return std::get<int64_t>(m_Value) != 0;
+    case Type::kReal: return std::get<double>(m_Value) != 0.0;
+    case Type::kString: return LeadingInteger(std::get<std::string>(m_Value)) != 0;
+    default: return fallback;
     }
 }
 
@@ -531,17 +532,17 @@ int64_t PropertyValue::AsInteger(int64_t fallback) const
 {
     switch (GetType())
     {
-        case Type::kBoolean: return std::get<bool>(m_Value) ? 1 : 0;
-        case Type::kInteger: return std::get<int64_t>(m_Value);
-        case Type::kReal:
-        {
-            double value = std::get<double>(m_Value);
-            if (!(value > -9.2e18 && value < 9.2e18))
-                return fallback;
-            return static_cast<int64_t>(value);
-        }
-        case Type::kString: return LeadingInteger(std::get<std::string>(m_Value));
-        default: return fallback;
+    case Type::kBoolean: return std::get<bool>(m_Value) ? 1 : 0;
+    case Type::kInteger: return std::get<int64_t>(m_Value);
+    case Type::kReal:
+    {
+        double value = std::get<double>(m_Value);
+        if (!(value > -9.2e18 && value < 9.2e18))
+            return fallback;
+        return static_cast<int64_t>(value);
+    }
+    case Type::kString: return LeadingInteger(std::get<std::string>(m_Value));
+    default: return fallback;
     }
 }
 
@@ -549,11 +550,11 @@ double PropertyValue::AsReal(double fallback) const
 {
     switch (GetType())
     {
-        case Type::kBoolean: return std::get<bool>(m_Value) ? 1.0 : 0.0;
-        case Type::kInteger: return static_cast<double>(std::get<int64_t>(m_Value));
-        case Type::kReal: return std::get<double>(m_Value);
-        case Type::kString: return strtod(std::get<std::string>(m_Value).c_str(), nullptr);
-        default: return fallback;
+    case Type::kBoolean: return std::get<bool>(m_Value) ? 1.0 : 0.0;
+    case Type::kInteger: return static_cast<double>(std::get<int64_t>(m_Value));
+    case Type::kReal: return std::get<double>(m_Value);
+    case Type::kString: return strtod(std::get<std::string>(m_Value).c_str(), nullptr);
+    default: return fallback;
     }
 }
 

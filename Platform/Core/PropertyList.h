@@ -31,15 +31,24 @@ public:
     using Dictionary = std::map<std::string, PropertyValue>;
 
     PropertyValue() = default;
-    PropertyValue(bool value) : m_Value(value) {}
-    PropertyValue(int value) : m_Value(static_cast<int64_t>(value)) {}
-    PropertyValue(int64_t value) : m_Value(value) {}
-    PropertyValue(double value) : m_Value(value) {}
-    PropertyValue(const char* value) : m_Value(std::string(value != nullptr ? value : "")) {}
-    PropertyValue(std::string value) : m_Value(std::move(value)) {}
-    PropertyValue(Data value) : m_Value(std::move(value)) {}
-    PropertyValue(Array value) : m_Value(std::move(value)) {}
-    PropertyValue(Dictionary value) : m_Value(std::move(value)) {}
+    PropertyValue(bool value)
+        : m_Value(value) {}
+    PropertyValue(int value)
+        : m_Value(static_cast<int64_t>(value)) {}
+    PropertyValue(int64_t value)
+        : m_Value(value) {}
+    PropertyValue(double value)
+        : m_Value(value) {}
+    PropertyValue(const char* value)
+        : m_Value(std::string(value != nullptr ? value : "")) {}
+    PropertyValue(std::string value)
+        : m_Value(std::move(value)) {}
+    PropertyValue(Data value)
+        : m_Value(std::move(value)) {}
+    PropertyValue(Array value)
+        : m_Value(std::move(value)) {}
+    PropertyValue(Dictionary value)
+        : m_Value(std::move(value)) {}
 
     Type GetType() const { return static_cast<Type>(m_Value.index()); }
     bool IsNull() const { return GetType() == Type::kNull; }

@@ -15,7 +15,7 @@ TEST(PropertyList, JsonRoundTripKeepsEveryType)
     value.Set("ratio", 0.1);
     value.Set("whole real", 2.0);
     value.Set("name", "caf\xC3\xA9 \"quoted\"\n");
-    value.Set("token", PropertyValue::Data{0x00, 0xFF, 0x10, 0x80, 0x7F});
+    value.Set("token", PropertyValue::Data {0x00, 0xFF, 0x10, 0x80, 0x7F});
     value.Set("none", PropertyValue());
     PropertyValue list;
     list.Append(1);
@@ -36,7 +36,7 @@ TEST(PropertyList, JsonRoundTripKeepsEveryType)
 TEST(PropertyList, WritesSortedCompactJson)
 {
     PropertyValue value;
-    value.Set("b", PropertyValue::Data{'h', 'i'});
+    value.Set("b", PropertyValue::Data {'h', 'i'});
     value.Set("a", 1.5);
     value.Set("c", "\x01");
     EXPECT_EQ("{\"a\":1.5,\"b\":{\"$data\":\"aGk=\"},\"c\":\"\\u0001\"}", plat::ToJson(value));

@@ -27,7 +27,8 @@ RunLoopTimer::RunLoopTimer(double fireDate, double interval, Task action)
 {
 }
 
-RunLoop::RunLoop() : m_State(new State)
+RunLoop::RunLoop()
+    : m_State(new State)
 {
 }
 

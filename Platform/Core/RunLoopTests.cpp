@@ -24,7 +24,7 @@ protected:
     }
 
     plat::RunLoop& Loop() { return plat::RunLoop::Main(); }
-    plat::ManualClock m_Clock{100.0};
+    plat::ManualClock m_Clock {100.0};
     std::vector<std::string> m_Log;
 };
 
@@ -36,7 +36,7 @@ TEST_F(RunLoopTest, TaskPostedDuringATurnRunsInTheNextTurn)
     });
     Loop().Post([this] { m_Log.push_back("second"); });
     EXPECT_TRUE(Loop().RunTurn());
-    EXPECT_EQ((std::vector<std::string>{"first", "second"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"first", "second"}), m_Log);
     EXPECT_TRUE(Loop().RunTurn());
     EXPECT_EQ("posted by first", m_Log.back());
     EXPECT_FALSE(Loop().RunTurn());
@@ -48,7 +48,7 @@ TEST_F(RunLoopTest, ATurnServesInputThenTimersThenTheMainQueue)
     Loop().PerformAfterDelay(0.0, [this] { m_Log.push_back("timer"); });
     Loop().PostInput([this] { m_Log.push_back("input"); });
     Loop().RunTurn();
-    EXPECT_EQ((std::vector<std::string>{"input", "timer", "task"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"input", "timer", "task"}), m_Log);
 }
 
 TEST_F(RunLoopTest, DelayZeroFromInsideATurnWaitsForTheNextTurn)
@@ -57,7 +57,7 @@ TEST_F(RunLoopTest, DelayZeroFromInsideATurnWaitsForTheNextTurn)
     Loop().RunTurn();
     EXPECT_TRUE(m_Log.empty());
     Loop().RunTurn();
-    EXPECT_EQ(std::vector<std::string>{"delayed"}, m_Log);
+    EXPECT_EQ(std::vector<std::string> {"delayed"}, m_Log);
 }
 
 TEST_F(RunLoopTest, TimersFireByTheClockInTheirModes)
@@ -69,9 +69,9 @@ TEST_F(RunLoopTest, TimersFireByTheClockInTheirModes)
     EXPECT_TRUE(m_Log.empty());
     m_Clock.Set(101.2);
     Loop().RunTurn("tracking");
-    EXPECT_EQ(std::vector<std::string>{"tick"}, m_Log);
+    EXPECT_EQ(std::vector<std::string> {"tick"}, m_Log);
     Loop().RunTurn();
-    EXPECT_EQ((std::vector<std::string>{"tick", "default only"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"tick", "default only"}), m_Log);
     EXPECT_DOUBLE_EQ(101.5, repeating->FireDate());
     m_Clock.Set(103.0);
     Loop().RunTurn();
@@ -85,7 +85,7 @@ TEST_F(RunLoopTest, RunInModeHandlesPendingInputButLeavesTheMainQueue)
     Loop().PostInput([this] { m_Log.push_back("touch"); });
     Loop().Post([this] { m_Log.push_back("task"); });
     EXPECT_EQ(1u, Loop().RunInMode(plat::kRunLoopDefaultMode, m_Clock.Now() - 1.0));
-    EXPECT_EQ(std::vector<std::string>{"touch"}, m_Log);
+    EXPECT_EQ(std::vector<std::string> {"touch"}, m_Log);
     EXPECT_EQ(1u, Loop().PendingTaskCount());
 }
 
@@ -100,7 +100,7 @@ TEST_F(RunLoopTest, MainQueueAcceptsTasksFromOtherThreads)
         main.Async([this] { m_Log.push_back("from worker"); });
     });
     Loop().RunTurn();
-    EXPECT_EQ(std::vector<std::string>{"from worker"}, m_Log);
+    EXPECT_EQ(std::vector<std::string> {"from worker"}, m_Log);
 }
 
 TEST(SerialDispatchQueue, RunsTasksInOrderOneAtATime)
@@ -115,7 +115,7 @@ TEST(SerialDispatchQueue, RunsTasksInOrderOneAtATime)
     EXPECT_TRUE(order.empty());
     gate->Signal();
     queue.Sync([] {});
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5}), order);
+    EXPECT_EQ((std::vector<int> {1, 2, 3, 4, 5}), order);
     plat::Semaphore::Release(gate);
 }
 

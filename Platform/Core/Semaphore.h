@@ -23,7 +23,8 @@ public:
     void AwaitWaiters(int n) const;
 
 private:
-    explicit Semaphore(int value) : m_Count(value) {}
+    explicit Semaphore(int value)
+        : m_Count(value) {}
 
     mutable std::mutex m_Mutex;
     std::condition_variable m_Signalled;

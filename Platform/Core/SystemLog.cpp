@@ -9,7 +9,7 @@ namespace plat
 {
 namespace
 {
-std::atomic<SystemLogSink> s_Sink{nullptr};
+std::atomic<SystemLogSink> s_Sink {nullptr};
 
 void WriteToSyslog(const char* line)
 {

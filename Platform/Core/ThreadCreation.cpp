@@ -61,15 +61,15 @@ bool IsKnownClass(int qosClass)
 {
     switch (qosClass)
     {
-        case kQosClassUnspecified:
-        case kQosClassBackground:
-        case kQosClassUtility:
-        case kQosClassDefault:
-        case kQosClassUserInitiated:
-        case kQosClassUserInteractive:
-            return true;
-        default:
-            return false;
+    case kQosClassUnspecified:
+    case kQosClassBackground:
+    case kQosClassUtility:
+    case kQosClassDefault:
+    case kQosClassUserInitiated:
+    case kQosClassUserInteractive:
+        return true;
+    default:
+        return false;
     }
 }
 }

@@ -34,7 +34,7 @@ void* NameSelf(void* data)
 
 NamingResult RunNamed(const char* name)
 {
-    NamingResult result{name, {}, {}};
+    NamingResult result {name, {}, {}};
     pthread_t thread;
     EXPECT_EQ(0, plat::CreateThread(&thread, nullptr, NameSelf, &result));
     pthread_join(thread, nullptr);

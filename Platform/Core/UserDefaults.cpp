@@ -86,7 +86,7 @@ UserDefaults& UserDefaults::Standard()
         s_Standard.reset(new UserDefaults(StandardPath()));
         const std::string& language = GetDeviceProfile().preferredLanguage;
         if (!language.empty())
-            s_Standard->RegisterDefaults({{"AppleLanguages", PropertyValue(PropertyValue::Array{PropertyValue(language)})}});
+            s_Standard->RegisterDefaults({{"AppleLanguages", PropertyValue(PropertyValue::Array {PropertyValue(language)})}});
     }
     return *s_Standard;
 }
@@ -97,7 +97,8 @@ void UserDefaults::ResetStandard()
     s_Standard.reset();
 }
 
-UserDefaults::UserDefaults(std::string path) : m_Path(std::move(path))
+UserDefaults::UserDefaults(std::string path)
+    : m_Path(std::move(path))
 {
     Read();
 }
@@ -126,7 +127,7 @@ void UserDefaults::Read()
     }
     std::string aside = m_Path + ".corrupt";
     SystemLog("UserDefaults: %s is not a JSON dictionary (%s); moved to %s", m_Path.c_str(), values ? "another value" : error.c_str(),
-              aside.c_str());
+        aside.c_str());
     rename(m_Path.c_str(), aside.c_str());
 }
 

@@ -64,7 +64,7 @@ TEST_F(UserDefaultsTest, StandardDefaultsPersistUnderThePreferencesFolder)
     plat::UserDefaults& defaults = plat::UserDefaults::Standard();
     EXPECT_EQ(m_Home + "/Library/Preferences/cobblecart.json", defaults.Path());
     defaults.Set("volume", 0.5);
-    defaults.Set("names", plat::PropertyValue(plat::PropertyValue::Array{"a", "b"}));
+    defaults.Set("names", plat::PropertyValue(plat::PropertyValue::Array {"a", "b"}));
     EXPECT_FALSE(Exists(defaults.Path())) << "nothing is written before Synchronize";
     EXPECT_TRUE(defaults.Synchronize());
     EXPECT_EQ("{\n  \"names\": [\n    \"a\",\n    \"b\"\n  ],\n  \"volume\": 0.5\n}\n", ReadAll(defaults.Path()));

@@ -53,10 +53,10 @@ std::string GetUserFolder(UserFolder folder)
         return home;
     switch (folder)
     {
-        case UserFolder::kDocuments: return home + "/Documents";
-        case UserFolder::kLibrary: return home + "/Library";
-        case UserFolder::kCaches: return home + "/Library/Caches";
-        case UserFolder::kPreferences: return home + "/Library/Preferences";
+    case UserFolder::kDocuments: return home + "/Documents";
+    case UserFolder::kLibrary: return home + "/Library";
+    case UserFolder::kCaches: return home + "/Library/Caches";
+    case UserFolder::kPreferences: return home + "/Library/Preferences";
     }
     return std::string();
 }

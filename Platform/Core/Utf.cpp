@@ -7,7 +7,10 @@ size_t DecodeUTF8(const unsigned char* bytes, size_t available, char32_t& codePo
     if (available == 0)
         return 0;
     const unsigned char lead = bytes[0];
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2
+                                        : (lead >> 4) == 0xE   ? 3
+                                        : (lead >> 3) == 0x1E  ? 4
+                                                               : 0;
     if (length == 0 || length > available)
         return 0;
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);

@@ -17,7 +17,7 @@ size_t DecodeUTF8(const unsigned char* bytes, size_t available, char32_t& codePo
 size_t EncodeUTF8(char32_t codePoint, char* out);
 
 // Writes the one or two units of a code point up to U+10FFFF and answers how many.
-template <class Unit>
+template<class Unit>
 size_t EncodeUTF16(char32_t codePoint, Unit* out)
 {
     if (codePoint < 0x10000)
@@ -33,7 +33,7 @@ size_t EncodeUTF16(char32_t codePoint, Unit* out)
 
 // Every byte that does not start a well-formed sequence becomes one U+FFFD. out needs room for
 // length units; answers the units written.
-template <class Unit>
+template<class Unit>
 size_t UTF8ToUTF16(const char* text, size_t length, Unit* out)
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -55,7 +55,7 @@ size_t UTF8ToUTF16(const char* text, size_t length, Unit* out)
 
 // Unpaired surrogates become U+FFFD. out needs room for 4 bytes a unit; answers the bytes
 // written.
-template <class Unit>
+template<class Unit>
 size_t UTF16ToUTF8(const Unit* units, size_t count, char* out)
 {
     size_t written = 0;

@@ -67,7 +67,9 @@ TEST(PlatUtf, LenientConversionReplacesEachBadByte)
 TEST(PlatUtf, UnpairedSurrogatesBecomeTheReplacementCharacter)
 {
     EXPECT_EQ("a\xF0\x9F\x9A\x97", ToUTF8(u"a\U0001F697"));
-    EXPECT_EQ("\xEF\xBF\xBD" "b", ToUTF8(std::u16string {char16_t(0xD83D), u'b'}));
+    EXPECT_EQ("\xEF\xBF\xBD"
+              "b",
+        ToUTF8(std::u16string {char16_t(0xD83D), u'b'}));
     EXPECT_EQ("\xEF\xBF\xBD", ToUTF8(std::u16string {char16_t(0xDE97)}));
     const uint16_t units[] = {0x48, 0xE9};
     char out[8];

@@ -12,7 +12,7 @@ namespace plat
 {
 namespace
 {
-std::atomic<bool> s_CaptureEnabled{true};
+std::atomic<bool> s_CaptureEnabled {true};
 std::mutex s_LastMutex;
 CapturedFrame s_Last;
 
@@ -77,7 +77,7 @@ bool WritePNG(const std::string& path, const CapturedFrame& frame, std::string* 
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, frame.width, frame.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (uint32_t y = 0; y < frame.height; ++y)
         png_write_row(png, const_cast<png_bytep>(&frame.rgba[size_t(y) * frame.width * 4]));

@@ -18,8 +18,8 @@ namespace plat
 {
 namespace
 {
-std::atomic<bool> s_Absent2{false};
-std::atomic<bool> s_Absent3{false};
+std::atomic<bool> s_Absent2 {false};
+std::atomic<bool> s_Absent3 {false};
 
 // One EGL display for the process, on the surfaceless platform; EGL_NO_DISPLAY when the
 // driver has none.

@@ -155,7 +155,7 @@ TEST_P(GLESContextTest, LayerWithoutPixelsGivesNoStorage)
 }
 
 INSTANTIATE_TEST_SUITE_P(APIs, GLESContextTest, ::testing::Values(2, 3),
-                         [](const auto& info) { return "ES" + std::to_string(info.param); });
+    [](const auto& info) { return "ES" + std::to_string(info.param); });
 
 TEST(GLESContextCreation, AbsentAndUnknownAPIsGiveNoContext)
 {

@@ -51,7 +51,7 @@ void GLESSharegroup::DetachLayer(unsigned renderbuffer)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Layers.erase(std::remove_if(m_Layers.begin(), m_Layers.end(),
-                                  [&](const auto& entry) { return entry.first == renderbuffer; }),
-                   m_Layers.end());
+                       [&](const auto& entry) { return entry.first == renderbuffer; }),
+        m_Layers.end());
 }
 }

@@ -23,9 +23,8 @@ bool GroupIsCurrent(const std::shared_ptr<GLESSharegroup>& sharegroup)
 }
 
 GLESCacheTexture::GLESCacheTexture(std::shared_ptr<Pending> pending, std::shared_ptr<GLESSharegroup> sharegroup,
-                                   std::shared_ptr<PixelBuffer> buffer, uint32_t target, uint32_t name)
-    : m_Pending(std::move(pending)), m_Sharegroup(std::move(sharegroup)), m_Buffer(std::move(buffer)),
-      m_Target(target), m_Name(name)
+    std::shared_ptr<PixelBuffer> buffer, uint32_t target, uint32_t name)
+    : m_Pending(std::move(pending)), m_Sharegroup(std::move(sharegroup)), m_Buffer(std::move(buffer)), m_Target(target), m_Name(name)
 {
 }
 
@@ -58,9 +57,9 @@ GLESTextureCache::GLESTextureCache(std::shared_ptr<GLESContext> context)
 }
 
 int32_t GLESTextureCache::CreateTextureFromImage(const std::shared_ptr<PixelBuffer>& buffer, uint32_t target,
-                                                 int32_t internalFormat, int32_t width, int32_t height,
-                                                 uint32_t format, uint32_t type, size_t plane,
-                                                 std::shared_ptr<GLESCacheTexture>* out)
+    int32_t internalFormat, int32_t width, int32_t height,
+    uint32_t format, uint32_t type, size_t plane,
+    std::shared_ptr<GLESCacheTexture>* out)
 {
     if (out == nullptr)
         return kPixelBufferInvalidArgument;

@@ -29,7 +29,7 @@ private:
     friend class GLESTextureCache;
     struct Pending;
     GLESCacheTexture(std::shared_ptr<Pending> pending, std::shared_ptr<GLESSharegroup> sharegroup,
-                     std::shared_ptr<PixelBuffer> buffer, uint32_t target, uint32_t name);
+        std::shared_ptr<PixelBuffer> buffer, uint32_t target, uint32_t name);
 
     std::shared_ptr<Pending> m_Pending;
     std::shared_ptr<GLESSharegroup> m_Sharegroup;
@@ -51,8 +51,8 @@ public:
     // a BGRA pixel buffer at least width × height, format GL_BGRA_EXT or GL_RGBA and type
     // GL_UNSIGNED_BYTE; the texture holds RGBA. Anything else: kPixelBufferInvalidArgument.
     int32_t CreateTextureFromImage(const std::shared_ptr<PixelBuffer>& buffer, uint32_t target,
-                                   int32_t internalFormat, int32_t width, int32_t height, uint32_t format,
-                                   uint32_t type, size_t plane, std::shared_ptr<GLESCacheTexture>* out);
+        int32_t internalFormat, int32_t width, int32_t height, uint32_t format,
+        uint32_t type, size_t plane, std::shared_ptr<GLESCacheTexture>* out);
     // Deletes the textures released since the last flush (with a context of the group current).
     void Flush(uint64_t options);
 

@@ -46,8 +46,8 @@ TEST_F(TextureCacheTest, TextureHoldsThePixelBufferAsRGBA)
 {
     std::shared_ptr<GLESCacheTexture> texture;
     ASSERT_EQ(cache->CreateTextureFromImage(buffer, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0,
-                                            &texture),
-              kPixelBufferSuccess);
+                  &texture),
+        kPixelBufferSuccess);
     EXPECT_EQ(texture->Target(), GLuint(GL_TEXTURE_2D));
     EXPECT_TRUE(glIsTexture(texture->Name()));
     EXPECT_EQ(ReadTexel(texture->Name(), 0, 0), 0x0000FFFFu);
@@ -59,8 +59,8 @@ TEST_F(TextureCacheTest, ReleasedTexturesAreDeletedAtOnceOrAtTheNextFlush)
 {
     std::shared_ptr<GLESCacheTexture> texture;
     ASSERT_EQ(cache->CreateTextureFromImage(buffer, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0,
-                                            &texture),
-              kPixelBufferSuccess);
+                  &texture),
+        kPixelBufferSuccess);
     GLuint name = texture->Name();
     SetCurrentGLESContext(nullptr);
     texture.reset();
@@ -93,8 +93,8 @@ TEST_F(TextureCacheTest, RefusesWhatItCannotMake)
     {
         std::shared_ptr<GLESCacheTexture> texture;
         EXPECT_EQ(cache->CreateTextureFromImage(buffer, c.target, GL_RGBA, c.width, c.height, c.format, c.type,
-                                                c.plane, &texture),
-                  kPixelBufferInvalidArgument);
+                      c.plane, &texture),
+            kPixelBufferInvalidArgument);
         EXPECT_EQ(texture, nullptr);
     }
     std::shared_ptr<GLESTextureCache> none;

@@ -167,14 +167,14 @@ Status Add(const Item& item)
     if (Find(items, item.service, item.account) != items.end())
         return kDuplicateItem;
     items.push_back({{"service", item.service},
-                     {"account", item.account},
-                     {"data", ToHex(item.data)},
-                     {"accessible", item.accessible}});
+        {"account", item.account},
+        {"data", ToHex(item.data)},
+        {"accessible", item.accessible}});
     return SaveItems(items);
 }
 
 Status Update(const std::string& service, const std::string& account, const std::string& data,
-              const std::string& accessible)
+    const std::string& accessible)
 {
     std::lock_guard<std::mutex> lock(s_KeychainMutex);
     nlohmann::json items;

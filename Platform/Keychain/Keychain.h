@@ -34,7 +34,7 @@ Status CopyMatching(const std::string& service, const std::string& account, Item
 Status Add(const Item& item);
 // Replaces data and accessibility of the matching item.
 Status Update(const std::string& service, const std::string& account, const std::string& data,
-              const std::string& accessible);
+    const std::string& accessible);
 Status Delete(const std::string& service, const std::string& account);
 
 // The file; by default "<home folder>/Library/Keychains/keychain.json". "" restores the default.

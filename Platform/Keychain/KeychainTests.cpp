@@ -30,7 +30,7 @@ struct KeychainFile : ::testing::Test
 TEST_F(KeychainFile, AddFindUpdateDelete)
 {
     using namespace plat::keychain;
-    Item item{"a.b.GenericKeychainSuite", "k", std::string("v\0\xff", 3), kAccessibleWhenUnlocked};
+    Item item {"a.b.GenericKeychainSuite", "k", std::string("v\0\xff", 3), kAccessibleWhenUnlocked};
     EXPECT_EQ(kItemNotFound, CopyMatching(item.service, "k", nullptr));
     EXPECT_EQ(kSuccess, Add(item));
     EXPECT_EQ(kDuplicateItem, Add(item));

@@ -24,7 +24,7 @@ uint32_t MTLPixelFormatBytesPerPixel(uint32_t format)
 }
 
 MTLTextureDescriptor MTLTextureDescriptor::Texture2D(uint32_t pixelFormat, uint32_t width, uint32_t height,
-                                                     bool mipmapped)
+    bool mipmapped)
 {
     MTLTextureDescriptor descriptor;
     descriptor.pixelFormat = pixelFormat;

@@ -95,7 +95,8 @@ enum class MTLCommandBufferStatus
 class MTLCommandBuffer : public std::enable_shared_from_this<MTLCommandBuffer>
 {
 public:
-    explicit MTLCommandBuffer(std::shared_ptr<MTLDevice> device) : m_Device(std::move(device)) {}
+    explicit MTLCommandBuffer(std::shared_ptr<MTLDevice> device)
+        : m_Device(std::move(device)) {}
 
     // Shows the drawable when the buffer completes. Presenting twice, or after commit, is
     // refused (false).
@@ -119,7 +120,8 @@ private:
 class MTLCommandQueue
 {
 public:
-    explicit MTLCommandQueue(std::shared_ptr<MTLDevice> device) : m_Device(std::move(device)) {}
+    explicit MTLCommandQueue(std::shared_ptr<MTLDevice> device)
+        : m_Device(std::move(device)) {}
     std::shared_ptr<MTLCommandBuffer> CommandBuffer();
     const std::shared_ptr<MTLDevice>& Device() const { return m_Device; }
     std::string label;

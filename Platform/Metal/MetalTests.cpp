@@ -122,9 +122,9 @@ TEST(MetalTextureCache, TexturesShareThePixelBuffersMemory)
     EXPECT_EQ(texture->Bytes()[9], 42);
     EXPECT_EQ(texture->PixelFormat(), uint32_t(kMTLPixelFormatBGRA8Unorm));
     EXPECT_EQ(cache->CreateTextureFromImage(buffer, kMTLPixelFormatRGBA8Unorm, 4, 4, 0, &texture),
-              kPixelBufferInvalidArgument);
+        kPixelBufferInvalidArgument);
     EXPECT_EQ(cache->CreateTextureFromImage(buffer, kMTLPixelFormatBGRA8Unorm, 4, 4, 1, &texture),
-              kPixelBufferInvalidArgument);
+        kPixelBufferInvalidArgument);
     EXPECT_EQ(texture, nullptr);
 }
 }

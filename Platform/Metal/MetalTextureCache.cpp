@@ -14,8 +14,8 @@ int32_t MetalTextureCache::Create(const std::shared_ptr<MTLDevice>& device, std:
 }
 
 int32_t MetalTextureCache::CreateTextureFromImage(const std::shared_ptr<PixelBuffer>& buffer, uint32_t pixelFormat,
-                                                  size_t width, size_t height, size_t plane,
-                                                  std::shared_ptr<MTLTexture>* out)
+    size_t width, size_t height, size_t plane,
+    std::shared_ptr<MTLTexture>* out)
 {
     if (out == nullptr)
         return kPixelBufferInvalidArgument;

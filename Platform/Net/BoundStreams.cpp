@@ -7,7 +7,8 @@ namespace plat
 {
 struct BoundBuffer
 {
-    explicit BoundBuffer(size_t size) : capacity(size) {}
+    explicit BoundBuffer(size_t size)
+        : capacity(size) {}
 
     mutable std::mutex mutex;
     std::condition_variable readable;

@@ -16,7 +16,8 @@ struct BoundBuffer;
 class InputStream
 {
 public:
-    explicit InputStream(std::shared_ptr<BoundBuffer> buffer) : m_Buffer(std::move(buffer)) {}
+    explicit InputStream(std::shared_ptr<BoundBuffer> buffer)
+        : m_Buffer(std::move(buffer)) {}
     ~InputStream();
 
     // Takes up to `length` buffered bytes without waiting: the count taken, 0 when the buffer
@@ -38,7 +39,8 @@ private:
 class OutputStream
 {
 public:
-    explicit OutputStream(std::shared_ptr<BoundBuffer> buffer) : m_Buffer(std::move(buffer)) {}
+    explicit OutputStream(std::shared_ptr<BoundBuffer> buffer)
+        : m_Buffer(std::move(buffer)) {}
     ~OutputStream();
 
     void Open();

@@ -72,7 +72,7 @@ void ParseChallenge(const std::string& header, AuthenticationChallenge& challeng
 }
 
 void AuthenticationChallenge::UseCredential(const std::string& user, const std::string& password,
-                                            CredentialPersistence persistence)
+    CredentialPersistence persistence)
 {
     m_Answer = Answer::UseCredential;
     m_User = user;
@@ -88,13 +88,13 @@ void AuthenticationChallenge::UseServerTrustCredential()
 }
 
 std::optional<URLRequest> URLConnectionDelegate::WillSendRequest(URLConnection&, const URLRequest& request,
-                                                                 const URLResponse*)
+    const URLResponse*)
 {
     return request;
 }
 
 void URLConnectionDelegate::WillSendRequestForAuthenticationChallenge(URLConnection&,
-                                                                      AuthenticationChallenge& challenge)
+    AuthenticationChallenge& challenge)
 {
     challenge.PerformDefaultHandling();
 }
@@ -233,7 +233,7 @@ struct URLConnection::Transfer
 };
 
 std::shared_ptr<URLConnection> URLConnection::Create(URLRequest request,
-                                                     std::shared_ptr<URLConnectionDelegate> delegate)
+    std::shared_ptr<URLConnectionDelegate> delegate)
 {
     return std::shared_ptr<URLConnection>(new URLConnection(std::move(request), std::move(delegate)));
 }
@@ -277,7 +277,7 @@ void URLConnection::Cancel()
         released = std::move(m_Delegate);
 }
 
-template <typename Call>
+template<typename Call>
 bool URLConnection::Deliver(Call call)
 {
     std::lock_guard<std::recursive_mutex> lock(m_DeliverMutex);

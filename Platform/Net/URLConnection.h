@@ -77,7 +77,7 @@ public:
     // redirect (3xx with "Location"). Answer the request to send, or none to not follow the
     // redirect (the redirect response then arrives as the response).
     virtual std::optional<URLRequest> WillSendRequest(URLConnection&, const URLRequest& request,
-                                                      const URLResponse* redirectResponse);
+        const URLResponse* redirectResponse);
     virtual void DidReceiveResponse(URLConnection&, const URLResponse&) {}
     virtual void DidReceiveData(URLConnection&, const uint8_t*, size_t) {}
     // totalBytesExpectedToWrite is -1 for a streamed body.
@@ -115,7 +115,7 @@ private:
 
     struct Transfer;
     void Run();
-    template <typename Call>
+    template<typename Call>
     bool Deliver(Call call);
 
     URLRequest m_Request;
@@ -123,8 +123,8 @@ private:
     OperationQueue* m_Queue = nullptr;
     std::recursive_mutex m_DeliverMutex;
     std::mutex m_StateMutex;
-    std::atomic<bool> m_Started{false};
-    std::atomic<bool> m_Cancelled{false};
+    std::atomic<bool> m_Started {false};
+    std::atomic<bool> m_Cancelled {false};
     std::shared_ptr<InputStream> m_ActiveStream;
 };
 }

@@ -26,7 +26,7 @@ public:
     OperationQueue* expectedQueue = nullptr;
 
     std::optional<URLRequest> WillSendRequest(URLConnection&, const URLRequest& request,
-                                              const URLResponse* redirect) override
+        const URLResponse* redirect) override
     {
         Add(redirect ? "redirect " + std::to_string(redirect->statusCode) + " -> " + request.url
                      : "send " + request.method);
@@ -126,20 +126,20 @@ struct URLConnectionTest : ::testing::Test
     }
 
     LocalHttpServer server;
-    OperationQueue queue{"test.web", 4};
+    OperationQueue queue {"test.web", 4};
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
 TEST_F(URLConnectionTest, DeliversResponseDataAndFinishOnItsQueue)
 {
     server.Handle("GET", "/hello", [](const auto&) {
-        return LocalHttpServer::Response{200, {{"X-Test", "yes"}}, "hello world"};
+        return LocalHttpServer::Response {200, {{"X-Test", "yes"}}, "hello world"};
     });
     recorder->expectedQueue = &queue;
     URLRequest request = Get("/hello");
     request.headers.Set("X-Sent", "1");
     Run(request);
-    EXPECT_EQ(recorder->Events(), (std::vector<std::string>{"send GET", "response 200 11", "finish"}));
+    EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "response 200 11", "finish"}));
     EXPECT_EQ(recorder->body, "hello world");
     EXPECT_FALSE(recorder->wrongQueue);
     ASSERT_NE(recorder->lastResponse.headers.Find("x-test"), nullptr);
@@ -152,26 +152,26 @@ TEST_F(URLConnectionTest, DeliversResponseDataAndFinishOnItsQueue)
 TEST_F(URLConnectionTest, FollowsARedirectTheDelegateReturns)
 {
     server.Handle("GET", "/old", [](const auto&) {
-        return LocalHttpServer::Response{302, {{"Location", "/new"}}, "moved"};
+        return LocalHttpServer::Response {302, {{"Location", "/new"}}, "moved"};
     });
-    server.Handle("GET", "/new", [](const auto&) { return LocalHttpServer::Response{200, {}, "here"}; });
+    server.Handle("GET", "/new", [](const auto&) { return LocalHttpServer::Response {200, {}, "here"}; });
     Run(Get("/old"));
-    EXPECT_EQ(recorder->Events(), (std::vector<std::string>{"send GET", "redirect 302 -> " + server.URL("/new"),
-                                                            "response 200 4", "finish"}));
+    EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "redirect 302 -> " + server.URL("/new"),
+                                      "response 200 4", "finish"}));
     EXPECT_EQ(recorder->body, "here");
 }
 
 TEST_F(URLConnectionTest, ARedirectNotFollowedArrivesAsTheResponse)
 {
     server.Handle("GET", "/old", [](const auto&) {
-        return LocalHttpServer::Response{301, {{"Location", "http://127.0.0.1:1/elsewhere"}}, "moved"};
+        return LocalHttpServer::Response {301, {{"Location", "http://127.0.0.1:1/elsewhere"}}, "moved"};
     });
     recorder->onWillSend = [](const URLRequest& request, const URLResponse* redirect) {
         return redirect ? std::nullopt : std::optional<URLRequest>(request);
     };
     Run(Get("/old"));
-    EXPECT_EQ(recorder->Events(), (std::vector<std::string>{"send GET", "redirect 301 -> http://127.0.0.1:1/elsewhere",
-                                                            "response 301 5", "finish"}));
+    EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "redirect 301 -> http://127.0.0.1:1/elsewhere",
+                                      "response 301 5", "finish"}));
     EXPECT_EQ(*recorder->lastResponse.headers.Find("Location"), "http://127.0.0.1:1/elsewhere");
     EXPECT_EQ(server.Requests().size(), 1u);
 }
@@ -203,9 +203,9 @@ TEST_F(URLConnectionTest, AnswersChallengesWithTheDelegatesCredential)
     };
     Run(Get("/private"));
     EXPECT_EQ(recorder->Events(),
-              (std::vector<std::string>{"send GET", "challenge NSURLAuthenticationMethodHTTPBasic cobble 0",
-                                        "challenge NSURLAuthenticationMethodHTTPBasic cobble 1", "response 200 6",
-                                        "finish"}));
+        (std::vector<std::string> {"send GET", "challenge NSURLAuthenticationMethodHTTPBasic cobble 0",
+            "challenge NSURLAuthenticationMethodHTTPBasic cobble 1", "response 200 6",
+            "finish"}));
     EXPECT_EQ(recorder->body, "inside");
     EXPECT_EQ(server.Requests().size(), 3u);
 }
@@ -220,21 +220,21 @@ TEST_F(URLConnectionTest, ACancelledChallengeFailsAndDefaultHandlingShowsThe401)
     auto second = std::make_shared<Recorder>();
     recorder = second;
     Run(Get("/private"));
-    EXPECT_EQ(second->Events(), (std::vector<std::string>{"send GET",
-                                                          "challenge NSURLAuthenticationMethodHTTPBasic cobble 0",
-                                                          "response 401 6", "finish"}));
+    EXPECT_EQ(second->Events(), (std::vector<std::string> {"send GET",
+                                    "challenge NSURLAuthenticationMethodHTTPBasic cobble 0",
+                                    "response 401 6", "finish"}));
     EXPECT_EQ(second->body, "denied");
 }
 
 TEST_F(URLConnectionTest, NoCallAfterCancel)
 {
-    server.Handle("GET", "/big", [](const auto&) { return LocalHttpServer::Response{200, {}, std::string(100000, 'x')}; });
+    server.Handle("GET", "/big", [](const auto&) { return LocalHttpServer::Response {200, {}, std::string(100000, 'x')}; });
     recorder->onResponse = [](URLConnection& connection) { connection.Cancel(); };
     auto connection = URLConnection::Create(Get("/big"), recorder);
     connection->SetDelegateQueue(&queue);
     connection->Start();
     queue.WaitUntilAllOperationsAreFinished();
-    EXPECT_EQ(recorder->Events(), (std::vector<std::string>{"send GET", "response 200 100000"}));
+    EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "response 200 100000"}));
     EXPECT_EQ(recorder->body, "");
     EXPECT_TRUE(connection->IsCancelled());
 }
@@ -258,7 +258,7 @@ TEST_F(URLConnectionTest, AnIdleServerTimesOut)
     auto gate = std::make_shared<Gate>();
     server.Handle("GET", "/slow", [gate](const auto&) {
         gate->Pass();
-        return LocalHttpServer::Response{200, {}, "late"};
+        return LocalHttpServer::Response {200, {}, "late"};
     });
     URLRequest request = Get("/slow");
     request.timeoutInterval = 1;
@@ -268,7 +268,7 @@ TEST_F(URLConnectionTest, AnIdleServerTimesOut)
     recorder->WaitDone();
     gate->Open();
     queue.WaitUntilAllOperationsAreFinished();
-    EXPECT_EQ(recorder->Events(), (std::vector<std::string>{"send GET", "fail -1001"}));
+    EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "fail -1001"}));
 }
 
 TEST_F(URLConnectionTest, ARefusedConnectionFails)
@@ -276,12 +276,12 @@ TEST_F(URLConnectionTest, ARefusedConnectionFails)
     URLRequest request;
     request.url = "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/";
     Run(request);
-    EXPECT_EQ(recorder->Events(), (std::vector<std::string>{"send GET", "fail -1004"}));
+    EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "fail -1004"}));
 }
 
 TEST_F(URLConnectionTest, SendsABodyWithItsLength)
 {
-    server.Handle("POST", "/up", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response{200, {}, r.body}; });
+    server.Handle("POST", "/up", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response {200, {}, r.body}; });
     URLRequest request = Get("/up");
     request.method = "POST";
     request.body = std::vector<uint8_t>(3000, 'a');
@@ -318,7 +318,7 @@ public:
 
 TEST_F(URLConnectionTest, StreamsAChunkedBody)
 {
-    server.Handle("PUT", "/stream", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response{201, {}, ""}; });
+    server.Handle("PUT", "/stream", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response {201, {}, ""}; });
     auto streaming = std::make_shared<StreamingRecorder>();
     recorder = streaming;
     BoundStreamPair pair = CreateBoundStreamPair(1024);

@@ -109,9 +109,9 @@ struct ShapeBackend
 struct ActorBackend
 {
     std::unique_ptr<btRigidBody> body;
-    std::unique_ptr<btCollisionShape> bodyShape;   // the compound, or an empty shape
+    std::unique_ptr<btCollisionShape> bodyShape; // the compound, or an empty shape
     std::unique_ptr<btDefaultMotionState> motionState;
-    std::vector<PxShape*> children;                // solid shapes in child order
+    std::vector<PxShape*> children; // solid shapes in child order
     bool inWorld = false;
     bool dirty = true;
 
@@ -253,7 +253,7 @@ struct Candidate
 {
     const btPersistentManifold* manifold;
     int firstPoint;
-    PxShape* a;   // of the manifold's body 0
+    PxShape* a; // of the manifold's body 0
     PxShape* b;
     bool kept;
     bool persists;
@@ -271,14 +271,15 @@ struct PendingContact
 class OverlapFilter : public btOverlapFilterCallback
 {
 public:
-    explicit OverlapFilter(const PxScene& scene) : m_Scene(scene) {}
+    explicit OverlapFilter(const PxScene& scene)
+        : m_Scene(scene) {}
 
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
         const btCollisionObject* a = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
         const btCollisionObject* b = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
         if (a->getUserIndex() == 0 || b->getUserIndex() == 0)
-            return true;   // query objects
+            return true; // query objects
         const ObjectShapes ra = Resolve(a);
         const ObjectShapes rb = Resolve(b);
         if (ra.actor == nullptr || rb.actor == nullptr || ra.actor == rb.actor)
@@ -411,7 +412,6 @@ void PxMaterial::releaseReference()
 
 // PxShape
 
-
 bool PxShape::getBoxGeometry(PxBoxGeometry& out) const
 {
     if (m_Geometry.getType() != PxGeometryType::eBOX)
@@ -494,7 +494,6 @@ void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
 }
 
 // PxRigidActor
-
 
 PxRigidActor::PxRigidActor(PxActorType::Enum type, PxPhysics& physics, const PxTransform& pose)
     : m_Type(type)
@@ -1097,8 +1096,8 @@ void SceneBackend::Step(float dt)
         if (body.getActivationState() == ISLAND_SLEEPING && !dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC))
             continue;
         const btTransform& com = dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && actor->m_Backend->motionState
-            ? body.getWorldTransform()
-            : body.getWorldTransform();
+                                     ? body.getWorldTransform()
+                                     : body.getWorldTransform();
         // The actor's frame is the centre-of-mass frame times the inverse mass pose.
         actor->m_Pose = FromBt(com) * dynamic.m_CMassLocalPose.getInverse();
         if (dynamic.m_CMassLocalPose == PxTransform())

@@ -31,7 +31,7 @@ PxFilterFlags ReportEverything(PxFilterObjectAttributes a0, PxFilterData, PxFilt
         flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST));
     else
         flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS |
-            PxPairFlag::eNOTIFY_TOUCH_LOST | PxPairFlag::eNOTIFY_CONTACT_POINTS));
+                                               PxPairFlag::eNOTIFY_TOUCH_LOST | PxPairFlag::eNOTIFY_CONTACT_POINTS));
     return PxFilterFlags();
 }
 

@@ -16,14 +16,22 @@ struct PxVec3
     float x = 0.0f, y = 0.0f, z = 0.0f;
 
     PxVec3() = default;
-    PxVec3(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
-    explicit PxVec3(float v) : x(v), y(v), z(v) {}
+    PxVec3(float ax, float ay, float az)
+        : x(ax), y(ay), z(az) {}
+    explicit PxVec3(float v)
+        : x(v), y(v), z(v) {}
 
     PxVec3 operator+(const PxVec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     PxVec3 operator-(const PxVec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     PxVec3 operator-() const { return {-x, -y, -z}; }
     PxVec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    PxVec3& operator+=(const PxVec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    PxVec3& operator+=(const PxVec3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
     bool operator==(const PxVec3& o) const { return x == o.x && y == o.y && z == o.z; }
     float dot(const PxVec3& o) const { return x * o.x + y * o.y + z * o.z; }
     PxVec3 cross(const PxVec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
@@ -42,7 +50,8 @@ struct PxQuat
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
 
     PxQuat() = default;
-    PxQuat(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
+    PxQuat(float ax, float ay, float az, float aw)
+        : x(ax), y(ay), z(az), w(aw) {}
     // A rotation of angle radians about a unit axis.
     PxQuat(float angle, const PxVec3& axis)
     {
@@ -81,8 +90,10 @@ struct PxTransform
     PxVec3 p;
 
     PxTransform() = default;
-    explicit PxTransform(const PxVec3& position) : p(position) {}
-    PxTransform(const PxVec3& position, const PxQuat& rotation) : q(rotation), p(position) {}
+    explicit PxTransform(const PxVec3& position)
+        : p(position) {}
+    PxTransform(const PxVec3& position, const PxQuat& rotation)
+        : q(rotation), p(position) {}
 
     PxTransform operator*(const PxTransform& o) const { return {q.rotate(o.p) + p, q * o.q}; }
     PxTransform getInverse() const { return {q.rotateInv(-p), q.getConjugate()}; }

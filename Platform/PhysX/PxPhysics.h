@@ -25,23 +25,45 @@ struct PxFlags
 {
     Storage bits = 0;
     PxFlags() = default;
-    PxFlags(Enum e) : bits(static_cast<Storage>(e)) {}
-    explicit PxFlags(Storage b) : bits(b) {}
+    PxFlags(Enum e)
+        : bits(static_cast<Storage>(e)) {}
+    explicit PxFlags(Storage b)
+        : bits(b) {}
     bool isSet(Enum e) const { return (bits & static_cast<Storage>(e)) == static_cast<Storage>(e); }
     PxFlags operator|(PxFlags o) const { return PxFlags(static_cast<Storage>(bits | o.bits)); }
-    PxFlags& operator|=(PxFlags o) { bits = static_cast<Storage>(bits | o.bits); return *this; }
+    PxFlags& operator|=(PxFlags o)
+    {
+        bits = static_cast<Storage>(bits | o.bits);
+        return *this;
+    }
     operator Storage() const { return bits; }
 };
 
 struct PxShapeFlag
 {
-    enum Enum : PxU8 { eSIMULATION_SHAPE = 1, eSCENE_QUERY_SHAPE = 2, eTRIGGER_SHAPE = 4, eVISUALIZATION = 8 };
+    enum Enum : PxU8
+    {
+        eSIMULATION_SHAPE = 1,
+        eSCENE_QUERY_SHAPE = 2,
+        eTRIGGER_SHAPE = 4,
+        eVISUALIZATION = 8
+    };
 };
 using PxShapeFlags = PxFlags<PxShapeFlag::Enum, PxU8>;
 
 struct PxGeometryType
 {
-    enum Enum { eSPHERE = 0, ePLANE = 1, eCAPSULE = 2, eBOX = 3, eCONVEXMESH = 4, eTRIANGLEMESH = 5, eHEIGHTFIELD = 6, eINVALID = -1 };
+    enum Enum
+    {
+        eSPHERE = 0,
+        ePLANE = 1,
+        eCAPSULE = 2,
+        eBOX = 3,
+        eCONVEXMESH = 4,
+        eTRIANGLEMESH = 5,
+        eHEIGHTFIELD = 6,
+        eINVALID = -1
+    };
 };
 
 struct PxGeometry
@@ -49,29 +71,36 @@ struct PxGeometry
     PxGeometryType::Enum getType() const { return m_Type; }
 
 protected:
-    explicit PxGeometry(PxGeometryType::Enum type) : m_Type(type) {}
+    explicit PxGeometry(PxGeometryType::Enum type)
+        : m_Type(type) {}
     PxGeometryType::Enum m_Type;
 };
 
 struct PxBoxGeometry : PxGeometry
 {
-    PxBoxGeometry() : PxGeometry(PxGeometryType::eBOX) {}
-    explicit PxBoxGeometry(const PxVec3& h) : PxGeometry(PxGeometryType::eBOX), halfExtents(h) {}
+    PxBoxGeometry()
+        : PxGeometry(PxGeometryType::eBOX) {}
+    explicit PxBoxGeometry(const PxVec3& h)
+        : PxGeometry(PxGeometryType::eBOX), halfExtents(h) {}
     PxVec3 halfExtents;
 };
 
 struct PxSphereGeometry : PxGeometry
 {
-    PxSphereGeometry() : PxGeometry(PxGeometryType::eSPHERE) {}
-    explicit PxSphereGeometry(float r) : PxGeometry(PxGeometryType::eSPHERE), radius(r) {}
+    PxSphereGeometry()
+        : PxGeometry(PxGeometryType::eSPHERE) {}
+    explicit PxSphereGeometry(float r)
+        : PxGeometry(PxGeometryType::eSPHERE), radius(r) {}
     float radius = 0.0f;
 };
 
 // Along the local X axis: a cylinder of length 2 x halfHeight capped by two half spheres.
 struct PxCapsuleGeometry : PxGeometry
 {
-    PxCapsuleGeometry() : PxGeometry(PxGeometryType::eCAPSULE) {}
-    PxCapsuleGeometry(float r, float hh) : PxGeometry(PxGeometryType::eCAPSULE), radius(r), halfHeight(hh) {}
+    PxCapsuleGeometry()
+        : PxGeometry(PxGeometryType::eCAPSULE) {}
+    PxCapsuleGeometry(float r, float hh)
+        : PxGeometry(PxGeometryType::eCAPSULE), radius(r), halfHeight(hh) {}
     float radius = 0.0f;
     float halfHeight = 0.0f;
 };
@@ -100,13 +129,20 @@ struct PxFilterData
 {
     PxU32 word0 = 0, word1 = 0, word2 = 0, word3 = 0;
     PxFilterData() = default;
-    PxFilterData(PxU32 w0, PxU32 w1, PxU32 w2, PxU32 w3) : word0(w0), word1(w1), word2(w2), word3(w3) {}
+    PxFilterData(PxU32 w0, PxU32 w1, PxU32 w2, PxU32 w3)
+        : word0(w0), word1(w1), word2(w2), word3(w3) {}
     bool operator==(const PxFilterData& o) const { return word0 == o.word0 && word1 == o.word1 && word2 == o.word2 && word3 == o.word3; }
 };
 
 struct PxCombineMode
 {
-    enum Enum { eAVERAGE = 0, eMIN = 1, eMULTIPLY = 2, eMAX = 3 };
+    enum Enum
+    {
+        eAVERAGE = 0,
+        eMIN = 1,
+        eMULTIPLY = 2,
+        eMAX = 3
+    };
 };
 
 class PxMaterial
@@ -202,24 +238,45 @@ private:
 
 struct PxActorType
 {
-    enum Enum { eRIGID_STATIC = 0, eRIGID_DYNAMIC = 1 };
+    enum Enum
+    {
+        eRIGID_STATIC = 0,
+        eRIGID_DYNAMIC = 1
+    };
 };
 
 struct PxActorFlag
 {
-    enum Enum : PxU8 { eVISUALIZATION = 1, eDISABLE_GRAVITY = 2, eSEND_SLEEP_NOTIFIES = 4, eDISABLE_SIMULATION = 8 };
+    enum Enum : PxU8
+    {
+        eVISUALIZATION = 1,
+        eDISABLE_GRAVITY = 2,
+        eSEND_SLEEP_NOTIFIES = 4,
+        eDISABLE_SIMULATION = 8
+    };
 };
 using PxActorFlags = PxFlags<PxActorFlag::Enum, PxU8>;
 
 struct PxRigidBodyFlag
 {
-    enum Enum : PxU8 { eKINEMATIC = 1, eUSE_KINEMATIC_TARGET_FOR_SCENE_QUERIES = 2, eENABLE_CCD = 4 };
+    enum Enum : PxU8
+    {
+        eKINEMATIC = 1,
+        eUSE_KINEMATIC_TARGET_FOR_SCENE_QUERIES = 2,
+        eENABLE_CCD = 4
+    };
 };
 using PxRigidBodyFlags = PxFlags<PxRigidBodyFlag::Enum, PxU8>;
 
 struct PxForceMode
 {
-    enum Enum { eFORCE = 0, eIMPULSE = 1, eVELOCITY_CHANGE = 2, eACCELERATION = 3 };
+    enum Enum
+    {
+        eFORCE = 0,
+        eIMPULSE = 1,
+        eVELOCITY_CHANGE = 2,
+        eACCELERATION = 3
+    };
 };
 
 class PxRigidActor
@@ -266,7 +323,8 @@ class PxRigidStatic : public PxRigidActor
 {
 private:
     friend class PxPhysics;
-    PxRigidStatic(PxPhysics& physics, const PxTransform& pose) : PxRigidActor(PxActorType::eRIGID_STATIC, physics, pose) {}
+    PxRigidStatic(PxPhysics& physics, const PxTransform& pose)
+        : PxRigidActor(PxActorType::eRIGID_STATIC, physics, pose) {}
 };
 
 class PxRigidDynamic : public PxRigidActor
@@ -372,18 +430,32 @@ using PxPairFlags = PxFlags<PxPairFlag::Enum, PxU16>;
 
 struct PxFilterFlag
 {
-    enum Enum : PxU16 { eKILL = 1, eSUPPRESS = 2, eCALLBACK = 4, eDEFAULT = 0 };
+    enum Enum : PxU16
+    {
+        eKILL = 1,
+        eSUPPRESS = 2,
+        eCALLBACK = 4,
+        eDEFAULT = 0
+    };
 };
 using PxFilterFlags = PxFlags<PxFilterFlag::Enum, PxU16>;
 
 // Bits of the object attributes handed to the filter shader.
 struct PxFilterObjectFlag
 {
-    enum Enum : PxU32 { eKINEMATIC = 0x10, eTRIGGER = 0x20 };
+    enum Enum : PxU32
+    {
+        eKINEMATIC = 0x10,
+        eTRIGGER = 0x20
+    };
 };
 struct PxFilterObjectType
 {
-    enum Enum : PxU32 { eRIGID_STATIC = 0, eRIGID_DYNAMIC = 1 };
+    enum Enum : PxU32
+    {
+        eRIGID_STATIC = 0,
+        eRIGID_DYNAMIC = 1
+    };
 };
 using PxFilterObjectAttributes = PxU32;
 
@@ -395,7 +467,7 @@ struct PxContactPairPoint
 {
     PxVec3 position;
     float separation = 0.0f;
-    PxVec3 normal;   // from shape 1 towards shape 0
+    PxVec3 normal; // from shape 1 towards shape 0
     PxU32 internalFaceIndex0 = 0;
     PxVec3 impulse;
     PxU32 internalFaceIndex1 = 0;
@@ -403,7 +475,14 @@ struct PxContactPairPoint
 
 struct PxContactPairFlag
 {
-    enum Enum : PxU16 { eREMOVED_SHAPE_0 = 1, eREMOVED_SHAPE_1 = 2, eACTOR_PAIR_HAS_FIRST_TOUCH = 4, eACTOR_PAIR_LOST_TOUCH = 8, eINTERNAL_HAS_IMPULSES = 0x20 };
+    enum Enum : PxU16
+    {
+        eREMOVED_SHAPE_0 = 1,
+        eREMOVED_SHAPE_1 = 2,
+        eACTOR_PAIR_HAS_FIRST_TOUCH = 4,
+        eACTOR_PAIR_LOST_TOUCH = 8,
+        eINTERNAL_HAS_IMPULSES = 0x20
+    };
 };
 
 struct PxContactPair
@@ -411,7 +490,7 @@ struct PxContactPair
     PxShape* shapes[2] = {nullptr, nullptr};
     PxU16 contactCount = 0;
     PxU16 flags = 0;
-    PxU16 events = 0;   // PxPairFlag touch bits
+    PxU16 events = 0; // PxPairFlag touch bits
     // Copies up to size points; answers the number copied.
     PxU32 extractContacts(PxContactPairPoint* buffer, PxU32 size) const;
 
@@ -420,7 +499,11 @@ struct PxContactPair
 
 struct PxContactPairHeaderFlag
 {
-    enum Enum : PxU16 { eREMOVED_ACTOR_0 = 1, eREMOVED_ACTOR_1 = 2 };
+    enum Enum : PxU16
+    {
+        eREMOVED_ACTOR_0 = 1,
+        eREMOVED_ACTOR_1 = 2
+    };
 };
 
 struct PxContactPairHeader
@@ -431,7 +514,11 @@ struct PxContactPairHeader
 
 struct PxTriggerPairFlag
 {
-    enum Enum : PxU8 { eREMOVED_SHAPE_TRIGGER = 1, eREMOVED_SHAPE_OTHER = 2 };
+    enum Enum : PxU8
+    {
+        eREMOVED_SHAPE_TRIGGER = 1,
+        eREMOVED_SHAPE_OTHER = 2
+    };
 };
 
 struct PxTriggerPair
@@ -484,18 +571,37 @@ public:
 // Scene queries.
 struct PxHitFlag
 {
-    enum Enum : PxU16 { ePOSITION = 1, eDISTANCE = 2, eNORMAL = 4, eDEFAULT = 7, eMESH_MULTIPLE = 0x20, eMESH_BOTH_SIDES = 0x80 };
+    enum Enum : PxU16
+    {
+        ePOSITION = 1,
+        eDISTANCE = 2,
+        eNORMAL = 4,
+        eDEFAULT = 7,
+        eMESH_MULTIPLE = 0x20,
+        eMESH_BOTH_SIDES = 0x80
+    };
 };
 using PxHitFlags = PxFlags<PxHitFlag::Enum, PxU16>;
 
 struct PxQueryHitType
 {
-    enum Enum { eNONE = 0, eTOUCH = 1, eBLOCK = 2 };
+    enum Enum
+    {
+        eNONE = 0,
+        eTOUCH = 1,
+        eBLOCK = 2
+    };
 };
 
 struct PxQueryFlag
 {
-    enum Enum : PxU16 { eSTATIC = 1, eDYNAMIC = 2, ePREFILTER = 4, eNO_BLOCK = 0x20 };
+    enum Enum : PxU16
+    {
+        eSTATIC = 1,
+        eDYNAMIC = 2,
+        ePREFILTER = 4,
+        eNO_BLOCK = 0x20
+    };
 };
 using PxQueryFlags = PxFlags<PxQueryFlag::Enum, PxU16>;
 
@@ -532,7 +638,8 @@ using PxSweepHit = PxRaycastHit;
 template<class Hit>
 struct PxHitBuffer
 {
-    PxHitBuffer(Hit* touchBuffer = nullptr, PxU32 touchCount = 0) : touches(touchBuffer), maxNbTouches(touchCount) {}
+    PxHitBuffer(Hit* touchBuffer = nullptr, PxU32 touchCount = 0)
+        : touches(touchBuffer), maxNbTouches(touchCount) {}
     Hit block;
     bool hasBlock = false;
     Hit* touches;
@@ -558,7 +665,11 @@ using PxSceneFlags = PxFlags<PxSceneFlag::Enum, PxU32>;
 
 struct PxBroadPhaseType
 {
-    enum Enum { eSAP = 0, eMBP = 1 };
+    enum Enum
+    {
+        eSAP = 0,
+        eMBP = 1
+    };
 };
 
 struct PxTolerancesScale
@@ -570,7 +681,8 @@ struct PxTolerancesScale
 
 struct PxSceneDesc
 {
-    explicit PxSceneDesc(const PxTolerancesScale& scale) : tolerancesScale(scale) {}
+    explicit PxSceneDesc(const PxTolerancesScale& scale)
+        : tolerancesScale(scale) {}
     PxTolerancesScale tolerancesScale;
     PxVec3 gravity;
     PxSimulationFilterShader filterShader = nullptr;
@@ -583,7 +695,11 @@ struct PxSceneDesc
 
 struct PxActorTypeSelectionFlag
 {
-    enum Enum : PxU16 { eRIGID_STATIC = 1, eRIGID_DYNAMIC = 2 };
+    enum Enum : PxU16
+    {
+        eRIGID_STATIC = 1,
+        eRIGID_DYNAMIC = 2
+    };
 };
 
 struct PxSimulationStatistics
@@ -664,7 +780,18 @@ public:
 
 struct PxErrorCode
 {
-    enum Enum { eNO_ERROR = 0, eDEBUG_INFO = 1, eDEBUG_WARNING = 2, eINVALID_PARAMETER = 4, eINVALID_OPERATION = 8, eOUT_OF_MEMORY = 16, eINTERNAL_ERROR = 32, eABORT = 64, ePERF_WARNING = 128 };
+    enum Enum
+    {
+        eNO_ERROR = 0,
+        eDEBUG_INFO = 1,
+        eDEBUG_WARNING = 2,
+        eINVALID_PARAMETER = 4,
+        eINVALID_OPERATION = 8,
+        eOUT_OF_MEMORY = 16,
+        eINTERNAL_ERROR = 32,
+        eABORT = 64,
+        ePERF_WARNING = 128
+    };
 };
 
 class PxFoundation
@@ -680,7 +807,8 @@ public:
 
 private:
     friend PxFoundation* PxCreateFoundation(PxU32, PxAllocatorCallback&, PxErrorCallback&);
-    PxFoundation(PxAllocatorCallback& allocator, PxErrorCallback& error) : m_Allocator(&allocator), m_Error(&error) {}
+    PxFoundation(PxAllocatorCallback& allocator, PxErrorCallback& error)
+        : m_Allocator(&allocator), m_Error(&error) {}
     PxAllocatorCallback* m_Allocator;
     PxErrorCallback* m_Error;
     PxU32 m_ErrorLevel = 0xFFFFFFFFu;
@@ -705,7 +833,8 @@ private:
     friend PxPhysics* PxCreateBasePhysics(PxU32, PxFoundation&, const PxTolerancesScale&, bool, void*);
     friend class PxMaterial;
     friend class PxRigidActor;
-    PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale) : m_Foundation(&foundation), m_Scale(scale) {}
+    PxPhysics(PxFoundation& foundation, const PxTolerancesScale& scale)
+        : m_Foundation(&foundation), m_Scale(scale) {}
     PxFoundation* m_Foundation;
     PxTolerancesScale m_Scale;
     std::vector<PxMaterial*> m_Materials;

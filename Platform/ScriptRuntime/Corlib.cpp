@@ -8,13 +8,15 @@
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
-#define DO2RUR_PRIMITIVE_CLASS(T)           \
-  Class* ClassTraits<T>::Get() {            \
-    static Class storage;                   \
-    return &storage;                        \
-  }
+#define DO2RUR_PRIMITIVE_CLASS(T) \
+    Class* ClassTraits<T>::Get()  \
+    {                             \
+        static Class storage;     \
+        return &storage;          \
+    }
 
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 DO2RUR_PRIMITIVE_CLASS(void)
 DO2RUR_PRIMITIVE_CLASS(bool)
 DO2RUR_PRIMITIVE_CLASS(char16_t)
@@ -28,78 +30,92 @@ DO2RUR_PRIMITIVE_CLASS(std::int64_t)
 DO2RUR_PRIMITIVE_CLASS(std::uint64_t)
 DO2RUR_PRIMITIVE_CLASS(float)
 DO2RUR_PRIMITIVE_CLASS(double)
-}  // namespace plat::do2rur
+} // namespace plat::do2rur
 #undef DO2RUR_PRIMITIVE_CLASS
 
-namespace System {
+namespace System
+{
 
-namespace {
+namespace
+{
 
-std::string FullName(const Object* object) {
-  return plat::do2rur::TypeName(&object->do2rurClass->type);
+std::string FullName(const Object* object)
+{
+    return plat::do2rur::TypeName(&object->do2rurClass->type);
 }
 
-}  // namespace
+} // namespace
 
 bool Object::Equals(Object* other) { return this == other; }
-std::int32_t Object::GetHashCode() {
-  return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(this) >> 3);
+std::int32_t Object::GetHashCode()
+{
+    return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(this) >> 3);
 }
 String* Object::ToString() { return String::New(FullName(this).c_str()); }
 void Object::Finalize() {}
 void Object::Ctor() {}
 
-bool String::Equals(Object* other) {
-  auto* text = plat::do2rur::As<String>(other);
-  return text != nullptr && text->length == length &&
-         std::memcmp(text->chars, chars, static_cast<std::size_t>(length) * sizeof(char16_t)) == 0;
+bool String::Equals(Object* other)
+{
+    auto* text = plat::do2rur::As<String>(other);
+    return text != nullptr && text->length == length &&
+           std::memcmp(text->chars, chars, static_cast<std::size_t>(length) * sizeof(char16_t)) == 0;
 }
 
-std::int32_t String::GetHashCode() {
-  std::uint32_t hash = 0;
-  for (std::int32_t i = 0; i < length; ++i) hash = (hash << 5) - hash + chars[i];
-  return static_cast<std::int32_t>(hash);
+std::int32_t String::GetHashCode()
+{
+    std::uint32_t hash = 0;
+    for (std::int32_t i = 0; i < length; ++i)
+        hash = (hash << 5) - hash + chars[i];
+    return static_cast<std::int32_t>(hash);
 }
 
 String* String::ToString() { return this; }
 
-String* Type::get_Name() {
-  plat::do2rur::Class* klass = do2rur_class_from_type(const_cast<plat::do2rur::Type*>(impl));
-  return String::New(do2rur_class_get_name(klass));
+String* Type::get_Name()
+{
+    plat::do2rur::Class* klass = do2rur_class_from_type(const_cast<plat::do2rur::Type*>(impl));
+    return String::New(do2rur_class_get_name(klass));
 }
 String* Type::get_FullName() { return String::New(plat::do2rur::TypeName(impl).c_str()); }
 String* Type::ToString() { return get_FullName(); }
 
 void Exception::Ctor() {}
 void Exception::Ctor(String* message) { _message = message; }
-void Exception::Ctor(String* message, Exception* inner) {
-  _message = message;
-  _innerException = inner;
+void Exception::Ctor(String* message, Exception* inner)
+{
+    _message = message;
+    _innerException = inner;
 }
 
-String* Exception::get_Message() {
-  if (_message != nullptr) return _message;
-  return String::New(("Exception of type '" + FullName(this) + "' was thrown.").c_str());
+String* Exception::get_Message()
+{
+    if (_message != nullptr)
+        return _message;
+    return String::New(("Exception of type '" + FullName(this) + "' was thrown.").c_str());
 }
 
 String* Exception::get_StackTrace() { return _stackTraceString; }
 Exception* Exception::get_InnerException() { return _innerException; }
 
-String* Exception::ToString() {
-  std::string text = FullName(this);
-  String* message = get_Message();
-  if (message != nullptr && message->length > 0) text += ": " + message->ToUtf8();
-  return String::New(text.c_str());
+String* Exception::ToString()
+{
+    std::string text = FullName(this);
+    String* message = get_Message();
+    if (message != nullptr && message->length > 0)
+        text += ": " + message->ToUtf8();
+    return String::New(text.c_str());
 }
 
-String* ArgumentException::get_Message() {
-  String* message = Exception::get_Message();
-  if (_paramName == nullptr || _paramName->length == 0) return message;
-  return String::New((message->ToUtf8() + "\nParameter name: " + _paramName->ToUtf8()).c_str());
+String* ArgumentException::get_Message()
+{
+    String* message = Exception::get_Message();
+    if (_paramName == nullptr || _paramName->length == 0)
+        return message;
+    return String::New((message->ToUtf8() + "\nParameter name: " + _paramName->ToUtf8()).c_str());
 }
 
-}  // namespace System
-
+} // namespace System
 
 DO2RUR_DEFINE(System::Object, "mscorlib.dll", "System", "Object", .type_code(plat::do2rur::kTypeObject))
 DO2RUR_DEFINE(System::ValueType, "mscorlib.dll", "System", "ValueType", .abstract_class())
@@ -114,7 +130,7 @@ DO2RUR_DEFINE(System::AttributeUsageAttribute, "mscorlib.dll", "System", "Attrib
 DO2RUR_DEFINE(System::SerializableAttribute, "mscorlib.dll", "System", "SerializableAttribute")
 DO2RUR_DEFINE(System::NonSerializedAttribute, "mscorlib.dll", "System", "NonSerializedAttribute")
 DO2RUR_DEFINE(System::Runtime::CompilerServices::FixedBufferAttribute, "mscorlib.dll",
-              "System.Runtime.CompilerServices", "FixedBufferAttribute")
+    "System.Runtime.CompilerServices", "FixedBufferAttribute")
 DO2RUR_DEFINE(System::IDisposable, "mscorlib.dll", "System", "IDisposable")
 DO2RUR_DEFINE(System::Delegate, "mscorlib.dll", "System", "Delegate", .abstract_class())
 DO2RUR_DEFINE(System::MulticastDelegate, "mscorlib.dll", "System", "MulticastDelegate", .abstract_class())
@@ -126,13 +142,13 @@ DO2RUR_DEFINE(System::Collections::IDictionary, "mscorlib.dll", "System.Collecti
 DO2RUR_DEFINE(System::Collections::ArrayList, "mscorlib.dll", "System.Collections", "ArrayList", .serializable())
 DO2RUR_DEFINE(System::Collections::Hashtable, "mscorlib.dll", "System.Collections", "Hashtable", .serializable())
 DO2RUR_DEFINE(System::Collections::Generic::ListDefinition, "mscorlib.dll", "System.Collections.Generic", "List`1",
-              .generic_definition().serializable())
+    .generic_definition().serializable())
 DO2RUR_DEFINE(System::Collections::Generic::DictionaryDefinition, "mscorlib.dll", "System.Collections.Generic",
-              "Dictionary`2", .generic_definition().serializable())
+    "Dictionary`2", .generic_definition().serializable())
 
 DO2RUR_DEFINE(System::Exception, "mscorlib.dll", "System", "Exception", .serializable())
 #define DO2RUR_DEFINE_EXCEPTION(Name) \
-  DO2RUR_DEFINE(System::Name, "mscorlib.dll", "System", #Name, .serializable())
+    DO2RUR_DEFINE(System::Name, "mscorlib.dll", "System", #Name, .serializable())
 DO2RUR_DEFINE_EXCEPTION(SystemException)
 DO2RUR_DEFINE_EXCEPTION(ArgumentException)
 DO2RUR_DEFINE_EXCEPTION(ArgumentNullException)
@@ -154,45 +170,48 @@ DO2RUR_DEFINE_EXCEPTION(NullReferenceException)
 DO2RUR_DEFINE_EXCEPTION(OutOfMemoryException)
 #undef DO2RUR_DEFINE_EXCEPTION
 
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
-namespace {
+namespace
+{
 
-DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll") {
-  using namespace System;
-  a.Reg<Object>().Reg<ValueType>().Reg<Enum>();
-  a.Primitive<void>("System", "Void", kTypeVoid)
-      .Primitive<bool>("System", "Boolean", kTypeBoolean)
-      .Primitive<char16_t>("System", "Char", kTypeChar)
-      .Primitive<std::int8_t>("System", "SByte", kTypeI1)
-      .Primitive<std::uint8_t>("System", "Byte", kTypeU1)
-      .Primitive<std::int16_t>("System", "Int16", kTypeI2)
-      .Primitive<std::uint16_t>("System", "UInt16", kTypeU2)
-      .Primitive<std::int32_t>("System", "Int32", kTypeI4)
-      .Primitive<std::uint32_t>("System", "UInt32", kTypeU4)
-      .Primitive<std::int64_t>("System", "Int64", kTypeI8)
-      .Primitive<std::uint64_t>("System", "UInt64", kTypeU8)
-      .Primitive<float>("System", "Single", kTypeR4)
-      .Primitive<double>("System", "Double", kTypeR8);
-  a.Reg<IntPtr>().Reg<String>().Reg<System::Array>().Reg<System::Type>().Reg<DateTime>();
-  a.Reg<Attribute>().Reg<AttributeUsageAttribute>().Reg<SerializableAttribute>().Reg<NonSerializedAttribute>();
-  a.Reg<Runtime::CompilerServices::FixedBufferAttribute>();
-  a.Reg<IDisposable>().Reg<Delegate>().Reg<MulticastDelegate>();
-  a.Reg<Collections::IEnumerator>().Reg<Collections::IEnumerable>().Reg<Collections::ICollection>();
-  a.Reg<Collections::IList>().Reg<Collections::IDictionary>().Reg<Collections::ArrayList>();
-  a.Reg<Collections::Hashtable>();
-  a.Reg<Collections::Generic::ListDefinition>().Reg<Collections::Generic::DictionaryDefinition>();
-  a.Reg<IteratorEnumerator>();
-  a.Reg<Exception>().Reg<SystemException>().Reg<ArgumentException>().Reg<ArgumentNullException>();
-  a.Reg<ArgumentOutOfRangeException>().Reg<ArithmeticException>().Reg<DivideByZeroException>();
-  a.Reg<OverflowException>().Reg<FormatException>().Reg<IndexOutOfRangeException>().Reg<InvalidCastException>();
-  a.Reg<InvalidOperationException>().Reg<ObjectDisposedException>().Reg<MemberAccessException>();
-  a.Reg<MissingMemberException>().Reg<MissingMethodException>().Reg<NotImplementedException>();
-  a.Reg<NotSupportedException>().Reg<NullReferenceException>().Reg<OutOfMemoryException>();
+DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
+{
+    using namespace System;
+    a.Reg<Object>().Reg<ValueType>().Reg<Enum>();
+    a.Primitive<void>("System", "Void", kTypeVoid)
+        .Primitive<bool>("System", "Boolean", kTypeBoolean)
+        .Primitive<char16_t>("System", "Char", kTypeChar)
+        .Primitive<std::int8_t>("System", "SByte", kTypeI1)
+        .Primitive<std::uint8_t>("System", "Byte", kTypeU1)
+        .Primitive<std::int16_t>("System", "Int16", kTypeI2)
+        .Primitive<std::uint16_t>("System", "UInt16", kTypeU2)
+        .Primitive<std::int32_t>("System", "Int32", kTypeI4)
+        .Primitive<std::uint32_t>("System", "UInt32", kTypeU4)
+        .Primitive<std::int64_t>("System", "Int64", kTypeI8)
+        .Primitive<std::uint64_t>("System", "UInt64", kTypeU8)
+        .Primitive<float>("System", "Single", kTypeR4)
+        .Primitive<double>("System", "Double", kTypeR8);
+    a.Reg<IntPtr>().Reg<String>().Reg<System::Array>().Reg<System::Type>().Reg<DateTime>();
+    a.Reg<Attribute>().Reg<AttributeUsageAttribute>().Reg<SerializableAttribute>().Reg<NonSerializedAttribute>();
+    a.Reg<Runtime::CompilerServices::FixedBufferAttribute>();
+    a.Reg<IDisposable>().Reg<Delegate>().Reg<MulticastDelegate>();
+    a.Reg<Collections::IEnumerator>().Reg<Collections::IEnumerable>().Reg<Collections::ICollection>();
+    a.Reg<Collections::IList>().Reg<Collections::IDictionary>().Reg<Collections::ArrayList>();
+    a.Reg<Collections::Hashtable>();
+    a.Reg<Collections::Generic::ListDefinition>().Reg<Collections::Generic::DictionaryDefinition>();
+    a.Reg<IteratorEnumerator>();
+    a.Reg<Exception>().Reg<SystemException>().Reg<ArgumentException>().Reg<ArgumentNullException>();
+    a.Reg<ArgumentOutOfRangeException>().Reg<ArithmeticException>().Reg<DivideByZeroException>();
+    a.Reg<OverflowException>().Reg<FormatException>().Reg<IndexOutOfRangeException>().Reg<InvalidCastException>();
+    a.Reg<InvalidOperationException>().Reg<ObjectDisposedException>().Reg<MemberAccessException>();
+    a.Reg<MissingMemberException>().Reg<MissingMethodException>().Reg<NotImplementedException>();
+    a.Reg<NotSupportedException>().Reg<NullReferenceException>().Reg<OutOfMemoryException>();
 }
 
-}  // namespace
+} // namespace
 
 void RegisterCorlibAssembly() { RegisterCorlibClasses(); }
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur

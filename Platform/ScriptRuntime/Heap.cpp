@@ -9,62 +9,79 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
-namespace {
+namespace
+{
 
-std::atomic<bool> gHeapReady{false};
-std::atomic<unsigned> gCollectEvery{0};
-std::atomic<unsigned> gAllocations{0};
+std::atomic<bool> gHeapReady {false};
+std::atomic<unsigned> gCollectEvery {0};
+std::atomic<unsigned> gAllocations {0};
 
-void CountAllocation() {
-  unsigned every = gCollectEvery.load(std::memory_order_relaxed);
-  if (every != 0 && gAllocations.fetch_add(1, std::memory_order_relaxed) % every == every - 1) GC_gcollect();
+void CountAllocation()
+{
+    unsigned every = gCollectEvery.load(std::memory_order_relaxed);
+    if (every != 0 && gAllocations.fetch_add(1, std::memory_order_relaxed) % every == every - 1)
+        GC_gcollect();
 }
 
-void* CheckAllocation(void* memory) {
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
+void* CheckAllocation(void* memory)
+{
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return memory;
 }
 
-}  // namespace
+} // namespace
 
-void InitHeap() {
-  if (gHeapReady.load()) return;
-  GC_INIT();
-  GC_allow_register_threads();
-  if (const char* stress = std::getenv("DO2RUR_GC_STRESS")) SetCollectEvery(static_cast<unsigned>(std::atoi(stress)));
-  gHeapReady.store(true);
+void InitHeap()
+{
+    if (gHeapReady.load())
+        return;
+    GC_INIT();
+    GC_allow_register_threads();
+    if (const char* stress = std::getenv("DO2RUR_GC_STRESS"))
+        SetCollectEvery(static_cast<unsigned>(std::atoi(stress)));
+    gHeapReady.store(true);
 }
 
 bool HeapReady() { return gHeapReady.load(std::memory_order_relaxed); }
 
-void* AllocateScanned(std::size_t size) {
-  if (!HeapReady()) Fatal("script object allocated before do2rur_init");
-  CountAllocation();
-  return CheckAllocation(GC_MALLOC(size));
+void* AllocateScanned(std::size_t size)
+{
+    if (!HeapReady())
+        Fatal("script object allocated before do2rur_init");
+    CountAllocation();
+    return CheckAllocation(GC_MALLOC(size));
 }
 
-void* AllocateAtomic(std::size_t size) {
-  if (!HeapReady()) Fatal("script object allocated before do2rur_init");
-  CountAllocation();
-  void* memory = CheckAllocation(GC_MALLOC_ATOMIC(size));
-  std::memset(memory, 0, size);
-  return memory;
+void* AllocateAtomic(std::size_t size)
+{
+    if (!HeapReady())
+        Fatal("script object allocated before do2rur_init");
+    CountAllocation();
+    void* memory = CheckAllocation(GC_MALLOC_ATOMIC(size));
+    std::memset(memory, 0, size);
+    return memory;
 }
 
-void* AllocateUncollectable(std::size_t size) {
-  if (!HeapReady()) Fatal("script object allocated before do2rur_init");
-  return CheckAllocation(GC_MALLOC_UNCOLLECTABLE(size));
+void* AllocateUncollectable(std::size_t size)
+{
+    if (!HeapReady())
+        Fatal("script object allocated before do2rur_init");
+    return CheckAllocation(GC_MALLOC_UNCOLLECTABLE(size));
 }
 
-void CollectNow() {
-  if (HeapReady()) GC_gcollect();
+void CollectNow()
+{
+    if (HeapReady())
+        GC_gcollect();
 }
 
 void SetCollectEvery(unsigned allocations) { gCollectEvery.store(allocations); }
 unsigned CollectEvery() { return gCollectEvery.load(); }
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur
 
 extern "C" void do2rur_gc_collect(int) { plat::do2rur::CollectNow(); }

@@ -8,208 +8,229 @@
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
-namespace {
+namespace
+{
 
 using plat::do2rur::Class;
 
 Class* PartClass() { return game::Part::StaticClass(); }
 
-struct Handles {
-  std::uint32_t weak = 0;
-  std::uint32_t strong = 0;
+struct Handles
+{
+    std::uint32_t weak = 0;
+    std::uint32_t strong = 0;
 };
 
 // Made on a thread that then leaves: no stack or register of this thread still points at
 // the objects, so only the handles can keep them.
-Handles MakeObjectsElsewhere() {
-  Handles handles;
-  std::thread worker([&] {
-    do2rur_thread_attach(do2rur_domain_get());
-    auto* dropped = static_cast<game::Part*>(do2rur_object_new(PartClass()));
-    auto* kept = static_cast<game::Part*>(do2rur_object_new(PartClass()));
-    kept->radius = 4.0f;
-    kept->label = do2rur_string_new_wrapper("kept");
-    handles.weak = do2rur_gchandle_new_weakref(dropped, 0);
-    handles.strong = do2rur_gchandle_new(kept, 1);
-    do2rur_thread_detach(do2rur_thread_current());
-  });
-  worker.join();
-  return handles;
+Handles MakeObjectsElsewhere()
+{
+    Handles handles;
+    std::thread worker([&] {
+        do2rur_thread_attach(do2rur_domain_get());
+        auto* dropped = static_cast<game::Part*>(do2rur_object_new(PartClass()));
+        auto* kept = static_cast<game::Part*>(do2rur_object_new(PartClass()));
+        kept->radius = 4.0f;
+        kept->label = do2rur_string_new_wrapper("kept");
+        handles.weak = do2rur_gchandle_new_weakref(dropped, 0);
+        handles.strong = do2rur_gchandle_new(kept, 1);
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    worker.join();
+    return handles;
 }
 
-TEST(ScriptGCHandles, WeakHandleIsClearedByACollectionWhileAStrongOneKeepsItsTarget) {
-  Handles handles = MakeObjectsElsewhere();
-  do2rur_gc_collect(0);
-  do2rur_gc_collect(0);
-  EXPECT_EQ(do2rur_gchandle_get_target(handles.weak), nullptr);
-  auto* kept = static_cast<game::Part*>(do2rur_gchandle_get_target(handles.strong));
-  ASSERT_NE(kept, nullptr);
-  EXPECT_EQ(kept->radius, 4.0f);
-  EXPECT_EQ(kept->label->ToUtf8(), "kept");
-  do2rur_gchandle_free(handles.weak);
-  do2rur_gchandle_free(handles.strong);
-}
-
-TEST(ScriptGCHandles, WeakHandleKeepsAReachableTarget) {
-  auto* object = do2rur_object_new(PartClass());
-  std::uint32_t weak = do2rur_gchandle_new_weakref(object, 0);
-  do2rur_gc_collect(0);
-  EXPECT_EQ(do2rur_gchandle_get_target(weak), object);
-  do2rur_gchandle_free(weak);
-}
-
-TEST(ScriptGCHandles, FreedHandlesResolveToNullEvenWhenTheSlotIsReused) {
-  auto* first = do2rur_object_new(PartClass());
-  auto* second = do2rur_object_new(PartClass());
-  std::uint32_t handle = do2rur_gchandle_new(first, 1);
-  EXPECT_NE(handle, 0u);
-  EXPECT_NE(handle, 0xFFFFFFFFu);
-  do2rur_gchandle_free(handle);
-  EXPECT_EQ(do2rur_gchandle_get_target(handle), nullptr);
-  std::uint32_t reused = do2rur_gchandle_new(second, 1);
-  EXPECT_NE(reused, handle);
-  EXPECT_EQ(do2rur_gchandle_get_target(handle), nullptr);
-  EXPECT_EQ(do2rur_gchandle_get_target(reused), second);
-  do2rur_gchandle_free(handle);  // stale: no effect on the new owner of the slot
-  EXPECT_EQ(do2rur_gchandle_get_target(reused), second);
-  do2rur_gchandle_free(reused);
-  EXPECT_EQ(do2rur_gchandle_get_target(0), nullptr);
-  EXPECT_EQ(do2rur_gchandle_get_target(0xFFFFFFFFu), nullptr);
-  std::uint32_t empty = do2rur_gchandle_new(nullptr, 1);
-  EXPECT_EQ(do2rur_gchandle_get_target(empty), nullptr);
-  do2rur_gchandle_free(empty);
-}
-
-TEST(ScriptStrings, Utf8AndUtf16RoundTrips) {
-  struct Case {
-    const char* utf8;
-    std::u16string utf16;
-    const char* back;
-  } cases[] = {
-      {"", u"", ""},
-      {"plain", u"plain", "plain"},
-      {"gr\xC3\xBC\xC3\x9F", u"gr\u00FC\u00DF", "gr\xC3\xBC\xC3\x9F"},
-      {"\xE2\x82\xAC", u"\u20AC", "\xE2\x82\xAC"},
-      {"\xF0\x9F\x9A\x97", u"\U0001F697", "\xF0\x9F\x9A\x97"},
-      {"a\xFF" "b", u"a\uFFFDb", "a\xEF\xBF\xBD" "b"},
-      {"\xC3", u"\uFFFD", "\xEF\xBF\xBD"},
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.back);
-    System::String* text = do2rur_string_new_wrapper(c.utf8);
-    ASSERT_EQ(do2rur_string_length(text), static_cast<std::int32_t>(c.utf16.size()));
-    EXPECT_EQ(std::u16string(do2rur_string_chars(text), c.utf16.size()), c.utf16);
-    EXPECT_EQ(do2rur_string_chars(text)[c.utf16.size()], u'\0');
-    char* utf8 = do2rur_string_to_utf8(text);
-    EXPECT_STREQ(utf8, c.back);
-    do2rur_free(utf8);
-  }
-  System::String* cut = do2rur_string_new_len("abcdef", 3);
-  EXPECT_EQ(cut->ToUtf8(), "abc");
-  System::String* withZero = do2rur_string_new_len("a\0b", 3);
-  EXPECT_EQ(do2rur_string_length(withZero), 3);
-  char16_t units[] = {u'\xD83D', u'x'};
-  EXPECT_EQ(do2rur_string_new_utf16(units, 2)->ToUtf8(), "\xEF\xBF\xBDx");
-  EXPECT_EQ(do2rur_string_new_wrapper(nullptr), nullptr);
-  EXPECT_TRUE(do2rur_string_new_wrapper("same")->Equals(do2rur_string_new_wrapper("same")));
-  EXPECT_EQ(do2rur_string_new_wrapper("same")->GetHashCode(), do2rur_string_new_wrapper("same")->GetHashCode());
-  EXPECT_FALSE(do2rur_string_new_wrapper("same")->Equals(do2rur_string_new_wrapper("other")));
-}
-
-TEST(ScriptArrays, NewArraysAreZeroFilledWithTheirElementClass) {
-  System::Array* numbers = do2rur_array_new(plat::do2rur::ClassOf<double>(), 5);
-  EXPECT_EQ(do2rur_array_length(numbers), 5u);
-  EXPECT_EQ(do2rur_object_get_class(numbers), do2rur_array_class_get(plat::do2rur::ClassOf<double>(), 1));
-  auto* typed = plat::do2rur::Array<double>::Of(numbers);
-  for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ((*typed)[i], 0.0);
-
-  auto* parts = plat::do2rur::NewArray<game::Part*>(3);
-  for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ((*parts)[i], nullptr);
-  (*parts)[1] = plat::do2rur::New<game::Part>();
-  do2rur_gc_collect(0);
-  EXPECT_EQ((*parts)[1]->radius, 1.5f);
-  EXPECT_EQ(do2rur_array_length(do2rur_array_new(PartClass(), 0)), 0u);
-  EXPECT_EQ(do2rur_array_new(nullptr, 1), nullptr);
-}
-
-TEST(ScriptBoxes, ValuesAreCopiedAfterTheHeader) {
-  game::Vec3 value{1.0f, 2.0f, 3.0f};
-  Do2rurObject* box = do2rur_value_box(game::Vec3::StaticClass(), &value);
-  value.x = 9.0f;
-  EXPECT_EQ(do2rur_object_get_class(box), game::Vec3::StaticClass());
-  EXPECT_EQ(static_cast<game::Vec3*>(do2rur_object_unbox(box))->x, 1.0f);
-  EXPECT_EQ(static_cast<char*>(do2rur_object_unbox(box)) - reinterpret_cast<char*>(box),
-            static_cast<std::ptrdiff_t>(plat::do2rur::layout::kBoxDataOffset));
-  // Boxing a reference type gives the reference itself.
-  Do2rurObject* part = do2rur_object_new(PartClass());
-  EXPECT_EQ(do2rur_value_box(PartClass(), &part), part);
-  // A value type's object is a zero box.
-  Do2rurObject* zero = do2rur_object_new(game::Vec3::StaticClass());
-  EXPECT_EQ(static_cast<game::Vec3*>(do2rur_object_unbox(zero))->z, 0.0f);
-}
-
-TEST(ScriptThreads, AttachDetachAndCurrent) {
-  EXPECT_NE(do2rur_thread_current(), nullptr);
-  EXPECT_NE(do2rur_domain_get(), nullptr);
-  bool unknownBefore = false;
-  bool attached = false;
-  bool sameAgain = false;
-  bool goneAfter = false;
-  std::thread worker([&] {
-    unknownBefore = do2rur_thread_current() == nullptr;
-    Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
-    attached = thread != nullptr && do2rur_thread_current() == thread;
-    sameAgain = do2rur_thread_attach(do2rur_domain_get()) == thread;
-    System::String* text = do2rur_string_new_wrapper("from a worker");
+TEST(ScriptGCHandles, WeakHandleIsClearedByACollectionWhileAStrongOneKeepsItsTarget)
+{
+    Handles handles = MakeObjectsElsewhere();
     do2rur_gc_collect(0);
-    attached = attached && text->ToUtf8() == "from a worker";
-    do2rur_thread_detach(thread);
-    goneAfter = do2rur_thread_current() == nullptr;
-  });
-  worker.join();
-  EXPECT_TRUE(unknownBefore);
-  EXPECT_TRUE(attached);
-  EXPECT_TRUE(sameAgain);
-  EXPECT_TRUE(goneAfter);
-  // The main thread stays attached.
-  do2rur_thread_detach(do2rur_thread_current());
-  EXPECT_NE(do2rur_thread_current(), nullptr);
+    do2rur_gc_collect(0);
+    EXPECT_EQ(do2rur_gchandle_get_target(handles.weak), nullptr);
+    auto* kept = static_cast<game::Part*>(do2rur_gchandle_get_target(handles.strong));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->radius, 4.0f);
+    EXPECT_EQ(kept->label->ToUtf8(), "kept");
+    do2rur_gchandle_free(handles.weak);
+    do2rur_gchandle_free(handles.strong);
 }
 
-TEST(ScriptHeap, StressModeCollectsWhileObjectsStayReachable) {
-  unsigned before = plat::do2rur::CollectEvery();
-  plat::do2rur::SetCollectEvery(2);
-  auto* head = plat::do2rur::New<game::Part>();
-  game::Part* tail = head;
-  for (int i = 0; i < 200; ++i) {
-    auto* next = plat::do2rur::New<game::Part>();
-    next->label = do2rur_string_new_wrapper(std::to_string(i).c_str());
-    tail->next = next;
-    tail = next;
-  }
-  plat::do2rur::SetCollectEvery(before);
-  int count = 0;
-  for (game::Part* p = head->next; p != nullptr; p = p->next.Get()) {
-    EXPECT_EQ(p->label->ToUtf8(), std::to_string(count));
-    ++count;
-  }
-  EXPECT_EQ(count, 200);
+TEST(ScriptGCHandles, WeakHandleKeepsAReachableTarget)
+{
+    auto* object = do2rur_object_new(PartClass());
+    std::uint32_t weak = do2rur_gchandle_new_weakref(object, 0);
+    do2rur_gc_collect(0);
+    EXPECT_EQ(do2rur_gchandle_get_target(weak), object);
+    do2rur_gchandle_free(weak);
 }
 
-TEST(ScriptRuntimeStart, InitIsIdempotentAndRecordsConfiguration) {
-  EXPECT_EQ(do2rur_init("Another"), do2rur_domain_get());
-  const char* argv[] = {"player", "-batchmode"};
-  do2rur_set_commandline_arguments(2, argv, nullptr);
-  do2rur_set_config_dir("Data/Managed");
-  do2rur_set_data_dir("Data/Managed");
-  do2rur_set_config("unused_application_configuration");
-  do2rur_runtime_unhandled_exception_policy_set(0);
-  const plat::do2rur::RuntimeState& state = plat::do2rur::State();
-  EXPECT_EQ(state.domain.name, "DO2RUR Root Domain");
-  EXPECT_EQ(state.arguments.size(), 2u);
-  EXPECT_EQ(state.dataDir, "Data/Managed");
-  EXPECT_EQ(state.configName, "unused_application_configuration");
+TEST(ScriptGCHandles, FreedHandlesResolveToNullEvenWhenTheSlotIsReused)
+{
+    auto* first = do2rur_object_new(PartClass());
+    auto* second = do2rur_object_new(PartClass());
+    std::uint32_t handle = do2rur_gchandle_new(first, 1);
+    EXPECT_NE(handle, 0u);
+    EXPECT_NE(handle, 0xFFFFFFFFu);
+    do2rur_gchandle_free(handle);
+    EXPECT_EQ(do2rur_gchandle_get_target(handle), nullptr);
+    std::uint32_t reused = do2rur_gchandle_new(second, 1);
+    EXPECT_NE(reused, handle);
+    EXPECT_EQ(do2rur_gchandle_get_target(handle), nullptr);
+    EXPECT_EQ(do2rur_gchandle_get_target(reused), second);
+    do2rur_gchandle_free(handle); // stale: no effect on the new owner of the slot
+    EXPECT_EQ(do2rur_gchandle_get_target(reused), second);
+    do2rur_gchandle_free(reused);
+    EXPECT_EQ(do2rur_gchandle_get_target(0), nullptr);
+    EXPECT_EQ(do2rur_gchandle_get_target(0xFFFFFFFFu), nullptr);
+    std::uint32_t empty = do2rur_gchandle_new(nullptr, 1);
+    EXPECT_EQ(do2rur_gchandle_get_target(empty), nullptr);
+    do2rur_gchandle_free(empty);
 }
 
-}  // namespace
+TEST(ScriptStrings, Utf8AndUtf16RoundTrips)
+{
+    struct Case
+    {
+        const char* utf8;
+        std::u16string utf16;
+        const char* back;
+    } cases[] = {
+        {"", u"", ""},
+        {"plain", u"plain", "plain"},
+        {"gr\xC3\xBC\xC3\x9F", u"gr\u00FC\u00DF", "gr\xC3\xBC\xC3\x9F"},
+        {"\xE2\x82\xAC", u"\u20AC", "\xE2\x82\xAC"},
+        {"\xF0\x9F\x9A\x97", u"\U0001F697", "\xF0\x9F\x9A\x97"},
+        {"a\xFF"
+         "b",
+            u"a\uFFFDb", "a\xEF\xBF\xBD"
+                         "b"},
+        {"\xC3", u"\uFFFD", "\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.back);
+        System::String* text = do2rur_string_new_wrapper(c.utf8);
+        ASSERT_EQ(do2rur_string_length(text), static_cast<std::int32_t>(c.utf16.size()));
+        EXPECT_EQ(std::u16string(do2rur_string_chars(text), c.utf16.size()), c.utf16);
+        EXPECT_EQ(do2rur_string_chars(text)[c.utf16.size()], u'\0');
+        char* utf8 = do2rur_string_to_utf8(text);
+        EXPECT_STREQ(utf8, c.back);
+        do2rur_free(utf8);
+    }
+    System::String* cut = do2rur_string_new_len("abcdef", 3);
+    EXPECT_EQ(cut->ToUtf8(), "abc");
+    System::String* withZero = do2rur_string_new_len("a\0b", 3);
+    EXPECT_EQ(do2rur_string_length(withZero), 3);
+    char16_t units[] = {u'\xD83D', u'x'};
+    EXPECT_EQ(do2rur_string_new_utf16(units, 2)->ToUtf8(), "\xEF\xBF\xBDx");
+    EXPECT_EQ(do2rur_string_new_wrapper(nullptr), nullptr);
+    EXPECT_TRUE(do2rur_string_new_wrapper("same")->Equals(do2rur_string_new_wrapper("same")));
+    EXPECT_EQ(do2rur_string_new_wrapper("same")->GetHashCode(), do2rur_string_new_wrapper("same")->GetHashCode());
+    EXPECT_FALSE(do2rur_string_new_wrapper("same")->Equals(do2rur_string_new_wrapper("other")));
+}
+
+TEST(ScriptArrays, NewArraysAreZeroFilledWithTheirElementClass)
+{
+    System::Array* numbers = do2rur_array_new(plat::do2rur::ClassOf<double>(), 5);
+    EXPECT_EQ(do2rur_array_length(numbers), 5u);
+    EXPECT_EQ(do2rur_object_get_class(numbers), do2rur_array_class_get(plat::do2rur::ClassOf<double>(), 1));
+    auto* typed = plat::do2rur::Array<double>::Of(numbers);
+    for (std::int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ((*typed)[i], 0.0);
+
+    auto* parts = plat::do2rur::NewArray<game::Part*>(3);
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ((*parts)[i], nullptr);
+    (*parts)[1] = plat::do2rur::New<game::Part>();
+    do2rur_gc_collect(0);
+    EXPECT_EQ((*parts)[1]->radius, 1.5f);
+    EXPECT_EQ(do2rur_array_length(do2rur_array_new(PartClass(), 0)), 0u);
+    EXPECT_EQ(do2rur_array_new(nullptr, 1), nullptr);
+}
+
+TEST(ScriptBoxes, ValuesAreCopiedAfterTheHeader)
+{
+    game::Vec3 value {1.0f, 2.0f, 3.0f};
+    Do2rurObject* box = do2rur_value_box(game::Vec3::StaticClass(), &value);
+    value.x = 9.0f;
+    EXPECT_EQ(do2rur_object_get_class(box), game::Vec3::StaticClass());
+    EXPECT_EQ(static_cast<game::Vec3*>(do2rur_object_unbox(box))->x, 1.0f);
+    EXPECT_EQ(static_cast<char*>(do2rur_object_unbox(box)) - reinterpret_cast<char*>(box),
+        static_cast<std::ptrdiff_t>(plat::do2rur::layout::kBoxDataOffset));
+    // Boxing a reference type gives the reference itself.
+    Do2rurObject* part = do2rur_object_new(PartClass());
+    EXPECT_EQ(do2rur_value_box(PartClass(), &part), part);
+    // A value type's object is a zero box.
+    Do2rurObject* zero = do2rur_object_new(game::Vec3::StaticClass());
+    EXPECT_EQ(static_cast<game::Vec3*>(do2rur_object_unbox(zero))->z, 0.0f);
+}
+
+TEST(ScriptThreads, AttachDetachAndCurrent)
+{
+    EXPECT_NE(do2rur_thread_current(), nullptr);
+    EXPECT_NE(do2rur_domain_get(), nullptr);
+    bool unknownBefore = false;
+    bool attached = false;
+    bool sameAgain = false;
+    bool goneAfter = false;
+    std::thread worker([&] {
+        unknownBefore = do2rur_thread_current() == nullptr;
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        attached = thread != nullptr && do2rur_thread_current() == thread;
+        sameAgain = do2rur_thread_attach(do2rur_domain_get()) == thread;
+        System::String* text = do2rur_string_new_wrapper("from a worker");
+        do2rur_gc_collect(0);
+        attached = attached && text->ToUtf8() == "from a worker";
+        do2rur_thread_detach(thread);
+        goneAfter = do2rur_thread_current() == nullptr;
+    });
+    worker.join();
+    EXPECT_TRUE(unknownBefore);
+    EXPECT_TRUE(attached);
+    EXPECT_TRUE(sameAgain);
+    EXPECT_TRUE(goneAfter);
+    // The main thread stays attached.
+    do2rur_thread_detach(do2rur_thread_current());
+    EXPECT_NE(do2rur_thread_current(), nullptr);
+}
+
+TEST(ScriptHeap, StressModeCollectsWhileObjectsStayReachable)
+{
+    unsigned before = plat::do2rur::CollectEvery();
+    plat::do2rur::SetCollectEvery(2);
+    auto* head = plat::do2rur::New<game::Part>();
+    game::Part* tail = head;
+    for (int i = 0; i < 200; ++i)
+    {
+        auto* next = plat::do2rur::New<game::Part>();
+        next->label = do2rur_string_new_wrapper(std::to_string(i).c_str());
+        tail->next = next;
+        tail = next;
+    }
+    plat::do2rur::SetCollectEvery(before);
+    int count = 0;
+    for (game::Part* p = head->next; p != nullptr; p = p->next.Get())
+    {
+        EXPECT_EQ(p->label->ToUtf8(), std::to_string(count));
+        ++count;
+    }
+    EXPECT_EQ(count, 200);
+}
+
+TEST(ScriptRuntimeStart, InitIsIdempotentAndRecordsConfiguration)
+{
+    EXPECT_EQ(do2rur_init("Another"), do2rur_domain_get());
+    const char* argv[] = {"player", "-batchmode"};
+    do2rur_set_commandline_arguments(2, argv, nullptr);
+    do2rur_set_config_dir("Data/Managed");
+    do2rur_set_data_dir("Data/Managed");
+    do2rur_set_config("unused_application_configuration");
+    do2rur_runtime_unhandled_exception_policy_set(0);
+    const plat::do2rur::RuntimeState& state = plat::do2rur::State();
+    EXPECT_EQ(state.domain.name, "DO2RUR Root Domain");
+    EXPECT_EQ(state.arguments.size(), 2u);
+    EXPECT_EQ(state.dataDir, "Data/Managed");
+    EXPECT_EQ(state.configName, "unused_application_configuration");
+}
+
+} // namespace

@@ -8,51 +8,63 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
-namespace {
+namespace
+{
 
-struct Registry {
-  std::mutex mutex;
-  std::map<std::string, const void*> functions;  // byte-wise order
+struct Registry
+{
+    std::mutex mutex;
+    std::map<std::string, const void*> functions; // byte-wise order
 };
 
-Registry& Calls() {
-  static Registry registry;
-  return registry;
+Registry& Calls()
+{
+    static Registry registry;
+    return registry;
 }
 
-}  // namespace
+} // namespace
 
-const void* ResolveInternalCallOrRaise(const char* signature) {
-  const void* function = do2rur_resolve_internal_call(signature);
-  if (function == nullptr) RaiseMissingMethod(signature);
-  return function;
+const void* ResolveInternalCallOrRaise(const char* signature)
+{
+    const void* function = do2rur_resolve_internal_call(signature);
+    if (function == nullptr)
+        RaiseMissingMethod(signature);
+    return function;
 }
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur
 
 using namespace plat::do2rur;
 
-extern "C" {
+extern "C"
+{
+    void do2rur_add_internal_call(const char* name, const void* function)
+    {
+        if (name == nullptr)
+            return;
+        Registry& registry = Calls();
+        std::lock_guard lock(registry.mutex);
+        registry.functions[name] = function;
+    }
 
-void do2rur_add_internal_call(const char* name, const void* function) {
-  if (name == nullptr) return;
-  Registry& registry = Calls();
-  std::lock_guard lock(registry.mutex);
-  registry.functions[name] = function;
-}
+    const void* do2rur_resolve_internal_call(const char* signature)
+    {
+        if (signature == nullptr)
+            return nullptr;
+        Registry& registry = Calls();
+        std::lock_guard lock(registry.mutex);
+        auto exact = registry.functions.find(signature);
+        if (exact != registry.functions.end())
+            return exact->second;
+        const char* paren = std::strchr(signature, '(');
+        if (paren == nullptr)
+            return nullptr;
+        auto bare = registry.functions.find(std::string(signature, paren));
+        return bare != registry.functions.end() ? bare->second : nullptr;
+    }
 
-const void* do2rur_resolve_internal_call(const char* signature) {
-  if (signature == nullptr) return nullptr;
-  Registry& registry = Calls();
-  std::lock_guard lock(registry.mutex);
-  auto exact = registry.functions.find(signature);
-  if (exact != registry.functions.end()) return exact->second;
-  const char* paren = std::strchr(signature, '(');
-  if (paren == nullptr) return nullptr;
-  auto bare = registry.functions.find(std::string(signature, paren));
-  return bare != registry.functions.end() ? bare->second : nullptr;
-}
-
-}  // extern "C"
+} // extern "C"

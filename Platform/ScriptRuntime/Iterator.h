@@ -19,68 +19,77 @@
 // return type and hands the enumerator to callers. A script exception raised in the body leaves
 // MoveNext and ends the iterator. Frames are never destroyed, only collected: locals with
 // destructors are not allowed, as in every script class.
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
 class IteratorEnumerator;
 
-class Iterator {
- public:
-  struct promise_type {
-    static void* operator new(std::size_t size);
-    static void operator delete(void*) noexcept {}
+class Iterator
+{
+public:
+    struct promise_type
+    {
+        static void* operator new(std::size_t size);
+        static void operator delete(void*) noexcept {}
 
-    Iterator get_return_object();
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
-    std::suspend_always yield_value(System::Object* value) noexcept {
-      current = value;
-      return {};
-    }
-    std::suspend_always yield_value(std::nullptr_t) noexcept {
-      current = nullptr;
-      return {};
-    }
-    template <class T>
-    std::suspend_always yield_value(Ref<T> value) noexcept {
-      return yield_value(static_cast<System::Object*>(value.Get()));
-    }
-    // A nested iterator: its enumerator is the yielded value.
-    std::suspend_always yield_value(Iterator nested) noexcept;
-    void return_void() noexcept { current = nullptr; }
-    [[noreturn]] void unhandled_exception() { throw; }
+        Iterator get_return_object();
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(System::Object* value) noexcept
+        {
+            current = value;
+            return {};
+        }
+        std::suspend_always yield_value(std::nullptr_t) noexcept
+        {
+            current = nullptr;
+            return {};
+        }
+        template<class T>
+        std::suspend_always yield_value(Ref<T> value) noexcept
+        {
+            return yield_value(static_cast<System::Object*>(value.Get()));
+        }
+        // A nested iterator: its enumerator is the yielded value.
+        std::suspend_always yield_value(Iterator nested) noexcept;
+        void return_void() noexcept { current = nullptr; }
+        [[noreturn]] void unhandled_exception() { throw; }
 
-    System::Object* current;
-  };
+        System::Object* current;
+    };
 
-  IteratorEnumerator* enumerator;
+    IteratorEnumerator* enumerator;
 };
 
 // The enumerator of one iterator call; Reset is not supported.
-class IteratorEnumerator : public System::Object, public System::Collections::IEnumerator {
-  DO2RUR_CLASS(IteratorEnumerator, System::Object)
- public:
-  bool MoveNext() override;
-  DO2RUR_METHOD(MoveNext)
-  System::Object* get_Current() override;
-  DO2RUR_METHOD(get_Current)
-  void Reset() override;
-  DO2RUR_METHOD(Reset)
+class IteratorEnumerator : public System::Object, public System::Collections::IEnumerator
+{
+    DO2RUR_CLASS(IteratorEnumerator, System::Object)
+public:
+    bool MoveNext() override;
+    DO2RUR_METHOD(MoveNext)
+    System::Object* get_Current() override;
+    DO2RUR_METHOD(get_Current)
+    void Reset() override;
+    DO2RUR_METHOD(Reset)
 
-  bool Finished() const;
-  std::coroutine_handle<Iterator::promise_type> frame;
-  DO2RUR_END
+    bool Finished() const;
+    std::coroutine_handle<Iterator::promise_type> frame;
+    DO2RUR_END
 };
 
-inline std::suspend_always Iterator::promise_type::yield_value(Iterator nested) noexcept {
-  current = nested.enumerator;
-  return {};
+inline std::suspend_always Iterator::promise_type::yield_value(Iterator nested) noexcept
+{
+    current = nested.enumerator;
+    return {};
 }
 
 // Iterator stands for its enumerator in the metadata: an IEnumerator reference.
-template <>
-struct ClassTraits<Iterator> {
-  static Class* Get() { return ClassOf<System::Collections::IEnumerator>(); }
+template<>
+struct ClassTraits<Iterator>
+{
+    static Class* Get() { return ClassOf<System::Collections::IEnumerator>(); }
 };
 static_assert(sizeof(Iterator) == sizeof(void*), "an Iterator result is read as one reference");
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur

@@ -5,7 +5,8 @@
 
 // The in-memory layout of script objects on this target. Every number that code outside the
 // runtime needs (header size, array data offset, reference size) comes from here.
-namespace plat::do2rur::layout {
+namespace plat::do2rur::layout
+{
 
 // Object header: vtable pointer, class pointer, monitor pointer.
 inline constexpr std::size_t kObjectHeaderSize = 3 * sizeof(void*);
@@ -33,4 +34,4 @@ inline constexpr std::size_t kListItemsOffset = kObjectHeaderSize;
 inline constexpr std::size_t kListSizeOffset = kObjectHeaderSize + kReferenceSize;
 inline constexpr std::size_t kListVersionOffset = kListSizeOffset + sizeof(std::int32_t);
 
-}  // namespace plat::do2rur::layout
+} // namespace plat::do2rur::layout

@@ -5,88 +5,95 @@
 #include <string>
 #include <vector>
 
-namespace System {
+namespace System
+{
 class Object;
 class Type;
-}  // namespace System
+} // namespace System
 
 // Compiled-in metadata: images, classes, fields, methods and types. Records are filled by the
 // registration builder (ClassBuilder.h) and never freed; everything else only reads them.
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
 class Class;
 class Image;
 
 // Element type codes of the metadata standard, as type_get_type reports them.
-enum TypeCode : std::uint8_t {
-  kTypeVoid = 1,
-  kTypeBoolean = 2,
-  kTypeChar = 3,
-  kTypeI1 = 4,
-  kTypeU1 = 5,
-  kTypeI2 = 6,
-  kTypeU2 = 7,
-  kTypeI4 = 8,
-  kTypeU4 = 9,
-  kTypeI8 = 10,
-  kTypeU8 = 11,
-  kTypeR4 = 12,
-  kTypeR8 = 13,
-  kTypeString = 14,
-  kTypeValueType = 17,
-  kTypeClass = 18,
-  kTypeGenericInst = 21,
-  kTypeIntPtr = 24,
-  kTypeUIntPtr = 25,
-  kTypeObject = 28,
-  kTypeSzArray = 29,
+enum TypeCode : std::uint8_t
+{
+    kTypeVoid = 1,
+    kTypeBoolean = 2,
+    kTypeChar = 3,
+    kTypeI1 = 4,
+    kTypeU1 = 5,
+    kTypeI2 = 6,
+    kTypeU2 = 7,
+    kTypeI4 = 8,
+    kTypeU4 = 9,
+    kTypeI8 = 10,
+    kTypeU8 = 11,
+    kTypeR4 = 12,
+    kTypeR8 = 13,
+    kTypeString = 14,
+    kTypeValueType = 17,
+    kTypeClass = 18,
+    kTypeGenericInst = 21,
+    kTypeIntPtr = 24,
+    kTypeUIntPtr = 25,
+    kTypeObject = 28,
+    kTypeSzArray = 29,
 };
 
 // Field attribute bits.
-enum FieldFlags : std::uint32_t {
-  kFieldAccessMask = 0x7,
-  kFieldPrivate = 0x1,
-  kFieldFamAndAssem = 0x2,
-  kFieldAssembly = 0x3,
-  kFieldFamily = 0x4,
-  kFieldFamOrAssem = 0x5,
-  kFieldPublic = 0x6,
-  kFieldStatic = 0x10,
-  kFieldInitOnly = 0x20,
-  kFieldLiteral = 0x40,
-  kFieldNotSerialized = 0x80,
-  kFieldSpecialName = 0x200,
-  kFieldRTSpecialName = 0x400,
+enum FieldFlags : std::uint32_t
+{
+    kFieldAccessMask = 0x7,
+    kFieldPrivate = 0x1,
+    kFieldFamAndAssem = 0x2,
+    kFieldAssembly = 0x3,
+    kFieldFamily = 0x4,
+    kFieldFamOrAssem = 0x5,
+    kFieldPublic = 0x6,
+    kFieldStatic = 0x10,
+    kFieldInitOnly = 0x20,
+    kFieldLiteral = 0x40,
+    kFieldNotSerialized = 0x80,
+    kFieldSpecialName = 0x200,
+    kFieldRTSpecialName = 0x400,
 };
 
 // Type attribute bits.
-enum ClassFlags : std::uint32_t {
-  kClassPublic = 0x1,
-  kClassNestedPublic = 0x2,
-  kClassInterface = 0x20,
-  kClassAbstract = 0x80,
-  kClassSealed = 0x100,
-  kClassSerializable = 0x2000,
+enum ClassFlags : std::uint32_t
+{
+    kClassPublic = 0x1,
+    kClassNestedPublic = 0x2,
+    kClassInterface = 0x20,
+    kClassAbstract = 0x80,
+    kClassSealed = 0x100,
+    kClassSerializable = 0x2000,
 };
 
 // A type as fields, parameters and results carry it. For one-dimensional arrays `klass` is the
 // element class; otherwise it is the class of the type itself.
-struct Type {
-  std::uint8_t code = 0;
-  bool byref = false;
-  Class* klass = nullptr;
-  std::atomic<System::Object*> reflection{nullptr};  // the System.Type object, made on demand
+struct Type
+{
+    std::uint8_t code = 0;
+    bool byref = false;
+    Class* klass = nullptr;
+    std::atomic<System::Object*> reflection {nullptr}; // the System.Type object, made on demand
 };
 
-struct Field {
-  const char* name = "";
-  const Type* type = nullptr;
-  Class* parent = nullptr;
-  std::int32_t offset = -1;  // from the object start (box start for value types); -1 for statics
-  std::uint32_t flags = 0;
-  std::uint32_t size = 0;        // bytes the field occupies in its object
-  std::int64_t constant = 0;     // the value of a literal (enum members)
-  std::vector<Class*> attributes;
+struct Field
+{
+    const char* name = "";
+    const Type* type = nullptr;
+    Class* parent = nullptr;
+    std::int32_t offset = -1; // from the object start (box start for value types); -1 for statics
+    std::uint32_t flags = 0;
+    std::uint32_t size = 0;    // bytes the field occupies in its object
+    std::int64_t constant = 0; // the value of a literal (enum members)
+    std::vector<Class*> attributes;
 };
 
 // Calls a method: `self` is the object (the value's address for value-type instance methods,
@@ -94,81 +101,87 @@ struct Field {
 // values by address, out parameters as the caller's variable). Value results come back boxed.
 using Invoker = System::Object* (*)(void* self, void** args);
 
-struct Method {
-  const char* name = "";
-  Class* klass = nullptr;
-  const Type* returnType = nullptr;
-  std::vector<const Type*> params;
-  bool isStatic = false;
-  bool generic = false;
-  bool inflated = false;
-  Invoker invoker = nullptr;
-  std::vector<Class*> attributes;
+struct Method
+{
+    const char* name = "";
+    Class* klass = nullptr;
+    const Type* returnType = nullptr;
+    std::vector<const Type*> params;
+    bool isStatic = false;
+    bool generic = false;
+    bool inflated = false;
+    Invoker invoker = nullptr;
+    std::vector<Class*> attributes;
 };
 
 // Builds an object in zeroed memory: sets the vtable, leaves every field zero.
 using Constructor = System::Object* (*)(void* memory);
 
-class Class {
- public:
-  Class() = default;
-  Class(const Class&) = delete;
-  Class& operator=(const Class&) = delete;
+class Class
+{
+public:
+    Class() = default;
+    Class(const Class&) = delete;
+    Class& operator=(const Class&) = delete;
 
-  const char* name = "";
-  const char* nameSpace = "";
-  Image* image = nullptr;
-  Class* parent = nullptr;
-  Class* declaringType = nullptr;
-  std::uint32_t flags = 0;
-  bool defined = false;
-  bool valueType = false;
-  bool enumType = false;
-  bool interfaceType = false;
-  bool abstractType = false;
-  bool generic = false;
-  bool inflated = false;
-  bool atomic = false;             // holds no references: allocated unscanned
-  std::uint32_t instanceSize = 0;  // header included
-  std::uint32_t valueSize = 0;     // value types: the bytes of the value; else the reference size
-  Type type;
-  Type byrefType;
-  Class* elementClass = nullptr;  // array classes
-  std::int32_t rank = 0;          // array classes
-  const Type* enumBaseType = nullptr;
-  Constructor construct = nullptr;
-  std::vector<Field*> fields;
-  std::vector<Method*> methods;
-  std::vector<Class*> nestedTypes;
-  std::vector<Class*> interfaces;
-  std::vector<Class*> attributes;
-  std::vector<Class*> arrayClasses;  // by rank - 1, made on demand
-  std::string ownedName;             // names the runtime builds (array classes)
+    const char* name = "";
+    const char* nameSpace = "";
+    Image* image = nullptr;
+    Class* parent = nullptr;
+    Class* declaringType = nullptr;
+    std::uint32_t flags = 0;
+    bool defined = false;
+    bool valueType = false;
+    bool enumType = false;
+    bool interfaceType = false;
+    bool abstractType = false;
+    bool generic = false;
+    bool inflated = false;
+    bool atomic = false;            // holds no references: allocated unscanned
+    std::uint32_t instanceSize = 0; // header included
+    std::uint32_t valueSize = 0;    // value types: the bytes of the value; else the reference size
+    Type type;
+    Type byrefType;
+    Class* elementClass = nullptr; // array classes
+    std::int32_t rank = 0;         // array classes
+    const Type* enumBaseType = nullptr;
+    Constructor construct = nullptr;
+    std::vector<Field*> fields;
+    std::vector<Method*> methods;
+    std::vector<Class*> nestedTypes;
+    std::vector<Class*> interfaces;
+    std::vector<Class*> attributes;
+    std::vector<Class*> arrayClasses; // by rank - 1, made on demand
+    std::string ownedName;            // names the runtime builds (array classes)
 };
 
 class Assembly;
 
-class Image {
- public:
-  std::string fileName;  // "mscorlib.dll"
-  std::string name;      // "mscorlib"
-  Assembly* assembly = nullptr;
-  std::vector<Class*> classes;  // registration order
+class Image
+{
+public:
+    std::string fileName; // "mscorlib.dll"
+    std::string name;     // "mscorlib"
+    Assembly* assembly = nullptr;
+    std::vector<Class*> classes; // registration order
 };
 
-class Assembly {
- public:
-  Image* image = nullptr;
+class Assembly
+{
+public:
+    Image* image = nullptr;
 };
 
-class Domain {
- public:
-  std::string name;
+class Domain
+{
+public:
+    std::string name;
 };
 
-class Thread {
- public:
-  bool mainThread = false;
+class Thread
+{
+public:
+    bool mainThread = false;
 };
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur

@@ -10,20 +10,22 @@
 
 // The runtime's process-wide records. Metadata and configuration only: nothing here points
 // into the collected heap.
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
-struct RuntimeState {
-  std::recursive_mutex mutex;  // registration, lazy array classes, reflection objects
-  Domain domain;
-  std::vector<Image*> images;  // registration order
-  Image* corlib = nullptr;
-  bool initialized = false;
-  std::string configDir;
-  std::string dataDir;
-  std::string configName;
-  std::string baseDir;
-  std::vector<std::string> arguments;
-  int unhandledExceptionPolicy = 0;
+struct RuntimeState
+{
+    std::recursive_mutex mutex; // registration, lazy array classes, reflection objects
+    Domain domain;
+    std::vector<Image*> images; // registration order
+    Image* corlib = nullptr;
+    bool initialized = false;
+    std::string configDir;
+    std::string dataDir;
+    std::string configName;
+    std::string baseDir;
+    std::vector<std::string> arguments;
+    int unhandledExceptionPolicy = 0;
 };
 
 RuntimeState& State();
@@ -45,11 +47,11 @@ void SetCollectEvery(unsigned allocations);
 unsigned CollectEvery();
 
 // Metadata helpers shared by the runtime's sources.
-std::uint32_t ElementSize(const Class* elementClass);  // bytes of one array element
-std::string TypeName(const Type* type);                // "System.Int32[]", "Game.Vec3&"
-char* DuplicateString(const std::string& text);        // malloc'd, released with do2rur_free
+std::uint32_t ElementSize(const Class* elementClass); // bytes of one array element
+std::string TypeName(const Type* type);               // "System.Int32[]", "Game.Vec3&"
+char* DuplicateString(const std::string& text);       // malloc'd, released with do2rur_free
 
 void InitThreads();
 void InitGCHandles();
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur

@@ -11,7 +11,8 @@
 // The authoring API of script code: references with null checks, checked arrays, allocation
 // with managed constructors, casts. Managed pointers may live only on an attached thread's
 // stack, in the collected heap, in static data or behind a GC handle (CONTRACT.md).
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
 // Allocation: a zeroed object of the class, no constructor run.
 System::Object* NewObject(Class* klass);
@@ -20,105 +21,124 @@ System::Object* Box(Class* klass, const void* value);
 Class* ArrayClassOf(Class* elementClass, std::int32_t rank);
 
 // A reference whose -> raises NullReferenceException on null.
-template <class T>
-class Ref {
- public:
-  Ref() = default;
-  Ref(std::nullptr_t) {}
-  Ref(T* pointer) : m_Pointer(pointer) {}
-  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(Ref<U> other) : m_Pointer(other.Get()) {}
+template<class T>
+class Ref
+{
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* pointer)
+        : m_Pointer(pointer) {}
+    template<class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(Ref<U> other)
+        : m_Pointer(other.Get()) {}
 
-  T* operator->() const {
-    if (m_Pointer == nullptr) RaiseNullReference();
-    return m_Pointer;
-  }
-  T& operator*() const { return *operator->(); }
-  T* Get() const { return m_Pointer; }
-  operator T*() const { return m_Pointer; }
-  explicit operator bool() const { return m_Pointer != nullptr; }
+    T* operator->() const
+    {
+        if (m_Pointer == nullptr)
+            RaiseNullReference();
+        return m_Pointer;
+    }
+    T& operator*() const { return *operator->(); }
+    T* Get() const { return m_Pointer; }
+    operator T*() const { return m_Pointer; }
+    explicit operator bool() const { return m_Pointer != nullptr; }
 
- private:
-  T* m_Pointer = nullptr;
+private:
+    T* m_Pointer = nullptr;
 };
 
 // The class of an array's elements as the metadata sees them: T for values, U for U* and Ref<U>.
-template <class T>
-struct ElementClass {
-  static Class* Get() { return ClassOf<T>(); }
+template<class T>
+struct ElementClass
+{
+    static Class* Get() { return ClassOf<T>(); }
 };
-template <class U>
-struct ElementClass<U*> {
-  static Class* Get() { return ClassOf<U>(); }
+template<class U>
+struct ElementClass<U*>
+{
+    static Class* Get() { return ClassOf<U>(); }
 };
-template <class U>
-struct ElementClass<Ref<U>> {
-  static Class* Get() { return ClassOf<U>(); }
+template<class U>
+struct ElementClass<Ref<U>>
+{
+    static Class* Get() { return ClassOf<U>(); }
 };
 
 // A typed view of a one-dimensional array with checked element access. No object is ever of
 // this type: every array is a System::Array, and a pointer to the view is that array's address,
 // converted with Of and AsObject (never a C++ downcast, which would name the wrong dynamic type).
-template <class T>
-class Array {
- public:
-  Array() = delete;
-  Array(const Array&) = delete;
-  Array& operator=(const Array&) = delete;
+template<class T>
+class Array
+{
+public:
+    Array() = delete;
+    Array(const Array&) = delete;
+    Array& operator=(const Array&) = delete;
 
-  static Array* Of(System::Array* array) { return reinterpret_cast<Array*>(array); }
-  System::Array* AsObject() { return reinterpret_cast<System::Array*>(this); }
-  const System::Array* AsObject() const { return reinterpret_cast<const System::Array*>(this); }
+    static Array* Of(System::Array* array) { return reinterpret_cast<Array*>(array); }
+    System::Array* AsObject() { return reinterpret_cast<System::Array*>(this); }
+    const System::Array* AsObject() const { return reinterpret_cast<const System::Array*>(this); }
 
-  std::int32_t Length() const { return static_cast<std::int32_t>(AsObject()->length); }
-  T* Data() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + layout::kArrayDataOffset); }
-  T& operator[](std::int32_t index) {
-    if (index < 0 || static_cast<std::uintptr_t>(index) >= AsObject()->length) RaiseIndexOutOfRange();
-    return Data()[index];
-  }
+    std::int32_t Length() const { return static_cast<std::int32_t>(AsObject()->length); }
+    T* Data() { return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + layout::kArrayDataOffset); }
+    T& operator[](std::int32_t index)
+    {
+        if (index < 0 || static_cast<std::uintptr_t>(index) >= AsObject()->length)
+            RaiseIndexOutOfRange();
+        return Data()[index];
+    }
 };
 
-template <class T>
-struct ClassTraits<Array<T>> {
-  static Class* Get() { return ArrayClassOf(ElementClass<T>::Get(), 1); }
+template<class T>
+struct ClassTraits<Array<T>>
+{
+    static Class* Get() { return ArrayClassOf(ElementClass<T>::Get(), 1); }
 };
 
-template <class T>
-Array<T>* NewArray(std::int32_t length) {
-  static_assert(sizeof(T) == sizeof(void*) || !std::is_pointer_v<T>);
-  return Array<T>::Of(NewArrayOf(ElementClass<T>::Get(), static_cast<std::uintptr_t>(length)));
+template<class T>
+Array<T>* NewArray(std::int32_t length)
+{
+    static_assert(sizeof(T) == sizeof(void*) || !std::is_pointer_v<T>);
+    return Array<T>::Of(NewArrayOf(ElementClass<T>::Get(), static_cast<std::uintptr_t>(length)));
 }
 
 // Allocates T and runs its managed constructor Ctor(args...) when it has one.
-template <class T, class... A>
-T* New(A&&... args) {
-  T* object = static_cast<T*>(NewObject(ClassOf<T>()));
-  if constexpr (requires { object->Ctor(static_cast<A&&>(args)...); })
-    object->Ctor(static_cast<A&&>(args)...);
-  else
-    static_assert(sizeof...(A) == 0, "no Ctor takes these arguments");
-  return object;
+template<class T, class... A>
+T* New(A&&... args)
+{
+    T* object = static_cast<T*>(NewObject(ClassOf<T>()));
+    if constexpr (requires { object->Ctor(static_cast<A&&>(args)...); })
+        object->Ctor(static_cast<A&&>(args)...);
+    else
+        static_assert(sizeof...(A) == 0, "no Ctor takes these arguments");
+    return object;
 }
 
 // The object as T, null for null; raises InvalidCastException when it is not a T.
-template <class T>
-T* Cast(System::Object* object) {
-  if (object == nullptr) return nullptr;
-  if (!IsSubclassOf(object->do2rurClass, ClassOf<T>(), true)) RaiseInvalidCast();
-  if constexpr (std::is_base_of_v<System::Object, T>)
-    return static_cast<T*>(object);
-  else
-    return dynamic_cast<T*>(object);
+template<class T>
+T* Cast(System::Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (!IsSubclassOf(object->do2rurClass, ClassOf<T>(), true))
+        RaiseInvalidCast();
+    if constexpr (std::is_base_of_v<System::Object, T>)
+        return static_cast<T*>(object);
+    else
+        return dynamic_cast<T*>(object);
 }
 
 // The object as T, or null when it is not one.
-template <class T>
-T* As(System::Object* object) {
-  if (object == nullptr || !IsSubclassOf(object->do2rurClass, ClassOf<T>(), true)) return nullptr;
-  if constexpr (std::is_base_of_v<System::Object, T>)
-    return static_cast<T*>(object);
-  else
-    return dynamic_cast<T*>(object);
+template<class T>
+T* As(System::Object* object)
+{
+    if (object == nullptr || !IsSubclassOf(object->do2rurClass, ClassOf<T>(), true))
+        return nullptr;
+    if constexpr (std::is_base_of_v<System::Object, T>)
+        return static_cast<T*>(object);
+    else
+        return dynamic_cast<T*>(object);
 }
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur

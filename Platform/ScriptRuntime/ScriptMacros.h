@@ -21,26 +21,31 @@
 //
 // Each field or method macro emits a registration hook keyed by its line relative to the class
 // anchor; the builder visits the hooks in line order, so registration follows declaration order.
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
-struct HookTagBase {};
-template <int N>
-struct HookTag : HookTagBase {};
+struct HookTagBase
+{};
+template<int N>
+struct HookTag : HookTagBase
+{};
 
 class ClassBuilder;
 struct Access;
 
 // The registered class of a C++ type. Script classes and structs answer through their
 // StaticClass(); the primitives are specialised by the core library.
-template <class T>
-struct ClassTraits {
-  static Class* Get() { return T::StaticClass(); }
+template<class T>
+struct ClassTraits
+{
+    static Class* Get() { return T::StaticClass(); }
 };
 #define DO2RUR_PRIMITIVE_TRAITS(T) \
-  template <>                      \
-  struct ClassTraits<T> {          \
-    static Class* Get();           \
-  };
+    template<>                     \
+    struct ClassTraits<T>          \
+    {                              \
+        static Class* Get();       \
+    };
 DO2RUR_PRIMITIVE_TRAITS(void)
 DO2RUR_PRIMITIVE_TRAITS(bool)
 DO2RUR_PRIMITIVE_TRAITS(char16_t)
@@ -57,22 +62,26 @@ DO2RUR_PRIMITIVE_TRAITS(double)
 #undef DO2RUR_PRIMITIVE_TRAITS
 
 // Enums keep their class beside the trait; AssemblyBuilder::Enum fills it.
-template <class E>
-  requires std::is_enum_v<E>
-struct ClassTraits<E> {
-  static Class* Get() {
-    static Class storage;
-    return &storage;
-  }
+template<class E>
+requires std::is_enum_v<E>
+struct ClassTraits<E>
+{
+    static Class* Get()
+    {
+        static Class storage;
+        return &storage;
+    }
 };
 
-template <class T>
-Class* ClassOf() {
-  return ClassTraits<T>::Get();
+template<class T>
+Class* ClassOf()
+{
+    return ClassTraits<T>::Get();
 }
 
 // Flags a field macro accepts; combine with |, e.g. DO2RUR_FIELD(Public | NotSerialized, ...).
-namespace field_flags {
+namespace field_flags
+{
 inline constexpr std::uint32_t Private = kFieldPrivate;
 inline constexpr std::uint32_t Internal = kFieldAssembly;
 inline constexpr std::uint32_t Protected = kFieldFamily;
@@ -80,84 +89,89 @@ inline constexpr std::uint32_t ProtectedInternal = kFieldFamOrAssem;
 inline constexpr std::uint32_t Public = kFieldPublic;
 inline constexpr std::uint32_t ReadOnly = kFieldInitOnly;
 inline constexpr std::uint32_t NotSerialized = kFieldNotSerialized;
-}  // namespace field_flags
+} // namespace field_flags
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur
 
-#define DO2RUR_CLASS_COMMON(Self)                                                        \
- public:                                                                                 \
-  using Do2rurSelf = Self;                                                               \
-  static ::plat::do2rur::Class* StaticClass() {                                          \
-    static ::plat::do2rur::Class storage;                                                \
-    return &storage;                                                                     \
-  }                                                                                      \
-  static void DefineClass(::plat::do2rur::ClassBuilder& builder);                        \
-  static constexpr int kDo2rurAnchor = __LINE__;                                         \
-  template <class B>                                                                     \
-  static void Do2rurHook(B&, ::plat::do2rur::HookTagBase) {}                             \
-  friend struct ::plat::do2rur::Access;
+#define DO2RUR_CLASS_COMMON(Self)                                   \
+public:                                                             \
+    using Do2rurSelf = Self;                                        \
+    static ::plat::do2rur::Class* StaticClass()                     \
+    {                                                               \
+        static ::plat::do2rur::Class storage;                       \
+        return &storage;                                            \
+    }                                                               \
+    static void DefineClass(::plat::do2rur::ClassBuilder& builder); \
+    static constexpr int kDo2rurAnchor = __LINE__;                  \
+    template<class B>                                               \
+    static void Do2rurHook(B&, ::plat::do2rur::HookTagBase) {}      \
+    friend struct ::plat::do2rur::Access;
 
 // A reference class derived from Base (void only for System.Object). Leaves access private.
 #define DO2RUR_CLASS(Self, Base) \
-  DO2RUR_CLASS_COMMON(Self)      \
-  using Do2rurBase = Base;       \
+    DO2RUR_CLASS_COMMON(Self)    \
+    using Do2rurBase = Base;     \
                                  \
- private:
+private:
 
 // A value type: a plain standard-layout struct whose box holds its bytes after the header.
-#define DO2RUR_STRUCT(Self)            \
-  DO2RUR_CLASS_COMMON(Self)            \
-  using Do2rurBase = void;             \
-  using Do2rurValueTypeOf = Self;
+#define DO2RUR_STRUCT(Self)   \
+    DO2RUR_CLASS_COMMON(Self) \
+    using Do2rurBase = void;  \
+    using Do2rurValueTypeOf = Self;
 
 // An interface: a header-less abstract class; objects implement it through C++ inheritance.
-#define DO2RUR_INTERFACE(Self)  \
-  DO2RUR_CLASS_COMMON(Self)     \
-  using Do2rurBase = void;      \
-  using Do2rurInterfaceOf = Self;
+#define DO2RUR_INTERFACE(Self) \
+    DO2RUR_CLASS_COMMON(Self)  \
+    using Do2rurBase = void;   \
+    using Do2rurInterfaceOf = Self;
 
 // Declares a field and registers it in declaration order.
-#define DO2RUR_FIELD(Flags, FieldType, Name)                                               \
-  FieldType Name;                                                                          \
-  template <class B>                                                                       \
-  static void Do2rurHook(B& b, ::plat::do2rur::HookTag<__LINE__ - kDo2rurAnchor>) {        \
-    using namespace ::plat::do2rur::field_flags;                                           \
-    b.Field(#Name, &Do2rurSelf::Name, static_cast<std::uint32_t>(Flags));                  \
-  }
+#define DO2RUR_FIELD(Flags, FieldType, Name)                                        \
+    FieldType Name;                                                                 \
+    template<class B>                                                               \
+    static void Do2rurHook(B& b, ::plat::do2rur::HookTag<__LINE__ - kDo2rurAnchor>) \
+    {                                                                               \
+        using namespace ::plat::do2rur::field_flags;                                \
+        b.Field(#Name, &Do2rurSelf::Name, static_cast<std::uint32_t>(Flags));       \
+    }
 
 // Registers a method declared before it; "Ctor" is registered as ".ctor".
-#define DO2RUR_METHOD(Name)                                                                \
-  template <class B>                                                                       \
-  static void Do2rurHook(B& b, ::plat::do2rur::HookTag<__LINE__ - kDo2rurAnchor>) {        \
-    b.template Method<&Do2rurSelf::Name>(#Name);                                           \
-  }
+#define DO2RUR_METHOD(Name)                                                         \
+    template<class B>                                                               \
+    static void Do2rurHook(B& b, ::plat::do2rur::HookTag<__LINE__ - kDo2rurAnchor>) \
+    {                                                                               \
+        b.template Method<&Do2rurSelf::Name>(#Name);                                \
+    }
 
 // Registers one overload of a method, chosen by its member or function pointer type.
-#define DO2RUR_METHOD_AS(Name, PointerType)                                                \
-  template <class B>                                                                       \
-  static void Do2rurHook(B& b, ::plat::do2rur::HookTag<__LINE__ - kDo2rurAnchor>) {        \
-    b.template Method<static_cast<PointerType>(&Do2rurSelf::Name)>(#Name);                 \
-  }
+#define DO2RUR_METHOD_AS(Name, PointerType)                                         \
+    template<class B>                                                               \
+    static void Do2rurHook(B& b, ::plat::do2rur::HookTag<__LINE__ - kDo2rurAnchor>) \
+    {                                                                               \
+        b.template Method<static_cast<PointerType>(&Do2rurSelf::Name)>(#Name);      \
+    }
 
 // Closes the registered part of a class body; the builder visits hooks up to this line.
-#define DO2RUR_END                                            \
- public:                                                      \
-  static constexpr int kDo2rurEnd = __LINE__ - kDo2rurAnchor; \
-  using Do2rurEndOf = Do2rurSelf;
+#define DO2RUR_END                                              \
+public:                                                         \
+    static constexpr int kDo2rurEnd = __LINE__ - kDo2rurAnchor; \
+    using Do2rurEndOf = Do2rurSelf;
 
 // Defines the class's registration in one .cpp. Extra builder calls may follow the names:
 //   DO2RUR_DEFINE(game::Level, "Game.dll", "", "Level", .serializable().attribute<X>())
-#define DO2RUR_DEFINE(T, AssemblyFile, Namespace, Name, ...)                    \
-  void T::DefineClass(::plat::do2rur::ClassBuilder& builder) {                  \
-    ::plat::do2rur::ClassBuilderT<T> b(builder, AssemblyFile, Namespace, Name); \
-    (void)(b __VA_ARGS__);                                                      \
-    b.Finish();                                                                 \
-  }
+#define DO2RUR_DEFINE(T, AssemblyFile, Namespace, Name, ...)                        \
+    void T::DefineClass(::plat::do2rur::ClassBuilder& builder)                      \
+    {                                                                               \
+        ::plat::do2rur::ClassBuilderT<T> b(builder, AssemblyFile, Namespace, Name); \
+        (void)(b __VA_ARGS__);                                                      \
+        b.Finish();                                                                 \
+    }
 
 // Defines an assembly's explicit registration list; the body names every class in order:
 //   DO2RUR_ASSEMBLY(RegisterGameAssembly, "Game.dll") { a.Reg<game::Level>(); }
 // and process start-up calls RegisterGameAssembly().
-#define DO2RUR_ASSEMBLY(Function, FileName)                                 \
-  static void Function##Body(::plat::do2rur::AssemblyBuilder& a);           \
-  void Function() { ::plat::do2rur::RegisterAssembly(FileName, &Function##Body); } \
-  static void Function##Body([[maybe_unused]] ::plat::do2rur::AssemblyBuilder& a)
+#define DO2RUR_ASSEMBLY(Function, FileName)                                          \
+    static void Function##Body(::plat::do2rur::AssemblyBuilder& a);                  \
+    void Function() { ::plat::do2rur::RegisterAssembly(FileName, &Function##Body); } \
+    static void Function##Body([[maybe_unused]] ::plat::do2rur::AssemblyBuilder& a)

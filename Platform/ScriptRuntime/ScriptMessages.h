@@ -3,6 +3,8 @@
 // The methods the engine calls on script behaviours by name. A class that declares
 // kDo2rurReceivesMessages (the behaviour base does) has those of its own members that carry one
 // of these names registered without a macro. Overloaded names are not seen.
+// The list keeps its table layout, which the formatter would not hold steady.
+// clang-format off
 #define DO2RUR_SCRIPT_MESSAGES(X)                                                              \
   X(Update) X(LateUpdate) X(FixedUpdate) X(Awake) X(__internalAwake) X(Start) X(Main)          \
   X(OnRenderObject) X(OnEnable) X(OnDisable) X(OnDisableINTERNAL) X(OnRenderImage)             \
@@ -22,3 +24,4 @@
   X(OnDidRemoveComponent) X(OnConnectedToServer) X(OnDisconnectedFromServer)                   \
   X(OnFailedToConnect) X(OnServerInitialized) X(OnPlayerConnected) X(OnPlayerDisconnected)     \
   X(OnMasterServerEvent) X(OnFailedToConnectToMasterServer) X(OnDisconnectedFromMasterServer)
+// clang-format on

@@ -3,47 +3,51 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 
 // System.Exception and the standard exceptions the runtime and the authoring helpers raise.
-namespace System {
+namespace System
+{
 
-class Exception : public Object {
-  DO2RUR_CLASS(Exception, Object)
- public:
-  void Ctor();
-  DO2RUR_METHOD_AS(Ctor, void (Exception::*)())
-  void Ctor(String* message);
-  DO2RUR_METHOD_AS(Ctor, void (Exception::*)(String*))
-  void Ctor(String* message, Exception* inner);
-  DO2RUR_METHOD_AS(Ctor, void (Exception::*)(String*, Exception*))
-  virtual String* get_Message();
-  DO2RUR_METHOD(get_Message)
-  String* get_StackTrace();
-  DO2RUR_METHOD(get_StackTrace)
-  Exception* get_InnerException();
-  DO2RUR_METHOD(get_InnerException)
-  String* ToString() override;
+class Exception : public Object
+{
+    DO2RUR_CLASS(Exception, Object)
+public:
+    void Ctor();
+    DO2RUR_METHOD_AS(Ctor, void (Exception::*)())
+    void Ctor(String* message);
+    DO2RUR_METHOD_AS(Ctor, void (Exception::*)(String*))
+    void Ctor(String* message, Exception* inner);
+    DO2RUR_METHOD_AS(Ctor, void (Exception::*)(String*, Exception*))
+    virtual String* get_Message();
+    DO2RUR_METHOD(get_Message)
+    String* get_StackTrace();
+    DO2RUR_METHOD(get_StackTrace)
+    Exception* get_InnerException();
+    DO2RUR_METHOD(get_InnerException)
+    String* ToString() override;
 
-  DO2RUR_FIELD(Private, String*, _message)
-  DO2RUR_FIELD(Private, Exception*, _innerException)
-  DO2RUR_FIELD(Private, String*, _stackTraceString)
-  DO2RUR_END
+    DO2RUR_FIELD(Private, String*, _message)
+    DO2RUR_FIELD(Private, Exception*, _innerException)
+    DO2RUR_FIELD(Private, String*, _stackTraceString)
+    DO2RUR_END
 };
 
 #define DO2RUR_EXCEPTION_CLASS(Name, Base) \
-  class Name : public Base {               \
-    DO2RUR_CLASS(Name, Base)               \
-    DO2RUR_END                             \
-  };
+    class Name : public Base               \
+    {                                      \
+        DO2RUR_CLASS(Name, Base)           \
+        DO2RUR_END                         \
+    };
 
 DO2RUR_EXCEPTION_CLASS(SystemException, Exception)
 
-class ArgumentException : public SystemException {
-  DO2RUR_CLASS(ArgumentException, SystemException)
- public:
-  String* get_Message() override;
-  String* get_ParamName() { return _paramName; }
-  DO2RUR_METHOD(get_ParamName)
-  DO2RUR_FIELD(Private, String*, _paramName)
-  DO2RUR_END
+class ArgumentException : public SystemException
+{
+    DO2RUR_CLASS(ArgumentException, SystemException)
+public:
+    String* get_Message() override;
+    String* get_ParamName() { return _paramName; }
+    DO2RUR_METHOD(get_ParamName)
+    DO2RUR_FIELD(Private, String*, _paramName)
+    DO2RUR_END
 };
 
 DO2RUR_EXCEPTION_CLASS(ArgumentNullException, ArgumentException)
@@ -66,4 +70,4 @@ DO2RUR_EXCEPTION_CLASS(OutOfMemoryException, SystemException)
 
 #undef DO2RUR_EXCEPTION_CLASS
 
-}  // namespace System
+} // namespace System

@@ -6,47 +6,57 @@
 
 // Attached threads: the collector scans their stacks and stops them while it marks. The
 // record is plain memory: it holds no managed pointers.
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 
-namespace {
+namespace
+{
 
 thread_local Thread* tCurrent = nullptr;
 
-Thread* Attach(bool mainThread) {
-  if (tCurrent != nullptr) return tCurrent;
-  if (!mainThread && !GC_thread_is_registered()) {
-    GC_stack_base base;
-    if (GC_get_stack_base(&base) != GC_SUCCESS) return nullptr;
-    GC_register_my_thread(&base);
-  }
-  tCurrent = new Thread;
-  tCurrent->mainThread = mainThread;
-  return tCurrent;
+Thread* Attach(bool mainThread)
+{
+    if (tCurrent != nullptr)
+        return tCurrent;
+    if (!mainThread && !GC_thread_is_registered())
+    {
+        GC_stack_base base;
+        if (GC_get_stack_base(&base) != GC_SUCCESS)
+            return nullptr;
+        GC_register_my_thread(&base);
+    }
+    tCurrent = new Thread;
+    tCurrent->mainThread = mainThread;
+    return tCurrent;
 }
 
-}  // namespace
+} // namespace
 
 void InitThreads() { Attach(true); }
 
-}  // namespace plat::do2rur
+} // namespace plat::do2rur
 
 using namespace plat::do2rur;
 
-extern "C" {
+extern "C"
+{
+    Do2rurThread* do2rur_thread_attach(Do2rurDomain*)
+    {
+        if (!HeapReady())
+            return nullptr;
+        return Attach(false);
+    }
 
-Do2rurThread* do2rur_thread_attach(Do2rurDomain*) {
-  if (!HeapReady()) return nullptr;
-  return Attach(false);
-}
+    void do2rur_thread_detach(Do2rurThread* thread)
+    {
+        // Only the calling thread can leave the collector; the main thread stays attached.
+        if (thread == nullptr || thread != tCurrent || thread->mainThread)
+            return;
+        GC_unregister_my_thread();
+        delete tCurrent;
+        tCurrent = nullptr;
+    }
 
-void do2rur_thread_detach(Do2rurThread* thread) {
-  // Only the calling thread can leave the collector; the main thread stays attached.
-  if (thread == nullptr || thread != tCurrent || thread->mainThread) return;
-  GC_unregister_my_thread();
-  delete tCurrent;
-  tCurrent = nullptr;
-}
+    Do2rurThread* do2rur_thread_current(void) { return tCurrent; }
 
-Do2rurThread* do2rur_thread_current(void) { return tCurrent; }
-
-}  // extern "C"
+} // extern "C"

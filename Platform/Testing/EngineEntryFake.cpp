@@ -208,7 +208,9 @@ int EngineSelectRenderingAPIs(int capacity, int32_t* apis)
     {
         if (taken++ >= capacity)
             break;
-        int32_t api = code == 16 ? apiMetal : code == 11 ? apiOpenGLES3 : code == 8 ? apiOpenGLES2 : 0;
+        int32_t api = code == 16 ? apiMetal : code == 11 ? apiOpenGLES3
+                                          : code == 8    ? apiOpenGLES2
+                                                         : 0;
         if (api != 0)
             apis[count++] = api;
     }
@@ -380,7 +382,7 @@ namespace
 {
 std::mutex s_SensorMutex;
 EngineSensorInput s_SensorInput;
-std::atomic<int> s_Frequency{60};
+std::atomic<int> s_Frequency {60};
 
 constexpr int kJoystickButton0 = 330;
 constexpr int kButtonsPerJoystick = 20;

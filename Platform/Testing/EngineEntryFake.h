@@ -32,7 +32,7 @@ struct FakeEngine
     ScreenManagerIPhoneState screen;
 
     // Answers.
-    std::vector<int32_t> buildGraphicsAPIs{16, 11, 8};
+    std::vector<int32_t> buildGraphicsAPIs {16, 11, 8};
     int targetFrameRate = 0;
     float targetContentScale = -1.0f;
     int appInBackgroundBehavior = 0;

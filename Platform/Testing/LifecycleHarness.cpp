@@ -44,17 +44,17 @@ void CaptureLine(const char* line)
 
 void ThrowOnExit(int code)
 {
-    throw ProcessEnd{ProcessEnd::kExit, code, std::string()};
+    throw ProcessEnd {ProcessEnd::kExit, code, std::string()};
 }
 
 void ThrowOnAbort(const char* reason)
 {
-    throw ProcessEnd{ProcessEnd::kAbort, 0, reason != nullptr ? reason : ""};
+    throw ProcessEnd {ProcessEnd::kAbort, 0, reason != nullptr ? reason : ""};
 }
 
 void ThrowOnCheck(const char* file, int line, const char* text)
 {
-    throw ProcessEnd{ProcessEnd::kCheck, line, std::string(file != nullptr ? file : "") + ":" + std::to_string(line) + ": " + (text != nullptr ? text : "")};
+    throw ProcessEnd {ProcessEnd::kCheck, line, std::string(file != nullptr ? file : "") + ":" + std::to_string(line) + ": " + (text != nullptr ? text : "")};
 }
 
 std::vector<std::string> s_Lines;
@@ -71,7 +71,8 @@ void ResetPlatform()
 }
 }
 
-LifecycleHarness::LifecycleHarness(HarnessOptions options) : m_Options(std::move(options))
+LifecycleHarness::LifecycleHarness(HarnessOptions options)
+    : m_Options(std::move(options))
 {
     char folder[] = "/tmp/cobble-home-XXXXXX";
     if (mkdtemp(folder) != nullptr)
@@ -139,9 +140,9 @@ bool LifecycleHarness::Step(const std::function<void()>& body)
     {
         switch (end.kind)
         {
-            case ProcessEnd::kExit: m_ExitStatus = end.code; break;
-            case ProcessEnd::kAbort: m_AbortReason = end.text; break;
-            case ProcessEnd::kCheck: m_FailedCheck = end.text; break;
+        case ProcessEnd::kExit: m_ExitStatus = end.code; break;
+        case ProcessEnd::kAbort: m_AbortReason = end.text; break;
+        case ProcessEnd::kCheck: m_FailedCheck = end.text; break;
         }
         return false;
     }

@@ -16,7 +16,8 @@ namespace plat::testing
 {
 struct HarnessOptions
 {
-    HarnessOptions(std::string delegate = std::string()) : delegateClass(std::move(delegate)) {}
+    HarnessOptions(std::string delegate = std::string())
+        : delegateClass(std::move(delegate)) {}
 
     // The application delegate's class name (ClassRegistry).
     std::string delegateClass;
@@ -83,7 +84,7 @@ public:
 
 private:
     HarnessOptions m_Options;
-    ManualClock m_Clock{0.0};
+    ManualClock m_Clock {0.0};
     StdoutCapture m_Stdout;
     std::string m_Home;
     std::string m_SavedBundlePath;

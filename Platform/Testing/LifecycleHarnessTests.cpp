@@ -53,11 +53,11 @@ TEST_F(LifecycleHarnessTest, ObservesOutputLogNotificationsAndTheExitStatus)
     EXPECT_FALSE(harness.Terminate());
     EXPECT_EQ(0, harness.ExitStatus().value_or(-1));
     EXPECT_FALSE(harness.Frames(1)) << "nothing runs after the process ended";
-    EXPECT_EQ((std::vector<std::string>{"launched", "active at 0", "frames 3"}), harness.StdoutLines());
-    EXPECT_EQ(std::vector<std::string>{"log line 1"}, harness.SystemLog());
-    EXPECT_EQ((std::vector<std::string>{"UIApplicationDidFinishLaunchingNotification", "UIApplicationDidBecomeActiveNotification",
-                                        "UIApplicationWillTerminateNotification"}),
-              harness.NotificationNames());
+    EXPECT_EQ((std::vector<std::string> {"launched", "active at 0", "frames 3"}), harness.StdoutLines());
+    EXPECT_EQ(std::vector<std::string> {"log line 1"}, harness.SystemLog());
+    EXPECT_EQ((std::vector<std::string> {"UIApplicationDidFinishLaunchingNotification", "UIApplicationDidBecomeActiveNotification",
+                  "UIApplicationWillTerminateNotification"}),
+        harness.NotificationNames());
 }
 
 TEST_F(LifecycleHarnessTest, AnUncaughtExceptionEndsTheProcessThroughAbort)

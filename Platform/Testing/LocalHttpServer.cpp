@@ -91,11 +91,12 @@ struct LocalHttpServer::Impl
             out.set_header(name, value);
         if (!response.body.empty())
             out.set_content(response.body, out.has_header("Content-Type") ? out.get_header_value("Content-Type").c_str()
-                                                                            : "text/plain");
+                                                                          : "text/plain");
     }
 };
 
-LocalHttpServer::LocalHttpServer() : m_Impl(std::make_unique<Impl>())
+LocalHttpServer::LocalHttpServer()
+    : m_Impl(std::make_unique<Impl>())
 {
     auto serve = [this](const httplib::Request& in, httplib::Response& out) { m_Impl->Serve(in, out); };
     m_Impl->server.Get(".*", serve);
@@ -137,7 +138,7 @@ std::vector<LocalHttpServer::Request> LocalHttpServer::Requests() const
 int LocalHttpServer::UnusedPort()
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;

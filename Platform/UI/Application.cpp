@@ -104,7 +104,7 @@ void Application::SetStatusBarOrientation(int orientation)
         return;
     if (m_Delegate != nullptr)
         m_Delegate->WillChangeStatusBarOrientation(*this, orientation, 0.0);
-    Post(kWillChangeStatusBarOrientationNotification, PropertyValue(PropertyValue::Dictionary{{"orientation", orientation}}));
+    Post(kWillChangeStatusBarOrientationNotification, PropertyValue(PropertyValue::Dictionary {{"orientation", orientation}}));
     m_InterfaceOrientation = orientation;
     Screen* main = Screen::Main();
     if (main == nullptr)
@@ -312,7 +312,7 @@ void Application::DeliverTouches(const std::vector<TouchInput>& touches)
         touch->m_Timestamp = now;
         auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.view == touch->m_View && g.phase == input.phase; });
         if (group == groups.end())
-            groups.push_back(Group{touch->m_View, input.phase, {touch}});
+            groups.push_back(Group {touch->m_View, input.phase, {touch}});
         else
             group->touches.push_back(touch);
     }
@@ -324,15 +324,15 @@ void Application::DeliverTouches(const std::vector<TouchInput>& touches)
     {
         switch (group.phase)
         {
-            case kTouchPhaseBegan: group.view->TouchesBegan(group.touches, event); break;
-            case kTouchPhaseEnded: group.view->TouchesEnded(group.touches, event); break;
-            case kTouchPhaseCancelled: group.view->TouchesCancelled(group.touches, event); break;
-            default: group.view->TouchesMoved(group.touches, event); break;
+        case kTouchPhaseBegan: group.view->TouchesBegan(group.touches, event); break;
+        case kTouchPhaseEnded: group.view->TouchesEnded(group.touches, event); break;
+        case kTouchPhaseCancelled: group.view->TouchesCancelled(group.touches, event); break;
+        default: group.view->TouchesMoved(group.touches, event); break;
         }
     }
     m_Touches.erase(std::remove_if(m_Touches.begin(), m_Touches.end(),
-                                   [](const auto& entry) { return entry.second->m_Phase == kTouchPhaseEnded || entry.second->m_Phase == kTouchPhaseCancelled; }),
-                    m_Touches.end());
+                        [](const auto& entry) { return entry.second->m_Phase == kTouchPhaseEnded || entry.second->m_Phase == kTouchPhaseCancelled; }),
+        m_Touches.end());
 }
 
 uint32_t Application::AllowedMask(Window* window) const
@@ -374,7 +374,7 @@ void Application::Rotate(int to)
     Screen* main = Screen::Main();
     Size size = main != nullptr ? main->Bounds().size : Size();
     if (IsLandscape(to) != IsLandscape(from))
-        size = Size{size.height, size.width};
+        size = Size {size.height, size.width};
     if (SystemVersionAtLeast(8, 0))
     {
         TransitionCoordinator coordinator(RotationBetweenOrientations(from, to));

@@ -49,7 +49,7 @@ void ApplicationMain(int, char**, const char* delegateClassName, const MainLoopO
             if (wait > 0.0)
                 std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             else
-                next = Now();   // a late refresh skips the ones it missed rather than catch up
+                next = Now(); // a late refresh skips the ones it missed rather than catch up
         }
         s_Stats.refreshes = refresh + 1;
         s_Stats.displayLinkFires += app.FireDisplayLinks();

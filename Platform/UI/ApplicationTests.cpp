@@ -102,7 +102,7 @@ struct Exited
 };
 void ThrowOnExit(int code)
 {
-    throw Exited{code};
+    throw Exited {code};
 }
 
 class ApplicationTest : public testing::Test
@@ -153,24 +153,24 @@ TEST_F(ApplicationTest, LaunchMakesTheDelegateByNameAndReportsEachStep)
     app.Deactivate();
     app.EnterBackground();
     app.EnterForeground();
-    EXPECT_EQ((std::vector<std::string>{"willFinish", "didFinish state 1", "active 0", "resign 0", "background 2", "foreground 2"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"willFinish", "didFinish state 1", "active 0", "resign 0", "background 2", "foreground 2"}), m_Log);
     EXPECT_EQ(kApplicationStateInactive, app.State());
-    EXPECT_EQ((std::vector<std::string>{kDidFinishLaunchingNotification, kDidBecomeActiveNotification, kWillResignActiveNotification,
-                                        kDidEnterBackgroundNotification, kWillEnterForegroundNotification}),
-              posted);
+    EXPECT_EQ((std::vector<std::string> {kDidFinishLaunchingNotification, kDidBecomeActiveNotification, kWillResignActiveNotification,
+                  kDidEnterBackgroundNotification, kWillEnterForegroundNotification}),
+        posted);
 }
 
 TEST_F(ApplicationTest, ARegisteredSubclassReplacesTheDelegate)
 {
     plat::RegisterClass("Recorder", [] { return std::unique_ptr<plat::Object>(new Replacement); });
     ASSERT_TRUE(Application::Shared().Launch("Recorder"));
-    EXPECT_EQ((std::vector<std::string>{"willFinish", "replacement didFinish"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"willFinish", "replacement didFinish"}), m_Log);
 }
 
 TEST_F(ApplicationTest, UnknownDelegateClassFailsTheLaunch)
 {
     EXPECT_FALSE(Application::Shared().Launch("Nobody"));
-    EXPECT_EQ(std::vector<std::string>{"log: Unable to instantiate the application delegate class 'Nobody'"}, m_Log);
+    EXPECT_EQ(std::vector<std::string> {"log: Unable to instantiate the application delegate class 'Nobody'"}, m_Log);
 }
 
 TEST_F(ApplicationTest, TerminateTellsTheDelegateThenExitsWithZero)
@@ -194,8 +194,8 @@ TEST_F(ApplicationTest, TerminateTellsTheDelegateThenExitsWithZero)
     }
     plat::SetExitHook(previous);
     EXPECT_EQ(0, code);
-    EXPECT_EQ((std::vector<std::string>{"terminate 1", "posted"}), m_Log);
-    EXPECT_EQ(std::vector<std::string>{kWillTerminateNotification}, posted);
+    EXPECT_EQ((std::vector<std::string> {"terminate 1", "posted"}), m_Log);
+    EXPECT_EQ(std::vector<std::string> {kWillTerminateNotification}, posted);
 }
 
 TEST_F(ApplicationTest, RotationAsksTheRootAndRunsCompletionsAfterTheTurn)
@@ -205,7 +205,7 @@ TEST_F(ApplicationTest, RotationAsksTheRootAndRunsCompletionsAfterTheTurn)
     auto root = ShowRoot();
     m_Log.clear();
     Application::Shared().RotateDevice(kOrientationPortrait);
-    EXPECT_EQ((std::vector<std::string>{"transition to 375x667 b=-1", "status bar 1", "completion, status bar 1, screen 375"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"transition to 375x667 b=-1", "status bar 1", "completion, status bar 1, screen 375"}), m_Log);
     EXPECT_EQ(375.0, m_Window->Bounds().size.width);
 
     m_Log.clear();
@@ -226,7 +226,7 @@ TEST_F(ApplicationTest, OlderSystemsRotateThroughWillAndDidRotate)
     ShowRoot();
     m_Log.clear();
     Application::Shared().RotateDevice(kOrientationPortraitUpsideDown);
-    EXPECT_EQ((std::vector<std::string>{"will rotate 2", "status bar 2", "did rotate from 3"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"will rotate 2", "status bar 2", "did rotate from 3"}), m_Log);
 }
 
 TEST_F(ApplicationTest, NewRootTurnsTheInterfaceToAnOrientationItSupportsAndAppears)
@@ -237,7 +237,7 @@ TEST_F(ApplicationTest, NewRootTurnsTheInterfaceToAnOrientationItSupportsAndAppe
     auto portraitOnly = std::make_shared<RotatingController>();
     portraitOnly->mask = OrientationMaskBit(kOrientationPortrait);
     m_Window->SetRootViewController(portraitOnly);
-    EXPECT_EQ((std::vector<std::string>{"will disappear", "will appear", "did disappear", "status bar 1", "did appear"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"will disappear", "will appear", "did disappear", "status bar 1", "did appear"}), m_Log);
     EXPECT_EQ(375.0, m_Window->Bounds().size.width);
 }
 
@@ -254,7 +254,7 @@ TEST_F(ApplicationTest, ScreenConvertsTheOriginIntoItsFixedSpace)
     for (const Case& c : cases)
     {
         Application::Shared().SetStatusBarOrientation(c.orientation);
-        EXPECT_EQ(c.origin, screen->ConvertPointToFixedCoordinateSpace(Point{})) << c.orientation;
+        EXPECT_EQ(c.origin, screen->ConvertPointToFixedCoordinateSpace(Point {})) << c.orientation;
     }
 }
 
@@ -262,7 +262,7 @@ TEST_F(ApplicationTest, TouchesReachTheViewUnderTheFingerOnTheNextTurn)
 {
     Application::Shared().Launch("Recorder");
     auto root = ShowRoot();
-    auto target = std::make_shared<TouchView>(Rect{{100, 50}, {200, 100}});
+    auto target = std::make_shared<TouchView>(Rect {{100, 50}, {200, 100}});
     root->GetView()->AddSubview(target);
     m_Log.clear();
     Application& app = Application::Shared();
@@ -272,7 +272,7 @@ TEST_F(ApplicationTest, TouchesReachTheViewUnderTheFingerOnTheNextTurn)
     app.PostTouches({{1, kTouchPhaseMoved, {150, 90}}});
     app.PostTouches({{1, kTouchPhaseEnded, {150, 90}}, {2, kTouchPhaseEnded, {120, 70}}});
     app.RunTurn();
-    EXPECT_EQ((std::vector<std::string>{"began 2 of 3 at 10,10", "moved 1 of 3 at 50,40", "ended 2 of 3 at 50,40"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"began 2 of 3 at 10,10", "moved 1 of 3 at 50,40", "ended 2 of 3 at 50,40"}), m_Log);
     m_Log.clear();
     app.PostTouches({{1, kTouchPhaseMoved, {150, 90}}});
     app.RunTurn();
@@ -292,7 +292,7 @@ TEST_F(ApplicationTest, ExceptionsFromEventsAreReportedAsUncaught)
     EXPECT_THROW(Application::Shared().Activate(), std::string);
     plat::SetAbortHook(previous);
     plat::SetUncaughtExceptionHandler(nullptr);
-    EXPECT_EQ(std::vector<std::string>{"uncaught Boom: bad state"}, m_Log);
+    EXPECT_EQ(std::vector<std::string> {"uncaught Boom: bad state"}, m_Log);
 }
 
 TEST_F(ApplicationTest, DisplayLinkRateFallsBackToAnAddedMethodThenRaises)
@@ -311,11 +311,11 @@ TEST_F(ApplicationTest, DisplayLinkRateFallsBackToAnAddedMethodThenRaises)
     auto old = DisplayLink::Create([](DisplayLink&) {});
     EXPECT_THROW(old->SetPreferredFramesPerSecond(20), plat::Exception);
     plat::AddMethod("CADisplayLink", "setPreferredFramesPerSecond:", "v24@0:8q16",
-                    reinterpret_cast<void*>(+[](DisplayLink* self, long rate) { self->SetFrameInterval(static_cast<int>(60 / rate)); }));
+        reinterpret_cast<void*>(+[](DisplayLink* self, long rate) { self->SetFrameInterval(static_cast<int>(60 / rate)); }));
     old->SetPreferredFramesPerSecond(20);
     EXPECT_EQ(3, old->FrameInterval());
     EXPECT_DOUBLE_EQ(0.05, old->FramePeriod());
     plat::RemoveAddedMethods();
-    EXPECT_EQ((std::vector<std::string>{"tick"}), m_Log);
+    EXPECT_EQ((std::vector<std::string> {"tick"}), m_Log);
 }
 }

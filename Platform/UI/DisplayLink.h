@@ -44,7 +44,8 @@ public:
     static std::vector<DisplayLink*> All();
 
 private:
-    explicit DisplayLink(Action action) : m_Action(std::move(action)) {}
+    explicit DisplayLink(Action action)
+        : m_Action(std::move(action)) {}
 
     Action m_Action;
     bool m_Scheduled = false;

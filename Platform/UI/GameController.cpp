@@ -29,8 +29,8 @@ void GameController::Disconnect(const GameController* controller)
 {
     std::lock_guard<std::mutex> lock(s_Mutex);
     s_Controllers.erase(std::remove_if(s_Controllers.begin(), s_Controllers.end(),
-                                       [&](const auto& c) { return c.get() == controller; }),
-                        s_Controllers.end());
+                            [&](const auto& c) { return c.get() == controller; }),
+        s_Controllers.end());
 }
 
 void GameController::DisconnectAll()
@@ -42,8 +42,9 @@ void GameController::DisconnectAll()
 void GameController::RegisterClass()
 {
     static const bool registered = [] {
-        plat::RegisterClass("GCController", [] { return std::unique_ptr<plat::Object>(new GameController()); },
-                            kGameControllerFramework);
+        plat::RegisterClass(
+            "GCController", [] { return std::unique_ptr<plat::Object>(new GameController()); },
+            kGameControllerFramework);
         return true;
     }();
     (void)registered;

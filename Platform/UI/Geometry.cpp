@@ -10,10 +10,10 @@ double OrientationAngle(int orientation)
 {
     switch (orientation)
     {
-        case kOrientationPortraitUpsideDown: return M_PI;
-        case kOrientationLandscapeRight: return M_PI / 2.0;
-        case kOrientationLandscapeLeft: return -M_PI / 2.0;
-        default: return 0.0;
+    case kOrientationPortraitUpsideDown: return M_PI;
+    case kOrientationLandscapeRight: return M_PI / 2.0;
+    case kOrientationLandscapeLeft: return -M_PI / 2.0;
+    default: return 0.0;
     }
 }
 }

@@ -19,7 +19,15 @@ TEST(Geometry, RotationBetweenOrientationsFollowsTheirAngles)
     {
         int from, to, degrees;
     } cases[] = {
-        {1, 1, 0}, {1, 3, 90}, {1, 4, -90}, {1, 2, 180}, {3, 1, -90}, {3, 4, 180}, {4, 3, 180}, {2, 3, -90}, {4, 2, -90},
+        {1, 1, 0},
+        {1, 3, 90},
+        {1, 4, -90},
+        {1, 2, 180},
+        {3, 1, -90},
+        {3, 4, 180},
+        {4, 3, 180},
+        {2, 3, -90},
+        {4, 2, -90},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.degrees, std::abs(c.degrees) == 180 ? std::abs(Degrees(RotationBetweenOrientations(c.from, c.to))) : Degrees(RotationBetweenOrientations(c.from, c.to)))
@@ -47,7 +55,13 @@ TEST(Geometry, VersionsCompareNumerically)
         const char* b;
         int sign;
     } cases[] = {
-        {"10.3", "8.0", 1}, {"8", "8.0", 0}, {"8.0.1", "8.0", 1}, {"11.2", "11.10", -1}, {"7.1.2", "8.0", -1}, {"", "8.0", -1}, {"9.x", "9.0", 0},
+        {"10.3", "8.0", 1},
+        {"8", "8.0", 0},
+        {"8.0.1", "8.0", 1},
+        {"11.2", "11.10", -1},
+        {"7.1.2", "8.0", -1},
+        {"", "8.0", -1},
+        {"9.x", "9.0", 0},
     };
     for (const Case& c : cases)
     {

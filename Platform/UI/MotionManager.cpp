@@ -40,7 +40,8 @@ Hardware& TheHardware()
 }
 }
 
-MotionManager::MotionManager() : m_State(std::make_shared<State>())
+MotionManager::MotionManager()
+    : m_State(std::make_shared<State>())
 {
     Hardware& hardware = TheHardware();
     std::lock_guard<std::mutex> lock(hardware.mutex);
@@ -52,8 +53,8 @@ MotionManager::~MotionManager()
     Hardware& hardware = TheHardware();
     std::lock_guard<std::mutex> lock(hardware.mutex);
     hardware.managers.erase(std::remove_if(hardware.managers.begin(), hardware.managers.end(),
-                                           [&](const auto& weak) { return weak.lock() == m_State || weak.expired(); }),
-                            hardware.managers.end());
+                                [&](const auto& weak) { return weak.lock() == m_State || weak.expired(); }),
+        hardware.managers.end());
 }
 
 bool MotionManager::IsAccelerometerAvailable() const

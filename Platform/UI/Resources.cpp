@@ -55,6 +55,6 @@ std::optional<Image> Image::WithContentsOfFile(const std::string& path)
 {
     if (!IsFile(path))
         return std::nullopt;
-    return Image{path};
+    return Image {path};
 }
 }

@@ -26,7 +26,8 @@ public:
     const std::string& Path() const { return m_Path; }
 
 private:
-    explicit Storyboard(std::string path) : m_Path(std::move(path)) {}
+    explicit Storyboard(std::string path)
+        : m_Path(std::move(path)) {}
     std::string m_Path;
 };
 

@@ -28,7 +28,7 @@ Screen* Screen::Main()
         {
             s_Main.reset(new Screen());
             const ScreenProfile& profile = *device.mainScreen;
-            s_Main->m_Portrait = Size{std::min(profile.width, profile.height), std::max(profile.width, profile.height)};
+            s_Main->m_Portrait = Size {std::min(profile.width, profile.height), std::max(profile.width, profile.height)};
             s_Main->m_Scale = profile.scale;
             s_Main->m_NativeScale = profile.nativeScale;
             s_Main->m_MaximumFramesPerSecond = profile.maximumFramesPerSecond;
@@ -61,7 +61,7 @@ Screen* Screen::Connect(Size pixels, double scale)
     std::unique_ptr<Screen> screen(new Screen());
     screen->m_External = true;
     screen->m_HasCurrentMode = false;
-    screen->m_Portrait = Size{pixels.width / scale, pixels.height / scale};
+    screen->m_Portrait = Size {pixels.width / scale, pixels.height / scale};
     screen->m_Scale = scale;
     screen->m_NativeScale = scale;
     Screen* added = screen.get();
@@ -81,7 +81,7 @@ void Screen::Disconnect(Screen* screen)
 
 Size Screen::PreferredModeSize() const
 {
-    return Size{m_Portrait.width * m_Scale, m_Portrait.height * m_Scale};
+    return Size {m_Portrait.width * m_Scale, m_Portrait.height * m_Scale};
 }
 
 std::optional<Size> Screen::CurrentModeSize() const
@@ -94,8 +94,8 @@ std::optional<Size> Screen::CurrentModeSize() const
 Rect Screen::Bounds() const
 {
     if (!m_External && IsLandscape(Application::Shared().StatusBarOrientation()))
-        return Rect{{0.0, 0.0}, {m_Portrait.height, m_Portrait.width}};
-    return Rect{{0.0, 0.0}, m_Portrait};
+        return Rect {{0.0, 0.0}, {m_Portrait.height, m_Portrait.width}};
+    return Rect {{0.0, 0.0}, m_Portrait};
 }
 
 double Screen::Scale() const
@@ -134,10 +134,10 @@ Point Screen::ConvertPointToFixedCoordinateSpace(Point point) const
     double h = m_Portrait.height;
     switch (Application::Shared().StatusBarOrientation())
     {
-        case kOrientationPortraitUpsideDown: return Point{w - point.x, h - point.y};
-        case kOrientationLandscapeRight: return Point{w - point.y, point.x};
-        case kOrientationLandscapeLeft: return Point{point.y, h - point.x};
-        default: return point;
+    case kOrientationPortraitUpsideDown: return Point {w - point.x, h - point.y};
+    case kOrientationLandscapeRight: return Point {w - point.y, point.x};
+    case kOrientationLandscapeLeft: return Point {point.y, h - point.x};
+    default: return point;
     }
 }
 }

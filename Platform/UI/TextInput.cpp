@@ -17,7 +17,7 @@ PropertyValue FrameInfo(const Rect& frame)
 {
     PropertyValue info;
     info.Set("UIKeyboardFrameEndUserInfoKey",
-             PropertyValue::Array{frame.origin.x, frame.origin.y, frame.size.width, frame.size.height});
+        PropertyValue::Array {frame.origin.x, frame.origin.y, frame.size.width, frame.size.height});
     return info;
 }
 
@@ -113,7 +113,7 @@ Rect SystemKeyboard::Frame()
     Screen* screen = Screen::Main();
     const Rect bounds = screen != nullptr ? screen->Bounds() : Rect();
     const double height = 216.0;
-    return Rect{{0, bounds.size.height - height}, {bounds.size.width, height}};
+    return Rect {{0, bounds.size.height - height}, {bounds.size.width, height}};
 }
 
 bool SystemKeyboard::Type(const plat::String& text)

@@ -14,7 +14,7 @@ Point InView(Point point, const View* view)
         return point;
     Point parent = InView(point, view->Superview());
     Rect frame = view->Frame();
-    return Point{parent.x - frame.origin.x + view->Bounds().origin.x, parent.y - frame.origin.y + view->Bounds().origin.y};
+    return Point {parent.x - frame.origin.x + view->Bounds().origin.x, parent.y - frame.origin.y + view->Bounds().origin.y};
 }
 }
 

@@ -12,7 +12,7 @@ namespace plat::ui
 {
 namespace
 {
-std::atomic<bool> s_AnimationsEnabled{true};
+std::atomic<bool> s_AnimationsEnabled {true};
 }
 
 View::View(Rect frame)
@@ -44,13 +44,13 @@ Rect View::Frame() const
     double h = m_Bounds.size.height;
     double fw = std::fabs(w * m_Transform.a) + std::fabs(h * m_Transform.c);
     double fh = std::fabs(w * m_Transform.b) + std::fabs(h * m_Transform.d);
-    return Rect{{m_Center.x - fw / 2.0, m_Center.y - fh / 2.0}, {fw, fh}};
+    return Rect {{m_Center.x - fw / 2.0, m_Center.y - fh / 2.0}, {fw, fh}};
 }
 
 void View::SetFrame(Rect frame)
 {
     m_Center = frame.Center();
-    SetBounds(Rect{m_Bounds.origin, frame.size});
+    SetBounds(Rect {m_Bounds.origin, frame.size});
 }
 
 void View::SetBounds(Rect bounds)
@@ -146,13 +146,13 @@ Window* View::GetWindow() const
 
 View* View::HitTest(Point point)
 {
-    if (hidden || !userInteractionEnabled || !Rect{m_Bounds.origin, m_Bounds.size}.Contains(point))
+    if (hidden || !userInteractionEnabled || !Rect {m_Bounds.origin, m_Bounds.size}.Contains(point))
         return nullptr;
     for (auto it = m_Subviews.rbegin(); it != m_Subviews.rend(); ++it)
     {
         View* child = it->get();
         Rect frame = child->Frame();
-        Point inChild{point.x - frame.origin.x + child->m_Bounds.origin.x, point.y - frame.origin.y + child->m_Bounds.origin.y};
+        Point inChild {point.x - frame.origin.x + child->m_Bounds.origin.x, point.y - frame.origin.y + child->m_Bounds.origin.y};
         if (View* hit = child->HitTest(inChild))
             return hit;
     }

@@ -16,7 +16,8 @@ class Window;
 class Layer
 {
 public:
-    explicit Layer(std::string className) : m_ClassName(std::move(className)) {}
+    explicit Layer(std::string className)
+        : m_ClassName(std::move(className)) {}
     const std::string& ClassName() const { return m_ClassName; }
     Rect bounds;
     double contentsScale = 1.0;
@@ -128,7 +129,8 @@ public:
 class ActivityIndicatorView : public View
 {
 public:
-    explicit ActivityIndicatorView(int style) : m_Style(style) {}
+    explicit ActivityIndicatorView(int style)
+        : m_Style(style) {}
     const char* ClassName() const override { return "UIActivityIndicatorView"; }
     int Style() const { return m_Style; }
     void StartAnimating() { m_Animating = true; }

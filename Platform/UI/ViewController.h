@@ -15,7 +15,8 @@ namespace plat::ui
 class TransitionCoordinator
 {
 public:
-    explicit TransitionCoordinator(const AffineTransform& target) : m_Target(target) {}
+    explicit TransitionCoordinator(const AffineTransform& target)
+        : m_Target(target) {}
     AffineTransform TargetTransform() const { return m_Target; }
     // Both callbacks may be empty. `alongside` runs at once, `completion` after the rotation.
     void AnimateAlongsideTransition(const std::function<void()>& alongside, const std::function<void()>& completion);

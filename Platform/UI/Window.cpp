@@ -6,7 +6,8 @@
 
 namespace plat::ui
 {
-Window::Window(Rect frame) : View(frame)
+Window::Window(Rect frame)
+    : View(frame)
 {
     m_Screen = Screen::Main();
     Application::Shared().AddWindow(this);

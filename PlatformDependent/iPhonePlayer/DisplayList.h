@@ -14,7 +14,10 @@ struct DisplayRecord
 class DisplayList
 {
 public:
-    enum { kMaxDisplays = 8 };
+    enum
+    {
+        kMaxDisplays = 8
+    };
     // The shell's size query for a display handle.
     using SizeQuery = void (*)(void* handle, int32_t* width, int32_t* height);
 

@@ -82,7 +82,12 @@ bool HasVRModule()
 }
 
 const EngineEntrySteps kDefaultSteps = {
-    ScriptingRuntimeInit, PlayerInitEngineNoGraphics, DefaultGfxDeviceInit, PlayerInitEngineGraphics, DefaultRequestFirstSceneLoad, HasVRModule,
+    ScriptingRuntimeInit,
+    PlayerInitEngineNoGraphics,
+    DefaultGfxDeviceInit,
+    PlayerInitEngineGraphics,
+    DefaultRequestFirstSceneLoad,
+    HasVRModule,
 };
 EngineEntrySteps s_Steps = kDefaultSteps;
 
@@ -270,7 +275,7 @@ void EngineStartNoGraphics(const char* bundlePath)
     if (settings != nullptr)
     {
         ScreenManagerApplyAutorotationSettings(settings->allowedAutorotateToPortrait, settings->allowedAutorotateToPortraitUpsideDown,
-                                               settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
+            settings->allowedAutorotateToLandscapeRight, settings->allowedAutorotateToLandscapeLeft);
         RequestStartOrientation(settings->defaultScreenOrientation);
     }
     SetPendingPlatformEventHandlers({EngineNotifyDisplaysChanged, KeyboardShow});
@@ -457,7 +462,9 @@ int EngineSelectRenderingAPIs(int capacity, int32_t* apis)
         for (int i = 0; i < taken; ++i)
         {
             const int32_t code = build->m_GraphicsAPIs[i];
-            const int32_t api = code == 16 ? apiMetal : code == 11 ? apiOpenGLES3 : code == 8 ? apiOpenGLES2 : 0;
+            const int32_t api = code == 16 ? apiMetal : code == 11 ? apiOpenGLES3
+                                                    : code == 8    ? apiOpenGLES2
+                                                                   : 0;
             if (api != 0)
                 apis[count++] = api;
         }

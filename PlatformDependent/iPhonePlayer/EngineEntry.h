@@ -114,4 +114,3 @@ void ResetEngineEntryForTests();
 AssetCatalogFileSystemHandler* GetEngineAssetCatalogHandler();
 AsyncOperation* GetEngineFirstSceneLoad();
 bool IsEnginePauseMessageQueued();
-

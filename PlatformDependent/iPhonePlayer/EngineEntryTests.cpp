@@ -38,7 +38,7 @@ struct ExitCalled
 
 void ThrowOnExit(int code)
 {
-    throw ExitCalled{code};
+    throw ExitCalled {code};
 }
 
 std::vector<std::string>& Received()
@@ -50,7 +50,8 @@ std::vector<std::string>& Received()
 class ScriptedSceneLoad : public AsyncOperation
 {
 public:
-    ScriptedSceneLoad() : AsyncOperation(kMemManager) {}
+    ScriptedSceneLoad()
+        : AsyncOperation(kMemManager) {}
     float GetProgress() override { return done ? 1.0f : 0.9f; }
     bool IsDone() override { return done; }
     bool GetAllowSceneActivation() override { return allowActivation; }
@@ -69,7 +70,7 @@ AsyncOperation* RecordSceneRequest(bool asynchronous)
     if (!asynchronous)
         return nullptr;
     s_SceneLoad = new ScriptedSceneLoad();
-    s_SceneLoad->Retain();   // the test keeps one reference of its own
+    s_SceneLoad->Retain(); // the test keeps one reference of its own
     return s_SceneLoad;
 }
 
@@ -187,11 +188,11 @@ TEST_F(EngineEntryTest, TheAssetCatalogIsMountedUntilShutdownAndShutdownRunsOnce
     EngineShutdown();
     EXPECT_EQ(GetEngineAssetCatalogHandler(), nullptr);
     EXPECT_EQ(GetFileSystem().HandlerForPath("res:sounds/a"), nullptr);
-    EXPECT_EQ(Received(), std::vector<std::string>{"a quit"});
+    EXPECT_EQ(Received(), std::vector<std::string> {"a quit"});
 
     // The shell's terminate after a script quit finds nothing left to tear down.
     EngineShutdown();
-    EXPECT_EQ(Received(), std::vector<std::string>{"a quit"});
+    EXPECT_EQ(Received(), std::vector<std::string> {"a quit"});
 }
 
 TEST_F(EngineEntryTest, StartOrientationFollowsThePlayerSettings)
@@ -220,13 +221,13 @@ TEST_F(EngineEntryTest, PauseAloneSendsTheMessageAtOnceAndOnlyOnce)
     AddSettings();
     AddListener("a");
     EnginePause(1);
-    EXPECT_EQ(Received(), std::vector<std::string>{"a pause on"});
+    EXPECT_EQ(Received(), std::vector<std::string> {"a pause on"});
     EXPECT_TRUE(EngineIsPaused());
     PlayerLoop();
     EXPECT_EQ(Received().size(), 1u);
 
     EnginePause(0);
-    EXPECT_EQ(Received(), (std::vector<std::string>{"a pause on", "a pause off"}));
+    EXPECT_EQ(Received(), (std::vector<std::string> {"a pause on", "a pause off"}));
     EXPECT_FALSE(EngineIsPaused());
 }
 
@@ -239,16 +240,16 @@ TEST_F(EngineEntryTest, ResigningQueuesThePauseForTheNextFrameAndThePauseDoesNot
     EXPECT_TRUE(IsPauseTrueQueued());
     EXPECT_TRUE(Received().empty());
     PlayerLoop();
-    EXPECT_EQ(Received(), std::vector<std::string>{"a pause on"});
+    EXPECT_EQ(Received(), std::vector<std::string> {"a pause on"});
     EnginePause(1);
-    EXPECT_EQ(Received(), std::vector<std::string>{"a pause on"});
+    EXPECT_EQ(Received(), std::vector<std::string> {"a pause on"});
     EXPECT_FALSE(IsEnginePauseMessageQueued());
 
     // Becoming active again: queued, delivered by the next frame.
     EngineDidBecomeActive();
     EnginePause(0);
     PlayerLoop();
-    EXPECT_EQ(Received(), (std::vector<std::string>{"a pause on", "a pause off"}));
+    EXPECT_EQ(Received(), (std::vector<std::string> {"a pause on", "a pause off"}));
     UnregisterCorePlayerLoopCallbacks();
 }
 
@@ -268,7 +269,7 @@ TEST_F(EngineEntryTest, WithoutSplashTheFirstSceneLoadsSynchronously)
 {
     AddSettings().m_ShowZizavSplashScreen = false;
     EngineLoadFirstScene();
-    EXPECT_EQ(s_SceneRequests, std::vector<bool>{false});
+    EXPECT_EQ(s_SceneRequests, std::vector<bool> {false});
     EXPECT_EQ(GetEngineFirstSceneLoad(), nullptr);
     EngineFrameStep();
     EXPECT_EQ(GetSplashScreenState(), kSplashScreenIdle);
@@ -279,7 +280,7 @@ TEST_F(EngineEntryTest, BehindTheSplashTheSceneActivatesAfterTheLogosAndTheFadeW
     AddSettings().m_ShowZizavSplashScreen = true;
     SplashScreenBegin();
     EngineLoadFirstScene();
-    ASSERT_EQ(s_SceneRequests, std::vector<bool>{true});
+    ASSERT_EQ(s_SceneRequests, std::vector<bool> {true});
     ASSERT_EQ(GetEngineFirstSceneLoad(), s_SceneLoad);
     EXPECT_FALSE(s_SceneLoad->GetAllowSceneActivation());
 
@@ -316,10 +317,10 @@ TEST_F(EngineEntryTest, AScriptQuitShutsTheEngineDownAndEndsTheShell)
     input->RequestQuit();
     // No application controller: the shell's quit ends the process with 0.
     EXPECT_EQ(ExitCodeOf([] { EngineFrameStep(); }), 0);
-    EXPECT_EQ(Received(), std::vector<std::string>{"a quit"});
+    EXPECT_EQ(Received(), std::vector<std::string> {"a quit"});
     EXPECT_EQ(GetEngineAssetCatalogHandler(), nullptr);
     EngineShutdown();
-    EXPECT_EQ(Received(), std::vector<std::string>{"a quit"});
+    EXPECT_EQ(Received(), std::vector<std::string> {"a quit"});
 }
 
 TEST_F(EngineEntryTest, RenderingAPIsComeFromTheBuildSettings)
@@ -434,7 +435,7 @@ TEST_F(EngineEntryTest, KeysAndAxesReachTheInputManager)
     EXPECT_TRUE(input->GetKeyDown(333));
     EngineSetJoystickAxis(2, 5, 0.5f);
     EXPECT_EQ(input->GetJoystickAxis(2, 5), 0.5f);
-    EngineSetJoystickAxis(99, 5, 1.0f);   // out of range: ignored
+    EngineSetJoystickAxis(99, 5, 1.0f); // out of range: ignored
 }
 
 TEST_F(EngineEntryTest, AccelerationSamplesArePerTouchFrame)

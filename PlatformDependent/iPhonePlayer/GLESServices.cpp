@@ -22,7 +22,7 @@ struct GLESState
 };
 
 std::mutex s_Mutex;
-std::atomic<bool> s_NoExtensions{false};
+std::atomic<bool> s_NoExtensions {false};
 
 GLESState& CurrentState()
 {

@@ -44,9 +44,9 @@ void ExpectCacheMatchesContext(const GLESCallLayer& layer)
     {
         int bit;
         GLenum capability;
-    } enables[] = {{gles::kEnableBlend, GL_BLEND},           {gles::kEnableCullFace, GL_CULL_FACE},
-                   {gles::kEnableDepthTest, GL_DEPTH_TEST},  {gles::kEnableDither, GL_DITHER},
-                   {gles::kEnableScissorTest, GL_SCISSOR_TEST}, {gles::kEnableStencilTest, GL_STENCIL_TEST}};
+    } enables[] = {{gles::kEnableBlend, GL_BLEND}, {gles::kEnableCullFace, GL_CULL_FACE},
+        {gles::kEnableDepthTest, GL_DEPTH_TEST}, {gles::kEnableDither, GL_DITHER},
+        {gles::kEnableScissorTest, GL_SCISSOR_TEST}, {gles::kEnableStencilTest, GL_STENCIL_TEST}};
     for (const auto& e : enables)
         EXPECT_EQ(layer.IsEnabled(e.bit), glIsEnabled(e.capability) == GL_TRUE) << e.bit;
     glGetIntegerv(GL_CULL_FACE_MODE, &value);

@@ -54,7 +54,7 @@ TEST(PlatformStrings, OpenURLPassesWellFormedURLsAndNullOtherwise)
     PlatformOpenURL(nullptr);
     plat::SetURLOpener(nullptr);
     const std::vector<std::string> expected = {"https://example.com/path?q=1%20x", "(null)", "(null)",
-                                               "itms-apps://itunes.apple.com/app/id1", "(null)"};
+        "itms-apps://itunes.apple.com/app/id1", "(null)"};
     EXPECT_EQ(expected, s_Opened);
 }
 }

@@ -13,7 +13,7 @@ enum OriginState
     kStoringOrigin,
     kHasOrigin,
 };
-std::atomic<int> s_State{kNoOrigin};
+std::atomic<int> s_State {kNoOrigin};
 double s_Origin = 0.0;
 }
 

@@ -73,7 +73,7 @@ TEST(ReceivedNotifications, DeviceTokenAndRegistrationError)
     EXPECT_EQ(nullptr, n.GetDeviceToken());
     n.SetDeviceToken({1, 2, 3});
     ASSERT_NE(nullptr, n.GetDeviceToken());
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), *n.GetDeviceToken());
+    EXPECT_EQ((std::vector<uint8_t> {1, 2, 3}), *n.GetDeviceToken());
 
     plat::ui::Error error;
     n.SetRegistrationError(error);

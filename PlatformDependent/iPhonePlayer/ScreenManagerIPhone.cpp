@@ -14,7 +14,7 @@ void ScreenManagerIPhone::RequestResolution(int width, int height, bool fullScre
 Resolution ScreenManagerIPhone::GetCurrentResolution() const
 {
     const ScreenManagerIPhoneState& state = GetScreenManagerIPhoneState();
-    return Resolution{state.width, state.height, 60};
+    return Resolution {state.width, state.height, 60};
 }
 
 int ScreenManagerIPhone::GetSleepTimeout() const

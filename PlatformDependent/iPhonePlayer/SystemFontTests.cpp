@@ -11,7 +11,7 @@ TEST(SystemFont, FindsTheFaceOfTheFamilyWithItsTraits)
     plat::RemoveAllFonts();
     plat::InstallFont({"DejaVuSans", "DejaVu Sans", "Book", "/usr/share/fonts/DejaVuSans.ttf", 0});
     plat::InstallFont({"DejaVuSans-BoldOblique", "DejaVu Sans", "Bold Oblique", "/usr/share/fonts/DejaVuSans-BoldOblique.ttf",
-                       plat::kFontTraitBold | plat::kFontTraitItalic});
+        plat::kFontTraitBold | plat::kFontTraitItalic});
     plat::InstallFont({"NoFile", "Embedded", "Regular", "", 0});
     plat::InstallFont({"LongPath", "Long", "Regular", "/" + std::string(300, 'p') + ".ttf", plat::kFontTraitBold});
 

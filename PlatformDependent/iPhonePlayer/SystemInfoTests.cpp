@@ -86,9 +86,23 @@ TEST_F(SystemInfoTest, LanguageNumbers)
         int32_t number;
     };
     const Case cases[] = {
-        {"zh-Hant-TW", 41}, {"zh-Hans-CN", 40}, {"zh-HK", 41}, {"zh-TW", 41}, {"zh", 6},  {"pt-BR", 28},
-        {"e", 42},          {"", 42},           {"en-US", 10}, {"hr", 31},    {"sr", 31}, {"iw", 17},
-        {"nb-NO", 26},      {"in", 20},         {"vi", 39},    {"af", 0},     {"xx", 42},
+        {"zh-Hant-TW", 41},
+        {"zh-Hans-CN", 40},
+        {"zh-HK", 41},
+        {"zh-TW", 41},
+        {"zh", 6},
+        {"pt-BR", 28},
+        {"e", 42},
+        {"", 42},
+        {"en-US", 10},
+        {"hr", 31},
+        {"sr", 31},
+        {"iw", 17},
+        {"nb-NO", 26},
+        {"in", 20},
+        {"vi", 39},
+        {"af", 0},
+        {"xx", 42},
     };
     for (const Case& c : cases)
     {
@@ -106,13 +120,13 @@ TEST_F(SystemInfoTest, SystemMemoryFromThePhysicalSizeElseTheHostStatistics)
     EXPECT_EQ(512, GetGraphicsMemoryMBEstimate());
 
     m_Profile.physicalMemoryBytes.reset();
-    m_Profile.vmStatistics = plat::VmStatistics{16384, 20000, 20000, 10000, 14000};
+    m_Profile.vmStatistics = plat::VmStatistics {16384, 20000, 20000, 10000, 14000};
     Use(m_Profile);
     EXPECT_EQ(1000, GetSystemMemoryMB());
     EXPECT_EQ(256, GetGraphicsMemoryMBEstimate());
 
     // More than 4 GiB of pages does not wrap.
-    m_Profile.vmStatistics = plat::VmStatistics{16384, 300000, 0, 0, 0};
+    m_Profile.vmStatistics = plat::VmStatistics {16384, 300000, 0, 0, 0};
     Use(m_Profile);
     EXPECT_EQ(4687, GetSystemMemoryMB());
 

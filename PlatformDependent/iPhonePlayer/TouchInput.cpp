@@ -28,7 +28,7 @@ struct TouchTables
     TouchRecord published[kMaxTouches];
     int publishedCount = 0;
     // Written on the main thread only, read by the motion queue's thread as well.
-    std::atomic<uint32_t> frame{1};
+    std::atomic<uint32_t> frame {1};
     std::vector<std::shared_ptr<plat::ui::View>> ignoredViews;
     std::vector<std::shared_ptr<plat::ui::View>> gameViewViews;
     bool forceTouchCapable = false;

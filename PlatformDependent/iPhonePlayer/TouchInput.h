@@ -34,8 +34,8 @@ struct Touch
     };
 
     int32_t fingerId = 0;
-    Vector2f position;       // screen pixels, origin at the bottom left
-    Vector2f rawPosition;    // view points, origin at the top left
+    Vector2f position;    // screen pixels, origin at the bottom left
+    Vector2f rawPosition; // view points, origin at the top left
     Vector2f deltaPosition;
     float deltaTime = 0;
     int32_t tapCount = 0;
@@ -49,16 +49,19 @@ struct Touch
     float azimuthAngle = 0;
 };
 
-enum { kMaxTouches = 128 };
+enum
+{
+    kMaxTouches = 128
+};
 
 // One platform touch as one event reports it; the reference view's positions are already
 // taken (the game view for views routed to it).
 struct TouchSample
 {
-    std::shared_ptr<plat::ui::Touch> touch;   // the finger's identity
+    std::shared_ptr<plat::ui::Touch> touch; // the finger's identity
     const plat::ui::View* view = nullptr;
     int phase = Touch::kBegan;
-    double x = 0, y = 0;                      // location in the reference view, points
+    double x = 0, y = 0; // location in the reference view, points
     double previousX = 0, previousY = 0;
     double boundsWidth = 0, boundsHeight = 0; // the reference view's bounds, points
     int tapCount = 0;

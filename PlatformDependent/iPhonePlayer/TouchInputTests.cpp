@@ -134,7 +134,7 @@ TEST_F(TouchInputTests, The129thFingerIsRefusedWithALogLine)
     Event(samples, fingers);
     UpdateTouchFrame();
     EXPECT_EQ(kMaxTouches, GetTouchCount());
-    EXPECT_EQ(std::vector<std::string>{"Out of free touches!"}, s_Logged);
+    EXPECT_EQ(std::vector<std::string> {"Out of free touches!"}, s_Logged);
 }
 
 TEST_F(TouchInputTests, TouchesOfIgnoredViewsAreNeverPublished)
@@ -190,7 +190,7 @@ TEST_F(TouchInputTests, ShutdownEmptiesTheTablesAndStopsOrientationNotifications
     ShutdownInput();
     EXPECT_EQ(0, GetTouchCount());
     EXPECT_FALSE(device.IsGeneratingDeviceOrientationNotifications());
-    ShutdownInput();   // not generating: nothing to stop
+    ShutdownInput(); // not generating: nothing to stop
     EXPECT_FALSE(device.IsGeneratingDeviceOrientationNotifications());
 }
 }

@@ -38,7 +38,8 @@ public:
     class AutoLock
     {
     public:
-        explicit AutoLock(AllocatorLock& lock) : m_Lock(lock), m_Taken(lock.Lock()) {}
+        explicit AutoLock(AllocatorLock& lock)
+            : m_Lock(lock), m_Taken(lock.Lock()) {}
         ~AutoLock() { m_Lock.Unlock(m_Taken); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
@@ -50,5 +51,5 @@ public:
 
 private:
     static constexpr int kSpinsBeforeYield = 64;
-    std::atomic<bool> m_Locked{false};
+    std::atomic<bool> m_Locked {false};
 };

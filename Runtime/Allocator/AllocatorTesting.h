@@ -60,7 +60,7 @@ private:
         slot.mode = entry.mode;
     }
 
-    static inline std::atomic<int> s_Count{0};
+    static inline std::atomic<int> s_Count {0};
     static inline CapturedLogEntry s_Entries[kMaxEntries];
 };
 

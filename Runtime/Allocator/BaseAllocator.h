@@ -9,7 +9,8 @@ class StackAllocator;
 class BaseAllocator
 {
 public:
-    explicit BaseAllocator(const char* name) : m_Name(name) {}
+    explicit BaseAllocator(const char* name)
+        : m_Name(name) {}
     virtual ~BaseAllocator();
 
     BaseAllocator(const BaseAllocator&) = delete;

@@ -18,13 +18,13 @@ public:
     // Returns the entry's index, to be used as a parent by later entries.
     int Add(void* location, int parent, size_t elementSize, size_t count, size_t alignment);
 
-    template <class T>
+    template<class T>
     int Allocate(T*& pointer, size_t count = 1)
     {
         return Add(&pointer, -1, sizeof(T), count, alignof(T));
     }
     // A T array whose pointer is the field at fieldOffset inside the parent entry.
-    template <class T>
+    template<class T>
     int AllocateField(int parent, size_t fieldOffset, size_t count)
     {
         return Add(reinterpret_cast<void*>(fieldOffset), parent, sizeof(T), count, alignof(T));

@@ -86,7 +86,7 @@ struct AssertSeen
 
 void ThrowOnAssert(const char*, int, const char* text)
 {
-    throw AssertSeen{text};
+    throw AssertSeen {text};
 }
 }
 

@@ -24,7 +24,7 @@ inline bool Split(const void* ptr, Index& index)
     return true;
 }
 
-template <class Node>
+template<class Node>
 Node* MakeNode(size_t& nodeBytes)
 {
     Node* node = static_cast<Node*>(OverflowSafeCalloc(1, sizeof(Node)));
@@ -33,7 +33,7 @@ Node* MakeNode(size_t& nodeBytes)
     return node;
 }
 
-template <class Node>
+template<class Node>
 void FreeNode(Node* node, size_t& nodeBytes)
 {
     LowLevelAllocator::Free(node, sizeof(Node));

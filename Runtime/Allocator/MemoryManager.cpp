@@ -48,7 +48,7 @@ alignas(kArenaAlignment) constinit unsigned char g_Arena[kArenaSize] = {};
 constinit size_t g_ArenaUsed = 0;
 constinit MemoryManager* g_MemoryManager = nullptr;
 
-template <class T, class... Args>
+template<class T, class... Args>
 T* ArenaNew(Args&&... args)
 {
     const size_t bytes = Slot(sizeof(T));
@@ -386,8 +386,8 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemLabelId 
     char* text = buffer ? buffer : fallback;
 
     const int written = std::snprintf(text, capacity,
-                                      "Could not allocate memory: System out of memory!\nTrying to allocate: %zuB with %zu alignment. MemoryLabel: %s\nAllocation happend at: Line:%d in %s\n",
-                                      size, alignment, GetMemLabelName(label), line, file ? file : "");
+        "Could not allocate memory: System out of memory!\nTrying to allocate: %zuB with %zu alignment. MemoryLabel: %s\nAllocation happend at: Line:%d in %s\n",
+        size, alignment, GetMemLabelName(label), line, file ? file : "");
     if (written < 0 || size_t(written) >= capacity)
     {
         PrintAndLog(kHeadline, 1081);
@@ -410,7 +410,7 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemLabelId 
             const BaseAllocator* allocator = m_Allocators[i];
             char entry[kReportLineMax + 1];
             const int length = std::snprintf(entry, sizeof(entry), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", allocator->GetName(),
-                                             allocator->GetAllocatedBytes(), allocator->GetPeakAllocatedBytes(), allocator->GetReservedBytes());
+                allocator->GetAllocatedBytes(), allocator->GetPeakAllocatedBytes(), allocator->GetReservedBytes());
             if (length < 0 || size_t(length) > kReportLineMax)
                 continue;
             if (used + size_t(length) >= capacity)

@@ -77,11 +77,11 @@ private:
     int m_AllocatorCount = 0;
     IphoneNewLabelAllocator* m_Bootstrap = nullptr;
     TLSAllocator<StackAllocator>* m_ThreadAllocator = nullptr;
-    pthread_t m_MainThread{};
+    pthread_t m_MainThread {};
     bool m_MainThreadKnown = false;
     bool m_ThreadAllocatorCreated = false;
     // All labels routed by the table; static so that the inlined fast paths can test it.
-    static inline constinit std::atomic<bool> s_Ready{false};
+    static inline constinit std::atomic<bool> s_Ready {false};
 };
 
 MemoryManager& GetMemoryManager();
@@ -154,7 +154,7 @@ void operator delete(void* ptr, MemLabelId label, size_t alignment, const char* 
 #define ZIZAV_NEW(type, label) new ((label), alignof(type), __FILE__, __LINE__) type
 #define ZIZAV_DELETE(ptr, label) DeleteWithLabel((ptr), (label))
 
-template <class T>
+template<class T>
 void DeleteWithLabel(T* ptr, MemLabelId label)
 {
     if (!ptr)

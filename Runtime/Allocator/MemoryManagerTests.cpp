@@ -35,9 +35,18 @@ bool IsBlockAligned(const void* ptr, size_t alignment) { return reinterpret_cast
 TEST(MemoryLabels, NamesFollowTheTable)
 {
     const std::pair<MemLabelId, const char*> cases[] = {
-        {kMemTempLabels, "TempLabels"}, {kMemTempAlloc, "TempAlloc"},       {kMemNewDelete, "NewDelete"},   {kMemManager, "Manager"},
-        {kMemTexture, "Texture"},       {kMemBaseObject, "BaseObject"},     {kMemPoolAlloc, "PoolAlloc"},   {kMemBootstrap, "Bootstrap"},
-        {kMemiOSReplayKit, "iOSReplayKit"}, {kMemCachingManager, "CachingManager"}, {-1, "Unknown"}, {kMemLabelCount, "Unknown"},
+        {kMemTempLabels, "TempLabels"},
+        {kMemTempAlloc, "TempAlloc"},
+        {kMemNewDelete, "NewDelete"},
+        {kMemManager, "Manager"},
+        {kMemTexture, "Texture"},
+        {kMemBaseObject, "BaseObject"},
+        {kMemPoolAlloc, "PoolAlloc"},
+        {kMemBootstrap, "Bootstrap"},
+        {kMemiOSReplayKit, "iOSReplayKit"},
+        {kMemCachingManager, "CachingManager"},
+        {-1, "Unknown"},
+        {kMemLabelCount, "Unknown"},
     };
     for (const auto& [label, name] : cases)
         EXPECT_STREQ(name, GetMemLabelName(label)) << label;
@@ -149,7 +158,8 @@ TEST(MemoryManager, LabelledNewAndDelete)
 {
     struct Counted
     {
-        explicit Counted(int v) : value(v) {}
+        explicit Counted(int v)
+            : value(v) {}
         int value;
     };
     BaseAllocator* gfx = AllocatorNamed("ALLOC_GFX");
@@ -245,7 +255,7 @@ TEST(MemoryManager, ReallocationAcrossOwnersMovesTheBlock)
         size_t kept;
     };
     // Growing keeps all 100 bytes; shrinking keeps what fits.
-    for (const Case& c : {Case{300, 100}, Case{40, 40}})
+    for (const Case& c : {Case {300, 100}, Case {40, 40}})
     {
         char* source = static_cast<char*>(MemAlloc(100, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__));
         std::memcpy(source, block, 100);
@@ -279,7 +289,7 @@ TEST(MemoryManager, OverflowingSizesAreRefusedWithTheirReport)
         int line;
         uint32_t mode;
     };
-    for (const Case& c : {Case{kAllocateOptionNone, 1196, 17}, Case{kAllocateOptionReturnNullIfOutOfMemory, 1200, 512}})
+    for (const Case& c : {Case {kAllocateOptionNone, 1196, 17}, Case {kAllocateOptionReturnNullIfOutOfMemory, 1200, 512}})
     {
         LogCapture log;
         EXPECT_EQ(nullptr, MemAlloc(tooLarge, 16, kMemDefault, c.options, __FILE__, __LINE__));
@@ -302,7 +312,7 @@ TEST(MemoryManager, OverflowingReallocationKeepsTheOldBlock)
 {
     char* block = static_cast<char*>(MemAlloc(16, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__));
     std::memset(block, 0x5A, 16);
-    for (const auto& [options, line] : {std::pair{int(kAllocateOptionNone), 1317}, std::pair{int(kAllocateOptionReturnNullIfOutOfMemory), 1321}})
+    for (const auto& [options, line] : {std::pair {int(kAllocateOptionNone), 1317}, std::pair {int(kAllocateOptionReturnNullIfOutOfMemory), 1321}})
     {
         LogCapture log;
         EXPECT_EQ(nullptr, MemRealloc(block, 4294967295u, 16, kMemDefault, options, __FILE__, __LINE__));
@@ -457,7 +467,7 @@ TEST(MemoryManager, OutOfMemoryReportListsEveryAllocator)
     GTEST_SKIP() << "the sanitizer's allocator does not return null when the system refuses";
 #endif
     // Cap the data segment so that the system refuses a large block.
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &saved));
     rlimit capped = saved;
     capped.rlim_cur = std::min<rlim_t>(saved.rlim_max, 512ull * 1024 * 1024);

@@ -15,7 +15,8 @@ public:
     static constexpr size_t kDefaultPageSize = 32768;
     static constexpr size_t kPageAlignment = 64;
 
-    PageAllocator(const char* name, MemLabelId label) : m_Label(label), m_Name(name) {}
+    PageAllocator(const char* name, MemLabelId label)
+        : m_Label(label), m_Name(name) {}
     ~PageAllocator() { FreeAllPages(); }
     PageAllocator(const PageAllocator&) = delete;
     PageAllocator& operator=(const PageAllocator&) = delete;
@@ -32,7 +33,7 @@ private:
     MemLabelId m_Label;
     const char* m_Name;
     void* m_Pages[kMaxPages] = {};
-    std::atomic<int> m_PageCount{0};
+    std::atomic<int> m_PageCount {0};
 };
 
 // Bump allocation through the pages of one PageAllocator.

@@ -193,7 +193,8 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
     return chunk;
 }
 
-PooledHeapAllocator::PooledHeapAllocator(const char* name, bool systemBlocks) : BaseAllocator(name), m_Id(-1), m_SystemBlocks(systemBlocks), m_Large(name)
+PooledHeapAllocator::PooledHeapAllocator(const char* name, bool systemBlocks)
+    : BaseAllocator(name), m_Id(-1), m_SystemBlocks(systemBlocks), m_Large(name)
 {
     if (m_SystemBlocks)
         return;

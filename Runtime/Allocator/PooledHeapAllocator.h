@@ -36,11 +36,13 @@ constexpr size_t kMaxSize = 2048;
 // size falls short of its class by less than 128 bytes.
 constexpr std::array<uint16_t, kCount> MakeSizes()
 {
-    std::array<uint16_t, kCount> sizes{};
+    std::array<uint16_t, kCount> sizes {};
     size_t size = 0;
     for (int i = 0; i < kCount; ++i)
     {
-        size += i < 16 ? 16 : i < 24 ? 32 : i < 32 ? 64 : 128;
+        size += i < 16 ? 16 : i < 24 ? 32
+                          : i < 32   ? 64
+                                     : 128;
         sizes[i] = uint16_t(size);
     }
     return sizes;
@@ -50,7 +52,7 @@ constexpr std::array<uint16_t, kCount> MakeSizes()
 constexpr std::array<uint8_t, kMaxSize / 16 + 1> MakeClassOfUnits()
 {
     const std::array<uint16_t, kCount> sizes = MakeSizes();
-    std::array<uint8_t, kMaxSize / 16 + 1> table{};
+    std::array<uint8_t, kMaxSize / 16 + 1> table {};
     int cls = 0;
     for (size_t units = 0; units < table.size(); ++units)
     {
@@ -184,8 +186,8 @@ private:
     // Guards the statistics of the system blocks.
     mutable AllocatorLock m_SystemLock;
 
-    static inline constinit std::atomic<uintptr_t> s_RegionBase{0};
-    static inline constinit std::atomic<size_t> s_RegionSize{0};
+    static inline constinit std::atomic<uintptr_t> s_RegionBase {0};
+    static inline constinit std::atomic<size_t> s_RegionSize {0};
     static inline constinit std::atomic<PooledHeapAllocator*> s_Heaps[kMaxHeaps] = {};
     static inline constinit std::atomic<PooledHeapAllocator*> s_LabelHeaps[kLabelSlots] = {};
     static constexpr size_t kMaxChunks = size_t(32) << (30 - kChunkShift);

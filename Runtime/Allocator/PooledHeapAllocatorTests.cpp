@@ -64,11 +64,16 @@ TEST(PooledHeap, BlocksOfEverySizeAreFreedUnderAnyLabelByTheirOwner)
         const char* owner;
     };
     const Case cases[] = {
-        {kMemDefault, kMemTexture, "ALLOC_DEFAULT"},       {kMemDefault, kMemTempLabels, "ALLOC_DEFAULT"},
-        {kMemDefault, kMemTempOverflow, "ALLOC_DEFAULT"},  {kMemDefault, kMemNewDelete, "ALLOC_DEFAULT"},
-        {kMemTexture, kMemDefault, "ALLOC_GFX"},           {kMemTexture, kMemBaseObject, "ALLOC_GFX"},
-        {kMemBaseObject, kMemPhysics, "ALLOC_GAMEOBJECT"}, {kMemProfiler, kMemCachingManager, "ALLOC_PROFILER"},
-        {kMemPhysics, kMemProfiler, "ALLOC_DEFAULT"},      {kMemTempOverflow, kMemSerialization, "ALLOC_DEFAULT"},
+        {kMemDefault, kMemTexture, "ALLOC_DEFAULT"},
+        {kMemDefault, kMemTempLabels, "ALLOC_DEFAULT"},
+        {kMemDefault, kMemTempOverflow, "ALLOC_DEFAULT"},
+        {kMemDefault, kMemNewDelete, "ALLOC_DEFAULT"},
+        {kMemTexture, kMemDefault, "ALLOC_GFX"},
+        {kMemTexture, kMemBaseObject, "ALLOC_GFX"},
+        {kMemBaseObject, kMemPhysics, "ALLOC_GAMEOBJECT"},
+        {kMemProfiler, kMemCachingManager, "ALLOC_PROFILER"},
+        {kMemPhysics, kMemProfiler, "ALLOC_DEFAULT"},
+        {kMemTempOverflow, kMemSerialization, "ALLOC_DEFAULT"},
     };
     for (const Case& c : cases)
     {
@@ -124,7 +129,7 @@ TEST(PooledHeap, ReallocationAcrossClassesAndToAndFromLarge)
     // Within a class, to the next class, far up, into and out of the large blocks, to a stricter
     // alignment and back.
     const Step steps[] = {{100, 16}, {110, 16}, {17, 16}, {16, 16}, {300, 16}, {2048, 16}, {2049, 16}, {100000, 16},
-                          {1000, 16}, {40, 16}, {40, 64}, {5000, 256}, {24, 16}, {1, 16}};
+        {1000, 16}, {40, 16}, {40, 64}, {5000, 256}, {24, 16}, {1, 16}};
     const size_t count = heap->GetAllocationCount();
     const size_t bytes = heap->GetAllocatedBytes();
     size_t size = steps[0].size;
@@ -214,8 +219,8 @@ TEST(PooledHeap, BlocksHandedBetweenThreadsUnderStress)
     std::condition_variable ready;
     std::deque<Handed> queue;
     int producersLeft = kProducers;
-    std::atomic<int> damaged{0};
-    std::atomic<int> freed{0};
+    std::atomic<int> damaged {0};
+    std::atomic<int> freed {0};
 
     std::vector<std::thread> threads;
     for (int p = 0; p < kProducers; ++p)
@@ -337,7 +342,7 @@ TEST(PooledHeap, OutOfMemoryReportCarriesThePooledBlocks)
     BaseAllocator* heap = NamedAllocator("ALLOC_DEFAULT");
     const size_t used = heap->GetAllocatedBytes();
 
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &saved));
     rlimit capped = saved;
     capped.rlim_cur = std::min<rlim_t>(saved.rlim_max, 512ull * 1024 * 1024);

@@ -96,7 +96,7 @@ TEST(StackAllocator, RequestsThatDoNotFitGoToTheOverflowLabel)
         MemLabelId overflowLabel;
         const char* owner;
     };
-    for (const Case& c : {Case{kMemTempOverflow, "ALLOC_DEFAULT"}, Case{kMemTempJobAlloc, "ALLOC_TEMP_JOB"}})
+    for (const Case& c : {Case {kMemTempOverflow, "ALLOC_DEFAULT"}, Case {kMemTempJobAlloc, "ALLOC_TEMP_JOB"}})
     {
         StackAllocator stack(kBlock, c.overflowLabel, "ALLOC_TEMP_THREAD");
         void* fits = stack.Allocate(kBlock - 64, 16);

@@ -9,9 +9,9 @@ namespace
 {
 // Address bits 47..4 in four levels: a static top level, two inner levels and a bit leaf.
 constexpr int kUnitShift = 4;
-constexpr int kLeafBits = 12;   // bits 15..4: 4096 units, 64 KiB of address space
-constexpr int kInnerBits = 10;  // bits 25..16 and 35..26
-constexpr int kTopBits = 12;    // bits 47..36
+constexpr int kLeafBits = 12;  // bits 15..4: 4096 units, 64 KiB of address space
+constexpr int kInnerBits = 10; // bits 25..16 and 35..26
+constexpr int kTopBits = 12;   // bits 47..36
 constexpr int kAddressBits = kUnitShift + kLeafBits + 2 * kInnerBits + kTopBits;
 static_assert(kAddressBits == 48);
 // Every block the system heap hands out starts a 16-byte unit of its own.
@@ -22,7 +22,7 @@ struct Leaf
     std::atomic<uint64_t> words[(1 << kLeafBits) / 64];
 };
 
-template <class Child>
+template<class Child>
 struct Inner
 {
     std::atomic<Child*> children[1 << kInnerBits];
@@ -33,7 +33,7 @@ using Upper = Inner<Lower>;
 
 constinit std::atomic<Upper*> g_Top[1 << kTopBits] = {};
 
-template <class Node>
+template<class Node>
 Node* GetOrCreate(std::atomic<Node*>& slot)
 {
     Node* node = slot.load(std::memory_order_acquire);

@@ -12,7 +12,7 @@ constinit thread_local StackAllocator* t_ThreadStackAllocator = nullptr;
 namespace
 {
 // The instance count and the table lock exist once for the process.
-std::atomic<int> g_InstanceCount{0};
+std::atomic<int> g_InstanceCount {0};
 
 Mutex& TableMutex()
 {
@@ -21,13 +21,13 @@ Mutex& TableMutex()
 }
 }
 
-template <class Alloc>
+template<class Alloc>
 Alloc* TLSAllocator<Alloc>::GetThreadAllocator()
 {
     return t_ThreadStackAllocator;
 }
 
-template <class Alloc>
+template<class Alloc>
 TLSAllocator<Alloc>::TLSAllocator(const char* name)
     : BaseAllocator(name)
 {
@@ -35,7 +35,7 @@ TLSAllocator<Alloc>::TLSAllocator(const char* name)
         LogString("Only one instance of the TLS allocator is allowed because of TLS implementation", 0, "", 22, kLogModeError);
 }
 
-template <class Alloc>
+template<class Alloc>
 TLSAllocator<Alloc>::~TLSAllocator()
 {
     {
@@ -54,27 +54,27 @@ TLSAllocator<Alloc>::~TLSAllocator()
     g_InstanceCount.fetch_sub(1);
 }
 
-template <class Alloc>
+template<class Alloc>
 void* TLSAllocator<Alloc>::Allocate(size_t size, size_t alignment)
 {
     Alloc* stack = t_ThreadStackAllocator;
     return stack ? stack->Allocate(size, alignment) : nullptr;
 }
 
-template <class Alloc>
+template<class Alloc>
 void* TLSAllocator<Alloc>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
     Alloc* stack = t_ThreadStackAllocator;
     return stack ? stack->Reallocate(ptr, size, alignment) : nullptr;
 }
 
-template <class Alloc>
+template<class Alloc>
 void TLSAllocator<Alloc>::Deallocate(void* ptr)
 {
     t_ThreadStackAllocator->Deallocate(ptr);
 }
 
-template <class Alloc>
+template<class Alloc>
 bool TLSAllocator<Alloc>::TryDeallocate(void* ptr)
 {
     Alloc* stack = t_ThreadStackAllocator;
@@ -84,21 +84,21 @@ bool TLSAllocator<Alloc>::TryDeallocate(void* ptr)
     return true;
 }
 
-template <class Alloc>
+template<class Alloc>
 bool TLSAllocator<Alloc>::OwnsBlock(const void* ptr) const
 {
     Alloc* stack = t_ThreadStackAllocator;
     return stack && stack->OwnsBlock(ptr);
 }
 
-template <class Alloc>
+template<class Alloc>
 size_t TLSAllocator<Alloc>::GetBlockSize(const void* ptr) const
 {
     Alloc* stack = t_ThreadStackAllocator;
     return stack ? stack->GetBlockSize(ptr) : 0;
 }
 
-template <class Alloc>
+template<class Alloc>
 size_t TLSAllocator<Alloc>::GetAllocatedBytes() const
 {
     size_t total = 0;
@@ -107,7 +107,7 @@ size_t TLSAllocator<Alloc>::GetAllocatedBytes() const
     return total;
 }
 
-template <class Alloc>
+template<class Alloc>
 size_t TLSAllocator<Alloc>::GetReservedBytes() const
 {
     size_t total = 0;
@@ -116,7 +116,7 @@ size_t TLSAllocator<Alloc>::GetReservedBytes() const
     return total;
 }
 
-template <class Alloc>
+template<class Alloc>
 size_t TLSAllocator<Alloc>::GetBookkeepingBytes() const
 {
     size_t total = 0;
@@ -125,7 +125,7 @@ size_t TLSAllocator<Alloc>::GetBookkeepingBytes() const
     return total;
 }
 
-template <class Alloc>
+template<class Alloc>
 void TLSAllocator<Alloc>::AttachThread(StackAllocator* allocator)
 {
     t_ThreadStackAllocator = allocator;
@@ -140,7 +140,7 @@ void TLSAllocator<Alloc>::AttachThread(StackAllocator* allocator)
     }
 }
 
-template <class Alloc>
+template<class Alloc>
 void TLSAllocator<Alloc>::DetachThread()
 {
     Alloc* stack = t_ThreadStackAllocator;
@@ -159,7 +159,7 @@ void TLSAllocator<Alloc>::DetachThread()
     MemFree(stack, kMemManager);
 }
 
-template <class Alloc>
+template<class Alloc>
 void TLSAllocator<Alloc>::AdvanceFrame(bool final)
 {
     if (Alloc* stack = t_ThreadStackAllocator)

@@ -5,7 +5,7 @@
 // The allocator the memory manager sees for temporary memory: it forwards every request to the
 // calling thread's own stack allocator, found through thread-local storage. Threads register
 // their stack with AttachThread and lose it with DetachThread.
-template <class Alloc>
+template<class Alloc>
 class TLSAllocator final : public BaseAllocator
 {
 public:

@@ -7,7 +7,7 @@ namespace
 {
 StaticInitBlocks MakeStaticInitBlocks()
 {
-    StaticInitBlocks blocks{};
+    StaticInitBlocks blocks {};
     blocks.readyBeforeMain = GetMemoryManager().IsReady();
     blocks.fromNew = new int[8];
     for (int i = 0; i < StaticInitBlocks::kLabelCount; ++i)

@@ -26,7 +26,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
     , m_SystemBlocks(systemBlocks)
 {
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) Block{nullptr, {0}, {0}};
+        new (&m_Blocks[i]) Block {nullptr, {0}, {0}};
     if (m_SystemBlocks)
         return;
     Mutex::AutoLock lock(m_Mutex);

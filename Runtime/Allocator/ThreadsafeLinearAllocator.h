@@ -61,15 +61,15 @@ private:
     void MakeCurrentIfIdle(int index);
 
     Block* m_Blocks;
-    std::atomic<int> m_CurrentBlock{-1};
-    std::atomic<int> m_BlocksCreated{0};
-    std::atomic<int> m_LiveOverflow{0};
+    std::atomic<int> m_CurrentBlock {-1};
+    std::atomic<int> m_BlocksCreated {0};
+    std::atomic<int> m_LiveOverflow {0};
     int m_BlockSize;
     int m_MaxBlocks;
     Mutex m_Mutex;
-    std::atomic<int> m_FrameSlot{0};
+    std::atomic<int> m_FrameSlot {0};
     std::atomic<int> m_FrameLive[kFrameSlots] = {};
     bool m_SystemBlocks;
-    std::atomic<int> m_SystemLive{0};
-    std::atomic<size_t> m_SystemBytes{0};
+    std::atomic<int> m_SystemLive {0};
+    std::atomic<size_t> m_SystemBytes {0};
 };

@@ -172,7 +172,7 @@ TEST(ThreadsafeLinearAllocator, ConcurrentUseNeverHandsOutOverlappingSpans)
     // Few small blocks and many threads, so that blocks fill, empty and are taken again all the
     // time; every allocation is filled with its own byte and checked before it is freed.
     ThreadsafeLinearAllocator allocator(4096, 4, "ALLOC_TEMP_JOB");
-    std::atomic<int> corrupted{0};
+    std::atomic<int> corrupted {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
     {

@@ -9,7 +9,7 @@
 
 namespace
 {
-template <class Header>
+template<class Header>
 inline Header ReadHeader(const void* user)
 {
     Header header;
@@ -18,7 +18,7 @@ inline Header ReadHeader(const void* user)
 }
 
 // The gap length kept in the last four bytes of the gap, or 0 when there is none.
-template <class Header>
+template<class Header>
 inline uint32_t ReadGap(const void* user)
 {
     if ((ReadHeader<Header>(user) & 1) == 0)
@@ -29,7 +29,7 @@ inline uint32_t ReadGap(const void* user)
 }
 
 // Lays out gap and header in a system block; returns the user address.
-template <class Header>
+template<class Header>
 inline char* Format(char* system, size_t size, size_t alignment, uint8_t fill)
 {
     const uint32_t gap = uint32_t((0 - reinterpret_cast<uintptr_t>(system) - sizeof(Header)) & (alignment - 1));
@@ -46,7 +46,7 @@ inline char* Format(char* system, size_t size, size_t alignment, uint8_t fill)
 }
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 void* ZizavDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
     char* system = static_cast<char*>(LLAlloc::Malloc(size + alignment + kHeaderSize - 1));
@@ -67,14 +67,14 @@ void* ZizavDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     return user;
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 void ZizavDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
     if (ptr)
         TryDeallocate(ptr);
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 bool ZizavDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     // Ownership test and release under one lock: the same as the base form, taken once.
@@ -88,7 +88,7 @@ bool ZizavDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     return true;
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 void* ZizavDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
     if (!ptr)
@@ -122,20 +122,20 @@ void* ZizavDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     return user;
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 bool ZizavDefaultAllocator<LLAlloc>::OwnsBlock(const void* ptr) const
 {
     AllocatorLock::AutoLock lock(m_Lock);
     return m_Tree.Contains(ptr);
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 size_t ZizavDefaultAllocator<LLAlloc>::GetBlockSize(const void* ptr) const
 {
     return size_t(ReadHeader<Header>(ptr) >> 1);
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 bool ZizavDefaultAllocator<LLAlloc>::RegisterBlock(const void* user, size_t size)
 {
     if (!m_Tree.Insert(user))
@@ -144,7 +144,7 @@ bool ZizavDefaultAllocator<LLAlloc>::RegisterBlock(const void* user, size_t size
     return true;
 }
 
-template <class LLAlloc>
+template<class LLAlloc>
 size_t ZizavDefaultAllocator<LLAlloc>::RemoveBlock(const void* user, size_t knownSize)
 {
     if (!m_Tree.Remove(user))

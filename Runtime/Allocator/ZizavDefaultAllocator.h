@@ -10,7 +10,7 @@
 // gap and a one-word header before the user data; a radix tree with one bit per 16-byte unit
 // records which addresses are live blocks of this allocator, so ownership of any pointer is
 // decided without touching the block.
-template <class LLAlloc>
+template<class LLAlloc>
 class ZizavDefaultAllocator final : public BaseAllocator
 {
 public:
@@ -21,7 +21,8 @@ public:
     static constexpr size_t kBlockOverhead = 16 + kHeaderSize - 1;
     static constexpr uint8_t kGapFill = 0xAA;
 
-    explicit ZizavDefaultAllocator(const char* name) : BaseAllocator(name) {}
+    explicit ZizavDefaultAllocator(const char* name)
+        : BaseAllocator(name) {}
     ~ZizavDefaultAllocator() override = default;
 
     void* Allocate(size_t size, size_t alignment) override;

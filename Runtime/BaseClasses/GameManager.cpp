@@ -149,8 +149,12 @@ void DestroyGlobalManagers()
 EngineString LoadGlobalGameManagers(const char* path)
 {
     static const int kSlotsInLoadOrder[] = {
-        kPlayerSettingsSlot, kInputManagerSlot, kBuildSettingsSlot,
-        kGraphicsSettingsSlot, kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot,
+        kPlayerSettingsSlot,
+        kInputManagerSlot,
+        kBuildSettingsSlot,
+        kGraphicsSettingsSlot,
+        kQualitySettingsSlot,
+        kRuntimeInitializeOnLoadManagerSlot,
     };
 
     PersistentManager* persistentManager = GetPersistentManagerPtr();

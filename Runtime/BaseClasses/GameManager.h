@@ -9,7 +9,8 @@ class EditorExtension : public Object
 {
     DECLARE_OBJECT_CLASS(EditorExtension, Object)
 public:
-    EditorExtension(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    EditorExtension(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
 };
 
 // Engine singletons kept as serialized objects. A destroyed manager leaves every slot of the
@@ -18,7 +19,8 @@ class GameManager : public Object
 {
     DECLARE_OBJECT_CLASS(GameManager, Object)
 public:
-    GameManager(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    GameManager(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
 
     void PreDestroyCleanup() override;
 
@@ -34,7 +36,8 @@ class GlobalGameManager : public GameManager
     DECLARE_OBJECT_CLASS(GlobalGameManager, GameManager)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    GlobalGameManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    GlobalGameManager(MemLabelId label, ObjectCreationMode mode)
+        : GameManager(label, mode) {}
     // The class name.
     const char* GetName() const override;
 };
@@ -45,7 +48,8 @@ class LevelGameManager : public GameManager
     DECLARE_OBJECT_CLASS(LevelGameManager, GameManager)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    LevelGameManager(MemLabelId label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    LevelGameManager(MemLabelId label, ObjectCreationMode mode)
+        : GameManager(label, mode) {}
     // The class name.
     const char* GetName() const override;
 };

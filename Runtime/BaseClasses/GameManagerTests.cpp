@@ -20,7 +20,8 @@ class RenderSettings : public LevelGameManager
 {
     DECLARE_OBJECT_CLASS(RenderSettings, LevelGameManager)
 public:
-    RenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    RenderSettings(MemLabelId label, ObjectCreationMode mode)
+        : LevelGameManager(label, mode) {}
 };
 RuntimeTypeInfo RenderSettings::s_RuntimeTypeInfo;
 

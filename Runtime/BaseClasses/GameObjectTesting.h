@@ -33,7 +33,8 @@ class RecordingComponent : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(RecordingComponent, Zizav::Component)
 public:
-    RecordingComponent(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    RecordingComponent(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
 
     void OnLoaded(int mode) override
     {
@@ -66,7 +67,8 @@ class DerivedRecordingComponent : public RecordingComponent
 {
     DECLARE_OBJECT_CLASS(DerivedRecordingComponent, RecordingComponent)
 public:
-    DerivedRecordingComponent(MemLabelId label, ObjectCreationMode mode) : RecordingComponent(label, mode) {}
+    DerivedRecordingComponent(MemLabelId label, ObjectCreationMode mode)
+        : RecordingComponent(label, mode) {}
 };
 inline RuntimeTypeInfo DerivedRecordingComponent::s_RuntimeTypeInfo;
 

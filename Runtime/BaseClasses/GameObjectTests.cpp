@@ -12,7 +12,8 @@ class StoredGameObjectVersion4 : public EditorExtension
     DECLARE_OBJECT_CLASS(StoredGameObjectVersion4, EditorExtension)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    StoredGameObjectVersion4(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    StoredGameObjectVersion4(MemLabelId label, ObjectCreationMode mode)
+        : EditorExtension(label, mode) {}
 
     struct Pair
     {

@@ -12,7 +12,8 @@ class TestCollider : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(TestCollider, Zizav::Component)
 public:
-    TestCollider(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    TestCollider(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
 };
 RuntimeTypeInfo TestCollider::s_RuntimeTypeInfo;
 
@@ -21,7 +22,8 @@ class TestScriptComponent : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(TestScriptComponent, Zizav::Component)
 public:
-    TestScriptComponent(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    TestScriptComponent(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
 };
 RuntimeTypeInfo TestScriptComponent::s_RuntimeTypeInfo;
 
@@ -56,42 +58,78 @@ struct SystemMessage
     const char* scriptClass;
 };
 const SystemMessage kSystemMessages[] = {
-    {"OnAnimatorIK", 13, &PlainTypes::Int, nullptr}, {"OnAnimatorMove", 13, nullptr, nullptr},
-    {"OnCollisionEnter", 9, &PlainTypes::Collision, nullptr}, {"OnCollisionEnter2D", 9, &PlainTypes::Collision2D, nullptr},
-    {"OnCollisionExit", 9, &PlainTypes::Collision, nullptr}, {"OnCollisionExit2D", 9, &PlainTypes::Collision2D, nullptr},
-    {"OnCollisionStay", 9, &PlainTypes::Collision, nullptr}, {"OnCollisionStay2D", 9, &PlainTypes::Collision2D, nullptr},
-    {"OnDidVelocityChange", 12, &PlainTypes::Vector3f, nullptr}, {"OnTriggerStay", 9, &s_UnregisteredClass, nullptr},
-    {"OnWillRenderObject", 13, nullptr, nullptr}, {"ForceRecreateCollider", 0, nullptr, nullptr},
-    {"OnAnimatorMoveBuiltin", 0, &PlainTypes::RootMotionData, nullptr}, {"OnApplicationFocus", 1, &PlainTypes::Bool, nullptr},
-    {"OnApplicationPause", 1, &PlainTypes::Bool, nullptr}, {"OnApplicationQuit", 1, nullptr, nullptr},
-    {"OnBecameInvisible", 1, nullptr, nullptr}, {"OnBecameVisible", 1, nullptr, nullptr},
-    {"OnBeforeTransformParentChanged", 1, nullptr, nullptr}, {"OnCanvasGroupChanged", 1, nullptr, nullptr},
-    {"OnCanvasHierarchyChanged", 1, nullptr, nullptr}, {"OnCompositeColliderAdded", 0, &s_UnregisteredClass, nullptr},
-    {"OnCompositeColliderRemoved", 0, &s_UnregisteredClass, nullptr}, {"OnConnectedToServer", 1, nullptr, nullptr},
-    {"OnControllerColliderHit", 1, &s_UnregisteredClass, nullptr}, {"OnCullSceneChanged", 0, nullptr, nullptr},
-    {"OnDidAddComponent", 0, &Zizav::Component::s_RuntimeTypeInfo, nullptr}, {"OnDidChangeMotionEvents", 0, &s_UnregisteredClass, nullptr},
-    {"OnDidDeleteMotion", 0, nullptr, nullptr}, {"OnDidModifyAnimatorController", 0, nullptr, nullptr},
-    {"OnDidModifyAvatar", 0, nullptr, nullptr}, {"OnDidModifyMesh", 0, nullptr, nullptr}, {"OnDidModifyMeshBounds", 0, nullptr, nullptr},
-    {"OnDidModifyMeshDelete", 0, &s_UnregisteredClass, nullptr}, {"OnDidModifyMotion", 0, nullptr, nullptr},
-    {"OnDidModifyOverrideClip", 0, nullptr, nullptr}, {"OnDidRemoveComponent", 0, &Zizav::Component::s_RuntimeTypeInfo, nullptr},
+    {"OnAnimatorIK", 13, &PlainTypes::Int, nullptr},
+    {"OnAnimatorMove", 13, nullptr, nullptr},
+    {"OnCollisionEnter", 9, &PlainTypes::Collision, nullptr},
+    {"OnCollisionEnter2D", 9, &PlainTypes::Collision2D, nullptr},
+    {"OnCollisionExit", 9, &PlainTypes::Collision, nullptr},
+    {"OnCollisionExit2D", 9, &PlainTypes::Collision2D, nullptr},
+    {"OnCollisionStay", 9, &PlainTypes::Collision, nullptr},
+    {"OnCollisionStay2D", 9, &PlainTypes::Collision2D, nullptr},
+    {"OnDidVelocityChange", 12, &PlainTypes::Vector3f, nullptr},
+    {"OnTriggerStay", 9, &s_UnregisteredClass, nullptr},
+    {"OnWillRenderObject", 13, nullptr, nullptr},
+    {"ForceRecreateCollider", 0, nullptr, nullptr},
+    {"OnAnimatorMoveBuiltin", 0, &PlainTypes::RootMotionData, nullptr},
+    {"OnApplicationFocus", 1, &PlainTypes::Bool, nullptr},
+    {"OnApplicationPause", 1, &PlainTypes::Bool, nullptr},
+    {"OnApplicationQuit", 1, nullptr, nullptr},
+    {"OnBecameInvisible", 1, nullptr, nullptr},
+    {"OnBecameVisible", 1, nullptr, nullptr},
+    {"OnBeforeTransformParentChanged", 1, nullptr, nullptr},
+    {"OnCanvasGroupChanged", 1, nullptr, nullptr},
+    {"OnCanvasHierarchyChanged", 1, nullptr, nullptr},
+    {"OnCompositeColliderAdded", 0, &s_UnregisteredClass, nullptr},
+    {"OnCompositeColliderRemoved", 0, &s_UnregisteredClass, nullptr},
+    {"OnConnectedToServer", 1, nullptr, nullptr},
+    {"OnControllerColliderHit", 1, &s_UnregisteredClass, nullptr},
+    {"OnCullSceneChanged", 0, nullptr, nullptr},
+    {"OnDidAddComponent", 0, &Zizav::Component::s_RuntimeTypeInfo, nullptr},
+    {"OnDidChangeMotionEvents", 0, &s_UnregisteredClass, nullptr},
+    {"OnDidDeleteMotion", 0, nullptr, nullptr},
+    {"OnDidModifyAnimatorController", 0, nullptr, nullptr},
+    {"OnDidModifyAvatar", 0, nullptr, nullptr},
+    {"OnDidModifyMesh", 0, nullptr, nullptr},
+    {"OnDidModifyMeshBounds", 0, nullptr, nullptr},
+    {"OnDidModifyMeshDelete", 0, &s_UnregisteredClass, nullptr},
+    {"OnDidModifyMotion", 0, nullptr, nullptr},
+    {"OnDidModifyOverrideClip", 0, nullptr, nullptr},
+    {"OnDidRemoveComponent", 0, &Zizav::Component::s_RuntimeTypeInfo, nullptr},
     {"OnDisconnectedFromMasterServer", 1, &PlainTypes::Int, "NetworkDisconnection"},
     {"OnDisconnectedFromServer", 1, &PlainTypes::Int, "NetworkDisconnection"},
     {"OnFailedToConnect", 1, &PlainTypes::Int, "NetworkConnectionError"},
-    {"OnFailedToConnectToMasterServer", 1, &PlainTypes::Int, "NetworkConnectionError"}, {"OnGridDimensionsChanged", 0, nullptr, nullptr},
-    {"OnJointBreak", 1, &PlainTypes::Float, nullptr}, {"OnJointBreak2D", 1, &s_UnregisteredClass, nullptr},
-    {"OnLayersChanged", 0, nullptr, nullptr}, {"OnLevelWasLoaded", 1, &PlainTypes::Int, nullptr},
-    {"OnMasterServerEvent", 1, &PlainTypes::Int, "MasterServerEvent"}, {"OnMeshFilterChanged", 0, nullptr, nullptr},
-    {"OnParticleCollision", 1, &GameObject::s_RuntimeTypeInfo, nullptr}, {"OnParticleSystemStopped", 1, nullptr, nullptr},
-    {"OnParticleTrigger", 1, nullptr, nullptr}, {"OnPlayerConnected", 1, &PlainTypes::Int, "NetworkPlayer"},
-    {"OnPlayerDisconnected", 1, &PlainTypes::Int, "NetworkPlayer"}, {"OnPostRender", 5, nullptr, nullptr}, {"OnPreCull", 5, nullptr, nullptr},
-    {"OnPreRender", 5, nullptr, nullptr}, {"OnRectTransformDimensionsChange", 1, nullptr, nullptr}, {"OnRectTransformRemoved", 1, nullptr, nullptr},
-    {"OnServerInitialized", 1, &PlainTypes::Int, "NetworkPlayer"}, {"OnSetPolygon2D", 0, &PlainTypes::Polygon2D, nullptr},
-    {"OnSpriteTilingPropertyChange", 0, &s_UnregisteredClass, nullptr}, {"OnTerrainChanged", 1, &PlainTypes::Int, "TerrainChangedFlags"},
-    {"OnTilemapChanged", 0, &s_UnregisteredClass, nullptr}, {"OnTransformChildrenChanged", 1, nullptr, nullptr},
-    {"OnTransformParentChanged", 1, nullptr, nullptr}, {"OnTriggerEnter", 1, &s_UnregisteredClass, nullptr},
-    {"OnTriggerEnter2D", 1, &s_UnregisteredClass, nullptr}, {"OnTriggerExit", 1, &s_UnregisteredClass, nullptr},
-    {"OnTriggerExit2D", 1, &s_UnregisteredClass, nullptr}, {"OnTriggerStay2D", 1, &s_UnregisteredClass, nullptr},
-    {"kOnTilemapTileChanged", 0, &s_UnregisteredClass, nullptr}, {"kOnTilemapTilePreChange", 0, &s_UnregisteredClass, nullptr},
+    {"OnFailedToConnectToMasterServer", 1, &PlainTypes::Int, "NetworkConnectionError"},
+    {"OnGridDimensionsChanged", 0, nullptr, nullptr},
+    {"OnJointBreak", 1, &PlainTypes::Float, nullptr},
+    {"OnJointBreak2D", 1, &s_UnregisteredClass, nullptr},
+    {"OnLayersChanged", 0, nullptr, nullptr},
+    {"OnLevelWasLoaded", 1, &PlainTypes::Int, nullptr},
+    {"OnMasterServerEvent", 1, &PlainTypes::Int, "MasterServerEvent"},
+    {"OnMeshFilterChanged", 0, nullptr, nullptr},
+    {"OnParticleCollision", 1, &GameObject::s_RuntimeTypeInfo, nullptr},
+    {"OnParticleSystemStopped", 1, nullptr, nullptr},
+    {"OnParticleTrigger", 1, nullptr, nullptr},
+    {"OnPlayerConnected", 1, &PlainTypes::Int, "NetworkPlayer"},
+    {"OnPlayerDisconnected", 1, &PlainTypes::Int, "NetworkPlayer"},
+    {"OnPostRender", 5, nullptr, nullptr},
+    {"OnPreCull", 5, nullptr, nullptr},
+    {"OnPreRender", 5, nullptr, nullptr},
+    {"OnRectTransformDimensionsChange", 1, nullptr, nullptr},
+    {"OnRectTransformRemoved", 1, nullptr, nullptr},
+    {"OnServerInitialized", 1, &PlainTypes::Int, "NetworkPlayer"},
+    {"OnSetPolygon2D", 0, &PlainTypes::Polygon2D, nullptr},
+    {"OnSpriteTilingPropertyChange", 0, &s_UnregisteredClass, nullptr},
+    {"OnTerrainChanged", 1, &PlainTypes::Int, "TerrainChangedFlags"},
+    {"OnTilemapChanged", 0, &s_UnregisteredClass, nullptr},
+    {"OnTransformChildrenChanged", 1, nullptr, nullptr},
+    {"OnTransformParentChanged", 1, nullptr, nullptr},
+    {"OnTriggerEnter", 1, &s_UnregisteredClass, nullptr},
+    {"OnTriggerEnter2D", 1, &s_UnregisteredClass, nullptr},
+    {"OnTriggerExit", 1, &s_UnregisteredClass, nullptr},
+    {"OnTriggerExit2D", 1, &s_UnregisteredClass, nullptr},
+    {"OnTriggerStay2D", 1, &s_UnregisteredClass, nullptr},
+    {"kOnTilemapTileChanged", 0, &s_UnregisteredClass, nullptr},
+    {"kOnTilemapTilePreChange", 0, &s_UnregisteredClass, nullptr},
 };
 constexpr size_t kSystemMessageCount = sizeof(kSystemMessages) / sizeof(kSystemMessages[0]);
 
@@ -99,7 +137,8 @@ constexpr size_t kSystemMessageCount = sizeof(kSystemMessages) / sizeof(kSystemM
 class RegisteredMessagesSwap
 {
 public:
-    RegisteredMessagesSwap() : m_Saved(GetRegisteredMessages()) { GetRegisteredMessages().clear(); }
+    RegisteredMessagesSwap()
+        : m_Saved(GetRegisteredMessages()) { GetRegisteredMessages().clear(); }
     ~RegisteredMessagesSwap()
     {
         GetRegisteredMessages() = m_Saved;

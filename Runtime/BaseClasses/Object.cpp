@@ -26,7 +26,8 @@ uint32_t s_ExecutionRestrictions;
 // The pool of event nodes: not thread-safe; nodes are used on the object's own thread.
 struct EventPool : MemoryPool
 {
-    EventPool() : MemoryPool(kMemManager, false, "EventManager", sizeof(EventEntry), 4096, 16) {}
+    EventPool()
+        : MemoryPool(kMemManager, false, "EventManager", sizeof(EventEntry), 4096, 16) {}
 };
 RuntimeStatic<EventPool> s_EventPool(kMemManager, "", "", true, 0, 16);
 size_t s_LiveEventEntries;

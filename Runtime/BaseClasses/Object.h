@@ -245,12 +245,12 @@ void RegisterNonObjectTypes();
 // A concrete class has a constructor (MemLabelId, ObjectCreationMode). Serializable classes
 // add DECLARE_OBJECT_SERIALIZE() (Runtime/Serialize/ObjectSerializeDeclarations.h) and
 // IMPLEMENT_OBJECT_SERIALIZE (Runtime/Serialize/TransferFunctions.h).
-#define DECLARE_OBJECT_CLASS(ClassName, BaseName)                                              \
-public:                                                                                        \
-    using Super = BaseName;                                                                    \
-    static RuntimeTypeInfo s_RuntimeTypeInfo;                                                  \
-    const RuntimeTypeInfo* GetRuntimeType() const override { return &s_RuntimeTypeInfo; }     \
-    static const char* GetClassStringStatic() { return #ClassName; }                           \
+#define DECLARE_OBJECT_CLASS(ClassName, BaseName)                                         \
+public:                                                                                   \
+    using Super = BaseName;                                                               \
+    static RuntimeTypeInfo s_RuntimeTypeInfo;                                             \
+    const RuntimeTypeInfo* GetRuntimeType() const override { return &s_RuntimeTypeInfo; } \
+    static const char* GetClassStringStatic() { return #ClassName; }                      \
     static void RegisterClass();
 
 #define IMPLEMENT_OBJECT_CLASS(QualifiedName) RuntimeTypeInfo QualifiedName::s_RuntimeTypeInfo;

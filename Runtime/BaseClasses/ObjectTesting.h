@@ -23,7 +23,8 @@ class TestPart : public EditorExtension
     DECLARE_OBJECT_CLASS(TestPart, EditorExtension)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    TestPart(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    TestPart(MemLabelId label, ObjectCreationMode mode)
+        : EditorExtension(label, mode) {}
     int32_t weight = 0;
 };
 inline RuntimeTypeInfo TestPart::s_RuntimeTypeInfo;
@@ -39,7 +40,8 @@ class TestWheel : public TestPart
 {
     DECLARE_OBJECT_CLASS(TestWheel, TestPart)
 public:
-    TestWheel(MemLabelId label, ObjectCreationMode mode) : TestPart(label, mode) {}
+    TestWheel(MemLabelId label, ObjectCreationMode mode)
+        : TestPart(label, mode) {}
 };
 inline RuntimeTypeInfo TestWheel::s_RuntimeTypeInfo;
 
@@ -47,7 +49,8 @@ class TestMotor : public TestPart
 {
     DECLARE_OBJECT_CLASS(TestMotor, TestPart)
 public:
-    TestMotor(MemLabelId label, ObjectCreationMode mode) : TestPart(label, mode) {}
+    TestMotor(MemLabelId label, ObjectCreationMode mode)
+        : TestPart(label, mode) {}
 };
 inline RuntimeTypeInfo TestMotor::s_RuntimeTypeInfo;
 
@@ -57,7 +60,8 @@ class TestHolder : public EditorExtension
     DECLARE_OBJECT_CLASS(TestHolder, EditorExtension)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    TestHolder(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    TestHolder(MemLabelId label, ObjectCreationMode mode)
+        : EditorExtension(label, mode) {}
     void PreDestroyCleanup() override { ++preDestroyCalls; }
     PPtr<TestPart> favourite;
     dynamic_array<ComponentPairT<TestPart>> parts;
@@ -79,7 +83,8 @@ class TestManager : public GlobalGameManager
 {
     DECLARE_OBJECT_CLASS(TestManager, GlobalGameManager)
 public:
-    TestManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    TestManager(MemLabelId label, ObjectCreationMode mode)
+        : GlobalGameManager(label, mode) {}
 };
 template<int kClassID>
 RuntimeTypeInfo TestManager<kClassID>::s_RuntimeTypeInfo;

@@ -76,8 +76,10 @@ template<class T>
 class PPtr
 {
 public:
-    PPtr() : m_InstanceID(0) {}
-    PPtr(const T* object) : m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {}
+    PPtr()
+        : m_InstanceID(0) {}
+    PPtr(const T* object)
+        : m_InstanceID(object != nullptr ? object->GetInstanceID() : 0) {}
 
     static PPtr FromInstanceID(int32_t instanceID)
     {
@@ -132,8 +134,10 @@ template<class T>
 class DirectPPtr
 {
 public:
-    DirectPPtr() : m_Object(nullptr) {}
-    DirectPPtr(T* object) : m_Object(object) {}
+    DirectPPtr()
+        : m_Object(nullptr) {}
+    DirectPPtr(T* object)
+        : m_Object(object) {}
 
     T* Get() const { return m_Object; }
     operator T*() const { return m_Object; }

@@ -81,7 +81,8 @@ struct TypeNode
 class TypeNumbering
 {
 public:
-    TypeNumbering() : m_Nodes(kMemTempAlloc), m_IsChild(kMemTempAlloc) {}
+    TypeNumbering()
+        : m_Nodes(kMemTempAlloc), m_IsChild(kMemTempAlloc) {}
 
     // Adds the record (after its base) unless it was added already; a record that never
     // registered is never added, so its subclasses become roots of their own.

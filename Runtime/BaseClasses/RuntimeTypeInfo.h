@@ -79,7 +79,7 @@ struct RuntimeTypeArray
 // the bit of every class whose attributes list the kind's key.
 struct RuntimeTypeAttributeKind
 {
-    uint32_t* bits;  // RuntimeTypeArray::kMaxTypes bits
+    uint32_t* bits; // RuntimeTypeArray::kMaxTypes bits
     uint32_t key;
     RuntimeTypeAttributeKind* next;
 };

@@ -194,9 +194,16 @@ TEST_F(SystemTypesTest, ClassesAreNumberedDepthFirstByName)
         uint32_t descendants;
     };
     const Expected expected[] = {
-        {"Object", 0, 110}, {"EditorExtension", 1, 87}, {"Component", 2, 59}, {"Behaviour", 3, 30},
-        {"Animation", 4, 1}, {"Animator", 5, 1}, {"AudioBehaviour", 6, 3}, {"AudioListener", 7, 1},
-        {"AudioSource", 8, 1}, {"AudioFilter", 9, 7},
+        {"Object", 0, 110},
+        {"EditorExtension", 1, 87},
+        {"Component", 2, 59},
+        {"Behaviour", 3, 30},
+        {"Animation", 4, 1},
+        {"Animator", 5, 1},
+        {"AudioBehaviour", 6, 3},
+        {"AudioListener", 7, 1},
+        {"AudioSource", 8, 1},
+        {"AudioFilter", 9, 7},
     };
     for (const Expected& e : expected)
     {

@@ -9,7 +9,8 @@ class TestAsset : public NamedObject
 {
     DECLARE_OBJECT_CLASS(TestAsset, NamedObject)
 public:
-    TestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    TestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode) {}
     const char* NameStorage() const { return m_Name.c_str(); }
 };
 RuntimeTypeInfo TestAsset::s_RuntimeTypeInfo;
@@ -19,7 +20,8 @@ class Camera : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(Camera, Zizav::Component)
 public:
-    Camera(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    Camera(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
     bool GetEnabled() const override { return enabled; }
     bool enabled = true;
 };

@@ -23,7 +23,7 @@ QualitySettings* WithOneLevel(const QualitySetting& level)
     QualitySetting copy = level;
     copy.Transfer(write);
     dynamic_array<uint8_t> stored(kMemTempAlloc);
-    const int32_t header[] = {0, 1};   // current index, level count
+    const int32_t header[] = {0, 1}; // current index, level count
     stored.insert(stored.end(), reinterpret_cast<const uint8_t*>(header), reinterpret_cast<const uint8_t*>(header) + sizeof(header));
     stored.insert(stored.end(), levelBytes.begin(), levelBytes.end());
     const int32_t stripped = 0;
@@ -96,14 +96,14 @@ TEST_F(QualitySettingsTests, ConsistencyClampsStoredValues)
 TEST_F(QualitySettingsTests, EmptyListBecomesHighAndTheIndexStaysInRange)
 {
     QualitySettings* settings = CreateObjectOfType<QualitySettings>();
-    EXPECT_EQ(0, settings->GetCurrent().antiAliasing);   // the default level while empty
+    EXPECT_EQ(0, settings->GetCurrent().antiAliasing); // the default level while empty
     settings->CheckConsistency();
     ASSERT_EQ(1u, settings->GetLevels().size());
     EXPECT_STREQ("High", settings->GetCurrent().name.c_str());
     EXPECT_EQ(0, settings->GetCurrentIndex());
 
     settings->Reset();
-    for (const auto& [requested, expected] : {std::pair{99, 5}, std::pair{-5, 0}, std::pair{2, 2}})
+    for (const auto& [requested, expected] : {std::pair {99, 5}, std::pair {-5, 0}, std::pair {2, 2}})
     {
         settings->SetCurrentIndex(requested);
         EXPECT_EQ(expected, settings->GetCurrentIndex()) << requested;

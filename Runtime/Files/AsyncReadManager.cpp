@@ -9,7 +9,7 @@
 
 namespace
 {
-    AsyncReadManager* s_AsyncReadManager = 0;
+AsyncReadManager* s_AsyncReadManager = 0;
 }
 
 AsyncReadCommand::AsyncReadCommand()

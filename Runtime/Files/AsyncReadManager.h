@@ -44,7 +44,10 @@ struct AsyncReadCommand
 class AsyncReadManager
 {
 public:
-    enum { kCachedFileCount = 10 };
+    enum
+    {
+        kCachedFileCount = 10
+    };
 
     AsyncReadManager();
     // Serves the requests still pending, then stops the thread and closes the files.

@@ -13,7 +13,10 @@ struct FileEntryData;
 class File
 {
 public:
-    enum Mode { kReadPermission = 0 };
+    enum Mode
+    {
+        kReadPermission = 0
+    };
 
     File();
     // Closes a file still open.

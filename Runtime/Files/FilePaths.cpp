@@ -5,11 +5,11 @@
 
 namespace
 {
-    EngineString& ContentsPath()
-    {
-        static EngineString path;
-        return path;
-    }
+EngineString& ContentsPath()
+{
+    static EngineString path;
+    return path;
+}
 }
 
 EngineString AppendPathName(const EngineString& path, const EngineString& name)

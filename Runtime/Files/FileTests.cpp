@@ -13,72 +13,83 @@
 
 namespace
 {
-    using FilesTesting::TempFolder;
+using FilesTesting::TempFolder;
 
-    TEST(FileTests, OpensReadsAndCloses)
+TEST(FileTests, OpensReadsAndCloses)
+{
+    TempFolder folder;
+    std::string path = folder.Write("f.txt", "content");
+    File file;
+    EXPECT_FALSE(file.Open(EngineString((folder.path + "/none").c_str())));
+    EXPECT_FALSE(file.IsOpen());
+    ASSERT_TRUE(file.Open(EngineString(path.c_str())));
+    char buffer[16];
+    EXPECT_EQ(4u, file.Read(3, buffer, 4));
+    EXPECT_EQ(0, std::memcmp("tent", buffer, 4));
+    EXPECT_EQ(3u, file.Read(4, buffer, 16));
+    EXPECT_EQ(0u, file.Read(100, buffer, 4));
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(0u, file.Read(0, buffer, 4));
+    EXPECT_TRUE(file.Close());
+}
+
+TEST(FileTests, PathsOfAMountedHandlerAreServedByIt)
+{
+    plat::SetDataAsset("levels/one", {'l', 'e', 'v', 'e', 'l'});
+    AssetCatalogFileSystemHandler catalog("res:");
+    GetFileSystem().MountHandler(&catalog);
     {
-        TempFolder folder;
-        std::string path = folder.Write("f.txt", "content");
         File file;
-        EXPECT_FALSE(file.Open(EngineString((folder.path + "/none").c_str())));
+        ASSERT_TRUE(file.Open(EngineString("res:levels/one")));
+        char buffer[8] = {};
+        EXPECT_EQ(3u, file.Read(2, buffer, 8));
+        EXPECT_EQ(0, std::memcmp("vel", buffer, 3));
+        EXPECT_FALSE(file.Open(EngineString("res:levels/none")));
         EXPECT_FALSE(file.IsOpen());
-        ASSERT_TRUE(file.Open(EngineString(path.c_str())));
-        char buffer[16];
-        EXPECT_EQ(4u, file.Read(3, buffer, 4));
-        EXPECT_EQ(0, std::memcmp("tent", buffer, 4));
-        EXPECT_EQ(3u, file.Read(4, buffer, 16));
-        EXPECT_EQ(0u, file.Read(100, buffer, 4));
-        EXPECT_TRUE(file.Close());
-        EXPECT_FALSE(file.IsOpen());
-        EXPECT_EQ(0u, file.Read(0, buffer, 4));
-        EXPECT_TRUE(file.Close());
+        ASSERT_TRUE(file.Open(EngineString("res:/levels/one")));
+        // Still open when the handle goes: the destructor closes it through the handler.
     }
+    GetFileSystem().UnmountHandler(&catalog);
+    File file;
+    EXPECT_FALSE(file.Open(EngineString("res:levels/one")));
+    plat::RemoveAllDataAssets();
+}
 
-    TEST(FileTests, PathsOfAMountedHandlerAreServedByIt)
+TEST(FilePathsTests, AppendPathNameJoinsWithOneSlash)
+{
+    struct
     {
-        plat::SetDataAsset("levels/one", {'l', 'e', 'v', 'e', 'l'});
-        AssetCatalogFileSystemHandler catalog("res:");
-        GetFileSystem().MountHandler(&catalog);
-        {
-            File file;
-            ASSERT_TRUE(file.Open(EngineString("res:levels/one")));
-            char buffer[8] = {};
-            EXPECT_EQ(3u, file.Read(2, buffer, 8));
-            EXPECT_EQ(0, std::memcmp("vel", buffer, 3));
-            EXPECT_FALSE(file.Open(EngineString("res:levels/none")));
-            EXPECT_FALSE(file.IsOpen());
-            ASSERT_TRUE(file.Open(EngineString("res:/levels/one")));
-            // Still open when the handle goes: the destructor closes it through the handler.
-        }
-        GetFileSystem().UnmountHandler(&catalog);
-        File file;
-        EXPECT_FALSE(file.Open(EngineString("res:levels/one")));
-        plat::RemoveAllDataAssets();
-    }
+        const char* path;
+        const char* name;
+        const char* joined;
+    } cases[] = {
+        {"a", "b", "a/b"},
+        {"a/", "b", "a/b"},
+        {"a", "/b", "a/b"},
+        {"a/", "/b", "a/b"},
+        {"", "b", "b"},
+        {"a", "", "a"},
+        {"", "", ""},
+        {"/", "Data", "/Data"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.joined, AppendPathName(EngineString(c.path), EngineString(c.name)).c_str()) << c.path << " + " << c.name;
+}
 
-    TEST(FilePathsTests, AppendPathNameJoinsWithOneSlash)
-    {
-        struct { const char* path; const char* name; const char* joined; } cases[] = {
-            { "a", "b", "a/b" }, { "a/", "b", "a/b" }, { "a", "/b", "a/b" }, { "a/", "/b", "a/b" },
-            { "", "b", "b" }, { "a", "", "a" }, { "", "", "" }, { "/", "Data", "/Data" },
-        };
-        for (const auto& c : cases)
-            EXPECT_STREQ(c.joined, AppendPathName(EngineString(c.path), EngineString(c.name)).c_str()) << c.path << " + " << c.name;
-    }
+TEST(FilePathsTests, CreateDirectoryRecursiveMakesMissingParents)
+{
+    TempFolder folder;
+    EngineString nested((folder.path + "/x/y/z").c_str());
+    EXPECT_FALSE(IsDirectoryCreated(nested));
+    EXPECT_TRUE(CreateDirectoryRecursive(nested));
+    EXPECT_TRUE(IsDirectoryCreated(nested));
+    EXPECT_TRUE(CreateDirectoryRecursive(nested));
 
-    TEST(FilePathsTests, CreateDirectoryRecursiveMakesMissingParents)
-    {
-        TempFolder folder;
-        EngineString nested((folder.path + "/x/y/z").c_str());
-        EXPECT_FALSE(IsDirectoryCreated(nested));
-        EXPECT_TRUE(CreateDirectoryRecursive(nested));
-        EXPECT_TRUE(IsDirectoryCreated(nested));
-        EXPECT_TRUE(CreateDirectoryRecursive(nested));
-
-        std::string blocker = folder.Write("file", "");
-        EXPECT_FALSE(CreateDirectoryRecursive(EngineString(blocker.c_str())));
-        EXPECT_FALSE(CreateDirectoryRecursive(EngineString((blocker + "/below").c_str())));
-        EXPECT_FALSE(IsDirectoryCreated(EngineString(blocker.c_str())));
-        EXPECT_FALSE(CreateDirectoryRecursive(EngineString()));
-    }
+    std::string blocker = folder.Write("file", "");
+    EXPECT_FALSE(CreateDirectoryRecursive(EngineString(blocker.c_str())));
+    EXPECT_FALSE(CreateDirectoryRecursive(EngineString((blocker + "/below").c_str())));
+    EXPECT_FALSE(IsDirectoryCreated(EngineString(blocker.c_str())));
+    EXPECT_FALSE(CreateDirectoryRecursive(EngineString()));
+}
 }

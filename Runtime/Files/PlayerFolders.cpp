@@ -5,14 +5,14 @@
 
 namespace
 {
-    EngineString ExistingOrCreated(const EngineString& folder)
-    {
-        if (folder.empty())
-            return EngineString();
-        if (IsDirectoryCreated(folder) || CreateDirectoryRecursive(folder))
-            return folder;
+EngineString ExistingOrCreated(const EngineString& folder)
+{
+    if (folder.empty())
         return EngineString();
-    }
+    if (IsDirectoryCreated(folder) || CreateDirectoryRecursive(folder))
+        return folder;
+    return EngineString();
+}
 }
 
 EngineString GetDataPath()

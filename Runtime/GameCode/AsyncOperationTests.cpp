@@ -40,7 +40,8 @@ namespace
 class TestOperation : public AsyncOperation
 {
 public:
-    explicit TestOperation(MemLabelId label) : AsyncOperation(label) {}
+    explicit TestOperation(MemLabelId label)
+        : AsyncOperation(label) {}
     float GetProgress() override { return 1.0f; }
     bool IsDone() override { return true; }
 };

@@ -14,7 +14,8 @@ constexpr int kDeleterPriority = 1;
 
 struct BatchDeleter
 {
-    BatchDeleter() : stream(ThreadedStreamBuffer::kModeThreaded, kStreamCapacity, kMemGarbageCollector) {}
+    BatchDeleter()
+        : stream(ThreadedStreamBuffer::kModeThreaded, kStreamCapacity, kMemGarbageCollector) {}
 
     Thread thread;
     ThreadedStreamBuffer stream;

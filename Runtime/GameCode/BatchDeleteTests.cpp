@@ -18,7 +18,8 @@ class CountedObject : public Object
 {
     DECLARE_OBJECT_CLASS(CountedObject, Object)
 public:
-    CountedObject(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    CountedObject(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
     ~CountedObject() override
     {
         ++s_Destroyed;

@@ -14,7 +14,8 @@ struct BehaviourListNode
     Behaviour* owner = nullptr;
 
     BehaviourListNode() = default;
-    explicit BehaviourListNode(Behaviour* owner_) : owner(owner_) {}
+    explicit BehaviourListNode(Behaviour* owner_)
+        : owner(owner_) {}
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
 

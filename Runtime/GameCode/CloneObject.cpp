@@ -25,7 +25,8 @@ constexpr int kAwakeFromInstantiate = 4;
 // The transform's parent and children, which a serialized copy would overwrite.
 struct TransformLinks
 {
-    TransformLinks() : children(kMemTempAlloc) {}
+    TransformLinks()
+        : children(kMemTempAlloc) {}
 
     Transform* parent = nullptr;
     dynamic_array<Transform*> children;

@@ -39,7 +39,8 @@ private:
 class RemapFunctorTempRemapTable : public GenerateIDFunctor
 {
 public:
-    explicit RemapFunctorTempRemapTable(const TempRemapTable& table) : m_Table(table) {}
+    explicit RemapFunctorTempRemapTable(const TempRemapTable& table)
+        : m_Table(table) {}
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override;
 
 private:

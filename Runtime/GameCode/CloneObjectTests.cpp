@@ -13,7 +13,8 @@ class ReferencingComponent : public Zizav::Component
     DECLARE_OBJECT_CLASS(ReferencingComponent, Zizav::Component)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    ReferencingComponent(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    ReferencingComponent(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
     void OnLoaded(int mode) override
     {
         Super::OnLoaded(mode);
@@ -39,7 +40,8 @@ class TestAsset : public NamedObject
     DECLARE_OBJECT_CLASS(TestAsset, NamedObject)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    TestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    TestAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode) {}
     int32_t value = 0;
 };
 

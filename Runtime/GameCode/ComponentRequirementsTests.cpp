@@ -9,7 +9,8 @@ class UnbuildableComponent : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(UnbuildableComponent, Zizav::Component)
 public:
-    UnbuildableComponent(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    UnbuildableComponent(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
     virtual void Nothing() = 0;
 };
 RuntimeTypeInfo UnbuildableComponent::s_RuntimeTypeInfo;

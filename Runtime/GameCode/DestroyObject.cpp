@@ -172,7 +172,8 @@ uint32_t MarkHierarchy(GameObject& gameObject)
 class BatchWriter
 {
 public:
-    explicit BatchWriter(uint32_t total) : m_Remaining(total), m_Batch(BeginBatchDelete(total)) {}
+    explicit BatchWriter(uint32_t total)
+        : m_Remaining(total), m_Batch(BeginBatchDelete(total)) {}
 
     void Add(Object& object)
     {

@@ -13,7 +13,8 @@ class FakeAssetBundle : public NamedObject
 {
     DECLARE_OBJECT_CLASS(FakeAssetBundle, NamedObject)
 public:
-    FakeAssetBundle(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    FakeAssetBundle(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode) {}
 };
 
 std::vector<int32_t> s_WatchedIDs;
@@ -24,7 +25,8 @@ class WatchingComponent : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(WatchingComponent, Zizav::Component)
 public:
-    WatchingComponent(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    WatchingComponent(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
     ~WatchingComponent() override
     {
         size_t registered = 0;

@@ -25,7 +25,8 @@ class TestBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(TestBehaviour, Behaviour)
 public:
-    TestBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), updateNode(this), fixedNode(this), lateNode(this) {}
+    TestBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode), updateNode(this), fixedNode(this), lateNode(this) {}
 
     void AddToManager() override
     {
@@ -90,20 +91,21 @@ class PlainBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(PlainBehaviour, Behaviour)
 public:
-    PlainBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    PlainBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
 };
 inline RuntimeTypeInfo PlainBehaviour::s_RuntimeTypeInfo;
 
 // Stand-ins for the module classes the component rules name, registered under those names.
-#define GAME_CODE_TEST_COMPONENT(ClassName, BaseName)                                          \
-    class ClassName : public BaseName                                                          \
-    {                                                                                          \
-        DECLARE_OBJECT_CLASS(ClassName, BaseName)                                              \
-    public:                                                                                    \
-        ClassName(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {}        \
-    };                                                                                         \
+#define GAME_CODE_TEST_COMPONENT(ClassName, BaseName)                                   \
+    class ClassName : public BaseName                                                   \
+    {                                                                                   \
+        DECLARE_OBJECT_CLASS(ClassName, BaseName)                                       \
+    public:                                                                             \
+        ClassName(MemLabelId label, ObjectCreationMode mode) : BaseName(label, mode) {} \
+    };                                                                                  \
     inline RuntimeTypeInfo ClassName::s_RuntimeTypeInfo;
 GAME_CODE_TEST_COMPONENT(RuleCamera, PlainBehaviour)
 GAME_CODE_TEST_COMPONENT(RuleGUILayer, PlainBehaviour)

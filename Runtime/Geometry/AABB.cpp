@@ -10,7 +10,7 @@
 namespace
 {
 // extent'_i = sum_j |M_ij| * extent_j over a 3x3 given as Get(row, column).
-template <class M>
+template<class M>
 Vector3f RotateExtent(const M& m, const Vector3f& e)
 {
     Vector3f out;

@@ -12,7 +12,8 @@ struct AABB
     Vector3f m_Extent;
 
     AABB() = default;
-    AABB(const Vector3f& center, const Vector3f& extent) : m_Center(center), m_Extent(extent) {}
+    AABB(const Vector3f& center, const Vector3f& extent)
+        : m_Center(center), m_Extent(extent) {}
 
     Vector3f GetMin() const { return m_Center - m_Extent; }
     Vector3f GetMax() const { return m_Center + m_Extent; }
@@ -29,7 +30,8 @@ struct MinMaxAABB
     Vector3f m_Max;
 
     MinMaxAABB() = default;
-    MinMaxAABB(const Vector3f& min, const Vector3f& max) : m_Min(min), m_Max(max) {}
+    MinMaxAABB(const Vector3f& min, const Vector3f& max)
+        : m_Min(min), m_Max(max) {}
 };
 
 // Squared distance from p to the box; 0 inside.

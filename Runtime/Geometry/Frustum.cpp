@@ -10,7 +10,14 @@
 namespace
 {
 constexpr float kCornerNDC[8][3] = {
-    {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
+    {-1, -1, -1},
+    {1, -1, -1},
+    {1, 1, -1},
+    {-1, 1, -1},
+    {-1, -1, 1},
+    {1, -1, 1},
+    {1, 1, 1},
+    {-1, 1, 1},
 };
 
 float Determinant(const float rows[4][4])
@@ -43,7 +50,7 @@ struct ClipSpacePolygon
     Vector4f points[2 * kClipPolygonMaxPoints];
 };
 
-template <class Value>
+template<class Value>
 void ClipHomogeneous(const ClipSpacePolygon& in, ClipSpacePolygon& out, Value value)
 {
     out.count = 0;
@@ -149,7 +156,7 @@ void GetSpotPyramidPoints(float distance, float focal, const Matrix4x4f& localTo
 }
 
 void ProjectPolygonsToViewportBounds(const Vector3f* points, const uint8_t* vertexCounts, int polygonCount, const Matrix4x4f& worldToClip,
-                                     MinMaxAABB& bounds)
+    MinMaxAABB& bounds)
 {
     ClipSpacePolygon polygon, inFront, visible;
     for (int k = 0; k < polygonCount; ++k)
@@ -212,8 +219,12 @@ void ClipFrustumToAABB(const Vector3f corners[8], const Vector3f& direction, con
     }
 
     const Plane planes[6] = {
-        Plane(Vector3f(0, 1, 0), -box.m_Min.y), Plane(Vector3f(0, -1, 0), box.m_Max.y), Plane(Vector3f(1, 0, 0), -box.m_Min.x),
-        Plane(Vector3f(-1, 0, 0), box.m_Max.x), Plane(Vector3f(0, 0, 1), -box.m_Min.z), Plane(Vector3f(0, 0, -1), box.m_Max.z),
+        Plane(Vector3f(0, 1, 0), -box.m_Min.y),
+        Plane(Vector3f(0, -1, 0), box.m_Max.y),
+        Plane(Vector3f(1, 0, 0), -box.m_Min.x),
+        Plane(Vector3f(-1, 0, 0), box.m_Max.x),
+        Plane(Vector3f(0, 0, 1), -box.m_Min.z),
+        Plane(Vector3f(0, 0, -1), box.m_Max.z),
     };
     ClipCapPoints cap;
     int current = 0;

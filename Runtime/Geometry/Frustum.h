@@ -24,7 +24,7 @@ void GetSpotPyramidPoints(float distance, float focal, const Matrix4x4f& localTo
 // Grows bounds by the parts of the polygons in front of the near plane, projected by
 // worldToClip, then clamps bounds to [-1, 1]. Callers pass at most 8 polygons and 64 points.
 void ProjectPolygonsToViewportBounds(const Vector3f* points, const uint8_t* vertexCounts, int polygonCount, const Matrix4x4f& worldToClip,
-                                     MinMaxAABB& bounds);
+    MinMaxAABB& bounds);
 
 enum
 {

@@ -41,7 +41,7 @@ TEST(Frustum, CornerAtZeroWBecomesOrigin)
 {
     Matrix4x4f m;
     m.SetIdentity();
-    m.Get(3, 0) = 1.0f;  // w = x + 1: zero at the corners with x = -1
+    m.Get(3, 0) = 1.0f; // w = x + 1: zero at the corners with x = -1
     Vector3f corners[8];
     GetFrustumCorners(m, corners);
     EXPECT_EQ(corners[0], Vector3f(0, 0, 0));
@@ -139,7 +139,7 @@ TEST(Frustum, NothingInFrontOnlyClamps)
 {
     Matrix4x4f behind;
     behind.SetIdentity();
-    behind.Get(3, 3) = -1.0f;  // w = -1 everywhere
+    behind.Get(3, 3) = -1.0f; // w = -1 everywhere
     const Vector3f points[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const uint8_t counts[1] = {3};
     MinMaxAABB bounds = EmptyBounds();

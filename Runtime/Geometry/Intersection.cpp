@@ -25,12 +25,12 @@ bool BoxOutsidePlane(const AABB& box, const Plane& plane)
 inline __m128 LaneDistances(const OptimizedPlanes& g, const Vector3f& p)
 {
     const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(g.nx), _mm_set1_ps(p.x)), _mm_mul_ps(_mm_load_ps(g.ny), _mm_set1_ps(p.y))),
-                                  _mm_mul_ps(_mm_load_ps(g.nz), _mm_set1_ps(p.z)));
+        _mm_mul_ps(_mm_load_ps(g.nz), _mm_set1_ps(p.z)));
     return _mm_add_ps(dot, _mm_load_ps(g.d));
 }
 
 bool SeparatedAlongAxes(const Vector3f& center, const Vector3f& e, const Vector3f& s, float r, const Matrix4x4f& m, bool skewed,
-                        const Vector3f n[3], const float lengths[3])
+    const Vector3f n[3], const float lengths[3])
 {
     float d[3];
     const Vector3f delta = s - center;
@@ -174,8 +174,8 @@ bool IntersectAABBPlaneBoundsOptimized(const AABB& box, const OptimizedPlanes* p
     {
         const OptimizedPlanes& group = planes[g];
         const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(AbsPs(_mm_load_ps(group.nx)), _mm_set1_ps(box.m_Extent.x)),
-                                                    _mm_mul_ps(AbsPs(_mm_load_ps(group.ny)), _mm_set1_ps(box.m_Extent.y))),
-                                         _mm_mul_ps(AbsPs(_mm_load_ps(group.nz)), _mm_set1_ps(box.m_Extent.z)));
+                                             _mm_mul_ps(AbsPs(_mm_load_ps(group.ny)), _mm_set1_ps(box.m_Extent.y))),
+            _mm_mul_ps(AbsPs(_mm_load_ps(group.nz)), _mm_set1_ps(box.m_Extent.z)));
         const __m128 distance = _mm_add_ps(LaneDistances(group, box.m_Center), radius);
         if (_mm_movemask_ps(_mm_cmplt_ps(distance, zero)) != 0)
             return false;

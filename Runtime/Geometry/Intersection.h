@@ -48,7 +48,7 @@ float PointDistanceToPlanes(const Vector3f& p, const Plane* planes, int planeCou
 enum PlaneSides
 {
     kPlaneTwoSided = 0,
-    kPlaneFrontOnly = 1,  // planes facing along the ray are never hit
+    kPlaneFrontOnly = 1, // planes facing along the ray are never hit
 };
 // t is written whenever the ray is not parallel (and, front only, the plane faces it); the
 // result is t > 0.

@@ -80,7 +80,7 @@ TEST(AABB, SlowTransformIgnoresTheProjectiveRow)
 {
     Matrix4x4f m;
     m.SetIdentity();
-    m.Get(3, 2) = 1.0f;  // would divide by z
+    m.Get(3, 2) = 1.0f; // would divide by z
     AABB out;
     TransformAABBSlow(kUnit, m, out);
     ExpectNearVector(out.m_Center, Vector3f(0, 0, 0));
@@ -139,7 +139,7 @@ TEST(Intersect, TransformedBoxAndSphere)
     stretched.SetScale(Vector3f(2, 1, 1));
     Matrix4x4f sheared;
     sheared.SetIdentity();
-    sheared.Get(0, 1) = 1.0f;  // y axis becomes (1, 1, 0)
+    sheared.Get(0, 1) = 1.0f; // y axis becomes (1, 1, 0)
 
     struct Case
     {
@@ -169,15 +169,19 @@ TEST(Intersect, TransformedBoxAndSphere)
 
 // The planes of the box [-1, 1]^3, facing inwards.
 const Plane kCube[6] = {
-    Plane(Vector3f(1, 0, 0), 1), Plane(Vector3f(-1, 0, 0), 1), Plane(Vector3f(0, 1, 0), 1),
-    Plane(Vector3f(0, -1, 0), 1), Plane(Vector3f(0, 0, 1), 1), Plane(Vector3f(0, 0, -1), 1),
+    Plane(Vector3f(1, 0, 0), 1),
+    Plane(Vector3f(-1, 0, 0), 1),
+    Plane(Vector3f(0, 1, 0), 1),
+    Plane(Vector3f(0, -1, 0), 1),
+    Plane(Vector3f(0, 0, 1), 1),
+    Plane(Vector3f(0, 0, -1), 1),
 };
 
 TEST(Intersect, BoxAgainstPlanes)
 {
     EXPECT_TRUE(IntersectAABBPlaneBounds(AABB(Vector3f(100, 0, 0), Vector3f(1, 1, 1)), kCube, 0));
     EXPECT_TRUE(IntersectAABBFrustum(AABB(Vector3f(0, 0, 0), Vector3f(0.1f, 0.1f, 0.1f)), kCube));
-    EXPECT_TRUE(IntersectAABBFrustum(AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)), kCube));  // touching
+    EXPECT_TRUE(IntersectAABBFrustum(AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)), kCube)); // touching
     EXPECT_FALSE(IntersectAABBFrustum(AABB(Vector3f(2.5f, 0, 0), Vector3f(1, 1, 1)), kCube));
     EXPECT_FALSE(IntersectAABBFrustum(AABB(Vector3f(0, 0, -3), Vector3f(1, 1, 1)), kCube));
 
@@ -254,7 +258,7 @@ TEST(Intersect, RayAndPlane)
     const Case cases[] = {
         {Ray(Vector3f(0, 2, 0), Vector3f(0, -1, 0)), kPlaneFrontOnly, true, 2},
         {Ray(Vector3f(0, 2, 0), Vector3f(0, -0.5f, 0)), kPlaneFrontOnly, true, 4},
-        {Ray(Vector3f(0, -2, 0), Vector3f(0, 1, 0)), kPlaneFrontOnly, false, -1},  // plane facing away
+        {Ray(Vector3f(0, -2, 0), Vector3f(0, 1, 0)), kPlaneFrontOnly, false, -1}, // plane facing away
         {Ray(Vector3f(0, -2, 0), Vector3f(0, 1, 0)), kPlaneTwoSided, true, 2},
         {Ray(Vector3f(0, 2, 0), Vector3f(0, 1, 0)), kPlaneTwoSided, false, -2},      // behind the origin
         {Ray(Vector3f(0, 2, 0), Vector3f(1, 0, 0)), kPlaneTwoSided, false, -1},      // parallel
@@ -275,10 +279,10 @@ TEST(Intersect, RayAgainstPlanes)
     EXPECT_EQ(index, -1);
 
     const Plane planes[4] = {
-        Plane(Vector3f(-1, 0, 0), 5),  // x = 5, facing the ray
-        Plane(Vector3f(-1, 0, 0), 3),  // x = 3
-        Plane(Vector3f(1, 0, 0), -1),  // x = 1, facing away
-        Plane(Vector3f(-1, 0, 0), 3),  // x = 3 again
+        Plane(Vector3f(-1, 0, 0), 5), // x = 5, facing the ray
+        Plane(Vector3f(-1, 0, 0), 3), // x = 3
+        Plane(Vector3f(1, 0, 0), -1), // x = 1, facing away
+        Plane(Vector3f(-1, 0, 0), 3), // x = 3 again
     };
     EXPECT_EQ(IntersectRayPlanes(Ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), planes, 4, index), 3.0f);
     EXPECT_EQ(index, 1);
@@ -311,12 +315,12 @@ TEST(Intersect, RayAndTriangle)
     };
     const Case cases[] = {
         {Ray(Vector3f(0.25f, 0.25f, 2), Vector3f(0, 0, -1)), true, 2},
-        {Ray(Vector3f(0.25f, 0.25f, -2), Vector3f(0, 0, -1)), false, -1},  // triangle behind the origin
-        {Ray(Vector3f(0.25f, 0.25f, -2), Vector3f(0, 0, 2)), true, 1},     // from behind: two-sided
-        {Ray(Vector3f(0.75f, 0.75f, 1), Vector3f(0, 0, -1)), false, -1},   // outside u + v <= 1
-        {Ray(Vector3f(-0.1f, 0.5f, 1), Vector3f(0, 0, -1)), false, -1},    // u < 0
-        {Ray(Vector3f(0, 0, 1), Vector3f(0, 0, -1)), true, 1},             // on a vertex
-        {Ray(Vector3f(0, 0, 1), Vector3f(1, 0, 0)), false, -1},            // parallel
+        {Ray(Vector3f(0.25f, 0.25f, -2), Vector3f(0, 0, -1)), false, -1}, // triangle behind the origin
+        {Ray(Vector3f(0.25f, 0.25f, -2), Vector3f(0, 0, 2)), true, 1},    // from behind: two-sided
+        {Ray(Vector3f(0.75f, 0.75f, 1), Vector3f(0, 0, -1)), false, -1},  // outside u + v <= 1
+        {Ray(Vector3f(-0.1f, 0.5f, 1), Vector3f(0, 0, -1)), false, -1},   // u < 0
+        {Ray(Vector3f(0, 0, 1), Vector3f(0, 0, -1)), true, 1},            // on a vertex
+        {Ray(Vector3f(0, 0, 1), Vector3f(1, 0, 0)), false, -1},           // parallel
     };
     for (const Case& k : cases)
     {
@@ -338,7 +342,7 @@ TEST(Intersect, SegmentAndLine2D)
     EXPECT_FALSE(IntersectSegmentLine2D(Vector2f(0, 0), Vector2f(1, 0), Vector2f(1.001f, -1), Vector2f(1.001f, 1), out));
     EXPECT_TRUE(IntersectSegmentLine2D(Vector2f(0, 0), Vector2f(1, 0), Vector2f(-0.000001f, -1), Vector2f(-0.000001f, 1), out));
     out = Vector2f(9, 9);
-    EXPECT_FALSE(IntersectSegmentLine2D(Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1), out));  // parallel
+    EXPECT_FALSE(IntersectSegmentLine2D(Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1), out)); // parallel
     EXPECT_EQ(out, Vector2f(9, 9));
 }
 }

@@ -55,7 +55,7 @@ Vector2f* ChoosePivot(Vector2f* first, Vector2f* last, const DistanceTo& less)
     {
         const ptrdiff_t s = (n - 1) / 8;
         return MedianOfThree(MedianOfThree(first, first + s, first + 2 * s, less), MedianOfThree(mid - s, mid, mid + s, less),
-                             MedianOfThree(back - 2 * s, back - s, back, less), less);
+            MedianOfThree(back - 2 * s, back - s, back, less), less);
     }
     return MedianOfThree(first, mid, back, less);
 }
@@ -74,7 +74,7 @@ void InsertionSort(Vector2f* first, Vector2f* last, const DistanceTo& less)
 }
 
 int ClassifyNineSliceCell(const Vector2f& p, const Vector2f& innerMin, const Vector2f& innerMax, const Vector2f& outerMin,
-                          const Vector2f& outerMax)
+    const Vector2f& outerMax)
 {
     const int row = ClassifyAxis(p.y, innerMin.y, innerMax.y, outerMin.y, outerMax.y);
     const int column = ClassifyAxis(p.x, innerMin.x, innerMax.x, outerMin.x, outerMax.x);
@@ -83,7 +83,7 @@ int ClassifyNineSliceCell(const Vector2f& p, const Vector2f& innerMin, const Vec
 
 void SortPointsByDistance(Vector2f* first, Vector2f* last, int depthBudget, const Vector2f& q)
 {
-    const DistanceTo less{q};
+    const DistanceTo less {q};
     while (last - first > 31 && depthBudget >= 1)
     {
         Vector2f* back = last - 1;

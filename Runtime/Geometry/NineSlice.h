@@ -6,7 +6,7 @@
 // outer minimum. A point on an inner edge belongs to the farther cell; a border whose size is
 // within 1e-6 of zero gives its points to the middle cell.
 int ClassifyNineSliceCell(const Vector2f& p, const Vector2f& innerMin, const Vector2f& innerMax, const Vector2f& outerMin,
-                          const Vector2f& outerMax);
+    const Vector2f& outerMax);
 
 // Sorts [first, last) by squared distance to q, ascending (introsort; callers pass the point
 // count as the depth budget). Points at equal distance end in no fixed order.

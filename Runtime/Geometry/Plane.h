@@ -9,7 +9,8 @@ struct Plane
     float m_Distance = 0.0f;
 
     Plane() = default;
-    Plane(const Vector3f& normal, float distance) : m_Normal(normal), m_Distance(distance) {}
+    Plane(const Vector3f& normal, float distance)
+        : m_Normal(normal), m_Distance(distance) {}
 
     float GetDistanceToPoint(const Vector3f& p) const { return Dot(m_Normal, p) + m_Distance; }
 };

@@ -14,7 +14,8 @@ class Polygon2D
 public:
     using TPath = dynamic_array<Vector2f>;
 
-    explicit Polygon2D(MemLabelId memLabel = kMemDynamicArray) : m_Paths(memLabel), m_MemLabel(memLabel) {}
+    explicit Polygon2D(MemLabelId memLabel = kMemDynamicArray)
+        : m_Paths(memLabel), m_MemLabel(memLabel) {}
 
     MemLabelId GetMemLabel() const { return m_MemLabel; }
     size_t GetPathCount() const { return m_Paths.size(); }

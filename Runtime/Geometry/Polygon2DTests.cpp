@@ -32,7 +32,7 @@ TEST_F(Polygon2DTest, SetPathOutOfBoundsLogsAndKeepsThePolygon)
     polygon.SetPath(0, kTriangle);
     for (int index : {1, -1, 100})
     {
-        polygon.SetPath(index, Polygon2D::TPath{Vector2f(5, 5)});
+        polygon.SetPath(index, Polygon2D::TPath {Vector2f(5, 5)});
         ASSERT_EQ(polygon.GetPathCount(), 1u);
         EXPECT_EQ(polygon.GetPath(0), kTriangle);
     }
@@ -48,8 +48,8 @@ TEST_F(Polygon2DTest, SetPathReplacesThePoints)
     Polygon2D polygon;
     polygon.SetPathCount(2);
     polygon.SetPath(1, kTriangle);
-    polygon.SetPath(1, Polygon2D::TPath{Vector2f(3, 4)});
-    EXPECT_EQ(polygon.GetPath(1), (Polygon2D::TPath{Vector2f(3, 4)}));
+    polygon.SetPath(1, Polygon2D::TPath {Vector2f(3, 4)});
+    EXPECT_EQ(polygon.GetPath(1), (Polygon2D::TPath {Vector2f(3, 4)}));
     polygon.SetPath(1, nullptr, 0);
     EXPECT_TRUE(polygon.GetPath(1).empty());
 }
@@ -116,7 +116,7 @@ TEST_F(Polygon2DTest, CreateEllipse)
 TEST_F(Polygon2DTest, ReplaceNonFinitePoints)
 {
     Polygon2D polygon;
-    polygon.SetPath(0, Polygon2D::TPath{Vector2f(NAN, 2), Vector2f(3, INFINITY), Vector2f(-0.0f, 5), Vector2f(-INFINITY, 1)});
+    polygon.SetPath(0, Polygon2D::TPath {Vector2f(NAN, 2), Vector2f(3, INFINITY), Vector2f(-0.0f, 5), Vector2f(-INFINITY, 1)});
     polygon.ReplaceNonFinitePoints();
     const Polygon2D::TPath& path = polygon.GetPath(0);
     EXPECT_EQ(path[0], Vector2f(0, 0));
@@ -131,6 +131,6 @@ TEST_F(Polygon2DTest, DefaultShape)
     Polygon2D polygon;
     polygon.SetDefaultShape();
     ASSERT_EQ(polygon.GetPathCount(), 1u);
-    EXPECT_EQ(polygon.GetPath(0), (Polygon2D::TPath{Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 1), Vector2f(-1, 1)}));
+    EXPECT_EQ(polygon.GetPath(0), (Polygon2D::TPath {Vector2f(-1, -1), Vector2f(1, -1), Vector2f(1, 1), Vector2f(-1, 1)}));
 }
 }

@@ -9,7 +9,8 @@ struct Ray
     Vector3f m_Direction;
 
     Ray() = default;
-    Ray(const Vector3f& origin, const Vector3f& direction) : m_Origin(origin), m_Direction(direction) {}
+    Ray(const Vector3f& origin, const Vector3f& direction)
+        : m_Origin(origin), m_Direction(direction) {}
 
     Vector3f GetPoint(float t) const { return m_Origin + m_Direction * t; }
 };

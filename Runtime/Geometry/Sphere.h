@@ -8,5 +8,6 @@ struct Sphere
     float m_Radius = 0.0f;
 
     Sphere() = default;
-    Sphere(const Vector3f& center, float radius) : m_Center(center), m_Radius(radius) {}
+    Sphere(const Vector3f& center, float radius)
+        : m_Center(center), m_Radius(radius) {}
 };

@@ -13,7 +13,8 @@ namespace
 class BitGrid
 {
 public:
-    BitGrid(int width, int height) : m_Width(width), m_Height(height), m_Bits((size_t(width) * height + 31) / 32, 0u) {}
+    BitGrid(int width, int height)
+        : m_Width(width), m_Height(height), m_Bits((size_t(width) * height + 31) / 32, 0u) {}
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
@@ -139,7 +140,7 @@ BitGrid BuildCorners(const BitGrid& mask)
 float TraceContour(const BitGrid& grid, const Corner& start, std::vector<Corner>& contour)
 {
     contour.assign(1, start);
-    Corner previous{start.x - 1, start.y};
+    Corner previous {start.x - 1, start.y};
     Corner current = start;
     float area = 0.0f;
     // A contour visits each corner from at most eight sides.
@@ -148,11 +149,11 @@ float TraceContour(const BitGrid& grid, const Corner& start, std::vector<Corner>
     {
         const int first = FirstProbe(previous, current);
         bool found = false;
-        Corner next{};
+        Corner next {};
         for (int k = 0; k < 8; ++k)
         {
             const int dir = (first + k) & 7;
-            next = Corner{current.x + kRing[dir][0], current.y + kRing[dir][1]};
+            next = Corner {current.x + kRing[dir][0], current.y + kRing[dir][1]};
             if (grid.Get(next.x, next.y))
             {
                 found = true;
@@ -303,7 +304,7 @@ std::vector<SpriteOutlinePoint> ReduceContour(const std::vector<Corner>& contour
     }
 
     const size_t m = kept.size();
-    std::vector<SpriteOutlinePoint> points(m, SpriteOutlinePoint{});
+    std::vector<SpriteOutlinePoint> points(m, SpriteOutlinePoint {});
     for (size_t i = 0; i < m; ++i)
     {
         points[i].x = float(kept[i].x);
@@ -348,7 +349,8 @@ bool IsUnremovableDot(float dot)
 class Simplifier
 {
 public:
-    explicit Simplifier(SpriteOutlineShape& shape) : m_Shape(shape), m_Points(shape.points) {}
+    explicit Simplifier(SpriteOutlineShape& shape)
+        : m_Shape(shape), m_Points(shape.points) {}
 
     void Run(float detail)
     {
@@ -561,7 +563,7 @@ void ClipToBound(std::vector<SpriteOutlinePoint>& points, int axis, double bound
         if (aInside != bInside)
         {
             const double t = (bound - coord(a)) / (coord(b) - coord(a));
-            SpriteOutlinePoint c{};
+            SpriteOutlinePoint c {};
             c.x = float(double(a.x) + t * (double(b.x) - double(a.x)));
             c.y = float(double(a.y) + t * (double(b.y) - double(a.y)));
             if (axis == 0)
@@ -605,7 +607,7 @@ float DistanceToSegment(const SpriteOutlinePoint& p, const SpriteOutlinePoint& a
 }
 
 void TraceSpriteOutline(std::vector<SpriteOutlineShape>& shapes, const uint8_t* pixels, int width, int height, float detail,
-                        int alphaTolerance, bool holeDetection, int extrude, int simplificationMode)
+    int alphaTolerance, bool holeDetection, int extrude, int simplificationMode)
 {
     shapes.clear();
     if (pixels == nullptr || width <= 0 || height <= 0)
@@ -621,7 +623,7 @@ void TraceSpriteOutline(std::vector<SpriteOutlineShape>& shapes, const uint8_t* 
         const long first = work.FindFirst();
         if (first < 0)
             break;
-        const Corner start{int(first % work.Width()), int(first / work.Width())};
+        const Corner start {int(first % work.Width()), int(first / work.Width())};
         const int32_t kind = solid.Get(start.x, start.y) ? kSpriteOutlineOuter : kSpriteOutlineHole;
         float area = TraceContour(work, start, contour);
         ConsumeContour(work, contour);

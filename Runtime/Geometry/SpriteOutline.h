@@ -8,10 +8,10 @@
 struct SpriteOutlinePoint
 {
     float x, y;
-    float nx, ny;         // unit vertex normal
-    int32_t side;         // +1 or -1
+    float nx, ny; // unit vertex normal
+    int32_t side; // +1 or -1
     float accumulatedCost;
-    float removalCost;    // -1: cannot be removed
+    float removalCost; // -1: cannot be removed
     float offset;
 };
 static_assert(sizeof(SpriteOutlinePoint) == 32);
@@ -40,7 +40,7 @@ struct SpriteOutlineShape
 // in order of discovery. Simplification (mode 1, the one the sprite outline service uses) cuts
 // each outline towards n * (1 - detail) points, detail in [0, 1]. Coordinates come out whole.
 void TraceSpriteOutline(std::vector<SpriteOutlineShape>& shapes, const uint8_t* pixels, int width, int height, float detail,
-                        int alphaTolerance, bool holeDetection, int extrude, int simplificationMode);
+    int alphaTolerance, bool holeDetection, int extrude, int simplificationMode);
 
 // A copy of shape index with collinear points (within 0.0001) removed; an empty shape for an
 // index out of range.

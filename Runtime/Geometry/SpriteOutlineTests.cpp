@@ -13,7 +13,8 @@ struct Pixels
     int width, height;
     std::vector<uint8_t> data;
 
-    Pixels(int w, int h) : width(w), height(h), data(size_t(w) * h * 4, 0) {}
+    Pixels(int w, int h)
+        : width(w), height(h), data(size_t(w) * h * 4, 0) {}
     void SetAlpha(int x, int y, uint8_t a) { data[(size_t(y) * width + x) * 4 + 3] = a; }
     void Fill(int x0, int y0, int x1, int y1, uint8_t a)
     {
@@ -243,7 +244,7 @@ TEST(SpriteOutline, ExtractShapeDropsCollinearPoints)
         SpriteOutlineShape shape;
         for (auto [x, y] : points)
         {
-            SpriteOutlinePoint p{};
+            SpriteOutlinePoint p {};
             p.x = float(x);
             p.y = float(y);
             shape.points.push_back(p);
@@ -261,8 +262,8 @@ TEST(SpriteOutline, ExtractShapeDropsCollinearPoints)
         shapeOf({{0, 0}, {2, 0}, {4, 0}, {4, 2}, {4, 4}, {0, 4}, {0, 2}}),
         shapeOf({{2, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}),
     };
-    EXPECT_EQ(corners(ExtractShape(shapes, 0)), (Corners{{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
-    EXPECT_EQ(corners(ExtractShape(shapes, 1)), (Corners{{4, 0}, {4, 4}, {0, 4}, {0, 0}}));
+    EXPECT_EQ(corners(ExtractShape(shapes, 0)), (Corners {{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+    EXPECT_EQ(corners(ExtractShape(shapes, 1)), (Corners {{4, 0}, {4, 4}, {0, 4}, {0, 0}}));
     EXPECT_TRUE(ExtractShape(shapes, 2).points.empty());
 }
 

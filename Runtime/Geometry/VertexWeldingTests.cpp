@@ -26,9 +26,9 @@ TEST(WeldVertices, DistinctPositionsStayAndRemapIsIdentity)
     std::vector<uint32_t> indices = {2, 1, 0};
     std::vector<uint32_t> remap = {9};
     EXPECT_FALSE(WeldVertices(positions, indices, remap));
-    EXPECT_EQ(positions, (std::vector<Vector3f>{A, B, C}));
-    EXPECT_EQ(indices, (std::vector<uint32_t>{2, 1, 0}));
-    EXPECT_EQ(remap, (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(positions, (std::vector<Vector3f> {A, B, C}));
+    EXPECT_EQ(indices, (std::vector<uint32_t> {2, 1, 0}));
+    EXPECT_EQ(remap, (std::vector<uint32_t> {0, 1, 2}));
 }
 
 TEST(WeldVertices, MergesDuplicatesKeepingFirstOccurrences)
@@ -37,9 +37,9 @@ TEST(WeldVertices, MergesDuplicatesKeepingFirstOccurrences)
     std::vector<uint32_t> indices = {0, 1, 2, 3, 4, 2};
     std::vector<uint32_t> remap;
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
-    EXPECT_EQ(positions, (std::vector<Vector3f>{A, B, C}));
-    EXPECT_EQ(remap, (std::vector<uint32_t>{0, 1, 0, 2, 1}));
-    EXPECT_EQ(indices, (std::vector<uint32_t>{0, 1, 0, 2, 1, 0}));
+    EXPECT_EQ(positions, (std::vector<Vector3f> {A, B, C}));
+    EXPECT_EQ(remap, (std::vector<uint32_t> {0, 1, 0, 2, 1}));
+    EXPECT_EQ(indices, (std::vector<uint32_t> {0, 1, 0, 2, 1, 0}));
 }
 
 TEST(WeldVertices, NaNNeverMatches)
@@ -60,7 +60,7 @@ TEST(WeldVertices, SignedZerosShareABucketAndCompareEqual)
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_FALSE(std::signbit(positions[0].x));
-    EXPECT_EQ(indices, (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(indices, (std::vector<uint32_t> {0, 0}));
 }
 
 TEST(WeldVertices, IndicesNamingNoVertexAreLeftAsTheyAre)
@@ -69,7 +69,7 @@ TEST(WeldVertices, IndicesNamingNoVertexAreLeftAsTheyAre)
     std::vector<uint32_t> indices = {1, 7};
     std::vector<uint32_t> remap;
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
-    EXPECT_EQ(indices, (std::vector<uint32_t>{0, 7}));
+    EXPECT_EQ(indices, (std::vector<uint32_t> {0, 7}));
 }
 
 TEST(WeldVertices, MatchesAReferenceOnAGridWithRepeats)
@@ -95,7 +95,7 @@ TEST(WeldVertices, MatchesAReferenceOnAGridWithRepeats)
     EXPECT_TRUE(WeldVertices(positions, indices, remap));
     EXPECT_EQ(positions, expected);
     EXPECT_EQ(remap, expectedRemap);
-    EXPECT_EQ(indices, (std::vector<uint32_t>{expectedRemap[0], expectedRemap[2999], expectedRemap[1500]}));
+    EXPECT_EQ(indices, (std::vector<uint32_t> {expectedRemap[0], expectedRemap[2999], expectedRemap[1500]}));
 }
 
 FourBoxesSoA Soa(const Vector3f v[4])
@@ -123,12 +123,12 @@ TEST(AnyBoxOverlapsFour, FindsAnyOverlapIncludingTouching)
     const Case cases[] = {
         {{}, false},
         {{AABB({5, 5, 5}, {1, 1, 1})}, false},
-        {{AABB({2, 0, 0}, {1, 1, 1})}, true},        // touches query 0
-        {{AABB({2.001f, 0, 0}, {1, 1, 1})}, false},  // just apart
+        {{AABB({2, 0, 0}, {1, 1, 1})}, true},       // touches query 0
+        {{AABB({2.001f, 0, 0}, {1, 1, 1})}, false}, // just apart
         {{AABB({5, 5, 5}, {1, 1, 1}), AABB({0, 10, 11.5f}, {0.5f, 0.5f, 0.5f})}, false},
-        {{AABB({5, 5, 5}, {1, 1, 1}), AABB({0.5f, 0, 11.5f}, {0.5f, 0.5f, 0.5f})}, true},  // query 3
-        {{AABB({10, 0, 0}, {0, 0, 0})}, true},       // degenerate box inside query 1
-        {{AABB({2, 2, 0}, {1, 1, 1})}, true},        // touches query 0 on an edge
+        {{AABB({5, 5, 5}, {1, 1, 1}), AABB({0.5f, 0, 11.5f}, {0.5f, 0.5f, 0.5f})}, true}, // query 3
+        {{AABB({10, 0, 0}, {0, 0, 0})}, true},                                            // degenerate box inside query 1
+        {{AABB({2, 2, 0}, {1, 1, 1})}, true},                                             // touches query 0 on an edge
         {{AABB({2, 2, 2.5f}, {1, 1, 1})}, false},
     };
     for (const Case& k : cases)

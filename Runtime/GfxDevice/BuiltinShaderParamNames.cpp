@@ -106,13 +106,13 @@ struct BuiltinTable
                 arraySizes[size_t(aliases[i].index)] = uint16_t(aliases[i].arraySize);
         }
         std::sort(entries.begin(), entries.end(),
-                  [](const NameIndex& a, const NameIndex& b) { return strcmp(a.name, b.name) < 0; });
+            [](const NameIndex& a, const NameIndex& b) { return strcmp(a.name, b.name) < 0; });
     }
 
     bool Find(const char* name, int* index) const
     {
         auto it = std::lower_bound(entries.begin(), entries.end(), name,
-                                   [](const NameIndex& entry, const char* key) { return strcmp(entry.name, key) < 0; });
+            [](const NameIndex& entry, const char* key) { return strcmp(entry.name, key) < 0; });
         if (it == entries.end() || strcmp(it->name, name) != 0)
             return false;
         if (index != nullptr)
@@ -149,7 +149,7 @@ void BuildBuiltinParamNameTables()
         return;
     BuiltinTables* tables = new BuiltinTables();
     tables->objectMatrices.Build(kObjectMatrixNames, kBuiltinObjectMatrixCount, kObjectMatrixAliases,
-                                 CountOf(kObjectMatrixAliases));
+        CountOf(kObjectMatrixAliases));
     tables->vectors.Build(kVectorNames, kBuiltinVectorCount, kVectorAliases, CountOf(kVectorAliases));
     tables->matrices.Build(kMatrixNames, kBuiltinMatrixCount, kMatrixAliases, CountOf(kMatrixAliases));
     tables->textures.Build(kTextureNames, kBuiltinTextureCount, nullptr, 0);

@@ -60,7 +60,7 @@ uint32_t PrimitiveCount(int topology, uint32_t indices)
 }
 
 void GfxDevice::BeginDynamicBatching(uint32_t shaderChannels, uint32_t meshChannels, uint32_t stride,
-                                     uint32_t vertexCapacity, uint32_t indexCapacity, int topology, int extra)
+    uint32_t vertexCapacity, uint32_t indexCapacity, int topology, int extra)
 {
     DynamicBatchState& batch = m_DynamicBatch;
     batch.startTime = GetTimeSinceStartup();
@@ -81,7 +81,7 @@ void GfxDevice::BeginDynamicBatching(uint32_t shaderChannels, uint32_t meshChann
 }
 
 void GfxDevice::DynamicBatchMesh(const void* vertices, const Matrix4x4f& transform, uint32_t firstVertex,
-                                 uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t)
+    uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t)
 {
     DynamicBatchState& batch = m_DynamicBatch;
     if (!batch.active)
@@ -125,7 +125,7 @@ void GfxDevice::DynamicBatchMesh(const void* vertices, const Matrix4x4f& transfo
             TransformPoint(transform, values);
             memcpy(vertex, values, sizeof(values));
         }
-        for (const auto& [bit, offset] : {std::pair<uint32_t, uint32_t>{2u, normalOffset}, {128u, tangentOffset}})
+        for (const auto& [bit, offset] : {std::pair<uint32_t, uint32_t> {2u, normalOffset}, {128u, tangentOffset}})
         {
             if ((batch.meshChannels & bit) == 0)
                 continue;
@@ -148,7 +148,7 @@ void GfxDevice::EndDynamicBatching(uint32_t transformType)
         return;
     DynamicVBO& vbo = *m_DynamicVBO;
     vbo.ReleaseChunk(batch.chunk, batch.verticesWritten, batch.indicesWritten);
-    SetWorldMatrixAndType(Matrix4x4f(Matrix4x4f::IdentityTag{}), transformType);
+    SetWorldMatrixAndType(Matrix4x4f(Matrix4x4f::IdentityTag {}), transformType);
     vbo.DrawChunk(batch.chunk, batch.shaderChannels, batch.meshChannels);
     batch.chunk = DynamicVBOChunkHandle();
     uint64_t* counters = m_FrameStats.counters;

@@ -18,7 +18,7 @@ public:
     virtual ~DynamicVBO() = default;
 
     virtual bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexSize, uint32_t indexCount,
-                          int renderMode, DynamicVBOChunkHandle* handle) = 0;
+        int renderMode, DynamicVBOChunkHandle* handle) = 0;
     virtual void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) = 0;
     virtual void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t shaderChannels, uint32_t meshChannels) = 0;
     virtual void NewFrame(uint32_t frameId) { m_Frame = frameId; }

@@ -20,8 +20,8 @@ namespace
 {
 GfxDevice* s_Device = nullptr;
 GfxDevice* s_RealDevice = nullptr;
-std::atomic<uint32_t> s_TextureIDCounter{10};
-std::atomic<uint32_t> s_ComputeBufferIDCounter{0};
+std::atomic<uint32_t> s_TextureIDCounter {10};
+std::atomic<uint32_t> s_ComputeBufferIDCounter {0};
 
 Mutex& DynamicVBOMutex()
 {
@@ -41,7 +41,7 @@ NativeTextureMap& NativeTextures()
     return s_Map;
 }
 
-const Matrix4x4f kIdentity(Matrix4x4f::IdentityTag{});
+const Matrix4x4f kIdentity(Matrix4x4f::IdentityTag {});
 
 template<class State, class Desc>
 const State* InternState(std::vector<State*>& states, const Desc& desc)
@@ -119,11 +119,12 @@ void FrameStats::ResetCounters()
     memset(moreCounters, 0, sizeof(moreCounters));
 }
 
-GfxDevice::GfxDevice(int renderer) : m_Renderer(renderer)
+GfxDevice::GfxDevice(int renderer)
+    : m_Renderer(renderer)
 {
     static const char* const kFBInputNames[8] = {"_ZizavFBInput0", "_ZizavFBInput1", "_ZizavFBInput2",
-                                                 "_ZizavFBInput3", "_ZizavFBInput4", "_ZizavFBInput5",
-                                                 "_ZizavFBInput6", "_ZizavFBInput7"};
+        "_ZizavFBInput3", "_ZizavFBInput4", "_ZizavFBInput5",
+        "_ZizavFBInput6", "_ZizavFBInput7"};
     for (int i = 0; i < 8; ++i)
         m_FrameBufferInputIDs[i] = ShaderLab::FastPropertyName(kFBInputNames[i]).index;
     m_WorldMatrix.SetIdentity();
@@ -374,7 +375,7 @@ void GfxDevice::AllocateConstantBufferUpdates(void* blocks[], void*, const int s
 }
 
 void GfxDevice::CommitConstantBufferUpdates(JobFence& fence, void* blocks[], const ConstantBufferBinding bindings[],
-                                            const int sizes[], int count)
+    const int sizes[], int count)
 {
     if (fence.group != nullptr)
         CompleteFence(fence);
@@ -460,7 +461,7 @@ void GfxDevice::SyncPendingJobs()
 }
 
 RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                       int dimension, int format, uint32_t flags)
+    int dimension, int format, uint32_t flags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(true);
     surface->textureID = texture;
@@ -482,7 +483,7 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int wi
 }
 
 RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                       int dimension, int depthFormat, uint32_t flags)
+    int dimension, int depthFormat, uint32_t flags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(false);
     surface->textureID = texture;
@@ -831,8 +832,8 @@ void GfxDevice::ReleaseDefaultDeviceResources()
 }
 
 void GfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                            const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
-                            uint32_t channels)
+    const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+    uint32_t channels)
 {
     const int indexSize = indexBuffer != nullptr && indexBuffer->GetDesc().stride == 4 ? 4 : 2;
     DrawBuffers(indexBuffer, indexSize, streams, streamCount, ranges, rangeCount, declaration, channels, 0);
@@ -871,10 +872,10 @@ void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
 }
 
 void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[], const GpuProgramParameters* const[],
-                                               const uint8_t* const[])
+    const uint8_t* const[])
 {
     LogString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", 0, "", __LINE__,
-              kLogModeError);
+        kLogModeError);
 }
 
 GfxDevice& GetGfxDevice()

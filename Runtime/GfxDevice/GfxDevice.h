@@ -184,7 +184,7 @@ public:
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties) { SetShaderPropertiesCopied(properties); }
     virtual GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
-                                      const uint8_t* const parameterBuffers[]);
+        const uint8_t* const parameterBuffers[]);
     virtual bool IsShaderActive(int) const { return false; }
     virtual void DestroySubProgram(void*) {}
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -192,7 +192,7 @@ public:
     virtual void UpdateConstantBufferBindings(const ConstantBufferBinding*, const ConstantBufferBinding*, int, int) {}
     virtual void AllocateConstantBufferUpdates(void* blocks[], void*, const int sizes[], int count);
     virtual void CommitConstantBufferUpdates(JobFence& fence, void* blocks[], const ConstantBufferBinding bindings[],
-                                             const int sizes[], int count);
+        const int sizes[], int count);
 
     // 70 to 96: buffers, draws, jobs, batching and skinning
     virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData);
@@ -203,9 +203,9 @@ public:
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) { return nullptr; }
     virtual void GetDefaultVertexBuffer(VertexStreamSource& out, int kind, unsigned vertexCount);
     virtual void DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, const DrawBuffersRange*, int,
-                             VertexDeclaration*, uint32_t, int) {}
+        VertexDeclaration*, uint32_t, int) {}
     virtual void DrawBuffersIndirect(GfxBuffer*, int, const VertexStreamSource*, int, VertexDeclaration*, uint32_t,
-                                     ComputeBufferID, uint32_t) {}
+        ComputeBufferID, uint32_t) {}
     virtual void BeginGeometryJobs(const GeometryJobDescriptor*, int, uint32_t) {}
     virtual void ScheduleGeometryJobs(void*, const GeometryJobDescriptor*, int, void*) {}
     virtual void EndGeometryJob(uint32_t) {}
@@ -215,9 +215,9 @@ public:
     // dynamic vertex buffer and drawn at once. `meshChannels` is the interleaved vertex layout
     // (shader channel bits: position, normal, colour, four texture coordinates, tangent).
     virtual void BeginDynamicBatching(uint32_t shaderChannels, uint32_t meshChannels, uint32_t stride,
-                                      uint32_t vertexCapacity, uint32_t indexCapacity, int topology, int extra);
+        uint32_t vertexCapacity, uint32_t indexCapacity, int topology, int extra);
     virtual void DynamicBatchMesh(const void* vertices, const Matrix4x4f& transform, uint32_t firstVertex,
-                                  uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
+        uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount, uint32_t flags);
     virtual void EndDynamicBatching(uint32_t transformType);
     virtual void AddBatchingStats() { ++m_FrameStats.counters[FrameStats::kBatchingStats]; }
     virtual void ReleaseSharedMeshData(SharedMeshData*) {}
@@ -232,9 +232,9 @@ public:
 
     // 97 to 130: render surfaces
     virtual RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                        int dimension, int format, uint32_t flags);
+        int dimension, int format, uint32_t flags);
     virtual RenderSurfaceBase* CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                        int dimension, int depthFormat, uint32_t flags);
+        int dimension, int depthFormat, uint32_t flags);
     virtual void ReleaseRenderSurface(RenderSurfaceHandle& handle);
     virtual void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) {}
     virtual void ResolveDepthSurface(RenderSurfaceBase*, RenderSurfaceBase*) {}
@@ -429,7 +429,7 @@ public:
     void ReleaseDefaultDeviceResources();
     int GetSinglePassStereoEyeMask() const { return m_State.eyeMask; }
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
-                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels);
+        const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels);
     bool IsViewportFullTarget() const;
     RenderSurfaceBase* CreateRenderSurfaceAlias(TextureID data, const RenderSurfaceBase* source);
 
@@ -585,11 +585,12 @@ struct BuiltinParamsSnapshot
 class GfxThreadableDevice : public GfxDevice
 {
 public:
-    explicit GfxThreadableDevice(int renderer) : GfxDevice(renderer) {}
+    explicit GfxThreadableDevice(int renderer)
+        : GfxDevice(renderer) {}
     ~GfxThreadableDevice() override = default;
 
     void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
-                              const uint8_t* const parameterBuffers[]) override;
+        const uint8_t* const parameterBuffers[]) override;
     // 263, 264
     virtual void NotifyCallingThread(bool) {}
     virtual void SetShadersThreadable(GpuProgram* const[], const GpuProgramParameters* const[], const uint8_t* const[]) {}

@@ -8,7 +8,8 @@
 
 const float kDefaultCameraBackground[4] = {49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
 
-GfxDeviceGLES::GfxDeviceGLES(int renderer) : GfxThreadableDevice(renderer)
+GfxDeviceGLES::GfxDeviceGLES(int renderer)
+    : GfxThreadableDevice(renderer)
 {
 }
 
@@ -67,7 +68,7 @@ void GfxDeviceGLES::BeginFrame()
     if (color == nullptr || color->metalTexture != nullptr || !plat::CurrentGLESContext())
         return;
     const ColorRGBAf background(kDefaultCameraBackground[0], kDefaultCameraBackground[1], kDefaultCameraBackground[2],
-                                kDefaultCameraBackground[3]);
+        kDefaultCameraBackground[3]);
     Clear(kClearAll, background, 1.0f, 0);
 }
 

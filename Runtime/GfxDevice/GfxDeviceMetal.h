@@ -7,7 +7,8 @@
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
-    GfxDeviceMetal() : GfxThreadableDevice(16) {}
+    GfxDeviceMetal()
+        : GfxThreadableDevice(16) {}
 
     // False when the platform has no Metal device.
     bool Init();

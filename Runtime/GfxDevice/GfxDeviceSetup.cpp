@@ -40,7 +40,17 @@ int AdjustModeForRenderer(int mode, int renderer)
         mode = 3;
     switch (renderer)
     {
-    case 2: case 4: case 12: case 13: case 14: case 16: case 18: case 20: case 21: case 22: case 23:
+    case 2:
+    case 4:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 18:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
         return mode;
     default:
         return kGfxThreadingModeDirect;

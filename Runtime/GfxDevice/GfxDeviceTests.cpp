@@ -25,7 +25,8 @@ public:
 class TestDevice : public GfxThreadableDevice
 {
 public:
-    TestDevice() : GfxThreadableDevice(11) {}
+    TestDevice()
+        : GfxThreadableDevice(11) {}
 
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override
     {
@@ -287,9 +288,9 @@ TEST_F(GfxDeviceTests, BackBufferSurfacesAreNeverReleased)
     EXPECT_EQ(1, device.GetActiveRenderTargets(colors, &activeDepth));
     EXPECT_EQ(targets[0], colors[0]);
     EXPECT_EQ(nullptr, activeDepth);
-    device.SetViewport(RectInt{0, 0, 320, 200});
+    device.SetViewport(RectInt {0, 0, 320, 200});
     EXPECT_TRUE(device.IsViewportFullTarget());
-    device.SetViewport(RectInt{0, 0, 160, 200});
+    device.SetViewport(RectInt {0, 0, 160, 200});
     EXPECT_FALSE(device.IsViewportFullTarget());
     RenderSurfaceHandle colorBack(device.GetBackBufferColorSurface()), depthBack(device.GetBackBufferDepthSurface());
     colorBack->backBuffer = depthBack->backBuffer = false;
@@ -363,7 +364,7 @@ TEST_F(GfxDeviceTests, StereoMatricesOfUnsupportedKindsAreRefused)
     ScopedLogCapture logs;
     Matrix4x4f out = Numbered(0.0f);
     device.GetStereoMatrix(0, 7, out);
-    EXPECT_EQ(std::vector<std::string>{"Trying to get an unsupported stereo matrix."}, logs.Errors());
+    EXPECT_EQ(std::vector<std::string> {"Trying to get an unsupported stereo matrix."}, logs.Errors());
     device.SetSinglePassStereo(1);
     device.SetViewMatrix(Numbered(5.0f));
     device.GetStereoMatrix(1, 1, out);
@@ -383,12 +384,12 @@ TEST(GfxDeviceRects, FlipAndFitRectangles)
     RenderSurfaceBase surface;
     surface.height = 100;
     surface.backBuffer = true;
-    RectInt rect{0, 10, 50, 20};
+    RectInt rect {0, 10, 50, 20};
     FlipRectForSurface(&surface, rect);
     EXPECT_EQ(70, rect.y);
     EXPECT_EQ(20, rect.height);
     surface.backBuffer = false;
-    RectInt same{0, 10, 50, 20};
+    RectInt same {0, 10, 50, 20};
     FlipRectForSurface(&surface, same);
     EXPECT_EQ(10, same.y);
     const RectInt fit = FitRectPreservingAspect(16, 9, 100, 100);
@@ -420,7 +421,7 @@ class MemoryVBO : public DynamicVBO
 {
 public:
     bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t, uint32_t indexCount, int mode,
-                  DynamicVBOChunkHandle* handle) override
+        DynamicVBOChunkHandle* handle) override
     {
         vertices.assign(size_t(stride) * vertexCount, 0);
         indices.assign(indexCount, 0);
@@ -447,7 +448,8 @@ public:
 class BatchingDevice : public GfxThreadableDevice
 {
 public:
-    BatchingDevice() : GfxThreadableDevice(11) {}
+    BatchingDevice()
+        : GfxThreadableDevice(11) {}
     DynamicVBO* CreateDynamicVBO() override { return vbo = new MemoryVBO(); }
     MemoryVBO* vbo = nullptr;
 };
@@ -464,7 +466,7 @@ TEST(GfxDeviceDynamicBatching, QuadsAreWrittenAsTrianglesAndCounted)
     const uint16_t quadIndices[4] = {0, 1, 2, 3};
     Matrix4x4f move;
     move.SetTranslate(Vector3f(10.0f, 0.0f, 0.0f));
-    device.DynamicBatchMesh(quad, Matrix4x4f(Matrix4x4f::IdentityTag{}), 0, 4, quadIndices, 4, 0);
+    device.DynamicBatchMesh(quad, Matrix4x4f(Matrix4x4f::IdentityTag {}), 0, 4, quadIndices, 4, 0);
     device.DynamicBatchMesh(quad, move, 0, 4, quadIndices, 4, 0);
     device.EndDynamicBatching(0);
     EXPECT_EQ(12u, device.vbo->releasedIndices);
@@ -493,7 +495,7 @@ TEST(GfxDeviceDynamicBatching, StripsAreJoinedWithDegenerateTriangles)
     const uint16_t stripIndices[3] = {0, 1, 2};
     Matrix4x4f turn;
     turn.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    device.DynamicBatchMesh(strip, Matrix4x4f(Matrix4x4f::IdentityTag{}), 0, 3, stripIndices, 3, 0);
+    device.DynamicBatchMesh(strip, Matrix4x4f(Matrix4x4f::IdentityTag {}), 0, 3, stripIndices, 3, 0);
     device.DynamicBatchMesh(strip, turn, 0, 3, stripIndices, 3, 0);
     device.EndDynamicBatching(0);
     const std::vector<uint16_t> expected = {0, 1, 2, 2, 3, 3, 3, 4, 5};

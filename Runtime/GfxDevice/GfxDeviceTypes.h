@@ -13,7 +13,8 @@ struct TextureID
     uint32_t m_ID = 0;
 
     TextureID() = default;
-    explicit TextureID(uint32_t id) : m_ID(id) {}
+    explicit TextureID(uint32_t id)
+        : m_ID(id) {}
     bool IsValid() const { return m_ID != 0; }
     bool operator==(const TextureID& other) const { return m_ID == other.m_ID; }
     bool operator!=(const TextureID& other) const { return m_ID != other.m_ID; }
@@ -25,7 +26,8 @@ struct ComputeBufferID
     uint32_t m_ID = 0;
 
     ComputeBufferID() = default;
-    explicit ComputeBufferID(uint32_t id) : m_ID(id) {}
+    explicit ComputeBufferID(uint32_t id)
+        : m_ID(id) {}
     bool operator==(const ComputeBufferID& other) const { return m_ID == other.m_ID; }
 };
 
@@ -42,7 +44,8 @@ struct RenderSurfaceHandle
     RenderSurfaceBase* object = nullptr;
 
     RenderSurfaceHandle() = default;
-    explicit RenderSurfaceHandle(RenderSurfaceBase* surface) : object(surface) {}
+    explicit RenderSurfaceHandle(RenderSurfaceBase* surface)
+        : object(surface) {}
     bool IsValid() const { return object != nullptr; }
     RenderSurfaceBase* operator->() const { return object; }
 };
@@ -188,7 +191,8 @@ struct GfxBufferDesc
 class GfxBuffer
 {
 public:
-    explicit GfxBuffer(const GfxBufferDesc& desc) : m_Desc(desc), m_ListNode(this) {}
+    explicit GfxBuffer(const GfxBufferDesc& desc)
+        : m_Desc(desc), m_ListNode(this) {}
     virtual ~GfxBuffer() = default;
     GfxBuffer(const GfxBuffer&) = delete;
     GfxBuffer& operator=(const GfxBuffer&) = delete;

@@ -33,7 +33,8 @@ int ValueGroup(const GpuProgramParameters::ValueParameter& value)
 
 size_t ElementSize(int group)
 {
-    return group == 0 ? 4 : group == 1 ? 16 : 64;
+    return group == 0 ? 4 : group == 1 ? 16
+                                       : 64;
 }
 
 size_t ElementFloats(int group)
@@ -44,10 +45,10 @@ size_t ElementFloats(int group)
 void SortAndCount(std::vector<GpuProgramParameters::ValueParameter>& values, int counts[3])
 {
     std::stable_sort(values.begin(), values.end(),
-                     [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b) {
-                         const int ga = ValueGroup(a), gb = ValueGroup(b);
-                         return ga != gb ? ga < gb : a.type < b.type;
-                     });
+        [](const GpuProgramParameters::ValueParameter& a, const GpuProgramParameters::ValueParameter& b) {
+            const int ga = ValueGroup(a), gb = ValueGroup(b);
+            return ga != gb ? ga < gb : a.type < b.type;
+        });
     counts[0] = counts[1] = counts[2] = 0;
     for (const auto& value : values)
         ++counts[ValueGroup(value)];
@@ -81,7 +82,7 @@ const float* LookupFloats(const ShaderPropertySheet& sheet, const ShaderProperty
 
 // One parameter entry: header, the available elements, zeros for the rest.
 void WriteValueEntry(std::vector<uint8_t>& buffer, const GpuProgramParameters::ValueParameter& value, size_t index,
-                     const float* data, int floatCount)
+    const float* data, int floatCount)
 {
     const int group = ValueGroup(value);
     const uint32_t elements = uint32_t(value.arraySize < 1 ? 1 : value.arraySize);
@@ -95,7 +96,7 @@ void WriteValueEntry(std::vector<uint8_t>& buffer, const GpuProgramParameters::V
 }
 
 void WriteValueList(std::vector<uint8_t>& buffer, const std::vector<GpuProgramParameters::ValueParameter>& values,
-                    const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, bool onlyPresent)
+    const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, bool onlyPresent)
 {
     for (size_t i = 0; i < values.size(); ++i)
     {
@@ -129,14 +130,14 @@ bool IsBlank(char c)
 }
 
 void GpuProgramParameters::AddValueParam(const char* name, int location, int arraySize, int type, int columns,
-                                         int constantBufferIndex, int structIndex, std::vector<int>* nameList)
+    int constantBufferIndex, int structIndex, std::vector<int>* nameList)
 {
     AddMatrixParam(name, location, arraySize, type, 1, columns, constantBufferIndex, structIndex, 0, nameList);
 }
 
 void GpuProgramParameters::AddMatrixParam(const char* name, int location, int arraySize, int type, int rows,
-                                          int columns, int constantBufferIndex, int structIndex, uint8_t flags,
-                                          std::vector<int>* nameList)
+    int columns, int constantBufferIndex, int structIndex, uint8_t flags,
+    std::vector<int>* nameList)
 {
     const int id = ResolveParamName(name, nameList);
     const bool validBuffer = constantBufferIndex >= 0 && size_t(constantBufferIndex) < m_ConstantBuffers.size();
@@ -148,7 +149,7 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int location, int ar
         if (size_t(structIndex) >= buffer.structs.size())
             buffer.structs.resize(size_t(structIndex) + 1);
         buffer.structs[size_t(structIndex)].members.push_back(
-            StructMember{id, location, arraySize, uint8_t(rows), uint8_t(columns)});
+            StructMember {id, location, arraySize, uint8_t(rows), uint8_t(columns)});
         return;
     }
     int builtin = -1;
@@ -164,7 +165,7 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int location, int ar
         if (builtin < 2)
             return;
     }
-    ValueParameter value{id, location, arraySize, type, uint8_t(rows), uint8_t(columns), flags};
+    ValueParameter value {id, location, arraySize, type, uint8_t(rows), uint8_t(columns), flags};
     if (validBuffer)
         m_ConstantBuffers[size_t(constantBufferIndex)].values.push_back(value);
     else
@@ -173,20 +174,20 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int location, int ar
 }
 
 void GpuProgramParameters::AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type,
-                                           std::vector<int>* nameList)
+    std::vector<int>* nameList)
 {
-    m_Textures.push_back(TextureParameter{ResolveParamName(name, nameList), unit, samplerUnit, dimension, type});
+    m_Textures.push_back(TextureParameter {ResolveParamName(name, nameList), unit, samplerUnit, dimension, type});
     m_Ready = false;
 }
 
 void GpuProgramParameters::AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList)
 {
-    m_UAVs.push_back(UAVParameter{ResolveParamName(name, nameList), index, secondIndex});
+    m_UAVs.push_back(UAVParameter {ResolveParamName(name, nameList), index, secondIndex});
 }
 
 void GpuProgramParameters::AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1)
 {
-    m_Buffers.push_back(BufferParameter{ResolveParamName(name, nameList), index, {word0, word1}});
+    m_Buffers.push_back(BufferParameter {ResolveParamName(name, nameList), index, {word0, word1}});
     m_Ready = false;
 }
 
@@ -221,7 +222,7 @@ void GpuProgramParameters::MakeReady()
 }
 
 void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
-                                         bool* boundKind4Texture) const
+    bool* boundKind4Texture) const
 {
     const ShaderPropertySheet* shared = &GetGlobalShaderProperties();
     buffer.clear();
@@ -308,7 +309,7 @@ void GpuProgramParameters::PrepareOverridingValues(const ShaderPropertySheet& sh
 }
 
 GpuProgramRequest* QueueGpuProgramRequest(LockFreeQueue& queue, int type, const GpuProgramSource& source,
-                                          CreateGpuProgramOutput& output, GpuProgram** result)
+    CreateGpuProgramOutput& output, GpuProgram** result)
 {
     GpuProgramRequest* request = new GpuProgramRequest();
     request->type = type;
@@ -352,7 +353,7 @@ GpuProgram* CreateGpuProgramForDevice(int type, const GpuProgramSource&, CreateG
         return nullptr;
     LogString("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader "
               "asset from an old Zizav version.",
-              0, "", __LINE__, kLogModeWarning);
+        0, "", __LINE__, kLogModeWarning);
     return nullptr;
 }
 
@@ -517,7 +518,7 @@ void ExtractDefineBlocks(std::string& blocks, const char* macro, const std::stri
 }
 
 bool ParseStructParameterName(const std::string& name, std::string& structName, std::string& memberName, int& index,
-                              std::string& error)
+    std::string& error)
 {
     const size_t close = name.find("].");
     if (close == std::string::npos)

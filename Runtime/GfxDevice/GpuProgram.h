@@ -120,9 +120,9 @@ public:
 
     // Builders; each resolves the name and adds a plain (not built-in) id to nameList when given.
     void AddValueParam(const char* name, int location, int arraySize, int type, int columns, int constantBufferIndex,
-                       int structIndex, std::vector<int>* nameList);
+        int structIndex, std::vector<int>* nameList);
     void AddMatrixParam(const char* name, int location, int arraySize, int type, int rows, int columns,
-                        int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList);
+        int constantBufferIndex, int structIndex, uint8_t flags, std::vector<int>* nameList);
     void AddTextureParam(const char* name, int unit, int samplerUnit, int dimension, int type, std::vector<int>* nameList);
     void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);
     void AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1);
@@ -134,7 +134,7 @@ public:
     // Writes the values buffer from the sheet (falling back to the global sheet); missing
     // elements are zero. `boundKind4Texture` tells whether a texture of kind 4 was bound.
     void PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
-                       bool* boundKind4Texture = nullptr) const;
+        bool* boundKind4Texture = nullptr) const;
     // The same stream with only what the overriding sheet holds.
     void PrepareOverridingValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer) const;
 
@@ -189,7 +189,7 @@ struct GpuProgramRequest
 // Pushes a request (any thread); the requester then calls WaitForGpuProgramRequest, which
 // blocks until the owner thread has served it and frees it.
 GpuProgramRequest* QueueGpuProgramRequest(LockFreeQueue& queue, int type, const GpuProgramSource& source,
-                                          CreateGpuProgramOutput& output, GpuProgram** result);
+    CreateGpuProgramOutput& output, GpuProgram** result);
 void WaitForGpuProgramRequest(GpuProgramRequest* request);
 // Serves every queued request with the device's CreateGpuProgram (the owner thread).
 void DrainGpuProgramRequests(LockFreeQueue& queue, GfxDevice& device);
@@ -211,4 +211,4 @@ const uint8_t* ApplySamplerBindings(const uint8_t* position, GfxDevice& device, 
 bool IsArrayParameterName(const char* name, size_t length, int arraySize, bool* isArray);
 void ExtractDefineBlocks(std::string& blocks, const char* macro, const std::string& source, std::string* rest);
 bool ParseStructParameterName(const std::string& name, std::string& structName, std::string& memberName, int& index,
-                              std::string& error);
+    std::string& error);

@@ -133,7 +133,7 @@ TEST(GpuProgramTypes, CreationAndUsabilityFollowTheRenderer)
     EXPECT_EQ(uint32_t(kLogModeWarning), logs.Logs()[0].mode);
     EXPECT_EQ("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader asset "
               "from an old Zizav version.",
-              logs.Logs()[0].message);
+        logs.Logs()[0].message);
     const int expected[][2] = {{4, 0}, {5, 1}, {23, 1}, {14, 1}, {12, 1}, {0, 0}, {30, 0}};
     for (const auto& e : expected)
         EXPECT_EQ(e[1], GetGpuProgramTypeUnusable(e[0])) << e[0];
@@ -145,7 +145,7 @@ TEST(GpuProgramTypes, CreationAndUsabilityFollowTheRenderer)
 TEST(GpuProgramTypes, GraphicsShaderLevels)
 {
     const uint32_t cases[][2] = {{0, 30}, {0x3DFF7, 50}, {0x21, 25}, {0xE3, 30}, {0xFF7, 35}, {0xCFF7, 45},
-                                 {0x1FF7, 40}, {0x201FFF, 40}, {0x23FFFF, 50}, {1, 20}};
+        {0x1FF7, 40}, {0x201FFF, 40}, {0x23FFFF, 50}, {1, 20}};
     for (const auto& c : cases)
         EXPECT_EQ(int(c[1]), GetGraphicsShaderLevel(c[0])) << std::hex << c[0];
 }
@@ -212,7 +212,8 @@ namespace
 class ProgramMakingDevice : public GfxThreadableDevice
 {
 public:
-    ProgramMakingDevice() : GfxThreadableDevice(11) {}
+    ProgramMakingDevice()
+        : GfxThreadableDevice(11) {}
     GpuProgram* CreateGpuProgram(int type, const GpuProgramSource& source, CreateGpuProgramOutput&) override
     {
         GpuProgram* program = new GpuProgram();
@@ -230,7 +231,7 @@ TEST(GpuProgramRequests, TheOwnerThreadServesRequestsOfOtherThreads)
     LockFreeQueue queue(dummy);
     ProgramMakingDevice device;
     GpuProgram* result = nullptr;
-    std::atomic<bool> queued{false};
+    std::atomic<bool> queued {false};
     std::thread requester([&] {
         GpuProgramSource source;
         source.text = "void main() {}";

@@ -85,7 +85,7 @@ void GfxDevice::BeginRenderPass(const RenderPassSetup& setup)
         {
             const EngineString message =
                 Format("BeginRenderPass: Attachment resolutions must match: (%dx%d) vs (%dx%d) in attachment %d",
-                       refWidth, refHeight, surface->width, surface->height, int(i));
+                    refWidth, refHeight, surface->width, surface->height, int(i));
             return LogRenderPassError(message.c_str());
         }
         if (surface->samples != refSamples)
@@ -193,7 +193,7 @@ void GfxDevice::NextSubPassImpl()
         if (setup.colorLoadAction[i] == kLoadActionClear)
         {
             clearColor = ColorRGBAf(attachment.clearValue.color[0], attachment.clearValue.color[1],
-                                    attachment.clearValue.color[2], attachment.clearValue.color[3]);
+                attachment.clearValue.color[2], attachment.clearValue.color[3]);
             clearFlags |= kClearColor;
         }
     }

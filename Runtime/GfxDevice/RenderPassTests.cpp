@@ -13,7 +13,8 @@ namespace
 class PassDevice : public GfxThreadableDevice
 {
 public:
-    PassDevice() : GfxThreadableDevice(11) {}
+    PassDevice()
+        : GfxThreadableDevice(11) {}
 
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override
     {
@@ -75,9 +76,9 @@ TEST_F(RenderPassTests, SetRenderTargetsRejectsSurfacesOfTheWrongKind)
     setup.color[0] = Surface(true);
     setup.depth = Surface(true);
     device.SetRenderTargetsChecked(setup);
-    EXPECT_EQ((std::vector<std::string>{"SetRenderTargets: Cannot set a depth surface as a color render target",
-                                        "SetRenderTargets: Cannot set a color surface as a depth render target"}),
-              logs.Errors());
+    EXPECT_EQ((std::vector<std::string> {"SetRenderTargets: Cannot set a depth surface as a color render target",
+                  "SetRenderTargets: Cannot set a color surface as a depth render target"}),
+        logs.Errors());
     EXPECT_TRUE(device.targets.empty());
     EXPECT_EQ(0, device.GetRenderTargetMip());
     setup.depth = Surface(false);
@@ -92,7 +93,7 @@ TEST_F(RenderPassTests, OneSubpassClearsAndKeepsDontCare)
 {
     RenderPassSetup pass;
     pass.attachments.push_back(Attachment(Surface(true), kLoadActionClear, kStoreActionDontCare));
-    pass.subPasses.push_back(RenderPassSubPass{{}, {0}, false});
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
     device.BeginRenderPass(pass);
     ASSERT_EQ(1u, device.targets.size());
     EXPECT_EQ(kLoadActionClear, device.targets[0].colorLoadAction[0]);
@@ -109,8 +110,8 @@ TEST_F(RenderPassTests, TwoSubpassesWritingOneAttachmentLoadTheSecondTime)
 {
     RenderPassSetup pass;
     pass.attachments.push_back(Attachment(Surface(true), kLoadActionClear, kStoreActionDontCare));
-    pass.subPasses.push_back(RenderPassSubPass{{}, {0}, false});
-    pass.subPasses.push_back(RenderPassSubPass{{}, {0}, false});
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
     device.BeginRenderPass(pass);
     device.NextSubPass();
     ASSERT_EQ(2u, device.targets.size());
@@ -133,8 +134,8 @@ TEST_F(RenderPassTests, InputAttachmentsAreStoredAndBoundAsFrameBufferInputs)
     depth.clearValue.depthStencil.stencil = 3;
     pass.attachments.push_back(depth);
     pass.depthAttachment = 2;
-    pass.subPasses.push_back(RenderPassSubPass{{}, {0}, false});
-    pass.subPasses.push_back(RenderPassSubPass{{0}, {1}, true});
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
+    pass.subPasses.push_back(RenderPassSubPass {{0}, {1}, true});
     device.BeginRenderPass(pass);
     EXPECT_EQ(kStoreActionStore, device.targets[0].colorStoreAction[0]);
     ASSERT_EQ(1u, device.clears.size());
@@ -160,15 +161,15 @@ TEST_F(RenderPassTests, SubpassStepsPastTheEndAreReported)
     device.EndRenderPass();
     RenderPassSetup pass;
     pass.attachments.push_back(Attachment(Surface(true), kLoadActionLoad, kStoreActionStore));
-    pass.subPasses.push_back(RenderPassSubPass{{}, {0}, false});
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
     device.BeginRenderPass(pass);
     device.NextSubPass();
     device.NextSubPass();
     device.EndRenderPass();
-    EXPECT_EQ((std::vector<std::string>{"NextSubPass: Not inside a renderpass", "EndRenderPass: Not inside a renderpass",
-                                        "NextSubPass: Already at the last subpass",
-                                        "NextSubPass: Already at the last subpass"}),
-              logs.Errors());
+    EXPECT_EQ((std::vector<std::string> {"NextSubPass: Not inside a renderpass", "EndRenderPass: Not inside a renderpass",
+                  "NextSubPass: Already at the last subpass",
+                  "NextSubPass: Already at the last subpass"}),
+        logs.Errors());
     EXPECT_EQ(-1, device.GetCurrentSubPass());
 }
 
@@ -185,7 +186,7 @@ TEST_F(RenderPassTests, InvalidPassesAreRefusedWithTheirReasons)
         RenderPassSetup pass;
         pass.attachments.push_back(Attachment(Surface(true), 0, 0));
         cases.push_back({"BeginRenderPass: No subpasses specified", pass});
-        pass.subPasses.push_back(RenderPassSubPass{{}, {0}, false});
+        pass.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
         pass.attachments.push_back(Attachment(nullptr, 0, 0));
         cases.push_back({"BeginRenderPass: Attachment surface == NULL", pass});
         pass.attachments[1] = Attachment(Surface(true, 32, 32), 0, 0);
@@ -203,7 +204,7 @@ TEST_F(RenderPassTests, InvalidPassesAreRefusedWithTheirReasons)
     {
         ScopedLogCapture logs;
         device.BeginRenderPass(c.pass);
-        EXPECT_EQ(std::vector<std::string>{c.message}, logs.Errors());
+        EXPECT_EQ(std::vector<std::string> {c.message}, logs.Errors());
         EXPECT_EQ(-1, device.GetCurrentSubPass());
     }
     EXPECT_TRUE(device.targets.empty());
@@ -215,7 +216,7 @@ TEST_F(RenderPassTests, ZeroSizedAttachmentsSkipTheSizeCheck)
     RenderPassSetup pass;
     pass.attachments.push_back(Attachment(Surface(true), 0, 0));
     pass.attachments.push_back(Attachment(Surface(true, 0, 0), 0, 0));
-    pass.subPasses.push_back(RenderPassSubPass{{}, {0, 1}, false});
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0, 1}, false});
     device.BeginRenderPass(pass);
     EXPECT_TRUE(logs.Errors().empty());
     EXPECT_EQ(0, device.GetCurrentSubPass());
@@ -232,7 +233,7 @@ TEST_F(RenderPassTests, ResolvesHappenOnceAtTheEnd)
     RenderPassSetup pass;
     pass.attachments.push_back(Attachment(msaa, kLoadActionLoad, kStoreActionResolve));
     pass.attachments.push_back(Attachment(single, kLoadActionLoad, kStoreActionStoreAndResolve));
-    pass.subPasses.push_back(RenderPassSubPass{{}, {0, 1}, false});
+    pass.subPasses.push_back(RenderPassSubPass {{}, {0, 1}, false});
     device.BeginRenderPass(pass);
     EXPECT_EQ(kStoreActionStore, device.targets[0].colorStoreAction[0]);
     EXPECT_TRUE(device.resolves.empty());
@@ -241,19 +242,19 @@ TEST_F(RenderPassTests, ResolvesHappenOnceAtTheEnd)
     ASSERT_EQ(1u, device.resolves.size());
     EXPECT_EQ(msaa, device.resolves[0].first);
     EXPECT_EQ(resolved, device.resolves[0].second);
-    EXPECT_EQ(std::vector<std::string>{"Error: Attempting to resolve render surface with no resolve target specified."},
-              logs.Errors());
+    EXPECT_EQ(std::vector<std::string> {"Error: Attempting to resolve render surface with no resolve target specified."},
+        logs.Errors());
 
     RenderSurfaceBase* plain = Surface(true);
     plain->resolveSurface = resolved;
     RenderPassSetup second;
     second.attachments.push_back(Attachment(plain, kLoadActionLoad, kStoreActionResolve));
-    second.subPasses.push_back(RenderPassSubPass{{}, {0}, false});
+    second.subPasses.push_back(RenderPassSubPass {{}, {0}, false});
     device.BeginRenderPass(second);
     logs.Clear();
     device.EndRenderPass();
-    EXPECT_EQ(std::vector<std::string>{"Error: Attempting to resolve a render surface that isn't antialiased."},
-              logs.Errors());
+    EXPECT_EQ(std::vector<std::string> {"Error: Attempting to resolve a render surface that isn't antialiased."},
+        logs.Errors());
     EXPECT_EQ(1u, device.resolves.size());
 }
 }

@@ -12,8 +12,8 @@
 
 namespace
 {
-std::atomic<size_t> s_Live{0};
-std::atomic<size_t> s_ResetCalls{0};
+std::atomic<size_t> s_Live {0};
+std::atomic<size_t> s_ResetCalls {0};
 std::mutex s_Mutex;
 std::shared_ptr<plat::GLESContext> s_MainContext;
 RenderSurfaceBase* s_TargetColor = nullptr;
@@ -54,7 +54,7 @@ GLuint CopyProgram()
     std::lock_guard<std::mutex> lock(mutex);
     GroupProgram& entry = programs[group.get()];
     if (entry.group.lock() != group)
-        entry = GroupProgram{group, 0};
+        entry = GroupProgram {group, 0};
     GLuint& program = entry.program;
     if (program != 0)
         return program;
@@ -139,14 +139,14 @@ void CopyTexels(const plat::MTLTexture& source, plat::MTLTexture& destination)
         {
             const uint32_t sx = uint32_t(uint64_t(x) * source.Width() / destination.Width());
             memcpy(destination.Bytes() + y * destination.BytesPerRow() + x * bytes,
-                   source.Bytes() + sy * source.BytesPerRow() + sx * bytes, bytes);
+                source.Bytes() + sy * source.BytesPerRow() + sx * bytes, bytes);
         }
     }
 }
 }
 
 RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, uint32_t textureName,
-                                       uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents)
+    uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents)
 {
     RenderSurfaceBase* surface = Reuse(existing);
     surface->color = color;
@@ -158,8 +158,8 @@ RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, 
 }
 
 RenderSurfaceBase* WrapMetalColorSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> texture,
-                                         std::shared_ptr<plat::MTLTexture> resolve, const RenderSurfaceExtents& extents,
-                                         void* displaySurface)
+    std::shared_ptr<plat::MTLTexture> resolve, const RenderSurfaceExtents& extents,
+    void* displaySurface)
 {
     RenderSurfaceBase* surface = Reuse(existing);
     surface->format = texture ? texture->PixelFormat() : 0;
@@ -171,7 +171,7 @@ RenderSurfaceBase* WrapMetalColorSurface(RenderSurfaceBase* existing, std::share
 }
 
 RenderSurfaceBase* WrapMetalDepthSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> depth,
-                                         std::shared_ptr<plat::MTLTexture> stencil, const RenderSurfaceExtents& extents)
+    std::shared_ptr<plat::MTLTexture> stencil, const RenderSurfaceExtents& extents)
 {
     RenderSurfaceBase* surface = Reuse(existing);
     surface->color = false;
@@ -225,7 +225,7 @@ void BlitToSystemSurface(RenderSurfaceBase* source, RenderSurfaceBase* destinati
     if (!plat::CurrentGLESContext() || source->textureName == 0)
         return;
     DrawTexture(source->textureName, destinationColor->framebuffer, destinationColor->extents.width,
-                destinationColor->extents.height);
+        destinationColor->extents.height);
 }
 
 void ResetCamerasUsingBuffers(RenderSurfaceBase*, RenderSurfaceBase*)

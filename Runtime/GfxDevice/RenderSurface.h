@@ -62,12 +62,12 @@ struct RenderSurfaceBase
 // A new handle, or `existing` re-initialised: over the texture when `textureName` is nonzero,
 // else over the renderbuffer.
 RenderSurfaceBase* WrapGLRenderSurface(RenderSurfaceBase* existing, bool color, uint32_t textureName,
-                                       uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents);
+    uint32_t renderbufferName, uint32_t format, const RenderSurfaceExtents& extents);
 RenderSurfaceBase* WrapMetalColorSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> texture,
-                                         std::shared_ptr<plat::MTLTexture> resolve, const RenderSurfaceExtents& extents,
-                                         void* displaySurface);
+    std::shared_ptr<plat::MTLTexture> resolve, const RenderSurfaceExtents& extents,
+    void* displaySurface);
 RenderSurfaceBase* WrapMetalDepthSurface(RenderSurfaceBase* existing, std::shared_ptr<plat::MTLTexture> depth,
-                                         std::shared_ptr<plat::MTLTexture> stencil, const RenderSurfaceExtents& extents);
+    std::shared_ptr<plat::MTLTexture> stencil, const RenderSurfaceExtents& extents);
 RenderSurfaceBase* MakeDummyDepthSurface(RenderSurfaceBase* existing, int unused, const RenderSurfaceExtents& extents);
 // Releases the handle; nothing for null.
 void DestroyWrappedSurface(RenderSurfaceBase* surface);
@@ -78,7 +78,7 @@ size_t LiveWrappedSurfaceCount();
 // OpenGL ES: draws the source texture into the destination's registered framebuffer with
 // the current context; Metal: copies texels on the CPU (nearest texel).
 void BlitToSystemSurface(RenderSurfaceBase* source, RenderSurfaceBase* destinationColor,
-                         RenderSurfaceBase* destinationDepth);
+    RenderSurfaceBase* destinationDepth);
 
 // Switches every camera that renders into either buffer to the device's back buffers. No
 // cameras exist yet: on OpenGL ES it finishes the GL work; it counts its calls for tests.

@@ -27,7 +27,7 @@ protected:
 
 TEST_F(SplashScreenTest, LogosThenTheFinalFadeThenFinished)
 {
-    EXPECT_FALSE(SplashScreenIsFinished());   // not begun yet
+    EXPECT_FALSE(SplashScreenIsFinished()); // not begun yet
     SplashScreenBegin();
     const double logos = GetSplashScreenLogosDuration();
     EXPECT_EQ(logos, 2.0);

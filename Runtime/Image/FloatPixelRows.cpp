@@ -37,9 +37,11 @@ inline uint8_t FloatToByte(float v)
     return uint8_t(int((v < 1.0f ? v : 1.0f) * 255.0f + 0.5f));
 }
 
-template <int F> struct FloatPixel;
+template<int F>
+struct FloatPixel;
 
-template <int Components, bool Half, int R, int G, int B, int A> struct FloatPixelOf
+template<int Components, bool Half, int R, int G, int B, int A>
+struct FloatPixelOf
 {
     static constexpr int kBytes = Components * (Half ? 2 : 4);
 
@@ -68,17 +70,34 @@ template <int Components, bool Half, int R, int G, int B, int A> struct FloatPix
     }
 };
 
-template <> struct FloatPixel<kTexFormatRFloat> : FloatPixelOf<1, false, 0, -1, -1, -1> {};
-template <> struct FloatPixel<kTexFormatRGFloat> : FloatPixelOf<2, false, 0, 1, -1, -1> {};
-template <> struct FloatPixel<kTexFormatRGBFloat> : FloatPixelOf<3, false, 0, 1, 2, -1> {};
-template <> struct FloatPixel<kTexFormatRGBAFloat> : FloatPixelOf<4, false, 0, 1, 2, 3> {};
-template <> struct FloatPixel<kTexFormatARGBFloat> : FloatPixelOf<4, false, 1, 2, 3, 0> {};
-template <> struct FloatPixel<kTexFormatRHalf> : FloatPixelOf<1, true, 0, -1, -1, -1> {};
-template <> struct FloatPixel<kTexFormatRGHalf> : FloatPixelOf<2, true, 0, 1, -1, -1> {};
-template <> struct FloatPixel<kTexFormatRGBAHalf> : FloatPixelOf<4, true, 0, 1, 2, 3> {};
+template<>
+struct FloatPixel<kTexFormatRFloat> : FloatPixelOf<1, false, 0, -1, -1, -1>
+{};
+template<>
+struct FloatPixel<kTexFormatRGFloat> : FloatPixelOf<2, false, 0, 1, -1, -1>
+{};
+template<>
+struct FloatPixel<kTexFormatRGBFloat> : FloatPixelOf<3, false, 0, 1, 2, -1>
+{};
+template<>
+struct FloatPixel<kTexFormatRGBAFloat> : FloatPixelOf<4, false, 0, 1, 2, 3>
+{};
+template<>
+struct FloatPixel<kTexFormatARGBFloat> : FloatPixelOf<4, false, 1, 2, 3, 0>
+{};
+template<>
+struct FloatPixel<kTexFormatRHalf> : FloatPixelOf<1, true, 0, -1, -1, -1>
+{};
+template<>
+struct FloatPixel<kTexFormatRGHalf> : FloatPixelOf<2, true, 0, 1, -1, -1>
+{};
+template<>
+struct FloatPixel<kTexFormatRGBAHalf> : FloatPixelOf<4, true, 0, 1, 2, 3>
+{};
 
 // The integer hub format, bytes A, R, G, B.
-template <> struct FloatPixel<kTexFormatARGB32>
+template<>
+struct FloatPixel<kTexFormatARGB32>
 {
     static constexpr int kBytes = 4;
     static RGBAf Read(const uint8_t* p) { return {p[1] * kByteToFloat, p[2] * kByteToFloat, p[3] * kByteToFloat, p[0] * kByteToFloat}; }
@@ -91,7 +110,7 @@ template <> struct FloatPixel<kTexFormatARGB32>
     }
 };
 
-template <int S, int D>
+template<int S, int D>
 void ConvertFloatRow(uint8_t* dst, const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i, src += FloatPixel<S>::kBytes, dst += FloatPixel<D>::kBytes)
@@ -108,14 +127,14 @@ inline __m128 HubPixelToFloats(const uint8_t* src)
     return _mm_mul_ps(_mm_cvtepi32_ps(lanes), _mm_set1_ps(kByteToFloat));
 }
 
-template <>
+template<>
 void ConvertFloatRow<kTexFormatARGB32, kTexFormatARGBFloat>(uint8_t* dst, const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i, src += 4, dst += 16)
         _mm_storeu_ps(reinterpret_cast<float*>(dst), HubPixelToFloats(src));
 }
 
-template <>
+template<>
 void ConvertFloatRow<kTexFormatARGB32, kTexFormatRGBAFloat>(uint8_t* dst, const uint8_t* src, int count)
 {
     for (int i = 0; i < count; ++i, src += 4, dst += 16)
@@ -126,8 +145,15 @@ void ConvertFloatRow<kTexFormatARGB32, kTexFormatRGBAFloat>(uint8_t* dst, const 
 }
 
 constexpr int32_t kFloatFormats[] = {
-    kTexFormatRFloat,  kTexFormatRGFloat, kTexFormatRGBFloat,  kTexFormatRGBAFloat, kTexFormatARGBFloat,
-    kTexFormatRHalf,   kTexFormatRGHalf,  kTexFormatRGBAHalf,  kTexFormatARGB32,
+    kTexFormatRFloat,
+    kTexFormatRGFloat,
+    kTexFormatRGBFloat,
+    kTexFormatRGBAFloat,
+    kTexFormatARGBFloat,
+    kTexFormatRHalf,
+    kTexFormatRGHalf,
+    kTexFormatRGBAHalf,
+    kTexFormatARGB32,
 };
 constexpr int kFloatFormatCount = sizeof(kFloatFormats) / sizeof(kFloatFormats[0]);
 
@@ -139,12 +165,14 @@ int FloatFormatIndex(int32_t format)
     return -1;
 }
 
-template <int S, int... D> constexpr void FillRow(PixelRowConverter* row)
+template<int S, int... D>
+constexpr void FillRow(PixelRowConverter* row)
 {
     ((*row++ = (S == D ? nullptr : &ConvertFloatRow<S, D>)), ...);
 }
 
-template <int... F> struct ConverterTable
+template<int... F>
+struct ConverterTable
 {
     PixelRowConverter table[kFloatFormatCount][kFloatFormatCount] = {};
 
@@ -157,18 +185,18 @@ template <int... F> struct ConverterTable
 
 // Every ordered pair of different formats; the hub pair 5 -> 5 is never asked for.
 constexpr ConverterTable<kTexFormatRFloat, kTexFormatRGFloat, kTexFormatRGBFloat, kTexFormatRGBAFloat, kTexFormatARGBFloat, kTexFormatRHalf,
-                         kTexFormatRGHalf, kTexFormatRGBAHalf, kTexFormatARGB32>
+    kTexFormatRGHalf, kTexFormatRGBAHalf, kTexFormatARGB32>
     kConverters;
 
-template <bool Half>
+template<bool Half>
 inline float LoadComponent(const uint8_t* p, int c)
 {
     return Half ? LoadHalf(p + c * 2) : LoadFloat(p + c * 4);
 }
 
-template <int N, bool Half>
+template<int N, bool Half>
 void BilinearRow(uint8_t* dst, const uint8_t* row0, const uint8_t* row1, int srcWidth, int dstWidth, int64_t start, int64_t step,
-                 uint32_t fractionY)
+    uint32_t fractionY)
 {
     constexpr int kBytes = N * (Half ? 2 : 4);
     const float fy = float(fractionY & 0xffff) * (1.0f / 65536.0f);
@@ -214,14 +242,14 @@ PixelRowBilinearScaler GetFloatBilinearRowScaler(int32_t format)
 {
     switch (format)
     {
-        case kTexFormatRFloat: return &BilinearRow<1, false>;
-        case kTexFormatRGFloat: return &BilinearRow<2, false>;
-        case kTexFormatRGBFloat: return &BilinearRow<3, false>;
-        case kTexFormatRGBAFloat:
-        case kTexFormatARGBFloat: return &BilinearRow<4, false>;
-        case kTexFormatRHalf: return &BilinearRow<1, true>;
-        case kTexFormatRGHalf: return &BilinearRow<2, true>;
-        case kTexFormatRGBAHalf: return &BilinearRow<4, true>;
-        default: return nullptr;
+    case kTexFormatRFloat: return &BilinearRow<1, false>;
+    case kTexFormatRGFloat: return &BilinearRow<2, false>;
+    case kTexFormatRGBFloat: return &BilinearRow<3, false>;
+    case kTexFormatRGBAFloat:
+    case kTexFormatARGBFloat: return &BilinearRow<4, false>;
+    case kTexFormatRHalf: return &BilinearRow<1, true>;
+    case kTexFormatRGHalf: return &BilinearRow<2, true>;
+    case kTexFormatRGBAHalf: return &BilinearRow<4, true>;
+    default: return nullptr;
     }
 }

@@ -173,7 +173,7 @@ void ConvertFloatImage(const ImageReference& src, const ImageReference& dst, boo
     {
         if (src.m_Format != dst.m_Format)
             LogString("Bilinear floating-point blitter is not supported for different pixel formats", 0, "", __LINE__,
-                      kLogModeError);
+                kLogModeError);
         else
             ScaleFloatBilinear(src, dst);
         return;
@@ -210,8 +210,17 @@ int32_t ChooseWorkingFormat(const ImageReference& src, const ImageReference& dst
     if (mode == kImageBlitPoint)
         return src.m_Width > dst.m_Width ? src.m_Format : dst.m_Format;
     static constexpr int32_t kBilinearOrder[] = {
-        kTexFormatARGB32, kTexFormatABGR32, kTexFormatBGRA32, kTexFormatRGBA32,  kTexFormatRGB24,       kTexFormatBGR24,
-        kTexFormatRGB565, kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatAlpha8, kTexFormatLuminance8,
+        kTexFormatARGB32,
+        kTexFormatABGR32,
+        kTexFormatBGRA32,
+        kTexFormatRGBA32,
+        kTexFormatRGB24,
+        kTexFormatBGR24,
+        kTexFormatRGB565,
+        kTexFormatARGB4444,
+        kTexFormatRGBA4444,
+        kTexFormatAlpha8,
+        kTexFormatLuminance8,
     };
     for (int32_t format : kBilinearOrder)
         if (format == src.m_Format || format == dst.m_Format)
@@ -339,9 +348,9 @@ void ConvertImageAt(const ImageReference& source, const ImageReference& destinat
     const int width = int(x1 - x0);
     const int height = int(y1 - y0);
     const ImageReference src(width, height, source.m_RowBytes, source.m_Format,
-                             source.GetRow(int(y0 - y)) + (x0 - x) * BytesPerPixel(source.m_Format));
+        source.GetRow(int(y0 - y)) + (x0 - x) * BytesPerPixel(source.m_Format));
     const ImageReference dst(width, height, destination.m_RowBytes, destination.m_Format,
-                             destination.GetRow(int(y0)) + x0 * BytesPerPixel(destination.m_Format));
+        destination.GetRow(int(y0)) + x0 * BytesPerPixel(destination.m_Format));
     ConvertImage(src, dst, kImageBlitCopy);
 }
 

@@ -7,9 +7,9 @@
 // How ConvertImage treats a destination of another size.
 enum ImageBlitMode
 {
-    kImageBlitCopy = 0,      // copy the common top-left part
-    kImageBlitPoint = 1,     // resize by point sampling
-    kImageBlitBilinear = 2,  // resize by bilinear filtering
+    kImageBlitCopy = 0,     // copy the common top-left part
+    kImageBlitPoint = 1,    // resize by point sampling
+    kImageBlitBilinear = 2, // resize by bilinear filtering
 };
 
 // Copies source into destination with format conversion. Unsupported format pairs log one

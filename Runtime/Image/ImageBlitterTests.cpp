@@ -236,7 +236,7 @@ TEST_P(UnsupportedTest, LogsOneErrorAndWritesNothing)
     const Bytes before = dst.Pixels();
     ConvertImage(src.ref, dst.ref, c.mode);
     EXPECT_EQ(dst.Pixels(), before);
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.message});
+    EXPECT_EQ(capture.Errors(), std::vector<std::string> {c.message});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UnsupportedTest, ::testing::ValuesIn(kUnsupported));
@@ -278,7 +278,7 @@ TEST_F(ImageBlitterTest, HonoursRowBytes)
     Bytes srcPixels = B({10, 20, 0, 0, 30, 40, 0, 0});
     Bytes dstPixels(4, 0);
     ConvertImage(ImageReference(2, 2, 4, 1, srcPixels.data()), ImageReference(2, 2, -2, 63, dstPixels.data() + 2), kImageBlitCopy);
-    EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Remapping between formats 1 -> 63 is not supported"});
+    EXPECT_EQ(capture.Errors(), std::vector<std::string> {"Remapping between formats 1 -> 63 is not supported"});
     ConvertImage(ImageReference(2, 2, 4, 1, srcPixels.data()), ImageReference(2, 2, -2, 1, dstPixels.data() + 2), kImageBlitCopy);
     EXPECT_EQ(dstPixels, B({30, 40, 10, 20}));
 }
@@ -297,32 +297,32 @@ struct ResizeCase
 
 const ResizeCase kResizes[] = {
     {"ARGB32 2x2 to 1x1 averages", 5, 2, 2, B({0, 0, 10, 255, 100, 100, 20, 255, 200, 40, 30, 255, 40, 60, 60, 255}), 5, 1, 1,
-     kImageBlitBilinear, B({85, 50, 30, 255})},
+        kImageBlitBilinear, B({85, 50, 30, 255})},
     {"Alpha8 2x2 to 1x1 averages", 1, 2, 2, B({0, 100, 200, 40}), 1, 1, 1, kImageBlitBilinear, B({85})},
     {"RGB565 2x2 to 1x1 averages", 7, 2, 2, W({0 << 11, 10 << 11, 20 << 11, 2 << 11}), 7, 1, 1, kImageBlitBilinear, W({8 << 11})},
     {"ARGB4444 2x2 to 1x1 averages", 2, 2, 2, W({0x0000, 0x4444, 0x8888, 0x4444}), 2, 1, 1, kImageBlitBilinear, W({0x4444})},
     {"RGBAFloat 2x2 to 1x1 averages", 20, 2, 2,
-     F({0.0f, 1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.5f, 1.0f, 2.0f, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.5f, 1.0f}), 20, 1, 1, kImageBlitBilinear,
-     F({1.0f, 0.5f, 0.5f, 1.0f})},
+        F({0.0f, 1.0f, 0.5f, 1.0f, 1.0f, 1.0f, 0.5f, 1.0f, 2.0f, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.5f, 1.0f}), 20, 1, 1, kImageBlitBilinear,
+        F({1.0f, 0.5f, 0.5f, 1.0f})},
     {"RHalf 2x2 to 1x1 averages", 15, 2, 2, W({0x0000, 0x3C00, 0x4000, 0x3C00}), 15, 1, 1, kImageBlitBilinear, W({0x3C00})},
     {"ARGB32 2x1 to 3x1 keeps the ends", 5, 2, 1, B({0, 0, 0, 0, 200, 100, 50, 255}), 5, 3, 1, kImageBlitBilinear,
-     B({0, 0, 0, 0, 100, 50, 25, 127, 200, 100, 50, 255})},
+        B({0, 0, 0, 0, 100, 50, 25, 127, 200, 100, 50, 255})},
     {"RFloat 2x1 to 3x1 keeps the ends", 18, 2, 1, F({1.0f, 3.0f}), 18, 3, 1, kImageBlitBilinear, F({1.0f, 2.0f, 3.0f})},
     {"RGBA4444 1x2 to 1x3 keeps the ends", 13, 1, 2, W({0x0000, 0xEEEE}), 13, 1, 3, kImageBlitBilinear, W({0x0000, 0x7777, 0xEEEE})},
     {"point shrink takes the centres", 1, 4, 1, B({1, 2, 3, 4}), 1, 2, 1, kImageBlitPoint, B({2, 4})},
     {"point enlarge repeats", 3, 2, 1, B({1, 2, 3, 4, 5, 6}), 3, 4, 1, kImageBlitPoint, B({1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6})},
     {"point enlarge rows", 62, 1, 2, B({1, 2, 3, 4}), 62, 1, 4, kImageBlitPoint, B({1, 2, 1, 2, 3, 4, 3, 4})},
     {"point with conversion into the wider format", 7, 2, 1, W({0xF800, 0x001F}), 5, 4, 1, kImageBlitPoint,
-     B({255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255})},
+        B({255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255})},
     {"point with conversion from the wider format", 4, 4, 1, B({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}), 8, 2, 1,
-     kImageBlitPoint, B({7, 6, 5, 15, 14, 13})},
+        kImageBlitPoint, B({7, 6, 5, 15, 14, 13})},
     {"bilinear in the source format, then converted", 3, 2, 2, B({0, 10, 20, 100, 110, 120, 200, 210, 220, 40, 50, 60}), 8, 1, 1,
-     kImageBlitBilinear, B({105, 95, 85})},
+        kImageBlitBilinear, B({105, 95, 85})},
     {"bilinear in the first listed format of the two", 7, 2, 1, W({0x0000, 0xFFFF}), 13, 3, 1, kImageBlitBilinear, W({0x000F, 0x777F, 0xFFFF})},
     {"float source scaled, then converted", 18, 2, 1, F({0.0f, 1.0f}), 5, 3, 1, kImageBlitBilinear,
-     B({255, 0, 255, 255, 255, 128, 255, 255, 255, 255, 255, 255})},
+        B({255, 0, 255, 255, 255, 128, 255, 255, 255, 255, 255, 255})},
     {"integer source converted, then scaled bilinearly even in point mode", 1, 2, 1, B({0, 255}), 20, 3, 1, kImageBlitPoint,
-     F({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f})},
+        F({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 1.0f})},
     {"mode 0 never resizes", 5, 2, 1, B({1, 2, 3, 4, 5, 6, 7, 8}), 4, 1, 1, kImageBlitCopy, B({2, 3, 4, 1})},
 };
 
@@ -494,7 +494,7 @@ TEST_F(ImageBlitterTest, FillRefusesFloatImages)
         TestImage image(1, 1, format, Bytes(16, 0x5A));
         FillImageChannels(image.ref, 0xFFFFFFFF, 3);
         EXPECT_EQ(image.Pixels(), Bytes(GetTextureFormatInfo(format).bytesPerPixel, 0x5A));
-        EXPECT_EQ(capture.Errors(), std::vector<std::string>{"Clearing float images not supported in player"});
+        EXPECT_EQ(capture.Errors(), std::vector<std::string> {"Clearing float images not supported in player"});
     }
 }
 }

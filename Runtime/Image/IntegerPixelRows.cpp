@@ -47,23 +47,27 @@ inline uint8_t Widen4(uint32_t v) { return uint8_t(v * 17); }
 inline uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
 inline uint8_t Widen6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
 
-template <int F> struct Pixel;
+template<int F>
+struct Pixel;
 
-template <> struct Pixel<kTexFormatLuminance8>
+template<>
+struct Pixel<kTexFormatLuminance8>
 {
     static constexpr int kBytes = 1;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {255, p[0], p[0], p[0]}; }
     static void Write(uint8_t* p, ARGB c, const LuminanceTable& lum) { p[0] = uint8_t(lum.r[c.r] + lum.g[c.g] + lum.b[c.b]); }
 };
 
-template <> struct Pixel<kTexFormatAlpha8>
+template<>
+struct Pixel<kTexFormatAlpha8>
 {
     static constexpr int kBytes = 1;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[0], 0, 0, 0}; }
     static void Write(uint8_t* p, ARGB c, const LuminanceTable&) { p[0] = c.a; }
 };
 
-template <> struct Pixel<kTexFormatRGB565>
+template<>
+struct Pixel<kTexFormatRGB565>
 {
     static constexpr int kBytes = 2;
     static ARGB Read(const uint8_t* p, const LuminanceTable&)
@@ -74,7 +78,8 @@ template <> struct Pixel<kTexFormatRGB565>
     static void Write(uint8_t* p, ARGB c, const LuminanceTable&) { PutWord(p, ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); }
 };
 
-template <> struct Pixel<kTexFormatRGB24>
+template<>
+struct Pixel<kTexFormatRGB24>
 {
     static constexpr int kBytes = 3;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {255, p[0], p[1], p[2]}; }
@@ -86,7 +91,8 @@ template <> struct Pixel<kTexFormatRGB24>
     }
 };
 
-template <> struct Pixel<kTexFormatARGB1555>
+template<>
+struct Pixel<kTexFormatARGB1555>
 {
     static constexpr int kBytes = 2;
     static ARGB Read(const uint8_t* p, const LuminanceTable&)
@@ -100,7 +106,8 @@ template <> struct Pixel<kTexFormatARGB1555>
     }
 };
 
-template <> struct Pixel<kTexFormatARGB4444>
+template<>
+struct Pixel<kTexFormatARGB4444>
 {
     static constexpr int kBytes = 2;
     static ARGB Read(const uint8_t* p, const LuminanceTable&)
@@ -114,7 +121,8 @@ template <> struct Pixel<kTexFormatARGB4444>
     }
 };
 
-template <> struct Pixel<kTexFormatARGB32>
+template<>
+struct Pixel<kTexFormatARGB32>
 {
     static constexpr int kBytes = 4;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[0], p[1], p[2], p[3]}; }
@@ -127,7 +135,8 @@ template <> struct Pixel<kTexFormatARGB32>
     }
 };
 
-template <> struct Pixel<kTexFormatBGR24>
+template<>
+struct Pixel<kTexFormatBGR24>
 {
     static constexpr int kBytes = 3;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {255, p[2], p[1], p[0]}; }
@@ -139,7 +148,8 @@ template <> struct Pixel<kTexFormatBGR24>
     }
 };
 
-template <> struct Pixel<kTexFormatABGR32>
+template<>
+struct Pixel<kTexFormatABGR32>
 {
     static constexpr int kBytes = 4;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[0], p[3], p[2], p[1]}; }
@@ -152,7 +162,8 @@ template <> struct Pixel<kTexFormatABGR32>
     }
 };
 
-template <> struct Pixel<kTexFormatRGBA4444>
+template<>
+struct Pixel<kTexFormatRGBA4444>
 {
     static constexpr int kBytes = 2;
     static ARGB Read(const uint8_t* p, const LuminanceTable&)
@@ -166,7 +177,8 @@ template <> struct Pixel<kTexFormatRGBA4444>
     }
 };
 
-template <> struct Pixel<kTexFormatBGRA32>
+template<>
+struct Pixel<kTexFormatBGRA32>
 {
     static constexpr int kBytes = 4;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[3], p[2], p[1], p[0]}; }
@@ -179,7 +191,8 @@ template <> struct Pixel<kTexFormatBGRA32>
     }
 };
 
-template <> struct Pixel<kTexFormatRGBA32>
+template<>
+struct Pixel<kTexFormatRGBA32>
 {
     static constexpr int kBytes = 4;
     static ARGB Read(const uint8_t* p, const LuminanceTable&) { return {p[3], p[0], p[1], p[2]}; }
@@ -192,7 +205,7 @@ template <> struct Pixel<kTexFormatRGBA32>
     }
 };
 
-template <int S, int D>
+template<int S, int D>
 void ConvertRow(uint8_t* dst, const uint8_t* src, int count)
 {
     const LuminanceTable& lum = Luminance();
@@ -201,8 +214,18 @@ void ConvertRow(uint8_t* dst, const uint8_t* src, int count)
 }
 
 constexpr int32_t kIntegerFormats[] = {
-    kTexFormatLuminance8, kTexFormatAlpha8, kTexFormatRGB565, kTexFormatRGB24, kTexFormatARGB1555, kTexFormatARGB4444,
-    kTexFormatARGB32, kTexFormatBGR24, kTexFormatABGR32, kTexFormatRGBA4444, kTexFormatBGRA32, kTexFormatRGBA32,
+    kTexFormatLuminance8,
+    kTexFormatAlpha8,
+    kTexFormatRGB565,
+    kTexFormatRGB24,
+    kTexFormatARGB1555,
+    kTexFormatARGB4444,
+    kTexFormatARGB32,
+    kTexFormatBGR24,
+    kTexFormatABGR32,
+    kTexFormatRGBA4444,
+    kTexFormatBGRA32,
+    kTexFormatRGBA32,
 };
 constexpr int kIntegerFormatCount = sizeof(kIntegerFormats) / sizeof(kIntegerFormats[0]);
 
@@ -221,9 +244,11 @@ struct DirectPair
     PixelRowConverter convert;
 };
 
-template <int S, int D> constexpr DirectPair Pair() { return {S, D, &ConvertRow<S, D>}; }
+template<int S, int D>
+constexpr DirectPair Pair() { return {S, D, &ConvertRow<S, D>}; }
 
-template <int S, int... D> constexpr void AddPairs(DirectPair*& out)
+template<int S, int... D>
+constexpr void AddPairs(DirectPair*& out)
 {
     ((*out++ = Pair<S, D>()), ...);
 }
@@ -244,7 +269,7 @@ struct DirectPairTable
         AddPairs<kTexFormatARGB1555, kTexFormatARGB32, kTexFormatRGBA32>(out);
         AddPairs<kTexFormatARGB4444, kTexFormatLuminance8, kTexFormatRGB565, kTexFormatRGB24, kTexFormatARGB32, kTexFormatABGR32>(out);
         AddPairs<kTexFormatARGB32, kTexFormatLuminance8, kTexFormatAlpha8, kTexFormatRGB565, kTexFormatRGB24, kTexFormatARGB1555,
-                 kTexFormatARGB4444, kTexFormatBGR24, kTexFormatABGR32, kTexFormatRGBA4444, kTexFormatBGRA32, kTexFormatRGBA32>(out);
+            kTexFormatARGB4444, kTexFormatBGR24, kTexFormatABGR32, kTexFormatRGBA4444, kTexFormatBGRA32, kTexFormatRGBA32>(out);
         AddPairs<kTexFormatBGR24, kTexFormatARGB32>(out);
         AddPairs<kTexFormatABGR32, kTexFormatARGB32>(out);
         AddPairs<kTexFormatRGBA4444, kTexFormatARGB32, kTexFormatABGR32>(out);
@@ -256,7 +281,7 @@ struct DirectPairTable
 
 constexpr DirectPairTable kDirectPairs;
 
-template <int B>
+template<int B>
 void PointRow(uint8_t* dst, const uint8_t* src, int srcWidth, int dstWidth, int64_t start, int64_t step)
 {
     int64_t x = start;
@@ -268,16 +293,16 @@ void PointRow(uint8_t* dst, const uint8_t* src, int srcWidth, int dstWidth, int6
 }
 
 // Interpolation with weights cut to `Bits` bits of precision, truncating.
-template <int Bits>
+template<int Bits>
 inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w)
 {
     return (a * ((1u << Bits) - w) + b * w) >> Bits;
 }
 
 // Formats whose channels are whole bytes: every byte is interpolated on its own.
-template <int B>
+template<int B>
 void BilinearRowBytes(uint8_t* dst, const uint8_t* row0, const uint8_t* row1, int srcWidth, int dstWidth, int64_t start, int64_t step,
-                      uint32_t fractionY)
+    uint32_t fractionY)
 {
     const uint32_t wy = fractionY >> 8;
     int64_t x = start;
@@ -297,9 +322,9 @@ void BilinearRowBytes(uint8_t* dst, const uint8_t* row0, const uint8_t* row1, in
 
 // Packed 16-bit formats: each field of `Widths` (from bit 0 upwards) is interpolated with
 // `Bits`-bit weights.
-template <int Bits, int... Widths>
+template<int Bits, int... Widths>
 void BilinearRowPacked(uint8_t* dst, const uint8_t* row0, const uint8_t* row1, int srcWidth, int dstWidth, int64_t start, int64_t step,
-                       uint32_t fractionY)
+    uint32_t fractionY)
 {
     const uint32_t wy = fractionY >> (16 - Bits);
     int64_t x = start;
@@ -347,11 +372,11 @@ PixelRowPointScaler GetPointRowScaler(int bytesPerPixel)
 {
     switch (bytesPerPixel)
     {
-        case 1: return &PointRow<1>;
-        case 2: return &PointRow<2>;
-        case 3: return &PointRow<3>;
-        case 4: return &PointRow<4>;
-        default: return nullptr;
+    case 1: return &PointRow<1>;
+    case 2: return &PointRow<2>;
+    case 3: return &PointRow<3>;
+    case 4: return &PointRow<4>;
+    default: return nullptr;
     }
 }
 
@@ -359,17 +384,17 @@ PixelRowBilinearScaler GetIntegerBilinearRowScaler(int32_t format)
 {
     switch (format)
     {
-        case kTexFormatARGB32:
-        case kTexFormatABGR32:
-        case kTexFormatBGRA32:
-        case kTexFormatRGBA32: return &BilinearRowBytes<4>;
-        case kTexFormatRGB24:
-        case kTexFormatBGR24: return &BilinearRowBytes<3>;
-        case kTexFormatAlpha8:
-        case kTexFormatLuminance8: return &BilinearRowBytes<1>;
-        case kTexFormatRGB565: return &BilinearRowPacked<5, 5, 6, 5>;
-        case kTexFormatARGB4444:
-        case kTexFormatRGBA4444: return &BilinearRowPacked<4, 4, 4, 4, 4>;
-        default: return nullptr;
+    case kTexFormatARGB32:
+    case kTexFormatABGR32:
+    case kTexFormatBGRA32:
+    case kTexFormatRGBA32: return &BilinearRowBytes<4>;
+    case kTexFormatRGB24:
+    case kTexFormatBGR24: return &BilinearRowBytes<3>;
+    case kTexFormatAlpha8:
+    case kTexFormatLuminance8: return &BilinearRowBytes<1>;
+    case kTexFormatRGB565: return &BilinearRowPacked<5, 5, 6, 5>;
+    case kTexFormatARGB4444:
+    case kTexFormatRGBA4444: return &BilinearRowPacked<4, 4, 4, 4, 4>;
+    default: return nullptr;
     }
 }

@@ -13,7 +13,7 @@ using PixelRowPointScaler = void (*)(uint8_t* dst, const uint8_t* src, int srcWi
 // Bilinear scaler: interpolates across each row at 16.16 positions, then between the two
 // rows with the 16-bit vertical fraction. The neighbour past the last source pixel has weight 0.
 using PixelRowBilinearScaler = void (*)(uint8_t* dst, const uint8_t* row0, const uint8_t* row1, int srcWidth, int dstWidth,
-                                        int64_t start, int64_t step, uint32_t fractionY);
+    int64_t start, int64_t step, uint32_t fractionY);
 
 // Integer formats: 1001, 1, 7, 3, 1002, 2, 5, 8, 1000, 13, 14, 4.
 bool HasIntegerRowConverters(int32_t format);

@@ -63,12 +63,12 @@ const TextureFormatInfo& GetTextureFormatInfo(int32_t format)
         return kFormats[format];
     switch (format)
     {
-        case kTexFormatRG16: return kRG16;
-        case kTexFormatR8: return kR8;
-        case kTexFormatABGR32: return kABGR32;
-        case kTexFormatLuminance8: return kLuminance8;
-        case kTexFormatARGB1555: return kARGB1555;
-        default: return kRGBA32;
+    case kTexFormatRG16: return kRG16;
+    case kTexFormatR8: return kR8;
+    case kTexFormatABGR32: return kABGR32;
+    case kTexFormatLuminance8: return kLuminance8;
+    case kTexFormatARGB1555: return kARGB1555;
+    default: return kRGBA32;
     }
 }
 

@@ -54,20 +54,20 @@ uint32_t HashAxisName(const char* name);
 
 namespace InputAxisDetail
 {
-    // Serialized axes keep keys by name; reading turns the name back into a code.
-    template<class TransferFunction>
-    void TransferKeyName(TransferFunction& transfer, int32_t& key, const char* name)
+// Serialized axes keep keys by name; reading turns the name back into a code.
+template<class TransferFunction>
+void TransferKeyName(TransferFunction& transfer, int32_t& key, const char* name)
+{
+    EngineString keyName(KeyToString(key));
+    transfer.Transfer(keyName, name);
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead)
+        key = StringToKey(keyName.c_str());
+    else if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
     {
-        EngineString keyName(KeyToString(key));
-        transfer.Transfer(keyName, name);
-        if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead)
+        if (transfer.DidReadLastProperty())
             key = StringToKey(keyName.c_str());
-        else if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
-        {
-            if (transfer.DidReadLastProperty())
-                key = StringToKey(keyName.c_str());
-        }
     }
+}
 }
 
 template<class TransferFunction>

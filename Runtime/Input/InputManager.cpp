@@ -9,75 +9,75 @@
 
 namespace
 {
-    struct DefaultAxis
-    {
-        const char* name;
-        const char* positive;
-        const char* negative;
-        const char* altPositive;
-        const char* altNegative;
-        float gravity, dead, sensitivity;
-        bool snap, invert;
-        int type, axis;
-    };
+struct DefaultAxis
+{
+    const char* name;
+    const char* positive;
+    const char* negative;
+    const char* altPositive;
+    const char* altNegative;
+    float gravity, dead, sensitivity;
+    bool snap, invert;
+    int type, axis;
+};
 
-    const DefaultAxis kDefaultAxes[] = {
-        { "Horizontal", "right", "left", "d", "a", 3, 0.001f, 3, true, false, 0, 0 },
-        { "Vertical", "up", "down", "w", "s", 3, 0.001f, 3, true, false, 0, 0 },
-        { "Fire1", "left ctrl", "", "mouse 0", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Fire2", "left alt", "", "mouse 1", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Fire3", "left shift", "", "mouse 2", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Jump", "space", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Mouse X", "", "", "", "", 0, 0, 0.1f, false, false, 1, 0 },
-        { "Mouse Y", "", "", "", "", 0, 0, 0.1f, false, false, 1, 1 },
-        { "Mouse ScrollWheel", "", "", "", "", 0, 0, 0.1f, false, false, 1, 2 },
-        { "Horizontal", "", "", "", "", 0, 0.19f, 1, false, false, 2, 0 },
-        { "Vertical", "", "", "", "", 0, 0.19f, 1, false, true, 2, 1 },
-        { "Fire1", "joystick button 0", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Fire2", "joystick button 1", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Fire3", "joystick button 2", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Jump", "joystick button 3", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Submit", "return", "", "joystick button 0", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Submit", "enter", "", "space", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-        { "Cancel", "escape", "", "joystick button 1", "", 1000, 0.001f, 1000, false, false, 0, 0 },
-    };
-    const int kFirstSubmitAxis = 15;
+const DefaultAxis kDefaultAxes[] = {
+    {"Horizontal", "right", "left", "d", "a", 3, 0.001f, 3, true, false, 0, 0},
+    {"Vertical", "up", "down", "w", "s", 3, 0.001f, 3, true, false, 0, 0},
+    {"Fire1", "left ctrl", "", "mouse 0", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Fire2", "left alt", "", "mouse 1", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Fire3", "left shift", "", "mouse 2", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Jump", "space", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Mouse X", "", "", "", "", 0, 0, 0.1f, false, false, 1, 0},
+    {"Mouse Y", "", "", "", "", 0, 0, 0.1f, false, false, 1, 1},
+    {"Mouse ScrollWheel", "", "", "", "", 0, 0, 0.1f, false, false, 1, 2},
+    {"Horizontal", "", "", "", "", 0, 0.19f, 1, false, false, 2, 0},
+    {"Vertical", "", "", "", "", 0, 0.19f, 1, false, true, 2, 1},
+    {"Fire1", "joystick button 0", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Fire2", "joystick button 1", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Fire3", "joystick button 2", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Jump", "joystick button 3", "", "", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Submit", "return", "", "joystick button 0", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Submit", "enter", "", "space", "", 1000, 0.001f, 1000, false, false, 0, 0},
+    {"Cancel", "escape", "", "joystick button 1", "", 1000, 0.001f, 1000, false, false, 0, 0},
+};
+const int kFirstSubmitAxis = 15;
 
-    InputAxis MakeAxis(const DefaultAxis& d)
-    {
-        InputAxis axis(d.name);
-        axis.positiveButton = StringToKey(d.positive);
-        axis.negativeButton = StringToKey(d.negative);
-        axis.altPositiveButton = StringToKey(d.altPositive);
-        axis.altNegativeButton = StringToKey(d.altNegative);
-        axis.gravity = d.gravity;
-        axis.dead = d.dead;
-        axis.sensitivity = d.sensitivity;
-        axis.snap = d.snap;
-        axis.invert = d.invert;
-        axis.type = d.type;
-        axis.axis = d.axis;
-        return axis;
-    }
+InputAxis MakeAxis(const DefaultAxis& d)
+{
+    InputAxis axis(d.name);
+    axis.positiveButton = StringToKey(d.positive);
+    axis.negativeButton = StringToKey(d.negative);
+    axis.altPositiveButton = StringToKey(d.altPositive);
+    axis.altNegativeButton = StringToKey(d.altNegative);
+    axis.gravity = d.gravity;
+    axis.dead = d.dead;
+    axis.sensitivity = d.sensitivity;
+    axis.snap = d.snap;
+    axis.invert = d.invert;
+    axis.type = d.type;
+    axis.axis = d.axis;
+    return axis;
+}
 
-    bool TestBit(const dynamic_array<uint32_t>& bits, int key)
-    {
-        return (bits[static_cast<size_t>(key) / 32] >> (key % 32)) & 1u;
-    }
+bool TestBit(const dynamic_array<uint32_t>& bits, int key)
+{
+    return (bits[static_cast<size_t>(key) / 32] >> (key % 32)) & 1u;
+}
 
-    void SetBit(dynamic_array<uint32_t>& bits, int key, bool value)
-    {
-        uint32_t mask = 1u << (key % 32);
-        if (value)
-            bits[static_cast<size_t>(key) / 32] |= mask;
-        else
-            bits[static_cast<size_t>(key) / 32] &= ~mask;
-    }
+void SetBit(dynamic_array<uint32_t>& bits, int key, bool value)
+{
+    uint32_t mask = 1u << (key % 32);
+    if (value)
+        bits[static_cast<size_t>(key) / 32] |= mask;
+    else
+        bits[static_cast<size_t>(key) / 32] &= ~mask;
+}
 
-    void ClearBits(dynamic_array<uint32_t>& bits)
-    {
-        std::fill(bits.begin(), bits.end(), 0u);
-    }
+void ClearBits(dynamic_array<uint32_t>& bits)
+{
+    std::fill(bits.begin(), bits.end(), 0u);
+}
 }
 
 IMPLEMENT_OBJECT_CLASS(InputManager)

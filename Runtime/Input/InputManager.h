@@ -79,7 +79,11 @@ public:
     // the player when either is set.
     bool GetQuitRequested() const { return m_QuitRequested; }
     bool GetQuitRequestedNow() const { return m_QuitRequestedNow; }
-    void RequestQuit() { m_QuitRequested = true; m_QuitRequestedNow = true; }
+    void RequestQuit()
+    {
+        m_QuitRequested = true;
+        m_QuitRequestedNow = true;
+    }
 
     bool GetSimulateMouseWithTouches() const { return m_SimulateMouseWithTouches; }
     void SetSimulateMouseWithTouches(bool value) { m_SimulateMouseWithTouches = value; }

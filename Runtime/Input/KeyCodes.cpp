@@ -6,96 +6,135 @@
 
 namespace
 {
-    const int kMaxKeyNameLength = 24;
+const int kMaxKeyNameLength = 24;
 
-    struct KeyNameTable
+struct KeyNameTable
+{
+    char names[kKeyCount][kMaxKeyNameLength];
+    KeyNameTable();
+};
+
+void SetName(KeyNameTable& table, int key, const char* name)
+{
+    std::snprintf(table.names[key], kMaxKeyNameLength, "%s", name);
+}
+
+KeyNameTable::KeyNameTable()
+{
+    std::memset(names, 0, sizeof(names));
+    static const struct
     {
-        char names[kKeyCount][kMaxKeyNameLength];
-        KeyNameTable();
+        int key;
+        const char* name;
+    } kNamed[] = {
+        {8, "backspace"},
+        {9, "tab"},
+        {12, "clear"},
+        {13, "return"},
+        {19, "pause"},
+        {27, "escape"},
+        {32, "space"},
+        {127, "delete"},
+        {266, "[.]"},
+        {267, "[/]"},
+        {268, "[*]"},
+        {269, "[-]"},
+        {270, "[+]"},
+        {271, "enter"},
+        {272, "equals"},
+        {273, "up"},
+        {274, "down"},
+        {275, "right"},
+        {276, "left"},
+        {277, "insert"},
+        {278, "home"},
+        {279, "end"},
+        {280, "page up"},
+        {281, "page down"},
+        {300, "numlock"},
+        {301, "caps lock"},
+        {302, "scroll lock"},
+        {303, "right shift"},
+        {304, "left shift"},
+        {305, "right ctrl"},
+        {306, "left ctrl"},
+        {307, "right alt"},
+        {308, "left alt"},
+        {309, "right cmd"},
+        {310, "left cmd"},
+        {311, "left super"},
+        {312, "right super"},
+        {313, "alt gr"},
+        {314, "compose"},
+        {315, "help"},
+        {316, "print screen"},
+        {317, "sys req"},
+        {318, "break"},
+        {319, "menu"},
+        {320, "power"},
+        {321, "euro"},
+        {322, "undo"},
     };
+    for (const auto& entry : kNamed)
+        SetName(*this, entry.key, entry.name);
 
-    void SetName(KeyNameTable& table, int key, const char* name)
+    for (int c = 33; c <= 126; ++c)
     {
-        std::snprintf(table.names[key], kMaxKeyNameLength, "%s", name);
+        bool unnamed = c == 37 || (c >= 65 && c <= 90) || c >= 123;
+        if (!unnamed)
+            names[c][0] = static_cast<char>(c);
     }
-
-    KeyNameTable::KeyNameTable()
+    char buffer[kMaxKeyNameLength];
+    for (int i = 0; i < 96; ++i)
     {
-        std::memset(names, 0, sizeof(names));
-        static const struct { int key; const char* name; } kNamed[] = {
-            { 8, "backspace" }, { 9, "tab" }, { 12, "clear" }, { 13, "return" }, { 19, "pause" },
-            { 27, "escape" }, { 32, "space" }, { 127, "delete" },
-            { 266, "[.]" }, { 267, "[/]" }, { 268, "[*]" }, { 269, "[-]" }, { 270, "[+]" },
-            { 271, "enter" }, { 272, "equals" },
-            { 273, "up" }, { 274, "down" }, { 275, "right" }, { 276, "left" }, { 277, "insert" },
-            { 278, "home" }, { 279, "end" }, { 280, "page up" }, { 281, "page down" },
-            { 300, "numlock" }, { 301, "caps lock" }, { 302, "scroll lock" }, { 303, "right shift" },
-            { 304, "left shift" }, { 305, "right ctrl" }, { 306, "left ctrl" }, { 307, "right alt" },
-            { 308, "left alt" }, { 309, "right cmd" }, { 310, "left cmd" }, { 311, "left super" },
-            { 312, "right super" }, { 313, "alt gr" }, { 314, "compose" }, { 315, "help" },
-            { 316, "print screen" }, { 317, "sys req" }, { 318, "break" }, { 319, "menu" },
-            { 320, "power" }, { 321, "euro" }, { 322, "undo" },
-        };
-        for (const auto& entry : kNamed)
-            SetName(*this, entry.key, entry.name);
-
-        for (int c = 33; c <= 126; ++c)
+        std::snprintf(buffer, sizeof(buffer), "world %d", i);
+        SetName(*this, 160 + i, buffer);
+    }
+    for (int i = 0; i < 10; ++i)
+    {
+        std::snprintf(buffer, sizeof(buffer), "[%d]", i);
+        SetName(*this, 256 + i, buffer);
+    }
+    for (int i = 0; i < 15; ++i)
+    {
+        std::snprintf(buffer, sizeof(buffer), "f%d", i + 1);
+        SetName(*this, 282 + i, buffer);
+    }
+    for (int i = 0; i < 7; ++i)
+    {
+        std::snprintf(buffer, sizeof(buffer), "mouse %d", i);
+        SetName(*this, 323 + i, buffer);
+    }
+    for (int i = 0; i < 20; ++i)
+    {
+        std::snprintf(buffer, sizeof(buffer), "joystick button %d", i);
+        SetName(*this, 330 + i, buffer);
+    }
+    for (int joystick = 1; joystick <= 16; ++joystick)
+    {
+        for (int button = 0; button < 20; ++button)
         {
-            bool unnamed = c == 37 || (c >= 65 && c <= 90) || c >= 123;
-            if (!unnamed)
-                names[c][0] = static_cast<char>(c);
-        }
-        char buffer[kMaxKeyNameLength];
-        for (int i = 0; i < 96; ++i)
-        {
-            std::snprintf(buffer, sizeof(buffer), "world %d", i);
-            SetName(*this, 160 + i, buffer);
-        }
-        for (int i = 0; i < 10; ++i)
-        {
-            std::snprintf(buffer, sizeof(buffer), "[%d]", i);
-            SetName(*this, 256 + i, buffer);
-        }
-        for (int i = 0; i < 15; ++i)
-        {
-            std::snprintf(buffer, sizeof(buffer), "f%d", i + 1);
-            SetName(*this, 282 + i, buffer);
-        }
-        for (int i = 0; i < 7; ++i)
-        {
-            std::snprintf(buffer, sizeof(buffer), "mouse %d", i);
-            SetName(*this, 323 + i, buffer);
-        }
-        for (int i = 0; i < 20; ++i)
-        {
-            std::snprintf(buffer, sizeof(buffer), "joystick button %d", i);
-            SetName(*this, 330 + i, buffer);
-        }
-        for (int joystick = 1; joystick <= 16; ++joystick)
-        {
-            for (int button = 0; button < 20; ++button)
-            {
-                std::snprintf(buffer, sizeof(buffer), "joystick %d button %d", joystick, button);
-                SetName(*this, 350 + (joystick - 1) * 20 + button, buffer);
-            }
+            std::snprintf(buffer, sizeof(buffer), "joystick %d button %d", joystick, button);
+            SetName(*this, 350 + (joystick - 1) * 20 + button, buffer);
         }
     }
+}
 
-    const KeyNameTable& GetTable()
-    {
-        static const KeyNameTable table;
-        return table;
-    }
+const KeyNameTable& GetTable()
+{
+    static const KeyNameTable table;
+    return table;
+}
 
-    // Named codes sorted by name; s_MapSize 0 while the map is not built.
-    short s_SortedKeys[kKeyCount];
-    int s_MapSize = 0;
+// Named codes sorted by name; s_MapSize 0 while the map is not built.
+short s_SortedKeys[kKeyCount];
+int s_MapSize = 0;
 
-    bool NameLess(short a, short b)
-    {
-        const KeyNameTable& table = GetTable();
-        return std::strcmp(table.names[a], table.names[b]) < 0;
-    }
+bool NameLess(short a, short b)
+{
+    const KeyNameTable& table = GetTable();
+    return std::strcmp(table.names[a], table.names[b]) < 0;
+}
 }
 
 const char* KeyToString(int key)

@@ -11,16 +11,16 @@
 
 namespace
 {
-    const float kPauseFrameTime = 0.02f;
-    const double kMinimumElapsed = 1e-5;
-    const float kMinimumDelta = 1e-5f;
-    const float kMinimumFixedTimestep = 0.0001f;
-    const float kMaximumFixedTimestep = 10.0f;
+const float kPauseFrameTime = 0.02f;
+const double kMinimumElapsed = 1e-5;
+const float kMinimumDelta = 1e-5f;
+const float kMinimumFixedTimestep = 0.0001f;
+const float kMaximumFixedTimestep = 10.0f;
 
-    void ClearRecord(FrameTimeRecord& record)
-    {
-        std::memset(&record, 0, sizeof(record));
-    }
+void ClearRecord(FrameTimeRecord& record)
+{
+    std::memset(&record, 0, sizeof(record));
+}
 }
 
 IMPLEMENT_OBJECT_CLASS(TimeManager)

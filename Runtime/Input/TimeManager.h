@@ -7,14 +7,14 @@
 // One view of time: the frame's, the fixed step's, or the active copy every reader reads.
 struct FrameTimeRecord
 {
-    double currentTime;     // scaled seconds of this frame or fixed step
-    double previousTime;    // currentTime of the previous frame or step
-    double unscaledTime;    // real seconds that correspond to currentTime
+    double currentTime;  // scaled seconds of this frame or fixed step
+    double previousTime; // currentTime of the previous frame or step
+    double unscaledTime; // real seconds that correspond to currentTime
     float deltaTime;
     float unscaledDeltaTime;
     float smoothDeltaTime;
-    float smoothingWeight;  // 0 after a pause
-    float invDeltaTime;     // 1 / deltaTime, or 1 when deltaTime is 1e-5 or less
+    float smoothingWeight; // 0 after a pause
+    float invDeltaTime;    // 1 / deltaTime, or 1 when deltaTime is 1e-5 or less
 };
 
 // The engine's clock (global manager slot 7). Update turns the real elapsed time into a
@@ -82,8 +82,8 @@ private:
     bool m_FirstFixedFrameAfterReset;
     int32_t m_FrameCount;
     int32_t m_RenderFrameCount;
-    double m_ZeroTime;      // clock value at which currentTime would be 0
-    double m_RealZeroTime;  // clock value at the last reset
+    double m_ZeroTime;     // clock value at which currentTime would be 0
+    double m_RealZeroTime; // clock value at the last reset
     double m_LevelLoadOffset;
     bool m_InFixedStep;
     float m_TimeScale;

@@ -10,82 +10,82 @@
 
 namespace
 {
-    // Far outside any screen.
-    const Vector2f kParkedPosition(FLT_MAX, FLT_MAX);
+// Far outside any screen.
+const Vector2f kParkedPosition(FLT_MAX, FLT_MAX);
 
-    int s_LastTouchCount = 0;
-    Vector2f s_PreviousPosition(0, 0);
-    bool s_PreviousButtons[2] = { false, false };
+int s_LastTouchCount = 0;
+Vector2f s_PreviousPosition(0, 0);
+bool s_PreviousButtons[2] = {false, false};
 
-    float ScreenHeight()
+float ScreenHeight()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0f;
+}
+
+InputEventRecord MakeMouseEvent(const InputManager& input, int displayIndex)
+{
+    InputEventRecord record(displayIndex);
+    const Vector2f& position = input.GetMousePosition();
+    record.mousePosition = Vector2f(position.x, ScreenHeight() - position.y);
+    record.delta = input.GetMouseDelta();
+    record.pressure = 1.0f;
+    int clicks = 1;
+    int active = GetEmulatedMouseTouchCount();
+    for (int i = 0; i < active; ++i)
     {
-        ScreenManager* screen = GetScreenManagerPtr();
-        return screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0f;
+        Touch touch;
+        if (GetTouch(i, touch))
+            clicks = std::max(clicks, static_cast<int>(touch.tapCount));
     }
+    record.clickCount = clicks;
+    return record;
+}
 
-    InputEventRecord MakeMouseEvent(const InputManager& input, int displayIndex)
+void AddButtonEvent(const InputManager& input, int displayIndex, int button, bool down)
+{
+    GUIEventManager& queue = GetGUIEventManager();
+    InputEventRecord record = MakeMouseEvent(input, displayIndex);
+    record.button = button;
+    record.type = down ? InputEventRecord::kMouseDown : InputEventRecord::kMouseUp;
+    queue.Push(record);
+    if (!down)
     {
-        InputEventRecord record(displayIndex);
-        const Vector2f& position = input.GetMousePosition();
-        record.mousePosition = Vector2f(position.x, ScreenHeight() - position.y);
-        record.delta = input.GetMouseDelta();
-        record.pressure = 1.0f;
-        int clicks = 1;
-        int active = GetEmulatedMouseTouchCount();
-        for (int i = 0; i < active; ++i)
-        {
-            Touch touch;
-            if (GetTouch(i, touch))
-                clicks = std::max(clicks, static_cast<int>(touch.tapCount));
-        }
-        record.clickCount = clicks;
-        return record;
+        // A second up far off screen, so nothing stays under the lifted finger.
+        InputEventRecord away(displayIndex);
+        away.type = InputEventRecord::kMouseUp;
+        away.mousePosition = kParkedPosition;
+        queue.Push(away);
     }
+}
 
-    void AddButtonEvent(const InputManager& input, int displayIndex, int button, bool down)
+void GenerateMouseEvents(const InputManager& input, int displayIndex, const bool (&buttons)[3])
+{
+    const Vector2f& d = input.GetMouseDelta();
+    const Vector2f& s = input.GetMouseScrollDelta();
+    if (d.x * d.x + d.y * d.y + s.x * s.x + s.y * s.y > 1e-6f)
     {
-        GUIEventManager& queue = GetGUIEventManager();
         InputEventRecord record = MakeMouseEvent(input, displayIndex);
-        record.button = button;
-        record.type = down ? InputEventRecord::kMouseDown : InputEventRecord::kMouseUp;
-        queue.Push(record);
-        if (!down)
+        record.type = InputEventRecord::kMouseMove;
+        record.button = 0;
+        if (buttons[0] && s_PreviousButtons[0])
+            record.type = InputEventRecord::kMouseDrag;
+        if (buttons[1] && s_PreviousButtons[1])
         {
-            // A second up far off screen, so nothing stays under the lifted finger.
-            InputEventRecord away(displayIndex);
-            away.type = InputEventRecord::kMouseUp;
-            away.mousePosition = kParkedPosition;
-            queue.Push(away);
+            record.type = InputEventRecord::kMouseDrag;
+            record.button = 1;
         }
+        GetGUIEventManager().Push(record);
     }
-
-    void GenerateMouseEvents(const InputManager& input, int displayIndex, const bool (&buttons)[3])
+    for (int b = 0; b < 2; ++b)
     {
-        const Vector2f& d = input.GetMouseDelta();
-        const Vector2f& s = input.GetMouseScrollDelta();
-        if (d.x * d.x + d.y * d.y + s.x * s.x + s.y * s.y > 1e-6f)
+        if (buttons[b] != s_PreviousButtons[b])
         {
-            InputEventRecord record = MakeMouseEvent(input, displayIndex);
-            record.type = InputEventRecord::kMouseMove;
-            record.button = 0;
-            if (buttons[0] && s_PreviousButtons[0])
-                record.type = InputEventRecord::kMouseDrag;
-            if (buttons[1] && s_PreviousButtons[1])
-            {
-                record.type = InputEventRecord::kMouseDrag;
-                record.button = 1;
-            }
-            GetGUIEventManager().Push(record);
-        }
-        for (int b = 0; b < 2; ++b)
-        {
-            if (buttons[b] != s_PreviousButtons[b])
-            {
-                AddButtonEvent(input, displayIndex, b, buttons[b]);
-                s_PreviousButtons[b] = buttons[b];
-            }
+            AddButtonEvent(input, displayIndex, b, buttons[b]);
+            s_PreviousButtons[b] = buttons[b];
         }
     }
+}
 }
 
 void UpdateMouseFromTouches(int displayIndex)

@@ -9,10 +9,10 @@
 
 namespace
 {
-    AtomicNode* AllocateNode()
-    {
-        return new (MemAlloc(sizeof(AtomicNode), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) AtomicNode();
-    }
+AtomicNode* AllocateNode()
+{
+    return new (MemAlloc(sizeof(AtomicNode), 16, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) AtomicNode();
+}
 }
 
 BackgroundJobQueue::BackgroundJobQueue()

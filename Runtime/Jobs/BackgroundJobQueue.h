@@ -11,7 +11,11 @@ class JobQueue;
 class BackgroundJobQueue
 {
 public:
-    enum { kWorkerCount = 16, kTempAllocatorSize = 32768 };
+    enum
+    {
+        kWorkerCount = 16,
+        kTempAllocatorSize = 32768
+    };
 
     BackgroundJobQueue();
     // Stops the workers once idle; main-thread functions still queued are dropped.

@@ -23,8 +23,7 @@ void CappedSemaphore::Signal(int n)
         desired = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(old) + n, m_Maximum));
         if (desired == old)
             return;
-    }
-    while (!m_Count.compare_exchange_weak(old, desired));
+    } while (!m_Count.compare_exchange_weak(old, desired));
 
     int releases = old < 0 ? std::min(n, -old) : 0;
     for (int i = 0; i < releases; ++i)
@@ -39,8 +38,7 @@ void CappedSemaphore::Wait()
         // The count cannot go lower; treat it as a wake-up rather than wrap.
         if (old == INT_MIN + 1)
             return;
-    }
-    while (!m_Count.compare_exchange_weak(old, old - 1));
+    } while (!m_Count.compare_exchange_weak(old, old - 1));
 
     if (old < 1)
         m_Semaphore.WaitForSignal();

@@ -9,16 +9,16 @@
 
 namespace
 {
-    // Marks a holder that carries a list rather than a group.
-    const uint32_t kListHolderTag = 0xFFFFFFFFu;
+// Marks a holder that carries a list rather than a group.
+const uint32_t kListHolderTag = 0xFFFFFFFFu;
 
-    void CompleteAndFree(void* data)
-    {
-        FenceList* list = static_cast<FenceList*>(data);
-        for (uint32_t i = 0; i < list->count; ++i)
-            CompleteFence(list->fences[i]);
-        MemFree(list, kMemTempJobAlloc);
-    }
+void CompleteAndFree(void* data)
+{
+    FenceList* list = static_cast<FenceList*>(data);
+    for (uint32_t i = 0; i < list->count; ++i)
+        CompleteFence(list->fences[i]);
+    MemFree(list, kMemTempJobAlloc);
+}
 }
 
 FenceList* FenceList::FromHolder(const JobFence& holder)

@@ -9,7 +9,11 @@
 class JobBatcher
 {
 public:
-    enum { kNoBatchLimit = -1, kBatchSizeWorkerCount = -2 };
+    enum
+    {
+        kNoBatchLimit = -1,
+        kBatchSizeWorkerCount = -2
+    };
 
     // flags with kJobFlagNoDefaultDependency: no queue dependency for groups without
     // their own.

@@ -10,99 +10,99 @@
 
 namespace
 {
-    LockFreeStack* s_GroupNodeFreeList = 0;
-    LockFreeStack* s_JobFreeList = 0;
-    std::atomic<int> s_LiveQueues(0);
+LockFreeStack* s_GroupNodeFreeList = 0;
+LockFreeStack* s_JobFreeList = 0;
+std::atomic<int> s_LiveQueues(0);
 
-    const size_t kRecordAlignment = 16;
+const size_t kRecordAlignment = 16;
 
-    AtomicNode* AllocateGroupNode()
-    {
-        if (AtomicNode* node = static_cast<AtomicNode*>(s_GroupNodeFreeList->Pop()))
-            return node;
-        AtomicNode* node = new (MemAlloc(sizeof(AtomicNode), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) AtomicNode();
-        JobGroup* group = new (MemAlloc(sizeof(JobGroup), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) JobGroup();
-        group->count.store(0);
-        node->SetData(0, group);
+AtomicNode* AllocateGroupNode()
+{
+    if (AtomicNode* node = static_cast<AtomicNode*>(s_GroupNodeFreeList->Pop()))
         return node;
-    }
+    AtomicNode* node = new (MemAlloc(sizeof(AtomicNode), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) AtomicNode();
+    JobGroup* group = new (MemAlloc(sizeof(JobGroup), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) JobGroup();
+    group->count.store(0);
+    node->SetData(0, group);
+    return node;
+}
 
-    void FreeGroupNode(AtomicNode* node)
-    {
-        s_GroupNodeFreeList->Push(node);
-    }
+void FreeGroupNode(AtomicNode* node)
+{
+    s_GroupNodeFreeList->Push(node);
+}
 
-    JobInfo* AllocateJob()
-    {
-        if (JobInfo* job = static_cast<JobInfo*>(s_JobFreeList->Pop()))
-            return job;
-        return new (MemAlloc(sizeof(JobInfo), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) JobInfo();
-    }
+JobInfo* AllocateJob()
+{
+    if (JobInfo* job = static_cast<JobInfo*>(s_JobFreeList->Pop()))
+        return job;
+    return new (MemAlloc(sizeof(JobInfo), kRecordAlignment, kMemThread, kAllocateOptionNone, __FILE__, __LINE__)) JobInfo();
+}
 
-    void FreeJob(JobInfo* job)
-    {
-        s_JobFreeList->Push(job);
-    }
+void FreeJob(JobInfo* job)
+{
+    s_JobFreeList->Push(job);
+}
 
-    void FreeNodeAndGroup(AtomicNode* node)
-    {
-        JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
-        group->~JobGroup();
-        MemFree(group, kMemThread);
-        MemFree(node, kMemThread);
-    }
+void FreeNodeAndGroup(AtomicNode* node)
+{
+    JobGroup* group = static_cast<JobGroup*>(node->GetData(0));
+    group->~JobGroup();
+    MemFree(group, kMemThread);
+    MemFree(node, kMemThread);
+}
 
-    void FreeAllFreeRecords()
+void FreeAllFreeRecords()
+{
+    for (void* n = s_GroupNodeFreeList->PopAll(); n != 0;)
     {
-        for (void* n = s_GroupNodeFreeList->PopAll(); n != 0;)
-        {
-            void* next = GetLockFreeLink(n);
-            FreeNodeAndGroup(static_cast<AtomicNode*>(n));
-            n = next;
-        }
-        for (void* j = s_JobFreeList->PopAll(); j != 0;)
-        {
-            void* next = GetLockFreeLink(j);
-            MemFree(j, kMemThread);
-            j = next;
-        }
+        void* next = GetLockFreeLink(n);
+        FreeNodeAndGroup(static_cast<AtomicNode*>(n));
+        n = next;
     }
-
-    // The semaphore on which a thread that completes a fence sleeps.
-    struct ThreadWaitSemaphore
+    for (void* j = s_JobFreeList->PopAll(); j != 0;)
     {
-        ThreadWaitSemaphore() { semaphore.Create(); }
-        ~ThreadWaitSemaphore() { semaphore.Destroy(); }
-        PlatformSemaphore semaphore;
-    };
-
-    PlatformSemaphore* GetThreadWaitSemaphore()
-    {
-        thread_local ThreadWaitSemaphore waitSemaphore;
-        return &waitSemaphore.semaphore;
+        void* next = GetLockFreeLink(j);
+        MemFree(j, kMemThread);
+        j = next;
     }
+}
 
-    // A waiter record in a running group's chain runs this when the group finishes.
-    void SignalWaiter(void* semaphore)
-    {
-        static_cast<PlatformSemaphore*>(semaphore)->Signal();
-    }
+// The semaphore on which a thread that completes a fence sleeps.
+struct ThreadWaitSemaphore
+{
+    ThreadWaitSemaphore() { semaphore.Create(); }
+    ~ThreadWaitSemaphore() { semaphore.Destroy(); }
+    PlatformSemaphore semaphore;
+};
 
-    int JobCountOf(JobGroup* group)
-    {
-        int n = static_cast<int>(group->count.load() & kGroupCountMask);
-        if (group->combineFunction != 0)
-            --n;
-        return std::max(n, 0);
-    }
+PlatformSemaphore* GetThreadWaitSemaphore()
+{
+    thread_local ThreadWaitSemaphore waitSemaphore;
+    return &waitSemaphore.semaphore;
+}
 
-    int ChainLength(JobInfo* first, JobInfo* last)
-    {
-        int n = 1;
-        for (JobInfo* j = first; j != last; j = static_cast<JobInfo*>(GetLockFreeLink(j)))
-            ++n;
-        return n;
-    }
+// A waiter record in a running group's chain runs this when the group finishes.
+void SignalWaiter(void* semaphore)
+{
+    static_cast<PlatformSemaphore*>(semaphore)->Signal();
+}
+
+int JobCountOf(JobGroup* group)
+{
+    int n = static_cast<int>(group->count.load() & kGroupCountMask);
+    if (group->combineFunction != 0)
+        --n;
+    return std::max(n, 0);
+}
+
+int ChainLength(JobInfo* first, JobInfo* last)
+{
+    int n = 1;
+    for (JobInfo* j = first; j != last; j = static_cast<JobInfo*>(GetLockFreeLink(j)))
+        ++n;
+    return n;
+}
 }
 
 void CreateJobFreeLists()

@@ -11,7 +11,11 @@
 #include <cstdint>
 
 // Bit 30 of JobInfo::index: call the function with the item index.
-enum { kJobIndexIsRange = 1u << 30, kJobIndexMask = kJobIndexIsRange - 1 };
+enum
+{
+    kJobIndexIsRange = 1u << 30,
+    kJobIndexMask = kJobIndexIsRange - 1
+};
 
 // Bit 31 of JobGroup::count: a queued or batched submission still refers to the group.
 enum : uint32_t
@@ -55,7 +59,12 @@ struct alignas(16) JobGroup
 class JobQueue
 {
 public:
-    enum QuitMode { kRunning = 0, kStopNow = 1, kStopWhenIdle = 2 };
+    enum QuitMode
+    {
+        kRunning = 0,
+        kStopNow = 1,
+        kStopWhenIdle = 2
+    };
 
     JobQueue(const char* name, const char* threadName, int workerCount, uint32_t tempAllocatorSize);
     ~JobQueue();

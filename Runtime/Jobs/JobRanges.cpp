@@ -6,10 +6,10 @@
 
 namespace
 {
-    int DivideRoundingUp(int a, int b)
-    {
-        return (a + b - 1) / b;
-    }
+int DivideRoundingUp(int a, int b)
+{
+    return (a + b - 1) / b;
+}
 }
 
 int SplitJobRanges(JobRange* ranges, int count, int minimumPerJob)

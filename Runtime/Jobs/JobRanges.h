@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
-enum { kMaxJobRanges = 16 };
+enum
+{
+    kMaxJobRanges = 16
+};
 
 // Cuts count items (at least 1) into at most kMaxJobRanges ranges of at least
 // minimumPerJob items each, for the main queue's workers; returns the number of ranges.
@@ -23,7 +26,7 @@ struct JobBatch
 
 struct JobBatchState
 {
-    int currentBatch;  // index into batches; the caller starts at 0 with batches[0] = {0, 0}
+    int currentBatch; // index into batches; the caller starts at 0 with batches[0] = {0, 0}
     int itemsInBatch;
     int workItem;
     JobBatch* batches; // room for every batch the work can need

@@ -12,7 +12,8 @@ typedef void JobForEachFunc(void* userData, unsigned index);
 // its group record has been reused.
 struct JobFence
 {
-    JobFence() : group(0), tag(0) {}
+    JobFence()
+        : group(0), tag(0) {}
 
     JobGroup* group;
     uint32_t tag;

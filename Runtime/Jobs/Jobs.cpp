@@ -9,22 +9,22 @@
 
 namespace
 {
-    JobQueue* s_JobQueue = 0;
-    BackgroundJobQueue* s_BackgroundJobQueue = 0;
+JobQueue* s_JobQueue = 0;
+BackgroundJobQueue* s_BackgroundJobQueue = 0;
 
-    JobFence ScheduleGroup(JobGroup* group, int flags)
-    {
-        return s_JobQueue->SubmitGroup(group, static_cast<uint32_t>(flags & ~kJobFlagNoDefaultDependency));
-    }
+JobFence ScheduleGroup(JobGroup* group, int flags)
+{
+    return s_JobQueue->SubmitGroup(group, static_cast<uint32_t>(flags & ~kJobFlagNoDefaultDependency));
+}
 
-    // Without a queue the work runs on the calling thread, once its dependency is done.
-    void RunRangeInline(JobForEachFunc* function, void* userData, int count, JobFunc* combine)
-    {
-        for (int i = 0; i < count; ++i)
-            function(userData, static_cast<unsigned>(i));
-        if (combine != 0 && count > 0)
-            combine(userData);
-    }
+// Without a queue the work runs on the calling thread, once its dependency is done.
+void RunRangeInline(JobForEachFunc* function, void* userData, int count, JobFunc* combine)
+{
+    for (int i = 0; i < count; ++i)
+        function(userData, static_cast<unsigned>(i));
+    if (combine != 0 && count > 0)
+        combine(userData);
+}
 }
 
 int ComputeJobWorkerCount(int requested, int processorCount)

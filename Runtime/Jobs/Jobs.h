@@ -25,7 +25,11 @@ BackgroundJobQueue* GetBackgroundJobQueue();
 // -1 asks for the processor count minus one; the result lies in 1 .. 128.
 int ComputeJobWorkerCount(int requested, int processorCount);
 
-enum { kJobQueueTempAllocatorSize = 262144, kMaxJobWorkerCount = 128 };
+enum
+{
+    kJobQueueTempAllocatorSize = 262144,
+    kMaxJobWorkerCount = 128
+};
 
 // Scheduling (any thread). Each call first completes what `fence` still refers to, then
 // stores the new fence. Without a job queue the work runs at once on the calling thread.

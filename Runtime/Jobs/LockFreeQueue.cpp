@@ -33,7 +33,7 @@ AtomicNode* LockFreeQueue::Dequeue()
         void* d0 = next->GetData(0);
         void* d1 = next->GetData(1);
         void* d2 = next->GetData(2);
-        if (m_Head.CompareAndSwap(head, TaggedListWord::Value{ next, head.tag + 1 }))
+        if (m_Head.CompareAndSwap(head, TaggedListWord::Value {next, head.tag + 1}))
         {
             node->SetData(0, d0);
             node->SetData(1, d1);

@@ -37,7 +37,7 @@ public:
         for (;;)
         {
             SetLockFreeLink(last, head.head);
-            if (m_Head.CompareAndSwap(head, TaggedListWord::Value{ first, head.tag + 1 }))
+            if (m_Head.CompareAndSwap(head, TaggedListWord::Value {first, head.tag + 1}))
                 return;
             head = m_Head.Read();
         }
@@ -51,7 +51,7 @@ public:
             if (head.head == 0)
                 return 0;
             void* next = GetLockFreeLink(head.head);
-            if (m_Head.CompareAndSwap(head, TaggedListWord::Value{ next, head.tag + 1 }))
+            if (m_Head.CompareAndSwap(head, TaggedListWord::Value {next, head.tag + 1}))
                 return head.head;
         }
     }
@@ -64,7 +64,7 @@ public:
             TaggedListWord::Value head = m_Head.Read();
             if (head.head == 0)
                 return 0;
-            if (m_Head.CompareAndSwap(head, TaggedListWord::Value{ 0, head.tag + 1 }))
+            if (m_Head.CompareAndSwap(head, TaggedListWord::Value {0, head.tag + 1}))
                 return head.head;
         }
     }

@@ -14,7 +14,11 @@ public:
         uint32_t tag;
     };
 
-    TaggedListWord() { m_Word.parts.head = 0; m_Word.parts.tag = 0; }
+    TaggedListWord()
+    {
+        m_Word.parts.head = 0;
+        m_Word.parts.tag = 0;
+    }
     TaggedListWord(const TaggedListWord&) = delete;
     TaggedListWord& operator=(const TaggedListWord&) = delete;
 
@@ -43,7 +47,7 @@ public:
     {
         Word w = LoadTorn();
         const_cast<TaggedListWord*>(this)->Exchange(w, w);
-        return Value{ reinterpret_cast<void*>(w.parts.head), static_cast<uint32_t>(w.parts.tag) };
+        return Value {reinterpret_cast<void*>(w.parts.head), static_cast<uint32_t>(w.parts.tag)};
     }
 
     // {head, tag} -> {desired head, desired tag} when the word still holds expected.

@@ -6,8 +6,8 @@
 
 namespace
 {
-std::atomic<ConsoleHook> s_ConsoleHook{nullptr};
-std::atomic<FILE*> s_OutputStream{nullptr};
+std::atomic<ConsoleHook> s_ConsoleHook {nullptr};
+std::atomic<FILE*> s_OutputStream {nullptr};
 
 void PrintWithKind(int kind, const char* format, va_list args)
 {
@@ -45,13 +45,13 @@ void ConsoleVPrintf(int kind, const char* format, va_list args)
     fflush(stream);
 }
 
-#define COBBLE_CONSOLE_PRINTF(name, kind)     \
-    void name(const char* format, ...)        \
-    {                                         \
-        va_list args;                         \
-        va_start(args, format);               \
-        PrintWithKind(kind, format, args);    \
-        va_end(args);                         \
+#define COBBLE_CONSOLE_PRINTF(name, kind)  \
+    void name(const char* format, ...)     \
+    {                                      \
+        va_list args;                      \
+        va_start(args, format);            \
+        PrintWithKind(kind, format, args); \
+        va_end(args);                      \
     }
 
 COBBLE_CONSOLE_PRINTF(ConsolePrintf, kConsoleKindPlain)

@@ -15,10 +15,14 @@ namespace
 {
 // Tables and hooks are written at start-up and shut-down and read without locks.
 StackTraceLogType s_StackTraceLogTypes[kStackTraceLogTypeCount] = {
-    kStackTraceLogScriptOnly, kStackTraceLogScriptOnly, kStackTraceLogScriptOnly,
-    kStackTraceLogNone,       kStackTraceLogScriptOnly, kStackTraceLogScriptOnly,
+    kStackTraceLogScriptOnly,
+    kStackTraceLogScriptOnly,
+    kStackTraceLogScriptOnly,
+    kStackTraceLogNone,
+    kStackTraceLogScriptOnly,
+    kStackTraceLogScriptOnly,
 };
-std::atomic<StackTraceHook> s_StackTraceHook{nullptr};
+std::atomic<StackTraceHook> s_StackTraceHook {nullptr};
 
 struct LogCallbackEntry
 {
@@ -27,7 +31,7 @@ struct LogCallbackEntry
     bool hasUserData;
 };
 LogCallbackEntry s_LogCallbacks[kMaxLogCallbacks];
-std::atomic<int> s_LogCallbackCount{0};
+std::atomic<int> s_LogCallbackCount {0};
 
 constexpr int kMaxLogHandlers = 16;
 LogHandler s_LogHandlers[kMaxLogHandlers];
@@ -54,7 +58,8 @@ void SetNestingDepth(intptr_t depth)
     pthread_setspecific(s_NestingKey, reinterpret_cast<void*>(depth));
 }
 
-RegisterRuntimeInitializeAndCleanup s_NestingSlotCleanup(nullptr, [](void*) { CleanupLogNestingSlot(); }, -1000000);
+RegisterRuntimeInitializeAndCleanup s_NestingSlotCleanup(
+    nullptr, [](void*) { CleanupLogNestingSlot(); }, -1000000);
 
 const char* OrEmpty(const char* text)
 {
@@ -160,7 +165,7 @@ int ConsoleKindFromMode(uint32_t mode)
 }
 
 void LogString(const char* message, int32_t errorNum, const char* file, int32_t line, uint32_t mode, int32_t instanceID,
-               int32_t identifier, int32_t extraIdentifier)
+    int32_t identifier, int32_t extraIdentifier)
 {
     LogEntryData record;
     record.message = OrEmpty(message);
@@ -190,23 +195,23 @@ void DispatchLogEntry(const LogEntryData& record)
     {
         switch (s_StackTraceLogTypes[type])
         {
-            case kStackTraceLogScriptOnly:
-                if (StackTraceHook hook = s_StackTraceHook.load())
-                {
-                    DispatchWithStackTraceHook(copy, hook);
-                    return;
-                }
-                copy.strippedStackTrace = "";
-                copy.stackTrace = "";
-                break;
-            case kStackTraceLogFull:
-                copy.strippedStackTrace = kFullStackTraceText;
-                copy.stackTrace = kFullStackTraceText;
-                break;
-            default:
-                copy.strippedStackTrace = "";
-                copy.stackTrace = "";
-                break;
+        case kStackTraceLogScriptOnly:
+            if (StackTraceHook hook = s_StackTraceHook.load())
+            {
+                DispatchWithStackTraceHook(copy, hook);
+                return;
+            }
+            copy.strippedStackTrace = "";
+            copy.stackTrace = "";
+            break;
+        case kStackTraceLogFull:
+            copy.strippedStackTrace = kFullStackTraceText;
+            copy.stackTrace = kFullStackTraceText;
+            break;
+        default:
+            copy.strippedStackTrace = "";
+            copy.stackTrace = "";
+            break;
         }
     }
     FormatAndPrintLogRecord(copy);
@@ -232,7 +237,7 @@ void FormatAndPrintLogRecord(const LogEntryData& record)
     {
         JoinedText scriptText("Assertion failed: ", message, "");
         JoinedText withTrace(scriptText.c_str(), record.strippedStackTrace != nullptr ? "\n" : "",
-                             OrEmpty(record.strippedStackTrace));
+            OrEmpty(record.strippedStackTrace));
         CallLogHandlers(type, "%s\n\n", withTrace.c_str());
     }
     else
@@ -248,7 +253,7 @@ void FormatAndPrintLogRecord(const LogEntryData& record)
             snprintf(errorPrefix, sizeof(errorPrefix), "Error: %i ", record.errorNum);
         bool multiLine = strchr(fullText.c_str(), '\n') != nullptr;
         WriteToConsole(kind, "%s %s(%sFilename: %s Line: %i)%s", fullText.c_str(), multiLine ? "\n" : "", errorPrefix,
-                       OrEmpty(record.file), record.line, multiLine ? "\n\n" : "\n");
+            OrEmpty(record.file), record.line, multiLine ? "\n\n" : "\n");
     }
 
     SetNestingDepth(depth);

@@ -56,7 +56,7 @@ int ConsoleKindFromMode(uint32_t mode);
 
 // The one entry for every engine error, warning, assert and log line. Any thread.
 void LogString(const char* message, int32_t errorNum, const char* file, int32_t line, uint32_t mode,
-               int32_t instanceID = 0, int32_t identifier = 0, int32_t extraIdentifier = 0);
+    int32_t instanceID = 0, int32_t identifier = 0, int32_t extraIdentifier = 0);
 // Adds the stack traces the settings ask for, then FormatAndPrintLogRecord.
 void DispatchLogEntry(const LogEntryData& record);
 // Offers the entry to the log callbacks, the log handlers and the console.
@@ -64,7 +64,7 @@ void FormatAndPrintLogRecord(const LogEntryData& record);
 
 // Stack traces of the script layer: fills both traces and may change the file and line.
 using StackTraceHook = void (*)(const EngineString& message, EngineString& strippedStackTrace, EngineString& stackTrace,
-                                int32_t errorNum, EngineString& file, int32_t* line, uint32_t mode, int32_t instanceID);
+    int32_t errorNum, EngineString& file, int32_t* line, uint32_t mode, int32_t instanceID);
 void SetStackTraceHook(StackTraceHook hook);
 
 void SetAllStackTraceLogTypes(StackTraceLogType value);

@@ -62,11 +62,21 @@ TEST_F(LogAssertTest, ModeBitsSelectLogTypeAndConsoleKind)
         int kind;
     };
     const Case cases[] = {
-        {0x1, kLogTypeError, 0},       {0x2, kLogTypeAssert, 1},    {0x4, kLogTypeLog, 3},
-        {0x11, kLogTypeError, 0},      {0x8011, kLogTypeError, 0},  {0x200, kLogTypeWarning, 2},
-        {0x804, kLogTypeError, 3},     {0x40001, kLogTypeError, 0}, {0x40200, kLogTypeWarning, 2},
-        {0x20000, kLogTypeException, 0}, {0x20001, kLogTypeException, 0}, {0x200000, kLogTypeAssert, 1},
-        {0x80, kLogTypeWarning, 2},    {0x1000, kLogTypeWarning, 0}, {0x0, kLogTypeLog, 0},
+        {0x1, kLogTypeError, 0},
+        {0x2, kLogTypeAssert, 1},
+        {0x4, kLogTypeLog, 3},
+        {0x11, kLogTypeError, 0},
+        {0x8011, kLogTypeError, 0},
+        {0x200, kLogTypeWarning, 2},
+        {0x804, kLogTypeError, 3},
+        {0x40001, kLogTypeError, 0},
+        {0x40200, kLogTypeWarning, 2},
+        {0x20000, kLogTypeException, 0},
+        {0x20001, kLogTypeException, 0},
+        {0x200000, kLogTypeAssert, 1},
+        {0x80, kLogTypeWarning, 2},
+        {0x1000, kLogTypeWarning, 0},
+        {0x0, kLogTypeLog, 0},
     };
     for (const Case& c : cases)
     {
@@ -198,7 +208,7 @@ TEST_F(LogAssertTest, CallbacksRunInOrderWithUserDataAndThreadFlag)
     UnregisterLogCallback(SecondCallback, tag);
     LogString("after", 0, "", 4, 0x4);
     const std::vector<std::string> expected = {"first hello 2 main", "second 77 main", "first worker 0 other",
-                                               "second 78 other"};
+        "second 78 other"};
     EXPECT_EQ(expected, s_Calls);
 }
 
@@ -219,7 +229,7 @@ TEST_F(LogAssertTest, FullCallbackArrayRefusesRegistration)
 }
 
 void ScriptStackTrace(const EngineString& message, EngineString& stripped, EngineString& full, int32_t errorNum,
-                      EngineString& file, int32_t* line, uint32_t mode, int32_t instanceID)
+    EngineString& file, int32_t* line, uint32_t mode, int32_t instanceID)
 {
     stripped = EngineString("Game.Update ()");
     full = EngineString("Game.Update () [0x00001] in Game.cs:7");

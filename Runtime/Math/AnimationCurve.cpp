@@ -9,13 +9,15 @@ using curve::At;
 using curve::kComponents;
 using curve::kInfinity;
 
-template <typename T>
-KeyframeTpl<T>::KeyframeTpl() : time(0.0f), value(curve::Zero<T>()), inSlope(curve::Zero<T>()), outSlope(curve::Zero<T>())
+template<typename T>
+KeyframeTpl<T>::KeyframeTpl()
+    : time(0.0f), value(curve::Zero<T>()), inSlope(curve::Zero<T>()), outSlope(curve::Zero<T>())
 {
 }
 
-template <typename T>
-KeyframeTpl<T>::KeyframeTpl(float t, const T& v) : time(t), value(v), inSlope(curve::Zero<T>()), outSlope(curve::Zero<T>())
+template<typename T>
+KeyframeTpl<T>::KeyframeTpl(float t, const T& v)
+    : time(t), value(v), inSlope(curve::Zero<T>()), outSlope(curve::Zero<T>())
 {
 }
 
@@ -44,7 +46,7 @@ int WrapModeToScript(int internalMode)
     }
 }
 
-template <typename T>
+template<typename T>
 T AnimationCurveTpl<T>::Cache::Evaluate(float t) const
 {
     float u = t - start;
@@ -54,13 +56,13 @@ T AnimationCurveTpl<T>::Cache::Evaluate(float t) const
     return r;
 }
 
-template <typename T>
+template<typename T>
 bool AnimationCurveTpl<T>::IsValid() const
 {
     return !m_Curve.empty() && !curve::IsInfOrNaN(m_Curve.front().time) && !curve::IsInfOrNaN(m_Curve.back().time);
 }
 
-template <typename T>
+template<typename T>
 int AnimationCurveTpl<T>::FindKeyIndexForSampling(float t, int hint) const
 {
     const int count = GetKeyCount();
@@ -87,14 +89,14 @@ int AnimationCurveTpl<T>::FindKeyIndexForSampling(float t, int hint) const
     return std::max(static_cast<int>(upper - m_Curve.begin()) - 1, 0);
 }
 
-template <typename T>
+template<typename T>
 void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float t, int& lhs, int& rhs) const
 {
     lhs = FindKeyIndexForSampling(t, cache.index);
     rhs = std::min(lhs + 1, GetKeyCount() - 1);
 }
 
-template <typename T>
+template<typename T>
 void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, float timeOffset) const
 {
     const Key& l = m_Curve[lhs];
@@ -132,7 +134,7 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, fl
 
 namespace
 {
-template <typename Cache, typename T>
+template<typename Cache, typename T>
 void FillConstant(Cache& cache, float start, float end, const T& value)
 {
     cache.start = start;
@@ -142,7 +144,7 @@ void FillConstant(Cache& cache, float start, float end, const T& value)
 }
 }
 
-template <typename T>
+template<typename T>
 T AnimationCurveTpl<T>::EvaluateClamp(float t, Cache* cache) const
 {
     if (m_Curve.size() == 1)
@@ -168,7 +170,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float t, Cache* cache) const
     return c.Evaluate(t);
 }
 
-template <typename T>
+template<typename T>
 float AnimationCurveTpl<T>::Evaluate(float t, Cache* cache) const
     requires std::same_as<T, float>
 {
@@ -213,7 +215,7 @@ float AnimationCurveTpl<T>::Evaluate(float t, Cache* cache) const
     return c.Evaluate(t);
 }
 
-template <typename T>
+template<typename T>
 float AnimationCurveTpl<T>::WrapTime(float t) const
     requires std::same_as<T, float>
 {
@@ -243,7 +245,7 @@ float AnimationCurveTpl<T>::WrapTime(float t) const
     return first + (t - first) - range * std::floor((t - first) / range);
 }
 
-template <typename T>
+template<typename T>
 float AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
     requires std::same_as<T, float>
 {
@@ -273,7 +275,7 @@ float AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
            (s3 - s2) * m1;
 }
 
-template <typename T>
+template<typename T>
 int AnimationCurveTpl<T>::AddKey(const Key& key)
 {
     InvalidateCache();
@@ -285,9 +287,8 @@ int AnimationCurveTpl<T>::AddKey(const Key& key)
     return index;
 }
 
-template <typename T>
-int AnimationCurveTpl<T>::AddKeyAt(float time, float value)
-    requires std::same_as<T, float>
+template<typename T>
+int AnimationCurveTpl<T>::AddKeyAt(float time, float value) requires std::same_as<T, float>
 {
     int index = AddKey(Key(time, value));
     if (index < 0)
@@ -300,9 +301,8 @@ int AnimationCurveTpl<T>::AddKeyAt(float time, float value)
     return index;
 }
 
-template <typename T>
-int AnimationCurveTpl<T>::MoveKey(int index, Key key)
-    requires std::same_as<T, float>
+template<typename T>
+int AnimationCurveTpl<T>::MoveKey(int index, Key key) requires std::same_as<T, float>
 {
     if (index < 0 || index >= GetKeyCount())
         return -1;
@@ -323,9 +323,8 @@ int AnimationCurveTpl<T>::MoveKey(int index, Key key)
     return AddKey(key);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
-    requires std::same_as<T, float>
+template<typename T>
+void AnimationCurveTpl<T>::RemoveKeys(int first, int last) requires std::same_as<T, float>
 {
     InvalidateCache();
     first = std::clamp(first, 0, GetKeyCount());
@@ -333,7 +332,7 @@ void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
     m_Curve.erase(m_Curve.begin() + first, m_Curve.begin() + last);
 }
 
-template <typename T>
+template<typename T>
 void AnimationCurveTpl<T>::RemoveInvalidKeys()
 {
     auto invalid = [](const Key& k) { return curve::IsInfOrNaN(k.time) || curve::AnyInfOrNaN(k.value); };
@@ -345,7 +344,7 @@ void AnimationCurveTpl<T>::RemoveInvalidKeys()
     InvalidateCache();
 }
 
-template <typename T>
+template<typename T>
 int AnimationCurveTpl<T>::FindInnerSegment(float t) const
 {
     const int count = GetKeyCount();
@@ -355,9 +354,8 @@ int AnimationCurveTpl<T>::FindInnerSegment(float t) const
     return std::clamp(static_cast<int>(it - m_Curve.begin()) - 1, 0, count - 2);
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::SmoothTangents(int i, float weight)
-    requires std::same_as<T, float>
+template<typename T>
+void AnimationCurveTpl<T>::SmoothTangents(int i, float weight) requires std::same_as<T, float>
 {
     const int count = GetKeyCount();
     if (count < 2 || i < 0 || i >= count)
@@ -380,9 +378,8 @@ void AnimationCurveTpl<T>::SmoothTangents(int i, float weight)
     InvalidateCache();
 }
 
-template <typename T>
-void AnimationCurveTpl<T>::ScaleTime(float factor)
-    requires std::same_as<T, float>
+template<typename T>
+void AnimationCurveTpl<T>::ScaleTime(float factor) requires std::same_as<T, float>
 {
     for (Key& k : m_Curve)
     {
@@ -393,7 +390,7 @@ void AnimationCurveTpl<T>::ScaleTime(float factor)
     InvalidateCache();
 }
 
-template <typename T>
+template<typename T>
 std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
 {
     if (m_Curve.empty())
@@ -401,21 +398,21 @@ std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
     return {m_Curve.front().time, m_Curve.back().time};
 }
 
-template <typename T>
+template<typename T>
 void AnimationCurveTpl<T>::SetPreInfinity(int scriptMode)
 {
     m_PreInfinity = WrapModeFromScript(scriptMode);
     InvalidateCache();
 }
 
-template <typename T>
+template<typename T>
 void AnimationCurveTpl<T>::SetPostInfinity(int scriptMode)
 {
     m_PostInfinity = WrapModeFromScript(scriptMode);
     InvalidateCache();
 }
 
-template <typename T>
+template<typename T>
 void AnimationCurveTpl<T>::Assign(const Key* begin, const Key* end)
 {
     m_Curve.assign(begin, end);

@@ -11,7 +11,7 @@
 
 // One key: time, value and the slopes arriving at and leaving the key. A slope component of plus
 // infinity makes its segment stepped (constant).
-template <typename T>
+template<typename T>
 struct KeyframeTpl
 {
     float time;
@@ -48,7 +48,7 @@ int WrapModeToScript(int internalMode);
 // cubic of the last segment used by Evaluate and by EvaluateClamp, so repeated evaluation inside one
 // segment costs a range test and a Horner step. Evaluation writes the cache it uses: a curve shared
 // between threads needs one Cache per thread, passed in.
-template <typename T>
+template<typename T>
 class AnimationCurveTpl
 {
 public:
@@ -59,7 +59,7 @@ public:
         int index = 0;
         float start = std::numeric_limits<float>::infinity();
         float end = 0.0f;
-        T a{}, b{}, c{}, d{};
+        T a {}, b {}, c {}, d {};
 
         bool IsValid(float t) const { return start <= t && t < end; }
         T Evaluate(float t) const;
@@ -90,22 +90,17 @@ public:
     // Inserts in time order; -1 (nothing inserted) when a key already sits at that time.
     int AddKey(const Key& key);
     // Adds a key with zero slopes, then smooths it and its neighbours.
-    int AddKeyAt(float time, float value)
-        requires std::same_as<T, float>;
+    int AddKeyAt(float time, float value) requires std::same_as<T, float>;
     // Moves the key; keeps its old time when the new one is within 0.00001 of an inner neighbour.
-    int MoveKey(int index, Key key)
-        requires std::same_as<T, float>;
+    int MoveKey(int index, Key key) requires std::same_as<T, float>;
     // Erases keys [first, last).
-    void RemoveKeys(int first, int last)
-        requires std::same_as<T, float>;
+    void RemoveKeys(int first, int last) requires std::same_as<T, float>;
     // Erases keys whose time or any value component is infinite or NaN.
     void RemoveInvalidKeys();
     // The inner segment containing time, or -1 at or outside the ends.
     int FindInnerSegment(float time) const;
-    void SmoothTangents(int index, float weight)
-        requires std::same_as<T, float>;
-    void ScaleTime(float factor)
-        requires std::same_as<T, float>;
+    void SmoothTangents(int index, float weight) requires std::same_as<T, float>;
+    void ScaleTime(float factor) requires std::same_as<T, float>;
     // (first time, last time); (+inf, -inf) for an empty curve.
     std::pair<float, float> GetRange() const;
 
@@ -118,8 +113,16 @@ public:
     // Internal numbering, as serialized.
     int GetPreInfinityInternal() const { return m_PreInfinity; }
     int GetPostInfinityInternal() const { return m_PostInfinity; }
-    void SetPreInfinityInternal(int mode) { m_PreInfinity = mode; InvalidateCache(); }
-    void SetPostInfinityInternal(int mode) { m_PostInfinity = mode; InvalidateCache(); }
+    void SetPreInfinityInternal(int mode)
+    {
+        m_PreInfinity = mode;
+        InvalidateCache();
+    }
+    void SetPostInfinityInternal(int mode)
+    {
+        m_PostInfinity = mode;
+        InvalidateCache();
+    }
     int GetRotationOrder() const { return m_RotationOrder; }
     void SetRotationOrder(int order) { m_RotationOrder = order; }
 

@@ -48,7 +48,12 @@ TEST(AnimationCurve, Defaults)
 
 TEST(AnimationCurve, WrapModeNumbering)
 {
-    struct Row { int script; int internal; int readBack; };
+    struct Row
+    {
+        int script;
+        int internal;
+        int readBack;
+    };
     const Row rows[] = {{0, 3, 0}, {1, 2, 8}, {2, 1, 2}, {3, 2, 8}, {4, 0, 4}, {8, 2, 8}, {-1, 2, 8}};
     for (const Row& r : rows)
     {
@@ -82,12 +87,25 @@ TEST(AnimationCurve, SingleKeyUnderEveryWrapMode)
 TEST(AnimationCurve, WrapModes)
 {
     // Script modes: 0 repeat (uncached), 1 clamp, 2 repeat, 4 ping-pong.
-    struct Row { int mode; float t; float value; };
+    struct Row
+    {
+        int mode;
+        float t;
+        float value;
+    };
     const Row rows[] = {
-        {1, -5.0f, 0.0f}, {1, 0.5f, 0.5f}, {1, 1.0f, 1.0f}, {1, 7.0f, 1.0f},
-        {2, 2.25f, 0.25f}, {2, -0.75f, 0.25f}, {2, 3.5f, 0.5f},
-        {0, 2.25f, 0.25f}, {0, -0.75f, 0.25f},
-        {4, 1.25f, 0.75f}, {4, 2.25f, 0.25f}, {4, -0.25f, 0.25f},
+        {1, -5.0f, 0.0f},
+        {1, 0.5f, 0.5f},
+        {1, 1.0f, 1.0f},
+        {1, 7.0f, 1.0f},
+        {2, 2.25f, 0.25f},
+        {2, -0.75f, 0.25f},
+        {2, 3.5f, 0.5f},
+        {0, 2.25f, 0.25f},
+        {0, -0.75f, 0.25f},
+        {4, 1.25f, 0.75f},
+        {4, 2.25f, 0.25f},
+        {4, -0.25f, 0.25f},
     };
     for (const Row& r : rows)
     {
@@ -165,10 +183,23 @@ TEST(AnimationCurve, SegmentSearchUsesTheHintAndFallsBack)
     AnimationCurve c;
     for (int i = 0; i < 10; ++i)
         c.AddKey(Key(float(i), float(i * i), 0, 0));
-    struct Row { int hint; float t; int lhs; int rhs; };
+    struct Row
+    {
+        int hint;
+        float t;
+        int lhs;
+        int rhs;
+    };
     const Row rows[] = {
-        {3, 4.5f, 4, 5}, {3, 3.0f, 3, 4}, {3, 1.5f, 1, 2}, {3, 8.5f, 8, 9},
-        {0, 0.0f, 0, 1}, {5, 9.0f, 9, 9}, {9, 9.5f, 9, 9}, {42, 2.5f, 2, 3}, {-1, 6.5f, 6, 7},
+        {3, 4.5f, 4, 5},
+        {3, 3.0f, 3, 4},
+        {3, 1.5f, 1, 2},
+        {3, 8.5f, 8, 9},
+        {0, 0.0f, 0, 1},
+        {5, 9.0f, 9, 9},
+        {9, 9.5f, 9, 9},
+        {42, 2.5f, 2, 3},
+        {-1, 6.5f, 6, 7},
     };
     for (const Row& r : rows)
     {
@@ -221,9 +252,9 @@ TEST(AnimationCurve, AddKeyAtSmoothsTheNewKeyAndItsNeighbours)
     c.AddKey(Key(0, 0, 0, 0));
     c.AddKey(Key(1, 0, 0, 0));
     EXPECT_EQ(c.AddKeyAt(0.5f, 2.0f), 1);
-    EXPECT_EQ(c.GetKey(0).outSlope, 4.0f);   // (2 - 0) / 0.5
+    EXPECT_EQ(c.GetKey(0).outSlope, 4.0f); // (2 - 0) / 0.5
     EXPECT_EQ(c.GetKey(0).inSlope, 4.0f);
-    EXPECT_EQ(c.GetKey(1).inSlope, 0.0f);    // (4 + -4) / 2
+    EXPECT_EQ(c.GetKey(1).inSlope, 0.0f); // (4 + -4) / 2
     EXPECT_EQ(c.GetKey(2).outSlope, -4.0f);
     EXPECT_EQ(c.AddKeyAt(0.5f, 7.0f), -1);
 }
@@ -234,7 +265,11 @@ TEST(AnimationCurve, SmoothTangentsWeights)
     c.AddKey(Key(0, 0, 0, 0));
     c.AddKey(Key(1, 2, 0, 0));
     c.AddKey(Key(3, 0, 0, 0));
-    struct Row { float weight; float slope; };
+    struct Row
+    {
+        float weight;
+        float slope;
+    };
     // left 2, right -1.
     const Row rows[] = {{0.0f, 0.5f}, {1.0f, 2.0f}, {-1.0f, -1.0f}};
     for (const Row& r : rows)
@@ -308,7 +343,11 @@ TEST(AnimationCurve, FindInnerSegment)
     AnimationCurve c;
     for (int i = 0; i < 4; ++i)
         c.AddKey(Key(float(i), 0, 0, 0));
-    struct Row { float t; int segment; };
+    struct Row
+    {
+        float t;
+        int segment;
+    };
     const Row rows[] = {{-1, -1}, {0, -1}, {0.5f, 0}, {1, 0}, {1.5f, 1}, {2.99f, 2}, {3, -1}, {4, -1}};
     for (const Row& r : rows)
         EXPECT_EQ(c.FindInnerSegment(r.t), r.segment) << r.t;
@@ -353,7 +392,11 @@ TEST(CurveCutting, FindClosestKeyIndex)
     AnimationCurve c;
     for (int i = 0; i < 3; ++i)
         c.AddKey(Key(float(i), 0, 0, 0));
-    struct Row { float t; int index; };
+    struct Row
+    {
+        float t;
+        int index;
+    };
     const Row rows[] = {{-1, 0}, {0.4f, 0}, {0.5f, 0}, {0.6f, 1}, {1.5f, 1}, {1.7f, 2}, {9, 2}};
     for (const Row& r : rows)
         EXPECT_EQ(FindClosestKeyIndex(c, r.t), r.index) << r.t;

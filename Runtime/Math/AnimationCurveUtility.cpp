@@ -9,7 +9,7 @@ using curve::At;
 using curve::kComponents;
 using curve::kInfinity;
 
-template <typename T>
+template<typename T>
 int FindClosestKeyIndex(const AnimationCurveTpl<T>& curve, float t)
 {
     const auto& keys = curve.GetKeys();
@@ -21,7 +21,7 @@ int FindClosestKeyIndex(const AnimationCurveTpl<T>& curve, float t)
     return std::fabs(keys[lb].time - t) < std::fabs(keys[p].time - t) ? lb : p;
 }
 
-template <typename T>
+template<typename T>
 void InterpolateKeyframe(KeyframeTpl<T>& out, const KeyframeTpl<T>& lhs, const KeyframeTpl<T>& rhs, float t)
 {
     const T zero = curve::Zero<T>();
@@ -62,7 +62,8 @@ void InterpolateKeyframe(KeyframeTpl<T>& out, const KeyframeTpl<T>& lhs, const K
                        (u3 - u2) * m1;
         if (dx > 0.00000017453293f)
             At(slope, i) = ((6.0f * u2 - 6.0f * u) * p0 + (3.0f * u2 - 4.0f * u + 1.0f) * m0 + (6.0f * u - 6.0f * u2) * p1 +
-                            (3.0f * u2 - 2.0f * u) * m1) / dx;
+                               (3.0f * u2 - 2.0f * u) * m1) /
+                           dx;
         else
             At(slope, i) = 5729578.0f;
     }
@@ -76,7 +77,7 @@ void InterpolateKeyframe(KeyframeTpl<T>& out, const KeyframeTpl<T>& lhs, const K
     out.outSlope = slope;
 }
 
-template <typename T>
+template<typename T>
 bool CutAnimationCurve(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float start, float end)
 {
     if (!source.IsValid())
@@ -134,7 +135,7 @@ bool CutAnimationCurve(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>&
     return destination.IsValid();
 }
 
-template <typename T>
+template<typename T>
 void SmoothTangentsLooped(AnimationCurveTpl<T>& curve, int i, float weight)
 {
     const int count = curve.GetKeyCount();
@@ -160,7 +161,7 @@ void SmoothTangentsLooped(AnimationCurveTpl<T>& curve, int i, float weight)
     curve.InvalidateCache();
 }
 
-template <typename T>
+template<typename T>
 void AddLoopingKey(AnimationCurveTpl<T>& curve, float endTime)
 {
     if (!curve.IsValid())
@@ -204,11 +205,11 @@ void SetAllTangentsLinear(AnimationCurve& curve)
         SetSegmentLinear(curve, i);
 }
 
-#define COBBLE_INSTANTIATE_CURVE_UTILITY(T)                                                                             \
-    template bool CutAnimationCurve<T>(const AnimationCurveTpl<T>&, AnimationCurveTpl<T>&, float, float);             \
-    template int FindClosestKeyIndex<T>(const AnimationCurveTpl<T>&, float);                                           \
-    template void InterpolateKeyframe<T>(KeyframeTpl<T>&, const KeyframeTpl<T>&, const KeyframeTpl<T>&, float);     \
-    template void AddLoopingKey<T>(AnimationCurveTpl<T>&, float);                                                      \
+#define COBBLE_INSTANTIATE_CURVE_UTILITY(T)                                                                     \
+    template bool CutAnimationCurve<T>(const AnimationCurveTpl<T>&, AnimationCurveTpl<T>&, float, float);       \
+    template int FindClosestKeyIndex<T>(const AnimationCurveTpl<T>&, float);                                    \
+    template void InterpolateKeyframe<T>(KeyframeTpl<T>&, const KeyframeTpl<T>&, const KeyframeTpl<T>&, float); \
+    template void AddLoopingKey<T>(AnimationCurveTpl<T>&, float);                                               \
     template void SmoothTangentsLooped<T>(AnimationCurveTpl<T>&, int, float);
 
 COBBLE_INSTANTIATE_CURVE_UTILITY(float)

@@ -11,17 +11,39 @@ struct ColorRGBAf
 {
     float r, g, b, a;
 
-    constexpr ColorRGBAf() : r(0.0f), g(0.0f), b(0.0f), a(0.0f) {}
-    constexpr ColorRGBAf(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr ColorRGBAf()
+        : r(0.0f), g(0.0f), b(0.0f), a(0.0f) {}
+    constexpr ColorRGBAf(float r_, float g_, float b_, float a_ = 1.0f)
+        : r(r_), g(g_), b(b_), a(a_) {}
 
     float* GetPtr() { return &r; }
     const float* GetPtr() const { return &r; }
     float& operator[](int i) { return (&r)[i]; }
     const float& operator[](int i) const { return (&r)[i]; }
-    void Set(float r_, float g_, float b_, float a_) { r = r_; g = g_; b = b_; a = a_; }
+    void Set(float r_, float g_, float b_, float a_)
+    {
+        r = r_;
+        g = g_;
+        b = b_;
+        a = a_;
+    }
 
-    ColorRGBAf& operator+=(const ColorRGBAf& o) { r += o.r; g += o.g; b += o.b; a += o.a; return *this; }
-    ColorRGBAf& operator*=(float s) { r *= s; g *= s; b *= s; a *= s; return *this; }
+    ColorRGBAf& operator+=(const ColorRGBAf& o)
+    {
+        r += o.r;
+        g += o.g;
+        b += o.b;
+        a += o.a;
+        return *this;
+    }
+    ColorRGBAf& operator*=(float s)
+    {
+        r *= s;
+        g *= s;
+        b *= s;
+        a *= s;
+        return *this;
+    }
     bool operator==(const ColorRGBAf& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const ColorRGBAf& o) const { return !(*this == o); }
 
@@ -44,8 +66,10 @@ struct ColorRGBA32
 {
     uint8_t r, g, b, a;
 
-    constexpr ColorRGBA32() : r(0), g(0), b(0), a(0) {}
-    constexpr ColorRGBA32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr ColorRGBA32()
+        : r(0), g(0), b(0), a(0) {}
+    constexpr ColorRGBA32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
 
     uint8_t& operator[](int i) { return (&r)[i]; }
     const uint8_t& operator[](int i) const { return (&r)[i]; }

@@ -6,7 +6,12 @@
 
 TEST(ColorUtility, ParseHtmlColor)
 {
-    struct Row { const char* text; bool ok; ColorRGBA32 color; };
+    struct Row
+    {
+        const char* text;
+        bool ok;
+        ColorRGBA32 color;
+    };
     const ColorRGBA32 white(255, 255, 255, 255);
     const Row rows[] = {
         {"#F00", true, {255, 0, 0, 255}},
@@ -36,7 +41,11 @@ TEST(ColorUtility, ParseHtmlColor)
 
 TEST(ColorUtility, ColorTemperature)
 {
-    struct Row { float kelvin; float r, g, b; };
+    struct Row
+    {
+        float kelvin;
+        float r, g, b;
+    };
     const Row rows[] = {
         {6500, 1.0f, 0.943f, 0.983f},
         {6600, 0.997f, 0.948f, 1.0f},
@@ -63,7 +72,11 @@ TEST(ColorUtility, ColorTemperature)
 
 TEST(ColorRGBA32, FromColorf)
 {
-    struct Row { float in; uint8_t out; };
+    struct Row
+    {
+        float in;
+        uint8_t out;
+    };
     const Row rows[] = {{0.0f, 0}, {1.0f, 255}, {-3.0f, 0}, {7.0f, 255}, {0.5f, 128}, {0.499f, 127}, {std::nanf(""), 0}};
     for (const Row& r : rows)
         EXPECT_EQ(ColorRGBA32::FromColorf(ColorRGBAf(r.in, 0, 0, 1)).r, r.out) << r.in;

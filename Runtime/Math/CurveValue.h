@@ -10,10 +10,10 @@
 // Per-component access to the curve value types (float, Vector3f, Quaternionf).
 namespace curve
 {
-template <typename T>
+template<typename T>
 constexpr int kComponents = sizeof(T) / sizeof(float);
 
-template <typename T>
+template<typename T>
 inline float& At(T& v, int i)
 {
     if constexpr (std::is_same_v<T, float>)
@@ -22,7 +22,7 @@ inline float& At(T& v, int i)
         return v[i];
 }
 
-template <typename T>
+template<typename T>
 inline float At(const T& v, int i)
 {
     if constexpr (std::is_same_v<T, float>)
@@ -39,7 +39,7 @@ inline bool IsInfOrNaN(float v)
     return (FloatAsBits(v) & 0x7F800000u) == 0x7F800000u;
 }
 
-template <typename T>
+template<typename T>
 inline bool AnyInfOrNaN(const T& v)
 {
     for (int i = 0; i < kComponents<T>; ++i)
@@ -48,7 +48,7 @@ inline bool AnyInfOrNaN(const T& v)
     return false;
 }
 
-template <typename T>
+template<typename T>
 inline bool AnyPlusInfinity(const T& v)
 {
     for (int i = 0; i < kComponents<T>; ++i)
@@ -57,7 +57,7 @@ inline bool AnyPlusInfinity(const T& v)
     return false;
 }
 
-template <typename T>
+template<typename T>
 inline bool AllEqual(const T& a, const T& b)
 {
     for (int i = 0; i < kComponents<T>; ++i)
@@ -66,7 +66,7 @@ inline bool AllEqual(const T& a, const T& b)
     return true;
 }
 
-template <typename T>
+template<typename T>
 inline T Zero()
 {
     T v;
@@ -75,7 +75,7 @@ inline T Zero()
     return v;
 }
 
-template <typename T>
+template<typename T>
 inline T Negate(const T& v)
 {
     T r;

@@ -16,7 +16,7 @@ inline float Abs(float v) { return std::fabs(v); }
 inline float Sqr(float v) { return v * v; }
 inline float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
 
-template <typename T>
+template<typename T>
 inline T Clamp(T v, T lo, T hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);

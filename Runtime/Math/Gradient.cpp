@@ -15,7 +15,7 @@ uint16_t TimeToFixed(float t)
 }
 
 // Stable exchange sort over n keys; swap(i, j) exchanges key data, times are compared.
-template <typename Swap>
+template<typename Swap>
 void ExchangeSort(const uint16_t* times, int n, Swap swap)
 {
     int i = 0;
@@ -34,7 +34,7 @@ void ExchangeSort(const uint16_t* times, int n, Swap swap)
 // The four-lane walk shared by blend and fixed evaluation: lanes are clamped into the key range,
 // then settled segment by segment. write(lane, k) sets the lane from key k (fixed) or from the
 // segment ending at key k (blend).
-template <typename Write>
+template<typename Write>
 void WalkKeys(const uint16_t* keyTimes, int n, const float t[4], bool fixed, Write write)
 {
     if (n < 2)
@@ -119,11 +119,12 @@ void ToColor32x4(ColorRGBA32 out[4], const Vector4f rows[4])
 {
     for (int k = 0; k < 4; ++k)
         out[k] = ColorRGBA32(NormalizedToByte(rows[0][k]), NormalizedToByte(rows[1][k]), NormalizedToByte(rows[2][k]),
-                             NormalizedToByte(rows[3][k]));
+            NormalizedToByte(rows[3][k]));
 }
 }
 
-Gradient::Gradient() : m_ColorTimes{0, 65535}, m_AlphaTimes{0, 65535}, m_NumColorKeys(2), m_NumAlphaKeys(2), m_Mode(kModeBlend)
+Gradient::Gradient()
+    : m_ColorTimes {0, 65535}, m_AlphaTimes {0, 65535}, m_NumColorKeys(2), m_NumAlphaKeys(2), m_Mode(kModeBlend)
 {
     m_Keys[0] = m_Keys[1] = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     for (int i = 2; i < kMaxKeys; ++i)

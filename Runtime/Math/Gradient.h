@@ -8,7 +8,7 @@
 // Script-side key records.
 struct GradientColorKey
 {
-    ColorRGBAf color;  // alpha ignored
+    ColorRGBAf color; // alpha ignored
     float time;
 };
 static_assert(sizeof(GradientColorKey) == 20);
@@ -29,7 +29,7 @@ public:
     enum Mode
     {
         kModeBlend = 0,
-        kModeFixed = 1,  // every non-zero mode evaluates as fixed
+        kModeFixed = 1, // every non-zero mode evaluates as fixed
     };
     static constexpr int kMaxKeys = 8;
 
@@ -65,7 +65,7 @@ struct OptimizedGradient
 {
     ColorRGBA32 colors[16];
     float times[16];
-    float inverseDeltas[16];  // entry k (k >= 1) = 1 / (times[k] - times[k - 1])
+    float inverseDeltas[16]; // entry k (k >= 1) = 1 / (times[k] - times[k - 1])
     int32_t count;
 
     void Build(const Gradient& gradient);

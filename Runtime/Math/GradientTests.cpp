@@ -39,7 +39,7 @@ TEST(Gradient, SetColorKeysRepairsAndSorts)
     EXPECT_EQ(g.m_ColorTimes[1], 65535);
     EXPECT_EQ(g.m_Keys[1].r, 1.0f);
     EXPECT_EQ(g.m_Keys[1].g, 0.0f);
-    EXPECT_EQ(g.m_Keys[0].a, 1.0f);  // alpha untouched
+    EXPECT_EQ(g.m_Keys[0].a, 1.0f); // alpha untouched
 
     const GradientColorKey keys[] = {ColorKey(0.9f, 0, 0, 0.9f), ColorKey(0.1f, 0, 0, 0.1f), ColorKey(0.5f, 0, 0, 0.5f)};
     g.SetColorKeys(keys, 3);
@@ -50,7 +50,7 @@ TEST(Gradient, SetColorKeysRepairsAndSorts)
     {
         EXPECT_EQ(g.m_ColorTimes[i], times[i]);
         EXPECT_EQ(g.m_Keys[i].r, reds[i]);
-        EXPECT_EQ(g.m_Keys[i].a, i < 2 ? 1.0f : 0.0f);  // alphas stay where they were
+        EXPECT_EQ(g.m_Keys[i].a, i < 2 ? 1.0f : 0.0f); // alphas stay where they were
     }
 }
 
@@ -67,7 +67,7 @@ TEST(Gradient, SetColorKeysClampsTimesAndCount)
     EXPECT_EQ(g.m_NumColorKeys, 8);
     EXPECT_EQ(g.m_ColorTimes[0], 0);
     EXPECT_EQ(g.m_ColorTimes[1], 0);
-    EXPECT_EQ(g.m_Keys[0].r, 0.0f);  // equal times keep their order
+    EXPECT_EQ(g.m_Keys[0].r, 0.0f); // equal times keep their order
     EXPECT_EQ(g.m_Keys[1].r, 1.0f);
     EXPECT_EQ(g.m_ColorTimes[7], 65535);
     EXPECT_EQ(g.m_Keys[7].r, 7.0f);
@@ -119,10 +119,10 @@ TEST(Gradient, BlendAndFixedEvaluation)
     EXPECT_NEAR(rows[3][1], 0.4f, 1e-4f);
 
     Gradient::EvaluateFixed4(rows, g, t);
-    EXPECT_EQ(rows[0][0], 0.0f);  // key 0 covers everything up to 0.2
-    EXPECT_EQ(rows[0][1], 1.0f);  // first key at or after 0.4 is key 1
+    EXPECT_EQ(rows[0][0], 0.0f); // key 0 covers everything up to 0.2
+    EXPECT_EQ(rows[0][1], 1.0f); // first key at or after 0.4 is key 1
     EXPECT_EQ(rows[0][2], 1.0f);
-    EXPECT_EQ(rows[2][3], 1.0f);  // key 2
+    EXPECT_EQ(rows[2][3], 1.0f); // key 2
     EXPECT_EQ(rows[3][1], 1.0f);
 
     ColorRGBA32 out[4];
@@ -164,7 +164,7 @@ TEST(OptimizedGradient, SortsTimesAndSamplesColours)
     g.SetAlphaKeys(alphas, 3);
     OptimizedGradient table;
     table.Build(g);
-    ASSERT_EQ(table.count, 5);  // 0, 0.25, 0.5, 1, then the appended 1
+    ASSERT_EQ(table.count, 5); // 0, 0.25, 0.5, 1, then the appended 1
     EXPECT_EQ(table.times[0], 0.0f);
     EXPECT_NEAR(table.times[1], 0.25f, 1e-4f);
     EXPECT_NEAR(table.times[2], 0.5f, 1e-4f);

@@ -10,18 +10,23 @@
 TEST(HalfConversion, TableEntries)
 {
     const HalfTableEntry* t = GetHalfTable();
-    struct Row { int index; uint16_t base; uint8_t shift; };
+    struct Row
+    {
+        int index;
+        uint16_t base;
+        uint8_t shift;
+    };
     const Row rows[] = {
-        {0, 0, 24},           // zero and float subnormals
-        {101, 0, 24},         // e = -26
-        {102, 1, 23},         // e = -25
-        {112, 0x400, 13},     // e = -15
-        {113, 0x800, 12},     // e = -14: smallest normal half
-        {127, 0x7800, 12},    // 1.0
-        {142, 0xF000, 12},    // e = 15
-        {143, 0xF800, 24},    // e = 16: overflow
+        {0, 0, 24},        // zero and float subnormals
+        {101, 0, 24},      // e = -26
+        {102, 1, 23},      // e = -25
+        {112, 0x400, 13},  // e = -15
+        {113, 0x800, 12},  // e = -14: smallest normal half
+        {127, 0x7800, 12}, // 1.0
+        {142, 0xF000, 12}, // e = 15
+        {143, 0xF800, 24}, // e = 16: overflow
         {254, 0xF800, 24},
-        {255, 0xF800, 12},    // infinity, NaN
+        {255, 0xF800, 12}, // infinity, NaN
     };
     for (const Row& r : rows)
     {
@@ -32,7 +37,11 @@ TEST(HalfConversion, TableEntries)
 
 TEST(HalfConversion, FloatToHalf)
 {
-    struct Row { float value; uint16_t half; };
+    struct Row
+    {
+        float value;
+        uint16_t half;
+    };
     const Row rows[] = {
         {0.0f, 0x0000},
         {-0.0f, 0x8000},

@@ -12,8 +12,10 @@ public:
     float m_Data[9];
 
     Matrix3x3f() = default;
-    struct IdentityTag {};
-    constexpr explicit Matrix3x3f(IdentityTag) : m_Data{1, 0, 0, 0, 1, 0, 0, 0, 1} {}
+    struct IdentityTag
+    {};
+    constexpr explicit Matrix3x3f(IdentityTag)
+        : m_Data {1, 0, 0, 0, 1, 0, 0, 0, 1} {}
     explicit Matrix3x3f(const Matrix4x4f& m);
     Matrix3x3f& operator=(const Matrix4x4f& m);
 
@@ -25,7 +27,12 @@ public:
     const float* GetPtr() const { return m_Data; }
 
     Vector3f GetColumn(int c) const { return Vector3f(m_Data[c * 3], m_Data[c * 3 + 1], m_Data[c * 3 + 2]); }
-    void SetColumn(int c, const Vector3f& v) { m_Data[c * 3] = v.x; m_Data[c * 3 + 1] = v.y; m_Data[c * 3 + 2] = v.z; }
+    void SetColumn(int c, const Vector3f& v)
+    {
+        m_Data[c * 3] = v.x;
+        m_Data[c * 3 + 1] = v.y;
+        m_Data[c * 3 + 2] = v.z;
+    }
 
     Matrix3x3f& SetIdentity();
     Matrix3x3f& SetZero();
@@ -40,8 +47,8 @@ public:
     Vector3f MultiplyVector3(const Vector3f& v) const
     {
         return Vector3f(m_Data[0] * v.x + m_Data[3] * v.y + m_Data[6] * v.z,
-                        m_Data[1] * v.x + m_Data[4] * v.y + m_Data[7] * v.z,
-                        m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
+            m_Data[1] * v.x + m_Data[4] * v.y + m_Data[7] * v.z,
+            m_Data[2] * v.x + m_Data[5] * v.y + m_Data[8] * v.z);
     }
     Vector3f MultiplyPoint3(const Vector3f& v) const { return MultiplyVector3(v); }
 
@@ -49,6 +56,6 @@ public:
 };
 static_assert(sizeof(Matrix3x3f) == 36);
 
-inline constexpr Matrix3x3f Matrix3x3f::identity{Matrix3x3f::IdentityTag{}};
+inline constexpr Matrix3x3f Matrix3x3f::identity {Matrix3x3f::IdentityTag {}};
 
 void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& out);

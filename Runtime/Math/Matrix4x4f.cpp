@@ -157,7 +157,7 @@ float Matrix4x4f::GetDeterminant() const
         {2, 0, 1, 3}, {2, 0, 3, 1}, {2, 1, 0, 3}, {2, 1, 3, 0}, {2, 3, 0, 1}, {2, 3, 1, 0},
         {3, 0, 1, 2}, {3, 0, 2, 1}, {3, 1, 0, 2}, {3, 1, 2, 0}, {3, 2, 0, 1}, {3, 2, 1, 0}};
     static const int kSigns[24] = {1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1,
-                                   1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1};
+        1, -1, -1, 1, 1, -1, -1, 1, 1, -1, -1, 1};
     double det = 0.0;
     for (int i = 0; i < 24; ++i)
     {
@@ -329,23 +329,29 @@ bool InvertMatrix4x4_Full(const float* in, float* out)
                 row[c] -= f * pivot[c];
     };
 
-    if (std::fabs(r3[0]) > std::fabs(r2[0])) std::swap(r3, r2);
-    if (std::fabs(r2[0]) > std::fabs(r1[0])) std::swap(r2, r1);
-    if (std::fabs(r1[0]) > std::fabs(r0[0])) std::swap(r1, r0);
+    if (std::fabs(r3[0]) > std::fabs(r2[0]))
+        std::swap(r3, r2);
+    if (std::fabs(r2[0]) > std::fabs(r1[0]))
+        std::swap(r2, r1);
+    if (std::fabs(r1[0]) > std::fabs(r0[0]))
+        std::swap(r1, r0);
     if (r0[0] == 0.0f)
         return fail();
     eliminate(r1, r0, 0);
     eliminate(r2, r0, 0);
     eliminate(r3, r0, 0);
 
-    if (std::fabs(r3[1]) > std::fabs(r2[1])) std::swap(r3, r2);
-    if (std::fabs(r2[1]) > std::fabs(r1[1])) std::swap(r2, r1);
+    if (std::fabs(r3[1]) > std::fabs(r2[1]))
+        std::swap(r3, r2);
+    if (std::fabs(r2[1]) > std::fabs(r1[1]))
+        std::swap(r2, r1);
     if (r1[1] == 0.0f)
         return fail();
     eliminate(r2, r1, 1);
     eliminate(r3, r1, 1);
 
-    if (std::fabs(r3[2]) > std::fabs(r2[2])) std::swap(r3, r2);
+    if (std::fabs(r3[2]) > std::fabs(r2[2]))
+        std::swap(r3, r2);
     if (r2[2] == 0.0f)
         return fail();
     eliminate(r3, r2, 2);
@@ -437,7 +443,7 @@ bool CompareApproximately(const Matrix4x4f& a, const Matrix4x4f& b, float epsilo
 namespace
 {
 // Rotation terms shared by both matrix sizes; write(r, c, v) stores element (r, c).
-template <typename Write>
+template<typename Write>
 void WriteQuaternionRotation(const Quaternionf& q, Write write)
 {
     float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;

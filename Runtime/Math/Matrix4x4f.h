@@ -18,8 +18,10 @@ public:
     Matrix4x4f() = default;
     explicit Matrix4x4f(const float data[16]);
     // Constant-initialized builders, so the identity is ready before any static initializer.
-    struct IdentityTag {};
-    constexpr explicit Matrix4x4f(IdentityTag) : m_Data{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
+    struct IdentityTag
+    {};
+    constexpr explicit Matrix4x4f(IdentityTag)
+        : m_Data {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
     explicit Matrix4x4f(const Matrix3x3f& m);
     Matrix4x4f& operator=(const Matrix3x3f& m);
 
@@ -39,7 +41,12 @@ public:
     Vector4f GetColumn(int c) const { return Vector4f(m_Data + c * 4); }
     void SetRow(int r, const Vector4f& v);
     void SetColumn(int c, const Vector4f& v);
-    void SetPosition(const Vector3f& p) { m_Data[12] = p.x; m_Data[13] = p.y; m_Data[14] = p.z; }
+    void SetPosition(const Vector3f& p)
+    {
+        m_Data[12] = p.x;
+        m_Data[13] = p.y;
+        m_Data[14] = p.z;
+    }
 
     Matrix4x4f& SetIdentity();
     Matrix4x4f& SetZero();
@@ -81,14 +88,14 @@ public:
     Vector3f MultiplyPoint3(const Vector3f& p) const
     {
         return Vector3f(m_Data[0] * p.x + m_Data[4] * p.y + m_Data[8] * p.z + m_Data[12],
-                        m_Data[1] * p.x + m_Data[5] * p.y + m_Data[9] * p.z + m_Data[13],
-                        m_Data[2] * p.x + m_Data[6] * p.y + m_Data[10] * p.z + m_Data[14]);
+            m_Data[1] * p.x + m_Data[5] * p.y + m_Data[9] * p.z + m_Data[13],
+            m_Data[2] * p.x + m_Data[6] * p.y + m_Data[10] * p.z + m_Data[14]);
     }
     Vector3f MultiplyVector3(const Vector3f& v) const
     {
         return Vector3f(m_Data[0] * v.x + m_Data[4] * v.y + m_Data[8] * v.z,
-                        m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
-                        m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
+            m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
+            m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
     }
     // Full projective transform: divides by w (no check for w = 0).
     Vector3f PerspectiveMultiplyPoint3(const Vector3f& p) const;
@@ -98,7 +105,7 @@ public:
 };
 static_assert(sizeof(Matrix4x4f) == 64);
 
-inline constexpr Matrix4x4f Matrix4x4f::identity{Matrix4x4f::IdentityTag{}};
+inline constexpr Matrix4x4f Matrix4x4f::identity {Matrix4x4f::IdentityTag {}};
 
 // a * b, through the matrix kernels.
 Matrix4x4f operator*(const Matrix4x4f& a, const Matrix4x4f& b);

@@ -23,9 +23,9 @@ Matrix4x4f FromRows(std::initializer_list<float> rowMajor)
 Matrix4x4f Sample()
 {
     return FromRows({2, 0, 1, 3,
-                     1, 3, 0, -1,
-                     0, 1, 4, 2,
-                     0, 0, 0, 1});
+        1, 3, 0, -1,
+        0, 1, 4, 2,
+        0, 0, 0, 1});
 }
 
 void ExpectMatrixNear(const Matrix4x4f& a, const Matrix4x4f& b, float eps)
@@ -116,7 +116,11 @@ TEST(Matrix4x4f, Transpose)
 
 TEST(Matrix4x4f, Determinant)
 {
-    struct Row { Matrix4x4f m; float det; };
+    struct Row
+    {
+        Matrix4x4f m;
+        float det;
+    };
     Matrix4x4f scale;
     scale.SetScale(Vector3f(2, 3, 4));
     Matrix4x4f singular = FromRows({1, 2, 3, 4, 1, 2, 3, 4, 0, 1, 0, 1, 5, 1, 2, 0});
@@ -155,9 +159,9 @@ TEST(Matrix4x4f, InvertFull)
 TEST(Matrix4x4f, InvertFullFailures)
 {
     const Matrix4x4f singular[] = {
-        FromRows({1, 2, 3, 4, 1, 2, 3, 4, 0, 1, 0, 1, 5, 1, 2, 0}),  // two equal rows
-        FromRows({0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}),  // zero column 0
-        FromRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}),  // zero last pivot
+        FromRows({1, 2, 3, 4, 1, 2, 3, 4, 0, 1, 0, 1, 5, 1, 2, 0}), // two equal rows
+        FromRows({0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}), // zero column 0
+        FromRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}), // zero last pivot
     };
     for (const Matrix4x4f& m : singular)
     {
@@ -176,7 +180,11 @@ TEST(Matrix4x4f, InvertFullFailures)
 
 TEST(Matrix4x4f, InvertAffineThreshold)
 {
-    struct Row { float scale; bool ok; };
+    struct Row
+    {
+        float scale;
+        bool ok;
+    };
     const Row rows[] = {{1.0f, true}, {1e-4f, true}, {1e-5f, false}, {0.0f, false}};
     for (const Row& r : rows)
     {
@@ -273,7 +281,11 @@ TEST(Matrix4x4f, Projections)
 
 TEST(Matrix4x4f, ScaleKind)
 {
-    struct Row { Vector3f scale; int kind; };
+    struct Row
+    {
+        Vector3f scale;
+        int kind;
+    };
     const Row rows[] = {
         {Vector3f(2, 2, 2), 1},
         {Vector3f(1, 1, 2), 2},
@@ -302,7 +314,11 @@ TEST(Matrix4x4f, CompareApproximately)
 
 TEST(Matrix4x4f, TransformPointsWithStrides)
 {
-    struct Vertex { Vector3f p; float pad; };
+    struct Vertex
+    {
+        Vector3f p;
+        float pad;
+    };
     Vertex in[3] = {{Vector3f(1, 0, 0), 7}, {Vector3f(0, 1, 0), 8}, {Vector3f(0, 0, 1), 9}};
     Matrix4x4f m;
     m.SetTRS(Vector3f(10, 20, 30), Quaternionf(), Vector3f(2, 3, 4));

@@ -27,38 +27,38 @@ inline void Multiply(const float* lhs, const float* rhs, float* out)
 }
 }
 
-extern "C" {
-
-void _CopyMatrix4x4_NEON(const float* source, float* destination)
+extern "C"
 {
-    std::memmove(destination, source, 16 * sizeof(float));
-}
-
-void _TransposeMatrix4x4_NEON(const float* source, float* destination)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            destination[r + c * 4] = source[c + r * 4];
-}
-
-void _MultiplyMatrices4x4_NEON(const float* lhs, const float* rhs, float* out)
-{
-    Multiply(lhs, rhs, out);
-}
-
-void _MultiplyMatrixArray4x4_NEON(const float* lhs, const float* rhs, float* out, int count)
-{
-    for (int i = 0; i < count; ++i)
-        Multiply(lhs + i * 16, rhs + i * 16, out + i * 16);
-}
-
-void _MultiplyMatrixArrayWithBase4x4_NEON(const float* base, const float* lhs, const float* rhs, float* out, int count)
-{
-    alignas(16) float temp[16];
-    for (int i = 0; i < count; ++i)
+    void _CopyMatrix4x4_NEON(const float* source, float* destination)
     {
-        Multiply(lhs + i * 16, rhs + i * 16, temp);
-        Multiply(base, temp, out + i * 16);
+        std::memmove(destination, source, 16 * sizeof(float));
     }
-}
+
+    void _TransposeMatrix4x4_NEON(const float* source, float* destination)
+    {
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                destination[r + c * 4] = source[c + r * 4];
+    }
+
+    void _MultiplyMatrices4x4_NEON(const float* lhs, const float* rhs, float* out)
+    {
+        Multiply(lhs, rhs, out);
+    }
+
+    void _MultiplyMatrixArray4x4_NEON(const float* lhs, const float* rhs, float* out, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Multiply(lhs + i * 16, rhs + i * 16, out + i * 16);
+    }
+
+    void _MultiplyMatrixArrayWithBase4x4_NEON(const float* base, const float* lhs, const float* rhs, float* out, int count)
+    {
+        alignas(16) float temp[16];
+        for (int i = 0; i < count; ++i)
+        {
+            Multiply(lhs + i * 16, rhs + i * 16, temp);
+            Multiply(base, temp, out + i * 16);
+        }
+    }
 }

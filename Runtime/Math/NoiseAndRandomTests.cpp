@@ -37,7 +37,11 @@ TEST(PerlinNoise, HugeAndNonFiniteInputsDoNotCrash)
 
 TEST(RandomState, SeedChain)
 {
-    struct Row { uint32_t seed; RandomState state; };
+    struct Row
+    {
+        uint32_t seed;
+        RandomState state;
+    };
     const Row rows[] = {
         {0, {0, 1, 1812433254u, 1900727103u}},
         {1, {1, 1812433254u, 1900727103u, SeedRandomState(1900727103u).y}},
@@ -55,7 +59,7 @@ TEST(RandomState, SeedChain)
 TEST(RandomState, FourLanes)
 {
     RandomState4 four;
-    const uint32_t seed = 0xFFFFFF00u;  // lanes wrap modulo 2^32
+    const uint32_t seed = 0xFFFFFF00u; // lanes wrap modulo 2^32
     InitRandomState4(four, seed);
     for (int j = 0; j < 4; ++j)
     {

@@ -8,14 +8,22 @@ struct Quaternionf
 {
     float x, y, z, w;
 
-    constexpr Quaternionf() : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}
-    constexpr Quaternionf(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Quaternionf()
+        : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}
+    constexpr Quaternionf(float x_, float y_, float z_, float w_)
+        : x(x_), y(y_), z(z_), w(w_) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
-    void Set(float x_, float y_, float z_, float w_) { x = x_; y = y_; z = z_; w = w_; }
+    void Set(float x_, float y_, float z_, float w_)
+    {
+        x = x_;
+        y = y_;
+        z = z_;
+        w = w_;
+    }
 
     bool operator==(const Quaternionf& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
     bool operator!=(const Quaternionf& o) const { return !(*this == o); }
@@ -29,9 +37,9 @@ static_assert(sizeof(Quaternionf) == 16);
 inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
 {
     return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                       a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-                       a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-                       a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+        a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+        a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+        a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
 }
 
 inline Quaternionf& Quaternionf::operator*=(const Quaternionf& o)
@@ -62,8 +70,8 @@ inline Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)
     float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
     float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
     return Vector3f((1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z,
-                    (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
-                    (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z);
+        (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
+        (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z);
 }
 inline Vector3f operator*(const Quaternionf& q, const Vector3f& v) { return RotateVectorByQuat(q, v); }
 

@@ -7,8 +7,10 @@ struct Rectf
 {
     float x, y, width, height;
 
-    constexpr Rectf() : x(0.0f), y(0.0f), width(0.0f), height(0.0f) {}
-    constexpr Rectf(float x_, float y_, float w_, float h_) : x(x_), y(y_), width(w_), height(h_) {}
+    constexpr Rectf()
+        : x(0.0f), y(0.0f), width(0.0f), height(0.0f) {}
+    constexpr Rectf(float x_, float y_, float w_, float h_)
+        : x(x_), y(y_), width(w_), height(h_) {}
 
     float GetXMin() const { return x; }
     float GetYMin() const { return y; }

@@ -53,7 +53,7 @@ void QuaternionToEuler(Vector3f& euler, const Quaternionf& q, int order)
         {
             e.x = 0.0f;
             e.z = std::atan2((x * z - y * w) * (x * w - y * z) + (y * z + x * w) * (x * z + y * w),
-                             (y * z + x * w) * (x * w - y * z) - (x * z - y * w) * (x * z + y * w));
+                (y * z + x * w) * (x * w - y * z) - (x * z - y * w) * (x * z + y * w));
         }
         break;
     }
@@ -70,7 +70,7 @@ void QuaternionToEuler(Vector3f& euler, const Quaternionf& q, int order)
         {
             e.x = 0.0f;
             e.y = std::atan2((x * y + z * w) * (y * z + x * w) + (x * w - y * z) * (x * y - z * w),
-                             (x * w - y * z) * (y * z + x * w) - (x * y + z * w) * (x * y - z * w));
+                (x * w - y * z) * (y * z + x * w) - (x * y + z * w) * (x * y - z * w));
         }
         break;
     }
@@ -87,7 +87,7 @@ void QuaternionToEuler(Vector3f& euler, const Quaternionf& q, int order)
         {
             e.y = 0.0f;
             e.x = std::atan2((x * y - z * w) * (y * w - x * z) + (x * z + y * w) * (x * y + z * w),
-                             (x * z + y * w) * (y * w - x * z) - (x * y - z * w) * (x * y + z * w));
+                (x * z + y * w) * (y * w - x * z) - (x * y - z * w) * (x * y + z * w));
         }
         break;
     }
@@ -104,7 +104,7 @@ void QuaternionToEuler(Vector3f& euler, const Quaternionf& q, int order)
         {
             e.y = 0.0f;
             e.z = std::atan2((y * z + x * w) * (x * z + y * w) + (y * w - x * z) * (y * z - x * w),
-                             (y * w - x * z) * (x * z + y * w) - (y * z + x * w) * (y * z - x * w));
+                (y * w - x * z) * (x * z + y * w) - (y * z + x * w) * (y * z - x * w));
         }
         break;
     }
@@ -121,7 +121,7 @@ void QuaternionToEuler(Vector3f& euler, const Quaternionf& q, int order)
         {
             e.z = 0.0f;
             e.y = std::atan2((x * y + z * w) * (y * z + x * w) + (x * w - y * z) * (x * y - z * w),
-                             (x * w - y * z) * (y * z + x * w) - (x * y + z * w) * (x * y - z * w));
+                (x * w - y * z) * (y * z + x * w) - (x * y + z * w) * (x * y - z * w));
         }
         break;
     }
@@ -138,7 +138,7 @@ void QuaternionToEuler(Vector3f& euler, const Quaternionf& q, int order)
         {
             e.z = 0.0f;
             e.x = std::atan2((x * z + y * w) * (x * y + z * w) + (z * w - x * y) * (x * z - y * w),
-                             (z * w - x * y) * (x * y + z * w) - (x * z + y * w) * (x * z - y * w));
+                (z * w - x * y) * (x * y + z * w) - (x * z + y * w) * (x * z - y * w));
         }
         break;
     }
@@ -378,8 +378,8 @@ void OrthoNormalVector(Vector3f& out, const Vector3f& n)
 void NormalizeRobust(Vector3f& out, const Vector3f& in, float& inverseLength, float epsilon)
 {
     Vector3f v(std::fabs(in.x) <= epsilon ? 0.0f : in.x,
-               std::fabs(in.y) <= epsilon ? 0.0f : in.y,
-               std::fabs(in.z) <= epsilon ? 0.0f : in.z);
+        std::fabs(in.y) <= epsilon ? 0.0f : in.y,
+        std::fabs(in.z) <= epsilon ? 0.0f : in.z);
     float X = std::fabs(v.x), Y = std::fabs(v.y), Z = std::fabs(v.z);
     int dominant;
     if (Y > X)

@@ -35,7 +35,7 @@ TEST(Rotation, EulerToQuaternionOrders)
     const Vector3f e(0.3f, -0.7f, 1.1f);
     Quaternionf qx = AxisQuat(0, e.x), qy = AxisQuat(1, e.y), qz = AxisQuat(2, e.z);
     const Quaternionf expected[6] = {qz * qy * qx, qy * qz * qx, qx * qz * qy,
-                                     qz * qx * qy, qy * qx * qz, qx * qy * qz};
+        qz * qx * qy, qy * qx * qz, qx * qy * qz};
     for (int order = 0; order < 6; ++order)
     {
         Quaternionf q;
@@ -54,7 +54,7 @@ TEST(Rotation, EulerRoundTripEveryOrder)
     // Inside the principal ranges: the middle rotation within (-pi/2, pi/2), the others within (-pi, pi).
     const int middleAxis[6] = {1, 2, 2, 0, 0, 1};
     const Vector3f angles[] = {Vector3f(0.3f, -0.7f, 1.1f), Vector3f(-1.2f, 0.4f, -1.5f), Vector3f(0, 0, 0),
-                               Vector3f(2.9f, -1.4f, -2.5f), Vector3f(-3.1f, 1.5f, 3.0f)};
+        Vector3f(2.9f, -1.4f, -2.5f), Vector3f(-3.1f, 1.5f, 3.0f)};
     for (int order = 0; order < 6; ++order)
     {
         for (Vector3f e : angles)
@@ -166,7 +166,10 @@ TEST(Rotation, LookRotation)
     ASSERT_TRUE(LookRotation(Vector3f(1, 0, 0), Vector3f(0, 1, 0), q));
     ExpectVecNear(q * Vector3f(0, 0, 1), Vector3f(1, 0, 0), 1e-6f);
 
-    struct Row { Vector3f forward, up; };
+    struct Row
+    {
+        Vector3f forward, up;
+    };
     const Row failures[] = {{Vector3f(0, 0, 0), Vector3f(0, 1, 0)}, {Vector3f(0, 2, 0), Vector3f(0, 1, 0)}};
     for (const Row& r : failures)
     {
@@ -183,7 +186,10 @@ TEST(Rotation, LookRotation)
 
 TEST(Rotation, FromToRotation)
 {
-    struct Row { Vector3f from, to; };
+    struct Row
+    {
+        Vector3f from, to;
+    };
     const Row rows[] = {
         {Vector3f(1, 0, 0), Vector3f(-1, 0, 0)},
         {Vector3f(0, 1, 0), Vector3f(0, -1, 0)},
@@ -267,7 +273,13 @@ TEST(Rotation, OrthoNormalize)
 
 TEST(Rotation, NormalizeRobust)
 {
-    struct Row { Vector3f in; float epsilon; Vector3f out; float inverseLength; };
+    struct Row
+    {
+        Vector3f in;
+        float epsilon;
+        Vector3f out;
+        float inverseLength;
+    };
     const Row rows[] = {
         {Vector3f(0, 0, 0), 0.001f, Vector3f(0, 1, 0), 0.0f},
         {Vector3f(0.0005f, -0.0005f, 0), 0.001f, Vector3f(0, 1, 0), 0.0f},

@@ -34,8 +34,19 @@ struct float4
     static float4 Splat(float s) { return {{s, s, s, s}}; }
     static float4 LoadSplat(const float* p) { return Splat(*p); }
     static float4 Set(float x, float y, float z, float w) { return {{x, y, z, w}}; }
-    void Store(float* p) const { p[0] = v[0]; p[1] = v[1]; p[2] = v[2]; p[3] = v[3]; }
-    void Store3(float* p) const { p[0] = v[0]; p[1] = v[1]; p[2] = v[2]; }
+    void Store(float* p) const
+    {
+        p[0] = v[0];
+        p[1] = v[1];
+        p[2] = v[2];
+        p[3] = v[3];
+    }
+    void Store3(float* p) const
+    {
+        p[0] = v[0];
+        p[1] = v[1];
+        p[2] = v[2];
+    }
     float4 operator*(const float4& o) const { return {{v[0] * o.v[0], v[1] * o.v[1], v[2] * o.v[2], v[3] * o.v[3]}}; }
     float4 operator+(const float4& o) const { return {{v[0] + o.v[0], v[1] + o.v[1], v[2] + o.v[2], v[3] + o.v[3]}}; }
     float4 operator-(const float4& o) const { return {{v[0] - o.v[0], v[1] - o.v[1], v[2] - o.v[2], v[3] - o.v[3]}}; }

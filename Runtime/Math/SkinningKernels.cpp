@@ -40,7 +40,7 @@ inline Matrix4Columns Blend(const float* bones, const BoneWeights4& influence)
     return r;
 }
 
-template <typename Influence, bool Normals, bool Tangents>
+template<typename Influence, bool Normals, bool Tangents>
 void Skin(const float* bones, const void* in, const void* inEnd, const Influence* influences, void* out)
 {
     constexpr int kFloats = 3 + (Normals ? 3 : 0) + (Tangents ? 4 : 0);
@@ -65,50 +65,50 @@ void Skin(const float* bones, const void* in, const void* inEnd, const Influence
 }
 }
 
-extern "C" {
-
-void _s_SkinVertices_NEON(const float* bones, const void* in, const void* inEnd, const int32_t* influences, void* out)
+extern "C"
 {
-    Skin<int32_t, true, false>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices_NEON(const float* bones, const void* in, const void* inEnd, const int32_t* influences, void* out)
+    {
+        Skin<int32_t, true, false>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices_NoNormals_NEON(const float* bones, const void* in, const void* inEnd, const int32_t* influences, void* out)
-{
-    Skin<int32_t, false, false>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices_NoNormals_NEON(const float* bones, const void* in, const void* inEnd, const int32_t* influences, void* out)
+    {
+        Skin<int32_t, false, false>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices_Tangents_NEON(const float* bones, const void* in, const void* inEnd, const int32_t* influences, void* out)
-{
-    Skin<int32_t, true, true>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices_Tangents_NEON(const float* bones, const void* in, const void* inEnd, const int32_t* influences, void* out)
+    {
+        Skin<int32_t, true, true>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices2Bones_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights2* influences, void* out)
-{
-    Skin<BoneWeights2, true, false>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices2Bones_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights2* influences, void* out)
+    {
+        Skin<BoneWeights2, true, false>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices2Bones_NoNormals_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights2* influences, void* out)
-{
-    Skin<BoneWeights2, false, false>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices2Bones_NoNormals_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights2* influences, void* out)
+    {
+        Skin<BoneWeights2, false, false>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices2Bones_Tangents_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights2* influences, void* out)
-{
-    Skin<BoneWeights2, true, true>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices2Bones_Tangents_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights2* influences, void* out)
+    {
+        Skin<BoneWeights2, true, true>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices4Bones_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights4* influences, void* out)
-{
-    Skin<BoneWeights4, true, false>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices4Bones_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights4* influences, void* out)
+    {
+        Skin<BoneWeights4, true, false>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices4Bones_NoNormals_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights4* influences, void* out)
-{
-    Skin<BoneWeights4, false, false>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices4Bones_NoNormals_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights4* influences, void* out)
+    {
+        Skin<BoneWeights4, false, false>(bones, in, inEnd, influences, out);
+    }
 
-void _s_SkinVertices4Bones_Tangents_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights4* influences, void* out)
-{
-    Skin<BoneWeights4, true, true>(bones, in, inEnd, influences, out);
-}
+    void _s_SkinVertices4Bones_Tangents_NEON(const float* bones, const void* in, const void* inEnd, const BoneWeights4* influences, void* out)
+    {
+        Skin<BoneWeights4, true, true>(bones, in, inEnd, influences, out);
+    }
 }

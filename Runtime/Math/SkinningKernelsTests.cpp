@@ -68,7 +68,7 @@ using OneBone = void (*)(const float*, const void*, const void*, const int32_t*,
 using TwoBones = void (*)(const float*, const void*, const void*, const BoneWeights2*, void*);
 using FourBones = void (*)(const float*, const void*, const void*, const BoneWeights4*, void*);
 
-const int kLayouts[3] = {6, 3, 10};  // plain, no normals, tangents
+const int kLayouts[3] = {6, 3, 10}; // plain, no normals, tangents
 const OneBone kOne[3] = {_s_SkinVertices_NEON, _s_SkinVertices_NoNormals_NEON, _s_SkinVertices_Tangents_NEON};
 const TwoBones kTwo[3] = {_s_SkinVertices2Bones_NEON, _s_SkinVertices2Bones_NoNormals_NEON, _s_SkinVertices2Bones_Tangents_NEON};
 const FourBones kFour[3] = {_s_SkinVertices4Bones_NEON, _s_SkinVertices4Bones_NoNormals_NEON, _s_SkinVertices4Bones_Tangents_NEON};
@@ -142,10 +142,10 @@ TEST(SkinningKernels, HalfAndHalfOfOneBoneEqualsThatBone)
 
 TEST(SkinningKernels, WeightsAreNotNormalized)
 {
-    Bones bones{};
+    Bones bones {};
     for (int k = 0; k < 3; ++k)
         for (int d = 0; d < 4; ++d)
-            bones.m[k][d * 5] = 1.0f;  // identity
+            bones.m[k][d * 5] = 1.0f; // identity
     alignas(16) BoneWeights4 w = {{0.25f, 0.25f, 0.0f, 0.0f}, {0, 1, 2, 0}};
     float in[3] = {4, 8, -12};
     float out[3];

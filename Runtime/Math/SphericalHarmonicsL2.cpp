@@ -30,10 +30,10 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector4f& d, const ColorRGB
 {
     // Basis constants and the cosine-lobe convolution weights.
     static const float kA[kCoefficients] = {0.2820948f, 0.48860252f, 0.48860252f, 0.48860252f, 1.0925485f,
-                                            1.0925485f, 0.94617468f, 1.0925485f, 0.54627424f};
+        1.0925485f, 0.94617468f, 1.0925485f, 0.54627424f};
     static const float kW[kCoefficients] = {0.28209478f, -0.32573497f, 0.32573497f, -0.32573497f, 0.27313709f,
-                                            -0.27313709f, 0.078847893f, -0.27313709f, 0.13656854f};
-    const float kNormalization = 2.956793f;  // 16 pi / 17
+        -0.27313709f, 0.078847893f, -0.27313709f, 0.13656854f};
+    const float kNormalization = 2.956793f; // 16 pi / 17
     const float x = d.x, y = d.y, z = d.z;
     const float basis[kCoefficients] = {1.0f, -y, z, -x, x * y, -(y * z), z * z - 0.33333334f, -(x * z), x * x - y * y};
     const float c[3] = {color.r * kNormalization, color.g * kNormalization, color.b * kNormalization};

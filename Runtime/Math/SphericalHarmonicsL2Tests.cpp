@@ -9,7 +9,9 @@ TEST(SphericalHarmonicsL2, AmbientLight)
     s.AddAmbientLight(ColorRGBAf(1, 0.5f, 0.25f, 1));
     for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
     {
-        const float expected = i == 0 ? 1.0f : i == 9 ? 0.5f : i == 18 ? 0.25f : 0.0f;
+        const float expected = i == 0 ? 1.0f : i == 9 ? 0.5f
+                                           : i == 18  ? 0.25f
+                                                      : 0.0f;
         EXPECT_EQ(s.sh[i], expected) << i;
     }
     Vector4f c[7];

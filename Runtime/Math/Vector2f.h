@@ -6,18 +6,40 @@ struct Vector2f
 {
     float x, y;
 
-    constexpr Vector2f() : x(0.0f), y(0.0f) {}
-    constexpr Vector2f(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vector2f()
+        : x(0.0f), y(0.0f) {}
+    constexpr Vector2f(float x_, float y_)
+        : x(x_), y(y_) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    Vector2f& operator+=(const Vector2f& o) { x += o.x; y += o.y; return *this; }
-    Vector2f& operator-=(const Vector2f& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2f& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vector2f& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vector2f& operator+=(const Vector2f& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2f& operator-=(const Vector2f& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2f& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vector2f& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     Vector2f operator-() const { return Vector2f(-x, -y); }
 
     bool operator==(const Vector2f& o) const { return x == o.x && y == o.y; }

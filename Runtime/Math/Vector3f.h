@@ -7,20 +7,52 @@ struct Vector3f
 {
     float x, y, z;
 
-    constexpr Vector3f() : x(0.0f), y(0.0f), z(0.0f) {}
-    constexpr Vector3f(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
-    explicit Vector3f(const float* v) : x(v[0]), y(v[1]), z(v[2]) {}
+    constexpr Vector3f()
+        : x(0.0f), y(0.0f), z(0.0f) {}
+    constexpr Vector3f(float x_, float y_, float z_)
+        : x(x_), y(y_), z(z_) {}
+    explicit Vector3f(const float* v)
+        : x(v[0]), y(v[1]), z(v[2]) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
-    void Set(float x_, float y_, float z_) { x = x_; y = y_; z = z_; }
+    void Set(float x_, float y_, float z_)
+    {
+        x = x_;
+        y = y_;
+        z = z_;
+    }
 
-    Vector3f& operator+=(const Vector3f& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3f& operator-=(const Vector3f& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3f& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vector3f& operator+=(const Vector3f& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3f& operator-=(const Vector3f& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3f& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vector3f& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     Vector3f operator-() const { return Vector3f(-x, -y, -z); }
 
     bool operator==(const Vector3f& o) const { return x == o.x && y == o.y && z == o.z; }

@@ -6,10 +6,14 @@ struct Vector4f
 {
     float x, y, z, w;
 
-    constexpr Vector4f() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
-    constexpr Vector4f(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
-    constexpr Vector4f(const Vector3f& v, float w_) : x(v.x), y(v.y), z(v.z), w(w_) {}
-    explicit Vector4f(const float* v) : x(v[0]), y(v[1]), z(v[2]), w(v[3]) {}
+    constexpr Vector4f()
+        : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
+    constexpr Vector4f(float x_, float y_, float z_, float w_)
+        : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Vector4f(const Vector3f& v, float w_)
+        : x(v.x), y(v.y), z(v.z), w(w_) {}
+    explicit Vector4f(const float* v)
+        : x(v[0]), y(v[1]), z(v[2]), w(v[3]) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
@@ -17,9 +21,30 @@ struct Vector4f
     const float& operator[](int i) const { return (&x)[i]; }
     Vector3f xyz() const { return Vector3f(x, y, z); }
 
-    Vector4f& operator+=(const Vector4f& o) { x += o.x; y += o.y; z += o.z; w += o.w; return *this; }
-    Vector4f& operator-=(const Vector4f& o) { x -= o.x; y -= o.y; z -= o.z; w -= o.w; return *this; }
-    Vector4f& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
+    Vector4f& operator+=(const Vector4f& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        w += o.w;
+        return *this;
+    }
+    Vector4f& operator-=(const Vector4f& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        w -= o.w;
+        return *this;
+    }
+    Vector4f& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
     Vector4f operator-() const { return Vector4f(-x, -y, -z, -w); }
 
     bool operator==(const Vector4f& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }

@@ -6,9 +6,9 @@
 
 namespace
 {
-template <int N, bool Normals, bool Tangents>
+template<int N, bool Normals, bool Tangents>
 void TransformStrided(const void* positions, const void* positionsEnd, const void* extra, const float* matrix,
-                      void* out, int stride, const void* tangents)
+    void* out, int stride, const void* tangents)
 {
     const Matrix4Columns m = Matrix4Columns::Load(matrix);
     const char* pos = static_cast<const char*>(positions);
@@ -44,7 +44,7 @@ void TransformStrided(const void* positions, const void* positionsEnd, const voi
     }
 }
 
-template <bool Normals, bool Tangents>
+template<bool Normals, bool Tangents>
 void TransformSprite(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
 {
     const Matrix4Columns m = Matrix4Columns::Load(matrix);
@@ -76,46 +76,46 @@ void TransformSprite(const void* in, const void* inEnd, const float* matrix, voi
 }
 }
 
-extern "C" {
-
-#define COBBLE_DEFINE_STRIDED_TRANSFORMS(N)                                                                           \
-    void _s_TransformVertices_Strided_XYZ_##N##_NEON(const void* positions, const void* positionsEnd,                 \
-                                                     const void* extra, const float* matrix, void* out, int stride)   \
-    {                                                                                                                 \
-        TransformStrided<N, false, false>(positions, positionsEnd, extra, matrix, out, stride, nullptr);              \
-    }                                                                                                                 \
-    void _s_TransformVertices_Strided_XYZN_##N##_NEON(const void* positions, const void* positionsEnd,                \
-                                                      const void* extra, const float* matrix, void* out, int stride)  \
-    {                                                                                                                 \
-        TransformStrided<N, true, false>(positions, positionsEnd, extra, matrix, out, stride, nullptr);               \
-    }                                                                                                                 \
-    void _s_TransformVertices_Strided_XYZNT_##N##_NEON(const void* positions, const void* positionsEnd,               \
-                                                       const void* extra, const float* matrix, void* out, int stride, \
-                                                       const void* tangents)                                          \
-    {                                                                                                                 \
-        TransformStrided<N, true, true>(positions, positionsEnd, extra, matrix, out, stride, tangents);               \
+extern "C"
+{
+#define COBBLE_DEFINE_STRIDED_TRANSFORMS(N)                                                              \
+    void _s_TransformVertices_Strided_XYZ_##N##_NEON(const void* positions, const void* positionsEnd,    \
+        const void* extra, const float* matrix, void* out, int stride)                                   \
+    {                                                                                                    \
+        TransformStrided<N, false, false>(positions, positionsEnd, extra, matrix, out, stride, nullptr); \
+    }                                                                                                    \
+    void _s_TransformVertices_Strided_XYZN_##N##_NEON(const void* positions, const void* positionsEnd,   \
+        const void* extra, const float* matrix, void* out, int stride)                                   \
+    {                                                                                                    \
+        TransformStrided<N, true, false>(positions, positionsEnd, extra, matrix, out, stride, nullptr);  \
+    }                                                                                                    \
+    void _s_TransformVertices_Strided_XYZNT_##N##_NEON(const void* positions, const void* positionsEnd,  \
+        const void* extra, const float* matrix, void* out, int stride,                                   \
+        const void* tangents)                                                                            \
+    {                                                                                                    \
+        TransformStrided<N, true, true>(positions, positionsEnd, extra, matrix, out, stride, tangents);  \
     }
 
-COBBLE_DEFINE_STRIDED_TRANSFORMS(0)
-COBBLE_DEFINE_STRIDED_TRANSFORMS(1)
-COBBLE_DEFINE_STRIDED_TRANSFORMS(2)
-COBBLE_DEFINE_STRIDED_TRANSFORMS(3)
-COBBLE_DEFINE_STRIDED_TRANSFORMS(4)
-COBBLE_DEFINE_STRIDED_TRANSFORMS(5)
+    COBBLE_DEFINE_STRIDED_TRANSFORMS(0)
+    COBBLE_DEFINE_STRIDED_TRANSFORMS(1)
+    COBBLE_DEFINE_STRIDED_TRANSFORMS(2)
+    COBBLE_DEFINE_STRIDED_TRANSFORMS(3)
+    COBBLE_DEFINE_STRIDED_TRANSFORMS(4)
+    COBBLE_DEFINE_STRIDED_TRANSFORMS(5)
 #undef COBBLE_DEFINE_STRIDED_TRANSFORMS
 
-void _s_TransformSpriteVertices_XYZ_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
-{
-    TransformSprite<false, false>(in, inEnd, matrix, out, color);
-}
+    void _s_TransformSpriteVertices_XYZ_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
+    {
+        TransformSprite<false, false>(in, inEnd, matrix, out, color);
+    }
 
-void _s_TransformSpriteVertices_XYZN_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
-{
-    TransformSprite<true, false>(in, inEnd, matrix, out, color);
-}
+    void _s_TransformSpriteVertices_XYZN_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
+    {
+        TransformSprite<true, false>(in, inEnd, matrix, out, color);
+    }
 
-void _s_TransformSpriteVertices_XYZNT_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
-{
-    TransformSprite<true, true>(in, inEnd, matrix, out, color);
-}
+    void _s_TransformSpriteVertices_XYZNT_NEON(const void* in, const void* inEnd, const float* matrix, void* out, uint32_t color)
+    {
+        TransformSprite<true, true>(in, inEnd, matrix, out, color);
+    }
 }

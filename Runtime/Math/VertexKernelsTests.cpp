@@ -10,15 +10,17 @@ namespace
 {
 using StridedFunc = void (*)(const void*, const void*, const void*, const float*, void*, int, const void*);
 
-template <void (*F)(const void*, const void*, const void*, const float*, void*, int)>
+template<void (*F)(const void*, const void*, const void*, const float*, void*, int)>
 void NoTangents(const void* p, const void* e, const void* x, const float* m, void* o, int s, const void*)
 {
     F(p, e, x, m, o, s);
 }
 
-#define ROW(N)                                                                                       \
-    {NoTangents<_s_TransformVertices_Strided_XYZ_##N##_NEON>, NoTangents<_s_TransformVertices_Strided_XYZN_##N##_NEON>, \
-     _s_TransformVertices_Strided_XYZNT_##N##_NEON}
+#define ROW(N)                                                                                                             \
+    {                                                                                                                      \
+        NoTangents<_s_TransformVertices_Strided_XYZ_##N##_NEON>, NoTangents<_s_TransformVertices_Strided_XYZN_##N##_NEON>, \
+            _s_TransformVertices_Strided_XYZNT_##N##_NEON                                                                  \
+    }
 const StridedFunc kFuncs[6][3] = {ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5)};
 #undef ROW
 
@@ -127,7 +129,10 @@ TEST(VertexKernels, NormalsAreNotRenormalized)
 
 TEST(VertexKernels, SpriteVertices)
 {
-    struct SpriteVertex { float x, y, z, u, v; };
+    struct SpriteVertex
+    {
+        float x, y, z, u, v;
+    };
     const SpriteVertex in[2] = {{1, 2, 3, 0.25f, 0.75f}, {-1, 0, 4, 1.0f, 0.0f}};
     const uint32_t color = 0x80FF4020u;
 

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-BootConfigStore::BootConfigStore() : m_Entries(kMemDefault)
+BootConfigStore::BootConfigStore()
+    : m_Entries(kMemDefault)
 {
 }
 

@@ -45,7 +45,7 @@ public:
     const char* GetKey() const { return m_Key; }
 
 private:
-    BootConfigStore* m_Store;   // null: the player's store
+    BootConfigStore* m_Store; // null: the player's store
     const char* m_Key;
     bool m_Default;
 };

@@ -10,7 +10,8 @@ struct CRC32Table
 {
     uint32_t entries[256];
 
-    constexpr CRC32Table() : entries()
+    constexpr CRC32Table()
+        : entries()
     {
         for (uint32_t i = 0; i < 256; ++i)
         {

@@ -37,7 +37,12 @@ TEST(CollisionCellCacheTests, DominantAxisFavoursXThenY)
         uint32_t axis;
     };
     const Case cases[] = {
-        {{1, 1, 1}, 0}, {{-1, 1, 0}, 1}, {{0, 2, 2}, 2}, {{0, -3, 1}, 3}, {{0.1f, 0, 5}, 4}, {{0, 0, -1}, 5},
+        {{1, 1, 1}, 0},
+        {{-1, 1, 0}, 1},
+        {{0, 2, 2}, 2},
+        {{0, -3, 1}, 3},
+        {{0.1f, 0, 5}, 4},
+        {{0, 0, -1}, 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.axis, CollisionCellCache::DominantAxis(c.direction));

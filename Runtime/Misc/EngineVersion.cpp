@@ -8,7 +8,8 @@ namespace
 class VersionParser
 {
 public:
-    explicit VersionParser(const char* text) : m_Text(text) {}
+    explicit VersionParser(const char* text)
+        : m_Text(text) {}
 
     VersionRecord Parse()
     {
@@ -25,12 +26,12 @@ public:
         }
         switch (ToLower(*m_Text))
         {
-            case 'a': version.releaseType = kVersionAlpha; break;
-            case 'b': version.releaseType = kVersionBeta; break;
-            case 'f': version.releaseType = kVersionFinal; break;
-            case 'p': version.releaseType = kVersionPatch; break;
-            case 'x': version.releaseType = kVersionExperimental; return version;
-            default: Fail("release type(a|b|f|p|x)"); return version;
+        case 'a': version.releaseType = kVersionAlpha; break;
+        case 'b': version.releaseType = kVersionBeta; break;
+        case 'f': version.releaseType = kVersionFinal; break;
+        case 'p': version.releaseType = kVersionPatch; break;
+        case 'x': version.releaseType = kVersionExperimental; return version;
+        default: Fail("release type(a|b|f|p|x)"); return version;
         }
         ++m_Text;
 

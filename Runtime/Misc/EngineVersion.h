@@ -3,11 +3,11 @@
 // A version such as "2017.4.26f1": major.minor.patch, a release type letter and a number.
 enum VersionReleaseType
 {
-    kVersionAlpha = 0,  // "a"
-    kVersionBeta = 1,   // "b"
-    kVersionFinal = 2,  // "f"
-    kVersionPatch = 3,  // "p"
-    kVersionExperimental = 4,  // "x"
+    kVersionAlpha = 0,        // "a"
+    kVersionBeta = 1,         // "b"
+    kVersionFinal = 2,        // "f"
+    kVersionPatch = 3,        // "p"
+    kVersionExperimental = 4, // "x"
 };
 
 struct VersionRecord

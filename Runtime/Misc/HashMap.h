@@ -77,7 +77,8 @@ public:
     class iterator
     {
     public:
-        iterator(Bucket* bucket, Bucket* end) : m_Bucket(bucket), m_End(end) { SkipFree(); }
+        iterator(Bucket* bucket, Bucket* end)
+            : m_Bucket(bucket), m_End(end) { SkipFree(); }
         Bucket& operator*() const { return *m_Bucket; }
         Bucket* operator->() const { return m_Bucket; }
         iterator& operator++()
@@ -109,7 +110,8 @@ public:
     }
 
     // Starts with bucketCount buckets (a power of two).
-    HashMap(MemLabelId label, uint32_t bucketCount) : HashMap(label) { Rebuild(bucketCount); }
+    HashMap(MemLabelId label, uint32_t bucketCount)
+        : HashMap(label) { Rebuild(bucketCount); }
 
     ~HashMap() { FreeBuckets(); }
 

@@ -17,7 +17,8 @@ template<class T, bool kThreadSafe>
 class SharedObject
 {
 public:
-    explicit SharedObject(MemLabelId label) : m_Label(label), m_ReferenceCount(1) {}
+    explicit SharedObject(MemLabelId label)
+        : m_Label(label), m_ReferenceCount(1) {}
     virtual ~SharedObject() = default;
 
     SharedObject(const SharedObject&) = delete;
@@ -47,7 +48,8 @@ template<class T>
 class ThreadSharedObject : public SharedObject<T, true>
 {
 public:
-    explicit ThreadSharedObject(MemLabelId label) : SharedObject<T, true>(label) {}
+    explicit ThreadSharedObject(MemLabelId label)
+        : SharedObject<T, true>(label) {}
 };
 
 // Allocates T under the label (aligned 16) and constructs it with the label first.
@@ -62,5 +64,6 @@ T* NewSharedObject(MemLabelId label, Arguments&&... arguments)
 class WeakPtrSharedData : public ThreadSharedObject<WeakPtrSharedData>
 {
 public:
-    explicit WeakPtrSharedData(MemLabelId label) : ThreadSharedObject<WeakPtrSharedData>(label) {}
+    explicit WeakPtrSharedData(MemLabelId label)
+        : ThreadSharedObject<WeakPtrSharedData>(label) {}
 };

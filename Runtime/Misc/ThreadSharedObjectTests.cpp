@@ -11,7 +11,8 @@ int s_Destroyed;
 class Operation : public ThreadSharedObject<Operation>
 {
 public:
-    Operation(MemLabelId label, int tag) : ThreadSharedObject<Operation>(label), tag(tag) {}
+    Operation(MemLabelId label, int tag)
+        : ThreadSharedObject<Operation>(label), tag(tag) {}
     ~Operation() override { ++s_Destroyed; }
     int tag;
 };

@@ -7,7 +7,7 @@
 
 namespace
 {
-    RuntimeStatic<GUIEventManager> s_GUIEventManager(kMemInput, "GUIEventManager");
+RuntimeStatic<GUIEventManager> s_GUIEventManager(kMemInput, "GUIEventManager");
 }
 
 bool GUIEventManager::PopFront(InputEventRecord& out)

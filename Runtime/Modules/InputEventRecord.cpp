@@ -4,15 +4,15 @@
 
 namespace
 {
-    char* CopyName(const char* name)
-    {
-        if (name == 0)
-            return 0;
-        size_t length = std::strlen(name);
-        char* copy = new char[length + 1];
-        std::memcpy(copy, name, length + 1);
-        return copy;
-    }
+char* CopyName(const char* name)
+{
+    if (name == 0)
+        return 0;
+    size_t length = std::strlen(name);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, name, length + 1);
+    return copy;
+}
 }
 
 InputEventRecord::InputEventRecord()
@@ -24,8 +24,12 @@ InputEventRecord::InputEventRecord(int display)
     : type(kIgnore)
     , mousePosition(0, 0)
     , delta(0, 0)
-    , button(0), modifiers(0), pressure(0), clickCount(0)
-    , character(0), keyCode(0)
+    , button(0)
+    , modifiers(0)
+    , pressure(0)
+    , clickCount(0)
+    , character(0)
+    , keyCode(0)
     , displayIndex(display)
     , commandName(0)
     , used(0)
@@ -36,8 +40,12 @@ InputEventRecord::InputEventRecord(const InputEventRecord& other)
     : type(other.type)
     , mousePosition(other.mousePosition)
     , delta(other.delta)
-    , button(other.button), modifiers(other.modifiers), pressure(other.pressure), clickCount(other.clickCount)
-    , character(other.character), keyCode(other.keyCode)
+    , button(other.button)
+    , modifiers(other.modifiers)
+    , pressure(other.pressure)
+    , clickCount(other.clickCount)
+    , character(other.character)
+    , keyCode(other.keyCode)
     , displayIndex(other.displayIndex)
     , commandName(CopyName(other.commandName))
     , used(other.used)

@@ -2,17 +2,17 @@
 
 namespace
 {
-    IAnimation* s_Animation = 0;
-    IAnimationStateNetworkProvider* s_AnimationStateNetworkProvider = 0;
-    IAudio* s_Audio = 0;
-    IEnlighten* s_Enlighten = 0;
-    IIMGUI* s_IMGUI = 0;
-    IParticleSystem* s_ParticleSystem = 0;
-    IPhysics* s_Physics = 0;
-    IPhysics2D* s_Physics2D = 0;
-    IRaycast* s_Raycast = 0;
-    TextRendering::ITextRendering* s_TextRendering = 0;
-    IUISystem* s_UISystem = 0;
+IAnimation* s_Animation = 0;
+IAnimationStateNetworkProvider* s_AnimationStateNetworkProvider = 0;
+IAudio* s_Audio = 0;
+IEnlighten* s_Enlighten = 0;
+IIMGUI* s_IMGUI = 0;
+IParticleSystem* s_ParticleSystem = 0;
+IPhysics* s_Physics = 0;
+IPhysics2D* s_Physics2D = 0;
+IRaycast* s_Raycast = 0;
+TextRendering::ITextRendering* s_TextRendering = 0;
+IUISystem* s_UISystem = 0;
 }
 
 IAnimation* GetIAnimation() { return s_Animation; }

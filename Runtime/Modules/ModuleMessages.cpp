@@ -5,10 +5,10 @@
 
 namespace
 {
-    const uint32_t kScripts = MessageIdentifier::kSendToScripts;
-    const uint32_t kScriptsMasked = MessageIdentifier::kSendToScripts | MessageIdentifier::kUseScriptMask;
-    const uint32_t kEnabledScriptsMasked = MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled | MessageIdentifier::kUseScriptMask;
-    const uint32_t kEnabledMasked = MessageIdentifier::kDontSendToDisabled | MessageIdentifier::kUseScriptMask;
+const uint32_t kScripts = MessageIdentifier::kSendToScripts;
+const uint32_t kScriptsMasked = MessageIdentifier::kSendToScripts | MessageIdentifier::kUseScriptMask;
+const uint32_t kEnabledScriptsMasked = MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled | MessageIdentifier::kUseScriptMask;
+const uint32_t kEnabledMasked = MessageIdentifier::kDontSendToDisabled | MessageIdentifier::kUseScriptMask;
 }
 
 // Defined in this order, which is the order of registration.

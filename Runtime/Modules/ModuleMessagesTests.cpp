@@ -8,48 +8,57 @@
 
 namespace
 {
-    TEST(ModuleMessagesTests, RegisteredInOrderWithTheirOptions)
+TEST(ModuleMessagesTests, RegisteredInOrderWithTheirOptions)
+{
+    RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    struct Expected
     {
-        RegisterRuntimeInitializeAndCleanup::RunInitializations();
-        struct Expected
+        const char* name;
+        uint32_t options;
+        bool hasParameter;
+    };
+    const Expected expected[] = {
+        {"OnAnimatorMove", 13, false},
+        {"OnAnimatorMoveBuiltin", 0, true},
+        {"OnAnimatorIK", 13, true},
+        {"OnParticleCollision", 1, true},
+        {"OnParticleTrigger", 1, false},
+        {"OnParticleSystemStopped", 1, false},
+        {"OnTriggerEnter", 1, true},
+        {"OnTriggerExit", 1, true},
+        {"OnTriggerStay", 9, true},
+        {"OnCollisionEnter", 9, true},
+        {"OnCollisionExit", 9, true},
+        {"OnCollisionStay", 9, true},
+        {"OnJointBreak", 1, true},
+        {"OnDidVelocityChange", 12, true},
+    };
+    int previousPosition = -1;
+    for (const Expected& e : expected)
+    {
+        const MessageIdentifier* found = nullptr;
+        int position = 0, foundPosition = -1;
+        for (const MessageIdentifier* message : GetRegisteredMessages())
         {
-            const char* name;
-            uint32_t options;
-            bool hasParameter;
-        };
-        const Expected expected[] = {
-            { "OnAnimatorMove", 13, false }, { "OnAnimatorMoveBuiltin", 0, true }, { "OnAnimatorIK", 13, true },
-            { "OnParticleCollision", 1, true }, { "OnParticleTrigger", 1, false }, { "OnParticleSystemStopped", 1, false },
-            { "OnTriggerEnter", 1, true }, { "OnTriggerExit", 1, true }, { "OnTriggerStay", 9, true },
-            { "OnCollisionEnter", 9, true }, { "OnCollisionExit", 9, true }, { "OnCollisionStay", 9, true },
-            { "OnJointBreak", 1, true }, { "OnDidVelocityChange", 12, true },
-        };
-        int previousPosition = -1;
-        for (const Expected& e : expected)
-        {
-            const MessageIdentifier* found = nullptr;
-            int position = 0, foundPosition = -1;
-            for (const MessageIdentifier* message : GetRegisteredMessages())
+            if (std::string(e.name) == message->messageName)
             {
-                if (std::string(e.name) == message->messageName)
-                {
-                    EXPECT_EQ(nullptr, found) << e.name << " registered twice";
-                    found = message;
-                    foundPosition = position;
-                }
-                ++position;
+                EXPECT_EQ(nullptr, found) << e.name << " registered twice";
+                found = message;
+                foundPosition = position;
             }
-            ASSERT_NE(nullptr, found) << e.name;
-            EXPECT_LT(previousPosition, foundPosition) << e.name << " registered out of order";
-            previousPosition = foundPosition;
-            EXPECT_EQ(e.options, found->options) << e.name;
-            EXPECT_EQ(e.hasParameter, found->parameterType != nullptr) << e.name;
+            ++position;
         }
-        // The three trigger messages share one parameter type, as do the three contacts.
-        EXPECT_EQ(kEnterTrigger.parameterType, kExitTrigger.parameterType);
-        EXPECT_EQ(kEnterTrigger.parameterType, kStayTrigger.parameterType);
-        EXPECT_EQ(kEnterContact.parameterType, kStayContact.parameterType);
-        EXPECT_EQ(kEnterContact.parameterType, kExitContact.parameterType);
-        RegisterRuntimeInitializeAndCleanup::RunCleanups();
+        ASSERT_NE(nullptr, found) << e.name;
+        EXPECT_LT(previousPosition, foundPosition) << e.name << " registered out of order";
+        previousPosition = foundPosition;
+        EXPECT_EQ(e.options, found->options) << e.name;
+        EXPECT_EQ(e.hasParameter, found->parameterType != nullptr) << e.name;
     }
+    // The three trigger messages share one parameter type, as do the three contacts.
+    EXPECT_EQ(kEnterTrigger.parameterType, kExitTrigger.parameterType);
+    EXPECT_EQ(kEnterTrigger.parameterType, kStayTrigger.parameterType);
+    EXPECT_EQ(kEnterContact.parameterType, kStayContact.parameterType);
+    EXPECT_EQ(kEnterContact.parameterType, kExitContact.parameterType);
+    RegisterRuntimeInitializeAndCleanup::RunCleanups();
+}
 }

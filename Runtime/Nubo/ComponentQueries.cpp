@@ -58,20 +58,20 @@ bool Matches(const Matcher& matcher, const Zizav::Component& component)
 {
     switch (matcher.kind)
     {
-        case MatchKind::kEngineType:
-            return component.IsDerivedFromType(matcher.engineType);
-        case MatchKind::kScriptClass:
-        {
-            if (component.GetRuntimeType() != TypeOf<NuboBehaviour>())
-                return false;
-            ScriptingClassPtr klass = static_cast<const NuboBehaviour&>(component).GetScriptClass();
-            return klass != nullptr && scripting_class_has_parent(klass, matcher.klass);
-        }
-        case MatchKind::kInterface:
-        {
-            ScriptingClassPtr klass = ClassOfComponent(component);
-            return klass != nullptr && scripting_class_is_subclass_of(klass, matcher.klass);
-        }
+    case MatchKind::kEngineType:
+        return component.IsDerivedFromType(matcher.engineType);
+    case MatchKind::kScriptClass:
+    {
+        if (component.GetRuntimeType() != TypeOf<NuboBehaviour>())
+            return false;
+        ScriptingClassPtr klass = static_cast<const NuboBehaviour&>(component).GetScriptClass();
+        return klass != nullptr && scripting_class_has_parent(klass, matcher.klass);
+    }
+    case MatchKind::kInterface:
+    {
+        ScriptingClassPtr klass = ClassOfComponent(component);
+        return klass != nullptr && scripting_class_is_subclass_of(klass, matcher.klass);
+    }
     }
     return false;
 }

@@ -31,7 +31,7 @@ struct CoroutineListNode
 struct Coroutine : CoroutineListNode
 {
     ScriptingGCHandle enumerator;
-    ScriptingMethodPtr method = nullptr;  // names the coroutine; null when started from an enumerator
+    ScriptingMethodPtr method = nullptr; // names the coroutine; null when started from an enumerator
     ScriptingMethodPtr moveNext = nullptr;
     ScriptingMethodPtr current = nullptr;
     NuboBehaviour* owner = nullptr;

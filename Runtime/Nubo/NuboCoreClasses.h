@@ -7,21 +7,21 @@
 // registered; once found it is kept (script metadata lives as long as the process).
 struct NuboCoreClasses
 {
-    ScriptingClassPtr object;            // ZizavEngine.Object
-    ScriptingClassPtr nuboBehaviour;     // ZizavEngine.NuboBehaviour
-    ScriptingClassPtr scriptableObject;  // ZizavEngine.ScriptableObject
-    ScriptingClassPtr coroutine;         // ZizavEngine.Coroutine
+    ScriptingClassPtr object;           // ZizavEngine.Object
+    ScriptingClassPtr nuboBehaviour;    // ZizavEngine.NuboBehaviour
+    ScriptingClassPtr scriptableObject; // ZizavEngine.ScriptableObject
+    ScriptingClassPtr coroutine;        // ZizavEngine.Coroutine
     ScriptingClassPtr waitForSeconds;
     ScriptingClassPtr waitForFixedUpdate;
     ScriptingClassPtr waitForEndOfFrame;
     ScriptingClassPtr asyncOperation;
     ScriptingClassPtr setupCoroutine;
-    ScriptingMethodPtr invokeMoveNext;   // SetupCoroutine.InvokeMoveNext
-    ScriptingMethodPtr invokeMember;     // SetupCoroutine.InvokeMember
-    ScriptingClassPtr enumerator;        // System.Collections.IEnumerator
+    ScriptingMethodPtr invokeMoveNext; // SetupCoroutine.InvokeMoveNext
+    ScriptingMethodPtr invokeMember;   // SetupCoroutine.InvokeMember
+    ScriptingClassPtr enumerator;      // System.Collections.IEnumerator
     ScriptingMethodPtr moveNext;
     ScriptingMethodPtr getCurrent;
-    ScriptingClassPtr systemObject;      // System.Object
+    ScriptingClassPtr systemObject; // System.Object
 };
 
 // Looks up the entries still missing, then answers the table.

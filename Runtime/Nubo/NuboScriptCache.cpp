@@ -399,14 +399,14 @@ EngineString FormatScriptLoadError(int32_t kind, const char* fullName)
     const char* name = fullName != nullptr && fullName[0] != '\0' ? fullName : "Unknown";
     switch (kind)
     {
-        case kScriptKindNotInitialized: return Format("The class named '%s' is not yet initialized!", name);
-        case kScriptKindNotDerived: return Format("The class named '%s' is not derived from NuboBehaviour or ScriptableObject!", name);
-        case kScriptKindMissingClass: return Format("The class named '%s' does not exist!", name);
-        case kScriptKindAbstract: return Format("The class named '%s' is abstract. The script class can't be abstract!", name);
-        case kScriptKindInterface: return Format("The class named '%s' is an interface. The script can't be an interface!", name);
-        case kScriptKindGeneric: return Format("The class named '%s' is generic. Generic NuboBehaviours are not supported!", name);
-        case kScriptKindMissingScript: return EngineString("The referenced script on this Behaviour is missing!");
-        default: return EngineString();
+    case kScriptKindNotInitialized: return Format("The class named '%s' is not yet initialized!", name);
+    case kScriptKindNotDerived: return Format("The class named '%s' is not derived from NuboBehaviour or ScriptableObject!", name);
+    case kScriptKindMissingClass: return Format("The class named '%s' does not exist!", name);
+    case kScriptKindAbstract: return Format("The class named '%s' is abstract. The script class can't be abstract!", name);
+    case kScriptKindInterface: return Format("The class named '%s' is an interface. The script can't be an interface!", name);
+    case kScriptKindGeneric: return Format("The class named '%s' is generic. Generic NuboBehaviours are not supported!", name);
+    case kScriptKindMissingScript: return EngineString("The referenced script on this Behaviour is missing!");
+    default: return EngineString();
     }
 }
 

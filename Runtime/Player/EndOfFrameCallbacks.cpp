@@ -20,7 +20,7 @@ RegisterRuntimeInitializeAndCleanup s_Registration(EndOfFrameCallbacks::Initiali
 AtomicNode* NewNode()
 {
     void* memory = ZIZAV_MALLOC_ALIGNED(kMemThread, sizeof(AtomicNode), 16);
-    return new (memory) AtomicNode{};
+    return new (memory) AtomicNode {};
 }
 
 LockFreeQueue* NewQueue()
@@ -41,7 +41,7 @@ void EndOfFrameCallbacks::Initialize(void*)
     if (s_Record != nullptr)
         return;
     void* memory = ZIZAV_MALLOC_ALIGNED(kMemDefault, sizeof(Record), 16);
-    s_Record = new (memory) Record{0, {NewQueue(), NewQueue()}};
+    s_Record = new (memory) Record {0, {NewQueue(), NewQueue()}};
 }
 
 void EndOfFrameCallbacks::Cleanup(void*)

@@ -18,7 +18,8 @@ template<class T>
 class DelayedDeletor : public EndOfFrameCallback
 {
 public:
-    DelayedDeletor(T* object, MemLabelId label) : m_Object(object), m_Label(label) {}
+    DelayedDeletor(T* object, MemLabelId label)
+        : m_Object(object), m_Label(label) {}
 
     void Run() override
     {

@@ -21,7 +21,8 @@ std::vector<std::string>& Ran()
 class NamedCallback : public EndOfFrameCallback
 {
 public:
-    explicit NamedCallback(std::string n) : name(std::move(n)) {}
+    explicit NamedCallback(std::string n)
+        : name(std::move(n)) {}
     void Run() override
     {
         Ran().push_back(name);
@@ -52,9 +53,9 @@ TEST_F(EndOfFrameCallbacksTests, PlainCallbacksRunAtTheNextProcessInQueueOrderLa
     EndOfFrameCallbacks::Enqueue(&later, true);
     EndOfFrameCallbacks::Enqueue(&b, false);
     EndOfFrameCallbacks::Process();
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), Ran());
+    EXPECT_EQ((std::vector<std::string> {"a", "b"}), Ran());
     EndOfFrameCallbacks::Process();
-    EXPECT_EQ((std::vector<std::string>{"a", "b", "later"}), Ran());
+    EXPECT_EQ((std::vector<std::string> {"a", "b", "later"}), Ran());
     EndOfFrameCallbacks::Process();
     EXPECT_EQ(3u, Ran().size());
 }
@@ -67,7 +68,7 @@ TEST_F(EndOfFrameCallbacksTests, LaterFlagRightAfterAProcessSkipsOneProcess)
     EndOfFrameCallbacks::Process();
     EXPECT_TRUE(Ran().empty());
     EndOfFrameCallbacks::Process();
-    EXPECT_EQ(std::vector<std::string>{"later"}, Ran());
+    EXPECT_EQ(std::vector<std::string> {"later"}, Ran());
 }
 
 TEST_F(EndOfFrameCallbacksTests, ACallbackQueuedFromRunJoinsThisPassUnlessLater)
@@ -79,9 +80,9 @@ TEST_F(EndOfFrameCallbacksTests, ACallbackQueuedFromRunJoinsThisPassUnlessLater)
     EndOfFrameCallbacks::Enqueue(&first, false);
     EndOfFrameCallbacks::Enqueue(&second, false);
     EndOfFrameCallbacks::Process();
-    EXPECT_EQ((std::vector<std::string>{"first", "second", "same"}), Ran());
+    EXPECT_EQ((std::vector<std::string> {"first", "second", "same"}), Ran());
     EndOfFrameCallbacks::Process();
-    EXPECT_EQ((std::vector<std::string>{"first", "second", "same", "next"}), Ran());
+    EXPECT_EQ((std::vector<std::string> {"first", "second", "same", "next"}), Ran());
 }
 
 TEST_F(EndOfFrameCallbacksTests, CleanupRunsEverythingStillQueuedInBothHalves)
@@ -91,7 +92,7 @@ TEST_F(EndOfFrameCallbacksTests, CleanupRunsEverythingStillQueuedInBothHalves)
     EndOfFrameCallbacks::Enqueue(&now, false);
     EndOfFrameCallbacks::Cleanup();
     EXPECT_FALSE(EndOfFrameCallbacks::Exists());
-    EXPECT_EQ((std::vector<std::string>{"now", "later"}), Ran());
+    EXPECT_EQ((std::vector<std::string> {"now", "later"}), Ran());
 }
 
 int s_Destroyed = 0;
@@ -115,13 +116,19 @@ TEST(BootConfigBoolOption, ValuesParseAsBooleansWithTheDefaultForOtherText)
 {
     struct Case
     {
-        const char* value;   // null: the key without a value
+        const char* value; // null: the key without a value
         bool present;
         bool expected;
     };
     const Case cases[] = {
-        {"yes", true, true}, {"TRUE", true, true}, {"1", true, true}, {nullptr, true, true},
-        {"no", true, false}, {"0", true, false}, {"false", true, false}, {"maybe", true, false},
+        {"yes", true, true},
+        {"TRUE", true, true},
+        {"1", true, true},
+        {nullptr, true, true},
+        {"no", true, false},
+        {"0", true, false},
+        {"false", true, false},
+        {"maybe", true, false},
         {nullptr, false, false},
     };
     for (const Case& c : cases)
@@ -150,7 +157,7 @@ TEST(DisplayAttachDialog, PrintsTheNoticeOnceWhenTheNativeDebuggerOptionIsSet)
     GetBootConfig().Append("wait-for-native-debugger", "yes");
     DisplayAttachDialog();
     DisplayAttachDialog();
-    EXPECT_EQ(std::vector<std::string>{"DisplayAttachDialog:'You can attach a native debugger now if you want' not implemented.\n"}, console.Printed());
+    EXPECT_EQ(std::vector<std::string> {"DisplayAttachDialog:'You can attach a native debugger now if you want' not implemented.\n"}, console.Printed());
     EXPECT_FALSE(GetWaitForManagedDebuggerOption().Get());
     GetBootConfig().Clear();
 }

@@ -48,7 +48,7 @@ TEST_F(PendingPlatformEventsTest, TheFrameActsOnEachRaisedEventOnceInItsOrder)
     PlayerLoop();
     PlayerLoop();
     UnregisterCorePlayerLoopCallbacks();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"displays", "a pause on"}));
+    EXPECT_EQ(Events(), (std::vector<std::string> {"displays", "a pause on"}));
     EXPECT_FALSE(IsPauseTrueQueued());
 }
 
@@ -63,7 +63,7 @@ TEST_F(PendingPlatformEventsTest, ThePauseFlagsAreNeverPendingTogether)
     QueuePauseTrue();
     EXPECT_FALSE(IsPauseTrueQueued());
     DeliverPendingPlatformEvents();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"a pause on", "a pause off"}));
+    EXPECT_EQ(Events(), (std::vector<std::string> {"a pause on", "a pause off"}));
 }
 
 TEST_F(PendingPlatformEventsTest, TheKeyboardIsShownByTheShellsRepaintNotByTheFrame)
@@ -73,6 +73,6 @@ TEST_F(PendingPlatformEventsTest, TheKeyboardIsShownByTheShellsRepaintNotByTheFr
     EXPECT_TRUE(Events().empty());
     ProcessPendingShellActions();
     ProcessPendingShellActions();
-    EXPECT_EQ(Events(), std::vector<std::string>{"keyboard"});
+    EXPECT_EQ(Events(), std::vector<std::string> {"keyboard"});
 }
 }

@@ -114,9 +114,19 @@ void DefaultShutdownJobSystem()
 }
 
 const PlayerEngineSteps kDefaultSteps = {
-    DefaultInitializeEngineNoGraphics, Succeed, NoText, DefaultLoadGameManagerAssets, NoPauseCallbacks, DoNothing, DoNothing,
-    DefaultCleanupEngine, DoNothing, DefaultDestroyPersistentManager, DefaultDestroyAsyncReadManager,
-    ScriptingRuntimeCleanup, DefaultShutdownJobSystem,
+    DefaultInitializeEngineNoGraphics,
+    Succeed,
+    NoText,
+    DefaultLoadGameManagerAssets,
+    NoPauseCallbacks,
+    DoNothing,
+    DoNothing,
+    DefaultCleanupEngine,
+    DoNothing,
+    DefaultDestroyPersistentManager,
+    DefaultDestroyAsyncReadManager,
+    ScriptingRuntimeCleanup,
+    DefaultShutdownJobSystem,
 };
 PlayerEngineSteps s_Steps = kDefaultSteps;
 
@@ -243,7 +253,7 @@ void SetPlayerPause(int state, bool notify)
     if (state == s_PlayerPause || (state == 1 && s_PlayerPause == 2) || GetBuildSettingsPtr() == nullptr)
         return;
     const bool paused = state != 0;
-    (void)paused;   // the audio and playables modules take it once they exist
+    (void)paused; // the audio and playables modules take it once they exist
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetFirstFrameAfterPause();
     s_PlayerPause = state;

@@ -48,7 +48,7 @@ void PlayerLoop()
     {
         LogString("An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
                   "Please contact Customer Support with a sample project so that we can reproduce the problem and troubleshoot it.",
-                  0, "", __LINE__, kLogModeError);
+            0, "", __LINE__, kLogModeError);
         return;
     }
     ReentryGuard guard;

@@ -17,8 +17,8 @@ struct PlayerLoopCallbacks
     static constexpr int kCanvasAfterCameraB = 118;
     static constexpr int kCanvasLateB = 119;
     static constexpr int kCanvasLateA = 120;
-    static constexpr int kCanvasRenderDisplay = 121;   // display hook
-    static constexpr int kGUIRenderDisplay = 122;      // display hook
+    static constexpr int kCanvasRenderDisplay = 121; // display hook
+    static constexpr int kGUIRenderDisplay = 122;    // display hook
     static constexpr int kLateUpdateHookA = 123;
     static constexpr int kEndOfFrameDelayedCallHook = 124;
     static constexpr int kLateUpdateHookC = 125;
@@ -27,8 +27,8 @@ struct PlayerLoopCallbacks
     static constexpr int kAfterRenderTextureCollection = 128;
 
     PlayerLoopCallback entries[kEntryCount];
-    PlayerLoopDisplayCallback canvasRenderDisplay;   // entry 121
-    PlayerLoopDisplayCallback guiRenderDisplay;      // entry 122
+    PlayerLoopDisplayCallback canvasRenderDisplay; // entry 121
+    PlayerLoopDisplayCallback guiRenderDisplay;    // entry 122
 };
 
 // Zeroed at static initialization.

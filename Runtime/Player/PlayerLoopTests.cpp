@@ -57,7 +57,7 @@ protected:
 TEST_F(PlayerLoopTests, SlotsRunInTheirOrderWithTheFixedBlockOncePerDueStep)
 {
     FillAll(std::make_integer_sequence<int, PlayerLoopCallbacks::kSlotCount>());
-    PlayerLoop();   // the first frame after a reset runs one fixed pass
+    PlayerLoop(); // the first frame after a reset runs one fixed pass
     std::vector<int> expected = kEarly;
     expected.insert(expected.end(), kFixed.begin(), kFixed.end());
     expected.insert(expected.end(), kLate.begin(), kLate.end());
@@ -104,10 +104,16 @@ TEST_F(PlayerLoopTests, FixedPassesFollowTheTimeManagerForATableOfFrameTimes)
     PlayerLoop();
 
     const FrameCase cases[] = {
-        {0.0, 0}, {0.02, 1}, {0.05, 2}, {0.01, 1}, {0.1, 5}, {0.005, 0},
+        {0.0, 0},
+        {0.02, 1},
+        {0.05, 2},
+        {0.01, 1},
+        {0.1, 5},
+        {0.005, 0},
         // Capped at the maximum allowed timestep (1/3 s): 16 passes and 0.0133 s left over,
         // which the next capped frame adds.
-        {1.0, 16}, {10.0, 17},
+        {1.0, 16},
+        {10.0, 17},
     };
     for (const FrameCase& frame : cases)
     {
@@ -128,8 +134,8 @@ TEST_F(PlayerLoopTests, ReentryIsRefusedWithTheErrorAndTheOuterFrameGoesOn)
     ASSERT_EQ(1u, logs.Errors().size());
     EXPECT_EQ("An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
               "Please contact Customer Support with a sample project so that we can reproduce the problem and troubleshoot it.",
-              logs.Errors()[0]);
-    EXPECT_EQ(std::vector<int>{104}, Calls());
+        logs.Errors()[0]);
+    EXPECT_EQ(std::vector<int> {104}, Calls());
 }
 
 TEST_F(PlayerLoopTests, AnExceptionFromAStepClearsTheReentryFlag)
@@ -140,7 +146,7 @@ TEST_F(PlayerLoopTests, AnExceptionFromAStepClearsTheReentryFlag)
     ScopedLogCapture logs;
     PlayerLoop();
     EXPECT_TRUE(logs.Errors().empty());
-    EXPECT_EQ(std::vector<int>{61}, Calls());
+    EXPECT_EQ(std::vector<int> {61}, Calls());
 }
 
 TEST_F(PlayerLoopTests, CoreRegistrationFillsItsFortyEightEntries)
@@ -173,12 +179,12 @@ TEST_F(PlayerLoopTests, CoreHooksAreCalledFromTheirSlotsInOrder)
     gPlayerLoopCallbacks.entries[128] = &RecordSlot<128>;
     PlayerLoop();
     // 22 -> 128; 75 -> 123 127 125 126; 77 -> 117 118; 94 -> 120 119; 97 -> 124; 112 -> 101.
-    EXPECT_EQ((std::vector<int>{128, 123, 127, 125, 126, 117, 118, 120, 119, 124, 101}), Calls());
+    EXPECT_EQ((std::vector<int> {128, 123, 127, 125, 126, 117, 118, 120, 119, 124, 101}), Calls());
 
     SetPlayerRenderingEnabled(false);
     Calls().clear();
     PlayerLoop();
-    EXPECT_EQ((std::vector<int>{128, 123, 127, 125, 126, 117, 118, 120, 119}), Calls());
+    EXPECT_EQ((std::vector<int> {128, 123, 127, 125, 126, 117, 118, 120, 119}), Calls());
     UnregisterCorePlayerLoopCallbacks();
 }
 
@@ -237,7 +243,11 @@ class RecordingDevice : public GfxDevice
 {
 public:
     bool IsValidState() override { return valid || (validAfter > 0 && recoveries >= validAfter); }
-    bool HandleInvalidState() override { ++recoveries; return recoverable; }
+    bool HandleInvalidState() override
+    {
+        ++recoveries;
+        return recoverable;
+    }
     void PresentFrame() override { ++presents; }
     bool PresentsAtEndOfFrame() const override { return presentsAtEnd; }
     void ResetFrameStats() override { ++statResets; }
@@ -389,7 +399,8 @@ class LoopBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(LoopBehaviour, Behaviour)
 public:
-    LoopBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode), updateNode(this), fixedNode(this), lateNode(this) {}
+    LoopBehaviour(MemLabelId label, ObjectCreationMode mode)
+        : Behaviour(label, mode), updateNode(this), fixedNode(this), lateNode(this) {}
 
     void AddToManager() override
     {
@@ -434,12 +445,12 @@ TEST_F(CoreScriptSlotTests, FixedUpdatesRunOncePerDueStepBeforeTheUpdateAndLateU
 {
     GameObject& gameObject = MakeObject("scripted");
     AddComponentOf<LoopBehaviour>(gameObject);
-    PlayerLoop();   // the first frame after a reset: one fixed step
+    PlayerLoop(); // the first frame after a reset: one fixed step
     clock.Advance(0.02);
     PlayerLoop();
     ScriptCalls().clear();
     clock.Advance(0.05);
     PlayerLoop();
-    EXPECT_EQ((std::vector<std::string>{"fixed", "fixed", "update", "late"}), ScriptCalls());
+    EXPECT_EQ((std::vector<std::string> {"fixed", "fixed", "update", "late"}), ScriptCalls());
 }
 }

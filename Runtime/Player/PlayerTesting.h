@@ -121,7 +121,7 @@ protected:
         ResetTimeSinceStartup();
     }
 
-    plat::ManualClock clock{ 100.0 };
+    plat::ManualClock clock {100.0};
     TimeManager* time = nullptr;
     InputManager* input = nullptr;
 };
@@ -166,4 +166,3 @@ protected:
     BuildSettings* build = nullptr;
     PlayerSettings* settings = nullptr;
 };
-

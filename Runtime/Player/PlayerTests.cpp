@@ -50,7 +50,7 @@ TEST_F(PlayerTests, MissingGlobalManagersFileFailsWithTheFolderInTheMessage)
     GetPlayerEngineSteps().initializeEngineNoGraphics = [] { return true; };
     ScopedConsoleCapture console;
     EXPECT_FALSE(PlayerInitEngineNoGraphics(EngineString(dataFolder.c_str()), EngineString("/app")));
-    EXPECT_EQ(std::vector<std::string>{"No GlobalGameManagers file was found at " + dataFolder + ", quitting player!\n"}, console.Printed());
+    EXPECT_EQ(std::vector<std::string> {"No GlobalGameManagers file was found at " + dataFolder + ", quitting player!\n"}, console.Printed());
 }
 
 TEST_F(PlayerTests, EngineInitializationFailureIsReportedBeforeTheFileIsLookedFor)
@@ -58,7 +58,7 @@ TEST_F(PlayerTests, EngineInitializationFailureIsReportedBeforeTheFileIsLookedFo
     GetPlayerEngineSteps().initializeEngineNoGraphics = [] { return false; };
     ScopedConsoleCapture console;
     EXPECT_FALSE(PlayerInitEngineNoGraphics(EngineString(dataFolder.c_str()), EngineString("/app")));
-    EXPECT_EQ(std::vector<std::string>{"PlayerInitEngineNoGraphics: InitializeEngine failed\n"}, console.Printed());
+    EXPECT_EQ(std::vector<std::string> {"PlayerInitEngineNoGraphics: InitializeEngine failed\n"}, console.Printed());
 }
 
 TEST_F(PlayerTests, AManagersFileThatDoesNotLoadReportsTheLoadError)
@@ -68,7 +68,7 @@ TEST_F(PlayerTests, AManagersFileThatDoesNotLoadReportsTheLoadError)
     ASSERT_NE(nullptr, file);
     std::fclose(file);
     ScopedLogCapture logs;
-    ScopedConsoleCapture console;   // after the log capture, which silences the console
+    ScopedConsoleCapture console; // after the log capture, which silences the console
     EXPECT_FALSE(PlayerInitEngineNoGraphics(EngineString(dataFolder.c_str()), EngineString("/app")));
     ASSERT_FALSE(console.Printed().empty());
     EXPECT_EQ(0u, console.Printed().back().rfind("PlayerInitEngineNoGraphics settings: ", 0)) << console.Printed().back();
@@ -95,13 +95,13 @@ TEST_F(PlayerTests, GraphicsStartFailuresPrintTheirMessages)
         GetPlayerEngineSteps().loadGameManagerAssets = c.assets;
         ScopedConsoleCapture console;
         EXPECT_FALSE(PlayerInitEngineGraphics());
-        EXPECT_EQ(std::vector<std::string>{c.printed}, console.Printed());
+        EXPECT_EQ(std::vector<std::string> {c.printed}, console.Printed());
     }
     // By default the managers' assets come from the data folder, which has none.
     ResetPlayerEngineSteps();
     ScopedConsoleCapture console;
     EXPECT_FALSE(PlayerInitEngineGraphics());
-    EXPECT_EQ(std::vector<std::string>{"PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"}, console.Printed());
+    EXPECT_EQ(std::vector<std::string> {"PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"}, console.Printed());
     GetPlayerEngineSteps().loadGameManagerAssets = [] { return EngineString(); };
     EXPECT_TRUE(PlayerInitEngineGraphics());
 }
@@ -112,7 +112,7 @@ TEST_F(PlayerTests, PauseStatesFollowTheirRulesAndNotifyOncePerChange)
     s_Notified = 0;
     GetPlayerEngineSteps().pauseCallbacks = [](bool) { ++s_Notified; };
     SetPlayerPause(2, true);
-    EXPECT_EQ(0, GetPlayerPause());   // no build settings yet
+    EXPECT_EQ(0, GetPlayerPause()); // no build settings yet
     AddSettings();
     SetPlayerPause(2, true);
     SetPlayerPause(2, true);
@@ -138,7 +138,7 @@ TEST_F(PlayerTests, ShutDownRunsItsStepsInOrder)
     steps.shutdownScriptRuntime = [] { Steps().push_back("script runtime"); };
     steps.shutdownJobSystem = [] { Steps().push_back("jobs"); };
     EXPECT_TRUE(PlayerCleanup(true));
-    EXPECT_EQ((std::vector<std::string>{"quit callbacks", "player prefs", "engine", "platform", "persistent manager", "async reads", "script runtime", "jobs"}), Steps());
+    EXPECT_EQ((std::vector<std::string> {"quit callbacks", "player prefs", "engine", "platform", "persistent manager", "async reads", "script runtime", "jobs"}), Steps());
     EXPECT_EQ(2, GetPlayerPause());
     EXPECT_TRUE(input->GetQuitRequested());
 }
@@ -151,7 +151,7 @@ TEST_F(PlayerTests, FocusIsSentToEveryGameObjectOnceBuildSettingsExist)
     AddSettings();
     SetPlayerFocus(false);
     SetPlayerFocus(true);
-    EXPECT_EQ((std::vector<std::string>{"a focus off", "a focus on"}), Received());
+    EXPECT_EQ((std::vector<std::string> {"a focus off", "a focus on"}), Received());
     EXPECT_TRUE(GetPlayerFocus());
 }
 
@@ -167,7 +167,7 @@ TEST_F(PlayerTests, QuitSendsTheMessageToEveryGameObjectThenTearsDown)
     EXPECT_TRUE(PlayerCleanup(true));
     std::vector<std::string> received = Received();
     std::sort(received.begin(), received.end());
-    EXPECT_EQ((std::vector<std::string>{"a quit", "b quit"}), received);
+    EXPECT_EQ((std::vector<std::string> {"a quit", "b quit"}), received);
     EXPECT_TRUE(s_QuitRequestedNow);
 }
 

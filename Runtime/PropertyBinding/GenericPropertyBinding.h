@@ -12,7 +12,8 @@ public:
     using Setter = void (*)(Object& target, float value);
     static constexpr uint32_t kCapacity = 16;
 
-    GenericPropertyBinding() : m_Count(0) {}
+    GenericPropertyBinding()
+        : m_Count(0) {}
     virtual ~GenericPropertyBinding() = default;
 
     // Answers the new count. Registering past the capacity is a programming error: it is

@@ -32,8 +32,8 @@ protected:
 TEST_F(GenericPropertyBindingTests, AnEmptyBindingResolvesAndBindsNothing)
 {
     GenericPropertyBinding binding;
-    GenericBinding record{123, false};
-    BoundCurve bound{target, 99};
+    GenericBinding record {123, false};
+    BoundCurve bound {target, 99};
     EXPECT_FALSE(binding.ResolveAttribute(EngineString("m_ReceiveShadows"), false, record));
     EXPECT_EQ(123u, record.attribute);
     EXPECT_EQ(nullptr, binding.BindCurve(*target, record, bound));
@@ -45,10 +45,10 @@ TEST_F(GenericPropertyBindingTests, BooleanPropertyBindsToBoolAndReadsAndWritesT
     GenericPropertyBinding binding;
     EXPECT_EQ(1u, binding.Register("m_Parameters.widthMultiplier", &PlainTypes::Float, GetWidth, SetWidth));
     EXPECT_EQ(2u, binding.Register("m_ReceiveShadows", &PlainTypes::Bool, GetReceiveShadows, SetReceiveShadows));
-    GenericBinding record{0, false};
+    GenericBinding record {0, false};
     ASSERT_TRUE(binding.ResolveAttribute(EngineString("m_ReceiveShadows"), false, record));
     EXPECT_EQ(GenericPropertyBinding::HashPropertyPath("m_ReceiveShadows"), record.attribute);
-    BoundCurve bound{target, 0};
+    BoundCurve bound {target, 0};
     EXPECT_EQ(&PlainTypes::Bool, binding.BindCurve(*target, record, bound));
     EXPECT_EQ(1u, bound.customBindingIndex);
 
@@ -65,11 +65,11 @@ TEST_F(GenericPropertyBindingTests, ObjectReferenceCurvesNeverResolveOrBind)
 {
     GenericPropertyBinding binding;
     binding.Register("m_ReceiveShadows", &PlainTypes::Bool, GetReceiveShadows, SetReceiveShadows);
-    GenericBinding record{7, false};
+    GenericBinding record {7, false};
     EXPECT_FALSE(binding.ResolveAttribute(EngineString("m_ReceiveShadows"), true, record));
     EXPECT_EQ(7u, record.attribute);
-    record = GenericBinding{GenericPropertyBinding::HashPropertyPath("m_ReceiveShadows"), true};
-    BoundCurve bound{target, 5};
+    record = GenericBinding {GenericPropertyBinding::HashPropertyPath("m_ReceiveShadows"), true};
+    BoundCurve bound {target, 5};
     EXPECT_EQ(nullptr, binding.BindCurve(*target, record, bound));
     EXPECT_EQ(5u, bound.customBindingIndex);
 }
@@ -79,8 +79,8 @@ TEST_F(GenericPropertyBindingTests, TheFirstOfTwoEntriesWithOnePathWins)
     GenericPropertyBinding binding;
     binding.Register("m_Value", &PlainTypes::Float, GetWidth, SetWidth);
     binding.Register("m_Value", &PlainTypes::Float, GetOther, SetOther);
-    GenericBinding record{GenericPropertyBinding::HashPropertyPath("m_Value"), false};
-    BoundCurve bound{target, 0};
+    GenericBinding record {GenericPropertyBinding::HashPropertyPath("m_Value"), false};
+    BoundCurve bound {target, 0};
     ASSERT_NE(nullptr, binding.BindCurve(*target, record, bound));
     EXPECT_EQ(0u, bound.customBindingIndex);
     s_Width = 3.0f;
@@ -91,7 +91,7 @@ TEST_F(GenericPropertyBindingTests, ReferencesAndNameTranslationsAreInert)
 {
     GenericPropertyBinding binding;
     binding.Register("m_Value", &PlainTypes::Float, GetWidth, SetWidth);
-    BoundCurve bound{target, 0};
+    BoundCurve bound {target, 0};
     binding.WriteReferenceValue(bound, 42);
     EXPECT_EQ(0, binding.ReadReferenceValue(bound));
     EXPECT_TRUE(binding.PropertyPathToAttributeName(*target, EngineString("m_Value")).empty());
@@ -108,7 +108,7 @@ TEST_F(GenericPropertyBindingTests, ASeventeenthRegistrationIsRefused)
     ScopedLogCapture logs;
     EXPECT_EQ(16u, binding.Register("p16", &PlainTypes::Float, GetOther, SetOther));
     EXPECT_EQ(1u, logs.Errors().size());
-    GenericBinding record{0, false};
+    GenericBinding record {0, false};
     EXPECT_FALSE(binding.ResolveAttribute(EngineString("p16"), false, record));
 }
 }

@@ -11,8 +11,8 @@ class RuntimeTypeInfo;
 // touch it.
 struct GenericBinding
 {
-    uint32_t attribute;   // for custom bindings: the property's hash
-    bool isPPtrCurve;     // the curve animates an object reference rather than a number
+    uint32_t attribute; // for custom bindings: the property's hash
+    bool isPPtrCurve;   // the curve animates an object reference rather than a number
 };
 
 // The animation system's record of a curve bound to its target, as far as custom bindings

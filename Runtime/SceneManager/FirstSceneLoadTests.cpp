@@ -27,7 +27,8 @@ class SceneProbe : public Zizav::Component
     DECLARE_OBJECT_CLASS(SceneProbe, Zizav::Component)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    SceneProbe(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    SceneProbe(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
     void OnLoaded(int mode) override
     {
         Super::OnLoaded(mode);
@@ -49,7 +50,8 @@ class TestRenderSettings : public LevelGameManager
 {
     DECLARE_OBJECT_CLASS(TestRenderSettings, LevelGameManager)
 public:
-    TestRenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    TestRenderSettings(MemLabelId label, ObjectCreationMode mode)
+        : LevelGameManager(label, mode) {}
 };
 }
 

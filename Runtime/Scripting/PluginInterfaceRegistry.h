@@ -6,27 +6,30 @@
 // which rendering and shader plug-ins could take part; no plug-in attaches to the hooks here,
 // so they answer as empty.
 
-struct PluginInterfaceGUID {
-  std::uint64_t high;
-  std::uint64_t low;
+struct PluginInterfaceGUID
+{
+    std::uint64_t high;
+    std::uint64_t low;
 };
 
 // The entry points handed to plug-ins, in this order.
-struct PluginInterfaces {
-  void* (*GetInterface)(PluginInterfaceGUID guid);
-  void (*RegisterInterface)(PluginInterfaceGUID guid, void* pointer);
-  void* (*GetInterfaceSplit)(std::uint64_t high, std::uint64_t low);
-  void (*RegisterInterfaceSplit)(std::uint64_t high, std::uint64_t low, void* pointer);
+struct PluginInterfaces
+{
+    void* (*GetInterface)(PluginInterfaceGUID guid);
+    void (*RegisterInterface)(PluginInterfaceGUID guid, void* pointer);
+    void* (*GetInterfaceSplit)(std::uint64_t high, std::uint64_t low);
+    void (*RegisterInterfaceSplit)(std::uint64_t high, std::uint64_t low, void* pointer);
 };
 
 using GraphicsDeviceEventCallback = void (*)(int eventType);
 
 // The graphics interface, registered under kGraphicsPluginInterfaceGUID.
-struct GraphicsPluginInterface {
-  int (*QueryRenderer)();
-  void (*AddDeviceEventCallback)(GraphicsDeviceEventCallback callback);
-  void (*RemoveDeviceEventCallback)(GraphicsDeviceEventCallback callback);
-  std::int32_t (*ReserveEventIds)(std::int32_t count);
+struct GraphicsPluginInterface
+{
+    int (*QueryRenderer)();
+    void (*AddDeviceEventCallback)(GraphicsDeviceEventCallback callback);
+    void (*RemoveDeviceEventCallback)(GraphicsDeviceEventCallback callback);
+    std::int32_t (*ReserveEventIds)(std::int32_t count);
 };
 
 inline constexpr PluginInterfaceGUID kGraphicsPluginInterfaceGUID = {0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull};

@@ -4,54 +4,59 @@
 
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 
-namespace {
+namespace
+{
 
 int s_Marker = 0;
 int s_Other = 0;
 void DeviceEventA(int) {}
 void DeviceEventB(int) {}
 
-class PluginInterfaceRegistryTest : public testing::Test {
- protected:
-  void SetUp() override { RegisterRuntimeInitializeAndCleanup::RunInitializations(); }
+class PluginInterfaceRegistryTest : public testing::Test
+{
+protected:
+    void SetUp() override { RegisterRuntimeInitializeAndCleanup::RunInitializations(); }
 };
 
-TEST_F(PluginInterfaceRegistryTest, TheFirstRegistrationStaysAndBothFormsFindTheSameEntries) {
-  PluginInterfaces* interfaces = GetPluginInterfaces();
-  ASSERT_NE(interfaces, nullptr);
-  const PluginInterfaceGUID guid = {0x1234, 0x5678};
-  EXPECT_EQ(interfaces->GetInterface(guid), nullptr);
-  interfaces->RegisterInterface(guid, &s_Marker);
-  interfaces->RegisterInterfaceSplit(0x1234, 0x5678, &s_Other);
-  EXPECT_EQ(interfaces->GetInterface(guid), &s_Marker);
-  EXPECT_EQ(interfaces->GetInterfaceSplit(0x1234, 0x5678), &s_Marker);
-  EXPECT_EQ(interfaces->GetInterfaceSplit(0x1234, 0x5679), nullptr);
+TEST_F(PluginInterfaceRegistryTest, TheFirstRegistrationStaysAndBothFormsFindTheSameEntries)
+{
+    PluginInterfaces* interfaces = GetPluginInterfaces();
+    ASSERT_NE(interfaces, nullptr);
+    const PluginInterfaceGUID guid = {0x1234, 0x5678};
+    EXPECT_EQ(interfaces->GetInterface(guid), nullptr);
+    interfaces->RegisterInterface(guid, &s_Marker);
+    interfaces->RegisterInterfaceSplit(0x1234, 0x5678, &s_Other);
+    EXPECT_EQ(interfaces->GetInterface(guid), &s_Marker);
+    EXPECT_EQ(interfaces->GetInterfaceSplit(0x1234, 0x5678), &s_Marker);
+    EXPECT_EQ(interfaces->GetInterfaceSplit(0x1234, 0x5679), nullptr);
 }
 
-TEST_F(PluginInterfaceRegistryTest, TheGraphicsInterfaceAnswersItsRendererReservesIdsAndKeepsCallbacks) {
-  auto* graphics = static_cast<GraphicsPluginInterface*>(GetPluginInterfaces()->GetInterface(kGraphicsPluginInterfaceGUID));
-  ASSERT_NE(graphics, nullptr);
-  EXPECT_EQ(graphics->QueryRenderer(), 4);
-  const std::int32_t first = graphics->ReserveEventIds(1);
-  EXPECT_EQ(graphics->ReserveEventIds(1), first + 1);
-  const int before = GetGraphicsDeviceEventCallbackCount();
-  graphics->AddDeviceEventCallback(&DeviceEventA);
-  graphics->AddDeviceEventCallback(&DeviceEventB);
-  graphics->RemoveDeviceEventCallback(&DeviceEventA);
-  ASSERT_EQ(GetGraphicsDeviceEventCallbackCount(), before + 1);
-  EXPECT_EQ(GetGraphicsDeviceEventCallback(before), &DeviceEventB);
-  graphics->RemoveDeviceEventCallback(&DeviceEventB);
-  EXPECT_EQ(GetGraphicsDeviceEventCallbackCount(), before);
+TEST_F(PluginInterfaceRegistryTest, TheGraphicsInterfaceAnswersItsRendererReservesIdsAndKeepsCallbacks)
+{
+    auto* graphics = static_cast<GraphicsPluginInterface*>(GetPluginInterfaces()->GetInterface(kGraphicsPluginInterfaceGUID));
+    ASSERT_NE(graphics, nullptr);
+    EXPECT_EQ(graphics->QueryRenderer(), 4);
+    const std::int32_t first = graphics->ReserveEventIds(1);
+    EXPECT_EQ(graphics->ReserveEventIds(1), first + 1);
+    const int before = GetGraphicsDeviceEventCallbackCount();
+    graphics->AddDeviceEventCallback(&DeviceEventA);
+    graphics->AddDeviceEventCallback(&DeviceEventB);
+    graphics->RemoveDeviceEventCallback(&DeviceEventA);
+    ASSERT_EQ(GetGraphicsDeviceEventCallbackCount(), before + 1);
+    EXPECT_EQ(GetGraphicsDeviceEventCallback(before), &DeviceEventB);
+    graphics->RemoveDeviceEventCallback(&DeviceEventB);
+    EXPECT_EQ(GetGraphicsDeviceEventCallbackCount(), before);
 }
 
-TEST(PluginExtensionHooks, AnswerAsEmpty) {
-  EXPECT_FALSE(QueryRenderingExtension(8, 1));
-  EXPECT_TRUE(QueryRenderingExtension(8, 0));
-  EXPECT_FALSE(QueryRenderingExtension(8, 2));
-  EXPECT_FALSE(QueryRenderingExtension(8, 7));
-  EXPECT_FALSE(AnyShaderExtensionMaskHasBit(0, 3));
-  const std::uint32_t keywords[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
-  EXPECT_FALSE(HasReservedShaderKeywords(keywords));
+TEST(PluginExtensionHooks, AnswerAsEmpty)
+{
+    EXPECT_FALSE(QueryRenderingExtension(8, 1));
+    EXPECT_TRUE(QueryRenderingExtension(8, 0));
+    EXPECT_FALSE(QueryRenderingExtension(8, 2));
+    EXPECT_FALSE(QueryRenderingExtension(8, 7));
+    EXPECT_FALSE(AnyShaderExtensionMaskHasBit(0, 3));
+    const std::uint32_t keywords[8] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+    EXPECT_FALSE(HasReservedShaderKeywords(keywords));
 }
 
-}  // namespace
+} // namespace

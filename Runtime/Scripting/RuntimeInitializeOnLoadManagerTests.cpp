@@ -57,18 +57,18 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, BinaryLayoutAlignsEveryField)
     AppendText(expected, "Game", 4);
     AppendWord(expected, 1);
     AppendText(expected, "", 0);
-    AppendWord(expected, 1);   // one class: indices, name, method count and index, flag
+    AppendWord(expected, 1); // one class: indices, name, method count and index, flag
     AppendWord(expected, 0);
     AppendWord(expected, 0);
     AppendText(expected, "Boot", 4);
     AppendWord(expected, 1);
     AppendWord(expected, 0);
     AppendWord(expected, 1);
-    AppendWord(expected, 1);   // one method: class index, name, order number
+    AppendWord(expected, 1); // one method: class index, name, order number
     AppendWord(expected, 0);
     AppendText(expected, "Start", 5);
     AppendWord(expected, -3);
-    AppendWord(expected, 0);   // the four order lists
+    AppendWord(expected, 0); // the four order lists
     AppendWord(expected, 0);
     AppendWord(expected, 0);
     AppendWord(expected, 1);

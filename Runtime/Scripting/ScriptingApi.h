@@ -56,14 +56,14 @@ bool scripting_method_is_generic(ScriptingMethodPtr method);
 bool scripting_method_is_inflated(ScriptingMethodPtr method);
 bool scripting_method_has_attribute(ScriptingMethodPtr method, ScriptingClassPtr attribute);
 ScriptingObjectPtr scripting_method_invoke(ScriptingMethodPtr method, void* target, ScriptCallArguments& arguments,
-                                           ScriptingExceptionPtr* exception, bool convert);
+    ScriptingExceptionPtr* exception, bool convert);
 ScriptingObjectPtr scripting_object_new(ScriptingClassPtr klass);
 // A new object of the class bound to the native object; when another thread bound one first,
 // that wrapper instead (see Scripting::ConnectScriptingWrapperToObject).
 ScriptingObjectPtr scripting_object_new_wrapper(ScriptingClassPtr klass, Object* nativeObject);
 // As above; a wrapper made here is then constructed, an exception stored in the out-pointer.
 ScriptingObjectPtr scripting_object_new_wrapper_and_construct(ScriptingClassPtr klass, Object* nativeObject,
-                                                              ScriptingExceptionPtr* exception);
+    ScriptingExceptionPtr* exception);
 void scripting_object_init(ScriptingObjectPtr object);
 bool scripting_object_invoke_default_constructor(ScriptingObjectPtr object);
 ScriptingClassPtr scripting_object_get_class(ScriptingObjectPtr object);
@@ -86,7 +86,7 @@ void* scripting_array_element_ptr(ScriptingArrayPtr array, std::int32_t elementS
 ScriptingObjectPtr scripting_array_get_ref(ScriptingArrayPtr array, std::uintptr_t index);
 void scripting_array_set_ref(ScriptingArrayPtr array, std::uintptr_t index, ScriptingObjectPtr object);
 ScriptingArrayPtr scripting_array_new_from_objects(ScriptingObjectPtr* objects, std::int32_t count,
-                                                   ScriptingClassPtr elementClass);
+    ScriptingClassPtr elementClass);
 
 // Fields and types.
 const char* scripting_field_get_name(ScriptingFieldPtr field);
@@ -118,11 +118,12 @@ ScriptingFieldPtr scripting_list_items_field(ScriptingClassPtr klass);
 EngineString FormatUnsupportedEnumTypeMessage(ScriptingFieldPtr field);
 
 // Attribute queries answered by the core module's AttributeHelperEngine.
-class ManagedAttributeManager {
- public:
-  ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass);
-  ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass);
-  std::int32_t GetDefaultExecutionOrderFor(ScriptingClassPtr klass);
+class ManagedAttributeManager
+{
+public:
+    ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass);
+    ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass);
+    std::int32_t GetDefaultExecutionOrderFor(ScriptingClassPtr klass);
 };
 void CreateManagedAttributeManager();
 void DestroyManagedAttributeManager();

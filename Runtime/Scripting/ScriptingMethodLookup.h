@@ -7,11 +7,12 @@
 // Finding script classes and methods by name, as the scripting manager offers them.
 
 // Search flags of FindMethodWithFlags.
-enum ScriptingMethodSearchFlags : std::int32_t {
-  kSearchInstanceOnly = 1,
-  kSearchStaticOnly = 2,
-  kSearchParameterless = 4,
-  kSearchThisClassOnly = 8,
+enum ScriptingMethodSearchFlags : std::int32_t
+{
+    kSearchInstanceOnly = 1,
+    kSearchStaticOnly = 2,
+    kSearchParameterless = 4,
+    kSearchThisClassOnly = 8,
 };
 
 // The class of an assembly, or null, silently; "mscorlib.dll" is the core library.
@@ -22,8 +23,8 @@ ScriptingClassPtr FindClass(const char* assembly, const char* nameSpace, const c
 // class and, unless kSearchThisClassOnly, its bases. Generic definitions that are not inflated
 // are never returned.
 ScriptingMethodPtr FindMethodWithFlags(ScriptingClassPtr klass, const char* name, std::int32_t paramCount,
-                                       std::int32_t flags);
+    std::int32_t flags);
 // FindMethodWithFlags with any parameter count and no flags; null for a null class.
 ScriptingMethodPtr FindMethodByName(ScriptingClassPtr klass, const char* name);
 ScriptingMethodPtr FindMethodInAssembly(const char* assembly, const char* nameSpace, const char* className,
-                                        const char* methodName);
+    const char* methodName);

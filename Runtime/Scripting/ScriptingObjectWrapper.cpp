@@ -3,34 +3,41 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/Object.h"
 
-namespace Scripting {
+namespace Scripting
+{
 
-namespace {
+namespace
+{
 
-Object** CachedPtrSlot(ScriptingObjectPtr wrapper) {
-  return reinterpret_cast<Object**>(reinterpret_cast<char*>(wrapper) + plat::do2rur::layout::kFirstFieldOffset);
+Object** CachedPtrSlot(ScriptingObjectPtr wrapper)
+{
+    return reinterpret_cast<Object**>(reinterpret_cast<char*>(wrapper) + plat::do2rur::layout::kFirstFieldOffset);
 }
 
-}  // namespace
+} // namespace
 
-Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper) {
-  return wrapper != nullptr ? *CachedPtrSlot(wrapper) : nullptr;
+Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper)
+{
+    return wrapper != nullptr ? *CachedPtrSlot(wrapper) : nullptr;
 }
 
-void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* nativeObject) {
-  *CachedPtrSlot(wrapper) = nativeObject;
+void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* nativeObject)
+{
+    *CachedPtrSlot(wrapper) = nativeObject;
 }
 
-ScriptingObjectPtr ConnectScriptingWrapperToObject(ScriptingObjectPtr wrapper, Object* nativeObject) {
-  LockObjectCreation();
-  ScriptingObjectPtr existing = nativeObject->GetCachedScriptingObject();
-  if (existing == nullptr) {
-    SetCachedPtrOnScriptingWrapper(wrapper, nativeObject);
-    nativeObject->CachedScriptingObject(wrapper);
-    existing = wrapper;
-  }
-  UnlockObjectCreation();
-  return existing;
+ScriptingObjectPtr ConnectScriptingWrapperToObject(ScriptingObjectPtr wrapper, Object* nativeObject)
+{
+    LockObjectCreation();
+    ScriptingObjectPtr existing = nativeObject->GetCachedScriptingObject();
+    if (existing == nullptr)
+    {
+        SetCachedPtrOnScriptingWrapper(wrapper, nativeObject);
+        nativeObject->CachedScriptingObject(wrapper);
+        existing = wrapper;
+    }
+    UnlockObjectCreation();
+    return existing;
 }
 
-}  // namespace Scripting
+} // namespace Scripting

@@ -6,7 +6,8 @@ class Object;
 
 // The script wrapper of an engine object: a ZizavEngine.Object script object whose first
 // field holds the native object, kept by the object through its GC handle.
-namespace Scripting {
+namespace Scripting
+{
 
 // Null for a null wrapper.
 Object* GetCachedPtrFromScriptingWrapper(ScriptingObjectPtr wrapper);
@@ -16,4 +17,4 @@ void SetCachedPtrOnScriptingWrapper(ScriptingObjectPtr wrapper, Object* nativeOb
 // the object-creation lock, so of two threads binding at once the first wins.
 ScriptingObjectPtr ConnectScriptingWrapperToObject(ScriptingObjectPtr wrapper, Object* nativeObject);
 
-}  // namespace Scripting
+} // namespace Scripting

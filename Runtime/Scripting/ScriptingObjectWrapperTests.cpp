@@ -8,55 +8,60 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingTestClasses.h"
 
-namespace {
+namespace
+{
 
-class ScriptingObjectWrapperTest : public FakeEngineTest {};
+class ScriptingObjectWrapperTest : public FakeEngineTest
+{};
 
-TEST_F(ScriptingObjectWrapperTest, TheFirstWrapperBoundStaysTheObjectsWrapper) {
-  TestTransform* native = CreateObjectOfType<TestTransform>();
-  ScriptingObjectPtr wrapper = scripting_object_new(ZizavEngine::Transform::StaticClass());
-  EXPECT_EQ(Scripting::ConnectScriptingWrapperToObject(wrapper, native), wrapper);
-  EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(wrapper), native);
-  EXPECT_EQ(native->GetCachedScriptingObject(), wrapper);
-  EXPECT_EQ(native->GetScriptingHandle().Kind(), kGCHandleStrongCached);
+TEST_F(ScriptingObjectWrapperTest, TheFirstWrapperBoundStaysTheObjectsWrapper)
+{
+    TestTransform* native = CreateObjectOfType<TestTransform>();
+    ScriptingObjectPtr wrapper = scripting_object_new(ZizavEngine::Transform::StaticClass());
+    EXPECT_EQ(Scripting::ConnectScriptingWrapperToObject(wrapper, native), wrapper);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(wrapper), native);
+    EXPECT_EQ(native->GetCachedScriptingObject(), wrapper);
+    EXPECT_EQ(native->GetScriptingHandle().Kind(), kGCHandleStrongCached);
 
-  ScriptingObjectPtr late = scripting_object_new(ZizavEngine::Transform::StaticClass());
-  EXPECT_EQ(Scripting::ConnectScriptingWrapperToObject(late, native), wrapper);
-  EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(late), nullptr);
-  EXPECT_EQ(scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), native), wrapper);
-  EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(nullptr), nullptr);
+    ScriptingObjectPtr late = scripting_object_new(ZizavEngine::Transform::StaticClass());
+    EXPECT_EQ(Scripting::ConnectScriptingWrapperToObject(late, native), wrapper);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(late), nullptr);
+    EXPECT_EQ(scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), native), wrapper);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(nullptr), nullptr);
 }
 
-TEST_F(ScriptingObjectWrapperTest, DestroyingAnObjectReleasesItsScriptWrapper) {
-  TestTransform* part = CreateObjectOfType<TestTransform>();
-  ScriptingObjectPtr wrapper = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), part);
-  EXPECT_EQ(wrapper, part->GetCachedScriptingObject());
-  EXPECT_EQ(kGCHandleStrongCached, part->GetScriptingHandle().Kind());
-  std::int32_t handle = part->GetScriptingHandle().Handle();
+TEST_F(ScriptingObjectWrapperTest, DestroyingAnObjectReleasesItsScriptWrapper)
+{
+    TestTransform* part = CreateObjectOfType<TestTransform>();
+    ScriptingObjectPtr wrapper = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), part);
+    EXPECT_EQ(wrapper, part->GetCachedScriptingObject());
+    EXPECT_EQ(kGCHandleStrongCached, part->GetScriptingHandle().Kind());
+    std::int32_t handle = part->GetScriptingHandle().Handle();
 
-  DestroySingleObject(part);
-  EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(wrapper), nullptr);
-  EXPECT_EQ(scripting_gchandle_get_target(handle), nullptr);
+    DestroySingleObject(part);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(wrapper), nullptr);
+    EXPECT_EQ(scripting_gchandle_get_target(handle), nullptr);
 }
 
-TEST_F(ScriptingObjectWrapperTest, TwoThreadsWrappingOneObjectGetTheSameWrapper) {
-  TestTransform* native = CreateObjectOfType<TestTransform>();
-  ScriptingObjectPtr results[2] = {nullptr, nullptr};
-  std::latch start(2);
-  auto wrap = [&](int index) {
-    ScriptingThreadPtr thread = scripting_thread_attach(scripting_domain_get());
-    start.arrive_and_wait();
-    results[index] = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), native);
-    scripting_thread_detach(thread);
-  };
-  std::thread first(wrap, 0);
-  std::thread second(wrap, 1);
-  first.join();
-  second.join();
-  ASSERT_NE(results[0], nullptr);
-  EXPECT_EQ(results[0], results[1]);
-  EXPECT_EQ(native->GetCachedScriptingObject(), results[0]);
-  EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(results[0]), native);
+TEST_F(ScriptingObjectWrapperTest, TwoThreadsWrappingOneObjectGetTheSameWrapper)
+{
+    TestTransform* native = CreateObjectOfType<TestTransform>();
+    ScriptingObjectPtr results[2] = {nullptr, nullptr};
+    std::latch start(2);
+    auto wrap = [&](int index) {
+        ScriptingThreadPtr thread = scripting_thread_attach(scripting_domain_get());
+        start.arrive_and_wait();
+        results[index] = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), native);
+        scripting_thread_detach(thread);
+    };
+    std::thread first(wrap, 0);
+    std::thread second(wrap, 1);
+    first.join();
+    second.join();
+    ASSERT_NE(results[0], nullptr);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(native->GetCachedScriptingObject(), results[0]);
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(results[0]), native);
 }
 
-}  // namespace
+} // namespace

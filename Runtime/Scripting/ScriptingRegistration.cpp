@@ -6,39 +6,131 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 
-namespace {
+namespace
+{
 
 const EngineClassEntry kEngineClasses[] = {
-    {"int", 100000}, {"bool", 100001}, {"float", 100002}, {"NuboObject", 100003},
-    {"Collision", 100004}, {"Vector3f", 100005}, {"RootMotionData", 100006}, {"Collision2D", 100007},
-    {"AudioMixerLiveUpdateFloat", 100008}, {"AudioMixerLiveUpdateBool", 100009}, {"Polygon2D", 100010},
+    {"int", 100000},
+    {"bool", 100001},
+    {"float", 100002},
+    {"NuboObject", 100003},
+    {"Collision", 100004},
+    {"Vector3f", 100005},
+    {"RootMotionData", 100006},
+    {"Collision2D", 100007},
+    {"AudioMixerLiveUpdateFloat", 100008},
+    {"AudioMixerLiveUpdateBool", 100009},
+    {"Polygon2D", 100010},
     {"void", 100011},
-    {"AssetBundle", 142}, {"NamedObject", 130}, {"EditorExtension", 18}, {"Behaviour", 8}, {"Component", 2},
-    {"Camera", 20}, {"GameObject", 1}, {"RenderSettings", 104}, {"LevelGameManager", 3}, {"GameManager", 9},
-    {"SkinnedMeshRenderer", 137}, {"Renderer", 25}, {"LineRenderer", 120}, {"GUIElement", 133},
-    {"GUITexture", 131}, {"GUILayer", 92}, {"NuboBehaviour", 114}, {"Shader", 48}, {"Material", 21},
-    {"Sprite", 213}, {"SpriteRenderer", 212}, {"TextAsset", 49}, {"Texture", 27}, {"Texture2D", 28},
-    {"RenderTexture", 84}, {"Transform", 4}, {"RectTransform", 224}, {"SpriteAtlas", 687078895},
-    {"MeshFilter", 33}, {"Mesh", 43}, {"AudioClip", 83}, {"SampleClip", 271}, {"AudioListener", 81},
-    {"AudioBehaviour", 180}, {"AudioSource", 82}, {"AudioLowPassFilter", 169}, {"AudioFilter", 181},
-    {"AudioHighPassFilter", 165}, {"AudioDistortionFilter", 170}, {"AudioEchoFilter", 168},
-    {"AudioChorusFilter", 166}, {"AudioReverbFilter", 164}, {"GUIText", 132}, {"TextMesh", 102}, {"Font", 128},
-    {"AnimationClip", 74}, {"Motion", 207}, {"Animation", 111}, {"Animator", 95}, {"Rigidbody", 54},
-    {"Joint", 57}, {"HingeJoint", 59}, {"SpringJoint", 145}, {"ConfigurableJoint", 153}, {"Collider", 56},
-    {"BoxCollider", 65}, {"SphereCollider", 135}, {"MeshCollider", 64}, {"CapsuleCollider", 136},
-    {"ParticleSystem", 198}, {"Rigidbody2D", 50}, {"Collider2D", 53}, {"PolygonCollider2D", 60},
-    {"CircleCollider2D", 58}, {"BoxCollider2D", 61}, {"Joint2D", 230}, {"AnchoredJoint2D", 229},
-    {"HingeJoint2D", 233}, {"Canvas", 223}, {"CanvasGroup", 225}, {"CanvasRenderer", 222},
-    {"ParticleEmitter", 88}, {"MeshRenderer", 23}, {"FixedJoint", 138}, {"PhysicMaterial", 134},
-    {"RuntimeAnimatorController", 93}, {"PreloadData", 150}, {"Cubemap", 89}, {"Texture3D", 117},
-    {"Texture2DArray", 187}, {"LowerResBlitTexture", 1480428607}, {"BuildSettings", 141},
-    {"GlobalGameManager", 6}, {"DelayedCallManager", 98}, {"GraphicsSettings", 30}, {"InputManager", 13},
-    {"PlayerSettings", 129}, {"ResourceManager", 147}, {"RuntimeInitializeOnLoadManager", 300},
-    {"ScriptMapper", 94}, {"TagManager", 78}, {"TimeManager", 5}, {"QualitySettings", 47},
-    {"NuboManager", 116}, {"MasterServerInterface", 155}, {"NetworkManager", 149}, {"NuboScript", 115},
-    {"PhysicsManager", 55}, {"AudioManager", 11}, {"Physics2DSettings", 19}, {"AnimatorController", 91},
-    {"FlareLayer", 124}, {"LightmapSettings", 157}, {"EllipsoidParticleEmitter", 15}, {"ParticleAnimator", 12},
-    {"ParticleRenderer", 26}, {"ParticleSystemRenderer", 199}, {"ConstantForce", 75}, {"LightProbes", 258},
+    {"AssetBundle", 142},
+    {"NamedObject", 130},
+    {"EditorExtension", 18},
+    {"Behaviour", 8},
+    {"Component", 2},
+    {"Camera", 20},
+    {"GameObject", 1},
+    {"RenderSettings", 104},
+    {"LevelGameManager", 3},
+    {"GameManager", 9},
+    {"SkinnedMeshRenderer", 137},
+    {"Renderer", 25},
+    {"LineRenderer", 120},
+    {"GUIElement", 133},
+    {"GUITexture", 131},
+    {"GUILayer", 92},
+    {"NuboBehaviour", 114},
+    {"Shader", 48},
+    {"Material", 21},
+    {"Sprite", 213},
+    {"SpriteRenderer", 212},
+    {"TextAsset", 49},
+    {"Texture", 27},
+    {"Texture2D", 28},
+    {"RenderTexture", 84},
+    {"Transform", 4},
+    {"RectTransform", 224},
+    {"SpriteAtlas", 687078895},
+    {"MeshFilter", 33},
+    {"Mesh", 43},
+    {"AudioClip", 83},
+    {"SampleClip", 271},
+    {"AudioListener", 81},
+    {"AudioBehaviour", 180},
+    {"AudioSource", 82},
+    {"AudioLowPassFilter", 169},
+    {"AudioFilter", 181},
+    {"AudioHighPassFilter", 165},
+    {"AudioDistortionFilter", 170},
+    {"AudioEchoFilter", 168},
+    {"AudioChorusFilter", 166},
+    {"AudioReverbFilter", 164},
+    {"GUIText", 132},
+    {"TextMesh", 102},
+    {"Font", 128},
+    {"AnimationClip", 74},
+    {"Motion", 207},
+    {"Animation", 111},
+    {"Animator", 95},
+    {"Rigidbody", 54},
+    {"Joint", 57},
+    {"HingeJoint", 59},
+    {"SpringJoint", 145},
+    {"ConfigurableJoint", 153},
+    {"Collider", 56},
+    {"BoxCollider", 65},
+    {"SphereCollider", 135},
+    {"MeshCollider", 64},
+    {"CapsuleCollider", 136},
+    {"ParticleSystem", 198},
+    {"Rigidbody2D", 50},
+    {"Collider2D", 53},
+    {"PolygonCollider2D", 60},
+    {"CircleCollider2D", 58},
+    {"BoxCollider2D", 61},
+    {"Joint2D", 230},
+    {"AnchoredJoint2D", 229},
+    {"HingeJoint2D", 233},
+    {"Canvas", 223},
+    {"CanvasGroup", 225},
+    {"CanvasRenderer", 222},
+    {"ParticleEmitter", 88},
+    {"MeshRenderer", 23},
+    {"FixedJoint", 138},
+    {"PhysicMaterial", 134},
+    {"RuntimeAnimatorController", 93},
+    {"PreloadData", 150},
+    {"Cubemap", 89},
+    {"Texture3D", 117},
+    {"Texture2DArray", 187},
+    {"LowerResBlitTexture", 1480428607},
+    {"BuildSettings", 141},
+    {"GlobalGameManager", 6},
+    {"DelayedCallManager", 98},
+    {"GraphicsSettings", 30},
+    {"InputManager", 13},
+    {"PlayerSettings", 129},
+    {"ResourceManager", 147},
+    {"RuntimeInitializeOnLoadManager", 300},
+    {"ScriptMapper", 94},
+    {"TagManager", 78},
+    {"TimeManager", 5},
+    {"QualitySettings", 47},
+    {"NuboManager", 116},
+    {"MasterServerInterface", 155},
+    {"NetworkManager", 149},
+    {"NuboScript", 115},
+    {"PhysicsManager", 55},
+    {"AudioManager", 11},
+    {"Physics2DSettings", 19},
+    {"AnimatorController", 91},
+    {"FlareLayer", 124},
+    {"LightmapSettings", 157},
+    {"EllipsoidParticleEmitter", 15},
+    {"ParticleAnimator", 12},
+    {"ParticleRenderer", 26},
+    {"ParticleSystemRenderer", 199},
+    {"ConstantForce", 75},
+    {"LightProbes", 258},
 };
 
 void Nothing() {}
@@ -54,12 +146,12 @@ const EngineModuleEntry kEngineModules[] = {
     {"Physics2D", nullptr, &Nothing, &Nothing, &Nothing},
     {"TextRendering", nullptr, &Nothing, &Nothing, &Nothing},
     {"UI", nullptr, &Nothing, &Nothing, &Nothing},
-    {nullptr, nullptr, &Nothing, &Nothing, &Nothing},  // immediate-mode GUI
+    {nullptr, nullptr, &Nothing, &Nothing, &Nothing}, // immediate-mode GUI
     {nullptr, nullptr, &Nothing, &Nothing, &Nothing},
-    {nullptr, nullptr, &Nothing, &Nothing, &Nothing},  // web requests
-    {nullptr, nullptr, &Nothing, &Nothing, &Nothing},  // one interface hook
+    {nullptr, nullptr, &Nothing, &Nothing, &Nothing}, // web requests
+    {nullptr, nullptr, &Nothing, &Nothing, &Nothing}, // one interface hook
     {nullptr, nullptr, &Nothing, &Nothing, &Nothing},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},  // registers nothing
+    {nullptr, nullptr, nullptr, nullptr, nullptr}, // registers nothing
     {"Wind", nullptr, &Nothing, &Nothing, &Nothing},
 };
 
@@ -67,35 +159,44 @@ const EngineModuleEntry kEngineModules[] = {
 // theirs here, grouped by class in case-insensitive order of the full class name.
 const std::array<void (*)(), 0> kInternalCallRegistrations = {};
 
-}  // namespace
+} // namespace
 
-const EngineClassEntry* EngineClassRegistrationOrder(std::size_t& count) {
-  count = std::size(kEngineClasses);
-  return kEngineClasses;
+const EngineClassEntry* EngineClassRegistrationOrder(std::size_t& count)
+{
+    count = std::size(kEngineClasses);
+    return kEngineClasses;
 }
 
-const EngineModuleEntry* EngineModuleRegistrationOrder(std::size_t& count) {
-  count = std::size(kEngineModules);
-  return kEngineModules;
+const EngineModuleEntry* EngineModuleRegistrationOrder(std::size_t& count)
+{
+    count = std::size(kEngineModules);
+    return kEngineModules;
 }
 
-void RegisterEngineModules() {
-  const ScriptingEngineSeam& seam = GetScriptingEngineSeam();
-  for (const EngineModuleEntry& module : kEngineModules) {
-    if (module.name != nullptr && module.classes != nullptr)
-      for (const char* const* name = module.classes; *name != nullptr; ++name) SetRuntimeTypeModuleName(*name, module.name);
-    if (module.registerClasses != nullptr)
-      seam.appendModuleCallbacks(module.registerClasses, module.initialize, module.cleanup);
-  }
+void RegisterEngineModules()
+{
+    const ScriptingEngineSeam& seam = GetScriptingEngineSeam();
+    for (const EngineModuleEntry& module : kEngineModules)
+    {
+        if (module.name != nullptr && module.classes != nullptr)
+            for (const char* const* name = module.classes; *name != nullptr; ++name)
+                SetRuntimeTypeModuleName(*name, module.name);
+        if (module.registerClasses != nullptr)
+            seam.appendModuleCallbacks(module.registerClasses, module.initialize, module.cleanup);
+    }
 }
 
-void RegisterEngineClasses() {
-  const ScriptingEngineSeam& seam = GetScriptingEngineSeam();
-  for (const EngineClassEntry& entry : kEngineClasses) seam.registerEngineClass(entry.name, entry.persistentClassID);
+void RegisterEngineClasses()
+{
+    const ScriptingEngineSeam& seam = GetScriptingEngineSeam();
+    for (const EngineClassEntry& entry : kEngineClasses)
+        seam.registerEngineClass(entry.name, entry.persistentClassID);
 }
 
-void RegisterInternalCalls() {
-  for (void (*registration)() : kInternalCallRegistrations) registration();
+void RegisterInternalCalls()
+{
+    for (void (*registration)() : kInternalCallRegistrations)
+        registration();
 }
 
 std::size_t InternalCallRegistrationCount() { return kInternalCallRegistrations.size(); }

@@ -7,17 +7,19 @@
 // ordered lists. The per-class and per-module work behind each entry belongs to the parts that
 // own those classes and modules; the engine connects them through the scripting seam.
 
-struct EngineClassEntry {
-  const char* name;
-  std::int32_t persistentClassID;
+struct EngineClassEntry
+{
+    const char* name;
+    std::int32_t persistentClassID;
 };
 
-struct EngineModuleEntry {
-  const char* name;  // null for the modules that own no classes
-  const char* const* classes;  // the module's classes, null-terminated; null when none is listed yet
-  void (*registerClasses)();
-  void (*initialize)();
-  void (*cleanup)();
+struct EngineModuleEntry
+{
+    const char* name;           // null for the modules that own no classes
+    const char* const* classes; // the module's classes, null-terminated; null when none is listed yet
+    void (*registerClasses)();
+    void (*initialize)();
+    void (*cleanup)();
 };
 
 // The 12 non-object types, then the 109 native classes, in registration order.

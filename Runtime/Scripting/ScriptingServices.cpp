@@ -7,25 +7,32 @@
 
 EngineString ScriptingStringToCoreString(ScriptingStringPtr string) { return scripting_string_to_engine_string(string); }
 
-std::int32_t scripting_string_length_or_zero(ScriptingStringPtr string) {
-  return string != nullptr ? scripting_string_length(string) : 0;
+std::int32_t scripting_string_length_or_zero(ScriptingStringPtr string)
+{
+    return string != nullptr ? scripting_string_length(string) : 0;
 }
 
-ScriptingObjectPtr CreateScriptObject(ScriptingClassPtr klass) {
-  return klass != nullptr ? scripting_object_new(klass) : nullptr;
+ScriptingObjectPtr CreateScriptObject(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? scripting_object_new(klass) : nullptr;
 }
 
-void AttachCurrentThreadToScripting(ScriptingDomainPtr domain) {
-  if (CurrentThread::IsMainThread()) return;
-  if (!scripting_thread_is_attached()) scripting_thread_attach(domain);
+void AttachCurrentThreadToScripting(ScriptingDomainPtr domain)
+{
+    if (CurrentThread::IsMainThread())
+        return;
+    if (!scripting_thread_is_attached())
+        scripting_thread_attach(domain);
 }
 
 void DetachCurrentThreadFromScripting() {}
 
-void InitializeSynchronizationContext() {
-  ScriptingMethodPtr method = GetScriptingEngineSeam().coreMethod(CoreScriptingMethod::kInitializeSynchronizationContext);
-  if (method == nullptr) return;  // the core module table already reported it missing
-  ScriptCall call(method);
-  ScriptingExceptionPtr exception = nullptr;
-  call.Invoke(&exception);
+void InitializeSynchronizationContext()
+{
+    ScriptingMethodPtr method = GetScriptingEngineSeam().coreMethod(CoreScriptingMethod::kInitializeSynchronizationContext);
+    if (method == nullptr)
+        return; // the core module table already reported it missing
+    ScriptCall call(method);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
 }

@@ -2,13 +2,15 @@
 
 // Declarations only: this header reaches most of the engine through Object.h, so the script
 // runtime's metadata and object layouts stay with the files that use them.
-namespace System {
+namespace System
+{
 class Object;
 class String;
 class Array;
-}  // namespace System
+} // namespace System
 
-namespace plat::do2rur {
+namespace plat::do2rur
+{
 class Class;
 struct Method;
 struct Field;
@@ -17,7 +19,7 @@ class Image;
 class Assembly;
 class Domain;
 class Thread;
-}  // namespace plat::do2rur
+} // namespace plat::do2rur
 
 // Handles of the script runtime as the engine holds them. All are owned by the runtime; the
 // engine never frees them.

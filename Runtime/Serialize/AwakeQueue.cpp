@@ -13,11 +13,20 @@ struct AwakeRule
     bool derived;
 };
 const AwakeRule kRules[] = {
-    {"Transform", 2, true}, {"NuboBehaviour", 17, false}, {"GameObject", 1, false}, {"Animator", 15, false},
-    {"Rigidbody", 11, false}, {"Rigidbody2D", 11, false}, {"Collider2D", 13, true}, {"Canvas", 8, false},
-    {"Component", 14, true}, {"GameManager", 0, true}, {"Material", 5, false}, {"Shader", 4, false}, {"Texture", 3, true},
+    {"Transform", 2, true},
+    {"NuboBehaviour", 17, false},
+    {"GameObject", 1, false},
+    {"Animator", 15, false},
+    {"Rigidbody", 11, false},
+    {"Rigidbody2D", 11, false},
+    {"Collider2D", 13, true},
+    {"Canvas", 8, false},
+    {"Component", 14, true},
+    {"GameManager", 0, true},
+    {"Material", 5, false},
+    {"Shader", 4, false},
+    {"Texture", 3, true},
 };
-
 
 // Orders items by ascending instance ID: a least-significant-byte radix sort, passes over a
 // byte that all items share skipped.

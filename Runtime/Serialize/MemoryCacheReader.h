@@ -9,7 +9,8 @@ class MemoryCacheReader : public CacheReaderBase
 public:
     static constexpr size_t kBlockSize = 256;
 
-    explicit MemoryCacheReader(const dynamic_array<uint8_t>& data) : m_Data(data), m_LockCount(0) {}
+    explicit MemoryCacheReader(const dynamic_array<uint8_t>& data)
+        : m_Data(data), m_LockCount(0) {}
 
     void ReadAt(void* destination, uint64_t position, size_t size) override;
     void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;

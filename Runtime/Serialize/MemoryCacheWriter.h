@@ -10,7 +10,8 @@ class MemoryCacheWriter : public CacheWriterBase
 public:
     static constexpr size_t kBlockSize = 256;
 
-    explicit MemoryCacheWriter(dynamic_array<uint8_t>& data) : m_Data(data), m_LockCount(0) {}
+    explicit MemoryCacheWriter(dynamic_array<uint8_t>& data)
+        : m_Data(data), m_LockCount(0) {}
 
     bool FinishWriting(size_t size) override;
     int LockBlock(size_t block, uint8_t*& start, uint8_t*& end) override;

@@ -15,11 +15,11 @@ class TypeTreeBuildTransfer;
 // The five transfer operations of an Object subclass, each running the class's Transfer. The
 // type-tree build and the checked read wrap the fields in the root node "Base", typed with the
 // class name (the checked read accepts another stored type there, or converts it).
-#define DECLARE_OBJECT_SERIALIZE()                                                 \
-    void TransferWrite(BinaryWriteTransfer& transfer) override;                    \
-    void TransferRead(BinaryReadTransfer& transfer) override;                      \
-    void TransferRemapPPtr(RemapPPtrTransfer& transfer) override;                  \
-    void TransferGenerateTypeTree(TypeTreeBuildTransfer& transfer) override;       \
-    void TransferSafeRead(CheckedReadTransfer& transfer) override;                 \
-    template<class TransferFunction>                                               \
+#define DECLARE_OBJECT_SERIALIZE()                                           \
+    void TransferWrite(BinaryWriteTransfer& transfer) override;              \
+    void TransferRead(BinaryReadTransfer& transfer) override;                \
+    void TransferRemapPPtr(RemapPPtrTransfer& transfer) override;            \
+    void TransferGenerateTypeTree(TypeTreeBuildTransfer& transfer) override; \
+    void TransferSafeRead(CheckedReadTransfer& transfer) override;           \
+    template<class TransferFunction>                                         \
     void Transfer(TransferFunction& transfer);

@@ -44,9 +44,11 @@ struct RemapperAllocator
     using value_type = T;
     MemoryPool* pool;
 
-    explicit RemapperAllocator(MemoryPool* p) : pool(p) {}
+    explicit RemapperAllocator(MemoryPool* p)
+        : pool(p) {}
     template<class U>
-    RemapperAllocator(const RemapperAllocator<U>& other) : pool(other.pool) {}
+    RemapperAllocator(const RemapperAllocator<U>& other)
+        : pool(other.pool) {}
     T* allocate(size_t count)
     {
         if (count == 1 && sizeof(T) <= static_cast<size_t>(pool->GetBlockSize()))
@@ -217,7 +219,8 @@ private:
     using SparseIDMap = std::map<int64_t, int32_t, std::less<int64_t>, RemapperAllocator<std::pair<const int64_t, int32_t>>>;
     struct FileIdentities
     {
-        explicit FileIdentities(MemoryPool* pool) : sparse(SparseIDMap::key_compare(), RemapperAllocator<std::pair<const int64_t, int32_t>>(pool)) {}
+        explicit FileIdentities(MemoryPool* pool)
+            : sparse(SparseIDMap::key_compare(), RemapperAllocator<std::pair<const int64_t, int32_t>>(pool)) {}
         dynamic_array<int32_t> dense {kMemSerialization};
         SparseIDMap sparse;
     };

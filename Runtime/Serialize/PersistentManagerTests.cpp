@@ -11,7 +11,8 @@ class Dereferencer : public Object
     DECLARE_OBJECT_CLASS(Dereferencer, Object)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    Dereferencer(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    Dereferencer(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
     static int32_t s_Target;
     static Object* s_Found;
 };
@@ -340,14 +341,14 @@ TEST_F(PersistentManagerTests, LoadingThreadReferencesBecomePendingObjectsReadIn
 
 namespace
 {
-#define ZZ_AWAKE_TEST_CLASS(Name, Base)                                                  \
-    class Name : public Base                                                             \
-    {                                                                                    \
-        DECLARE_OBJECT_CLASS(Name, Base)                                                 \
-    public:                                                                              \
-        Name(MemLabelId label, ObjectCreationMode mode) : Base(label, mode) {}          \
-        void OnLoaded(int) override { s_Order.push_back(#Name); }                       \
-    };                                                                                   \
+#define ZZ_AWAKE_TEST_CLASS(Name, Base)                                        \
+    class Name : public Base                                                   \
+    {                                                                          \
+        DECLARE_OBJECT_CLASS(Name, Base)                                       \
+    public:                                                                    \
+        Name(MemLabelId label, ObjectCreationMode mode) : Base(label, mode) {} \
+        void OnLoaded(int) override { s_Order.push_back(#Name); }              \
+    };                                                                         \
     RuntimeTypeInfo Name::s_RuntimeTypeInfo;
 
 std::vector<std::string> s_Order;

@@ -73,7 +73,8 @@ void RemapPPtrTransfer::Transfer(T& data, const char*, uint32_t metaFlags)
 class IDCollectorFunctor : public GenerateIDFunctor
 {
 public:
-    explicit IDCollectorFunctor(std::set<int32_t>& ids) : m_IDs(ids) {}
+    explicit IDCollectorFunctor(std::set<int32_t>& ids)
+        : m_IDs(ids) {}
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override;
 
 private:

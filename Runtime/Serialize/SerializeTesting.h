@@ -21,7 +21,8 @@ class IntHolder : public Object
     DECLARE_OBJECT_CLASS(IntHolder, Object)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    IntHolder(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    IntHolder(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
     void Reset() override { ++resets; }
     void OnLoaded(int mode) override { awakenedWith = mode; }
     int32_t m_Value = 7;
@@ -41,7 +42,8 @@ class Sample : public Object
     DECLARE_OBJECT_CLASS(Sample, Object)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    Sample(MemLabelId label, ObjectCreationMode mode) : Object(label, mode) {}
+    Sample(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
     void OnLoaded(int mode) override { awakenedWith = mode; }
     int32_t m_Count = 0;
     float m_Scale = 1.0f;

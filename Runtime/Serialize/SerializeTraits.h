@@ -17,12 +17,12 @@ struct BasicSerializeType
     static constexpr bool kIsBasic = false;
 };
 
-#define ZZ_BASIC_SERIALIZE_TYPE(Type, Name)                  \
-    template<>                                               \
-    struct BasicSerializeType<Type>                          \
-    {                                                        \
-        static constexpr bool kIsBasic = true;               \
-        static const char* GetTypeString() { return Name; }  \
+#define ZZ_BASIC_SERIALIZE_TYPE(Type, Name)                 \
+    template<>                                              \
+    struct BasicSerializeType<Type>                         \
+    {                                                       \
+        static constexpr bool kIsBasic = true;              \
+        static const char* GetTypeString() { return Name; } \
     };
 
 ZZ_BASIC_SERIALIZE_TYPE(int32_t, "int")
@@ -105,7 +105,7 @@ const char* SerializeTypeString()
 }
 
 // Declares a serializable class type: its type name and its transfer operation.
-#define DECLARE_SERIALIZE(TypeName)                              \
-    static const char* GetTypeString() { return #TypeName; }    \
-    template<class TransferFunction>                             \
+#define DECLARE_SERIALIZE(TypeName)                          \
+    static const char* GetTypeString() { return #TypeName; } \
+    template<class TransferFunction>                         \
     void Transfer(TransferFunction& transfer);

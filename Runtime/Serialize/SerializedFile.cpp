@@ -185,16 +185,16 @@ int32_t RemappedClassID(int32_t classID)
 {
     switch (classID)
     {
-        case 241: return 240;
-        case 243: return 273;
-        case 245: return 272;
-        case 1011:
-        case 1012: return 319;
-        case 1046:
-        case 1052:
-        case 1053:
-        case 1054: return 1055;
-        default: return classID < -1 ? -1 : classID;
+    case 241: return 240;
+    case 243: return 273;
+    case 245: return 272;
+    case 1011:
+    case 1012: return 319;
+    case 1046:
+    case 1052:
+    case 1053:
+    case 1054: return 1055;
+    default: return classID < -1 ? -1 : classID;
     }
 }
 }

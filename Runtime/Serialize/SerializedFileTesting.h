@@ -135,4 +135,3 @@ inline std::vector<uint8_t> BuildFile(const FileSpec& fileSpec)
     header.Raw(object.bytes).U8(fileSpec.bigEndian ? 1 : 0).Raw(metadata);
     return header.bytes;
 }
-

@@ -13,7 +13,8 @@ namespace
 class BlockReader : public CacheReaderBase
 {
 public:
-    BlockReader(const std::vector<uint8_t>& bytes, size_t blockSize, bool resident) : m_Bytes(bytes), m_BlockSize(blockSize), m_Resident(resident) {}
+    BlockReader(const std::vector<uint8_t>& bytes, size_t blockSize, bool resident)
+        : m_Bytes(bytes), m_BlockSize(blockSize), m_Resident(resident) {}
 
     void ReadAt(void* destination, uint64_t position, size_t size) override
     {

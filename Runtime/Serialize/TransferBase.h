@@ -54,7 +54,8 @@ enum class TransferKind
 class TransferBase
 {
 public:
-    explicit TransferBase(uint32_t options) : m_Options(options) {}
+    explicit TransferBase(uint32_t options)
+        : m_Options(options) {}
 
     uint32_t GetOptions() const { return m_Options; }
     bool IsSerializedFileTransfer() const { return (m_Options & kSerializedFileTransfer) != 0; }

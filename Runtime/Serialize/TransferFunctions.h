@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/ValueTypeTransfers.h"
 
 // Specifier is empty in a source file, or inline for definitions in a header.
-#define IMPLEMENT_OBJECT_SERIALIZE_WITH(Specifier, QualifiedName)                                       \
+#define IMPLEMENT_OBJECT_SERIALIZE_WITH(Specifier, QualifiedName)                                        \
     Specifier void QualifiedName::TransferWrite(BinaryWriteTransfer& transfer) { Transfer(transfer); }   \
     Specifier void QualifiedName::TransferRead(BinaryReadTransfer& transfer) { Transfer(transfer); }     \
     Specifier void QualifiedName::TransferRemapPPtr(RemapPPtrTransfer& transfer) { Transfer(transfer); } \

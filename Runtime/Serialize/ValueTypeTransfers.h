@@ -16,30 +16,35 @@
 // The serialized forms of the engine's value types: their type-tree nodes are also their byte
 // layout in binary data, so the same value read by any transfer kind gives the same fields.
 
-#define ZZ_VECTOR_SERIALIZE_TRAITS(Type, Name, ...)                                   \
-    template<>                                                                        \
-    struct SerializeTraits<Type>                                                      \
-    {                                                                                 \
-        static const char* GetTypeString() { return Name; }                           \
-        static constexpr bool kIsPlainBlock = true;                                   \
-        template<class TransferFunction>                                              \
-        static void Transfer(Type& data, TransferFunction& transfer)                  \
-        {                                                                             \
-            transfer.AddMetaFlag(kVectorValueMetaFlag);                               \
-            __VA_ARGS__                                                               \
-        }                                                                             \
+#define ZZ_VECTOR_SERIALIZE_TRAITS(Type, Name, ...)                  \
+    template<>                                                       \
+    struct SerializeTraits<Type>                                     \
+    {                                                                \
+        static const char* GetTypeString() { return Name; }          \
+        static constexpr bool kIsPlainBlock = true;                  \
+        template<class TransferFunction>                             \
+        static void Transfer(Type& data, TransferFunction& transfer) \
+        {                                                            \
+            transfer.AddMetaFlag(kVectorValueMetaFlag);              \
+            __VA_ARGS__                                              \
+        }                                                            \
     };
 
 ZZ_VECTOR_SERIALIZE_TRAITS(Vector2f, "Vector2f",
-    transfer.Transfer(data.x, "x"); transfer.Transfer(data.y, "y");)
+                           transfer.Transfer(data.x, "x");
+                           transfer.Transfer(data.y, "y");)
 ZZ_VECTOR_SERIALIZE_TRAITS(Vector3f, "Vector3f",
-    transfer.Transfer(data.x, "x"); transfer.Transfer(data.y, "y"); transfer.Transfer(data.z, "z");)
+                           transfer.Transfer(data.x, "x");
+                           transfer.Transfer(data.y, "y"); transfer.Transfer(data.z, "z");)
 ZZ_VECTOR_SERIALIZE_TRAITS(Vector4f, "Vector4f",
-    transfer.Transfer(data.x, "x"); transfer.Transfer(data.y, "y"); transfer.Transfer(data.z, "z"); transfer.Transfer(data.w, "w");)
+                           transfer.Transfer(data.x, "x");
+                           transfer.Transfer(data.y, "y"); transfer.Transfer(data.z, "z"); transfer.Transfer(data.w, "w");)
 ZZ_VECTOR_SERIALIZE_TRAITS(Quaternionf, "Quaternionf",
-    transfer.Transfer(data.x, "x"); transfer.Transfer(data.y, "y"); transfer.Transfer(data.z, "z"); transfer.Transfer(data.w, "w");)
+                           transfer.Transfer(data.x, "x");
+                           transfer.Transfer(data.y, "y"); transfer.Transfer(data.z, "z"); transfer.Transfer(data.w, "w");)
 ZZ_VECTOR_SERIALIZE_TRAITS(ColorRGBAf, "ColorRGBA",
-    transfer.Transfer(data.r, "r"); transfer.Transfer(data.g, "g"); transfer.Transfer(data.b, "b"); transfer.Transfer(data.a, "a");)
+                           transfer.Transfer(data.r, "r");
+                           transfer.Transfer(data.g, "g"); transfer.Transfer(data.b, "b"); transfer.Transfer(data.a, "a");)
 
 #undef ZZ_VECTOR_SERIALIZE_TRAITS
 

@@ -23,8 +23,8 @@ BuildSettings::BuildSettings(MemLabelId label, ObjectCreationMode mode)
     , preloadedPlugins(label)
     , enabledVRDevices(label)
     , buildTags(label)
-    , buildGUID{}
-    , flags{0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0}
+    , buildGUID {}
+    , flags {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0}
     , m_Version("1.6.0", label)
     , m_AuthToken(label)
     , runtimeClassHashes(label)
@@ -111,19 +111,19 @@ int BuildSettings::GetSceneIndex(const EngineString& name) const
 Hash128 BuildSettings::GetRuntimeClassHash(const RuntimeTypeInfo* type) const
 {
     auto it = std::lower_bound(runtimeClassHashes.begin(), runtimeClassHashes.end(), type,
-                               [](const ClassHash& entry, const RuntimeTypeInfo* t) { return entry.type < t; });
+        [](const ClassHash& entry, const RuntimeTypeInfo* t) { return entry.type < t; });
     if (it != runtimeClassHashes.end() && it->type == type)
         return it->hash;
-    return Hash128{};
+    return Hash128 {};
 }
 
 Hash128 BuildSettings::GetScriptHash(const Hash128& key) const
 {
     auto it = std::lower_bound(scriptHashes.begin(), scriptHashes.end(), key,
-                               [](const ScriptHash& entry, const Hash128& k) { return entry.key < k; });
+        [](const ScriptHash& entry, const Hash128& k) { return entry.key < k; });
     if (it != scriptHashes.end() && it->key == key)
         return it->hash;
-    return Hash128{};
+    return Hash128 {};
 }
 
 const RuntimeTypeInfo* ResolveHashedClass(int32_t classID)
@@ -138,7 +138,7 @@ const RuntimeTypeInfo* ResolveHashedClass(int32_t classID)
 void SortClassHashes(dynamic_array<BuildSettings::ClassHash>& hashes)
 {
     std::stable_sort(hashes.begin(), hashes.end(),
-                     [](const BuildSettings::ClassHash& a, const BuildSettings::ClassHash& b) { return a.type < b.type; });
+        [](const BuildSettings::ClassHash& a, const BuildSettings::ClassHash& b) { return a.type < b.type; });
 }
 
 bool BeginsWithFolderPrefix(const EngineString& path, const char* prefix)

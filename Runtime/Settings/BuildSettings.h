@@ -31,7 +31,7 @@ public:
 
     struct ClassHash
     {
-        const RuntimeTypeInfo* type;   // null for class ID -1
+        const RuntimeTypeInfo* type; // null for class ID -1
         Hash128 hash;
     };
     struct ScriptHash
@@ -56,8 +56,8 @@ public:
     uint8_t flags[14];
     EngineString m_Version;
     EngineString m_AuthToken;
-    dynamic_array<ClassHash> runtimeClassHashes;   // sorted by class
-    dynamic_array<ScriptHash> scriptHashes;        // in stored order
+    dynamic_array<ClassHash> runtimeClassHashes; // sorted by class
+    dynamic_array<ScriptHash> scriptHashes;      // in stored order
     dynamic_array<int32_t> m_GraphicsAPIs;
 
     bool GetIsEmbedded() const { return flags[4] != 0; }
@@ -111,9 +111,20 @@ void BuildSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(buildTags, "buildTags");
     transfer.Transfer(buildGUID, "buildGUID");
     static const char* const kFlagNames[14] = {
-        "m_Reserved0", "m_Reserved1", "m_Reserved2", "m_Reserved3", "isEmbedded", "m_Reserved5",
-        "hasShadows", "hasSoftShadows", "hasLocalLightShadows", "m_Reserved9",
-        "enableDynamicBatching", "isDebugBuild", "usesOnMouseEvents", "hasClusterRendering",
+        "m_Reserved0",
+        "m_Reserved1",
+        "m_Reserved2",
+        "m_Reserved3",
+        "isEmbedded",
+        "m_Reserved5",
+        "hasShadows",
+        "hasSoftShadows",
+        "hasLocalLightShadows",
+        "m_Reserved9",
+        "enableDynamicBatching",
+        "isDebugBuild",
+        "usesOnMouseEvents",
+        "hasClusterRendering",
     };
     for (int i = 0; i < 14; ++i)
     {
@@ -135,14 +146,14 @@ void BuildSettings::Transfer(TransferFunction& transfer)
     if constexpr (!kReading)
     {
         for (const ClassHash& entry : runtimeClassHashes)
-            stored.push_back(StoredClassHash{entry.type != nullptr ? entry.type->classID : -1, entry.hash});
+            stored.push_back(StoredClassHash {entry.type != nullptr ? entry.type->classID : -1, entry.hash});
     }
     transfer.Transfer(stored, "runtimeClassHashes");
     if constexpr (kReading)
     {
         runtimeClassHashes.clear();
         for (const StoredClassHash& entry : stored)
-            runtimeClassHashes.push_back(ClassHash{ResolveHashedClass(entry.classID), entry.hash});
+            runtimeClassHashes.push_back(ClassHash {ResolveHashedClass(entry.classID), entry.hash});
         SortClassHashes(runtimeClassHashes);
     }
     transfer.Transfer(scriptHashes, "scriptHashes");

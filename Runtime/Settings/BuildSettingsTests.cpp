@@ -29,7 +29,7 @@ struct ExitCalled
 
 void ThrowOnExit(int code)
 {
-    throw ExitCalled{code};
+    throw ExitCalled {code};
 }
 
 TEST_F(BuildSettingsTests, DefaultsAreTheDocumentedOnes)
@@ -53,9 +53,17 @@ TEST_F(BuildSettingsTests, SceneIndexByNameOrPath)
         const char* query;
         int index;
     } cases[] = {
-        {"Level1", 1}, {"level1", 1}, {"LEVEL1", 1}, {"Menu", 0}, {"Assets/Scenes/Menu.zizav", 0},
-        {"assets/scenes/menu.zizav", 0}, {"Scenes/Menu", 0}, {"Scenes/Level1", 1}, {"Other", -1},
-        {"Scenes/Other", -1}, {"Level", -1},
+        {"Level1", 1},
+        {"level1", 1},
+        {"LEVEL1", 1},
+        {"Menu", 0},
+        {"Assets/Scenes/Menu.zizav", 0},
+        {"assets/scenes/menu.zizav", 0},
+        {"Scenes/Menu", 0},
+        {"Scenes/Level1", 1},
+        {"Other", -1},
+        {"Scenes/Other", -1},
+        {"Level", -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.index, settings->GetSceneIndex(EngineString(c.query))) << c.query;
@@ -88,11 +96,11 @@ TEST_F(BuildSettingsTests, ReadBackKeepsFieldsRebuildsLevelNamesAndKeepsUnknownC
     settings->scenes.push_back(EngineString("Assets/C.zizav"));
     settings->m_Version = EngineString("2017.4.26f1");
     settings->flags[12] = 0;
-    settings->buildGUID = GUID{{1, 2, 3, 4}};
-    Hash128 hash{};
+    settings->buildGUID = GUID {{1, 2, 3, 4}};
+    Hash128 hash {};
     hash.bytes[0] = 7;
-    settings->runtimeClassHashes.push_back(BuildSettings::ClassHash{GetPlaceholderRuntimeType(9999), hash});
-    settings->runtimeClassHashes.push_back(BuildSettings::ClassHash{TypeOf<BuildSettings>(), hash});
+    settings->runtimeClassHashes.push_back(BuildSettings::ClassHash {GetPlaceholderRuntimeType(9999), hash});
+    settings->runtimeClassHashes.push_back(BuildSettings::ClassHash {TypeOf<BuildSettings>(), hash});
     settings->m_GraphicsAPIs.push_back(11);
 
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
@@ -111,7 +119,7 @@ TEST_F(BuildSettingsTests, ReadBackKeepsFieldsRebuildsLevelNamesAndKeepsUnknownC
     ASSERT_EQ(2u, read->runtimeClassHashes.size());
     const RuntimeTypeInfo* placeholder = FindRuntimeTypeByClassID(9999) == nullptr ? GetPlaceholderRuntimeType(9999) : nullptr;
     EXPECT_EQ(hash, read->GetRuntimeClassHash(placeholder));
-    EXPECT_EQ(Hash128{}, read->GetRuntimeClassHash(nullptr));
+    EXPECT_EQ(Hash128 {}, read->GetRuntimeClassHash(nullptr));
     ASSERT_EQ(1u, read->m_GraphicsAPIs.size());
     EXPECT_EQ(11, read->m_GraphicsAPIs[0]);
 }
@@ -120,16 +128,16 @@ TEST_F(BuildSettingsTests, ScriptHashesAreFoundByKey)
 {
     for (uint8_t k : {1, 5, 9})
     {
-        BuildSettings::ScriptHash entry{};
+        BuildSettings::ScriptHash entry {};
         entry.key.bytes[0] = k;
         entry.hash.bytes[15] = static_cast<uint8_t>(k + 100);
         settings->scriptHashes.push_back(entry);
     }
-    Hash128 key{};
+    Hash128 key {};
     key.bytes[0] = 5;
     EXPECT_EQ(105, settings->GetScriptHash(key).bytes[15]);
     key.bytes[0] = 6;
-    EXPECT_EQ(Hash128{}, settings->GetScriptHash(key));
+    EXPECT_EQ(Hash128 {}, settings->GetScriptHash(key));
 }
 
 TEST_F(BuildSettingsTests, ARecordOlderThanFiveEndsTheProcessWithExitCodeOne)
@@ -151,6 +159,6 @@ TEST_F(BuildSettingsTests, ARecordOlderThanFiveEndsTheProcessWithExitCodeOne)
     }
     plat::SetExitHook(previous);
     EXPECT_EQ(1, code);
-    EXPECT_EQ(std::vector<std::string>{"Incompatible build settings."}, logs.Errors());
+    EXPECT_EQ(std::vector<std::string> {"Incompatible build settings."}, logs.Errors());
 }
 }

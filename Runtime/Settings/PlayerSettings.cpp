@@ -233,7 +233,7 @@ void PlayerSettings::Reset()
     Super::Reset();
     const MemLabelId label = companyName.get_memory_label();
     // Everything not named below is 0, false or empty.
-    productGUID = GUID{};
+    productGUID = GUID {};
     AndroidProfiler = AndroidFilterTouchesWhenObscured = false;
     defaultScreenOrientation = 4;
     targetDevice = 2;
@@ -304,14 +304,14 @@ void PlayerSettings::Reset()
     wiiUSupportsNunchuk = wiiUSupportsClassicController = wiiUSupportsBalanceBoard = wiiUSupportsMotionPlus = wiiUSupportsProController = false;
     wiiUAllowScreenCapture = true;
     wiiUControllerCount = 0;
-    m_SupportedAspectRatios = AspectRatios{true, true, true, true, true};
+    m_SupportedAspectRatios = AspectRatios {true, true, true, true, true};
     bundleVersion = EngineString("1.0", label);
     preloadedAssets.clear();
     metroInputSource = 0;
     wsaTransparentSwapchain = false;
     m_HolographicPauseOnTrackingLoss = true;
     xboxOneDisableKinectGpuReservation = xboxOneEnable7thCore = false;
-    vrSettings = VRSettings{};
+    vrSettings = VRSettings {};
     vrSettings.daydream.maximumSupportedHeadTracking = 1;
     vrSettings.hololens.depthFormat = 1;
     protectGraphicsMemory = useHDRDisplay = false;
@@ -353,13 +353,13 @@ bool PlayerSettings::IsOrientationAllowed(int orientation) const
 {
     switch (orientation)
     {
-        case 0: return allowedAutorotateToPortrait;
-        case 1: return allowedAutorotateToPortraitUpsideDown;
-        case 2: return allowedAutorotateToLandscapeRight;
-        case 3: return allowedAutorotateToLandscapeLeft;
-        default:
-            LogString("orientation out of range", 0, "", __LINE__, kLogModeError);
-            return false;
+    case 0: return allowedAutorotateToPortrait;
+    case 1: return allowedAutorotateToPortraitUpsideDown;
+    case 2: return allowedAutorotateToLandscapeRight;
+    case 3: return allowedAutorotateToLandscapeLeft;
+    default:
+        LogString("orientation out of range", 0, "", __LINE__, kLogModeError);
+        return false;
     }
 }
 

@@ -100,8 +100,8 @@ public:
 
     // The engine's default splash background colour, and the one files of version 12 or
     // older stored as theirs.
-    static constexpr ColorRGBAf kDefaultSplashBackground{0.1372549f, 0.12156863f, 0.1254902f, 1.0f};
-    static constexpr ColorRGBAf kOldDefaultSplashBackground{0.13333334f, 0.17254902f, 0.21176471f, 1.0f};
+    static constexpr ColorRGBAf kDefaultSplashBackground {0.1372549f, 0.12156863f, 0.1254902f, 1.0f};
+    static constexpr ColorRGBAf kOldDefaultSplashBackground {0.13333334f, 0.17254902f, 0.21176471f, 1.0f};
 
     // Registers the former field names of older data.
     static void RegisterRenamedFields();

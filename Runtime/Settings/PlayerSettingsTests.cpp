@@ -61,7 +61,7 @@ TEST_F(PlayerSettingsTests, ConsistencyClampsAndRestoresSixStackTraceKinds)
         int density;
         int expected;
     };
-    for (const Case& c : {Case{10, 30}, Case{5000, 1000}, Case{400, 400}})
+    for (const Case& c : {Case {10, 30}, Case {5000, 1000}, Case {400, 400}})
     {
         settings->targetPixelDensity = c.density;
         settings->CheckConsistency();
@@ -84,7 +84,7 @@ TEST_F(PlayerSettingsTests, OrientationQueryAndItsRangeError)
     EXPECT_FALSE(settings->IsOrientationAllowed(2));
     ScopedLogCapture logs;
     EXPECT_FALSE(settings->IsOrientationAllowed(4));
-    EXPECT_EQ(std::vector<std::string>{"orientation out of range"}, logs.Errors());
+    EXPECT_EQ(std::vector<std::string> {"orientation out of range"}, logs.Errors());
 }
 
 TEST_F(PlayerSettingsTests, FieldsSurviveAWriteAndRead)
@@ -94,7 +94,7 @@ TEST_F(PlayerSettingsTests, FieldsSurviveAWriteAndRead)
     settings->m_StackTraceTypes[2] = 0;
     settings->vrSettings.oculus.dashSupport = true;
     settings->cloudEnabled = true;
-    settings->m_SplashScreenLogos.push_back(SplashScreenLogo{PPtr<PlayerSettingsReferences::Sprite>(), 2.5f});
+    settings->m_SplashScreenLogos.push_back(SplashScreenLogo {PPtr<PlayerSettingsReferences::Sprite>(), 2.5f});
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBytes(*settings, bytes, 0);
     PlayerSettings* read = CreateObjectOfType<PlayerSettings>(kMemManager);

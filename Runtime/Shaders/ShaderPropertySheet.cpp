@@ -16,7 +16,7 @@ const float* ShaderPropertySheet::GetFloats(int nameID, int* count) const
 
 void ShaderPropertySheet::SetTextureProperty(int nameID, TextureID texture, int dimension)
 {
-    m_Textures[nameID] = TextureValue{texture, dimension};
+    m_Textures[nameID] = TextureValue {texture, dimension};
 }
 
 const ShaderPropertySheet::TextureValue* ShaderPropertySheet::GetTexture(int nameID) const

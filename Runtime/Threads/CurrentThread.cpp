@@ -4,7 +4,7 @@
 
 namespace
 {
-std::atomic<bool> s_HasMainThread{false};
+std::atomic<bool> s_HasMainThread {false};
 pthread_t s_MainThread;
 }
 

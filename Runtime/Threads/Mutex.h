@@ -22,7 +22,8 @@ public:
     class AutoLock
     {
     public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        explicit AutoLock(Mutex& mutex)
+            : m_Mutex(mutex) { m_Mutex.Lock(); }
         ~AutoLock() { m_Mutex.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;

@@ -31,16 +31,16 @@ int PlatformThread::QosClassForPriority(int priorityIndex)
 {
     switch (priorityIndex)
     {
-        case 0:
-            return 0x09;
-        case 1:
-            return 0x11;
-        case 4:
-            return 0x19;
-        case 5:
-            return 0x21;
-        default:
-            return 0x15;
+    case 0:
+        return 0x09;
+    case 1:
+        return 0x11;
+    case 4:
+        return 0x19;
+    case 5:
+        return 0x21;
+    default:
+        return 0x15;
     }
 }
 
@@ -48,15 +48,15 @@ int PlatformThread::TargetPriority(int priorityIndex, int creationPriority, int 
 {
     switch (priorityIndex)
     {
-        case 4:
-        case 5:
-            return maxPriority;
-        case 2:
-            return creationPriority;
-        case 1:
-            return minPriority + (creationPriority - minPriority) / 2;
-        default:
-            return minPriority;
+    case 4:
+    case 5:
+        return maxPriority;
+    case 2:
+        return creationPriority;
+    case 1:
+        return minPriority + (creationPriority - minPriority) / 2;
+    default:
+        return minPriority;
     }
 }
 
@@ -75,7 +75,7 @@ void PlatformThread::Create(Thread* thread, unsigned stackSize)
         return;
     RecordHandle(created);
     int policy = 0;
-    sched_param param{};
+    sched_param param {};
     if (pthread_getschedparam(created, &policy, &param) == 0)
         m_DefaultPriority = param.sched_priority;
     if (thread->m_Priority != Thread::kDefaultPriority)
@@ -88,7 +88,7 @@ void PlatformThread::Join(const Thread* thread)
     {
         char message[512];
         snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***",
-                 thread->m_Name != nullptr ? thread->m_Name : "");
+            thread->m_Name != nullptr ? thread->m_Name : "");
         LogString(message, 0, "", __LINE__, kLogModeError);
         return;
     }
@@ -103,7 +103,7 @@ void PlatformThread::Join(const Thread* thread)
         }
     }
     m_HasThread.store(false, std::memory_order_release);
-    m_Thread.store(pthread_t{});
+    m_Thread.store(pthread_t {});
 }
 
 void PlatformThread::RecordHandle(pthread_t thread)
@@ -118,11 +118,11 @@ void PlatformThread::UpdatePriority(const Thread* thread) const
         return;
     pthread_t handle = m_Thread.load();
     int policy = 0;
-    sched_param param{};
+    sched_param param {};
     if (pthread_getschedparam(handle, &policy, &param) != 0)
         return;
     int target = TargetPriority(thread->m_Priority, m_DefaultPriority, sched_get_priority_min(policy),
-                                sched_get_priority_max(policy));
+        sched_get_priority_max(policy));
     if (target != param.sched_priority)
     {
         param.sched_priority = target;

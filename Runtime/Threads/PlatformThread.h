@@ -34,8 +34,8 @@ private:
     // before the creator's store), so both are atomic.
     void RecordHandle(pthread_t thread);
 
-    std::atomic<pthread_t> m_Thread{};
-    std::atomic<bool> m_HasThread{false};
+    std::atomic<pthread_t> m_Thread {};
+    std::atomic<bool> m_HasThread {false};
     int m_DefaultPriority = 0;
     int m_ProcessorMask = -1; // kept; not applied on this platform
 

@@ -22,7 +22,8 @@ public:
     class AutoReadLock
     {
     public:
-        explicit AutoReadLock(ReadWriteLock& lock) : m_Lock(lock) { m_Lock.ReadLock(); }
+        explicit AutoReadLock(ReadWriteLock& lock)
+            : m_Lock(lock) { m_Lock.ReadLock(); }
         ~AutoReadLock() { m_Lock.ReadUnlock(); }
         AutoReadLock(const AutoReadLock&) = delete;
         AutoReadLock& operator=(const AutoReadLock&) = delete;
@@ -34,7 +35,8 @@ public:
     class AutoWriteLock
     {
     public:
-        explicit AutoWriteLock(ReadWriteLock& lock) : m_Lock(lock) { m_Lock.WriteLock(); }
+        explicit AutoWriteLock(ReadWriteLock& lock)
+            : m_Lock(lock) { m_Lock.WriteLock(); }
         ~AutoWriteLock() { m_Lock.WriteUnlock(); }
         AutoWriteLock(const AutoWriteLock&) = delete;
         AutoWriteLock& operator=(const AutoWriteLock&) = delete;
@@ -51,7 +53,7 @@ protected:
     static constexpr uint32_t kWaitingReaderOne = 1u << kWaitingReaderShift;
     static constexpr uint32_t kWriterOne = 1u << 22;
 
-    std::atomic<uint32_t> m_State{0};
+    std::atomic<uint32_t> m_State {0};
     Semaphore m_ReaderQueue;
     Semaphore m_WriterQueue;
 };

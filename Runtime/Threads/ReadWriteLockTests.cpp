@@ -34,7 +34,7 @@ TEST(ReadWriteLock, WriterWaitsForTheLastReaderAndHoldsBackNewReaders)
     ObservedLock lock;
     lock.ReadLock();
     lock.ReadLock();
-    std::atomic<int> order{0};
+    std::atomic<int> order {0};
     int writerAt = 0;
     int readerAt = 0;
     std::thread writer([&] {
@@ -60,7 +60,7 @@ TEST(ReadWriteLock, WritersTakeTurnsAndReleaseAllWaitingReaders)
 {
     ObservedLock lock;
     lock.WriteLock();
-    std::atomic<int> inside{0};
+    std::atomic<int> inside {0};
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i)
         readers.emplace_back([&] {

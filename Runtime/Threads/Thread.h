@@ -55,8 +55,8 @@ private:
     PlatformThread m_Thread;
     void* m_UserData = nullptr;
     ThreadRoutine m_EntryPoint = nullptr;
-    std::atomic<bool> m_Running{false};
-    std::atomic<bool> m_QuitRequested{false};
+    std::atomic<bool> m_Running {false};
+    std::atomic<bool> m_QuitRequested {false};
     int m_Priority = kDefaultPriority;
     uint32_t m_TempAllocatorSize = kDefaultTempAllocatorSize;
     const char* m_Name = nullptr;

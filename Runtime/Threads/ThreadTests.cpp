@@ -110,8 +110,15 @@ TEST(Thread, DefaultStackGetsTheQosClassOfItsPriorityAndAGivenStackNone)
         int qosClass;
     };
     const Case cases[] = {
-        {0, 0, 0x09}, {1, 0, 0x11}, {2, 0, 0x15}, {3, 0, 0x15}, {4, 0, 0x19},
-        {5, 0, 0x21}, {9, 0, 0x15}, {2, 128 * 1024, 0}, {5, 128 * 1024, 0},
+        {0, 0, 0x09},
+        {1, 0, 0x11},
+        {2, 0, 0x15},
+        {3, 0, 0x15},
+        {4, 0, 0x19},
+        {5, 0, 0x21},
+        {9, 0, 0x15},
+        {2, 128 * 1024, 0},
+        {5, 128 * 1024, 0},
     };
     for (const Case& c : cases)
     {

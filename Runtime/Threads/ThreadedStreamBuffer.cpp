@@ -21,7 +21,7 @@ uint32_t ClampedLimit(uint32_t published, uint32_t bufferStart, int64_t slack, u
 {
     char reason[160];
     snprintf(reason, sizeof(reason), "ThreadedStreamBuffer: %s of %u bytes past a buffer of %u bytes", side, end,
-             capacity);
+        capacity);
     plat::Abort(reason);
 }
 }

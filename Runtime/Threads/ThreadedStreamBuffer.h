@@ -53,7 +53,7 @@ public:
         m_Writer.position = end;
         return m_Writer.base + pos;
     }
-    template <class T>
+    template<class T>
     void WriteValueType(const T& value, uint32_t alignment = 4)
     {
         memcpy(GetWritePointer(AlignUp(sizeof(T), 4), alignment), &value, sizeof(T));
@@ -72,7 +72,7 @@ public:
         m_Reader.position = end;
         return m_Reader.base + pos;
     }
-    template <class T>
+    template<class T>
     T ReadValueType(uint32_t alignment = 4)
     {
         T value;
@@ -111,7 +111,7 @@ protected:
         uint32_t end = 0;
         uint32_t capacity = 0;
         uint32_t bufferStart = 0; // stream offset of the buffer's start on this side
-        std::atomic<int> writerWaiting{0};
+        std::atomic<int> writerWaiting {0};
     };
     struct alignas(64) WriterBlock
     {
@@ -120,7 +120,7 @@ protected:
         uint32_t end = 0;
         uint32_t capacity = 0;
         uint32_t bufferStart = 0;
-        std::atomic<int> readerWaiting{0};
+        std::atomic<int> readerWaiting {0};
     };
 
     void Allocate(Mode mode, uint32_t capacity, MemLabelId label);
@@ -132,11 +132,11 @@ protected:
     Mode m_Mode = kModePlain;
     uint32_t m_MaxStreamingChunk = 0x7FFFFFFF;
     char* m_Buffer = nullptr;
-    MemLabelId m_Label{};
+    MemLabelId m_Label {};
     PlatformSemaphore m_WriterSemaphore; // signalled by the reader
     PlatformSemaphore m_ReaderSemaphore; // signalled by the writer
-    alignas(64) std::atomic<uint32_t> m_PublishedReadPosition{0};
-    alignas(64) std::atomic<uint32_t> m_PublishedWritePosition{0};
+    alignas(64) std::atomic<uint32_t> m_PublishedReadPosition {0};
+    alignas(64) std::atomic<uint32_t> m_PublishedWritePosition {0};
     ReaderBlock m_Reader;
     WriterBlock m_Writer;
     StallCallback m_ReaderStall = nullptr;

@@ -24,8 +24,8 @@ public:
     uint32_t PublishedRead() const { return m_PublishedReadPosition.load(); }
 };
 
-std::atomic<int> s_WriterStalls{0};
-std::atomic<int> s_ReaderStalls{0};
+std::atomic<int> s_WriterStalls {0};
+std::atomic<int> s_ReaderStalls {0};
 
 void CountWriterStall(bool begins)
 {
@@ -120,7 +120,7 @@ TEST(ThreadedStreamBuffer, FastWriterBlocksUntilTheReaderReleasesRoom)
     s_WriterStalls = 0;
     ObservedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 64, kMemDefault);
     ring.SetWriterStallCallback(CountWriterStall);
-    std::atomic<bool> secondWritten{false};
+    std::atomic<bool> secondWritten {false};
     std::thread writer([&] {
         memset(ring.GetWritePointer(48), 3, 48);
         ring.WriteSubmitData();
@@ -264,7 +264,7 @@ struct Refused
 
 void ThrowRefusal(const char* reason)
 {
-    throw Refused{reason};
+    throw Refused {reason};
 }
 
 TEST(ThreadedStreamBuffer, ReadingPastAPlainBufferStopsWithAClearReason)

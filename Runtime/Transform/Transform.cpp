@@ -103,7 +103,8 @@ void DestroyUnreferencedHierarchies(TransformHierarchy* const* hierarchies, int 
 class TransformHierarchyBuilder
 {
 public:
-    explicit TransformHierarchyBuilder(TransformHierarchy& hierarchy) : m_Hierarchy(hierarchy), m_Old(kMemTempAlloc) {}
+    explicit TransformHierarchyBuilder(TransformHierarchy& hierarchy)
+        : m_Hierarchy(hierarchy), m_Old(kMemTempAlloc) {}
 
     void Fill(Transform& transform, int parentIndex)
     {

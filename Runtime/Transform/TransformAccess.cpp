@@ -34,7 +34,8 @@ Vector3f SafeReciprocal(const Vector3f& v)
 class PathFromRoot
 {
 public:
-    PathFromRoot(const TransformHierarchy& hierarchy, int index) : m_Indices(Depth(hierarchy, index))
+    PathFromRoot(const TransformHierarchy& hierarchy, int index)
+        : m_Indices(Depth(hierarchy, index))
     {
         int position = static_cast<int>(m_Indices.size());
         for (int i = index; i != -1; i = hierarchy.parentIndex[i])

@@ -12,7 +12,8 @@ class TrackedComponent : public Zizav::Component
 {
     DECLARE_OBJECT_CLASS(TrackedComponent, Zizav::Component)
 public:
-    TrackedComponent(MemLabelId label, ObjectCreationMode mode) : Zizav::Component(label, mode) {}
+    TrackedComponent(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
 };
 RuntimeTypeInfo TrackedComponent::s_RuntimeTypeInfo;
 

@@ -54,7 +54,8 @@ struct TransformRef
     int32_t index = -1;
 
     TransformRef() = default;
-    TransformRef(TransformHierarchy* hierarchy_, int32_t index_) : hierarchy(hierarchy_), index(index_) {}
+    TransformRef(TransformHierarchy* hierarchy_, int32_t index_)
+        : hierarchy(hierarchy_), index(index_) {}
     bool operator==(const TransformRef& other) const { return hierarchy == other.hierarchy && index == other.index; }
 };
 

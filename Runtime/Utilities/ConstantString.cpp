@@ -33,14 +33,17 @@ Prefix* PrefixOf(const char* text)
 }
 }
 
-ConstantString::ConstantString() : m_Text(g_Empty.text) {}
+ConstantString::ConstantString()
+    : m_Text(g_Empty.text) {}
 
-ConstantString::ConstantString(const char* text, MemLabelId label) : m_Text(g_Empty.text)
+ConstantString::ConstantString(const char* text, MemLabelId label)
+    : m_Text(g_Empty.text)
 {
     assign(text, label);
 }
 
-ConstantString::ConstantString(const ConstantString& other) : m_Text(other.m_Text)
+ConstantString::ConstantString(const ConstantString& other)
+    : m_Text(other.m_Text)
 {
     Prefix* prefix = PrefixOf(m_Text);
     if (prefix->references.load(std::memory_order_relaxed) != kStatic)
@@ -75,7 +78,7 @@ void ConstantString::assign(const char* text, MemLabelId label)
     char* block = static_cast<char*>(MemAlloc(length + 1 + sizeof(Prefix), 16, label, kAllocateOptionNone, __FILE__, __LINE__));
     if (!block)
         plat::Abort("ConstantString: out of memory");
-    new (block) Prefix{{1}, label};
+    new (block) Prefix {{1}, label};
     char* characters = block + sizeof(Prefix);
     std::memcpy(characters, text, length + 1);
     m_Text = characters;

@@ -114,7 +114,7 @@ TEST(DynamicArray, ExternalMemoryIsNeverFreedAndIsCopiedOnGrowth)
 
 TEST(DynamicArray, InsertAndErase)
 {
-    dynamic_array<int> array{{1, 2, 3, 4, 5}, kMemDefault};
+    dynamic_array<int> array {{1, 2, 3, 4, 5}, kMemDefault};
     array.erase(array.begin() + 1);
     array.erase(array.begin() + 2, array.begin() + 4);
     ASSERT_EQ(2u, array.size());
@@ -215,7 +215,7 @@ struct AbortSeen
 
 void ThrowOnAbort(const char* reason)
 {
-    throw AbortSeen{reason};
+    throw AbortSeen {reason};
 }
 }
 

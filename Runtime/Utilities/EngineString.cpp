@@ -13,38 +13,45 @@ char* AllocateText(size_t capacity, MemLabelId label)
 }
 }
 
-EngineString::EngineString(const char* text, MemLabelId label) : EngineString(label)
+EngineString::EngineString(const char* text, MemLabelId label)
+    : EngineString(label)
 {
     if (text)
         assign(text, std::strlen(text));
 }
 
-EngineString::EngineString(const char* text, size_t length, MemLabelId label) : EngineString(label)
+EngineString::EngineString(const char* text, size_t length, MemLabelId label)
+    : EngineString(label)
 {
     assign(text, length);
 }
 
-EngineString::EngineString(const char* begin, const char* end, MemLabelId label) : EngineString(label)
+EngineString::EngineString(const char* begin, const char* end, MemLabelId label)
+    : EngineString(label)
 {
     assign(begin, size_t(end - begin));
 }
 
-EngineString::EngineString(size_t count, char fill, MemLabelId label) : EngineString(label)
+EngineString::EngineString(size_t count, char fill, MemLabelId label)
+    : EngineString(label)
 {
     append(count, fill);
 }
 
-EngineString::EngineString(const EngineString& other) : EngineString(other.m_Label)
+EngineString::EngineString(const EngineString& other)
+    : EngineString(other.m_Label)
 {
     assign(other);
 }
 
-EngineString::EngineString(const EngineString& other, MemLabelId label) : EngineString(label)
+EngineString::EngineString(const EngineString& other, MemLabelId label)
+    : EngineString(label)
 {
     assign(other);
 }
 
-EngineString::EngineString(EngineString&& other) noexcept : m_Label(other.m_Label)
+EngineString::EngineString(EngineString&& other) noexcept
+    : m_Label(other.m_Label)
 {
     m_Inline[0] = '\0';
     if (other.m_Heap)

@@ -15,8 +15,10 @@ public:
     static constexpr size_t npos = size_t(-1);
     static constexpr size_t kInlineCapacity = 15;
 
-    EngineString() : EngineString(kMemString) {}
-    explicit EngineString(MemLabelId label) : m_Label(label) { m_Inline[0] = '\0'; }
+    EngineString()
+        : EngineString(kMemString) {}
+    explicit EngineString(MemLabelId label)
+        : m_Label(label) { m_Inline[0] = '\0'; }
     EngineString(const char* text, MemLabelId label = kMemString);
     EngineString(const char* text, size_t length, MemLabelId label = kMemString);
     EngineString(const char* begin, const char* end, MemLabelId label);

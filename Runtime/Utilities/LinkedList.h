@@ -9,7 +9,8 @@ template<class T>
 class ListNode
 {
 public:
-    explicit ListNode(T* owner = nullptr) : m_Prev(nullptr), m_Next(nullptr), m_Owner(owner) {}
+    explicit ListNode(T* owner = nullptr)
+        : m_Prev(nullptr), m_Next(nullptr), m_Owner(owner) {}
     ~ListNode() { RemoveFromList(); }
 
     ListNode(const ListNode&) = delete;

@@ -28,7 +28,8 @@ public:
     class AutoLock
     {
     public:
-        explicit AutoLock(SimpleLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
+        explicit AutoLock(SimpleLock& lock)
+            : m_Lock(lock) { m_Lock.Lock(); }
         ~AutoLock() { m_Lock.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
@@ -41,6 +42,6 @@ public:
     PlatformSemaphore& GetPlatformSemaphore() { return m_Semaphore.GetPlatformSemaphore(); }
 
 private:
-    std::atomic<int> m_Count{0};
+    std::atomic<int> m_Count {0};
     Semaphore m_Semaphore;
 };

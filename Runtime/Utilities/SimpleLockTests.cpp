@@ -10,7 +10,7 @@
 TEST(SimpleLock, ASecondThreadWaitsUntilUnlock)
 {
     SimpleLock lock;
-    std::atomic<bool> entered{false};
+    std::atomic<bool> entered {false};
     lock.Lock();
     std::thread other([&] {
         SimpleLock::AutoLock hold(lock);

@@ -8,14 +8,15 @@
 
 // Scratch elements for one scope: requests below kStackBytes sit in the object itself (on the
 // caller's stack), larger ones in temporary memory. Plain data only.
-template <class T>
+template<class T>
 class TempArray
 {
 public:
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>, "TempArray holds plain data");
     static constexpr size_t kStackBytes = 2000;
 
-    explicit TempArray(size_t count) : m_Size(count)
+    explicit TempArray(size_t count)
+        : m_Size(count)
     {
         if (count * sizeof(T) < kStackBytes)
         {

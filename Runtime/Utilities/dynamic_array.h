@@ -17,7 +17,7 @@
 // The engine's growable array under a memory label. The top bit of the capacity word marks
 // memory the array does not own: it is never freed or reallocated, and the first growth moves
 // the elements into a block of the array's own. Appending doubles the capacity (from 1).
-template <class T, size_t Align = alignof(T)>
+template<class T, size_t Align = alignof(T)>
 class dynamic_array
 {
 public:
@@ -27,13 +27,19 @@ public:
     using const_iterator = const T*;
     static constexpr size_t kNotOwned = size_t(1) << (sizeof(size_t) * 8 - 1);
 
-    explicit dynamic_array(MemLabelId label = kMemDynamicArray) : m_Label(label) {}
-    dynamic_array(size_t count, MemLabelId label) : m_Label(label) { resize_initialized(count, T(), true); }
-    dynamic_array(size_t count, const T& value, MemLabelId label) : m_Label(label) { resize_initialized(count, value, true); }
-    dynamic_array(std::initializer_list<T> values, MemLabelId label = kMemDynamicArray) : m_Label(label) { assign(values.begin(), values.end()); }
-    dynamic_array(const dynamic_array& other) : m_Label(other.m_Label) { assign(other.begin(), other.end()); }
+    explicit dynamic_array(MemLabelId label = kMemDynamicArray)
+        : m_Label(label) {}
+    dynamic_array(size_t count, MemLabelId label)
+        : m_Label(label) { resize_initialized(count, T(), true); }
+    dynamic_array(size_t count, const T& value, MemLabelId label)
+        : m_Label(label) { resize_initialized(count, value, true); }
+    dynamic_array(std::initializer_list<T> values, MemLabelId label = kMemDynamicArray)
+        : m_Label(label) { assign(values.begin(), values.end()); }
+    dynamic_array(const dynamic_array& other)
+        : m_Label(other.m_Label) { assign(other.begin(), other.end()); }
     // A copy under the given label, holding exactly the source's elements.
-    dynamic_array(const dynamic_array& other, MemLabelId label) : m_Label(label) { assign(other.begin(), other.end()); }
+    dynamic_array(const dynamic_array& other, MemLabelId label)
+        : m_Label(label) { assign(other.begin(), other.end()); }
     dynamic_array(dynamic_array&& other) noexcept
         : m_Data(std::exchange(other.m_Data, nullptr))
         , m_Label(other.m_Label)
@@ -132,7 +138,7 @@ public:
     void push_back(const T& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }
 
-    template <class... Args>
+    template<class... Args>
     T& emplace_back(Args&&... args)
     {
         if (m_Size == capacity())
@@ -149,7 +155,7 @@ public:
 
     iterator insert(const_iterator position, const T& value) { return insert(position, &value, &value + 1); }
 
-    template <class It>
+    template<class It>
     iterator insert(const_iterator position, It first, It last)
     {
         const size_t index = size_t(position - m_Data);
@@ -196,7 +202,7 @@ public:
         return m_Data + index;
     }
 
-    template <class It>
+    template<class It>
     void assign(It first, It last)
     {
         clear();
@@ -311,9 +317,8 @@ private:
 };
 
 // Equal sizes and equal elements in order; labels and ownership do not take part.
-template <class T, size_t Align>
+template<class T, size_t Align>
 bool operator==(const dynamic_array<T, Align>& a, const dynamic_array<T, Align>& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
-

@@ -128,21 +128,21 @@ bool AssetCatalogFileSystemHandler::Seek(FileEntryData& file, uint64_t offset, i
     uint64_t target;
     switch (origin)
     {
-        case kFileOriginBegin:
-            target = offset;
-            break;
-        case kFileOriginCurrent:
-            // A sum that wraps lies beyond the end as well.
-            target = state->position + offset;
-            if (target < state->position)
-                return false;
-            break;
-        case kFileOriginEnd:
-            target = state->size - offset;
-            break;
-        default:
-            state->position = 0;
-            return true;
+    case kFileOriginBegin:
+        target = offset;
+        break;
+    case kFileOriginCurrent:
+        // A sum that wraps lies beyond the end as well.
+        target = state->position + offset;
+        if (target < state->position)
+            return false;
+        break;
+    case kFileOriginEnd:
+        target = state->size - offset;
+        break;
+    default:
+        state->position = 0;
+        return true;
     }
     if (target > state->size)
         return false;

@@ -50,7 +50,7 @@ protected:
         return entry;
     }
 
-    AssetCatalogFileSystemHandler handler{"res:"};
+    AssetCatalogFileSystemHandler handler {"res:"};
 };
 }
 

@@ -28,13 +28,13 @@ Coroutine* NuboBehaviour::StartCoroutine(System::Collections::IEnumerator* routi
 
 Coroutine* NuboBehaviour::StartCoroutine_Auto_Internal(System::Collections::IEnumerator* routine)
 {
-    DO2RUR_ICALL(Coroutine* (*)(NuboBehaviour*, System::Object*), "ZizavEngine.NuboBehaviour::StartCoroutine_Auto_Internal(System.Collections.IEnumerator)");
+    DO2RUR_ICALL(Coroutine * (*)(NuboBehaviour*, System::Object*), "ZizavEngine.NuboBehaviour::StartCoroutine_Auto_Internal(System.Collections.IEnumerator)");
     return icall(this, AsObject(routine));
 }
 
 Coroutine* NuboBehaviour::StartCoroutine(System::String* methodName, System::Object* value)
 {
-    DO2RUR_ICALL(Coroutine* (*)(NuboBehaviour*, System::String*, System::Object*), "ZizavEngine.NuboBehaviour::StartCoroutine(System.String,System.Object)");
+    DO2RUR_ICALL(Coroutine * (*)(NuboBehaviour*, System::String*, System::Object*), "ZizavEngine.NuboBehaviour::StartCoroutine(System.String,System.Object)");
     return icall(this, methodName, value);
 }
 

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace aes {
+namespace aes
+{
 
 struct AES::Impl
 {
@@ -67,7 +68,7 @@ void AES::encrypt(const std::vector<unsigned char>& input, std::vector<unsigned 
         output.resize(input.size());
         impl.cipher.StartEncryption(impl.key.data());
         impl.cipher.Encrypt(input.data(), output.data(), static_cast<unsigned int>(input.size() / BLOCK_SIZE),
-                            ::AES::CBC);
+            ::AES::CBC);
         return;
     }
     const size_t pad = BLOCK_SIZE - input.size() % BLOCK_SIZE;
@@ -79,7 +80,7 @@ void AES::encrypt(const std::vector<unsigned char>& input, std::vector<unsigned 
     output.resize(padded.size());
     impl.cipher.StartEncryption(impl.key.data());
     impl.cipher.Encrypt(padded.data(), output.data(), static_cast<unsigned int>(padded.size() / BLOCK_SIZE),
-                        ::AES::CBC);
+        ::AES::CBC);
     explicit_bzero(padded.data(), padded.size());
 }
 
@@ -93,7 +94,7 @@ bool AES::decrypt(const std::vector<unsigned char>& input, std::vector<unsigned 
     output.resize(input.size());
     impl.cipher.StartDecryption(impl.key.data());
     impl.cipher.Decrypt(input.data(), output.data(), static_cast<unsigned int>(input.size() / BLOCK_SIZE),
-                        ::AES::CBC);
+        ::AES::CBC);
     if (impl.padMode == PAD_MODE_NOPAD)
         return true;
     const size_t n = output.back();

@@ -3,11 +3,13 @@
 #include <memory>
 #include <vector>
 
-namespace aes {
+namespace aes
+{
 
 // Byte-vector cipher: AES with a 128-bit block in CBC from a zero vector, with padding. The
 // ciphertext is the padded blocks only: no vector, header, length or tag.
-class AES {
+class AES
+{
 public:
     enum KeyLengthBits : int
     {

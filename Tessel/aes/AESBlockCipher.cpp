@@ -4,9 +4,11 @@
 
 // A state column is one 32-bit word with row r in bits 8r..8r+7, so the first byte of a block
 // is the low byte of column 0 whatever the host's byte order.
-namespace {
+namespace
+{
 
-struct AESTables {
+struct AESTables
+{
     uint8_t inverse[256];
     uint8_t sbox[256];
     uint8_t inverseSbox[256];
@@ -89,7 +91,7 @@ void buildTables()
         const uint8_t si = t.inverseSbox[x];
         const uint32_t e = column(gfMultiply(s, 2), s, s, gfMultiply(s, 3));
         const uint32_t d = column(gfMultiply(si, 0x0E), gfMultiply(si, 0x09), gfMultiply(si, 0x0D),
-                                  gfMultiply(si, 0x0B));
+            gfMultiply(si, 0x0B));
         for (int k = 0; k < 4; ++k)
         {
             t.encrypt[k][x] = rotateBytesLeft(e, k);
@@ -126,7 +128,7 @@ void storeBlock(const uint32_t* state, unsigned char* out, int Nb)
 
 // One round: `direction` is +1 for ShiftRows, -1 for its inverse.
 void cipherRound(const uint32_t* in, uint32_t* out, int Nb, const uint32_t (*tables)[256], const uint32_t* roundKey,
-           int direction)
+    int direction)
 {
     int shifts[4];
     rowShifts(Nb, shifts);
@@ -162,7 +164,9 @@ void AES::SetParameters(int keyLength, int blockLength)
 {
     static const int s_roundCounts[3][3] = {{10, 12, 14}, {12, 12, 14}, {14, 14, 14}};
     m_Nb = m_Nk = m_Nr = 0;
-    const auto index = [](int bits) { return bits == 128 ? 0 : bits == 192 ? 1 : bits == 256 ? 2 : -1; };
+    const auto index = [](int bits) { return bits == 128 ? 0 : bits == 192 ? 1
+                                                           : bits == 256   ? 2
+                                                                           : -1; };
     const int keyIndex = index(keyLength);
     const int blockIndex = index(blockLength);
     if (keyIndex < 0 || blockIndex < 0)

@@ -4,9 +4,14 @@
 
 // Rijndael with block and key lengths of 128, 192 or 256 bits; the 128-bit block is FIPS-197 AES.
 // Lookup tables are shared by all objects and built by the first construction.
-class AES {
+class AES
+{
 public:
-    enum BlockMode : int { ECB = 0, CBC = 1 };
+    enum BlockMode : int
+    {
+        ECB = 0,
+        CBC = 1
+    };
 
     AES();
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<unsigned char>;
 
@@ -102,8 +103,14 @@ TEST(AESBlockCipher, SetParametersChoosesRoundsOrRefuses)
         int key, block, Nb, Nk, Nr;
     };
     const Case cases[] = {
-        {100, 128, 0, 0, 0}, {128, 100, 0, 0, 0}, {256, 256, 8, 8, 14}, {128, 192, 6, 4, 12},
-        {128, 128, 4, 4, 10}, {192, 128, 4, 6, 12}, {128, 256, 8, 4, 14}, {192, 192, 6, 6, 12},
+        {100, 128, 0, 0, 0},
+        {128, 100, 0, 0, 0},
+        {256, 256, 8, 8, 14},
+        {128, 192, 6, 4, 12},
+        {128, 128, 4, 4, 10},
+        {192, 128, 4, 6, 12},
+        {128, 256, 8, 4, 14},
+        {192, 192, 6, 6, 12},
     };
     for (const Case& c : cases)
     {
@@ -243,7 +250,7 @@ TEST(AESWrapper, KeyLengthChecks)
         }
     }
     EXPECT_THROW(aes::AES(counting(16), aes::AES::KEY_LENGTH_BITS_AUTO, static_cast<aes::AES::PadMode>(3)),
-                 lang::Exception);
+        lang::Exception);
 }
 
 TEST(AESWrapper, PaddedLengthsAndEmptyInput)
@@ -262,18 +269,18 @@ TEST(AESWrapper, PaddedLengthsAndEmptyInput)
         EXPECT_TRUE(cipher.decrypt(out, back));
         EXPECT_EQ(Bytes(l.in, 3), back);
     }
-    Bytes untouched{9, 9, 9};
+    Bytes untouched {9, 9, 9};
     cipher.encrypt({}, untouched);
     EXPECT_TRUE(cipher.decrypt({}, untouched));
-    EXPECT_EQ((Bytes{9, 9, 9}), untouched);
+    EXPECT_EQ((Bytes {9, 9, 9}), untouched);
 }
 
 TEST(AESWrapper, DecryptFailures)
 {
     aes::AES cipher(counting(16), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_PKCS7);
-    Bytes out{1, 2};
+    Bytes out {1, 2};
     EXPECT_FALSE(cipher.decrypt(Bytes(15, 0), out));
-    EXPECT_EQ((Bytes{1, 2}), out);
+    EXPECT_EQ((Bytes {1, 2}), out);
 
     aes::AES raw(counting(16), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_NOPAD);
     Bytes block(16, 0x44);

@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace io {
-namespace {
+namespace io
+{
+namespace
+{
 
 const char* const SOURCE = "modules/io/source/std/AppDataOutputStream";
 
-std::string rooted(const std::string& root, const std::string& name) {
+std::string rooted(const std::string& root, const std::string& name)
+{
     std::string relative = (!name.empty() && name[0] == '/') ? name.substr(1) : name;
     return PathName(root, relative).fullPath();
 }
@@ -26,28 +29,35 @@ AppDataInputStream::AppDataInputStream(const std::string& relativePath)
 BundleInputStream::BundleInputStream(const std::string& relativePath, ReadModeHint)
     : m_file(std::make_unique<FileInputStream>(rooted(detail::bundlePath(), relativePath))) {}
 
-class AppDataOutputStream::Impl {
+class AppDataOutputStream::Impl
+{
 public:
     Impl(const std::string& relativePath, bool synchronize)
-        : m_path(rooted(detail::appdataPath(), relativePath)), m_synchronized(synchronize) {
+        : m_path(rooted(detail::appdataPath(), relativePath)), m_synchronized(synchronize)
+    {
         m_file = std::fopen(temporaryPath().c_str(), "wb");
-        if (!m_file) {
+        if (!m_file)
+        {
             int error = errno;
             throw IOException(lang::Format("Failed to open {0} for writing, with errno {1} ({2})", m_path, error,
-                                           detail::errorText(error)));
+                detail::errorText(error)));
         }
     }
 
-    ~Impl() {
-        if (m_broken) {
+    ~Impl()
+    {
+        if (m_broken)
+        {
             std::fclose(m_file);
             return;
         }
-        if (m_synchronized && (std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0)) {
+        if (m_synchronized && (std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0))
+        {
             logError(141, "Failed to synchronize, not saving %s: %s");
             m_broken = true;
         }
-        if (std::fclose(m_file) != 0) {
+        if (std::fclose(m_file) != 0)
+        {
             logError(147, "Cannot close file, not saving %s: %s");
             return;
         }
@@ -57,11 +67,13 @@ public:
             logError(153, "Cannot replace file, not saving %s: %s");
     }
 
-    void write(const void* data, unsigned long size) {
+    void write(const void* data, unsigned long size)
+    {
         if (m_broken)
             throw IOException(lang::Format("Writing to {0} failed, stream state broken", m_path));
         size_t written = std::fwrite(data, 1, size, m_file);
-        if (written < size && std::ferror(m_file)) {
+        if (written < size && std::ferror(m_file))
+        {
             m_broken = true;
             throw IOException(lang::Format("Failed to write {1} bytes to {0}", m_path, size));
         }
@@ -72,10 +84,11 @@ public:
 private:
     std::string temporaryPath() const { return m_path + ".tmp"; }
 
-    void logError(int line, const char* format) const {
+    void logError(int line, const char* format) const
+    {
         std::string reason = detail::errorText(errno);
         lang::log::log("AppDataOutputStream", SOURCE, "~Impl", line, lang::log::PRIORITY_ERROR, format,
-                       m_path.c_str(), reason.c_str());
+            m_path.c_str(), reason.c_str());
     }
 
     std::string m_path;
@@ -92,15 +105,18 @@ AppDataOutputStream::AppDataOutputStream(const std::string& relativePath, synchr
 
 AppDataOutputStream::~AppDataOutputStream() = default;
 
-void AppDataOutputStream::write(const void* data, unsigned long size) {
+void AppDataOutputStream::write(const void* data, unsigned long size)
+{
     m_impl->write(data, size);
 }
 
-std::string AppDataOutputStream::toString() const {
+std::string AppDataOutputStream::toString() const
+{
     return m_impl->path();
 }
 
-std::string AppDataOutputStream::path() {
+std::string AppDataOutputStream::path()
+{
     return detail::appdataPath();
 }
 

@@ -6,13 +6,16 @@
 #include <memory>
 #include <string>
 
-namespace io {
+namespace io
+{
 
 // Selects the AppDataOutputStream that forces its data to storage before replacing the file.
-struct synchronized_t {};
+struct synchronized_t
+{};
 
 // Reads a file named relative to the application-data root.
-class AppDataInputStream : public InputStream {
+class AppDataInputStream : public InputStream
+{
 public:
     explicit AppDataInputStream(const std::string& relativePath);
 
@@ -28,9 +31,13 @@ private:
 };
 
 // Reads a file named relative to the bundle root.
-class BundleInputStream : public InputStream {
+class BundleInputStream : public InputStream
+{
 public:
-    enum ReadModeHint : int { READ_MODE_DEFAULT = 0 };
+    enum ReadModeHint : int
+    {
+        READ_MODE_DEFAULT = 0
+    };
 
     BundleInputStream(const std::string& relativePath, ReadModeHint hint = READ_MODE_DEFAULT);
 
@@ -49,7 +56,8 @@ private:
 // not at all: the bytes go to "<path>.tmp", which is renamed over the destination when the
 // stream is destroyed after every write, flush and close succeeded. A failed stream leaves the
 // destination as it was.
-class AppDataOutputStream : public OutputStream {
+class AppDataOutputStream : public OutputStream
+{
 public:
     explicit AppDataOutputStream(const std::string& relativePath);
     AppDataOutputStream(const std::string& relativePath, synchronized_t);

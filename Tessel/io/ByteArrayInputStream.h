@@ -2,10 +2,12 @@
 
 #include "Tessel/io/InputStream.h"
 
-namespace io {
+namespace io
+{
 
 // An in-memory copy of another stream's remaining bytes.
-class ByteArrayInputStream : public InputStream {
+class ByteArrayInputStream : public InputStream
+{
 public:
     explicit ByteArrayInputStream(InputStream& source);
 

@@ -5,13 +5,16 @@
 #include <memory>
 #include <string>
 
-namespace io {
+namespace io
+{
 
 // Selects the appending constructor of FileOutputStream.
-struct append_t {};
+struct append_t
+{};
 
 // A file opened for reading from construction to destruction.
-class FileInputStream : public InputStream {
+class FileInputStream : public InputStream
+{
 public:
     explicit FileInputStream(const std::string& path);
     ~FileInputStream() override;
@@ -29,7 +32,8 @@ private:
 };
 
 // A file opened for writing, created or truncated (or appended to with append_t).
-class FileOutputStream : public OutputStream {
+class FileOutputStream : public OutputStream
+{
 public:
     explicit FileOutputStream(const std::string& path);
     FileOutputStream(const std::string& path, append_t);

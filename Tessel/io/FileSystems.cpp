@@ -17,8 +17,10 @@
 #include <unistd.h>
 #include <utime.h>
 
-namespace io {
-namespace {
+namespace io
+{
+namespace
+{
 
 // The mode of `path`, or 0 when it does not exist.
 mode_t modeOf(const std::string& path)
@@ -30,7 +32,7 @@ mode_t modeOf(const std::string& path)
     if (error == ENOENT || error == ENOTDIR)
         return 0;
     throw IOException(lang::Format("call to stat({0}) failed with errno {1} ({2})", path, error,
-                                   detail::errorText(error)));
+        detail::errorText(error)));
 }
 
 struct stat statOrThrow(const std::string& path)
@@ -40,7 +42,7 @@ struct stat statOrThrow(const std::string& path)
     {
         const int error = errno;
         throw IOException(lang::Format("Failed to stat file '{0}' with errno {1} ({2})", path, error,
-                                       detail::errorText(error)));
+            detail::errorText(error)));
     }
     return info;
 }
@@ -53,7 +55,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 void throwRename(const std::string& from, const std::string& to, int error)
 {
     throw IOException(lang::Format("Failed to rename '{0}' to '{1}' with errno {2} ({3})", from, to, error,
-                                   detail::errorText(error)));
+        detail::errorText(error)));
 }
 
 std::vector<std::string> patternSegments(const std::string& pattern)
@@ -122,24 +124,24 @@ void BasicFileSystem::touch(const std::string& path)
     int error = errno;
     if (error != ENOENT)
         throw IOException(lang::Format("utime() failed for file '{0}' with errno {1} ({2})", path, error,
-                                       detail::errorText(error)));
+            detail::errorText(error)));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
     {
         error = errno;
         throw IOException(lang::Format("open() failed for file '{0}' with errno {1} ({2})", path, error,
-                                       detail::errorText(error)));
+            detail::errorText(error)));
     }
     if (::close(fd) != 0)
     {
         error = errno;
         throw IOException(lang::Format("close() failed for file '{0}' with errno {1} ({2})", path, error,
-                                       detail::errorText(error)));
+            detail::errorText(error)));
     }
 }
 
 std::vector<DirEntry> BasicFileSystem::enumerate(const std::string& path, const std::string& pattern,
-                                                 int typeMask, bool recursive)
+    int typeMask, bool recursive)
 {
     struct Pending
     {
@@ -149,7 +151,7 @@ std::vector<DirEntry> BasicFileSystem::enumerate(const std::string& path, const 
     };
     const std::vector<std::string> segments = patternSegments(pattern);
     std::vector<DirEntry> result;
-    std::deque<Pending> queue{{path, "", 0}};
+    std::deque<Pending> queue {{path, "", 0}};
     while (!queue.empty())
     {
         const Pending folder = queue.front();
@@ -227,7 +229,7 @@ void BasicFileSystem::createDirectory(const std::string& path, bool recursive)
         return;
     const int error = errno;
     throw IOException(lang::Format("Failed to create directory {0} with errno {1} ({2})", path, error,
-                                   detail::errorText(error)));
+        detail::errorText(error)));
 }
 
 void BasicFileSystem::remove(const std::string& path)
@@ -247,7 +249,7 @@ void BasicFileSystem::remove(const std::string& path)
         error = errno;
     }
     throw IOException(lang::Format("Failed to remove {0} with errno {1} ({2})", path, error,
-                                   detail::errorText(error)));
+        detail::errorText(error)));
 }
 
 void BasicFileSystem::move(const std::string& from, const std::string& to, bool)
@@ -267,7 +269,7 @@ void BasicFileSystem::setExcludeFromBackupFlag(const std::string& path, bool)
 {
     if (!exists(path))
         throw IOException(lang::Format("setExcludeFromBackupFlag_iOS() FAILED path {0} error:{1}", path,
-                                       detail::errorText(errno)));
+            detail::errorText(errno)));
 }
 
 lang::Ptr<InputStream> AppDataFileSystem::createInputStream(const std::string& path)
@@ -278,8 +280,8 @@ lang::Ptr<InputStream> AppDataFileSystem::createInputStream(const std::string& p
 std::string AppDataFileSystem::abspath(const std::string& path)
 {
     return rootedPath(detail::appdataPath(), path,
-                      "AppDataFileSystem::abspath() not supported; application data is not accessible through "
-                      "the file system");
+        "AppDataFileSystem::abspath() not supported; application data is not accessible through "
+        "the file system");
 }
 
 bool AppDataFileSystem::exists(const std::string& path)
@@ -293,7 +295,7 @@ bool AppDataFileSystem::isDirectory(const std::string& path)
 }
 
 std::vector<DirEntry> AppDataFileSystem::enumerate(const std::string& path, const std::string& pattern,
-                                                   int typeMask, bool recursive)
+    int typeMask, bool recursive)
 {
     return BasicFileSystem::enumerate(abspath(path), pattern, typeMask, recursive);
 }
@@ -321,12 +323,12 @@ lang::Ptr<InputStream> BundleFileSystem::createInputStream(const std::string& pa
 std::string BundleFileSystem::abspath(const std::string& path)
 {
     return rootedPath(detail::bundlePath(), path,
-                      "BundleFileSystem::abspath() not supported; application bundle is not accessible through "
-                      "the file system");
+        "BundleFileSystem::abspath() not supported; application bundle is not accessible through "
+        "the file system");
 }
 
 std::vector<DirEntry> BundleFileSystem::enumerate(const std::string& path, const std::string& pattern,
-                                                  int typeMask, bool recursive)
+    int typeMask, bool recursive)
 {
     return BasicFileSystem::enumerate(abspath(path), pattern, typeMask, recursive);
 }
@@ -355,8 +357,8 @@ lang::Ptr<OutputStream> CacheFileSystem::createOutputStream(const std::string& p
 std::string CacheFileSystem::abspath(const std::string& path)
 {
     return rootedPath(detail::fileCachePath(), path,
-                      "CacheFileSystem::abspath() not supported; file cache is not accessible through the file "
-                      "system");
+        "CacheFileSystem::abspath() not supported; file cache is not accessible through the file "
+        "system");
 }
 
 bool CacheFileSystem::isDirectory(const std::string& path)
@@ -385,7 +387,7 @@ void CacheFileSystem::touch(const std::string& path)
 }
 
 std::vector<DirEntry> CacheFileSystem::enumerate(const std::string& path, const std::string& pattern,
-                                                 int typeMask, bool recursive)
+    int typeMask, bool recursive)
 {
     return BasicFileSystem::enumerate(abspath(path), pattern, typeMask, recursive);
 }

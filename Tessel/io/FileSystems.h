@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
-namespace io {
+namespace io
+{
 
 // One result of a folder listing.
 struct DirEntry
 {
     // Also the bits of the type mask given to enumerate.
-    enum Type : int { TYPE_FILE = 1, TYPE_DIRECTORY = 2 };
+    enum Type : int
+    {
+        TYPE_FILE = 1,
+        TYPE_DIRECTORY = 2
+    };
 
     // Relative to the listed folder, segments joined by '/'.
     std::string name;
@@ -21,7 +26,8 @@ struct DirEntry
 
 // File operations on paths as given (absolute or relative to the working directory). Every
 // failure throws io::IOException.
-class BasicFileSystem {
+class BasicFileSystem
+{
 public:
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
@@ -33,7 +39,7 @@ public:
     static void touch(const std::string& path);
     // Lists `path` breadth first; `pattern` holds '/'-separated shell wildcards, one per level.
     static std::vector<DirEntry> enumerate(const std::string& path, const std::string& pattern, int typeMask,
-                                           bool recursive);
+        bool recursive);
     // An existing object at the path counts as success.
     static void createDirectory(const std::string& path, bool recursive);
     // A file, or a folder with all its content.
@@ -46,30 +52,33 @@ public:
 };
 
 // Paths relative to the application-data root.
-class AppDataFileSystem {
+class AppDataFileSystem
+{
 public:
     static lang::Ptr<InputStream> createInputStream(const std::string& path);
     static std::string abspath(const std::string& path);
     static bool exists(const std::string& path);
     static bool isDirectory(const std::string& path);
     static std::vector<DirEntry> enumerate(const std::string& path, const std::string& pattern, int typeMask,
-                                           bool recursive);
+        bool recursive);
     static void createDirectory(const std::string& path, bool recursive);
     static void remove(const std::string& path);
     static void move(const std::string& from, const std::string& to, bool flag);
 };
 
 // Paths relative to the read-only bundle root.
-class BundleFileSystem {
+class BundleFileSystem
+{
 public:
     static lang::Ptr<InputStream> createInputStream(const std::string& path);
     static std::string abspath(const std::string& path);
     static std::vector<DirEntry> enumerate(const std::string& path, const std::string& pattern, int typeMask,
-                                           bool recursive);
+        bool recursive);
 };
 
 // Paths relative to the file-cache root; the root is created on demand and kept out of backups.
-class CacheFileSystem {
+class CacheFileSystem
+{
 public:
     static lang::Ptr<InputStream> createInputStream(const std::string& path);
     static lang::Ptr<OutputStream> createOutputStream(const std::string& path, bool createParents);
@@ -80,7 +89,7 @@ public:
     static long long getLastModifiedTime(const std::string& path);
     static void touch(const std::string& path);
     static std::vector<DirEntry> enumerate(const std::string& path, const std::string& pattern, int typeMask,
-                                           bool recursive);
+        bool recursive);
     static void createDirectory(const std::string& path, bool recursive);
     static void remove(const std::string& path);
     static void rename(const std::string& from, const std::string& to);

@@ -11,12 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using Listing = std::set<std::pair<std::string, int>>;
 
 // A scratch tree: d/a.json, d/b.txt, d/s/c.json; also the application-data and cache roots.
-struct FileSystemTree : ::testing::Test {
+struct FileSystemTree : ::testing::Test
+{
     std::string root;
     void SetUp() override
     {
@@ -106,8 +108,8 @@ TEST_F(FileSystemTree, RemoveMoveRenameTouch)
     EXPECT_EQ(2u, io::BasicFileSystem::getSize(root + "/d/a.json"));
     EXPECT_GT(io::BasicFileSystem::getLastModifiedTime(root + "/t"), 1600000000LL);
     EXPECT_NE(std::string::npos,
-              failureOf([](const std::string& p) { io::BasicFileSystem::getSize(p); }, root + "/none")
-                  .find("Failed to stat file"));
+        failureOf([](const std::string& p) { io::BasicFileSystem::getSize(p); }, root + "/none")
+            .find("Failed to stat file"));
 
     ::mkdir((root + "/y").c_str(), 0777);
     std::ofstream(root + "/y/old") << "old";
@@ -134,7 +136,7 @@ TEST_F(FileSystemTree, RootedPaths)
     {
         EXPECT_STREQ("AppDataFileSystem::abspath() not supported; application data is not accessible through "
                      "the file system",
-                     e.what());
+            e.what());
     }
     io::detail::setAppdataPath(root);
     EXPECT_TRUE(io::AppDataFileSystem::exists("d/a.json"));

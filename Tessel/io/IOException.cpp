@@ -2,9 +2,11 @@
 
 #include <cstring>
 
-namespace io::detail {
+namespace io::detail
+{
 
-std::string errorText(int error) {
+std::string errorText(int error)
+{
     char buffer[256];
     return strerror_r(error, buffer, sizeof buffer);
 }

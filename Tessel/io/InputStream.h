@@ -5,14 +5,22 @@
 #include <string>
 #include <vector>
 
-namespace io {
+namespace io
+{
 
-class InputStream : public lang::Object {
+class InputStream : public lang::Object
+{
 public:
-    enum SeekMode : int { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
+    enum SeekMode : int
+    {
+        SEEK_FROM_START = 0,
+        SEEK_FROM_CURRENT = 1,
+        SEEK_FROM_END = 2
+    };
 
     // The base forwards every operation to `wrapped`; without one it reads nothing.
-    explicit InputStream(lang::Ptr<InputStream> wrapped = nullptr) : m_wrapped(std::move(wrapped)) {}
+    explicit InputStream(lang::Ptr<InputStream> wrapped = nullptr)
+        : m_wrapped(std::move(wrapped)) {}
 
     // Copies up to `size` bytes; returns the number copied, 0 at the end.
     virtual unsigned long read(void* buffer, unsigned long size);
@@ -28,9 +36,11 @@ private:
     lang::Ptr<InputStream> m_wrapped;
 };
 
-class OutputStream : public lang::Object {
+class OutputStream : public lang::Object
+{
 public:
-    explicit OutputStream(lang::Ptr<OutputStream> wrapped = nullptr) : m_wrapped(std::move(wrapped)) {}
+    explicit OutputStream(lang::Ptr<OutputStream> wrapped = nullptr)
+        : m_wrapped(std::move(wrapped)) {}
 
     // Writes all `size` bytes or throws io::IOException.
     virtual void write(const void* data, unsigned long size);

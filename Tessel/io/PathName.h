@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <string>
 
-namespace io {
+namespace io
+{
 
 // A joined and normalised path split into drive, directory, base name and extension, all held
 // in a fixed buffer inside the object so that parsing never touches the heap.
-class PathName {
+class PathName
+{
 public:
     static constexpr size_t BUFFER_SIZE = 1024;
 
@@ -44,7 +46,8 @@ private:
     char m_buffer[BUFFER_SIZE];
 };
 
-namespace detail {
+namespace detail
+{
 
 // The process's storage roots: the bundle (read-only resources), the application data folder
 // and the file cache. Set once at start-up, before any rooted file access.

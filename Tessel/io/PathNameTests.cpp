@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-struct Parts {
+struct Parts
+{
     const char* input;
     const char* full;
     const char* drive;
@@ -14,7 +16,8 @@ struct Parts {
     const char* extension;
 };
 
-TEST(PathName, SplitsComponents) {
+TEST(PathName, SplitsComponents)
+{
     const Parts cases[] = {
         {"a\\b\\c.txt", "a/b/c.txt", "", "a/b/", "c", ".txt"},
         {"archive.tar.gz", "archive.tar.gz", "", "", "archive.tar", ".gz"},
@@ -24,7 +27,8 @@ TEST(PathName, SplitsComponents) {
         {"", "", "", "", "", ""},
         {"/x/.hidden", "/x/.hidden", "", "/x/", "", ".hidden"},
     };
-    for (const Parts& c : cases) {
+    for (const Parts& c : cases)
+    {
         io::PathName p(c.input);
         EXPECT_STREQ(p.fullPath(), c.full) << c.input;
         EXPECT_STREQ(p.drive(), c.drive) << c.input;
@@ -34,18 +38,28 @@ TEST(PathName, SplitsComponents) {
     }
 }
 
-TEST(PathName, CollapsesDotSegments) {
+TEST(PathName, CollapsesDotSegments)
+{
     const std::pair<const char*, const char*> cases[] = {
-        {"./a", "a"},           {"a/./b", "a/b"},         {"a/b/../c", "a/c"},  {"/a/../b", "/b"},
-        {"a/b/../", "a/"},      {"a/b/..", "a/b/.."},     {"a/.", "a/."},       {"../a/./b", "../a/./b"},
-        {"a/b/../../c", "c"},   {"a/../../b", "../b"},    {"a..b/name./..x", "a..b/name./..x"},
+        {"./a", "a"},
+        {"a/./b", "a/b"},
+        {"a/b/../c", "a/c"},
+        {"/a/../b", "/b"},
+        {"a/b/../", "a/"},
+        {"a/b/..", "a/b/.."},
+        {"a/.", "a/."},
+        {"../a/./b", "../a/./b"},
+        {"a/b/../../c", "c"},
+        {"a/../../b", "../b"},
+        {"a..b/name./..x", "a..b/name./..x"},
         {"a\\.\\b", "a/b"},
     };
     for (const auto& [input, expected] : cases)
         EXPECT_STREQ(io::PathName(input).fullPath(), expected) << input;
 }
 
-TEST(PathName, Joins) {
+TEST(PathName, Joins)
+{
     EXPECT_STREQ(io::PathName("dir", "/file").fullPath(), "dir/file");
     EXPECT_STREQ(io::PathName("dir/", "file").fullPath(), "dir/file");
     EXPECT_STREQ(io::PathName("", "/file").fullPath(), "/file");
@@ -53,14 +67,16 @@ TEST(PathName, Joins) {
     EXPECT_STREQ(io::PathName(io::PathName("a"), io::PathName("b.c")).fullPath(), "a/b.c");
 }
 
-TEST(PathName, Parent) {
+TEST(PathName, Parent)
+{
     EXPECT_STREQ(io::PathName("a/b/c.txt").parent().fullPath(), "a/b");
     EXPECT_STREQ(io::PathName("a/b/").parent().fullPath(), "a");
     EXPECT_STREQ(io::PathName("a").parent().fullPath(), "");
     EXPECT_STREQ(io::PathName("/a").parent().fullPath(), "");
 }
 
-TEST(PathName, CopiesPointIntoTheirOwnBuffer) {
+TEST(PathName, CopiesPointIntoTheirOwnBuffer)
+{
     io::PathName copy("x");
     {
         io::PathName original("dir/name.ext");
@@ -72,12 +88,16 @@ TEST(PathName, CopiesPointIntoTheirOwnBuffer) {
     EXPECT_STREQ(copy.baseName(), "name");
 }
 
-TEST(PathName, OverlongPathThrows) {
+TEST(PathName, OverlongPathThrows)
+{
     std::string path(600, 'p');
-    try {
+    try
+    {
         io::PathName p(path);
         FAIL();
-    } catch (const io::IOException& e) {
+    }
+    catch (const io::IOException& e)
+    {
         // 1 + 602 for the joined path, then 601 for the base name.
         EXPECT_EQ(std::string(e.what()), "Path name buffer overflow, 1204 bytes. Initial path name was \"" + path + "\".");
     }
@@ -85,7 +105,8 @@ TEST(PathName, OverlongPathThrows) {
     EXPECT_THROW(io::PathName(half, half), io::IOException);
 }
 
-TEST(StorageRoots, DefaultsAndSetters) {
+TEST(StorageRoots, DefaultsAndSetters)
+{
     EXPECT_EQ(io::detail::bundlePath(), ".");
     EXPECT_EQ(io::detail::appdataPath(), ".");
     // The default cache folder sits under the application data root (here "./").

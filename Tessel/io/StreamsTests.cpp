@@ -16,43 +16,54 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void writeFile(const std::string& path, const std::string& bytes)
+{
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-bool exists(const std::string& path) {
+bool exists(const std::string& path)
+{
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::string message(const std::function<void()>& action) {
-    try {
+std::string message(const std::function<void()>& action)
+{
+    try
+    {
         action();
-    } catch (const io::IOException& e) {
+    }
+    catch (const io::IOException& e)
+    {
         return e.what();
     }
     return "no exception";
 }
 
 // A scratch folder used as the application-data and bundle root.
-struct Folder : ::testing::Test {
+struct Folder : ::testing::Test
+{
     std::string root;
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/tessel-io-XXXXXX";
         root = mkdtemp(pattern);
         io::detail::setAppdataPath(root);
         io::detail::setBundlePath(root);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         io::detail::setAppdataPath(".");
         io::detail::setBundlePath(".");
         std::system(("rm -rf " + root).c_str());
@@ -60,9 +71,12 @@ struct Folder : ::testing::Test {
     std::string at(const std::string& name) const { return root + "/" + name; }
 };
 
-struct Bytes : io::InputStream {
-    explicit Bytes(std::string text) : text(std::move(text)) {}
-    unsigned long read(void* buffer, unsigned long size) override {
+struct Bytes : io::InputStream
+{
+    explicit Bytes(std::string text)
+        : text(std::move(text)) {}
+    unsigned long read(void* buffer, unsigned long size) override
+    {
         unsigned long n = std::min<unsigned long>(size, text.size() - position);
         text.copy(static_cast<char*>(buffer), n, position);
         position += n;
@@ -73,7 +87,8 @@ struct Bytes : io::InputStream {
     size_t position = 0;
 };
 
-TEST(ByteArrayInputStream, ReadSkipSeek) {
+TEST(ByteArrayInputStream, ReadSkipSeek)
+{
     Bytes source("0123456789");
     io::ByteArrayInputStream stream(source);
     char buffer[16];
@@ -91,7 +106,8 @@ TEST(ByteArrayInputStream, ReadSkipSeek) {
     EXPECT_EQ(stream.toString(), "ByteArrayInputStream");
 }
 
-TEST_F(Folder, ByteArrayStreamDescribesItsFileSource) {
+TEST_F(Folder, ByteArrayStreamDescribesItsFileSource)
+{
     writeFile(at("f.bin"), "abc");
     io::FileInputStream file(at("f.bin"));
     io::ByteArrayInputStream copy(file);
@@ -99,7 +115,8 @@ TEST_F(Folder, ByteArrayStreamDescribesItsFileSource) {
     EXPECT_EQ(io::toString(copy), "abc");
 }
 
-TEST_F(Folder, FileInputStreamReadsToTheEnd) {
+TEST_F(Folder, FileInputStreamReadsToTheEnd)
+{
     writeFile(at("five"), "12345");
     writeFile(at("empty"), "");
     io::FileInputStream stream(at("five"));
@@ -115,28 +132,35 @@ TEST_F(Folder, FileInputStreamReadsToTheEnd) {
     io::FileInputStream empty(at("empty"));
     EXPECT_EQ(io::toString(empty), "");
     io::FileInputStream again(at("five"));
-    EXPECT_EQ(io::toVector(again), (std::vector<unsigned char>{'1', '2', '3', '4', '5'}));
+    EXPECT_EQ(io::toVector(again), (std::vector<unsigned char> {'1', '2', '3', '4', '5'}));
 }
 
-TEST_F(Folder, OpenFailures) {
+TEST_F(Folder, OpenFailures)
+{
     EXPECT_EQ(message([] { io::FileInputStream("dir/"); }), "Failed to open dir/ with errno 22");
     EXPECT_EQ(message([&] { io::FileInputStream(at("missing")); }),
-              "Failed to open " + at("missing") + " with errno 2 (No such file or directory)");
+        "Failed to open " + at("missing") + " with errno 2 (No such file or directory)");
     EXPECT_EQ(message([&] { io::FileOutputStream(at("no/such/file")); }),
-              "Failed to open " + at("no/such/file") + " for writing with errno 2 (No such file or directory)");
+        "Failed to open " + at("no/such/file") + " for writing with errno 2 (No such file or directory)");
 }
 
-TEST_F(Folder, FileOutputStreamTruncatesOrAppends) {
+TEST_F(Folder, FileOutputStreamTruncatesOrAppends)
+{
     writeFile(at("t"), "abc");
     writeFile(at("a"), "abc");
-    { io::FileOutputStream(at("t")).write("xy", 2); }
-    { io::FileOutputStream(at("a"), io::append_t{}).write("xy", 2); }
+    {
+        io::FileOutputStream(at("t")).write("xy", 2);
+    }
+    {
+        io::FileOutputStream(at("a"), io::append_t {}).write("xy", 2);
+    }
     EXPECT_EQ(readFile(at("t")), "xy");
     EXPECT_EQ(readFile(at("a")), "abcxy");
     EXPECT_EQ(io::FileOutputStream(at("./t")).toString(), at("t"));
 }
 
-TEST_F(Folder, RootedInputStreams) {
+TEST_F(Folder, RootedInputStreams)
+{
     writeFile(at("a.txt"), "data");
     io::AppDataInputStream slash("/a.txt");
     io::AppDataInputStream plain("a.txt");
@@ -148,13 +172,15 @@ TEST_F(Folder, RootedInputStreams) {
     EXPECT_EQ(plain.toString(), at("a.txt"));
 }
 
-TEST(RootedStreams, DotRootIsTheWorkingDirectory) {
+TEST(RootedStreams, DotRootIsTheWorkingDirectory)
+{
     EXPECT_THROW(io::AppDataInputStream("no-such-file-here.txt"), io::IOException);
     EXPECT_EQ(message([] { io::AppDataInputStream("no-such-file-here.txt"); }),
-              "Failed to open no-such-file-here.txt with errno 2 (No such file or directory)");
+        "Failed to open no-such-file-here.txt with errno 2 (No such file or directory)");
 }
 
-TEST_F(Folder, AtomicSaveReplacesOnDestruction) {
+TEST_F(Folder, AtomicSaveReplacesOnDestruction)
+{
     writeFile(at("x"), "old");
     {
         io::AppDataOutputStream stream("x");
@@ -167,21 +193,25 @@ TEST_F(Folder, AtomicSaveReplacesOnDestruction) {
     EXPECT_EQ(readFile(at("x")), "abc");
     EXPECT_FALSE(exists(at("x.tmp")));
 
-    { io::AppDataOutputStream stream("/x", io::synchronized_t{}); }
+    {
+        io::AppDataOutputStream stream("/x", io::synchronized_t {});
+    }
     EXPECT_EQ(readFile(at("x")), "");
     EXPECT_EQ(io::AppDataOutputStream::path(), root);
 }
 
-TEST_F(Folder, AtomicSaveIntoMissingFolderThrows) {
+TEST_F(Folder, AtomicSaveIntoMissingFolderThrows)
+{
     EXPECT_EQ(message([] { io::AppDataOutputStream("nowhere/x"); }),
-              "Failed to open " + at("nowhere/x") + " for writing, with errno 2 (No such file or directory)");
+        "Failed to open " + at("nowhere/x") + " for writing, with errno 2 (No such file or directory)");
 }
 
-TEST_F(Folder, ProcessDyingHalfWayLeavesTheOldFile) {
+TEST_F(Folder, ProcessDyingHalfWayLeavesTheOldFile)
+{
     writeFile(at("x"), "old");
     EXPECT_DEATH(
         {
-            io::AppDataOutputStream stream("x", io::synchronized_t{});
+            io::AppDataOutputStream stream("x", io::synchronized_t {});
             stream.write("new content", 11);
             std::abort();
         },
@@ -190,13 +220,15 @@ TEST_F(Folder, ProcessDyingHalfWayLeavesTheOldFile) {
 }
 
 // A file-size limit makes the host refuse bytes past it, as a full disk would.
-void limitFileSize(rlim_t bytes) {
+void limitFileSize(rlim_t bytes)
+{
     std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{bytes, bytes};
+    rlimit limit {bytes, bytes};
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-TEST_F(Folder, FailedWriteBreaksTheStreamAndKeepsTheOldFile) {
+TEST_F(Folder, FailedWriteBreaksTheStreamAndKeepsTheOldFile)
+{
     writeFile(at("x"), "old");
     EXPECT_EXIT(
         {
@@ -216,20 +248,22 @@ TEST_F(Folder, FailedWriteBreaksTheStreamAndKeepsTheOldFile) {
     EXPECT_EQ(readFile(at("x")), "old");
 }
 
-TEST_F(Folder, FailedSynchronisationIsLoggedAndKeepsTheOldFile) {
+TEST_F(Folder, FailedSynchronisationIsLoggedAndKeepsTheOldFile)
+{
     writeFile(at("x"), "old");
     EXPECT_EXIT(
         {
             lang::testing::RecordingLogListener logs;
             limitFileSize(16);
             {
-                io::AppDataOutputStream stream("x", io::synchronized_t{});
+                io::AppDataOutputStream stream("x", io::synchronized_t {});
                 std::string data(100, 'd'); // stays in the stdio buffer until the commit flushes
                 stream.write(data.data(), data.size());
             }
             auto events = logs.events();
             bool ok = events.size() == 1 && readFile(at("x")) == "old";
-            if (ok) {
+            if (ok)
+            {
                 ok = events[0].message == "Failed to synchronize, not saving " + at("x") + ": File too large" &&
                      events[0].tag == "AppDataOutputStream" && events[0].line == 141 && events[0].priority == 1;
             }
@@ -239,7 +273,8 @@ TEST_F(Folder, FailedSynchronisationIsLoggedAndKeepsTheOldFile) {
     EXPECT_EQ(readFile(at("x")), "old");
 }
 
-TEST_F(Folder, FailedCloseOfPlainStreamIsLogged) {
+TEST_F(Folder, FailedCloseOfPlainStreamIsLogged)
+{
     writeFile(at("x"), "old");
     EXPECT_EXIT(
         {
@@ -259,11 +294,14 @@ TEST_F(Folder, FailedCloseOfPlainStreamIsLogged) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Folder, FailedRenameIsLogged) {
+TEST_F(Folder, FailedRenameIsLogged)
+{
     mkdir(at("x").c_str(), 0700);
     writeFile(at("x/inside"), "keep");
     lang::testing::RecordingLogListener logs;
-    { io::AppDataOutputStream("x").write("new", 3); }
+    {
+        io::AppDataOutputStream("x").write("new", 3);
+    }
     auto events = logs.events();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].message, "Cannot replace file, not saving " + at("x") + ": Is a directory");

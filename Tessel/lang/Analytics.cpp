@@ -7,24 +7,29 @@
 #include <mutex>
 #include <vector>
 
-namespace lang::analytics {
-namespace {
+namespace lang::analytics
+{
+namespace
+{
 
-struct Registry {
-    std::atomic<bool> active{false};
+struct Registry
+{
+    std::atomic<bool> active {false};
     std::mutex mutex;
     std::vector<Listener*> listeners; // ascending address order
 };
 
 // Never destroyed: threads and static destructors may still log during exit.
-Registry& registry() {
+Registry& registry()
+{
     static Registry* instance = new Registry;
     return *instance;
 }
 
 } // namespace
 
-void log(const std::string& name, const std::map<std::string, std::string>& parameters) {
+void log(const std::string& name, const std::map<std::string, std::string>& parameters)
+{
     Registry& r = registry();
     if (!r.active.load(std::memory_order_acquire))
         return;
@@ -41,7 +46,8 @@ void log(const std::string& name, const std::map<std::string, std::string>& para
         listener->onAnalyticsEvent(event);
 }
 
-void addListener(Listener* listener) {
+void addListener(Listener* listener)
+{
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto at = std::lower_bound(r.listeners.begin(), r.listeners.end(), listener);
@@ -50,7 +56,8 @@ void addListener(Listener* listener) {
     r.active.store(true, std::memory_order_release);
 }
 
-void removeListener(Listener* listener) {
+void removeListener(Listener* listener)
+{
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto at = std::lower_bound(r.listeners.begin(), r.listeners.end(), listener);

@@ -4,15 +4,18 @@
 #include <map>
 #include <string>
 
-namespace lang::analytics {
+namespace lang::analytics
+{
 
-struct Event {
+struct Event
+{
     int64_t timestamp = 0; // milliseconds since 1970-01-01 UTC, same clock as log events
     std::string name;
     std::map<std::string, std::string> parameters;
 };
 
-class Listener {
+class Listener
+{
 public:
     virtual void onAnalyticsEvent(const Event& event) = 0;
     // Offered for common parameters; log() does not call it.

@@ -2,10 +2,12 @@
 
 #include "Tessel/lang/Object.h"
 
-namespace lang {
+namespace lang
+{
 
 // Scope of the host's autorelease pool. This host has none, so the scope is empty.
-class AutoreleasePool : public Object {
+class AutoreleasePool : public Object
+{
 public:
     AutoreleasePool() = default;
 };

@@ -4,10 +4,12 @@
 
 #include <typeinfo>
 
-namespace lang::event {
+namespace lang::event
+{
 
 // What is known of one event ID, for the life of the process.
-struct EventInfo {
+struct EventInfo
+{
     int id = 0;
     Identifier name;
     int activeHandlerCount = 0; // connected handlers across processors; 0 skips dispatch
@@ -17,12 +19,14 @@ struct EventInfo {
     static EventInfo* findOrCreate(int id, const char* name, const char* typeName);
 };
 
-namespace detail {
+namespace detail
+{
 // Process-wide ID counter; the first ID is 0.
 int getNextID();
 } // namespace detail
 
-class EventBase {
+class EventBase
+{
 public:
     EventBase(int id, const char* name, const char* typeName);
 
@@ -41,13 +45,15 @@ private:
 };
 
 // A typed event; the signature always returns nothing, e.g. Event<void(const std::string&, bool)>.
-template <class Signature>
+template<class Signature>
 class Event;
 
-template <class... Args>
-class Event<void(Args...)> : public EventBase {
+template<class... Args>
+class Event<void(Args...)> : public EventBase
+{
 public:
-    explicit Event(const char* name = nullptr) : EventBase(detail::getNextID(), name, typeid(Event).name()) {}
+    explicit Event(const char* name = nullptr)
+        : EventBase(detail::getNextID(), name, typeid(Event).name()) {}
 };
 
 } // namespace lang::event

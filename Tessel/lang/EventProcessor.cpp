@@ -7,17 +7,21 @@
 #include <atomic>
 #include <mutex>
 
-namespace lang::event {
-namespace {
+namespace lang::event
+{
+namespace
+{
 
 const char* const SOURCE = "modules/lang/source/Event";
 
-std::mutex& infoMutex() {
+std::mutex& infoMutex()
+{
     static std::mutex mutex;
     return mutex;
 }
 
-std::unordered_map<int, EventInfo>& infos() {
+std::unordered_map<int, EventInfo>& infos()
+{
     // Never destroyed: events held by other statics point into it until the very end.
     static auto* map = [] {
         auto* created = new std::unordered_map<int, EventInfo>;
@@ -28,9 +32,11 @@ std::unordered_map<int, EventInfo>& infos() {
 }
 
 // The message becomes a pattern without arguments: escape what Format would read.
-std::string asPattern(const std::string& text) {
+std::string asPattern(const std::string& text)
+{
     std::string pattern;
-    for (char c : text) {
+    for (char c : text)
+    {
         if (c == '\\' || c == '{')
             pattern.push_back('\\');
         pattern.push_back(c);
@@ -42,7 +48,8 @@ std::string asPattern(const std::string& text) {
 
 std::unordered_map<int, EventInfo>* EventProcessor::sm_events = &infos();
 
-EventInfo* EventInfo::findOrCreate(int id, const char* name, const char* typeName) {
+EventInfo* EventInfo::findOrCreate(int id, const char* name, const char* typeName)
+{
     std::lock_guard<std::mutex> lock(infoMutex());
     auto& map = infos();
     auto found = map.find(id);
@@ -55,10 +62,12 @@ EventInfo* EventInfo::findOrCreate(int id, const char* name, const char* typeNam
     return &map.emplace(id, info).first->second;
 }
 
-namespace detail {
+namespace detail
+{
 
-int getNextID() {
-    static std::atomic<int> next{0};
+int getNextID()
+{
+    static std::atomic<int> next {0};
     return next.fetch_add(1);
 }
 
@@ -67,17 +76,20 @@ int getNextID() {
 EventBase::EventBase(int id, const char* name, const char* typeName)
     : m_info(EventInfo::findOrCreate(id, name, typeName)) {}
 
-int EventBase::addActiveHandlerRef() const {
+int EventBase::addActiveHandlerRef() const
+{
     return ++m_info->activeHandlerCount;
 }
 
-int EventBase::removeActiveHandlerRef() const {
+int EventBase::removeActiveHandlerRef() const
+{
     if (m_info->activeHandlerCount > 0)
         --m_info->activeHandlerCount;
     return m_info->activeHandlerCount;
 }
 
-bool filter(void* object, int eventId, const char* text) {
+bool filter(void* object, int eventId, const char* text)
+{
     (void)object;
     (void)eventId;
     (void)text;
@@ -87,25 +99,29 @@ bool filter(void* object, int eventId, const char* text) {
 Link::Link(Callback callback, EventProcessor* processor, EventListener* listener)
     : m_callback(std::move(callback)), m_listener(listener), m_processor(processor) {}
 
-Link::~Link() {
+Link::~Link()
+{
     if (m_status == CONNECTED)
         m_status = m_callback(this, DISCONNECTED);
     m_status = DESTROYED;
 }
 
-Link::Status Link::connect() {
+Link::Status Link::connect()
+{
     if (m_status == DISCONNECTED)
         m_status = m_callback(this, CONNECTED);
     return m_status;
 }
 
-Link::Status Link::disconnect() {
+Link::Status Link::disconnect()
+{
     if (m_status == CONNECTED)
         m_status = m_callback(this, DISCONNECTED);
     return m_status;
 }
 
-void EventQueue::post(std::function<void()> function, float delay) {
+void EventQueue::post(std::function<void()> function, float delay)
+{
     std::lock_guard<Mutex> lock(m_lock);
     if (delay >= 0)
         m_delayed.push_back({delay, std::move(function)});
@@ -113,27 +129,33 @@ void EventQueue::post(std::function<void()> function, float delay) {
         m_incoming.push_back(std::move(function));
 }
 
-void EventQueue::advanceTimers(float elapsed) {
+void EventQueue::advanceTimers(float elapsed)
+{
     std::lock_guard<Mutex> lock(m_lock);
     for (auto& function : m_incoming)
         m_dispatch.push_back(std::move(function));
     m_incoming.clear();
     size_t kept = 0;
-    for (size_t i = 0; i < m_delayed.size(); ++i) {
+    for (size_t i = 0; i < m_delayed.size(); ++i)
+    {
         Delayed& entry = m_delayed[i];
-        if (entry.remaining > 0) {
+        if (entry.remaining > 0)
+        {
             entry.remaining -= elapsed;
             if (kept != i)
                 m_delayed[kept] = std::move(entry);
             ++kept;
-        } else {
+        }
+        else
+        {
             m_dispatch.push_back(std::move(entry.function));
         }
     }
     m_delayed.resize(kept);
 }
 
-size_t EventQueue::runPending(int maximum) {
+size_t EventQueue::runPending(int maximum)
+{
     {
         std::lock_guard<Mutex> lock(m_lock);
         for (auto& function : m_incoming)
@@ -143,13 +165,15 @@ size_t EventQueue::runPending(int maximum) {
     // Unlocked: closures may post again. Each entry is moved out before it runs, since a
     // closure that calls process() itself may grow or empty the list.
     int ran = 0;
-    while (m_dispatchIndex < m_dispatch.size() && (maximum < 0 || ran < maximum)) {
+    while (m_dispatchIndex < m_dispatch.size() && (maximum < 0 || ran < maximum))
+    {
         std::function<void()> function = std::move(m_dispatch[m_dispatchIndex]);
         ++m_dispatchIndex;
         ++ran;
         function();
     }
-    if (m_dispatchIndex >= m_dispatch.size()) {
+    if (m_dispatchIndex >= m_dispatch.size())
+    {
         m_dispatch.clear();
         m_dispatchIndex = 0;
     }
@@ -157,37 +181,48 @@ size_t EventQueue::runPending(int maximum) {
     return m_dispatch.size() + m_incoming.size();
 }
 
-EventProcessor::EventProcessor(const char* name, const char* queueName) : m_name(name) {
+EventProcessor::EventProcessor(const char* name, const char* queueName)
+    : m_name(name)
+{
     if (queueName)
         addQueue(queueName);
 }
 
 EventProcessor::~EventProcessor() = default;
 
-void EventProcessor::addQueue(const char* name) {
+void EventProcessor::addQueue(const char* name)
+{
     m_queues.push_back(Ptr<EventQueue>(new EventQueue(name)));
 }
 
-void EventProcessor::addQueue(unsigned index, float delay, std::function<void()> function) {
+void EventProcessor::addQueue(unsigned index, float delay, std::function<void()> function)
+{
     m_queues.at(index)->post(std::move(function), delay);
 }
 
-size_t EventProcessor::process(float elapsed) {
+size_t EventProcessor::process(float elapsed)
+{
     EventQueue& queue = *m_queues.at(0);
     queue.advanceTimers(elapsed);
     return queue.runPending(-1);
 }
 
-void EventProcessor::diagnostics(CallState state, const Identifier& eventName) {
+void EventProcessor::diagnostics(CallState state, const Identifier& eventName)
+{
     const char* pattern = nullptr;
     int line = 0;
-    if (state == CALLING) {
+    if (state == CALLING)
+    {
         pattern = "Recursive call, event = '{0}'";
         line = 370;
-    } else if (state == DIRTY) {
+    }
+    else if (state == DIRTY)
+    {
         pattern = "Event storage dirty, event = '{0}'";
         line = 376;
-    } else {
+    }
+    else
+    {
         return;
     }
     std::string message = Format(pattern, eventName.c_str()).format();
@@ -195,12 +230,14 @@ void EventProcessor::diagnostics(CallState state, const Identifier& eventName) {
     throw Exception(Format(asPattern(message)));
 }
 
-EventProcessor& getGlobalEventProcessor() {
+EventProcessor& getGlobalEventProcessor()
+{
     static EventProcessor processor("DefaultEventProcessor", "GlobalEvents");
     return processor;
 }
 
-size_t process(float elapsed) {
+size_t process(float elapsed)
+{
     return getGlobalEventProcessor().process(elapsed);
 }
 

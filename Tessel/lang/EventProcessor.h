@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-namespace lang::event {
+namespace lang::event
+{
 
 class EventListener;
 
@@ -24,14 +25,23 @@ bool filter(void* object, int eventId, const char* text);
 
 // Typed events with handlers attached through links, and queues of closures that process()
 // runs on the calling thread. Only post() (and what calls it) may be used from other threads.
-class EventProcessor {
+class EventProcessor
+{
 public:
-    enum CallState : int { IDLE = 0, CALLING = 1, DIRTY = 2 };
+    enum CallState : int
+    {
+        IDLE = 0,
+        CALLING = 1,
+        DIRTY = 2
+    };
 
-    template <class Signature>
-    struct EventHandle : Object {
-        EventHandle(Link* l, std::function<Signature> h) : link(l), handler(std::move(h)) {}
-        ~EventHandle() override {
+    template<class Signature>
+    struct EventHandle : Object
+    {
+        EventHandle(Link* l, std::function<Signature> h)
+            : link(l), handler(std::move(h)) {}
+        ~EventHandle() override
+        {
             if (link)
                 link->destroy();
         }
@@ -39,16 +49,19 @@ public:
         std::function<Signature> handler;
     };
 
-    template <class Signature>
-    struct StorageState {
+    template<class Signature>
+    struct StorageState
+    {
         std::vector<Ptr<EventHandle<Signature>>> handles; // connection order
         CallState state = IDLE;
     };
 
-    struct StorageStateMapBase : Object {};
+    struct StorageStateMapBase : Object
+    {};
 
-    template <template <class> class E, class Signature>
-    struct StorageStateMap : StorageStateMapBase, std::map<E<Signature>, StorageState<Signature>> {};
+    template<template<class> class E, class Signature>
+    struct StorageStateMap : StorageStateMapBase, std::map<E<Signature>, StorageState<Signature>>
+    {};
 
     explicit EventProcessor(const char* name, const char* queueName = nullptr);
     ~EventProcessor();
@@ -65,22 +78,24 @@ public:
     // number of closures still held.
     virtual size_t process(float elapsed);
 
-    template <class... Args, class Handler>
+    template<class... Args, class Handler>
     Ptr<Link> doListen(const Event<void(Args...)>& event, Handler&& handler, bool connectNow = true,
-                       EventListener* listener = nullptr);
+        EventListener* listener = nullptr);
 
     // Posts a closure that dispatches `event` with copies of `args` when the queue runs it.
-    template <class... Args, class... Params>
+    template<class... Args, class... Params>
     void enqueue(unsigned queue, float delay, const Event<void(Args...)>& event, Params&&... args);
 
     // Runs the connected handlers of `event` now, on the calling thread.
-    template <class... Args>
-    void dispatch(const Event<void(Args...)>& event, std::type_identity_t<Args>... args) {
+    template<class... Args>
+    void dispatch(const Event<void(Args...)>& event, std::type_identity_t<Args>... args)
+    {
         dispatchHandlers<Args...>(event, false, args...);
     }
     // As dispatch(), considering only the most recently connected handler.
-    template <class... Args>
-    void dispatchLast(const Event<void(Args...)>& event, std::type_identity_t<Args>... args) {
+    template<class... Args>
+    void dispatchLast(const Event<void(Args...)>& event, std::type_identity_t<Args>... args)
+    {
         dispatchHandlers<Args...>(event, true, args...);
     }
 
@@ -91,17 +106,17 @@ public:
     static std::unordered_map<int, EventInfo>* sm_events;
 
 private:
-    template <class... Args>
+    template<class... Args>
     using Map = StorageStateMap<Event, void(Args...)>;
 
-    template <class... Args>
+    template<class... Args>
     StorageState<void(Args...)>* findState(const Event<void(Args...)>& event, bool create);
-    template <class... Args>
+    template<class... Args>
     void eraseState(const Event<void(Args...)>& event);
-    template <class... Args>
+    template<class... Args>
     Link::Status linkRequest(Link* link, Link::Status requested, const Event<void(Args...)>& event,
-                             const std::function<void(Args...)>& handler);
-    template <class... Args>
+        const std::function<void(Args...)>& handler);
+    template<class... Args>
     void dispatchHandlers(const Event<void(Args...)>& event, bool lastOnly, std::type_identity_t<Args>... args);
 
     Identifier m_name;
@@ -117,36 +132,42 @@ size_t process(float elapsed);
 extern Event<void(std::function<void()>)> RUN;
 extern Ptr<Link> linkRun;
 
-template <class... Args>
+template<class... Args>
 EventProcessor::StorageState<void(Args...)>* EventProcessor::findState(const Event<void(Args...)>& event,
-                                                                         bool create) {
+    bool create)
+{
     auto found = m_storage.find(event.id());
-    if (found == m_storage.end()) {
+    if (found == m_storage.end())
+    {
         if (!create)
             return nullptr;
         found = m_storage.emplace(event.id(), Ptr<StorageStateMapBase>(new Map<Args...>)).first;
     }
     auto& map = static_cast<Map<Args...>&>(*found->second);
     auto state = map.find(event);
-    if (state == map.end()) {
+    if (state == map.end())
+    {
         if (!create)
             return nullptr;
-        state = map.emplace(event, StorageState<void(Args...)>{}).first;
+        state = map.emplace(event, StorageState<void(Args...)> {}).first;
     }
     return &state->second;
 }
 
-template <class... Args>
-void EventProcessor::eraseState(const Event<void(Args...)>& event) {
+template<class... Args>
+void EventProcessor::eraseState(const Event<void(Args...)>& event)
+{
     auto found = m_storage.find(event.id());
     if (found != m_storage.end())
         static_cast<Map<Args...>&>(*found->second).erase(event);
 }
 
-template <class... Args>
+template<class... Args>
 Link::Status EventProcessor::linkRequest(Link* link, Link::Status requested, const Event<void(Args...)>& event,
-                                         const std::function<void(Args...)>& handler) {
-    if (requested == Link::CONNECTED) {
+    const std::function<void(Args...)>& handler)
+{
+    if (requested == Link::CONNECTED)
+    {
         if (link->status() != Link::DISCONNECTED)
             return link->status();
         auto* state = findState(event, true);
@@ -154,20 +175,26 @@ Link::Status EventProcessor::linkRequest(Link* link, Link::Status requested, con
         event.addActiveHandlerRef();
         return Link::CONNECTED;
     }
-    if (requested == Link::DISCONNECTED) {
+    if (requested == Link::DISCONNECTED)
+    {
         if (link->status() != Link::CONNECTED)
             return link->status();
-        if (auto* state = findState(event, false)) {
+        if (auto* state = findState(event, false))
+        {
             auto& handles = state->handles;
-            for (size_t i = 0; i < handles.size(); ++i) {
+            for (size_t i = 0; i < handles.size(); ++i)
+            {
                 if (handles[i]->link != link)
                     continue;
                 handles[i]->link = nullptr;
-                if (state->state != IDLE) {
+                if (state->state != IDLE)
+                {
                     // The dispatch running now skips it and compacts when it ends; the handler
                     // itself stays alive until then, as it may be the one running.
                     state->state = DIRTY;
-                } else {
+                }
+                else
+                {
                     handles.erase(handles.begin() + static_cast<std::ptrdiff_t>(i));
                     if (handles.empty())
                         eraseState(event);
@@ -181,9 +208,10 @@ Link::Status EventProcessor::linkRequest(Link* link, Link::Status requested, con
     return link->status();
 }
 
-template <class... Args, class Handler>
+template<class... Args, class Handler>
 Ptr<Link> EventProcessor::doListen(const Event<void(Args...)>& event, Handler&& handler, bool connectNow,
-                                   EventListener* listener) {
+    EventListener* listener)
+{
     std::function<void(Args...)> function(std::forward<Handler>(handler));
     Ptr<Link> link(new Link(
         [this, event, function](Link* self, Link::Status requested) {
@@ -195,16 +223,18 @@ Ptr<Link> EventProcessor::doListen(const Event<void(Args...)>& event, Handler&& 
     return link;
 }
 
-template <class... Args, class... Params>
-void EventProcessor::enqueue(unsigned queue, float delay, const Event<void(Args...)>& event, Params&&... args) {
+template<class... Args, class... Params>
+void EventProcessor::enqueue(unsigned queue, float delay, const Event<void(Args...)>& event, Params&&... args)
+{
     addQueue(queue, delay, [this, event, arguments = std::make_tuple(std::decay_t<Params>(std::forward<Params>(args))...)] {
         std::apply([&](const auto&... values) { dispatchHandlers<Args...>(event, false, values...); }, arguments);
     });
 }
 
-template <class... Args>
+template<class... Args>
 void EventProcessor::dispatchHandlers(const Event<void(Args...)>& event, bool lastOnly,
-                                      std::type_identity_t<Args>... args) {
+    std::type_identity_t<Args>... args)
+{
     if (event.activeHandlerCount() == 0 || filter(nullptr, event.id(), nullptr))
         return;
     auto* state = findState(event, false);
@@ -214,11 +244,13 @@ void EventProcessor::dispatchHandlers(const Event<void(Args...)>& event, bool la
         diagnostics(state->state, event.name());
     state->state = CALLING;
 
-    struct Restore {
+    struct Restore
+    {
         EventProcessor* processor;
         const Event<void(Args...)>& event;
         StorageState<void(Args...)>* state;
-        ~Restore() {
+        ~Restore()
+        {
             CallState was = state->state;
             state->state = IDLE;
             if (was != DIRTY)
@@ -228,10 +260,11 @@ void EventProcessor::dispatchHandlers(const Event<void(Args...)>& event, bool la
             if (handles.empty())
                 processor->eraseState(event);
         }
-    } restore{this, event, state};
+    } restore {this, event, state};
 
     size_t count = state->handles.size();
-    for (size_t i = lastOnly && count ? count - 1 : 0; i < count; ++i) {
+    for (size_t i = lastOnly && count ? count - 1 : 0; i < count; ++i)
+    {
         // Held for the call: the handler may disconnect itself or others.
         Ptr<EventHandle<void(Args...)>> handle = state->handles[i];
         if (handle->link)

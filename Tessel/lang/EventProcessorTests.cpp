@@ -8,34 +8,39 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using lang::Ptr;
 using lang::event::Event;
 using lang::event::EventProcessor;
 using lang::event::Link;
 
-struct Processor : ::testing::Test {
-    EventProcessor processor{"TestProcessor", "TestQueue"};
+struct Processor : ::testing::Test
+{
+    EventProcessor processor {"TestProcessor", "TestQueue"};
     std::vector<std::string> calls;
     Event<void()> tick;
-    Event<void(const std::string&, bool)> named{"Named"};
+    Event<void(const std::string&, bool)> named {"Named"};
 
-    void post(float delay, std::string label) {
+    void post(float delay, std::string label)
+    {
         processor.addQueue(0, delay, [this, label] { calls.push_back(label); });
     }
 };
 
-TEST_F(Processor, DispatchRunsHandlersInConnectionOrder) {
+TEST_F(Processor, DispatchRunsHandlersInConnectionOrder)
+{
     auto a = processor.doListen(named, [&](const std::string& s, bool b) { calls.push_back("a" + s + (b ? "1" : "0")); });
     auto b = processor.doListen(named, [&](const std::string& s, bool) { calls.push_back("b" + s); });
     processor.dispatch(named, "x", true);
     processor.dispatchLast(named, "y", false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"ax1", "bx", "by"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"ax1", "bx", "by"}));
     EXPECT_EQ(named.activeHandlerCount(), 2);
 }
 
-TEST_F(Processor, ReleasingTheLinkDisconnects) {
+TEST_F(Processor, ReleasingTheLinkDisconnects)
+{
     auto link = processor.doListen(tick, [&] { calls.push_back("tick"); });
     EXPECT_EQ(link->status(), Link::CONNECTED);
     processor.dispatch(tick);
@@ -46,18 +51,21 @@ TEST_F(Processor, ReleasingTheLinkDisconnects) {
     processor.dispatch(tick);
     link.reset();
     processor.dispatch(tick);
-    EXPECT_EQ(calls, (std::vector<std::string>{"tick", "tick"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"tick", "tick"}));
     EXPECT_EQ(tick.activeHandlerCount(), 0);
 }
 
-TEST_F(Processor, ListenWithoutConnectingWaitsForConnect) {
-    auto link = processor.doListen(tick, [&] { calls.push_back("tick"); }, false);
+TEST_F(Processor, ListenWithoutConnectingWaitsForConnect)
+{
+    auto link = processor.doListen(
+        tick, [&] { calls.push_back("tick"); }, false);
     EXPECT_EQ(link->status(), Link::DISCONNECTED);
     processor.dispatch(tick);
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Processor, QueuedEventIsDroppedOnceItsHandlerIsGone) {
+TEST_F(Processor, QueuedEventIsDroppedOnceItsHandlerIsGone)
+{
     auto link = processor.doListen(named, [&](const std::string& s, bool) { calls.push_back(s); });
     processor.enqueue(0, 0.0f, named, std::string("kept"), true);
     processor.enqueue(0, 0.0f, named, "dropped", true);
@@ -65,42 +73,47 @@ TEST_F(Processor, QueuedEventIsDroppedOnceItsHandlerIsGone) {
     processor.enqueue(0, 0.0f, named, "dropped", true);
     link.reset();
     EXPECT_EQ(processor.process(0.0f), 0u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"kept", "dropped"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"kept", "dropped"}));
 }
 
-TEST_F(Processor, DelaysCountProcessTime) {
+TEST_F(Processor, DelaysCountProcessTime)
+{
     post(0.5f, "half");
     post(0.2f, "fifth");
     std::vector<std::string> perCall;
-    for (int call = 1; call <= 5; ++call) {
+    for (int call = 1; call <= 5; ++call)
+    {
         calls.clear();
         processor.process(0.2f);
         for (auto& c : calls)
             perCall.push_back(std::to_string(call) + c);
     }
-    EXPECT_EQ(perCall, (std::vector<std::string>{"2fifth", "4half"}));
+    EXPECT_EQ(perCall, (std::vector<std::string> {"2fifth", "4half"}));
 }
 
-TEST_F(Processor, ImmediateClosuresRunBeforeDueDelayedOnes) {
+TEST_F(Processor, ImmediateClosuresRunBeforeDueDelayedOnes)
+{
     post(0.0f, "zero");
     post(-1.0f, "negative");
     post(0.0f / 0.0f, "nan");
     processor.process(0.1f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"negative", "nan", "zero"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"negative", "nan", "zero"}));
 }
 
-TEST_F(Processor, ClosurePostedWhileProcessingWaitsForNextCall) {
+TEST_F(Processor, ClosurePostedWhileProcessingWaitsForNextCall)
+{
     processor.addQueue(0, 0.0f, [&] {
         calls.push_back("first");
         post(0.0f, "posted inside");
     });
     EXPECT_EQ(processor.process(0.0f), 0u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"first"}));
     processor.process(0.0f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "posted inside"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"first", "posted inside"}));
 }
 
-TEST_F(Processor, ReentrantProcessRunsTheRestAndOuterFindsItDone) {
+TEST_F(Processor, ReentrantProcessRunsTheRestAndOuterFindsItDone)
+{
     processor.addQueue(0, -1.0f, [&] {
         calls.push_back("outer");
         post(-1.0f, "new");
@@ -108,21 +121,23 @@ TEST_F(Processor, ReentrantProcessRunsTheRestAndOuterFindsItDone) {
     });
     post(-1.0f, "second");
     EXPECT_EQ(processor.process(0.0f), 0u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "second", "new"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"outer", "second", "new"}));
 }
 
-TEST_F(Processor, ThrowingClosureLeavesTheRestForTheNextCall) {
+TEST_F(Processor, ThrowingClosureLeavesTheRestForTheNextCall)
+{
     processor.addQueue(0, -1.0f, [] { throw lang::Exception(lang::Format("closure failed")); });
     post(-1.0f, "after");
     EXPECT_THROW(processor.process(0.0f), lang::Exception);
     EXPECT_TRUE(calls.empty());
     processor.process(0.0f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"after"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"after"}));
     processor.addQueue(0, -1.0f, std::function<void()>());
     EXPECT_THROW(processor.process(0.0f), std::bad_function_call);
 }
 
-TEST_F(Processor, HandlerDisconnectingAnotherPreventsItsCall) {
+TEST_F(Processor, HandlerDisconnectingAnotherPreventsItsCall)
+{
     Ptr<Link> second;
     auto first = processor.doListen(tick, [&] {
         calls.push_back("first");
@@ -131,15 +146,17 @@ TEST_F(Processor, HandlerDisconnectingAnotherPreventsItsCall) {
     second = processor.doListen(tick, [&] { calls.push_back("second"); });
     auto third = processor.doListen(tick, [&] { calls.push_back("third"); });
     processor.dispatch(tick);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"first", "third"}));
     EXPECT_EQ(tick.activeHandlerCount(), 2);
     calls.clear();
     processor.dispatch(tick);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"first", "third"}));
 }
 
-TEST_F(Processor, HandlerMayReleaseItsOwnLink) {
-    struct Big {
+TEST_F(Processor, HandlerMayReleaseItsOwnLink)
+{
+    struct Big
+    {
         std::string text = std::string(200, 'h'); // heap-stored handler
     };
     Ptr<Link> self;
@@ -149,11 +166,12 @@ TEST_F(Processor, HandlerMayReleaseItsOwnLink) {
     });
     processor.dispatch(tick);
     processor.dispatch(tick);
-    EXPECT_EQ(calls, (std::vector<std::string>{"h"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"h"}));
     EXPECT_EQ(tick.activeHandlerCount(), 0);
 }
 
-TEST_F(Processor, HandlerConnectingAnotherDoesNotCallItThisTime) {
+TEST_F(Processor, HandlerConnectingAnotherDoesNotCallItThisTime)
+{
     Ptr<Link> late;
     auto first = processor.doListen(tick, [&] {
         calls.push_back("first");
@@ -162,16 +180,20 @@ TEST_F(Processor, HandlerConnectingAnotherDoesNotCallItThisTime) {
     });
     processor.dispatch(tick);
     processor.dispatch(tick);
-    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "late"}));
+    EXPECT_EQ(calls, (std::vector<std::string> {"first", "first", "late"}));
 }
 
-TEST_F(Processor, RecursiveDispatchIsLoggedAndThrows) {
+TEST_F(Processor, RecursiveDispatchIsLoggedAndThrows)
+{
     lang::testing::RecordingLogListener logs;
     std::string caught;
     auto link = processor.doListen(tick, [&] {
-        try {
+        try
+        {
             processor.dispatch(tick);
-        } catch (const lang::Exception& e) {
+        }
+        catch (const lang::Exception& e)
+        {
             caught = e.what();
         }
     });
@@ -190,14 +212,18 @@ TEST_F(Processor, RecursiveDispatchIsLoggedAndThrows) {
     EXPECT_EQ(caught, "Recursive call, event = '<na>'");
 }
 
-TEST_F(Processor, DispatchAfterDisconnectInsideIsDirty) {
+TEST_F(Processor, DispatchAfterDisconnectInsideIsDirty)
+{
     Ptr<Link> other = processor.doListen(named, [](const std::string&, bool) {});
     std::string caught;
     auto link = processor.doListen(named, [&](const std::string&, bool) {
         other.reset();
-        try {
+        try
+        {
             processor.dispatch(named, "again", false);
-        } catch (const lang::Exception& e) {
+        }
+        catch (const lang::Exception& e)
+        {
             caught = e.what();
         }
     });
@@ -205,7 +231,8 @@ TEST_F(Processor, DispatchAfterDisconnectInsideIsDirty) {
     EXPECT_EQ(caught, "Event storage dirty, event = 'Named'");
 }
 
-TEST_F(Processor, ExceptionFromHandlerResetsTheCallState) {
+TEST_F(Processor, ExceptionFromHandlerResetsTheCallState)
+{
     bool fail = true;
     auto link = processor.doListen(tick, [&] {
         calls.push_back("called");
@@ -218,7 +245,8 @@ TEST_F(Processor, ExceptionFromHandlerResetsTheCallState) {
     EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST(EventProcessorLifetime, DestroyingTheProcessorMarksLinksDestroyed) {
+TEST(EventProcessorLifetime, DestroyingTheProcessorMarksLinksDestroyed)
+{
     Event<void()> event;
     Ptr<Link> link;
     {
@@ -231,7 +259,8 @@ TEST(EventProcessorLifetime, DestroyingTheProcessorMarksLinksDestroyed) {
     link.reset(); // calls nothing on the dead processor
 }
 
-TEST(EventProcessorLifetime, PostingFromOtherThreads) {
+TEST(EventProcessorLifetime, PostingFromOtherThreads)
+{
     EventProcessor processor("Threads", "Q");
     std::vector<int> seen;
     std::vector<std::thread> threads;
@@ -246,7 +275,8 @@ TEST(EventProcessorLifetime, PostingFromOtherThreads) {
     EXPECT_EQ(seen.size(), 400u);
 }
 
-TEST(GlobalEventProcessor, RunEventRunsTheFunctionNextFrame) {
+TEST(GlobalEventProcessor, RunEventRunsTheFunctionNextFrame)
+{
     int ran = 0;
     auto& global = lang::event::getGlobalEventProcessor();
     EXPECT_STREQ(global.name().c_str(), "DefaultEventProcessor");
@@ -257,7 +287,8 @@ TEST(GlobalEventProcessor, RunEventRunsTheFunctionNextFrame) {
     EXPECT_STREQ(lang::event::RUN.name().c_str(), "RUN");
 }
 
-TEST(Events, IdsAndInfos) {
+TEST(Events, IdsAndInfos)
+{
     Event<void()> a;
     Event<void()> b("Named");
     Event<void()> copy = a;

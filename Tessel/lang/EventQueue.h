@@ -7,12 +7,15 @@
 #include <functional>
 #include <vector>
 
-namespace lang::event {
+namespace lang::event
+{
 
 // Closures posted from any thread and run by the processing thread.
-class EventQueue : public Object {
+class EventQueue : public Object
+{
 public:
-    explicit EventQueue(const char* name) : m_name(name) {}
+    explicit EventQueue(const char* name)
+        : m_name(name) {}
 
     const Identifier& name() const { return m_name; }
 
@@ -25,7 +28,8 @@ public:
     size_t runPending(int maximum);
 
 private:
-    struct Delayed {
+    struct Delayed
+    {
         float remaining;
         std::function<void()> function;
     };

@@ -8,15 +8,18 @@
 #include <utility>
 #include <vector>
 
-namespace lang {
-namespace detail {
+namespace lang
+{
+namespace detail
+{
 
-template <class T = void>
+template<class T = void>
 struct less;
 
 // Transparent byte-wise order of texts: as memcmp over the common length, shorter first.
-template <>
-struct less<void> {
+template<>
+struct less<void>
+{
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return a.compare(b) < 0; }
 };
@@ -24,8 +27,9 @@ struct less<void> {
 } // namespace detail
 
 // A map kept as a vector of (key, value) pairs sorted by key, keys unique.
-template <class Key, class Value, class Compare = detail::less<void>>
-class flat_map {
+template<class Key, class Value, class Compare = detail::less<void>>
+class flat_map
+{
 public:
     using key_type = Key;
     using mapped_type = Value;
@@ -46,46 +50,53 @@ public:
     void reserve(size_type count) { m_pairs.reserve(count); }
     void clear() { m_pairs.clear(); }
 
-    template <class K>
-    iterator lower_bound(const K& key) {
+    template<class K>
+    iterator lower_bound(const K& key)
+    {
         return std::lower_bound(m_pairs.begin(), m_pairs.end(), key,
-                                [this](const value_type& pair, const K& k) { return m_less(pair.first, k); });
+            [this](const value_type& pair, const K& k) { return m_less(pair.first, k); });
     }
-    template <class K>
-    const_iterator lower_bound(const K& key) const {
+    template<class K>
+    const_iterator lower_bound(const K& key) const
+    {
         return std::lower_bound(m_pairs.begin(), m_pairs.end(), key,
-                                [this](const value_type& pair, const K& k) { return m_less(pair.first, k); });
+            [this](const value_type& pair, const K& k) { return m_less(pair.first, k); });
     }
 
-    template <class K>
-    iterator find(const K& key) {
+    template<class K>
+    iterator find(const K& key)
+    {
         iterator at = lower_bound(key);
         return (at != end() && !m_less(key, at->first)) ? at : end();
     }
-    template <class K>
-    const_iterator find(const K& key) const {
+    template<class K>
+    const_iterator find(const K& key) const
+    {
         const_iterator at = lower_bound(key);
         return (at != end() && !m_less(key, at->first)) ? at : end();
     }
 
     // The value of `key`, inserted default-constructed at its sorted place when absent.
-    template <class K>
-    Value& operator[](const K& key) {
+    template<class K>
+    Value& operator[](const K& key)
+    {
         iterator at = lower_bound(key);
         if (at == end() || m_less(key, at->first))
             at = m_pairs.emplace(at, Key(key), Value());
         return at->second;
     }
 
-    template <class K>
-    const Value& at(const K& key) const {
+    template<class K>
+    const Value& at(const K& key) const
+    {
         const_iterator found = find(key);
         if (found == end())
             throw std::out_of_range("No value with given key");
         return found->second;
     }
-    template <class K>
-    Value& at(const K& key) {
+    template<class K>
+    Value& at(const K& key)
+    {
         iterator found = find(key);
         if (found == end())
             throw std::out_of_range("No value with given key");
@@ -93,9 +104,11 @@ public:
     }
 
     // Inserts at the sorted place unless the key is present; an existing member is untouched.
-    std::pair<iterator, bool> insert(value_type pair) {
+    std::pair<iterator, bool> insert(value_type pair)
+    {
         // Keys that arrive in order (as written by this framework) append without a search.
-        if (m_pairs.empty() || m_less(m_pairs.back().first, pair.first)) {
+        if (m_pairs.empty() || m_less(m_pairs.back().first, pair.first))
+        {
             m_pairs.push_back(std::move(pair));
             return {m_pairs.end() - 1, true};
         }

@@ -9,10 +9,13 @@
 #include <limits>
 #include <vector>
 
-namespace lang {
-namespace {
+namespace lang
+{
+namespace
+{
 
-size_t copyText(char* out, size_t capacity, const char* text, size_t length) {
+size_t copyText(char* out, size_t capacity, const char* text, size_t length)
+{
     size_t n = length < capacity ? length : capacity;
     if (n)
         std::memcpy(out, text, n);
@@ -23,8 +26,9 @@ size_t copyText(char* out, size_t capacity, const char* text, size_t length) {
     return length;
 }
 
-template <class Int>
-Int saturate(double value) {
+template<class Int>
+Int saturate(double value)
+{
     if (std::isnan(value))
         return 0;
     if (value <= static_cast<double>(std::numeric_limits<Int>::min()))
@@ -35,12 +39,15 @@ Int saturate(double value) {
 }
 
 // Number text as the C library prints it in the "C" locale, whatever the process locale is.
-size_t printNumber(char* text, size_t size, double value, char conversion, int width, int precision) {
+size_t printNumber(char* text, size_t size, double value, char conversion, int width, int precision)
+{
     char* end = text + size;
-    std::to_chars_result result{};
-    switch (conversion) {
+    std::to_chars_result result {};
+    switch (conversion)
+    {
     case 'x':
-    case 'X': {
+    case 'X':
+    {
         // Out-of-range values wrap like a conversion through a wide integer.
         auto bits = static_cast<uint32_t>(saturate<int64_t>(value));
         result = std::to_chars(text, end, bits, 16);
@@ -61,7 +68,8 @@ size_t printNumber(char* text, size_t size, double value, char conversion, int w
         break;
     }
     auto length = static_cast<size_t>(result.ptr - text);
-    if (conversion == 'f' && static_cast<size_t>(width) > length) {
+    if (conversion == 'f' && static_cast<size_t>(width) > length)
+    {
         // "%0*.*f": zeros go between the sign and the digits; infinities and NaN get blanks.
         size_t pad = static_cast<size_t>(width) - length;
         bool finite = std::isfinite(value);
@@ -75,7 +83,8 @@ size_t printNumber(char* text, size_t size, double value, char conversion, int w
 
 } // namespace
 
-size_t Formattable::format(char* out, size_t capacity, const std::string& pattern, size_t specStart) const {
+size_t Formattable::format(char* out, size_t capacity, const std::string& pattern, size_t specStart) const
+{
     if (m_kind == EMPTY)
         return 0;
     if (m_kind == TEXT)
@@ -86,15 +95,20 @@ size_t Formattable::format(char* out, size_t capacity, const std::string& patter
     int width = 0;
     int precision = 0;
     char conversion = 0;
-    for (size_t i = specStart; i < pattern.size() && pattern[i] != '}' && !conversion; ++i) {
-        switch (pattern[i]) {
+    for (size_t i = specStart; i < pattern.size() && pattern[i] != '}' && !conversion; ++i)
+    {
+        switch (pattern[i])
+        {
         case '.':
             point = true;
             break;
         case '0':
-            if (point) {
+            if (point)
+            {
                 ++precision;
-            } else {
+            }
+            else
+            {
                 ++width;
                 integer = true;
             }
@@ -126,53 +140,65 @@ size_t Formattable::format(char* out, size_t capacity, const std::string& patter
     return copyText(out, capacity, text.data(), length);
 }
 
-Format::Format(std::string pattern) : m_pattern(std::move(pattern)) {}
+Format::Format(std::string pattern)
+    : m_pattern(std::move(pattern)) {}
 
-Format::Format(std::string pattern, const Formattable& a0) : m_pattern(std::move(pattern)), m_argumentCount(1) {
+Format::Format(std::string pattern, const Formattable& a0)
+    : m_pattern(std::move(pattern)), m_argumentCount(1)
+{
     m_arguments[0] = a0;
 }
 
 Format::Format(std::string pattern, const Formattable& a0, const Formattable& a1)
-    : m_pattern(std::move(pattern)), m_argumentCount(2) {
+    : m_pattern(std::move(pattern)), m_argumentCount(2)
+{
     m_arguments[0] = a0;
     m_arguments[1] = a1;
 }
 
 Format::Format(std::string pattern, const Formattable& a0, const Formattable& a1, const Formattable& a2)
-    : m_pattern(std::move(pattern)), m_argumentCount(3) {
+    : m_pattern(std::move(pattern)), m_argumentCount(3)
+{
     m_arguments[0] = a0;
     m_arguments[1] = a1;
     m_arguments[2] = a2;
 }
 
 Format::Format(std::string pattern, const Formattable& a0, const Formattable& a1, const Formattable& a2,
-               const Formattable& a3)
-    : m_pattern(std::move(pattern)), m_argumentCount(4) {
+    const Formattable& a3)
+    : m_pattern(std::move(pattern)), m_argumentCount(4)
+{
     m_arguments[0] = a0;
     m_arguments[1] = a1;
     m_arguments[2] = a2;
     m_arguments[3] = a3;
 }
 
-size_t Format::format(char* out, size_t capacity) const {
+size_t Format::format(char* out, size_t capacity) const
+{
     if (capacity == 0)
         return 1;
     const std::string& p = m_pattern;
     size_t pos = 0;
     bool escaped = false;
     size_t i = 0;
-    while (i < p.size()) {
+    while (i < p.size())
+    {
         char c = p[i];
-        if (c == '\\' && !escaped) {
+        if (c == '\\' && !escaped)
+        {
             escaped = true;
             ++i;
             continue;
         }
-        if (escaped || c != '{' || i + 1 == p.size()) {
+        if (escaped || c != '{' || i + 1 == p.size())
+        {
             out[pos++] = c;
             escaped = false;
             ++i;
-        } else {
+        }
+        else
+        {
             size_t at = i + 1;
             size_t close = p.find('}', at);
             if (close == std::string::npos)
@@ -188,7 +214,8 @@ size_t Format::format(char* out, size_t capacity) const {
             pos += m_arguments[index].format(out + pos, capacity - pos, p, optionsStart);
             i = close + 1;
         }
-        if (pos >= capacity) {
+        if (pos >= capacity)
+        {
             out[capacity - 1] = 0;
             return pos + 1;
         }
@@ -197,10 +224,12 @@ size_t Format::format(char* out, size_t capacity) const {
     return pos + 1;
 }
 
-std::string Format::format() const {
+std::string Format::format() const
+{
     std::vector<char> buffer(512);
     size_t needed = format(buffer.data(), buffer.size());
-    while (buffer.size() < needed) {
+    while (buffer.size() < needed)
+    {
         buffer.resize(buffer.size() * 2);
         needed = format(buffer.data(), buffer.size());
     }

@@ -6,20 +6,31 @@
 #include <string>
 #include <type_traits>
 
-namespace lang {
+namespace lang
+{
 
 // One argument of a Format: empty, a number (kept as a double) or a text.
-class Formattable {
+class Formattable
+{
 public:
-    enum Kind : int { EMPTY = 0, NUMBER = 1, TEXT = 2 };
+    enum Kind : int
+    {
+        EMPTY = 0,
+        NUMBER = 1,
+        TEXT = 2
+    };
 
     Formattable() = default;
-    Formattable(const std::string& text) : m_text(text), m_kind(TEXT) {}
-    Formattable(basic_string_view<char> text) : m_text(text), m_kind(TEXT) {}
-    Formattable(const char* text) : m_text(text ? text : ""), m_kind(TEXT) {}
-    template <class T>
-        requires std::is_arithmetic_v<T>
-    Formattable(T value) : m_number(static_cast<double>(value)), m_kind(NUMBER) {}
+    Formattable(const std::string& text)
+        : m_text(text), m_kind(TEXT) {}
+    Formattable(basic_string_view<char> text)
+        : m_text(text), m_kind(TEXT) {}
+    Formattable(const char* text)
+        : m_text(text ? text : ""), m_kind(TEXT) {}
+    template<class T>
+    requires std::is_arithmetic_v<T>
+    Formattable(T value)
+        : m_number(static_cast<double>(value)), m_kind(NUMBER) {}
 
     Kind kind() const { return m_kind; }
 
@@ -35,7 +46,8 @@ private:
 };
 
 // A message pattern with numbered placeholders ("{0}" .. "{3}") and its arguments.
-class Format {
+class Format
+{
 public:
     static constexpr int MAX_ARGUMENTS = 10;
 
@@ -44,7 +56,7 @@ public:
     Format(std::string pattern, const Formattable& a0, const Formattable& a1);
     Format(std::string pattern, const Formattable& a0, const Formattable& a1, const Formattable& a2);
     Format(std::string pattern, const Formattable& a0, const Formattable& a1, const Formattable& a2,
-           const Formattable& a3);
+        const Formattable& a3);
 
     // Expands into the caller's buffer; returns the characters produced plus one.
     // Throws FormatException on a malformed pattern.

@@ -6,45 +6,56 @@
 #include <clocale>
 #include <cstring>
 
-namespace {
+namespace
+{
 
-std::string formatError(const lang::Format& format) {
-    try {
+std::string formatError(const lang::Format& format)
+{
+    try
+    {
         format.format();
-    } catch (const lang::FormatException& e) {
+    }
+    catch (const lang::FormatException& e)
+    {
         return e.what();
     }
     return "no exception";
 }
 
-TEST(Format, ExpandsNumberedPlaceholders) {
+TEST(Format, ExpandsNumberedPlaceholders)
+{
     EXPECT_EQ(lang::Format("{1} then {0}", "a", "b").format(), "b then a");
     EXPECT_EQ(lang::Format("Failed to open {0} with errno {1}", "dir/", 22).format(), "Failed to open dir/ with errno 22");
     EXPECT_EQ(lang::Format("{0}{1}{2}{3}", 1, 2, 3, "x").format(), "123x");
 }
 
-TEST(Format, EscapesAndLiteralBraces) {
+TEST(Format, EscapesAndLiteralBraces)
+{
     EXPECT_EQ(lang::Format("a \\{0} b").format(), "a {0} b");
     EXPECT_EQ(lang::Format("two \\\\ one").format(), "two \\ one");
     EXPECT_EQ(lang::Format("ends {").format(), "ends {");
 }
 
-TEST(Format, MalformedPatternsThrowExactMessages) {
+TEST(Format, MalformedPatternsThrowExactMessages)
+{
     EXPECT_EQ(formatError(lang::Format("{0}")), "Failed to format \"{0}\", invalid argument index at 1");
     EXPECT_EQ(formatError(lang::Format("{}")), "Failed to format \"{}\", argument index not found at 1");
     EXPECT_EQ(formatError(lang::Format("x{a}")), "Failed to format \"x{a}\", digit expected at 2");
     EXPECT_EQ(formatError(lang::Format("{1", 5)), "Failed to format \"{1\", '}' not found after 1");
 }
 
-TEST(Format, ThrowableCarriesFormatAndText) {
+TEST(Format, ThrowableCarriesFormatAndText)
+{
     lang::Exception e(lang::Format("Key \"{0}\" not found", "k"));
     EXPECT_STREQ(e.what(), "Key \"k\" not found");
     EXPECT_EQ(e.getMessage().pattern(), "Key \"{0}\" not found");
     EXPECT_THROW(lang::Exception(lang::Format("{0}")), lang::FormatException);
 }
 
-TEST(Format, NumberSpecifications) {
-    struct Case {
+TEST(Format, NumberSpecifications)
+{
+    struct Case
+    {
         const char* pattern;
         double value;
         const char* expected;
@@ -65,12 +76,14 @@ TEST(Format, NumberSpecifications) {
         EXPECT_EQ(lang::Format(c.pattern, c.value, 0).format(), c.expected) << c.pattern;
 }
 
-TEST(Format, OnlyOneDigitNamesTheArgument) {
+TEST(Format, OnlyOneDigitNamesTheArgument)
+{
     // "{12}" is argument 1 with the format options "2".
     EXPECT_EQ(lang::Format("{12}", "a", "b").format(), "b");
 }
 
-TEST(Format, NumbersIgnoreTheProcessLocale) {
+TEST(Format, NumbersIgnoreTheProcessLocale)
+{
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
@@ -79,7 +92,8 @@ TEST(Format, NumbersIgnoreTheProcessLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-TEST(Format, BufferLimits) {
+TEST(Format, BufferLimits)
+{
     char buffer[8];
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(lang::Format("ab").format(buffer, 1), 2u);
@@ -95,12 +109,14 @@ TEST(Format, BufferLimits) {
     EXPECT_STREQ(buffer, "-abcdef");
 }
 
-TEST(Format, LongResultsGrowTheBuffer) {
+TEST(Format, LongResultsGrowTheBuffer)
+{
     std::string big(2000, 'z');
     EXPECT_EQ(lang::Format("<{0}>", big).format(), "<" + big + ">");
 }
 
-TEST(Formattable, TextArgumentWritesWhatFits) {
+TEST(Formattable, TextArgumentWritesWhatFits)
+{
     lang::Formattable text("hello");
     char buffer[4];
     EXPECT_EQ(text.format(buffer, sizeof buffer, "{0}", 2), 5u);

@@ -3,7 +3,8 @@
 #include "Tessel/lang/Log.h"
 
 // The system-log listener: registers itself for its whole life.
-class IOSSyslog : public lang::log::Listener {
+class IOSSyslog : public lang::log::Listener
+{
 public:
     IOSSyslog();
     ~IOSSyslog() override;

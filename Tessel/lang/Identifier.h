@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
-namespace lang {
+namespace lang
+{
 
 // MurmurHash3, x86 32-bit variant; four-byte blocks are read as little-endian words.
 uint32_t murmur3_32(const char* start, const char* end, uint32_t seed);
 
 // An interned name: a small handle into the process-wide string table and its text.
-class Identifier {
+class Identifier
+{
 public:
     static const char* s_invalidString; // "<na>", the text of handle 0
 

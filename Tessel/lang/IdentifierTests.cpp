@@ -5,13 +5,16 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
-uint32_t hash(const char* text, uint32_t seed) {
+uint32_t hash(const char* text, uint32_t seed)
+{
     return lang::murmur3_32(text, text + std::strlen(text), seed);
 }
 
-TEST(Murmur3, KnownValues) {
+TEST(Murmur3, KnownValues)
+{
     EXPECT_EQ(hash("", 0), 0u);
     EXPECT_EQ(hash("", 1), 0x514E28B7u);
     EXPECT_EQ(hash("abc", 0), 0xB3DD93FAu);
@@ -20,7 +23,8 @@ TEST(Murmur3, KnownValues) {
     EXPECT_EQ(hash("Hello, world!", 1234), 0xFAF6CDB3u);
 }
 
-TEST(StringTable, FreshTableHandles) {
+TEST(StringTable, FreshTableHandles)
+{
     auto table = std::make_unique<lang::StringTable>();
     EXPECT_EQ(table->insert("first"), 1u);
     EXPECT_EQ(table->insert("second"), 2u);
@@ -30,7 +34,8 @@ TEST(StringTable, FreshTableHandles) {
     EXPECT_EQ(table->get(3), "<identifier handle out of range>");
 }
 
-TEST(StringTable, RefusesToOverflow) {
+TEST(StringTable, RefusesToOverflow)
+{
     auto table = std::make_unique<lang::StringTable>();
     for (uint32_t i = 1; i < lang::StringTable::CAPACITY; ++i)
         ASSERT_EQ(table->insert("n" + std::to_string(i)), i);
@@ -38,7 +43,8 @@ TEST(StringTable, RefusesToOverflow) {
     EXPECT_EQ(table->insert("n7"), 7u);
 }
 
-TEST(Identifier, InternsOnce) {
+TEST(Identifier, InternsOnce)
+{
     lang::Identifier a("EventProcessor-test-name");
     lang::Identifier b(std::string("EventProcessor-test-name"));
     EXPECT_EQ(a.handle(), b.handle());
@@ -47,7 +53,8 @@ TEST(Identifier, InternsOnce) {
     EXPECT_EQ(a.c_str(), b.c_str());
 }
 
-TEST(Identifier, EmptyAndNullAreNotAvailable) {
+TEST(Identifier, EmptyAndNullAreNotAvailable)
+{
     lang::Identifier none;
     lang::Identifier empty("");
     lang::Identifier null(static_cast<const char*>(nullptr));

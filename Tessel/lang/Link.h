@@ -4,15 +4,22 @@
 
 #include <functional>
 
-namespace lang::event {
+namespace lang::event
+{
 
 class EventProcessor;
 class EventListener;
 
 // The registration of one handler on one processor. Releasing the last Ptr disconnects it.
-class Link : public Object {
+class Link : public Object
+{
 public:
-    enum Status : int { CONNECTED = 0, DISCONNECTED = 1, DESTROYED = 2 };
+    enum Status : int
+    {
+        CONNECTED = 0,
+        DISCONNECTED = 1,
+        DESTROYED = 2
+    };
     using Callback = std::function<Status(Link*, Status)>;
 
     Link(Callback callback, EventProcessor* processor, EventListener* listener);

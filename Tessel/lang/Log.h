@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
-namespace lang::log {
+namespace lang::log
+{
 
-enum Priority : int {
+enum Priority : int
+{
     PRIORITY_AUDIT = 0,
     PRIORITY_ERROR = 1,
     PRIORITY_WARNING = 2,
@@ -15,9 +17,10 @@ enum Priority : int {
     PRIORITY_VERBOSE = 5,
 };
 
-struct Event {
-    int64_t timestamp = 0;        // milliseconds since 1970-01-01 UTC
-    const char* file = nullptr;   // null when the event has no source location
+struct Event
+{
+    int64_t timestamp = 0;      // milliseconds since 1970-01-01 UTC
+    const char* file = nullptr; // null when the event has no source location
     const char* function = nullptr;
     int line = 0;
     int priority = 0;
@@ -25,7 +28,8 @@ struct Event {
     std::string tag;
 };
 
-class Listener {
+class Listener
+{
 public:
     virtual void onLogEvent(const Event& event) = 0;
     virtual ~Listener() = default;
@@ -34,10 +38,10 @@ public:
 // Broadcasts one line to the registered listeners, on the calling thread. With no listener
 // the call returns at once and the format is never looked at.
 void log(const std::string& tag, const char* file, const char* function, int line, int priority,
-         const char* format, ...) __attribute__((format(printf, 6, 7)));
+    const char* format, ...) __attribute__((format(printf, 6, 7)));
 // As log() with an argument list; one trailing newline of the message is dropped.
 void logInternal(const std::string& tag, const char* file, const char* function, int line, int priority,
-                 const char* format, va_list args);
+    const char* format, va_list args);
 
 const char* priorityToString(int priority);
 
@@ -47,7 +51,8 @@ void removeListener(Listener* listener);
 
 } // namespace lang::log
 
-namespace lang::detail {
+namespace lang::detail
+{
 // Calendar milliseconds for a reading of System::currentTimeMillis; the offset is taken once
 // and shared by log and analytics events.
 int64_t eventTimestamp();

@@ -9,18 +9,21 @@
 
 #include <cstdarg>
 
-namespace {
+namespace
+{
 
 using lang::testing::RecordingLogListener;
 
-void callInternal(const char* format, ...) {
+void callInternal(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
     lang::log::logInternal("T", "", "", 0, lang::log::PRIORITY_INFO, format, args);
     va_end(args);
 }
 
-TEST(Log, WithoutListenerNothingIsFormatted) {
+TEST(Log, WithoutListenerNothingIsFormatted)
+{
     // "%n" stores how many characters were formatted before it, so it shows whether the
     // format was looked at.
     int formatted = -1;
@@ -35,7 +38,8 @@ TEST(Log, WithoutListenerNothingIsFormatted) {
     EXPECT_EQ(formatted, -1);
 }
 
-TEST(Log, DeliversEventFields) {
+TEST(Log, DeliversEventFields)
+{
     RecordingLogListener listener;
     lang::log::log("Billing", "file.cpp", "fn", 12, lang::log::PRIORITY_WARNING, "%s=%d", "x", 3);
     auto events = listener.events();
@@ -48,23 +52,26 @@ TEST(Log, DeliversEventFields) {
     EXPECT_EQ(events[0].priority, lang::log::PRIORITY_WARNING);
 }
 
-TEST(Log, LongMessagesArriveWhole) {
+TEST(Log, LongMessagesArriveWhole)
+{
     RecordingLogListener listener;
     std::string big(3000, 'm');
     lang::log::log("", "f", "fn", 1, 3, "%s", big.c_str());
     lang::log::log("", "f", "fn", 1, 3, "%s", "short");
-    EXPECT_EQ(listener.messages(), (std::vector<std::string>{big, "short"}));
+    EXPECT_EQ(listener.messages(), (std::vector<std::string> {big, "short"}));
 }
 
-TEST(Log, LogInternalDropsOneTrailingNewline) {
+TEST(Log, LogInternalDropsOneTrailingNewline)
+{
     RecordingLogListener listener;
     callInternal("line\n\n");
     callInternal("line\n");
     lang::log::log("T", "", "", 0, 3, "line\n");
-    EXPECT_EQ(listener.messages(), (std::vector<std::string>{"line\n", "line", "line\n"}));
+    EXPECT_EQ(listener.messages(), (std::vector<std::string> {"line\n", "line", "line\n"}));
 }
 
-TEST(Log, ListenerIsHeldOnce) {
+TEST(Log, ListenerIsHeldOnce)
+{
     RecordingLogListener listener;
     lang::log::addListener(&listener);
     lang::log::log("", "f", "fn", 1, 3, "once");
@@ -77,7 +84,8 @@ TEST(Log, ListenerIsHeldOnce) {
     EXPECT_EQ(listener.messages().back(), "again");
 }
 
-TEST(Log, PriorityNames) {
+TEST(Log, PriorityNames)
+{
     const char* expected[] = {"AUDIT", "ERROR", "WARNING", "INFO", "DEBUG", "VERBOSE"};
     for (int p = 0; p < 6; ++p)
         EXPECT_STREQ(lang::log::priorityToString(p), expected[p]);
@@ -85,7 +93,8 @@ TEST(Log, PriorityNames) {
     EXPECT_STREQ(lang::log::priorityToString(-1), "UNKNOWN");
 }
 
-TEST(IOSSyslog, LineFormats) {
+TEST(IOSSyslog, LineFormats)
+{
     lang::testing::RecordingSystemLog systemLog;
     {
         IOSSyslog syslog;
@@ -94,15 +103,17 @@ TEST(IOSSyslog, LineFormats) {
         lang::log::log("Billing", nullptr, nullptr, 0, lang::log::PRIORITY_ERROR, "x");
     }
     lang::log::log("Billing", "f", "fn", 1, lang::log::PRIORITY_ERROR, "after");
-    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string>{"[ERROR] (Billing): x", "[ERROR]: x", "x"}));
+    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string> {"[ERROR] (Billing): x", "[ERROR]: x", "x"}));
 }
 
-struct RecordingAnalytics : lang::analytics::Listener {
+struct RecordingAnalytics : lang::analytics::Listener
+{
     void onAnalyticsEvent(const lang::analytics::Event& event) override { events.push_back(event); }
     std::vector<lang::analytics::Event> events;
 };
 
-TEST(Analytics, DeliversCopiesOnCallingThreadWithSharedClock) {
+TEST(Analytics, DeliversCopiesOnCallingThreadWithSharedClock)
+{
     plat::ManualClock clock(5.0);
     plat::SetClock(&clock);
 

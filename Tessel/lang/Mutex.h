@@ -2,10 +2,12 @@
 
 #include <mutex>
 
-namespace lang {
+namespace lang
+{
 
 // Recursive lock: the owning thread may lock again and unlocks as often.
-class Mutex {
+class Mutex
+{
 public:
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }

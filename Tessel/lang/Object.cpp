@@ -1,12 +1,15 @@
 #include "Tessel/lang/Object.h"
 
-namespace lang {
+namespace lang
+{
 
 Object::~Object() = default;
 
-void Object::claim() {
+void Object::claim()
+{
     CountBlock* block = m_block.load();
-    if (block) {
+    if (block)
+    {
         block->strong.fetch_add(1);
         return;
     }
@@ -19,11 +22,13 @@ void Object::claim() {
     expected->strong.fetch_add(1);
 }
 
-void Object::addReference() {
+void Object::addReference()
+{
     m_block.load()->strong.fetch_add(1);
 }
 
-void Object::release() {
+void Object::release()
+{
     CountBlock* block = m_block.load();
     if (block->strong.fetch_sub(1) != 1)
         return;
@@ -33,7 +38,8 @@ void Object::release() {
         delete block;
 }
 
-int32_t Object::referenceCount() const {
+int32_t Object::referenceCount() const
+{
     CountBlock* block = m_block.load();
     return block ? block->strong.load() : 0;
 }

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <utility>
 
-namespace lang {
+namespace lang
+{
 
 // Root of every shared framework object. The reference counts live in a small block that is
 // created only when the object is first put under a Ptr, so unshared objects cost nothing.
-class Object {
+class Object
+{
 public:
     Object() noexcept = default;
     // A copy is a new object: it never shares the original's counts.
@@ -28,43 +30,55 @@ public:
     bool hasCountBlock() const { return m_block.load() != nullptr; }
 
 private:
-    struct CountBlock {
-        std::atomic<int32_t> strong{1};
-        std::atomic<int32_t> weak{1};
+    struct CountBlock
+    {
+        std::atomic<int32_t> strong {1};
+        std::atomic<int32_t> weak {1};
     };
-    std::atomic<CountBlock*> m_block{nullptr};
+    std::atomic<CountBlock*> m_block {nullptr};
 };
 
 // The framework's owner type for Object-derived classes.
-template <class T>
-class Ptr {
+template<class T>
+class Ptr
+{
 public:
     Ptr() noexcept = default;
     Ptr(std::nullptr_t) noexcept {}
-    Ptr(T* object) : m_object(object) {
+    Ptr(T* object)
+        : m_object(object)
+    {
         if (m_object)
             m_object->claim();
     }
-    Ptr(const Ptr& other) : m_object(other.m_object) {
+    Ptr(const Ptr& other)
+        : m_object(other.m_object)
+    {
         if (m_object)
             m_object->addReference();
     }
-    template <class U>
-    Ptr(const Ptr<U>& other) : m_object(other.get()) {
+    template<class U>
+    Ptr(const Ptr<U>& other)
+        : m_object(other.get())
+    {
         if (m_object)
             m_object->addReference();
     }
-    Ptr(Ptr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-    template <class U>
-    Ptr(Ptr<U>&& other) noexcept : m_object(other.detach()) {}
+    Ptr(Ptr&& other) noexcept
+        : m_object(std::exchange(other.m_object, nullptr)) {}
+    template<class U>
+    Ptr(Ptr<U>&& other) noexcept
+        : m_object(other.detach()) {}
     ~Ptr() { reset(); }
 
-    Ptr& operator=(Ptr other) noexcept {
+    Ptr& operator=(Ptr other) noexcept
+    {
         std::swap(m_object, other.m_object);
         return *this;
     }
 
-    void reset() {
+    void reset()
+    {
         if (T* object = std::exchange(m_object, nullptr))
             object->release();
     }

@@ -5,19 +5,24 @@
 #include <atomic>
 #include <thread>
 
-namespace {
+namespace
+{
 
-struct Tracked : lang::Object {
-    explicit Tracked(int* destroyed) : destroyed(destroyed) {}
+struct Tracked : lang::Object
+{
+    explicit Tracked(int* destroyed)
+        : destroyed(destroyed) {}
     ~Tracked() override { ++*destroyed; }
     int* destroyed;
 };
 
-struct Derived : Tracked {
+struct Derived : Tracked
+{
     using Tracked::Tracked;
 };
 
-TEST(Object, TwoPtrsFromOneRawPointerShareOneCount) {
+TEST(Object, TwoPtrsFromOneRawPointerShareOneCount)
+{
     int destroyed = 0;
     auto* raw = new Tracked(&destroyed);
     {
@@ -32,7 +37,8 @@ TEST(Object, TwoPtrsFromOneRawPointerShareOneCount) {
     EXPECT_EQ(destroyed, 1);
 }
 
-TEST(Object, UnsharedObjectNeverGetsACountBlock) {
+TEST(Object, UnsharedObjectNeverGetsACountBlock)
+{
     int destroyed = 0;
     {
         Tracked onStack(&destroyed);
@@ -42,7 +48,8 @@ TEST(Object, UnsharedObjectNeverGetsACountBlock) {
     EXPECT_EQ(destroyed, 1);
 }
 
-TEST(Object, CopyMoveAndConversion) {
+TEST(Object, CopyMoveAndConversion)
+{
     int destroyed = 0;
     lang::Ptr<Derived> first(new Derived(&destroyed));
     lang::Ptr<Tracked> copy = first;
@@ -59,22 +66,26 @@ TEST(Object, CopyMoveAndConversion) {
     EXPECT_EQ(destroyed, 1);
 }
 
-TEST(Object, CopiedObjectDoesNotShareCounts) {
+TEST(Object, CopiedObjectDoesNotShareCounts)
+{
     int destroyed = 0;
     lang::Ptr<Tracked> original(new Tracked(&destroyed));
     Tracked copy(*original);
     EXPECT_FALSE(copy.hasCountBlock());
 }
 
-TEST(Object, ConcurrentFirstClaimsInstallOneBlock) {
-    for (int round = 0; round < 200; ++round) {
+TEST(Object, ConcurrentFirstClaimsInstallOneBlock)
+{
+    for (int round = 0; round < 200; ++round)
+    {
         int destroyed = 0;
         auto* raw = new Tracked(&destroyed);
-        std::atomic<int> ready{0};
+        std::atomic<int> ready {0};
         lang::Ptr<Tracked> a, b;
         auto claim = [&](lang::Ptr<Tracked>& into) {
             ready.fetch_add(1);
-            while (ready.load() < 2) {
+            while (ready.load() < 2)
+            {
             }
             into = lang::Ptr<Tracked>(raw);
         };

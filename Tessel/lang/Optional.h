@@ -2,22 +2,26 @@
 
 #include <stdexcept>
 
-namespace lang {
+namespace lang
+{
 
 // An optional reference: a pointer and a presence flag.
-template <class T>
+template<class T>
 class optional;
 
-template <class T>
-class optional<T&> {
+template<class T>
+class optional<T&>
+{
 public:
     optional() = default;
-    optional(T& value) : m_value(&value), m_present(true) {}
+    optional(T& value)
+        : m_value(&value), m_present(true) {}
 
     bool has_value() const { return m_present; }
     explicit operator bool() const { return m_present; }
 
-    T& value() const {
+    T& value() const
+    {
         if (!m_present)
             throw std::logic_error("optional reference is empty");
         return *m_value;

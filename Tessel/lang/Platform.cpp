@@ -7,27 +7,33 @@
 #include <cmath>
 #include <ctime>
 
-namespace lang::platform {
+namespace lang::platform
+{
 
-uint64_t clockMillis() {
+uint64_t clockMillis()
+{
     double millis = plat::Now() * 1000.0;
     // Rounded, so that a manual clock set in whole milliseconds reads back exactly.
     return millis > 0.0 ? static_cast<uint64_t>(std::llround(millis)) : 0;
 }
 
-int64_t calendarSeconds() {
+int64_t calendarSeconds()
+{
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-void setCurrentThreadName(const std::string& name) {
+void setCurrentThreadName(const std::string& name)
+{
     plat::SetCurrentThreadName(name.c_str());
 }
 
-std::string currentThreadName() {
+std::string currentThreadName()
+{
     return plat::GetCurrentThreadName();
 }
 
-void writeSystemLog(const std::string& line) {
+void writeSystemLog(const std::string& line)
+{
     plat::SystemLog("%s", line.c_str());
 }
 

@@ -7,7 +7,8 @@
 // Kept behind this seam so the framework itself never calls the host directly; they stand on
 // the platform layer, where tests drive them (plat::SetClock with a plat::ManualClock,
 // plat::SetSystemLogSink).
-namespace lang::platform {
+namespace lang::platform
+{
 
 // Milliseconds of the process clock (plat::Now); never decreases.
 uint64_t clockMillis();

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-namespace lang::testing {
+namespace lang::testing
+{
 
 // Records the system log's lines while alive, in place of the host's log (a test helper; header
 // only). One at a time.
-class RecordingSystemLog {
+class RecordingSystemLog
+{
 public:
-    RecordingSystemLog() {
+    RecordingSystemLog()
+    {
         std::lock_guard<std::mutex> lock(mutex());
         lines().clear();
         m_previous = plat::SetSystemLogSink(&record);
@@ -21,21 +24,25 @@ public:
     RecordingSystemLog(const RecordingSystemLog&) = delete;
     RecordingSystemLog& operator=(const RecordingSystemLog&) = delete;
 
-    std::vector<std::string> recorded() const {
+    std::vector<std::string> recorded() const
+    {
         std::lock_guard<std::mutex> lock(mutex());
         return lines();
     }
 
 private:
-    static std::mutex& mutex() {
+    static std::mutex& mutex()
+    {
         static std::mutex instance;
         return instance;
     }
-    static std::vector<std::string>& lines() {
+    static std::vector<std::string>& lines()
+    {
         static std::vector<std::string> instance;
         return instance;
     }
-    static void record(const char* line) {
+    static void record(const char* line)
+    {
         std::lock_guard<std::mutex> lock(mutex());
         lines().push_back(line);
     }

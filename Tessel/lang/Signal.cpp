@@ -4,21 +4,26 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace lang {
+namespace lang
+{
 
-struct Signal::State {
+struct Signal::State
+{
     std::mutex mutex;
     std::condition_variable condition;
     bool flag = false;
 };
 
-Signal::Signal(bool initiallySet) : m_state(std::make_unique<State>()) {
+Signal::Signal(bool initiallySet)
+    : m_state(std::make_unique<State>())
+{
     m_state->flag = initiallySet;
 }
 
 Signal::~Signal() = default;
 
-void Signal::set() {
+void Signal::set()
+{
     // Woken under the lock: a waiter that returns may destroy the signal at once, so nothing
     // here may touch it after the unlock.
     std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -26,17 +31,20 @@ void Signal::set() {
     m_state->condition.notify_all();
 }
 
-void Signal::reset() {
+void Signal::reset()
+{
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->flag = false;
 }
 
-void Signal::wait() {
+void Signal::wait()
+{
     std::unique_lock<std::mutex> lock(m_state->mutex);
     m_state->condition.wait(lock, [this] { return m_state->flag; });
 }
 
-bool Signal::wait(unsigned milliseconds) {
+bool Signal::wait(unsigned milliseconds)
+{
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock<std::mutex> lock(m_state->mutex);
     return m_state->condition.wait_until(lock, deadline, [this] { return m_state->flag; });

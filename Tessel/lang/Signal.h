@@ -2,10 +2,12 @@
 
 #include <memory>
 
-namespace lang {
+namespace lang
+{
 
 // A manual-reset flag that threads wait on: once set it stays set until reset.
-class Signal {
+class Signal
+{
 public:
     explicit Signal(bool initiallySet = false);
     ~Signal();

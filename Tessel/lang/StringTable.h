@@ -9,10 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
-namespace lang {
+namespace lang
+{
 
 // The process-wide table behind Identifier. Slot 0 holds "<na>"; handles are never released.
-class StringTable {
+class StringTable
+{
 public:
     static constexpr uint32_t CAPACITY = 32768;
 
@@ -26,11 +28,12 @@ public:
     static StringTable& instance();
 
 private:
-    struct Hash {
+    struct Hash
+    {
         size_t operator()(std::string_view bytes) const;
     };
 
-    std::atomic<uint32_t> m_nextHandle{1};
+    std::atomic<uint32_t> m_nextHandle {1};
     std::unique_ptr<std::string[]> m_strings;
     std::unordered_map<std::string_view, uint32_t, Hash> m_index; // views into m_strings
     std::vector<uint32_t> m_freeHandles;

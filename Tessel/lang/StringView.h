@@ -2,9 +2,10 @@
 
 #include <string_view>
 
-namespace lang {
+namespace lang
+{
 
-template <class Char>
+template<class Char>
 using basic_string_view = std::basic_string_view<Char>;
 using string_view = basic_string_view<char>;
 

@@ -8,36 +8,45 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace lang {
+namespace lang
+{
 
-int vsnprintf(char* buffer, size_t size, const char* format, va_list args) {
+int vsnprintf(char* buffer, size_t size, const char* format, va_list args)
+{
     return std::vsnprintf(buffer, size, format, args);
 }
 
-int vstrprintf(std::string& target, const char* format, va_list args) {
+int vstrprintf(std::string& target, const char* format, va_list args)
+{
     va_list again;
     va_copy(again, args);
     int result = lang::vsnprintf(target.empty() ? nullptr : target.data(), target.size(), format, args);
-    if (result < 0) {
+    if (result < 0)
+    {
         va_end(again);
         target.clear();
         return result;
     }
-    try {
+    try
+    {
         auto length = static_cast<size_t>(result);
-        if (target.size() < length + 1) {
+        if (target.size() < length + 1)
+        {
             target.resize(length + 1);
             lang::vsnprintf(target.data(), target.size(), format, again);
         }
         target.resize(length);
-    } catch (...) {
+    }
+    catch (...)
+    {
         result = -1;
     }
     va_end(again);
     return result;
 }
 
-int strprintf(std::string& target, const char* format, ...) {
+int strprintf(std::string& target, const char* format, ...)
+{
     va_list args;
     va_start(args, format);
     int result = vstrprintf(target, format, args);
@@ -45,7 +54,8 @@ int strprintf(std::string& target, const char* format, ...) {
     return result;
 }
 
-std::string strprintf(const char* format, ...) {
+std::string strprintf(const char* format, ...)
+{
     std::string text;
     va_list args;
     va_start(args, format);
@@ -54,13 +64,16 @@ std::string strprintf(const char* format, ...) {
     return text;
 }
 
-namespace string {
+namespace string
+{
 
-std::string to_string(unsigned long value) {
+std::string to_string(unsigned long value)
+{
     return strprintf("%lu", value);
 }
 
-unsigned long stoul(const std::string& text, size_t* used, int base) {
+unsigned long stoul(const std::string& text, size_t* used, int base)
+{
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
@@ -74,24 +87,28 @@ unsigned long stoul(const std::string& text, size_t* used, int base) {
     return value;
 }
 
-std::string tolower(const std::string& text) {
+std::string tolower(const std::string& text)
+{
     std::string result(text);
     for (char& c : result)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return result;
 }
 
-std::u16string toUTF16string(const std::string& text) {
+std::u16string toUTF16string(const std::string& text)
+{
     UTFConverter decoder(UTFConverter::UTF8);
     UTFConverter encoder(UTFConverter::UTF16);
     std::u16string result;
     result.reserve(text.size() + 1);
     const auto* at = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = at + text.size();
-    while (at < end) {
+    while (at < end)
+    {
         size_t used = 0;
         uint32_t codePoint = 0;
-        if (!decoder.decode(at, end, used, codePoint)) {
+        if (!decoder.decode(at, end, used, codePoint))
+        {
             ++at;
             continue;
         }

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string>
 
-namespace lang {
+namespace lang
+{
 
 int vsnprintf(char* buffer, size_t size, const char* format, va_list args);
 // printf-style formatting that replaces `target`'s content; returns vsnprintf's length.
@@ -12,7 +13,8 @@ int vstrprintf(std::string& target, const char* format, va_list args);
 int strprintf(std::string& target, const char* format, ...) __attribute__((format(printf, 2, 3)));
 std::string strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-namespace string {
+namespace string
+{
 
 std::string to_string(unsigned long value);
 // strtoul in `base`; throws std::invalid_argument when nothing converts and std::out_of_range

@@ -4,37 +4,48 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
-TEST(Strings, StoulReportsCharactersUsed) {
+TEST(Strings, StoulReportsCharactersUsed)
+{
     size_t used = 0;
     EXPECT_EQ(lang::string::stoul("12ab", &used, 10), 12u);
     EXPECT_EQ(used, 2u);
     EXPECT_EQ(lang::string::stoul("ff", nullptr, 16), 255u);
 }
 
-TEST(Strings, StoulErrors) {
-    try {
+TEST(Strings, StoulErrors)
+{
+    try
+    {
         lang::string::stoul("ab");
         FAIL();
-    } catch (const std::invalid_argument& e) {
+    }
+    catch (const std::invalid_argument& e)
+    {
         EXPECT_STREQ(e.what(), "could not convert 'ab' to number");
     }
-    try {
+    try
+    {
         lang::string::stoul("99999999999999999999999");
         FAIL();
-    } catch (const std::out_of_range& e) {
+    }
+    catch (const std::out_of_range& e)
+    {
         EXPECT_STREQ(e.what(), "data type cannot represent '99999999999999999999999'");
     }
 }
 
-TEST(Strings, SmallHelpers) {
+TEST(Strings, SmallHelpers)
+{
     EXPECT_EQ(lang::string::to_string(0), "0");
     EXPECT_EQ(lang::string::to_string(18446744073709551615ul), "18446744073709551615");
     EXPECT_EQ(lang::string::tolower("AbC-Z\xC3\x89"), "abc-z\xC3\x89");
 }
 
-TEST(Strings, StrprintfReplacesTarget) {
+TEST(Strings, StrprintfReplacesTarget)
+{
     std::string target = "previous content that is long";
     EXPECT_EQ(lang::strprintf(target, "%d-%s", 7, "x"), 3);
     EXPECT_EQ(target, "7-x");

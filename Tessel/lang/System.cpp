@@ -2,9 +2,11 @@
 
 #include "Tessel/lang/Platform.h"
 
-namespace lang {
+namespace lang
+{
 
-uint64_t System::currentTimeMillis() {
+uint64_t System::currentTimeMillis()
+{
     return platform::clockMillis();
 }
 

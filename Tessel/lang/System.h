@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-namespace lang {
+namespace lang
+{
 
-class System {
+class System
+{
 public:
     // Milliseconds since the system booted, from the platform clock.
     static uint64_t currentTimeMillis();

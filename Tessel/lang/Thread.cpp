@@ -8,15 +8,18 @@
 #include <cstdio>
 #include <exception>
 
-namespace lang {
-namespace {
+namespace lang
+{
+namespace
+{
 const char* const SOURCE = "modules/lang/source/Thread";
 }
 
 Thread::Thread(std::function<void()> function, bool joinOnDestruction)
     : m_joinOnDestruction(joinOnDestruction), m_thread(&Thread::executeThread, std::move(function)) {}
 
-Thread::~Thread() {
+Thread::~Thread()
+{
     if (!m_thread.joinable())
         return;
     if (m_joinOnDestruction)
@@ -25,23 +28,32 @@ Thread::~Thread() {
         m_thread.detach();
 }
 
-void Thread::executeThread(const std::function<void()>& function) {
+void Thread::executeThread(const std::function<void()>& function)
+{
     AutoreleasePool pool;
-    try {
+    try
+    {
         function();
-    } catch (const ThreadInterruptedException&) {
-    } catch (const std::exception& e) {
+    }
+    catch (const ThreadInterruptedException&)
+    {
+    }
+    catch (const std::exception& e)
+    {
         log::log("", SOURCE, "executeThread", 45, log::PRIORITY_ERROR, "Unhandled exception, terminating. Exception message: %s", e.what());
         std::fflush(stdout);
         std::terminate();
-    } catch (...) {
+    }
+    catch (...)
+    {
         log::log("", SOURCE, "executeThread", 51, log::PRIORITY_ERROR, "Unhandled exception, terminating");
         std::fflush(stdout);
         std::terminate();
     }
 }
 
-void Thread::setName(const char* name) {
+void Thread::setName(const char* name)
+{
     platform::setCurrentThreadName(name ? name : "");
 }
 

@@ -5,11 +5,13 @@
 #include <functional>
 #include <thread>
 
-namespace lang {
+namespace lang
+{
 
 // A framework thread: runs its function inside an autorelease pool; an escaping exception is
 // logged and ends the process, except ThreadInterruptedException, which ends the thread quietly.
-class Thread : public Object {
+class Thread : public Object
+{
 public:
     Thread(std::function<void()> function, bool joinOnDestruction);
     ~Thread() override;

@@ -16,9 +16,11 @@
 #include <pthread.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
-TEST(Signal, InitiallySetAndZeroTimeout) {
+TEST(Signal, InitiallySetAndZeroTimeout)
+{
     lang::Signal set(true);
     set.wait();
     EXPECT_TRUE(set.wait(0u));
@@ -30,11 +32,12 @@ TEST(Signal, InitiallySetAndZeroTimeout) {
     EXPECT_FALSE(clear.wait(0u));
 }
 
-TEST(Signal, SetWakesEveryWaiter) {
+TEST(Signal, SetWakesEveryWaiter)
+{
     lang::Signal gate(false);
     lang::Signal allWaiting(false);
-    std::atomic<int> entered{0};
-    std::atomic<int> woken{0};
+    std::atomic<int> entered {0};
+    std::atomic<int> woken {0};
     std::vector<lang::Ptr<lang::Thread>> threads;
     for (int i = 0; i < 4; ++i)
         threads.emplace_back(new lang::Thread(
@@ -51,7 +54,8 @@ TEST(Signal, SetWakesEveryWaiter) {
     EXPECT_EQ(woken.load(), 4);
 }
 
-TEST(Thread, InterruptedExceptionEndsQuietly) {
+TEST(Thread, InterruptedExceptionEndsQuietly)
+{
     lang::testing::RecordingLogListener logs;
     {
         lang::Ptr<lang::Thread> thread(
@@ -61,11 +65,13 @@ TEST(Thread, InterruptedExceptionEndsQuietly) {
 }
 
 // The dying child's system log goes to standard error, where the death test reads it.
-void systemLogToStderr(const char* line) {
+void systemLogToStderr(const char* line)
+{
     std::fprintf(stderr, "%s\n", line);
 }
 
-TEST(ThreadDeathTest, EscapingExceptionIsLoggedAndTerminates) {
+TEST(ThreadDeathTest, EscapingExceptionIsLoggedAndTerminates)
+{
     EXPECT_DEATH(
         {
             plat::SetSystemLogSink(&systemLogToStderr);
@@ -76,7 +82,8 @@ TEST(ThreadDeathTest, EscapingExceptionIsLoggedAndTerminates) {
         "\\[ERROR\\]: Unhandled exception, terminating. Exception message: boom 7");
 }
 
-TEST(ThreadDeathTest, EscapingOtherValueIsLoggedAndTerminates) {
+TEST(ThreadDeathTest, EscapingOtherValueIsLoggedAndTerminates)
+{
     EXPECT_DEATH(
         {
             plat::SetSystemLogSink(&systemLogToStderr);
@@ -86,25 +93,27 @@ TEST(ThreadDeathTest, EscapingOtherValueIsLoggedAndTerminates) {
         "\\[ERROR\\]: Unhandled exception, terminating");
 }
 
-TEST(Thread, SetNameNamesOnlyTheCallingThreadAndKeepsTheFullName) {
+TEST(Thread, SetNameNamesOnlyTheCallingThreadAndKeepsTheFullName)
+{
     std::string before = lang::platform::currentThreadName();
     std::string seen;
     char kernelName[16] = {};
     {
         lang::Ptr<lang::Thread> thread(new lang::Thread(
-                                           [&] {
-                                               lang::Thread::setName("TaskDispatcher working thread");
-                                               seen = lang::platform::currentThreadName();
-                                               pthread_getname_np(pthread_self(), kernelName, sizeof kernelName);
-                                           },
-                                           true));
+            [&] {
+                lang::Thread::setName("TaskDispatcher working thread");
+                seen = lang::platform::currentThreadName();
+                pthread_getname_np(pthread_self(), kernelName, sizeof kernelName);
+            },
+            true));
     }
     EXPECT_EQ(seen, "TaskDispatcher working thread");
     EXPECT_STREQ(kernelName, "TaskDispatcher ");
     EXPECT_EQ(lang::platform::currentThreadName(), before);
 }
 
-TEST(Thread, NonJoiningThreadIsDetached) {
+TEST(Thread, NonJoiningThreadIsDetached)
+{
     // Shared with the thread, which outlives the test when the test fails.
     auto release = std::make_shared<lang::Signal>(false);
     auto done = std::make_shared<lang::Signal>(false);
@@ -123,7 +132,8 @@ TEST(Thread, NonJoiningThreadIsDetached) {
     EXPECT_TRUE(*released);
 }
 
-TEST(System, ClockIsSettableAndHostClockNeverDecreases) {
+TEST(System, ClockIsSettableAndHostClockNeverDecreases)
+{
     uint64_t a = lang::System::currentTimeMillis();
     uint64_t b = lang::System::currentTimeMillis();
     EXPECT_LE(a, b);

@@ -5,10 +5,12 @@
 #include <exception>
 #include <string>
 
-namespace lang {
+namespace lang
+{
 
 // Root of the framework's exceptions: keeps the Format it was built from and its expansion.
-class Throwable : public std::exception {
+class Throwable : public std::exception
+{
 public:
     // Expands the format at once; a malformed pattern throws FormatException instead.
     explicit Throwable(const Format& format);
@@ -22,21 +24,27 @@ private:
     std::string m_text;
 };
 
-class Exception : public Throwable {
+class Exception : public Throwable
+{
 public:
-    explicit Exception(const Format& format) : Throwable(format) {}
+    explicit Exception(const Format& format)
+        : Throwable(format) {}
 };
 
 // A malformed Format pattern.
-class FormatException : public Exception {
+class FormatException : public Exception
+{
 public:
-    explicit FormatException(const Format& format) : Exception(format) {}
+    explicit FormatException(const Format& format)
+        : Exception(format) {}
 };
 
 // Ends a framework thread quietly.
-class ThreadInterruptedException : public Exception {
+class ThreadInterruptedException : public Exception
+{
 public:
-    explicit ThreadInterruptedException(const Format& format) : Exception(format) {}
+    explicit ThreadInterruptedException(const Format& format)
+        : Exception(format) {}
 };
 
 } // namespace lang

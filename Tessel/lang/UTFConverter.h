@@ -5,20 +5,24 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace lang {
+namespace lang
+{
 
-class Converter : public Object {
+class Converter : public Object
+{
 public:
     // Reads one code point from [start, end); `used` always receives the bytes consumed.
     virtual bool decode(const unsigned char* start, const unsigned char* end, size_t& used,
-                        uint32_t& codePoint) const = 0;
+        uint32_t& codePoint) const = 0;
     // Writes one code point into [start, end); `written` is 0 on failure.
     virtual bool encode(unsigned char* start, unsigned char* end, size_t& written, uint32_t codePoint) const = 0;
 };
 
-class UTFConverter : public Converter {
+class UTFConverter : public Converter
+{
 public:
-    enum EncodingType : int32_t {
+    enum EncodingType : int32_t
+    {
         ASCII = 1,
         UTF8 = 2,
         UTF16 = 3, // machine order, kept as UTF16LE
@@ -34,7 +38,7 @@ public:
     EncodingType type() const { return m_type; }
 
     bool decode(const unsigned char* start, const unsigned char* end, size_t& used,
-                uint32_t& codePoint) const override;
+        uint32_t& codePoint) const override;
     bool encode(unsigned char* start, unsigned char* end, size_t& written, uint32_t codePoint) const override;
 
 private:

@@ -2,9 +2,10 @@
 
 #include <variant>
 
-namespace lang {
+namespace lang
+{
 
-template <class... Types>
+template<class... Types>
 using variant = std::variant<Types...>;
 
 } // namespace lang

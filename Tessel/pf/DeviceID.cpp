@@ -10,8 +10,10 @@
 
 #include <exception>
 
-namespace pf {
-namespace {
+namespace pf
+{
+namespace
+{
 
 const char* const VENDOR_KEY = "Valmo_identifierForVendor";
 const char* const DEVICE_ID_SOURCE = "modules/pf/source/iOS/DeviceIDImpl_iOS";
@@ -71,12 +73,12 @@ std::vector<char> DeviceID::getIdentifierForVendorCached()
     catch (const std::exception& e)
     {
         lang::log::log("DeviceID", DEVICE_ID_SOURCE, "getIdentifierForVendorCached", 166, lang::log::PRIORITY_ERROR,
-                       "Error while retrieving identifier for vendor: %s", e.what());
+            "Error while retrieving identifier for vendor: %s", e.what());
     }
     catch (...)
     {
         lang::log::log("DeviceID", DEVICE_ID_SOURCE, "getIdentifierForVendorCached", 170, lang::log::PRIORITY_ERROR,
-                       "Catched unknown error while retrieving identifier for vendor");
+            "Catched unknown error while retrieving identifier for vendor");
     }
     if (value.empty())
         value = UNAVAILABLE;
@@ -93,12 +95,12 @@ void DeviceID::cacheVendorIdentifierToRegistry(const std::string& key, const std
     catch (const lang::Exception& e)
     {
         lang::log::log("DeviceID", DEVICE_ID_SOURCE, "cacheVendorIdentifierToRegistry", 90,
-                       lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Error: %s", e.what());
+            lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Error: %s", e.what());
     }
     catch (...)
     {
         lang::log::log("DeviceID", DEVICE_ID_SOURCE, "cacheVendorIdentifierToRegistry", 94,
-                       lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Unknown error.");
+            lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Unknown error.");
     }
 }
 
@@ -111,12 +113,12 @@ void DeviceID::cacheVendorIdentifierToKeychain(const std::string& key, const std
     catch (const lang::Exception& e)
     {
         lang::log::log("DeviceID", DEVICE_ID_SOURCE, "cacheVendorIdentifierToKeychain", 106,
-                       lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Error: %s", e.what());
+            lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Error: %s", e.what());
     }
     catch (...)
     {
         lang::log::log("DeviceID", DEVICE_ID_SOURCE, "cacheVendorIdentifierToKeychain", 110,
-                       lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Unknown error.");
+            lang::log::PRIORITY_WARNING, "Failed to cache identifier for vendor. Unknown error.");
     }
 }
 

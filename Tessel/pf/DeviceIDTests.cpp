@@ -16,11 +16,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const char* const VENDOR = "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
 
-struct DeviceIdentifiers : ::testing::Test {
+struct DeviceIdentifiers : ::testing::Test
+{
     std::string folder;
     void SetUp() override
     {
@@ -61,7 +63,7 @@ struct DeviceIdentifiers : ::testing::Test {
     static bool keychainHasVendor()
     {
         return plat::keychain::CopyMatching("com.example.GenericKeychainSuite", "Valmo_identifierForVendor",
-                                            nullptr) == plat::keychain::kSuccess;
+                   nullptr) == plat::keychain::kSuccess;
     }
     ino_t registryInode() const
     {

@@ -5,8 +5,10 @@
 #include "Tessel/lang/Format.h"
 #include "Tessel/lang/Throwable.h"
 
-namespace pf {
-namespace {
+namespace pf
+{
+namespace
+{
 
 const std::string VALUES_PREFIX = "values.";
 
@@ -35,7 +37,7 @@ std::optional<std::string> KeychainAccessController::stringForKey(const std::str
 }
 
 bool KeychainAccessController::storeString(const std::optional<std::string>& value, const std::string& key,
-                                           const std::string& accessible)
+    const std::string& accessible)
 {
     const std::string service = serviceName();
     if (!value)
@@ -75,7 +77,7 @@ void KeychainAccessController::setValue(const std::optional<std::string>& value,
 }
 
 void KeychainAccessController::setValue(const std::optional<std::string>& value, const std::string& path,
-                                        const std::string& accessible)
+    const std::string& accessible)
 {
     if (path.compare(0, VALUES_PREFIX.size(), VALUES_PREFIX) != 0)
         return;

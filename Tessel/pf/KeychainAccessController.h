@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
-namespace pf {
+namespace pf
+{
 
 // The one link to the platform keychain. Values live under key paths "values.<key>"; every
 // value read or written in this process is also kept in memory. Used from one thread at a time.
-class KeychainAccessController {
+class KeychainAccessController
+{
 public:
     static KeychainAccessController& sharedKeychainController();
 
@@ -18,7 +20,7 @@ public:
     std::optional<std::string> stringForKey(const std::string& key) const;
     // Adds, updates, or with no value deletes the item. Throws lang::Exception on a keychain error.
     bool storeString(const std::optional<std::string>& value, const std::string& key,
-                     const std::string& accessible);
+        const std::string& accessible);
 
     std::optional<std::string> valueForKeyPath(const std::string& path);
     void setValue(const std::optional<std::string>& value, const std::string& path);
@@ -33,7 +35,8 @@ private:
 };
 
 // Key-to-path forwarding onto the controller.
-class ValKeychain {
+class ValKeychain
+{
 public:
     static void setString(const std::string& value, const std::string& key);
     static void setString(const std::string& value, const std::string& key, const std::string& accessible);
@@ -43,7 +46,8 @@ public:
 };
 
 // The framework's keychain entry points.
-class Keychain {
+class Keychain
+{
 public:
     static void set(const std::string& key, const std::string& value);
     static bool hasKey(const std::string& key);

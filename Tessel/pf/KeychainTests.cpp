@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
-struct PfKeychain : ::testing::Test {
+struct PfKeychain : ::testing::Test
+{
     std::string folder;
     void SetUp() override
     {

@@ -2,7 +2,8 @@
 
 #include <uuid/uuid.h>
 
-namespace pf {
+namespace pf
+{
 
 std::string UUID::generateUUID()
 {

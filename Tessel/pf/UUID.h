@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace pf {
+namespace pf
+{
 
-class UUID : public lang::Object {
+class UUID : public lang::Object
+{
 public:
     // A new random UUID: 36 characters, upper-case hexadecimal in groups of 8-4-4-4-12.
     std::string generateUUID();

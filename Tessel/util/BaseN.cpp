@@ -3,10 +3,12 @@
 #include "Tessel/lang/Format.h"
 #include "Tessel/lang/Throwable.h"
 
-namespace util {
+namespace util
+{
 
-template <int InBytes, int OutChars>
-BaseN<InBytes, OutChars>::Impl::Impl(const char* letters) : alphabet(letters)
+template<int InBytes, int OutChars>
+BaseN<InBytes, OutChars>::Impl::Impl(const char* letters)
+    : alphabet(letters)
 {
     for (int32_t& entry : table)
         entry = -1;
@@ -14,12 +16,12 @@ BaseN<InBytes, OutChars>::Impl::Impl(const char* letters) : alphabet(letters)
         table[static_cast<unsigned char>(alphabet[i])] = static_cast<int32_t>(i);
 }
 
-template <>
+template<>
 const BaseN<1, 2>::Impl BaseN<1, 2>::sm_impl("0123456789ABCDEF");
-template <>
+template<>
 const BaseN<3, 4>::Impl BaseN<3, 4>::sm_impl("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
 
-template <int InBytes, int OutChars>
+template<int InBytes, int OutChars>
 std::string BaseN<InBytes, OutChars>::encode(const char* data, unsigned long length)
 {
     constexpr int k = sm_encodedBlockSize;
@@ -41,7 +43,7 @@ std::string BaseN<InBytes, OutChars>::encode(const char* data, unsigned long len
     return out;
 }
 
-template <int InBytes, int OutChars>
+template<int InBytes, int OutChars>
 std::string BaseN<InBytes, OutChars>::decode(const char* text, unsigned long length)
 {
     constexpr int k = sm_encodedBlockSize;

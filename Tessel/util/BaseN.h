@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <string>
 
-namespace util {
+namespace util
+{
 
 // Generic group codec: `InBytes` bytes become `OutChars` characters of the alphabet.
-template <int InBytes, int OutChars>
-class BaseN {
+template<int InBytes, int OutChars>
+class BaseN
+{
 public:
     static constexpr int sm_encodedBlockSize = (8 * InBytes) / OutChars;
 
@@ -32,9 +34,9 @@ using Base16 = BaseN<1, 2>;
 // The URL-safe alphabet with "=" padding.
 using Base64 = BaseN<3, 4>;
 
-template <>
+template<>
 const BaseN<1, 2>::Impl BaseN<1, 2>::sm_impl;
-template <>
+template<>
 const BaseN<3, 4>::Impl BaseN<3, 4>::sm_impl;
 
 extern template class BaseN<1, 2>;

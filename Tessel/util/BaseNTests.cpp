@@ -7,7 +7,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string bytes(std::initializer_list<int> values)
 {
@@ -43,8 +44,13 @@ TEST(Base16, EncodesUpperCaseAndRejectsLowerCase)
 TEST(Base64, Rfc4648Vectors)
 {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, encoded] : vectors)
     {
@@ -75,10 +81,11 @@ TEST(Base64, MatchesOpenSslOnRandomInputs)
             c = static_cast<char>(rng());
         std::string expected(4 * ((data.size() + 2) / 3) + 1, '\0');
         const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(expected.data()),
-                                      reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+            reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
         expected.resize(size_t(n));
         for (char& c : expected)
-            c = c == '+' ? '-' : c == '/' ? '_' : c;
+            c = c == '+' ? '-' : c == '/' ? '_'
+                                          : c;
         ASSERT_EQ(expected, util::Base64::encode(data)) << trial;
         ASSERT_EQ(data, util::Base64::decode(expected)) << trial;
         const std::string hex = util::Base16::encode(data);

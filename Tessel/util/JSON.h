@@ -11,39 +11,48 @@
 #include <string>
 #include <vector>
 
-namespace io {
+namespace io
+{
 class InputStream;
 }
 
-namespace util {
+namespace util
+{
 
-namespace detail {
+namespace detail
+{
 
-struct null_t {
+struct null_t
+{
     friend bool operator==(null_t, null_t) { return true; }
 };
 
 // A JSON number keeps an integer form and a floating form, both always set.
-struct json_number {
+struct json_number
+{
     long long integral = 0;
     double floating = 0;
 
     json_number() = default;
-    template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    json_number(T value) : integral(static_cast<long long>(value)), floating(static_cast<double>(value)) {}
-    template <std::floating_point T>
-    json_number(T value) : integral(truncate(static_cast<double>(value))), floating(static_cast<double>(value)) {}
+    template<std::integral T>
+    requires(!std::same_as<T, bool>)
+        json_number(T value)
+        : integral(static_cast<long long>(value)), floating(static_cast<double>(value)) {}
+    template<std::floating_point T>
+    json_number(T value)
+        : integral(truncate(static_cast<double>(value))), floating(static_cast<double>(value)) {}
 
     // Toward zero; NaN gives 0 and values beyond the 64-bit range saturate.
     static long long truncate(double value);
 
-    friend bool operator==(const json_number& a, const json_number& b) {
+    friend bool operator==(const json_number& a, const json_number& b)
+    {
         return a.integral == b.integral && (a.floating == b.floating || (a.floating != a.floating && b.floating != b.floating));
     }
 };
 
-class JsonVisitor {
+class JsonVisitor
+{
 public:
     virtual ~JsonVisitor() = default;
     virtual void visit(const std::string& name) = 0; // null
@@ -60,9 +69,11 @@ public:
 
 // The framework's JSON document: null, boolean, number, string, array or object. Objects keep
 // their members sorted by key (byte order), whatever order they were added in.
-class JSON {
+class JSON
+{
 public:
-    enum Type : int {
+    enum Type : int
+    {
         TYPE_NULL = 0,
         TYPE_BOOL = 1,
         TYPE_NUMBER = 2,
@@ -74,23 +85,30 @@ public:
     using array_t = std::vector<JSON>;
     using object_t = lang::flat_map<std::string, JSON, lang::detail::less<void>>;
 
-    class JSONException : public lang::Exception {
+    class JSONException : public lang::Exception
+    {
     public:
-        explicit JSONException(const lang::Format& format) : lang::Exception(format) {}
+        explicit JSONException(const lang::Format& format)
+            : lang::Exception(format) {}
     };
-    class KeyNotFound : public JSONException {
+    class KeyNotFound : public JSONException
+    {
     public:
-        explicit KeyNotFound(const lang::Format& format) : JSONException(format) {}
+        explicit KeyNotFound(const lang::Format& format)
+            : JSONException(format) {}
     };
-    class BadType : public JSONException {
+    class BadType : public JSONException
+    {
     public:
-        explicit BadType(const lang::Format& format) : JSONException(format) {}
+        explicit BadType(const lang::Format& format)
+            : JSONException(format) {}
     };
-    class ParseError : public JSONException {
+    class ParseError : public JSONException
+    {
     public:
         // `format` takes the reason as {0}, the line as {1} and the excerpt as {2}.
         ParseError(const std::string& format, lang::basic_string_view<char> reason, unsigned long line,
-                   lang::basic_string_view<char> excerpt);
+            lang::basic_string_view<char> excerpt);
         unsigned long line() const { return m_line; }
         const std::string& reason() const { return m_reason; }
         const std::string& excerpt() const { return m_excerpt; }
@@ -104,31 +122,43 @@ public:
     JSON() = default;
     JSON(detail::null_t) {}
     JSON(Type type);
-    JSON(const detail::json_number& number) : m_value(number) {}
-    template <class T>
-        requires(std::integral<T> || std::floating_point<T>) && (!std::same_as<T, bool>)
-    JSON(T number) : m_value(detail::json_number(number)) {}
-    template <class T>
-        requires std::same_as<T, bool>
-    JSON(T value) : m_value(value) {}
-    JSON(const std::string& text) : m_value(text) {}
-    JSON(std::string&& text) : m_value(std::move(text)) {}
+    JSON(const detail::json_number& number)
+        : m_value(number) {}
+    template<class T>
+    requires(std::integral<T> || std::floating_point<T>) && (!std::same_as<T, bool>)
+                                                                JSON(T number)
+        : m_value(detail::json_number(number)) {}
+    template<class T>
+    requires std::same_as<T, bool>
+    JSON(T value)
+        : m_value(value) {}
+    JSON(const std::string& text)
+        : m_value(text) {}
+    JSON(std::string&& text)
+        : m_value(std::move(text)) {}
     // A null pointer gives the null value.
-    JSON(const char* text) {
+    JSON(const char* text)
+    {
         if (text)
             m_value = std::string(text);
     }
-    JSON(const array_t& array) : m_value(array) {}
-    JSON(array_t&& array) : m_value(std::move(array)) {}
-    JSON(const object_t& object) : m_value(object) {}
-    JSON(object_t&& object) : m_value(std::move(object)) {}
+    JSON(const array_t& array)
+        : m_value(array) {}
+    JSON(array_t&& array)
+        : m_value(std::move(array)) {}
+    JSON(const object_t& object)
+        : m_value(object) {}
+    JSON(object_t&& object)
+        : m_value(std::move(object)) {}
     // Copying, comparing, visiting and destroying use explicit stacks rather than recursion,
     // so values nested as deeply as the parser accepts are safe.
     JSON(const JSON& other);
-    JSON(JSON&&) noexcept = default;
+    JSON(JSON&&)
+    noexcept = default;
     ~JSON();
 
-    JSON& operator=(JSON other) noexcept {
+    JSON& operator=(JSON other) noexcept
+    {
         swap(other);
         return *this;
     }
@@ -153,9 +183,11 @@ public:
     JSON& operator[](lang::basic_string_view<char> key) { return getImpl(key); }
     JSON& operator[](const char* key) { return getImpl(lang::basic_string_view<char>(key)); }
     JSON& operator[](const std::string& key) { return getImpl(lang::basic_string_view<char>(key)); }
-    template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    JSON& operator[](I index) {
+    template<std::integral I>
+    requires(!std::same_as<I, bool>)
+        JSON&
+        operator[](I index)
+    {
         return element(static_cast<unsigned long>(index));
     }
     // Erases a member; false when there was none.
@@ -174,8 +206,9 @@ public:
     // Typed member reads: get() then checkType; no read converts between types.
     const std::string& getString(const char* key) const { return get(key).asString(); }
     bool getBool(const char* key) const { return get(key).asBool(); }
-    template <std::integral T = long long>
-    T getInteger(const char* key) const {
+    template<std::integral T = long long>
+    T getInteger(const char* key) const
+    {
         return static_cast<T>(get(key).asNumber().integral);
     }
     double getDouble(const char* key) const { return get(key).asNumber().floating; }

@@ -9,20 +9,25 @@
 #include <cstring>
 #include <locale.h>
 
-namespace util {
-namespace {
+namespace util
+{
+namespace
+{
 
 const char* const MESSAGE = "Parsing JSON failed!\nReason: {0}\nInput: \"{2}\" on line {1}";
 
-bool isSpace(char c) {
+bool isSpace(char c)
+{
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool endsNumber(char c) {
+bool endsNumber(char c)
+{
     return isSpace(c) || c == ',' || c == ']' || c == '}';
 }
 
-int hexValue(char c) {
+int hexValue(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -32,22 +37,27 @@ int hexValue(char c) {
     return -1;
 }
 
-void appendUtf8(std::string& out, uint32_t v) {
+void appendUtf8(std::string& out, uint32_t v)
+{
     char bytes[4];
     out.append(bytes, plat::EncodeUTF8(v, bytes));
 }
 
 // strtod in the "C" locale, whatever locale the process has chosen.
-locale_t cLocale() {
+locale_t cLocale()
+{
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
 
-class Parser {
+class Parser
+{
 public:
-    explicit Parser(const std::string& text) : m_begin(text.data()), m_end(text.data() + text.size()), m_at(m_begin) {}
+    explicit Parser(const std::string& text)
+        : m_begin(text.data()), m_end(text.data() + text.size()), m_at(m_begin) {}
 
-    JSON parse() {
+    JSON parse()
+    {
         skipSpace();
         if (m_at == m_end)
             fail("Unexpected EOF", m_end);
@@ -61,10 +71,12 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const char* reason, const char* at) const {
+    [[noreturn]] void fail(const char* reason, const char* at) const
+    {
         auto line = 1 + static_cast<unsigned long>(std::count(m_begin, at, '\n'));
         std::string excerpt = "EOF";
-        if (at != m_end) {
+        if (at != m_end)
+        {
             const char* stop = at;
             while (stop < m_end && stop - at < 80 && *stop != '\r' && *stop != '\n')
                 ++stop;
@@ -73,13 +85,16 @@ private:
         throw JSON::ParseError(MESSAGE, reason, line, excerpt);
     }
 
-    void skipSpace() {
+    void skipSpace()
+    {
         while (m_at < m_end && isSpace(*m_at))
             ++m_at;
     }
 
-    JSON parseScalar() {
-        switch (*m_at) {
+    JSON parseScalar()
+    {
+        switch (*m_at)
+        {
         case '"':
             return JSON(parseString());
         case 't':
@@ -95,9 +110,11 @@ private:
 
     // The closing quote of the string opened at `quote`; a backslash makes the next byte
     // ordinary.
-    const char* closingQuote(const char* quote) const {
+    const char* closingQuote(const char* quote) const
+    {
         const char* from = quote + 1;
-        for (;;) {
+        for (;;)
+        {
             const auto* found = static_cast<const char*>(std::memchr(from, '"', static_cast<size_t>(m_end - from)));
             if (!found)
                 fail("Unterminated string", quote);
@@ -110,20 +127,23 @@ private:
         }
     }
 
-    std::string parseString() {
+    std::string parseString()
+    {
         const char* quote = m_at;
         const char* start = quote + 1;
         const char* close = closingQuote(quote);
         const auto* backslash =
             static_cast<const char*>(std::memchr(start, '\\', static_cast<size_t>(close - start)));
-        if (!backslash) {
+        if (!backslash)
+        {
             m_at = close + 1;
             return std::string(start, close);
         }
         std::string out;
         out.reserve(static_cast<size_t>(close - start));
         const char* at = start;
-        while (at < close) {
+        while (at < close)
+        {
             const char* run = at;
             while (at < close && *at != '\\')
                 ++at;
@@ -137,9 +157,11 @@ private:
     }
 
     // Reads the 16-bit value of "\uXXXX" at `at`; -1 when a digit is not hexadecimal.
-    static long unitAt(const char* at) {
+    static long unitAt(const char* at)
+    {
         long value = 0;
-        for (int i = 2; i < 6; ++i) {
+        for (int i = 2; i < 6; ++i)
+        {
             int digit = hexValue(at[i]);
             if (digit < 0)
                 return -1;
@@ -148,11 +170,13 @@ private:
         return value;
     }
 
-    const char* decodeEscape(const char* at, const char* close, std::string& out) const {
+    const char* decodeEscape(const char* at, const char* close, std::string& out) const
+    {
         long left = close - at;
         if (left < 2 || (left <= 5 && at[1] == 'u'))
             fail("Truncated escape sequence", at);
-        switch (at[1]) {
+        switch (at[1])
+        {
         case '"':
             out.push_back('"');
             return at + 2;
@@ -177,15 +201,18 @@ private:
         case 't':
             out.push_back('\t');
             return at + 2;
-        case 'u': {
+        case 'u':
+        {
             long unit = unitAt(at);
             if (unit < 0)
                 fail("Bad unicode codepoint", at);
             // A high surrogate followed by a low one is one character beyond the basic plane;
             // a lone surrogate keeps its own three-byte form.
-            if (unit >= 0xD800 && unit <= 0xDBFF && close - at >= 12 && at[6] == '\\' && at[7] == 'u') {
+            if (unit >= 0xD800 && unit <= 0xDBFF && close - at >= 12 && at[6] == '\\' && at[7] == 'u')
+            {
                 long low = unitAt(at + 6);
-                if (low >= 0xDC00 && low <= 0xDFFF) {
+                if (low >= 0xDC00 && low <= 0xDFFF)
+                {
                     appendUtf8(out, 0x10000 + ((static_cast<uint32_t>(unit) - 0xD800) << 10) +
                                         (static_cast<uint32_t>(low) - 0xDC00));
                     return at + 12;
@@ -199,7 +226,8 @@ private:
         }
     }
 
-    detail::json_number parseNumber() {
+    detail::json_number parseNumber()
+    {
         const char* start = m_at;
         const char* end = start + 1;
         while (end < m_end && !endsNumber(*end))
@@ -209,19 +237,22 @@ private:
         bool floating = false;
         for (const char* c = start; c < end && !floating; ++c)
             floating = *c == '.' || *c == 'e' || *c == 'E';
-        if (!floating) {
+        if (!floating)
+        {
             if (*start == '-')
                 floating = length > 20 || (length == 20 && std::memcmp(start + 1, "9223372036854775808", 19) > 0);
             else
                 floating = length > 19 || (length == 19 && std::memcmp(start, "9223372036854775807", 19) > 0);
         }
-        if (!floating) {
+        if (!floating)
+        {
             const char* c = start;
             bool negative = *c == '-';
             if (*c == '-' || *c == '+')
                 ++c;
             unsigned long long magnitude = 0;
-            for (; c < end; ++c) {
+            for (; c < end; ++c)
+            {
                 if (*c < '0' || *c > '9')
                     fail("Bad integer number", start);
                 magnitude = magnitude * 10 + static_cast<unsigned>(*c - '0');
@@ -230,7 +261,8 @@ private:
         }
         double value = 0;
         auto result = std::from_chars(start, end, value);
-        if (result.ec != std::errc() || result.ptr != end) {
+        if (result.ec != std::errc() || result.ptr != end)
+        {
             // Ranges beyond double and the other forms strtod knows.
             std::string token(start, end);
             char* stop = nullptr;
@@ -241,17 +273,24 @@ private:
         return detail::json_number(value);
     }
 
-    JSON parseLiteral() {
+    JSON parseLiteral()
+    {
         auto left = static_cast<size_t>(m_end - m_at);
-        if (*m_at == 'n') {
-            if (left >= 4 && std::memcmp(m_at, "null", 4) == 0) {
+        if (*m_at == 'n')
+        {
+            if (left >= 4 && std::memcmp(m_at, "null", 4) == 0)
+            {
                 m_at += 4;
                 return JSON();
             }
-        } else if (left >= 4 && std::memcmp(m_at, "true", 4) == 0) {
+        }
+        else if (left >= 4 && std::memcmp(m_at, "true", 4) == 0)
+        {
             m_at += 4;
             return JSON(true);
-        } else if (left >= 5 && std::memcmp(m_at, "false", 5) == 0) {
+        }
+        else if (left >= 5 && std::memcmp(m_at, "false", 5) == 0)
+        {
             m_at += 5;
             return JSON(false);
         }
@@ -259,12 +298,15 @@ private:
     }
 
     // First pass: the number of elements of every container, in order of opening.
-    void countElements() {
+    void countElements()
+    {
         m_counts.reserve(static_cast<size_t>(m_end - m_begin) / 18);
         std::vector<size_t> open;
         open.reserve(16);
-        for (const char* at = m_at; at < m_end; ++at) {
-            switch (*at) {
+        for (const char* at = m_at; at < m_end; ++at)
+        {
+            switch (*at)
+            {
             case '"':
                 at = closingQuote(at);
                 break;
@@ -293,9 +335,11 @@ private:
         fail("Unexpected EOF", m_end);
     }
 
-    JSON emptyContainer(char bracket) {
+    JSON emptyContainer(char bracket)
+    {
         JSON container(bracket == '[' ? JSON::TYPE_ARRAY : JSON::TYPE_OBJECT);
-        if (m_nextCount < m_counts.size()) {
+        if (m_nextCount < m_counts.size())
+        {
             size_t count = m_counts[m_nextCount++];
             if (bracket == '[')
                 container.asArray().reserve(count);
@@ -305,10 +349,17 @@ private:
         return container;
     }
 
-    JSON parseStructured() {
+    JSON parseStructured()
+    {
         countElements();
 
-        enum State { AFTER_VALUE = 0, AFTER_COMMA = 1, DOCUMENT_START = 2, AFTER_OPEN = 3 };
+        enum State
+        {
+            AFTER_VALUE = 0,
+            AFTER_COMMA = 1,
+            DOCUMENT_START = 2,
+            AFTER_OPEN = 3
+        };
         State state = DOCUMENT_START;
         JSON root;
         // Only the innermost open container ever changes, so these pointers stay valid.
@@ -319,7 +370,8 @@ private:
         bool rootClosed = false;
 
         m_at = m_begin;
-        for (;;) {
+        for (;;)
+        {
             skipSpace();
             if (m_at == m_end)
                 break;
@@ -327,14 +379,16 @@ private:
             char c = *at;
             if (rootClosed)
                 fail("Expecting EOF", at);
-            if (c == ',') {
+            if (c == ',')
+            {
                 if (state != AFTER_VALUE)
                     fail("Unexpected delimiter ','", at);
                 state = AFTER_COMMA;
                 ++m_at;
                 continue;
             }
-            if (c == ']' || c == '}') {
+            if (c == ']' || c == '}')
+            {
                 if (state == AFTER_COMMA)
                     fail("Unexpected closing brace", at);
                 JSON* top = open.back();
@@ -353,14 +407,19 @@ private:
             JSON value;
             bool container = false;
             bool isString = false;
-            if (c == '[' || c == '{') {
+            if (c == '[' || c == '{')
+            {
                 container = true;
                 ++m_at;
-            } else if (c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n') {
+            }
+            else if (c == '"' || c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n')
+            {
                 isString = c == '"';
-                if (isString) {
+                if (isString)
+                {
                     std::string text = parseString();
-                    if (state != AFTER_VALUE && !hasName && !open.empty() && open.back()->getType() == JSON::TYPE_OBJECT) {
+                    if (state != AFTER_VALUE && !hasName && !open.empty() && open.back()->getType() == JSON::TYPE_OBJECT)
+                    {
                         name = std::move(text);
                         hasName = true;
                         skipSpace();
@@ -370,10 +429,14 @@ private:
                         continue;
                     }
                     value = JSON(std::move(text));
-                } else {
+                }
+                else
+                {
                     value = parseScalar();
                 }
-            } else {
+            }
+            else
+            {
                 fail("Unexpected character", at);
             }
             if (state == AFTER_VALUE)
@@ -382,14 +445,19 @@ private:
                 value = emptyContainer(c);
 
             JSON* placed = nullptr;
-            if (open.empty()) {
+            if (open.empty())
+            {
                 root = std::move(value);
                 placed = &root;
-            } else if (JSON* top = open.back(); top->getType() == JSON::TYPE_ARRAY) {
+            }
+            else if (JSON* top = open.back(); top->getType() == JSON::TYPE_ARRAY)
+            {
                 auto& array = top->asArray();
                 array.push_back(std::move(value));
                 placed = &array.back();
-            } else {
+            }
+            else
+            {
                 if (!hasName)
                     fail("Value missing key", at);
                 auto inserted = top->asObject().insert({std::move(name), std::move(value)});
@@ -398,10 +466,13 @@ private:
                 hasName = false;
                 placed = &inserted.first->second;
             }
-            if (container) {
+            if (container)
+            {
                 open.push_back(placed);
                 state = AFTER_OPEN;
-            } else {
+            }
+            else
+            {
                 state = AFTER_VALUE;
             }
         }
@@ -419,7 +490,8 @@ private:
 
 } // namespace
 
-JSON toJSON(const std::string& text) {
+JSON toJSON(const std::string& text)
+{
     return Parser(text).parse();
 }
 

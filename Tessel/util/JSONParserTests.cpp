@@ -6,33 +6,42 @@
 #include <clocale>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using util::JSON;
 
-struct Failure {
+struct Failure
+{
     std::string reason;
     std::string excerpt;
     unsigned long line = 0;
     std::string message;
 };
 
-Failure failure(const std::string& text) {
-    try {
+Failure failure(const std::string& text)
+{
+    try
+    {
         util::toJSON(text);
-    } catch (const JSON::ParseError& e) {
+    }
+    catch (const JSON::ParseError& e)
+    {
         return {e.reason(), e.excerpt(), e.line(), e.what()};
     }
     return {"parsed", "", 0, ""};
 }
 
-TEST(JSONParser, ErrorMessageLayout) {
+TEST(JSONParser, ErrorMessageLayout)
+{
     Failure f = failure("[1,]");
     EXPECT_EQ(f.message, "Parsing JSON failed!\nReason: Unexpected closing brace\nInput: \"]\" on line 1");
 }
 
-TEST(JSONParser, ErrorTable) {
-    struct Case {
+TEST(JSONParser, ErrorTable)
+{
+    struct Case
+    {
         const char* text;
         const char* reason;
         const char* excerpt;
@@ -68,14 +77,16 @@ TEST(JSONParser, ErrorTable) {
         {"[1,\n2,\n3 4]", "Expected ','", "4]"},
         {"\f1", "Unexpected character", "\f1"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         Failure f = failure(c.text);
         EXPECT_EQ(f.reason, c.reason) << c.text;
         EXPECT_EQ(f.excerpt, c.excerpt) << c.text;
     }
 }
 
-TEST(JSONParser, ErrorLinesAndExcerpts) {
+TEST(JSONParser, ErrorLinesAndExcerpts)
+{
     Failure blank = failure("  \n ");
     EXPECT_EQ(blank.reason, "Unexpected EOF");
     EXPECT_EQ(blank.line, 2u);
@@ -94,7 +105,8 @@ TEST(JSONParser, ErrorLinesAndExcerpts) {
     EXPECT_NE(far.message.find("on line 1234568"), std::string::npos);
 }
 
-TEST(JSONParser, ScalarDocuments) {
+TEST(JSONParser, ScalarDocuments)
+{
     EXPECT_EQ(util::toJSON("42").asNumber().integral, 42);
     EXPECT_EQ(util::toJSON(" \"abc\" ").asString(), "abc");
     EXPECT_TRUE(util::toJSON("true").asBool());
@@ -102,8 +114,10 @@ TEST(JSONParser, ScalarDocuments) {
     EXPECT_EQ(util::toJSON("null").getType(), JSON::TYPE_NULL);
 }
 
-TEST(JSONParser, Numbers) {
-    struct Case {
+TEST(JSONParser, Numbers)
+{
+    struct Case
+    {
         const char* text;
         long long integral;
         double floating;
@@ -124,7 +138,8 @@ TEST(JSONParser, Numbers) {
         {"-1e400", INT64_MIN, -HUGE_VAL},
         {"1e-400", 0, 0.0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         JSON value = util::toJSON(std::string("[") + c.text + "]");
         const auto& number = value.asArray().at(0).asNumber();
         EXPECT_EQ(number.integral, c.integral) << c.text;
@@ -133,7 +148,8 @@ TEST(JSONParser, Numbers) {
     EXPECT_EQ(util::toJSON("[-]").asArray()[0].asNumber().integral, 0);
 }
 
-TEST(JSONParser, NumbersIgnoreTheProcessLocale) {
+TEST(JSONParser, NumbersIgnoreTheProcessLocale)
+{
     std::string saved = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         GTEST_SKIP() << "no German locale installed";
@@ -142,7 +158,8 @@ TEST(JSONParser, NumbersIgnoreTheProcessLocale) {
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-TEST(JSONParser, StringEscapes) {
+TEST(JSONParser, StringEscapes)
+{
     EXPECT_EQ(util::toJSON("\"\\\"\\/\\\\\\b\\f\\n\\r\\t\"").asString(), "\"/\\\b\f\n\r\t");
     EXPECT_EQ(util::toJSON("\"\\u00e9\"").asString(), "\xC3\xA9");
     EXPECT_EQ(util::toJSON("\"\\u0041\\u07FF\\uFFFF\"").asString(), "A\xDF\xBF\xEF\xBF\xBF");
@@ -150,30 +167,35 @@ TEST(JSONParser, StringEscapes) {
     EXPECT_EQ(util::toJSON("\"\x01\xFF\"").asString(), "\x01\xFF");
 }
 
-TEST(JSONParser, SurrogatePairsBecomeOneCharacter) {
+TEST(JSONParser, SurrogatePairsBecomeOneCharacter)
+{
     EXPECT_EQ(util::toJSON("\"\\uD83D\\uDE00\"").asString(), "\xF0\x9F\x98\x80");
     EXPECT_EQ(util::toJSON("\"\\ud83d\\ude00x\"").asString(), "\xF0\x9F\x98\x80x");
     // Lone halves keep their own three-byte form, which the writer turns back into the escape.
     EXPECT_EQ(util::toJSON("\"\\uD83D\"").asString(), "\xED\xA0\xBD");
     EXPECT_EQ(util::toJSON("\"\\uDE00\\uD83D\"").asString(), "\xED\xB8\x80\xED\xA0\xBD");
     EXPECT_EQ(util::toJSON("\"\\uD83Dx\"").asString(), "\xED\xA0\xBDx");
-    EXPECT_EQ(util::toJSON("\"\\uD83D\\u0041\"").asString(), "\xED\xA0\xBD" "A");
+    EXPECT_EQ(util::toJSON("\"\\uD83D\\u0041\"").asString(), "\xED\xA0\xBD"
+                                                             "A");
     EXPECT_EQ(util::toJSON("\"\\uD83D\"").toString(), "\"\\uD83D\"");
     EXPECT_EQ(failure("\"\\uD83D\\uDE0\"").reason, "Truncated escape sequence");
 }
 
-TEST(JSONParser, ObjectsComeOutSorted) {
+TEST(JSONParser, ObjectsComeOutSorted)
+{
     JSON value = util::toJSON("{\"b\":1,\"a\":{\"z\":[],\"y\":{}},\"B\":null}");
     EXPECT_EQ(value.toString(), "{\"B\":null,\"a\":{\"y\":{},\"z\":[]},\"b\":1}");
 }
 
-TEST(JSONParser, DeepNestingDoesNotRecurse) {
+TEST(JSONParser, DeepNestingDoesNotRecurse)
+{
     const size_t depth = 200000;
     std::string text = std::string(depth, '[') + "1" + std::string(depth, ']');
     JSON value = util::toJSON(text);
     const JSON* at = &value;
     size_t levels = 0;
-    while (at->getType() == JSON::TYPE_ARRAY) {
+    while (at->getType() == JSON::TYPE_ARRAY)
+    {
         at = &at->asArray().at(0);
         ++levels;
     }
@@ -192,14 +214,18 @@ TEST(JSONParser, DeepNestingDoesNotRecurse) {
     EXPECT_EQ(util::toJSON(objects).toString(), objects);
 }
 
-TEST(JSONParser, WhitespaceEverywhere) {
+TEST(JSONParser, WhitespaceEverywhere)
+{
     JSON value = util::toJSON(" \t\r\n{ \"a\" \n:\t[ 1 , 2 ] , \"b\" : \"x\" } \n");
     EXPECT_EQ(value.toString(), "{\"a\":[1,2],\"b\":\"x\"}");
 }
 
-struct Text : io::InputStream {
-    explicit Text(std::string s) : text(std::move(s)) {}
-    unsigned long read(void* buffer, unsigned long size) override {
+struct Text : io::InputStream
+{
+    explicit Text(std::string s)
+        : text(std::move(s)) {}
+    unsigned long read(void* buffer, unsigned long size) override
+    {
         unsigned long n = std::min<unsigned long>(size, text.size() - at);
         text.copy(static_cast<char*>(buffer), n, at);
         at += n;
@@ -210,7 +236,8 @@ struct Text : io::InputStream {
     size_t at = 0;
 };
 
-TEST(JSONParser, ParsesWholeStreams) {
+TEST(JSONParser, ParsesWholeStreams)
+{
     Text stream("{\"k\":[1,2]}");
     EXPECT_EQ(util::toJSON(stream).toString(), "{\"k\":[1,2]}");
 }

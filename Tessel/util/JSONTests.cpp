@@ -4,21 +4,27 @@
 
 #include <utility>
 
-namespace {
+namespace
+{
 
 using util::JSON;
 
-template <class E, class F>
-std::string thrown(F&& action) {
-    try {
+template<class E, class F>
+std::string thrown(F&& action)
+{
+    try
+    {
         action();
-    } catch (const E& e) {
+    }
+    catch (const E& e)
+    {
         return e.what();
     }
     return "no exception";
 }
 
-TEST(JSON, TypeConstructorsGiveEmptyValues) {
+TEST(JSON, TypeConstructorsGiveEmptyValues)
+{
     EXPECT_EQ(JSON(JSON::TYPE_NULL).getType(), JSON::TYPE_NULL);
     EXPECT_EQ(JSON(JSON::TYPE_BOOL).asBool(), false);
     EXPECT_EQ(JSON(JSON::TYPE_NUMBER).toString(), "0");
@@ -28,7 +34,8 @@ TEST(JSON, TypeConstructorsGiveEmptyValues) {
     EXPECT_EQ(JSON(static_cast<JSON::Type>(7)).getType(), JSON::TYPE_NULL);
 }
 
-TEST(JSON, ValueConstructors) {
+TEST(JSON, ValueConstructors)
+{
     EXPECT_EQ(JSON(5).getType(), JSON::TYPE_NUMBER); // never the boolean
     EXPECT_EQ(JSON(true).getType(), JSON::TYPE_BOOL);
     EXPECT_EQ(JSON("text").asString(), "text");
@@ -38,7 +45,8 @@ TEST(JSON, ValueConstructors) {
     EXPECT_EQ(JSON(1e300).asNumber().integral, INT64_MAX);
 }
 
-TEST(JSON, NumbersKeepBothForms) {
+TEST(JSON, NumbersKeepBothForms)
+{
     long long big = (1LL << 53) + 1;
     JSON number(big);
     EXPECT_EQ(number.asNumber().integral, big);
@@ -46,8 +54,10 @@ TEST(JSON, NumbersKeepBothForms) {
     EXPECT_EQ(number.toString(), "9007199254740993");
 }
 
-TEST(JSON, NonObjectsHaveNoMembers) {
-    for (const JSON& value : {JSON(), JSON("s"), JSON(JSON::TYPE_ARRAY), JSON(1)}) {
+TEST(JSON, NonObjectsHaveNoMembers)
+{
+    for (const JSON& value : {JSON(), JSON("s"), JSON(JSON::TYPE_ARRAY), JSON(1)})
+    {
         EXPECT_FALSE(value.has("k"));
         EXPECT_FALSE(value.tryGetJSON("k"));
     }
@@ -58,7 +68,8 @@ TEST(JSON, NonObjectsHaveNoMembers) {
     EXPECT_EQ(object.tryGetJSON("k")->asNumber().integral, 1);
 }
 
-TEST(JSON, ReadingLookupErrors) {
+TEST(JSON, ReadingLookupErrors)
+{
     const JSON null;
     EXPECT_EQ(thrown<JSON::BadType>([&] { null.get("k"); }), "Expected type: Object, got: Null");
     const JSON empty(JSON::TYPE_OBJECT);
@@ -68,10 +79,11 @@ TEST(JSON, ReadingLookupErrors) {
     holder["n"] = 1;
     EXPECT_EQ(thrown<JSON::BadType>([&] { holder.getString("n"); }), "Expected type: String, got: Number");
     EXPECT_EQ(thrown<JSON::BadType>([&] { holder.checkType(static_cast<JSON::Type>(9)); }),
-              "Expected type: (invalid), got: Object");
+        "Expected type: (invalid), got: Object");
 }
 
-TEST(JSON, WritingLookups) {
+TEST(JSON, WritingLookups)
+{
     JSON object;
     object["k"];
     EXPECT_EQ(object.toString(), "{\"k\":null}");
@@ -86,18 +98,20 @@ TEST(JSON, WritingLookups) {
     EXPECT_EQ(text.asString(), "s"); // a failed lookup changes nothing
 }
 
-TEST(JSON, MembersAreSortedByBytes) {
+TEST(JSON, MembersAreSortedByBytes)
+{
     JSON object;
     for (const char* key : {"b", "a", "B", "ab", "\xC3\xA9", ""})
         object[key] = key;
     std::vector<std::string> keys;
     for (const auto& member : object.asObject())
         keys.push_back(member.first);
-    EXPECT_EQ(keys, (std::vector<std::string>{"", "B", "a", "ab", "b", "\xC3\xA9"}));
+    EXPECT_EQ(keys, (std::vector<std::string> {"", "B", "a", "ab", "b", "\xC3\xA9"}));
     EXPECT_EQ(object.getString("ab"), "ab");
 }
 
-TEST(JSON, RemoveKeepsOrder) {
+TEST(JSON, RemoveKeepsOrder)
+{
     JSON object;
     object["c"] = 3;
     object["a"] = 1;
@@ -108,7 +122,8 @@ TEST(JSON, RemoveKeepsOrder) {
     EXPECT_THROW(JSON(1).remove("a"), JSON::BadType);
 }
 
-TEST(JSON, CopyIsDeepAndMoveLeavesEmptyContainer) {
+TEST(JSON, CopyIsDeepAndMoveLeavesEmptyContainer)
+{
     JSON source;
     source["inner"]["x"] = 1;
     JSON copy = source;
@@ -130,7 +145,8 @@ TEST(JSON, CopyIsDeepAndMoveLeavesEmptyContainer) {
     EXPECT_EQ(b.asString(), "a");
 }
 
-TEST(JSON, TypedReadsNeverConvert) {
+TEST(JSON, TypedReadsNeverConvert)
+{
     JSON object;
     object["s"] = "1";
     object["b"] = true;
@@ -148,16 +164,19 @@ TEST(JSON, TypedReadsNeverConvert) {
     EXPECT_THROW(object.getObject("list"), JSON::BadType);
 }
 
-TEST(JSON, MapConversion) {
-    JSON object = util::toJSON(std::map<std::string, std::string>{{"b", "2"}, {"a", "1"}});
+TEST(JSON, MapConversion)
+{
+    JSON object = util::toJSON(std::map<std::string, std::string> {{"b", "2"}, {"a", "1"}});
     EXPECT_EQ(object.toString(), "{\"a\":\"1\",\"b\":\"2\"}");
 }
 
-struct Recorder : util::detail::JsonVisitor {
+struct Recorder : util::detail::JsonVisitor
+{
     std::vector<std::string> calls;
     void visit(const std::string& name) override { calls.push_back(name + ":null"); }
     void visit(const std::string& name, bool v) override { calls.push_back(name + ":" + (v ? "true" : "false")); }
-    void visit(const std::string& name, double f, long long i) override {
+    void visit(const std::string& name, double f, long long i) override
+    {
         calls.push_back(name + ":" + std::to_string(f) + "/" + std::to_string(i));
     }
     void visit(const std::string& name, const std::string& v) override { calls.push_back(name + ":'" + v + "'"); }
@@ -167,7 +186,8 @@ struct Recorder : util::detail::JsonVisitor {
     void endArray() override { calls.push_back("]"); }
 };
 
-TEST(JSON, VisitIsDepthFirstInKeyOrder) {
+TEST(JSON, VisitIsDepthFirstInKeyOrder)
+{
     JSON value;
     value["z"][0] = true;
     value["z"][1] = JSON();
@@ -175,7 +195,7 @@ TEST(JSON, VisitIsDepthFirstInKeyOrder) {
     value["m"] = 1.5;
     Recorder recorder;
     value.visit("root", recorder);
-    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"root:{", "a:'s'", "m:1.500000/1", "z:[", ":true", ":null", "]", "}"}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> {"root:{", "a:'s'", "m:1.500000/1", "z:[", ":true", ":null", "]", "}"}));
 }
 
 } // namespace

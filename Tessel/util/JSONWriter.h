@@ -5,11 +5,13 @@
 #include <deque>
 #include <string>
 
-namespace util {
+namespace util
+{
 
 // Turns a visited JSON value into text: compact (no white space) or pretty (line feeds and
 // tab indentation). String values come out as pure ASCII with \u escapes.
-class JSONWriter : public detail::JsonVisitor {
+class JSONWriter : public detail::JsonVisitor
+{
 public:
     explicit JSONWriter(bool pretty);
 
@@ -26,7 +28,8 @@ public:
     std::string getText() && { return std::move(m_text); }
 
 private:
-    struct Level {
+    struct Level
+    {
         int kind; // 0 the root, JSON::TYPE_ARRAY or JSON::TYPE_OBJECT
         bool first;
     };

@@ -7,19 +7,22 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using util::JSON;
 using util::detail::json_number;
 
-std::string numberText(double floating, long long integral) {
+std::string numberText(double floating, long long integral)
+{
     json_number number;
     number.floating = floating;
     number.integral = integral;
     return JSON(number).toString();
 }
 
-TEST(JSONWriter, CompactAndPrettyLayouts) {
+TEST(JSONWriter, CompactAndPrettyLayouts)
+{
     JSON value;
     value["a"] = 1;
     value["b"][0] = true;
@@ -32,8 +35,10 @@ TEST(JSONWriter, CompactAndPrettyLayouts) {
     EXPECT_EQ(JSON().toString(), "null");
 }
 
-TEST(JSONWriter, Numbers) {
-    struct Case {
+TEST(JSONWriter, Numbers)
+{
+    struct Case
+    {
         double floating;
         long long integral;
         const char* text;
@@ -58,18 +63,26 @@ TEST(JSONWriter, Numbers) {
         EXPECT_EQ(numberText(c.floating, c.integral), c.text) << c.text;
 }
 
-TEST(JSONWriter, StringEscapes) {
+TEST(JSONWriter, StringEscapes)
+{
     EXPECT_EQ(JSON("a\"b").toString(), "\"a\\\"b\"");
     EXPECT_EQ(JSON("tab\there\x01\x7F/\\").toString(), "\"tab\\there\\u0001\\u007F/\\\\\"");
     EXPECT_EQ(JSON("\b\f\n\r").toString(), "\"\\b\\f\\n\\r\"");
     EXPECT_EQ(JSON("\xC3\xA9").toString(), "\"\\u00E9\"");
     EXPECT_EQ(JSON("\xF0\x9F\x98\x80").toString(), "\"\\uD83D\\uDE00\"");
-    EXPECT_EQ(JSON("a\xFF" "b").toString(), "\"ab\"");
-    EXPECT_EQ(JSON("a\xC3" "b").toString(), "\"ab\"");
+    EXPECT_EQ(JSON("a\xFF"
+                   "b")
+                  .toString(),
+        "\"ab\"");
+    EXPECT_EQ(JSON("a\xC3"
+                   "b")
+                  .toString(),
+        "\"ab\"");
     EXPECT_EQ(JSON(std::string("nul\0l", 5)).toString(), "\"nul\\u0000l\"");
 }
 
-TEST(JSONWriter, MemberNamesKeepTheirBytesButStayValid) {
+TEST(JSONWriter, MemberNamesKeepTheirBytesButStayValid)
+{
     JSON value;
     value["q\"uote"] = 1;
     value["\xC3\xA9"] = 2;
@@ -79,14 +92,16 @@ TEST(JSONWriter, MemberNamesKeepTheirBytesButStayValid) {
     EXPECT_EQ(util::toJSON(text), value);
 }
 
-TEST(JSONWriter, RoundTripsThroughTheParser) {
+TEST(JSONWriter, RoundTripsThroughTheParser)
+{
     const char* text = "{\"a\":[1,-2,3.25,1e+100,true,false,null,\"s\\u00E9\\uD83D\\uDE00\"],\"b\":{\"c\":{}}}";
     EXPECT_EQ(util::toJSON(text).toString(), text);
     JSON parsed = util::toJSON(util::toJSON(text).toString(true));
     EXPECT_EQ(parsed.toString(), text);
 }
 
-TEST(JSONWriter, DrivenDirectly) {
+TEST(JSONWriter, DrivenDirectly)
+{
     util::JSONWriter writer(false);
     writer.startArray("");
     writer.visit("", 3.0, 3);

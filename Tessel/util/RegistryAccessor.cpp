@@ -7,8 +7,10 @@
 
 #include <exception>
 
-namespace util {
-namespace {
+namespace util
+{
+namespace
+{
 
 const char* const REGISTRY_FILE = "tessel.registry";
 const char* const REGISTRY_SOURCE = "modules/util/source/RegistryAccessor";
@@ -36,9 +38,9 @@ std::vector<unsigned char> RegistryAccessor::defaultKey()
 {
     // Two halves put together at run time, so the key is not one plain run of bytes in the binary.
     static const unsigned char s_first[16] = {0x3B, 0x91, 0x5E, 0xC4, 0x07, 0xA2, 0x6F, 0xD8,
-                                              0x19, 0x84, 0xE3, 0x2C, 0x75, 0xBA, 0x40, 0x9D};
+        0x19, 0x84, 0xE3, 0x2C, 0x75, 0xBA, 0x40, 0x9D};
     static const unsigned char s_second[16] = {0xF1, 0x68, 0x0B, 0x57, 0xCE, 0x23, 0x9A, 0x4E,
-                                               0xB6, 0x12, 0x7D, 0xE9, 0x35, 0x80, 0xDC, 0x61};
+        0xB6, 0x12, 0x7D, 0xE9, 0x35, 0x80, 0xDC, 0x61};
     std::vector<unsigned char> key(32);
     for (size_t i = 0; i < 16; ++i)
     {
@@ -54,7 +56,8 @@ void RegistryAccessor::setKey(const std::vector<unsigned char>& key)
     registryKey() = key;
 }
 
-RegistryAccessor::RegistryAccessor(bool writeBack) : m_writeBack(writeBack)
+RegistryAccessor::RegistryAccessor(bool writeBack)
+    : m_writeBack(writeBack)
 {
     s_registryLock.lock();
     if (s_nesting++ == 0)
@@ -92,8 +95,8 @@ void RegistryAccessor::readRegistryFromFile()
     catch (const std::exception& e)
     {
         lang::log::log("", REGISTRY_SOURCE, "readRegistryFromFile", 118, lang::log::PRIORITY_ERROR,
-                       "Registry load failed because the file seems to be corrupted: %s",
-                       registryFailureText(e).c_str());
+            "Registry load failed because the file seems to be corrupted: %s",
+            registryFailureText(e).c_str());
     }
 }
 
@@ -110,7 +113,7 @@ void RegistryAccessor::saveRegistryToFile()
     catch (const std::exception& e)
     {
         lang::log::log("", REGISTRY_SOURCE, "saveRegistryToFile", 161, lang::log::PRIORITY_ERROR,
-                       "Registry flush to the file system failed: %s", e.what());
+            "Registry flush to the file system failed: %s", e.what());
     }
 }
 
@@ -121,7 +124,7 @@ JSON RegistryAccessor::decrypt(const std::vector<unsigned char>& bytes)
     if (!cipher.decrypt(bytes, plain))
     {
         lang::log::log("", REGISTRY_SOURCE, "decrypt", 234, lang::log::PRIORITY_ERROR,
-                       "Decrypting Registry failed (file or data corrupted?)");
+            "Decrypting Registry failed (file or data corrupted?)");
         plain.clear();
     }
     if (plain.empty())

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace util {
+namespace util
+{
 
 // The text of a registry load failure fit for the log: a JSON parse error would otherwise
 // quote the decrypted document, so its excerpt is left out.
@@ -16,7 +17,8 @@ std::string registryFailureText(const std::exception& error);
 // application-data root. While an accessor lives it holds the process-wide recursive lock; the
 // outermost one loads the file, and one made with write-back stores it when it ends. Load and
 // save failures are logged, never thrown.
-class RegistryAccessor {
+class RegistryAccessor
+{
 public:
     explicit RegistryAccessor(bool writeBack);
     ~RegistryAccessor();

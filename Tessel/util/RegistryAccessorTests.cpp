@@ -14,11 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using ByteVector = std::vector<unsigned char>;
 
-struct RegistryFolder : ::testing::Test {
+struct RegistryFolder : ::testing::Test
+{
     std::string root;
     void SetUp() override
     {
@@ -39,8 +41,7 @@ struct RegistryFolder : ::testing::Test {
     }
     void writeBytes(const ByteVector& bytes) const
     {
-        std::ofstream(file(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                      std::streamsize(bytes.size()));
+        std::ofstream(file(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     // Decrypts the file with OpenSSL (AES-256-CBC, zero vector) and strips the length byte.
     std::string opensslPlainText() const

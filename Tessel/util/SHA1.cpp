@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-namespace util {
-namespace {
+namespace util
+{
+namespace
+{
 
 uint32_t rotl(uint32_t x, int n)
 {
@@ -31,10 +33,26 @@ void compressSha1Block(uint32_t state[5], const unsigned char* block)
         a = temp;
     };
 #define SHA1_CH_STEP(t) step((b & c) | (~b & d), 0x5A827999u, w[t])
-    SHA1_CH_STEP(0); SHA1_CH_STEP(1); SHA1_CH_STEP(2); SHA1_CH_STEP(3); SHA1_CH_STEP(4);
-    SHA1_CH_STEP(5); SHA1_CH_STEP(6); SHA1_CH_STEP(7); SHA1_CH_STEP(8); SHA1_CH_STEP(9);
-    SHA1_CH_STEP(10); SHA1_CH_STEP(11); SHA1_CH_STEP(12); SHA1_CH_STEP(13); SHA1_CH_STEP(14);
-    SHA1_CH_STEP(15); SHA1_CH_STEP(16); SHA1_CH_STEP(17); SHA1_CH_STEP(18); SHA1_CH_STEP(19);
+    SHA1_CH_STEP(0);
+    SHA1_CH_STEP(1);
+    SHA1_CH_STEP(2);
+    SHA1_CH_STEP(3);
+    SHA1_CH_STEP(4);
+    SHA1_CH_STEP(5);
+    SHA1_CH_STEP(6);
+    SHA1_CH_STEP(7);
+    SHA1_CH_STEP(8);
+    SHA1_CH_STEP(9);
+    SHA1_CH_STEP(10);
+    SHA1_CH_STEP(11);
+    SHA1_CH_STEP(12);
+    SHA1_CH_STEP(13);
+    SHA1_CH_STEP(14);
+    SHA1_CH_STEP(15);
+    SHA1_CH_STEP(16);
+    SHA1_CH_STEP(17);
+    SHA1_CH_STEP(18);
+    SHA1_CH_STEP(19);
 #undef SHA1_CH_STEP
     for (int t = 20; t < 40; ++t)
         step(b ^ c ^ d, 0x6ED9EBA1u, w[t]);

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-namespace util {
+namespace util
+{
 
 // One-shot SHA-1 over a message held in memory.
-class SHA1 {
+class SHA1
+{
 public:
     static std::array<unsigned char, 20> rawhash(const void* data, unsigned long length);
     // The digest as 40 upper-case hexadecimal characters.

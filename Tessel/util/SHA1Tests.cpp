@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string opensslSha1(const std::string& message)
 {
@@ -29,7 +30,7 @@ TEST(SHA1, Fips180Examples)
     EXPECT_EQ("DA39A3EE5E6B4B0D3255BFEF95601890AFD80709", util::SHA1::hash(std::string()));
     EXPECT_EQ("A9993E364706816ABA3E25717850C26C9CD0D89D", util::SHA1::hash(std::string("abc")));
     EXPECT_EQ("84983E441C3BD26EBAAE4AA1F95129E5E54670F1",
-              util::SHA1::hash(std::string("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")));
+        util::SHA1::hash(std::string("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")));
     EXPECT_EQ("34AA973CD4C4DAA4F61EEB2BDBAD27316534016F", util::SHA1::hash(std::string(1000000, 'a')));
 }
 

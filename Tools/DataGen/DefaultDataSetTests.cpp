@@ -156,7 +156,7 @@ TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
     StartPlayerOn(first);
 
     const int filled[] = {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kGraphicsSettingsSlot, kTimeManagerSlot,
-                          kDelayedCallManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot};
+        kDelayedCallManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot, kRuntimeInitializeOnLoadManagerSlot};
     for (int slot : filled)
     {
         ASSERT_TRUE(HasGlobalManager(slot)) << GetGlobalManagerClassName(slot);

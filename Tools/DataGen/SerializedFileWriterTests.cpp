@@ -300,7 +300,8 @@ TEST_F(SerializedFileWriterTests, DamagedObjectDataIsReadWithoutHarm)
                     // The reader keeps the bytes alive as long as the file.
                     struct OwningReader : MemoryCacheReader
                     {
-                        explicit OwningReader(dynamic_array<uint8_t>* data) : MemoryCacheReader(*data), owned(data) {}
+                        explicit OwningReader(dynamic_array<uint8_t>* data)
+                            : MemoryCacheReader(*data), owned(data) {}
                         ~OwningReader() override { delete owned; }
                         dynamic_array<uint8_t>* owned;
                     };

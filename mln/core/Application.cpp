@@ -4,21 +4,25 @@
 
 #include <atomic>
 
-namespace mln {
-namespace {
+namespace mln
+{
+namespace
+{
 
-std::atomic<Application::LogCallback> s_logCallback{nullptr};
+std::atomic<Application::LogCallback> s_logCallback {nullptr};
 
 } // namespace
 
-void Application::setLogger(LogCallback callback) {
+void Application::setLogger(LogCallback callback)
+{
     // Never destroyed: threads may still log while the process exits.
     static TesselLogger* clientLogger = new TesselLogger;
     s_logCallback.store(callback);
     lang::log::addListener(clientLogger);
 }
 
-Application::LogCallback Application::logCallback() {
+Application::LogCallback Application::logCallback()
+{
     return s_logCallback.load();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-namespace mln {
+namespace mln
+{
 
 class TesselLogger;
 
 // The game's handle on the SDK as a whole; all its operations are static.
-class Application {
+class Application
+{
 public:
     using LogCallback = void (*)(const char* line);
 

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-namespace mln::crypto {
+namespace mln::crypto
+{
 
 // The pads and the message are fed to the hash one after the other, so messages of any
 // length fit without a fixed work buffer.
 void CHMAC_SHA1::HMAC_SHA1(const unsigned char* message, int messageLength, const unsigned char* key,
-                           int keyLength, unsigned char* digest)
+    int keyLength, unsigned char* digest)
 {
     std::memset(m_key, 0, sizeof m_key);
     std::memset(m_innerPad, 0x36, sizeof m_innerPad);

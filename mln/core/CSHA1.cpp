@@ -2,8 +2,10 @@
 
 #include <cstring>
 
-namespace mln::crypto {
-namespace {
+namespace mln::crypto
+{
+namespace
+{
 
 uint32_t csha1Rotate(uint32_t x, int n)
 {
@@ -47,7 +49,7 @@ void CSHA1::Transform(uint32_t* state, const unsigned char* block)
         uint32_t& word = m_workspace[t & 15];
         if (t >= 16)
             word = csha1Rotate(m_workspace[(t + 13) & 15] ^ m_workspace[(t + 8) & 15] ^ m_workspace[(t + 2) & 15] ^ word,
-                               1);
+                1);
         uint32_t f, k;
         if (t < 20)
         {

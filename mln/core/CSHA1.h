@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
-namespace mln::crypto {
+namespace mln::crypto
+{
 
 // Incremental SHA-1.
-class CSHA1 {
+class CSHA1
+{
 public:
     CSHA1();
     ~CSHA1();

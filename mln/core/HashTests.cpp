@@ -9,7 +9,8 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace
+{
 
 const unsigned char* u8(const std::string& s)
 {
@@ -81,7 +82,7 @@ TEST(MD5, Rfc1321Suite)
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
+            "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const auto& [message, digest] : vectors)
         for (size_t piece : {1u, 7u, 64u, 1024u})
@@ -100,7 +101,7 @@ TEST(CSHA1, Fips180ExamplesAndReset)
     EXPECT_EQ("da39a3ee5e6b4b0d3255bfef95601890afd80709", csha1Of(""));
     EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", csha1Of("abc"));
     EXPECT_EQ("84983e441c3bd26ebaae4aa1f95129e5e54670f1",
-              csha1Of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"));
+        csha1Of("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"));
     mln::crypto::CSHA1 sha;
     sha.Update(u8("ab"), 2);
     sha.Update(u8("c"), 1);
@@ -126,12 +127,12 @@ TEST(CHMAC_SHA1, Rfc2202Cases)
         {std::string(20, '\xaa'), std::string(50, '\xdd'), "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
         {std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16"
                      "\x17\x18\x19"),
-         std::string(50, '\xcd'), "4c9007f4026250c6bc8414f9bf50c86c2d7235da"},
+            std::string(50, '\xcd'), "4c9007f4026250c6bc8414f9bf50c86c2d7235da"},
         {std::string(20, '\x0c'), "Test With Truncation", "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04"},
         {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
-         "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
+            "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
         {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
-         "e8e99d0f45237d786d6bbaa7965c7808bbff1a91"},
+            "e8e99d0f45237d786d6bbaa7965c7808bbff1a91"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.digest, hmacOf(c.data, c.key)) << c.data;

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <string>
 
-namespace mln {
+namespace mln
+{
 
 // Milliseconds since 1970-01-01 UTC: the framework clock plus an offset the SDK takes once.
 uint64_t getLoggerTimestamp();

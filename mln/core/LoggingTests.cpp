@@ -10,49 +10,57 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> g_lines;
 
-void record(const char* line) {
+void record(const char* line)
+{
     g_lines.push_back(line);
 }
 
-struct ClientLog : ::testing::Test {
-    void SetUp() override {
+struct ClientLog : ::testing::Test
+{
+    void SetUp() override
+    {
         g_lines.clear();
         mln::Application::setLogger(&record);
     }
     void TearDown() override { mln::Application::setLogger(nullptr); }
 };
 
-TEST_F(ClientLog, TaggedLinesReachTheCallback) {
+TEST_F(ClientLog, TaggedLinesReachTheCallback)
+{
     mln::logInternalTag(2, "TaskDispatcher", "x");
     mln::logInternalTag(1, std::string("Core/ServerLogger"), "%d items\n", 3);
     mln::logInternalTag(3, "", "untagged");
     lang::log::log("", nullptr, nullptr, 0, 3, "no location");
-    EXPECT_EQ(g_lines, (std::vector<std::string>{"[WARNING] (TaskDispatcher): x\n", "[ERROR] (Core/ServerLogger): 3 items\n",
-                                                 "[INFO]: untagged\n", "no location\n"}));
+    EXPECT_EQ(g_lines, (std::vector<std::string> {"[WARNING] (TaskDispatcher): x\n", "[ERROR] (Core/ServerLogger): 3 items\n",
+                           "[INFO]: untagged\n", "no location\n"}));
 }
 
-TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering) {
+TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering)
+{
     mln::Application::setLogger(nullptr);
     mln::logInternalTag(1, "T", "silent");
     mln::Application::setLogger(&record);
     mln::logInternalTag(1, "T", "back");
-    EXPECT_EQ(g_lines, (std::vector<std::string>{"[ERROR] (T): back\n"}));
+    EXPECT_EQ(g_lines, (std::vector<std::string> {"[ERROR] (T): back\n"}));
 }
 
-TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag) {
+TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag)
+{
     lang::testing::RecordingSystemLog systemLog;
     {
         IOSSyslog syslog;
         mln::logInternalTag(1, "Billing", "x");
     }
-    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string>{"[ERROR] (Billing): x"}));
+    EXPECT_EQ(systemLog.recorded(), (std::vector<std::string> {"[ERROR] (Billing): x"}));
 }
 
-TEST_F(ClientLog, BufferGrowsOnceForLongMessages) {
+TEST_F(ClientLog, BufferGrowsOnceForLongMessages)
+{
     mln::TesselLogger logger; // a second listener: its own buffer
     mln::Application::setLogger(nullptr);
     lang::log::Event event;
@@ -72,7 +80,8 @@ TEST_F(ClientLog, BufferGrowsOnceForLongMessages) {
     EXPECT_NE(logger.getBuffer(5000), nullptr);
 }
 
-TEST(LoggerTimestamp, FollowsTheFrameworkClock) {
+TEST(LoggerTimestamp, FollowsTheFrameworkClock)
+{
     plat::ManualClock clock(100.0);
     plat::SetClock(&clock);
     uint64_t first = mln::getLoggerTimestamp();

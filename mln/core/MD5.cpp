@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 uint32_t md5Rotate(uint32_t x, int n)
 {
@@ -12,7 +13,8 @@ uint32_t md5Rotate(uint32_t x, int n)
 
 } // namespace
 
-MD5::MD5() : m_state{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u}
+MD5::MD5()
+    : m_state {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u}
 {
 }
 
@@ -34,9 +36,9 @@ void MD5::update(const unsigned char* data, unsigned int length)
 void MD5::transform()
 {
     static const int s_shifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                                     5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                                     4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                                     6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+        5, 9, 14, 20, 5, 9, 14, 20, 5, 9, 14, 20, 5, 9, 14, 20,
+        4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+        6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
     static const uint32_t s_sines[64] = {
         0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
         0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,

@@ -4,7 +4,8 @@
 #include <string>
 
 // Incremental MD5 with a lower-case hexadecimal digest.
-class MD5 {
+class MD5
+{
 public:
     MD5();
 

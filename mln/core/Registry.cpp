@@ -11,8 +11,10 @@
 #include <exception>
 #include <mutex>
 
-namespace mln {
-namespace {
+namespace mln
+{
+namespace
+{
 
 const char* const SIGNET_FILE = "signet.registry";
 

@@ -4,12 +4,14 @@
 
 #include <vector>
 
-namespace mln {
+namespace mln
+{
 
 // The SDK's own encrypted document, "signet.registry" under the application-data root. An
 // object holds the process-wide recursive lock while it lives; the outermost one loads the file.
 // Ending an object never saves: changes that must last need commit().
-class Registry {
+class Registry
+{
 public:
     Registry();
     ~Registry();

@@ -14,9 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
-struct SdkRegistryFolder : ::testing::Test {
+struct SdkRegistryFolder : ::testing::Test
+{
     std::string root;
     void SetUp() override
     {

@@ -2,8 +2,10 @@
 
 #include "Tessel/util/RegistryAccessor.h"
 
-namespace mln::core {
-namespace {
+namespace mln::core
+{
+namespace
+{
 
 const util::JSON* storedString(const util::JSON& registry, const std::string& key)
 {

@@ -2,10 +2,12 @@
 
 #include <string>
 
-namespace mln::core {
+namespace mln::core
+{
 
 // Strings by key in the framework registry's member "cloud".
-class SecureStorage {
+class SecureStorage
+{
 public:
     // Throws util::JSON::BadType when "cloud" or the registry is neither null nor an object.
     void set(const std::string& key, const std::string& value);

@@ -5,18 +5,22 @@
 #include <cstdio>
 #include <cstring>
 
-namespace mln {
+namespace mln
+{
 
-TesselLogger::TesselLogger() {
+TesselLogger::TesselLogger()
+{
     lang::log::addListener(this);
 }
 
-TesselLogger::~TesselLogger() {
+TesselLogger::~TesselLogger()
+{
     lang::log::removeListener(this);
     delete[] m_buffer;
 }
 
-char* TesselLogger::getBuffer(int size) {
+char* TesselLogger::getBuffer(int size)
+{
     if (size == 0 || size <= m_bufferSize)
         return m_buffer;
     delete[] m_buffer;
@@ -25,7 +29,8 @@ char* TesselLogger::getBuffer(int size) {
     return m_buffer;
 }
 
-void TesselLogger::onLogEvent(const lang::log::Event& event) {
+void TesselLogger::onLogEvent(const lang::log::Event& event)
+{
     Application::LogCallback callback = Application::logCallback();
     if (!callback)
         return;
@@ -33,14 +38,19 @@ void TesselLogger::onLogEvent(const lang::log::Event& event) {
     const char* priority = lang::log::priorityToString(event.priority);
     const std::string& message = event.message;
     char* buffer = nullptr;
-    if (event.file && !event.tag.empty()) {
+    if (event.file && !event.tag.empty())
+    {
         buffer = getBuffer(static_cast<int>(std::strlen(priority) + event.tag.size() + message.size() + 14));
         std::snprintf(buffer, static_cast<size_t>(m_bufferSize), "[%s] (%s): %s\n", priority, event.tag.c_str(),
-                      message.c_str());
-    } else if (event.file) {
+            message.c_str());
+    }
+    else if (event.file)
+    {
         buffer = getBuffer(static_cast<int>(std::strlen(priority) + message.size() + 9));
         std::snprintf(buffer, static_cast<size_t>(m_bufferSize), "[%s]: %s\n", priority, message.c_str());
-    } else {
+    }
+    else
+    {
         buffer = getBuffer(static_cast<int>(message.size() + 3));
         std::snprintf(buffer, static_cast<size_t>(m_bufferSize), "%s\n", message.c_str());
     }

@@ -4,11 +4,13 @@
 
 #include <mutex>
 
-namespace mln {
+namespace mln
+{
 
 // Turns each framework log event into one text line ending in a newline and hands it to the
 // game's log callback (Application::setLogger). Calls are made one at a time.
-class TesselLogger : public lang::log::Listener {
+class TesselLogger : public lang::log::Listener
+{
 public:
     TesselLogger();
     ~TesselLogger() override;

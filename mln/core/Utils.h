@@ -7,10 +7,12 @@
 #include <string>
 #include <utility>
 
-namespace mln {
+namespace mln
+{
 
 // Helpers shared by the SDK's services.
-class Utils {
+class Utils
+{
 public:
     // Percent-encodes every byte except A-Z, a-z, 0-9 and "-._~".
     static std::string URLEncode(const std::string& text);

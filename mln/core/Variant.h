@@ -2,13 +2,16 @@
 
 #include <string>
 
-namespace mln {
+namespace mln
+{
 
 // A loosely typed value of the SDK's public interface: a string, a boolean, a 64-bit integer
 // or a double. Reading it as another kind throws mln::Exception "Invalid type for Variant".
-class Variant {
+class Variant
+{
 public:
-    enum VariantType : int {
+    enum VariantType : int
+    {
         TYPE_NONE = 0,
         TYPE_STRING = 1,
         TYPE_BOOL = 2,
@@ -17,13 +20,19 @@ public:
     };
 
     Variant() = default;
-    Variant(const std::string& value) : m_type(TYPE_STRING), m_string(value) {}
+    Variant(const std::string& value)
+        : m_type(TYPE_STRING), m_string(value) {}
     // Without it a C string would silently become a boolean.
-    Variant(const char* value) : m_type(TYPE_STRING), m_string(value ? value : "") {}
-    Variant(bool value) : m_type(TYPE_BOOL) { m_slot.boolean = value; }
-    Variant(int value) : m_type(TYPE_INT) { m_slot.integer = value; }
-    Variant(long long value) : m_type(TYPE_INT) { m_slot.integer = value; }
-    Variant(double value) : m_type(TYPE_DOUBLE) { m_slot.floating = value; }
+    Variant(const char* value)
+        : m_type(TYPE_STRING), m_string(value ? value : "") {}
+    Variant(bool value)
+        : m_type(TYPE_BOOL) { m_slot.boolean = value; }
+    Variant(int value)
+        : m_type(TYPE_INT) { m_slot.integer = value; }
+    Variant(long long value)
+        : m_type(TYPE_INT) { m_slot.integer = value; }
+    Variant(double value)
+        : m_type(TYPE_DOUBLE) { m_slot.floating = value; }
 
     VariantType getVariantType() const { return m_type; }
     void validateType(VariantType expected) const;
@@ -36,11 +45,12 @@ public:
 private:
     VariantType m_type = TYPE_NONE;
     std::string m_string;
-    union {
+    union
+    {
         bool boolean;
         long long integer;
         double floating;
-    } m_slot{};
+    } m_slot {};
 };
 
 } // namespace mln

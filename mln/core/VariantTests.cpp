@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using mln::Utils;
 using mln::Variant;
 
-TEST(Exception, Status) {
+TEST(Exception, Status)
+{
     mln::Exception plain("plain");
     mln::Exception missing("Not Found", 404);
     EXPECT_EQ(plain.getStatus(), -1);
@@ -19,14 +21,18 @@ TEST(Exception, Status) {
     EXPECT_STREQ(missing.what(), "Not Found");
 }
 
-TEST(Variant, KindsAndChecks) {
+TEST(Variant, KindsAndChecks)
+{
     Variant minusOne(-1);
     EXPECT_EQ(minusOne.getVariantType(), Variant::TYPE_INT);
     EXPECT_EQ(minusOne.intValue(), -1);
-    try {
+    try
+    {
         minusOne.doubleValue();
         FAIL();
-    } catch (const mln::Exception& e) {
+    }
+    catch (const mln::Exception& e)
+    {
         EXPECT_STREQ(e.what(), "Invalid type for Variant");
     }
     EXPECT_EQ(Variant().getVariantType(), Variant::TYPE_NONE);
@@ -39,7 +45,8 @@ TEST(Variant, KindsAndChecks) {
     EXPECT_THROW(Variant(1.0).intValue(), mln::Exception);
 }
 
-TEST(Utils, UrlEncoding) {
+TEST(Utils, UrlEncoding)
+{
     EXPECT_EQ(Utils::URLEncode("a b&c=d~"), "a%20b%26c%3Dd~");
     EXPECT_EQ(Utils::URLEncode(""), "");
     EXPECT_EQ(Utils::URLEncode("/\xC3\xA9-._"), "%2F%C3%A9-._");
@@ -47,7 +54,8 @@ TEST(Utils, UrlEncoding) {
     EXPECT_EQ(Utils::urlEncodePairs("x=1", {"y", "2"}), "x=1&y=2");
 }
 
-TEST(Utils, PadSecretAndCaseInsensitiveEqual) {
+TEST(Utils, PadSecretAndCaseInsensitiveEqual)
+{
     EXPECT_EQ(Utils::padSecret("abc"), "abc" + std::string(29, '='));
     std::string forty(40, 'k');
     EXPECT_EQ(Utils::padSecret(forty), forty);
@@ -57,7 +65,8 @@ TEST(Utils, PadSecretAndCaseInsensitiveEqual) {
     EXPECT_FALSE(Utils::caseInsensitiveEqual("\xC3\xA9", "\xC3\x89"));
 }
 
-TEST(Utils, UtcOffsetFollowsTheTimeZone) {
+TEST(Utils, UtcOffsetFollowsTheTimeZone)
+{
     const char* previous = getenv("TZ");
     std::string saved = previous ? previous : "";
     setenv("TZ", "UTC+5", 1); // POSIX sign: five hours west
@@ -74,7 +83,8 @@ TEST(Utils, UtcOffsetFollowsTheTimeZone) {
     tzset();
 }
 
-TEST(Utils, JsonToMapOfVariant) {
+TEST(Utils, JsonToMapOfVariant)
+{
     lang::testing::RecordingLogListener logs;
     auto map = Utils::jsonToMapOfVariant("{\"a\":1,\"b\":2.5,\"c\":\"x\",\"d\":true,\"e\":null,\"f\":[1]}");
     ASSERT_EQ(map.size(), 4u);
@@ -82,8 +92,8 @@ TEST(Utils, JsonToMapOfVariant) {
     EXPECT_EQ(map["b"].doubleValue(), 2.5);
     EXPECT_EQ(map["c"].stringValue(), "x");
     EXPECT_TRUE(map["d"].boolValue());
-    EXPECT_EQ(logs.messages(), (std::vector<std::string>{"JSON parse error: Ignoring Null value for e.",
-                                                         "JSON parse error: property value not supported for f. Ignoring the property"}));
+    EXPECT_EQ(logs.messages(), (std::vector<std::string> {"JSON parse error: Ignoring Null value for e.",
+                                   "JSON parse error: property value not supported for f. Ignoring the property"}));
     EXPECT_EQ(logs.events()[0].priority, 4);
     EXPECT_EQ(logs.events()[0].tag, "Utils");
 
@@ -91,7 +101,8 @@ TEST(Utils, JsonToMapOfVariant) {
     EXPECT_EQ(Utils::jsonToMapOfVariant("{\"a\":1e-7}")["a"].intValue(), 0);
 }
 
-TEST(Utils, JsonToMapOfVariantNeverThrows) {
+TEST(Utils, JsonToMapOfVariantNeverThrows)
+{
     lang::testing::RecordingLogListener logs;
     EXPECT_TRUE(Utils::jsonToMapOfVariant("[1]").empty());
     EXPECT_TRUE(Utils::jsonToMapOfVariant("{bad").empty());
@@ -102,11 +113,12 @@ TEST(Utils, JsonToMapOfVariantNeverThrows) {
     EXPECT_EQ(events[1].message.rfind("JSON object parsing failed: 'Parsing JSON failed!", 0), 0u);
 }
 
-TEST(Utils, VariantMapToJson) {
+TEST(Utils, VariantMapToJson)
+{
     lang::testing::RecordingLogListener logs;
-    std::map<std::string, Variant> map{{"a", Variant(5)}, {"b", Variant(0.5)}, {"c", Variant()}, {"d", Variant("s")}, {"e", Variant(false)}};
+    std::map<std::string, Variant> map {{"a", Variant(5)}, {"b", Variant(0.5)}, {"c", Variant()}, {"d", Variant("s")}, {"e", Variant(false)}};
     EXPECT_EQ(Utils::variantMapToJson(map).toString(), "{\"a\":5,\"b\":0.5,\"d\":\"s\",\"e\":false}");
-    EXPECT_EQ(logs.messages(), (std::vector<std::string>{"JSON parse error: unsupported property value type for c"}));
+    EXPECT_EQ(logs.messages(), (std::vector<std::string> {"JSON parse error: unsupported property value type for c"}));
     EXPECT_EQ(Utils::variantMapToJson({}).toString(), "{}");
 }
 

@@ -4,7 +4,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 void SetProgramGLES(DeviceStateGLES& state, GLESCallLayer& layer, uint32_t program, bool hasTessellation,
-                    int patchVertices, uint32_t clipMask)
+    int patchVertices, uint32_t clipMask)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (program != layer.CurrentProgram())
@@ -26,11 +26,11 @@ void ForgetTextureGLES(DeviceStateGLES& state, uint32_t texture)
 {
     for (DeviceStateGLES::TextureUnit& unit : state.units)
         if (unit.texture == int32_t(texture))
-            unit = DeviceStateGLES::TextureUnit{-1, -1, 0};
+            unit = DeviceStateGLES::TextureUnit {-1, -1, 0};
 }
 
 void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, uint32_t texture, uint32_t target,
-                                int unit, int samplerKey)
+    int unit, int samplerKey)
 {
     if (unit < 0 || unit >= 32)
         return;
@@ -48,7 +48,7 @@ void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, ui
             uint32_t& made = state.samplers[samplerKey];
             if (made == 0)
                 made = layer.CreateSampler(samplerKey & 3, (samplerKey >> 2) & 3, (samplerKey >> 4) & 3,
-                                           (samplerKey >> 6) & 3);
+                    (samplerKey >> 6) & 3);
             sampler = made;
         }
         layer.BindSampler(unit, sampler);
@@ -66,7 +66,7 @@ void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, ui
 void ResetAfterContextSwitchGLES(DeviceStateGLES& state, GLESCallLayer& layer)
 {
     for (DeviceStateGLES::TextureUnit& unit : state.units)
-        unit = DeviceStateGLES::TextureUnit{-1, -1, 0};
+        unit = DeviceStateGLES::TextureUnit {-1, -1, 0};
     state.activeUnit = 0;
     state.unitsUsed = 0;
     state.stateChanged = true;

@@ -29,12 +29,12 @@ struct DeviceStateGLES
 // Binds the program (rebinding when the caps ask for it), sets the patch size with tessellation
 // and the clip planes.
 void SetProgramGLES(DeviceStateGLES& state, GLESCallLayer& layer, uint32_t program, bool hasTessellation,
-                    int patchVertices, uint32_t clipMask);
+    int patchVertices, uint32_t clipMask);
 // Forgets a deleted texture in every unit record.
 void ForgetTextureGLES(DeviceStateGLES& state, uint32_t texture);
 // Binds a texture with the sampler of its key on a unit, skipping what is already bound.
 void BindTextureWithSamplerGLES(DeviceStateGLES& state, GLESCallLayer& layer, uint32_t texture, uint32_t target,
-                                int unit, int samplerKey);
+    int unit, int samplerKey);
 // After another context became current: clears the unit records and resets the call layer.
 void ResetAfterContextSwitchGLES(DeviceStateGLES& state, GLESCallLayer& layer);
 // Deletes the samplers made for keys.

@@ -83,7 +83,7 @@ GLESCallLayer::GLESCallLayer()
     for (int32_t& buffer : m_Buffers)
         buffer = -1;
     for (BoundTextureRecord& texture : m_Textures)
-        texture = BoundTextureRecord{0, GL_TEXTURE_2D};
+        texture = BoundTextureRecord {0, GL_TEXTURE_2D};
     for (uint32_t& sampler : m_Samplers)
         sampler = 0xFFFFFFFFu;
 }
@@ -157,29 +157,29 @@ void GLESCallLayer::LoadEntryPoints(int level)
     tryName(kGL_glBlendEquationi, "glBlendEquationiARB", "GL_ARB_draw_buffers_blend");
     tryName(kGL_glBlendEquationSeparatei, "glBlendEquationSeparateiARB", "GL_ARB_draw_buffers_blend");
     tryName(kGL_glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleEXT",
-            "GL_EXT_multisampled_render_to_texture", true);
+        "GL_EXT_multisampled_render_to_texture", true);
     tryName(kGL_glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleEXT",
-            "GL_EXT_multisampled_render_to_texture");
+        "GL_EXT_multisampled_render_to_texture");
     tryName(kGL_glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG",
-            "GL_IMG_multisampled_render_to_texture");
+        "GL_IMG_multisampled_render_to_texture");
     tryName(kGL_glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleIMG",
-            "GL_IMG_multisampled_render_to_texture");
+        "GL_IMG_multisampled_render_to_texture");
     tryName(kGL_glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE",
-            "GL_APPLE_framebuffer_multisample");
+        "GL_APPLE_framebuffer_multisample");
     tryName(kGL_glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE",
-            "GL_APPLE_framebuffer_multisample");
+        "GL_APPLE_framebuffer_multisample");
     tryName(kGL_glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV",
-            "GL_NV_framebuffer_multisample");
+        "GL_NV_framebuffer_multisample");
 
     static const GLESEntryPoint kDebugSlots[7] = {kGL_DebugMessageControl, kGL_DebugMessageCallback,
-                                                  kGL_DebugMessageInsert, kGL_ObjectLabel, kGL_GetObjectLabel,
-                                                  kGL_PushDebugGroup, kGL_PopDebugGroup};
+        kGL_DebugMessageInsert, kGL_ObjectLabel, kGL_GetObjectLabel,
+        kGL_PushDebugGroup, kGL_PopDebugGroup};
     static const char* const kDebugNamesKHR[7] = {"glDebugMessageControlKHR", "glDebugMessageCallbackKHR",
-                                                  "glDebugMessageInsertKHR", "glObjectLabelKHR",
-                                                  "glGetObjectLabelKHR", "glPushDebugGroupKHR", "glPopDebugGroupKHR"};
+        "glDebugMessageInsertKHR", "glObjectLabelKHR",
+        "glGetObjectLabelKHR", "glPushDebugGroupKHR", "glPopDebugGroupKHR"};
     static const char* const kDebugNames[7] = {"glDebugMessageControl", "glDebugMessageCallback",
-                                               "glDebugMessageInsert", "glObjectLabel",
-                                               "glGetObjectLabel", "glPushDebugGroup", "glPopDebugGroup"};
+        "glDebugMessageInsert", "glObjectLabel",
+        "glGetObjectLabel", "glPushDebugGroup", "glPopDebugGroup"};
     for (int i = 0; i < 7; ++i)
     {
         if (es)
@@ -244,13 +244,13 @@ void GLESCallLayer::LoadEntryPoints(int level)
     {
         tryName(kGL_glDrawElementsBaseVertex, "glDrawElementsBaseVertexOES", "GL_OES_draw_elements_base_vertex");
         tryName(kGL_glDrawElementsInstancedBaseVertex, "glDrawElementsInstancedBaseVertexOES",
-                "GL_OES_draw_elements_base_vertex");
+            "GL_OES_draw_elements_base_vertex");
     }
     else
     {
         tryName(kGL_glDrawElementsBaseVertex, "glDrawElementsBaseVertexEXT", "GL_EXT_draw_elements_base_vertex");
         tryName(kGL_glDrawElementsInstancedBaseVertex, "glDrawElementsInstancedBaseVertexEXT",
-                "GL_EXT_draw_elements_base_vertex");
+            "GL_EXT_draw_elements_base_vertex");
     }
     if (HasExtension("GL_ARB_sparse_texture"))
         tryName(kGL_TexPageCommitment, "glTexPageCommitmentARB", "GL_ARB_sparse_texture");
@@ -266,7 +266,7 @@ void GLESCallLayer::LoadEntryPoints(int level)
     {
         tryName(kGL_glFramebufferTextureMultiviewOVR, "glFramebufferTextureMultiviewOVR", "GL_OVR_multiview");
         tryName(kGL_glFramebufferTextureMultisampleMultiviewOVR, "glFramebufferTextureMultisampleMultiviewOVR",
-                "GL_OVR_multiview_multisampled_render_to_texture");
+            "GL_OVR_multiview_multisampled_render_to_texture");
     }
     tryName(kGL_glTexImage2DMultisample, "glTexImage2DMultisample", nullptr);
     tryName(kGL_glTexStorage2DMultisample, "glTexStorage2DMultisample", nullptr);
@@ -297,7 +297,8 @@ std::string GLESCallLayer::GetString(uint32_t name)
 int GLESCallLayer::GetInteger(uint32_t name)
 {
     GLint value = 0;
-    GLES_CALL(glGetIntegerv)(name, &value);
+    GLES_CALL(glGetIntegerv)
+    (name, &value);
     return value;
 }
 
@@ -350,7 +351,8 @@ bool GLESCallLayer::HasHighpFragment()
 {
     GLint range[2] = {0, 0};
     GLint precision = 0;
-    GLES_CALL(glGetShaderPrecisionFormat)(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
+    GLES_CALL(glGetShaderPrecisionFormat)
+    (GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
     return range[0] != 0 || range[1] != 0 || precision != 0;
 }
 
@@ -398,7 +400,8 @@ bool GLESCallLayer::CheckErrors(const char* prefix, const char* file, int line)
 void GLESCallLayer::Flush(int kind)
 {
     if (kind == 0)
-        GLES_CALL(glFlush)();
+        GLES_CALL(glFlush)
+    ();
     else if (kind == 1)
         GLES_CALL(glFinish)();
 }
@@ -407,8 +410,9 @@ void GLESCallLayer::InsertDebugMessage(const char* text)
 {
     if (!GetGraphicsCaps().gles.hasDebugOutput)
         return;
-    GLES_CALL_AS(DebugMessageInsert, glDebugMessageInsert)(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
-                                                           GL_DEBUG_SEVERITY_NOTIFICATION, -1, text);
+    GLES_CALL_AS(DebugMessageInsert, glDebugMessageInsert)
+    (GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
+        GL_DEBUG_SEVERITY_NOTIFICATION, -1, text);
 }
 
 void GLESCallLayer::LabelObject(int kind, uint32_t name, const char* text)
@@ -417,31 +421,36 @@ void GLESCallLayer::LabelObject(int kind, uint32_t name, const char* text)
     if (!gl.hasDebugLabel)
         return;
     if (gl.hasDebugOutput)
-        GLES_CALL_AS(ObjectLabel, glObjectLabel)(m_Tables.ObjectLabelType(kind), name, -1, text);
-    else
-        GLES_CALL_TYPED(glLabelObjectEXT, PFNGLLABELOBJECTEXTPROC)(m_Tables.ObjectLabelType(kind), name, 0, text);
+        GLES_CALL_AS(ObjectLabel, glObjectLabel)
+    (m_Tables.ObjectLabelType(kind), name, -1, text);
+    else GLES_CALL_TYPED(glLabelObjectEXT, PFNGLLABELOBJECTEXTPROC)(m_Tables.ObjectLabelType(kind), name, 0, text);
 }
 
 uint32_t GLESCallLayer::CompileShader(int stage, const char* source)
 {
     const GLuint shader = GLES_CALL(glCreateShader)(gles::kShaderStage[stage]);
-    GLES_CALL(glShaderSource)(shader, 1, &source, nullptr);
-    GLES_CALL(glCompileShader)(shader);
+    GLES_CALL(glShaderSource)
+    (shader, 1, &source, nullptr);
+    GLES_CALL(glCompileShader)
+    (shader);
     return shader;
 }
 
 bool GLESCallLayer::CheckShader(int32_t& shader, int contextObject)
 {
     GLint status = 0;
-    GLES_CALL(glGetShaderiv)(GLuint(shader), GL_COMPILE_STATUS, &status);
+    GLES_CALL(glGetShaderiv)
+    (GLuint(shader), GL_COMPILE_STATUS, &status);
     if (status == 1)
         return true;
     GLint length = 0;
-    GLES_CALL(glGetShaderiv)(GLuint(shader), GL_INFO_LOG_LENGTH, &length);
+    GLES_CALL(glGetShaderiv)
+    (GLuint(shader), GL_INFO_LOG_LENGTH, &length);
     if (length > 0)
     {
         std::vector<char> log(size_t(length) + 1, '\0');
-        GLES_CALL(glGetShaderInfoLog)(GLuint(shader), length, nullptr, log.data());
+        GLES_CALL(glGetShaderInfoLog)
+        (GLuint(shader), length, nullptr, log.data());
         ConsolePrintf("%s\n", log.data());
     }
     else
@@ -454,7 +463,8 @@ void GLESCallLayer::DeleteShader(int32_t& shader)
 {
     if (shader == 0 || shader == -1)
         return;
-    GLES_CALL(glDeleteShader)(GLuint(shader));
+    GLES_CALL(glDeleteShader)
+    (GLuint(shader));
     shader = -1;
 }
 
@@ -462,30 +472,36 @@ uint32_t GLESCallLayer::CreateProgram(const int32_t shaders[5])
 {
     const GLuint program = GLES_CALL(glCreateProgram)();
     if (GetGraphicsCaps().gles.programBinaryRetrievableHint)
-        GLES_CALL(glProgramParameteri)(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, 1);
+        GLES_CALL(glProgramParameteri)
+    (program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, 1);
     for (int i = 0; i < 5; ++i)
         if (shaders[i] != 0 && shaders[i] != -1)
-            GLES_CALL(glAttachShader)(program, GLuint(shaders[i]));
+            GLES_CALL(glAttachShader)
+    (program, GLuint(shaders[i]));
     return program;
 }
 
 void GLESCallLayer::LinkProgram(uint32_t program)
 {
-    GLES_CALL(glLinkProgram)(program);
+    GLES_CALL(glLinkProgram)
+    (program);
 }
 
 bool GLESCallLayer::CheckProgram(int32_t& program)
 {
     GLint status = 0;
-    GLES_CALL(glGetProgramiv)(GLuint(program), GL_LINK_STATUS, &status);
+    GLES_CALL(glGetProgramiv)
+    (GLuint(program), GL_LINK_STATUS, &status);
     if (status == 1)
         return true;
     GLint length = 0;
-    GLES_CALL(glGetProgramiv)(GLuint(program), GL_INFO_LOG_LENGTH, &length);
+    GLES_CALL(glGetProgramiv)
+    (GLuint(program), GL_INFO_LOG_LENGTH, &length);
     if (length > 0)
     {
         std::vector<char> log(size_t(length) + 1, '\0');
-        GLES_CALL(glGetProgramInfoLog)(GLuint(program), length, nullptr, log.data());
+        GLES_CALL(glGetProgramInfoLog)
+        (GLuint(program), length, nullptr, log.data());
         LogString(Format("-------- GLSL link error: %s\n\n", log.data()).c_str(), 0, "", __LINE__, kLogModeError);
     }
     else
@@ -502,9 +518,11 @@ void GLESCallLayer::DeleteProgram(int32_t& program)
     {
         m_Program = 0;
         m_ProgramHasTessellation = false;
-        GLES_CALL(glUseProgram)(0);
+        GLES_CALL(glUseProgram)
+        (0);
     }
-    GLES_CALL(glDeleteProgram)(GLuint(program));
+    GLES_CALL(glDeleteProgram)
+    (GLuint(program));
     program = -1;
 }
 
@@ -512,26 +530,27 @@ void GLESCallLayer::DetachShaders(uint32_t program, const int32_t shaders[5])
 {
     for (int i = 0; i < 5; ++i)
         if (shaders[i] != 0 && shaders[i] != -1)
-            GLES_CALL(glDetachShader)(program, GLuint(shaders[i]));
+            GLES_CALL(glDetachShader)
+    (program, GLuint(shaders[i]));
 }
 
 void GLESCallLayer::DrawArrays(int topology, int first, int count, int instances)
 {
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
     if (instances > 1 && (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0)
-        GLES_CALL(glDrawArraysInstanced)(mode, first, count, instances);
-    else
-        GLES_CALL(glDrawArrays)(mode, first, count);
+        GLES_CALL(glDrawArraysInstanced)
+    (mode, first, count, instances);
+    else GLES_CALL(glDrawArrays)(mode, first, count);
 }
 
 void GLESCallLayer::DrawElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances,
-                                 int indexFormat)
+    int indexFormat)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (indexFormat == 4 && !caps.has32BitIndexBuffer)
     {
         LogString("OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call", 0, "", __LINE__,
-                  kLogModeWarning);
+            kLogModeWarning);
         return;
     }
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
@@ -541,49 +560,56 @@ void GLESCallLayer::DrawElements(int topology, uintptr_t indexOffset, int count,
     if (baseVertex != 0 && caps.gles.hasBaseVertex)
     {
         if (instanced)
-            GLES_CALL(glDrawElementsInstancedBaseVertex)(mode, count, type, offset, instances, baseVertex);
-        else
-            GLES_CALL(glDrawElementsBaseVertex)(mode, count, type, offset, baseVertex);
+            GLES_CALL(glDrawElementsInstancedBaseVertex)
+        (mode, count, type, offset, instances, baseVertex);
+        else GLES_CALL(glDrawElementsBaseVertex)(mode, count, type, offset, baseVertex);
         return;
     }
     if (instanced)
-        GLES_CALL(glDrawElementsInstanced)(mode, count, type, offset, instances);
-    else
-        GLES_CALL(glDrawElements)(mode, count, type, offset);
+        GLES_CALL(glDrawElementsInstanced)
+    (mode, count, type, offset, instances);
+    else GLES_CALL(glDrawElements)(mode, count, type, offset);
 }
 
 void GLESCallLayer::DrawArraysIndirect(int topology, uint32_t buffer, uintptr_t offset)
 {
     BindBuffer(buffer, gles::kBufferDrawIndirect);
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
-    GLES_CALL(glDrawArraysIndirect)(mode, reinterpret_cast<const void*>(offset));
+    GLES_CALL(glDrawArraysIndirect)
+    (mode, reinterpret_cast<const void*>(offset));
 }
 
 void GLESCallLayer::DrawElementsIndirect(int topology, uint32_t buffer, uintptr_t offset, int indexFormat)
 {
     BindBuffer(buffer, gles::kBufferDrawIndirect);
     const GLenum mode = m_ProgramHasTessellation ? GL_PATCHES : gles::kTopology[topology];
-    GLES_CALL(glDrawElementsIndirect)(mode, indexFormat == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                                      reinterpret_cast<const void*>(offset));
+    GLES_CALL(glDrawElementsIndirect)
+    (mode, indexFormat == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(offset));
 }
 
 void GLESCallLayer::DrawWithTransformFeedback(int topology, int count)
 {
     const GLenum mode = gles::kTopology[topology];
-    GLES_CALL(glBeginTransformFeedback)(mode);
-    GLES_CALL(glDrawArrays)(mode, 0, count);
-    GLES_CALL(glEndTransformFeedback)();
+    GLES_CALL(glBeginTransformFeedback)
+    (mode);
+    GLES_CALL(glDrawArrays)
+    (mode, 0, count);
+    GLES_CALL(glEndTransformFeedback)
+    ();
 }
 
 void GLESCallLayer::Dispatch(uint32_t x, uint32_t y, uint32_t z)
 {
-    GLES_CALL(glDispatchCompute)(x, y, z);
+    GLES_CALL(glDispatchCompute)
+    (x, y, z);
 }
 
 void GLESCallLayer::DispatchIndirect(uint32_t buffer, uintptr_t offset)
 {
     BindBuffer(buffer, gles::kBufferDispatchIndirect);
-    GLES_CALL(glDispatchComputeIndirect)(GLintptr(offset));
+    GLES_CALL(glDispatchComputeIndirect)
+    (GLintptr(offset));
 }
 
 void GLESCallLayer::Clear(uint32_t glBits, const float color[4], bool alphaOnly, float depth, int stencil)
@@ -591,45 +617,53 @@ void GLESCallLayer::Clear(uint32_t glBits, const float color[4], bool alphaOnly,
     if (glBits == 0)
         return;
     if (alphaOnly)
-        GLES_CALL(glColorMask)(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        GLES_CALL(glColorMask)
+    (GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     if ((glBits & GL_COLOR_BUFFER_BIT) != 0)
-        GLES_CALL(glClearColor)(color[0], color[1], color[2], color[3]);
+        GLES_CALL(glClearColor)
+    (color[0], color[1], color[2], color[3]);
     if ((glBits & GL_DEPTH_BUFFER_BIT) != 0)
     {
         if (GetGraphicsCaps().gles.hasClearDepthf)
-            GLES_CALL(glClearDepthf)(depth);
-        else
-            GLES_CALL_TYPED(glClearDepth, ClearDepthFunc)(double(depth));
+            GLES_CALL(glClearDepthf)
+        (depth);
+        else GLES_CALL_TYPED(glClearDepth, ClearDepthFunc)(double(depth));
     }
     if ((glBits & GL_STENCIL_BUFFER_BIT) != 0)
-        GLES_CALL(glClearStencil)(stencil);
-    GLES_CALL(glClear)(glBits);
+        GLES_CALL(glClearStencil)
+    (stencil);
+    GLES_CALL(glClear)
+    (glBits);
     if (alphaOnly)
-        GLES_CALL(glColorMask)(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        GLES_CALL(glColorMask)
+    (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void GLESCallLayer::DepthMask(bool write)
 {
-    GLES_CALL(glDepthMask)(write ? GL_TRUE : GL_FALSE);
+    GLES_CALL(glDepthMask)
+    (write ? GL_TRUE : GL_FALSE);
 }
 
 GLESContextObject GLESCallLayer::CreateFramebuffer()
 {
     GLuint name = 0;
-    GLES_CALL(glGenFramebuffers)(1, &name);
-    return GLESContextObject{int32_t(name), m_ContextKey};
+    GLES_CALL(glGenFramebuffers)
+    (1, &name);
+    return GLESContextObject {int32_t(name), m_ContextKey};
 }
 
 void GLESCallLayer::BlitFramebuffer(const GLESContextObject& source, int readBuffer,
-                                    const GLESContextObject& destination, const GLESContextObject& intermediate,
-                                    const int sourceRect[4], const int destinationRect[4], int buffers)
+    const GLESContextObject& destination, const GLESContextObject& intermediate,
+    const int sourceRect[4], const int destinationRect[4], int buffers)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     const GLESContextObject previousDraw = m_Framebuffers[0];
     const GLESContextObject previousRead = m_Framebuffers[1];
     BindFramebuffer(0, source);
     GLint samples = 0;
-    GLES_CALL(glGetIntegerv)(GL_SAMPLES, &samples);
+    GLES_CALL(glGetIntegerv)
+    (GL_SAMPLES, &samples);
     const bool sameSize = sourceRect[2] == destinationRect[2] && sourceRect[3] == destinationRect[3];
     GLenum filter = sameSize ? GL_NEAREST : GL_LINEAR;
     if (!sameSize && samples > 1)
@@ -639,35 +673,40 @@ void GLESCallLayer::BlitFramebuffer(const GLESContextObject& source, int readBuf
     if (srgbOff)
         Disable(gles::kEnableFramebufferSRGB);
     GLint previousReadBuffer = GL_BACK;
-    GLES_CALL(glGetIntegerv)(GL_READ_BUFFER, &previousReadBuffer);
+    GLES_CALL(glGetIntegerv)
+    (GL_READ_BUFFER, &previousReadBuffer);
     BindFramebuffer(1, source);
     if (readBuffer != 1)
-        GLES_CALL(glReadBuffer)(gles::kReadBuffer[source.name == 0 ? 2 : std::clamp(readBuffer, 0, 10)]);
+        GLES_CALL(glReadBuffer)
+    (gles::kReadBuffer[source.name == 0 ? 2 : std::clamp(readBuffer, 0, 10)]);
     const GLbitfield mask = gles::kBlitMask[std::clamp(buffers, 0, 3)];
     if (samples > 1 && !sameSize && !caps.gles.hasBlitScaled)
     {
         BindFramebuffer(0, intermediate);
-        GLES_CALL(glBlitFramebuffer)(sourceRect[0], sourceRect[1], sourceRect[0] + sourceRect[2],
-                                     sourceRect[1] + sourceRect[3], sourceRect[0], sourceRect[1],
-                                     sourceRect[0] + sourceRect[2], sourceRect[1] + sourceRect[3], mask, GL_NEAREST);
+        GLES_CALL(glBlitFramebuffer)
+        (sourceRect[0], sourceRect[1], sourceRect[0] + sourceRect[2],
+            sourceRect[1] + sourceRect[3], sourceRect[0], sourceRect[1],
+            sourceRect[0] + sourceRect[2], sourceRect[1] + sourceRect[3], mask, GL_NEAREST);
         BindFramebuffer(1, intermediate);
         filter = GL_LINEAR;
     }
     BindFramebuffer(0, destination);
-    GLES_CALL(glBlitFramebuffer)(sourceRect[0], sourceRect[1], sourceRect[0] + sourceRect[2],
-                                 sourceRect[1] + sourceRect[3], destinationRect[0], destinationRect[1],
-                                 destinationRect[0] + destinationRect[2], destinationRect[1] + destinationRect[3], mask,
-                                 filter);
+    GLES_CALL(glBlitFramebuffer)
+    (sourceRect[0], sourceRect[1], sourceRect[0] + sourceRect[2],
+        sourceRect[1] + sourceRect[3], destinationRect[0], destinationRect[1],
+        destinationRect[0] + destinationRect[2], destinationRect[1] + destinationRect[3], mask,
+        filter);
     BindFramebuffer(1, previousRead);
     if (readBuffer != 1)
-        GLES_CALL(glReadBuffer)(GLenum(previousReadBuffer));
+        GLES_CALL(glReadBuffer)
+    (GLenum(previousReadBuffer));
     BindFramebuffer(0, previousDraw);
     if (srgbOff)
         Enable(gles::kEnableFramebufferSRGB);
 }
 
 void GLESCallLayer::BlitIfSupported(const GLESContextObject& source, int readBuffer,
-                                    const GLESContextObject& destination, int width, int height, int buffers)
+    const GLESContextObject& destination, int width, int height, int buffers)
 {
     if (!GetGraphicsCaps().gles.hasBlitFramebuffer)
         return;
@@ -678,29 +717,34 @@ void GLESCallLayer::BlitIfSupported(const GLESContextObject& source, int readBuf
 void GLESCallLayer::DrawBuffers(int count, const uint32_t* buffers)
 {
     if (count > 1 || gles::IsESLevel(m_Level))
-        GLES_CALL(glDrawBuffers)(count, buffers);
-    else
-        GLES_CALL_TYPED(glDrawBuffer, DrawBufferFunc)(buffers[0]);
+        GLES_CALL(glDrawBuffers)
+    (count, buffers);
+    else GLES_CALL_TYPED(glDrawBuffer, DrawBufferFunc)(buffers[0]);
 }
 
 uint32_t GLESCallLayer::CreateComputeProgram(uint32_t shader)
 {
     const GLuint program = GLES_CALL(glCreateProgram)();
-    GLES_CALL(glAttachShader)(program, shader);
-    GLES_CALL(glLinkProgram)(program);
+    GLES_CALL(glAttachShader)
+    (program, shader);
+    GLES_CALL(glLinkProgram)
+    (program);
     return program;
 }
 
 uint32_t GLESCallLayer::CreateRenderbuffer(int samples, uint32_t internalFormat, int width, int height)
 {
     GLuint name = 0;
-    GLES_CALL(glGenRenderbuffers)(1, &name);
-    GLES_CALL(glBindRenderbuffer)(GL_RENDERBUFFER, name);
+    GLES_CALL(glGenRenderbuffers)
+    (1, &name);
+    GLES_CALL(glBindRenderbuffer)
+    (GL_RENDERBUFFER, name);
     if (samples > 1 && GetGraphicsCaps().hasMultisampleFramebuffer)
-        GLES_CALL(glRenderbufferStorageMultisample)(GL_RENDERBUFFER, samples, internalFormat, width, height);
-    else
-        GLES_CALL(glRenderbufferStorage)(GL_RENDERBUFFER, internalFormat, width, height);
-    GLES_CALL(glBindRenderbuffer)(GL_RENDERBUFFER, 0);
+        GLES_CALL(glRenderbufferStorageMultisample)
+    (GL_RENDERBUFFER, samples, internalFormat, width, height);
+    else GLES_CALL(glRenderbufferStorage)(GL_RENDERBUFFER, internalFormat, width, height);
+    GLES_CALL(glBindRenderbuffer)
+    (GL_RENDERBUFFER, 0);
     return name;
 }
 
@@ -708,8 +752,10 @@ void GLESCallLayer::DeleteRenderbuffer(int32_t& renderbuffer)
 {
     if (renderbuffer == 0 || renderbuffer == -1)
         return;
-    GLES_CALL(glBindRenderbuffer)(GL_RENDERBUFFER, 0);
+    GLES_CALL(glBindRenderbuffer)
+    (GL_RENDERBUFFER, 0);
     const GLuint name = GLuint(renderbuffer);
-    GLES_CALL(glDeleteRenderbuffers)(1, &name);
+    GLES_CALL(glDeleteRenderbuffers)
+    (1, &name);
     renderbuffer = -1;
 }

@@ -8,7 +8,6 @@
 
 struct GraphicsCaps;
 
-
 // GL levels: 0 none, 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1 with the extension pack, 5 to 12
 // desktop OpenGL 3.2 to 4.5.
 enum GLLevel : int
@@ -119,10 +118,10 @@ public:
     // and depth (bit 0 also allows switching sRGB writes off). The read-buffer selector indexes
     // the read-buffer table (1 keeps the read buffer). Bindings are as before afterwards.
     void BlitFramebuffer(const GLESContextObject& source, int readBuffer, const GLESContextObject& destination,
-                         const GLESContextObject& intermediate, const int sourceRect[4], const int destinationRect[4],
-                         int buffers);
+        const GLESContextObject& intermediate, const int sourceRect[4], const int destinationRect[4],
+        int buffers);
     void BlitIfSupported(const GLESContextObject& source, int readBuffer, const GLESContextObject& destination,
-                         int width, int height, int buffers);
+        int width, int height, int buffers);
     void DrawBuffers(int count, const uint32_t* buffers);
     uint32_t CreateComputeProgram(uint32_t shader);
     GLESContextObject CreateVertexArray();
@@ -199,7 +198,7 @@ private:
     // Element array, array, copy write, copy read, dispatch indirect, draw indirect, then the
     // uniform (64), transform-feedback (4), shader-storage (24) and atomic-counter (8) points.
     int32_t m_Buffers[106];
-    GLESContextObject m_VertexArray{0, 0xFFFFFFFFu};
+    GLESContextObject m_VertexArray {0, 0xFFFFFFFFu};
     struct VertexAttribute
     {
         uint32_t buffer;

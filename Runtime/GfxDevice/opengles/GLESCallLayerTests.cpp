@@ -79,7 +79,7 @@ TEST_F(GLESCallLayerTests, LoadsTheRealEntryPointsOfTheLevel)
 {
     EXPECT_EQ(&m_Layer, GetCurrentCallLayer());
     for (GLESEntryPoint slot : {kGL_glBindTexture, kGL_glGetError, kGL_glDrawElements, kGL_glUseProgram,
-                                kGL_glGetString, kGL_glBindFramebuffer})
+             kGL_glGetString, kGL_glBindFramebuffer})
         EXPECT_NE(nullptr, m_Layer.GetEntryPoint(slot)) << slot;
     // Desktop-only entry points are not in an OpenGL ES driver.
     EXPECT_EQ(nullptr, m_Layer.GetEntryPoint(kGL_glDrawBuffer));
@@ -174,7 +174,7 @@ TEST_F(GLESCallLayerTests, ReportingStopsAfterElevenErrors)
     EXPECT_EQ(11u, logs.Count());
     EXPECT_EQ("x: Unknown error", logs.Logs()[0].message);
     EXPECT_EQ(1, std::count(ConsoleLines().begin(), ConsoleLines().end(),
-                            "GLES: error count exceeds 10, stop reporting errors\n"));
+                     "GLES: error count exceeds 10, stop reporting errors\n"));
     SetConsoleHook(nullptr);
     m_Layer.SetEntryPoint(kGL_glGetError, nullptr);
     EXPECT_TRUE(m_Layer.CheckErrors("x", "", 0));
@@ -306,7 +306,7 @@ TEST_F(GLESCallLayerTests, DeletingABufferUnbindsItEverywhereFirst)
 TEST_F(GLESCallLayerTests, FramebufferBindsFollowTheirOwnRule)
 {
     // Name 0 over a cached 0 makes no call, whatever the key.
-    m_Layer.BindFramebuffer(0, GLESContextObject{0, kNoContextKey});
+    m_Layer.BindFramebuffer(0, GLESContextObject {0, kNoContextKey});
     EXPECT_EQ(0u, m_Layer.TotalCallCount());
 
     GLESContextObject framebuffer = m_Layer.CreateFramebuffer();
@@ -317,7 +317,7 @@ TEST_F(GLESCallLayerTests, FramebufferBindsFollowTheirOwnRule)
     GLint bound = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(framebuffer.name, bound);
-    const GLESContextObject defaultFramebuffer{0, m_Layer.GetContextKey()};
+    const GLESContextObject defaultFramebuffer {0, m_Layer.GetContextKey()};
     m_Layer.DeleteFramebuffer(framebuffer, defaultFramebuffer);
     EXPECT_EQ(GLESContextObject(), framebuffer);
     EXPECT_EQ(0, m_Layer.CurrentFramebuffer(0).name);
@@ -426,7 +426,7 @@ TEST_F(GLESCallLayerTests, BlitsCopyBetweenFramebuffersAndRestoreTheBindings)
     EXPECT_EQ(0, pixel[2]);
     EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
 
-    const GLESContextObject none{0, m_Layer.GetContextKey()};
+    const GLESContextObject none {0, m_Layer.GetContextKey()};
     m_Layer.DeleteFramebuffer(source, none);
     m_Layer.DeleteFramebuffer(destination, none);
     m_Layer.DeleteRenderbuffer(sourceColor);
@@ -444,9 +444,9 @@ TEST_F(GLESCallLayerTests, VertexArraysOfAnotherContextAreNeverPassedToGL)
     m_Layer.BindVertexArray(vertexArray);
     EXPECT_EQ(1u, m_Layer.CallCount(kGL_glBindVertexArray));
     EXPECT_TRUE(m_Layer.IsVertexArray(vertexArray));
-    const GLESContextObject foreign{vertexArray.name, m_Layer.GetContextKey() + 1};
+    const GLESContextObject foreign {vertexArray.name, m_Layer.GetContextKey() + 1};
     EXPECT_FALSE(m_Layer.IsVertexArray(foreign));
-    m_Layer.BindVertexArray(GLESContextObject{0, m_Layer.GetContextKey()});
+    m_Layer.BindVertexArray(GLESContextObject {0, m_Layer.GetContextKey()});
     GLuint name = GLuint(vertexArray.name);
     glDeleteVertexArrays(1, &name);
     EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));

@@ -148,7 +148,7 @@ void DetectFormatUsage(Detection& d)
     const bool floatBlend = d.Has("EXT_float_blend");
     const uint32_t bgra = desktop || gl.hasTextureSwizzle ||
                                   d.HasAny({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",
-                                            "GL_IMG_texture_format_BGRA8888"})
+                                      "GL_IMG_texture_format_BGRA8888"})
                               ? 2
                               : 0;
     const uint32_t srgbR8 = d.Has("GL_EXT_texture_sRGB_R8") ? 2 : 0;
@@ -156,10 +156,10 @@ void DetectFormatUsage(Detection& d)
     const uint32_t srgb8 = !es2 ? 26 : (d.Has("GL_EXT_sRGB") ? 26 : 0);
     const bool notClamped = !d.clamped;
     const bool s3tc = desktop || (notClamped && d.HasAny({"GL_EXT_texture_compression_s3tc",
-                                                          "WEBGL_compressed_texture_s3tc",
-                                                          "WEBKIT_WEBGL_compressed_texture_s3tc"}));
+                                                    "WEBGL_compressed_texture_s3tc",
+                                                    "WEBKIT_WEBGL_compressed_texture_s3tc"}));
     const bool s3tcSRGB = desktop || (notClamped && (d.HasAny({"GL_EXT_sRGB", "GL_NV_sRGB_formats"}) || gl.isIntel ||
-                                                     d.Has("WEBGL_compressed_texture_s3tc_srgb")));
+                                                        d.Has("WEBGL_compressed_texture_s3tc_srgb")));
     const bool rgtc =
         desktop || (notClamped && d.HasAny({"GL_ARB_texture_compression_rgtc", "GL_EXT_texture_compression_rgtc"}));
     const bool bptc = d.In(9, 12) || (notClamped && d.Has("GL_ARB_texture_compression_bptc"));
@@ -167,7 +167,7 @@ void DetectFormatUsage(Detection& d)
         notClamped && d.HasAny({"GL_IMG_texture_compression_pvrtc", "WEBGL_compressed_texture_pvrtc"});
     const bool pvrtcSRGB = notClamped && d.Has("GL_EXT_pvrtc_sRGB");
     const bool atc = notClamped && d.HasAny({"GL_AMD_compressed_ATC_texture", "GL_ATI_texture_compression_atitc",
-                                             "WEBGL_compressed_texture_atc"});
+                                       "WEBGL_compressed_texture_atc"});
     const bool astc = (notClamped || d.level == 4) &&
                       d.HasAny({"GL_KHR_texture_compression_astc_ldr", "WEBGL_compressed_texture_astc_ldr"});
     bool etc2 = false;
@@ -317,7 +317,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     caps.shaderCaps = gles::GetGLLevelDescription(level).featureMask;
     caps.deviceID = 0;
     caps.vendorID = 0;
-    Detection d{driver, caps, gl, level, clamped};
+    Detection d {driver, caps, gl, level, clamped};
 
     // Step 2: strings.
     caps.vendorString = driver.GetString(GL_VENDOR);
@@ -352,7 +352,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     gl.isLegacyES2Gpu = false;
     if (level == 1)
         for (const char* name : {"Mali-200", "Mali-300", "Mali-400", "Mali-450", "Mali-470", "PowerVR SGX",
-                                 "Adreno (TM) 2", "Tegra 3", "Tegra 4", "Vivante GC1000", "VideoCore IV", "Bluestacks"})
+                 "Adreno (TM) 2", "Tegra 3", "Tegra 4", "Vivante GC1000", "VideoCore IV", "Bluestacks"})
             if (Contains(renderer, name))
                 gl.isLegacyES2Gpu = true;
     // The devices this player was made for all have PowerVR GPUs.
@@ -391,16 +391,16 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     gl.hasNVCoverageSample = !clamped && d.Has("GL_NV_coverage_sample");
     const bool computeLevel = d.In(10, 12) || d.In(3, 4);
     const bool compute = computeLevel || (!clamped && d.Has("GL_ARB_compute_shader") &&
-                                          d.Has("GL_ARB_shader_image_load_store") &&
-                                          d.Has("GL_ARB_shader_storage_buffer_object"));
+                                             d.Has("GL_ARB_shader_image_load_store") &&
+                                             d.Has("GL_ARB_shader_storage_buffer_object"));
     if (compute)
         caps.shaderCaps |= kShaderCapsCompute;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsCompute);
     gl.hasDrawIndirect = d.In(7, 12) || d.In(3, 4) || (!clamped && d.Has("GL_ARB_draw_indirect"));
     gl.hasBaseVertex = desktop || (!clamped && d.HasAny({"GL_EXT_draw_elements_base_vertex",
-                                                         "GL_OES_draw_elements_base_vertex",
-                                                         "GL_ARB_draw_elements_base_vertex"}));
+                                                   "GL_OES_draw_elements_base_vertex",
+                                                   "GL_ARB_draw_elements_base_vertex"}));
     gl.bufferCopyMode = desktop || d.In(2, 4) || (!clamped && d.Has("GL_ARB_copy_buffer")) ? 2 : 1;
     gl.hasSRGBDecode = !clamped && d.Has("GL_EXT_texture_sRGB_decode");
     caps.hasSRGBTextures = level == 1 ? d.Has("GL_EXT_sRGB") && d.Has("GL_EXT_pvrtc_sRGB") : true;
@@ -417,9 +417,9 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
         caps.npotSupport = d.Has("GL_OES_texture_npot") ? 2 : 1;
     caps.npotSupportCopy = caps.npotSupport;
     caps.hasMirrorOnce = d.In(11, 12) || (!clamped && d.HasAny({"GL_EXT_texture_mirror_clamp_to_edge",
-                                                                "GL_ARB_texture_mirror_clamp_to_edge",
-                                                                "GL_EXT_texture_mirror_clamp",
-                                                                "GL_ATI_texture_mirror_once"}));
+                                                          "GL_ARB_texture_mirror_clamp_to_edge",
+                                                          "GL_EXT_texture_mirror_clamp",
+                                                          "GL_ATI_texture_mirror_once"}));
     gl.hasTextureStorage = HasTextureStorage(driver, level, clamped, gl.versionFromString);
     caps.hasSparseTextures = !clamped && d.HasAny({"GL_ARB_sparse_texture", "GL_EXT_sparse_texture"});
     if (d.In(10, 12))
@@ -434,9 +434,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
                                (!clamped && d.HasAny({"GL_ARB_texture_swizzle", "GL_EXT_texture_swizzle"}));
     gl.isESFlag = es;
     caps.has3DTextures = level == 1 ? d.Has("GL_OES_texture_3D") : true;
-    if (d.In(7, 12) || (d.In(5, 6) && !clamped && d.HasAny({"GL_ARB_texture_cube_map_array",
-                                                             "GL_OES_texture_cube_map_array",
-                                                             "GL_EXT_texture_cube_map_array"})))
+    if (d.In(7, 12) || (d.In(5, 6) && !clamped && d.HasAny({"GL_ARB_texture_cube_map_array", "GL_OES_texture_cube_map_array", "GL_EXT_texture_cube_map_array"})))
         caps.shaderCaps |= kShaderCapsCubeArray;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
@@ -470,8 +468,8 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     caps.has3DAndArrayTextures = caps.has3DTextures && (caps.shaderCaps & kShaderCaps2DArray) != 0;
     gl.adrenoNoDepthCubeMap = level == 1 && gl.isAdreno && !d.Has("GL_OES_depth_texture_cube_map");
     caps.hasDepthTextures = level == 1 ? d.HasAny({"GL_OES_depth_texture", "GL_GOOGLE_depth_texture",
-                                                   "WEBGL_depth_texture", "GL_WEBGL_depth_texture",
-                                                   "GL_ARB_depth_texture"})
+                                             "WEBGL_depth_texture", "GL_WEBGL_depth_texture",
+                                             "GL_ARB_depth_texture"})
                                        : true;
     gl.hasPackedDepthStencil =
         d.In(2, 12) || (level == 1 && d.HasAny({"GL_OES_packed_depth_stencil", "GL_EXT_packed_depth_stencil"}));
@@ -483,7 +481,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
         gl.hasBlitFramebuffer = true;
     else
         gl.hasBlitFramebuffer = !clamped && ((d.Has("GL_NV_framebuffer_blit") && d.Has("GL_NV_read_buffer")) ||
-                                             d.Has("GL_ARB_framebuffer_blit"));
+                                                d.Has("GL_ARB_framebuffer_blit"));
     gl.hasMSAAResolve = gl.hasBlitFramebuffer || d.Has("GL_APPLE_framebuffer_multisample");
     gl.hasBlitScaled = !clamped && d.Has("GL_EXT_framebuffer_multisample_blit_scaled");
     // On desktop levels the flag is set whether or not the compatibility extension is there.
@@ -527,7 +525,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     gl.adrenoWorkaroundA = gl.isAdreno;
     gl.isAdreno4To6 = gl.isAdreno && es &&
                       (Contains(renderer, "Adreno (TM) 4") || Contains(renderer, "Adreno (TM) 5") ||
-                       Contains(renderer, "Adreno (TM) 6"));
+                          Contains(renderer, "Adreno (TM) 6"));
     gl.isVivanteCopy = gl.isVivante;
     if (gl.isAdreno || gl.isPowerVR)
     {
@@ -563,13 +561,13 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     }
     const bool extensionShaders = !(clamped && level != 4);
     if (desktop || (extensionShaders && d.HasAny({"GL_ARB_geometry_shader4", "GL_OES_geometry_shader",
-                                                  "GL_EXT_geometry_shader"})))
+                                            "GL_EXT_geometry_shader"})))
         caps.shaderCaps |= kShaderCapsGeometry;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsGeometry);
     gl.hasProgramPointSize = desktop;
     if (d.In(7, 12) || (extensionShaders && d.HasAny({"GL_ARB_tessellation_shader", "GL_OES_tessellation_shader",
-                                                      "GL_EXT_tessellation_shader"})))
+                                                "GL_EXT_tessellation_shader"})))
         caps.shaderCaps |= kShaderCapsTessellation;
     else
         caps.shaderCaps &= ~uint32_t(kShaderCapsTessellation);
@@ -589,7 +587,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
     if (level == 1)
         instancing = !clamped && gl.hasUniformBuffers &&
                      d.HasAny({"GL_NV_draw_instanced", "GL_EXT_draw_instanced", "GL_ARB_draw_instanced",
-                               "ANGLE_instanced_arrays"});
+                         "ANGLE_instanced_arrays"});
     if (instancing)
         caps.shaderCaps |= kShaderCapsInstancing;
     else
@@ -604,7 +602,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
         d.HasAny({"GL_KHR_blend_equation_advanced_coherent", "GL_NV_blend_equation_advanced_coherent"});
     gl.hasPolygonMode = desktop;
     caps.hasTimerQuery = d.In(6, 12) || (!clamped && (d.HasAny({"GL_ARB_timer_query", "GL_NV_timer_query"}) ||
-                                                      HasDisjointTimerQuery(driver, caps, false)));
+                                                         HasDisjointTimerQuery(driver, caps, false)));
     gl.hasDisjointTimerQuery = HasDisjointTimerQuery(driver, caps, clamped);
     gl.hasClipDistance = desktop || (!clamped && d.Has("GL_EXT_clip_cull_distance"));
     gl.hasDepthClamp = desktop || (!clamped && d.Has("GL_ARB_depth_clamp"));

@@ -104,8 +104,8 @@ protected:
 TEST_F(GLESCapsTests, AdrenoRulesAndTheDriverDescription)
 {
     RecordedDriver driver("Qualcomm", "Adreno (TM) 540", "OpenGL ES 3.2 V@415.0 (GIT@663be55, I724753c5e3) (Date:04/30/19)",
-                          {"GL_EXT_disjoint_timer_query", "GL_KHR_texture_compression_astc_ldr",
-                           "GL_EXT_color_buffer_float"});
+        {"GL_EXT_disjoint_timer_query", "GL_KHR_texture_compression_astc_ldr",
+            "GL_EXT_color_buffer_float"});
     GraphicsCaps& caps = Detect(driver, kGLLevelES31, kGLLevelES31);
     EXPECT_TRUE(caps.gles.isAdreno);
     EXPECT_TRUE(caps.gles.isAdrenoCopy);
@@ -167,9 +167,9 @@ TEST_F(GLESCapsTests, VendorFlagsComeFromTheirStrings)
 TEST_F(GLESCapsTests, LegacyES2GpusAndExtensionRules)
 {
     RecordedDriver driver("ARM", "Mali-400 MP", "OpenGL ES 2.0",
-                          {"GL_OES_texture_npot", "GL_OES_depth_texture", "GL_OES_packed_depth_stencil",
-                           "GL_EXT_texture_rg", "GL_OES_texture_half_float", "GL_OES_vertex_half_float",
-                           "GL_OES_element_index_uint", "GL_EXT_discard_framebuffer"});
+        {"GL_OES_texture_npot", "GL_OES_depth_texture", "GL_OES_packed_depth_stencil",
+            "GL_EXT_texture_rg", "GL_OES_texture_half_float", "GL_OES_vertex_half_float",
+            "GL_OES_element_index_uint", "GL_EXT_discard_framebuffer"});
     driver.highp = false;
     GraphicsCaps& caps = Detect(driver, kGLLevelES20, kGLLevelES20);
     EXPECT_EQ(0u, driver.m_Queries[GL_MAJOR_VERSION]);

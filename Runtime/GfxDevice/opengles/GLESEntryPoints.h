@@ -2,6 +2,8 @@
 
 // The GL entry points of the call layer in table order: X(slot, name, core). `core` 1 marks a
 // slot resolved by its own name in the core pass; 0 marks a slot filled only from extension names.
+// The list keeps its table layout, which the formatter would not hold steady.
+// clang-format off
 #define GLES_ENTRY_POINTS(X)                                                                                         \
     X(glBindAttribLocation, 1) X(glBlendEquation, 1) X(glBlendEquationi, 1) X(glBlendEquationSeparate, 1)          \
     X(glBlendEquationSeparatei, 1) X(glBlendFuncSeparate, 1) X(glBlendFuncSeparatei, 1) X(glColorMask, 1)          \
@@ -60,11 +62,12 @@
     X(glActiveTexture, 1) X(glBindTexture, 1) X(glDeleteTextures, 1) X(TexPageCommitment, 0) X(glGenSamplers, 1)   \
     X(glDeleteSamplers, 1) X(glBindSampler, 1) X(glSamplerParameteri, 1) X(glGetStringi, 1) X(glGetString, 1)      \
     X(glGetInternalformativ, 1)
+// clang-format on
 
 enum GLESEntryPoint : int
 {
 #define GLES_ENTRY_ENUM(name, core) kGL_##name,
     GLES_ENTRY_POINTS(GLES_ENTRY_ENUM)
 #undef GLES_ENTRY_ENUM
-        kGLESEntryPointCount
+    kGLESEntryPointCount
 };

@@ -11,8 +11,8 @@ namespace gles
 const uint32_t kSRGBDecode[2] = {GL_SKIP_DECODE_EXT, GL_DECODE_EXT};
 const uint32_t kSwizzle[6] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA, GL_ZERO, GL_ONE};
 const uint32_t kBlendFactor[11] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
-                                   GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                   GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA};
+    GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+    GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA};
 const uint32_t kBlendOp[36] = {
     GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX, GL_CLEAR, GL_SET, GL_COPY,
     GL_COPY_INVERTED, GL_NOOP, GL_INVERT, GL_AND, GL_NAND, GL_OR, GL_NOR, GL_XOR, GL_EQUIV, GL_AND_REVERSE,
@@ -21,44 +21,44 @@ const uint32_t kBlendOp[36] = {
     GL_EXCLUSION_KHR, GL_HSL_HUE_KHR, GL_HSL_SATURATION_KHR, GL_HSL_COLOR_KHR, GL_HSL_LUMINOSITY_KHR};
 const uint32_t kStencilOp[8] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
 const uint32_t kCompareFunction[9] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL,
-                                      GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 const uint32_t kTopology[6] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, 0, GL_LINES, GL_LINE_STRIP, GL_POINTS};
-const uint32_t kShaderStage[6] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
-                                  GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
+const uint32_t kShaderStage[6] = {GL_VERTEX_SHADER, GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
+    GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER, GL_COMPUTE_SHADER};
 const uint32_t kBlitMask[4] = {GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT,
-                               GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT};
+    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT};
 const uint32_t kReadBuffer[11] = {GL_NONE,
-                                  GL_NONE,
-                                  GL_BACK,
-                                  GL_COLOR_ATTACHMENT0,
-                                  GL_COLOR_ATTACHMENT1,
-                                  GL_COLOR_ATTACHMENT2,
-                                  GL_COLOR_ATTACHMENT3,
-                                  GL_COLOR_ATTACHMENT4,
-                                  GL_COLOR_ATTACHMENT5,
-                                  GL_COLOR_ATTACHMENT6,
-                                  GL_COLOR_ATTACHMENT7};
+    GL_NONE,
+    GL_BACK,
+    GL_COLOR_ATTACHMENT0,
+    GL_COLOR_ATTACHMENT1,
+    GL_COLOR_ATTACHMENT2,
+    GL_COLOR_ATTACHMENT3,
+    GL_COLOR_ATTACHMENT4,
+    GL_COLOR_ATTACHMENT5,
+    GL_COLOR_ATTACHMENT6,
+    GL_COLOR_ATTACHMENT7};
 const uint32_t kWrapMode[4] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT, GL_MIRROR_CLAMP_TO_EDGE};
 const uint32_t kMagFilter[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
 const uint32_t kMinFilterNoMips[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
 const uint32_t kMinFilterMips[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
 const uint32_t kMinFilterExternal[3] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
-const uint32_t kBufferTarget[10] = {GL_ELEMENT_ARRAY_BUFFER,     GL_ARRAY_BUFFER,          GL_COPY_WRITE_BUFFER,
-                                    GL_COPY_READ_BUFFER,         GL_DISPATCH_INDIRECT_BUFFER, GL_DRAW_INDIRECT_BUFFER,
-                                    GL_UNIFORM_BUFFER,           GL_TRANSFORM_FEEDBACK_BUFFER, GL_SHADER_STORAGE_BUFFER,
-                                    GL_ATOMIC_COUNTER_BUFFER};
+const uint32_t kBufferTarget[10] = {GL_ELEMENT_ARRAY_BUFFER, GL_ARRAY_BUFFER, GL_COPY_WRITE_BUFFER,
+    GL_COPY_READ_BUFFER, GL_DISPATCH_INDIRECT_BUFFER, GL_DRAW_INDIRECT_BUFFER,
+    GL_UNIFORM_BUFFER, GL_TRANSFORM_FEEDBACK_BUFFER, GL_SHADER_STORAGE_BUFFER,
+    GL_ATOMIC_COUNTER_BUFFER};
 const uint32_t kEnableCapability[18] = {
     GL_BLEND, GL_CULL_FACE, GL_DEBUG_OUTPUT, GL_DEBUG_OUTPUT_SYNCHRONOUS, GL_DEPTH_TEST, GL_DITHER,
     GL_FRAMEBUFFER_SRGB, GL_LINE_SMOOTH, GL_MULTISAMPLE, GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE,
     GL_RASTERIZER_DISCARD, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SCISSOR_TEST, GL_STENCIL_TEST,
     GL_TEXTURE_CUBE_MAP_SEAMLESS, GL_PROGRAM_POINT_SIZE, GL_DEPTH_CLAMP};
-const uint32_t kTextureTarget[6] = {GL_TEXTURE_2D,       GL_TEXTURE_3D,             GL_TEXTURE_CUBE_MAP,
-                                    GL_TEXTURE_2D_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_BUFFER};
+const uint32_t kTextureTarget[6] = {GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP,
+    GL_TEXTURE_2D_ARRAY, GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_BUFFER};
 
 const GLLevelDescription& GetGLLevelDescription(int level)
 {
     static const GLLevelDescription s_Levels[13] = {
-        {0, 0, 0},        {2, 0, 0xE3},     {3, 0, 0xFF7},    {3, 1, 0xCFF7},   {3, 1, 0xCFF7},
+        {0, 0, 0}, {2, 0, 0xE3}, {3, 0, 0xFF7}, {3, 1, 0xCFF7}, {3, 1, 0xCFF7},
         {3, 2, 0x201FFF}, {3, 3, 0x201FFF}, {4, 0, 0x201FFF}, {4, 1, 0x233FFF}, {4, 2, 0x233FFF},
         {4, 3, 0x23FFFF}, {4, 4, 0x23FFFF}, {4, 5, 0x23FFFF}};
     return s_Levels[level >= 0 && level <= 12 ? level : 0];
@@ -315,7 +315,7 @@ const ReverseRow kReverseFormats[] = {
 
 const uint32_t kSamplerTypes[6][7] = {
     {GL_SAMPLER_2D, GL_SAMPLER_2D_SHADOW, GL_SAMPLER_2D_MULTISAMPLE, GL_INT_SAMPLER_2D, GL_INT_SAMPLER_2D_MULTISAMPLE,
-     GL_UNSIGNED_INT_SAMPLER_2D, GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE},
+        GL_UNSIGNED_INT_SAMPLER_2D, GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE},
     {GL_SAMPLER_3D, GL_INT_SAMPLER_3D, GL_UNSIGNED_INT_SAMPLER_3D},
     {GL_SAMPLER_CUBE, GL_SAMPLER_CUBE_SHADOW, GL_INT_SAMPLER_CUBE, GL_UNSIGNED_INT_SAMPLER_CUBE},
     {GL_SAMPLER_2D_ARRAY},
@@ -333,7 +333,7 @@ void GLESEnumTables::Init(const GraphicsCaps& caps, int level)
 
     memset(m_Formats, 0, sizeof(m_Formats));
     auto set = [this](int format, uint32_t internalFormat, uint32_t externalFormat, uint32_t type) {
-        m_Formats[format] = FormatDesc{internalFormat, externalFormat, type, false};
+        m_Formats[format] = FormatDesc {internalFormat, externalFormat, type, false};
     };
     for (const FormatRow& row : kStandardFormats)
         set(row.format, row.internalFormat, row.externalFormat, row.type);
@@ -366,7 +366,7 @@ void GLESEnumTables::Init(const GraphicsCaps& caps, int level)
         const bool s3tc = i >= 93 && i <= 98;
         m_Formats[i].immutableStorage = gl.hasTextureStorage && !(s3tc && gl.isVivanteCopy);
     }
-    m_Formats[0] = m_Formats[58] = m_Formats[140] = m_Formats[145] = FormatDesc{0, 0, 0, false};
+    m_Formats[0] = m_Formats[58] = m_Formats[140] = m_Formats[145] = FormatDesc {0, 0, 0, false};
 
     m_SamplerDimensions.clear();
     for (int d = 0; d < 6; ++d)
@@ -374,24 +374,24 @@ void GLESEnumTables::Init(const GraphicsCaps& caps, int level)
             if (type != 0)
                 m_SamplerDimensions[type] = d + 2;
 
-    const VertexFormat vertexFormats[13] = {{GL_FLOAT, 0},        {halfType, 0},       {GL_UNSIGNED_BYTE, 2},
-                                            {GL_UNSIGNED_BYTE, 2}, {GL_BYTE, 2},        {GL_UNSIGNED_SHORT, 2},
-                                            {GL_SHORT, 2},         {GL_UNSIGNED_BYTE, 1}, {GL_BYTE, 1},
-                                            {GL_UNSIGNED_SHORT, 1}, {GL_SHORT, 1},      {GL_UNSIGNED_INT, 1},
-                                            {GL_INT, 1}};
+    const VertexFormat vertexFormats[13] = {{GL_FLOAT, 0}, {halfType, 0}, {GL_UNSIGNED_BYTE, 2},
+        {GL_UNSIGNED_BYTE, 2}, {GL_BYTE, 2}, {GL_UNSIGNED_SHORT, 2},
+        {GL_SHORT, 2}, {GL_UNSIGNED_BYTE, 1}, {GL_BYTE, 1},
+        {GL_UNSIGNED_SHORT, 1}, {GL_SHORT, 1}, {GL_UNSIGNED_INT, 1},
+        {GL_INT, 1}};
     memcpy(m_VertexFormats, vertexFormats, sizeof(m_VertexFormats));
 
     const bool khr = gl.hasDebugOutput;
     const uint32_t labels[10] = {khr ? uint32_t(GL_BUFFER) : uint32_t(GL_BUFFER_OBJECT_EXT),
-                                 khr ? uint32_t(GL_SHADER) : uint32_t(GL_SHADER_OBJECT_EXT),
-                                 khr ? uint32_t(GL_PROGRAM) : uint32_t(GL_PROGRAM_OBJECT_EXT),
-                                 khr ? uint32_t(GL_VERTEX_ARRAY) : uint32_t(GL_VERTEX_ARRAY_OBJECT_EXT),
-                                 khr ? uint32_t(GL_QUERY) : uint32_t(GL_QUERY_OBJECT_EXT),
-                                 GL_TRANSFORM_FEEDBACK,
-                                 GL_SAMPLER,
-                                 GL_TEXTURE,
-                                 GL_RENDERBUFFER,
-                                 GL_FRAMEBUFFER};
+        khr ? uint32_t(GL_SHADER) : uint32_t(GL_SHADER_OBJECT_EXT),
+        khr ? uint32_t(GL_PROGRAM) : uint32_t(GL_PROGRAM_OBJECT_EXT),
+        khr ? uint32_t(GL_VERTEX_ARRAY) : uint32_t(GL_VERTEX_ARRAY_OBJECT_EXT),
+        khr ? uint32_t(GL_QUERY) : uint32_t(GL_QUERY_OBJECT_EXT),
+        GL_TRANSFORM_FEEDBACK,
+        GL_SAMPLER,
+        GL_TEXTURE,
+        GL_RENDERBUFFER,
+        GL_FRAMEBUFFER};
     memcpy(m_ObjectLabelTypes, labels, sizeof(labels));
 
     m_DrawFramebuffer = gl.hasMSAAResolve ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;

@@ -39,7 +39,8 @@ void GLESCallLayer::UseProgram(uint32_t program, bool hasTessellation)
     if (m_CacheValid && m_Program == program)
         return;
     m_Program = program;
-    GLES_CALL(glUseProgram)(program);
+    GLES_CALL(glUseProgram)
+    (program);
 }
 
 void GLESCallLayer::BindFramebuffer(int target, const GLESContextObject& framebuffer)
@@ -55,21 +56,23 @@ void GLESCallLayer::BindFramebuffer(int target, const GLESContextObject& framebu
     GLuint name = 0;
     if (framebuffer.name > 0)
         name = framebuffer.key == m_ContextKey ? GLuint(framebuffer.name) : GLuint(-1);
-    GLES_CALL(glBindFramebuffer)(glTarget, name);
+    GLES_CALL(glBindFramebuffer)
+    (glTarget, name);
 }
 
 void GLESCallLayer::DeleteFramebuffer(GLESContextObject& framebuffer, const GLESContextObject& defaultFramebuffer)
 {
     if (framebuffer == GLESContextObject())
         return;
-    const GLESContextObject none{0, m_ContextKey};
+    const GLESContextObject none {0, m_ContextKey};
     const GLESContextObject fallback = framebuffer == defaultFramebuffer ? none : defaultFramebuffer;
     if (m_Framebuffers[0] == framebuffer)
         BindFramebuffer(0, fallback);
     if (m_Framebuffers[1] == framebuffer)
         BindFramebuffer(1, fallback);
     const GLuint name = framebuffer.key == m_ContextKey ? GLuint(framebuffer.name) : GLuint(-1);
-    GLES_CALL(glDeleteFramebuffers)(1, &name);
+    GLES_CALL(glDeleteFramebuffers)
+    (1, &name);
     framebuffer = GLESContextObject();
 }
 
@@ -90,13 +93,15 @@ void GLESCallLayer::Disable(int bit)
 void GLESCallLayer::EnableAlways(int bit)
 {
     m_EnableBits |= 1u << bit;
-    GLES_CALL(glEnable)(gles::kEnableCapability[bit]);
+    GLES_CALL(glEnable)
+    (gles::kEnableCapability[bit]);
 }
 
 void GLESCallLayer::DisableAlways(int bit)
 {
     m_EnableBits &= ~(1u << bit);
-    GLES_CALL(glDisable)(gles::kEnableCapability[bit]);
+    GLES_CALL(glDisable)
+    (gles::kEnableCapability[bit]);
 }
 
 void GLESCallLayer::SetActiveTextureUnit(int unit)
@@ -104,7 +109,8 @@ void GLESCallLayer::SetActiveTextureUnit(int unit)
     if (m_CacheValid && m_ActiveTextureUnit == unit)
         return;
     m_ActiveTextureUnit = unit;
-    GLES_CALL(glActiveTexture)(GL_TEXTURE0 + GLenum(unit));
+    GLES_CALL(glActiveTexture)
+    (GL_TEXTURE0 + GLenum(unit));
 }
 
 void GLESCallLayer::BindTexture(uint32_t name, uint32_t target)
@@ -116,7 +122,8 @@ void GLESCallLayer::BindTexture(uint32_t name, uint32_t target)
     if (skip)
         return;
     record.name = name;
-    GLES_CALL(glBindTexture)(target, name);
+    GLES_CALL(glBindTexture)
+    (target, name);
 }
 
 void GLESCallLayer::BindTextureOnUnit(int unit, uint32_t name, uint32_t target)
@@ -146,19 +153,26 @@ void GLESCallLayer::BindSampler(int unit, uint32_t sampler)
     if (m_CacheValid && m_Samplers[unit] == sampler)
         return;
     m_Samplers[unit] = sampler;
-    GLES_CALL(glBindSampler)(GLuint(unit), sampler);
+    GLES_CALL(glBindSampler)
+    (GLuint(unit), sampler);
 }
 
 uint32_t GLESCallLayer::CreateSampler(int filter, int wrapS, int wrapT, int wrapR)
 {
     GLuint sampler = 0;
-    GLES_CALL(glGenSamplers)(1, &sampler);
+    GLES_CALL(glGenSamplers)
+    (1, &sampler);
     filter = std::clamp(filter, 0, 2);
-    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_MAG_FILTER, GLint(gles::kMagFilter[filter]));
-    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_MIN_FILTER, GLint(gles::kMinFilterMips[filter]));
-    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_WRAP_S, GLint(gles::kWrapMode[wrapS & 3]));
-    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_WRAP_T, GLint(gles::kWrapMode[wrapT & 3]));
-    GLES_CALL(glSamplerParameteri)(sampler, GL_TEXTURE_WRAP_R, GLint(gles::kWrapMode[wrapR & 3]));
+    GLES_CALL(glSamplerParameteri)
+    (sampler, GL_TEXTURE_MAG_FILTER, GLint(gles::kMagFilter[filter]));
+    GLES_CALL(glSamplerParameteri)
+    (sampler, GL_TEXTURE_MIN_FILTER, GLint(gles::kMinFilterMips[filter]));
+    GLES_CALL(glSamplerParameteri)
+    (sampler, GL_TEXTURE_WRAP_S, GLint(gles::kWrapMode[wrapS & 3]));
+    GLES_CALL(glSamplerParameteri)
+    (sampler, GL_TEXTURE_WRAP_T, GLint(gles::kWrapMode[wrapT & 3]));
+    GLES_CALL(glSamplerParameteri)
+    (sampler, GL_TEXTURE_WRAP_R, GLint(gles::kWrapMode[wrapR & 3]));
     return sampler;
 }
 
@@ -169,7 +183,8 @@ void GLESCallLayer::DeleteSampler(uint32_t sampler)
     for (uint32_t& bound : m_Samplers)
         if (bound == sampler)
             bound = 0xFFFFFFFFu;
-    GLES_CALL(glDeleteSamplers)(1, &sampler);
+    GLES_CALL(glDeleteSamplers)
+    (1, &sampler);
 }
 
 void GLESCallLayer::BindBufferCached(int cacheIndex, uint32_t glTarget, int32_t name)
@@ -177,7 +192,8 @@ void GLESCallLayer::BindBufferCached(int cacheIndex, uint32_t glTarget, int32_t 
     if (m_CacheValid && m_Buffers[cacheIndex] == name)
         return;
     m_Buffers[cacheIndex] = name;
-    GLES_CALL(glBindBuffer)(glTarget, GLuint(name));
+    GLES_CALL(glBindBuffer)
+    (glTarget, GLuint(name));
 }
 
 uint32_t GLESCallLayer::BindBuffer(uint32_t name, int targetIndex)
@@ -192,7 +208,8 @@ void GLESCallLayer::UnbindBuffer(int targetIndex)
 {
     const int index = EffectiveBufferTarget(targetIndex);
     m_Buffers[index] = 0;
-    GLES_CALL(glBindBuffer)(gles::kBufferTarget[index], 0);
+    GLES_CALL(glBindBuffer)
+    (gles::kBufferTarget[index], 0);
 }
 
 void GLESCallLayer::BindIndexBuffer(uint32_t name)
@@ -206,7 +223,8 @@ void GLESCallLayer::BindBufferBaseCached(int cacheIndex, uint32_t glTarget, int 
     if (m_CacheValid && cached == int32_t(name))
         return;
     cached = int32_t(name);
-    GLES_CALL(glBindBufferBase)(glTarget, GLuint(point), name);
+    GLES_CALL(glBindBufferBase)
+    (glTarget, GLuint(point), name);
 }
 
 void GLESCallLayer::BindUniformBufferBase(int point, uint32_t name)
@@ -239,8 +257,9 @@ uint32_t GLESCallLayer::MappedName(const GLESContextObject& object) const
 GLESContextObject GLESCallLayer::CreateVertexArray()
 {
     GLuint name = 0;
-    GLES_CALL(glGenVertexArrays)(1, &name);
-    return GLESContextObject{int32_t(name), m_ContextKey};
+    GLES_CALL(glGenVertexArrays)
+    (1, &name);
+    return GLESContextObject {int32_t(name), m_ContextKey};
 }
 
 void GLESCallLayer::BindVertexArray(const GLESContextObject& vertexArray)
@@ -248,7 +267,8 @@ void GLESCallLayer::BindVertexArray(const GLESContextObject& vertexArray)
     if (m_CacheValid && ((vertexArray.name == 0 && m_VertexArray.name == 0) || vertexArray == m_VertexArray))
         return;
     m_VertexArray = vertexArray;
-    GLES_CALL(glBindVertexArray)(MappedName(vertexArray));
+    GLES_CALL(glBindVertexArray)
+    (MappedName(vertexArray));
 }
 
 bool GLESCallLayer::IsVertexArray(const GLESContextObject& vertexArray)
@@ -265,7 +285,8 @@ void GLESCallLayer::DeleteBuffer(int32_t& buffer)
         if (m_Buffers[index] != buffer)
             return;
         m_Buffers[index] = 0;
-        GLES_CALL(glBindBuffer)(target, 0);
+        GLES_CALL(glBindBuffer)
+        (target, 0);
     };
     clear(gles::kBufferArray, GL_ARRAY_BUFFER);
     clear(gles::kBufferElementArray, GL_ELEMENT_ARRAY_BUFFER);
@@ -284,7 +305,8 @@ void GLESCallLayer::DeleteBuffer(int32_t& buffer)
             if (m_Buffers[base + i] != buffer)
                 continue;
             m_Buffers[base + i] = 0;
-            GLES_CALL(glBindBufferBase)(target, GLuint(i), 0);
+            GLES_CALL(glBindBufferBase)
+            (target, GLuint(i), 0);
         }
     };
     clearPoints(kUniformBase, kUniformPoints, GL_UNIFORM_BUFFER);
@@ -292,12 +314,13 @@ void GLESCallLayer::DeleteBuffer(int32_t& buffer)
     clearPoints(kStorageBase, kStoragePoints, GL_SHADER_STORAGE_BUFFER);
     clearPoints(kAtomicBase, kAtomicPoints, GL_ATOMIC_COUNTER_BUFFER);
     const GLuint name = GLuint(buffer);
-    GLES_CALL(glDeleteBuffers)(1, &name);
+    GLES_CALL(glDeleteBuffers)
+    (1, &name);
     buffer = -1;
 }
 
 void GLESCallLayer::SetVertexAttribute(int slot, uint32_t buffer, int format, int components, uint32_t stride,
-                                       uintptr_t offset)
+    uintptr_t offset)
 {
     const uint32_t bit = 1u << slot;
     if (stride != 0)
@@ -305,13 +328,14 @@ void GLESCallLayer::SetVertexAttribute(int slot, uint32_t buffer, int format, in
         if (!m_CacheValid || (m_EnabledAttributes & bit) == 0)
         {
             m_EnabledAttributes |= bit;
-            GLES_CALL(glEnableVertexAttribArray)(GLuint(slot));
+            GLES_CALL(glEnableVertexAttribArray)
+            (GLuint(slot));
         }
     }
     else
         DisableVertexAttribute(slot);
     VertexAttribute& cached = m_Attributes[slot];
-    const VertexAttribute wanted{buffer, uint16_t(format), uint16_t(components), stride, offset};
+    const VertexAttribute wanted {buffer, uint16_t(format), uint16_t(components), stride, offset};
     if (m_CacheValid && cached.buffer == wanted.buffer && cached.format == wanted.format &&
         cached.components == wanted.components && cached.stride == wanted.stride && cached.offset == wanted.offset)
         return;
@@ -322,11 +346,11 @@ void GLESCallLayer::SetVertexAttribute(int slot, uint32_t buffer, int format, in
     {
         const void* pointer = reinterpret_cast<const void*>(offset);
         if ((vertexFormat.flags & 1) != 0)
-            GLES_CALL(glVertexAttribIPointer)(GLuint(slot), components, vertexFormat.type, GLsizei(stride), pointer);
-        else
-            GLES_CALL(glVertexAttribPointer)(GLuint(slot), components, vertexFormat.type,
-                                             (vertexFormat.flags & 2) != 0 ? GL_TRUE : GL_FALSE, GLsizei(stride),
-                                             pointer);
+            GLES_CALL(glVertexAttribIPointer)
+        (GLuint(slot), components, vertexFormat.type, GLsizei(stride), pointer);
+        else GLES_CALL(glVertexAttribPointer)(GLuint(slot), components, vertexFormat.type,
+            (vertexFormat.flags & 2) != 0 ? GL_TRUE : GL_FALSE, GLsizei(stride),
+            pointer);
         return;
     }
     float value[4] = {0, 0, 0, 0};
@@ -346,7 +370,8 @@ void GLESCallLayer::SetVertexAttribute(int slot, uint32_t buffer, int format, in
     }
     else
         value[2] = -1.0f;
-    GLES_CALL(glVertexAttrib4fv)(GLuint(slot), value);
+    GLES_CALL(glVertexAttrib4fv)
+    (GLuint(slot), value);
 }
 
 void GLESCallLayer::DisableVertexAttribute(int slot)
@@ -355,8 +380,9 @@ void GLESCallLayer::DisableVertexAttribute(int slot)
     if (m_CacheValid && (m_EnabledAttributes & bit) == 0)
         return;
     m_EnabledAttributes &= ~bit;
-    m_Attributes[slot] = VertexAttribute{};
-    GLES_CALL(glDisableVertexAttribArray)(GLuint(slot));
+    m_Attributes[slot] = VertexAttribute {};
+    GLES_CALL(glDisableVertexAttribArray)
+    (GLuint(slot));
 }
 
 void GLESCallLayer::SetPatchVertices(int count)
@@ -364,7 +390,8 @@ void GLESCallLayer::SetPatchVertices(int count)
     if (m_CacheValid && m_PatchVertices == count)
         return;
     m_PatchVertices = count;
-    GLES_CALL(glPatchParameteri)(GL_PATCH_VERTICES, count);
+    GLES_CALL(glPatchParameteri)
+    (GL_PATCH_VERTICES, count);
 }
 
 void GLESCallLayer::SetStencil(const gles::StencilStateGLES* state, int reference)
@@ -379,11 +406,16 @@ void GLESCallLayer::SetStencil(const gles::StencilStateGLES* state, int referenc
         Enable(gles::kEnableStencilTest);
     else
         Disable(gles::kEnableStencilTest);
-    GLES_CALL(glStencilFuncSeparate)(GL_FRONT, state->frontFunc, reference, state->source[1]);
-    GLES_CALL(glStencilOpSeparate)(GL_FRONT, state->frontFail, state->frontZFail, state->frontPass);
-    GLES_CALL(glStencilFuncSeparate)(GL_BACK, state->backFunc, reference, state->source[1]);
-    GLES_CALL(glStencilOpSeparate)(GL_BACK, state->backFail, state->backZFail, state->backPass);
-    GLES_CALL(glStencilMask)(state->source[2]);
+    GLES_CALL(glStencilFuncSeparate)
+    (GL_FRONT, state->frontFunc, reference, state->source[1]);
+    GLES_CALL(glStencilOpSeparate)
+    (GL_FRONT, state->frontFail, state->frontZFail, state->frontPass);
+    GLES_CALL(glStencilFuncSeparate)
+    (GL_BACK, state->backFunc, reference, state->source[1]);
+    GLES_CALL(glStencilOpSeparate)
+    (GL_BACK, state->backFail, state->backZFail, state->backPass);
+    GLES_CALL(glStencilMask)
+    (state->source[2]);
 }
 
 void GLESCallLayer::SetWireframe(bool on)
@@ -397,7 +429,8 @@ void GLESCallLayer::SetWireframe(bool on)
         Enable(gles::kEnablePolygonOffsetLine);
     else
         Disable(gles::kEnablePolygonOffsetLine);
-    GLES_CALL_TYPED(glPolygonMode, PolygonModeFunc)(GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
+    GLES_CALL_TYPED(glPolygonMode, PolygonModeFunc)
+    (GL_FRONT_AND_BACK, on ? GL_LINE : GL_FILL);
 }
 
 void GLESCallLayer::SetCullMode(int mode)
@@ -409,7 +442,8 @@ void GLESCallLayer::SetCullMode(int mode)
         Disable(gles::kEnableCullFace);
     else if (mode == 1 || mode == 2)
     {
-        GLES_CALL(glCullFace)(mode == 1 ? GL_FRONT : GL_BACK);
+        GLES_CALL(glCullFace)
+        (mode == 1 ? GL_FRONT : GL_BACK);
         Enable(gles::kEnableCullFace);
     }
 }
@@ -426,9 +460,9 @@ void GLESCallLayer::SetClipPlanes(uint32_t mask)
         if ((changed & (1u << i)) == 0)
             continue;
         if ((mask & (1u << i)) != 0)
-            GLES_CALL(glEnable)(GL_CLIP_DISTANCE0 + GLenum(i));
-        else
-            GLES_CALL(glDisable)(GL_CLIP_DISTANCE0 + GLenum(i));
+            GLES_CALL(glEnable)
+        (GL_CLIP_DISTANCE0 + GLenum(i));
+        else GLES_CALL(glDisable)(GL_CLIP_DISTANCE0 + GLenum(i));
     }
     m_ClipPlanes = mask;
 }
@@ -449,7 +483,8 @@ void GLESCallLayer::Reset()
     m_CacheValid = false;
     m_EnableBits = 0;
 
-    GLES_CALL(glDisable)(GL_DEPTH_TEST);
+    GLES_CALL(glDisable)
+    (GL_DEPTH_TEST);
     DisableAlways(gles::kEnableBlend);
     DisableAlways(gles::kEnableSampleAlphaToCoverage);
     DisableAlways(gles::kEnableStencilTest);
@@ -465,23 +500,32 @@ void GLESCallLayer::Reset()
     if (gl.hasProgramPointSize)
         EnableAlways(gles::kEnableProgramPointSize);
 
-    GLES_CALL(glDepthMask)(GL_FALSE);
+    GLES_CALL(glDepthMask)
+    (GL_FALSE);
     EnableAlways(gles::kEnableDepthTest);
-    GLES_CALL(glDepthFunc)(GL_ALWAYS);
-    GLES_CALL(glColorMask)(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    GLES_CALL(glBlendFuncSeparate)(GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
-    GLES_CALL(glBlendEquationSeparate)(GL_FUNC_ADD, GL_FUNC_ADD);
+    GLES_CALL(glDepthFunc)
+    (GL_ALWAYS);
+    GLES_CALL(glColorMask)
+    (GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GLES_CALL(glBlendFuncSeparate)
+    (GL_ONE, GL_ZERO, GL_ONE, GL_ZERO);
+    GLES_CALL(glBlendEquationSeparate)
+    (GL_FUNC_ADD, GL_FUNC_ADD);
     for (GLenum face : {GL_FRONT, GL_BACK})
     {
-        GLES_CALL(glStencilFuncSeparate)(face, GL_ALWAYS, 0, 255);
-        GLES_CALL(glStencilOpSeparate)(face, GL_KEEP, GL_KEEP, GL_KEEP);
+        GLES_CALL(glStencilFuncSeparate)
+        (face, GL_ALWAYS, 0, 255);
+        GLES_CALL(glStencilOpSeparate)
+        (face, GL_KEEP, GL_KEEP, GL_KEEP);
     }
-    GLES_CALL(glStencilMask)(255);
+    GLES_CALL(glStencilMask)
+    (255);
     m_Stencil = nullptr;
     m_StencilRef = 0;
 
     SetCullMode(2);
-    GLES_CALL(glFrontFace)(GL_CW);
+    GLES_CALL(glFrontFace)
+    (GL_CW);
     if (gl.hasPolygonMode)
         SetWireframe(false);
     m_Wireframe = false;
@@ -495,7 +539,8 @@ void GLESCallLayer::Reset()
         const int units = std::min(caps.maxTextureUnits, 32);
         for (int unit = 0; unit < units; ++unit)
         {
-            GLES_CALL(glBindSampler)(GLuint(unit), 0);
+            GLES_CALL(glBindSampler)
+            (GLuint(unit), 0);
             m_Samplers[unit] = 0;
         }
     }
@@ -503,19 +548,24 @@ void GLESCallLayer::Reset()
     ForgetRememberedArrayBuffer();
     for (int i = 0; i < 6; ++i)
         m_Buffers[i] = -1;
-    GLES_CALL(glBindBuffer)(GL_ARRAY_BUFFER, 0);
-    GLES_CALL(glBindBuffer)(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GLES_CALL(glBindBuffer)
+    (GL_ARRAY_BUFFER, 0);
+    GLES_CALL(glBindBuffer)
+    (GL_ELEMENT_ARRAY_BUFFER, 0);
     m_Buffers[gles::kBufferArray] = 0;
     m_Buffers[gles::kBufferElementArray] = 0;
     if (gl.hasDrawIndirect)
     {
-        GLES_CALL(glBindBuffer)(GL_DRAW_INDIRECT_BUFFER, 0);
+        GLES_CALL(glBindBuffer)
+        (GL_DRAW_INDIRECT_BUFFER, 0);
         m_Buffers[gles::kBufferDrawIndirect] = 0;
     }
     if (gl.hasCopyBuffer)
     {
-        GLES_CALL(glBindBuffer)(GL_COPY_READ_BUFFER, 0);
-        GLES_CALL(glBindBuffer)(GL_COPY_WRITE_BUFFER, 0);
+        GLES_CALL(glBindBuffer)
+        (GL_COPY_READ_BUFFER, 0);
+        GLES_CALL(glBindBuffer)
+        (GL_COPY_WRITE_BUFFER, 0);
         m_Buffers[gles::kBufferCopyRead] = 0;
         m_Buffers[gles::kBufferCopyWrite] = 0;
     }
@@ -524,29 +574,32 @@ void GLESCallLayer::Reset()
         {
             m_Buffers[base + i] = -1;
             if (i < limit)
-                GLES_CALL(glBindBufferBase)(target, GLuint(i), 0);
+                GLES_CALL(glBindBufferBase)
+            (target, GLuint(i), 0);
         }
     };
     if (gl.hasUniformBuffers)
         resetPoints(kUniformBase, kUniformPoints, std::min(gl.maxUniformBufferBindings, kUniformPoints),
-                    GL_UNIFORM_BUFFER);
+            GL_UNIFORM_BUFFER);
     m_PatchVertices = -1;
     if (gl.maxTransformFeedbackBuffers > 0)
         resetPoints(kTransformFeedbackBase, kTransformFeedbackPoints,
-                    std::min(gl.maxTransformFeedbackBuffers, kTransformFeedbackPoints), GL_TRANSFORM_FEEDBACK_BUFFER);
+            std::min(gl.maxTransformFeedbackBuffers, kTransformFeedbackPoints), GL_TRANSFORM_FEEDBACK_BUFFER);
     if (HasCompute())
     {
         resetPoints(kStorageBase, kStoragePoints, std::min(gl.maxStorageBufferBindings, kStoragePoints),
-                    GL_SHADER_STORAGE_BUFFER);
+            GL_SHADER_STORAGE_BUFFER);
         resetPoints(kAtomicBase, kAtomicPoints, std::min(gl.maxAtomicCounterBufferBindings, kAtomicPoints),
-                    GL_ATOMIC_COUNTER_BUFFER);
-        GLES_CALL(glBindBuffer)(GL_DISPATCH_INDIRECT_BUFFER, 0);
+            GL_ATOMIC_COUNTER_BUFFER);
+        GLES_CALL(glBindBuffer)
+        (GL_DISPATCH_INDIRECT_BUFFER, 0);
         m_Buffers[gles::kBufferDispatchIndirect] = 0;
     }
 
     m_Program = 0;
     m_ProgramHasTessellation = false;
-    GLES_CALL(glUseProgram)(0);
+    GLES_CALL(glUseProgram)
+    (0);
 
     m_ActiveTextureUnit = -1;
     for (int unit = std::min(caps.maxTextureUnits, 32) - 1; unit >= 0; --unit)
@@ -556,29 +609,36 @@ void GLESCallLayer::Reset()
     }
 
     if (m_Level != kGLLevelES20)
-        GLES_CALL(glPixelStorei)(GL_UNPACK_ROW_LENGTH, 0);
-    GLES_CALL(glPixelStorei)(GL_PACK_ALIGNMENT, 1);
-    GLES_CALL(glPixelStorei)(GL_UNPACK_ALIGNMENT, 1);
+        GLES_CALL(glPixelStorei)
+    (GL_UNPACK_ROW_LENGTH, 0);
+    GLES_CALL(glPixelStorei)
+    (GL_PACK_ALIGNMENT, 1);
+    GLES_CALL(glPixelStorei)
+    (GL_UNPACK_ALIGNMENT, 1);
 
     m_Framebuffers[0] = m_Framebuffers[1] = GLESContextObject();
     const GLenum drawTarget = m_Tables.FramebufferTarget(0);
-    GLES_CALL(glBindFramebuffer)(drawTarget, 0);
-    m_Framebuffers[0] = GLESContextObject{0, m_ContextKey};
+    GLES_CALL(glBindFramebuffer)
+    (drawTarget, 0);
+    m_Framebuffers[0] = GLESContextObject {0, m_ContextKey};
     if (drawTarget != GL_FRAMEBUFFER)
-        GLES_CALL(glBindFramebuffer)(m_Tables.FramebufferTarget(1), 0);
-    m_Framebuffers[1] = GLESContextObject{0, m_ContextKey};
+        GLES_CALL(glBindFramebuffer)
+    (m_Tables.FramebufferTarget(1), 0);
+    m_Framebuffers[1] = GLESContextObject {0, m_ContextKey};
 
     if (gl.hasVertexArrayObjects)
     {
-        GLES_CALL(glBindVertexArray)(0);
-        m_VertexArray = GLESContextObject{0, m_ContextKey};
+        GLES_CALL(glBindVertexArray)
+        (0);
+        m_VertexArray = GLESContextObject {0, m_ContextKey};
     }
     const int attributes = std::min(gl.maxVertexAttributes, 15);
     for (int slot = 0; slot < attributes; ++slot)
-        GLES_CALL(glDisableVertexAttribArray)(GLuint(slot));
+        GLES_CALL(glDisableVertexAttribArray)
+    (GLuint(slot));
     m_EnabledAttributes = 0;
     for (VertexAttribute& attribute : m_Attributes)
-        attribute = VertexAttribute{};
+        attribute = VertexAttribute {};
 
     m_CacheValid = true;
 }
