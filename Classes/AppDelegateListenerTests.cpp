@@ -39,14 +39,14 @@ struct Entry : RenderPluginDelegate
     std::vector<std::string> log;
 };
 
-class ListenerTest : public testing::Test
+class ListenerTests : public testing::Test
 {
 protected:
     void SetUp() override { plat::NotificationCenter::Default().RemoveAllObservers(); }
     void TearDown() override { plat::NotificationCenter::Default().RemoveAllObservers(); }
 };
 
-TEST_F(ListenerTest, OnlyTheImplementedMethodsAreRegistered)
+TEST_F(ListenerTests, OnlyTheImplementedMethodsAreRegistered)
 {
     ActiveOnly listener;
     AddLifeCycleListener(&listener);
@@ -56,7 +56,7 @@ TEST_F(ListenerTest, OnlyTheImplementedMethodsAreRegistered)
     EXPECT_EQ(std::vector<std::string> {plat::ui::kDidBecomeActiveNotification}, listener.seen);
 }
 
-TEST_F(ListenerTest, AppDelegateListenersFollowTheShellsNotificationsToo)
+TEST_F(ListenerTests, AppDelegateListenersFollowTheShellsNotificationsToo)
 {
     Everything listener;
     AddAppDelegateListener(&listener);
@@ -67,7 +67,7 @@ TEST_F(ListenerTest, AppDelegateListenersFollowTheShellsNotificationsToo)
     EXPECT_EQ((std::vector<std::string> {kZizavOnOpenURL, plat::ui::kDidReceiveMemoryWarningNotification}), listener.seen);
 }
 
-TEST_F(ListenerTest, ArrayDelegateHandsEveryCallOnInOrder)
+TEST_F(ListenerTests, ArrayDelegateHandsEveryCallOnInOrder)
 {
     auto first = std::make_shared<Entry>(kListenerWillResignActive);
     auto second = std::make_shared<Entry>(kListenerWillResignActive | kListenerDidEnterBackground);

@@ -29,7 +29,7 @@ std::optional<bool> NotTraced()
     return false;
 }
 
-TEST_F(ShellTest, ProcessEntryPreparesTheShellThenRunsTheMainLoopToTheEnd)
+TEST_F(ShellTests, ProcessEntryPreparesTheShellThenRunsTheMainLoopToTheEnd)
 {
     plat::SetProcessTracedQuery(NotTraced);
     char program[] = "cobblecart";
@@ -55,7 +55,7 @@ TEST_F(ShellTest, ProcessEntryPreparesTheShellThenRunsTheMainLoopToTheEnd)
     EXPECT_FALSE(stylusFeature);
 }
 
-TEST_F(ShellTest, WithoutADebuggerConsoleLinesAlsoGoToTheSystemLog)
+TEST_F(ShellTests, WithoutADebuggerConsoleLinesAlsoGoToTheSystemLog)
 {
     plat::SetProcessTracedQuery(NotTraced);
     InitShellEnvironment();
@@ -64,7 +64,7 @@ TEST_F(ShellTest, WithoutADebuggerConsoleLinesAlsoGoToTheSystemLog)
     EXPECT_EQ(Lines {"engine says 5"}, H().StdoutLines()) << "the hook lets the line print too";
 }
 
-TEST_F(ShellTest, UnderADebuggerConsoleLinesOnlyPrint)
+TEST_F(ShellTests, UnderADebuggerConsoleLinesOnlyPrint)
 {
     plat::SetProcessTracedQuery(Traced);
     InitShellEnvironment();
@@ -73,14 +73,14 @@ TEST_F(ShellTest, UnderADebuggerConsoleLinesOnlyPrint)
     EXPECT_EQ(Lines {"engine says 6"}, H().StdoutLines());
 }
 
-TEST_F(ShellTest, AFailedProcessQueryStopsTheProcess)
+TEST_F(ShellTests, AFailedProcessQueryStopsTheProcess)
 {
     plat::SetProcessTracedQuery(QueryFails);
     EXPECT_FALSE(H().Step([] { InitShellEnvironment(); }));
     EXPECT_EQ("Classes/ZizavAppController:525: junk == 0", H().FailedCheck().value_or(""));
 }
 
-TEST_F(ShellTest, VersionFlagsCompareTheSystemVersionNumerically)
+TEST_F(ShellTests, VersionFlagsCompareTheSystemVersionNumerically)
 {
     struct Case
     {
@@ -114,7 +114,7 @@ TEST_F(ShellTest, VersionFlagsCompareTheSystemVersionNumerically)
     EXPECT_FALSE(IsSystemVersionAtLeast(kSystemVersion8_0)) << "no version text";
 }
 
-TEST_F(ShellTest, OlderSystemsGetTheCompatibilityMethods)
+TEST_F(ShellTests, OlderSystemsGetTheCompatibilityMethods)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.mainScreen->scale = 3.0;
@@ -136,7 +136,7 @@ TEST_F(ShellTest, OlderSystemsGetTheCompatibilityMethods)
     EXPECT_EQ("{UIEdgeInsets=dddd}16@0:8", plat::AddedMethodTypeEncoding("UIView", "safeAreaInsets"));
 }
 
-TEST_F(ShellTest, CurrentSystemsKeepTheirOwnMethods)
+TEST_F(ShellTests, CurrentSystemsKeepTheirOwnMethods)
 {
     plat::SetProcessTracedQuery(Traced);
     InitShellEnvironment();
@@ -154,7 +154,7 @@ void EarlierHandler(const plat::Exception& exception)
     s_EarlierReason = exception.Reason();
 }
 
-TEST_F(ShellTest, UncaughtExceptionLoggerWritesOneLineThenRunsTheEarlierHandler)
+TEST_F(ShellTests, UncaughtExceptionLoggerWritesOneLineThenRunsTheEarlierHandler)
 {
     InstallUncaughtExceptionHandler();
     plat::Exception exception("Boom", "cart fell apart");

@@ -29,7 +29,7 @@
 
 // The shell in the lifecycle harness, with the recording engine: each test starts from a
 // fresh process-wide state.
-class ShellTest : public testing::Test
+class ShellTests : public testing::Test
 {
 protected:
     void SetUp() override { Prepare(plat::FixedProfile()); }

@@ -12,7 +12,7 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-TEST_F(ShellTest, RenderingAPIIsTheFirstCandidateTheDeviceSupports)
+TEST_F(ShellTests, RenderingAPIIsTheFirstCandidateTheDeviceSupports)
 {
     struct Case
     {
@@ -49,7 +49,7 @@ TEST_F(ShellTest, RenderingAPIIsTheFirstCandidateTheDeviceSupports)
     }
 }
 
-TEST_F(ShellTest, AMetalFrameworkWithoutADeviceIsUnloadedAndTheNextCandidateTried)
+TEST_F(ShellTests, AMetalFrameworkWithoutADeviceIsUnloadedAndTheNextCandidateTried)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.frameworks.insert(plat::kMetalFramework);
@@ -61,7 +61,7 @@ TEST_F(ShellTest, AMetalFrameworkWithoutADeviceIsUnloadedAndTheNextCandidateTrie
     EXPECT_FALSE(GetMetalBundle()->IsLoaded());
 }
 
-TEST_F(ShellTest, NoUsableRenderingAPIIsAnAssertionFailure)
+TEST_F(ShellTests, NoUsableRenderingAPIIsAnAssertionFailure)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.frameworks.clear();
@@ -73,7 +73,7 @@ TEST_F(ShellTest, NoUsableRenderingAPIIsAnAssertionFailure)
     EXPECT_EQ(Lines {"*** Assertion failure in -[ZizavAppController renderingAPI], Classes/ZizavAppController+Rendering:138"}, H().SystemLog());
 }
 
-TEST_F(ShellTest, FrameRateIsCappedAndTurnsTheInputPumpOn)
+TEST_F(ShellTests, FrameRateIsCappedAndTurnsTheInputPumpOn)
 {
     struct Case
     {
@@ -104,7 +104,7 @@ TEST_F(ShellTest, FrameRateIsCappedAndTurnsTheInputPumpOn)
     }
 }
 
-TEST_F(ShellTest, OlderDisplayLinksGetAFrameIntervalInstead)
+TEST_F(ShellTests, OlderDisplayLinksGetAFrameIntervalInstead)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.capabilities.erase("CADisplayLink setPreferredFramesPerSecond:");
@@ -123,7 +123,7 @@ TEST_F(ShellTest, OlderDisplayLinksGetAFrameIntervalInstead)
     }
 }
 
-TEST_F(ShellTest, TheInputPumpHandlesTouchesRightAfterTheFrame)
+TEST_F(ShellTests, TheInputPumpHandlesTouchesRightAfterTheFrame)
 {
     ASSERT_TRUE(Start());
     NotifyFramerateChange(60);
@@ -147,7 +147,7 @@ TEST_F(ShellTest, TheInputPumpHandlesTouchesRightAfterTheFrame)
     plat::ui::Application::Shared().EndIgnoringInteractionEvents();
 }
 
-TEST_F(ShellTest, PresentsAreDroppedWhileSuppressedOrInactive)
+TEST_F(ShellTests, PresentsAreDroppedWhileSuppressedOrInactive)
 {
     Engine().onFrameStep = [] { NotifyPresent(nullptr); };
     ASSERT_TRUE(Start());
@@ -177,7 +177,7 @@ public:
     std::vector<std::string> log;
 };
 
-TEST_F(ShellTest, TheRenderDelegateFollowsTheMainDisplaysSurface)
+TEST_F(ShellTests, TheRenderDelegateFollowsTheMainDisplaysSurface)
 {
     ASSERT_TRUE(H().Launch());
     auto delegate = std::make_shared<RecordingRenderDelegate>();

@@ -39,7 +39,7 @@ const Lines kStartCalls = {
 
 const Lines kFrameCalls = {"EngineDispatchShellRequests()", "EngineUpdateInput()", "EngineFrameStep()"};
 
-TEST_F(ShellTest, LaunchStartsTheEngineWithoutGraphicsAndShowsTheSplash)
+TEST_F(ShellTests, LaunchStartsTheEngineWithoutGraphicsAndShowsTheSplash)
 {
     ASSERT_TRUE(H().Launch());
     EXPECT_EQ(Lines {"-> applicationDidFinishLaunching()"}, H().StdoutLines());
@@ -56,7 +56,7 @@ TEST_F(ShellTest, LaunchStartsTheEngineWithoutGraphicsAndShowsTheSplash)
     EXPECT_FALSE(engineStarted);
 }
 
-TEST_F(ShellTest, FirstActivationSchedulesTheStartOnceForALaterTurn)
+TEST_F(ShellTests, FirstActivationSchedulesTheStartOnceForALaterTurn)
 {
     ASSERT_TRUE(H().Launch());
     ForgetCalls();
@@ -83,7 +83,7 @@ TEST_F(ShellTest, FirstActivationSchedulesTheStartOnceForALaterTurn)
     EXPECT_EQ((Lines {"-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "-> applicationDidBecomeActive()"}), H().StdoutLines());
 }
 
-TEST_F(ShellTest, EveryDisplayLinkTickRendersOneFrame)
+TEST_F(ShellTests, EveryDisplayLinkTickRendersOneFrame)
 {
     ASSERT_TRUE(Start());
     ForgetCalls();
@@ -102,7 +102,7 @@ TEST_F(ShellTest, EveryDisplayLinkTickRendersOneFrame)
     EXPECT_EQ(Lines {"EngineDispatchShellRequests()"}, Calls()) << "a paused engine gets no frame";
 }
 
-TEST_F(ShellTest, TouchesReachTheEngineBeforeTheNextFrame)
+TEST_F(ShellTests, TouchesReachTheEngineBeforeTheNextFrame)
 {
     ASSERT_TRUE(Start());
     ForgetCalls();
@@ -115,7 +115,7 @@ TEST_F(ShellTest, TouchesReachTheEngineBeforeTheNextFrame)
         Calls({"EngineTouches", "EngineDispatchShellRequests", "EngineUpdateInput", "EngineFrameStep"}));
 }
 
-TEST_F(ShellTest, ResignActiveRendersTheLastFrameThenPausesAndShowsASnapshot)
+TEST_F(ShellTests, ResignActiveRendersTheLastFrameThenPausesAndShowsASnapshot)
 {
     ASSERT_TRUE(Start());
     ForgetCalls();
@@ -142,7 +142,7 @@ TEST_F(ShellTest, ResignActiveRendersTheLastFrameThenPausesAndShowsASnapshot)
     EXPECT_EQ(kFrameCalls, Calls());
 }
 
-TEST_F(ShellTest, AnEngineAlreadyPausedStaysPausedAndTheVideoResumes)
+TEST_F(ShellTests, AnEngineAlreadyPausedStaysPausedAndTheVideoResumes)
 {
     ASSERT_TRUE(Start());
     Engine().pauseState = 2;
@@ -159,7 +159,7 @@ TEST_F(ShellTest, AnEngineAlreadyPausedStaysPausedAndTheVideoResumes)
     EXPECT_TRUE(EngineIsPaused());
 }
 
-TEST_F(ShellTest, BackgroundBehaviourDecidesWhetherResigningPauses)
+TEST_F(ShellTests, BackgroundBehaviourDecidesWhetherResigningPauses)
 {
     struct Case
     {
@@ -180,7 +180,7 @@ TEST_F(ShellTest, BackgroundBehaviourDecidesWhetherResigningPauses)
     }
 }
 
-TEST_F(ShellTest, ResigningBeforeTheStartOnlyMarksTheAppInactive)
+TEST_F(ShellTests, ResigningBeforeTheStartOnlyMarksTheAppInactive)
 {
     ASSERT_TRUE(H().Launch());
     ASSERT_TRUE(H().BecomeActive());
@@ -195,7 +195,7 @@ TEST_F(ShellTest, ResigningBeforeTheStartOnlyMarksTheAppInactive)
     EXPECT_TRUE(Calls({"EngineFrameStep"}).empty());
 }
 
-TEST_F(ShellTest, BackgroundForegroundMemoryWarningAndTermination)
+TEST_F(ShellTests, BackgroundForegroundMemoryWarningAndTermination)
 {
     ASSERT_TRUE(Start());
     ForgetCalls();
@@ -214,7 +214,7 @@ TEST_F(ShellTest, BackgroundForegroundMemoryWarningAndTermination)
         H().StdoutLines());
 }
 
-TEST_F(ShellTest, ForegroundRebuildsAChangedSurfaceWithAnUnpresentedFrame)
+TEST_F(ShellTests, ForegroundRebuildsAChangedSurfaceWithAnUnpresentedFrame)
 {
     ASSERT_TRUE(Start());
     Engine().onFrameStep = [] { NotifyPresent(nullptr); };
@@ -231,7 +231,7 @@ TEST_F(ShellTest, ForegroundRebuildsAChangedSurfaceWithAnUnpresentedFrame)
     EXPECT_EQ(presents + 1, Presents());
 }
 
-TEST_F(ShellTest, QuitEndsTheProcessUnlessAQuitHandlerIsSet)
+TEST_F(ShellTests, QuitEndsTheProcessUnlessAQuitHandlerIsSet)
 {
     ASSERT_TRUE(Start());
     int handled = 0;
@@ -249,7 +249,7 @@ TEST_F(ShellTest, QuitEndsTheProcessUnlessAQuitHandlerIsSet)
     EXPECT_EQ(0, H().ExitStatus().value_or(-1));
 }
 
-TEST_F(ShellTest, ASecondStartIsAnAssertionFailureThatEndsTheProcess)
+TEST_F(ShellTests, ASecondStartIsAnAssertionFailureThatEndsTheProcess)
 {
     InstallUncaughtExceptionHandler();
     ASSERT_TRUE(Start());
@@ -264,7 +264,7 @@ TEST_F(ShellTest, ASecondStartIsAnAssertionFailureThatEndsTheProcess)
                                           "initialized\n"));
 }
 
-TEST_F(ShellTest, LaunchFromALocalNotificationRecordsItAndHandsItToTheEngine)
+TEST_F(ShellTests, LaunchFromALocalNotificationRecordsItAndHandsItToTheEngine)
 {
     plat::ui::LocalNotification tapped;
     tapped.alertBody = "Ready";
@@ -279,7 +279,7 @@ TEST_F(ShellTest, LaunchFromALocalNotificationRecordsItAndHandsItToTheEngine)
         EXPECT_NE(kZizavDidReceiveLocalNotification, name) << "the launch notification is not posted";
 }
 
-class ShellNotificationTest : public ShellTest
+class ShellNotificationTests : public ShellTests
 {
 protected:
     const plat::Notification* Posted(const std::string& name) const
@@ -293,7 +293,7 @@ protected:
     }
 };
 
-TEST_F(ShellNotificationTest, NotificationsArePostedForPluginsAndHandedToTheEngine)
+TEST_F(ShellNotificationTests, NotificationsArePostedForPluginsAndHandedToTheEngine)
 {
     ASSERT_TRUE(Start());
     ForgetCalls();
@@ -330,7 +330,7 @@ TEST_F(ShellNotificationTest, NotificationsArePostedForPluginsAndHandedToTheEngi
     EXPECT_EQ((Lines {"", "Failed to register for remote notifications:", "no valid aps-environment", ""}), Lines(out.end() - 4, out.end()));
 }
 
-TEST_F(ShellNotificationTest, InactiveAppRecordsTheNotificationThatOpenedIt)
+TEST_F(ShellNotificationTests, InactiveAppRecordsTheNotificationThatOpenedIt)
 {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(H().ResignActive());
@@ -340,7 +340,7 @@ TEST_F(ShellNotificationTest, InactiveAppRecordsTheNotificationThatOpenedIt)
     EXPECT_TRUE(CheckLaunchRemoteNotificationText("Opened"));
 }
 
-TEST_F(ShellNotificationTest, OpenedURLsGoToTheCrashReporterFirst)
+TEST_F(ShellNotificationTests, OpenedURLsGoToTheCrashReporterFirst)
 {
     ASSERT_TRUE(Start());
     plat::ui::Application& app = plat::ui::Application::Shared();
@@ -355,7 +355,7 @@ TEST_F(ShellNotificationTest, OpenedURLsGoToTheCrashReporterFirst)
     EXPECT_EQ(nullptr, Posted(kZizavOnOpenURL));
 }
 
-TEST_F(ShellTest, SupportedOrientationsOfAWindowIncludeTheTurningStatusBar)
+TEST_F(ShellTests, SupportedOrientationsOfAWindowIncludeTheTurningStatusBar)
 {
     ASSERT_TRUE(Start());
     plat::ui::Application& app = plat::ui::Application::Shared();
@@ -368,7 +368,7 @@ TEST_F(ShellTest, SupportedOrientationsOfAWindowIncludeTheTurningStatusBar)
     EXPECT_EQ(0u, statusBarOrientationMask);
 }
 
-TEST_F(ShellTest, PausedAnswersTheEngineAndOnlyOnePauses)
+TEST_F(ShellTests, PausedAnswersTheEngineAndOnlyOnePauses)
 {
     ASSERT_TRUE(Start());
     ForgetCalls();
@@ -385,7 +385,7 @@ public:
     bool implementsCreateZizavViewImpl() const override { return true; }
 };
 
-TEST_F(ShellTest, ASubclassStillImplementingARemovedHookIsReported)
+TEST_F(ShellTests, ASubclassStillImplementingARemovedHookIsReported)
 {
     plat::RegisterClass("StillUsingTheOldHook", [] {
         auto controller = std::make_unique<StillUsingTheOldHook>();
@@ -407,7 +407,7 @@ public:
 };
 int PluginAppController::remote = 0;
 
-TEST_F(ShellTest, ADelegateClassNamedBeforeLaunchRunsTheWholeLaunch)
+TEST_F(ShellTests, ADelegateClassNamedBeforeLaunchRunsTheWholeLaunch)
 {
     plat::RegisterClass("PluginAppController", [] {
         auto controller = std::make_unique<PluginAppController>();

@@ -11,19 +11,19 @@ namespace
 using plat::testing::AddExtendedPad;
 using plat::testing::AddStandardPad;
 
-class SensorsTest : public ShellTest
+class SensorsTests : public ShellTests
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ShellTests::SetUp();
         Reset();
     }
     void TearDown() override
     {
         StopMotionSensors();
         Reset();
-        ShellTest::TearDown();
+        ShellTests::TearDown();
     }
     void Reset()
     {
@@ -79,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(SensorsTest, WithoutSensorsEverythingReadsZero)
+TEST_F(SensorsTests, WithoutSensorsEverythingReadsZero)
 {
     ASSERT_TRUE(Start()) << Why();
     StartMotionSensors();
@@ -99,7 +99,7 @@ TEST_F(SensorsTest, WithoutSensorsEverythingReadsZero)
     EXPECT_FALSE(MotionSensorsRunning());
 }
 
-TEST_F(SensorsTest, AccelerometerSamplesFollowTheContentOrientation)
+TEST_F(SensorsTests, AccelerometerSamplesFollowTheContentOrientation)
 {
     plat::testing::FitMotionSensors(true, false, false);
     ASSERT_TRUE(Start()) << Why();
@@ -120,7 +120,7 @@ TEST_F(SensorsTest, AccelerometerSamplesFollowTheContentOrientation)
     EXPECT_EQ(input.accelerations[0].timestamp, 0.5);
 }
 
-TEST_F(SensorsTest, NoAccelerometerUpdatesAtFrequencyZero)
+TEST_F(SensorsTests, NoAccelerometerUpdatesAtFrequencyZero)
 {
     plat::testing::FitMotionSensors(true, false, false);
     EngineSetAccelerometerFrequency(0);
@@ -131,7 +131,7 @@ TEST_F(SensorsTest, NoAccelerometerUpdatesAtFrequencyZero)
     EXPECT_TRUE(GetEngineSensorInput().accelerations.empty());
 }
 
-TEST_F(SensorsTest, GyroscopeStartsOnlyWithTheFeatureSwitch)
+TEST_F(SensorsTests, GyroscopeStartsOnlyWithTheFeatureSwitch)
 {
     plat::testing::FitMotionSensors(false, true, true);
     plat::testing::SetGyro(0.5, 0.25, 1);
@@ -148,7 +148,7 @@ TEST_F(SensorsTest, GyroscopeStartsOnlyWithTheFeatureSwitch)
     EXPECT_EQ(GetEngineSensorInput().gyroRotationRate, Turned(ShellContentOrientation(), 0.5f, 0.25f, 1));
 }
 
-TEST_F(SensorsTest, WithoutTheFrameworkTheAggregatedButtonsAreReportedUp)
+TEST_F(SensorsTests, WithoutTheFrameworkTheAggregatedButtonsAreReportedUp)
 {
     ASSERT_TRUE(Start()) << Why();
     AddExtendedPad()->extendedGamepad->buttonA = {1, true};
@@ -158,7 +158,7 @@ TEST_F(SensorsTest, WithoutTheFrameworkTheAggregatedButtonsAreReportedUp)
     EXPECT_FALSE(KeyReported("joystick 1 button 14"));
 }
 
-TEST_F(SensorsTest, AButtonIsDownWhenItIsDownOnAnyController)
+TEST_F(SensorsTests, AButtonIsDownWhenItIsDownOnAnyController)
 {
     StartWithControllerFramework();
     auto first = AddExtendedPad();
@@ -181,7 +181,7 @@ TEST_F(SensorsTest, AButtonIsDownWhenItIsDownOnAnyController)
     EXPECT_FALSE(Key("joystick button 14"));
 }
 
-TEST_F(SensorsTest, AStandardPadReportsItsDpadTwiceAndNoTriggers)
+TEST_F(SensorsTests, AStandardPadReportsItsDpadTwiceAndNoTriggers)
 {
     StartWithControllerFramework();
     auto pad = AddStandardPad();
@@ -200,7 +200,7 @@ TEST_F(SensorsTest, AStandardPadReportsItsDpadTwiceAndNoTriggers)
     EXPECT_FALSE(KeyReported("joystick 1 button 10"));
 }
 
-TEST_F(SensorsTest, PausePressesToggle)
+TEST_F(SensorsTests, PausePressesToggle)
 {
     StartWithControllerFramework();
     auto pad = AddExtendedPad();
@@ -217,7 +217,7 @@ TEST_F(SensorsTest, PausePressesToggle)
     EXPECT_FALSE(Key("joystick 1 button 0"));
 }
 
-TEST_F(SensorsTest, GravityStraightDownGivesTheIdentityAttitude)
+TEST_F(SensorsTests, GravityStraightDownGivesTheIdentityAttitude)
 {
     StartWithControllerFramework();
     auto pad = AddExtendedPad();
@@ -235,7 +235,7 @@ TEST_F(SensorsTest, GravityStraightDownGivesTheIdentityAttitude)
     EXPECT_EQ(Axis(1, 27), 1.0f);
 }
 
-TEST_F(SensorsTest, AButtonPastTheAggregateIsAFailedCheck)
+TEST_F(SensorsTests, AButtonPastTheAggregateIsAFailedCheck)
 {
     ASSERT_TRUE(Start()) << Why();
     H().Step([] { ReportJoystickButton(1, 17, true); });

@@ -12,12 +12,12 @@ using plat::testing::PressCancel;
 using plat::testing::PressDone;
 using plat::testing::TypeText;
 
-class KeyboardTest : public ShellTest
+class KeyboardTests : public ShellTests
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        ShellTests::SetUp();
         plat::testing::ResetInputHardware();
         ASSERT_TRUE(Start());
         ASSERT_TRUE(KeyboardExists());
@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         plat::testing::ResetInputHardware();
-        ShellTest::TearDown();
+        ShellTests::TearDown();
     }
     // Configures and shows the keyboard; the system keyboard comes up one turn later.
     void Open(int type, int multiline, const char* text = "start")
@@ -40,7 +40,7 @@ protected:
     KeyboardDelegate* keyboard = nullptr;
 };
 
-TEST_F(KeyboardTest, ShowsAboveTheKeyboardOneTurnAfterFocus)
+TEST_F(KeyboardTests, ShowsAboveTheKeyboardOneTurnAfterFocus)
 {
     KeyboardConfigure(0, 0, 0, 0, 0, "start", "placeholder");
     KeyboardShow();
@@ -61,7 +61,7 @@ TEST_F(KeyboardTest, ShowsAboveTheKeyboardOneTurnAfterFocus)
     EXPECT_EQ(keyboard->textField->traits.autocapitalizationType, 2);
 }
 
-TEST_F(KeyboardTest, DoneKeepsTheTypedTextAndCancelGivesBackTheInitialText)
+TEST_F(KeyboardTests, DoneKeepsTheTypedTextAndCancelGivesBackTheInitialText)
 {
     Open(0, 0);
     ASSERT_TRUE(TypeText(u" more"));
@@ -83,7 +83,7 @@ TEST_F(KeyboardTest, DoneKeepsTheTypedTextAndCancelGivesBackTheInitialText)
     EXPECT_EQ(KeyboardGetText(), "start");
 }
 
-TEST_F(KeyboardTest, DoneThenLostFocusStaysDoneButCancelOverridesIt)
+TEST_F(KeyboardTests, DoneThenLostFocusStaysDoneButCancelOverridesIt)
 {
     Open(0, 0);
     ASSERT_TRUE(PressDone());
@@ -97,14 +97,14 @@ TEST_F(KeyboardTest, DoneThenLostFocusStaysDoneButCancelOverridesIt)
     EXPECT_EQ(keyboard->Status(), kKeyboardLostFocus);
 }
 
-TEST_F(KeyboardTest, ReturnKeyFinishesASingleLineEdit)
+TEST_F(KeyboardTests, ReturnKeyFinishesASingleLineEdit)
 {
     Open(0, 0);
     ASSERT_TRUE(plat::testing::PressReturn());
     EXPECT_EQ(keyboard->Status(), kKeyboardDone);
 }
 
-TEST_F(KeyboardTest, HiddenInputOnlyForKeyboardsThatAllowIt)
+TEST_F(KeyboardTests, HiddenInputOnlyForKeyboardsThatAllowIt)
 {
     KeyboardSetInputHidden(true);
     Open(4, 0); // number pad: the edit view stays
@@ -122,7 +122,7 @@ TEST_F(KeyboardTest, HiddenInputOnlyForKeyboardsThatAllowIt)
     EXPECT_EQ(keyboard->QueryArea().size.height, 216.0);
 }
 
-TEST_F(KeyboardTest, AKeyboardMovedBelowTheViewHidesTheEditViewExceptWhileRotating)
+TEST_F(KeyboardTests, AKeyboardMovedBelowTheViewHidesTheEditViewExceptWhileRotating)
 {
     Open(0, 0);
     const plat::ui::Rect below {{0, GameHeight()}, {320, 216}};
@@ -138,7 +138,7 @@ TEST_F(KeyboardTest, AKeyboardMovedBelowTheViewHidesTheEditViewExceptWhileRotati
     EXPECT_FALSE(KeyboardIsActive());
 }
 
-TEST_F(KeyboardTest, MultiLineUsesTheTextViewWithTheBarAsAccessory)
+TEST_F(KeyboardTests, MultiLineUsesTheTextViewWithTheBarAsAccessory)
 {
     Open(0, 1, "line");
     EXPECT_TRUE(keyboard->Multiline());
@@ -154,7 +154,7 @@ TEST_F(KeyboardTest, MultiLineUsesTheTextViewWithTheBarAsAccessory)
     EXPECT_EQ(KeyboardGetText(), "replaced");
 }
 
-TEST_F(KeyboardTest, EmojiInputIsRefused)
+TEST_F(KeyboardTests, EmojiInputIsRefused)
 {
     Open(0, 0, "");
     const std::u16string refused[] = {u"a\u2600", u"\U0001F600", u"\u00A9", u"1\u20E3", u"\U0001D11E"};
@@ -169,7 +169,7 @@ TEST_F(KeyboardTest, EmojiInputIsRefused)
     EXPECT_FALSE(ContainsEmoji(u"\U0001FA00"));
 }
 
-TEST_F(KeyboardTest, TablesMapTheEngineValues)
+TEST_F(KeyboardTests, TablesMapTheEngineValues)
 {
     KeyboardConfigure(8, 1, 0, 1, 1, nullptr, "p");
     EXPECT_EQ(keyboard->textField->traits.keyboardType, 0);
@@ -183,7 +183,7 @@ TEST_F(KeyboardTest, TablesMapTheEngineValues)
     EXPECT_FALSE(keyboard->CanGetSelection());
 }
 
-TEST_F(KeyboardTest, WithoutAnInstanceTheQueriesAnswerNothing)
+TEST_F(KeyboardTests, WithoutAnInstanceTheQueriesAnswerNothing)
 {
     KeyboardDelegate::Destroy();
     EXPECT_FALSE(KeyboardExists());
@@ -198,7 +198,7 @@ TEST_F(KeyboardTest, WithoutAnInstanceTheQueriesAnswerNothing)
     EXPECT_FALSE(KeyboardExists());
 }
 
-TEST_F(KeyboardTest, InitializingTwiceIsReported)
+TEST_F(KeyboardTests, InitializingTwiceIsReported)
 {
     try
     {

@@ -43,7 +43,7 @@ TEST(OrientationSupport, ClampKeepsOnlyInterfaceOrientations)
         EXPECT_EQ(c.out, ClampOrientation(c.in)) << c.in;
 }
 
-TEST_F(ShellTest, AnUnknownOrientationIsLoggedAndKept)
+TEST_F(ShellTests, AnUnknownOrientationIsLoggedAndKept)
 {
     int answer = -1;
     ASSERT_TRUE(H().Step([&] { answer = OrientationAfterTransform(0, Degrees(90)); }));
@@ -51,14 +51,14 @@ TEST_F(ShellTest, AnUnknownOrientationIsLoggedAndKept)
     EXPECT_EQ(std::vector<std::string> {"rotation unhandled: 90"}, H().StdoutLines());
 }
 
-TEST_F(ShellTest, AnAngleThatIsNoQuarterTurnStopsTheProcess)
+TEST_F(ShellTests, AnAngleThatIsNoQuarterTurnStopsTheProcess)
 {
     EXPECT_FALSE(H().Step([] { OrientationAfterTransform(1, Degrees(45)); }));
     EXPECT_EQ("Classes/UI/OrientationSupport:106: rotDeg == 0 || rotDeg == 90 || rotDeg == -90 || rotDeg == 180 || rotDeg == -180",
         H().FailedCheck().value_or(""));
 }
 
-TEST_F(ShellTest, AControllersOrientationComesFromItsScreensFixedSpace)
+TEST_F(ShellTests, AControllersOrientationComesFromItsScreensFixedSpace)
 {
     plat::ui::Window window(plat::ui::Screen::Main()->Bounds());
     auto controller = std::make_shared<plat::ui::ViewController>();
@@ -72,7 +72,7 @@ TEST_F(ShellTest, AControllersOrientationComesFromItsScreensFixedSpace)
     }
 }
 
-TEST_F(ShellTest, OlderSystemsAskTheControllerForItsOrientation)
+TEST_F(ShellTests, OlderSystemsAskTheControllerForItsOrientation)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.systemVersion = "7.1";
@@ -82,7 +82,7 @@ TEST_F(ShellTest, OlderSystemsAskTheControllerForItsOrientation)
     EXPECT_EQ(4, ViewControllerInterfaceOrientation(controller.get()));
 }
 
-TEST_F(ShellTest, ApplyingAnOrientationTurnsTheViewAndSwapsItsBounds)
+TEST_F(ShellTests, ApplyingAnOrientationTurnsTheViewAndSwapsItsBounds)
 {
     plat::ui::Window window(plat::ui::Screen::Main()->Bounds());
     auto controller = std::make_shared<plat::ui::ViewController>();
@@ -97,7 +97,7 @@ TEST_F(ShellTest, ApplyingAnOrientationTurnsTheViewAndSwapsItsBounds)
     EXPECT_NEAR(667.0, view.Bounds().size.width, 1e-9) << "back to the controller's own orientation";
 }
 
-TEST_F(ShellTest, EnabledOrientationsFollowTheEngine)
+TEST_F(ShellTests, EnabledOrientationsFollowTheEngine)
 {
     Engine().screen.EnableOrientations(1 | 8, true);
     EXPECT_EQ((1u << 1) | (1u << 4), EnabledOrientationsMask());

@@ -13,7 +13,7 @@ namespace
 using Lines = std::vector<std::string>;
 
 // A bundle folder of the test's own, removed afterwards.
-class SplashTest : public ShellTest
+class SplashTests : public ShellTests
 {
 protected:
     void SetUp() override
@@ -22,11 +22,11 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(folder));
         m_Bundle = folder;
         mkdir((m_Bundle + "/Assets").c_str(), 0755);
-        ShellTest::SetUp();
+        ShellTests::SetUp();
     }
     void TearDown() override
     {
-        ShellTest::TearDown();
+        ShellTests::TearDown();
         std::string command = "rm -rf '" + m_Bundle + "'";
         ASSERT_EQ(0, system(command.c_str()));
     }
@@ -42,7 +42,7 @@ protected:
     std::string m_Bundle;
 };
 
-TEST_F(SplashTest, LaunchImagesAreTriedByScreenScaleAndOrientation)
+TEST_F(SplashTests, LaunchImagesAreTriedByScreenScaleAndOrientation)
 {
     struct Case
     {
@@ -76,7 +76,7 @@ TEST_F(SplashTest, LaunchImagesAreTriedByScreenScaleAndOrientation)
     EXPECT_EQ((Lines {"LaunchImage-700-Landscape@2x~ipad", "LaunchImage"}), SplashScreen::LaunchImageNames(1)) << "no portrait is supported";
 }
 
-TEST_F(SplashTest, TheAssetCatalogueIsSearchedBeforeTheBundlesFiles)
+TEST_F(SplashTests, TheAssetCatalogueIsSearchedBeforeTheBundlesFiles)
 {
     File("LaunchImage@2x.png");
     Launch(Device(375, 667, 2));
@@ -88,7 +88,7 @@ TEST_F(SplashTest, TheAssetCatalogueIsSearchedBeforeTheBundlesFiles)
     EXPECT_EQ(m_Bundle + "/Assets/LaunchImage~667h.png", SplashScreen::Instance()->imageView()->image);
 }
 
-TEST_F(SplashTest, WithoutAnyLaunchResourceTheSplashIsEmpty)
+TEST_F(SplashTests, WithoutAnyLaunchResourceTheSplashIsEmpty)
 {
     Launch(Device());
     ASSERT_NE(nullptr, SplashScreen::Instance());
@@ -97,7 +97,7 @@ TEST_F(SplashTest, WithoutAnyLaunchResourceTheSplashIsEmpty)
     EXPECT_EQ(App().window()->RootViewController(), SplashScreenController::Instance());
 }
 
-TEST_F(SplashTest, ALaunchStoryboardTakesTheWindowWithoutASplashView)
+TEST_F(SplashTests, ALaunchStoryboardTakesTheWindowWithoutASplashView)
 {
     File("LaunchScreen.storyboardc");
     File("LaunchImage.png");
@@ -108,7 +108,7 @@ TEST_F(SplashTest, ALaunchStoryboardTakesTheWindowWithoutASplashView)
     EXPECT_STREQ("UIViewController", SplashScreenController::Instance()->ClassName()) << "the storyboard's own first controller";
 }
 
-TEST_F(SplashTest, TheLaunchInterfaceFileOfTheDeviceFamilyIsShown)
+TEST_F(SplashTests, TheLaunchInterfaceFileOfTheDeviceFamilyIsShown)
 {
     Info(R"({"UILaunchStoryboardName": "LaunchScreen-iPhone", "UISupportedInterfaceOrientations": ["UIInterfaceOrientationLandscapeLeft"]})");
     File("LaunchScreen-iPhone.nib");
@@ -124,7 +124,7 @@ TEST_F(SplashTest, TheLaunchInterfaceFileOfTheDeviceFamilyIsShown)
     EXPECT_EQ(SplashScreen::Instance(), SplashScreen::Instance()->xibView()->Superview());
 }
 
-TEST_F(SplashTest, ARotatingSplashOnA667PointPhoneIsStillShownInPortrait)
+TEST_F(SplashTests, ARotatingSplashOnA667PointPhoneIsStillShownInPortrait)
 {
     Launch(Device(667, 375, 2));
     EXPECT_TRUE(SplashRotates()) << "systems from 11.0 rotate the splash";
@@ -134,7 +134,7 @@ TEST_F(SplashTest, ARotatingSplashOnA667PointPhoneIsStillShownInPortrait)
     EXPECT_EQ(plat::ui::kAutoresizingFlexibleWidth | plat::ui::kAutoresizingFlexibleHeight, splash->autoresizingMask);
 }
 
-TEST_F(SplashTest, ASplashThatDoesNotRotateKeepsItsOrientationThroughRotations)
+TEST_F(SplashTests, ASplashThatDoesNotRotateKeepsItsOrientationThroughRotations)
 {
     Info(R"({"UISupportedInterfaceOrientations": ["UIInterfaceOrientationPortrait", "UIInterfaceOrientationLandscapeRight"]})");
     plat::DeviceProfile profile = Device(375, 667, 2);
@@ -147,7 +147,7 @@ TEST_F(SplashTest, ASplashThatDoesNotRotateKeepsItsOrientationThroughRotations)
     EXPECT_EQ(1, plat::ui::Application::Shared().StatusBarOrientation()) << "the splash allows only portrait";
 }
 
-TEST_F(SplashTest, TheActivityIndicatorFollowsItsStyleAndGoesWithTheSplash)
+TEST_F(SplashTests, TheActivityIndicatorFollowsItsStyleAndGoesWithTheSplash)
 {
     Info(R"({"Zizav_LoadingActivityIndicatorStyle": 2})");
     Launch(Device());
@@ -167,7 +167,7 @@ TEST_F(SplashTest, TheActivityIndicatorFollowsItsStyleAndGoesWithTheSplash)
     EXPECT_EQ(nullptr, SplashScreenController::Instance());
 }
 
-TEST_F(SplashTest, NoStyleMeansNoIndicator)
+TEST_F(SplashTests, NoStyleMeansNoIndicator)
 {
     Launch(Device());
     EXPECT_EQ(nullptr, CurrentActivityIndicator());
@@ -176,7 +176,7 @@ TEST_F(SplashTest, NoStyleMeansNoIndicator)
     EXPECT_EQ(nullptr, CurrentActivityIndicator());
 }
 
-TEST_F(SplashTest, TheSplashTellsTheEngineTheScreenSize)
+TEST_F(SplashTests, TheSplashTellsTheEngineTheScreenSize)
 {
     Launch(Device(375, 667, 2));
     Lines sizes = Calls({"EngineUpdateScreenSize"});

@@ -49,7 +49,7 @@ std::string ClassOf(plat::ui::ViewController* controller)
     return controller != nullptr ? controller->ClassName() : "null";
 }
 
-TEST_F(ShellTest, AutomaticRotationShowsTheDefaultControllerAndFixedRequestsShowAFixedOne)
+TEST_F(ShellTests, AutomaticRotationShowsTheDefaultControllerAndFixedRequestsShowAFixedOne)
 {
     ASSERT_TRUE(Start());
     EXPECT_EQ("ZizavDefaultViewController", ClassOf(App().rootViewController()));
@@ -66,7 +66,7 @@ TEST_F(ShellTest, AutomaticRotationShowsTheDefaultControllerAndFixedRequestsShow
     EXPECT_EQ(375.0, App().zizavView()->Bounds().size.width);
 }
 
-TEST_F(ShellTest, ARequestForTheCurrentFixedOrientationChangesNothing)
+TEST_F(ShellTests, ARequestForTheCurrentFixedOrientationChangesNothing)
 {
     Engine().startOrientationRequest = 3;
     ASSERT_TRUE(Start());
@@ -80,7 +80,7 @@ TEST_F(ShellTest, ARequestForTheCurrentFixedOrientationChangesNothing)
     EXPECT_EQ(Lines {"EngineClearOrientationRequest()"}, Calls({"EngineClearOrientationRequest"}));
 }
 
-TEST_F(ShellTest, AFixedRequestLeavesTheAutorotatingController)
+TEST_F(ShellTests, AFixedRequestLeavesTheAutorotatingController)
 {
     ASSERT_TRUE(Start());
     ASSERT_EQ(3, App().interfaceOrientation());
@@ -93,7 +93,7 @@ TEST_F(ShellTest, AFixedRequestLeavesTheAutorotatingController)
     EXPECT_EQ(Lines {"EngineFinishRendering()"}, Calls({"EngineFinishRendering"}));
 }
 
-TEST_F(ShellTest, AFixedRequestTurnsTheInterface)
+TEST_F(ShellTests, AFixedRequestTurnsTheInterface)
 {
     ASSERT_TRUE(Start());
     Engine().screen.RequestOrientation(1);
@@ -115,7 +115,7 @@ TEST_F(ShellTest, AFixedRequestTurnsTheInterface)
     EXPECT_EQ(portrait, App().rootViewController()) << "fixed controllers are made once";
 }
 
-TEST_F(ShellTest, AnAutorotationRequestWithTheAutorotatingRootRefreshesInstead)
+TEST_F(ShellTests, AnAutorotationRequestWithTheAutorotatingRootRefreshesInstead)
 {
     ASSERT_TRUE(Start());
     plat::ui::ViewController* root = App().rootViewController();
@@ -126,7 +126,7 @@ TEST_F(ShellTest, AnAutorotationRequestWithTheAutorotatingRootRefreshesInstead)
     EXPECT_TRUE(Calls({"EngineFinishRendering"}).empty());
 }
 
-TEST_F(ShellTest, AnAutorotationRequestFromAFixedControllerSwitchesBack)
+TEST_F(ShellTests, AnAutorotationRequestFromAFixedControllerSwitchesBack)
 {
     Engine().startOrientationRequest = 1;
     ASSERT_TRUE(Start());
@@ -135,7 +135,7 @@ TEST_F(ShellTest, AnAutorotationRequestFromAFixedControllerSwitchesBack)
     EXPECT_EQ("ZizavDefaultViewController", ClassOf(App().rootViewController()));
 }
 
-TEST_F(ShellTest, TurningOffTheCurrentOrientationSwapsTheAutorotatingControllers)
+TEST_F(ShellTests, TurningOffTheCurrentOrientationSwapsTheAutorotatingControllers)
 {
     ASSERT_TRUE(Start());
     plat::ui::ViewController* first = App().rootViewController();
@@ -152,7 +152,7 @@ TEST_F(ShellTest, TurningOffTheCurrentOrientationSwapsTheAutorotatingControllers
     EXPECT_EQ(second, App().rootViewController()) << "an enabled orientation only asks the platform to rotate";
 }
 
-TEST_F(ShellTest, DeviceRotationTurnsTheContentAndTurnsAnimationsBackOn)
+TEST_F(ShellTests, DeviceRotationTurnsTheContentAndTurnsAnimationsBackOn)
 {
     ASSERT_TRUE(Start());
     EXPECT_FALSE(plat::ui::View::AreAnimationsEnabled()) << "launch turns view animations off";
@@ -168,7 +168,7 @@ TEST_F(ShellTest, DeviceRotationTurnsTheContentAndTurnsAnimationsBackOn)
     EXPECT_EQ(2, App().zizavView()->contentOrientation());
 }
 
-TEST_F(ShellTest, OlderSystemsPostTheOrientationNotifications)
+TEST_F(ShellTests, OlderSystemsPostTheOrientationNotifications)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.systemVersion = "7.1";
@@ -189,7 +189,7 @@ TEST_F(ShellTest, OlderSystemsPostTheOrientationNotifications)
     EXPECT_EQ((Lines {kZizavInterfaceWillChangeOrientation, kZizavInterfaceDidChangeOrientation}), orientation);
 }
 
-TEST_F(ShellTest, ViewControllerEventsArePostedWithTheRootController)
+TEST_F(ShellTests, ViewControllerEventsArePostedWithTheRootController)
 {
     ASSERT_TRUE(Start());
     H().ClearObservations();
@@ -206,7 +206,7 @@ TEST_F(ShellTest, ViewControllerEventsArePostedWithTheRootController)
     EXPECT_TRUE(laidOut);
 }
 
-TEST_F(ShellTest, StatusBarAndEdgeSettings)
+TEST_F(ShellTests, StatusBarAndEdgeSettings)
 {
     ASSERT_TRUE(Start());
     auto* root = static_cast<ZizavViewControllerBase*>(App().rootViewController());
@@ -231,7 +231,7 @@ TEST_F(ShellTest, StatusBarAndEdgeSettings)
     ASSERT_EQ(0, system(command.c_str()));
 }
 
-TEST_F(ShellTest, HomeIndicatorAndGestureChangesReachEveryControllerFrom11)
+TEST_F(ShellTests, HomeIndicatorAndGestureChangesReachEveryControllerFrom11)
 {
     ASSERT_TRUE(Start());
     Engine().screen.RequestOrientation(1);
@@ -254,7 +254,7 @@ TEST_F(ShellTest, HomeIndicatorAndGestureChangesReachEveryControllerFrom11)
     EXPECT_EQ(0, App().rootViewController()->HomeIndicatorUpdateCount());
 }
 
-TEST_F(ShellTest, MisusedOrientationsAreReported)
+TEST_F(ShellTests, MisusedOrientationsAreReported)
 {
     ASSERT_TRUE(Start());
     RecordedAssertions assertions;
@@ -279,7 +279,7 @@ public:
     void DropGameView() { _zizavView.reset(); }
 };
 
-TEST_F(ShellTest, TheInterfaceNeedsItsGameView)
+TEST_F(ShellTests, TheInterfaceNeedsItsGameView)
 {
     plat::RegisterClass("LosesItsGameView", [] {
         auto controller = std::make_unique<LosesItsGameView>();
@@ -302,7 +302,7 @@ TEST_F(ShellTest, TheInterfaceNeedsItsGameView)
     EXPECT_EQ(Lines {"*** Assertion failure in -[ZizavAppController(ViewHandling) createUI], Classes/UI/ZizavAppController+ViewHandling:139"}, H().SystemLog());
 }
 
-TEST_F(ShellTest, TopMostControllerFollowsPresentedControllers)
+TEST_F(ShellTests, TopMostControllerFollowsPresentedControllers)
 {
     ASSERT_TRUE(Start());
     EXPECT_EQ(App().rootViewController(), App().topMostController());

@@ -7,7 +7,7 @@ namespace
 {
 using Lines = std::vector<std::string>;
 
-TEST_F(ShellTest, ContentTurnsWithTheInterface)
+TEST_F(ShellTests, ContentTurnsWithTheInterface)
 {
     struct Case
     {
@@ -25,7 +25,7 @@ TEST_F(ShellTest, ContentTurnsWithTheInterface)
     EXPECT_EQ(1, view->contentOrientation()) << "5 or more counts as portrait";
 }
 
-TEST_F(ShellTest, TheEngineCorrectsAnOrientationThatDoesNotFitTheSize)
+TEST_F(ShellTests, TheEngineCorrectsAnOrientationThatDoesNotFitTheSize)
 {
     std::shared_ptr<ZizavView> view = ZizavView::initWithFrame(plat::ui::Rect {{0, 0}, {375, 667}}, 2.0);
     view->willRotateToOrientation(3, 0);
@@ -35,7 +35,7 @@ TEST_F(ShellTest, TheEngineCorrectsAnOrientationThatDoesNotFitTheSize)
     EXPECT_EQ("EngineUpdateScreenSize(750, 1334, 3) -> 2", Calls().front());
 }
 
-TEST_F(ShellTest, SafeAreaIsReportedInWholePixelsFromTheBottom)
+TEST_F(ShellTests, SafeAreaIsReportedInWholePixelsFromTheBottom)
 {
     std::shared_ptr<ZizavView> view = ZizavView::initWithFrame(plat::ui::Rect {{0, 0}, {375.5, 812.25}}, 2.0);
     EXPECT_EQ(Lines {"EngineUpdateSafeArea(0, 0, 751, 1624)"}, Calls({"EngineUpdateSafeArea"}));
@@ -52,7 +52,7 @@ TEST_F(ShellTest, SafeAreaIsReportedInWholePixelsFromTheBottom)
     EXPECT_EQ(Lines {"EngineUpdateSafeArea(0, 0, 750, 1624)"}, Calls()) << "before 11.0 the safe area is the whole view";
 }
 
-TEST_F(ShellTest, InsetsLargerThanTheViewLeaveNoSafeArea)
+TEST_F(ShellTests, InsetsLargerThanTheViewLeaveNoSafeArea)
 {
     std::shared_ptr<ZizavView> view = ZizavView::initWithFrame(plat::ui::Rect {{0, 0}, {10, 10}}, 1.0);
     ForgetCalls();
@@ -60,7 +60,7 @@ TEST_F(ShellTest, InsetsLargerThanTheViewLeaveNoSafeArea)
     EXPECT_EQ(Lines {"EngineUpdateSafeArea(0, 0, 10, 0)"}, Calls());
 }
 
-TEST_F(ShellTest, SettingsThatShapeTheSurfaceRebuildItAtTheNextFrame)
+TEST_F(ShellTests, SettingsThatShapeTheSurfaceRebuildItAtTheNextFrame)
 {
     ASSERT_TRUE(Start());
     struct Case
@@ -87,7 +87,7 @@ TEST_F(ShellTest, SettingsThatShapeTheSurfaceRebuildItAtTheNextFrame)
     EXPECT_EQ(1000u, App().mainDisplay()->Surface()->targetWidth);
 }
 
-TEST_F(ShellTest, RotationRebuildsTheSurfaceAndRendersUnlessPaused)
+TEST_F(ShellTests, RotationRebuildsTheSurfaceAndRendersUnlessPaused)
 {
     ASSERT_TRUE(Start());
     Engine().onFrameStep = [] { NotifyPresent(nullptr); };

@@ -14,7 +14,7 @@
 
 namespace
 {
-class DeviceSettingsTest : public testing::Test
+class DeviceSettingsTests : public testing::Test
 {
 protected:
     void SetUp() override { Use(plat::FixedProfile()); }
@@ -41,7 +41,7 @@ protected:
     std::unique_ptr<plat::testing::LifecycleHarness> m_Harness;
 };
 
-TEST_F(DeviceSettingsTest, GenerationAndDensityFollowTheHardwareModel)
+TEST_F(DeviceSettingsTests, GenerationAndDensityFollowTheHardwareModel)
 {
     struct Case
     {
@@ -79,7 +79,7 @@ TEST_F(DeviceSettingsTest, GenerationAndDensityFollowTheHardwareModel)
     }
 }
 
-TEST_F(DeviceSettingsTest, StylusCapableDevices)
+TEST_F(DeviceSettingsTests, StylusCapableDevices)
 {
     struct Case
     {
@@ -93,7 +93,7 @@ TEST_F(DeviceSettingsTest, StylusCapableDevices)
     }
 }
 
-TEST_F(DeviceSettingsTest, FallbackFontsFollowThePreferredLanguage)
+TEST_F(DeviceSettingsTests, FallbackFontsFollowThePreferredLanguage)
 {
     struct Case
     {
@@ -115,7 +115,7 @@ TEST_F(DeviceSettingsTest, FallbackFontsFollowThePreferredLanguage)
     }
 }
 
-TEST_F(DeviceSettingsTest, PreferredLanguageIsTheFirstOfTheUsersLanguages)
+TEST_F(DeviceSettingsTests, PreferredLanguageIsTheFirstOfTheUsersLanguages)
 {
     plat::UserDefaults::Standard().Set("AppleLanguages", plat::PropertyValue(plat::PropertyValue::Array {"fr-CA", "en-US"}));
     EXPECT_STREQ("fr-CA", PreferredLanguage());
@@ -125,7 +125,7 @@ TEST_F(DeviceSettingsTest, PreferredLanguageIsTheFirstOfTheUsersLanguages)
     EXPECT_EQ(nullptr, PreferredLanguage()) << "an empty list names none";
 }
 
-TEST_F(DeviceSettingsTest, TextsAreCopiedOnceAndKept)
+TEST_F(DeviceSettingsTests, TextsAreCopiedOnceAndKept)
 {
     const char* documents = DocumentsPath();
     ASSERT_NE(nullptr, documents);
@@ -141,7 +141,7 @@ TEST_F(DeviceSettingsTest, TextsAreCopiedOnceAndKept)
     EXPECT_EQ(2, ProcessorCount());
 }
 
-TEST_F(DeviceSettingsTest, AMissingPropertyAnswersNullAndIsAskedAgain)
+TEST_F(DeviceSettingsTests, AMissingPropertyAnswersNullAndIsAskedAgain)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.capabilities.erase("UIDevice name");
@@ -152,7 +152,7 @@ TEST_F(DeviceSettingsTest, AMissingPropertyAnswersNullAndIsAskedAgain)
     EXPECT_STREQ("Cobblecart Phone", DeviceName());
 }
 
-TEST_F(DeviceSettingsTest, AdvertisingIdentifierNeedsTheFrameworkAndFollowsChanges)
+TEST_F(DeviceSettingsTests, AdvertisingIdentifierNeedsTheFrameworkAndFollowsChanges)
 {
     EXPECT_EQ(nullptr, AdvertisingIdentifier());
     EXPECT_FALSE(IsAdvertisingTrackingEnabled());
@@ -168,7 +168,7 @@ TEST_F(DeviceSettingsTest, AdvertisingIdentifierNeedsTheFrameworkAndFollowsChang
     EXPECT_STREQ("99999999-2222-3333-4444-555555555555", AdvertisingIdentifier()) << "checked on every call";
 }
 
-TEST_F(DeviceSettingsTest, WideGamutNeedsTheScreensTraits)
+TEST_F(DeviceSettingsTests, WideGamutNeedsTheScreensTraits)
 {
     EXPECT_FALSE(IsWideGamutDisplay());
     plat::DeviceProfile profile = plat::FixedProfile();
@@ -180,7 +180,7 @@ TEST_F(DeviceSettingsTest, WideGamutNeedsTheScreensTraits)
     EXPECT_FALSE(IsWideGamutDisplay());
 }
 
-TEST_F(DeviceSettingsTest, BackupExclusionSetsAndRemovesTheAttribute)
+TEST_F(DeviceSettingsTests, BackupExclusionSetsAndRemovesTheAttribute)
 {
     std::string path = m_Harness->HomeFolder() + "/save.dat";
     std::ofstream(path) << "cart";

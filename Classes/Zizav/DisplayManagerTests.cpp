@@ -24,7 +24,7 @@ using plat::ui::Screen;
 
 // The main display of a 64 × 32 point screen at scale 2 (128 × 64 pixels), set up as the
 // application delegate does it, with graphics initialised for the API of the parameter.
-class MainDisplayTest : public ::testing::TestWithParam<int>
+class MainDisplayTests : public ::testing::TestWithParam<int>
 {
 protected:
     void SetUp() override
@@ -83,7 +83,7 @@ protected:
     DisplayConnection* main = nullptr;
 };
 
-TEST_P(MainDisplayTest, ScreenSizedSurfaceRendersStraightIntoTheScreen)
+TEST_P(MainDisplayTests, ScreenSizedSurfaceRendersStraightIntoTheScreen)
 {
     main->RecreateSurface(Params(0, 0, 0));
     ZizavDisplaySurfaceGLES* surface = main->SurfaceGLES();
@@ -112,7 +112,7 @@ TEST_P(MainDisplayTest, ScreenSizedSurfaceRendersStraightIntoTheScreen)
     EXPECT_EQ(plat::testing::GetFakeEngine().Calls({"EngineDisplaySurfaceChanged"}).size(), 1u);
 }
 
-TEST_P(MainDisplayTest, SmallerTargetIsCopiedToTheScreenAtPresent)
+TEST_P(MainDisplayTests, SmallerTargetIsCopiedToTheScreenAtPresent)
 {
     main->RecreateSurface(Params(0, 64, 32));
     ZizavDisplaySurfaceGLES* surface = main->SurfaceGLES();
@@ -129,7 +129,7 @@ TEST_P(MainDisplayTest, SmallerTargetIsCopiedToTheScreenAtPresent)
     EXPECT_EQ(ShownPixel(), 0xFF0000FFu);
 }
 
-TEST_P(MainDisplayTest, MultisamplingResolvesIntoTheScreenOrTheTarget)
+TEST_P(MainDisplayTests, MultisamplingResolvesIntoTheScreenOrTheTarget)
 {
     if (GetParam() == apiOpenGLES2)
     {
@@ -161,7 +161,7 @@ TEST_P(MainDisplayTest, MultisamplingResolvesIntoTheScreenOrTheTarget)
     EXPECT_EQ(ShownPixel(), 0xFFFF00FFu);
 }
 
-TEST_P(MainDisplayTest, TextureCacheTargetLivesInAPixelBuffer)
+TEST_P(MainDisplayTests, TextureCacheTargetLivesInAPixelBuffer)
 {
     RenderingSurfaceParams params = Params(0, 0, 0);
     params.useCVTextureCache = 1;
@@ -187,7 +187,7 @@ TEST_P(MainDisplayTest, TextureCacheTargetLivesInAPixelBuffer)
     EXPECT_EQ(surface->targetColorRT, 0u);
 }
 
-TEST_P(MainDisplayTest, NoDepthStencilMakesNoDepthBuffer)
+TEST_P(MainDisplayTests, NoDepthStencilMakesNoDepthBuffer)
 {
     main->RecreateSurface(Params(0, 0, 0, 1));
     ZizavDisplaySurfaceGLES* surface = main->SurfaceGLES();
@@ -199,7 +199,7 @@ TEST_P(MainDisplayTest, NoDepthStencilMakesNoDepthBuffer)
     EXPECT_FALSE(surface->engineDepthBuffer->dummy);
 }
 
-TEST_P(MainDisplayTest, RecreatingDoesNotAccumulateHandles)
+TEST_P(MainDisplayTests, RecreatingDoesNotAccumulateHandles)
 {
     main->RecreateSurface(Params(0, 64, 32));
     const size_t live = LiveWrappedSurfaceCount();
@@ -214,7 +214,7 @@ TEST_P(MainDisplayTest, RecreatingDoesNotAccumulateHandles)
     EXPECT_EQ(LiveWrappedSurfaceCount(), live);
 }
 
-TEST_P(MainDisplayTest, RequestedResolutionAppliesAfterTheNextPresent)
+TEST_P(MainDisplayTests, RequestedResolutionAppliesAfterTheNextPresent)
 {
     main->RecreateSurface(Params(0, 0, 0));
     EXPECT_EQ(main->RequestedRenderingSize(), (plat::ui::Size {-1, -1}));
@@ -228,14 +228,14 @@ TEST_P(MainDisplayTest, RequestedResolutionAppliesAfterTheNextPresent)
     EXPECT_EQ(main->RequestedRenderingSize(), (plat::ui::Size {40, 64}));
 }
 
-TEST_P(MainDisplayTest, CapabilityFlagsFollowTheAPI)
+TEST_P(MainDisplayTests, CapabilityFlagsFollowTheAPI)
 {
     EXPECT_TRUE(discardSupported);
     EXPECT_TRUE(packedDepthStencilSupported);
     EXPECT_EQ(msaaSupported, GetParam() == apiOpenGLES3);
 }
 
-TEST_P(MainDisplayTest, ContextScopeRestoresThePreviousContext)
+TEST_P(MainDisplayTests, ContextScopeRestoresThePreviousContext)
 {
     auto other = CreateSharedContextGLES(GetMainDisplayContextGLES(), GetParam());
     ASSERT_NE(other, nullptr);
@@ -248,10 +248,10 @@ TEST_P(MainDisplayTest, ContextScopeRestoresThePreviousContext)
     EXPECT_EQ(GetCurrentContextGLES(), GetMainDisplayContextGLES());
 }
 
-INSTANTIATE_TEST_SUITE_P(APIs, MainDisplayTest, ::testing::Values(apiOpenGLES2, apiOpenGLES3),
+INSTANTIATE_TEST_SUITE_P(APIs, MainDisplayTests, ::testing::Values(apiOpenGLES2, apiOpenGLES3),
     [](const auto& info) { return "ES" + std::to_string(info.param); });
 
-struct DisplayManagerTest : ::testing::Test
+struct DisplayManagerTests : ::testing::Test
 {
     void SetUp() override
     {
@@ -268,7 +268,7 @@ struct DisplayManagerTest : ::testing::Test
     }
 };
 
-TEST_F(DisplayManagerTest, ASecondScreenGetsItsSurfaceOnlyWhenItsSizeIsAsked)
+TEST_F(DisplayManagerTests, ASecondScreenGetsItsSurfaceOnlyWhenItsSizeIsAsked)
 {
     DisplayManager& manager = DisplayManager::Initialize();
     EXPECT_EQ(GetDisplayCount(), 1u);
@@ -312,7 +312,7 @@ TEST_F(DisplayManagerTest, ASecondScreenGetsItsSurfaceOnlyWhenItsSizeIsAsked)
     EXPECT_EQ(engine.displays.size(), 1u);
 }
 
-TEST_F(DisplayManagerTest, DisconnectingAScreenWithoutSurfaceOnlyRemovesIt)
+TEST_F(DisplayManagerTests, DisconnectingAScreenWithoutSurfaceOnlyRemovesIt)
 {
     DisplayManager& manager = DisplayManager::Initialize();
     Screen* external = Screen::Connect({100, 100}, 2.0);
@@ -323,7 +323,7 @@ TEST_F(DisplayManagerTest, DisconnectingAScreenWithoutSurfaceOnlyRemovesIt)
     EXPECT_EQ(plat::testing::GetFakeEngine().Calls({"EngineUpdateDisplayList"}).size(), 2u);
 }
 
-TEST_F(DisplayManagerTest, MisuseGoesToTheAssertionHandler)
+TEST_F(DisplayManagerTests, MisuseGoesToTheAssertionHandler)
 {
     DisplayManager::Initialize();
     try
@@ -346,7 +346,7 @@ TEST_F(DisplayManagerTest, MisuseGoesToTheAssertionHandler)
     }
 }
 
-TEST_F(DisplayManagerTest, RenderingScaleFollowsTheEngineOrTheNativeScale)
+TEST_F(DisplayManagerTests, RenderingScaleFollowsTheEngineOrTheNativeScale)
 {
     Screen* main = Screen::Main();
     EXPECT_EQ(ScreenRenderingScale(main), float(main->NativeScale()));
@@ -354,7 +354,7 @@ TEST_F(DisplayManagerTest, RenderingScaleFollowsTheEngineOrTheNativeScale)
     EXPECT_EQ(ScreenRenderingScale(main), 1.5f);
 }
 
-TEST_F(DisplayManagerTest, ViewControllerNotificationsReachOnlyWhatTheObserverTakes)
+TEST_F(DisplayManagerTests, ViewControllerNotificationsReachOnlyWhatTheObserverTakes)
 {
     int appeared = 0, rotated = 0;
     int observer = 0;

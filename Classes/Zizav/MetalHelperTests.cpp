@@ -20,7 +20,7 @@ namespace
 {
 using plat::ui::Rect;
 
-struct MetalDisplayTest : ::testing::Test
+struct MetalDisplayTests : ::testing::Test
 {
     void SetUp() override
     {
@@ -61,7 +61,7 @@ struct MetalDisplayTest : ::testing::Test
     std::shared_ptr<plat::ui::View> view;
 };
 
-TEST_F(MetalDisplayTest, ScreenSizedSurfaceRendersIntoTheProxyAndPresentsTheDrawable)
+TEST_F(MetalDisplayTests, ScreenSizedSurfaceRendersIntoTheProxyAndPresentsTheDrawable)
 {
     main->RecreateSurface(Params(0, 0, 0));
     ZizavDisplaySurfaceMTL* surface = main->SurfaceMTL();
@@ -95,7 +95,7 @@ TEST_F(MetalDisplayTest, ScreenSizedSurfaceRendersIntoTheProxyAndPresentsTheDraw
     EXPECT_EQ(AcquireDrawableMTL(nullptr), nullptr);
 }
 
-TEST_F(MetalDisplayTest, WithoutAFreeDrawableTheFrameKeepsTheProxy)
+TEST_F(MetalDisplayTests, WithoutAFreeDrawableTheFrameKeepsTheProxy)
 {
     main->RecreateSurface(Params(0, 0, 0));
     ZizavDisplaySurfaceMTL* surface = main->SurfaceMTL();
@@ -107,7 +107,7 @@ TEST_F(MetalDisplayTest, WithoutAFreeDrawableTheFrameKeepsTheProxy)
     EXPECT_EQ(surface->layer->PresentCount(), 0u);
 }
 
-TEST_F(MetalDisplayTest, MultisamplingAtScreenSizeStillGetsAResolveTarget)
+TEST_F(MetalDisplayTests, MultisamplingAtScreenSizeStillGetsAResolveTarget)
 {
     main->RecreateSurface(Params(4, 0, 0, 1));
     ZizavDisplaySurfaceMTL* surface = main->SurfaceMTL();
@@ -124,7 +124,7 @@ TEST_F(MetalDisplayTest, MultisamplingAtScreenSizeStillGetsAResolveTarget)
     EXPECT_EQ(surface->depthTexture->SampleCount(), 4u);
 }
 
-TEST_F(MetalDisplayTest, ARejectedSampleCountFallsBackToFour)
+TEST_F(MetalDisplayTests, ARejectedSampleCountFallsBackToFour)
 {
     InstallMetalCompatibilityMethods(plat::MTLCreateSystemDefaultDevice());
     EXPECT_EQ(plat::AddedMethodTypeEncoding("MTLDevice", "supportsTextureSampleCount:"), "c24@0:8Q16");
@@ -132,7 +132,7 @@ TEST_F(MetalDisplayTest, ARejectedSampleCountFallsBackToFour)
     EXPECT_EQ(main->SurfaceMTL()->targetAAColorRT->SampleCount(), 4u);
 }
 
-TEST_F(MetalDisplayTest, SmallerTargetIsCopiedIntoTheShownTexture)
+TEST_F(MetalDisplayTests, SmallerTargetIsCopiedIntoTheShownTexture)
 {
     main->RecreateSurface(Params(0, 20, 10));
     ZizavDisplaySurfaceMTL* surface = main->SurfaceMTL();
@@ -146,7 +146,7 @@ TEST_F(MetalDisplayTest, SmallerTargetIsCopiedIntoTheShownTexture)
     EXPECT_EQ(shown->Bytes()[shown->Size() - 1], 7);
 }
 
-TEST_F(MetalDisplayTest, WideColorPicksTheExtendedFormats)
+TEST_F(MetalDisplayTests, WideColorPicksTheExtendedFormats)
 {
     RenderingSurfaceParams params = Params(0, 0, 0);
     params.wideColor = 1;

@@ -99,7 +99,7 @@ void WebRequestReportFinished(void* udata)
 
 namespace
 {
-struct WWWConnectionTest : ::testing::Test
+struct WWWConnectionTests : ::testing::Test
 {
     void TearDown() override
     {
@@ -130,7 +130,7 @@ LocalHttpServer::Response Protected(const LocalHttpServer::Request& request)
     return {401, {{"WWW-Authenticate", "Basic realm=\"cobble\""}}, "denied"};
 }
 
-TEST_F(WWWConnectionTest, ReportsStatusHeadersDataAndFinishInOrder)
+TEST_F(WWWConnectionTests, ReportsStatusHeadersDataAndFinishInOrder)
 {
     server.Handle("GET", "/data", [](const auto&) { return LocalHttpServer::Response {200, {{"X-One", "1"}}, "payload"}; });
     auto delegate = Run(server.URL("/data"), "GET", nullptr, 0, 4294967295u, {{"X-Asked", "yes"}});
@@ -150,7 +150,7 @@ TEST_F(WWWConnectionTest, ReportsStatusHeadersDataAndFinishInOrder)
     EXPECT_TRUE(delegate->manuallyHandleRedirect);
 }
 
-TEST_F(WWWConnectionTest, CredentialsComeOutOfTheURLAndAreOfferedOnce)
+TEST_F(WWWConnectionTests, CredentialsComeOutOfTheURLAndAreOfferedOnce)
 {
     server.Handle("GET", "/private", &Protected);
     const std::string url = "http://user:secret@127.0.0.1:" + std::to_string(server.Port()) + "/private?page=2#top";
@@ -166,7 +166,7 @@ TEST_F(WWWConnectionTest, CredentialsComeOutOfTheURLAndAreOfferedOnce)
     EXPECT_EQ(server.Requests()[1].target, "/private?page=2");
 }
 
-TEST_F(WWWConnectionTest, ARejectedOrMissingCredentialCancelsTheChallenge)
+TEST_F(WWWConnectionTests, ARejectedOrMissingCredentialCancelsTheChallenge)
 {
     server.Handle("GET", "/private", &Protected);
     for (const std::string credentials : {"user:wrong@", "user:@", ""})
@@ -180,7 +180,7 @@ TEST_F(WWWConnectionTest, ARejectedOrMissingCredentialCancelsTheChallenge)
     }
 }
 
-TEST_F(WWWConnectionTest, ARedirectIsReportedWithAnAbsoluteLocationAndNotFollowed)
+TEST_F(WWWConnectionTests, ARedirectIsReportedWithAnAbsoluteLocationAndNotFollowed)
 {
     server.Handle("GET", "/old", [](const auto&) { return LocalHttpServer::Response {302, {{"Location", "/new"}}, "moved"}; });
     server.Handle("GET", "/new", [](const auto&) { return LocalHttpServer::Response {200, {}, "new"}; });
@@ -193,7 +193,7 @@ TEST_F(WWWConnectionTest, ARedirectIsReportedWithAnAbsoluteLocationAndNotFollowe
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
-TEST_F(WWWConnectionTest, RedirectAndNotModifiedStatusesAnnounceNoLength)
+TEST_F(WWWConnectionTests, RedirectAndNotModifiedStatusesAnnounceNoLength)
 {
     for (int status : {301, 304})
     {
@@ -210,7 +210,7 @@ TEST_F(WWWConnectionTest, RedirectAndNotModifiedStatusesAnnounceNoLength)
     }
 }
 
-TEST_F(WWWConnectionTest, SendsBytesWithTheirLengthOrStreamsThemChunked)
+TEST_F(WWWConnectionTests, SendsBytesWithTheirLengthOrStreamsThemChunked)
 {
     server.Handle("POST", "/up", [](const LocalHttpServer::Request& r) {
         return LocalHttpServer::Response {200, {}, std::to_string(r.body.size())};
@@ -236,7 +236,7 @@ TEST_F(WWWConnectionTest, SendsBytesWithTheirLengthOrStreamsThemChunked)
     EXPECT_EQ(delegate->outputStream, nullptr);
 }
 
-TEST_F(WWWConnectionTest, ACancelBeforeTheStartLeavesTheConnectionUnstarted)
+TEST_F(WWWConnectionTests, ACancelBeforeTheStartLeavesTheConnectionUnstarted)
 {
     auto delegate = CreateWebRequestConnection(&transport, "GET", {}, server.URL("/x").c_str());
     CancelWebRequestConnection(delegate);
@@ -249,7 +249,7 @@ TEST_F(WWWConnectionTest, ACancelBeforeTheStartLeavesTheConnectionUnstarted)
     EXPECT_EQ(delegate, nullptr);
 }
 
-TEST_F(WWWConnectionTest, TimeOutAndRefusedConnectionReportTheirCodes)
+TEST_F(WWWConnectionTests, TimeOutAndRefusedConnectionReportTheirCodes)
 {
     // The handler may start only after the client gave up, even after this test's body ended:
     // it shares the gate, which is open by then.
@@ -270,7 +270,7 @@ TEST_F(WWWConnectionTest, TimeOutAndRefusedConnectionReportTheirCodes)
     EXPECT_EQ(refused.Events(), (std::vector<std::string> {"error -1004", "finished"}));
 }
 
-TEST_F(WWWConnectionTest, PlainHttpIsLoggedAndMisconfiguredClassesAssert)
+TEST_F(WWWConnectionTests, PlainHttpIsLoggedAndMisconfiguredClassesAssert)
 {
     static std::vector<std::string> lines;
     lines.clear();

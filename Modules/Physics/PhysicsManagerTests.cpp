@@ -6,7 +6,7 @@
 
 namespace
 {
-TEST_F(PhysicsTest, ABodyDroppedFromRestFallsAsGravitySaysUntilContact)
+TEST_F(PhysicsTests, ABodyDroppedFromRestFallsAsGravitySaysUntilContact)
 {
     Ground();
     GameObject& box = Box("Box", Vector3f(0, 20, 0), Vector3f(1, 1, 1), true);
@@ -21,7 +21,7 @@ TEST_F(PhysicsTest, ABodyDroppedFromRestFallsAsGravitySaysUntilContact)
     EXPECT_NEAR(0.5f, box.GetTransform().GetPosition().y, 0.02f);
 }
 
-TEST_F(PhysicsTest, ABoxComesToRestOnAStaticBoxAndSleeps)
+TEST_F(PhysicsTests, ABoxComesToRestOnAStaticBoxAndSleeps)
 {
     Ground();
     GameObject& box = Box("Box", Vector3f(0, 1.5f, 0), Vector3f(1, 1, 1), true);
@@ -44,11 +44,11 @@ struct BounceCase
     bool bounces;
 };
 
-class BounceTest : public PhysicsTest, public testing::WithParamInterface<BounceCase>
+class BounceTests : public PhysicsTests, public testing::WithParamInterface<BounceCase>
 {
 };
 
-TEST_P(BounceTest, RestitutionDecidesTheRebound)
+TEST_P(BounceTests, RestitutionDecidesTheRebound)
 {
     const BounceCase& c = GetParam();
     Ground();
@@ -75,11 +75,11 @@ TEST_P(BounceTest, RestitutionDecidesTheRebound)
         EXPECT_LT(highest, 0.6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Materials, BounceTest,
+INSTANTIATE_TEST_SUITE_P(Materials, BounceTests,
     testing::Values(BounceCase {1.0f, PhysicMaterial::kMaximum, true}, BounceCase {0.0f, PhysicMaterial::kMaximum, false},
         BounceCase {1.0f, PhysicMaterial::kMinimum, false}, BounceCase {1.0f, PhysicMaterial::kMultiply, false}));
 
-TEST_F(PhysicsTest, AKinematicBodyPushesADynamicOne)
+TEST_F(PhysicsTests, AKinematicBodyPushesADynamicOne)
 {
     Ground();
     GameObject& pusher = Box("Pusher", Vector3f(-2, 0.5f, 0), Vector3f(1, 1, 1), true);
@@ -96,7 +96,7 @@ TEST_F(PhysicsTest, AKinematicBodyPushesADynamicOne)
     EXPECT_GT(pushed.GetTransform().GetPosition().x, 0.9f);
 }
 
-TEST_F(PhysicsTest, AKinematicBodyMovedThroughItsTransformThenByMovePositionFollowsTheLatter)
+TEST_F(PhysicsTests, AKinematicBodyMovedThroughItsTransformThenByMovePositionFollowsTheLatter)
 {
     GameObject& object = Box("Kinematic", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
     Rigidbody& body = *object.QueryComponent<Rigidbody>();
@@ -112,7 +112,7 @@ TEST_F(PhysicsTest, AKinematicBodyMovedThroughItsTransformThenByMovePositionFoll
     }
 }
 
-TEST_F(PhysicsTest, ATriggerReportsEnterStayAndExitInOrder)
+TEST_F(PhysicsTests, ATriggerReportsEnterStayAndExitInOrder)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(4, 1, 4), false);
     zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
@@ -135,7 +135,7 @@ TEST_F(PhysicsTest, ATriggerReportsEnterStayAndExitInOrder)
     EXPECT_TRUE(ballRecorder.contacts.empty());
 }
 
-TEST_F(PhysicsTest, WithoutStayHandlersATriggerStillReportsEnterAndExit)
+TEST_F(PhysicsTests, WithoutStayHandlersATriggerStillReportsEnterAndExit)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 5, 0), Vector3f(4, 1, 4), false);
     zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
@@ -147,7 +147,7 @@ TEST_F(PhysicsTest, WithoutStayHandlersATriggerStillReportsEnterAndExit)
     EXPECT_EQ((std::vector<std::string> {"OnTriggerEnter Ball", "OnTriggerExit Ball"}), recorder.received);
 }
 
-TEST_F(PhysicsTest, DisablingATriggerWithAnObjectInsideSendsNoExit)
+TEST_F(PhysicsTests, DisablingATriggerWithAnObjectInsideSendsNoExit)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 0.5f, 0), Vector3f(4, 1, 4), false);
     BoxCollider& trigger = *zone.QueryComponent<BoxCollider>();
@@ -163,7 +163,7 @@ TEST_F(PhysicsTest, DisablingATriggerWithAnObjectInsideSendsNoExit)
     EXPECT_EQ(nullptr, trigger.GetShape());
 }
 
-TEST_F(PhysicsTest, CollisionEnterGoesToTheBodyFirstThenToTheStaticCollider)
+TEST_F(PhysicsTests, CollisionEnterGoesToTheBodyFirstThenToTheStaticCollider)
 {
     GameObject& ground = Ground();
     PhysicsRecorder& groundRecorder = AddComponentOf<PhysicsRecorder>(ground);
@@ -193,7 +193,7 @@ TEST_F(PhysicsTest, CollisionEnterGoesToTheBodyFirstThenToTheStaticCollider)
     EXPECT_NEAR(-1.0f, seenByGround.GetNormal(0).y, 1e-3f);
 }
 
-TEST_F(PhysicsTest, LayersTheMatrixSeparatesNeverTouch)
+TEST_F(PhysicsTests, LayersTheMatrixSeparatesNeverTouch)
 {
     GameObject& ground = Ground();
     ground.SetLayer(8);
@@ -207,7 +207,7 @@ TEST_F(PhysicsTest, LayersTheMatrixSeparatesNeverTouch)
     EXPECT_TRUE(recorder.received.empty());
 }
 
-TEST_F(PhysicsTest, IgnoredColliderPairsPassThroughEachOther)
+TEST_F(PhysicsTests, IgnoredColliderPairsPassThroughEachOther)
 {
     GameObject& ground = Ground();
     GameObject& box = Box("Box", Vector3f(0, 1, 0), Vector3f(1, 1, 1), true);
@@ -223,7 +223,7 @@ TEST_F(PhysicsTest, IgnoredColliderPairsPassThroughEachOther)
     EXPECT_FALSE(a.IsIgnoring(&b));
 }
 
-TEST_F(PhysicsTest, ARaycastHitsTheNearestColliderOfTheMask)
+TEST_F(PhysicsTests, ARaycastHitsTheNearestColliderOfTheMask)
 {
     GameObject& near = Box("Near", Vector3f(0, 0, 2), Vector3f(1, 1, 1), false);
     near.SetLayer(8);
@@ -243,7 +243,7 @@ TEST_F(PhysicsTest, ARaycastHitsTheNearestColliderOfTheMask)
     EXPECT_FALSE(GetPhysXRaycast()->RaycastTest(ray, 1.0f, ~0, kQueryTriggerUseGlobal));
 }
 
-TEST_F(PhysicsTest, QueriesFollowTheTriggerRule)
+TEST_F(PhysicsTests, QueriesFollowTheTriggerRule)
 {
     GameObject& zone = Box("Zone", Vector3f(0, 0, 3), Vector3f(1, 1, 1), false);
     zone.QueryComponent<BoxCollider>()->SetIsTrigger(true);
@@ -258,7 +258,7 @@ TEST_F(PhysicsTest, QueriesFollowTheTriggerRule)
     EXPECT_TRUE(queries.OverlapSphere(Vector3f(0, 0, 3.4f), 0.5f, ~0, kQueryTriggerIgnore).empty());
 }
 
-TEST_F(PhysicsTest, SphereAndCapsuleCastsFindTheFirstCollider)
+TEST_F(PhysicsTests, SphereAndCapsuleCastsFindTheFirstCollider)
 {
     GameObject& wall = Box("Wall", Vector3f(0, 0, 5), Vector3f(10, 10, 1), false);
     RaycastHit hit;
@@ -271,7 +271,7 @@ TEST_F(PhysicsTest, SphereAndCapsuleCastsFindTheFirstCollider)
     EXPECT_FALSE(queries.SphereCast(Vector3f(0, 0, 0), 0.5f, Vector3f(0, 0, -1), hit, 100.0f, ~0, kQueryTriggerUseGlobal));
 }
 
-TEST_F(PhysicsTest, SimulateRefusesZeroStepsAndStepsFromCallbacks)
+TEST_F(PhysicsTests, SimulateRefusesZeroStepsAndStepsFromCallbacks)
 {
     ScopedLogCapture logs;
     manager->Simulate(0.0f);
@@ -290,7 +290,7 @@ TEST_F(PhysicsTest, SimulateRefusesZeroStepsAndStepsFromCallbacks)
     EXPECT_NEAR(0.5f, box.GetTransform().GetPosition().y, 0.1f);
 }
 
-TEST_F(PhysicsTest, AnEmptySceneIsNotStepped)
+TEST_F(PhysicsTests, AnEmptySceneIsNotStepped)
 {
     ScopedLogCapture logs;
     Steps(3);
@@ -298,7 +298,7 @@ TEST_F(PhysicsTest, AnEmptySceneIsNotStepped)
     EXPECT_FALSE(manager->IsSimulating());
 }
 
-TEST_F(PhysicsTest, TheTransformMovesItsBodyAndColliders)
+TEST_F(PhysicsTests, TheTransformMovesItsBodyAndColliders)
 {
     GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
     Rigidbody& body = *box.QueryComponent<Rigidbody>();
@@ -316,7 +316,7 @@ TEST_F(PhysicsTest, TheTransformMovesItsBodyAndColliders)
     EXPECT_NEAR(6.0f, hit.distance, 1e-3f);
 }
 
-TEST_F(PhysicsTest, ConstraintsFreezeVelocityComponents)
+TEST_F(PhysicsTests, ConstraintsFreezeVelocityComponents)
 {
     GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
     Rigidbody& body = *box.QueryComponent<Rigidbody>();
@@ -337,11 +337,11 @@ struct ForceCase
     float expectedSpeed; // after one step of 0.02 s with mass 2 and a push of 10
 };
 
-class ForceModeTest : public PhysicsTest, public testing::WithParamInterface<ForceCase>
+class ForceModeTests : public PhysicsTests, public testing::WithParamInterface<ForceCase>
 {
 };
 
-TEST_P(ForceModeTest, TheFourForceModes)
+TEST_P(ForceModeTests, TheFourForceModes)
 {
     GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
     Rigidbody& body = *box.QueryComponent<Rigidbody>();
@@ -352,11 +352,11 @@ TEST_P(ForceModeTest, TheFourForceModes)
     EXPECT_NEAR(GetParam().expectedSpeed, body.GetVelocity().x, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTests,
     testing::Values(ForceCase {kForceModeForce, 10.0f / 2.0f * 0.02f}, ForceCase {kForceModeAcceleration, 10.0f * 0.02f}, ForceCase {kForceModeImpulse, 10.0f / 2.0f},
         ForceCase {kForceModeVelocityChange, 10.0f}));
 
-TEST_F(PhysicsTest, ARemovedBodyLeavesItsCollidersStatic)
+TEST_F(PhysicsTests, ARemovedBodyLeavesItsCollidersStatic)
 {
     GameObject& box = Box("Box", Vector3f(0, 3, 0), Vector3f(1, 1, 1), true);
     BoxCollider& collider = *box.QueryComponent<BoxCollider>();
@@ -371,7 +371,7 @@ TEST_F(PhysicsTest, ARemovedBodyLeavesItsCollidersStatic)
     EXPECT_EQ(3.0f, box.GetTransform().GetPosition().y);
 }
 
-TEST_F(PhysicsTest, AChildColliderAttachesToTheBodyAbove)
+TEST_F(PhysicsTests, AChildColliderAttachesToTheBodyAbove)
 {
     GameObject& parent = MakeObject("Parent");
     parent.GetTransform().SetPosition(Vector3f(0, 5, 0));
@@ -385,7 +385,7 @@ TEST_F(PhysicsTest, AChildColliderAttachesToTheBodyAbove)
     EXPECT_NEAR(1.0f, parent.QueryComponent<Rigidbody>()->GetCenterOfMass().x, 1e-5f);
 }
 
-TEST_F(PhysicsTest, AColliderMovedUnderABodyJoinsIt)
+TEST_F(PhysicsTests, AColliderMovedUnderABodyJoinsIt)
 {
     GameObject& parent = MakeObject("Parent");
     AddComponentOf<Rigidbody>(parent);
@@ -399,7 +399,7 @@ TEST_F(PhysicsTest, AColliderMovedUnderABodyJoinsIt)
     EXPECT_NE(nullptr, collider.GetShape());
 }
 
-TEST_F(PhysicsTest, BoxAndCapsuleGeometryFollowSizeAndScale)
+TEST_F(PhysicsTests, BoxAndCapsuleGeometryFollowSizeAndScale)
 {
     GameObject& box = Box("Box", Vector3f(0, 0, 0), Vector3f(1, -2, 1), false);
     physx::PxBoxGeometry geometry;
@@ -420,7 +420,7 @@ TEST_F(PhysicsTest, BoxAndCapsuleGeometryFollowSizeAndScale)
     EXPECT_FLOAT_EQ((3.0f * 2.0f - 2.0f) * 0.5f, capsuleGeometry.halfHeight);
 }
 
-TEST_F(PhysicsTest, ChangingTheLayerKeepsTheReportBits)
+TEST_F(PhysicsTests, ChangingTheLayerKeepsTheReportBits)
 {
     GameObject& box = Box("Box", Vector3f(0, 0, 0), Vector3f(1, 1, 1), false);
     AddComponentOf<PhysicsRecorder>(box);
@@ -431,7 +431,7 @@ TEST_F(PhysicsTest, ChangingTheLayerKeepsTheReportBits)
     EXPECT_EQ(9u, shape->getQueryFilterData().word0 & 0xFF);
 }
 
-TEST_F(PhysicsTest, InterpolationBlendsThePreviousAndCurrentPoses)
+TEST_F(PhysicsTests, InterpolationBlendsThePreviousAndCurrentPoses)
 {
     GameObject& box = Box("Box", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
     Rigidbody& body = *box.QueryComponent<Rigidbody>();

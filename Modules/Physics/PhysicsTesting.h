@@ -68,7 +68,7 @@ public:
 };
 inline RuntimeTypeInfo PhysicsRecorder::s_RuntimeTypeInfo;
 
-class PhysicsTest : public GameObjectTest
+class PhysicsTests : public GameObjectTest
 {
 protected:
     static constexpr float kStep = 0.02f;

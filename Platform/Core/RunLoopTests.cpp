@@ -9,7 +9,7 @@
 
 namespace
 {
-class RunLoopTest : public testing::Test
+class RunLoopTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -28,7 +28,7 @@ protected:
     std::vector<std::string> m_Log;
 };
 
-TEST_F(RunLoopTest, TaskPostedDuringATurnRunsInTheNextTurn)
+TEST_F(RunLoopTests, TaskPostedDuringATurnRunsInTheNextTurn)
 {
     Loop().Post([this] {
         m_Log.push_back("first");
@@ -42,7 +42,7 @@ TEST_F(RunLoopTest, TaskPostedDuringATurnRunsInTheNextTurn)
     EXPECT_FALSE(Loop().RunTurn());
 }
 
-TEST_F(RunLoopTest, ATurnServesInputThenTimersThenTheMainQueue)
+TEST_F(RunLoopTests, ATurnServesInputThenTimersThenTheMainQueue)
 {
     Loop().Post([this] { m_Log.push_back("task"); });
     Loop().PerformAfterDelay(0.0, [this] { m_Log.push_back("timer"); });
@@ -51,7 +51,7 @@ TEST_F(RunLoopTest, ATurnServesInputThenTimersThenTheMainQueue)
     EXPECT_EQ((std::vector<std::string> {"input", "timer", "task"}), m_Log);
 }
 
-TEST_F(RunLoopTest, DelayZeroFromInsideATurnWaitsForTheNextTurn)
+TEST_F(RunLoopTests, DelayZeroFromInsideATurnWaitsForTheNextTurn)
 {
     Loop().Post([this] { Loop().PerformAfterDelay(0.0, [this] { m_Log.push_back("delayed"); }); });
     Loop().RunTurn();
@@ -60,7 +60,7 @@ TEST_F(RunLoopTest, DelayZeroFromInsideATurnWaitsForTheNextTurn)
     EXPECT_EQ(std::vector<std::string> {"delayed"}, m_Log);
 }
 
-TEST_F(RunLoopTest, TimersFireByTheClockInTheirModes)
+TEST_F(RunLoopTests, TimersFireByTheClockInTheirModes)
 {
     auto repeating = std::make_shared<plat::RunLoopTimer>(101.0, 0.5, [this] { m_Log.push_back("tick"); });
     Loop().AddTimer(repeating, plat::kRunLoopCommonModes);
@@ -80,7 +80,7 @@ TEST_F(RunLoopTest, TimersFireByTheClockInTheirModes)
     EXPECT_EQ(0u, Loop().TimerCount());
 }
 
-TEST_F(RunLoopTest, RunInModeHandlesPendingInputButLeavesTheMainQueue)
+TEST_F(RunLoopTests, RunInModeHandlesPendingInputButLeavesTheMainQueue)
 {
     Loop().PostInput([this] { m_Log.push_back("touch"); });
     Loop().Post([this] { m_Log.push_back("task"); });
@@ -89,7 +89,7 @@ TEST_F(RunLoopTest, RunInModeHandlesPendingInputButLeavesTheMainQueue)
     EXPECT_EQ(1u, Loop().PendingTaskCount());
 }
 
-TEST_F(RunLoopTest, MainQueueAcceptsTasksFromOtherThreads)
+TEST_F(RunLoopTests, MainQueueAcceptsTasksFromOtherThreads)
 {
     plat::DispatchQueue& main = plat::DispatchQueue::Main();
     EXPECT_TRUE(main.IsCurrent());

@@ -34,7 +34,7 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
-class UserDefaultsTest : public testing::Test
+class UserDefaultsTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -59,7 +59,7 @@ protected:
     std::string m_Home;
 };
 
-TEST_F(UserDefaultsTest, StandardDefaultsPersistUnderThePreferencesFolder)
+TEST_F(UserDefaultsTests, StandardDefaultsPersistUnderThePreferencesFolder)
 {
     plat::UserDefaults& defaults = plat::UserDefaults::Standard();
     EXPECT_EQ(m_Home + "/Library/Preferences/cobblecart.json", defaults.Path());
@@ -76,7 +76,7 @@ TEST_F(UserDefaultsTest, StandardDefaultsPersistUnderThePreferencesFolder)
     EXPECT_FALSE(plat::UserDefaults::Standard().Contains("volume"));
 }
 
-TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsSet)
+TEST_F(UserDefaultsTests, RegisteredDefaultsAnswerUntilAValueIsSet)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.preferredLanguage = "ko-KR";
@@ -91,7 +91,7 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsSet)
     plat::ResetDeviceProfile();
 }
 
-TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideNotOverwritten)
+TEST_F(UserDefaultsTests, CorruptFileIsMovedAsideNotOverwritten)
 {
     std::string path = m_Home + "/suite.json";
     std::ofstream(path) << "{\"half\": ";
@@ -106,7 +106,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsMovedAsideNotOverwritten)
     EXPECT_EQ("UserDefaults: " + path + " is not a JSON dictionary (unexpected end of text at offset 9); moved to " + path + ".corrupt", s_UserDefaultsLines[0]);
 }
 
-TEST_F(UserDefaultsTest, UnwritableFileKeepsTheValuesUnsaved)
+TEST_F(UserDefaultsTests, UnwritableFileKeepsTheValuesUnsaved)
 {
     std::string path = m_Home + "/blocked/suite.json";
     std::ofstream(m_Home + "/blocked") << "a file where a folder should be";

@@ -13,7 +13,7 @@ namespace plat
 {
 namespace
 {
-class GLESContextTest : public ::testing::TestWithParam<int>
+class GLESContextTests : public ::testing::TestWithParam<int>
 {
 protected:
     void SetUp() override
@@ -28,7 +28,7 @@ protected:
     std::shared_ptr<GLESContext> m_Context;
 };
 
-TEST_P(GLESContextTest, KeepsTheRequestedAPIWhateverTheDriverGives)
+TEST_P(GLESContextTests, KeepsTheRequestedAPIWhateverTheDriverGives)
 {
     EXPECT_EQ(m_Context->API(), GetParam());
     EXPECT_GE(m_Context->DriverVersion(), GetParam() * 10);
@@ -36,7 +36,7 @@ TEST_P(GLESContextTest, KeepsTheRequestedAPIWhateverTheDriverGives)
     ASSERT_NE(m_Context->Sharegroup(), nullptr);
 }
 
-TEST_P(GLESContextTest, ContextsOfOneGroupShareTextures)
+TEST_P(GLESContextTests, ContextsOfOneGroupShareTextures)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
@@ -54,7 +54,7 @@ TEST_P(GLESContextTest, ContextsOfOneGroupShareTextures)
     EXPECT_FALSE(glIsTexture(texture));
 }
 
-TEST_P(GLESContextTest, CurrentContextBelongsToTheThread)
+TEST_P(GLESContextTests, CurrentContextBelongsToTheThread)
 {
     std::shared_ptr<GLESContext> seen = m_Context;
     std::thread other([&] { seen = CurrentGLESContext(); });
@@ -65,7 +65,7 @@ TEST_P(GLESContextTest, CurrentContextBelongsToTheThread)
     EXPECT_EQ(CurrentGLESContext(), nullptr);
 }
 
-TEST_P(GLESContextTest, LayerStorageHasThePixelSizeAndPresentsCaptureIt)
+TEST_P(GLESContextTests, LayerStorageHasThePixelSizeAndPresentsCaptureIt)
 {
     auto layer = std::make_shared<EAGLLayer>();
     layer->SetBoundsSize(20, 10);
@@ -110,7 +110,7 @@ TEST_P(GLESContextTest, LayerStorageHasThePixelSizeAndPresentsCaptureIt)
     EXPECT_EQ(layer->PresentCount(), 1u);
 }
 
-TEST_P(GLESContextTest, PresentWithoutCaptureOnlyCounts)
+TEST_P(GLESContextTests, PresentWithoutCaptureOnlyCounts)
 {
     auto layer = std::make_shared<EAGLLayer>();
     layer->SetBoundsSize(4, 4);
@@ -125,7 +125,7 @@ TEST_P(GLESContextTest, PresentWithoutCaptureOnlyCounts)
     EXPECT_TRUE(layer->LastFrame().Empty());
 }
 
-TEST_P(GLESContextTest, AnOpaqueLayerIsCapturedWithoutItsAlpha)
+TEST_P(GLESContextTests, AnOpaqueLayerIsCapturedWithoutItsAlpha)
 {
     auto layer = std::make_shared<EAGLLayer>();
     layer->SetBoundsSize(2, 2);
@@ -143,7 +143,7 @@ TEST_P(GLESContextTest, AnOpaqueLayerIsCapturedWithoutItsAlpha)
     EXPECT_EQ(layer->LastFrame().Pixel(1, 1), 0x00FF00FFu);
 }
 
-TEST_P(GLESContextTest, LayerWithoutPixelsGivesNoStorage)
+TEST_P(GLESContextTests, LayerWithoutPixelsGivesNoStorage)
 {
     auto layer = std::make_shared<EAGLLayer>();
     GLuint renderbuffer = 0;
@@ -154,7 +154,7 @@ TEST_P(GLESContextTest, LayerWithoutPixelsGivesNoStorage)
     EXPECT_FALSE(m_Context->RenderbufferStorageFromDrawable(GL_TEXTURE_2D, layer));
 }
 
-INSTANTIATE_TEST_SUITE_P(APIs, GLESContextTest, ::testing::Values(2, 3),
+INSTANTIATE_TEST_SUITE_P(APIs, GLESContextTests, ::testing::Values(2, 3),
     [](const auto& info) { return "ES" + std::to_string(info.param); });
 
 TEST(GLESContextCreation, AbsentAndUnknownAPIsGiveNoContext)

@@ -9,7 +9,7 @@ namespace plat
 {
 namespace
 {
-struct TextureCacheTest : ::testing::Test
+struct TextureCacheTests : ::testing::Test
 {
     void SetUp() override
     {
@@ -42,7 +42,7 @@ struct TextureCacheTest : ::testing::Test
     std::shared_ptr<PixelBuffer> buffer;
 };
 
-TEST_F(TextureCacheTest, TextureHoldsThePixelBufferAsRGBA)
+TEST_F(TextureCacheTests, TextureHoldsThePixelBufferAsRGBA)
 {
     std::shared_ptr<GLESCacheTexture> texture;
     ASSERT_EQ(cache->CreateTextureFromImage(buffer, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0,
@@ -55,7 +55,7 @@ TEST_F(TextureCacheTest, TextureHoldsThePixelBufferAsRGBA)
     EXPECT_EQ(ReadTexel(texture->Name(), 1, 1), 0x1E140AFFu);
 }
 
-TEST_F(TextureCacheTest, ReleasedTexturesAreDeletedAtOnceOrAtTheNextFlush)
+TEST_F(TextureCacheTests, ReleasedTexturesAreDeletedAtOnceOrAtTheNextFlush)
 {
     std::shared_ptr<GLESCacheTexture> texture;
     ASSERT_EQ(cache->CreateTextureFromImage(buffer, GL_TEXTURE_2D, GL_RGBA, 2, 2, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0,
@@ -72,7 +72,7 @@ TEST_F(TextureCacheTest, ReleasedTexturesAreDeletedAtOnceOrAtTheNextFlush)
     EXPECT_FALSE(glIsTexture(name));
 }
 
-TEST_F(TextureCacheTest, RefusesWhatItCannotMake)
+TEST_F(TextureCacheTests, RefusesWhatItCannotMake)
 {
     struct Case
     {

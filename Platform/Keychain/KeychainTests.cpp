@@ -9,7 +9,7 @@
 
 namespace
 {
-struct KeychainFile : ::testing::Test
+struct KeychainFileTests : ::testing::Test
 {
     std::string folder;
     std::string path;
@@ -27,7 +27,7 @@ struct KeychainFile : ::testing::Test
     }
 };
 
-TEST_F(KeychainFile, AddFindUpdateDelete)
+TEST_F(KeychainFileTests, AddFindUpdateDelete)
 {
     using namespace plat::keychain;
     Item item {"a.b.GenericKeychainSuite", "k", std::string("v\0\xff", 3), kAccessibleWhenUnlocked};
@@ -47,7 +47,7 @@ TEST_F(KeychainFile, AddFindUpdateDelete)
     EXPECT_EQ(kItemNotFound, Update(item.service, "k", "x", kAccessibleWhenUnlocked));
 }
 
-TEST_F(KeychainFile, CreatedOwnerOnlyAndRefusedWhenWider)
+TEST_F(KeychainFileTests, CreatedOwnerOnlyAndRefusedWhenWider)
 {
     using namespace plat::keychain;
     ::umask(0);
@@ -68,7 +68,7 @@ TEST_F(KeychainFile, CreatedOwnerOnlyAndRefusedWhenWider)
     EXPECT_EQ(kSuccess, CopyMatching("s", "a", nullptr));
 }
 
-TEST_F(KeychainFile, MalformedFileIsADecodeError)
+TEST_F(KeychainFileTests, MalformedFileIsADecodeError)
 {
     using namespace plat::keychain;
     EXPECT_EQ(kSuccess, Add({"s", "a", "v", kAccessibleWhenUnlocked}));

@@ -107,7 +107,7 @@ private:
     }
 };
 
-struct URLConnectionTest : ::testing::Test
+struct URLConnectionTests : ::testing::Test
 {
     std::shared_ptr<URLConnection> Run(URLRequest request)
     {
@@ -130,7 +130,7 @@ struct URLConnectionTest : ::testing::Test
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
-TEST_F(URLConnectionTest, DeliversResponseDataAndFinishOnItsQueue)
+TEST_F(URLConnectionTests, DeliversResponseDataAndFinishOnItsQueue)
 {
     server.Handle("GET", "/hello", [](const auto&) {
         return LocalHttpServer::Response {200, {{"X-Test", "yes"}}, "hello world"};
@@ -149,7 +149,7 @@ TEST_F(URLConnectionTest, DeliversResponseDataAndFinishOnItsQueue)
     EXPECT_FALSE(server.Requests()[0].HasHeader("Content-Length"));
 }
 
-TEST_F(URLConnectionTest, FollowsARedirectTheDelegateReturns)
+TEST_F(URLConnectionTests, FollowsARedirectTheDelegateReturns)
 {
     server.Handle("GET", "/old", [](const auto&) {
         return LocalHttpServer::Response {302, {{"Location", "/new"}}, "moved"};
@@ -161,7 +161,7 @@ TEST_F(URLConnectionTest, FollowsARedirectTheDelegateReturns)
     EXPECT_EQ(recorder->body, "here");
 }
 
-TEST_F(URLConnectionTest, ARedirectNotFollowedArrivesAsTheResponse)
+TEST_F(URLConnectionTests, ARedirectNotFollowedArrivesAsTheResponse)
 {
     server.Handle("GET", "/old", [](const auto&) {
         return LocalHttpServer::Response {301, {{"Location", "http://127.0.0.1:1/elsewhere"}}, "moved"};
@@ -190,7 +190,7 @@ LocalHttpServer::Response Protected(const LocalHttpServer::Request& request)
     return {401, {{"WWW-Authenticate", "Basic realm=\"cobble\""}}, "denied"};
 }
 
-TEST_F(URLConnectionTest, AnswersChallengesWithTheDelegatesCredential)
+TEST_F(URLConnectionTests, AnswersChallengesWithTheDelegatesCredential)
 {
     server.Handle("GET", "/private", &Protected);
     recorder->onChallenge = [](AuthenticationChallenge& challenge) {
@@ -210,7 +210,7 @@ TEST_F(URLConnectionTest, AnswersChallengesWithTheDelegatesCredential)
     EXPECT_EQ(server.Requests().size(), 3u);
 }
 
-TEST_F(URLConnectionTest, ACancelledChallengeFailsAndDefaultHandlingShowsThe401)
+TEST_F(URLConnectionTests, ACancelledChallengeFailsAndDefaultHandlingShowsThe401)
 {
     server.Handle("GET", "/private", &Protected);
     recorder->onChallenge = [](AuthenticationChallenge& challenge) { challenge.Cancel(); };
@@ -226,7 +226,7 @@ TEST_F(URLConnectionTest, ACancelledChallengeFailsAndDefaultHandlingShowsThe401)
     EXPECT_EQ(second->body, "denied");
 }
 
-TEST_F(URLConnectionTest, NoCallAfterCancel)
+TEST_F(URLConnectionTests, NoCallAfterCancel)
 {
     server.Handle("GET", "/big", [](const auto&) { return LocalHttpServer::Response {200, {}, std::string(100000, 'x')}; });
     recorder->onResponse = [](URLConnection& connection) { connection.Cancel(); };
@@ -239,7 +239,7 @@ TEST_F(URLConnectionTest, NoCallAfterCancel)
     EXPECT_TRUE(connection->IsCancelled());
 }
 
-TEST_F(URLConnectionTest, CancelBeforeStartKeepsItUnstarted)
+TEST_F(URLConnectionTests, CancelBeforeStartKeepsItUnstarted)
 {
     auto connection = URLConnection::Create(Get("/never"), recorder);
     connection->SetDelegateQueue(&queue);
@@ -251,7 +251,7 @@ TEST_F(URLConnectionTest, CancelBeforeStartKeepsItUnstarted)
     EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(URLConnectionTest, AnIdleServerTimesOut)
+TEST_F(URLConnectionTests, AnIdleServerTimesOut)
 {
     // The handler may start only after the client gave up, even after this test's body ended:
     // it shares the gate, which is open by then.
@@ -271,7 +271,7 @@ TEST_F(URLConnectionTest, AnIdleServerTimesOut)
     EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "fail -1001"}));
 }
 
-TEST_F(URLConnectionTest, ARefusedConnectionFails)
+TEST_F(URLConnectionTests, ARefusedConnectionFails)
 {
     URLRequest request;
     request.url = "http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/";
@@ -279,7 +279,7 @@ TEST_F(URLConnectionTest, ARefusedConnectionFails)
     EXPECT_EQ(recorder->Events(), (std::vector<std::string> {"send GET", "fail -1004"}));
 }
 
-TEST_F(URLConnectionTest, SendsABodyWithItsLength)
+TEST_F(URLConnectionTests, SendsABodyWithItsLength)
 {
     server.Handle("POST", "/up", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response {200, {}, r.body}; });
     URLRequest request = Get("/up");
@@ -316,7 +316,7 @@ public:
     }
 };
 
-TEST_F(URLConnectionTest, StreamsAChunkedBody)
+TEST_F(URLConnectionTests, StreamsAChunkedBody)
 {
     server.Handle("PUT", "/stream", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response {201, {}, ""}; });
     auto streaming = std::make_shared<StreamingRecorder>();

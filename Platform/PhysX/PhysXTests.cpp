@@ -74,7 +74,7 @@ struct Events : PxSimulationEventCallback
     int points = 0;
 };
 
-class PhysXTest : public testing::Test
+class PhysXTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -145,7 +145,7 @@ protected:
     std::vector<PxRigidActor*> actors;
 };
 
-TEST_F(PhysXTest, SettersStoreValuesExactly)
+TEST_F(PhysXTests, SettersStoreValuesExactly)
 {
     PxRigidDynamic* body = physics->createRigidDynamic(PxTransform(PxVec3(1.0f, 2.0f, 3.0f)));
     PxShape* shape = body->createShape(PxBoxGeometry(PxVec3(0.3f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
@@ -184,7 +184,7 @@ TEST_F(PhysXTest, SettersStoreValuesExactly)
     EXPECT_EQ(0u, physics->getNbShapes());
 }
 
-TEST_F(PhysXTest, ABodyDroppedFromRestFallsAsGravitySays)
+TEST_F(PhysXTests, ABodyDroppedFromRestFallsAsGravitySays)
 {
     PxRigidDynamic* body = Box(*scene, PxVec3(0.0f, 100.0f, 0.0f));
     const int steps = 50;
@@ -196,7 +196,7 @@ TEST_F(PhysXTest, ABodyDroppedFromRestFallsAsGravitySays)
     EXPECT_NEAR(-9.81f * t, body->getLinearVelocity().y, 0.01f * 9.81f * t);
 }
 
-TEST_F(PhysXTest, TheActorFrameStaysOffTheCentreOfMassByTheMassPose)
+TEST_F(PhysXTests, TheActorFrameStaysOffTheCentreOfMassByTheMassPose)
 {
     PxRigidDynamic* body = Track(physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 10.0f, 0.0f))));
     body->createShape(PxBoxGeometry(PxVec3(0.5f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE))->setLocalPose(PxTransform(PxVec3(0.0f, 1.0f, 0.0f)));
@@ -212,7 +212,7 @@ TEST_F(PhysXTest, TheActorFrameStaysOffTheCentreOfMassByTheMassPose)
     EXPECT_NEAR(0.0f, body->getGlobalPose().p.x, 1e-5f);
 }
 
-TEST_F(PhysXTest, ContactsAreFoundPersistAndAreLostOnce)
+TEST_F(PhysXTests, ContactsAreFoundPersistAndAreLostOnce)
 {
     Ground(*scene);
     PxRigidDynamic* box = Box(*scene, PxVec3(0.0f, 1.0f, 0.0f));
@@ -226,7 +226,7 @@ TEST_F(PhysXTest, ContactsAreFoundPersistAndAreLostOnce)
     EXPECT_EQ(1, events.Count(events.contactEvents, PxPairFlag::eNOTIFY_TOUCH_LOST));
 }
 
-TEST_F(PhysXTest, ABoxComesToRestOnAStaticBoxAndSleeps)
+TEST_F(PhysXTests, ABoxComesToRestOnAStaticBoxAndSleeps)
 {
     Ground(*scene);
     PxRigidDynamic* box = Box(*scene, PxVec3(0.0f, 2.0f, 0.0f));
@@ -239,7 +239,7 @@ TEST_F(PhysXTest, ABoxComesToRestOnAStaticBoxAndSleeps)
     EXPECT_EQ(before, events.contactEvents.size());
 }
 
-TEST_F(PhysXTest, ATriggerReportsEnterAndExitOnceWithoutPushing)
+TEST_F(PhysXTests, ATriggerReportsEnterAndExitOnceWithoutPushing)
 {
     PxRigidStatic* zone = Track(physics->createRigidStatic(PxTransform(PxVec3(0.0f, 5.0f, 0.0f))));
     zone->createShape(PxBoxGeometry(PxVec3(2.0f, 0.5f, 2.0f)), *material, PxShapeFlags(static_cast<PxU8>(PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE)));
@@ -251,7 +251,7 @@ TEST_F(PhysXTest, ATriggerReportsEnterAndExitOnceWithoutPushing)
     EXPECT_TRUE(events.contactEvents.empty());
 }
 
-TEST_F(PhysXTest, TheFilterShaderReadsTheStoredWords)
+TEST_F(PhysXTests, TheFilterShaderReadsTheStoredWords)
 {
     PxScene* filtered = MakeScene(&SuppressSameWord);
     PxRigidStatic* ground = Ground(*filtered);
@@ -271,7 +271,7 @@ TEST_F(PhysXTest, TheFilterShaderReadsTheStoredWords)
     filtered->release();
 }
 
-TEST_F(PhysXTest, AKinematicBodyPushesADynamicOne)
+TEST_F(PhysXTests, AKinematicBodyPushesADynamicOne)
 {
     PxScene* plain = MakeScene(nullptr);
     Ground(*plain);
@@ -289,7 +289,7 @@ TEST_F(PhysXTest, AKinematicBodyPushesADynamicOne)
     plain->release();
 }
 
-TEST_F(PhysXTest, ARaycastAnswersTheNearestShape)
+TEST_F(PhysXTests, ARaycastAnswersTheNearestShape)
 {
     Ground(*scene);
     PxRigidDynamic* near = Box(*scene, PxVec3(0.0f, 5.0f, 0.0f));
@@ -306,7 +306,7 @@ TEST_F(PhysXTest, ARaycastAnswersTheNearestShape)
     EXPECT_NEAR(2.5f, fromBelow.block.distance, 1e-3f);
 }
 
-TEST_F(PhysXTest, TheCompletionTaskRunsAfterTheStepAndEventsWaitForTheFetch)
+TEST_F(PhysXTests, TheCompletionTaskRunsAfterTheStepAndEventsWaitForTheFetch)
 {
     struct Task : PxBaseTask
     {
@@ -327,7 +327,7 @@ TEST_F(PhysXTest, TheCompletionTaskRunsAfterTheStepAndEventsWaitForTheFetch)
     EXPECT_FALSE(scene->fetchResults(true));
 }
 
-TEST_F(PhysXTest, TheSameStepsGiveTheSamePoses)
+TEST_F(PhysXTests, TheSameStepsGiveTheSamePoses)
 {
     auto run = [&](PxScene& target) {
         Ground(target);
@@ -347,7 +347,7 @@ TEST_F(PhysXTest, TheSameStepsGiveTheSamePoses)
     second->release();
 }
 
-TEST_F(PhysXTest, AWrongVersionIsRefused)
+TEST_F(PhysXTests, AWrongVersionIsRefused)
 {
     NullErrors refused;
     EXPECT_EQ(nullptr, PxCreateFoundation(0x03040000, allocator, refused));

@@ -33,13 +33,13 @@ std::int32_t NativeTwice(game::Part*, std::int32_t value) { return value * 2; }
 std::int32_t NativeThriceBare(game::Part*, std::int32_t) { return -1; }
 std::int32_t NativeThrice(game::Part*, std::int32_t value) { return value * 3; }
 
-class ScriptInvoke : public testing::Test
+class ScriptInvokeTests : public testing::Test
 {
 protected:
     Class* part = GameClass("Part");
 };
 
-TEST_F(ScriptInvoke, MethodByNameWithBoxedArgumentsAndValueResult)
+TEST_F(ScriptInvokeTests, MethodByNameWithBoxedArgumentsAndValueResult)
 {
     auto* object = static_cast<game::Part*>(do2rur_object_new(part));
     object->radius = 2.0f;
@@ -73,7 +73,7 @@ TEST_F(ScriptInvoke, MethodByNameWithBoxedArgumentsAndValueResult)
     EXPECT_EQ(ClassName(exception), "ArgumentException");
 }
 
-TEST_F(ScriptInvoke, StructResultsByReferenceAndOutParameters)
+TEST_F(ScriptInvokeTests, StructResultsByReferenceAndOutParameters)
 {
     auto* object = static_cast<game::Part*>(do2rur_object_new(part));
     game::Vec3 by {1.0f, 2.0f, 3.0f};
@@ -104,7 +104,7 @@ TEST_F(ScriptInvoke, StructResultsByReferenceAndOutParameters)
     EXPECT_EQ(*static_cast<bool*>(do2rur_object_unbox(broken)), true);
 }
 
-TEST_F(ScriptInvoke, ExceptionRaisedInAMethodIsCapturedByInvoke)
+TEST_F(ScriptInvokeTests, ExceptionRaisedInAMethodIsCapturedByInvoke)
 {
     auto* object = do2rur_object_new(part);
     void* args[] = {do2rur_string_new_wrapper("gear jammed")};
@@ -130,7 +130,7 @@ TEST_F(ScriptInvoke, ExceptionRaisedInAMethodIsCapturedByInvoke)
     }
 }
 
-TEST_F(ScriptInvoke, NullTargetOfAnInstanceMethodRaisesNullReference)
+TEST_F(ScriptInvokeTests, NullTargetOfAnInstanceMethodRaisesNullReference)
 {
     Do2rurObject* exception = nullptr;
     do2rur_runtime_invoke(do2rur_class_get_method_from_name(part, "IsBroken", 0), nullptr, nullptr, &exception);
@@ -141,7 +141,7 @@ TEST_F(ScriptInvoke, NullTargetOfAnInstanceMethodRaisesNullReference)
     EXPECT_EQ(ClassName(exception), "ArgumentNullException");
 }
 
-TEST_F(ScriptInvoke, InternalCallsResolveBySignatureThenBareName)
+TEST_F(ScriptInvokeTests, InternalCallsResolveBySignatureThenBareName)
 {
     do2rur_add_internal_call("Game.Part::Twice", reinterpret_cast<const void*>(&NativeTwice));
     do2rur_add_internal_call("Game.Part::Thrice", reinterpret_cast<const void*>(&NativeThriceBare));
@@ -169,14 +169,14 @@ TEST_F(ScriptInvoke, InternalCallsResolveBySignatureThenBareName)
     }
 }
 
-TEST_F(ScriptInvoke, SecondRegistrationOfANameReplacesTheFirst)
+TEST_F(ScriptInvokeTests, SecondRegistrationOfANameReplacesTheFirst)
 {
     do2rur_add_internal_call("Game.Test::Replace", reinterpret_cast<const void*>(&NativeTwice));
     do2rur_add_internal_call("Game.Test::Replace", reinterpret_cast<const void*>(&NativeThrice));
     EXPECT_EQ(do2rur_resolve_internal_call("Game.Test::Replace()"), reinterpret_cast<const void*>(&NativeThrice));
 }
 
-TEST_F(ScriptInvoke, ObjectNewIsZeroedAndInitRunsTheConstructor)
+TEST_F(ScriptInvokeTests, ObjectNewIsZeroedAndInitRunsTheConstructor)
 {
     auto* object = static_cast<game::Part*>(do2rur_object_new(part));
     EXPECT_EQ(object->radius, 0.0f);
@@ -197,7 +197,7 @@ TEST_F(ScriptInvoke, ObjectNewIsZeroedAndInitRunsTheConstructor)
     EXPECT_EQ(newed->radius, 1.5f);
 }
 
-TEST_F(ScriptInvoke, VirtualMethodsResolveToTheImplementingClass)
+TEST_F(ScriptInvokeTests, VirtualMethodsResolveToTheImplementingClass)
 {
     auto* wheel = do2rur_object_new(GameClass("WheelPart"));
     Do2rurMethod* describe = do2rur_class_get_method_from_name(part, "Describe", 0);

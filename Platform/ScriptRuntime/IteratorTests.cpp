@@ -61,7 +61,7 @@ namespace
 
 std::int32_t IntOf(System::Object* boxed) { return *static_cast<std::int32_t*>(do2rur_object_unbox(boxed)); }
 
-class ScriptIterator : public testing::Test
+class ScriptIteratorTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -72,7 +72,7 @@ protected:
     iterators::Counter* counter = nullptr;
 };
 
-TEST_F(ScriptIterator, RunsToEachYieldOnMoveNextAndEnds)
+TEST_F(ScriptIteratorTests, RunsToEachYieldOnMoveNextAndEnds)
 {
     System::Collections::IEnumerator* enumerator = counter->CountTo(2).enumerator;
     EXPECT_EQ(counter->steps, 0) << "nothing runs before the first MoveNext";
@@ -85,7 +85,7 @@ TEST_F(ScriptIterator, RunsToEachYieldOnMoveNextAndEnds)
     EXPECT_EQ(counter->steps, 2);
 }
 
-TEST_F(ScriptIterator, TheMethodIsRegisteredAsReturningAnEnumeratorAndInvokesToOne)
+TEST_F(ScriptIteratorTests, TheMethodIsRegisteredAsReturningAnEnumeratorAndInvokesToOne)
 {
     Do2rurMethod* method = do2rur_class_get_method_from_name(iterators::Counter::StaticClass(), "CountTo", 1);
     ASSERT_NE(method, nullptr);
@@ -105,7 +105,7 @@ TEST_F(ScriptIterator, TheMethodIsRegisteredAsReturningAnEnumeratorAndInvokesToO
     EXPECT_FALSE(*static_cast<bool*>(do2rur_object_unbox(do2rur_runtime_invoke(moveNext, result, nullptr, &exception))));
 }
 
-TEST_F(ScriptIterator, ANestedIteratorIsYieldedAsItsEnumerator)
+TEST_F(ScriptIteratorTests, ANestedIteratorIsYieldedAsItsEnumerator)
 {
     System::Collections::IEnumerator* outer = counter->Outer().enumerator;
     ASSERT_TRUE(outer->MoveNext());
@@ -119,7 +119,7 @@ TEST_F(ScriptIterator, ANestedIteratorIsYieldedAsItsEnumerator)
     EXPECT_FALSE(outer->MoveNext());
 }
 
-TEST_F(ScriptIterator, AnExceptionInTheBodyLeavesMoveNextAndEndsTheIterator)
+TEST_F(ScriptIteratorTests, AnExceptionInTheBodyLeavesMoveNextAndEndsTheIterator)
 {
     System::Collections::IEnumerator* enumerator = counter->FailAfterOne().enumerator;
     ASSERT_TRUE(enumerator->MoveNext());
@@ -127,7 +127,7 @@ TEST_F(ScriptIterator, AnExceptionInTheBodyLeavesMoveNextAndEndsTheIterator)
     EXPECT_FALSE(enumerator->MoveNext());
 }
 
-TEST_F(ScriptIterator, ResetIsNotSupported)
+TEST_F(ScriptIteratorTests, ResetIsNotSupported)
 {
     System::Collections::IEnumerator* enumerator = counter->CountTo(1).enumerator;
     try
@@ -141,7 +141,7 @@ TEST_F(ScriptIterator, ResetIsNotSupported)
     }
 }
 
-TEST_F(ScriptIterator, FramesSurviveCollectionsWhileOnlyTheEnumeratorIsKept)
+TEST_F(ScriptIteratorTests, FramesSurviveCollectionsWhileOnlyTheEnumeratorIsKept)
 {
     std::uint32_t handle = do2rur_gchandle_new(counter->CountTo(3).enumerator, 0);
     for (int i = 1; i <= 3; ++i)

@@ -34,7 +34,7 @@ struct SmallApp : plat::ui::ApplicationDelegate
     int frames = 0;
 };
 
-class LifecycleHarnessTest : public testing::Test
+class LifecycleHarnessTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(LifecycleHarnessTest, ObservesOutputLogNotificationsAndTheExitStatus)
+TEST_F(LifecycleHarnessTests, ObservesOutputLogNotificationsAndTheExitStatus)
 {
     plat::testing::LifecycleHarness harness({"SmallApp"});
     EXPECT_TRUE(harness.Launch());
@@ -60,7 +60,7 @@ TEST_F(LifecycleHarnessTest, ObservesOutputLogNotificationsAndTheExitStatus)
         harness.NotificationNames());
 }
 
-TEST_F(LifecycleHarnessTest, AnUncaughtExceptionEndsTheProcessThroughAbort)
+TEST_F(LifecycleHarnessTests, AnUncaughtExceptionEndsTheProcessThroughAbort)
 {
     plat::testing::LifecycleHarness harness({"SmallApp"});
     harness.Launch();
@@ -69,7 +69,7 @@ TEST_F(LifecycleHarnessTest, AnUncaughtExceptionEndsTheProcessThroughAbort)
     EXPECT_FALSE(harness.ExitStatus());
 }
 
-TEST_F(LifecycleHarnessTest, UnknownDelegateEndsWithStatusTwoAndFailedChecksAreCaught)
+TEST_F(LifecycleHarnessTests, UnknownDelegateEndsWithStatusTwoAndFailedChecksAreCaught)
 {
     {
         plat::testing::LifecycleHarness harness({"NoSuchApp"});

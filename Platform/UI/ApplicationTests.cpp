@@ -105,7 +105,7 @@ void ThrowOnExit(int code)
     throw Exited {code};
 }
 
-class ApplicationTest : public testing::Test
+class ApplicationTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -143,7 +143,7 @@ protected:
     std::shared_ptr<Window> m_Window;
 };
 
-TEST_F(ApplicationTest, LaunchMakesTheDelegateByNameAndReportsEachStep)
+TEST_F(ApplicationTests, LaunchMakesTheDelegateByNameAndReportsEachStep)
 {
     std::vector<std::string> posted;
     plat::NotificationCenter::Default().AddObserver("", nullptr, [&](const plat::Notification& n) { posted.push_back(n.name); });
@@ -160,20 +160,20 @@ TEST_F(ApplicationTest, LaunchMakesTheDelegateByNameAndReportsEachStep)
         posted);
 }
 
-TEST_F(ApplicationTest, ARegisteredSubclassReplacesTheDelegate)
+TEST_F(ApplicationTests, ARegisteredSubclassReplacesTheDelegate)
 {
     plat::RegisterClass("Recorder", [] { return std::unique_ptr<plat::Object>(new Replacement); });
     ASSERT_TRUE(Application::Shared().Launch("Recorder"));
     EXPECT_EQ((std::vector<std::string> {"willFinish", "replacement didFinish"}), m_Log);
 }
 
-TEST_F(ApplicationTest, UnknownDelegateClassFailsTheLaunch)
+TEST_F(ApplicationTests, UnknownDelegateClassFailsTheLaunch)
 {
     EXPECT_FALSE(Application::Shared().Launch("Nobody"));
     EXPECT_EQ(std::vector<std::string> {"log: Unable to instantiate the application delegate class 'Nobody'"}, m_Log);
 }
 
-TEST_F(ApplicationTest, TerminateTellsTheDelegateThenExitsWithZero)
+TEST_F(ApplicationTests, TerminateTellsTheDelegateThenExitsWithZero)
 {
     std::vector<std::string> posted;
     plat::NotificationCenter::Default().AddObserver(kWillTerminateNotification, nullptr, [&](const plat::Notification& n) {
@@ -198,7 +198,7 @@ TEST_F(ApplicationTest, TerminateTellsTheDelegateThenExitsWithZero)
     EXPECT_EQ(std::vector<std::string> {kWillTerminateNotification}, posted);
 }
 
-TEST_F(ApplicationTest, RotationAsksTheRootAndRunsCompletionsAfterTheTurn)
+TEST_F(ApplicationTests, RotationAsksTheRootAndRunsCompletionsAfterTheTurn)
 {
     ASSERT_EQ(kOrientationLandscapeRight, Application::Shared().StatusBarOrientation()) << "the default screen is landscape";
     Application::Shared().Launch("Recorder");
@@ -217,7 +217,7 @@ TEST_F(ApplicationTest, RotationAsksTheRootAndRunsCompletionsAfterTheTurn)
     EXPECT_EQ(4, Application::Shared().StatusBarOrientation());
 }
 
-TEST_F(ApplicationTest, OlderSystemsRotateThroughWillAndDidRotate)
+TEST_F(ApplicationTests, OlderSystemsRotateThroughWillAndDidRotate)
 {
     plat::DeviceProfile profile = plat::FixedProfile();
     profile.systemVersion = "7.1";
@@ -229,7 +229,7 @@ TEST_F(ApplicationTest, OlderSystemsRotateThroughWillAndDidRotate)
     EXPECT_EQ((std::vector<std::string> {"will rotate 2", "status bar 2", "did rotate from 3"}), m_Log);
 }
 
-TEST_F(ApplicationTest, NewRootTurnsTheInterfaceToAnOrientationItSupportsAndAppears)
+TEST_F(ApplicationTests, NewRootTurnsTheInterfaceToAnOrientationItSupportsAndAppears)
 {
     Application::Shared().Launch("Recorder");
     auto first = ShowRoot();
@@ -241,7 +241,7 @@ TEST_F(ApplicationTest, NewRootTurnsTheInterfaceToAnOrientationItSupportsAndAppe
     EXPECT_EQ(375.0, m_Window->Bounds().size.width);
 }
 
-TEST_F(ApplicationTest, ScreenConvertsTheOriginIntoItsFixedSpace)
+TEST_F(ApplicationTests, ScreenConvertsTheOriginIntoItsFixedSpace)
 {
     Application::Shared().Launch("Recorder");
     ShowRoot();
@@ -258,7 +258,7 @@ TEST_F(ApplicationTest, ScreenConvertsTheOriginIntoItsFixedSpace)
     }
 }
 
-TEST_F(ApplicationTest, TouchesReachTheViewUnderTheFingerOnTheNextTurn)
+TEST_F(ApplicationTests, TouchesReachTheViewUnderTheFingerOnTheNextTurn)
 {
     Application::Shared().Launch("Recorder");
     auto root = ShowRoot();
@@ -279,7 +279,7 @@ TEST_F(ApplicationTest, TouchesReachTheViewUnderTheFingerOnTheNextTurn)
     EXPECT_TRUE(m_Log.empty()) << "an ended finger is forgotten";
 }
 
-TEST_F(ApplicationTest, ExceptionsFromEventsAreReportedAsUncaught)
+TEST_F(ApplicationTests, ExceptionsFromEventsAreReportedAsUncaught)
 {
     struct Throwing : ApplicationDelegate
     {
@@ -295,7 +295,7 @@ TEST_F(ApplicationTest, ExceptionsFromEventsAreReportedAsUncaught)
     EXPECT_EQ(std::vector<std::string> {"uncaught Boom: bad state"}, m_Log);
 }
 
-TEST_F(ApplicationTest, DisplayLinkRateFallsBackToAnAddedMethodThenRaises)
+TEST_F(ApplicationTests, DisplayLinkRateFallsBackToAnAddedMethodThenRaises)
 {
     auto link = DisplayLink::Create([](DisplayLink&) { Log("tick"); });
     link->AddToRunLoop(plat::RunLoop::Main(), plat::kRunLoopCommonModes);

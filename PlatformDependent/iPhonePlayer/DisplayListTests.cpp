@@ -13,7 +13,7 @@ void Size(void*, int32_t* w, int32_t* h)
     *h = 750;
 }
 
-TEST(DisplayListTests, AFreedRecordIsReusedByTheNextNewDisplay)
+TEST(DisplayList, AFreedRecordIsReusedByTheNextNewDisplay)
 {
     DisplayList list;
     void* first[] = {&a, &b};
@@ -27,7 +27,7 @@ TEST(DisplayListTests, AFreedRecordIsReusedByTheNextNewDisplay)
     EXPECT_FALSE(list.TakeDisplaysChanged());
 }
 
-TEST(DisplayListTests, AnEmptyPushEmptiesTheRecordsButKeepsTheCount)
+TEST(DisplayList, AnEmptyPushEmptiesTheRecordsButKeepsTheCount)
 {
     DisplayList list;
     void* two[] = {&a, &b};
@@ -40,7 +40,7 @@ TEST(DisplayListTests, AnEmptyPushEmptiesTheRecordsButKeepsTheCount)
     EXPECT_EQ(&c, list.GetHandle(0));
 }
 
-TEST(DisplayListTests, ANinthDisplayIsDropped)
+TEST(DisplayList, ANinthDisplayIsDropped)
 {
     DisplayList list;
     int handles[9];
@@ -53,7 +53,7 @@ TEST(DisplayListTests, ANinthDisplayIsDropped)
     EXPECT_EQ(nullptr, list.GetRecord(-1));
 }
 
-TEST(DisplayListTests, SizesAreAskedOnceUntilTheSurfaceChanges)
+TEST(DisplayList, SizesAreAskedOnceUntilTheSurfaceChanges)
 {
     DisplayList list;
     list.SetSizeQuery(Size);

@@ -83,7 +83,7 @@ bool FailPlain() { return false; }
 int s_LowMemoryCalls = 0;
 void CountLowMemory() { ++s_LowMemoryCalls; }
 
-class EngineEntryTest : public PlayerSettingsTest
+class EngineEntryTests : public PlayerSettingsTest
 {
 protected:
     void SetUp() override
@@ -128,7 +128,7 @@ protected:
     plat::ExitHook previousExit = nullptr;
 };
 
-TEST_F(EngineEntryTest, StartFailuresPrintTheirMessageAndExitWithOne)
+TEST_F(EngineEntryTests, StartFailuresPrintTheirMessageAndExitWithOne)
 {
     struct Case
     {
@@ -160,7 +160,7 @@ TEST_F(EngineEntryTest, StartFailuresPrintTheirMessageAndExitWithOne)
     }
 }
 
-TEST_F(EngineEntryTest, MissingGlobalManagersEndsTheStartWithTheFolderNamed)
+TEST_F(EngineEntryTests, MissingGlobalManagersEndsTheStartWithTheFolderNamed)
 {
     GetEngineEntrySteps().playerInitEngineNoGraphics = PlayerInitEngineNoGraphics;
     char folder[] = "/tmp/cobble-entry-XXXXXX";
@@ -175,7 +175,7 @@ TEST_F(EngineEntryTest, MissingGlobalManagersEndsTheStartWithTheFolderNamed)
     rmdir(bundle.c_str());
 }
 
-TEST_F(EngineEntryTest, TheAssetCatalogIsMountedUntilShutdownAndShutdownRunsOnce)
+TEST_F(EngineEntryTests, TheAssetCatalogIsMountedUntilShutdownAndShutdownRunsOnce)
 {
     AddSettings();
     AddListener("a");
@@ -195,7 +195,7 @@ TEST_F(EngineEntryTest, TheAssetCatalogIsMountedUntilShutdownAndShutdownRunsOnce
     EXPECT_EQ(Received(), std::vector<std::string> {"a quit"});
 }
 
-TEST_F(EngineEntryTest, StartOrientationFollowsThePlayerSettings)
+TEST_F(EngineEntryTests, StartOrientationFollowsThePlayerSettings)
 {
     const int expected[] = {1, 2, 4, 3, 5};
     for (int setting = 0; setting <= 4; ++setting)
@@ -216,7 +216,7 @@ TEST_F(EngineEntryTest, StartOrientationFollowsThePlayerSettings)
     }
 }
 
-TEST_F(EngineEntryTest, PauseAloneSendsTheMessageAtOnceAndOnlyOnce)
+TEST_F(EngineEntryTests, PauseAloneSendsTheMessageAtOnceAndOnlyOnce)
 {
     AddSettings();
     AddListener("a");
@@ -231,7 +231,7 @@ TEST_F(EngineEntryTest, PauseAloneSendsTheMessageAtOnceAndOnlyOnce)
     EXPECT_FALSE(EngineIsPaused());
 }
 
-TEST_F(EngineEntryTest, ResigningQueuesThePauseForTheNextFrameAndThePauseDoesNotRepeatIt)
+TEST_F(EngineEntryTests, ResigningQueuesThePauseForTheNextFrameAndThePauseDoesNotRepeatIt)
 {
     AddSettings();
     AddListener("a");
@@ -253,7 +253,7 @@ TEST_F(EngineEntryTest, ResigningQueuesThePauseForTheNextFrameAndThePauseDoesNot
     UnregisterCorePlayerLoopCallbacks();
 }
 
-TEST_F(EngineEntryTest, ResignWhilePausedAndActivateWhileRunningQueueNothing)
+TEST_F(EngineEntryTests, ResignWhilePausedAndActivateWhileRunningQueueNothing)
 {
     AddSettings();
     EngineDidBecomeActive();
@@ -265,7 +265,7 @@ TEST_F(EngineEntryTest, ResignWhilePausedAndActivateWhileRunningQueueNothing)
     EXPECT_FALSE(IsEnginePauseMessageQueued());
 }
 
-TEST_F(EngineEntryTest, WithoutSplashTheFirstSceneLoadsSynchronously)
+TEST_F(EngineEntryTests, WithoutSplashTheFirstSceneLoadsSynchronously)
 {
     AddSettings().m_ShowZizavSplashScreen = false;
     EngineLoadFirstScene();
@@ -275,7 +275,7 @@ TEST_F(EngineEntryTest, WithoutSplashTheFirstSceneLoadsSynchronously)
     EXPECT_EQ(GetSplashScreenState(), kSplashScreenIdle);
 }
 
-TEST_F(EngineEntryTest, BehindTheSplashTheSceneActivatesAfterTheLogosAndTheFadeWaitsForIt)
+TEST_F(EngineEntryTests, BehindTheSplashTheSceneActivatesAfterTheLogosAndTheFadeWaitsForIt)
 {
     AddSettings().m_ShowZizavSplashScreen = true;
     SplashScreenBegin();
@@ -309,7 +309,7 @@ TEST_F(EngineEntryTest, BehindTheSplashTheSceneActivatesAfterTheLogosAndTheFadeW
     EXPECT_TRUE(SplashScreenIsFinished());
 }
 
-TEST_F(EngineEntryTest, AScriptQuitShutsTheEngineDownAndEndsTheShell)
+TEST_F(EngineEntryTests, AScriptQuitShutsTheEngineDownAndEndsTheShell)
 {
     AddSettings();
     AddListener("a");
@@ -323,7 +323,7 @@ TEST_F(EngineEntryTest, AScriptQuitShutsTheEngineDownAndEndsTheShell)
     EXPECT_EQ(Received(), std::vector<std::string> {"a quit"});
 }
 
-TEST_F(EngineEntryTest, RenderingAPIsComeFromTheBuildSettings)
+TEST_F(EngineEntryTests, RenderingAPIsComeFromTheBuildSettings)
 {
     struct Case
     {
@@ -349,7 +349,7 @@ TEST_F(EngineEntryTest, RenderingAPIsComeFromTheBuildSettings)
     }
 }
 
-TEST_F(EngineEntryTest, FrameRateAndSettingsQueries)
+TEST_F(EngineEntryTests, FrameRateAndSettingsQueries)
 {
     const std::pair<int, int> rates[] = {{-1, 30}, {0, 30}, {60, 60}, {15, 15}};
     for (auto [target, expected] : rates)
@@ -378,7 +378,7 @@ TEST_F(EngineEntryTest, FrameRateAndSettingsQueries)
     EXPECT_EQ(y, 0);
 }
 
-TEST_F(EngineEntryTest, FixedDPIScalingAsksForAContentScaleOnlyBelowTheScreensDensity)
+TEST_F(EngineEntryTests, FixedDPIScalingAsksForAContentScaleOnlyBelowTheScreensDensity)
 {
     SetScreenManager(new ScreenManagerIPhone());
     const plat::ui::Screen* screen = plat::ui::Screen::Main();
@@ -395,7 +395,7 @@ TEST_F(EngineEntryTest, FixedDPIScalingAsksForAContentScaleOnlyBelowTheScreensDe
     EXPECT_EQ(EngineGetTargetContentScale(screen), -1.0f);
 }
 
-TEST_F(EngineEntryTest, TheRenderingSurfaceBecomesTheTargetAndSetsTheScreenResolution)
+TEST_F(EngineEntryTests, TheRenderingSurfaceBecomesTheTargetAndSetsTheScreenResolution)
 {
     RenderSurfaceBase color;
     color.extents.width = 640;
@@ -412,7 +412,7 @@ TEST_F(EngineEntryTest, TheRenderingSurfaceBecomesTheTargetAndSetsTheScreenResol
     SetRenderTargetSurfaces(nullptr, nullptr);
 }
 
-TEST_F(EngineEntryTest, LowMemoryRunsTheRegisteredCallbacks)
+TEST_F(EngineEntryTests, LowMemoryRunsTheRegisteredCallbacks)
 {
     s_LowMemoryCalls = 0;
     RegisterLowMemoryCallback(CountLowMemory);
@@ -424,7 +424,7 @@ TEST_F(EngineEntryTest, LowMemoryRunsTheRegisteredCallbacks)
     EXPECT_EQ(s_LowMemoryCalls, 1);
 }
 
-TEST_F(EngineEntryTest, KeysAndAxesReachTheInputManager)
+TEST_F(EngineEntryTests, KeysAndAxesReachTheInputManager)
 {
     EXPECT_EQ(EngineGetKeyCode("joystick button 0"), 330);
     EXPECT_EQ(EngineGetKeyCode("joystick 1 button 2"), 352);
@@ -438,7 +438,7 @@ TEST_F(EngineEntryTest, KeysAndAxesReachTheInputManager)
     EngineSetJoystickAxis(99, 5, 1.0f); // out of range: ignored
 }
 
-TEST_F(EngineEntryTest, AccelerationSamplesArePerTouchFrame)
+TEST_F(EngineEntryTests, AccelerationSamplesArePerTouchFrame)
 {
     ResetTouchInput();
     EngineQueueAcceleration(0.1f, 0.2f, 0.3f, 10.0);
@@ -465,7 +465,7 @@ TEST_F(EngineEntryTest, AccelerationSamplesArePerTouchFrame)
     EXPECT_EQ(y, 0.0f);
 }
 
-TEST_F(EngineEntryTest, InputStaysOffWhilePausedOrDuringTheSplash)
+TEST_F(EngineEntryTests, InputStaysOffWhilePausedOrDuringTheSplash)
 {
     PlayerSettings& player = AddSettings();
     player.m_ShowZizavSplashScreen = true;

@@ -10,7 +10,7 @@
 
 namespace
 {
-class BackupFlagsTest : public testing::Test
+class BackupFlagsTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -25,13 +25,13 @@ protected:
     char m_Path[32] = "/tmp/cobble-backup-XXXXXX";
 };
 
-TEST_F(BackupFlagsTest, MaskWithoutBackupBitsDoesNothing)
+TEST_F(BackupFlagsTests, MaskWithoutBackupBitsDoesNothing)
 {
     EXPECT_TRUE(SetFileBackupFlags(m_Path, 0x2, 0x9));
     EXPECT_FALSE(Excluded());
 }
 
-TEST_F(BackupFlagsTest, EitherFlagBitExcludesFromBackup)
+TEST_F(BackupFlagsTests, EitherFlagBitExcludesFromBackup)
 {
     EXPECT_TRUE(SetFileBackupFlags(m_Path, 0x1, 0x1));
     EXPECT_TRUE(Excluded());
@@ -41,14 +41,14 @@ TEST_F(BackupFlagsTest, EitherFlagBitExcludesFromBackup)
     EXPECT_TRUE(Excluded());
 }
 
-TEST_F(BackupFlagsTest, MaskOneWithFlagsZeroLeavesTheFileAlone)
+TEST_F(BackupFlagsTests, MaskOneWithFlagsZeroLeavesTheFileAlone)
 {
     EXPECT_TRUE(SetFileBackupFlags(m_Path, 0x1, 0x1));
     EXPECT_TRUE(SetFileBackupFlags(m_Path, 0x1, 0x0));
     EXPECT_TRUE(Excluded());
 }
 
-TEST_F(BackupFlagsTest, RemovingAnAbsentAttributeAnswersFalse)
+TEST_F(BackupFlagsTests, RemovingAnAbsentAttributeAnswersFalse)
 {
     EXPECT_FALSE(SetFileBackupFlags(m_Path, 0x8, 0x0));
     EXPECT_FALSE(SetFileBackupFlags("/nonexistent/cobble", 0x1, 0x1));

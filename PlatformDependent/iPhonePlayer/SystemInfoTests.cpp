@@ -6,7 +6,7 @@
 
 namespace
 {
-class SystemInfoTest : public testing::Test
+class SystemInfoTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -27,7 +27,7 @@ protected:
     plat::DeviceProfile m_Profile;
 };
 
-TEST_F(SystemInfoTest, OperatingSystemNameAndDeviceTexts)
+TEST_F(SystemInfoTests, OperatingSystemNameAndDeviceTexts)
 {
     m_Profile.systemName = "iPhone OS";
     m_Profile.systemVersion = "10.3.1";
@@ -48,7 +48,7 @@ TEST_F(SystemInfoTest, OperatingSystemNameAndDeviceTexts)
     EXPECT_STREQ("UNKNOWN", GetProcessorType().c_str());
 }
 
-TEST_F(SystemInfoTest, VersionNumberFromTheVersionText)
+TEST_F(SystemInfoTests, VersionNumberFromTheVersionText)
 {
     struct Case
     {
@@ -64,7 +64,7 @@ TEST_F(SystemInfoTest, VersionNumberFromTheVersionText)
     }
 }
 
-TEST_F(SystemInfoTest, VersionThatDoesNotParseIsReadAgainOnEveryCall)
+TEST_F(SystemInfoTests, VersionThatDoesNotParseIsReadAgainOnEveryCall)
 {
     m_Profile.systemVersion = "unknown";
     Use(m_Profile);
@@ -78,7 +78,7 @@ TEST_F(SystemInfoTest, VersionThatDoesNotParseIsReadAgainOnEveryCall)
     EXPECT_EQ(80400, GetOSVersionNumber());
 }
 
-TEST_F(SystemInfoTest, LanguageNumbers)
+TEST_F(SystemInfoTests, LanguageNumbers)
 {
     struct Case
     {
@@ -112,7 +112,7 @@ TEST_F(SystemInfoTest, LanguageNumbers)
     }
 }
 
-TEST_F(SystemInfoTest, SystemMemoryFromThePhysicalSizeElseTheHostStatistics)
+TEST_F(SystemInfoTests, SystemMemoryFromThePhysicalSizeElseTheHostStatistics)
 {
     m_Profile.physicalMemoryBytes = 2000ull * 1048576 + 1000;
     Use(m_Profile);
@@ -136,7 +136,7 @@ TEST_F(SystemInfoTest, SystemMemoryFromThePhysicalSizeElseTheHostStatistics)
     EXPECT_EQ(0, GetGraphicsMemoryMBEstimate());
 }
 
-TEST_F(SystemInfoTest, GraphicsMemoryEstimate)
+TEST_F(SystemInfoTests, GraphicsMemoryEstimate)
 {
     struct Case
     {
@@ -152,7 +152,7 @@ TEST_F(SystemInfoTest, GraphicsMemoryEstimate)
     }
 }
 
-TEST_F(SystemInfoTest, InternetReachability)
+TEST_F(SystemInfoTests, InternetReachability)
 {
     struct Case
     {

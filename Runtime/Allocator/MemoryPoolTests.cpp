@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 
-TEST(MemoryPoolTests, SizesAreRoundedAndBubblesSplitIntoBlocks)
+TEST(MemoryPool, SizesAreRoundedAndBubblesSplitIntoBlocks)
 {
     MemoryPool tiny(kMemPoolAlloc, false, "tiny", 1, 1, 16);
     // A free block holds the free-list link, so no block is smaller than a pointer.
@@ -26,7 +26,7 @@ TEST(MemoryPoolTests, SizesAreRoundedAndBubblesSplitIntoBlocks)
     EXPECT_EQ(2u, shared.GetBubbleCount());
 }
 
-TEST(MemoryPoolTests, OversizeRequestsFail)
+TEST(MemoryPool, OversizeRequestsFail)
 {
     LogCapture logs;
     MemoryPool pool(kMemPoolAlloc, false, "nodes", 32, 4096, 16);
@@ -36,7 +36,7 @@ TEST(MemoryPoolTests, OversizeRequestsFail)
     EXPECT_EQ(kLogModeError, logs[0].mode);
 }
 
-TEST(MemoryPoolTests, LastFreedBlockIsReusedFirst)
+TEST(MemoryPool, LastFreedBlockIsReusedFirst)
 {
     MemoryPool pool(kMemPoolAlloc, false, "nodes", 16, 4096, 16);
     void* a = pool.Allocate();
@@ -54,7 +54,7 @@ TEST(MemoryPoolTests, LastFreedBlockIsReusedFirst)
     EXPECT_NE(nullptr, pool.Allocate());
 }
 
-TEST(MemoryPoolTests, BlockLargerThanBubbleGivesNothing)
+TEST(MemoryPool, BlockLargerThanBubbleGivesNothing)
 {
     LogCapture logs;
     MemoryPool pool(kMemPoolAlloc, false, "huge", 8192, 4096, 16);
@@ -63,7 +63,7 @@ TEST(MemoryPoolTests, BlockLargerThanBubbleGivesNothing)
     EXPECT_EQ(0u, pool.GetBubbleCount());
 }
 
-TEST(MemoryPoolTests, RegisteredPoolsAreListed)
+TEST(MemoryPool, RegisteredPoolsAreListed)
 {
     MemoryPool pool(kMemPoolAlloc, false, "listed", 16, 4096, 16);
     const size_t before = GetRegisteredMemoryPoolCount();

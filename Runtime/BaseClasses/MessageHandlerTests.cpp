@@ -298,7 +298,7 @@ TEST_F(MessageHandlerTests, CleanupEmptiesTheTables)
     EXPECT_FALSE(handler.HasSupport(TypeOf<RecordingComponent>()->typeIndex, kOnTestNative.messageID));
 }
 
-TEST(MessageDataTests, ValuesRoundTripThroughTheDataWord)
+TEST(MessageData, ValuesRoundTripThroughTheDataWord)
 {
     MessageData data;
     data.SetData(1.5f, &PlainTypes::Float);

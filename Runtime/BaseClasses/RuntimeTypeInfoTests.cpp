@@ -137,7 +137,7 @@ constexpr size_t kSystemClassCount = sizeof(kSystemClasses) / sizeof(kSystemClas
 
 // Registers the system's class table into records of its own (Object's record is the real
 // one) and the twelve plain types, then numbers them.
-class SystemTypesTest : public testing::Test
+class SystemTypesTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -185,7 +185,7 @@ std::vector<std::string> Names(const dynamic_array<const RuntimeTypeInfo*>& type
 }
 }
 
-TEST_F(SystemTypesTest, ClassesAreNumberedDepthFirstByName)
+TEST_F(SystemTypesTests, ClassesAreNumberedDepthFirstByName)
 {
     struct Expected
     {
@@ -227,7 +227,7 @@ TEST_F(SystemTypesTest, ClassesAreNumberedDepthFirstByName)
     EXPECT_EQ(nullptr, GetRuntimeTypeFromIndex(122));
 }
 
-TEST_F(SystemTypesTest, DerivedRangesAnswerClassTests)
+TEST_F(SystemTypesTests, DerivedRangesAnswerClassTests)
 {
     const RuntimeTypeInfo* renderer = FindRuntimeTypeByName("Renderer");
     dynamic_array<const RuntimeTypeInfo*> all;
@@ -250,7 +250,7 @@ TEST_F(SystemTypesTest, DerivedRangesAnswerClassTests)
     EXPECT_FALSE(IsDerivedFrom(FindRuntimeTypeByName("int")->typeIndex, &Object::s_RuntimeTypeInfo));
 }
 
-TEST_F(SystemTypesTest, LookupsByNameAndClassID)
+TEST_F(SystemTypesTests, LookupsByNameAndClassID)
 {
     EXPECT_EQ(nullptr, FindRuntimeTypeByName("gameobject", 0));
     const RuntimeTypeInfo* gameObject = FindRuntimeTypeByName("gameobject", 1);
@@ -266,7 +266,7 @@ TEST_F(SystemTypesTest, LookupsByNameAndClassID)
     EXPECT_EQ(nullptr, FindRuntimeTypeByName("NavMeshSettings"));
 }
 
-TEST_F(SystemTypesTest, ModulesClaimTheirClassesByName)
+TEST_F(SystemTypesTests, ModulesClaimTheirClassesByName)
 {
     SetRuntimeTypeModuleName("Rigidbody", "Physics");
     SetRuntimeTypeModuleName("NoSuchClass", "Physics");
@@ -275,7 +275,7 @@ TEST_F(SystemTypesTest, ModulesClaimTheirClassesByName)
     EXPECT_STREQ("Core", FindRuntimeTypeByName("NuboManager")->moduleName);
 }
 
-TEST_F(SystemTypesTest, PlaceholderIsSharedPerClassIDAcrossThreads)
+TEST_F(SystemTypesTests, PlaceholderIsSharedPerClassIDAcrossThreads)
 {
     const RuntimeTypeInfo* fromThreads[2] = {};
     std::thread first([&] { fromThreads[0] = GetPlaceholderRuntimeType(5000); });
@@ -295,7 +295,7 @@ TEST_F(SystemTypesTest, PlaceholderIsSharedPerClassIDAcrossThreads)
     EXPECT_EQ(nullptr, FindRuntimeTypeByClassID(5000));
 }
 
-TEST(RuntimeTypeRegistryTests, DuplicateClassIDIsReportedAndTheLaterOneWins)
+TEST(RuntimeTypeRegistry, DuplicateClassIDIsReportedAndTheLaterOneWins)
 {
     Object::ShutdownObjectSystem();
     CreateRuntimeTypeRegistry();
@@ -338,7 +338,7 @@ void CleanupLow() { s_CallbackOrder[s_CallbackCount++] = 19; }
 void CleanupHigh() { s_CallbackOrder[s_CallbackCount++] = 29; }
 }
 
-TEST(RuntimeTypeRegistryTests, ClassCallbacksRunByClassIDAndCleanupsInReverse)
+TEST(RuntimeTypeRegistry, ClassCallbacksRunByClassIDAndCleanupsInReverse)
 {
     Object::ShutdownObjectSystem();
     CreateRuntimeTypeRegistry();
@@ -369,7 +369,7 @@ TEST(RuntimeTypeRegistryTests, ClassCallbacksRunByClassIDAndCleanupsInReverse)
     DestroyRuntimeTypeRegistry();
 }
 
-TEST(RuntimeTypeRegistryTests, AttributeBitsAndUnregisteredBases)
+TEST(RuntimeTypeRegistry, AttributeBitsAndUnregisteredBases)
 {
     Object::ShutdownObjectSystem();
     CreateRuntimeTypeRegistry();

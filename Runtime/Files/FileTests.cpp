@@ -15,7 +15,7 @@ namespace
 {
 using FilesTesting::TempFolder;
 
-TEST(FileTests, OpensReadsAndCloses)
+TEST(File, OpensReadsAndCloses)
 {
     TempFolder folder;
     std::string path = folder.Write("f.txt", "content");
@@ -34,7 +34,7 @@ TEST(FileTests, OpensReadsAndCloses)
     EXPECT_TRUE(file.Close());
 }
 
-TEST(FileTests, PathsOfAMountedHandlerAreServedByIt)
+TEST(File, PathsOfAMountedHandlerAreServedByIt)
 {
     plat::SetDataAsset("levels/one", {'l', 'e', 'v', 'e', 'l'});
     AssetCatalogFileSystemHandler catalog("res:");
@@ -56,7 +56,7 @@ TEST(FileTests, PathsOfAMountedHandlerAreServedByIt)
     plat::RemoveAllDataAssets();
 }
 
-TEST(FilePathsTests, AppendPathNameJoinsWithOneSlash)
+TEST(FilePaths, AppendPathNameJoinsWithOneSlash)
 {
     struct
     {
@@ -77,7 +77,7 @@ TEST(FilePathsTests, AppendPathNameJoinsWithOneSlash)
         EXPECT_STREQ(c.joined, AppendPathName(EngineString(c.path), EngineString(c.name)).c_str()) << c.path << " + " << c.name;
 }
 
-TEST(FilePathsTests, CreateDirectoryRecursiveMakesMissingParents)
+TEST(FilePaths, CreateDirectoryRecursiveMakesMissingParents)
 {
     TempFolder folder;
     EngineString nested((folder.path + "/x/y/z").c_str());

@@ -9,7 +9,7 @@
 
 namespace
 {
-TEST(StreamedResourceTests, BinaryFormatIsStringThenTwo64BitValues)
+TEST(StreamedResource, BinaryFormatIsStringThenTwo64BitValues)
 {
     StreamedResource resource;
     resource.m_Source = EngineString("sharedassets0.resS");

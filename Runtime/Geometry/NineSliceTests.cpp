@@ -42,17 +42,17 @@ const CellCase kCells[] = {
     {{-1, 5}, {-0.5f, 2}, kInnerMax, kOuterMin, kOuterMax, 4},
 };
 
-class NineSliceCellTest : public ::testing::TestWithParam<CellCase>
+class NineSliceCellTests : public ::testing::TestWithParam<CellCase>
 {
 };
 
-TEST_P(NineSliceCellTest, Classifies)
+TEST_P(NineSliceCellTests, Classifies)
 {
     const CellCase& c = GetParam();
     EXPECT_EQ(ClassifyNineSliceCell(c.p, c.innerMin, c.innerMax, c.outerMin, c.outerMax), c.expected) << c.p.x << ", " << c.p.y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cells, NineSliceCellTest, ::testing::ValuesIn(kCells));
+INSTANTIATE_TEST_SUITE_P(Cells, NineSliceCellTests, ::testing::ValuesIn(kCells));
 
 float SqrDistanceTo(const Vector2f& p, const Vector2f& q)
 {

@@ -9,7 +9,7 @@
 
 namespace
 {
-class Polygon2DTest : public ::testing::Test
+class Polygon2DTests : public ::testing::Test
 {
 protected:
     ScopedLogCapture capture;
@@ -17,7 +17,7 @@ protected:
 
 const Polygon2D::TPath kTriangle = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1)};
 
-TEST_F(Polygon2DTest, SetPathZeroOnAnEmptyPolygonCreatesThePath)
+TEST_F(Polygon2DTests, SetPathZeroOnAnEmptyPolygonCreatesThePath)
 {
     Polygon2D polygon;
     polygon.SetPath(0, kTriangle);
@@ -26,7 +26,7 @@ TEST_F(Polygon2DTest, SetPathZeroOnAnEmptyPolygonCreatesThePath)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
-TEST_F(Polygon2DTest, SetPathOutOfBoundsLogsAndKeepsThePolygon)
+TEST_F(Polygon2DTests, SetPathOutOfBoundsLogsAndKeepsThePolygon)
 {
     Polygon2D polygon;
     polygon.SetPath(0, kTriangle);
@@ -43,7 +43,7 @@ TEST_F(Polygon2DTest, SetPathOutOfBoundsLogsAndKeepsThePolygon)
     EXPECT_EQ(empty.GetPathCount(), 0u);
 }
 
-TEST_F(Polygon2DTest, SetPathReplacesThePoints)
+TEST_F(Polygon2DTests, SetPathReplacesThePoints)
 {
     Polygon2D polygon;
     polygon.SetPathCount(2);
@@ -54,7 +54,7 @@ TEST_F(Polygon2DTest, SetPathReplacesThePoints)
     EXPECT_TRUE(polygon.GetPath(1).empty());
 }
 
-TEST_F(Polygon2DTest, SetPathCountGrowsAndShrinks)
+TEST_F(Polygon2DTests, SetPathCountGrowsAndShrinks)
 {
     Polygon2D polygon;
     polygon.SetPath(0, kTriangle);
@@ -70,7 +70,7 @@ TEST_F(Polygon2DTest, SetPathCountGrowsAndShrinks)
     EXPECT_EQ(polygon.GetPathCount(), 0u);
 }
 
-TEST_F(Polygon2DTest, PathsCarryThePolygonsLabel)
+TEST_F(Polygon2DTests, PathsCarryThePolygonsLabel)
 {
     Polygon2D polygon(kMemPhysics2D);
     polygon.SetPathCount(2);
@@ -82,7 +82,7 @@ TEST_F(Polygon2DTest, PathsCarryThePolygonsLabel)
     EXPECT_EQ(polygon.GetPath(0).get_memory_label(), kMemPhysics2D);
 }
 
-TEST_F(Polygon2DTest, ClearPathFreesItsPoints)
+TEST_F(Polygon2DTests, ClearPathFreesItsPoints)
 {
     Polygon2D::TPath path = kTriangle;
     ClearPath(path);
@@ -90,7 +90,7 @@ TEST_F(Polygon2DTest, ClearPathFreesItsPoints)
     EXPECT_EQ(path.capacity(), 0u);
 }
 
-TEST_F(Polygon2DTest, CreateEllipse)
+TEST_F(Polygon2DTests, CreateEllipse)
 {
     Polygon2D polygon;
     polygon.SetPathCount(3);
@@ -113,7 +113,7 @@ TEST_F(Polygon2DTest, CreateEllipse)
     EXPECT_TRUE(polygon.GetPath(0).empty());
 }
 
-TEST_F(Polygon2DTest, ReplaceNonFinitePoints)
+TEST_F(Polygon2DTests, ReplaceNonFinitePoints)
 {
     Polygon2D polygon;
     polygon.SetPath(0, Polygon2D::TPath {Vector2f(NAN, 2), Vector2f(3, INFINITY), Vector2f(-0.0f, 5), Vector2f(-INFINITY, 1)});
@@ -126,7 +126,7 @@ TEST_F(Polygon2DTest, ReplaceNonFinitePoints)
     EXPECT_EQ(path[3], Vector2f(0, 0));
 }
 
-TEST_F(Polygon2DTest, DefaultShape)
+TEST_F(Polygon2DTests, DefaultShape)
 {
     Polygon2D polygon;
     polygon.SetDefaultShape();

@@ -5,7 +5,7 @@
 
 namespace
 {
-class SplashScreenTest : public PlayerLoopTest
+class SplashScreenTests : public PlayerLoopTest
 {
 protected:
     void RegisterPlayerClasses() override { PlayerSettings::RegisterClass(); }
@@ -25,7 +25,7 @@ protected:
     PlayerSettings* settings = nullptr;
 };
 
-TEST_F(SplashScreenTest, LogosThenTheFinalFadeThenFinished)
+TEST_F(SplashScreenTests, LogosThenTheFinalFadeThenFinished)
 {
     EXPECT_FALSE(SplashScreenIsFinished()); // not begun yet
     SplashScreenBegin();
@@ -42,7 +42,7 @@ TEST_F(SplashScreenTest, LogosThenTheFinalFadeThenFinished)
     EXPECT_EQ(GetSplashScreenState(), kSplashScreenFinished);
 }
 
-TEST_F(SplashScreenTest, HoldingStopsTheSequenceAndReleasingShiftsItByTheTimeHeld)
+TEST_F(SplashScreenTests, HoldingStopsTheSequenceAndReleasingShiftsItByTheTimeHeld)
 {
     SplashScreenBeginFinalFade();
     clock.Advance(0.25);
@@ -56,7 +56,7 @@ TEST_F(SplashScreenTest, HoldingStopsTheSequenceAndReleasingShiftsItByTheTimeHel
     EXPECT_TRUE(SplashScreenIsFinished());
 }
 
-TEST_F(SplashScreenTest, TheLogoPhaseLastsAsLongAsTheListedLogos)
+TEST_F(SplashScreenTests, TheLogoPhaseLastsAsLongAsTheListedLogos)
 {
     settings->m_SplashScreenLogos.resize_initialized(2, SplashScreenLogo());
     settings->m_SplashScreenLogos[0].duration = 2.5f;
@@ -64,7 +64,7 @@ TEST_F(SplashScreenTest, TheLogoPhaseLastsAsLongAsTheListedLogos)
     EXPECT_EQ(GetSplashScreenLogosDuration(), 4.0);
 }
 
-TEST_F(SplashScreenTest, OffMeansFinished)
+TEST_F(SplashScreenTests, OffMeansFinished)
 {
     settings->m_ShowZizavSplashScreen = false;
     EXPECT_FALSE(IsSplashScreenEnabled());

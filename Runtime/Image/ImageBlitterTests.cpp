@@ -14,7 +14,7 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-class ImageBlitterTest : public ::testing::Test
+class ImageBlitterTests : public ::testing::Test
 {
 protected:
     ScopedLogCapture capture;
@@ -154,11 +154,11 @@ const ConversionCase kConversions[] = {
     {20, F({1.0f, 0.5f, 0.0f, 1.0f}), 7, W({0xFC00})},
 };
 
-class ConversionTableTest : public ImageBlitterTest, public ::testing::WithParamInterface<ConversionCase>
+class ConversionTableTests : public ImageBlitterTests, public ::testing::WithParamInterface<ConversionCase>
 {
 };
 
-TEST_P(ConversionTableTest, ConvertsOnePixel)
+TEST_P(ConversionTableTests, ConvertsOnePixel)
 {
     const ConversionCase& c = GetParam();
     TestImage src(1, 1, c.from, c.pixel);
@@ -169,9 +169,9 @@ TEST_P(ConversionTableTest, ConvertsOnePixel)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ConversionTableTest, ::testing::ValuesIn(kConversions));
+INSTANTIATE_TEST_SUITE_P(Formats, ConversionTableTests, ::testing::ValuesIn(kConversions));
 
-TEST_F(ImageBlitterTest, ConvertsEveryPixelOfARow)
+TEST_F(ImageBlitterTests, ConvertsEveryPixelOfARow)
 {
     TestImage src(3, 2, 7, W({0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410}));
     TestImage dst(3, 2, 4);
@@ -179,7 +179,7 @@ TEST_F(ImageBlitterTest, ConvertsEveryPixelOfARow)
     EXPECT_EQ(dst.Pixels(), B({255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 132, 130, 132, 255}));
 }
 
-TEST_F(ImageBlitterTest, HalfNaNStaysNaN)
+TEST_F(ImageBlitterTests, HalfNaNStaysNaN)
 {
     TestImage src(1, 1, 18, F({NAN}));
     TestImage dst(1, 1, 15);
@@ -189,7 +189,7 @@ TEST_F(ImageBlitterTest, HalfNaNStaysNaN)
     EXPECT_NE(half & 0x03FF, 0);
 }
 
-TEST_F(ImageBlitterTest, HalfToFloatIsExact)
+TEST_F(ImageBlitterTests, HalfToFloatIsExact)
 {
     TestImage src(1, 1, 17, W({0x0001, 0x7C00, 0x8000, 0x7E00}));
     TestImage dst(1, 1, 20);
@@ -224,11 +224,11 @@ const UnsupportedCase kUnsupported[] = {
     {18, 15, kImageBlitPoint, 2, "Bilinear floating-point blitter is not supported for different pixel formats"},
 };
 
-class UnsupportedTest : public ImageBlitterTest, public ::testing::WithParamInterface<UnsupportedCase>
+class UnsupportedTests : public ImageBlitterTests, public ::testing::WithParamInterface<UnsupportedCase>
 {
 };
 
-TEST_P(UnsupportedTest, LogsOneErrorAndWritesNothing)
+TEST_P(UnsupportedTests, LogsOneErrorAndWritesNothing)
 {
     const UnsupportedCase& c = GetParam();
     TestImage src(1, 1, c.from, B({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
@@ -239,9 +239,9 @@ TEST_P(UnsupportedTest, LogsOneErrorAndWritesNothing)
     EXPECT_EQ(capture.Errors(), std::vector<std::string> {c.message});
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, UnsupportedTest, ::testing::ValuesIn(kUnsupported));
+INSTANTIATE_TEST_SUITE_P(Formats, UnsupportedTests, ::testing::ValuesIn(kUnsupported));
 
-TEST_F(ImageBlitterTest, SameFormatCopiesWithoutConverters)
+TEST_F(ImageBlitterTests, SameFormatCopiesWithoutConverters)
 {
     TestImage src(2, 1, 62, B({1, 2, 3, 4}));
     TestImage dst(2, 1, 62);
@@ -250,7 +250,7 @@ TEST_F(ImageBlitterTest, SameFormatCopiesWithoutConverters)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
-TEST_F(ImageBlitterTest, EmptyImagesAreIgnoredSilently)
+TEST_F(ImageBlitterTests, EmptyImagesAreIgnoredSilently)
 {
     TestImage src(1, 1, 62, B({1, 2}));
     TestImage dst(1, 1, 5, B({9, 9, 9, 9}));
@@ -264,7 +264,7 @@ TEST_F(ImageBlitterTest, EmptyImagesAreIgnoredSilently)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
-TEST_F(ImageBlitterTest, CopyModeCoversTheCommonPart)
+TEST_F(ImageBlitterTests, CopyModeCoversTheCommonPart)
 {
     TestImage src(3, 1, 3, B({1, 2, 3, 4, 5, 6, 7, 8, 9}));
     TestImage dst(2, 2, 4, Bytes(16, 0xEE));
@@ -272,7 +272,7 @@ TEST_F(ImageBlitterTest, CopyModeCoversTheCommonPart)
     EXPECT_EQ(dst.Pixels(), B({1, 2, 3, 255, 4, 5, 6, 255, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
 }
 
-TEST_F(ImageBlitterTest, HonoursRowBytes)
+TEST_F(ImageBlitterTests, HonoursRowBytes)
 {
     // Source rows padded to 4 bytes, destination walking upwards.
     Bytes srcPixels = B({10, 20, 0, 0, 30, 40, 0, 0});
@@ -326,11 +326,11 @@ const ResizeCase kResizes[] = {
     {"mode 0 never resizes", 5, 2, 1, B({1, 2, 3, 4, 5, 6, 7, 8}), 4, 1, 1, kImageBlitCopy, B({2, 3, 4, 1})},
 };
 
-class ResizeTest : public ImageBlitterTest, public ::testing::WithParamInterface<ResizeCase>
+class ResizeTests : public ImageBlitterTests, public ::testing::WithParamInterface<ResizeCase>
 {
 };
 
-TEST_P(ResizeTest, Resizes)
+TEST_P(ResizeTests, Resizes)
 {
     const ResizeCase& c = GetParam();
     TestImage src(c.srcWidth, c.srcHeight, c.from, c.pixels);
@@ -341,9 +341,9 @@ TEST_P(ResizeTest, Resizes)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ResizeTest, ::testing::ValuesIn(kResizes));
+INSTANTIATE_TEST_SUITE_P(Modes, ResizeTests, ::testing::ValuesIn(kResizes));
 
-TEST_F(ImageBlitterTest, LargeShrinkStaysInsideTheSource)
+TEST_F(ImageBlitterTests, LargeShrinkStaysInsideTheSource)
 {
     TestImage src(37, 23, 5);
     for (size_t i = 0; i < src.storage.size() - 16; ++i)
@@ -363,7 +363,7 @@ TEST_F(ImageBlitterTest, LargeShrinkStaysInsideTheSource)
     EXPECT_TRUE(capture.Errors().empty());
 }
 
-TEST_F(ImageBlitterTest, ConvertAtClipsToTheDestination)
+TEST_F(ImageBlitterTests, ConvertAtClipsToTheDestination)
 {
     TestImage src(3, 2, 1, B({1, 2, 3, 4, 5, 6}));
     struct Case
@@ -387,7 +387,7 @@ TEST_F(ImageBlitterTest, ConvertAtClipsToTheDestination)
     }
 }
 
-TEST_F(ImageBlitterTest, ConvertAtConvertsFormats)
+TEST_F(ImageBlitterTests, ConvertAtConvertsFormats)
 {
     TestImage src(2, 1, 1, B({0x11, 0x22}));
     TestImage dst(2, 1, 5, Bytes(8, 0xEE));
@@ -395,7 +395,7 @@ TEST_F(ImageBlitterTest, ConvertAtConvertsFormats)
     EXPECT_EQ(dst.Pixels(), B({0xEE, 0xEE, 0xEE, 0xEE, 0x11, 0, 0, 0}));
 }
 
-TEST_F(ImageBlitterTest, FlippedReadsTheBottomRowFirst)
+TEST_F(ImageBlitterTests, FlippedReadsTheBottomRowFirst)
 {
     TestImage src(1, 3, 1, B({1, 2, 3}));
     TestImage dst(1, 3, 5);
@@ -411,7 +411,7 @@ TEST_F(ImageBlitterTest, FlippedReadsTheBottomRowFirst)
     EXPECT_EQ(scaled.Pixels(), B({3, 1}));
 }
 
-TEST_F(ImageBlitterTest, FlipImageRowsReversesRows)
+TEST_F(ImageBlitterTests, FlipImageRowsReversesRows)
 {
     struct Case
     {
@@ -465,11 +465,11 @@ const FillCase kFills[] = {
     {4, B({1, 2, 3, 4}), 0x44332211, 0, B({1, 2, 3, 4})},
 };
 
-class FillTest : public ImageBlitterTest, public ::testing::WithParamInterface<FillCase>
+class FillTests : public ImageBlitterTests, public ::testing::WithParamInterface<FillCase>
 {
 };
 
-TEST_P(FillTest, FillsSelectedChannels)
+TEST_P(FillTests, FillsSelectedChannels)
 {
     const FillCase& c = GetParam();
     Bytes pixels;
@@ -484,9 +484,9 @@ TEST_P(FillTest, FillsSelectedChannels)
     EXPECT_TRUE(image.GuardIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FillTest, ::testing::ValuesIn(kFills));
+INSTANTIATE_TEST_SUITE_P(Formats, FillTests, ::testing::ValuesIn(kFills));
 
-TEST_F(ImageBlitterTest, FillRefusesFloatImages)
+TEST_F(ImageBlitterTests, FillRefusesFloatImages)
 {
     for (int32_t format : {6, 15, 16, 17, 18, 19, 20, 23})
     {

@@ -288,7 +288,7 @@ TEST_F(InputManagerTests, QuitRequestSetsBothFlags)
     EXPECT_TRUE(input->GetQuitRequestedNow());
 }
 
-TEST(InputAxisTests, NameHashIsFNV1a)
+TEST(InputAxis, NameHashIsFNV1a)
 {
     EXPECT_EQ(0x811c9dc5u, HashAxisName(""));
     EXPECT_EQ(0xe40c292cu, HashAxisName("a"));

@@ -47,7 +47,7 @@ const KeyName kNames[] = {
     {669, "joystick 16 button 19"},
 };
 
-TEST(KeyCodesTests, NamesAndCodesMatchBothWays)
+TEST(KeyCodes, NamesAndCodesMatchBothWays)
 {
     for (bool withMap : {false, true})
     {
@@ -62,7 +62,7 @@ TEST(KeyCodesTests, NamesAndCodesMatchBothWays)
     }
 }
 
-TEST(KeyCodesTests, UnnamedCodesAndUnknownNames)
+TEST(KeyCodes, UnnamedCodesAndUnknownNames)
 {
     InitializeKeyNameMap();
     for (int key : {0, 1, 37, 65, 90, 123, 126, 128, 297, 670, -1, 100000})
@@ -73,7 +73,7 @@ TEST(KeyCodesTests, UnnamedCodesAndUnknownNames)
     CleanupKeyNameMap();
 }
 
-TEST(KeyCodesTests, EveryNamedCodeHasAUniqueName)
+TEST(KeyCodes, EveryNamedCodeHasAUniqueName)
 {
     InitializeKeyNameMap();
     for (int key = 1; key < kKeyCount; ++key)

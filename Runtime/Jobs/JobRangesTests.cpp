@@ -13,7 +13,7 @@ struct SplitCase
     std::vector<uint32_t> counts;
 };
 
-TEST(JobRangesTests, SplitJobRangesCutsEvenlyWithinTheLimits)
+TEST(JobRanges, SplitJobRangesCutsEvenlyWithinTheLimits)
 {
     const SplitCase cases[] = {
         {1000, 256, 2, {250, 250, 250, 250}},
@@ -40,13 +40,13 @@ TEST(JobRangesTests, SplitJobRangesCutsEvenlyWithinTheLimits)
     }
 }
 
-TEST(JobRangesTests, SplitJobRangesWithoutItemsGivesNoRange)
+TEST(JobRanges, SplitJobRangesWithoutItemsGivesNoRange)
 {
     JobRange ranges[kMaxJobRanges];
     EXPECT_EQ(0, SplitJobRangesForWorkers(ranges, 0, 10, 4));
 }
 
-TEST(JobRangesTests, SplitJobRangesWithoutAQueueGivesOneRange)
+TEST(JobRanges, SplitJobRangesWithoutAQueueGivesOneRange)
 {
     ASSERT_EQ(nullptr, GetJobQueue());
     JobRange ranges[kMaxJobRanges];
@@ -54,7 +54,7 @@ TEST(JobRangesTests, SplitJobRangesWithoutAQueueGivesOneRange)
     EXPECT_EQ(5000u, ranges[0].count);
 }
 
-TEST(JobRangesTests, SegmentsEndIsTheEndOfTheLastNonEmptySegment)
+TEST(JobRanges, SegmentsEndIsTheEndOfTheLastNonEmptySegment)
 {
     JobRange segments[] = {{0, 4, 0}, {10, 3, 0}, {20, 0, 0}};
     EXPECT_EQ(13u, GetSegmentsEnd(segments, 3));
@@ -62,7 +62,7 @@ TEST(JobRangesTests, SegmentsEndIsTheEndOfTheLastNonEmptySegment)
     EXPECT_EQ(0u, GetSegmentsEnd(empty, 2));
 }
 
-TEST(JobRangesTests, PopFromLastSegmentTakesItemsFromTheEndDownToTheBound)
+TEST(JobRanges, PopFromLastSegmentTakesItemsFromTheEndDownToTheBound)
 {
     JobRange segments[] = {{0, 2, 0}, {10, 1, 0}, {20, 0, 0}};
     EXPECT_EQ(10, PopFromLastSegment(segments, 3, 0));
@@ -73,7 +73,7 @@ TEST(JobRangesTests, PopFromLastSegmentTakesItemsFromTheEndDownToTheBound)
     EXPECT_EQ(1u, segments[0].count);
 }
 
-TEST(JobRangesTests, SplitWorkIntoBatchesFillsBatchesToCapacity)
+TEST(JobRanges, SplitWorkIntoBatchesFillsBatchesToCapacity)
 {
     JobBatch batches[4] = {{0, 0}};
     JobBatchState state = {0, 0, 0, batches, 4};
@@ -106,7 +106,7 @@ TEST(JobRangesTests, SplitWorkIntoBatchesFillsBatchesToCapacity)
     EXPECT_EQ(2, state.workItem);
 }
 
-TEST(JobRangesTests, WorkerCountFollowsTheProcessorCount)
+TEST(JobRanges, WorkerCountFollowsTheProcessorCount)
 {
     struct
     {

@@ -437,7 +437,7 @@ TEST_P(JobsTests, FenceListCombinesItsRangesIntoOneFence)
 
 INSTANTIATE_TEST_SUITE_P(Workers, JobsTests, ::testing::Values(1, 3));
 
-TEST(JobSystemTests, WithoutAQueueWorkRunsOnTheCallingThread)
+TEST(JobSystem, WithoutAQueueWorkRunsOnTheCallingThread)
 {
     ASSERT_EQ(nullptr, GetJobQueue());
     EXPECT_EQ(0, GetJobQueueWorkerCount());
@@ -450,7 +450,7 @@ TEST(JobSystemTests, WithoutAQueueWorkRunsOnTheCallingThread)
     EXPECT_EQ(nullptr, fence.group);
 }
 
-TEST(JobSystemTests, InitializeCreatesTheNamedQueues)
+TEST(JobSystem, InitializeCreatesTheNamedQueues)
 {
     CurrentThread::SetAsMainThread();
     InitializeJobSystems();
@@ -478,7 +478,7 @@ void QueueThreeForTheMainThread(void* data)
         d->queue->QueueMainThreadJob(RunStep, &step);
 }
 
-TEST(BackgroundJobQueueTests, MainThreadJobsRunInQueueOrder)
+TEST(BackgroundJobQueue, MainThreadJobsRunInQueueOrder)
 {
     CurrentThread::SetAsMainThread();
     InitializeJobSystems();
@@ -495,7 +495,7 @@ TEST(BackgroundJobQueueTests, MainThreadJobsRunInQueueOrder)
     CleanupJobSystems();
 }
 
-TEST(BackgroundJobQueueTests, JobsQueuedWhileRunningRunInTheSameCall)
+TEST(BackgroundJobQueue, JobsQueuedWhileRunningRunInTheSameCall)
 {
     CurrentThread::SetAsMainThread();
     InitializeJobSystems();
@@ -513,7 +513,7 @@ TEST(BackgroundJobQueueTests, JobsQueuedWhileRunningRunInTheSameCall)
     CleanupJobSystems();
 }
 
-TEST(BackgroundJobQueueTests, DestroyingDropsMainThreadJobsAndFinishesQueuedWork)
+TEST(BackgroundJobQueue, DestroyingDropsMainThreadJobsAndFinishesQueuedWork)
 {
     CurrentThread::SetAsMainThread();
     InitializeJobSystems();

@@ -17,7 +17,7 @@ struct Record
     int value;
 };
 
-TEST(LockFreeStackTests, PopsInReverseOrderOfPushes)
+TEST(LockFreeStack, PopsInReverseOrderOfPushes)
 {
     LockFreeStack stack;
     Record a {0, 1}, b {0, 2}, c {0, 3};
@@ -32,7 +32,7 @@ TEST(LockFreeStackTests, PopsInReverseOrderOfPushes)
     EXPECT_TRUE(stack.IsEmpty());
 }
 
-TEST(LockFreeStackTests, PushChainAndPopAllKeepTheLinks)
+TEST(LockFreeStack, PushChainAndPopAllKeepTheLinks)
 {
     LockFreeStack stack;
     Record c {0, 3}, b {&c, 2}, a {&b, 1}, d {0, 4};
@@ -48,7 +48,7 @@ TEST(LockFreeStackTests, PushChainAndPopAllKeepTheLinks)
 }
 
 // Records move between two stacks from several threads; none is lost or duplicated.
-TEST(LockFreeStackTests, ConcurrentPushAndPopLoseNothing)
+TEST(LockFreeStack, ConcurrentPushAndPopLoseNothing)
 {
     const int kRecords = 256, kThreads = 4, kRounds = 20000;
     std::vector<Record> records(kRecords);
@@ -77,7 +77,7 @@ TEST(LockFreeStackTests, ConcurrentPushAndPopLoseNothing)
     EXPECT_EQ(static_cast<size_t>(kRecords), seen.size());
 }
 
-TEST(LockFreeQueueTests, DequeueHandsOutTheHeadNodeWithTheNextPayload)
+TEST(LockFreeQueue, DequeueHandsOutTheHeadNodeWithTheNextPayload)
 {
     AtomicNode dummy {}, a {}, b {};
     LockFreeQueue queue(&dummy);
@@ -98,7 +98,7 @@ TEST(LockFreeQueueTests, DequeueHandsOutTheHeadNodeWithTheNextPayload)
     EXPECT_EQ(&b, queue.ReleaseDummy());
 }
 
-TEST(LockFreeQueueTests, EnqueueChainKeepsOrder)
+TEST(LockFreeQueue, EnqueueChainKeepsOrder)
 {
     AtomicNode dummy {}, nodes[3] {};
     LockFreeQueue queue(&dummy);
@@ -116,7 +116,7 @@ TEST(LockFreeQueueTests, EnqueueChainKeepsOrder)
 
 // Several producers and consumers: every payload comes out exactly once, and each
 // producer's payloads come out in the order it enqueued them.
-TEST(LockFreeQueueTests, ConcurrentProducersAndConsumers)
+TEST(LockFreeQueue, ConcurrentProducersAndConsumers)
 {
     const int kProducers = 3, kConsumers = 3, kPerProducer = 20000;
     std::vector<AtomicNode> nodes(kProducers * kPerProducer + 1);
@@ -166,7 +166,7 @@ TEST(LockFreeQueueTests, ConcurrentProducersAndConsumers)
         EXPECT_EQ(1, c);
 }
 
-TEST(CappedSemaphoreTests, BanksAtMostTheMaximum)
+TEST(CappedSemaphore, BanksAtMostTheMaximum)
 {
     CappedSemaphore semaphore(3);
     semaphore.Signal(10);
@@ -179,7 +179,7 @@ TEST(CappedSemaphoreTests, BanksAtMostTheMaximum)
     EXPECT_EQ(0, semaphore.GetCount());
 }
 
-TEST(CappedSemaphoreTests, SignalReleasesOnlyBlockedWaiters)
+TEST(CappedSemaphore, SignalReleasesOnlyBlockedWaiters)
 {
     CappedSemaphore semaphore(4);
     std::atomic<int> woken(0);

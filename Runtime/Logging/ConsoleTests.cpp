@@ -18,7 +18,7 @@ int RecordingHook(int kind, const char* format, va_list args)
     return s_Answer;
 }
 
-class ConsoleTest : public testing::Test
+class ConsoleTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -46,7 +46,7 @@ protected:
     FILE* m_Stream = nullptr;
 };
 
-TEST_F(ConsoleTest, HookSeesEveryLineAndZeroKeepsItOffTheStream)
+TEST_F(ConsoleTests, HookSeesEveryLineAndZeroKeepsItOffTheStream)
 {
     s_Answer = 0;
     ConsolePrintf("-> registered nubo modules %p\n", nullptr);
@@ -58,7 +58,7 @@ TEST_F(ConsoleTest, HookSeesEveryLineAndZeroKeepsItOffTheStream)
     EXPECT_EQ(5, s_Seen[0].first);
 }
 
-TEST_F(ConsoleTest, KindsOfThePrintfFamily)
+TEST_F(ConsoleTests, KindsOfThePrintfFamily)
 {
     s_Answer = 1;
     ConsolePrintfError("e%d\n", 0);
@@ -73,7 +73,7 @@ TEST_F(ConsoleTest, KindsOfThePrintfFamily)
     EXPECT_EQ("e0\na\nw\nl\np\n", Written());
 }
 
-TEST_F(ConsoleTest, WithoutHookLinesGoToTheStream)
+TEST_F(ConsoleTests, WithoutHookLinesGoToTheStream)
 {
     SetConsoleHook(nullptr);
     ConsolePrintf("%s %d\n", "line", 1);
@@ -81,7 +81,7 @@ TEST_F(ConsoleTest, WithoutHookLinesGoToTheStream)
     EXPECT_TRUE(s_Seen.empty());
 }
 
-TEST_F(ConsoleTest, PrintLinesSplitsLongLinesAndSkipsLineBreakRuns)
+TEST_F(ConsoleTests, PrintLinesSplitsLongLinesAndSkipsLineBreakRuns)
 {
     s_Answer = 0;
     std::string text(2500, 'x');

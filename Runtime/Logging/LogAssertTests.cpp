@@ -34,7 +34,7 @@ void CaptureHandler(LogType type, const char* format, va_list args)
     s_Handled.push_back(std::to_string(type) + ":" + text);
 }
 
-class LogAssertTest : public testing::Test
+class LogAssertTests : public testing::Test
 {
 protected:
     void SetUp() override
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(LogAssertTest, ModeBitsSelectLogTypeAndConsoleKind)
+TEST_F(LogAssertTests, ModeBitsSelectLogTypeAndConsoleKind)
 {
     struct Case
     {
@@ -85,7 +85,7 @@ TEST_F(LogAssertTest, ModeBitsSelectLogTypeAndConsoleKind)
     }
 }
 
-TEST_F(LogAssertTest, ConsoleLinesInShortAndLongForm)
+TEST_F(LogAssertTests, ConsoleLinesInShortAndLongForm)
 {
     struct Case
     {
@@ -116,7 +116,7 @@ TEST_F(LogAssertTest, ConsoleLinesInShortAndLongForm)
     }
 }
 
-TEST_F(LogAssertTest, HandlersReceiveTheirFormats)
+TEST_F(LogAssertTests, HandlersReceiveTheirFormats)
 {
     LogString("Error message", 5, "", 1, 0x1);
     LogString("Check", 0, "", 2, 0x2);
@@ -134,7 +134,7 @@ void RecordTraces(const LogEntryData& entry, LogType, bool)
     s_Traces.push_back(std::string(entry.strippedStackTrace) + "|" + entry.stackTrace);
 }
 
-TEST_F(LogAssertTest, FullSettingGivesThePlatformTextAndModeBitSuppressesIt)
+TEST_F(LogAssertTests, FullSettingGivesThePlatformTextAndModeBitSuppressesIt)
 {
     s_Traces.clear();
     RegisterLogCallback(RecordTraces);
@@ -148,7 +148,7 @@ TEST_F(LogAssertTest, FullSettingGivesThePlatformTextAndModeBitSuppressesIt)
     EXPECT_EQ("Full trace\nStacktrace is not supported on this platform. \n(Filename:  Line: 9)\n\n", s_Console[0].text);
 }
 
-TEST_F(LogAssertTest, RecordWithoutTracesPrintsOneLine)
+TEST_F(LogAssertTests, RecordWithoutTracesPrintsOneLine)
 {
     LogEntryData record = {"Exception text", nullptr, nullptr, 0, "Script.cs", 42, 0x20000, 0, 0, 0, false};
     FormatAndPrintLogRecord(record);
@@ -168,7 +168,7 @@ void LogAgain(const LogEntryData&, LogType, bool)
     --s_Depth;
 }
 
-TEST_F(LogAssertTest, EntryLoggedWhileHandlingIsServedOnceMoreThenDropped)
+TEST_F(LogAssertTests, EntryLoggedWhileHandlingIsServedOnceMoreThenDropped)
 {
     s_NestedCalls = 0;
     RegisterLogCallback(LogAgain);
@@ -193,7 +193,7 @@ void SecondCallback(void* userData, const LogEntryData& entry, LogType, bool isM
                       (isMainThread ? " main" : " other"));
 }
 
-TEST_F(LogAssertTest, CallbacksRunInOrderWithUserDataAndThreadFlag)
+TEST_F(LogAssertTests, CallbacksRunInOrderWithUserDataAndThreadFlag)
 {
     s_Calls.clear();
     CurrentThread::SetAsMainThread();
@@ -216,7 +216,7 @@ void Ignore(void*, const LogEntryData&, LogType, bool)
 {
 }
 
-TEST_F(LogAssertTest, FullCallbackArrayRefusesRegistration)
+TEST_F(LogAssertTests, FullCallbackArrayRefusesRegistration)
 {
     static int slots[kMaxLogCallbacks + 1];
     for (int i = 0; i < kMaxLogCallbacks; ++i)
@@ -239,7 +239,7 @@ void ScriptStackTrace(const EngineString& message, EngineString& stripped, Engin
                       std::to_string(instanceID));
 }
 
-TEST_F(LogAssertTest, ScriptOnlyEntriesTakeTracesFileAndLineFromTheHook)
+TEST_F(LogAssertTests, ScriptOnlyEntriesTakeTracesFileAndLineFromTheHook)
 {
     s_Calls.clear();
     s_Traces.clear();
@@ -273,7 +273,7 @@ void LogChain(const LogEntryData&, LogType, bool)
     }
 }
 
-TEST_F(LogAssertTest, RecreatedNestingSlotStartsEveryDepthAgain)
+TEST_F(LogAssertTests, RecreatedNestingSlotStartsEveryDepthAgain)
 {
     s_ChainCalls = 0;
     RegisterLogCallback(LogChain);

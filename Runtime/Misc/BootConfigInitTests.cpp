@@ -12,7 +12,7 @@
 
 namespace
 {
-class BootConfigInitTest : public ::testing::Test
+class BootConfigInitTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -37,7 +37,7 @@ protected:
 };
 }
 
-TEST_F(BootConfigInitTest, FileEntriesThenArguments)
+TEST_F(BootConfigInitTests, FileEntriesThenArguments)
 {
     WriteBootConfig("gfx-enable-gfx-jobs=1\r\n\n  wait-for-native-debugger \nplayer-connection-ip = 10.0.0.1\n=orphan");
     const char* argv[] = {"stray", "-screen-width", "800", "-batchmode", "-gfx-enable-gfx-jobs", "0", "-5"};
@@ -57,7 +57,7 @@ TEST_F(BootConfigInitTest, FileEntriesThenArguments)
     EXPECT_STREQ("-5", store.GetValue("gfx-enable-gfx-jobs", 2));
 }
 
-TEST_F(BootConfigInitTest, MissingFileLeavesTheStoreForTheArgumentsAlone)
+TEST_F(BootConfigInitTests, MissingFileLeavesTheStoreForTheArgumentsAlone)
 {
     GetBootConfig().Append("kept", nullptr);
     const char* argv[] = {"-force-gles20"};
@@ -69,7 +69,7 @@ TEST_F(BootConfigInitTest, MissingFileLeavesTheStoreForTheArgumentsAlone)
     EXPECT_TRUE(GetBootConfig().HasKey("force-gles20"));
 }
 
-TEST_F(BootConfigInitTest, LargeFileIsReadWhole)
+TEST_F(BootConfigInitTests, LargeFileIsReadWhole)
 {
     std::string text;
     for (int i = 0; i < 400; ++i)

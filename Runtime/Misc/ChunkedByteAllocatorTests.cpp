@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-TEST(ChunkedByteAllocatorTests, AppendsContinueInFreshChunks)
+TEST(ChunkedByteAllocator, AppendsContinueInFreshChunks)
 {
     ChunkedByteAllocator chunks(8, kMemDefault);
     char* write = nullptr;
@@ -30,7 +30,7 @@ TEST(ChunkedByteAllocatorTests, AppendsContinueInFreshChunks)
     EXPECT_EQ(2, end - begin);
 }
 
-TEST(ChunkedByteAllocatorTests, Utf16TextOwnsConversionsAndCopiesButNotBorrowedText)
+TEST(ChunkedByteAllocator, Utf16TextOwnsConversionsAndCopiesButNotBorrowedText)
 {
     Utf16Text text("h\xC3\xA9", 3);
     ASSERT_EQ(2u, text.GetLength());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(CollisionCellCacheTests, ResultsAreSharedWithinACellAndDirection)
+TEST(CollisionCellCache, ResultsAreSharedWithinACellAndDirection)
 {
     CollisionCellCache cache;
     const float down[3] = {0, -1, 0};
@@ -29,7 +29,7 @@ TEST(CollisionCellCacheTests, ResultsAreSharedWithinACellAndDirection)
     EXPECT_EQ(11u, found.value2);
 }
 
-TEST(CollisionCellCacheTests, DominantAxisFavoursXThenY)
+TEST(CollisionCellCache, DominantAxisFavoursXThenY)
 {
     struct Case
     {

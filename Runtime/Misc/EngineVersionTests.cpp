@@ -15,7 +15,7 @@ void ExpectVersion(const VersionRecord& v, int major, int minor, int patch, int 
 }
 }
 
-TEST(EngineVersionTests, ParsesFullAndShortVersions)
+TEST(EngineVersion, ParsesFullAndShortVersions)
 {
     ExpectVersion(ParseVersion("2017.4.26f1"), 2017, 4, 26, kVersionFinal, 1);
     ExpectVersion(ParseVersion("2017.4"), 2017, 4, 0, kVersionFinal, 0);
@@ -23,14 +23,14 @@ TEST(EngineVersionTests, ParsesFullAndShortVersions)
     ExpectVersion(EngineVersion(), 2017, 4, 26, kVersionFinal, 1);
 }
 
-TEST(EngineVersionTests, ExperimentalTypeStopsParsing)
+TEST(EngineVersion, ExperimentalTypeStopsParsing)
 {
     ScopedLogCapture logs;
     ExpectVersion(ParseVersion("1.2.3X77"), 1, 2, 3, kVersionExperimental, 0);
     EXPECT_EQ(0u, logs.Count());
 }
 
-TEST(EngineVersionTests, UnexpectedCharactersAreReported)
+TEST(EngineVersion, UnexpectedCharactersAreReported)
 {
     struct Case
     {
@@ -54,7 +54,7 @@ TEST(EngineVersionTests, UnexpectedCharactersAreReported)
     ExpectVersion(ParseVersion("5x"), 5, 0, 0, 0, 0);
 }
 
-TEST(EngineVersionTests, OrderingComparesPartsInTurn)
+TEST(EngineVersion, OrderingComparesPartsInTurn)
 {
     EXPECT_TRUE(VersionIsLessThan(ParseVersion("5.0.0a1"), ParseVersion("2017.4.26f1")));
     EXPECT_TRUE(VersionIsLessThan(ParseVersion("2017.4.26b9"), ParseVersion("2017.4.26f1")));

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 #include <string>
 
-TEST(FormatTests, PrintfFormattingIsCutToTheBuffer)
+TEST(Format, PrintfFormattingIsCutToTheBuffer)
 {
     EXPECT_STREQ("7 apples", Format("%d %s", 7, "apples").c_str());
     std::string longText(kFormatBufferSize + 100, 'x');
     EXPECT_EQ(static_cast<size_t>(kFormatBufferSize - 1), Format("%s", longText.c_str()).size());
 }
 
-TEST(FormatTests, IndexedPlaceholders)
+TEST(Format, IndexedPlaceholders)
 {
     struct Case
     {
@@ -32,7 +32,7 @@ TEST(FormatTests, IndexedPlaceholders)
     EXPECT_STREQ("j", FormatIndexed("{9}", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", nullptr).c_str());
 }
 
-TEST(FormatTests, ByteSizes)
+TEST(Format, ByteSizes)
 {
     struct Case
     {

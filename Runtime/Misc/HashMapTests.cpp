@@ -7,7 +7,7 @@ namespace
 using IntMap = HashMap<int32_t, int32_t, IntegerHash, IntegerEqual>;
 }
 
-TEST(HashMapTests, HashFunctionsMatchTheirDefinitions)
+TEST(HashMap, HashFunctionsMatchTheirDefinitions)
 {
     EXPECT_EQ(0x811C9DC5u, FNV1aStringHash(""));
     EXPECT_EQ(0xE40C292Cu, FNV1aStringHash("a"));
@@ -16,7 +16,7 @@ TEST(HashMapTests, HashFunctionsMatchTheirDefinitions)
     EXPECT_NE(JenkinsIntHash(1), JenkinsIntHash(2));
 }
 
-TEST(HashMapTests, NewTableAllocatesNothingAndGrowsToSixtyFourBuckets)
+TEST(HashMap, NewTableAllocatesNothingAndGrowsToSixtyFourBuckets)
 {
     IntMap map;
     EXPECT_EQ(0u, map.BucketCount());
@@ -29,7 +29,7 @@ TEST(HashMapTests, NewTableAllocatesNothingAndGrowsToSixtyFourBuckets)
     EXPECT_EQ(50, *map.Find(5));
 }
 
-TEST(HashMapTests, FortyThirdKeyDoublesTheTable)
+TEST(HashMap, FortyThirdKeyDoublesTheTable)
 {
     IntMap map;
     for (int32_t key = 0; key < 42; ++key)
@@ -44,7 +44,7 @@ TEST(HashMapTests, FortyThirdKeyDoublesTheTable)
         ASSERT_EQ(key * 10, *map.Find(key)) << key;
 }
 
-TEST(HashMapTests, ErasingDoesNotReturnFreeBucketsAndARebuildKeepsTheSize)
+TEST(HashMap, ErasingDoesNotReturnFreeBucketsAndARebuildKeepsTheSize)
 {
     IntMap map;
     for (int32_t key = 0; key < 30; ++key)
@@ -70,7 +70,7 @@ TEST(HashMapTests, ErasingDoesNotReturnFreeBucketsAndARebuildKeepsTheSize)
     EXPECT_EQ(11u, map.Size());
 }
 
-TEST(HashMapTests, InsertKeepsAnExistingEntry)
+TEST(HashMap, InsertKeepsAnExistingEntry)
 {
     IntMap map;
     EXPECT_TRUE(map.Insert(1, 10).second);
@@ -82,7 +82,7 @@ TEST(HashMapTests, InsertKeepsAnExistingEntry)
     EXPECT_EQ(1u, map.Size());
 }
 
-TEST(HashMapTests, StringKeysCompareByContent)
+TEST(HashMap, StringKeysCompareByContent)
 {
     HashMap<const char*, int32_t, CStringHash, CStringEqual> map;
     char name[] = "Transform";

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(IndexChannelSetTests, ReleasedIndicesAreReusedLastFirst)
+TEST(IndexChannelSet, ReleasedIndicesAreReusedLastFirst)
 {
     IndexChannelSet set;
     for (int i = 0; i < 6; ++i)
@@ -16,7 +16,7 @@ TEST(IndexChannelSetTests, ReleasedIndicesAreReusedLastFirst)
     EXPECT_EQ(8u, set.GetCapacity());
 }
 
-TEST(IndexChannelSetTests, ChannelsFollowAllocationAndRelease)
+TEST(IndexChannelSet, ChannelsFollowAllocationAndRelease)
 {
     IndexChannelSet set;
     uint32_t* visible = nullptr;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(LogOnceTests, RepeatsAreDroppedWhileTheSetExists)
+TEST(LogOnce, RepeatsAreDroppedWhileTheSetExists)
 {
     ScopedLogCapture logs;
     RegisterRuntimeInitializeAndCleanup::RunInitializations();

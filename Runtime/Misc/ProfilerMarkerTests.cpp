@@ -9,7 +9,7 @@ ProfilerMarker s_Collect(kCollectName, 13);
 ProfilerMarker s_ReadObject("Loading.ReadObject", 4);
 }
 
-TEST(ProfilerMarkerTests, MarkersJoinTheListAndBorrowTheirNames)
+TEST(ProfilerMarker, MarkersJoinTheListAndBorrowTheirNames)
 {
     EXPECT_EQ(&s_ReadObject, ProfilerMarker::GetFirst());
     EXPECT_EQ(&s_Collect, s_ReadObject.GetNext());

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(SharedMemoryPoolsTests, OnePoolPerNodeSizeMadeAtInitialization)
+TEST(SharedMemoryPools, OnePoolPerNodeSizeMadeAtInitialization)
 {
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     for (size_t size : kSharedPoolBlockSizes)

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 
-TEST(SmallUtilityTests, CRC32IsTheStandardOne)
+TEST(SmallUtility, CRC32IsTheStandardOne)
 {
     const char* text = "123456789";
     uint32_t state = CRC32Begin();
@@ -17,7 +17,7 @@ TEST(SmallUtilityTests, CRC32IsTheStandardOne)
     EXPECT_EQ(0u, CRC32End(CRC32Update(CRC32Begin(), "", 0)));
 }
 
-TEST(SmallUtilityTests, PropertyNameHashesAsciiAndUtf8Alike)
+TEST(SmallUtility, PropertyNameHashesAsciiAndUtf8Alike)
 {
     const uint16_t ascii[] = {'_', 'C', 'o', 'l', 'o', 'r'};
     EXPECT_EQ(static_cast<int32_t>(CRC32End(CRC32Update(CRC32Begin(), "_Color", 6))), PropertyNameFromString(ascii, 6));
@@ -25,7 +25,7 @@ TEST(SmallUtilityTests, PropertyNameHashesAsciiAndUtf8Alike)
     EXPECT_EQ(static_cast<int32_t>(CRC32End(CRC32Update(CRC32Begin(), "c\xC3\xA9", 3))), PropertyNameFromString(accented, 2));
 }
 
-TEST(SmallUtilityTests, Utf8RoundTripAndBadInput)
+TEST(SmallUtility, Utf8RoundTripAndBadInput)
 {
     const char* text = "a\xC3\xA9\xF0\x9F\x98\x80";
     uint16_t units[16];
@@ -46,7 +46,7 @@ TEST(SmallUtilityTests, Utf8RoundTripAndBadInput)
     EXPECT_EQ(0xFFFD, units[2]);
 }
 
-TEST(SmallUtilityTests, TicksAndBitArrays)
+TEST(SmallUtility, TicksAndBitArrays)
 {
     EXPECT_EQ(621355968000000000LL, UnixTimeToTicks(0));
     EXPECT_EQ(0u, BitArrayWordCount(0));
@@ -61,7 +61,7 @@ TEST(SmallUtilityTests, TicksAndBitArrays)
     EXPECT_EQ(0xFFFFFFFEu, bits[1]);
 }
 
-TEST(SmallUtilityTests, UUIDTextForms)
+TEST(SmallUtility, UUIDTextForms)
 {
     UUID uuid;
     uuid.words[0] = 0x12345678u;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(StringUtilityTests, ComparisonsFoldOnlyAsciiLetters)
+TEST(StringUtility, ComparisonsFoldOnlyAsciiLetters)
 {
     EXPECT_EQ(0, StrICmp("GameObject", "gameobject"));
     EXPECT_EQ('[' - 'a', StrICmp("[", "A"));
@@ -11,7 +11,7 @@ TEST(StringUtilityTests, ComparisonsFoldOnlyAsciiLetters)
     EXPECT_NE(0, StrICmp("\xC4", "\xE4"));
 }
 
-TEST(StringUtilityTests, PrefixesAndSuffixes)
+TEST(StringUtility, PrefixesAndSuffixes)
 {
     EXPECT_TRUE(BeginsWith("Assets/x", ""));
     EXPECT_TRUE(BeginsWithCaseInsensitive("ASSETS/x", "assets/"));
@@ -20,7 +20,7 @@ TEST(StringUtilityTests, PrefixesAndSuffixes)
     EXPECT_FALSE(EndsWith("ab", 2, "abc", 3));
 }
 
-TEST(StringUtilityTests, SplitNeverMakesEmptyParts)
+TEST(StringUtility, SplitNeverMakesEmptyParts)
 {
     struct Case
     {
@@ -46,7 +46,7 @@ TEST(StringUtilityTests, SplitNeverMakesEmptyParts)
     }
 }
 
-TEST(StringUtilityTests, TrimJoinAndHex)
+TEST(StringUtility, TrimJoinAndHex)
 {
     EXPECT_STREQ("a b", Trim(EngineString("  a b \n")).c_str());
     EXPECT_STREQ("", Trim(EngineString(" \t ")).c_str());

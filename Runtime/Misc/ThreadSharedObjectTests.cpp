@@ -18,7 +18,7 @@ public:
 };
 }
 
-TEST(ThreadSharedObjectTests, LastReleaseDestroysAndFrees)
+TEST(ThreadSharedObject, LastReleaseDestroysAndFrees)
 {
     s_Destroyed = 0;
     Operation* operation = NewSharedObject<Operation>(kMemDefault, 5);

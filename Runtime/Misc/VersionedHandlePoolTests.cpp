@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(VersionedHandlePoolTests, FreedHandleComesBackWithTheNextGeneration)
+TEST(VersionedHandlePool, FreedHandleComesBackWithTheNextGeneration)
 {
     VersionedHandlePool pool;
     VersionedHandlePool::Handle first = pool.Allocate();
@@ -23,7 +23,7 @@ TEST(VersionedHandlePoolTests, FreedHandleComesBackWithTheNextGeneration)
     EXPECT_NE(again & 0xFFFFFF, pool.Allocate() & 0xFFFFFF);
 }
 
-TEST(VersionedHandlePoolTests, FreeAllInvalidatesEveryHandle)
+TEST(VersionedHandlePool, FreeAllInvalidatesEveryHandle)
 {
     VersionedHandlePool pool;
     VersionedHandlePool::Handle handles[3] = {pool.Allocate(), pool.Allocate(), pool.Allocate()};

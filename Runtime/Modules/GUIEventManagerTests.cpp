@@ -7,7 +7,7 @@
 
 namespace
 {
-TEST(InputEventRecordTests, NewRecordIsEmptyWithTypeIgnore)
+TEST(InputEventRecord, NewRecordIsEmptyWithTypeIgnore)
 {
     InputEventRecord record(2);
     EXPECT_EQ(InputEventRecord::kIgnore, record.type);
@@ -17,7 +17,7 @@ TEST(InputEventRecordTests, NewRecordIsEmptyWithTypeIgnore)
     EXPECT_EQ(nullptr, record.GetCommandName());
 }
 
-TEST(InputEventRecordTests, CopiesOwnTheirCommandName)
+TEST(InputEventRecord, CopiesOwnTheirCommandName)
 {
     auto source = std::make_unique<InputEventRecord>(0);
     source->SetCommandName("Copy");
@@ -39,7 +39,7 @@ TEST(InputEventRecordTests, CopiesOwnTheirCommandName)
     EXPECT_EQ(nullptr, assigned.GetCommandName());
 }
 
-TEST(GUIEventManagerTests, FirstInFirstOut)
+TEST(GUIEventManager, FirstInFirstOut)
 {
     GUIEventManager queue;
     InputEventRecord out;
@@ -64,7 +64,7 @@ TEST(GUIEventManagerTests, FirstInFirstOut)
     EXPECT_EQ(0, queue.Count());
 }
 
-TEST(GUIEventManagerTests, TheProcessQueueIsOneObject)
+TEST(GUIEventManager, TheProcessQueueIsOneObject)
 {
     GUIEventManager& queue = GetGUIEventManager();
     EXPECT_EQ(&queue, &GetGUIEventManager());

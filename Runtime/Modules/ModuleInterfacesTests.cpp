@@ -8,7 +8,7 @@ class FakeAudio : public IAudio
 {
 };
 
-TEST(ModuleInterfacesTests, SlotsStartEmpty)
+TEST(ModuleInterfaces, SlotsStartEmpty)
 {
     EXPECT_EQ(nullptr, GetIAnimation());
     EXPECT_EQ(nullptr, GetIAnimationStateNetworkProvider());
@@ -24,7 +24,7 @@ TEST(ModuleInterfacesTests, SlotsStartEmpty)
     EXPECT_EQ(nullptr, GetVRModule());
 }
 
-TEST(ModuleInterfacesTests, ASetSlotIsReadBackUntilCleared)
+TEST(ModuleInterfaces, ASetSlotIsReadBackUntilCleared)
 {
     FakeAudio audio;
     SetIAudio(&audio);

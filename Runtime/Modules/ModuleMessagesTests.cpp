@@ -8,7 +8,7 @@
 
 namespace
 {
-TEST(ModuleMessagesTests, RegisteredInOrderWithTheirOptions)
+TEST(ModuleMessages, RegisteredInOrderWithTheirOptions)
 {
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     struct Expected

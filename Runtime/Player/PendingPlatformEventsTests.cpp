@@ -18,7 +18,7 @@ std::vector<std::string>& Events()
 void RecordDisplays() { Events().push_back("displays"); }
 void RecordKeyboard() { Events().push_back("keyboard"); }
 
-class PendingPlatformEventsTest : public PlayerLoopTest
+class PendingPlatformEventsTests : public PlayerLoopTest
 {
 protected:
     void RegisterMessageCallbacks() override
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(PendingPlatformEventsTest, TheFrameActsOnEachRaisedEventOnceInItsOrder)
+TEST_F(PendingPlatformEventsTests, TheFrameActsOnEachRaisedEventOnceInItsOrder)
 {
     QueuePauseTrue();
     QueueDisplaysChanged();
@@ -52,7 +52,7 @@ TEST_F(PendingPlatformEventsTest, TheFrameActsOnEachRaisedEventOnceInItsOrder)
     EXPECT_FALSE(IsPauseTrueQueued());
 }
 
-TEST_F(PendingPlatformEventsTest, ThePauseFlagsAreNeverPendingTogether)
+TEST_F(PendingPlatformEventsTests, ThePauseFlagsAreNeverPendingTogether)
 {
     QueuePauseTrue();
     QueuePauseFalse();
@@ -66,7 +66,7 @@ TEST_F(PendingPlatformEventsTest, ThePauseFlagsAreNeverPendingTogether)
     EXPECT_EQ(Events(), (std::vector<std::string> {"a pause on", "a pause off"}));
 }
 
-TEST_F(PendingPlatformEventsTest, TheKeyboardIsShownByTheShellsRepaintNotByTheFrame)
+TEST_F(PendingPlatformEventsTests, TheKeyboardIsShownByTheShellsRepaintNotByTheFrame)
 {
     QueueKeyboardShow();
     DeliverPendingPlatformEvents();

@@ -189,7 +189,7 @@ TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)
 }
 
 // Outside the scene fixture: the clean-up shuts down the object system the fixture owns.
-TEST(PlayerRuntimeTests, SecondRuntimeInitializationChangesNothing)
+TEST(PlayerRuntime, SecondRuntimeInitializationChangesNothing)
 {
     const bool before = IsPlayerRuntimeInitialized();
     PlayerInitializeRuntime();

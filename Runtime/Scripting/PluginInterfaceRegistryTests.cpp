@@ -12,13 +12,13 @@ int s_Other = 0;
 void DeviceEventA(int) {}
 void DeviceEventB(int) {}
 
-class PluginInterfaceRegistryTest : public testing::Test
+class PluginInterfaceRegistryTests : public testing::Test
 {
 protected:
     void SetUp() override { RegisterRuntimeInitializeAndCleanup::RunInitializations(); }
 };
 
-TEST_F(PluginInterfaceRegistryTest, TheFirstRegistrationStaysAndBothFormsFindTheSameEntries)
+TEST_F(PluginInterfaceRegistryTests, TheFirstRegistrationStaysAndBothFormsFindTheSameEntries)
 {
     PluginInterfaces* interfaces = GetPluginInterfaces();
     ASSERT_NE(interfaces, nullptr);
@@ -31,7 +31,7 @@ TEST_F(PluginInterfaceRegistryTest, TheFirstRegistrationStaysAndBothFormsFindThe
     EXPECT_EQ(interfaces->GetInterfaceSplit(0x1234, 0x5679), nullptr);
 }
 
-TEST_F(PluginInterfaceRegistryTest, TheGraphicsInterfaceAnswersItsRendererReservesIdsAndKeepsCallbacks)
+TEST_F(PluginInterfaceRegistryTests, TheGraphicsInterfaceAnswersItsRendererReservesIdsAndKeepsCallbacks)
 {
     auto* graphics = static_cast<GraphicsPluginInterface*>(GetPluginInterfaces()->GetInterface(kGraphicsPluginInterfaceGUID));
     ASSERT_NE(graphics, nullptr);

@@ -12,7 +12,7 @@
 namespace
 {
 
-class ScriptCallTest : public FakeEngineTest
+class ScriptCallTests : public FakeEngineTest
 {
 protected:
     void SetUp() override
@@ -34,7 +34,7 @@ protected:
     ScriptingGCHandle keepAlive;
 };
 
-TEST_F(ScriptCallTest, InvokesWithTypedArgumentsAndBoxedResult)
+TEST_F(ScriptCallTests, InvokesWithTypedArgumentsAndBoxedResult)
 {
     ScriptCall call(counter, Method("Add"));
     call.AddInt(5);
@@ -49,7 +49,7 @@ TEST_F(ScriptCallTest, InvokesWithTypedArgumentsAndBoxedResult)
     EXPECT_EQ(call.Kind(2), kScriptArgBoolean);
 }
 
-TEST_F(ScriptCallTest, MethodsFoundByNameOnAnObjectOrClassOrAssembly)
+TEST_F(ScriptCallTests, MethodsFoundByNameOnAnObjectOrClassOrAssembly)
 {
     ScriptCall byObject(counter, "Flag");
     byObject.AddBoolean(1);
@@ -69,7 +69,7 @@ TEST_F(ScriptCallTest, MethodsFoundByNameOnAnObjectOrClassOrAssembly)
     EXPECT_EQ(nullTarget.Method(), nullptr);
 }
 
-TEST_F(ScriptCallTest, StringsArraysOutArgumentsAndWideValues)
+TEST_F(ScriptCallTests, StringsArraysOutArgumentsAndWideValues)
 {
     ScriptCall take(counter, Method("Take"));
     ScriptingObjectPtr out = nullptr;
@@ -92,7 +92,7 @@ TEST_F(ScriptCallTest, StringsArraysOutArgumentsAndWideValues)
     EXPECT_EQ(echo.InvokeString(nullptr), nullptr);
 }
 
-TEST_F(ScriptCallTest, AnExceptionIsLoggedOnceWithTheContextAndReturnsNull)
+TEST_F(ScriptCallTests, AnExceptionIsLoggedOnceWithTheContextAndReturnsNull)
 {
     ScriptCall call(counter, Method("Fails"));
     call.SetContextInstanceID(-12);
@@ -116,7 +116,7 @@ TEST_F(ScriptCallTest, AnExceptionIsLoggedOnceWithTheContextAndReturnsNull)
     EXPECT_EQ(Fake().records.size(), 1u);
 }
 
-TEST_F(ScriptCallTest, TypedInvokesGiveNeutralValuesAfterAnException)
+TEST_F(ScriptCallTests, TypedInvokesGiveNeutralValuesAfterAnException)
 {
     ScriptCall fails(counter, Method("Fails"));
     fails.SetLogExceptions(false);
@@ -128,7 +128,7 @@ TEST_F(ScriptCallTest, TypedInvokesGiveNeutralValuesAfterAnException)
     EXPECT_EQ(fails.InvokeString(&exception), nullptr);
 }
 
-TEST_F(ScriptCallTest, TrimAndParameterCountMatching)
+TEST_F(ScriptCallTests, TrimAndParameterCountMatching)
 {
     ScriptCall flag(counter, Method("Flag"));
     flag.AddBoolean(1);
@@ -152,7 +152,7 @@ TEST_F(ScriptCallTest, TrimAndParameterCountMatching)
     EXPECT_EQ(none.Count(), 0);
 }
 
-TEST_F(ScriptCallTest, BooleansPassTheLowByteAndCopiesNormaliseThem)
+TEST_F(ScriptCallTests, BooleansPassTheLowByteAndCopiesNormaliseThem)
 {
     ScriptCall flag(counter, Method("Flag"));
     flag.AddBoolean(1);
@@ -172,7 +172,7 @@ TEST_F(ScriptCallTest, BooleansPassTheLowByteAndCopiesNormaliseThem)
     EXPECT_EQ(assigned.Count(), 1);
 }
 
-TEST_F(ScriptCallTest, CopiedArgumentsOutliveTheirSource)
+TEST_F(ScriptCallTests, CopiedArgumentsOutliveTheirSource)
 {
     ScriptCallArguments copy;
     {
@@ -198,7 +198,7 @@ TEST_F(ScriptCallTest, CopiedArgumentsOutliveTheirSource)
     EXPECT_EQ(static_cast<game::Counter*>(counter)->total, 3);
 }
 
-TEST_F(ScriptCallTest, StaticCallsTakeNoTarget)
+TEST_F(ScriptCallTests, StaticCallsTakeNoTarget)
 {
     ScriptCall order(FindMethodByName(ZizavEngine::AttributeHelperEngine::StaticClass(), "GetDefaultExecutionOrderFor"));
     ZizavEngine::TestScripts().executionOrder = 12;

@@ -15,12 +15,12 @@
 namespace
 {
 
-class ScriptingApiTest : public FakeEngineTest
+class ScriptingApiTests : public FakeEngineTest
 {};
 
 std::u16string Repeat(char16_t unit, std::size_t count) { return std::u16string(count, unit); }
 
-TEST_F(ScriptingApiTest, StringToEngineStringUsesTheStackBelow2000Bytes)
+TEST_F(ScriptingApiTests, StringToEngineStringUsesTheStackBelow2000Bytes)
 {
     std::u16string text = Repeat(u'\u00E9', 499);
     ScriptingStringPtr smallText = do2rur_string_new_utf16(text.data(), static_cast<std::int32_t>(text.size()));
@@ -55,7 +55,7 @@ TEST_F(ScriptingApiTest, StringToEngineStringUsesTheStackBelow2000Bytes)
     EXPECT_EQ(scripting_string_to_engine_string(scripting_string_new_len("abcdef", 2)), "ab");
 }
 
-TEST_F(ScriptingApiTest, NullSafeForms)
+TEST_F(ScriptingApiTests, NullSafeForms)
 {
     EXPECT_EQ(scripting_class_from_system_type(nullptr), nullptr);
     EXPECT_EQ(scripting_array_length_safe(nullptr), 0u);
@@ -63,7 +63,7 @@ TEST_F(ScriptingApiTest, NullSafeForms)
     EXPECT_FALSE(scripting_object_invoke_default_constructor(nullptr));
 }
 
-TEST_F(ScriptingApiTest, SubclassFollowsInterfacesAndHasParentDoesNot)
+TEST_F(ScriptingApiTests, SubclassFollowsInterfacesAndHasParentDoesNot)
 {
     ScriptingClassPtr disposer = game::Disposer::StaticClass();
     EXPECT_TRUE(scripting_class_is_subclass_of(disposer, System::IDisposable::StaticClass()));
@@ -72,7 +72,7 @@ TEST_F(ScriptingApiTest, SubclassFollowsInterfacesAndHasParentDoesNot)
     EXPECT_FALSE(scripting_class_is_subclass_of(disposer, System::Exception::StaticClass()));
 }
 
-TEST_F(ScriptingApiTest, CorlibListAndDictionaryAreRecognisedByNameAndImage)
+TEST_F(ScriptingApiTests, CorlibListAndDictionaryAreRecognisedByNameAndImage)
 {
     ScriptingClassPtr list = scripting_class_from_name(scripting_get_corlib(), "System.Collections.Generic", "List`1");
     ScriptingClassPtr dictionary =
@@ -89,7 +89,7 @@ TEST_F(ScriptingApiTest, CorlibListAndDictionaryAreRecognisedByNameAndImage)
     EXPECT_EQ(scripting_list_items_field(nullptr), nullptr);
 }
 
-TEST_F(ScriptingApiTest, ArraysAreAddressedAtTheDataOffset)
+TEST_F(ScriptingApiTests, ArraysAreAddressedAtTheDataOffset)
 {
     ScriptingArrayPtr numbers = scripting_array_new(plat::do2rur::ClassOf<std::int32_t>(), 4, 3);
     EXPECT_EQ(scripting_array_length(numbers), 3u);
@@ -109,7 +109,7 @@ TEST_F(ScriptingApiTest, ArraysAreAddressedAtTheDataOffset)
     EXPECT_EQ(scripting_array_get_ref(array, 1), objects[2]);
 }
 
-TEST_F(ScriptingApiTest, ClassMembersAreListedInRuntimeOrder)
+TEST_F(ScriptingApiTests, ClassMembersAreListedInRuntimeOrder)
 {
     std::vector<ScriptingMethodPtr> methods;
     scripting_class_get_methods(game::Counter::StaticClass(), methods);
@@ -130,7 +130,7 @@ TEST_F(ScriptingApiTest, ClassMembersAreListedInRuntimeOrder)
     EXPECT_EQ(scripting_type_get_type(scripting_field_get_type(cached)), 24);
 }
 
-TEST_F(ScriptingApiTest, WrappersAreConnectedToTheirNativeObject)
+TEST_F(ScriptingApiTests, WrappersAreConnectedToTheirNativeObject)
 {
     TestTransform* native = CreateObjectOfType<TestTransform>();
     ScriptingObjectPtr wrapper = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), native);
@@ -149,7 +149,7 @@ TEST_F(ScriptingApiTest, WrappersAreConnectedToTheirNativeObject)
     EXPECT_STREQ(scripting_class_get_name(scripting_object_get_class(exception)), "ArgumentException");
 }
 
-TEST_F(ScriptingApiTest, DefaultConstructorExceptionIsLoggedAndReportedTrue)
+TEST_F(ScriptingApiTests, DefaultConstructorExceptionIsLoggedAndReportedTrue)
 {
     EXPECT_FALSE(scripting_object_invoke_default_constructor(scripting_object_new(game::Counter::StaticClass())));
     EXPECT_TRUE(Fake().records.empty());
@@ -159,7 +159,7 @@ TEST_F(ScriptingApiTest, DefaultConstructorExceptionIsLoggedAndReportedTrue)
     EXPECT_EQ(Fake().records[0].instanceID, 0);
 }
 
-TEST_F(ScriptingApiTest, SystemTypeObjectsRoundTrip)
+TEST_F(ScriptingApiTests, SystemTypeObjectsRoundTrip)
 {
     ScriptingObjectPtr type = scripting_class_get_object(game::Counter::StaticClass());
     ASSERT_NE(type, nullptr);
@@ -170,14 +170,14 @@ TEST_F(ScriptingApiTest, SystemTypeObjectsRoundTrip)
     EXPECT_STREQ(scripting_class_get_assembly_name(ZizavEngine::Transform::StaticClass()), "ZizavEngine.CoreModule");
 }
 
-TEST_F(ScriptingApiTest, UnsupportedEnumMessageNamesTypeFieldAndClass)
+TEST_F(ScriptingApiTests, UnsupportedEnumMessageNamesTypeFieldAndClass)
 {
     ScriptingFieldPtr total = scripting_class_get_field_from_name(game::Counter::StaticClass(), "total");
     EXPECT_EQ(FormatUnsupportedEnumTypeMessage(total),
         "Unsupported enum type 'System.Int32' used for field 'total' in class 'Counter'");
 }
 
-TEST_F(ScriptingApiTest, ThreadAttachment)
+TEST_F(ScriptingApiTests, ThreadAttachment)
 {
     EXPECT_TRUE(scripting_thread_is_attached());
     bool before = true;
@@ -193,7 +193,7 @@ TEST_F(ScriptingApiTest, ThreadAttachment)
     EXPECT_TRUE(after);
 }
 
-TEST_F(ScriptingApiTest, InternalCallsRegisterBeforeAndAfterStart)
+TEST_F(ScriptingApiTests, InternalCallsRegisterBeforeAndAfterStart)
 {
     static int marker = 0;
     scripting_add_internal_call("ZizavEngine.Behaviour::get_enabled", &marker);

@@ -12,7 +12,7 @@
 namespace
 {
 
-class ScriptingExceptionsTest : public FakeEngineTest
+class ScriptingExceptionsTests : public FakeEngineTest
 {};
 
 std::string ClassName(ScriptingExceptionPtr exception)
@@ -40,7 +40,7 @@ ScriptingExceptionPtr Raised(F raise)
     return nullptr;
 }
 
-TEST_F(ScriptingExceptionsTest, RaiseFunctionsUseTheirClassesAndFormattedMessages)
+TEST_F(ScriptingExceptionsTests, RaiseFunctionsUseTheirClassesAndFormattedMessages)
 {
     struct Case
     {
@@ -72,7 +72,7 @@ TEST_F(ScriptingExceptionsTest, RaiseFunctionsUseTheirClassesAndFormattedMessage
     EXPECT_STREQ(scripting_class_get_namespace(scripting_object_get_class(zizav)), "ZizavEngine");
 }
 
-TEST_F(ScriptingExceptionsTest, CreateFunctionsReturnWithoutRaising)
+TEST_F(ScriptingExceptionsTests, CreateFunctionsReturnWithoutRaising)
 {
     EXPECT_EQ(ClassName(Scripting::CreateArgumentException("a%d", 1)), "ArgumentException");
     EXPECT_EQ(Message(Scripting::CreateNullReferenceException("n%d", 2)), "n2");
@@ -83,14 +83,14 @@ TEST_F(ScriptingExceptionsTest, CreateFunctionsReturnWithoutRaising)
     EXPECT_EQ(Message(empty), "");
 }
 
-TEST_F(ScriptingExceptionsTest, LongMessagesAreCutTo5119Bytes)
+TEST_F(ScriptingExceptionsTests, LongMessagesAreCutTo5119Bytes)
 {
     std::string long_text(6000, 'x');
     ScriptingExceptionPtr exception = Raised([&] { Scripting::RaiseZizavException("%s", long_text.c_str()); });
     EXPECT_EQ(Message(exception).size(), 5119u);
 }
 
-TEST_F(ScriptingExceptionsTest, NullGuardsRaiseWithTheNullText)
+TEST_F(ScriptingExceptionsTests, NullGuardsRaiseWithTheNullText)
 {
     int value = 0;
     EXPECT_EQ(Scripting::CheckNotNull(&value), &value);
@@ -108,7 +108,7 @@ TEST_F(ScriptingExceptionsTest, NullGuardsRaiseWithTheNullText)
     EXPECT_EQ(Message(Raised([&] { Scripting::CheckNotNullValue(unset); })), "(null)");
 }
 
-TEST_F(ScriptingExceptionsTest, InternalCallsRaiseIntoTheScriptCaller)
+TEST_F(ScriptingExceptionsTests, InternalCallsRaiseIntoTheScriptCaller)
 {
     ScriptingExceptionPtr exception = nullptr;
     ScriptCall call(scripting_object_new(game::Counter::StaticClass()), "Fails");
@@ -118,7 +118,7 @@ TEST_F(ScriptingExceptionsTest, InternalCallsRaiseIntoTheScriptCaller)
     EXPECT_EQ(Message(exception), "counter failed 7");
 }
 
-TEST_F(ScriptingExceptionsTest, LoggedExceptionWithPrefix)
+TEST_F(ScriptingExceptionsTests, LoggedExceptionWithPrefix)
 {
     ScriptingExceptionPtr exception = Scripting::CreateArgumentException("wheel missing");
     Scripting::LogException(exception, 42, "Setup: ");
@@ -135,7 +135,7 @@ TEST_F(ScriptingExceptionsTest, LoggedExceptionWithPrefix)
     EXPECT_EQ(record.finalFlag, 1);
 }
 
-TEST_F(ScriptingExceptionsTest, ASecondExceptionDuringExtractionIsReportedOnce)
+TEST_F(ScriptingExceptionsTests, ASecondExceptionDuringExtractionIsReportedOnce)
 {
     ZizavEngine::TestScripts().failExtraction = true;
     Scripting::LogException(Scripting::CreateArgumentException("first"), 0, "Prefix: ");
@@ -151,7 +151,7 @@ TEST_F(ScriptingExceptionsTest, ASecondExceptionDuringExtractionIsReportedOnce)
     EXPECT_EQ(Fake().records[0].line, -1);
 }
 
-TEST_F(ScriptingExceptionsTest, FailedPostprocessingPrintsAndKeepsTheOutString)
+TEST_F(ScriptingExceptionsTests, FailedPostprocessingPrintsAndKeepsTheOutString)
 {
     ZizavEngine::TestScripts().failPostprocess = true;
     EngineString out = "unchanged";
@@ -160,7 +160,7 @@ TEST_F(ScriptingExceptionsTest, FailedPostprocessingPrintsAndKeepsTheOutString)
     EXPECT_EQ(Fake().console, "Failed to postprocess stacktrace\n");
 }
 
-TEST_F(ScriptingExceptionsTest, LogHookAddsTheScriptTraceAndTheSourceLine)
+TEST_F(ScriptingExceptionsTests, LogHookAddsTheScriptTraceAndTheSourceLine)
 {
     ZizavEngine::TestScripts().stackTrace = "at Game.Mover.Update ()";
     EngineString stripped;
@@ -185,7 +185,7 @@ TEST_F(ScriptingExceptionsTest, LogHookAddsTheScriptTraceAndTheSourceLine)
     EXPECT_EQ(noneStripped, "");
 }
 
-TEST_F(ScriptingExceptionsTest, LogHookDoesNothingOnUnknownThreadsAndPrintsOnFailure)
+TEST_F(ScriptingExceptionsTests, LogHookDoesNothingOnUnknownThreadsAndPrintsOnFailure)
 {
     ZizavEngine::TestScripts().stackTrace = "at Game.Mover.Update ()";
     EngineString trace;
@@ -207,7 +207,7 @@ TEST_F(ScriptingExceptionsTest, LogHookDoesNothingOnUnknownThreadsAndPrintsOnFai
     EXPECT_EQ(trace, "");
 }
 
-TEST_F(ScriptingExceptionsTest, InstalledInTheLogItTracesEntriesLoggedWhileScriptsRun)
+TEST_F(ScriptingExceptionsTests, InstalledInTheLogItTracesEntriesLoggedWhileScriptsRun)
 {
     ZizavEngine::TestScripts().stackTrace = "at Game.Mover.Update ()";
     SetStackTraceHook(&ExtractScriptStackTraceForLog);

@@ -235,10 +235,10 @@ void RemoveFakeEngine()
 namespace
 {
 
-class ScriptingClassTables : public FakeEngineTest
+class ScriptingClassTablesTests : public FakeEngineTest
 {};
 
-TEST_F(ScriptingClassTables, EngineTypesMapToTheirOwnOrNearestBaseClass)
+TEST_F(ScriptingClassTablesTests, EngineTypesMapToTheirOwnOrNearestBaseClass)
 {
     EngineTypeScriptClassTables tables;
     BuildEngineTypeScriptClassTables(tables);
@@ -261,7 +261,7 @@ TEST_F(ScriptingClassTables, EngineTypesMapToTheirOwnOrNearestBaseClass)
     EXPECT_EQ(tables.typePerClass.size(), 9u);
 }
 
-TEST_F(ScriptingClassTables, RootTypeWithoutAClassMapsToNull)
+TEST_F(ScriptingClassTablesTests, RootTypeWithoutAClassMapsToNull)
 {
     ScriptingEngineSeam seam = GetScriptingEngineSeam();
     seam.findClassInAssembly = [](const char* assembly, const char* nameSpace, const char* name) -> ScriptingClassPtr {
@@ -276,7 +276,7 @@ TEST_F(ScriptingClassTables, RootTypeWithoutAClassMapsToNull)
     EXPECT_EQ(ScriptClassForEngineType(tables, FakeEngineType("Transform")), ZizavEngine::Transform::StaticClass());
 }
 
-TEST_F(ScriptingClassTables, AttributeQueriesCallTheCoreModule)
+TEST_F(ScriptingClassTablesTests, AttributeQueriesCallTheCoreModule)
 {
     CreateManagedAttributeManager();
     ManagedAttributeManager* manager = GetManagedAttributeManager();
@@ -297,7 +297,7 @@ TEST_F(ScriptingClassTables, AttributeQueriesCallTheCoreModule)
     EXPECT_EQ(GetManagedAttributeManager(), nullptr);
 }
 
-TEST_F(ScriptingClassTables, SynchronizationContextIsInitializedThroughTheCoreModule)
+TEST_F(ScriptingClassTablesTests, SynchronizationContextIsInitializedThroughTheCoreModule)
 {
     InitializeSynchronizationContext();
     EXPECT_EQ(ZizavEngine::TestScripts().synchronizationContextCalls, 1);

@@ -15,10 +15,10 @@
 namespace
 {
 
-class ScriptingServicesTest : public FakeEngineTest
+class ScriptingServicesTests : public FakeEngineTest
 {};
 
-TEST_F(ScriptingServicesTest, NullObjectLeavesTheHandleEmpty)
+TEST_F(ScriptingServicesTests, NullObjectLeavesTheHandleEmpty)
 {
     ScriptingGCHandle handle;
     handle.Acquire(nullptr, kGCHandleStrongCached);
@@ -31,7 +31,7 @@ TEST_F(ScriptingServicesTest, NullObjectLeavesTheHandleEmpty)
     EXPECT_EQ(handle.Kind(), kGCHandleStrong);
 }
 
-TEST_F(ScriptingServicesTest, KindsResolveTheirTargets)
+TEST_F(ScriptingServicesTests, KindsResolveTheirTargets)
 {
     ScriptingObjectPtr object = scripting_object_new(game::Counter::StaticClass());
     ScriptingGCHandle strong;
@@ -56,7 +56,7 @@ TEST_F(ScriptingServicesTest, KindsResolveTheirTargets)
     weak.ReleaseAndClear();
 }
 
-TEST_F(ScriptingServicesTest, AFullHandleTableIsNeverStoredAsAHandle)
+TEST_F(ScriptingServicesTests, AFullHandleTableIsNeverStoredAsAHandle)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
@@ -86,7 +86,7 @@ ScriptingGCHandle WeakToAnObjectMadeElsewhere()
     return handle;
 }
 
-TEST_F(ScriptingServicesTest, AWeakHandleWhoseObjectWasCollectedResolvesToNull)
+TEST_F(ScriptingServicesTests, AWeakHandleWhoseObjectWasCollectedResolvesToNull)
 {
     ScriptingGCHandle handle = WeakToAnObjectMadeElsewhere();
     ASSERT_NE(handle.Handle(), -1);
@@ -96,7 +96,7 @@ TEST_F(ScriptingServicesTest, AWeakHandleWhoseObjectWasCollectedResolvesToNull)
     handle.ReleaseAndClear();
 }
 
-TEST_F(ScriptingServicesTest, StringLengthOrZeroAndCoreStrings)
+TEST_F(ScriptingServicesTests, StringLengthOrZeroAndCoreStrings)
 {
     EXPECT_EQ(scripting_string_length_or_zero(nullptr), 0);
     EXPECT_EQ(scripting_string_length_or_zero(scripting_string_new("four")), 4);
@@ -104,7 +104,7 @@ TEST_F(ScriptingServicesTest, StringLengthOrZeroAndCoreStrings)
     EXPECT_EQ(ScriptingStringToCoreString(nullptr), "");
 }
 
-TEST_F(ScriptingServicesTest, CreateScriptObjectLeavesItUnconstructed)
+TEST_F(ScriptingServicesTests, CreateScriptObjectLeavesItUnconstructed)
 {
     EXPECT_EQ(CreateScriptObject(nullptr), nullptr);
     auto* counter = static_cast<game::Counter*>(CreateScriptObject(game::Counter::StaticClass()));
@@ -112,7 +112,7 @@ TEST_F(ScriptingServicesTest, CreateScriptObjectLeavesItUnconstructed)
     EXPECT_EQ(counter->total, 0);
 }
 
-TEST_F(ScriptingServicesTest, EngineThreadsAttachOnceAndStayAttached)
+TEST_F(ScriptingServicesTests, EngineThreadsAttachOnceAndStayAttached)
 {
     bool attached = false;
     bool mainThreadUntouched = true;

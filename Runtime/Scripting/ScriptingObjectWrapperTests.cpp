@@ -11,10 +11,10 @@
 namespace
 {
 
-class ScriptingObjectWrapperTest : public FakeEngineTest
+class ScriptingObjectWrapperTests : public FakeEngineTest
 {};
 
-TEST_F(ScriptingObjectWrapperTest, TheFirstWrapperBoundStaysTheObjectsWrapper)
+TEST_F(ScriptingObjectWrapperTests, TheFirstWrapperBoundStaysTheObjectsWrapper)
 {
     TestTransform* native = CreateObjectOfType<TestTransform>();
     ScriptingObjectPtr wrapper = scripting_object_new(ZizavEngine::Transform::StaticClass());
@@ -30,7 +30,7 @@ TEST_F(ScriptingObjectWrapperTest, TheFirstWrapperBoundStaysTheObjectsWrapper)
     EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(nullptr), nullptr);
 }
 
-TEST_F(ScriptingObjectWrapperTest, DestroyingAnObjectReleasesItsScriptWrapper)
+TEST_F(ScriptingObjectWrapperTests, DestroyingAnObjectReleasesItsScriptWrapper)
 {
     TestTransform* part = CreateObjectOfType<TestTransform>();
     ScriptingObjectPtr wrapper = scripting_object_new_wrapper(ZizavEngine::Transform::StaticClass(), part);
@@ -43,7 +43,7 @@ TEST_F(ScriptingObjectWrapperTest, DestroyingAnObjectReleasesItsScriptWrapper)
     EXPECT_EQ(scripting_gchandle_get_target(handle), nullptr);
 }
 
-TEST_F(ScriptingObjectWrapperTest, TwoThreadsWrappingOneObjectGetTheSameWrapper)
+TEST_F(ScriptingObjectWrapperTests, TwoThreadsWrappingOneObjectGetTheSameWrapper)
 {
     TestTransform* native = CreateObjectOfType<TestTransform>();
     ScriptingObjectPtr results[2] = {nullptr, nullptr};

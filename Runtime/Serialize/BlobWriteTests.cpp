@@ -37,7 +37,7 @@ BlobWrite::OffsetPointerRecord WriteArray(BlobWrite& blob, const int32_t* values
 }
 }
 
-TEST(BlobWriteTests, NullPointerIsZeroWithAnEmptyRecord)
+TEST(BlobWrite, NullPointerIsZeroWithAnEmptyRecord)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     BlobWrite blob(0, bytes);
@@ -52,7 +52,7 @@ TEST(BlobWriteTests, NullPointerIsZeroWithAnEmptyRecord)
     EXPECT_EQ(&blob, &blob.GetSelf());
 }
 
-TEST(BlobWriteTests, OffsetWidthFollowsTheTargetPlatform)
+TEST(BlobWrite, OffsetWidthFollowsTheTargetPlatform)
 {
     const int32_t values[] = {7, 8};
     for (int32_t platform : {-2, 19, 24, 25, 9})
@@ -69,7 +69,7 @@ TEST(BlobWriteTests, OffsetWidthFollowsTheTargetPlatform)
     }
 }
 
-TEST(BlobWriteTests, BigEndianTargetsSwapValuesAndOffsets)
+TEST(BlobWrite, BigEndianTargetsSwapValuesAndOffsets)
 {
     const int32_t values[] = {0x01020304};
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
@@ -85,7 +85,7 @@ TEST(BlobWriteTests, BigEndianTargetsSwapValuesAndOffsets)
     EXPECT_EQ(4, bytes[15]);
 }
 
-TEST(BlobWriteTests, FoldingKeepsOneCopyOfIdenticalSubArrays)
+TEST(BlobWrite, FoldingKeepsOneCopyOfIdenticalSubArrays)
 {
     const int32_t values[] = {3, 1, 4};
     for (bool fold : {false, true})

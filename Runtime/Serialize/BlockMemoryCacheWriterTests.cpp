@@ -21,7 +21,7 @@ void WriteBytes(BlockMemoryCacheWriter& writer, size_t size, uint8_t first)
     EXPECT_TRUE(write.Finish());
 }
 
-TEST(BlockMemoryCacheWriterTests, FinishingKeepsOneBlockMoreThanTheWholeBlocks)
+TEST(BlockMemoryCacheWriter, FinishingKeepsOneBlockMoreThanTheWholeBlocks)
 {
     const struct
     {
@@ -37,7 +37,7 @@ TEST(BlockMemoryCacheWriterTests, FinishingKeepsOneBlockMoreThanTheWholeBlocks)
     }
 }
 
-TEST(BlockMemoryCacheWriterTests, StartsEmptyWithRoomForTwoHundredFiftySixBlocks)
+TEST(BlockMemoryCacheWriter, StartsEmptyWithRoomForTwoHundredFiftySixBlocks)
 {
     BlockMemoryCacheWriter writer(kMemDefault);
     EXPECT_EQ(0u, writer.GetBlocks().size());
@@ -48,7 +48,7 @@ TEST(BlockMemoryCacheWriterTests, StartsEmptyWithRoomForTwoHundredFiftySixBlocks
     EXPECT_FALSE(writer.IsFileBacked());
 }
 
-TEST(BlockMemoryCacheWriterTests, LockingGrowsNeverShrinksAndCountsLocks)
+TEST(BlockMemoryCacheWriter, LockingGrowsNeverShrinksAndCountsLocks)
 {
     BlockMemoryCacheWriter writer(kMemDefault);
     uint8_t* start = nullptr;
@@ -65,7 +65,7 @@ TEST(BlockMemoryCacheWriterTests, LockingGrowsNeverShrinksAndCountsLocks)
     EXPECT_EQ(0, writer.GetLockCount());
 }
 
-TEST(BlockMemoryCacheWriterTests, GrowingKeepsWrittenBlocksInPlace)
+TEST(BlockMemoryCacheWriter, GrowingKeepsWrittenBlocksInPlace)
 {
     BlockMemoryCacheWriter writer(kMemDefault);
     uint8_t* start = nullptr;
@@ -80,7 +80,7 @@ TEST(BlockMemoryCacheWriterTests, GrowingKeepsWrittenBlocksInPlace)
     EXPECT_EQ(0x5A, first[255]);
 }
 
-TEST(BlockMemoryCacheWriterTests, ReusedWriterTrimsToTheNewData)
+TEST(BlockMemoryCacheWriter, ReusedWriterTrimsToTheNewData)
 {
     BlockMemoryCacheWriter writer(kMemDefault);
     WriteBytes(writer, 1000, 0);
@@ -93,7 +93,7 @@ TEST(BlockMemoryCacheWriterTests, ReusedWriterTrimsToTheNewData)
     EXPECT_EQ(0, writer.GetLockCount());
 }
 
-TEST(BlockMemoryCacheWriterTests, AddressOfMemoryIsRefused)
+TEST(BlockMemoryCacheWriter, AddressOfMemoryIsRefused)
 {
     ScopedLogCapture capture;
     BlockMemoryCacheWriter writer(kMemDefault);
@@ -103,7 +103,7 @@ TEST(BlockMemoryCacheWriterTests, AddressOfMemoryIsRefused)
     EXPECT_NE(0u, capture.Logs()[0].mode & kLogModeError);
 }
 
-TEST(BlockMemoryCacheWriterTests, BlockReaderReadsBackAcrossBlocks)
+TEST(BlockMemoryCacheWriter, BlockReaderReadsBackAcrossBlocks)
 {
     BlockMemoryCacheWriter writer(kMemDefault);
     EngineString text(700, 'x');

@@ -38,7 +38,7 @@ public:
 };
 }
 
-TEST(CacheTests, MemoryReaderBlocks)
+TEST(Cache, MemoryReaderBlocks)
 {
     const dynamic_array<uint8_t> bytes = Counting(600);
     MemoryCacheReader reader(bytes);
@@ -59,7 +59,7 @@ TEST(CacheTests, MemoryReaderBlocks)
     EXPECT_EQ(0, reader.GetLockCount());
 }
 
-TEST(CacheTests, ReadsAcrossBlocksGiveTheSameBytes)
+TEST(Cache, ReadsAcrossBlocksGiveTheSameBytes)
 {
     const dynamic_array<uint8_t> bytes = Counting(5000);
     for (size_t size : {size_t(1), size_t(4), size_t(8), size_t(255), size_t(256), size_t(257), size_t(3000)})
@@ -77,7 +77,7 @@ TEST(CacheTests, ReadsAcrossBlocksGiveTheSameBytes)
         }
 }
 
-TEST(CacheTests, ReadEndingAtABlockEndStaysOnTheFastPath)
+TEST(Cache, ReadEndingAtABlockEndStaysOnTheFastPath)
 {
     const dynamic_array<uint8_t> bytes = Counting(1024);
     CountingReader reader(bytes);
@@ -95,7 +95,7 @@ TEST(CacheTests, ReadEndingAtABlockEndStaysOnTheFastPath)
     EXPECT_EQ(expected, word);
 }
 
-TEST(CacheTests, LargeReadsCopyWholeBlocksInOnePiece)
+TEST(Cache, LargeReadsCopyWholeBlocksInOnePiece)
 {
     const dynamic_array<uint8_t> bytes = Counting(8192);
     CountingReader reader(bytes);
@@ -109,7 +109,7 @@ TEST(CacheTests, LargeReadsCopyWholeBlocksInOnePiece)
     EXPECT_GE(reader.readAtBytes, 4000u - 2 * 256);
 }
 
-TEST(CacheTests, ReadingPastTheEndGivesZerosAndOneMessage)
+TEST(Cache, ReadingPastTheEndGivesZerosAndOneMessage)
 {
     const dynamic_array<uint8_t> bytes = Counting(290);
     MemoryCacheReader reader(bytes);
@@ -132,7 +132,7 @@ TEST(CacheTests, ReadingPastTheEndGivesZerosAndOneMessage)
     EXPECT_EQ(2u, log.Messages().size());
 }
 
-TEST(CacheTests, WriterGrowsByBlocksAndFinishesAtTheWrittenSize)
+TEST(Cache, WriterGrowsByBlocksAndFinishesAtTheWrittenSize)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     MemoryCacheWriter writer(bytes);

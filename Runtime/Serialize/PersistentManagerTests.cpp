@@ -362,7 +362,7 @@ ZZ_AWAKE_TEST_CLASS(Other, Object)
 #undef ZZ_AWAKE_TEST_CLASS
 }
 
-TEST(AwakeQueueTests, GroupsWakeInOrder)
+TEST(AwakeQueue, GroupsWakeInOrder)
 {
     Object::ShutdownObjectSystem();
     Object::InitializeObjectSystem();
@@ -428,7 +428,7 @@ TEST_F(PersistentManagerTests, ObjectsReadOnTheLoadingThreadWaitForTheMainThread
     EXPECT_EQ(3, pending->awakenedWith);
 }
 
-TEST(PersistentManagerLifetimeTests, InitCreatesThePathNameManagerWithTheStandardConversions)
+TEST(PersistentManagerLifetime, InitCreatesThePathNameManagerWithTheStandardConversions)
 {
     PersistentManager* before = SetPersistentManager(nullptr);
     UnregisterTypeConversion("int", "float");

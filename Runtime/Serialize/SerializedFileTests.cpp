@@ -39,7 +39,7 @@ protected:
 };
 }
 
-TEST(CommonStringTableTests, OffsetsAreTheFormatsOnes)
+TEST(CommonStringTable, OffsetsAreTheFormatsOnes)
 {
     const std::pair<int32_t, const char*> kTable[] = {
         {0, "AABB"},

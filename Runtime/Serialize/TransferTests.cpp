@@ -90,7 +90,7 @@ dynamic_array<uint8_t> BytesOfValue(T& value, uint32_t options = 0)
 }
 }
 
-TEST(TransferTests, BinaryRoundTripWithAlignment)
+TEST(Transfer, BinaryRoundTripWithAlignment)
 {
     Axis axis;
     axis.name = "Horizontal";
@@ -119,7 +119,7 @@ TEST(TransferTests, BinaryRoundTripWithAlignment)
     EXPECT_TRUE(partial.keys.empty());
 }
 
-TEST(TransferTests, TypeTreeMarksVariableSizesAndAlignment)
+TEST(Transfer, TypeTreeMarksVariableSizesAndAlignment)
 {
     Axis axis;
     TypeTree tree = TreeOfValue(axis);
@@ -139,7 +139,7 @@ TEST(TransferTests, TypeTreeMarksVariableSizesAndAlignment)
     EXPECT_LT(tree.Node(name).m_Index, tree.Node(invert).m_Index);
 }
 
-TEST(TransferTests, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)
+TEST(Transfer, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)
 {
     StoredAxis stored;
     stored.keys.push_back(11);
@@ -175,7 +175,7 @@ TEST(TransferTests, CheckedReadFindsFieldsInAnyOrderAndKeepsMissingOnes)
 }
 
 // Booleans stored as any nonzero byte read as true, and every bool read holds 0 or 1.
-TEST(TransferTests, StoredBooleansReadAsZeroOrOneInEveryRead)
+TEST(Transfer, StoredBooleansReadAsZeroOrOneInEveryRead)
 {
     Switches stored;
     stored.single = true;
@@ -210,7 +210,7 @@ TEST(TransferTests, StoredBooleansReadAsZeroOrOneInEveryRead)
     expectNormalised(checked, "checked");
 }
 
-TEST(TransferTests, RemapVisitsNothingInPlainFields)
+TEST(Transfer, RemapVisitsNothingInPlainFields)
 {
     struct Counter : GenerateIDFunctor
     {

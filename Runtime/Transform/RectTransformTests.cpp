@@ -194,7 +194,7 @@ TEST_F(RectTransformTests, OlderFilesNameTheAnchoredPositionPosition)
     EXPECT_EQ(Vector2f(-3, 9), copy->GetAnchoredPosition());
 }
 
-TEST(RectTransformCompareTests, TenUnitsInTheLastPlace)
+TEST(RectTransformCompare, TenUnitsInTheLastPlace)
 {
     struct Case
     {

@@ -23,7 +23,7 @@ int CaptureConsole(int, const char* format, va_list args)
     return 0;
 }
 
-class AssetCatalogFileSystemHandlerTest : public ::testing::Test
+class AssetCatalogFileSystemHandlerTests : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -54,7 +54,7 @@ protected:
 };
 }
 
-TEST_F(AssetCatalogFileSystemHandlerTest, AssetNameSkipsPrefixAndSlashes)
+TEST_F(AssetCatalogFileSystemHandlerTests, AssetNameSkipsPrefixAndSlashes)
 {
     for (const char* path : {"res:sounds/a", "res:/sounds/a", "res://sounds/a"})
         EXPECT_STREQ("sounds/a", handler.AssetName(path).c_str()) << path;
@@ -64,7 +64,7 @@ TEST_F(AssetCatalogFileSystemHandlerTest, AssetNameSkipsPrefixAndSlashes)
     EXPECT_STREQ("AssetCatalog", handler.Name());
 }
 
-TEST_F(AssetCatalogFileSystemHandlerTest, OpenReadsTheNamedAsset)
+TEST_F(AssetCatalogFileSystemHandlerTests, OpenReadsTheNamedAsset)
 {
     FileEntryData file = Entry("res:icons/a");
     ASSERT_TRUE(handler.Open(file, kFileReadPermission, 0));
@@ -83,7 +83,7 @@ TEST_F(AssetCatalogFileSystemHandlerTest, OpenReadsTheNamedAsset)
     EXPECT_FALSE(handler.Close(file));
 }
 
-TEST_F(AssetCatalogFileSystemHandlerTest, MissingOrEmptyAssetsCannotBeOpened)
+TEST_F(AssetCatalogFileSystemHandlerTests, MissingOrEmptyAssetsCannotBeOpened)
 {
     for (const char* path : {"res:icons/b", "res:empty"})
     {
@@ -98,7 +98,7 @@ TEST_F(AssetCatalogFileSystemHandlerTest, MissingOrEmptyAssetsCannotBeOpened)
     EXPECT_FALSE(handler.Open(file, kFileWritePermission, 0));
 }
 
-TEST_F(AssetCatalogFileSystemHandlerTest, ReadsPastTheEndGiveNothing)
+TEST_F(AssetCatalogFileSystemHandlerTests, ReadsPastTheEndGiveNothing)
 {
     FileEntryData file = Entry("res:icons/a");
     ASSERT_TRUE(handler.Open(file, kFileReadPermission, 0));
@@ -117,7 +117,7 @@ TEST_F(AssetCatalogFileSystemHandlerTest, ReadsPastTheEndGiveNothing)
     EXPECT_FALSE(handler.Read(closed, 1, buffer, &read));
 }
 
-TEST_F(AssetCatalogFileSystemHandlerTest, Seek)
+TEST_F(AssetCatalogFileSystemHandlerTests, Seek)
 {
     FileEntryData file = Entry("res:icons/a");
     ASSERT_TRUE(handler.Open(file, kFileReadPermission, 0));
@@ -135,7 +135,7 @@ TEST_F(AssetCatalogFileSystemHandlerTest, Seek)
     handler.Close(file);
 }
 
-TEST_F(AssetCatalogFileSystemHandlerTest, ReadOnlyRequestsFail)
+TEST_F(AssetCatalogFileSystemHandlerTests, ReadOnlyRequestsFail)
 {
     FileEntryData file = Entry("res:icons/a");
     uint64_t written = 0;
@@ -150,7 +150,7 @@ TEST_F(AssetCatalogFileSystemHandlerTest, ReadOnlyRequestsFail)
     EXPECT_EQ(0u, handler.Position(file));
 }
 
-TEST_F(AssetCatalogFileSystemHandlerTest, WithoutDataAssetsOpenFailsWithConsoleLine)
+TEST_F(AssetCatalogFileSystemHandlerTests, WithoutDataAssetsOpenFailsWithConsoleLine)
 {
     plat::SetClassAbsent(plat::kDataAssetClassName, true);
     FileEntryData file = Entry("res:/icons/a");

@@ -17,7 +17,7 @@ namespace
 using Listing = std::set<std::pair<std::string, int>>;
 
 // A scratch tree: d/a.json, d/b.txt, d/s/c.json; also the application-data and cache roots.
-struct FileSystemTree : ::testing::Test
+struct FileSystemTreeTests : ::testing::Test
 {
     std::string root;
     void SetUp() override
@@ -60,7 +60,7 @@ std::string failureOf(void (*action)(const std::string&), const std::string& pat
     return "";
 }
 
-TEST_F(FileSystemTree, EnumerateByMaskPatternAndRecursion)
+TEST_F(FileSystemTreeTests, EnumerateByMaskPatternAndRecursion)
 {
     struct Case
     {
@@ -83,7 +83,7 @@ TEST_F(FileSystemTree, EnumerateByMaskPatternAndRecursion)
     EXPECT_TRUE(io::BasicFileSystem::enumerate(root + "/missing", "", 3, true).empty());
 }
 
-TEST_F(FileSystemTree, CreateDirectoryRecursiveAndIdempotent)
+TEST_F(FileSystemTreeTests, CreateDirectoryRecursiveAndIdempotent)
 {
     const std::string deep = root + "/a/b/c";
     io::BasicFileSystem::createDirectory(deep, true);
@@ -95,7 +95,7 @@ TEST_F(FileSystemTree, CreateDirectoryRecursiveAndIdempotent)
     EXPECT_THROW(io::BasicFileSystem::createDirectory(root + "/x/y", false), io::IOException);
 }
 
-TEST_F(FileSystemTree, RemoveMoveRenameTouch)
+TEST_F(FileSystemTreeTests, RemoveMoveRenameTouch)
 {
     io::BasicFileSystem::remove(root + "/d/s");
     EXPECT_FALSE(io::BasicFileSystem::exists(root + "/d/s"));
@@ -120,7 +120,7 @@ TEST_F(FileSystemTree, RemoveMoveRenameTouch)
     EXPECT_THROW(io::BasicFileSystem::rename(root + "/y", root + "/d"), io::IOException);
 }
 
-TEST_F(FileSystemTree, RootedPaths)
+TEST_F(FileSystemTreeTests, RootedPaths)
 {
     io::detail::setAppdataPath("/r");
     EXPECT_EQ("/r/x/y", io::AppDataFileSystem::abspath("x/y"));
@@ -143,7 +143,7 @@ TEST_F(FileSystemTree, RootedPaths)
     EXPECT_EQ(2u, io::AppDataFileSystem::enumerate("d", "*.json", 1, true).size());
 }
 
-TEST_F(FileSystemTree, CacheOutputStreamCreatesRootAndParents)
+TEST_F(FileSystemTreeTests, CacheOutputStreamCreatesRootAndParents)
 {
     {
         lang::Ptr<io::OutputStream> out = io::CacheFileSystem::createOutputStream("a/b/c.bin", true);

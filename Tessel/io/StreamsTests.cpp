@@ -52,7 +52,7 @@ std::string message(const std::function<void()>& action)
 }
 
 // A scratch folder used as the application-data and bundle root.
-struct Folder : ::testing::Test
+struct FolderTests : ::testing::Test
 {
     std::string root;
     void SetUp() override
@@ -106,7 +106,7 @@ TEST(ByteArrayInputStream, ReadSkipSeek)
     EXPECT_EQ(stream.toString(), "ByteArrayInputStream");
 }
 
-TEST_F(Folder, ByteArrayStreamDescribesItsFileSource)
+TEST_F(FolderTests, ByteArrayStreamDescribesItsFileSource)
 {
     writeFile(at("f.bin"), "abc");
     io::FileInputStream file(at("f.bin"));
@@ -115,7 +115,7 @@ TEST_F(Folder, ByteArrayStreamDescribesItsFileSource)
     EXPECT_EQ(io::toString(copy), "abc");
 }
 
-TEST_F(Folder, FileInputStreamReadsToTheEnd)
+TEST_F(FolderTests, FileInputStreamReadsToTheEnd)
 {
     writeFile(at("five"), "12345");
     writeFile(at("empty"), "");
@@ -135,7 +135,7 @@ TEST_F(Folder, FileInputStreamReadsToTheEnd)
     EXPECT_EQ(io::toVector(again), (std::vector<unsigned char> {'1', '2', '3', '4', '5'}));
 }
 
-TEST_F(Folder, OpenFailures)
+TEST_F(FolderTests, OpenFailures)
 {
     EXPECT_EQ(message([] { io::FileInputStream("dir/"); }), "Failed to open dir/ with errno 22");
     EXPECT_EQ(message([&] { io::FileInputStream(at("missing")); }),
@@ -144,7 +144,7 @@ TEST_F(Folder, OpenFailures)
         "Failed to open " + at("no/such/file") + " for writing with errno 2 (No such file or directory)");
 }
 
-TEST_F(Folder, FileOutputStreamTruncatesOrAppends)
+TEST_F(FolderTests, FileOutputStreamTruncatesOrAppends)
 {
     writeFile(at("t"), "abc");
     writeFile(at("a"), "abc");
@@ -159,7 +159,7 @@ TEST_F(Folder, FileOutputStreamTruncatesOrAppends)
     EXPECT_EQ(io::FileOutputStream(at("./t")).toString(), at("t"));
 }
 
-TEST_F(Folder, RootedInputStreams)
+TEST_F(FolderTests, RootedInputStreams)
 {
     writeFile(at("a.txt"), "data");
     io::AppDataInputStream slash("/a.txt");
@@ -179,7 +179,7 @@ TEST(RootedStreams, DotRootIsTheWorkingDirectory)
         "Failed to open no-such-file-here.txt with errno 2 (No such file or directory)");
 }
 
-TEST_F(Folder, AtomicSaveReplacesOnDestruction)
+TEST_F(FolderTests, AtomicSaveReplacesOnDestruction)
 {
     writeFile(at("x"), "old");
     {
@@ -200,13 +200,13 @@ TEST_F(Folder, AtomicSaveReplacesOnDestruction)
     EXPECT_EQ(io::AppDataOutputStream::path(), root);
 }
 
-TEST_F(Folder, AtomicSaveIntoMissingFolderThrows)
+TEST_F(FolderTests, AtomicSaveIntoMissingFolderThrows)
 {
     EXPECT_EQ(message([] { io::AppDataOutputStream("nowhere/x"); }),
         "Failed to open " + at("nowhere/x") + " for writing, with errno 2 (No such file or directory)");
 }
 
-TEST_F(Folder, ProcessDyingHalfWayLeavesTheOldFile)
+TEST_F(FolderTests, ProcessDyingHalfWayLeavesTheOldFile)
 {
     writeFile(at("x"), "old");
     EXPECT_DEATH(
@@ -227,7 +227,7 @@ void limitFileSize(rlim_t bytes)
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-TEST_F(Folder, FailedWriteBreaksTheStreamAndKeepsTheOldFile)
+TEST_F(FolderTests, FailedWriteBreaksTheStreamAndKeepsTheOldFile)
 {
     writeFile(at("x"), "old");
     EXPECT_EXIT(
@@ -248,7 +248,7 @@ TEST_F(Folder, FailedWriteBreaksTheStreamAndKeepsTheOldFile)
     EXPECT_EQ(readFile(at("x")), "old");
 }
 
-TEST_F(Folder, FailedSynchronisationIsLoggedAndKeepsTheOldFile)
+TEST_F(FolderTests, FailedSynchronisationIsLoggedAndKeepsTheOldFile)
 {
     writeFile(at("x"), "old");
     EXPECT_EXIT(
@@ -273,7 +273,7 @@ TEST_F(Folder, FailedSynchronisationIsLoggedAndKeepsTheOldFile)
     EXPECT_EQ(readFile(at("x")), "old");
 }
 
-TEST_F(Folder, FailedCloseOfPlainStreamIsLogged)
+TEST_F(FolderTests, FailedCloseOfPlainStreamIsLogged)
 {
     writeFile(at("x"), "old");
     EXPECT_EXIT(
@@ -294,7 +294,7 @@ TEST_F(Folder, FailedCloseOfPlainStreamIsLogged)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Folder, FailedRenameIsLogged)
+TEST_F(FolderTests, FailedRenameIsLogged)
 {
     mkdir(at("x").c_str(), 0700);
     writeFile(at("x/inside"), "keep");

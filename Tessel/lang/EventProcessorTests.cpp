@@ -16,7 +16,7 @@ using lang::event::Event;
 using lang::event::EventProcessor;
 using lang::event::Link;
 
-struct Processor : ::testing::Test
+struct ProcessorTests : ::testing::Test
 {
     EventProcessor processor {"TestProcessor", "TestQueue"};
     std::vector<std::string> calls;
@@ -29,7 +29,7 @@ struct Processor : ::testing::Test
     }
 };
 
-TEST_F(Processor, DispatchRunsHandlersInConnectionOrder)
+TEST_F(ProcessorTests, DispatchRunsHandlersInConnectionOrder)
 {
     auto a = processor.doListen(named, [&](const std::string& s, bool b) { calls.push_back("a" + s + (b ? "1" : "0")); });
     auto b = processor.doListen(named, [&](const std::string& s, bool) { calls.push_back("b" + s); });
@@ -39,7 +39,7 @@ TEST_F(Processor, DispatchRunsHandlersInConnectionOrder)
     EXPECT_EQ(named.activeHandlerCount(), 2);
 }
 
-TEST_F(Processor, ReleasingTheLinkDisconnects)
+TEST_F(ProcessorTests, ReleasingTheLinkDisconnects)
 {
     auto link = processor.doListen(tick, [&] { calls.push_back("tick"); });
     EXPECT_EQ(link->status(), Link::CONNECTED);
@@ -55,7 +55,7 @@ TEST_F(Processor, ReleasingTheLinkDisconnects)
     EXPECT_EQ(tick.activeHandlerCount(), 0);
 }
 
-TEST_F(Processor, ListenWithoutConnectingWaitsForConnect)
+TEST_F(ProcessorTests, ListenWithoutConnectingWaitsForConnect)
 {
     auto link = processor.doListen(
         tick, [&] { calls.push_back("tick"); }, false);
@@ -64,7 +64,7 @@ TEST_F(Processor, ListenWithoutConnectingWaitsForConnect)
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Processor, QueuedEventIsDroppedOnceItsHandlerIsGone)
+TEST_F(ProcessorTests, QueuedEventIsDroppedOnceItsHandlerIsGone)
 {
     auto link = processor.doListen(named, [&](const std::string& s, bool) { calls.push_back(s); });
     processor.enqueue(0, 0.0f, named, std::string("kept"), true);
@@ -76,7 +76,7 @@ TEST_F(Processor, QueuedEventIsDroppedOnceItsHandlerIsGone)
     EXPECT_EQ(calls, (std::vector<std::string> {"kept", "dropped"}));
 }
 
-TEST_F(Processor, DelaysCountProcessTime)
+TEST_F(ProcessorTests, DelaysCountProcessTime)
 {
     post(0.5f, "half");
     post(0.2f, "fifth");
@@ -91,7 +91,7 @@ TEST_F(Processor, DelaysCountProcessTime)
     EXPECT_EQ(perCall, (std::vector<std::string> {"2fifth", "4half"}));
 }
 
-TEST_F(Processor, ImmediateClosuresRunBeforeDueDelayedOnes)
+TEST_F(ProcessorTests, ImmediateClosuresRunBeforeDueDelayedOnes)
 {
     post(0.0f, "zero");
     post(-1.0f, "negative");
@@ -100,7 +100,7 @@ TEST_F(Processor, ImmediateClosuresRunBeforeDueDelayedOnes)
     EXPECT_EQ(calls, (std::vector<std::string> {"negative", "nan", "zero"}));
 }
 
-TEST_F(Processor, ClosurePostedWhileProcessingWaitsForNextCall)
+TEST_F(ProcessorTests, ClosurePostedWhileProcessingWaitsForNextCall)
 {
     processor.addQueue(0, 0.0f, [&] {
         calls.push_back("first");
@@ -112,7 +112,7 @@ TEST_F(Processor, ClosurePostedWhileProcessingWaitsForNextCall)
     EXPECT_EQ(calls, (std::vector<std::string> {"first", "posted inside"}));
 }
 
-TEST_F(Processor, ReentrantProcessRunsTheRestAndOuterFindsItDone)
+TEST_F(ProcessorTests, ReentrantProcessRunsTheRestAndOuterFindsItDone)
 {
     processor.addQueue(0, -1.0f, [&] {
         calls.push_back("outer");
@@ -124,7 +124,7 @@ TEST_F(Processor, ReentrantProcessRunsTheRestAndOuterFindsItDone)
     EXPECT_EQ(calls, (std::vector<std::string> {"outer", "second", "new"}));
 }
 
-TEST_F(Processor, ThrowingClosureLeavesTheRestForTheNextCall)
+TEST_F(ProcessorTests, ThrowingClosureLeavesTheRestForTheNextCall)
 {
     processor.addQueue(0, -1.0f, [] { throw lang::Exception(lang::Format("closure failed")); });
     post(-1.0f, "after");
@@ -136,7 +136,7 @@ TEST_F(Processor, ThrowingClosureLeavesTheRestForTheNextCall)
     EXPECT_THROW(processor.process(0.0f), std::bad_function_call);
 }
 
-TEST_F(Processor, HandlerDisconnectingAnotherPreventsItsCall)
+TEST_F(ProcessorTests, HandlerDisconnectingAnotherPreventsItsCall)
 {
     Ptr<Link> second;
     auto first = processor.doListen(tick, [&] {
@@ -153,7 +153,7 @@ TEST_F(Processor, HandlerDisconnectingAnotherPreventsItsCall)
     EXPECT_EQ(calls, (std::vector<std::string> {"first", "third"}));
 }
 
-TEST_F(Processor, HandlerMayReleaseItsOwnLink)
+TEST_F(ProcessorTests, HandlerMayReleaseItsOwnLink)
 {
     struct Big
     {
@@ -170,7 +170,7 @@ TEST_F(Processor, HandlerMayReleaseItsOwnLink)
     EXPECT_EQ(tick.activeHandlerCount(), 0);
 }
 
-TEST_F(Processor, HandlerConnectingAnotherDoesNotCallItThisTime)
+TEST_F(ProcessorTests, HandlerConnectingAnotherDoesNotCallItThisTime)
 {
     Ptr<Link> late;
     auto first = processor.doListen(tick, [&] {
@@ -183,7 +183,7 @@ TEST_F(Processor, HandlerConnectingAnotherDoesNotCallItThisTime)
     EXPECT_EQ(calls, (std::vector<std::string> {"first", "first", "late"}));
 }
 
-TEST_F(Processor, RecursiveDispatchIsLoggedAndThrows)
+TEST_F(ProcessorTests, RecursiveDispatchIsLoggedAndThrows)
 {
     lang::testing::RecordingLogListener logs;
     std::string caught;
@@ -212,7 +212,7 @@ TEST_F(Processor, RecursiveDispatchIsLoggedAndThrows)
     EXPECT_EQ(caught, "Recursive call, event = '<na>'");
 }
 
-TEST_F(Processor, DispatchAfterDisconnectInsideIsDirty)
+TEST_F(ProcessorTests, DispatchAfterDisconnectInsideIsDirty)
 {
     Ptr<Link> other = processor.doListen(named, [](const std::string&, bool) {});
     std::string caught;
@@ -231,7 +231,7 @@ TEST_F(Processor, DispatchAfterDisconnectInsideIsDirty)
     EXPECT_EQ(caught, "Event storage dirty, event = 'Named'");
 }
 
-TEST_F(Processor, ExceptionFromHandlerResetsTheCallState)
+TEST_F(ProcessorTests, ExceptionFromHandlerResetsTheCallState)
 {
     bool fail = true;
     auto link = processor.doListen(tick, [&] {

@@ -21,7 +21,7 @@ namespace
 
 const char* const VENDOR = "0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9";
 
-struct DeviceIdentifiers : ::testing::Test
+struct DeviceIdentifiersTests : ::testing::Test
 {
     std::string folder;
     void SetUp() override
@@ -72,14 +72,14 @@ struct DeviceIdentifiers : ::testing::Test
     }
 };
 
-TEST_F(DeviceIdentifiers, FirstRunCachesInBothPlaces)
+TEST_F(DeviceIdentifiersTests, FirstRunCachesInBothPlaces)
 {
     EXPECT_EQ(util::SHA1::hash(std::string(VENDOR)), pf::DeviceID().getDeviceIDHash());
     EXPECT_EQ(VENDOR, registryVendor());
     EXPECT_EQ(VENDOR, pf::Keychain::get("Valmo_identifierForVendor"));
 }
 
-TEST_F(DeviceIdentifiers, EachCacheRefillsTheOther)
+TEST_F(DeviceIdentifiersTests, EachCacheRefillsTheOther)
 {
     pf::Keychain::set("Valmo_identifierForVendor", "FROM-KEYCHAIN");
     setVendor("");
@@ -95,7 +95,7 @@ TEST_F(DeviceIdentifiers, EachCacheRefillsTheOther)
     EXPECT_TRUE(keychainHasVendor());
 }
 
-TEST_F(DeviceIdentifiers, NoIdentifierHashesUnavailableAndCachesNothing)
+TEST_F(DeviceIdentifiersTests, NoIdentifierHashesUnavailableAndCachesNothing)
 {
     setVendor("");
     EXPECT_EQ(util::SHA1::hash(std::string("unavailable")), pf::DeviceID().getDeviceIDHash());
@@ -103,7 +103,7 @@ TEST_F(DeviceIdentifiers, NoIdentifierHashesUnavailableAndCachesNothing)
     EXPECT_FALSE(keychainHasVendor());
 }
 
-TEST_F(DeviceIdentifiers, InstallationIdIsKeptAndWrittenOnce)
+TEST_F(DeviceIdentifiersTests, InstallationIdIsKeptAndWrittenOnce)
 {
     const std::string id = pf::getInstallationID();
     ASSERT_EQ(36u, id.size());

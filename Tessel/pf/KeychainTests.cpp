@@ -13,7 +13,7 @@
 namespace
 {
 
-struct PfKeychain : ::testing::Test
+struct PfKeychainTests : ::testing::Test
 {
     std::string folder;
     void SetUp() override
@@ -31,12 +31,12 @@ struct PfKeychain : ::testing::Test
     }
 };
 
-TEST_F(PfKeychain, ServiceName)
+TEST_F(PfKeychainTests, ServiceName)
 {
     EXPECT_EQ("a.b.GenericKeychainSuite", pf::KeychainAccessController::serviceName());
 }
 
-TEST_F(PfKeychain, SetGetAndItemAttributes)
+TEST_F(PfKeychainTests, SetGetAndItemAttributes)
 {
     EXPECT_FALSE(pf::Keychain::hasKey("never"));
     EXPECT_EQ("", pf::Keychain::get("never"));
@@ -49,7 +49,7 @@ TEST_F(PfKeychain, SetGetAndItemAttributes)
     EXPECT_EQ(plat::keychain::kAccessibleWhenUnlocked, item.accessible);
 }
 
-TEST_F(PfKeychain, SameValueWritesNothingAndChangesUpdateInPlace)
+TEST_F(PfKeychainTests, SameValueWritesNothingAndChangesUpdateInPlace)
 {
     pf::Keychain::set("k", "v");
     const int writes = plat::keychain::WriteCount();
@@ -61,7 +61,7 @@ TEST_F(PfKeychain, SameValueWritesNothingAndChangesUpdateInPlace)
     EXPECT_EQ(plat::keychain::kDuplicateItem, plat::keychain::Add({"a.b.GenericKeychainSuite", "k", "x", ""}));
 }
 
-TEST_F(PfKeychain, OtherPathsNeverReachTheKeychainAndErrorsThrow)
+TEST_F(PfKeychainTests, OtherPathsNeverReachTheKeychainAndErrorsThrow)
 {
     auto& controller = pf::KeychainAccessController::sharedKeychainController();
     const int writes = plat::keychain::WriteCount();

@@ -19,7 +19,7 @@ namespace
 
 using ByteVector = std::vector<unsigned char>;
 
-struct RegistryFolder : ::testing::Test
+struct RegistryFolderTests : ::testing::Test
 {
     std::string root;
     void SetUp() override
@@ -64,7 +64,7 @@ struct RegistryFolder : ::testing::Test
     }
 };
 
-TEST_F(RegistryFolder, FreshInstallLogsAndWritesOneMember)
+TEST_F(RegistryFolderTests, FreshInstallLogsAndWritesOneMember)
 {
     lang::testing::RecordingLogListener log;
     {
@@ -81,7 +81,7 @@ TEST_F(RegistryFolder, FreshInstallLogsAndWritesOneMember)
     EXPECT_EQ("v", again.registry().getString("k"));
 }
 
-TEST_F(RegistryFolder, ReadOnlyChangesAreLostAndNestedAccessorsShare)
+TEST_F(RegistryFolderTests, ReadOnlyChangesAreLostAndNestedAccessorsShare)
 {
     {
         util::RegistryAccessor writer(true);
@@ -98,7 +98,7 @@ TEST_F(RegistryFolder, ReadOnlyChangesAreLostAndNestedAccessorsShare)
     EXPECT_FALSE(later.registry().has("dropped"));
 }
 
-TEST_F(RegistryFolder, DamagedFiles)
+TEST_F(RegistryFolderTests, DamagedFiles)
 {
     {
         writeBytes(ByteVector(17, 1));
@@ -142,7 +142,7 @@ TEST_F(RegistryFolder, DamagedFiles)
     }
 }
 
-TEST_F(RegistryFolder, KeyIsASetting)
+TEST_F(RegistryFolderTests, KeyIsASetting)
 {
     ByteVector other(32, 0x42);
     util::RegistryAccessor::setKey(other);
@@ -158,7 +158,7 @@ TEST_F(RegistryFolder, KeyIsASetting)
 }
 
 // A writer killed at any moment of a save leaves the old or the new document, never a torn one.
-TEST_F(RegistryFolder, KilledWriterLeavesOldOrNewDocument)
+TEST_F(RegistryFolderTests, KilledWriterLeavesOldOrNewDocument)
 {
     {
         util::RegistryAccessor writer(true);

@@ -20,7 +20,7 @@ void record(const char* line)
     g_lines.push_back(line);
 }
 
-struct ClientLog : ::testing::Test
+struct ClientLogTests : ::testing::Test
 {
     void SetUp() override
     {
@@ -30,7 +30,7 @@ struct ClientLog : ::testing::Test
     void TearDown() override { mln::Application::setLogger(nullptr); }
 };
 
-TEST_F(ClientLog, TaggedLinesReachTheCallback)
+TEST_F(ClientLogTests, TaggedLinesReachTheCallback)
 {
     mln::logInternalTag(2, "TaskDispatcher", "x");
     mln::logInternalTag(1, std::string("Core/ServerLogger"), "%d items\n", 3);
@@ -40,7 +40,7 @@ TEST_F(ClientLog, TaggedLinesReachTheCallback)
                            "[INFO]: untagged\n", "no location\n"}));
 }
 
-TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering)
+TEST_F(ClientLogTests, NullCallbackSilencesWithoutUnregistering)
 {
     mln::Application::setLogger(nullptr);
     mln::logInternalTag(1, "T", "silent");
@@ -49,7 +49,7 @@ TEST_F(ClientLog, NullCallbackSilencesWithoutUnregistering)
     EXPECT_EQ(g_lines, (std::vector<std::string> {"[ERROR] (T): back\n"}));
 }
 
-TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag)
+TEST_F(ClientLogTests, SystemLogPrintsSdkLinesWithTag)
 {
     lang::testing::RecordingSystemLog systemLog;
     {
@@ -59,7 +59,7 @@ TEST_F(ClientLog, SystemLogPrintsSdkLinesWithTag)
     EXPECT_EQ(systemLog.recorded(), (std::vector<std::string> {"[ERROR] (Billing): x"}));
 }
 
-TEST_F(ClientLog, BufferGrowsOnceForLongMessages)
+TEST_F(ClientLogTests, BufferGrowsOnceForLongMessages)
 {
     mln::TesselLogger logger; // a second listener: its own buffer
     mln::Application::setLogger(nullptr);

@@ -17,7 +17,7 @@
 namespace
 {
 
-struct SdkRegistryFolder : ::testing::Test
+struct SdkRegistryFolderTests : ::testing::Test
 {
     std::string root;
     void SetUp() override
@@ -38,7 +38,7 @@ struct SdkRegistryFolder : ::testing::Test
     }
 };
 
-TEST_F(SdkRegistryFolder, MissingFileIsQuietAndCommitSurvivesReload)
+TEST_F(SdkRegistryFolderTests, MissingFileIsQuietAndCommitSurvivesReload)
 {
     lang::testing::RecordingLogListener log;
     {
@@ -57,7 +57,7 @@ TEST_F(SdkRegistryFolder, MissingFileIsQuietAndCommitSurvivesReload)
     EXPECT_FALSE(again.registry().has("uncommitted"));
 }
 
-TEST_F(SdkRegistryFolder, CorruptFileIsLoggedWithoutItsContent)
+TEST_F(SdkRegistryFolderTests, CorruptFileIsLoggedWithoutItsContent)
 {
     std::ofstream(root + "/signet.registry") << std::string(17, 's');
     lang::testing::RecordingLogListener log;
@@ -68,13 +68,13 @@ TEST_F(SdkRegistryFolder, CorruptFileIsLoggedWithoutItsContent)
     EXPECT_EQ("Registry", log.events()[0].tag);
 }
 
-TEST_F(SdkRegistryFolder, SignetKeyDiffersFromTheFrameworkKey)
+TEST_F(SdkRegistryFolderTests, SignetKeyDiffersFromTheFrameworkKey)
 {
     EXPECT_EQ(32u, mln::Registry::defaultKey().size());
     EXPECT_NE(util::RegistryAccessor::defaultKey(), mln::Registry::defaultKey());
 }
 
-TEST_F(SdkRegistryFolder, KilledCommitLeavesOldOrNewDocument)
+TEST_F(SdkRegistryFolderTests, KilledCommitLeavesOldOrNewDocument)
 {
     {
         mln::Registry registry;
@@ -113,7 +113,7 @@ TEST_F(SdkRegistryFolder, KilledCommitLeavesOldOrNewDocument)
     EXPECT_EQ(std::string(30000 + size_t(n % 5) * 777, char('a' + n % 26)), registry.registry().getString("pad"));
 }
 
-TEST_F(SdkRegistryFolder, SecureStorage)
+TEST_F(SdkRegistryFolderTests, SecureStorage)
 {
     mln::core::SecureStorage storage;
     EXPECT_EQ("", storage.get("never"));
