@@ -7,6 +7,8 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/Thread.h"
 
+#include "Benchmarks/BestTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
@@ -217,24 +219,9 @@ BENCHMARK(ParallelFor1M_ThreadPool)->UseRealTime()->Repetitions(5);
 BENCHMARK(ParallelFor1M_SingleThread)->UseRealTime()->Repetitions(5);
 
 // Keeps each case's best time per iteration for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.run_name.function_name;
-            auto found = m_Seconds.find(name);
-            if (found == m_Seconds.end() || seconds < found->second)
-                m_Seconds[name] = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void PrintRatios() const
     {
         const double pool = Seconds("Empty10k_ThreadPool");
@@ -256,15 +243,6 @@ public:
             poolFor * 1e6, jobsFor * 1e6, single * 1e6);
         std::printf("thread pool / job system, parallel-for: %.2fx (goal: above 1x)\n", poolFor / jobsFor);
     }
-
-private:
-    double Seconds(const std::string& name) const
-    {
-        auto found = m_Seconds.find(name);
-        return found == m_Seconds.end() ? 0.0 : found->second;
-    }
-
-    std::map<std::string, double> m_Seconds;
 };
 }
 

@@ -12,6 +12,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DefaultDataSet.h"
 
+#include "Benchmarks/BestTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -138,24 +140,9 @@ BENCHMARK(Settle_PhysicsManager)->Unit(benchmark::kMillisecond)->Iterations(1)->
 BENCHMARK(Settle_Bullet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // Keeps each case's best time for the figures printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.run_name.function_name;
-            auto found = m_Seconds.find(name);
-            if (found == m_Seconds.end() || seconds < found->second)
-                m_Seconds[name] = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void PrintRatios() const
     {
         const double engine = Seconds("Settle_PhysicsManager");
@@ -166,15 +153,6 @@ public:
             kSteps / bare);
         std::printf("physics manager / bare Bullet time: %.2fx (goal: at most 1.3x)\n", engine / bare);
     }
-
-private:
-    double Seconds(const std::string& name) const
-    {
-        auto found = m_Seconds.find(name);
-        return found == m_Seconds.end() ? 0.0 : found->second;
-    }
-
-    std::map<std::string, double> m_Seconds;
 };
 }
 

@@ -20,6 +20,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
+#include "Benchmarks/BestTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -136,24 +138,9 @@ BENCHMARK(Update10k_VirtualLoop)->Repetitions(5);
 BENCHMARK(Update10k_ComponentVirtualLoop)->Repetitions(5);
 
 // Keeps each case's best time per iteration for the figures printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public BestTimeReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
-                continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.run_name.function_name;
-            auto found = m_Seconds.find(name);
-            if (found == m_Seconds.end() || seconds < found->second)
-                m_Seconds[name] = seconds;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void PrintRatio() const
     {
         const double manager = Seconds("Update10k_BehaviourManager");
@@ -167,15 +154,6 @@ public:
         std::printf("behaviour manager / plain loop over the script objects: %.2fx (goal: within 3x)\n", manager / plain);
         std::printf("behaviour manager / plain loop over the components: %.2fx\n", manager / components);
     }
-
-private:
-    double Seconds(const std::string& name) const
-    {
-        auto found = m_Seconds.find(name);
-        return found == m_Seconds.end() ? 0.0 : found->second;
-    }
-
-    std::map<std::string, double> m_Seconds;
 };
 }
 

@@ -460,10 +460,11 @@ void GfxDevice::SyncPendingJobs()
     m_PendingFences.clear();
 }
 
-RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
-    int dimension, int format, uint32_t flags)
+namespace
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(true);
+void InitRenderSurface(RenderSurfaceBase* surface, TextureID texture, int width, int height, int samples, int depth, int dimension,
+    uint32_t flags)
+{
     surface->textureID = texture;
     surface->width = width;
     surface->height = height;
@@ -477,6 +478,14 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int wi
         surface->loadAction = kLoadActionDontCare;
         surface->storeAction = kStoreActionDontCare;
     }
+}
+}
+
+RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
+    int dimension, int format, uint32_t flags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(true);
+    InitRenderSurface(surface, texture, width, height, samples, depth, dimension, flags);
     if (!CreateColorRenderSurfacePlatform(surface, format))
         surface->flags |= kSurfaceCreateFailed;
     return surface;
@@ -486,19 +495,7 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID texture, int wi
     int dimension, int depthFormat, uint32_t flags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(false);
-    surface->textureID = texture;
-    surface->width = width;
-    surface->height = height;
-    surface->depth = depth;
-    surface->flags = flags;
-    surface->samples = samples;
-    surface->dim = dimension;
-    surface->backBuffer = false;
-    if ((flags & kSurfaceMemoryless) != 0 && GetGraphicsCaps().hasMemorylessSurfaces)
-    {
-        surface->loadAction = kLoadActionDontCare;
-        surface->storeAction = kStoreActionDontCare;
-    }
+    InitRenderSurface(surface, texture, width, height, samples, depth, dimension, flags);
     if (!CreateDepthRenderSurfacePlatform(surface, depthFormat))
         surface->flags |= kSurfaceCreateFailed;
     return surface;
