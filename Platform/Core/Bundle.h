@@ -25,6 +25,8 @@ public:
     static Bundle* AtPath(const std::string& path);
 
     std::string Path() const;
+    // Where the store keeps the app's receipt: "<folder>/StoreKit/receipt" (the file may not exist).
+    std::string AppStoreReceiptPath() const { return Path() + "/StoreKit/receipt"; }
 
     // "<folder>/<name>.<type>" (no dot with an empty type) when that file or folder exists.
     std::optional<std::string> PathForResource(const std::string& name, const std::string& type) const;

@@ -67,6 +67,14 @@ struct DeviceProfile
     std::string vendorIdentifier;                              // identifier for vendor as UUID text
     std::string advertisingIdentifier;                         // as UUID text (AdSupport framework)
     bool advertisingTrackingEnabled = false;
+    std::string carrierName; // the cellular provider's name; "" without one
+    // What a new web view answers for navigator.userAgent; "" when it answers nothing.
+    std::string webViewUserAgent =
+        "Mozilla/5.0 (iPhone; CPU iPhone OS 11_2 like Mac OS X) AppleWebKit/604.4.7 (KHTML, like Gecko) Mobile/15C107";
+    // Remote notifications: registered (systems before 10), and the alert setting of the
+    // notification settings (0 not supported, 1 disabled, 2 enabled).
+    bool registeredForRemoteNotifications = false;
+    int notificationAlertSetting = 1;
     // Framework bundle paths the device has (kMetalFramework ...). Metal is absent by default.
     std::set<std::string> frameworks;
     // Highest OpenGL ES version a context can be made for (with the OpenGL ES framework).

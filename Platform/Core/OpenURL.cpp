@@ -11,6 +11,7 @@ namespace plat
 namespace
 {
 std::atomic<URLOpener> s_Opener {nullptr};
+std::atomic<URLProbe> s_Probe {nullptr};
 }
 
 bool IsWellFormedURL(const std::string& text)
@@ -38,5 +39,16 @@ bool OpenURL(const char* urlOrNull)
 URLOpener SetURLOpener(URLOpener opener)
 {
     return s_Opener.exchange(opener);
+}
+
+bool CanOpenURL(const char* url)
+{
+    URLProbe probe = s_Probe.load();
+    return probe != nullptr && url != nullptr && probe(url);
+}
+
+URLProbe SetURLProbe(URLProbe probe)
+{
+    return s_Probe.exchange(probe);
 }
 }

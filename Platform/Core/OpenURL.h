@@ -13,4 +13,8 @@ bool IsWellFormedURL(const std::string& text);
 using URLOpener = bool (*)(const char* urlOrNull);
 bool OpenURL(const char* urlOrNull);
 URLOpener SetURLOpener(URLOpener opener);
+// The application object's canOpenURL:. With no probe installed no URL can be opened.
+using URLProbe = bool (*)(const char* url);
+bool CanOpenURL(const char* url);
+URLProbe SetURLProbe(URLProbe probe);
 }

@@ -42,6 +42,13 @@ bool AlertView::TapButton(int index)
     return true;
 }
 
+void AlertView::Dismiss()
+{
+    auto& shown = Shown();
+    shown.erase(std::remove_if(shown.begin(), shown.end(), [this](const auto& alert) { return alert.get() == this; }),
+        shown.end());
+}
+
 std::vector<std::shared_ptr<AlertView>> AlertView::Visible()
 {
     return Shown();

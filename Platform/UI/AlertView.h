@@ -22,6 +22,10 @@ public:
     bool IsVisible() const;
     // False when the alert is not shown or the index names no button.
     bool TapButton(int index);
+    // Takes the alert off the screen without calling the handler.
+    void Dismiss();
+    // Null detaches the alert from whoever listened to it.
+    void SetHandler(std::function<void(int)> handler) { m_Handler = std::move(handler); }
 
     static std::vector<std::shared_ptr<AlertView>> Visible();
     static void DismissAll();

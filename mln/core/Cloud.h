@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Tessel/lang/Event.h"
+
+namespace mln
+{
+
+// Process-wide set-up of the SDK.
+class Cloud
+{
+public:
+    // What the game tells about itself at set-up; the storage roots do not depend on it.
+    struct AppMetaData
+    {
+    };
+
+    // Points the framework's storage roots at the platform's caches and documents folders and
+    // the app bundle; only the first call in a process acts.
+    static void initDefaultPaths(AppMetaData metaData);
+
+    // Lifecycle events the services hear on the global event processor.
+    static lang::event::Event<void()> SIGNET_ACTIVATE;
+    static lang::event::Event<void()> SIGNET_PRE_SUSPEND;
+    static lang::event::Event<void()> SIGNET_SUSPEND;
+    static lang::event::Event<void()> SIGNET_DESTROY;
+};
+
+} // namespace mln

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Tessel/lang/EventProcessor.h"
+
+#include <functional>
+
+namespace mln
+{
+
+// A one-shot, restartable timer firing on the thread that processes the framework's events
+// (the main thread, inside Application::update). It is itself the event it queues with a
+// delay; cancelling gives it a new identity, so a dispatch already queued reaches nobody.
+class Timer : public lang::event::Event<void()>
+{
+public:
+    Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // Set it before start: firing without a handler is a programming error.
+    void setHandler(const std::function<void()>& handler) { m_handler = handler; }
+    // Only the latest start can fire; 0 seconds fires at the next processing call.
+    void start(int seconds);
+    void cancel();
+    bool isActive() const { return m_active; }
+
+private:
+    void listen();
+    void timeOutHandler();
+
+    lang::Ptr<lang::event::Link> m_link;
+    std::function<void()> m_handler;
+    bool m_active = false;
+};
+
+} // namespace mln
