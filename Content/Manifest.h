@@ -5,7 +5,7 @@
 namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
-inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav"};
+inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav"};
 
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart"};
@@ -24,5 +24,13 @@ inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
+}
+
+// The game objects of the second scene.
+namespace Workshop
+{
+inline constexpr const char* kWorkbench = "Workbench";
+inline constexpr const char* kVise = "Vise"; // child of kWorkbench
+inline constexpr const char* kLamp = "Lamp";
 }
 }

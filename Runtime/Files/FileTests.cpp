@@ -5,6 +5,7 @@
 #include "Platform/Core/DataAsset.h"
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,58 @@ TEST(File, PathsOfAMountedHandlerAreServedByIt)
     File file;
     EXPECT_FALSE(file.Open(EngineString("res:levels/one")));
     plat::RemoveAllDataAssets();
+}
+
+TEST(File, WritesAndReadsSequentially)
+{
+    TempFolder folder;
+    const EngineString path((folder.path + "/written").c_str());
+    File file;
+    ASSERT_TRUE(file.Open(path, File::kWritePermission));
+    EXPECT_TRUE(file.Write("abc", 3));
+    EXPECT_TRUE(file.Write("defg", 4));
+    EXPECT_EQ(7u, file.GetPosition());
+    EXPECT_TRUE(file.Close());
+
+    ASSERT_TRUE(file.Open(path, File::kAppendPermission));
+    EXPECT_TRUE(file.Write("h", 1));
+    EXPECT_TRUE(file.Close());
+
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(8u, file.GetFileLength());
+    char buffer[8] = {};
+    EXPECT_EQ(3u, file.Read(buffer, 3));
+    EXPECT_EQ(5u, file.Read(buffer + 3, 8));
+    EXPECT_EQ(0, std::memcmp("abcdefgh", buffer, 8));
+    EXPECT_EQ(0u, file.Read(buffer, 1));
+    EXPECT_FALSE(file.Write("x", 1));
+}
+
+// Refuses every open and counts the attempts.
+class RefusingHandler : public AssetCatalogFileSystemHandler
+{
+public:
+    RefusingHandler()
+        : AssetCatalogFileSystemHandler("refuse:") {}
+    bool Open(FileEntryData&, FilePermission, uint32_t) override
+    {
+        ++attempts;
+        return false;
+    }
+    int attempts = 0;
+};
+
+TEST(File, AFailedOpenIsRetriedOnlyWhenAsked)
+{
+    RefusingHandler handler;
+    GetFileSystem().MountHandler(&handler);
+    File file;
+    EXPECT_FALSE(file.Open(EngineString("refuse:a")));
+    EXPECT_EQ(1, handler.attempts);
+    EXPECT_FALSE(file.Open(EngineString("refuse:a"), File::kReadPermission, File::kRetryOpen));
+    EXPECT_EQ(1 + File::kOpenAttempts, handler.attempts);
+    EXPECT_FALSE(file.IsOpen());
+    GetFileSystem().UnmountHandler(&handler);
 }
 
 TEST(FilePaths, AppendPathNameJoinsWithOneSlash)

@@ -16,6 +16,7 @@
 #include "Runtime/Player/PendingPlatformEvents.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -211,6 +212,13 @@ void ResetInputAfterTextField()
         input->ResetInputState();
 }
 
+// Finished loads integrate within the frame's budget; nothing to do before anything is queued.
+void UpdatePreloadingSlot()
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
+}
+
 void MemoryManagerFrame() { GetMemoryManager().AdvanceFrame(false); }
 
 void ResetFrameStatsLate()
@@ -234,7 +242,7 @@ const CoreEntry kCoreEntries[] = {
     {15, Nothing},
     {16, EarlyPresent},
     {17, ResetFrameStatsEarly},
-    {20, Nothing},
+    {20, UpdatePreloadingSlot},
     {21, Nothing},
     {22, CollectRenderTextures},
     {25, ProcessInput},

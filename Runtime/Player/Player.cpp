@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -89,6 +90,8 @@ void DestroyPreloadData()
 
 void DefaultCleanupEngine()
 {
+    // Loads still running finish before the objects they read go away.
+    DeletePreloadManager();
     UnregisterCorePlayerLoopCallbacks();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();

@@ -1,9 +1,10 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
-#include "Runtime/Misc/ThreadSharedObject.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 
 namespace
@@ -40,6 +41,9 @@ LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous)
 {
     for (int i = 0; i < s_CallbackCount; ++i)
         s_Callbacks[i]();
+    // The first scene's time starts at the request.
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime(true);
 
     constexpr int kFirstSceneIndex = 0;
     EngineString scenePath("level0");
@@ -52,14 +56,9 @@ LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous)
         levelFile = settings->GetLevelFileNames()[kFirstSceneIndex];
     }
 
-    // Load operations live under the file label.
-    LoadSceneOperation* operation = NewSharedObject<LoadSceneOperation>(kMemFile, scenePath.c_str(), kFirstSceneIndex, levelFile.c_str(), sharedAssetsFile.c_str());
+    RuntimeSceneManager& scenes = GetSceneManager();
     if (asynchronous)
-    {
-        operation->LoadAsynchronously();
-        return operation;
-    }
-    operation->LoadSynchronously();
-    operation->Release();
+        return scenes.LoadSceneFromFiles(scenePath, levelFile, sharedAssetsFile, kFirstSceneIndex, RuntimeSceneManager::kLoadFirstScene, false);
+    scenes.LoadSceneSynchronous(scenePath, levelFile, sharedAssetsFile, kFirstSceneIndex, RuntimeSceneManager::kLoadFirstScene);
     return nullptr;
 }

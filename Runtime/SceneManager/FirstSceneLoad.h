@@ -9,8 +9,10 @@ constexpr int kMaxBeforeFirstSceneCallbacks = 65;
 bool RegisterBeforeFirstSceneCallback(BeforeFirstSceneCallback callback);
 void UnregisterBeforeFirstSceneCallback(BeforeFirstSceneCallback callback);
 
-// Runs the before-first-scene callbacks, then loads the build's first scene ("level0" with
-// the shared assets "sharedassets0.assets") from the scene manager's data folder.
-// Synchronously: returns null once the scene is loaded and active, or after logging why it
-// could not be. Asynchronously: returns the load operation with one reference for the caller.
+// Runs the before-first-scene callbacks, resets the time manager's time, then loads the
+// build's first scene ("level0" with the shared assets "sharedassets0.assets") from the scene
+// manager's data folder through the preload manager. Synchronously: returns null once the
+// scene is loaded and active, or after logging what could not be read. Asynchronously:
+// returns the queued load operation with one reference for the caller; the player loop's
+// loading step completes it.
 LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous);

@@ -1,19 +1,22 @@
 #include "Runtime/SceneManager/FirstSceneLoad.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 #include "Runtime/BaseClasses/GameObjectTesting.h"
-#include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/SerializeTesting.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Thread.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <tuple>
 
 using testing::ElementsAre;
@@ -90,6 +93,7 @@ protected:
     void RegisterTestClasses() override
     {
         BuildSettings::RegisterClass();
+        TimeManager::RegisterClass();
         RegisterObjectClass<IntHolder>(kIntHolderClassID, "IntHolder");
         RegisterObjectClass<SceneProbe>(5201, "SceneProbe");
         RegisterObjectClass<TestRenderSettings>(5202, "RenderSettings");
@@ -110,8 +114,7 @@ protected:
 
     void TearDown() override
     {
-        if (GetBackgroundJobQueue() != nullptr)
-            CleanupJobSystems();
+        DeletePreloadManager();
         GameObjectTest::TearDown();
         delete SetPersistentManager(previous);
         GetSceneManager().SetDataFolder(EngineString());
@@ -194,7 +197,18 @@ protected:
         return names;
     }
 
-    static void RunFrame() { GetBackgroundJobQueue()->ExecuteMainThreadJobs(); }
+    // The player loop's loading step.
+    static void RunFrame() { GetPreloadManager().UpdatePreloading(); }
+    // Frames until the preload thread has read the scene's files.
+    static void RunFramesUntilRead(LoadSceneOperation& operation)
+    {
+        for (int frame = 0; frame < 20000 && operation.GetState() == PreloadManagerOperation::kQueued; ++frame)
+        {
+            RunFrame();
+            Thread::Sleep(0.0005);
+        }
+        ASSERT_NE(PreloadManagerOperation::kQueued, operation.GetState());
+    }
 
     std::string folder;
     PersistentManager* previous = nullptr;
@@ -240,7 +254,6 @@ TEST_F(FirstSceneLoadTests, SynchronousLoadActivatesTheSceneWithItsRootsAndLevel
 TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationHeldStaysInactiveUntilAllowed)
 {
     WriteFirstScene();
-    InitializeJobSystems();
     LoadSceneOperation* operation = RequestFirstSceneLoad(true);
     ASSERT_NE(nullptr, operation);
     operation->SetAllowSceneActivation(false);
@@ -248,9 +261,10 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationHeldStaysInactiveUntil
     IntHolder* owner = CreateObjectOfType<IntHolder>();
     operation->SetCoroutineCallback(CountCompletion, owner, &completions, nullptr);
     EXPECT_EQ(0.0f, operation->GetProgress());
-    // The caller's reference and the loader's.
+    // The caller's reference and the preload manager's.
     EXPECT_EQ(2, operation->GetReferenceCount());
 
+    RunFramesUntilRead(*operation);
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
@@ -289,11 +303,15 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationHeldStaysInactiveUntil
     EXPECT_EQ(1, loaded->GetReferenceCount());
 }
 
-TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationAllowedIsDoneAfterOneFrame)
+TEST_F(FirstSceneLoadTests, AsynchronousLoadIsDoneOneFrameAfterItsObjectsAreIntegrated)
 {
     WriteFirstScene();
-    InitializeJobSystems();
     LoadSceneOperation* operation = RequestFirstSceneLoad(true);
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_EQ(nullptr, GetSceneManager().GetActiveScene());
+    RunFramesUntilRead(*operation);
+    RunFrame();
+    EXPECT_EQ(0u, operation->GetQueuedObjectCount());
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(nullptr, GetSceneManager().GetActiveScene());
     RunFrame();
@@ -303,14 +321,30 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationAllowedIsDoneAfterOneF
     operation->Release();
 }
 
-TEST_F(FirstSceneLoadTests, WithoutABackgroundJobQueueTheAsynchronousLoadFinishesAtOnce)
+TEST_F(FirstSceneLoadTests, WaitingForAllOperationsActivatesAHeldLoad)
 {
     WriteFirstScene();
     LoadSceneOperation* operation = RequestFirstSceneLoad(true);
+    operation->SetAllowSceneActivation(false);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
     EXPECT_NE(nullptr, Find("Cart"));
-    EXPECT_EQ(1, operation->GetReferenceCount());
+    EXPECT_EQ(operation->GetScene(), GetSceneManager().GetActiveScene());
     operation->Release();
+}
+
+TEST_F(FirstSceneLoadTests, TheFirstSceneRequestResetsTheTime)
+{
+    WriteFirstScene();
+    TimeManager* time = CreateObjectOfType<TimeManager>();
+    SetGlobalManager(kTimeManagerSlot, time);
+    // Time reset outside play mode stands still; the request resets it for playing.
+    time->ResetTime(false);
+    ASSERT_EQ(0.0f, time->GetDeltaTime());
+    RequestFirstSceneLoad(false);
+    EXPECT_FLOAT_EQ(0.02f, time->GetDeltaTime());
+    SetGlobalManager(kTimeManagerSlot, nullptr);
 }
 
 TEST_F(FirstSceneLoadTests, BeforeFirstSceneCallbacksRunFirstInRegistrationOrder)
@@ -370,7 +404,8 @@ struct FailureCase
     SceneFiles files;
     // %s stands for the data folder.
     const char* error;
-    bool sceneLoads;
+    // The scene always loads, with what could be read.
+    bool levelObjectsLoad;
 };
 
 const FailureCase kFailureCases[] = {
@@ -391,14 +426,15 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
     ScopedLogCapture log;
     if (asynchronous)
     {
-        InitializeJobSystems();
         LoadSceneOperation* operation = RequestFirstSceneLoad(true);
         operation->SetAllowSceneActivation(false);
         int completions = 0;
         IntHolder* owner = CreateObjectOfType<IntHolder>();
         operation->SetCoroutineCallback(CountCompletion, owner, &completions, nullptr);
+        RunFramesUntilRead(*operation);
         RunFrame();
-        EXPECT_EQ(!c.sceneLoads, operation->IsDone());
+        RunFrame();
+        EXPECT_FALSE(operation->IsDone());
         operation->SetAllowSceneActivation(true);
         RunFrame();
         EXPECT_TRUE(operation->IsDone());
@@ -410,10 +446,10 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
         EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
 
     EXPECT_THAT(log.Errors(), ElementsAre(std::string(Format(c.error, folder.c_str()).c_str())));
-    EXPECT_EQ(c.sceneLoads, GetSceneManager().GetActiveScene() != nullptr);
-    EXPECT_EQ(c.sceneLoads ? 1u : 0u, GetSceneManager().GetLoadedScenes().size());
+    EXPECT_NE(nullptr, GetSceneManager().GetActiveScene());
+    EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
     GameObject* cart = Find("Cart");
-    EXPECT_EQ(c.sceneLoads, cart != nullptr);
+    EXPECT_EQ(c.levelObjectsLoad, cart != nullptr);
     if (cart != nullptr)
     {
         EXPECT_TRUE(cart->IsActiveInHierarchy());
@@ -424,4 +460,188 @@ INSTANTIATE_TEST_SUITE_P(Files, FirstSceneLoadFailureTests, testing::Combine(tes
     [](const testing::TestParamInfo<std::tuple<FailureCase, bool>>& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Asynchronous" : "Synchronous");
     });
+
+// Two build scenes, "Garage" (level0) and "Track" (level1), with the same content.
+class RuntimeSceneManagerTests : public FirstSceneLoadTests
+{
+protected:
+    void SetUp() override
+    {
+        FirstSceneLoadTests::SetUp();
+        WriteFirstScene();
+        std::filesystem::copy_file(folder + "/level0", folder + "/level1");
+        std::filesystem::copy_file(folder + "/sharedassets0.assets", folder + "/sharedassets1.assets");
+        settings = CreateObjectOfType<BuildSettings>();
+        settings->scenes.push_back(EngineString("Assets/Scenes/Garage.zizav"));
+        settings->scenes.push_back(EngineString("Assets/Scenes/Track.zizav"));
+        settings->OnLoaded(0);
+        SetGlobalManager(kBuildSettingsSlot, settings);
+        RequestFirstSceneLoad(false);
+        first = GetSceneManager().GetActiveScene();
+        RecordedEvents().clear();
+    }
+
+    void TearDown() override
+    {
+        for (const char* name : {"level1", "sharedassets1.assets"})
+            unlink((folder + "/" + name).c_str());
+        FirstSceneLoadTests::TearDown();
+    }
+
+    // Loads to the end through the player loop's loading step.
+    RuntimeScene* LoadToEnd(const char* name, int buildIndex, RuntimeSceneManager::LoadMode mode)
+    {
+        LoadSceneOperation* operation = GetSceneManager().LoadScene(EngineString(name), buildIndex, mode, false);
+        if (operation == nullptr)
+            return nullptr;
+        RunFramesUntilRead(*operation);
+        for (int frame = 0; frame < 10 && !operation->IsDone(); ++frame)
+            RunFrame();
+        EXPECT_TRUE(operation->IsDone());
+        RuntimeScene* scene = operation->GetScene();
+        operation->Release();
+        return scene;
+    }
+
+    static int CountNamed(const char* name)
+    {
+        dynamic_array<Object*> gameObjects;
+        Object::FindObjectsOfType(TypeOf<GameObject>(), gameObjects);
+        int count = 0;
+        for (Object* object : gameObjects)
+            count += strcmp(object->GetName(), name) == 0 ? 1 : 0;
+        return count;
+    }
+
+    BuildSettings* settings = nullptr;
+    RuntimeScene* first = nullptr;
+};
+
+struct UnknownSceneCase
+{
+    const char* name;
+    int buildIndex;
+    const char* error;
+};
+
+TEST_F(RuntimeSceneManagerTests, ScenesNotInTheBuildAreReportedAndNotCreated)
+{
+    const UnknownSceneCase cases[] = {
+        {"", -1, "Cannot load scene: Invalid scene name (empty string) and invalid build index -1"},
+        {"", -3, "Cannot load scene: Invalid scene name (empty string) and invalid build index -3"},
+        {"Nowhere", -1, "Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+        {"Assets/Track.zizav", -1, "Scene 'Assets/Track.zizav' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+        {"", 2, "Scene with build index: 2 couldn't be loaded because it has not been added to the build settings.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+    };
+    for (const UnknownSceneCase& c : cases)
+    {
+        ScopedLogCapture log;
+        EXPECT_EQ(nullptr, GetSceneManager().LoadScene(EngineString(c.name), c.buildIndex, RuntimeSceneManager::kLoadSingle, false));
+        EXPECT_THAT(log.Errors(), ElementsAre(c.error)) << c.name << " " << c.buildIndex;
+        EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
+        EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+    }
+}
+
+TEST_F(RuntimeSceneManagerTests, ScenesResolveByFileNameByPathAndByIndex)
+{
+    const std::pair<const char*, int> requests[] = {{"Track", -1}, {"Assets/Scenes/Track.zizav", -1}, {"", 1}, {"Garage", -1}};
+    const int expected[] = {1, 1, 1, 0};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EngineString path, level, shared;
+        int index = -7;
+        ASSERT_TRUE(GetSceneManager().ResolveScene(EngineString(requests[i].first), requests[i].second, path, level, shared, index));
+        EXPECT_EQ(expected[i], index);
+        EXPECT_STREQ(Format("level%d", expected[i]).c_str(), level.c_str());
+        EXPECT_STREQ(Format("sharedassets%d.assets", expected[i]).c_str(), shared.c_str());
+        EXPECT_STREQ(settings->GetScenePathAt(expected[i]).c_str(), path.c_str());
+    }
+}
+
+TEST_F(RuntimeSceneManagerTests, ASingleLoadReplacesTheLoadedScenes)
+{
+    int32_t loadedHandle = 0;
+    int loadedMode = -1;
+    static int32_t* s_Handle;
+    static int* s_Mode;
+    s_Handle = &loadedHandle;
+    s_Mode = &loadedMode;
+    const SceneLoadedCallback callback = [](int32_t handle, int mode) {
+        *s_Handle = handle;
+        *s_Mode = mode;
+    };
+    ASSERT_TRUE(RegisterSceneLoadedCallback(callback));
+    RuntimeScene* track = LoadToEnd("Track", -1, RuntimeSceneManager::kLoadSingle);
+    UnregisterSceneLoadedCallback(callback);
+
+    ASSERT_NE(nullptr, track);
+    EXPECT_EQ(track, GetSceneManager().GetActiveScene());
+    EXPECT_STREQ("Track", track->GetName().c_str());
+    EXPECT_EQ(1, track->GetBuildIndex());
+    ASSERT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
+    EXPECT_EQ(track, GetSceneManager().GetLoadedScenes()[0]);
+    EXPECT_TRUE(GetSceneManager().GetLoadingScenes().empty());
+    EXPECT_EQ(1, CountNamed("Cart"));
+    EXPECT_THAT(RootNames(*track), UnorderedElementsAre("Cart", "Hidden"));
+    EXPECT_EQ(track->GetHandle(), loadedHandle);
+    EXPECT_EQ(RuntimeSceneManager::kLoadSingle, loadedMode);
+    EXPECT_EQ(track->GetLevelManager(kRenderSettingsSlot - kFirstLevelGameManagerSlot), GetGlobalManager(kRenderSettingsSlot));
+}
+
+TEST_F(RuntimeSceneManagerTests, AnAdditiveLoadKeepsTheActiveSceneAndUnloadingRemovesIt)
+{
+    RuntimeScene* track = LoadToEnd("", 1, RuntimeSceneManager::kLoadAdditive);
+    ASSERT_NE(nullptr, track);
+    EXPECT_EQ(first, GetSceneManager().GetActiveScene());
+    EXPECT_EQ(2u, GetSceneManager().GetLoadedScenes().size());
+    EXPECT_EQ(2, CountNamed("Cart"));
+    EXPECT_EQ(track, GetSceneManager().GetSceneByHandle(track->GetHandle()));
+
+    static std::vector<int32_t> s_Unloaded;
+    s_Unloaded.clear();
+    const SceneUnloadedCallback callback = [](int32_t handle) { s_Unloaded.push_back(handle); };
+    RegisterSceneUnloadedCallback(callback);
+    const int32_t trackHandle = track->GetHandle();
+    EXPECT_TRUE(GetSceneManager().UnloadScene(track));
+    EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
+    EXPECT_EQ(1, CountNamed("Cart"));
+    EXPECT_EQ(nullptr, GetSceneManager().GetSceneByHandle(trackHandle));
+
+    // The last loaded scene stays.
+    ScopedLogCapture log;
+    EXPECT_FALSE(GetSceneManager().UnloadScene(first));
+    UnregisterSceneUnloadedCallback(callback);
+    EXPECT_THAT(log.Messages(), ElementsAre("Unloading the last loaded scene Assets/Scenes/Garage.zizav(build index: 0), is not supported. Please use SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene."));
+    EXPECT_THAT(s_Unloaded, ElementsAre(trackHandle));
+    EXPECT_EQ(first, GetSceneManager().GetActiveScene());
+}
+
+TEST_F(RuntimeSceneManagerTests, UnloadingTheActiveSceneActivatesAnotherAndLoadingScenesCannotBeActivated)
+{
+    LoadSceneOperation* operation = GetSceneManager().LoadScene(EngineString("Track"), -1, RuntimeSceneManager::kLoadAdditive, false);
+    ASSERT_NE(nullptr, operation);
+    RuntimeScene* track = operation->GetScene();
+    EXPECT_EQ(RuntimeScene::kLoading, track->GetLoadingState());
+    EXPECT_FALSE(GetSceneManager().SetActiveScene(track));
+    EXPECT_FALSE(GetSceneManager().CanUnloadScene(track));
+    RunFramesUntilRead(*operation);
+    while (!operation->IsDone())
+        RunFrame();
+    operation->Release();
+
+    EXPECT_TRUE(GetSceneManager().UnloadScene(first));
+    EXPECT_EQ(track, GetSceneManager().GetActiveScene());
+    EXPECT_FALSE(GetSceneManager().SetActiveScene(track));
+}
+
+TEST_F(RuntimeSceneManagerTests, AnOperationThatMustCompleteNextFrameLoadsInTheNextFrame)
+{
+    LoadSceneOperation* operation = GetSceneManager().LoadScene(EngineString("Track"), -1, RuntimeSceneManager::kLoadSingle, true);
+    ASSERT_NE(nullptr, operation);
+    RunFrame();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetScene(), GetSceneManager().GetActiveScene());
+    operation->Release();
+}
 }

@@ -2,107 +2,34 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/Files/FilePaths.h"
-#include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Transform/Transform.h"
 
+MessageIdentifier kOnLevelWasLoaded("OnLevelWasLoaded", MessageIdentifier::kSendToScripts, &PlainTypes::Int);
+
 namespace
 {
 // The awake mode of objects read from a file.
 constexpr int kAwakeFromLoad = 3;
+// The local ID of a shared-assets file's preload data.
+constexpr int64_t kPreloadDataPathID = 1;
 
-void LogError(const EngineString& message)
+void LogLoadError(const EngineString& message)
 {
     LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
 }
 
-// The persistent manager's reason when the file exists but cannot be read, else "not found".
-void LogUnreadableFile(PersistentManager& manager, const EngineString& pathName, const char* notFoundFormat, const EngineString& fileSystemPath)
-{
-    const EngineString reason = manager.LoadErrorForPath(pathName.c_str());
-    LogError(reason.empty() ? Format(notFoundFormat, fileSystemPath.c_str()) : reason);
-}
-}
-
-LoadSceneOperation::LoadSceneOperation(MemLabelId label, const char* scenePath, int buildIndex, const char* levelFile, const char* sharedAssetsFile)
-    : AsyncOperation(label)
-    , m_ScenePath(scenePath, label)
-    , m_BuildIndex(buildIndex)
-    , m_LevelFile(levelFile, label)
-    , m_SharedAssetsFile(sharedAssetsFile, label)
-    , m_AwakeQueue(label)
-    , m_Scene(nullptr)
-    , m_State(kQueued)
-    , m_Progress(0.0f)
-    , m_AllowSceneActivation(true)
-    , m_StepQueued(false)
-{
-}
-
-LoadSceneOperation::~LoadSceneOperation()
-{
-    if (m_Scene != nullptr)
-        m_Scene->Release();
-}
-
-void LoadSceneOperation::SetAllowSceneActivation(bool allow)
-{
-    m_AllowSceneActivation = allow;
-    if (allow && m_State == kWaitingForActivation && !m_StepQueued)
-        QueueStep();
-}
-
-void LoadSceneOperation::LoadSynchronously()
-{
-    ReadFiles();
-    if (m_State == kWaitingForActivation)
-        Activate();
-}
-
-void LoadSceneOperation::LoadAsynchronously()
-{
-    // The loader's reference, dropped once the operation is done.
-    Retain();
-    QueueStep();
-}
-
-void LoadSceneOperation::QueueStep()
-{
-    BackgroundJobQueue* queue = GetBackgroundJobQueue();
-    if (queue == nullptr)
-    {
-        StepJob(this);
-        return;
-    }
-    m_StepQueued = true;
-    queue->QueueMainThreadJob(StepJob, this);
-}
-
-void LoadSceneOperation::StepJob(void* userData)
-{
-    LoadSceneOperation* operation = static_cast<LoadSceneOperation*>(userData);
-    operation->m_StepQueued = false;
-    operation->Step();
-    if (operation->IsDone())
-        operation->Release();
-}
-
-void LoadSceneOperation::Step()
-{
-    if (m_State == kQueued)
-        ReadFiles();
-    // A job queued while the main-thread jobs run would run in the same pass, so reading and
-    // activation share one step when activation is allowed.
-    if (m_State == kWaitingForActivation && m_AllowSceneActivation)
-        Activate();
-}
-
-EngineString LoadSceneOperation::PathNameInDataFolder(const EngineString& fileName, EngineString& fileSystemPath) const
+// The persistent manager's name of a file of the data folder; the file-system path is where
+// it is read from.
+EngineString PathNameInDataFolder(const EngineString& fileName, EngineString& fileSystemPath)
 {
     fileSystemPath = AppendPathName(GetSceneManager().GetDataFolder(), fileName);
     PathNamePersistentManager* manager = dynamic_cast<PathNamePersistentManager*>(GetPersistentManagerPtr());
@@ -112,32 +39,106 @@ EngineString LoadSceneOperation::PathNameInDataFolder(const EngineString& fileNa
     return fileName;
 }
 
-void LoadSceneOperation::ReadFiles()
+// The persistent manager's reason when the file exists but cannot be read, else "not found".
+void LogUnreadableFile(PersistentManager& manager, const EngineString& pathName, const char* notFoundFormat, const EngineString& fileSystemPath)
+{
+    const EngineString reason = manager.LoadErrorForPath(pathName.c_str());
+    LogLoadError(reason.empty() ? Format(notFoundFormat, fileSystemPath.c_str()) : reason);
+}
+}
+
+LoadSceneOperation::LoadSceneOperation(MemLabelId label, RuntimeScene* scene, const char* levelFile, int loadMode, bool mustCompleteNextFrame)
+    : LoadOperation(label)
+    , m_Scene(scene)
+    , m_LevelPathName(label)
+    , m_LevelFileSystemPath(label)
+    , m_SharedPathName(label)
+    , m_SharedFileSystemPath(label)
+    , m_AwakeQueue(label)
+    , m_LoadMode(loadMode)
+    , m_AllowSceneActivation(true)
+    , m_DelayedOnce(false)
+    , m_MustCompleteNextFrame(mustCompleteNextFrame)
+{
+    m_Scene->AddRef();
+    // The remaps are set here, on the main thread, so the preload thread only reads names.
+    m_LevelPathName = PathNameInDataFolder(EngineString(levelFile), m_LevelFileSystemPath);
+    if (!m_Scene->GetSharedAssetsFile().empty())
+        m_SharedPathName = PathNameInDataFolder(m_Scene->GetSharedAssetsFile(), m_SharedFileSystemPath);
+}
+
+LoadSceneOperation::~LoadSceneOperation()
+{
+    m_Scene->Release();
+}
+
+EngineString LoadSceneOperation::GetDebugName()
+{
+    return m_Scene->GetPath();
+}
+
+void LoadSceneOperation::Perform()
 {
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {
-        LogError(Format("Cannot load the scene '%s' before the persistent manager exists.", m_ScenePath.c_str()));
-        Finish();
+        LogLoadError(Format("Cannot load the scene '%s' before the persistent manager exists.", m_Scene->GetPath().c_str()));
+        m_Progress = kLoadedProgress;
         return;
     }
+    ReadSharedAssets();
+    ReadLevel();
+    m_Progress = kLoadedProgress;
+}
 
+void LoadSceneOperation::ReadSharedAssets()
+{
+    if (m_SharedPathName.empty())
+        return;
+    PersistentManager& manager = *GetPersistentManagerPtr();
     // The scene loads with what it has when its shared assets are missing.
-    EngineString sharedFileSystemPath;
-    const EngineString shared = PathNameInDataFolder(m_SharedAssetsFile, sharedFileSystemPath);
-    if (!manager->LoadWholeFile(shared.c_str()))
-        LogUnreadableFile(*manager, shared, "The shared assets file '%s' was not found.", sharedFileSystemPath);
-
-    EngineString levelFileSystemPath;
-    const EngineString level = PathNameInDataFolder(m_LevelFile, levelFileSystemPath);
-    if (manager->SerializedFileForPath(level.c_str()) == nullptr)
+    if (manager.SerializedFileForPath(m_SharedPathName.c_str()) == nullptr)
     {
-        LogUnreadableFile(*manager, level, "The scene file '%s' was not found.", levelFileSystemPath);
-        Finish();
+        LogUnreadableFile(manager, m_SharedPathName, "The shared assets file '%s' was not found.", m_SharedFileSystemPath);
+        return;
+    }
+    const int32_t preloadID = manager.InstanceIDForPathAndPathID(m_SharedPathName.c_str(), kPreloadDataPathID);
+    LockObjectCreation();
+    Object* preload = Object::IDToPointer(preloadID);
+    UnlockObjectCreation();
+    if (preload == nullptr)
+        preload = manager.ReadObjectOnly(preloadID);
+    if (preload != nullptr && preload->Is<PreloadData>())
+        for (const PPtr<Object>& asset : static_cast<PreloadData*>(preload)->m_Assets)
+            if (asset.GetInstanceID() != 0)
+                m_InstanceIDs.push_back(asset.GetInstanceID());
+
+    LoadProgress progress;
+    progress.progress = &m_Progress;
+    progress.scale = kLoadedProgress * 0.5f;
+    progress.total = static_cast<float>(m_InstanceIDs.size());
+    manager.LoadObjectsByInstanceID(m_InstanceIDs.data(), static_cast<int>(m_InstanceIDs.size()), progress, true);
+    m_InstanceIDs.clear();
+    manager.LoadFileObjects(m_SharedPathName.c_str(), nullptr, nullptr, -1, false, progress);
+    QueuePendingObjects(manager);
+}
+
+void LoadSceneOperation::ReadLevel()
+{
+    PersistentManager& manager = *GetPersistentManagerPtr();
+    const EngineString reason = manager.LoadErrorForPath(m_LevelPathName.c_str());
+    if (!reason.empty())
+        LogLoadError(reason);
+    manager.LockStreams();
+    if (manager.SerializedFileForPath(m_LevelPathName.c_str()) == nullptr)
+    {
+        manager.UnlockStreams();
+        if (reason.empty())
+            LogLoadError(Format("The scene file '%s' was not found.", m_LevelFileSystemPath.c_str()));
         return;
     }
     dynamic_array<int64_t> pathIDs(kMemTempAlloc);
-    manager->ListPathIDsInFile(level.c_str(), pathIDs);
+    manager.ListPathIDsInFile(m_LevelPathName.c_str(), pathIDs);
     const int count = static_cast<int>(pathIDs.size());
     dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
     instanceIDs.resize_initialized(pathIDs.size(), 0);
@@ -145,30 +146,69 @@ void LoadSceneOperation::ReadFiles()
     progress.progress = &m_Progress;
     progress.scale = kLoadedProgress;
     progress.total = static_cast<float>(count);
+    progress.done = static_cast<float>(count);
     // Preallocated identities keep the scene's objects apart from the stored assets: they are
     // not persistent, so their roots join a scene when they wake.
-    manager->LoadFileObjects(level.c_str(), pathIDs.data(), instanceIDs.data(), count, true, progress);
-    manager->TakePendingObjects(instanceIDs.data(), count, m_AwakeQueue);
-    // Objects of other files that the scene refers to are ready before it activates.
-    manager->IntegrateAllPendingObjects();
-    m_Progress = kLoadedProgress;
-    m_State = kWaitingForActivation;
+    manager.LoadFileObjects(m_LevelPathName.c_str(), pathIDs.data(), instanceIDs.data(), count, true, progress);
+    manager.TakePendingObjects(instanceIDs.data(), count, m_AwakeQueue);
+    // Objects of other files that the scene refers to are integrated before it activates.
+    QueuePendingObjects(manager);
+    manager.UnlockStreams();
 }
 
-void LoadSceneOperation::Activate()
+bool LoadSceneOperation::IntegrateTimeSliced(int budgetMs)
+{
+    if (!LoadOperation::IntegrateTimeSliced(budgetMs))
+        return false;
+    if (!m_DelayedOnce)
+    {
+        m_DelayedOnce = true;
+        return false;
+    }
+    return true;
+}
+
+void LoadSceneOperation::IntegrateMainThread()
 {
     RuntimeSceneManager& scenes = GetSceneManager();
-    m_Scene = scenes.CreateScene(m_ScenePath.c_str(), m_BuildIndex);
-    m_Scene->AddRef();
-    // New roots join the scene while it wakes.
     scenes.PushIntegratingScene(m_Scene);
+    FreeIntegrationQueues();
+    if (m_LoadMode != RuntimeSceneManager::kLoadAdditive)
+        scenes.UnloadAllScenesForReplacement();
+    InstallScene();
+    if (m_LoadMode == RuntimeSceneManager::kLoadSingle)
+        SendMessageToAllGameObjects(kOnLevelWasLoaded, &PlainTypes::Int, m_Scene->GetBuildIndex());
+    if (m_LoadMode != RuntimeSceneManager::kLoadAdditive)
+    {
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->OnLevelLoaded();
+    }
+    if (m_LoadMode == RuntimeSceneManager::kLoadFirstScene)
+    {
+        if (GameManager* physics = GetGlobalManager(kPhysicsManagerSlot))
+            physics->OnLoaded(0);
+    }
+
+    m_Scene->SetLoadingState(RuntimeScene::kLoaded);
+    scenes.FinishLoading(m_Scene);
+    scenes.PopIntegratingScene();
+    if (scenes.GetActiveScene() == nullptr)
+        scenes.SetActiveScene(m_Scene);
+    // Scripts hear of the scene, and the first scene's run-on-load methods run, from here.
+    scenes.InvokeSceneLoaded(*m_Scene, m_LoadMode);
+    m_Progress = 1.0f;
+}
+
+void LoadSceneOperation::InstallScene()
+{
     m_AwakeQueue.RegisterAll();
     InstallLevelManagers();
+    if (m_LoadMode != RuntimeSceneManager::kLoadAdditive)
+        for (int i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
+            if (GameManager* manager = m_Scene->GetLevelManager(i))
+                SetGlobalManager(kFirstLevelGameManagerSlot + i, manager);
     m_AwakeQueue.AwakeAll(kAwakeFromLoad, false);
     ActivateGameObjects();
-    scenes.PopIntegratingScene();
-    scenes.SetActiveScene(m_Scene);
-    Finish();
 }
 
 void LoadSceneOperation::InstallLevelManagers()
@@ -185,7 +225,7 @@ void LoadSceneOperation::InstallLevelManagers()
             if (expected == nullptr || !object->GetRuntimeType()->IsDerivedFrom(expected))
                 continue;
             if (m_Scene->GetLevelManager(i) != nullptr)
-                LogError(Format("Multiple managers are loaded of type: %s", expected->className));
+                LogLoadError(Format("Multiple managers are loaded of type: %s", expected->className));
             else
                 m_Scene->SetLevelManager(i, static_cast<GameManager*>(object));
             break;
@@ -219,11 +259,4 @@ void LoadSceneOperation::ActivateGameObjects()
         if (object != nullptr && object->Is<GameObject>() && static_cast<GameObject*>(object)->IsSelfActive())
             static_cast<GameObject*>(object)->UpdateActivation(0);
     }
-}
-
-void LoadSceneOperation::Finish()
-{
-    m_State = kDone;
-    m_Progress = 1.0f;
-    InvokeCompletion();
 }

@@ -1,72 +1,56 @@
 #pragma once
 
-#include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class RuntimeScene;
 
-// Loads one scene from the scene manager's data folder: first its shared-assets file as a
-// whole, then the objects of its level file, which wait in the operation's awake queue until
-// scene activation is allowed. Activation makes them live, installs the level managers, wakes
-// the objects, activates the active game objects and makes the scene the active one. The
-// asynchronous form takes its steps as main-thread jobs of the background job queue, one step
-// per frame; the loader holds its own reference until the operation is done. Main thread only.
-class LoadSceneOperation : public AsyncOperation
+// Loads one scene from the scene manager's data folder. The preload thread reads the preload
+// list and the shared-assets file, then the objects of the level file, which wait in the
+// operation's awake queue; the main thread integrates the other objects read within its
+// budget. Once activation is allowed the scene is installed: previous scenes are unloaded
+// (single loads), the objects become live, the level managers are installed, the objects
+// wake, the active game objects activate, and a scene with no active scene becomes active.
+class LoadSceneOperation : public LoadOperation
 {
 public:
-    static constexpr float kLoadedProgress = 0.9f;
-
-    LoadSceneOperation(MemLabelId label, const char* scenePath, int buildIndex, const char* levelFile, const char* sharedAssetsFile);
+    // Takes a reference on the scene.
+    LoadSceneOperation(MemLabelId label, RuntimeScene* scene, const char* levelFile, int loadMode, bool mustCompleteNextFrame);
     // Drops the scene reference.
     ~LoadSceneOperation() override;
 
-    // 0 until the files are read, 0.9 while activation waits, 1 when done.
-    float GetProgress() override { return m_Progress; }
-    // Done after activation, or once a failure was logged.
-    bool IsDone() override { return m_State == kDone; }
     bool GetAllowSceneActivation() override { return m_AllowSceneActivation; }
-    // Allowing activation while the loaded scene waits for it queues the activation step.
-    void SetAllowSceneActivation(bool allow) override;
+    void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation = allow; }
+    bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
 
-    // Reads and activates at once.
-    void LoadSynchronously();
-    // Queues the first step; without a background job queue the steps run at once.
-    void LoadAsynchronously();
+    void Perform() override;
+    // Done one step after the last object was integrated, so a scene never activates in the
+    // frame its last object came in.
+    bool IntegrateTimeSliced(int budgetMs) override;
+    void IntegrateMainThread() override;
+    EngineString GetDebugName() override;
 
-    // The scene once activated, else null.
     RuntimeScene* GetScene() const { return m_Scene; }
+    int GetLoadMode() const { return m_LoadMode; }
 
 private:
-    enum State
-    {
-        kQueued,
-        kWaitingForActivation,
-        kDone,
-    };
-
-    static void StepJob(void* userData);
-    void QueueStep();
-    // Reads or activates, whichever is due.
-    void Step();
-    void ReadFiles();
-    void Activate();
+    void ReadSharedAssets();
+    void ReadLevel();
+    void InstallScene();
     void InstallLevelManagers();
     void ActivateGameObjects();
-    void Finish();
 
-    // The persistent manager's name of a file of the data folder; the name itself is what the
-    // files' references use, sent to the file in the folder.
-    EngineString PathNameInDataFolder(const EngineString& fileName, EngineString& fileSystemPath) const;
-
-    EngineString m_ScenePath;
-    int m_BuildIndex;
-    EngineString m_LevelFile;
-    EngineString m_SharedAssetsFile;
-    AwakeQueue m_AwakeQueue;
     RuntimeScene* m_Scene;
-    State m_State;
-    float m_Progress;
+    // The persistent manager's names of the two files; the names themselves are what the
+    // files' references use, sent to the files in the data folder.
+    EngineString m_LevelPathName;
+    EngineString m_LevelFileSystemPath;
+    EngineString m_SharedPathName;
+    EngineString m_SharedFileSystemPath;
+    AwakeQueue m_AwakeQueue;
+    int m_LoadMode;
     bool m_AllowSceneActivation;
-    bool m_StepQueued;
+    bool m_DelayedOnce;
+    bool m_MustCompleteNextFrame;
 };

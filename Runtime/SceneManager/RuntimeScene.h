@@ -19,6 +19,14 @@ public:
     // One per level-manager slot of the global manager table, in slot order.
     static constexpr int kLevelManagerCount = 4;
 
+    enum LoadingState
+    {
+        kNotLoaded = 0,
+        kLoading = 1,
+        kLoaded = 2,
+        kUnloading = 3,
+    };
+
     RuntimeScene(const char* path, int buildIndex, MemLabelId label = kMemSceneManager);
     ~RuntimeScene();
 
@@ -35,6 +43,13 @@ public:
     const EngineString& GetPath() const { return m_Path; }
     const EngineString& GetName() const { return m_Name; }
     int GetBuildIndex() const { return m_BuildIndex; }
+    const EngineString& GetSharedAssetsFile() const { return m_SharedAssetsFile; }
+    void SetSharedAssetsFile(const EngineString& file) { m_SharedAssetsFile = file; }
+
+    // Written on the main thread; the preload thread reads only the file names.
+    LoadingState GetLoadingState() const { return m_LoadingState; }
+    void SetLoadingState(LoadingState state) { m_LoadingState = state; }
+    bool IsLoaded() const { return m_LoadingState == kLoaded; }
 
     List<Transform>& GetRoots() { return m_Roots; }
     size_t GetRootCount() const { return m_Roots.size_slow(); }
@@ -52,7 +67,9 @@ private:
     int32_t m_Handle;
     EngineString m_Path;
     EngineString m_Name;
+    EngineString m_SharedAssetsFile;
     int m_BuildIndex;
+    LoadingState m_LoadingState;
     uint64_t m_SceneCullingMask;
     // Instance IDs, so a destroyed manager is simply not found.
     int32_t m_LevelManagers[kLevelManagerCount];

@@ -1,11 +1,69 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/RuntimeStatic.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
 RuntimeStatic<RuntimeSceneManager> s_SceneManager(kMemSceneManager, "SceneManager");
+
+// Callbacks in registration order; registration fails when full.
+template<class Callback>
+struct SceneCallbackList
+{
+    Callback callbacks[kMaxSceneCallbacks] = {};
+    int count = 0;
+
+    bool Register(Callback callback)
+    {
+        if (count == kMaxSceneCallbacks)
+        {
+            LogString("Callback registration failed. Increase kMaxCallback.", 0, "", __LINE__, kLogModeError);
+            return false;
+        }
+        callbacks[count++] = callback;
+        return true;
+    }
+    void Unregister(Callback callback)
+    {
+        for (int i = 0; i < count; ++i)
+            if (callbacks[i] == callback)
+            {
+                for (int j = i + 1; j < count; ++j)
+                    callbacks[j - 1] = callbacks[j];
+                --count;
+                return;
+            }
+    }
+    template<class... Arguments>
+    void Invoke(Arguments... arguments) const
+    {
+        // A callback may unregister itself, so the list is copied first.
+        Callback copy[kMaxSceneCallbacks];
+        const int n = count;
+        for (int i = 0; i < n; ++i)
+            copy[i] = callbacks[i];
+        for (int i = 0; i < n; ++i)
+            copy[i](arguments...);
+    }
+};
+
+SceneCallbackList<SceneLoadedCallback> s_SceneLoadedCallbacks;
+SceneCallbackList<SceneUnloadedCallback> s_SceneUnloadedCallbacks;
+SceneCallbackList<ActiveSceneChangedCallback> s_ActiveSceneChangedCallbacks;
+
+void LogSceneError(const EngineString& message)
+{
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+}
 }
 
 RuntimeSceneManager& GetSceneManager()
@@ -13,8 +71,16 @@ RuntimeSceneManager& GetSceneManager()
     return *s_SceneManager.Get();
 }
 
+bool RegisterSceneLoadedCallback(SceneLoadedCallback callback) { return s_SceneLoadedCallbacks.Register(callback); }
+void UnregisterSceneLoadedCallback(SceneLoadedCallback callback) { s_SceneLoadedCallbacks.Unregister(callback); }
+bool RegisterSceneUnloadedCallback(SceneUnloadedCallback callback) { return s_SceneUnloadedCallbacks.Register(callback); }
+void UnregisterSceneUnloadedCallback(SceneUnloadedCallback callback) { s_SceneUnloadedCallbacks.Unregister(callback); }
+bool RegisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { return s_ActiveSceneChangedCallbacks.Register(callback); }
+void UnregisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback) { s_ActiveSceneChangedCallbacks.Unregister(callback); }
+
 RuntimeSceneManager::RuntimeSceneManager()
     : m_LoadedScenes(kMemDynamicArray)
+    , m_LoadingScenes(kMemDynamicArray)
     , m_ActiveScene(nullptr)
     , m_IntegratingScenes(kMemSceneManager)
     , m_DataFolder(kMemSceneManager)
@@ -23,6 +89,11 @@ RuntimeSceneManager::RuntimeSceneManager()
 
 RuntimeSceneManager::~RuntimeSceneManager()
 {
+    while (!m_LoadingScenes.empty())
+    {
+        m_LoadingScenes.back()->Release();
+        m_LoadingScenes.pop_back();
+    }
     while (!m_LoadedScenes.empty())
         ReleaseScene(m_LoadedScenes.back());
 }
@@ -32,6 +103,16 @@ RuntimeScene* RuntimeSceneManager::CreateScene(const char* path, int buildIndex)
     RuntimeScene* scene = RuntimeScene::Create(path, buildIndex);
     m_LoadedScenes.push_back(scene);
     return scene;
+}
+
+void RuntimeSceneManager::RemoveFromList(dynamic_array<RuntimeScene*>& list, RuntimeScene* scene)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == scene)
+        {
+            list.erase(list.begin() + i);
+            return;
+        }
 }
 
 void RuntimeSceneManager::ReleaseScene(RuntimeScene* scene)
@@ -52,14 +133,97 @@ void RuntimeSceneManager::ReleaseScene(RuntimeScene* scene)
     }
 }
 
-void RuntimeSceneManager::SetActiveScene(RuntimeScene* scene)
+bool RuntimeSceneManager::ResolveScene(const EngineString& name, int buildIndex, EngineString& path, EngineString& levelFile, EngineString& sharedAssetsFile, int& resolvedIndex) const
 {
-    m_ActiveScene = scene;
+    path.clear();
+    levelFile.clear();
+    sharedAssetsFile.clear();
+    resolvedIndex = -1;
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings == nullptr)
+        return false;
+    const int sceneCount = std::min(settings->GetSceneCount(), static_cast<int>(settings->GetLevelFileNames().size()));
+    int index = buildIndex;
+    if (buildIndex == -1)
+        index = name.empty() ? -1 : settings->GetSceneIndex(name);
+    // Any other negative index counts as too large.
+    if (index < 0 || index >= sceneCount)
+        return false;
+    path = settings->GetScenePathAt(index);
+    levelFile = settings->GetLevelFileNames()[index];
+    if (path.empty() && levelFile.empty())
+        return false;
+    sharedAssetsFile = Format("sharedassets%d.assets", index);
+    resolvedIndex = index;
+    return true;
+}
+
+LoadSceneOperation* RuntimeSceneManager::LoadScene(const EngineString& name, int buildIndex, LoadMode mode, bool mustCompleteNextFrame)
+{
+    EngineString path, levelFile, sharedAssetsFile;
+    int index = -1;
+    if (!ResolveScene(name, buildIndex, path, levelFile, sharedAssetsFile, index))
+    {
+        if (buildIndex >= 0)
+            LogSceneError(Format("Scene with build index: %d couldn't be loaded because it has not been added to the build settings.\nTo add a scene to the build settings use the menu File->Build Settings...", buildIndex));
+        else if (!name.empty())
+            LogSceneError(Format("Scene '%s' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings...", name.c_str()));
+        else
+            LogSceneError(Format("Cannot load scene: Invalid scene name (empty string) and invalid build index %d", buildIndex));
+        return nullptr;
+    }
+    return LoadSceneFromFiles(path, levelFile, sharedAssetsFile, index, mode, mustCompleteNextFrame);
+}
+
+LoadSceneOperation* RuntimeSceneManager::LoadSceneFromFiles(const EngineString& scenePath, const EngineString& levelFile, const EngineString& sharedAssetsFile, int buildIndex, LoadMode mode, bool mustCompleteNextFrame)
+{
+    RuntimeScene* scene = RuntimeScene::Create(scenePath.c_str(), buildIndex);
+    scene->SetSharedAssetsFile(sharedAssetsFile);
+    scene->SetLoadingState(RuntimeScene::kLoading);
+    m_LoadedScenes.push_back(scene);
+    // Load operations live under the file label.
+    LoadSceneOperation* operation = NewSharedObject<LoadSceneOperation>(kMemFile, scene, levelFile.c_str(), mode, mustCompleteNextFrame);
+    scene->AddRef();
+    m_LoadingScenes.push_back(scene);
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+bool RuntimeSceneManager::LoadSceneSynchronous(const EngineString& scenePath, const EngineString& levelFile, const EngineString& sharedAssetsFile, int buildIndex, LoadMode mode)
+{
+    LoadSceneOperation* operation = LoadSceneFromFiles(scenePath, levelFile, sharedAssetsFile, buildIndex, mode, false);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+    return true;
+}
+
+void RuntimeSceneManager::FinishLoading(RuntimeScene* scene)
+{
+    for (size_t i = 0; i < m_LoadingScenes.size(); ++i)
+        if (m_LoadingScenes[i] == scene)
+        {
+            m_LoadingScenes.erase(m_LoadingScenes.begin() + i);
+            scene->Release();
+            return;
+        }
+}
+
+bool RuntimeSceneManager::SetActiveScene(RuntimeScene* scene)
+{
     if (scene == nullptr)
-        return;
+    {
+        m_ActiveScene = nullptr;
+        return false;
+    }
+    if (scene == m_ActiveScene || !scene->IsLoaded())
+        return false;
+    RuntimeScene* previous = m_ActiveScene;
+    m_ActiveScene = scene;
     for (int i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
         if (GameManager* manager = scene->GetLevelManager(i))
             SetGlobalManager(kFirstLevelGameManagerSlot + i, manager);
+    s_ActiveSceneChangedCallbacks.Invoke(previous != nullptr ? previous->GetHandle() : 0, scene->GetHandle());
+    return true;
 }
 
 RuntimeScene* RuntimeSceneManager::GetActiveScene() const
@@ -74,4 +238,114 @@ RuntimeScene* RuntimeSceneManager::GetSceneForNewRoots() const
     if (!m_IntegratingScenes.empty() && m_IntegratingScenes.back() != nullptr)
         return m_IntegratingScenes.back();
     return m_ActiveScene;
+}
+
+RuntimeScene* RuntimeSceneManager::GetSceneByHandle(int32_t handle) const
+{
+    for (RuntimeScene* scene : m_LoadedScenes)
+        if (scene->GetHandle() == handle)
+            return scene;
+    return nullptr;
+}
+
+bool RuntimeSceneManager::CanUnloadScene(RuntimeScene* scene)
+{
+    bool listed = false;
+    for (RuntimeScene* loaded : m_LoadedScenes)
+        listed = listed || loaded == scene;
+    if (!listed || scene->GetLoadingState() == RuntimeScene::kLoading || scene->GetLoadingState() == RuntimeScene::kUnloading)
+        return false;
+    if (!scene->IsLoaded())
+        return true;
+    int loadedCount = 0;
+    for (RuntimeScene* loaded : m_LoadedScenes)
+        loadedCount += loaded->IsLoaded() ? 1 : 0;
+    if (loadedCount == 1)
+    {
+        LogString(Format("Unloading the last loaded scene %s(build index: %d), is not supported. Please use SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.", scene->GetPath().c_str(), scene->GetBuildIndex()).c_str(), 0, "", __LINE__, kLogModeWarning);
+        return false;
+    }
+    return true;
+}
+
+void RuntimeSceneManager::DestroyRootsAndManagers(RuntimeScene& scene)
+{
+    // Destroying runs code that may change the roots, so they are taken first.
+    dynamic_array<int32_t> roots(kMemTempAlloc);
+    List<Transform>& rootList = scene.GetRoots();
+    for (ListNode<Transform>* node = rootList.begin(); node != rootList.end(); node = node->GetNext())
+        if (GameObject* gameObject = node->GetData()->GetGameObjectPtr())
+            roots.push_back(gameObject->GetInstanceID());
+    for (int32_t instanceID : roots)
+        if (Object* object = Object::IDToPointer(instanceID))
+            DestroyObjectImmediate(object);
+    for (int i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
+        if (GameManager* manager = scene.GetLevelManager(i))
+        {
+            if (GetGlobalManager(kFirstLevelGameManagerSlot + i) == manager)
+                SetGlobalManager(kFirstLevelGameManagerSlot + i, nullptr);
+            DestroyObjectImmediate(manager);
+            scene.SetLevelManager(i, nullptr);
+        }
+}
+
+bool RuntimeSceneManager::UnloadScene(RuntimeScene* scene)
+{
+    if (!CanUnloadScene(scene))
+        return false;
+    scene->SetLoadingState(RuntimeScene::kUnloading);
+    if (m_ActiveScene == scene)
+    {
+        m_ActiveScene = nullptr;
+        for (RuntimeScene* other : m_LoadedScenes)
+            if (other != scene && other->IsLoaded())
+            {
+                SetActiveScene(other);
+                break;
+            }
+    }
+    DestroyRootsAndManagers(*scene);
+    s_SceneUnloadedCallbacks.Invoke(scene->GetHandle());
+    scene->SetLoadingState(RuntimeScene::kNotLoaded);
+    ReleaseScene(scene);
+    return true;
+}
+
+void RuntimeSceneManager::UnloadAllScenesForReplacement()
+{
+    for (RuntimeScene* scene : m_LoadedScenes)
+        if (scene->IsLoaded())
+            s_SceneUnloadedCallbacks.Invoke(scene->GetHandle());
+    dynamic_array<RuntimeScene*> replaced(kMemTempAlloc);
+    for (RuntimeScene* scene : m_LoadedScenes)
+        if (scene->GetLoadingState() != RuntimeScene::kLoading)
+            replaced.push_back(scene);
+    for (RuntimeScene* scene : replaced)
+    {
+        if (scene->IsLoaded())
+            DestroyRootsAndManagers(*scene);
+        scene->SetLoadingState(RuntimeScene::kNotLoaded);
+        ReleaseScene(scene);
+    }
+    m_ActiveScene = nullptr;
+}
+
+void RuntimeSceneManager::UnloadAllScenes()
+{
+    while (!m_LoadingScenes.empty())
+    {
+        RuntimeScene* scene = m_LoadingScenes.back();
+        m_LoadingScenes.pop_back();
+        scene->SetLoadingState(RuntimeScene::kNotLoaded);
+        ReleaseScene(scene);
+        scene->Release();
+    }
+    while (!m_LoadedScenes.empty())
+        ReleaseScene(m_LoadedScenes.back());
+    m_ActiveScene = nullptr;
+}
+
+void RuntimeSceneManager::InvokeSceneLoaded(RuntimeScene& scene, int mode) const
+{
+    s_SceneLoadedCallbacks.Invoke(scene.GetHandle(), mode);
 }

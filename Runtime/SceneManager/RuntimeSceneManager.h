@@ -3,11 +3,30 @@
 #include "Runtime/SceneManager/RuntimeScene.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-// The scenes that exist at run time, the active one, the stack of scenes being integrated
-// (set up) by the loader, and the folder the player's scene files are read from.
+#include <cstdint>
+
+class LoadSceneOperation;
+
+// Engine hooks of the scene manager, called in registration order (at most 65 each).
+using SceneLoadedCallback = void (*)(int32_t sceneHandle, int loadMode);
+using SceneUnloadedCallback = void (*)(int32_t sceneHandle);
+using ActiveSceneChangedCallback = void (*)(int32_t previousHandle, int32_t newHandle);
+constexpr int kMaxSceneCallbacks = 65;
+
+// The scenes that exist at run time, the active one, the ones loading, the stack of scenes
+// being integrated (set up) by the loader, and the folder the player's scene files are read
+// from. Main thread only.
 class RuntimeSceneManager
 {
 public:
+    enum LoadMode
+    {
+        kLoadSingle = 0,
+        kLoadAdditive = 1,
+        // The player's first scene.
+        kLoadFirstScene = 2,
+    };
+
     RuntimeSceneManager();
     ~RuntimeSceneManager();
 
@@ -16,11 +35,35 @@ public:
     // Unlinks the scene's roots and drops the manager's reference.
     void ReleaseScene(RuntimeScene* scene);
 
+    // Finds the scene in the build settings by name (buildIndex -1: a name without "/" is the
+    // file name without folder and extension, with "/" the full path) or by build index.
+    bool ResolveScene(const EngineString& name, int buildIndex, EngineString& path, EngineString& levelFile, EngineString& sharedAssetsFile, int& resolvedIndex) const;
+    // Queues the load of a build scene and answers its operation with one reference for the
+    // caller; null after logging why the scene is not in the build.
+    LoadSceneOperation* LoadScene(const EngineString& name, int buildIndex, LoadMode mode, bool mustCompleteNextFrame);
+    LoadSceneOperation* LoadSceneFromFiles(const EngineString& scenePath, const EngineString& levelFile, const EngineString& sharedAssetsFile, int buildIndex, LoadMode mode, bool mustCompleteNextFrame);
+    // Loads and completes every pending load before answering; false when nothing was queued.
+    bool LoadSceneSynchronous(const EngineString& scenePath, const EngineString& levelFile, const EngineString& sharedAssetsFile, int buildIndex, LoadMode mode);
+
     // The active scene; with none, the scene on top of the integration stack; else null.
     RuntimeScene* GetActiveScene() const;
-    // The scene's level managers that exist go into the level-manager slots of the global
-    // manager table.
-    void SetActiveScene(RuntimeScene* scene);
+    // Makes a loaded scene that is not active yet the active one; its level managers that
+    // exist go into the level-manager slots of the global manager table. Null clears the
+    // active scene. True when the active scene changed.
+    bool SetActiveScene(RuntimeScene* scene);
+
+    // False for a scene that is loading or unloading, and (with a warning) for the only
+    // loaded scene.
+    bool CanUnloadScene(RuntimeScene* scene);
+    // Destroys the scene's roots and its level managers and releases it; false when not
+    // allowed.
+    bool UnloadScene(RuntimeScene* scene);
+    // At quit: every scene, loading or not, is released.
+    void UnloadAllScenes();
+    // Before a single-mode load: the loaded scenes are emptied (roots destroyed) and released;
+    // scenes still loading stay.
+    void UnloadAllScenesForReplacement();
+    RuntimeScene* GetSceneByHandle(int32_t handle) const;
 
     void PushIntegratingScene(RuntimeScene* scene) { m_IntegratingScenes.push_back(scene); }
     void PopIntegratingScene() { m_IntegratingScenes.pop_back(); }
@@ -28,17 +71,35 @@ public:
     // active scene.
     RuntimeScene* GetSceneForNewRoots() const;
 
+    // Every scene that is loading, loaded or unloading.
     const dynamic_array<RuntimeScene*>& GetLoadedScenes() const { return m_LoadedScenes; }
+    const dynamic_array<RuntimeScene*>& GetLoadingScenes() const { return m_LoadingScenes; }
+    // The load operation's end: the scene leaves the loading list.
+    void FinishLoading(RuntimeScene* scene);
 
     // The player sets it from its data folder; empty means the current directory.
     void SetDataFolder(const EngineString& folder) { m_DataFolder = folder; }
     const EngineString& GetDataFolder() const { return m_DataFolder; }
 
+    void InvokeSceneLoaded(RuntimeScene& scene, int mode) const;
+
 private:
+    void RemoveFromList(dynamic_array<RuntimeScene*>& list, RuntimeScene* scene);
+    void DestroyRootsAndManagers(RuntimeScene& scene);
+
     dynamic_array<RuntimeScene*> m_LoadedScenes;
+    dynamic_array<RuntimeScene*> m_LoadingScenes;
     RuntimeScene* m_ActiveScene;
     dynamic_array<RuntimeScene*> m_IntegratingScenes;
     EngineString m_DataFolder;
 };
 
 RuntimeSceneManager& GetSceneManager();
+
+// False (with "Callback registration failed. Increase kMaxCallback." logged) when full.
+bool RegisterSceneLoadedCallback(SceneLoadedCallback callback);
+void UnregisterSceneLoadedCallback(SceneLoadedCallback callback);
+bool RegisterSceneUnloadedCallback(SceneUnloadedCallback callback);
+void UnregisterSceneUnloadedCallback(SceneUnloadedCallback callback);
+bool RegisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback);
+void UnregisterActiveSceneChangedCallback(ActiveSceneChangedCallback callback);

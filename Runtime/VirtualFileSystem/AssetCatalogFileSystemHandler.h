@@ -23,6 +23,8 @@ public:
     bool OwnsPath(const char* path) const override;
     EngineString ToLocal(const char* path) const override;
     bool OwnsPath(const FileEntryData& file) const override;
+    // Its own paths are absolute, so they are never joined to the current directory.
+    bool IsAbsolute(const char* path) const override { return OwnsPath(path); }
     bool Bind(FileEntryData& file) override;
     const char* Name() const override { return "AssetCatalog"; }
     bool Exists(const FileEntryData& file) const override;

@@ -1,8 +1,29 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
 #include <algorithm>
+
+namespace
+{
+EngineString& CurrentDirectory()
+{
+    static EngineString* s_CurrentDirectory = new EngineString(kMemFile);
+    return *s_CurrentDirectory;
+}
+}
+
+FileSystem::FileSystem()
+    : m_LocalHandler(ZIZAV_NEW(LocalFileSystemPosix, kMemFile)())
+{
+}
+
+FileSystem::~FileSystem()
+{
+    ZIZAV_DELETE(m_LocalHandler, kMemFile);
+}
 
 int FileSystem::MountHandler(FileSystemHandler* handler)
 {
@@ -46,6 +67,74 @@ size_t FileSystem::HandlerCount() const
 {
     ReadWriteLock::AutoReadLock lock(m_Lock);
     return m_Handlers.size();
+}
+
+FileSystemHandler* FileSystem::FindHandler(const char* path) const
+{
+    if (FileSystemHandler* mounted = HandlerForPath(path))
+        return mounted;
+    return m_LocalHandler;
+}
+
+EngineString FileSystem::ToAbsolute(const char* path) const
+{
+    {
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
+        {
+            if ((*it)->IsAbsolute(path))
+                return EngineString(path);
+            if ((*it)->ResolvesRelativePaths(path))
+                return (*it)->ToLocal(path);
+        }
+    }
+    return m_LocalHandler->ToLocal(path);
+}
+
+bool FileSystem::IsAbsolute(const char* path) const
+{
+    {
+        ReadWriteLock::AutoReadLock lock(m_Lock);
+        for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
+            if ((*it)->IsAbsolute(path))
+                return true;
+    }
+    return m_LocalHandler->IsAbsolute(path);
+}
+
+void FileSystem::MakeEntry(FileEntryData& entry, const char* path) const
+{
+    EngineString copy(path != nullptr ? path : "");
+    if (copy.size() > kMaxEntryPathLength)
+        copy.resize(kMaxEntryPathLength);
+    for (size_t i = 0; i < copy.size(); ++i)
+        if (copy[i] == '\\')
+            copy[i] = '/';
+    entry.path = copy;
+    entry.handlerData = nullptr;
+    entry.errorCode = kFileSystemErrorNone;
+    entry.handler = nullptr;
+    entry.boundHandler = nullptr;
+    FindHandler(entry.path.c_str())->Bind(entry);
+}
+
+bool FileSystem::Delete(const char* path, bool recursive)
+{
+    FileEntryData entry;
+    MakeEntry(entry, path);
+    return entry.handler != nullptr && entry.handler->Delete(entry, recursive);
+}
+
+EngineString FileSystem::GetCurrentDirectory() const
+{
+    return CurrentDirectory();
+}
+
+EngineString FileSystem::SetCurrentDirectory(const EngineString& path)
+{
+    EngineString previous = CurrentDirectory();
+    CurrentDirectory() = path.size() > kMaxEntryPathLength ? path.substr(0, kMaxEntryPathLength) : path;
+    return previous;
 }
 
 FileSystem& GetFileSystem()

@@ -1,17 +1,26 @@
 #pragma once
 
 #include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <vector>
 
 class FileSystemHandler;
+class LocalFileSystemPosix;
+struct FileEntryData;
 
 // The virtual file system's handler stack. Paths go to the newest handler that owns them, so
-// a handler mounted later overrides the ones mounted before it. Mounting changes the stack
-// under the writer lock; lookups take the reader lock and may come from any thread.
+// a handler mounted later overrides the ones mounted before it; a path no mounted handler
+// claims goes to the local disk. Mounting changes the stack under the writer lock; lookups
+// take the reader lock and may come from any thread.
 class FileSystem
 {
 public:
+    FileSystem();
+    ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
     // 1 when mounted; 0 for a null handler or one already mounted. The caller keeps ownership.
     int MountHandler(FileSystemHandler* handler);
     // 1 when the handler was mounted and is now removed, else 0.
@@ -21,9 +30,29 @@ public:
     FileSystemHandler* HandlerForPath(const char* path) const;
     size_t HandlerCount() const;
 
+    // The handler of a path: the newest mounted one that owns it, else the local handler.
+    FileSystemHandler* FindHandler(const char* path) const;
+    // The first mounted handler, newest first, that calls the path absolute keeps it as it is;
+    // one that resolves relative paths resolves it; else the local handler does.
+    EngineString ToAbsolute(const char* path) const;
+    bool IsAbsolute(const char* path) const;
+    // An entry for the path: backslashes become slashes, the path is cut to 1,039 characters,
+    // and the entry is attached to the path's handler.
+    void MakeEntry(FileEntryData& entry, const char* path) const;
+    // Deletes what the path names through its handler.
+    bool Delete(const char* path, bool recursive);
+
+    LocalFileSystemPosix& GetLocalHandler() const { return *m_LocalHandler; }
+
+    // Relative paths of the local disk start here; one for the process, empty at first.
+    // Setting it answers the previous one and cuts the new one to 1,039 characters.
+    EngineString GetCurrentDirectory() const;
+    EngineString SetCurrentDirectory(const EngineString& path);
+
 private:
     mutable ReadWriteLock m_Lock;
     std::vector<FileSystemHandler*> m_Handlers;
+    LocalFileSystemPosix* m_LocalHandler;
 };
 
 FileSystem& GetFileSystem();

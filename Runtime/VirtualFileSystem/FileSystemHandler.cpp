@@ -24,3 +24,93 @@ bool FileSystemHandler::IsAccessible(const FileEntryData&) const
 {
     return false;
 }
+
+namespace
+{
+bool NotSupported(FileEntryData& file)
+{
+    file.errorCode = kFileSystemErrorNotSupported;
+    return false;
+}
+}
+
+bool FileSystemHandler::IsAbsolute(const char*) const
+{
+    return false;
+}
+
+bool FileSystemHandler::ResolvesRelativePaths(const char*) const
+{
+    return false;
+}
+
+bool FileSystemHandler::GetParent(const char*, EngineString&) const
+{
+    return false;
+}
+
+const char* FileSystemHandler::GetLastPathComponent(const char*) const
+{
+    return nullptr;
+}
+
+bool FileSystemHandler::IsDirectory(FileEntryData& file)
+{
+    return NotSupported(file);
+}
+
+bool FileSystemHandler::IsSymLink(FileEntryData& file)
+{
+    return NotSupported(file);
+}
+
+bool FileSystemHandler::IsReadOnly(FileEntryData& file)
+{
+    return NotSupported(file);
+}
+
+int64_t FileSystemHandler::GetLastModified(FileEntryData& file)
+{
+    NotSupported(file);
+    return 0;
+}
+
+bool FileSystemHandler::IsLocked(FileEntryData& file)
+{
+    return NotSupported(file);
+}
+
+bool FileSystemHandler::SetAttributes(FileEntryData&, uint32_t, uint32_t)
+{
+    return false;
+}
+
+bool FileSystemHandler::CreateAsFile(FileEntryData&)
+{
+    return false;
+}
+
+bool FileSystemHandler::Lock(FileEntryData& file, int)
+{
+    return NotSupported(file);
+}
+
+bool FileSystemHandler::SetReadOnly(FileEntryData& file, bool)
+{
+    return NotSupported(file);
+}
+
+bool FileSystemHandler::Copy(FileEntryData& from, FileEntryData&)
+{
+    return NotSupported(from);
+}
+
+bool FileSystemHandler::Move(FileEntryData& from, FileEntryData&)
+{
+    return NotSupported(from);
+}
+
+bool FileSystemHandler::Touch(FileEntryData& file)
+{
+    return NotSupported(file);
+}

@@ -6,15 +6,36 @@
 
 class FileSystemHandler;
 
-// Error code of a request the handler does not support.
+// Error codes kept in an entry.
+constexpr int kFileSystemErrorNone = 0;
+constexpr int kFileSystemErrorNotFound = 1;
+constexpr int kFileSystemErrorAccessDenied = 9;
+// Cross-device, or a move between two handlers.
+constexpr int kFileSystemErrorCrossDevice = 10;
+constexpr int kFileSystemErrorOther = 14;
+// A request the handler does not support.
 constexpr int kFileSystemErrorNotSupported = 15;
+
+// The longest path an entry keeps; longer ones are cut.
+constexpr size_t kMaxEntryPathLength = 1039;
 
 enum FilePermission
 {
     kFileReadPermission = 0,
+    // Creates or truncates.
     kFileWritePermission = 1,
-    kFileAppendPermission = 2,
-    kFileReadWritePermission = 3,
+    // Creates a missing file.
+    kFileReadWritePermission = 2,
+    // Creates a missing file; writes go to the end.
+    kFileAppendPermission = 3,
+};
+
+// Advisory lock operations.
+enum FileLockOperation
+{
+    kFileLockShared = 1,
+    kFileLockExclusive = 2,
+    kFileLockUnlock = 8,
 };
 
 enum FileOrigin
@@ -64,4 +85,27 @@ public:
     virtual bool Enumerate(const FileEntryData& file, bool recursive, bool (*visit)(const char* path, void* userData), void* userData);
     virtual bool Unlock(FileEntryData& file) = 0;
     virtual bool IsAccessible(const FileEntryData& file) const;
+
+    // The operations below answer as a handler that does not support them: most store error
+    // 15 in the entry and fail.
+    virtual bool IsAbsolute(const char* path) const;
+    // True for a handler that turns relative paths into absolute ones.
+    virtual bool ResolvesRelativePaths(const char* path) const;
+    virtual bool GetParent(const char* path, EngineString& parent) const;
+    // A pointer into the path after its last separator, or null.
+    virtual const char* GetLastPathComponent(const char* path) const;
+    virtual bool IsDirectory(FileEntryData& file);
+    virtual bool IsSymLink(FileEntryData& file);
+    virtual bool IsReadOnly(FileEntryData& file);
+    // Seconds since 1970; 0 when unknown.
+    virtual int64_t GetLastModified(FileEntryData& file);
+    virtual bool IsLocked(FileEntryData& file);
+    virtual bool SetAttributes(FileEntryData& file, uint32_t mask, uint32_t values);
+    virtual bool CreateAsFile(FileEntryData& file);
+    virtual bool Lock(FileEntryData& file, int operation);
+    virtual bool SetReadOnly(FileEntryData& file, bool readOnly);
+    // Both entries under this handler.
+    virtual bool Copy(FileEntryData& from, FileEntryData& to);
+    virtual bool Move(FileEntryData& from, FileEntryData& to);
+    virtual bool Touch(FileEntryData& file);
 };

@@ -2,7 +2,12 @@
 
 #include "Runtime/VirtualFileSystem/AssetCatalogFileSystemHandler.h"
 
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(FileSystem, MountsEachHandlerOnceAndUnmountsOnlyMountedOnes)
 {
@@ -38,4 +43,41 @@ TEST(FileSystem, NewestOwningHandlerAnswersAPath)
 
     fileSystem.UnmountHandler(&newer);
     EXPECT_EQ(fileSystem.HandlerForPath("res:sounds/a"), &older);
+}
+
+TEST(FileSystem, PathsNoMountedHandlerClaimsGoToTheLocalDisk)
+{
+    FileSystem fileSystem;
+    AssetCatalogFileSystemHandler catalog("res:");
+    EXPECT_EQ(fileSystem.FindHandler("/tmp/file"), &fileSystem.GetLocalHandler());
+    EXPECT_EQ(fileSystem.FindHandler("res:a"), &fileSystem.GetLocalHandler());
+    fileSystem.MountHandler(&catalog);
+    EXPECT_EQ(fileSystem.FindHandler("res:a"), &catalog);
+    EXPECT_EQ(fileSystem.FindHandler("/tmp/file"), &fileSystem.GetLocalHandler());
+
+    FileEntryData entry;
+    fileSystem.MakeEntry(entry, "res:sounds\\a");
+    EXPECT_STREQ("res:sounds/a", entry.path.c_str());
+    EXPECT_EQ(&catalog, entry.handler);
+    fileSystem.MakeEntry(entry, std::string(2000, 'x').c_str());
+    EXPECT_EQ(kMaxEntryPathLength, entry.path.size());
+    EXPECT_EQ(&fileSystem.GetLocalHandler(), entry.handler);
+    fileSystem.UnmountHandler(&catalog);
+}
+
+TEST(FileSystem, AbsolutePathsStayAndRelativeOnesJoinTheCurrentDirectory)
+{
+    FileSystem fileSystem;
+    AssetCatalogFileSystemHandler catalog("res:");
+    fileSystem.MountHandler(&catalog);
+    EXPECT_STREQ("", fileSystem.SetCurrentDirectory(EngineString("/base")).c_str());
+    EXPECT_STREQ("res:sounds/a", fileSystem.ToAbsolute("res:sounds/a").c_str());
+    EXPECT_TRUE(fileSystem.IsAbsolute("res:sounds/a"));
+    EXPECT_STREQ("/base/name", fileSystem.ToAbsolute("name").c_str());
+    EXPECT_STREQ("/abs/name", fileSystem.ToAbsolute("/abs/name").c_str());
+    EXPECT_FALSE(fileSystem.IsAbsolute("name"));
+    EXPECT_STREQ("/base", fileSystem.SetCurrentDirectory(EngineString(std::string(1500, 'd').c_str())).c_str());
+    EXPECT_EQ(kMaxEntryPathLength, fileSystem.GetCurrentDirectory().size());
+    fileSystem.SetCurrentDirectory(EngineString());
+    fileSystem.UnmountHandler(&catalog);
 }

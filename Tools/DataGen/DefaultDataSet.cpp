@@ -202,17 +202,29 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
 
+    namespace Workshop = Manifest::Workshop;
+    PreloadData* workshopAssets = CreateObjectOfType<PreloadData>();
+    made.push_back(workshopAssets);
+    GameObject& workbench = MakeSceneObject(Workshop::kWorkbench, Vector3f(0, 0, 0), nullptr);
+    GameObject& vise = MakeSceneObject(Workshop::kVise, Vector3f(0.5f, 1, 0), &workbench.GetTransform());
+    GameObject& lamp = MakeSceneObject(Workshop::kLamp, Vector3f(0, 3, 0), nullptr);
+    FileContent workshop {"level1", {}};
+    for (GameObject* gameObject : {&workbench, &vise, &lamp})
+        for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
+            workshop.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(workshop.objects.size() + 1)});
+
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
     PathNamePersistentManager writer;
     PersistentManager* previous = SetPersistentManager(&writer);
-    const FileContent files[] = {managers, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, {"sharedassets0.assets", {{sharedAssets, 1}}}};
+    const FileContent files[] = {managers, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, {"sharedassets0.assets", {{sharedAssets, 1}}},
+        workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}};
     bool succeeded = true;
     for (const FileContent& content : files)
         if (succeeded)
             succeeded = WriteFile(writer, EngineString(folder), content, error);
 
-    for (GameObject* root : {&ground, &cart, &goal})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);

@@ -169,9 +169,11 @@ TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
     EXPECT_FALSE(player->m_ShowZizavSplashScreen);
     BuildSettings* build = Slot<BuildSettings>(kBuildSettingsSlot);
     ASSERT_NE(nullptr, build);
-    ASSERT_EQ(1, build->GetSceneCount());
+    ASSERT_EQ(static_cast<int>(std::size(Manifest::kScenePaths)), build->GetSceneCount());
     EXPECT_EQ(EngineString(Manifest::kScenePaths[0]), build->GetScenePathAt(0));
     EXPECT_EQ(EngineString("level0"), build->GetLevelFileNames()[0]);
+    EXPECT_EQ(EngineString(Manifest::kScenePaths[1]), build->GetScenePathAt(1));
+    EXPECT_EQ(EngineString("level1"), build->GetLevelFileNames()[1]);
     TagManager* tags = Slot<TagManager>(kTagManagerSlot);
     ASSERT_NE(nullptr, tags);
     EXPECT_EQ(TagManager::kFirstUserTag, tags->TagNameToNumber(Manifest::kTags[0]));

@@ -1,0 +1,129 @@
+// The player on the default data set loads its second scene asynchronously: the preload
+// thread reads it while frames run, the loading step of the player loop integrates it, and it
+// replaces the first scene once activation is allowed. The engine starts once per process, so
+// CTest runs this suite apart from the others.
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace
+{
+std::set<std::string> RootNames(RuntimeScene& scene)
+{
+    std::set<std::string> names;
+    List<Transform>& list = scene.GetRoots();
+    for (ListNode<Transform>* node = list.begin(); node != list.end(); node = node->GetNext())
+        names.insert(node->GetData()->GetGameObject().GetName());
+    return names;
+}
+
+int CountGameObjectsNamed(const char* name)
+{
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), gameObjects);
+    int count = 0;
+    for (Object* object : gameObjects)
+        count += std::string(object->GetName()) == name ? 1 : 0;
+    return count;
+}
+
+TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralFrames)
+{
+    char folder[] = "/tmp/cobble-bundle-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(3));
+
+        RuntimeScene* garage = GetSceneManager().GetActiveScene();
+        ASSERT_NE(garage, nullptr);
+        EXPECT_EQ(garage->GetBuildIndex(), 0);
+        EXPECT_EQ(CountGameObjectsNamed(Manifest::Garage::kCart), 1);
+
+        // A scene that is not in the build is reported and nothing is queued.
+        {
+            ScopedLogCapture log;
+            ASSERT_TRUE(harness.Step([] { EXPECT_EQ(GetSceneManager().LoadScene(EngineString("Attic"), -1, RuntimeSceneManager::kLoadSingle, false), nullptr); }));
+            EXPECT_THAT(log.Errors(), testing::ElementsAre("Scene 'Attic' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings..."));
+        }
+
+        LoadSceneOperation* operation = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            operation = GetSceneManager().LoadScene(EngineString("Workshop"), -1, RuntimeSceneManager::kLoadSingle, false);
+            ASSERT_NE(operation, nullptr);
+            operation->SetAllowSceneActivation(false);
+        }));
+        ASSERT_NE(operation, nullptr);
+        const int startFrame = GetTimeManager().GetFrameCount();
+
+        // The preload thread reads the scene while frames run.
+        for (int i = 0; i < 20000 && operation->GetState() == PreloadManagerOperation::kQueued; ++i)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        ASSERT_NE(operation->GetState(), PreloadManagerOperation::kQueued);
+        ASSERT_TRUE(harness.Frames(3));
+        EXPECT_FALSE(operation->IsDone());
+        EXPECT_FLOAT_EQ(operation->GetProgress(), LoadOperation::kLoadedProgress);
+        EXPECT_EQ(GetSceneManager().GetActiveScene(), garage);
+        EXPECT_EQ(CountGameObjectsNamed(Manifest::Workshop::kWorkbench), 0);
+
+        ASSERT_TRUE(harness.Step([&] { operation->SetAllowSceneActivation(true); }));
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_EQ(operation->GetProgress(), 1.0f);
+        EXPECT_GE(GetTimeManager().GetFrameCount() - startFrame, 5);
+
+        RuntimeScene* workshop = GetSceneManager().GetActiveScene();
+        ASSERT_NE(workshop, nullptr);
+        EXPECT_EQ(workshop, operation->GetScene());
+        EXPECT_EQ(workshop->GetBuildIndex(), 1);
+        EXPECT_EQ(workshop->GetPath(), EngineString(Manifest::kScenePaths[1]));
+        EXPECT_EQ(RootNames(*workshop), (std::set<std::string> {Manifest::Workshop::kWorkbench, Manifest::Workshop::kLamp}));
+        EXPECT_EQ(GetSceneManager().GetLoadedScenes().size(), 1u);
+        EXPECT_EQ(CountGameObjectsNamed(Manifest::Workshop::kVise), 1);
+        // The first scene's objects went with it.
+        EXPECT_EQ(CountGameObjectsNamed(Manifest::Garage::kCart), 0);
+        EXPECT_FALSE(GetPreloadManager().HasPendingOperations());
+        ASSERT_TRUE(harness.Step([&] { operation->Release(); }));
+
+        ASSERT_TRUE(harness.Frames(2));
+        ASSERT_TRUE(harness.ResignActive());
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+        EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

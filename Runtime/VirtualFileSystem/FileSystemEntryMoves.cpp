@@ -1,0 +1,195 @@
+#include "Runtime/VirtualFileSystem/FileSystemEntryMoves.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Utilities/dynamic_array.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr uint64_t kStreamCopyChunkSize = 65536;
+// Roll-back failures are errors that must reach the user.
+constexpr uint32_t kLogModeRollBackError = 17;
+
+bool CollectEntryPath(const char* path, void* userData)
+{
+    static_cast<std::set<std::string>*>(userData)->insert(path);
+    return true;
+}
+
+void LogMoveError(const EngineString& message, uint32_t mode)
+{
+    LogString(message.c_str(), 0, "", 0, mode);
+}
+
+bool SameHandlers(const FileEntryData& a, const FileEntryData& b)
+{
+    return a.handler == b.handler && a.boundHandler == b.boundHandler;
+}
+
+EngineString LastComponent(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return EngineString(slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1);
+}
+
+bool StreamCopy(FileEntryData& from, FileEntryData& to)
+{
+    FileEntryData source;
+    FileEntryData target;
+    GetFileSystem().MakeEntry(source, from.path.c_str());
+    GetFileSystem().MakeEntry(target, to.path.c_str());
+    FileSystemHandler* reader = source.boundHandler;
+    FileSystemHandler* writer = target.boundHandler;
+    bool copied = reader->Open(source, kFileReadPermission, 0);
+    copied = copied && writer->Open(target, kFileWritePermission, 0);
+    const uint64_t size = copied ? reader->Size(source) : 0;
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    buffer.resize_uninitialized(static_cast<size_t>(std::min(size, kStreamCopyChunkSize)));
+    for (uint64_t done = 0; copied && done < size;)
+    {
+        uint64_t read = 0;
+        uint64_t written = 0;
+        copied = reader->Read(source, buffer.size(), buffer.data(), &read) && writer->Write(target, read, buffer.data(), &written) && written == read;
+        done += written;
+    }
+    from.errorCode = source.errorCode;
+    to.errorCode = target.errorCode;
+    const bool closed = target.boundHandler == nullptr || writer->Close(target);
+    reader->Close(source);
+    return copied && closed;
+}
+
+bool DeleteRecursively(FileEntryData& entry)
+{
+    return entry.handler != nullptr && entry.handler->Delete(entry, true);
+}
+
+void CleanUpCopy(FileEntryData& from, FileEntryData& to)
+{
+    if (!DeleteRecursively(to))
+        LogMoveError(Format("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.path.c_str(), to.path.c_str()), kLogModeError);
+}
+}
+
+bool CopyFileSystemEntry(FileEntryData& from, FileEntryData& to, uint32_t options)
+{
+    if (from.handler == nullptr || to.handler == nullptr)
+        return false;
+    if ((options & kCopyReplaceTarget) != 0)
+        to.handler->Delete(to, true);
+    if (from.handler->IsDirectory(from))
+    {
+        std::set<std::string> items;
+        from.handler->Enumerate(from, false, CollectEntryPath, &items);
+        to.handler->CreateAsDir(to);
+        for (const std::string& item : items)
+        {
+            FileEntryData source;
+            FileEntryData target;
+            GetFileSystem().MakeEntry(source, item.c_str());
+            GetFileSystem().MakeEntry(target, (to.path + "/" + LastComponent(item)).c_str());
+            if (!CopyFileSystemEntry(source, target, options))
+                return false;
+        }
+        return true;
+    }
+    if ((options & kCopySkipExisting) != 0 && to.handler->Exists(to))
+        return true;
+    if (SameHandlers(from, to))
+        return from.handler->Copy(from, to);
+    return StreamCopy(from, to);
+}
+
+bool MoveFileSystemEntryWithBackup(FileEntryData& from, FileEntryData& to, uint32_t options)
+{
+    if (from.handler == nullptr || to.handler == nullptr)
+        return false;
+    if (SameHandlers(from, to))
+    {
+        if (from.handler->Move(from, to))
+            return true;
+        if (from.errorCode != kFileSystemErrorCrossDevice && from.errorCode != kFileSystemErrorNotSupported)
+            return false;
+    }
+    else
+        from.errorCode = kFileSystemErrorCrossDevice;
+
+    FileEntryData backup;
+    bool backedUp = false;
+    if ((options & 3) == kMoveKeepBackup && to.handler->Exists(to))
+    {
+        GetFileSystem().MakeEntry(backup, (to.path + ".bak").c_str());
+        if (!SameHandlers(backup, to))
+        {
+            to.errorCode = kFileSystemErrorCrossDevice;
+            return false;
+        }
+        if (!to.handler->Move(to, backup))
+            return false;
+        // Bits 0 and 1 set, bit 3 cleared.
+        backup.handler->SetAttributes(backup, 11, 3);
+        backedUp = true;
+    }
+
+    if (MoveFileSystemEntryByCopying(from, to, options))
+    {
+        if (backedUp && !DeleteRecursively(backup))
+            LogMoveError(Format("Unable to delete backup after file move operation from '%s' to '%s'.", from.path.c_str(), to.path.c_str()), kLogModeError);
+        return true;
+    }
+    if (!backedUp)
+        return false;
+    bool restored = false;
+    if (SameHandlers(backup, to))
+        restored = backup.handler->Move(backup, to);
+    else
+        backup.errorCode = kFileSystemErrorCrossDevice;
+    if (!restored)
+        LogMoveError(Format("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'", from.path.c_str(), to.path.c_str(), backup.path.c_str()), kLogModeRollBackError);
+    return false;
+}
+
+bool MoveFileSystemEntryByCopying(FileEntryData& from, FileEntryData& to, uint32_t options)
+{
+    if (!CopyFileSystemEntry(from, to, options))
+    {
+        CleanUpCopy(from, to);
+        return false;
+    }
+    if (from.handler->IsDirectory(from))
+    {
+        FileEntryData temporary;
+        GetFileSystem().MakeEntry(temporary, (from.path + ".tmp").c_str());
+        FileEntryData* doomed = &from;
+        if (SameHandlers(temporary, from))
+        {
+            if (from.handler->Move(from, temporary))
+                doomed = &temporary;
+            else if (from.errorCode != kFileSystemErrorCrossDevice && from.errorCode != kFileSystemErrorNotSupported)
+            {
+                CleanUpCopy(from, to);
+                return false;
+            }
+        }
+        else
+            from.errorCode = kFileSystemErrorCrossDevice;
+        if (DeleteRecursively(*doomed))
+            return true;
+        from.errorCode = doomed->errorCode;
+        if (doomed == &temporary)
+            temporary.handler->Move(temporary, from);
+        if (!CopyFileSystemEntry(to, from, kCopySkipExisting))
+            LogMoveError(Format("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'", from.path.c_str(), to.path.c_str(), to.path.c_str()), kLogModeRollBackError);
+        return false;
+    }
+    if (from.handler->Delete(from, false))
+        return true;
+    if (!to.handler->Delete(to, false))
+        LogMoveError(Format("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.path.c_str(), to.path.c_str()), kLogModeError);
+    return false;
+}

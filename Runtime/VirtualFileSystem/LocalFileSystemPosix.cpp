@@ -1,0 +1,549 @@
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <set>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace
+{
+constexpr size_t kLocalCopyBufferSize = 65536;
+
+int* DescriptorCell(const FileEntryData& file)
+{
+    return static_cast<int*>(file.handlerData);
+}
+
+int DescriptorOf(const FileEntryData& file)
+{
+    const int* cell = DescriptorCell(file);
+    return cell != nullptr ? *cell : -1;
+}
+
+bool StoreError(FileEntryData& file, int error)
+{
+    file.errorCode = FileSystemErrorFromErrno(error);
+    return file.errorCode == kFileSystemErrorNone;
+}
+
+int OpenRetrying(const char* path, int flags)
+{
+    int descriptor;
+    do
+        descriptor = ::open(path, flags | O_CLOEXEC, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+int FlockRetrying(int descriptor, int operation)
+{
+    int result;
+    do
+        result = ::flock(descriptor, operation);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Collects the entries a directory lists.
+bool CollectPath(const char* path, void* userData)
+{
+    static_cast<std::set<std::string>*>(userData)->insert(path);
+    return true;
+}
+
+// An entry for a path of the local disk, attached to the handler.
+void LocalEntry(FileSystemHandler& handler, FileEntryData& entry, const char* path)
+{
+    entry.path = EngineString(path);
+    handler.Bind(entry);
+}
+}
+
+int FileSystemErrorFromErrno(int error)
+{
+    switch (error)
+    {
+    case 0:
+        return kFileSystemErrorNone;
+    case ENOENT:
+        return kFileSystemErrorNotFound;
+    case EPERM:
+    case EACCES:
+        return kFileSystemErrorAccessDenied;
+    case EXDEV:
+        return kFileSystemErrorCrossDevice;
+    default:
+        return kFileSystemErrorOther;
+    }
+}
+
+LocalFileSystemPosix::LocalFileSystemPosix()
+    : m_HomeDirectoryKnown(false)
+{
+}
+
+bool LocalFileSystemPosix::Open(FileEntryData& file, FilePermission permission, uint32_t)
+{
+    int flags;
+    switch (permission)
+    {
+    case kFileWritePermission:
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+        break;
+    case kFileReadWritePermission:
+        flags = O_RDWR;
+        break;
+    case kFileAppendPermission:
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+        break;
+    default:
+        flags = O_RDONLY;
+        break;
+    }
+    int descriptor = OpenRetrying(file.path.c_str(), flags);
+    if (descriptor < 0 && permission == kFileReadWritePermission)
+        descriptor = OpenRetrying(file.path.c_str(), O_RDWR | O_CREAT | O_TRUNC);
+    const int error = descriptor < 0 ? errno : 0;
+    if (descriptor >= 0 && permission == kFileAppendPermission)
+        ::lseek(descriptor, 0, SEEK_END);
+    int* cell = DescriptorCell(file);
+    if (cell == nullptr)
+    {
+        cell = ZIZAV_NEW(int, kMemFile)(-1);
+        file.handlerData = cell;
+    }
+    *cell = descriptor;
+    Bind(file);
+    return StoreError(file, error);
+}
+
+bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t position, uint64_t count, void* buffer, uint64_t* bytesRead)
+{
+    if (!Seek(file, position, kFileOriginBegin))
+    {
+        if (bytesRead != nullptr)
+            *bytesRead = 0;
+        return false;
+    }
+    return Read(file, count, buffer, bytesRead);
+}
+
+bool LocalFileSystemPosix::Read(FileEntryData& file, uint64_t count, void* buffer, uint64_t* bytesRead)
+{
+    ssize_t read;
+    do
+        read = ::read(DescriptorOf(file), buffer, static_cast<uint32_t>(count));
+    while (read < 0 && errno == EINTR);
+    if (bytesRead != nullptr)
+        *bytesRead = read > 0 ? static_cast<uint64_t>(read) : 0;
+    if (read > 0)
+        return true;
+    StoreError(file, read < 0 ? errno : 0);
+    return false;
+}
+
+bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t position, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+{
+    if (!Seek(file, position, kFileOriginBegin))
+    {
+        if (bytesWritten != nullptr)
+            *bytesWritten = 0;
+        return false;
+    }
+    return Write(file, count, buffer, bytesWritten);
+}
+
+bool LocalFileSystemPosix::Write(FileEntryData& file, uint64_t count, const void* buffer, uint64_t* bytesWritten)
+{
+    ssize_t written;
+    do
+        written = ::write(DescriptorOf(file), buffer, count);
+    while (written < 0 && errno == EINTR);
+    if (bytesWritten != nullptr)
+        *bytesWritten = written >= 0 ? static_cast<uint64_t>(written) : 0;
+    if (written >= 0)
+        return true;
+    StoreError(file, errno);
+    return false;
+}
+
+bool LocalFileSystemPosix::Close(FileEntryData& file)
+{
+    int* cell = DescriptorCell(file);
+    if (cell == nullptr)
+        return true;
+    const int descriptor = *cell;
+    ZIZAV_DELETE(cell, kMemFile);
+    file.handlerData = nullptr;
+    if (descriptor < 0)
+        return true;
+    // A close interrupted by a signal has released the descriptor already.
+    if (::close(descriptor) == 0 || errno == EINTR)
+        return true;
+    StoreError(file, errno);
+    return false;
+}
+
+bool LocalFileSystemPosix::Seek(FileEntryData& file, uint64_t offset, int origin)
+{
+    const int whence = origin == kFileOriginCurrent ? SEEK_CUR : origin == kFileOriginEnd ? SEEK_END
+                                                                                          : SEEK_SET;
+    off_t result;
+    do
+        result = ::lseek(DescriptorOf(file), static_cast<off_t>(offset), whence);
+    while (result < 0 && errno == EINTR);
+    if (result < 0)
+        StoreError(file, errno);
+    return result != -1;
+}
+
+uint64_t LocalFileSystemPosix::Position(const FileEntryData& file) const
+{
+    const int descriptor = DescriptorOf(file);
+    if (descriptor < 0)
+        return 0;
+    return static_cast<uint64_t>(::lseek(descriptor, 0, SEEK_CUR));
+}
+
+bool LocalFileSystemPosix::SetFileLength(FileEntryData& file, uint64_t length)
+{
+    if (::truncate(file.path.c_str(), static_cast<off_t>(length)) == 0)
+        return true;
+    StoreError(file, errno);
+    return false;
+}
+
+uint64_t LocalFileSystemPosix::Size(const FileEntryData& file) const
+{
+    struct stat status;
+    const int descriptor = DescriptorOf(file);
+    const int result = descriptor >= 0 ? ::fstat(descriptor, &status) : ::stat(file.path.c_str(), &status);
+    return result == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+bool LocalFileSystemPosix::OwnsPath(const char*) const
+{
+    return true;
+}
+
+const EngineString& LocalFileSystemPosix::HomeDirectory() const
+{
+    if (!m_HomeDirectoryKnown)
+    {
+        m_HomeDirectoryKnown = true;
+        if (const char* home = std::getenv("HOME"))
+            m_HomeDirectory = EngineString(home);
+        else if (const passwd* user = ::getpwuid(::getuid()))
+            m_HomeDirectory = EngineString(user->pw_dir);
+    }
+    return m_HomeDirectory;
+}
+
+EngineString LocalFileSystemPosix::ToLocal(const char* path) const
+{
+    if (IsAbsolute(path))
+        return EngineString(path);
+    if (path != nullptr && path[0] == '~')
+        return HomeDirectory() + EngineString(path + 1);
+    return AppendPathName(GetFileSystem().GetCurrentDirectory(), EngineString(path != nullptr ? path : ""));
+}
+
+bool LocalFileSystemPosix::OwnsPath(const FileEntryData&) const
+{
+    return true;
+}
+
+bool LocalFileSystemPosix::Bind(FileEntryData& file)
+{
+    file.handler = this;
+    file.boundHandler = this;
+    return true;
+}
+
+bool LocalFileSystemPosix::Exists(const FileEntryData& file) const
+{
+    return ::access(file.path.c_str(), F_OK) == 0;
+}
+
+bool LocalFileSystemPosix::CreateAsDir(FileEntryData& file)
+{
+    if (::mkdir(file.path.c_str(), 0755) == 0)
+        return true;
+    StoreError(file, errno);
+    return false;
+}
+
+bool LocalFileSystemPosix::Delete(FileEntryData& file, bool recursive)
+{
+    const bool link = IsSymLink(file);
+    if (!link && IsDirectory(file))
+    {
+        if (recursive)
+        {
+            std::set<std::string> items;
+            Enumerate(file, false, CollectPath, &items);
+            for (const std::string& item : items)
+            {
+                FileEntryData child;
+                LocalEntry(*this, child, item.c_str());
+                Delete(child, true);
+            }
+        }
+        if (::rmdir(file.path.c_str()) == 0)
+            return true;
+        StoreError(file, errno);
+        return false;
+    }
+    if (::unlink(file.path.c_str()) == 0)
+        return true;
+    StoreError(file, errno);
+    return false;
+}
+
+bool LocalFileSystemPosix::Enumerate(const FileEntryData& file, bool recursive, bool (*visit)(const char* path, void* userData), void* userData)
+{
+    DIR* directory = ::opendir(file.path.c_str());
+    if (directory == nullptr)
+        return false;
+    EngineString base = file.path;
+    if (base.empty() || base[base.size() - 1] != '/')
+        base.push_back('/');
+    bool succeeded = true;
+    while (succeeded)
+    {
+        const dirent* item = ::readdir(directory);
+        if (item == nullptr)
+            break;
+        if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0)
+            continue;
+        const EngineString path = base + EngineString(item->d_name);
+        struct stat status;
+        const bool isDirectory = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        if (visit != nullptr && !visit(path.c_str(), userData))
+            break;
+        if (recursive && isDirectory)
+        {
+            FileEntryData child;
+            child.path = path;
+            succeeded = Enumerate(child, true, visit, userData);
+        }
+    }
+    ::closedir(directory);
+    return succeeded;
+}
+
+bool LocalFileSystemPosix::Unlock(FileEntryData& file)
+{
+    return Lock(file, kFileLockUnlock);
+}
+
+bool LocalFileSystemPosix::IsAccessible(const FileEntryData& file) const
+{
+    return Exists(file);
+}
+
+bool LocalFileSystemPosix::IsAbsolute(const char* path) const
+{
+    return path != nullptr && path[0] == '/';
+}
+
+bool LocalFileSystemPosix::GetParent(const char* path, EngineString& parent) const
+{
+    EngineString copy(path != nullptr ? path : "");
+    for (size_t i = 0; i < copy.size(); ++i)
+        if (copy[i] == '\\')
+            copy[i] = '/';
+    size_t end = copy.size();
+    while (end > 0 && copy[end - 1] == '/')
+        --end;
+    const size_t slash = copy.rfind('/', end == 0 ? 0 : end - 1);
+    if (end == 0 || slash == EngineString::npos)
+        return false;
+    parent = copy.substr(0, slash);
+    return true;
+}
+
+const char* LocalFileSystemPosix::GetLastPathComponent(const char* path) const
+{
+    if (path == nullptr)
+        return nullptr;
+    if (const char* slash = std::strrchr(path, '/'))
+        return slash + 1;
+    if (const char* backslash = std::strrchr(path, '\\'))
+        return backslash + 1;
+    return path;
+}
+
+bool LocalFileSystemPosix::IsDirectory(FileEntryData& file)
+{
+    struct stat status;
+    return ::stat(file.path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool LocalFileSystemPosix::IsSymLink(FileEntryData& file)
+{
+    struct stat status;
+    return ::lstat(file.path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+bool LocalFileSystemPosix::IsReadOnly(FileEntryData& file)
+{
+    struct stat status;
+    return ::lstat(file.path.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0;
+}
+
+int64_t LocalFileSystemPosix::GetLastModified(FileEntryData& file)
+{
+    struct stat status;
+    return ::stat(file.path.c_str(), &status) == 0 ? static_cast<int64_t>(status.st_mtime) : 0;
+}
+
+bool LocalFileSystemPosix::IsLocked(FileEntryData& file)
+{
+    if (IsDirectory(file) && Exists(file))
+    {
+        std::set<std::string> items;
+        Enumerate(file, false, CollectPath, &items);
+        for (const std::string& item : items)
+        {
+            FileEntryData child;
+            LocalEntry(*this, child, item.c_str());
+            if (IsLocked(child))
+                return true;
+        }
+        return false;
+    }
+    if (!Exists(file))
+        return false;
+    FileEntryData copy;
+    LocalEntry(*this, copy, file.path.c_str());
+    if (!Open(copy, kFileReadPermission, 0))
+    {
+        Close(copy);
+        return true;
+    }
+    const bool locked = FlockRetrying(DescriptorOf(copy), LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        FlockRetrying(DescriptorOf(copy), LOCK_UN);
+    Close(copy);
+    return locked;
+}
+
+bool LocalFileSystemPosix::SetAttributes(FileEntryData&, uint32_t, uint32_t)
+{
+    return true;
+}
+
+bool LocalFileSystemPosix::CreateAsFile(FileEntryData& file)
+{
+    if (Exists(file))
+        return false;
+    FileEntryData created;
+    LocalEntry(*this, created, file.path.c_str());
+    const bool opened = Open(created, kFileWritePermission, 0);
+    file.errorCode = created.errorCode;
+    return Close(created) && opened;
+}
+
+bool LocalFileSystemPosix::Lock(FileEntryData& file, int operation)
+{
+    if (operation == kFileLockUnlock)
+    {
+        if (DescriptorOf(file) < 0)
+            return false;
+        if (FlockRetrying(DescriptorOf(file), LOCK_UN) != 0)
+        {
+            StoreError(file, errno);
+            return false;
+        }
+        return Close(file);
+    }
+    if (DescriptorOf(file) < 0 && !Open(file, kFileReadWritePermission, 0))
+    {
+        Close(file);
+        return false;
+    }
+    const int lock = operation == kFileLockExclusive ? LOCK_EX : LOCK_SH;
+    if (FlockRetrying(DescriptorOf(file), lock | LOCK_NB) == 0)
+        return true;
+    StoreError(file, errno);
+    Close(file);
+    return false;
+}
+
+bool LocalFileSystemPosix::SetReadOnly(FileEntryData& file, bool readOnly)
+{
+    struct stat status;
+    if (::lstat(file.path.c_str(), &status) != 0)
+        return StoreError(file, errno);
+    const mode_t mode = readOnly ? (status.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (status.st_mode | S_IWUSR);
+    if (::chmod(file.path.c_str(), mode & 07777) == 0)
+        return true;
+    return StoreError(file, errno);
+}
+
+bool LocalFileSystemPosix::Copy(FileEntryData& from, FileEntryData& to)
+{
+    FileEntryData source;
+    FileEntryData target;
+    LocalEntry(*this, source, from.path.c_str());
+    LocalEntry(*this, target, to.path.c_str());
+    const bool opened = Open(source, kFileReadPermission, 0) && Open(target, kFileWritePermission, 0);
+    bool copied = opened;
+    const uint64_t size = opened ? Size(source) : 0;
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    buffer.resize_uninitialized(static_cast<size_t>(std::min<uint64_t>(size, kLocalCopyBufferSize)));
+    for (uint64_t done = 0; copied && done < size;)
+    {
+        uint64_t read = 0;
+        uint64_t written = 0;
+        copied = Read(source, buffer.size(), buffer.data(), &read) && Write(target, read, buffer.data(), &written) && written == read;
+        done += written;
+    }
+    from.errorCode = source.errorCode;
+    to.errorCode = target.errorCode;
+    const bool closed = Close(target);
+    Close(source);
+    return copied && closed;
+}
+
+bool LocalFileSystemPosix::Move(FileEntryData& from, FileEntryData& to)
+{
+    const EngineString source = ToLocal(from.path.c_str());
+    const EngineString target = ToLocal(to.path.c_str());
+    return StoreError(from, ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno);
+}
+
+bool LocalFileSystemPosix::Touch(FileEntryData& file)
+{
+    if (::utime(file.path.c_str(), nullptr) == 0)
+        return true;
+    return StoreError(file, errno);
+}
+
+bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& bytes) const
+{
+    struct statvfs status;
+    if (::statvfs(path, &status) != 0)
+    {
+        ConsolePrintf("statvfs failed with errno=%d; path was %s\n", errno, path);
+        return false;
+    }
+    bytes = static_cast<uint64_t>(status.f_frsize) * static_cast<uint64_t>(status.f_bavail);
+    return true;
+}

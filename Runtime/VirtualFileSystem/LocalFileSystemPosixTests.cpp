@@ -1,0 +1,310 @@
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
+
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemEntryMoves.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class LocalFileSystemPosixTests : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/local-fs-tests-XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    FileEntryData Entry(const std::string& name)
+    {
+        FileEntryData entry;
+        GetFileSystem().MakeEntry(entry, (folder + "/" + name).c_str());
+        return entry;
+    }
+
+    LocalFileSystemPosix& local = GetFileSystem().GetLocalHandler();
+    std::string folder;
+};
+
+TEST_F(LocalFileSystemPosixTests, OpenModesCreateTruncateAndAppend)
+{
+    FileEntryData missing = Entry("missing");
+    EXPECT_FALSE(local.Open(missing, kFileReadPermission, 0));
+    EXPECT_EQ(kFileSystemErrorNotFound, missing.errorCode);
+    EXPECT_TRUE(local.Close(missing));
+
+    FileEntryData created = Entry("created");
+    ASSERT_TRUE(local.Open(created, kFileReadWritePermission, 0));
+    uint64_t written = 0;
+    EXPECT_TRUE(local.Write(created, 5, "hello", &written));
+    EXPECT_EQ(5u, written);
+    EXPECT_TRUE(local.Close(created));
+
+    FileEntryData appended = Entry("created");
+    ASSERT_TRUE(local.Open(appended, kFileAppendPermission, 0));
+    EXPECT_TRUE(local.Write(appended, 3, "!!!", &written));
+    EXPECT_TRUE(local.Close(appended));
+    EXPECT_EQ("hello!!!", ReadText(folder + "/created"));
+
+    FileEntryData truncated = Entry("created");
+    ASSERT_TRUE(local.Open(truncated, kFileWritePermission, 0));
+    EXPECT_TRUE(local.Close(truncated));
+    EXPECT_EQ("", ReadText(folder + "/created"));
+}
+
+TEST_F(LocalFileSystemPosixTests, ReadingAtTheEndFailsWithNoBytesAndClosingTwiceSucceeds)
+{
+    WriteText(folder + "/data", "abcdef");
+    FileEntryData file = Entry("data");
+    ASSERT_TRUE(local.Open(file, kFileReadPermission, 0));
+    EXPECT_EQ(6u, local.Size(file));
+    char buffer[8] = {};
+    uint64_t read = 99;
+    EXPECT_TRUE(local.Read(file, 2, 3, buffer, &read));
+    EXPECT_EQ(3u, read);
+    EXPECT_STREQ("cde", buffer);
+    EXPECT_EQ(5u, local.Position(file));
+    EXPECT_TRUE(local.Seek(file, static_cast<uint64_t>(-2), kFileOriginEnd));
+    EXPECT_EQ(4u, local.Position(file));
+    EXPECT_TRUE(local.Read(file, 0, 6, buffer, &read));
+    EXPECT_FALSE(local.Read(file, 4, buffer, &read));
+    EXPECT_EQ(0u, read);
+    EXPECT_TRUE(local.Close(file));
+    EXPECT_TRUE(local.Close(file));
+}
+
+TEST_F(LocalFileSystemPosixTests, PathQueriesFollowTheSeparators)
+{
+    EngineString parent;
+    const std::pair<const char*, const char*> parents[] = {{"/a/b/", "/a"}, {"/a/b", "/a"}, {"a\\b", "a"}, {"/a", ""}};
+    for (const auto& c : parents)
+    {
+        ASSERT_TRUE(local.GetParent(c.first, parent)) << c.first;
+        EXPECT_STREQ(c.second, parent.c_str()) << c.first;
+    }
+    EXPECT_FALSE(local.GetParent("/", parent));
+    EXPECT_FALSE(local.GetParent("name", parent));
+    EXPECT_STREQ("name", local.GetLastPathComponent("name"));
+    EXPECT_STREQ("b", local.GetLastPathComponent("/a/b"));
+    EXPECT_STREQ("b", local.GetLastPathComponent("a\\b"));
+
+    const char* home = std::getenv("HOME");
+    if (home != nullptr)
+    {
+        EXPECT_EQ(std::string(home) + "/name", local.ToLocal("~/name").c_str());
+    }
+    EXPECT_STREQ("/abs", local.ToLocal("/abs").c_str());
+    EXPECT_TRUE(local.IsAbsolute("/abs"));
+    EXPECT_FALSE(local.IsAbsolute("rel"));
+    EXPECT_FALSE(local.IsAbsolute(nullptr));
+}
+
+TEST_F(LocalFileSystemPosixTests, DeletingADirectoryNeedsRecursionAndALinkIsOnlyUnlinked)
+{
+    std::filesystem::create_directories(folder + "/tree/inner");
+    WriteText(folder + "/tree/inner/leaf", "x");
+    std::filesystem::create_directory_symlink(folder + "/tree", folder + "/link");
+
+    FileEntryData link = Entry("link");
+    EXPECT_TRUE(local.IsSymLink(link));
+    EXPECT_TRUE(local.Delete(link, true));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/tree/inner/leaf"));
+
+    FileEntryData tree = Entry("tree");
+    EXPECT_TRUE(local.IsDirectory(tree));
+    EXPECT_FALSE(local.Delete(tree, false));
+    EXPECT_TRUE(local.Exists(tree));
+    EXPECT_TRUE(local.Delete(tree, true));
+    EXPECT_FALSE(local.Exists(tree));
+}
+
+TEST_F(LocalFileSystemPosixTests, LocksAreExclusiveAndShowInTheirFolder)
+{
+    std::filesystem::create_directories(folder + "/cache/sub");
+    WriteText(folder + "/cache/sub/data", "x");
+    FileEntryData data = Entry("cache/sub/data");
+    FileEntryData cache = Entry("cache");
+    EXPECT_FALSE(local.IsLocked(data));
+    EXPECT_FALSE(local.IsLocked(cache));
+
+    ASSERT_TRUE(local.Lock(data, kFileLockExclusive));
+    EXPECT_TRUE(local.IsLocked(data));
+    EXPECT_TRUE(local.IsLocked(cache));
+    FileEntryData other = Entry("cache/sub/data");
+    EXPECT_FALSE(local.Lock(other, kFileLockShared));
+
+    EXPECT_TRUE(local.Lock(data, kFileLockUnlock));
+    EXPECT_FALSE(local.IsLocked(cache));
+    EXPECT_FALSE(local.Lock(data, kFileLockUnlock));
+    FileEntryData missing = Entry("missing");
+    EXPECT_FALSE(local.IsLocked(missing));
+}
+
+TEST_F(LocalFileSystemPosixTests, FreeSpaceIsReportedInBytes)
+{
+    uint64_t bytes = 0;
+    EXPECT_TRUE(local.GetAvailableDiskSpace(folder.c_str(), bytes));
+    EXPECT_GT(bytes, 0u);
+    ScopedLogCapture silence;
+    EXPECT_FALSE(local.GetAvailableDiskSpace((folder + "/missing").c_str(), bytes));
+}
+
+// The local disk under a prefix, with moves that fail as across devices and copies that can be
+// made to fail, for the fallbacks of a move.
+class OtherDeviceHandler : public LocalFileSystemPosix
+{
+public:
+    explicit OtherDeviceHandler(std::string prefix)
+        : m_Prefix(std::move(prefix)) {}
+    bool OwnsPath(const char* path) const override { return std::string(path).rfind(m_Prefix, 0) == 0; }
+    bool Bind(FileEntryData& file) override
+    {
+        file.handler = this;
+        file.boundHandler = this;
+        return true;
+    }
+    bool Move(FileEntryData& from, FileEntryData& to) override
+    {
+        const bool fromSource = !crossDeviceSource.empty() && std::string(from.path.c_str()).rfind(crossDeviceSource, 0) == 0;
+        if (!crossDevice && !fromSource)
+            return LocalFileSystemPosix::Move(from, to);
+        from.errorCode = kFileSystemErrorCrossDevice;
+        return false;
+    }
+    bool Copy(FileEntryData& from, FileEntryData& to) override
+    {
+        if (failCopy)
+        {
+            WriteText(to.path.c_str(), "partial");
+            return false;
+        }
+        return LocalFileSystemPosix::Copy(from, to);
+    }
+
+    bool crossDevice = true;
+    // Moves of paths below it fail as across devices even when crossDevice is off.
+    std::string crossDeviceSource;
+    bool failCopy = false;
+
+private:
+    std::string m_Prefix;
+};
+
+class FileSystemEntryMovesTests : public LocalFileSystemPosixTests
+{
+protected:
+    void SetUp() override
+    {
+        LocalFileSystemPosixTests::SetUp();
+        std::filesystem::create_directory(folder + "/device");
+        handler = std::make_unique<OtherDeviceHandler>(folder + "/device");
+        GetFileSystem().MountHandler(handler.get());
+    }
+    void TearDown() override
+    {
+        GetFileSystem().UnmountHandler(handler.get());
+        LocalFileSystemPosixTests::TearDown();
+    }
+
+    std::unique_ptr<OtherDeviceHandler> handler;
+};
+
+TEST_F(FileSystemEntryMovesTests, AMoveWithinOneHandlerIsARename)
+{
+    WriteText(folder + "/device/a", "one");
+    FileEntryData from = Entry("device/a");
+    FileEntryData to = Entry("device/b");
+    handler->crossDevice = false;
+    EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_EQ("one", ReadText(folder + "/device/b"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/device/a"));
+}
+
+TEST_F(FileSystemEntryMovesTests, AMoveAcrossDevicesCopiesDeletesAndDropsTheBackup)
+{
+    std::filesystem::create_directories(folder + "/device/src/inner");
+    WriteText(folder + "/device/src/inner/leaf", "leaf");
+    WriteText(folder + "/device/src/top", "top");
+    std::filesystem::create_directories(folder + "/device/dst");
+    WriteText(folder + "/device/dst/old", "old");
+    // The backup is a rename; the source cannot be renamed.
+    handler->crossDevice = false;
+    handler->crossDeviceSource = folder + "/device/src";
+    FileEntryData from = Entry("device/src");
+    FileEntryData to = Entry("device/dst");
+    ScopedLogCapture log;
+    EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ("leaf", ReadText(folder + "/device/dst/inner/leaf"));
+    EXPECT_EQ("top", ReadText(folder + "/device/dst/top"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/device/dst/old"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/device/src"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/device/dst.bak"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/device/src.tmp"));
+}
+
+TEST_F(FileSystemEntryMovesTests, AMoveBetweenHandlersStreamsTheFile)
+{
+    WriteText(folder + "/device/a", std::string(200000, 'z'));
+    FileEntryData from = Entry("device/a");
+    FileEntryData to = Entry("plain");
+    EXPECT_NE(from.handler, to.handler);
+    EXPECT_TRUE(MoveFileSystemEntryWithBackup(from, to, 0));
+    EXPECT_EQ(std::string(200000, 'z'), ReadText(folder + "/plain"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/device/a"));
+}
+
+TEST_F(FileSystemEntryMovesTests, AFailedCopyPutsTheBackupBackInPlace)
+{
+    WriteText(folder + "/device/src", "new");
+    WriteText(folder + "/device/b", "kept");
+    handler->failCopy = true;
+    handler->crossDevice = false;
+    handler->crossDeviceSource = folder + "/device/src";
+    FileEntryData from = Entry("device/src");
+    FileEntryData to = Entry("device/b");
+    ScopedLogCapture log;
+    EXPECT_FALSE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_EQ("kept", ReadText(folder + "/device/b"));
+    EXPECT_EQ("new", ReadText(folder + "/device/src"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/device/b.bak"));
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(FileSystemEntryMovesTests, AFailedCopyAcrossDevicesPutsTheBackupBack)
+{
+    WriteText(folder + "/device/a", "new");
+    WriteText(folder + "/device/b", "kept");
+    handler->failCopy = true;
+    FileEntryData from = Entry("device/a");
+    FileEntryData to = Entry("device/b");
+    ScopedLogCapture log;
+    // Across devices the backup cannot be made by rename either.
+    EXPECT_FALSE(MoveFileSystemEntryWithBackup(from, to, kMoveKeepBackup));
+    EXPECT_EQ("kept", ReadText(folder + "/device/b"));
+    EXPECT_EQ("new", ReadText(folder + "/device/a"));
+    EXPECT_TRUE(log.Messages().empty());
+}
+}
