@@ -1,6 +1,8 @@
 #include "Scripts/Content/CartHeartbeat.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Content/CartSetup.h"
+#include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -55,16 +57,20 @@ plat::do2rur::Iterator CartHeartbeat::Pulse()
 }
 
 DO2RUR_DEFINE(Garage::CartHeartbeat, "Garage.dll", "Garage", "CartHeartbeat")
+DO2RUR_DEFINE(Garage::Gearing, "Garage.dll", "Garage", "Gearing", .serializable())
+DO2RUR_DEFINE(Garage::CartSetup, "Garage.dll", "Garage", "CartSetup", .field_attribute<ZizavEngine::SerializeField>("gearing"))
+DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
-    a.Reg<Garage::CartHeartbeat>();
+    a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>();
 }
 }
 
 void RegisterGarageScripts()
 {
+    RegisterZizavEngineCoreModule();
     RegisterGarageAssembly();
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/Object.h"
+
+// The cart's set-up as the level stores it: plain values, a nested gearing record, the
+// checkpoints and the goal it drives to. The track settings are a resource asset.
+namespace Garage
+{
+struct Gearing
+{
+    DO2RUR_STRUCT(Gearing)
+    DO2RUR_FIELD(Public, float, ratio)
+    DO2RUR_FIELD(Public, std::int32_t, gears)
+    DO2RUR_END
+};
+
+class CartSetup : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(CartSetup, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, laps)
+    DO2RUR_FIELD(Public, float, topSpeed)
+    DO2RUR_FIELD(Public, System::String*, driver)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goal)
+    DO2RUR_FIELD(Private, Gearing, gearing)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, checkpoints)
+    DO2RUR_END
+
+    Gearing& GetGearing() { return gearing; }
+};
+
+class TrackSettings : public ZizavEngine::ScriptableObject
+{
+    DO2RUR_CLASS(TrackSettings, ZizavEngine::ScriptableObject)
+public:
+    DO2RUR_FIELD(Public, System::String*, trackName)
+    DO2RUR_FIELD(Public, float, length)
+    DO2RUR_END
+};
+}
