@@ -1,6 +1,7 @@
 // The shell and the engine on the default data set: the cart's set-up script runs with the
-// field values the level stores, and the track settings load from the project's resources by
-// path. The engine starts once per process; CTest runs this suite on its own.
+// field values the level stores, the track settings load from the project's resources by path,
+// the game's run-on-load methods run around the first scene and the low-memory notice reaches
+// the scripts. The engine starts once per process; CTest runs this suite on its own.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -12,7 +13,9 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Player/LowMemory.h"
 #include "Scripts/Content/CartSetup.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Resources.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +44,7 @@ GameObject* GameObjectOf(ZizavEngine::Object* wrapper)
     return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
 }
 
-TEST(ScriptDataStartup, StoredScriptFieldsAndAResourceByPathReachTheRunningScripts)
+TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoticeReachTheScripts)
 {
     char folder[] = "/tmp/cobble-bundle-XXXXXX";
     const std::filesystem::path bundle = mkdtemp(folder);
@@ -88,6 +91,18 @@ TEST(ScriptDataStartup, StoredScriptFieldsAndAResourceByPathReachTheRunningScrip
         EXPECT_EQ(track->length, Manifest::Resources::kTrackLength);
         EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("TRACKS/garage"), nullptr), loaded);
         EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("Tracks/Missing"), nullptr), nullptr);
+
+        // The boot methods ran once each, around the first scene's awake.
+        const Garage::BootJournal& boot = Garage::GetBootJournal();
+        EXPECT_EQ(boot.beforeCalls, 1);
+        EXPECT_EQ(boot.afterCalls, 1);
+        EXPECT_EQ(boot.awakesBefore, 0);
+        EXPECT_EQ(boot.awakesAfter, 1);
+
+        // The system's low-memory notice reaches the scripts.
+        const int32_t lowMemoryCalls = ZizavEngine::Application::GetLowMemoryCount();
+        HandleLowMemory();
+        EXPECT_EQ(ZizavEngine::Application::GetLowMemoryCount(), lowMemoryCalls + 1);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -21,6 +21,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
@@ -83,6 +84,7 @@ const ClassEntry kClasses[] = {
     {"PlayerSettings", &PlayerSettings::RegisterClass},
     {"RuntimeInitializeOnLoadManager", &RuntimeInitializeOnLoadManager::RegisterClass},
     {"ResourceManager", &ResourceManager::RegisterClass},
+    {"NuboManager", &NuboManager::RegisterClass},
     {"TagManager", &TagManager::RegisterClass},
     {"TimeManager", &TimeManager::RegisterClass},
     {"QualitySettings", &QualitySettings::RegisterClass},

@@ -42,6 +42,7 @@ LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous)
         s_Callbacks[i]();
 
     constexpr int kFirstSceneIndex = 0;
+    constexpr int kFirstSceneLoadMode = 2;
     EngineString scenePath("level0");
     EngineString levelFile("level0");
     const EngineString sharedAssetsFile = Format("sharedassets%d.assets", kFirstSceneIndex);
@@ -54,6 +55,7 @@ LoadSceneOperation* RequestFirstSceneLoad(bool asynchronous)
 
     // Load operations live under the file label.
     LoadSceneOperation* operation = NewSharedObject<LoadSceneOperation>(kMemFile, scenePath.c_str(), kFirstSceneIndex, levelFile.c_str(), sharedAssetsFile.c_str());
+    operation->SetLoadMode(kFirstSceneLoadMode);
     if (asynchronous)
     {
         operation->LoadAsynchronously();

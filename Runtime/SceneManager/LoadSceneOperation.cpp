@@ -16,6 +16,9 @@ namespace
 // The awake mode of objects read from a file.
 constexpr int kAwakeFromLoad = 3;
 
+SceneIntegrationCallback s_ObjectsLoaded = nullptr;
+SceneIntegrationCallback s_LoadDone = nullptr;
+
 void LogError(const EngineString& message)
 {
     LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
@@ -27,6 +30,12 @@ void LogUnreadableFile(PersistentManager& manager, const EngineString& pathName,
     const EngineString reason = manager.LoadErrorForPath(pathName.c_str());
     LogError(reason.empty() ? Format(notFoundFormat, fileSystemPath.c_str()) : reason);
 }
+}
+
+void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone)
+{
+    s_ObjectsLoaded = objectsLoaded;
+    s_LoadDone = loadDone;
 }
 
 LoadSceneOperation::LoadSceneOperation(MemLabelId label, const char* scenePath, int buildIndex, const char* levelFile, const char* sharedAssetsFile)
@@ -164,10 +173,14 @@ void LoadSceneOperation::Activate()
     scenes.PushIntegratingScene(m_Scene);
     m_AwakeQueue.RegisterAll();
     InstallLevelManagers();
+    if (s_ObjectsLoaded != nullptr)
+        s_ObjectsLoaded(m_Scene, m_LoadMode);
     m_AwakeQueue.AwakeAll(kAwakeFromLoad, false);
     ActivateGameObjects();
     scenes.PopIntegratingScene();
     scenes.SetActiveScene(m_Scene);
+    if (s_LoadDone != nullptr)
+        s_LoadDone(m_Scene, m_LoadMode);
     Finish();
 }
 

@@ -6,6 +6,11 @@
 
 class RuntimeScene;
 
+// Called for every scene load with the scene and the load mode (2: the first scene): once its
+// objects are read and its level managers installed, before they wake; and when it is done.
+using SceneIntegrationCallback = void (*)(RuntimeScene* scene, int loadMode);
+void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone);
+
 // Loads one scene from the scene manager's data folder: first its shared-assets file as a
 // whole, then the objects of its level file, which wait in the operation's awake queue until
 // scene activation is allowed. Activation makes them live, installs the level managers, wakes
@@ -36,6 +41,7 @@ public:
 
     // The scene once activated, else null.
     RuntimeScene* GetScene() const { return m_Scene; }
+    void SetLoadMode(int mode) { m_LoadMode = mode; }
 
 private:
     enum State
@@ -69,4 +75,5 @@ private:
     float m_Progress;
     bool m_AllowSceneActivation;
     bool m_StepQueued;
+    int m_LoadMode = 0;
 };

@@ -33,6 +33,28 @@ public:
     Gearing& GetGearing() { return gearing; }
 };
 
+// The game's run-on-load methods: one before the first scene loads, one after. They note how
+// many script components had woken when they ran.
+struct BootJournal
+{
+    std::int32_t beforeCalls;
+    std::int32_t afterCalls;
+    std::int32_t awakesBefore;
+    std::int32_t awakesAfter;
+};
+BootJournal& GetBootJournal();
+
+class Boot : public System::Object
+{
+    DO2RUR_CLASS(Boot, System::Object)
+public:
+    static void BeforeFirstScene();
+    DO2RUR_METHOD(BeforeFirstScene)
+    static void AfterFirstScene();
+    DO2RUR_METHOD(AfterFirstScene)
+    DO2RUR_END
+};
+
 class TrackSettings : public ZizavEngine::ScriptableObject
 {
     DO2RUR_CLASS(TrackSettings, ZizavEngine::ScriptableObject)

@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
@@ -107,6 +108,29 @@ System::String* StackTraceUtility::ExtractStackTrace()
     return System::String::New("");
 }
 
+namespace
+{
+Application::LowMemoryHandler s_LowMemoryHandler = nullptr;
+std::int32_t s_LowMemoryCount = 0;
+}
+
+void Application::CallLowMemory()
+{
+    ++s_LowMemoryCount;
+    if (s_LowMemoryHandler != nullptr)
+        s_LowMemoryHandler();
+}
+
+void Application::SetLowMemoryHandler(LowMemoryHandler handler)
+{
+    s_LowMemoryHandler = handler;
+}
+
+std::int32_t Application::GetLowMemoryCount()
+{
+    return s_LowMemoryCount;
+}
+
 Object* Resources::Load(System::String* path, System::Type* systemType)
 {
     DO2RUR_ICALL(ZizavEngine::Object * (*)(System::String*, System::Type*), "ZizavEngine.Resources::Load(System.String,System.Type)");
@@ -156,6 +180,7 @@ DO2RUR_DEFINE(ZizavEngine::WaitForEndOfFrame, "ZizavEngine.CoreModule.dll", "Ziz
 DO2RUR_DEFINE(ZizavEngine::Coroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Coroutine")
 DO2RUR_DEFINE(ZizavEngine::SetupCoroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SetupCoroutine")
 DO2RUR_DEFINE(ZizavEngine::StackTraceUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "StackTraceUtility")
+DO2RUR_DEFINE(ZizavEngine::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
 DO2RUR_DEFINE(ZizavEngine::Resources, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Resources")
 DO2RUR_DEFINE(ZizavEngine::SerializeField, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializeField")
 DO2RUR_DEFINE(ZizavEngine::SerializePrivateVariables, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializePrivateVariables")
@@ -169,7 +194,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Object>().Reg<Component>().Reg<Behaviour>().Reg<NuboBehaviour>().Reg<ScriptableObject>();
     a.Reg<YieldInstruction>().Reg<WaitForSeconds>().Reg<WaitForFixedUpdate>().Reg<WaitForEndOfFrame>();
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
-    a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>();
+    a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
 }
 }
 

@@ -17,7 +17,9 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -58,6 +60,33 @@ void AuthorManager(GameManager& manager)
     }
     else if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
         quality->SetCurrentIndex(Manifest::kQualityLevel);
+    else if (RuntimeInitializeOnLoadManager* onLoad = dynamic_cast<RuntimeInitializeOnLoadManager*>(&manager))
+    {
+        // The game's boot methods: one before the first scene, one after.
+        const plat::do2rur::Class& boot = *::Garage::Boot::StaticClass();
+        onLoad->m_AssemblyNames.push_back(EngineString(boot.image->fileName.c_str()));
+        onLoad->m_NamespaceNames.push_back(EngineString(boot.nameSpace));
+        RuntimeInitializeOnLoadManager::ClassInfo info;
+        info.m_ClassName = boot.name;
+        info.m_NumOfMethods = 2;
+        onLoad->m_ClassInfos.push_back(info);
+        for (const char* name : {"BeforeFirstScene", "AfterFirstScene"})
+        {
+            RuntimeInitializeOnLoadManager::ClassMethodInfo method;
+            method.m_MethodName = name;
+            onLoad->m_ClassMethodInfos.push_back(method);
+        }
+        onLoad->m_BeforeMethodExecutionOrders.push_back(0);
+        onLoad->m_AfterMethodExecutionOrders.push_back(1);
+    }
+    else if (NuboManager* scripting = dynamic_cast<NuboManager*>(&manager))
+    {
+        // The engine's script assembly first, then the game's.
+        scripting->m_AssemblyNames.push_back(EngineString("ZizavEngine.CoreModule.dll"));
+        scripting->m_AssemblyTypes.push_back(1);
+        scripting->m_AssemblyNames.push_back(EngineString(::Garage::CartHeartbeat::StaticClass()->image->fileName.c_str()));
+        scripting->m_AssemblyTypes.push_back(2);
+    }
 }
 
 GameObject& MakeSceneObject(const char* name, const Vector3f& position, Transform* parent)
@@ -180,6 +209,7 @@ void StopAuthoringEngine()
 
 bool WriteDefaultDataSet(const char* folder, EngineString* error)
 {
+    RegisterGarageScripts();
     std::vector<Object*> made;
     FileContent managers {"globalgamemanagers", {}};
     for (int slot = 0; slot < kGlobalGameManagerSlotCount; ++slot)
@@ -209,7 +239,6 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     GameObject& chassis = MakeSceneObject(Garage::kChassis, Vector3f(0, 0.5f, 0), &cart.GetTransform());
     chassis.SetLayer(TagManager::kFirstUserLayer);
     GameObject& goal = MakeSceneObject(Garage::kGoal, Vector3f(18, 0, 0), nullptr);
-    RegisterGarageScripts();
     NuboScript& heartbeatScript = MakeScriptAsset(*::Garage::CartHeartbeat::StaticClass());
     made.push_back(&heartbeatScript);
     NuboBehaviour& heartbeat = AttachScript(cart, heartbeatScript);
@@ -228,6 +257,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     settings->length = Manifest::Resources::kTrackLength;
     made.push_back(&trackScript);
     made.push_back(&track);
+    for (Object* object : made)
+        if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+            scripting->m_Scripts.scripts.push_back(PPtr<Object>(&trackScript));
     for (Object* object : made)
         if (ResourceManager* resources = dynamic_cast<ResourceManager*>(object))
         {
