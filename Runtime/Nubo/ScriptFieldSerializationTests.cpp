@@ -6,12 +6,14 @@
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Scripts/Engine/Serialization.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -389,6 +391,73 @@ TEST_F(ScriptFieldSerializationTests, CompositionCycleStopsAtTheDepthLimitWithOn
             EXPECT_NE(message.find("0: FieldTests::Cyclic.first"), std::string::npos);
         }
     EXPECT_EQ(warnings, 1);
+}
+
+// Sends one instance ID to another and notes every ID it sees.
+class SwapOne : public GenerateIDFunctor
+{
+public:
+    SwapOne(int32_t from, int32_t to)
+        : m_From(from)
+        , m_To(to)
+    {
+    }
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID == m_From ? m_To : instanceID;
+    }
+    std::vector<int32_t> seen;
+
+private:
+    int32_t m_From;
+    int32_t m_To;
+};
+
+TEST_F(ScriptFieldSerializationTests, RemappingPassesScriptReferencesAndStoresThemOnlyOnWriteBack)
+{
+    GameObject& cart = MakeObject("Cart");
+    GameObject& chassis = MakeObject("Chassis");
+    GameObject& spare = MakeObject("Spare");
+    NuboBehaviour& behaviour = Attach(cart, FieldScript("Fields"));
+    Fields* fields = InstanceOf<Fields>(behaviour);
+    fields->target = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&chassis));
+    ZizavEngine::Object* spareWrapper = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&spare));
+
+    SwapOne functor(chassis.GetInstanceID(), spare.GetInstanceID());
+    RemapPPtrTransfer look(0, false, &functor);
+    behaviour.TransferRemapPPtr(look);
+    EXPECT_NE(std::find(functor.seen.begin(), functor.seen.end(), chassis.GetInstanceID()), functor.seen.end());
+    EXPECT_EQ(fields->target, Scripting::ScriptingWrapperFor(&chassis));
+
+    RemapPPtrTransfer write(0, true, &functor);
+    behaviour.TransferRemapPPtr(write);
+    EXPECT_EQ(fields->target, spareWrapper);
+}
+
+TEST_F(ScriptFieldSerializationTests, AReferenceToAMissingObjectReadsAsNull)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Fields"));
+    Fields* fields = InstanceOf<Fields>(source);
+    fields->target = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&cart));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    // The stored reference (an instance ID here) now names nothing.
+    const int32_t cartID = cart.GetInstanceID();
+    const int32_t missing = 987654;
+    int replaced = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+        if (std::memcmp(&bytes[at], &cartID, 4) == 0)
+        {
+            std::memcpy(&bytes[at], &missing, 4);
+            ++replaced;
+        }
+    ASSERT_GT(replaced, 0);
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Fields* read = InstanceOf<Fields>(copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->target, nullptr);
 }
 
 TEST_F(ScriptFieldSerializationTests, ScriptCacheKeepsOneListPerClassAndKind)
