@@ -1,7 +1,15 @@
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
 
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -94,10 +102,31 @@ std::vector<ScriptTypeHandler> BuildHandlerTable()
         {"UInt64", ScriptValueOp::kUInt64, 0},
         {"Double", ScriptValueOp::kDouble, 0},
     };
+    struct EngineRow
+    {
+        const char* name;
+        ScriptValueOp op;
+        size_t size;
+    };
+    static const EngineRow kEngineRows[] = {
+        {"Vector3", ScriptValueOp::kVector3, sizeof(Vector3f)},
+        {"Vector2", ScriptValueOp::kVector2, sizeof(Vector2f)},
+        {"Quaternion", ScriptValueOp::kQuaternion, sizeof(Quaternionf)},
+        {"Color", ScriptValueOp::kColor, sizeof(ColorRGBAf)},
+        {"Bounds", ScriptValueOp::kBounds, sizeof(AABB)},
+        {"Vector4", ScriptValueOp::kVector4, sizeof(Vector4f)},
+        {"Rect", ScriptValueOp::kRect, sizeof(Rectf)},
+        {"Color32", ScriptValueOp::kColor32, sizeof(ColorRGBA32)},
+    };
     std::vector<ScriptTypeHandler> table;
     for (const Row& row : kRows)
         if (ScriptingClassPtr klass = FindClass("mscorlib.dll", "System", row.name))
             table.push_back({klass, row.op, row.metaFlags});
+    // A script struct moves as its engine type only when their layouts agree.
+    for (const EngineRow& row : kEngineRows)
+        if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name))
+            if (static_cast<size_t>(do2rur_class_value_size(klass)) == row.size)
+                table.push_back({klass, row.op, 0});
     return table;
 }
 
@@ -857,6 +886,14 @@ void TransferArray(const SerializationCommand& command, const ScriptInstanceRef&
     case ScriptValueOp::kInt16: TransferScalarArray<int16_t>(command, instance, transfer); break;
     case ScriptValueOp::kUInt16: TransferScalarArray<uint16_t>(command, instance, transfer); break;
     case ScriptValueOp::kString: TransferStringArray(command, instance, transfer); break;
+    case ScriptValueOp::kVector2: TransferScalarArray<Vector2f>(command, instance, transfer); break;
+    case ScriptValueOp::kVector3: TransferScalarArray<Vector3f>(command, instance, transfer); break;
+    case ScriptValueOp::kVector4: TransferScalarArray<Vector4f>(command, instance, transfer); break;
+    case ScriptValueOp::kQuaternion: TransferScalarArray<Quaternionf>(command, instance, transfer); break;
+    case ScriptValueOp::kColor: TransferScalarArray<ColorRGBAf>(command, instance, transfer); break;
+    case ScriptValueOp::kColor32: TransferScalarArray<ColorRGBA32>(command, instance, transfer); break;
+    case ScriptValueOp::kRect: TransferScalarArray<Rectf>(command, instance, transfer); break;
+    case ScriptValueOp::kBounds: TransferScalarArray<AABB>(command, instance, transfer); break;
     case ScriptValueOp::kObjectReference: TransferReferenceArray(command, instance, transfer); break;
     case ScriptValueOp::kNestedArrayElements: TransferNestedArray(command, instance, transfer); break;
     default: break;
@@ -907,6 +944,14 @@ void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& in
     case ScriptValueOp::kInt16: TransferScalar<int16_t>(command, instance, transfer, true); break;
     case ScriptValueOp::kUInt16: TransferScalar<uint16_t>(command, instance, transfer, true); break;
     case ScriptValueOp::kString: TransferString(command, instance, transfer); break;
+    case ScriptValueOp::kVector2: TransferScalar<Vector2f>(command, instance, transfer, false); break;
+    case ScriptValueOp::kVector3: TransferScalar<Vector3f>(command, instance, transfer, false); break;
+    case ScriptValueOp::kVector4: TransferScalar<Vector4f>(command, instance, transfer, false); break;
+    case ScriptValueOp::kQuaternion: TransferScalar<Quaternionf>(command, instance, transfer, false); break;
+    case ScriptValueOp::kColor: TransferScalar<ColorRGBAf>(command, instance, transfer, false); break;
+    case ScriptValueOp::kColor32: TransferScalar<ColorRGBA32>(command, instance, transfer, false); break;
+    case ScriptValueOp::kRect: TransferScalar<Rectf>(command, instance, transfer, false); break;
+    case ScriptValueOp::kBounds: TransferScalar<AABB>(command, instance, transfer, false); break;
     case ScriptValueOp::kObjectReference: TransferReference(command, instance, transfer); break;
     case ScriptValueOp::kNestedObject: TransferNested(command, instance, transfer); break;
     case ScriptValueOp::kArray: TransferArray(command, instance, transfer); break;

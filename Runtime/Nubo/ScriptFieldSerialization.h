@@ -45,6 +45,15 @@ enum class ScriptValueOp : uint8_t
     kInt16,
     kUInt16, // also Char, with meta flag 0x2000000
     kString,
+    // Engine value types, moved as the engine type of the same layout.
+    kVector2,
+    kVector3,
+    kVector4,
+    kQuaternion,
+    kColor,
+    kColor32,
+    kRect,
+    kBounds,
     kObjectReference,
     kNestedObject,
     kArray,

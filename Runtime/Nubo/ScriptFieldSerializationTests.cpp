@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,8 @@ public:
     DO2RUR_FIELD(Public, Array<Tuning>*, tunings)
     DO2RUR_FIELD(Public, ZizavEngine::Object*, target)
     DO2RUR_FIELD(Public, Counted*, counted)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, position)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Color>*, colors)
     DO2RUR_FIELD(Private, std::int32_t, hidden)
     DO2RUR_FIELD(Public | NotSerialized, std::int32_t, skipped)
     DO2RUR_FIELD(Public | ReadOnly, std::int32_t, fixed)
@@ -228,6 +231,9 @@ TEST_F(ScriptFieldSerializationTests, WrittenFieldsReadBackIntoANewInstance)
     fields->target = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&chassis));
     fields->hidden = 11;
     fields->skipped = 12;
+    fields->position.z = 4.5f;
+    fields->colors = plat::do2rur::NewArray<ZizavEngine::Color>(2);
+    (*fields->colors)[1].g = 0.25f;
 
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBytes(source, bytes, 0);
@@ -260,6 +266,10 @@ TEST_F(ScriptFieldSerializationTests, WrittenFieldsReadBackIntoANewInstance)
     ASSERT_EQ(read->tunings->Length(), 2);
     EXPECT_EQ((*read->tunings)[1].gears, 3);
     EXPECT_EQ(read->target, fields->target);
+    EXPECT_EQ(read->position.z, 4.5f);
+    ASSERT_NE(read->colors, nullptr);
+    ASSERT_EQ(read->colors->Length(), 2);
+    EXPECT_EQ((*read->colors)[1].g, 0.25f);
     // Unmarked private, not-serialized and read-only fields stay as constructed.
     EXPECT_EQ(read->hidden, 0);
     EXPECT_EQ(read->skipped, 0);
@@ -273,7 +283,7 @@ TEST_F(ScriptFieldSerializationTests, CommandsFollowDeclarationOrderWithNestedVa
     using Op = ScriptValueOp;
     const std::vector<Op> expected = {Op::kInt32, Op::kBoolean, Op::kSingle, Op::kDouble, Op::kInt64, Op::kUInt16, Op::kSByte, Op::kString,
         Op::kNestedObject, Op::kSingle, Op::kInt32, Op::kNestedObject, Op::kString, Op::kInt32, Op::kArray, Op::kArray, Op::kArray, Op::kSingle, Op::kInt32,
-        Op::kObjectReference, Op::kNestedObject, Op::kCallback, Op::kInt32, Op::kCallback};
+        Op::kObjectReference, Op::kNestedObject, Op::kCallback, Op::kInt32, Op::kCallback, Op::kVector3, Op::kArray};
     EXPECT_EQ(Ops(Fields::StaticClass(), {kScriptTransferBinaryRead, 0}), expected);
     // Only what can hold references is remapped.
     EXPECT_EQ(Ops(Fields::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<Op> {Op::kObjectReference, Op::kNestedObject, Op::kCallback, Op::kCallback}));
@@ -300,6 +310,8 @@ TEST_F(ScriptFieldSerializationTests, TypeTreeDescribesScriptFieldsAfterTheEngin
         {"numbers", "vector", 0},
         {"tunings", "Tuning", 0},
         {"target", "PPtr<$Object>", 0},
+        {"position", "Vector3f", 0x200000},
+        {"colors", "vector", 0},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Resources.h"
@@ -180,6 +181,14 @@ DO2RUR_DEFINE(ZizavEngine::WaitForEndOfFrame, "ZizavEngine.CoreModule.dll", "Ziz
 DO2RUR_DEFINE(ZizavEngine::Coroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Coroutine")
 DO2RUR_DEFINE(ZizavEngine::SetupCoroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SetupCoroutine")
 DO2RUR_DEFINE(ZizavEngine::StackTraceUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "StackTraceUtility")
+DO2RUR_DEFINE(ZizavEngine::Vector2, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector2", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Vector3, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector3", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Vector4, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector4", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Quaternion, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Quaternion", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Color, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Color", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Color32, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Color32", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Rect, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Rect", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Bounds, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Bounds", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
 DO2RUR_DEFINE(ZizavEngine::Resources, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Resources")
 DO2RUR_DEFINE(ZizavEngine::SerializeField, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializeField")
@@ -195,6 +204,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<YieldInstruction>().Reg<WaitForSeconds>().Reg<WaitForFixedUpdate>().Reg<WaitForEndOfFrame>();
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
+    a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
 }
 }
 
