@@ -24,6 +24,25 @@ inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
+
+// The stored field values of the cart's set-up script; its goal field names kGoal.
+namespace Setup
+{
+inline constexpr int kLaps = 3;
+inline constexpr float kTopSpeed = 7.5f;
+inline constexpr const char* kDriver = "Pim";
+inline constexpr float kGearRatio = 2.25f;
+inline constexpr int kGears = 4;
+inline constexpr float kCheckpoints[] = {4.0f, 9.5f, 15.0f};
+}
+}
+
+// The project's resource assets, by the path scripts load them with.
+namespace Resources
+{
+inline constexpr const char* kTrackSettings = "Tracks/Garage";
+inline constexpr const char* kTrackName = "Garage loop";
+inline constexpr float kTrackLength = 36.0f;
 }
 
 // The game objects of the second scene.

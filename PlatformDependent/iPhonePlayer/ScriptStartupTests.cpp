@@ -30,7 +30,7 @@ NuboBehaviour* FindCartScript()
     {
         NuboBehaviour* behaviour = static_cast<NuboBehaviour*>(object);
         GameObject* gameObject = behaviour->GetGameObjectPtr();
-        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), Manifest::Garage::kCart) == 0)
+        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), Manifest::Garage::kCart) == 0 && behaviour->GetScriptClass() == Garage::CartHeartbeat::StaticClass())
             return behaviour;
     }
     return nullptr;

@@ -12,12 +12,16 @@
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Nubo/ResourcesBindings.h"
+#include "Runtime/Nubo/ScriptFieldSerialization.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 #include <cstring>
 
@@ -113,6 +117,7 @@ void NuboBehaviour::InitializeClass()
 {
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
     RegisterNuboBehaviourInternalCalls();
+    RegisterResourcesInternalCalls();
 }
 
 void NuboBehaviour::CleanupClass()
@@ -150,6 +155,36 @@ void NuboBehaviour::Transfer(TransferFunction& transfer)
         if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kBinaryWrite)
             transfer.Align();
     }
+    // A read rebuilds the instance from the stored script first, so the fields land in it.
+    if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
+        BuildInstanceForRead();
+    TransferScriptObjectFields(transfer, GetInstance(), GetScriptClass(), m_ScriptCache);
+}
+
+void NuboBehaviour::BuildInstanceForRead()
+{
+    const int32_t scriptID = m_Script.GetInstanceID();
+    if (scriptID == 0 || !CurrentThread::IsMainThread() || (m_BuiltScript == scriptID && GetInstance() != nullptr))
+        return;
+    // The script is read before the behaviours of its file; one not read yet leaves the build
+    // to the behaviour's awake, and its fields unread.
+    LockObjectCreation();
+    Object* object = Object::IDToPointer(scriptID);
+    UnlockObjectCreation();
+    if (object == nullptr)
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            object = manager->FindLoadedPendingObject(scriptID);
+    if (object == nullptr || !object->Is<NuboScript>())
+        return;
+    NuboScript* script = static_cast<NuboScript*>(object);
+    if (script->GetScriptCache() == nullptr)
+        script->Rebuild();
+    // The script is not live yet when it is still pending, so it is handed over directly.
+    if (IsAddedToManager())
+        RemoveFromManager();
+    RebuildScriptInstance(script->GetScriptClass(), nullptr, script);
+    if (IsAddedToManager())
+        AddToManager();
 }
 
 void NuboBehaviour::PreDestroyCleanup()

@@ -102,6 +102,8 @@ private:
     static constexpr int kLateUpdateMethod = 1;
     static constexpr int kFixedUpdateMethod = 2;
 
+    // Reads: the instance of the stored script's class, when that script is already read.
+    void BuildInstanceForRead();
     void LinkToManagers(int32_t executionOrder);
     void UnlinkFromManagers();
     bool InstanceStillBound(ScriptingObjectPtr instance) const;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Nubo/ScriptFieldSerialization.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -311,7 +312,10 @@ void NuboScriptCache::Release()
         return;
     }
     if (left == 0)
+    {
+        FreeScriptSerializationCache(serializationCache);
         delete this;
+    }
 }
 
 void RegisterScriptMethodSlot(int index, ScriptMethodChecker checker, const char* name)

@@ -155,6 +155,8 @@ public:
 }
 
 void RegisterNuboTestAssemblies();
+// The script classes of the field serialization tests ("FieldTests.dll").
+void RegisterFieldTestAssembly();
 
 // The scene fixture with the script component classes, a time manager on a manual clock and
 // the delayed-call manager; Frame runs one frame's script slots in the player loop's order.

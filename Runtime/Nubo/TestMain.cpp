@@ -155,6 +155,7 @@ void RegisterNuboTestAssemblies()
 {
     RegisterZizavEngineCoreModule();
     nubotest::RegisterNuboTests();
+    RegisterFieldTestAssembly();
 }
 
 void NuboTest::RegisterTestClasses()

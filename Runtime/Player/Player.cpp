@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GameCode/BatchDelete.h"
@@ -17,12 +16,16 @@
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/DebuggerAttach.h"
+#include "Runtime/Player/EngineCleanup.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Threads/Thread.h"
@@ -60,6 +63,7 @@ bool DefaultInitializeEngineNoGraphics()
         StartBatchDeleteThread();
     }
     RegisterCorePlayerLoopCallbacks();
+    SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     return true;
 }
 
@@ -76,27 +80,16 @@ EngineString NoText() { return EngineString(); }
 void NoPauseCallbacks(bool) {}
 void DoNothing() {}
 
-// Preload data only guides loading and nothing refers to it: without this, the object table
-// would be freed with the manager assets' and the scene's preload data still in it.
-void DestroyPreloadData()
-{
-    if (!Object::IsObjectSystemInitialized())
-        return;
-    dynamic_array<Object*> preloads(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<PreloadData>(), preloads);
-    for (Object* preload : preloads)
-        DestroySingleObject(preload);
-}
-
 void DefaultCleanupEngine()
 {
     // Loads still running finish before the objects they read go away.
     DeletePreloadManager();
     UnregisterCorePlayerLoopCallbacks();
+    SetSceneIntegrationCallbacks(nullptr, nullptr);
+    CleanupAllObjects();
+    GetBuiltinResourceManager().DestroyAllResources();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
-    DestroyGlobalManagers();
-    DestroyPreloadData();
 }
 
 void DefaultDestroyPersistentManager()

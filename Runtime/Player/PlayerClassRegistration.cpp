@@ -21,6 +21,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Scripting/NuboManager.h"
+#include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
@@ -81,6 +83,8 @@ const ClassEntry kClasses[] = {
     {"InputManager", &InputManager::RegisterClass},
     {"PlayerSettings", &PlayerSettings::RegisterClass},
     {"RuntimeInitializeOnLoadManager", &RuntimeInitializeOnLoadManager::RegisterClass},
+    {"ResourceManager", &ResourceManager::RegisterClass},
+    {"NuboManager", &NuboManager::RegisterClass},
     {"TagManager", &TagManager::RegisterClass},
     {"TimeManager", &TimeManager::RegisterClass},
     {"QualitySettings", &QualitySettings::RegisterClass},

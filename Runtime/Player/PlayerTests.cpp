@@ -182,6 +182,25 @@ TEST_F(PlayerTests, TheEngineCleanUpDestroysTheGlobalManagersButThePlayerSetting
     EXPECT_EQ(settings, GetGlobalManager(kPlayerSettingsSlot));
 }
 
+TEST_F(PlayerTests, TheEngineCleanUpDestroysEverySceneHierarchyAndObjectButThePlayerSettings)
+{
+    AddSettings();
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    GameObject& unowned = MakeObject("Unowned");
+    unowned.SetHideFlags(4);
+    GameObject& stored = MakeObject("Stored");
+    Object::SetPersistentFlag(&stored, true);
+    const int32_t ids[] = {root.GetInstanceID(), child.GetInstanceID(), child.GetTransform().GetInstanceID(), unowned.GetInstanceID(), stored.GetInstanceID(), build->GetInstanceID()};
+    EXPECT_TRUE(PlayerCleanup(true));
+    for (int32_t id : ids)
+        EXPECT_EQ(nullptr, Object::IDToPointer(id)) << id;
+    dynamic_array<Object*> live(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Object>(), live);
+    ASSERT_EQ(1u, live.size());
+    EXPECT_EQ(settings, live[0]);
+}
+
 TEST_F(PlayerTests, QuitWithoutPlayerSettingsGoesAhead)
 {
     EXPECT_TRUE(NotifyApplicationQuit(false));
@@ -232,7 +251,7 @@ TEST_F(PlayerClassRegistrationTests, PlayerClassesAreTheListedClassesThatExist)
         EXPECT_STREQ(listed[i].name, type->className);
         EXPECT_EQ(type, GetRuntimeTypeFromIndex(type->typeIndex)) << listed[i].name;
     }
-    EXPECT_EQ(12 + 29, found);
+    EXPECT_EQ(12 + 31, found);
     EXPECT_STREQ("PhysicsManager", GetGlobalManagerTable().expectedTypes[kPhysicsManagerSlot]->className);
     EXPECT_EQ(nullptr, FindRuntimeTypeByName("Camera"));
     EXPECT_TRUE(TypeOf<QualitySettings>()->IsDerivedFrom(TypeOf<GlobalGameManager>()));

@@ -22,6 +22,9 @@ constexpr int kAwakeFromLoad = 3;
 // The local ID of a shared-assets file's preload data.
 constexpr int64_t kPreloadDataPathID = 1;
 
+SceneIntegrationCallback s_ObjectsLoaded = nullptr;
+SceneIntegrationCallback s_LoadDone = nullptr;
+
 void LogLoadError(const EngineString& message)
 {
     LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
@@ -45,6 +48,12 @@ void LogUnreadableFile(PersistentManager& manager, const EngineString& pathName,
     const EngineString reason = manager.LoadErrorForPath(pathName.c_str());
     LogLoadError(reason.empty() ? Format(notFoundFormat, fileSystemPath.c_str()) : reason);
 }
+}
+
+void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone)
+{
+    s_ObjectsLoaded = objectsLoaded;
+    s_LoadDone = loadDone;
 }
 
 LoadSceneOperation::LoadSceneOperation(MemLabelId label, RuntimeScene* scene, const char* levelFile, int loadMode, bool mustCompleteNextFrame)
@@ -194,7 +203,9 @@ void LoadSceneOperation::IntegrateMainThread()
     scenes.PopIntegratingScene();
     if (scenes.GetActiveScene() == nullptr)
         scenes.SetActiveScene(m_Scene);
-    // Scripts hear of the scene, and the first scene's run-on-load methods run, from here.
+    if (s_LoadDone != nullptr)
+        s_LoadDone(m_Scene, m_LoadMode);
+    // Scripts hear of the scene from here.
     scenes.InvokeSceneLoaded(*m_Scene, m_LoadMode);
     m_Progress = 1.0f;
 }
@@ -207,6 +218,8 @@ void LoadSceneOperation::InstallScene()
         for (int i = 0; i < RuntimeScene::kLevelManagerCount; ++i)
             if (GameManager* manager = m_Scene->GetLevelManager(i))
                 SetGlobalManager(kFirstLevelGameManagerSlot + i, manager);
+    if (s_ObjectsLoaded != nullptr)
+        s_ObjectsLoaded(m_Scene, m_LoadMode);
     m_AwakeQueue.AwakeAll(kAwakeFromLoad, false);
     ActivateGameObjects();
 }

@@ -6,6 +6,11 @@
 
 class RuntimeScene;
 
+// Called for every scene load with the scene and the load mode (2: the first scene): once its
+// objects are read and its level managers installed, before they wake; and when it is done.
+using SceneIntegrationCallback = void (*)(RuntimeScene* scene, int loadMode);
+void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone);
+
 // Loads one scene from the scene manager's data folder. The preload thread reads the preload
 // list and the shared-assets file, then the objects of the level file, which wait in the
 // operation's awake queue; the main thread integrates the other objects read within its

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class RuntimeScene;
+
 // The script methods to run once when the game starts, before or after the first scene loads
 // (global manager slot 18). The build writes them already sorted into call order.
 class RuntimeInitializeOnLoadManager : public GlobalGameManager
@@ -37,6 +39,14 @@ public:
 
     RuntimeInitializeOnLoadManager(MemLabelId label, ObjectCreationMode mode);
 
+    // Calls the engine assemblies' methods of the phase, then the game's, each list in its
+    // order; classes and methods that are not found are skipped.
+    void ExecuteMethods(bool beforeSceneLoad);
+    // The scene-integration callbacks the player installs: both phases run for load modes 2
+    // and 4 only.
+    static void OnBeforeSceneLoad(RuntimeScene* scene, int loadMode);
+    static void OnAfterSceneLoad(RuntimeScene* scene, int loadMode);
+
     dynamic_array<EngineString> m_AssemblyNames;
     dynamic_array<EngineString> m_NamespaceNames;
     dynamic_array<ClassInfo> m_ClassInfos;
@@ -46,6 +56,9 @@ public:
     dynamic_array<int32_t> m_AfterZizavMethodExecutionOrders;
     dynamic_array<int32_t> m_BeforeMethodExecutionOrders;
     dynamic_array<int32_t> m_AfterMethodExecutionOrders;
+
+private:
+    void RunList(const dynamic_array<int32_t>& order);
 };
 
 // The manager of global slot 18; null before the managers are loaded.

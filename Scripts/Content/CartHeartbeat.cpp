@@ -1,6 +1,8 @@
 #include "Scripts/Content/CartHeartbeat.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Content/CartSetup.h"
+#include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -42,6 +44,26 @@ void CartHeartbeat::Update()
     ++GetHeartbeatJournal().updates;
 }
 
+BootJournal& GetBootJournal()
+{
+    static BootJournal journal;
+    return journal;
+}
+
+void Boot::BeforeFirstScene()
+{
+    BootJournal& journal = GetBootJournal();
+    ++journal.beforeCalls;
+    journal.awakesBefore = GetHeartbeatJournal().awakeCalls;
+}
+
+void Boot::AfterFirstScene()
+{
+    BootJournal& journal = GetBootJournal();
+    ++journal.afterCalls;
+    journal.awakesAfter = GetHeartbeatJournal().awakeCalls;
+}
+
 plat::do2rur::Iterator CartHeartbeat::Pulse()
 {
     NotePulse();
@@ -55,16 +77,21 @@ plat::do2rur::Iterator CartHeartbeat::Pulse()
 }
 
 DO2RUR_DEFINE(Garage::CartHeartbeat, "Garage.dll", "Garage", "CartHeartbeat")
+DO2RUR_DEFINE(Garage::Gearing, "Garage.dll", "Garage", "Gearing", .serializable())
+DO2RUR_DEFINE(Garage::CartSetup, "Garage.dll", "Garage", "CartSetup", .field_attribute<ZizavEngine::SerializeField>("gearing"))
+DO2RUR_DEFINE(Garage::Boot, "Garage.dll", "Garage", "Boot")
+DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
-    a.Reg<Garage::CartHeartbeat>();
+    a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>();
 }
 }
 
 void RegisterGarageScripts()
 {
+    RegisterZizavEngineCoreModule();
     RegisterGarageAssembly();
 }

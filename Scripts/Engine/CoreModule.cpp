@@ -1,9 +1,13 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 
 #include <cstdint>
@@ -105,6 +109,41 @@ System::String* StackTraceUtility::ExtractStackTrace()
     return System::String::New("");
 }
 
+namespace
+{
+Application::LowMemoryHandler s_LowMemoryHandler = nullptr;
+std::int32_t s_LowMemoryCount = 0;
+}
+
+void Application::CallLowMemory()
+{
+    ++s_LowMemoryCount;
+    if (s_LowMemoryHandler != nullptr)
+        s_LowMemoryHandler();
+}
+
+void Application::SetLowMemoryHandler(LowMemoryHandler handler)
+{
+    s_LowMemoryHandler = handler;
+}
+
+std::int32_t Application::GetLowMemoryCount()
+{
+    return s_LowMemoryCount;
+}
+
+Object* Resources::Load(System::String* path, System::Type* systemType)
+{
+    DO2RUR_ICALL(ZizavEngine::Object * (*)(System::String*, System::Type*), "ZizavEngine.Resources::Load(System.String,System.Type)");
+    return icall(path, systemType);
+}
+
+Object* Resources::GetBuiltinResource(System::Type* systemType, System::String* path)
+{
+    DO2RUR_ICALL(ZizavEngine::Object * (*)(System::Type*, System::String*), "ZizavEngine.Resources::GetBuiltinResource(System.Type,System.String)");
+    return icall(systemType, path);
+}
+
 System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, System::String* name, System::Object* variable)
 {
     if (behaviour == nullptr || name == nullptr)
@@ -130,6 +169,7 @@ System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, System::
 }
 
 DO2RUR_DEFINE(ZizavEngine::Object, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Object")
+DO2RUR_DEFINE(ZizavEngine::GameObject, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GameObject")
 DO2RUR_DEFINE(ZizavEngine::Component, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Component")
 DO2RUR_DEFINE(ZizavEngine::Behaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Behaviour")
 DO2RUR_DEFINE(ZizavEngine::NuboBehaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "NuboBehaviour")
@@ -141,6 +181,19 @@ DO2RUR_DEFINE(ZizavEngine::WaitForEndOfFrame, "ZizavEngine.CoreModule.dll", "Ziz
 DO2RUR_DEFINE(ZizavEngine::Coroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Coroutine")
 DO2RUR_DEFINE(ZizavEngine::SetupCoroutine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SetupCoroutine")
 DO2RUR_DEFINE(ZizavEngine::StackTraceUtility, "ZizavEngine.CoreModule.dll", "ZizavEngine", "StackTraceUtility")
+DO2RUR_DEFINE(ZizavEngine::Vector2, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector2", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Vector3, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector3", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Vector4, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Vector4", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Quaternion, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Quaternion", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Color, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Color", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Color32, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Color32", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Rect, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Rect", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Bounds, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Bounds", .serializable())
+DO2RUR_DEFINE(ZizavEngine::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
+DO2RUR_DEFINE(ZizavEngine::Resources, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Resources")
+DO2RUR_DEFINE(ZizavEngine::SerializeField, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializeField")
+DO2RUR_DEFINE(ZizavEngine::SerializePrivateVariables, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializePrivateVariables")
+DO2RUR_DEFINE(ZizavEngine::ISerializationCallbackReceiver, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ISerializationCallbackReceiver")
 
 namespace
 {
@@ -150,6 +203,8 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Object>().Reg<Component>().Reg<Behaviour>().Reg<NuboBehaviour>().Reg<ScriptableObject>();
     a.Reg<YieldInstruction>().Reg<WaitForSeconds>().Reg<WaitForFixedUpdate>().Reg<WaitForEndOfFrame>();
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
+    a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
+    a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
 }
 }
 

@@ -18,6 +18,13 @@ public:
     DO2RUR_END
 };
 
+// The script side of a game object.
+class GameObject : public Object
+{
+    DO2RUR_CLASS(GameObject, Object)
+    DO2RUR_END
+};
+
 class Component : public Object
 {
     DO2RUR_CLASS(Component, Object)

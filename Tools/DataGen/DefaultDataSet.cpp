@@ -11,10 +11,15 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Scripting/NuboManager.h"
+#include "Runtime/Scripting/ResourceManager.h"
+#include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -22,6 +27,7 @@
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Scripts/Content/CartHeartbeat.h"
+#include "Scripts/Content/CartSetup.h"
 
 #include <cstdio>
 #include <vector>
@@ -54,6 +60,33 @@ void AuthorManager(GameManager& manager)
     }
     else if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
         quality->SetCurrentIndex(Manifest::kQualityLevel);
+    else if (RuntimeInitializeOnLoadManager* onLoad = dynamic_cast<RuntimeInitializeOnLoadManager*>(&manager))
+    {
+        // The game's boot methods: one before the first scene, one after.
+        const plat::do2rur::Class& boot = *::Garage::Boot::StaticClass();
+        onLoad->m_AssemblyNames.push_back(EngineString(boot.image->fileName.c_str()));
+        onLoad->m_NamespaceNames.push_back(EngineString(boot.nameSpace));
+        RuntimeInitializeOnLoadManager::ClassInfo info;
+        info.m_ClassName = boot.name;
+        info.m_NumOfMethods = 2;
+        onLoad->m_ClassInfos.push_back(info);
+        for (const char* name : {"BeforeFirstScene", "AfterFirstScene"})
+        {
+            RuntimeInitializeOnLoadManager::ClassMethodInfo method;
+            method.m_MethodName = name;
+            onLoad->m_ClassMethodInfos.push_back(method);
+        }
+        onLoad->m_BeforeMethodExecutionOrders.push_back(0);
+        onLoad->m_AfterMethodExecutionOrders.push_back(1);
+    }
+    else if (NuboManager* scripting = dynamic_cast<NuboManager*>(&manager))
+    {
+        // The engine's script assembly first, then the game's.
+        scripting->m_AssemblyNames.push_back(EngineString("ZizavEngine.CoreModule.dll"));
+        scripting->m_AssemblyTypes.push_back(1);
+        scripting->m_AssemblyNames.push_back(EngineString(::Garage::CartHeartbeat::StaticClass()->image->fileName.c_str()));
+        scripting->m_AssemblyTypes.push_back(2);
+    }
 }
 
 GameObject& MakeSceneObject(const char* name, const Vector3f& position, Transform* parent)
@@ -82,6 +115,33 @@ NuboBehaviour& AttachScript(GameObject& gameObject, NuboScript& script)
     behaviour->AssignScriptReference(PPtr<NuboScript>(&script));
     gameObject.AttachComponentQuietly(behaviour);
     return *behaviour;
+}
+
+// A script component whose instance exists, so its field values are written with it.
+NuboBehaviour& AttachScriptInstance(GameObject* gameObject, NuboScript& script)
+{
+    script.Rebuild();
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    if (gameObject != nullptr)
+        gameObject->AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
+    return *behaviour;
+}
+
+void AuthorCartSetup(NuboBehaviour& behaviour, GameObject& goal)
+{
+    namespace Setup = Manifest::Garage::Setup;
+    auto* setup = static_cast<::Garage::CartSetup*>(behaviour.GetInstance());
+    setup->laps = Setup::kLaps;
+    setup->topSpeed = Setup::kTopSpeed;
+    setup->driver = System::String::New(Setup::kDriver);
+    setup->goal = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goal));
+    setup->GetGearing().ratio = Setup::kGearRatio;
+    setup->GetGearing().gears = Setup::kGears;
+    const int count = static_cast<int>(sizeof(Setup::kCheckpoints) / sizeof(Setup::kCheckpoints[0]));
+    setup->checkpoints = plat::do2rur::NewArray<float>(count);
+    for (int i = 0; i < count; ++i)
+        (*setup->checkpoints)[i] = Setup::kCheckpoints[i];
 }
 
 // The objects of one file with their local identifiers, ascending.
@@ -119,6 +179,8 @@ bool WriteFile(PersistentManager& manager, const EngineString& folder, const Fil
 
 void StartAuthoringEngine()
 {
+    // Script components are written with their instances' fields.
+    do2rur_init("DO2RUR Root Domain");
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     Object::InitializeObjectSystem();
     RegisterPlayerClasses();
@@ -147,6 +209,7 @@ void StopAuthoringEngine()
 
 bool WriteDefaultDataSet(const char* folder, EngineString* error)
 {
+    RegisterGarageScripts();
     std::vector<Object*> made;
     FileContent managers {"globalgamemanagers", {}};
     for (int slot = 0; slot < kGlobalGameManagerSlotCount; ++slot)
@@ -176,15 +239,44 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     GameObject& chassis = MakeSceneObject(Garage::kChassis, Vector3f(0, 0.5f, 0), &cart.GetTransform());
     chassis.SetLayer(TagManager::kFirstUserLayer);
     GameObject& goal = MakeSceneObject(Garage::kGoal, Vector3f(18, 0, 0), nullptr);
-    RegisterGarageScripts();
     NuboScript& heartbeatScript = MakeScriptAsset(*::Garage::CartHeartbeat::StaticClass());
     made.push_back(&heartbeatScript);
     NuboBehaviour& heartbeat = AttachScript(cart, heartbeatScript);
+    NuboScript& setupScript = MakeScriptAsset(*::Garage::CartSetup::StaticClass());
+    made.push_back(&setupScript);
+    NuboBehaviour& setup = AttachScriptInstance(&cart, setupScript);
+    AuthorCartSetup(setup, goal);
+
+    // The track settings, a script data object, are the project's resource asset; it and its
+    // script follow the managers in their file.
+    NuboScript& trackScript = MakeScriptAsset(*::Garage::TrackSettings::StaticClass());
+    NuboBehaviour& track = AttachScriptInstance(nullptr, trackScript);
+    track.SetName("Garage");
+    auto* settings = static_cast<::Garage::TrackSettings*>(track.GetInstance());
+    settings->trackName = System::String::New(Manifest::Resources::kTrackName);
+    settings->length = Manifest::Resources::kTrackLength;
+    made.push_back(&trackScript);
+    made.push_back(&track);
+    for (Object* object : made)
+        if (NuboManager* scripting = dynamic_cast<NuboManager*>(object))
+            scripting->m_Scripts.scripts.push_back(PPtr<Object>(&trackScript));
+    for (Object* object : made)
+        if (ResourceManager* resources = dynamic_cast<ResourceManager*>(object))
+        {
+            resources->AddResource(ToLower(EngineString(Manifest::Resources::kTrackSettings)).c_str(), track);
+            dynamic_array<PPtr<Object>> dependencies(kMemTempAlloc);
+            dependencies.push_back(PPtr<Object>(&trackScript));
+            resources->AddDependencies(track, dependencies);
+        }
+    const int64_t firstAssetID = kGlobalGameManagerSlotCount + 1;
+    managers.objects.push_back(SerializedFileObject {&trackScript, firstAssetID});
+    managers.objects.push_back(SerializedFileObject {&track, firstAssetID + 1});
+
     FileContent level {"level0", {}};
     for (GameObject* gameObject : {&ground, &cart, &chassis, &goal})
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
-    for (Object* object : {static_cast<Object*>(&heartbeatScript), static_cast<Object*>(&heartbeat)})
+    for (Object* object : {static_cast<Object*>(&heartbeatScript), static_cast<Object*>(&heartbeat), static_cast<Object*>(&setupScript), static_cast<Object*>(&setup)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // The ground is a static box; the crates stand on it with small gaps, so they fall a

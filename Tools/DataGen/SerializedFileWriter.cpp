@@ -154,7 +154,8 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
     SerializedFile* collector = new SerializedFile(kMemTempAlloc, kMemTempAlloc);
     PersistentManagerWriteSupport::BeginWriting(manager, fileIndex, *collector);
 
-    // One type record per class, in order of first appearance.
+    // One type record per class, in order of first appearance; objects whose layout depends
+    // on the instance (script components) get one record per layout.
     std::vector<WrittenType> types;
     std::vector<int> objectTypes;
     std::vector<dynamic_array<uint8_t>> data;
@@ -162,14 +163,21 @@ bool WriteSerializedFile(const char* pathName, const SerializedFileObject* objec
     {
         Object& object = *objects[i].object;
         const RuntimeTypeInfo* type = object.GetRuntimeType();
+        std::unique_ptr<TypeTree> own;
+        if (object.HasPerInstanceLayout())
+        {
+            own = std::make_unique<TypeTree>(kMemTempAlloc);
+            BuildTypeTreeOfObject(object, *own, kSerializedFileTransfer);
+        }
         int index = -1;
         for (size_t t = 0; t < types.size(); ++t)
-            if (types[t].type == type)
+            if (types[t].type == type && (own == nullptr || IsEqual(types[t].tree->Root(), own->Root())))
                 index = static_cast<int>(t);
         if (index < 0)
         {
-            WrittenType written {type, std::make_unique<TypeTree>(kMemTempAlloc)};
-            BuildTypeTreeOfObject(object, *written.tree, kSerializedFileTransfer);
+            WrittenType written {type, own != nullptr ? std::move(own) : std::make_unique<TypeTree>(kMemTempAlloc)};
+            if (!object.HasPerInstanceLayout())
+                BuildTypeTreeOfObject(object, *written.tree, kSerializedFileTransfer);
             types.push_back(std::move(written));
             index = static_cast<int>(types.size()) - 1;
         }

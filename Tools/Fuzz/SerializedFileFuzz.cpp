@@ -1,5 +1,5 @@
 // A serialized file of any bytes, loaded whole by the persistent manager with every class the
-// player registers, awakened, its transform hierarchies walked as the scene does, then
+// player registers and the game's script classes, awakened, its transform hierarchies walked as the scene does, then
 // destroyed and unloaded so that the next input starts afresh.
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -8,6 +8,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Scripts/Content/CartHeartbeat.h"
 #include "Tools/DataGen/DefaultDataSet.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
@@ -39,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Thread::SetMainThreadID();
     GetMemoryManager().AttachMainThread();
     StartAuthoringEngine();
+    // Script components read their fields when their script classes are known.
+    RegisterGarageScripts();
     InitPersistentManager();
     plat::SetExitHook(&ThrowOnExit);
     return 0;

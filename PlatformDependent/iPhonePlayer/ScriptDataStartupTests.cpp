@@ -1,0 +1,113 @@
+// The shell and the engine on the default data set: the cart's set-up script runs with the
+// field values the level stores, the track settings load from the project's resources by path,
+// the game's run-on-load methods run around the first scene and the low-memory notice reaches
+// the scripts. The engine starts once per process; CTest runs this suite on its own.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Player/LowMemory.h"
+#include "Scripts/Content/CartSetup.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace
+{
+Garage::CartSetup* FindCartSetup()
+{
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
+    for (Object* object : behaviours)
+    {
+        NuboBehaviour* behaviour = static_cast<NuboBehaviour*>(object);
+        if (behaviour->GetScriptClass() == Garage::CartSetup::StaticClass())
+            return static_cast<Garage::CartSetup*>(behaviour->GetInstance());
+    }
+    return nullptr;
+}
+
+GameObject* GameObjectOf(ZizavEngine::Object* wrapper)
+{
+    Object* object = static_cast<Object*>(wrapper != nullptr ? wrapper->GetCachedPtr() : nullptr);
+    return object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+}
+
+TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoticeReachTheScripts)
+{
+    char folder[] = "/tmp/cobble-bundle-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(2));
+
+        namespace Setup = Manifest::Garage::Setup;
+        Garage::CartSetup* setup = FindCartSetup();
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->laps, Setup::kLaps);
+        EXPECT_EQ(setup->topSpeed, Setup::kTopSpeed);
+        ASSERT_NE(setup->driver, nullptr);
+        EXPECT_EQ(setup->driver->ToUtf8(), Setup::kDriver);
+        EXPECT_EQ(setup->GetGearing().ratio, Setup::kGearRatio);
+        EXPECT_EQ(setup->GetGearing().gears, Setup::kGears);
+        ASSERT_NE(setup->checkpoints, nullptr);
+        ASSERT_EQ(setup->checkpoints->Length(), 3);
+        EXPECT_EQ((*setup->checkpoints)[2], Setup::kCheckpoints[2]);
+        GameObject* goal = GameObjectOf(setup->goal);
+        ASSERT_NE(goal, nullptr);
+        EXPECT_STREQ(goal->GetName(), Manifest::Garage::kGoal);
+
+        // Letter case of the path does not matter; an unknown path gives null.
+        ZizavEngine::Object* loaded = ZizavEngine::Resources::Load(System::String::New(Manifest::Resources::kTrackSettings), nullptr);
+        ASSERT_NE(loaded, nullptr);
+        auto* track = plat::do2rur::As<Garage::TrackSettings>(loaded);
+        ASSERT_NE(track, nullptr);
+        ASSERT_NE(track->trackName, nullptr);
+        EXPECT_EQ(track->trackName->ToUtf8(), Manifest::Resources::kTrackName);
+        EXPECT_EQ(track->length, Manifest::Resources::kTrackLength);
+        EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("TRACKS/garage"), nullptr), loaded);
+        EXPECT_EQ(ZizavEngine::Resources::Load(System::String::New("Tracks/Missing"), nullptr), nullptr);
+
+        // The boot methods ran once each, around the first scene's awake.
+        const Garage::BootJournal& boot = Garage::GetBootJournal();
+        EXPECT_EQ(boot.beforeCalls, 1);
+        EXPECT_EQ(boot.afterCalls, 1);
+        EXPECT_EQ(boot.awakesBefore, 0);
+        EXPECT_EQ(boot.awakesAfter, 1);
+
+        // The system's low-memory notice reaches the scripts.
+        const int32_t lowMemoryCalls = ZizavEngine::Application::GetLowMemoryCount();
+        HandleLowMemory();
+        EXPECT_EQ(ZizavEngine::Application::GetLowMemoryCount(), lowMemoryCalls + 1);
+
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

@@ -1,0 +1,68 @@
+#include "Runtime/Nubo/ResourcesBindings.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/BuiltinResourceManager.h"
+#include "Runtime/Scripting/ResourceManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingServices.h"
+
+namespace
+{
+// The wrapper when it is of the wanted class (any class for null).
+ScriptingObjectPtr WrapperOfClass(Object* object, ScriptingClassPtr wanted)
+{
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(object);
+    if (wrapper == nullptr || (wanted != nullptr && !scripting_class_is_subclass_of(scripting_object_get_class(wrapper), wanted)))
+        return nullptr;
+    return wrapper;
+}
+
+// The native class of the script class or of its nearest base that has one.
+const RuntimeTypeInfo* EngineTypeOfScriptClass(ScriptingClassPtr klass)
+{
+    for (; klass != nullptr; klass = scripting_class_get_parent(klass))
+        if (const RuntimeTypeInfo* type = FindRuntimeTypeByName(scripting_class_get_name(klass), 0))
+            return type;
+    return nullptr;
+}
+}
+
+ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr systemType)
+{
+    if (path == nullptr)
+        Scripting::RaiseArgumentNullException("path");
+    ResourceManager* manager = GetResourceManager();
+    if (manager == nullptr)
+        return nullptr;
+    ScriptingClassPtr wanted = systemType != nullptr ? scripting_class_from_system_type(systemType) : GetNuboCoreClasses().object;
+    const EngineString text = ScriptingStringToCoreString(path);
+    const ResourceManager::Range range = manager->GetPathRange(text.c_str());
+    for (const ResourceManager::Entry* entry = range.first; entry != range.second; ++entry)
+    {
+        const int32_t instanceID = entry->second.GetInstanceID();
+        manager->PreloadDependencies(instanceID);
+        if (ScriptingObjectPtr wrapper = WrapperOfClass(FindObjectOrLoad(instanceID), wanted))
+            return wrapper;
+    }
+    return nullptr;
+}
+
+ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr path)
+{
+    const EngineString name = ScriptingStringToCoreString(path);
+    if (name.empty())
+        Scripting::RaiseArgumentException("Invalid path");
+    ScriptingClassPtr wanted = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
+    Object* object = GetBuiltinResourceManager().GetResource(EngineTypeOfScriptClass(wanted), name.c_str());
+    return WrapperOfClass(object, wanted);
+}
+
+void RegisterResourcesInternalCalls()
+{
+    scripting_add_internal_call("ZizavEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_Load));
+    scripting_add_internal_call("ZizavEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&Resources_GetBuiltinResource));
+}

@@ -1,0 +1,1078 @@
+#include "Runtime/Nubo/ScriptFieldSerialization.h"
+
+#include "Platform/ScriptRuntime/Layout.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Metadata.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingServices.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/CurrentThread.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace do2rur = plat::do2rur;
+
+constexpr int32_t kHeaderSize = static_cast<int32_t>(do2rur::layout::kObjectHeaderSize);
+constexpr int32_t kArrayDataOffset = static_cast<int32_t>(do2rur::layout::kArrayDataOffset);
+constexpr uint32_t kBooleanMetaFlags = 0x100;
+constexpr uint32_t kCharMetaFlags = 0x2000000;
+constexpr int kFieldAbsentResult = 0;
+
+// The classes field selection names; metadata lives as long as the process.
+struct SerializationClasses
+{
+    ScriptingClassPtr serializeField = nullptr;
+    ScriptingClassPtr serializePrivateVariables = nullptr;
+    ScriptingClassPtr callbackReceiver = nullptr;
+    ScriptingMethodPtr onBeforeSerialize = nullptr;
+    ScriptingMethodPtr onAfterDeserialize = nullptr;
+    ScriptingClassPtr multicastDelegate = nullptr;
+};
+
+const SerializationClasses& GetSerializationClasses()
+{
+    static SerializationClasses classes;
+    if (classes.serializeField == nullptr)
+        classes.serializeField = FindClass("ZizavEngine.dll", "ZizavEngine", "SerializeField");
+    if (classes.serializePrivateVariables == nullptr)
+        classes.serializePrivateVariables = FindClass("ZizavEngine.dll", "ZizavEngine", "SerializePrivateVariables");
+    if (classes.callbackReceiver == nullptr)
+    {
+        classes.callbackReceiver = FindClass("ZizavEngine.dll", "ZizavEngine", "ISerializationCallbackReceiver");
+        classes.onBeforeSerialize = FindMethodByName(classes.callbackReceiver, "OnBeforeSerialize");
+        classes.onAfterDeserialize = FindMethodByName(classes.callbackReceiver, "OnAfterDeserialize");
+    }
+    if (classes.multicastDelegate == nullptr)
+        classes.multicastDelegate = FindClass("mscorlib.dll", "System", "MulticastDelegate");
+    return classes;
+}
+
+// A registered script value type and how it moves; looked up first to last.
+struct ScriptTypeHandler
+{
+    ScriptingClassPtr klass;
+    ScriptValueOp op;
+    uint32_t metaFlags;
+};
+
+std::vector<ScriptTypeHandler> BuildHandlerTable()
+{
+    struct Row
+    {
+        const char* name;
+        ScriptValueOp op;
+        uint32_t metaFlags;
+    };
+    static const Row kRows[] = {
+        {"Int32", ScriptValueOp::kInt32, 0},
+        {"Boolean", ScriptValueOp::kBoolean, kBooleanMetaFlags},
+        {"Single", ScriptValueOp::kSingle, 0},
+        {"String", ScriptValueOp::kString, 0},
+        {"Byte", ScriptValueOp::kByte, 0},
+        {"Int16", ScriptValueOp::kInt16, 0},
+        {"Int64", ScriptValueOp::kInt64, 0},
+        {"Char", ScriptValueOp::kUInt16, kCharMetaFlags},
+        {"SByte", ScriptValueOp::kSByte, 0},
+        {"UInt16", ScriptValueOp::kUInt16, 0},
+        {"UInt32", ScriptValueOp::kUInt32, 0},
+        {"UInt64", ScriptValueOp::kUInt64, 0},
+        {"Double", ScriptValueOp::kDouble, 0},
+    };
+    struct EngineRow
+    {
+        const char* name;
+        ScriptValueOp op;
+        size_t size;
+    };
+    static const EngineRow kEngineRows[] = {
+        {"Vector3", ScriptValueOp::kVector3, sizeof(Vector3f)},
+        {"Vector2", ScriptValueOp::kVector2, sizeof(Vector2f)},
+        {"Quaternion", ScriptValueOp::kQuaternion, sizeof(Quaternionf)},
+        {"Color", ScriptValueOp::kColor, sizeof(ColorRGBAf)},
+        {"Bounds", ScriptValueOp::kBounds, sizeof(AABB)},
+        {"Vector4", ScriptValueOp::kVector4, sizeof(Vector4f)},
+        {"Rect", ScriptValueOp::kRect, sizeof(Rectf)},
+        {"Color32", ScriptValueOp::kColor32, sizeof(ColorRGBA32)},
+    };
+    std::vector<ScriptTypeHandler> table;
+    for (const Row& row : kRows)
+        if (ScriptingClassPtr klass = FindClass("mscorlib.dll", "System", row.name))
+            table.push_back({klass, row.op, row.metaFlags});
+    // A script struct moves as its engine type only when their layouts agree.
+    for (const EngineRow& row : kEngineRows)
+        if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name))
+            if (static_cast<size_t>(do2rur_class_value_size(klass)) == row.size)
+                table.push_back({klass, row.op, 0});
+    return table;
+}
+
+const std::vector<ScriptTypeHandler>& HandlerTable()
+{
+    static const std::vector<ScriptTypeHandler>* const table = new std::vector<ScriptTypeHandler>(BuildHandlerTable());
+    return *table;
+}
+
+int32_t TypeCodeOfClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? scripting_type_get_type(scripting_class_get_type(klass)) : 0;
+}
+
+bool IsCorlibClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr && scripting_class_get_image(klass) == scripting_get_corlib();
+}
+
+bool DerivesFromEngineObject(ScriptingClassPtr klass)
+{
+    ScriptingClassPtr engineObject = GetNuboCoreClasses().object;
+    return klass != nullptr && engineObject != nullptr && scripting_class_is_subclass_of(klass, engineObject);
+}
+
+struct HandlerChoice
+{
+    ScriptValueOp op = ScriptValueOp::kNone;
+    uint32_t metaFlags = 0;
+    bool hasReferences = false;
+};
+
+HandlerChoice FindScriptTypeHandler(ScriptingClassPtr klass, ScriptingFieldPtr field)
+{
+    HandlerChoice choice;
+    if (klass == nullptr)
+        return choice;
+    if (scripting_class_is_enum(klass))
+    {
+        ScriptingTypePtr base = scripting_class_enum_basetype(klass);
+        const int32_t code = base != nullptr ? scripting_type_get_type(base) : 0;
+        if (code == do2rur::kTypeI8 || code == do2rur::kTypeU8)
+        {
+            char* typeName = scripting_type_get_name(scripting_class_get_type(klass));
+            const EngineString message = Format("Unsupported enum type '%s' used for field '%s' in class '%s'", typeName != nullptr ? typeName : scripting_class_get_name(klass), scripting_field_get_name(field), scripting_class_get_name(scripting_field_get_parent(field)));
+            do2rur_free(typeName);
+            LogString(message.c_str(), 0, "", 115, kLogModeError);
+            return choice;
+        }
+        klass = scripting_class_from_type(base);
+    }
+    for (const ScriptTypeHandler& handler : HandlerTable())
+        if (handler.klass == klass)
+        {
+            choice.op = handler.op;
+            choice.metaFlags = handler.metaFlags;
+            return choice;
+        }
+    if (TypeCodeOfClass(klass) == do2rur::kTypeClass && DerivesFromEngineObject(klass))
+    {
+        choice.op = ScriptValueOp::kObjectReference;
+        choice.hasReferences = true;
+    }
+    return choice;
+}
+
+bool IsSerializableNestedClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr && (static_cast<uint32_t>(scripting_class_get_flags(klass)) & do2rur::kClassSerializable) != 0 && !scripting_class_is_abstract(klass) && !scripting_class_is_interface(klass) && !IsCorlibClass(klass);
+}
+
+struct FieldInfo
+{
+    ScriptingFieldPtr field;
+    ScriptingClassPtr klass; // of the declared type; the element class for arrays
+    int32_t typeCode;
+    uint32_t flags;
+    const char* name;
+    int depth;
+    const FieldInfo* parent;
+};
+
+struct BuildContext
+{
+    ScriptCommandKey key;
+    int depth;
+};
+
+EngineString FormatScriptFieldName(const FieldInfo& info)
+{
+    ScriptingClassPtr declaring = scripting_field_get_parent(info.field);
+    const char* nameSpace = scripting_class_get_namespace(declaring);
+    if (nameSpace != nullptr && nameSpace[0] != '\0')
+        return Format("%s::%s.%s", nameSpace, scripting_class_get_name(declaring), info.name);
+    return Format("%s.%s", scripting_class_get_name(declaring), info.name);
+}
+
+int32_t DepthWarningContext(ScriptingClassPtr declaring)
+{
+    if (!CurrentThread::IsMainThread() || !Object::IsObjectSystemInitialized())
+        return 0;
+    dynamic_array<Object*> scripts(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<NuboScript>(), scripts);
+    for (Object* object : scripts)
+        if (static_cast<NuboScript*>(object)->GetScriptClass() == declaring)
+            return object->GetInstanceID();
+    return 0;
+}
+
+void LogDepthWarning(const FieldInfo& refused)
+{
+    EngineString hierarchy;
+    int number = kMaxScriptSerializationDepth + 1;
+    for (const FieldInfo* info = &refused; info != nullptr; info = info->parent)
+        hierarchy += Format("%i: %s\n", number--, FormatScriptFieldName(*info).c_str());
+    const EngineString message = Format("Serialization depth limit %i exceeded at '%s'. There may be an object composition cycle in one or more of your serialized classes.\n\nSerialization hierarchy:\n%s", kMaxScriptSerializationDepth, FormatScriptFieldName(refused).c_str(), hierarchy.c_str());
+    LogString(message.c_str(), 0, "", 76, kLogModeWarning, DepthWarningContext(scripting_field_get_parent(refused.field)));
+}
+
+bool IsArrayOrList(const FieldInfo& info)
+{
+    return info.typeCode == do2rur::kTypeSzArray || scripting_class_is_corlib_list(info.klass);
+}
+
+bool IsFieldSerialized(SerializationCommandList& list, ScriptingClassPtr walked, FieldInfo& info)
+{
+    const SerializationClasses& classes = GetSerializationClasses();
+    if ((info.flags & (do2rur::kFieldStatic | do2rur::kFieldInitOnly | do2rur::kFieldNotSerialized)) != 0)
+        return false;
+    if (scripting_class_is_corlib_dictionary(info.klass))
+        return false;
+    if (info.typeCode == do2rur::kTypeClass)
+    {
+        if (classes.multicastDelegate != nullptr && info.klass != nullptr && scripting_class_is_subclass_of(info.klass, classes.multicastDelegate))
+            return false;
+        if (scripting_field_get_parent(info.field) == info.klass && !DerivesFromEngineObject(info.klass))
+            return false;
+    }
+    if (info.depth > kMaxScriptSerializationDepth && (info.typeCode == do2rur::kTypeClass || IsArrayOrList(info)))
+    {
+        if (!list.depthWarned)
+        {
+            LogDepthWarning(info);
+            list.depthWarned = 1;
+        }
+        return false;
+    }
+    if (std::strchr(info.name, '.') != nullptr)
+        return false;
+    if ((info.flags & do2rur::kFieldAccessMask) == do2rur::kFieldPublic)
+        return true;
+    if (classes.serializePrivateVariables != nullptr && scripting_class_has_attribute(walked, classes.serializePrivateVariables))
+        return true;
+    return classes.serializeField != nullptr && scripting_field_has_attribute(walked, info.field, classes.serializeField);
+}
+
+SerializationCommand CommandFromField(const FieldInfo& info, ScriptValueOp op)
+{
+    SerializationCommand command {};
+    command.op = op;
+    command.field = info.field;
+    command.fieldName = info.name;
+    ScriptingTypePtr type = scripting_field_get_type(info.field);
+    command.typeClass = scripting_class_from_type(type);
+    command.typeClassName = command.typeClass != nullptr ? scripting_class_get_name(command.typeClass) : "";
+    command.typeCode = info.typeCode;
+    command.fieldOffset = scripting_field_get_offset(info.field);
+    command.valueClass = info.klass;
+    command.valueTypeCode = TypeCodeOfClass(info.klass);
+    command.valueType = info.klass != nullptr && scripting_class_is_valuetype(info.klass) ? 1 : 0;
+    return command;
+}
+
+void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const FieldInfo* parent);
+
+void AddCallbackCommand(ScriptingClassPtr klass, SerializationCommandList& list, bool before)
+{
+    const SerializationClasses& classes = GetSerializationClasses();
+    ScriptingMethodPtr method = before ? classes.onBeforeSerialize : classes.onAfterDeserialize;
+    if (method == nullptr || !scripting_class_is_subclass_of(klass, classes.callbackReceiver))
+        return;
+    ScriptingObjectPtr probe = scripting_object_new(klass);
+    ScriptingMethodPtr implementation = probe != nullptr ? scripting_object_get_virtual_method(probe, method) : nullptr;
+    if (implementation == nullptr)
+        return;
+    SerializationCommand command {};
+    command.op = ScriptValueOp::kCallback;
+    command.callbackMethod = implementation;
+    command.beforeSerialize = before ? 1 : 0;
+    command.afterDeserialize = before ? 0 : 1;
+    list.commands.push_back(command);
+}
+
+// Appends the nested class's commands after its own command; false when nothing was added.
+bool AppendNested(SerializationCommand command, ScriptingClassPtr nestedClass, const BuildContext& context, int depth, const FieldInfo& info, SerializationCommandList& list)
+{
+    SerializationCommandList sub;
+    sub.depthWarned = list.depthWarned;
+    BuildClassCommands(nestedClass, BuildContext {context.key, depth}, sub, false, &info);
+    list.depthWarned |= sub.depthWarned;
+    if (context.key.referencesOnly && sub.commands.empty())
+        return false;
+    command.childCount = static_cast<int32_t>(sub.commands.size());
+    list.commands.push_back(command);
+    for (const SerializationCommand& child : sub.commands)
+        list.commands.push_back(child);
+    return true;
+}
+
+void AddFieldCommands(const BuildContext& context, FieldInfo& info, SerializationCommandList& list)
+{
+    if (IsArrayOrList(info))
+    {
+        // Lists need closed generic classes, which the script runtime does not make; only
+        // one-dimensional arrays are serialized.
+        if (info.typeCode != do2rur::kTypeSzArray)
+            return;
+        ScriptingClassPtr element = scripting_type_get_class_or_element_class(scripting_field_get_type(info.field));
+        FieldInfo elementInfo = info;
+        elementInfo.depth = info.depth + 1;
+        elementInfo.klass = element;
+        elementInfo.typeCode = TypeCodeOfClass(element);
+        SerializationCommand command = CommandFromField(elementInfo, ScriptValueOp::kArray);
+        command.typeCode = info.typeCode;
+        const HandlerChoice handler = FindScriptTypeHandler(element, info.field);
+        if (handler.op != ScriptValueOp::kNone)
+        {
+            if (context.key.referencesOnly && !handler.hasReferences)
+                return;
+            command.metaFlags = handler.metaFlags;
+            command.elementOp = handler.op;
+            list.commands.push_back(command);
+            return;
+        }
+        if ((elementInfo.typeCode == do2rur::kTypeValueType || elementInfo.typeCode == do2rur::kTypeClass) && IsSerializableNestedClass(element))
+        {
+            command.elementOp = ScriptValueOp::kNestedArrayElements;
+            command.elementClassName = scripting_class_get_name(element);
+            AppendNested(command, element, context, elementInfo.depth, elementInfo, list);
+        }
+        return;
+    }
+    const HandlerChoice handler = FindScriptTypeHandler(info.klass, info.field);
+    if (handler.op != ScriptValueOp::kNone)
+    {
+        if (context.key.referencesOnly && !handler.hasReferences)
+            return;
+        SerializationCommand command = CommandFromField(info, handler.op);
+        command.metaFlags = handler.metaFlags;
+        list.commands.push_back(command);
+        return;
+    }
+    if ((info.typeCode == do2rur::kTypeValueType || info.typeCode == do2rur::kTypeClass) && IsSerializableNestedClass(info.klass))
+        AppendNested(CommandFromField(info, ScriptValueOp::kNestedObject), info.klass, context, info.depth + 1, info, list);
+}
+
+void BuildClassCommands(ScriptingClassPtr klass, const BuildContext& context, SerializationCommandList& list, bool basePass, const FieldInfo* parent)
+{
+    if (klass == nullptr)
+        return;
+    if (!basePass)
+        AddCallbackCommand(klass, list, true);
+    const NuboCoreClasses& core = GetNuboCoreClasses();
+    ScriptingClassPtr base = scripting_class_get_parent(klass);
+    // The core library's bases (System.Object, System.ValueType, the dictionary) add nothing.
+    if (base != nullptr && base != core.nuboBehaviour && base != core.scriptableObject && base != core.object && !IsCorlibClass(base))
+        BuildClassCommands(base, context, list, true, parent);
+    std::vector<ScriptingFieldPtr> fields;
+    scripting_class_get_fields(klass, fields);
+    for (ScriptingFieldPtr field : fields)
+    {
+        ScriptingTypePtr type = scripting_field_get_type(field);
+        FieldInfo info {};
+        info.field = field;
+        info.typeCode = scripting_type_get_type(type);
+        info.klass = info.typeCode == do2rur::kTypeSzArray ? scripting_class_from_type(type) : scripting_type_get_class_or_element_class(type);
+        info.flags = static_cast<uint32_t>(scripting_field_get_flags(field));
+        info.name = scripting_field_get_name(field);
+        info.depth = context.depth;
+        info.parent = parent;
+        if (IsFieldSerialized(list, klass, info))
+            AddFieldCommands(context, info, list);
+    }
+    if (!basePass)
+        AddCallbackCommand(klass, list, false);
+}
+
+// The class's lists: the full one serves every kind but remapping, which has its own.
+struct ScriptSerializationCache
+{
+    SerializationCommandList full;
+    SerializationCommandList referencesOnly;
+};
+
+template<class T>
+T LoadField(const uint8_t* address)
+{
+    T value;
+    std::memcpy(&value, address, sizeof(T));
+    return value;
+}
+
+template<class T>
+void StoreField(uint8_t* address, T value)
+{
+    std::memcpy(address, &value, sizeof(T));
+}
+
+template<class TransferFunction>
+constexpr bool IsReadKind()
+{
+    return TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead;
+}
+
+// Whether the value just transferred came from the data: always for a binary read, only for a
+// field found among the stored ones for a checked read.
+template<class TransferFunction>
+bool ValueWasRead(TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        return transfer.DidReadLastProperty();
+    else
+        return IsReadKind<TransferFunction>();
+}
+
+template<class TransferFunction>
+void RunCommands(const SerializationCommand* begin, const SerializationCommand* end, const ScriptInstanceRef& instance, TransferFunction& transfer);
+
+template<class V, class TransferFunction>
+void TransferScalar(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer, bool align)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        V value {};
+        if (address != nullptr)
+            value = LoadField<V>(address);
+        transfer.Transfer(value, command.fieldName, command.metaFlags);
+        if (address != nullptr && ValueWasRead(transfer))
+            StoreField(address, value);
+        if (align)
+            transfer.Align();
+    }
+}
+
+ScriptingObjectPtr LoadReference(const uint8_t* address)
+{
+    return address != nullptr ? LoadField<ScriptingObjectPtr>(address) : nullptr;
+}
+
+template<class TransferFunction>
+void TransferString(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        EngineString text(kMemString);
+        if constexpr (!IsReadKind<TransferFunction>())
+            text = ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(LoadReference(address)));
+        transfer.Transfer(text, command.fieldName, command.metaFlags);
+        if (address != nullptr && ValueWasRead(transfer))
+            StoreField<ScriptingObjectPtr>(address, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(text.c_str())));
+    }
+}
+
+EngineString ReferenceTypeName(ScriptingClassPtr klass)
+{
+    return EngineString("PPtr<$") + (klass != nullptr ? scripting_class_get_name(klass) : "") + ">";
+}
+
+// The wrapper of the instance ID, kept only when it is of the expected class.
+ScriptingObjectPtr ReferenceOfClass(int32_t instanceID, ScriptingClassPtr expected)
+{
+    ScriptingObjectPtr object = ResolveScriptObjectReference(instanceID);
+    if (object == nullptr || expected == nullptr || !scripting_class_is_subclass_of(scripting_object_get_class(object), expected))
+        return nullptr;
+    return object;
+}
+
+// One reference through any kind; answers whether the instance ID came from the transfer.
+template<class TransferFunction>
+bool TransferReferenceID(const char* name, ScriptingClassPtr klass, uint32_t metaFlags, int32_t& instanceID, TransferFunction& transfer)
+{
+    constexpr TransferKind kind = TransferFunction::kKind;
+    if constexpr (kind == TransferKind::kTypeTreeBuild)
+    {
+        transfer.BeginTransfer(name, ReferenceTypeName(klass).c_str(), nullptr, metaFlags);
+        TransferPPtrInstanceID(instanceID, transfer);
+        transfer.EndTransfer();
+        return false;
+    }
+    else if constexpr (kind == TransferKind::kCheckedRead)
+    {
+        TypeConversionFunction converter = nullptr;
+        if (transfer.BeginTransfer(name, ReferenceTypeName(klass).c_str(), &converter, true) == kFieldAbsentResult)
+            return false;
+        TransferPPtrInstanceID(instanceID, transfer);
+        transfer.EndTransfer();
+        return true;
+    }
+    else if constexpr (kind == TransferKind::kRemapPPtr)
+    {
+        if (metaFlags != 0)
+            transfer.PushMetaFlag(metaFlags);
+        const bool changed = TransferPPtrInstanceID(instanceID, transfer);
+        if (metaFlags != 0)
+            transfer.PopMetaFlag();
+        return changed;
+    }
+    else
+        return TransferPPtrInstanceID(instanceID, transfer);
+}
+
+template<class TransferFunction>
+void TransferReference(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+    int32_t instanceID = Scripting::GetInstanceIDFromScriptingWrapper(LoadReference(address));
+    if (TransferReferenceID(command.fieldName, command.valueClass, command.metaFlags, instanceID, transfer) && address != nullptr)
+        StoreField(address, ReferenceOfClass(instanceID, command.valueClass));
+}
+
+ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
+{
+    ScriptingObjectPtr object = scripting_object_new(klass);
+    if (object != nullptr && !scripting_class_is_valuetype(klass))
+        scripting_object_invoke_default_constructor(object);
+    return object;
+}
+
+// The nested value of a field: a class field's object (made and stored when null), a struct
+// field addressed inline.
+ScriptInstanceRef NestedInstance(const SerializationCommand& command, const ScriptInstanceRef& owner)
+{
+    if (owner.object == nullptr)
+    {
+        if (command.valueType)
+            return ScriptInstanceRef {1, scripting_object_new(command.valueClass), command.valueClass, -1};
+        return ScriptInstanceRef {1, nullptr, command.valueClass, -1};
+    }
+    if (command.valueType)
+    {
+        const int32_t offset = owner.isObject ? command.fieldOffset : owner.inlineOffset + command.fieldOffset - kHeaderSize;
+        return ScriptInstanceRef {0, owner.object, command.valueClass, offset};
+    }
+    uint8_t* address = ScriptFieldAddress(owner, command.fieldOffset);
+    ScriptingObjectPtr object = LoadReference(address);
+    if (object == nullptr)
+    {
+        object = NewConstructed(command.valueClass);
+        StoreField(address, object);
+    }
+    return ScriptInstanceRef {1, object, command.valueClass, -1};
+}
+
+template<class TransferFunction>
+void TransferNested(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    const SerializationCommand* children = &command + 1;
+    const SerializationCommand* childrenEnd = children + command.childCount;
+    constexpr TransferKind kind = TransferFunction::kKind;
+    if constexpr (kind == TransferKind::kCheckedRead)
+    {
+        TypeConversionFunction converter = nullptr;
+        if (transfer.BeginTransfer(command.fieldName, scripting_class_get_name(command.valueClass), &converter, true) == kFieldAbsentResult)
+            return;
+        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+        transfer.EndTransfer();
+    }
+    else if constexpr (kind == TransferKind::kTypeTreeBuild)
+    {
+        transfer.BeginTransfer(command.fieldName, scripting_class_get_name(command.valueClass), nullptr, command.metaFlags);
+        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+        transfer.EndTransfer();
+    }
+    else if constexpr (kind == TransferKind::kRemapPPtr)
+    {
+        if (command.metaFlags != 0)
+            transfer.PushMetaFlag(command.metaFlags);
+        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+        if (command.metaFlags != 0)
+            transfer.PopMetaFlag();
+    }
+    else
+        RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
+}
+
+ScriptingArrayPtr LoadArray(const uint8_t* address)
+{
+    return reinterpret_cast<ScriptingArrayPtr>(LoadReference(address));
+}
+
+int32_t ArrayLength(ScriptingArrayPtr array)
+{
+    return array != nullptr ? static_cast<int32_t>(scripting_array_length(array)) : 0;
+}
+
+// The field's array when it already has the length, else a new one stored into the field.
+ScriptingArrayPtr ArrayOfLength(uint8_t* address, ScriptingClassPtr elementClass, int32_t elementSize, int32_t length)
+{
+    ScriptingArrayPtr array = LoadArray(address);
+    if (array == nullptr || ArrayLength(array) != length)
+    {
+        array = scripting_array_new(elementClass, elementSize, static_cast<uintptr_t>(length));
+        StoreField<ScriptingObjectPtr>(address, reinterpret_cast<ScriptingObjectPtr>(array));
+    }
+    return array;
+}
+
+// The stored count when the remaining data can hold it (each element takes at least a byte);
+// otherwise the cursor reports the corruption and no element is read.
+template<class Cursor>
+int32_t CheckedCount(Cursor& cursor, uint64_t position, int32_t count)
+{
+    const uint64_t end = cursor.GetEnd();
+    const uint64_t remaining = position < end ? end - position : 0;
+    if (count >= 0 && static_cast<uint64_t>(count) <= remaining)
+        return count;
+    cursor.CheckBounds(position, count > 0 ? static_cast<uint64_t>(count) : remaining + 1);
+    return 0;
+}
+
+template<class V, class TransferFunction>
+void TransferScalarArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        dynamic_array<V> values(kMemTempAlloc);
+        if constexpr (!IsReadKind<TransferFunction>())
+            if (ScriptingArrayPtr array = LoadArray(address))
+            {
+                const V* data = static_cast<const V*>(scripting_array_element_ptr(array, sizeof(V), 0));
+                values.assign(data, data + ArrayLength(array));
+            }
+        transfer.Transfer(values, command.fieldName, command.metaFlags);
+        if (address == nullptr || !ValueWasRead(transfer))
+            return;
+        ScriptingArrayPtr array = ArrayOfLength(address, command.valueClass, sizeof(V), static_cast<int32_t>(values.size()));
+        if (!values.empty())
+            std::memcpy(scripting_array_element_ptr(array, sizeof(V), 0), values.data(), values.size() * sizeof(V));
+    }
+}
+
+template<class TransferFunction>
+void TransferStringArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        dynamic_array<EngineString> values(kMemTempAlloc);
+        if constexpr (!IsReadKind<TransferFunction>())
+            if (ScriptingArrayPtr array = LoadArray(address))
+                for (int32_t i = 0; i < ArrayLength(array); ++i)
+                    values.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(scripting_array_get_ref(array, static_cast<uintptr_t>(i)))));
+        transfer.Transfer(values, command.fieldName, command.metaFlags);
+        if (address == nullptr || !ValueWasRead(transfer))
+            return;
+        ScriptingArrayPtr array = ArrayOfLength(address, command.valueClass, sizeof(ScriptingObjectPtr), static_cast<int32_t>(values.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+            scripting_array_set_ref(array, i, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(values[i].c_str())));
+    }
+}
+
+template<class TransferFunction>
+void TransferReferenceArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+    ScriptingArrayPtr array = LoadArray(address);
+    constexpr TransferKind kind = TransferFunction::kKind;
+    const EngineString elementType = ReferenceTypeName(command.valueClass);
+    if constexpr (kind == TransferKind::kTypeTreeBuild)
+    {
+        transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
+        transfer.BeginArrayTransfer("Array", "Array", 0);
+        int32_t instanceID = 0;
+        TransferReferenceID("data", command.valueClass, 0, instanceID, transfer);
+        transfer.EndArrayTransfer();
+        transfer.EndTransfer();
+    }
+    else if constexpr (kind == TransferKind::kCheckedRead)
+    {
+        TypeConversionFunction converter = nullptr;
+        if (transfer.BeginTransfer(command.fieldName, "vector", &converter, true) == kFieldAbsentResult)
+            return;
+        int32_t count = 0;
+        if (transfer.BeginArrayTransfer("Array", "Array", count) != kFieldAbsentResult)
+        {
+            dynamic_array<int32_t> ids(kMemTempAlloc);
+            ids.resize_initialized(static_cast<size_t>(CheckedCount(transfer.GetCursor(), transfer.GetCurrentPosition(), count)), 0);
+            for (int32_t& id : ids)
+                TransferReferenceID("data", command.valueClass, 0, id, transfer);
+            transfer.EndArrayTransfer();
+            if (address != nullptr)
+            {
+                array = ArrayOfLength(address, command.valueClass, sizeof(ScriptingObjectPtr), static_cast<int32_t>(ids.size()));
+                for (size_t i = 0; i < ids.size(); ++i)
+                    scripting_array_set_ref(array, i, ReferenceOfClass(ids[i], command.valueClass));
+            }
+        }
+        transfer.EndTransfer();
+    }
+    else
+    {
+        dynamic_array<PPtr<Object>> references(kMemTempAlloc);
+        for (int32_t i = 0; i < ArrayLength(array); ++i)
+        {
+            PPtr<Object> reference;
+            reference.SetInstanceID(Scripting::GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(array, static_cast<uintptr_t>(i))));
+            references.push_back(reference);
+        }
+        if constexpr (kind == TransferKind::kRemapPPtr)
+        {
+            if (command.metaFlags != 0)
+                transfer.PushMetaFlag(command.metaFlags);
+            for (PPtr<Object>& reference : references)
+            {
+                int32_t instanceID = reference.GetInstanceID();
+                TransferPPtrInstanceID(instanceID, transfer);
+                reference.SetInstanceID(instanceID);
+            }
+            if (command.metaFlags != 0)
+                transfer.PopMetaFlag();
+            if (!transfer.IsWriteBack() || array == nullptr)
+                return;
+        }
+        else
+            transfer.Transfer(references, command.fieldName, command.metaFlags);
+        if constexpr (kind == TransferKind::kBinaryWrite)
+            return;
+        else
+        {
+            if (address == nullptr)
+                return;
+            array = ArrayOfLength(address, command.valueClass, sizeof(ScriptingObjectPtr), static_cast<int32_t>(references.size()));
+            for (size_t i = 0; i < references.size(); ++i)
+                scripting_array_set_ref(array, i, ReferenceOfClass(references[i].GetInstanceID(), command.valueClass));
+        }
+    }
+}
+
+ScriptInstanceRef ArrayElementInstance(ScriptingArrayPtr array, const SerializationCommand& command, int32_t index)
+{
+    ScriptingObjectPtr object = reinterpret_cast<ScriptingObjectPtr>(array);
+    if (command.valueType)
+        return ScriptInstanceRef {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(scripting_array_class_get(command.valueClass, 1))};
+    ScriptingObjectPtr element = scripting_array_get_ref(array, static_cast<uintptr_t>(index));
+    if (element == nullptr)
+    {
+        element = NewConstructed(command.valueClass);
+        scripting_array_set_ref(array, static_cast<uintptr_t>(index), element);
+    }
+    return ScriptInstanceRef {1, element, command.valueClass, -1};
+}
+
+int32_t ElementSizeOf(const SerializationCommand& command)
+{
+    return scripting_class_array_element_size(scripting_array_class_get(command.valueClass, 1));
+}
+
+template<class TransferFunction>
+void TransferNestedArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    const SerializationCommand* children = &command + 1;
+    const SerializationCommand* childrenEnd = children + command.childCount;
+    uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+    ScriptingArrayPtr array = LoadArray(address);
+    constexpr TransferKind kind = TransferFunction::kKind;
+    const char* elementName = command.elementClassName != nullptr ? command.elementClassName : "Generic Nubo";
+    if constexpr (kind == TransferKind::kTypeTreeBuild)
+    {
+        transfer.BeginTransfer(command.fieldName, elementName, nullptr, command.metaFlags);
+        transfer.BeginArrayTransfer("Array", "Array", 0);
+        transfer.BeginTransfer("data", elementName, nullptr, 0);
+        SerializationCommand scratch = command;
+        scratch.fieldOffset = 0;
+        RunCommands(children, childrenEnd, NestedInstance(scratch, ScriptInstanceRef {1, nullptr, nullptr, -1}), transfer);
+        transfer.EndTransfer();
+        transfer.EndArrayTransfer();
+        transfer.EndTransfer();
+    }
+    else if constexpr (kind == TransferKind::kCheckedRead)
+    {
+        TypeConversionFunction converter = nullptr;
+        if (transfer.BeginTransfer(command.fieldName, elementName, &converter, true) == kFieldAbsentResult)
+            return;
+        int32_t count = 0;
+        if (transfer.BeginArrayTransfer("Array", "Array", count) != kFieldAbsentResult)
+        {
+            count = CheckedCount(transfer.GetCursor(), transfer.GetCurrentPosition(), count);
+            if (address != nullptr)
+            {
+                array = ArrayOfLength(address, command.valueClass, ElementSizeOf(command), count);
+                for (int32_t i = 0; i < count; ++i)
+                {
+                    if (transfer.BeginTransfer("data", elementName, &converter, true) == kFieldAbsentResult)
+                        continue;
+                    RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+                    transfer.EndTransfer();
+                }
+            }
+            transfer.EndArrayTransfer();
+        }
+        transfer.EndTransfer();
+    }
+    else if constexpr (kind == TransferKind::kBinaryRead)
+    {
+        int32_t count = 0;
+        transfer.Transfer(count, "size");
+        count = CheckedCount(transfer.GetCursor(), transfer.GetCursor().GetPosition(), count);
+        if (address == nullptr)
+            return;
+        array = ArrayOfLength(address, command.valueClass, ElementSizeOf(command), count);
+        for (int32_t i = 0; i < count; ++i)
+            RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+    }
+    else if constexpr (kind == TransferKind::kBinaryWrite)
+    {
+        int32_t count = ArrayLength(array);
+        transfer.Transfer(count, "size");
+        for (int32_t i = 0; i < count; ++i)
+            RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+    }
+    else
+    {
+        if (command.metaFlags != 0)
+            transfer.PushMetaFlag(command.metaFlags);
+        for (int32_t i = 0; i < ArrayLength(array); ++i)
+            RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+        if (command.metaFlags != 0)
+            transfer.PopMetaFlag();
+    }
+}
+
+template<class TransferFunction>
+void TransferArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    switch (command.elementOp)
+    {
+    case ScriptValueOp::kInt32: TransferScalarArray<int32_t>(command, instance, transfer); break;
+    case ScriptValueOp::kUInt32: TransferScalarArray<uint32_t>(command, instance, transfer); break;
+    case ScriptValueOp::kInt64: TransferScalarArray<int64_t>(command, instance, transfer); break;
+    case ScriptValueOp::kUInt64: TransferScalarArray<uint64_t>(command, instance, transfer); break;
+    case ScriptValueOp::kSingle: TransferScalarArray<float>(command, instance, transfer); break;
+    case ScriptValueOp::kDouble: TransferScalarArray<double>(command, instance, transfer); break;
+    case ScriptValueOp::kBoolean:
+    case ScriptValueOp::kByte: TransferScalarArray<uint8_t>(command, instance, transfer); break;
+    case ScriptValueOp::kSByte: TransferScalarArray<int8_t>(command, instance, transfer); break;
+    case ScriptValueOp::kInt16: TransferScalarArray<int16_t>(command, instance, transfer); break;
+    case ScriptValueOp::kUInt16: TransferScalarArray<uint16_t>(command, instance, transfer); break;
+    case ScriptValueOp::kString: TransferStringArray(command, instance, transfer); break;
+    case ScriptValueOp::kVector2: TransferScalarArray<Vector2f>(command, instance, transfer); break;
+    case ScriptValueOp::kVector3: TransferScalarArray<Vector3f>(command, instance, transfer); break;
+    case ScriptValueOp::kVector4: TransferScalarArray<Vector4f>(command, instance, transfer); break;
+    case ScriptValueOp::kQuaternion: TransferScalarArray<Quaternionf>(command, instance, transfer); break;
+    case ScriptValueOp::kColor: TransferScalarArray<ColorRGBAf>(command, instance, transfer); break;
+    case ScriptValueOp::kColor32: TransferScalarArray<ColorRGBA32>(command, instance, transfer); break;
+    case ScriptValueOp::kRect: TransferScalarArray<Rectf>(command, instance, transfer); break;
+    case ScriptValueOp::kBounds: TransferScalarArray<AABB>(command, instance, transfer); break;
+    case ScriptValueOp::kObjectReference: TransferReferenceArray(command, instance, transfer); break;
+    case ScriptValueOp::kNestedArrayElements: TransferNestedArray(command, instance, transfer); break;
+    default: break;
+    }
+}
+
+template<class TransferFunction>
+void RunCallback(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    constexpr TransferKind kind = TransferFunction::kKind;
+    if (instance.object == nullptr || (transfer.GetOptions() & kDontInvokeSerializationCallbacks) != 0)
+        return;
+    bool invoke = false;
+    if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
+        invoke = command.afterDeserialize != 0;
+    else if constexpr (kind == TransferKind::kBinaryWrite)
+        invoke = command.beforeSerialize != 0;
+    else if constexpr (kind == TransferKind::kRemapPPtr)
+        invoke = command.beforeSerialize != 0 || transfer.IsWriteBack();
+    if (!invoke)
+        return;
+    if (instance.isObject)
+    {
+        ScriptCall call(instance.object, command.callbackMethod);
+        call.Invoke(nullptr);
+    }
+    else
+    {
+        ScriptCall call(reinterpret_cast<uint8_t*>(instance.object) + instance.inlineOffset, command.callbackMethod);
+        call.Invoke(nullptr);
+    }
+}
+
+template<class TransferFunction>
+void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    switch (command.op)
+    {
+    case ScriptValueOp::kInt32: TransferScalar<int32_t>(command, instance, transfer, false); break;
+    case ScriptValueOp::kUInt32: TransferScalar<uint32_t>(command, instance, transfer, false); break;
+    case ScriptValueOp::kInt64: TransferScalar<int64_t>(command, instance, transfer, false); break;
+    case ScriptValueOp::kUInt64: TransferScalar<uint64_t>(command, instance, transfer, false); break;
+    case ScriptValueOp::kSingle: TransferScalar<float>(command, instance, transfer, false); break;
+    case ScriptValueOp::kDouble: TransferScalar<double>(command, instance, transfer, false); break;
+    case ScriptValueOp::kBoolean:
+    case ScriptValueOp::kByte: TransferScalar<uint8_t>(command, instance, transfer, true); break;
+    case ScriptValueOp::kSByte: TransferScalar<int8_t>(command, instance, transfer, true); break;
+    case ScriptValueOp::kInt16: TransferScalar<int16_t>(command, instance, transfer, true); break;
+    case ScriptValueOp::kUInt16: TransferScalar<uint16_t>(command, instance, transfer, true); break;
+    case ScriptValueOp::kString: TransferString(command, instance, transfer); break;
+    case ScriptValueOp::kVector2: TransferScalar<Vector2f>(command, instance, transfer, false); break;
+    case ScriptValueOp::kVector3: TransferScalar<Vector3f>(command, instance, transfer, false); break;
+    case ScriptValueOp::kVector4: TransferScalar<Vector4f>(command, instance, transfer, false); break;
+    case ScriptValueOp::kQuaternion: TransferScalar<Quaternionf>(command, instance, transfer, false); break;
+    case ScriptValueOp::kColor: TransferScalar<ColorRGBAf>(command, instance, transfer, false); break;
+    case ScriptValueOp::kColor32: TransferScalar<ColorRGBA32>(command, instance, transfer, false); break;
+    case ScriptValueOp::kRect: TransferScalar<Rectf>(command, instance, transfer, false); break;
+    case ScriptValueOp::kBounds: TransferScalar<AABB>(command, instance, transfer, false); break;
+    case ScriptValueOp::kObjectReference: TransferReference(command, instance, transfer); break;
+    case ScriptValueOp::kNestedObject: TransferNested(command, instance, transfer); break;
+    case ScriptValueOp::kArray: TransferArray(command, instance, transfer); break;
+    case ScriptValueOp::kCallback: RunCallback(command, instance, transfer); break;
+    default: break;
+    }
+}
+
+template<class TransferFunction>
+void RunCommands(const SerializationCommand* begin, const SerializationCommand* end, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    // Nested objects and arrays of them run their own commands, which the loop then skips.
+    for (const SerializationCommand* command = begin; command < end; command += 1 + command->childCount)
+        RunCommand(*command, instance, transfer);
+}
+
+ScriptCommandKey KeyOf(TransferKind kind)
+{
+    switch (kind)
+    {
+    case TransferKind::kBinaryRead: return {kScriptTransferBinaryRead, 0};
+    case TransferKind::kBinaryWrite: return {kScriptTransferBinaryWrite, 0};
+    case TransferKind::kCheckedRead: return {kScriptTransferCheckedRead, 0};
+    case TransferKind::kTypeTreeBuild: return {kScriptTransferTypeTree, 0};
+    case TransferKind::kRemapPPtr: return {kScriptTransferRemap, 1};
+    }
+    return {0, 0};
+}
+}
+
+SerializationCommandList::SerializationCommandList()
+    : commands(kMemDynamicArray)
+{
+}
+
+void BuildSerializationCommands(ScriptingClassPtr klass, ScriptCommandKey key, SerializationCommandList& list)
+{
+    BuildClassCommands(klass, BuildContext {key, 0}, list, false, nullptr);
+}
+
+const SerializationCommandList* GetSerializationCommands(NuboScriptCache* cache, ScriptCommandKey key)
+{
+    if (cache == nullptr || cache->klass == nullptr)
+        return nullptr;
+    auto* slot = reinterpret_cast<std::atomic<ScriptSerializationCache*>*>(&cache->serializationCache);
+    ScriptSerializationCache* published = slot->load(std::memory_order_acquire);
+    if (published == nullptr)
+    {
+        ScriptSerializationCache* built = new ScriptSerializationCache();
+        BuildSerializationCommands(cache->klass, ScriptCommandKey {kScriptTransferBinaryRead, 0}, built->full);
+        built->referencesOnly.depthWarned = built->full.depthWarned;
+        BuildSerializationCommands(cache->klass, ScriptCommandKey {kScriptTransferRemap, 1}, built->referencesOnly);
+        ScriptSerializationCache* expected = nullptr;
+        if (slot->compare_exchange_strong(expected, built, std::memory_order_acq_rel))
+            published = built;
+        else
+        {
+            delete built;
+            published = expected;
+        }
+    }
+    switch (key.kind)
+    {
+    case kScriptTransferBinaryRead:
+    case kScriptTransferBinaryWrite:
+    case kScriptTransferCheckedRead:
+    case kScriptTransferTypeTree: return key.referencesOnly ? nullptr : &published->full;
+    case kScriptTransferRemap: return key.referencesOnly ? &published->referencesOnly : nullptr;
+    default: return nullptr;
+    }
+}
+
+void FreeScriptSerializationCache(void* serializationCache)
+{
+    delete static_cast<ScriptSerializationCache*>(serializationCache);
+}
+
+uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffset)
+{
+    if (instance.object == nullptr)
+        return nullptr;
+    uint8_t* base = reinterpret_cast<uint8_t*>(instance.object);
+    if (instance.isObject)
+        return base + fieldOffset;
+    return base + instance.inlineOffset + fieldOffset - kHeaderSize;
+}
+
+ScriptingObjectPtr ResolveScriptObjectReference(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    LockObjectCreation();
+    Object* object = Object::IDToPointer(instanceID);
+    UnlockObjectCreation();
+    // A read may not load: an object of a file being read is found among the pending ones.
+    if (object == nullptr)
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            object = manager->FindOrPreallocateObject(instanceID);
+    return Scripting::ScriptingWrapperFor(object);
+}
+
+template<class TransferFunction>
+void TransferScriptObjectFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass, NuboScriptCache* cache)
+{
+    if (instance == nullptr || klass == nullptr)
+        return;
+    AttachCurrentThreadToScripting(scripting_domain_get());
+    const ScriptCommandKey key = KeyOf(TransferFunction::kKind);
+    const ScriptInstanceRef root {1, instance, klass, -1};
+    if (const SerializationCommandList* list = GetSerializationCommands(cache, key))
+    {
+        RunCommands(list->commands.begin(), list->commands.end(), root, transfer);
+        return;
+    }
+    SerializationCommandList temporary;
+    BuildSerializationCommands(klass, key, temporary);
+    RunCommands(temporary.commands.begin(), temporary.commands.end(), root, transfer);
+}
+
+template void TransferScriptObjectFields(BinaryReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(BinaryWriteTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(CheckedReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(TypeTreeBuildTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);
+template void TransferScriptObjectFields(RemapPPtrTransfer&, ScriptingObjectPtr, ScriptingClassPtr, NuboScriptCache*);

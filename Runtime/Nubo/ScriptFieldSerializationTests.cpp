@@ -1,0 +1,487 @@
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Serialization.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace fieldtest
+{
+using plat::do2rur::Array;
+
+struct Tuning
+{
+    DO2RUR_STRUCT(Tuning)
+    DO2RUR_FIELD(Public, float, grip)
+    DO2RUR_FIELD(Public, std::int32_t, gears)
+    DO2RUR_END
+};
+
+class Note : public System::Object
+{
+    DO2RUR_CLASS(Note, System::Object)
+public:
+    DO2RUR_FIELD(Public, System::String*, text)
+    DO2RUR_FIELD(Public, std::int32_t, value)
+    DO2RUR_END
+};
+
+// Counts its reads through the serialization callbacks.
+class Counted : public System::Object, public ZizavEngine::ISerializationCallbackReceiver
+{
+    DO2RUR_CLASS(Counted, System::Object)
+public:
+    void OnBeforeSerialize() override { ++before; }
+    void OnAfterDeserialize() override { ++after; }
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_FIELD(Public | NotSerialized, std::int32_t, before)
+    DO2RUR_END
+};
+
+class Fields : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Fields, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_FIELD(Public, bool, flag)
+    DO2RUR_FIELD(Public, float, speed)
+    DO2RUR_FIELD(Public, double, precise)
+    DO2RUR_FIELD(Public, std::int64_t, big)
+    DO2RUR_FIELD(Public, char16_t, letter)
+    DO2RUR_FIELD(Public, std::int8_t, tiny)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_FIELD(Private, Tuning, tuning)
+    DO2RUR_FIELD(Public, Note*, note)
+    DO2RUR_FIELD(Public, Array<std::int32_t>*, numbers)
+    DO2RUR_FIELD(Public, Array<System::String*>*, names)
+    DO2RUR_FIELD(Public, Array<Tuning>*, tunings)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, target)
+    DO2RUR_FIELD(Public, Counted*, counted)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, position)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::Color>*, colors)
+    DO2RUR_FIELD(Private, std::int32_t, hidden)
+    DO2RUR_FIELD(Public | NotSerialized, std::int32_t, skipped)
+    DO2RUR_FIELD(Public | ReadOnly, std::int32_t, fixed)
+    DO2RUR_END
+};
+
+// The same data under another layout: fields reordered, one gone, one new.
+class OldLayout : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(OldLayout, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_FIELD(Public, float, dropped)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_END
+};
+
+class NewLayout : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(NewLayout, ZizavEngine::NuboBehaviour)
+public:
+    void Ctor() { added = 7; }
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_FIELD(Public, System::String*, title)
+    DO2RUR_FIELD(Public, std::int32_t, added)
+    DO2RUR_FIELD(Public, std::int32_t, count)
+    DO2RUR_END
+};
+
+class Loop;
+class Link : public System::Object
+{
+    DO2RUR_CLASS(Link, System::Object)
+public:
+    DO2RUR_FIELD(Public, Loop*, next)
+    DO2RUR_END
+};
+class Loop : public System::Object
+{
+    DO2RUR_CLASS(Loop, System::Object)
+public:
+    DO2RUR_FIELD(Public, Link*, next)
+    DO2RUR_FIELD(Public, std::int32_t, depthValue)
+    DO2RUR_END
+};
+
+class Cyclic : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Cyclic, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Loop*, first)
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
+{
+    a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
+    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>();
+}
+}
+
+DO2RUR_DEFINE(fieldtest::Tuning, "FieldTests.dll", "FieldTests", "Tuning", .serializable())
+DO2RUR_DEFINE(fieldtest::Note, "FieldTests.dll", "FieldTests", "Note", .serializable())
+DO2RUR_DEFINE(fieldtest::Counted, "FieldTests.dll", "FieldTests", "Counted", .serializable().implements<ZizavEngine::ISerializationCallbackReceiver>())
+DO2RUR_DEFINE(fieldtest::Fields, "FieldTests.dll", "FieldTests", "Fields", .field_attribute<ZizavEngine::SerializeField>("tuning"))
+DO2RUR_DEFINE(fieldtest::OldLayout, "FieldTests.dll", "FieldTests", "OldLayout")
+DO2RUR_DEFINE(fieldtest::NewLayout, "FieldTests.dll", "FieldTests", "NewLayout")
+DO2RUR_DEFINE(fieldtest::Link, "FieldTests.dll", "FieldTests", "Link", .serializable())
+DO2RUR_DEFINE(fieldtest::Loop, "FieldTests.dll", "FieldTests", "Loop", .serializable())
+DO2RUR_DEFINE(fieldtest::Cyclic, "FieldTests.dll", "FieldTests", "Cyclic")
+
+void RegisterFieldTestAssembly()
+{
+    fieldtest::RegisterFieldTests();
+}
+
+namespace
+{
+using namespace fieldtest;
+
+System::String* Text(const char* utf8)
+{
+    return System::String::New(utf8);
+}
+
+std::string Utf8(System::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string("<null>");
+}
+
+class ScriptFieldSerializationTests : public NuboTest
+{
+protected:
+    NuboScript& FieldScript(const char* className)
+    {
+        NuboScript* script = CreateObjectOfType<NuboScript>();
+        script->SetNames("FieldTests.dll", "FieldTests", className);
+        script->OnLoaded(0);
+        return *script;
+    }
+
+    NuboBehaviour& Attach(GameObject& gameObject, NuboScript& script)
+    {
+        NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+        gameObject.AddComponentInternal(behaviour);
+        behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
+        return *behaviour;
+    }
+
+    // A second behaviour, read from the first one's bytes.
+    NuboBehaviour& ReadCopy(const dynamic_array<uint8_t>& bytes)
+    {
+        NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+        ReadObjectFromBytes(*copy, bytes, 0);
+        return *copy;
+    }
+
+    std::vector<ScriptValueOp> Ops(ScriptingClassPtr klass, ScriptCommandKey key)
+    {
+        SerializationCommandList list;
+        BuildSerializationCommands(klass, key, list);
+        std::vector<ScriptValueOp> ops;
+        for (const SerializationCommand& command : list.commands)
+            ops.push_back(command.op);
+        return ops;
+    }
+};
+
+TEST_F(ScriptFieldSerializationTests, WrittenFieldsReadBackIntoANewInstance)
+{
+    GameObject& cart = MakeObject("Cart");
+    GameObject& chassis = MakeObject("Chassis");
+    NuboBehaviour& source = Attach(cart, FieldScript("Fields"));
+    Fields* fields = InstanceOf<Fields>(source);
+    ASSERT_NE(fields, nullptr);
+    fields->count = 42;
+    fields->flag = true;
+    fields->speed = 2.5f;
+    fields->precise = 1.0 / 3.0;
+    fields->big = -(int64_t(1) << 40);
+    fields->letter = u'Z';
+    fields->tiny = -5;
+    fields->title = Text("Garage run");
+    fields->tuning.grip = 0.75f;
+    fields->tuning.gears = 5;
+    fields->note = plat::do2rur::New<Note>();
+    fields->note->text = Text("nested");
+    fields->note->value = 9;
+    fields->numbers = plat::do2rur::NewArray<std::int32_t>(3);
+    for (int i = 0; i < 3; ++i)
+        (*fields->numbers)[i] = 10 + i;
+    fields->names = plat::do2rur::NewArray<System::String*>(2);
+    (*fields->names)[0] = Text("left");
+    (*fields->names)[1] = nullptr;
+    fields->tunings = plat::do2rur::NewArray<Tuning>(2);
+    (*fields->tunings)[1].gears = 3;
+    fields->target = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&chassis));
+    fields->hidden = 11;
+    fields->skipped = 12;
+    fields->position.z = 4.5f;
+    fields->colors = plat::do2rur::NewArray<ZizavEngine::Color>(2);
+    (*fields->colors)[1].g = 0.25f;
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Fields* read = InstanceOf<Fields>(copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read, fields);
+    EXPECT_EQ(read->count, 42);
+    EXPECT_TRUE(read->flag);
+    EXPECT_EQ(read->speed, 2.5f);
+    EXPECT_EQ(read->precise, 1.0 / 3.0);
+    EXPECT_EQ(read->big, -(int64_t(1) << 40));
+    EXPECT_EQ(read->letter, u'Z');
+    EXPECT_EQ(read->tiny, -5);
+    EXPECT_EQ(Utf8(read->title), "Garage run");
+    EXPECT_EQ(read->tuning.grip, 0.75f);
+    EXPECT_EQ(read->tuning.gears, 5);
+    ASSERT_NE(read->note, nullptr);
+    EXPECT_NE(read->note, fields->note);
+    EXPECT_EQ(Utf8(read->note->text), "nested");
+    EXPECT_EQ(read->note->value, 9);
+    ASSERT_NE(read->numbers, nullptr);
+    ASSERT_EQ(read->numbers->Length(), 3);
+    EXPECT_EQ((*read->numbers)[2], 12);
+    ASSERT_NE(read->names, nullptr);
+    ASSERT_EQ(read->names->Length(), 2);
+    EXPECT_EQ(Utf8((*read->names)[0]), "left");
+    EXPECT_EQ(Utf8((*read->names)[1]), "");
+    ASSERT_NE(read->tunings, nullptr);
+    ASSERT_EQ(read->tunings->Length(), 2);
+    EXPECT_EQ((*read->tunings)[1].gears, 3);
+    EXPECT_EQ(read->target, fields->target);
+    EXPECT_EQ(read->position.z, 4.5f);
+    ASSERT_NE(read->colors, nullptr);
+    ASSERT_EQ(read->colors->Length(), 2);
+    EXPECT_EQ((*read->colors)[1].g, 0.25f);
+    // Unmarked private, not-serialized and read-only fields stay as constructed.
+    EXPECT_EQ(read->hidden, 0);
+    EXPECT_EQ(read->skipped, 0);
+    ASSERT_NE(read->counted, nullptr);
+    EXPECT_EQ(read->counted->after, 1);
+    EXPECT_EQ(fields->counted->before, 1);
+}
+
+TEST_F(ScriptFieldSerializationTests, CommandsFollowDeclarationOrderWithNestedValuesFlattened)
+{
+    using Op = ScriptValueOp;
+    const std::vector<Op> expected = {Op::kInt32, Op::kBoolean, Op::kSingle, Op::kDouble, Op::kInt64, Op::kUInt16, Op::kSByte, Op::kString,
+        Op::kNestedObject, Op::kSingle, Op::kInt32, Op::kNestedObject, Op::kString, Op::kInt32, Op::kArray, Op::kArray, Op::kArray, Op::kSingle, Op::kInt32,
+        Op::kObjectReference, Op::kNestedObject, Op::kCallback, Op::kInt32, Op::kCallback, Op::kVector3, Op::kArray};
+    EXPECT_EQ(Ops(Fields::StaticClass(), {kScriptTransferBinaryRead, 0}), expected);
+    // Only what can hold references is remapped.
+    EXPECT_EQ(Ops(Fields::StaticClass(), {kScriptTransferRemap, 1}), (std::vector<Op> {Op::kObjectReference, Op::kNestedObject, Op::kCallback, Op::kCallback}));
+}
+
+TEST_F(ScriptFieldSerializationTests, TypeTreeDescribesScriptFieldsAfterTheEngineFields)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& behaviour = Attach(cart, FieldScript("Fields"));
+    TypeTree tree(kMemTempAlloc);
+    BuildTypeTreeOfObject(behaviour, tree, 0);
+    struct Case
+    {
+        const char* name;
+        const char* type;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"count", "int", 0},
+        {"flag", "UInt8", 0x100},
+        {"letter", "UInt16", 0x2000000},
+        {"title", "string", 0},
+        {"tuning", "Tuning", 0},
+        {"numbers", "vector", 0},
+        {"tunings", "Tuning", 0},
+        {"target", "PPtr<$Object>", 0},
+        {"position", "Vector3f", 0x200000},
+        {"colors", "vector", 0},
+    };
+    for (const Case& c : cases)
+    {
+        const int node = tree.FindChild(0, c.name);
+        ASSERT_GE(node, 0) << c.name;
+        EXPECT_STREQ(tree.Type(node), c.type) << c.name;
+        EXPECT_EQ(tree.Node(node).m_MetaFlag & c.flags, c.flags) << c.name;
+    }
+    EXPECT_LT(tree.FindChild(0, "m_Script"), tree.FindChild(0, "count"));
+    EXPECT_EQ(tree.FindChild(0, "hidden"), -1);
+    EXPECT_EQ(tree.FindChild(0, "skipped"), -1);
+}
+
+TEST_F(ScriptFieldSerializationTests, CheckedReadConvertsAStoredLayoutByFieldName)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("OldLayout");
+    NuboBehaviour& source = Attach(cart, script);
+    OldLayout* old = InstanceOf<OldLayout>(source);
+    old->count = 5;
+    old->dropped = 1.5f;
+    old->title = Text("kept");
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+
+    // The script now names the new layout.
+    script.SetNames("FieldTests.dll", "FieldTests", "NewLayout");
+    script.Rebuild();
+    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy->TransferSafeRead(transfer);
+    transfer.Finish();
+    NewLayout* read = InstanceOf<NewLayout>(*copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->count, 5);
+    EXPECT_EQ(Utf8(read->title), "kept");
+    EXPECT_EQ(read->added, 7);
+}
+
+TEST_F(ScriptFieldSerializationTests, DamagedArrayCountsReadNoElementsAndDoNotCrash)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Fields"));
+    Fields* fields = InstanceOf<Fields>(source);
+    fields->numbers = plat::do2rur::NewArray<std::int32_t>(2);
+    fields->tunings = plat::do2rur::NewArray<Tuning>(1);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    // Every 2 and 1 count word becomes a count past the data.
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+    {
+        int32_t word;
+        std::memcpy(&word, &bytes[at], 4);
+        if (word == 2 || word == 1)
+        {
+            word = 0x7ffffff0;
+            std::memcpy(&bytes[at], &word, 4);
+        }
+    }
+    log.Clear();
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Fields* read = InstanceOf<Fields>(copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_GT(log.Count(), 0u);
+    if (read->numbers != nullptr)
+        EXPECT_EQ(read->numbers->Length(), 0);
+    if (read->tunings != nullptr)
+        EXPECT_EQ(read->tunings->Length(), 0);
+}
+
+TEST_F(ScriptFieldSerializationTests, CompositionCycleStopsAtTheDepthLimitWithOneWarning)
+{
+    log.Clear();
+    SerializationCommandList list;
+    BuildSerializationCommands(Cyclic::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    int nested = 0;
+    for (const SerializationCommand& command : list.commands)
+        nested += command.op == ScriptValueOp::kNestedObject ? 1 : 0;
+    EXPECT_EQ(nested, 8);
+    int warnings = 0;
+    for (const std::string& message : log.Messages())
+        if (message.find("Serialization depth limit 7 exceeded at 'FieldTests::") == 0)
+        {
+            ++warnings;
+            EXPECT_NE(message.find("8: FieldTests::"), std::string::npos);
+            EXPECT_NE(message.find("0: FieldTests::Cyclic.first"), std::string::npos);
+        }
+    EXPECT_EQ(warnings, 1);
+}
+
+// Sends one instance ID to another and notes every ID it sees.
+class SwapOne : public GenerateIDFunctor
+{
+public:
+    SwapOne(int32_t from, int32_t to)
+        : m_From(from)
+        , m_To(to)
+    {
+    }
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID == m_From ? m_To : instanceID;
+    }
+    std::vector<int32_t> seen;
+
+private:
+    int32_t m_From;
+    int32_t m_To;
+};
+
+TEST_F(ScriptFieldSerializationTests, RemappingPassesScriptReferencesAndStoresThemOnlyOnWriteBack)
+{
+    GameObject& cart = MakeObject("Cart");
+    GameObject& chassis = MakeObject("Chassis");
+    GameObject& spare = MakeObject("Spare");
+    NuboBehaviour& behaviour = Attach(cart, FieldScript("Fields"));
+    Fields* fields = InstanceOf<Fields>(behaviour);
+    fields->target = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&chassis));
+    ZizavEngine::Object* spareWrapper = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&spare));
+
+    SwapOne functor(chassis.GetInstanceID(), spare.GetInstanceID());
+    RemapPPtrTransfer look(0, false, &functor);
+    behaviour.TransferRemapPPtr(look);
+    EXPECT_NE(std::find(functor.seen.begin(), functor.seen.end(), chassis.GetInstanceID()), functor.seen.end());
+    EXPECT_EQ(fields->target, Scripting::ScriptingWrapperFor(&chassis));
+
+    RemapPPtrTransfer write(0, true, &functor);
+    behaviour.TransferRemapPPtr(write);
+    EXPECT_EQ(fields->target, spareWrapper);
+}
+
+TEST_F(ScriptFieldSerializationTests, AReferenceToAMissingObjectReadsAsNull)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Fields"));
+    Fields* fields = InstanceOf<Fields>(source);
+    fields->target = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&cart));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    // The stored reference (an instance ID here) now names nothing.
+    const int32_t cartID = cart.GetInstanceID();
+    const int32_t missing = 987654;
+    int replaced = 0;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+        if (std::memcmp(&bytes[at], &cartID, 4) == 0)
+        {
+            std::memcpy(&bytes[at], &missing, 4);
+            ++replaced;
+        }
+    ASSERT_GT(replaced, 0);
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Fields* read = InstanceOf<Fields>(copy);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->target, nullptr);
+}
+
+TEST_F(ScriptFieldSerializationTests, ScriptCacheKeepsOneListPerClassAndKind)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& behaviour = Attach(cart, FieldScript("Fields"));
+    NuboScriptCache* cache = const_cast<NuboScriptCache*>(behaviour.GetScriptCache());
+    const SerializationCommandList* read = GetSerializationCommands(cache, {kScriptTransferBinaryRead, 0});
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferBinaryRead, 0}), read);
+    EXPECT_NE(GetSerializationCommands(cache, {kScriptTransferRemap, 1}), nullptr);
+    EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}), nullptr);
+    EXPECT_EQ(GetSerializationCommands(nullptr, {kScriptTransferBinaryRead, 0}), nullptr);
+}
+}
