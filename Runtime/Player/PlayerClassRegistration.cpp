@@ -16,6 +16,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -91,6 +93,8 @@ const ClassEntry kClasses[] = {
     {"BoxCollider", &BoxCollider::RegisterClass},
     {"SphereCollider", &SphereCollider::RegisterClass},
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
+    {"Texture", &Texture::RegisterClass},
+    {"Texture2D", &Texture2D::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)
