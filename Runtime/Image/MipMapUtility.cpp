@@ -110,11 +110,13 @@ int ComputeTextureSize(int width, int height, int32_t format)
     case 41:
     case 42:
     case 45:
-    case 46: return (std::max(width, 4) * std::max(height, 4) * 4 + 7) / 8;
+    // Whole 4x4 blocks: a count of bits per pixel falls short of the blocks stored for a
+    // size that is not a multiple of 4.
+    case 46: return DivUp(width, 4) * DivUp(height, 4) * 8;
     case 43:
     case 44:
     case 47:
-    case 61: return std::max(width, 4) * std::max(height, 4);
+    case 61: return DivUp(width, 4) * DivUp(height, 4) * 16;
     case 21: return width * height * 2;
     default: break;
     }

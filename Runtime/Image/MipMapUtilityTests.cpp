@@ -92,6 +92,15 @@ TEST(MipMapUtility, TextureSizesOfEveryFormat)
         EXPECT_EQ(ComputeTextureSize(c.w, c.h, c.format), c.bytes) << c.w << "x" << c.h << " format " << c.format;
 }
 
+// ETC and EAC levels whose size is not a multiple of 4 still store whole blocks.
+TEST(MipMapUtility, PartialETCBlocksAreCounted)
+{
+    EXPECT_EQ(ComputeTextureSize(6, 6, 34), 32);
+    EXPECT_EQ(ComputeTextureSize(6, 6, 47), 64);
+    EXPECT_EQ(ComputeTextureSize(5, 3, 41), 16);
+    EXPECT_EQ(ComputeTextureSize(1, 1, 45), 8);
+}
+
 TEST(MipMapUtility, ChainSizes)
 {
     EXPECT_EQ(ComputeMipChainSize(4, 4, 4, 3), 84);

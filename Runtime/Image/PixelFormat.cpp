@@ -338,7 +338,8 @@ int ComputeImageSize(int width, int height, uint32_t format)
     const int m = GetMinimumDimension(format);
     width = std::max(width, m);
     height = std::max(height, m);
-    if (desc.flags & kPixelFormatWholeBlockMinimum)
+    // PVRTC sizes by bits per pixel; ETC and EAC keep whole blocks (see the mip-chain sizes).
+    if ((desc.flags & kPixelFormatWholeBlockMinimum) && format >= 107 && format <= 114)
     {
         const int bits = (desc.blockSize * 8 / desc.blockWidth) / desc.blockHeight;
         return (bits * std::max<int>(width, desc.blockWidth) * std::max<int>(height, desc.blockHeight) + 7) / 8;

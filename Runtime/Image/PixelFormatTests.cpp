@@ -28,7 +28,7 @@ TEST(PixelFormat, ImageSizes)
         uint32_t format;
         int bytes;
     } cases[] = {{1, 1, 108, 64}, {1, 1, 110, 32}, {1, 1, 117, 8}, {1, 1, 123, 16}, {1, 1, 94, 8}, {1, 1, 139, 16}, {1, 1, 8, 4},
-        {5, 3, 94, 16}, {0, 8, 8, 0}, {8, 8, 126, 64}};
+        {5, 3, 94, 16}, {0, 8, 8, 0}, {8, 8, 126, 64}, {6, 6, 119, 32}, {6, 6, 123, 64}};
     for (const Case& c : cases)
         EXPECT_EQ(ComputeImageSize(c.w, c.h, c.format), c.bytes) << c.format;
     EXPECT_EQ(ComputeVolumeSize(2, 2, 3, 8), 48);

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -95,6 +96,7 @@ const ClassEntry kClasses[] = {
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
     {"Texture", &Texture::RegisterClass},
     {"Texture2D", &Texture2D::RegisterClass},
+    {"Cubemap", &Cubemap::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)
