@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -97,6 +98,7 @@ const ClassEntry kClasses[] = {
     {"Texture", &Texture::RegisterClass},
     {"Texture2D", &Texture2D::RegisterClass},
     {"Cubemap", &Cubemap::RegisterClass},
+    {"Texture2DArray", &Texture2DArray::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)
