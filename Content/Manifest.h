@@ -52,4 +52,18 @@ inline constexpr const char* kWorkbench = "Workbench";
 inline constexpr const char* kVise = "Vise"; // child of kWorkbench
 inline constexpr const char* kLamp = "Lamp";
 }
+
+// The generated textures of the shared assets.
+namespace Textures
+{
+// A horizontal black-to-white ramp in RGBA32 with its mip chain.
+inline constexpr const char* kGradient = "Gradient";
+// 8x8-pixel black and white squares in RGB24.
+inline constexpr const char* kCheckerboard = "Checkerboard";
+// Eight vertical colour bars, opaque above the middle and half transparent below, in each of
+// these texture formats, named "TestPattern<format>".
+inline constexpr const char* kTestPatternPrefix = "TestPattern";
+inline constexpr int kTestPatternFormats[] = {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 45, 47, 54};
+inline constexpr int kTestPatternSize = 64;
+}
 }

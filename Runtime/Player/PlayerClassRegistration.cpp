@@ -16,6 +16,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -95,6 +99,10 @@ const ClassEntry kClasses[] = {
     {"BoxCollider", &BoxCollider::RegisterClass},
     {"SphereCollider", &SphereCollider::RegisterClass},
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
+    {"Texture", &Texture::RegisterClass},
+    {"Texture2D", &Texture2D::RegisterClass},
+    {"Cubemap", &Cubemap::RegisterClass},
+    {"Texture2DArray", &Texture2DArray::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -26,6 +26,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
+#include "Tools/DataGen/TextureContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/CartSetup.h"
 
@@ -309,7 +310,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // process-wide one.
     PathNamePersistentManager writer;
     PersistentManager* previous = SetPersistentManager(&writer);
-    const FileContent files[] = {managers, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, {"sharedassets0.assets", {{sharedAssets, 1}}},
+    // The generated textures follow the shared assets' preload data.
+    FileContent shared {"sharedassets0.assets", {{sharedAssets, 1}}};
+    std::vector<Object*> textures;
+    MakeGeneratedTextures(textures);
+    for (Object* texture : textures)
+    {
+        made.push_back(texture);
+        shared.objects.push_back(SerializedFileObject {texture, static_cast<int64_t>(shared.objects.size() + 1)});
+    }
+    const FileContent files[] = {managers, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}};
     bool succeeded = true;
     for (const FileContent& content : files)

@@ -1,0 +1,128 @@
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Image/MipMapUtility.h"
+#include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+class ArrayRecordingDevice : public GfxDevice
+{
+public:
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int sliceSize, int width, int height, int count, int format,
+        int mipCount, uint32_t) override
+    {
+        uploads.push_back({texture.m_ID, std::vector<uint8_t>(data, data + size_t(sliceSize) * count), sliceSize, width, height, count,
+            format, mipCount});
+    }
+    struct Upload
+    {
+        uint32_t texture;
+        std::vector<uint8_t> bytes;
+        int sliceSize, width, height, count, format, mipCount;
+    };
+    std::vector<Upload> uploads;
+};
+
+class Texture2DArrayTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Texture::RegisterClass();
+        Texture2DArray::RegisterClass();
+    }
+    void SetUp() override
+    {
+        GameObjectTest::SetUp();
+        saved = GetGraphicsCaps();
+        GetGraphicsCaps().shaderCaps |= kShaderCaps2DArray;
+        GetGraphicsCaps().maxTextureSize = 256;
+        GetGraphicsCaps().maxTextureArraySlices = 8;
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        GameObjectTest::TearDown();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = saved;
+    }
+    ArrayRecordingDevice device;
+    GraphicsCaps saved;
+    ScopedLogCapture capture;
+};
+
+TEST_F(Texture2DArrayTests, InitChecksInOrder)
+{
+    Texture2DArray* array = CreateObjectOfType<Texture2DArray>();
+    EXPECT_FALSE(array->InitTexture(4, 4, 2, 37, false));
+    EXPECT_FALSE(array->InitTexture(300, 4, 2, 4, false));
+    EXPECT_FALSE(array->InitTexture(4, 4, 0, 4, false));
+    EXPECT_TRUE(array->InitTexture(4, 4, 8, 4, false));
+    GetGraphicsCaps().shaderCaps &= ~kShaderCaps2DArray;
+    EXPECT_FALSE(array->InitTexture(4, 4, 2, 4, false));
+    const std::vector<std::string> errors = capture.Errors();
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0], "Invalid texture format (37) for Texture2DArray");
+    EXPECT_EQ(errors[1], "Texture2DArray has out of range width (got 300 max supported 256)");
+    EXPECT_EQ(errors[2], "Texture2DArray has out of range depth (got 0 max supported 8)");
+    EXPECT_EQ(errors[3], "Texture2DArray is not supported on this platform/GPU");
+}
+
+TEST_F(Texture2DArrayTests, NewArraysAreWhiteAndUploadEverySliceWithMips)
+{
+    Texture2DArray* array = CreateObjectOfType<Texture2DArray>();
+    ASSERT_TRUE(array->InitTexture(4, 4, 3, 4, true));
+    EXPECT_EQ(array->GetPixelData()[0], 0xFF);
+    EXPECT_EQ(array->GetSliceSize(), 84);
+    std::memset(array->GetPixelData() + 84, 10, 64);
+    array->SetIsReadable(false);
+    array->Apply(true);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].count, 3);
+    EXPECT_EQ(device.uploads[0].mipCount, 3);
+    EXPECT_EQ(device.uploads[0].format, int(TextureFormatToPixelFormat(4, false)));
+    EXPECT_EQ(device.uploads[0].bytes[84 + 83], 10);
+    EXPECT_EQ(array->GetPixelData(), nullptr);
+    EXPECT_TRUE(array->IsUploaded());
+}
+
+TEST_F(Texture2DArrayTests, SerializedFormRoundTripsAndRefusesShortData)
+{
+    Texture2DArray* array = CreateObjectOfType<Texture2DArray>();
+    ASSERT_TRUE(array->InitTexture(2, 2, 2, 4, false));
+    array->GetPixelData()[17] = 42;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    array->TransferWrite(write);
+    Texture2DArray* back = CreateObjectOfType<Texture2DArray>();
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    back->TransferRead(read);
+    EXPECT_EQ(read.GetPosition(), bytes.size());
+    EXPECT_EQ(back->GetImageCount(), 2);
+    EXPECT_EQ(back->GetSliceSize(), 16);
+    ASSERT_NE(back->GetPixelData(), nullptr);
+    EXPECT_EQ(back->GetPixelData()[17], 42);
+
+    // A width that the stored bytes cannot hold (the name is empty: the width follows the
+    // name's count, the fallback format and the aligned flag): nothing reaches the device.
+    int32_t wide = 64;
+    std::memcpy(bytes.data() + 12, &wide, 4);
+    Texture2DArray* corrupt = CreateObjectOfType<Texture2DArray>();
+    BinaryReadTransfer again(bytes.data(), bytes.size(), 0);
+    corrupt->TransferRead(again);
+    EXPECT_EQ(corrupt->GetDataWidth(), 64);
+    corrupt->Apply(false);
+    EXPECT_TRUE(device.uploads.empty());
+    ASSERT_EQ(capture.Errors().size(), 1u);
+    EXPECT_EQ(capture.Errors()[0], "Texture2DArray data is smaller than its size and format need");
+}
+}

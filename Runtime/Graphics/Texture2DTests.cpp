@@ -1,0 +1,356 @@
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/MipMapUtility.h"
+#include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Player/PlayerTesting.h"
+#include "Runtime/Serialize/SerializeTesting.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// Records what the texture classes hand the device.
+class TextureRecordingDevice : public GfxDevice
+{
+public:
+    struct Upload
+    {
+        uint32_t texture;
+        std::vector<uint8_t> bytes;
+        int width, height, format, mipCount;
+        uint32_t flags;
+    };
+    void UploadTexture2D(TextureID texture, int, const uint8_t* data, int size, int width, int height, int format, int mipCount,
+        uint32_t flags, int) override
+    {
+        uploads.push_back({texture.m_ID, std::vector<uint8_t>(data, data + size), width, height, format, mipCount, flags});
+    }
+    void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override
+    {
+        samplers.push_back(settings);
+        samplerTextures.push_back(texture.m_ID);
+    }
+    void DeleteTexture(TextureID texture) override { deleted.push_back(texture.m_ID); }
+
+    std::vector<Upload> uploads;
+    std::vector<GfxSamplerSettings> samplers;
+    std::vector<uint32_t> samplerTextures;
+    std::vector<uint32_t> deleted;
+};
+
+class Texture2DTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Texture::RegisterClass();
+        Texture2D::RegisterClass();
+    }
+    void SetUp() override
+    {
+        GameObjectTest::SetUp();
+        savedCaps = GetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.npotSupport = 2;
+        caps.maxTextureSize = 4096;
+        caps.hasMirrorOnce = true;
+        SetGfxDevice(&device);
+        SetGlobalAnisoLimits(1, 16);
+        Texture::SetAnisotropicFiltering(1, false);
+    }
+    void TearDown() override
+    {
+        GameObjectTest::TearDown();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = savedCaps;
+        Texture::SetMasterTextureLimit(0, false);
+    }
+
+    Texture2D* MakeTexture(int width, int height, int32_t format, bool mips)
+    {
+        Texture2D* texture = CreateObjectOfType<Texture2D>();
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, 1, -1, nullptr, 2));
+        return texture;
+    }
+
+    TextureRecordingDevice device;
+    GraphicsCaps savedCaps;
+    ScopedLogCapture capture;
+};
+
+TEST_F(Texture2DTests, NewMipmappedTextureHasTheFullChainAndFilledPixels)
+{
+    Texture2D* texture = MakeTexture(100, 100, 4, true);
+    EXPECT_EQ(texture->GetGLWidth(), 100);
+    EXPECT_EQ(texture->CountMipmaps(), 7);
+    EXPECT_EQ(texture->GetImageData()->pixels[0], 0xCD);
+    EXPECT_EQ(texture->GetImageData()->imageSize, ComputeMipChainSize(100, 100, 4, 7));
+
+    Texture2D* big = CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(big->InitTexture(64, 64, 4, Texture2D::kMipmapMask, 1, 20, nullptr, 2));
+    EXPECT_EQ(big->CountMipmaps(), 1);
+}
+
+TEST_F(Texture2DTests, InitTextureRefusals)
+{
+    Texture2D* texture = CreateObjectOfType<Texture2D>();
+    EXPECT_FALSE(texture->InitTexture(16385, 4, 4, 0, 1, -1, nullptr, 2));
+    EXPECT_FALSE(texture->InitTexture(4, 4, 37, 0, 1, -1, nullptr, 2));
+    EXPECT_FALSE(texture->InitTexture(4, 4, 17, 0, 1, -1, nullptr, 2));
+    const std::vector<std::string> errors = capture.Errors();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0], "Texture has out of range width / height");
+    EXPECT_EQ(errors[1], "TextureFormat is invalid!");
+    EXPECT_EQ(errors[2], "TextureFormat 17 is not supported on this platform");
+    EXPECT_EQ(texture->GetImageData(), nullptr);
+}
+
+TEST_F(Texture2DTests, ApplyUploadsTheChainAndSamplerSettings)
+{
+    Texture2D* texture = MakeTexture(4, 4, 4, true);
+    std::vector<ColorRGBA32> red(16, ColorRGBA32(255, 0, 0, 255));
+    texture->SetPixels32(0, red.data(), 16);
+    texture->GetSettings().m_FilterMode = 2;
+    texture->GetSettings().m_Aniso = 50;
+    texture->GetSettings().m_MipBias = -0.5f;
+    texture->GetSettings().m_WrapU = 7;
+    texture->Apply(true, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    const TextureRecordingDevice::Upload& upload = device.uploads[0];
+    EXPECT_EQ(upload.texture, texture->GetTextureID().m_ID);
+    EXPECT_EQ(upload.format, int(TextureFormatToPixelFormat(4, false)));
+    EXPECT_EQ(upload.mipCount, 3);
+    ASSERT_EQ(upload.bytes.size(), 84u);
+    // The rebuilt chain is red down to 1x1.
+    EXPECT_EQ(upload.bytes[80], 255);
+    EXPECT_EQ(upload.bytes[81], 0);
+    EXPECT_EQ(upload.flags, 3u);
+    ASSERT_FALSE(device.samplers.empty());
+    const GfxSamplerSettings& s = device.samplers.back();
+    EXPECT_EQ(s.filter, 2);
+    EXPECT_EQ(s.anisotropy, 16);
+    EXPECT_FLOAT_EQ(s.mipBias, -0.5f);
+    EXPECT_EQ(s.wrapU, 3);
+    EXPECT_TRUE(s.hasMipmaps);
+    EXPECT_EQ(Texture::FindTextureByID(texture->GetTextureID()), texture);
+}
+
+struct SamplerCase
+{
+    int filter, aniso, wrap;
+    bool mips, npot, mirrorOnce;
+    int npotSupport, anisoMode;
+    int expectFilter, expectAniso, expectWrap;
+};
+
+TEST_F(Texture2DTests, SamplerSettingsFollowTheDeviceAndTheGlobalRange)
+{
+    const SamplerCase cases[] = {
+        {2, 1, 0, false, false, true, 2, 1, 1, 1, 0},  // trilinear without mips
+        {1, 0, 0, true, false, true, 2, 1, 1, 1, 0},   // aniso 0
+        {1, 50, 0, true, false, true, 2, 0, 1, 1, 0},  // aniso off
+        {1, 2, 0, true, false, true, 2, 2, 1, 9, 0},   // forced range
+        {1, 8, 0, true, false, true, 2, 2, 1, 9, 0},   // forced range
+        {0, 8, 0, true, false, true, 2, 1, 0, 1, 0},   // point filter
+        {1, 1, 0, false, true, true, 1, 1, 1, 1, 1},   // npot on restricted support
+        {1, 1, 3, false, false, false, 2, 1, 1, 1, 2}, // no mirror once
+        {1, 1, 7, false, false, true, 2, 1, 1, 1, 3},  // clamped to 0..3
+    };
+    for (const SamplerCase& c : cases)
+    {
+        GetGraphicsCaps().npotSupport = c.npotSupport;
+        GetGraphicsCaps().hasMirrorOnce = c.mirrorOnce;
+        Texture::SetAnisotropicFiltering(c.anisoMode, true);
+        GLTextureSettings settings;
+        settings.m_FilterMode = c.filter;
+        settings.m_Aniso = c.aniso;
+        settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = c.wrap;
+        const GfxSamplerSettings s = settings.MakeSamplerSettings(kTexDim2D, c.mips, c.npot, 2);
+        EXPECT_EQ(s.filter, c.expectFilter) << c.filter << " " << c.aniso;
+        EXPECT_EQ(s.anisotropy, c.expectAniso) << c.filter << " " << c.aniso << " mode " << c.anisoMode;
+        EXPECT_EQ(s.wrapU, c.expectWrap) << c.wrap;
+        EXPECT_EQ(s.wrapW, c.expectWrap) << c.wrap;
+    }
+    const std::vector<std::string> warnings = capture.Messages();
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
+                  "Using mirror once texture wrap mode which is not supported by the platform. Using mirror wrap mode instead, check "
+                  "SystemInfo.supportsTextureWrapMirrorOnce before using.\n"),
+        1);
+}
+
+TEST_F(Texture2DTests, SetWrapModeAppliesOnlyOnChange)
+{
+    Texture2D* texture = MakeTexture(4, 4, 4, false);
+    texture->Apply(false, false);
+    const size_t before = device.samplers.size();
+    texture->GetSettings().m_WrapU = texture->GetSettings().m_WrapV = 1;
+    texture->SetWrapMode(1);
+    EXPECT_EQ(device.samplers.size(), before + 1);
+    texture->SetWrapMode(1);
+    EXPECT_EQ(device.samplers.size(), before + 1);
+}
+
+TEST_F(Texture2DTests, MasterTextureLimitSkipsTopLevels)
+{
+    EXPECT_EQ(ComputeMipSkip(256, 256, 9, 2, false), 2);
+    EXPECT_EQ(ComputeMipSkip(16, 16, 5, 2, false), 1);
+    EXPECT_EQ(ComputeMipSkip(16, 16, 5, 2, true), 0);
+    Texture2D* texture = MakeTexture(256, 256, 4, true);
+    texture->Apply(false, false);
+    Texture::SetMasterTextureLimit(2, true);
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[1].width, 64);
+    EXPECT_EQ(device.uploads[1].mipCount, 7);
+    EXPECT_EQ(int(device.uploads[1].bytes.size()), ComputeMipChainSize(64, 64, 4, 7));
+}
+
+TEST_F(Texture2DTests, TooLargeForTheDeviceUploadsTheFallbackPixel)
+{
+    GetGraphicsCaps().maxTextureSize = 16;
+    Texture2D* texture = MakeTexture(64, 64, 4, false);
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 1);
+    EXPECT_EQ(device.uploads[0].bytes, std::vector<uint8_t>({0xFF, 0x80, 0x80, 0xFF}));
+}
+
+TEST_F(Texture2DTests, UnsampleableCompressedFormatsAreDecodedWithAWarning)
+{
+    ScopedConsoleCapture console;
+    Texture2D* texture = MakeTexture(4, 4, 34, false);
+    // One ETC block: red on the left half, green on the right.
+    const uint8_t block[8] = {0xF0, 0x0F, 0x00, 0x00, 0, 0, 0, 0};
+    std::memcpy(const_cast<uint8_t*>(texture->GetImageData()->pixels), block, 8);
+    texture->Apply(false, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].format, int(TextureFormatToPixelFormat(4, false)));
+    ASSERT_EQ(device.uploads[0].bytes.size(), 64u);
+    EXPECT_EQ(device.uploads[0].bytes[0], 255);
+    EXPECT_EQ(device.uploads[0].bytes[3 * 4 + 1], 255);
+    ASSERT_EQ(console.Printed().size(), 1u);
+    EXPECT_EQ(console.Printed()[0], "WARNING: RGB Compressed ETC UNorm format is not supported, decompressing texture\n");
+
+    // A device that samples the blocks gets them as they are.
+    GetGraphicsCaps().formatUsage[TextureFormatToPixelFormat(34, false)] = kUsageSample;
+    texture->Apply(false, false);
+    EXPECT_EQ(device.uploads[1].bytes.size(), 8u);
+}
+
+TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    Texture2D* texture = MakeTexture(100, 100, 4, true);
+    std::vector<ColorRGBAf> blue(100 * 100, ColorRGBAf(0, 0, 1, 1));
+    texture->SetPixels(0, 0, 100, 100, 100 * 100, blue.data(), 0, 0);
+    texture->Apply(true, false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 128);
+    EXPECT_EQ(device.uploads[0].bytes[2], 255);
+    EXPECT_EQ(texture->GetGLWidth(), 128);
+    EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 128.0f);
+}
+
+TEST_F(Texture2DTests, UnreadableTexturesDropTheirPixelsAndStayOnTheDevice)
+{
+    Texture2D* texture = MakeTexture(8, 8, 4, false);
+    texture->Apply(false, true);
+    EXPECT_EQ(texture->GetImageData(), nullptr);
+    EXPECT_FALSE(texture->HasReloadableData());
+    Texture::ReloadAllTextures(true, true, false);
+    EXPECT_TRUE(device.deleted.empty());
+    EXPECT_EQ(device.uploads.size(), 1u);
+}
+
+TEST_F(Texture2DTests, PixelAccessChecks)
+{
+    Texture2D* texture = MakeTexture(4, 4, 4, false);
+    texture->SetPixel(0, -1, 0, ColorRGBAf(1, 0, 0, 1));
+    ColorRGBAf out[16];
+    ASSERT_TRUE(texture->GetPixels(0, 0, 4, 1, 0, out, 0));
+    EXPECT_EQ(out[3], ColorRGBAf(1, 0, 0, 1));
+    texture->SetPixel(1, 0, 0, ColorRGBAf(1, 1, 1, 1));
+    EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 3, out, 0));
+    const ColorRGBAf sampled = texture->GetPixelBilinear(0, 3.0f / 4.0f, 0.0f);
+    EXPECT_FLOAT_EQ(sampled.r, 1.0f);
+
+    Texture2D* compressed = MakeTexture(4, 4, 10, false);
+    compressed->SetPixel(0, 0, 0, ColorRGBAf(1, 1, 1, 1));
+    Texture2D* empty = CreateObjectOfType<Texture2D>();
+    EXPECT_EQ(empty->GetPixelBilinear(0, 0.5f, 0.5f), ColorRGBAf(1, 1, 1, 1));
+    const std::vector<std::string> errors = capture.Errors();
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0], "SetPixel called on an undefined image (valid values are 0 - 0");
+    EXPECT_EQ(errors[1], "Invalid mip level");
+    EXPECT_EQ(errors[2], "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats");
+    EXPECT_EQ(errors[3], "Texture '' has no data");
+}
+
+TEST_F(Texture2DTests, SerializedFormRoundTrips)
+{
+    Texture2D* texture = MakeTexture(2, 2, 7, false);
+    const uint16_t pixels[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    std::memcpy(const_cast<uint8_t*>(texture->GetImageData()->pixels), pixels, 8);
+    texture->GetSettings().m_WrapV = 2;
+    texture->SetName("Checker");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    texture->TransferWrite(write);
+
+    Texture2D* back = CreateObjectOfType<Texture2D>();
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    back->TransferRead(read);
+    EXPECT_EQ(read.GetPosition(), bytes.size());
+    EXPECT_STREQ(back->GetName(), "Checker");
+    EXPECT_EQ(back->GetDataWidth(), 2);
+    EXPECT_EQ(back->GetTextureFormat(), 7);
+    EXPECT_EQ(back->GetSettings().m_WrapV, 2);
+    ASSERT_NE(back->GetImageData(), nullptr);
+    EXPECT_EQ(std::memcmp(back->GetImageData()->pixels, pixels, 8), 0);
+
+    // The type tree names the fields in order, and the checked reader reads the data by it.
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    texture->TransferGenerateTypeTree(build);
+    EXPECT_STREQ(tree.Root().FindChildPath("m_TextureSettings").TypeName(), "GLTextureSettings");
+    EXPECT_STREQ(tree.Root().FindChildPath("image data").TypeName(), "TypelessData");
+    Texture2D* checked = CreateObjectOfType<Texture2D>();
+    CheckedReadTransfer safe(tree, bytes.data(), bytes.size(), 0);
+    checked->TransferSafeRead(safe);
+    EXPECT_EQ(checked->GetDataHeight(), 2);
+    EXPECT_EQ(std::memcmp(checked->GetImageData()->pixels, pixels, 8), 0);
+}
+
+TEST_F(Texture2DTests, OldSettingsStoreOneWrapModeForAllAxes)
+{
+    // Version 1 of the settings: filter, aniso, bias, one wrap mode.
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginTransfer("Base", "GLTextureSettings", nullptr, 0);
+        build.SetVersion(1);
+        int32_t i = 0;
+        float f = 0;
+        build.Transfer(i, "m_FilterMode");
+        build.Transfer(i, "m_Aniso");
+        build.Transfer(f, "m_MipBias");
+        build.Transfer(i, "m_WrapMode");
+        build.EndTransfer();
+    }
+    const int32_t values[4] = {2, 4, 0, 1};
+    GLTextureSettings settings;
+    CheckedReadTransfer read(tree, values, sizeof(values), 0);
+    read.Transfer(settings, "Base");
+    EXPECT_EQ(settings.m_FilterMode, 2);
+    EXPECT_EQ(settings.m_Aniso, 4);
+    EXPECT_EQ(settings.m_WrapU, 1);
+    EXPECT_EQ(settings.m_WrapV, 1);
+    EXPECT_EQ(settings.m_WrapW, 1);
+}
+}

@@ -1,0 +1,164 @@
+#include "Tools/DataGen/TextureContent.h"
+
+#include "Content/Manifest.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/MipMapUtility.h"
+#include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/PixelPacking.h"
+#include "Runtime/Image/TextureFormatTraits.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <astcenc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+int ExtendFive(int c)
+{
+    return (c << 3) | (c >> 2);
+}
+
+// One ETC2 RGB block of a single colour: the differential mode with no delta, and the one
+// table-0 modifier that comes closest.
+void EncodeFlatETCBlock(ColorRGBA32 colour, uint8_t* out)
+{
+    static constexpr int kModifiers[4] = {2, 8, -2, -8};
+    const int c[3] = {colour.r, colour.g, colour.b};
+    int base[3];
+    for (int i = 0; i < 3; ++i)
+        base[i] = c[i] >> 3;
+    int bestIndex = 0, bestError = 1 << 30;
+    for (int index = 0; index < 4; ++index)
+    {
+        int error = 0;
+        for (int i = 0; i < 3; ++i)
+            error += std::abs(std::clamp(ExtendFive(base[i]) + kModifiers[index], 0, 255) - c[i]);
+        if (error < bestError)
+            bestError = error, bestIndex = index;
+    }
+    const uint32_t high = uint32_t(base[0]) << 27 | uint32_t(base[1]) << 19 | uint32_t(base[2]) << 11 | 2u;
+    const uint32_t low = ((bestIndex & 2) ? 0xFFFF0000u : 0u) | ((bestIndex & 1) ? 0x0000FFFFu : 0u);
+    for (int i = 0; i < 4; ++i)
+    {
+        out[i] = uint8_t(high >> (24 - 8 * i));
+        out[4 + i] = uint8_t(low >> (24 - 8 * i));
+    }
+}
+
+// An EAC block of a single value: the base value with multiplier 0.
+void EncodeFlatEACBlock(uint8_t value, uint8_t* out)
+{
+    std::memset(out, 0, 8);
+    out[0] = value;
+}
+
+void EncodeETCPattern(int size, int32_t format, uint8_t* out)
+{
+    for (int by = 0; by < size / 4; ++by)
+        for (int bx = 0; bx < size / 4; ++bx)
+        {
+            const ColorRGBA32 c = TestPatternColour(bx * 4, by * 4, size);
+            if (format == 47)
+            {
+                EncodeFlatEACBlock(c.a, out);
+                out += 8;
+            }
+            EncodeFlatETCBlock(c, out);
+            out += 8;
+        }
+}
+
+bool EncodeASTCPattern(int size, uint8_t* out, size_t bytes)
+{
+    std::vector<uint8_t> rgba(size_t(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const ColorRGBA32 c = TestPatternColour(x, y, size);
+            std::memcpy(&rgba[(size_t(y) * size + x) * 4], &c.r, 4);
+        }
+    astcenc_config config;
+    astcenc_context* context = nullptr;
+    if (astcenc_config_init(ASTCENC_PRF_LDR, 4, 4, 1, ASTCENC_PRE_MEDIUM, 0, &config) != ASTCENC_SUCCESS ||
+        astcenc_context_alloc(&config, 1, &context) != ASTCENC_SUCCESS)
+        return false;
+    void* slices[1] = {rgba.data()};
+    astcenc_image image {unsigned(size), unsigned(size), 1, ASTCENC_TYPE_U8, slices};
+    const astcenc_swizzle identity {ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+    const bool encoded = astcenc_compress_image(context, &image, &identity, out, bytes, 0) == ASTCENC_SUCCESS;
+    astcenc_context_free(context);
+    return encoded;
+}
+
+// Writes one pixel of the uncompressed formats, R8 and RG16 included.
+void WritePixel(uint8_t* p, ColorRGBA32 c, int32_t format)
+{
+    if (format == 63)
+        p[0] = c.r;
+    else if (format == 62)
+        p[0] = c.r, p[1] = c.g;
+    else
+        PackPixelFloat(p, ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f), format);
+}
+
+Texture2D* MakeTexture(const char* name, int size, int32_t format, bool mips)
+{
+    Texture2D* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    texture->SetName(name);
+    texture->InitTexture(size, size, format, mips ? Texture2D::kMipmapMask : 0, 1, -1, nullptr, 2);
+    return texture;
+}
+
+template<class Colour>
+void FillTexture(Texture2D& texture, Colour colour)
+{
+    const TextureImageData* data = texture.GetImageData();
+    const int bpp = GetBytesPerPixel(data->format);
+    for (int y = 0; y < data->height; ++y)
+        for (int x = 0; x < data->width; ++x)
+            WritePixel(data->pixels + (size_t(y) * data->width + x) * bpp, colour(x, y), data->format);
+}
+}
+
+void MakeGeneratedTextures(std::vector<Object*>& textures)
+{
+    // The authoring side makes every format, whatever device the tool runs beside.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    for (uint32_t& usage : caps.formatUsage)
+        usage |= kUsageSample;
+    caps.npotSupport = 2;
+
+    namespace T = Manifest::Textures;
+    const int size = T::kTestPatternSize;
+    Texture2D* gradient = MakeTexture(T::kGradient, size, 4, true);
+    FillTexture(*gradient, [&](int x, int) { return GradientColour(x, size); });
+    CreateMipMaps(gradient->GetImageData()->pixels, size, size, 1, 4);
+    textures.push_back(gradient);
+
+    Texture2D* checker = MakeTexture(T::kCheckerboard, size, 3, false);
+    checker->GetSettings().m_FilterMode = 0;
+    FillTexture(*checker, [](int x, int y) { return CheckerboardColour(x, y); });
+    textures.push_back(checker);
+
+    for (int32_t format : T::kTestPatternFormats)
+    {
+        const std::string name = std::string(T::kTestPatternPrefix) + std::to_string(format);
+        Texture2D* pattern = MakeTexture(name.c_str(), size, format, false);
+        pattern->GetSettings().m_WrapU = pattern->GetSettings().m_WrapV = pattern->GetSettings().m_WrapW = 1;
+        const TextureImageData* data = pattern->GetImageData();
+        if (format == 45 || format == 47)
+            EncodeETCPattern(size, format, data->pixels);
+        else if (IsASTCTextureFormat(format))
+            EncodeASTCPattern(size, data->pixels, data->GetDataSize());
+        else
+            FillTexture(*pattern, [&](int x, int y) { return TestPatternColour(x, y, size); });
+        textures.push_back(pattern);
+    }
+    caps = saved;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Runtime/Math/ColorRGBA.h"
+
+#include <vector>
+
+class Object;
+
+// The colour of the generated test pattern at a pixel: eight vertical bars (white, yellow,
+// cyan, green, magenta, red, blue, black), opaque in the upper half and half transparent in the
+// lower one. The bars and halves align with 4x4 blocks.
+inline ColorRGBA32 TestPatternColour(int x, int y, int size)
+{
+    static constexpr ColorRGBA32 kBars[8] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 0, 255),
+        ColorRGBA32(0, 255, 255, 255), ColorRGBA32(0, 255, 0, 255), ColorRGBA32(255, 0, 255, 255), ColorRGBA32(255, 0, 0, 255),
+        ColorRGBA32(0, 0, 255, 255), ColorRGBA32(0, 0, 0, 255)};
+    ColorRGBA32 c = kBars[(x * 8 / size) & 7];
+    if (y >= size / 2)
+        c.a = 128;
+    return c;
+}
+
+inline ColorRGBA32 GradientColour(int x, int size)
+{
+    const uint8_t v = uint8_t(x * 255 / (size - 1));
+    return ColorRGBA32(v, v, v, 255);
+}
+
+inline ColorRGBA32 CheckerboardColour(int x, int y)
+{
+    const uint8_t v = ((x / 8) + (y / 8)) % 2 == 0 ? 255 : 0;
+    return ColorRGBA32(v, v, v, 255);
+}
+
+// Makes the generated textures of the default data set, in the order they are stored.
+void MakeGeneratedTextures(std::vector<Object*>& textures);
