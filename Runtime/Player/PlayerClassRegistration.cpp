@@ -7,6 +7,10 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/ConfigurableJoint.h"
+#include "Modules/Physics/FixedJoint.h"
+#include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/SpringJoint.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -91,6 +95,11 @@ const ClassEntry kClasses[] = {
     {"BoxCollider", &BoxCollider::RegisterClass},
     {"SphereCollider", &SphereCollider::RegisterClass},
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
+    {"Joint", &Zizav::Joint::RegisterClass},
+    {"HingeJoint", &Zizav::HingeJoint::RegisterClass},
+    {"FixedJoint", &Zizav::FixedJoint::RegisterClass},
+    {"SpringJoint", &Zizav::SpringJoint::RegisterClass},
+    {"ConfigurableJoint", &Zizav::ConfigurableJoint::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)
