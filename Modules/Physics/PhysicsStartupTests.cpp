@@ -1,10 +1,13 @@
 // The player on the default data set: the crates of the first scene fall onto the ground, come
-// to rest and report their collisions. Runs in a process of its own (the engine starts once).
+// to rest and report their collisions, to native receivers and to their scripts; the rover
+// drives off on its wheels. Runs in a process of its own (the engine starts once).
+#include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -15,9 +18,11 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Content/CrateImpact.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,7 +65,7 @@ GameObject* FindRoot(const char* name)
     return nullptr;
 }
 
-TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirCollisions)
+TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScriptsAndTheRoverDrivesOff)
 {
     char folder[] = "/tmp/cobble-physics-XXXXXX";
     const std::filesystem::path bundle = mkdtemp(folder);
@@ -79,6 +84,7 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirColl
         ASSERT_TRUE(harness.Step([] {
             const char* argv[] = {"cobblecart"};
             EngineInitRuntime(1, argv);
+            RegisterScriptModules();
         }));
         ASSERT_TRUE(harness.Launch());
         ASSERT_TRUE(harness.BecomeActive());
@@ -105,6 +111,19 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirColl
             probes.push_back(static_cast<CollisionProbe*>(AddComponent(*crate, TypeOf<CollisionProbe>())));
         }
 
+        GameObject* rover = FindRoot(Manifest::Garage::kRover);
+        ASSERT_NE(nullptr, rover);
+        const float roverStart = rover->GetTransform().GetPosition().x;
+        for (const char* name : Manifest::Garage::kRoverWheels)
+        {
+            GameObject* wheel = FindRoot(name);
+            ASSERT_NE(nullptr, wheel) << name;
+            Zizav::HingeJoint* axle = wheel->QueryComponent<Zizav::HingeJoint>();
+            ASSERT_NE(nullptr, axle) << name;
+            ASSERT_NE(nullptr, axle->GetSDKJoint()) << name;
+            EXPECT_EQ(rover->QueryComponent<Rigidbody>(), axle->GetConnectedBody()) << name;
+        }
+
         ASSERT_TRUE(harness.Frames(240));
 
         for (size_t i = 0; i < crates.size(); ++i)
@@ -117,6 +136,24 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirColl
         }
         // The lowest crate's first touch is the ground.
         EXPECT_EQ(Manifest::Garage::kGround, probes[0]->others.front());
+
+        // The crates' scripts heard of it too: each crate's collider began a collision, the
+        // lowest one's first with the ground.
+        const std::vector<Garage::ImpactNote>& impacts = Garage::GetImpactJournal();
+        for (size_t i = 0; i < crates.size(); ++i)
+        {
+            const int32_t own = crates[i]->QueryComponent<BoxCollider>()->GetInstanceID();
+            const auto first = std::find_if(impacts.begin(), impacts.end(), [own](const Garage::ImpactNote& note) { return note.ownCollider == own; });
+            ASSERT_NE(impacts.end(), first) << crates[i]->GetName();
+            if (i == 0)
+            {
+                EXPECT_EQ(groundBox->GetInstanceID(), first->otherCollider);
+                EXPECT_EQ(static_cast<void*>(groundBox), first->otherColliderObject);
+            }
+        }
+
+        // The wheels' motors roll the rover forward.
+        EXPECT_GT(rover->GetTransform().GetPosition().x, roverStart + 1.0f);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

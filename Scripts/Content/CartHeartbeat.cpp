@@ -1,6 +1,7 @@
 #include "Scripts/Content/CartHeartbeat.h"
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -55,16 +56,19 @@ plat::do2rur::Iterator CartHeartbeat::Pulse()
 }
 
 DO2RUR_DEFINE(Garage::CartHeartbeat, "Garage.dll", "Garage", "CartHeartbeat")
+DO2RUR_DEFINE(Garage::CrateImpact, "Garage.dll", "Garage", "CrateImpact")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
-    a.Reg<Garage::CartHeartbeat>();
+    a.Reg<Garage::CartHeartbeat>().Reg<Garage::CrateImpact>();
 }
 }
 
 void RegisterGarageScripts()
 {
+    // The game's scripts use the physics classes.
+    RegisterZizavEnginePhysicsModule();
     RegisterGarageAssembly();
 }
