@@ -1,6 +1,7 @@
 #include "Modules/Physics/FixedJoint.h"
 
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 

@@ -1,6 +1,7 @@
 #include "Modules/Physics/HingeJoint.h"
 
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions.h"

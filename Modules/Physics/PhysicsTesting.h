@@ -7,6 +7,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/ConfigurableJoint.h"
+#include "Modules/Physics/ConstantForce.h"
 #include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/PhysicMaterial.h"
@@ -121,6 +122,8 @@ protected:
         Zizav::FixedJoint::RegisterClass();
         Zizav::SpringJoint::RegisterClass();
         Zizav::ConfigurableJoint::RegisterClass();
+        Behaviour::RegisterClass();
+        ConstantForce::RegisterClass();
         RegisterObjectClass<PhysicsRecorder>(5101, "PhysicsRecorder");
     }
 

@@ -8,6 +8,7 @@
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics/ConfigurableJoint.h"
+#include "Modules/Physics/ConstantForce.h"
 #include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/SpringJoint.h"
@@ -100,6 +101,7 @@ const ClassEntry kClasses[] = {
     {"FixedJoint", &Zizav::FixedJoint::RegisterClass},
     {"SpringJoint", &Zizav::SpringJoint::RegisterClass},
     {"ConfigurableJoint", &Zizav::ConfigurableJoint::RegisterClass},
+    {"ConstantForce", &ConstantForce::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)
