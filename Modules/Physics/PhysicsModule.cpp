@@ -14,6 +14,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsBindings.h"
 #include "Modules/Physics/ScriptCollision.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 
@@ -199,6 +200,7 @@ void InitializePhysicsModule()
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     CreatePhysXRaycast();
     SetCollisionScriptConverter(&ConvertCollisionMessage);
+    RegisterPhysicsInternalCalls();
 
     s_Foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, s_Allocator, s_ErrorStream);
     if (s_Foundation == nullptr)

@@ -18,7 +18,9 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Content/CrateImpact.h"
+#include "Scripts/Engine/PhysicsModule.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,34 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
 
         // The wheels' motors roll the rover forward.
         EXPECT_GT(rover->GetTransform().GetPosition().x, roverStart + 1.0f);
+
+        // Scripts reach the same components through the physics script API.
+        GameObject* backWheel = FindRoot(Manifest::Garage::kRoverWheels[0]);
+        Zizav::HingeJoint* backAxle = backWheel->QueryComponent<Zizav::HingeJoint>();
+        Rigidbody* roverBody = rover->QueryComponent<Rigidbody>();
+        ASSERT_TRUE(harness.Step([&] {
+            auto* axle = plat::do2rur::As<ZizavEngine::HingeJoint>(Scripting::ScriptingWrapperFor(backAxle));
+            auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>(Scripting::ScriptingWrapperFor(roverBody));
+            ASSERT_NE(nullptr, axle);
+            ASSERT_NE(nullptr, body);
+            EXPECT_TRUE(axle->get_useMotor());
+            ZizavEngine::JointMotor motor = axle->get_motor();
+            EXPECT_EQ(-360.0f, motor.m_TargetVelocity);
+            motor.m_TargetVelocity = 90.0f;
+            axle->set_motor(motor);
+            axle->set_breakForce(1234.0f);
+            ZizavEngine::Rigidbody* connected = axle->get_connectedBody();
+            ASSERT_NE(nullptr, connected);
+            EXPECT_EQ(static_cast<void*>(roverBody), connected->GetCachedPtr());
+            EXPECT_EQ(roverBody->GetMass(), body->get_mass());
+            body->set_mass(3.0f);
+            // Straight down onto the ground from above the first crate.
+            EXPECT_TRUE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, -2.0f, 0.0f}));
+            EXPECT_FALSE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 2.0f, 0.0f}));
+        }));
+        EXPECT_EQ(90.0f, backAxle->GetMotor().targetVelocity);
+        EXPECT_EQ(1234.0f, backAxle->GetBreakForce());
+        EXPECT_EQ(3.0f, roverBody->GetMass());
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -1501,6 +1501,8 @@ bool PxScene::fetchResults(bool)
 
 namespace
 {
+constexpr float kLongestQuery = 1e7f;
+
 struct QueryHit
 {
     PxShape* shape;
@@ -1619,6 +1621,8 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     PxQueryFilterCallback* filterCall) const
 {
     m_Backend->SyncAll();
+    // Bullet's tree overflows on rays of near-infinite length.
+    distance = std::min(distance, kLongestQuery);
     AllRayHits callback;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unitDir * distance);
@@ -1635,6 +1639,7 @@ bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const P
     std::unique_ptr<btCollisionShape> shape = MakeShape(PxGeometryHolder(geometry));
     if (!shape->isConvex())
         return false;
+    distance = std::min(distance, kLongestQuery);
     AllSweepHits callback;
     const btTransform from = ToBt(pose);
     const btTransform to = ToBt(PxTransform(pose.p + unitDir * distance, pose.q));

@@ -642,3 +642,14 @@ TEST_F(PhysXJointTests, ReleasedActorLeavesItsJointWithoutActor)
     Step(*scene, 9);
     EXPECT_LT(a->getGlobalPose().p.y, before - 0.1f);
 }
+
+TEST_F(PhysXTests, ARayOfTheLargestLengthStillHits)
+{
+    Ground(*scene);
+    PxRaycastBuffer hits;
+    ASSERT_TRUE(scene->raycast(PxVec3(0, 10, 0), PxVec3(0, -1, 0), 3.4028235e38f, hits));
+    EXPECT_NEAR(10.0f, hits.block.distance, 1e-3f);
+    PxSweepBuffer swept;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 10, 0)), PxVec3(0, -1, 0), 3.4028235e38f, swept));
+    EXPECT_NEAR(9.5f, swept.block.distance, 1e-2f);
+}
