@@ -24,6 +24,9 @@ inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
+// A small contraption on the ground: a body on two wheels turned by hinge motors.
+inline constexpr const char* kRover = "Rover";
+inline constexpr const char* kRoverWheels[] = {"RoverWheelBack", "RoverWheelFront"};
 
 // The stored field values of the cart's set-up script; its goal field names kGoal.
 namespace Setup

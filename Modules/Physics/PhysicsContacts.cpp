@@ -1,10 +1,13 @@
 // The event side of the physics manager: filtering, the queued simulation events and the
 // collision and trigger messages they become.
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/Joint.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxJoint.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Modules/ModuleMessages.h"
@@ -184,9 +187,15 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const p
     }
 }
 
-void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo*, physx::PxU32)
+void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo* constraints, physx::PxU32 count)
 {
-    // No joints exist yet; nothing can break.
+    for (physx::PxU32 i = 0; i < count; ++i)
+    {
+        const physx::PxJoint* joint = static_cast<const physx::PxJoint*>(constraints[i].externalReference);
+        const Zizav::Joint* owner = joint != nullptr ? static_cast<const Zizav::Joint*>(joint->userData) : nullptr;
+        if (owner != nullptr && Object::IDToPointer(owner->GetInstanceID()) != nullptr)
+            m_BrokenJoints.push_back(owner->GetInstanceID());
+    }
 }
 
 bool PhysicsManager::HandlesTriggerStay(Collider& trigger, Collider& other) const
@@ -268,7 +277,45 @@ void PhysicsManager::DispatchReports()
         }
         m_Contacts.clear();
     }
+    DispatchJointBreaks();
+}
+
+namespace
+{
+Zizav::Joint* LiveJoint(int32_t instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && object->Is<Zizav::Joint>() ? static_cast<Zizav::Joint*>(object) : nullptr;
+}
+}
+
+void PhysicsManager::DispatchJointBreaks()
+{
+    // The forces first: a message handler may change the other joints.
+    std::vector<float> forces;
+    forces.reserve(m_BrokenJoints.size());
+    for (int32_t id : m_BrokenJoints)
+    {
+        Zizav::Joint* joint = LiveJoint(id);
+        Vector3f linear(0, 0, 0), angular(0, 0, 0);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->IsActive())
+            joint->GetConstraintForce(linear, angular);
+        forces.push_back(Magnitude(linear));
+    }
+    const std::vector<int32_t> broken = std::move(m_BrokenJoints);
     m_BrokenJoints.clear();
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        Zizav::Joint* joint = LiveJoint(broken[i]);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->IsActive())
+        {
+            RestrictionScope restriction;
+            joint->GetGameObject().SendMessage(kJointBreak, forces[i], &PlainTypes::Float);
+        }
+        joint = LiveJoint(broken[i]);
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+            DestroyObjectImmediate(joint, true);
+    }
 }
 
 void PhysicsManager::EraseDroppedTriggerPairs()

@@ -176,6 +176,7 @@ private:
     void WriteBackPoses();
     void ReportDiagnostics();
     void DispatchReports();
+    void DispatchJointBreaks();
     void EraseDroppedTriggerPairs();
     void SendTriggerMessage(Collider& trigger, Collider& other, const struct MessageIdentifier& message);
     bool HandlesTriggerStay(Collider& trigger, Collider& other) const;

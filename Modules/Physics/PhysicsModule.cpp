@@ -14,6 +14,9 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsBindings.h"
+#include "Modules/Physics/ScriptCollision.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 
 #include <cstdio>
 
@@ -196,6 +199,8 @@ void InitializePhysicsModule()
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterRenamedField("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     CreatePhysXRaycast();
+    SetCollisionScriptConverter(&ConvertCollisionMessage);
+    RegisterPhysicsInternalCalls();
 
     s_Foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, s_Allocator, s_ErrorStream);
     if (s_Foundation == nullptr)
@@ -222,6 +227,7 @@ void CleanupPhysicsModule()
     gPlayerLoopCallbacks.entries[45] = nullptr;
     gPlayerLoopCallbacks.entries[52] = nullptr;
     DestroyPhysXRaycast();
+    SetCollisionScriptConverter(nullptr);
     if (s_Physics == nullptr)
     {
         if (s_Foundation != nullptr)

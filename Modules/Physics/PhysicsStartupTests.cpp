@@ -1,10 +1,13 @@
 // The player on the default data set: the crates of the first scene fall onto the ground, come
-// to rest and report their collisions. Runs in a process of its own (the engine starts once).
+// to rest and report their collisions, to native receivers and to their scripts; the rover
+// drives off on its wheels. Runs in a process of its own (the engine starts once).
+#include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -15,9 +18,13 @@
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Content/CrateImpact.h"
+#include "Scripts/Engine/PhysicsModule.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,7 +67,7 @@ GameObject* FindRoot(const char* name)
     return nullptr;
 }
 
-TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirCollisions)
+TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScriptsAndTheRoverDrivesOff)
 {
     char folder[] = "/tmp/cobble-physics-XXXXXX";
     const std::filesystem::path bundle = mkdtemp(folder);
@@ -79,6 +86,7 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirColl
         ASSERT_TRUE(harness.Step([] {
             const char* argv[] = {"cobblecart"};
             EngineInitRuntime(1, argv);
+            RegisterScriptModules();
         }));
         ASSERT_TRUE(harness.Launch());
         ASSERT_TRUE(harness.BecomeActive());
@@ -105,6 +113,19 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirColl
             probes.push_back(static_cast<CollisionProbe*>(AddComponent(*crate, TypeOf<CollisionProbe>())));
         }
 
+        GameObject* rover = FindRoot(Manifest::Garage::kRover);
+        ASSERT_NE(nullptr, rover);
+        const float roverStart = rover->GetTransform().GetPosition().x;
+        for (const char* name : Manifest::Garage::kRoverWheels)
+        {
+            GameObject* wheel = FindRoot(name);
+            ASSERT_NE(nullptr, wheel) << name;
+            Zizav::HingeJoint* axle = wheel->QueryComponent<Zizav::HingeJoint>();
+            ASSERT_NE(nullptr, axle) << name;
+            ASSERT_NE(nullptr, axle->GetSDKJoint()) << name;
+            EXPECT_EQ(rover->QueryComponent<Rigidbody>(), axle->GetConnectedBody()) << name;
+        }
+
         ASSERT_TRUE(harness.Frames(240));
 
         for (size_t i = 0; i < crates.size(); ++i)
@@ -117,6 +138,52 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleOnTheGroundAndReportTheirColl
         }
         // The lowest crate's first touch is the ground.
         EXPECT_EQ(Manifest::Garage::kGround, probes[0]->others.front());
+
+        // The crates' scripts heard of it too: each crate's collider began a collision, the
+        // lowest one's first with the ground.
+        const std::vector<Garage::ImpactNote>& impacts = Garage::GetImpactJournal();
+        for (size_t i = 0; i < crates.size(); ++i)
+        {
+            const int32_t own = crates[i]->QueryComponent<BoxCollider>()->GetInstanceID();
+            const auto first = std::find_if(impacts.begin(), impacts.end(), [own](const Garage::ImpactNote& note) { return note.ownCollider == own; });
+            ASSERT_NE(impacts.end(), first) << crates[i]->GetName();
+            if (i == 0)
+            {
+                EXPECT_EQ(groundBox->GetInstanceID(), first->otherCollider);
+                EXPECT_EQ(static_cast<void*>(groundBox), first->otherColliderObject);
+            }
+        }
+
+        // The wheels' motors roll the rover forward.
+        EXPECT_GT(rover->GetTransform().GetPosition().x, roverStart + 1.0f);
+
+        // Scripts reach the same components through the physics script API.
+        GameObject* backWheel = FindRoot(Manifest::Garage::kRoverWheels[0]);
+        Zizav::HingeJoint* backAxle = backWheel->QueryComponent<Zizav::HingeJoint>();
+        Rigidbody* roverBody = rover->QueryComponent<Rigidbody>();
+        ASSERT_TRUE(harness.Step([&] {
+            auto* axle = plat::do2rur::As<ZizavEngine::HingeJoint>(Scripting::ScriptingWrapperFor(backAxle));
+            auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>(Scripting::ScriptingWrapperFor(roverBody));
+            ASSERT_NE(nullptr, axle);
+            ASSERT_NE(nullptr, body);
+            EXPECT_TRUE(axle->get_useMotor());
+            ZizavEngine::JointMotor motor = axle->get_motor();
+            EXPECT_EQ(-360.0f, motor.m_TargetVelocity);
+            motor.m_TargetVelocity = 90.0f;
+            axle->set_motor(motor);
+            axle->set_breakForce(1234.0f);
+            ZizavEngine::Rigidbody* connected = axle->get_connectedBody();
+            ASSERT_NE(nullptr, connected);
+            EXPECT_EQ(static_cast<void*>(roverBody), connected->GetCachedPtr());
+            EXPECT_EQ(roverBody->GetMass(), body->get_mass());
+            body->set_mass(3.0f);
+            // Straight down onto the ground from above the first crate.
+            EXPECT_TRUE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, -2.0f, 0.0f}));
+            EXPECT_FALSE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 2.0f, 0.0f}));
+        }));
+        EXPECT_EQ(90.0f, backAxle->GetMotor().targetVelocity);
+        EXPECT_EQ(1234.0f, backAxle->GetBreakForce());
+        EXPECT_EQ(3.0f, roverBody->GetMass());
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

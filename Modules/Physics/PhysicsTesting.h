@@ -6,10 +6,15 @@
 
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/ConfigurableJoint.h"
+#include "Modules/Physics/ConstantForce.h"
+#include "Modules/Physics/FixedJoint.h"
+#include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/SpringJoint.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Modules/ModuleMessages.h"
 
@@ -45,6 +50,8 @@ public:
             Collider* other = record.GetOtherCollider();
             line += std::string(" ") + (other != nullptr ? other->GetGameObject().GetName() : "?");
         }
+        else if (data.type == &PlainTypes::Float)
+            self.breakForces.push_back(data.GetData<float>());
         else if (Object* other = data.GetData<Object*>(); other != nullptr && other->Is<Collider>())
             line += std::string(" ") + static_cast<Collider*>(other)->GetGameObject().GetName();
         self.received.push_back(line);
@@ -62,6 +69,7 @@ public:
 
     std::vector<std::string> received;
     std::vector<ContactRecord> contacts;
+    std::vector<float> breakForces;
     // The masked messages it reports as handled, which ask for contact reports.
     std::vector<const MessageIdentifier*> masked = {&kStayTrigger, &kEnterContact, &kExitContact, &kStayContact};
     void (*onMessage)(PhysicsRecorder&) = nullptr;
@@ -109,12 +117,19 @@ protected:
         BoxCollider::RegisterClass();
         SphereCollider::RegisterClass();
         CapsuleCollider::RegisterClass();
+        Zizav::Joint::RegisterClass();
+        Zizav::HingeJoint::RegisterClass();
+        Zizav::FixedJoint::RegisterClass();
+        Zizav::SpringJoint::RegisterClass();
+        Zizav::ConfigurableJoint::RegisterClass();
+        Behaviour::RegisterClass();
+        ConstantForce::RegisterClass();
         RegisterObjectClass<PhysicsRecorder>(5101, "PhysicsRecorder");
     }
 
     void RegisterMessageCallbacks() override
     {
-        for (const MessageIdentifier* message : {&kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact, &kStayContact})
+        for (const MessageIdentifier* message : {&kEnterTrigger, &kExitTrigger, &kStayTrigger, &kEnterContact, &kExitContact, &kStayContact, &kJointBreak})
             GetMessageHandler().RegisterMessageCallback(TypeOf<PhysicsRecorder>(), *message, &PhysicsRecorder::Record, message->parameterType);
     }
 

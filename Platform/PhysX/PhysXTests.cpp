@@ -1,3 +1,4 @@
+#include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxPhysics.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,11 @@ PxFilterFlags SuppressSameWord(PxFilterObjectAttributes, PxFilterData d0, PxFilt
 
 struct Events : PxSimulationEventCallback
 {
-    void onConstraintBreak(PxConstraintInfo*, PxU32) override {}
+    void onConstraintBreak(PxConstraintInfo* constraints, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            brokenJoints.push_back(static_cast<PxJoint*>(constraints[i].externalReference));
+    }
     void onWake(PxActor**, PxU32) override {}
     void onSleep(PxActor**, PxU32) override {}
     void onContact(const PxContactPairHeader&, const PxContactPair* pairs, PxU32 count) override
@@ -71,6 +76,7 @@ struct Events : PxSimulationEventCallback
     }
     std::vector<PxU16> contactEvents;
     std::vector<PxU16> triggerEvents;
+    std::vector<PxJoint*> brokenJoints;
     int points = 0;
 };
 
@@ -380,4 +386,270 @@ TEST(PhysXLifetime, ActorsMayOutliveTheirSceneAndPhysics)
     body->release();
     foundation->release();
 }
+}
+
+// Joints
+
+class PhysXJointTests : public PhysXTests
+{
+protected:
+    void TearDown() override
+    {
+        for (PxJoint* joint : joints)
+            joint->release();
+        PhysXTests::TearDown();
+    }
+    template<class Joint>
+    Joint* Keep(Joint* joint)
+    {
+        EXPECT_NE(nullptr, joint);
+        joints.push_back(joint);
+        return joint;
+    }
+    std::vector<PxJoint*> joints;
+};
+
+TEST_F(PhysXJointTests, JointValuesReadBackExactly)
+{
+    PxRigidDynamic* body = Box(*scene, PxVec3(0, 2, 0));
+    PxRevoluteJoint* hinge = Keep(PxRevoluteJointCreate(*physics, body, PxTransform(PxVec3(0.1f, 0.2f, 0.3f)), nullptr, PxTransform(PxVec3(1, 2, 3))));
+    hinge->setBreakForce(12.5f, 3.4028235e38f);
+    hinge->setLimit(PxJointAngularLimitPair(-1.0471976f, 0.5235988f, 0.00001f));
+    hinge->setDriveVelocity(-1.5707964f);
+    hinge->setDriveForceLimit(7.0f);
+    hinge->setRevoluteJointFlags(PxRevoluteJointFlags(static_cast<PxU16>(PxRevoluteJointFlag::eLIMIT_ENABLED | PxRevoluteJointFlag::eDRIVE_FREESPIN)));
+    hinge->setConstraintFlag(PxConstraintFlag::eCOLLISION_ENABLED, true);
+    hinge->setInvMassScale0(0.25f);
+    hinge->setInvInertiaScale1(4.0f);
+    float force = 0, torque = 0;
+    hinge->getBreakForce(force, torque);
+    EXPECT_EQ(12.5f, force);
+    EXPECT_EQ(3.4028235e38f, torque);
+    EXPECT_EQ(-1.0471976f, hinge->getLimit().lower);
+    EXPECT_EQ(0.5235988f, hinge->getLimit().upper);
+    EXPECT_EQ(0.00001f, hinge->getLimit().contactDistance);
+    EXPECT_EQ(-1.5707964f, hinge->getDriveVelocity());
+    EXPECT_EQ(7.0f, hinge->getDriveForceLimit());
+    EXPECT_EQ(5, hinge->getRevoluteJointFlags().bits);
+    EXPECT_TRUE(hinge->getConstraintFlags().isSet(PxConstraintFlag::eCOLLISION_ENABLED));
+    EXPECT_EQ(0.25f, hinge->getInvMassScale0());
+    EXPECT_EQ(4.0f, hinge->getInvInertiaScale1());
+    EXPECT_TRUE(hinge->getLocalPose(PxJointActorIndex::eACTOR1) == PxTransform(PxVec3(1, 2, 3)));
+    Step(*scene, 3);
+    // Stepping changes none of them.
+    EXPECT_EQ(-1.5707964f, hinge->getDriveVelocity());
+    EXPECT_TRUE(hinge->getLocalPose(PxJointActorIndex::eACTOR0) == PxTransform(PxVec3(0.1f, 0.2f, 0.3f)));
+
+    PxD6Joint* d6 = Keep(PxD6JointCreate(*physics, body, PxTransform(), nullptr, PxTransform()));
+    d6->setMotion(PxD6Axis::eSWING1, PxD6Motion::eFREE);
+    d6->setDrive(PxD6Drive::eTWIST, PxD6JointDrive(10.0f, 2.0f, 3.4028235e38f));
+    d6->setDrivePosition(PxTransform(PxVec3(0.5f, 0, 0)));
+    d6->setDriveVelocity(PxVec3(1, 2, 3), PxVec3(4, 5, 6));
+    EXPECT_EQ(PxD6Motion::eFREE, d6->getMotion(PxD6Axis::eSWING1));
+    EXPECT_EQ(PxD6Motion::eLOCKED, d6->getMotion(PxD6Axis::eX));
+    EXPECT_EQ(10.0f, d6->getDrive(PxD6Drive::eTWIST).stiffness);
+    EXPECT_EQ(3.4028235e38f, d6->getDrive(PxD6Drive::eTWIST).forceLimit);
+    PxVec3 linear, angular;
+    d6->getDriveVelocity(linear, angular);
+    EXPECT_TRUE(linear == PxVec3(1, 2, 3) && angular == PxVec3(4, 5, 6));
+}
+
+TEST_F(PhysXJointTests, CreationNeedsADynamicActorAndTwoDifferentActors)
+{
+    PxRigidStatic* ground = Ground(*scene);
+    PxRigidDynamic* body = Box(*scene, PxVec3(0, 2, 0));
+    EXPECT_EQ(nullptr, PxFixedJointCreate(*physics, ground, PxTransform(), nullptr, PxTransform()));
+    EXPECT_EQ(nullptr, PxFixedJointCreate(*physics, body, PxTransform(), body, PxTransform()));
+    EXPECT_EQ(2u, errors.reports.size());
+    Keep(PxFixedJointCreate(*physics, ground, PxTransform(), body, PxTransform()));
+}
+
+// A small box on a massless rod of length 1 about a world hinge along Z.
+TEST_F(PhysXJointTests, PendulumKeepsItsLengthAndSwingsWithThePeriodItsLengthGives)
+{
+    const float length = 1.0f;
+    const float start = 0.15f; // radians: small swings
+    const PxVec3 pivot(0, 3, 0);
+    PxRigidDynamic* bob = Box(*scene, pivot + PxVec3(length * std::sin(start), -length * std::cos(start), 0), 0.02f);
+    bob->setAngularDamping(0.0f);
+    // The hinge axis (the frame's X) along world Z.
+    const PxQuat alongZ(0.0f, -0.70710678f, 0.0f, 0.70710678f);
+    Keep(PxRevoluteJointCreate(*physics, bob, PxTransform(bob->getGlobalPose().transformInv(pivot), alongZ), nullptr, PxTransform(pivot, alongZ)));
+
+    const float dt = 1.0f / 240.0f;
+    std::vector<float> crossings;
+    float previousX = bob->getGlobalPose().p.x;
+    for (int i = 1; i <= 240 * 6; ++i)
+    {
+        Step(*scene, 1, dt);
+        const PxVec3 p = bob->getGlobalPose().p;
+        ASSERT_NEAR(length, (p - pivot).magnitude(), 0.01f) << "step " << i;
+        if ((previousX > 0.0f) != (p.x > 0.0f))
+            crossings.push_back(i * dt);
+        previousX = p.x;
+    }
+    ASSERT_GE(crossings.size(), 6u);
+    const float period = 2.0f * (crossings.back() - crossings.front()) / static_cast<float>(crossings.size() - 1);
+    EXPECT_NEAR(2.0f * 3.14159265f * std::sqrt(length / 9.81f), period, 0.03f);
+}
+
+TEST_F(PhysXJointTests, RevoluteDriveReachesItsTargetVelocity)
+{
+    scene->setGravity(PxVec3(0, 0, 0));
+    PxRigidDynamic* wheel = Box(*scene, PxVec3(0, 2, 0));
+    wheel->setAngularDamping(0.0f);
+    PxRevoluteJoint* hinge = Keep(PxRevoluteJointCreate(*physics, wheel, PxTransform(), nullptr, PxTransform(PxVec3(0, 2, 0))));
+    hinge->setDriveVelocity(3.0f);
+    hinge->setDriveForceLimit(50.0f);
+    hinge->setRevoluteJointFlag(PxRevoluteJointFlag::eDRIVE_ENABLED, true);
+    Step(*scene, 120);
+    // Actor 1 (the world) turns at 3 rad/s relative to actor 0: the wheel at -3 rad/s.
+    EXPECT_NEAR(-3.0f, wheel->getAngularVelocity().x, 0.05f);
+    EXPECT_NEAR(0.0f, wheel->getAngularVelocity().y, 0.01f);
+    EXPECT_NEAR(3.0f, hinge->getVelocity(), 0.05f);
+    EXPECT_NEAR(0.0f, (wheel->getGlobalPose().p - PxVec3(0, 2, 0)).magnitude(), 0.01f);
+}
+
+TEST_F(PhysXJointTests, RevoluteLimitHoldsTheAngleOnBothSides)
+{
+    scene->setGravity(PxVec3(0, 0, 0));
+    for (float torque : {4.0f, -4.0f})
+    {
+        const PxVec3 place(torque * 2.0f, 2.0f, 0.0f);
+        PxRigidDynamic* door = Box(*scene, place);
+        PxRevoluteJoint* hinge = Keep(PxRevoluteJointCreate(*physics, door, PxTransform(), nullptr, PxTransform(place)));
+        hinge->setLimit(PxJointAngularLimitPair(-0.3f, 0.6f));
+        hinge->setRevoluteJointFlag(PxRevoluteJointFlag::eLIMIT_ENABLED, true);
+        float lowest = 0.0f, highest = 0.0f;
+        for (int i = 0; i < 100; ++i)
+        {
+            door->addTorque(PxVec3(torque, 0, 0));
+            Step(*scene, 1);
+            lowest = std::min(lowest, hinge->getAngle());
+            highest = std::max(highest, hinge->getAngle());
+        }
+        // A positive torque on actor 0 turns actor 1 backwards relative to it.
+        if (torque > 0.0f)
+            EXPECT_NEAR(-0.3f, hinge->getAngle(), 0.05f);
+        else
+            EXPECT_NEAR(0.6f, hinge->getAngle(), 0.05f);
+        EXPECT_GT(lowest, -0.36f);
+        EXPECT_LT(highest, 0.66f);
+    }
+}
+
+TEST_F(PhysXJointTests, FixedJointBreaksWhenTheLoadExceedsItsBreakForceAndNotBelow)
+{
+    // A 1 kg box hangs from the world: a load of 9.81 N.
+    struct Case
+    {
+        float breakForce;
+        bool breaks;
+    };
+    for (const Case& c : {Case {20.0f, false}, Case {5.0f, true}})
+    {
+        events.brokenJoints.clear();
+        const float x = c.breakForce;
+        PxRigidDynamic* box = Box(*scene, PxVec3(x, 5, 0));
+        PxFixedJoint* joint = Keep(PxFixedJointCreate(*physics, box, PxTransform(PxVec3(0, 0.5f, 0)), nullptr, PxTransform(PxVec3(x, 5.5f, 0))));
+        joint->setBreakForce(c.breakForce, 3.4028235e38f);
+        Step(*scene, 60);
+        EXPECT_EQ(c.breaks, joint->getConstraintFlags().isSet(PxConstraintFlag::eBROKEN)) << c.breakForce;
+        EXPECT_EQ(c.breaks ? 1u : 0u, events.brokenJoints.size()) << c.breakForce;
+        if (c.breaks)
+        {
+            EXPECT_EQ(joint, events.brokenJoints.front());
+            EXPECT_LT(box->getGlobalPose().p.y, 2.0f);
+        }
+        else
+        {
+            EXPECT_NEAR(5.0f, box->getGlobalPose().p.y, 0.01f);
+            PxVec3 linear, angular;
+            joint->getConstraintForce(linear, angular);
+            EXPECT_NEAR(9.81f, linear.magnitude(), 0.2f);
+        }
+    }
+}
+
+TEST_F(PhysXJointTests, D6JointWithOneLimitedLinearAxisSlidesWithinItsLimit)
+{
+    // The joint's X axis points down: the box slides along it under gravity.
+    const PxQuat down(0.0f, 0.0f, -0.70710678f, 0.70710678f);
+    PxRigidDynamic* box = Box(*scene, PxVec3(0, 5, 0));
+    PxD6Joint* joint = Keep(PxD6JointCreate(*physics, box, PxTransform(PxVec3(), down), nullptr, PxTransform(PxVec3(0, 5, 0), down)));
+    joint->setMotion(PxD6Axis::eX, PxD6Motion::eLIMITED);
+    joint->setLinearLimit(PxJointLinearLimit(0.5f, 0.01f));
+    float lowest = 5.0f;
+    for (int i = 0; i < 120; ++i)
+    {
+        box->addForce(PxVec3(2.0f, 0, 0));
+        Step(*scene, 1);
+        lowest = std::min(lowest, box->getGlobalPose().p.y);
+        ASSERT_NEAR(0.0f, box->getGlobalPose().p.x, 0.01f);
+    }
+    EXPECT_NEAR(4.5f, box->getGlobalPose().p.y, 0.02f);
+    EXPECT_GT(lowest, 4.45f);
+}
+
+TEST_F(PhysXJointTests, DistanceSpringOscillatesAboutItsRestDistance)
+{
+    PxRigidDynamic* weight = Box(*scene, PxVec3(0, 4, 0), 0.1f);
+    PxDistanceJoint* spring = Keep(PxDistanceJointCreate(*physics, weight, PxTransform(), nullptr, PxTransform(PxVec3(0, 5, 0))));
+    spring->setMaxDistance(1.0f);
+    spring->setMinDistance(1.0f);
+    spring->setTolerance(0.0f);
+    spring->setStiffness(100.0f);
+    spring->setDistanceJointFlags(
+        PxDistanceJointFlags(static_cast<PxU16>(PxDistanceJointFlag::eSPRING_ENABLED | PxDistanceJointFlag::eMAX_DISTANCE_ENABLED | PxDistanceJointFlag::eMIN_DISTANCE_ENABLED)));
+    // Rest under its weight: 1 + m g / k below the anchor; it oscillates about that point.
+    const float rest = 1.0f + 9.81f / 100.0f;
+    float shortest = 10.0f, longest = 0.0f, sum = 0.0f;
+    const int steps = 300;
+    for (int i = 0; i < steps; ++i)
+    {
+        Step(*scene, 1, 1.0f / 120.0f);
+        const float d = spring->getDistance();
+        shortest = std::min(shortest, d);
+        longest = std::max(longest, d);
+        sum += d;
+    }
+    EXPECT_NEAR(rest, sum / steps, 0.02f);
+    EXPECT_LT(shortest, rest - 0.05f);
+    EXPECT_GT(longest, rest + 0.05f);
+}
+
+TEST_F(PhysXJointTests, ReleasedActorLeavesItsJointWithoutActor)
+{
+    // The box hangs from a kinematic body until that goes.
+    PxRigidDynamic* a = Box(*scene, PxVec3(0, 2, 0));
+    PxRigidDynamic* b = physics->createRigidDynamic(PxTransform(PxVec3(0, 3, 0)));
+    b->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+    scene->addActor(*b);
+    PxFixedJoint* joint = Keep(PxFixedJointCreate(*physics, a, PxTransform(PxVec3(0, 0.5f, 0)), b, PxTransform(PxVec3(0, -0.5f, 0))));
+    Step(*scene, 20);
+    EXPECT_NEAR(2.0f, a->getGlobalPose().p.y, 0.01f);
+    b->release();
+    PxRigidActor* actors[2];
+    joint->getActors(actors[0], actors[1]);
+    EXPECT_EQ(a, actors[0]);
+    EXPECT_EQ(nullptr, actors[1]);
+    // The box falls freely: the joint holds nothing now.
+    const float before = a->getGlobalPose().p.y;
+    EXPECT_FALSE(a->isSleeping());
+    Step(*scene, 1);
+    EXPECT_FALSE(a->isSleeping());
+    EXPECT_LT(a->getLinearVelocity().y, -0.1f);
+    Step(*scene, 9);
+    EXPECT_LT(a->getGlobalPose().p.y, before - 0.1f);
+}
+
+TEST_F(PhysXTests, ARayOfTheLargestLengthStillHits)
+{
+    Ground(*scene);
+    PxRaycastBuffer hits;
+    ASSERT_TRUE(scene->raycast(PxVec3(0, 10, 0), PxVec3(0, -1, 0), 3.4028235e38f, hits));
+    EXPECT_NEAR(10.0f, hits.block.distance, 1e-3f);
+    PxSweepBuffer swept;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 10, 0)), PxVec3(0, -1, 0), 3.4028235e38f, swept));
+    EXPECT_NEAR(9.5f, swept.block.distance, 1e-2f);
 }

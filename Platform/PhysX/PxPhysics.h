@@ -306,8 +306,10 @@ public:
 protected:
     friend class PxScene;
     friend class PxShape;
+    friend class PxJoint;
     friend struct SceneBackend;
     friend struct ActorBackend;
+    friend struct JointBackend;
     explicit PxRigidActor(PxActorType::Enum type, class PxPhysics& physics, const PxTransform& pose);
 
     PxActorType::Enum m_Type;
@@ -376,8 +378,10 @@ public:
 private:
     friend class PxPhysics;
     friend class PxRigidActor;
+    friend class PxJoint;
     friend struct SceneBackend;
     friend struct ActorBackend;
+    friend struct JointBackend;
     PxRigidDynamic(PxPhysics& physics, const PxTransform& pose);
 
     PxTransform m_CMassLocalPose;
@@ -748,6 +752,7 @@ private:
     friend class PxRigidActor;
     friend class PxRigidDynamic;
     friend class PxShape;
+    friend class PxJoint;
     friend struct ActorBackend;
     friend struct SceneBackend;
     explicit PxScene(const PxSceneDesc& desc);

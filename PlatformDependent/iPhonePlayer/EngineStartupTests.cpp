@@ -71,6 +71,8 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         ASSERT_NE(scene, nullptr);
         std::set<std::string> expected = {Manifest::Garage::kGround, Manifest::Garage::kCart, Manifest::Garage::kGoal};
         expected.insert(std::begin(Manifest::Garage::kCrates), std::end(Manifest::Garage::kCrates));
+        expected.insert(Manifest::Garage::kRover);
+        expected.insert(std::begin(Manifest::Garage::kRoverWheels), std::end(Manifest::Garage::kRoverWheels));
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

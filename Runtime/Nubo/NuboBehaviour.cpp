@@ -697,6 +697,16 @@ Coroutine* NuboBehaviour::StartCoroutineFromResult(ScriptingMethodPtr method, Sc
 
 // --- Messages ----------------------------------------------------------------------------
 
+namespace
+{
+CollisionScriptConverter s_CollisionConverter = nullptr;
+}
+
+void SetCollisionScriptConverter(CollisionScriptConverter converter)
+{
+    s_CollisionConverter = converter;
+}
+
 bool NuboBehaviour::CanHandleScriptMessage(int messageIndex) const
 {
     return GetInstance() != nullptr && m_ScriptCache != nullptr && m_ScriptCache->GetMethod(kFixedMethodCount + messageIndex) != nullptr;
@@ -721,8 +731,15 @@ void NuboBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
         call.AddFloat(data.GetData<float>());
     else if (data.type == &PlainTypes::Bool)
         call.AddBoolean(data.GetData<bool>() ? 1 : 0);
-    else if (data.type == &PlainTypes::Collision || data.type == &PlainTypes::Collision2D)
-        // No physics module converts collision records into script objects in this player.
+    else if (data.type == &PlainTypes::Collision)
+    {
+        ScriptingObjectPtr collision = s_CollisionConverter != nullptr ? s_CollisionConverter(data) : nullptr;
+        if (collision == nullptr)
+            return;
+        call.AddObject(collision);
+    }
+    else if (data.type == &PlainTypes::Collision2D)
+        // No 2D physics module converts its records into script objects in this player.
         return;
     else if (data.type == &PlainTypes::NuboObject)
     {

@@ -129,3 +129,8 @@ private:
 
 // The registration of the coroutine entry points scripts call.
 void RegisterNuboBehaviourInternalCalls();
+
+// Builds the script argument of a collision message from the record it carries; the physics
+// module installs it. Without one, or when it gives null, collision messages skip scripts.
+using CollisionScriptConverter = ScriptingObjectPtr (*)(const MessageData& data);
+void SetCollisionScriptConverter(CollisionScriptConverter converter);

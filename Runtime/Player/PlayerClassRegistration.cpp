@@ -7,6 +7,11 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Modules/Physics/ConfigurableJoint.h"
+#include "Modules/Physics/ConstantForce.h"
+#include "Modules/Physics/FixedJoint.h"
+#include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/SpringJoint.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -103,6 +108,12 @@ const ClassEntry kClasses[] = {
     {"Texture2D", &Texture2D::RegisterClass},
     {"Cubemap", &Cubemap::RegisterClass},
     {"Texture2DArray", &Texture2DArray::RegisterClass},
+    {"Joint", &Zizav::Joint::RegisterClass},
+    {"HingeJoint", &Zizav::HingeJoint::RegisterClass},
+    {"FixedJoint", &Zizav::FixedJoint::RegisterClass},
+    {"SpringJoint", &Zizav::SpringJoint::RegisterClass},
+    {"ConfigurableJoint", &Zizav::ConfigurableJoint::RegisterClass},
+    {"ConstantForce", &ConstantForce::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -8,6 +8,7 @@ namespace
 {
 
 constexpr const char* kCoreModule = "ZizavEngine.CoreModule.dll";
+constexpr const char* kPhysicsModule = "ZizavEngine.PhysicsModule.dll";
 
 ScriptingImagePtr ImageOf(const char* fileName)
 {
@@ -20,10 +21,15 @@ ScriptingClassPtr FindAssemblyClass(const char* assembly, const char* nameSpace,
         return do2rur_class_from_name(do2rur_get_corlib(), nameSpace, name);
     if (ScriptingClassPtr klass = do2rur_class_from_name(ImageOf(assembly), nameSpace, name))
         return klass;
-    // The engine assembly name also finds the core module, as the scripting manager's list does.
+    // The engine assembly name also finds the module assemblies, as the scripting manager's
+    // list does.
     if (std::strcmp(assembly, "ZizavEngine.dll") != 0)
         return nullptr;
-    return do2rur_class_from_name(ImageOf(kCoreModule), nameSpace, name);
+    for (const char* module : {kCoreModule, kPhysicsModule})
+        if (ScriptingImagePtr image = ImageOf(module))
+            if (ScriptingClassPtr klass = do2rur_class_from_name(image, nameSpace, name))
+                return klass;
+    return nullptr;
 }
 
 ScriptingMethodPtr CoreMethod(CoreScriptingMethod method)

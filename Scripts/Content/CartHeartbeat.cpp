@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Engine/Coroutine.h"
 
 namespace Garage
@@ -81,17 +82,20 @@ DO2RUR_DEFINE(Garage::Gearing, "Garage.dll", "Garage", "Gearing", .serializable(
 DO2RUR_DEFINE(Garage::CartSetup, "Garage.dll", "Garage", "CartSetup", .field_attribute<ZizavEngine::SerializeField>("gearing"))
 DO2RUR_DEFINE(Garage::Boot, "Garage.dll", "Garage", "Boot")
 DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
+DO2RUR_DEFINE(Garage::CrateImpact, "Garage.dll", "Garage", "CrateImpact")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
-    a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>();
+    a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>().Reg<Garage::CrateImpact>();
 }
 }
 
 void RegisterGarageScripts()
 {
     RegisterZizavEngineCoreModule();
+    // The game's scripts use the physics classes.
+    RegisterZizavEnginePhysicsModule();
     RegisterGarageAssembly();
 }

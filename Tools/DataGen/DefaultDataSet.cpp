@@ -2,6 +2,8 @@
 
 #include "Content/Manifest.h"
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -29,6 +31,7 @@
 #include "Tools/DataGen/TextureContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/CartSetup.h"
+#include "Scripts/Content/CrateImpact.h"
 
 #include <cstdio>
 #include <vector>
@@ -283,6 +286,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // The ground is a static box; the crates stand on it with small gaps, so they fall a
     // little and settle.
     level.objects.push_back(SerializedFileObject {AddComponent(ground, TypeOf<BoxCollider>()), static_cast<int64_t>(level.objects.size() + 1)});
+    // Every crate's script notes its collisions.
+    NuboScript& impactScript = MakeScriptAsset(*::Garage::CrateImpact::StaticClass());
+    made.push_back(&impactScript);
+    level.objects.push_back(SerializedFileObject {&impactScript, static_cast<int64_t>(level.objects.size() + 1)});
     std::vector<GameObject*> crates;
     float height = -0.5f;
     for (const char* name : Garage::kCrates)
@@ -290,8 +297,35 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         GameObject& crate = MakeSceneObject(name, Vector3f(-6, height + 0.6f, 0), nullptr);
         height += 1.1f;
         crates.push_back(&crate);
-        Object* parts[] = {&crate, &crate.GetTransform(), AddComponent(crate, TypeOf<BoxCollider>()), AddComponent(crate, TypeOf<Rigidbody>())};
+        Object* parts[] = {&crate, &crate.GetTransform(), AddComponent(crate, TypeOf<BoxCollider>()), AddComponent(crate, TypeOf<Rigidbody>()), &AttachScript(crate, impactScript)};
         for (Object* object : parts)
+            level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    }
+
+    // The rover: a box body on two wheels whose hinge motors roll it towards +x.
+    GameObject& rover = MakeSceneObject(Garage::kRover, Vector3f(6, 0.35f, 0), nullptr);
+    rover.GetTransform().SetLocalScale(Vector3f(1.6f, 0.3f, 0.8f));
+    BoxCollider* roverBox = static_cast<BoxCollider*>(AddComponent(rover, TypeOf<BoxCollider>()));
+    Rigidbody* roverBody = static_cast<Rigidbody*>(AddComponent(rover, TypeOf<Rigidbody>()));
+    for (Object* object : {static_cast<Object*>(&rover), static_cast<Object*>(&rover.GetTransform()), static_cast<Object*>(roverBox), static_cast<Object*>(roverBody)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    std::vector<GameObject*> wheels;
+    float wheelX = 5.4f;
+    for (const char* name : Garage::kRoverWheels)
+    {
+        GameObject& wheel = MakeSceneObject(name, Vector3f(wheelX, -0.1f, 0), nullptr);
+        wheelX += 1.2f;
+        wheels.push_back(&wheel);
+        SphereCollider* tyre = static_cast<SphereCollider*>(AddComponent(wheel, TypeOf<SphereCollider>()));
+        tyre->SetRadius(0.4f);
+        Rigidbody* wheelBody = static_cast<Rigidbody*>(AddComponent(wheel, TypeOf<Rigidbody>()));
+        Zizav::HingeJoint* axle = static_cast<Zizav::HingeJoint*>(AddComponent(wheel, TypeOf<Zizav::HingeJoint>()));
+        axle->SetAxis(Vector3f(0, 0, 1));
+        axle->SetConnectedBody(roverBody);
+        axle->SetUseMotor(true);
+        axle->SetMotor(JointMotor {-360.0f, 40.0f, 0});
+        for (Object* object : {static_cast<Object*>(&wheel), static_cast<Object*>(&wheel.GetTransform()), static_cast<Object*>(tyre), static_cast<Object*>(wheelBody),
+                 static_cast<Object*>(axle)})
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
 
@@ -330,6 +364,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);
+    for (GameObject* wheel : wheels)
+        DestroyGameObjectHierarchy(*wheel);
+    DestroyGameObjectHierarchy(rover);
     for (Object* object : made)
         DestroySingleObject(object);
     SetPersistentManager(previous);

@@ -1,0 +1,265 @@
+#include "Modules/Physics/PhysicsModule.h"
+#include "Modules/Physics/PhysicsTesting.h"
+#include "Platform/PhysX/PxJoint.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float kPi = 3.14159265f;
+
+class JointTests : public PhysicsTests
+{
+protected:
+    // A small ball (not touching anything) with a joint of the given type.
+    template<class JointType>
+    JointType& Jointed(const char* name, const Vector3f& position, float radius = 0.05f)
+    {
+        GameObject& ball = Ball(name, position, radius);
+        return AddComponentOf<JointType>(ball);
+    }
+    float Radians(float degrees) const { return degrees / 180.0f * kPi; }
+};
+
+TEST_F(JointTests, HingeLimitsReachTheSDKNegatedClampedAndInRadians)
+{
+    Zizav::HingeJoint& hinge = Jointed<Zizav::HingeJoint>("Hinge", Vector3f(0, 5, 0));
+    ASSERT_NE(nullptr, hinge.GetSDKJoint());
+    EXPECT_EQ(physx::PxJointConcreteType::eREVOLUTE, hinge.GetSDKJoint()->getConcreteType());
+    EXPECT_EQ(0.0f, hinge.GetAngle());
+
+    struct Case
+    {
+        JointLimits limits;
+        float lower, upper, contact; // degrees, degrees, radians
+    };
+    const Case cases[] = {
+        {{-30.0f, 60.0f, 0.0f, 0.2f, 0.0f}, -60.0f, 30.0f, 0.2f},
+        {{-200.0f, 10.0f, 0.0f, 0.2f, 0.0f}, -10.0f, 177.0f, 0.2f},
+        {{-30.0f, 60.0f, 0.5f, 0.2f, 30.0f}, -60.0f, 30.0f, 0.00001f},
+        {{-30.0f, 60.0f, 0.0f, 0.2f, 30.0f}, -60.0f, 30.0f, Radians(30.0f)},
+        // A reversed pair is swapped first.
+        {{60.0f, -30.0f, 0.0f, 0.2f, 0.0f}, -60.0f, 30.0f, 0.2f},
+    };
+    hinge.SetUseLimits(true);
+    for (const Case& c : cases)
+    {
+        hinge.SetLimits(c.limits);
+        const physx::PxRevoluteJoint& revolute = static_cast<const physx::PxRevoluteJoint&>(*hinge.GetSDKJoint());
+        EXPECT_NEAR(Radians(c.lower), revolute.getLimit().lower, 1e-5f) << c.limits.min << " " << c.limits.max;
+        EXPECT_NEAR(Radians(c.upper), revolute.getLimit().upper, 1e-5f) << c.limits.min << " " << c.limits.max;
+        EXPECT_NEAR(c.contact, revolute.getLimit().contactDistance, 1e-6f) << c.limits.bounciness;
+        EXPECT_TRUE(revolute.getRevoluteJointFlags().isSet(physx::PxRevoluteJointFlag::eLIMIT_ENABLED));
+    }
+}
+
+TEST_F(JointTests, HingeMotorAndBreakValuesReachTheSDK)
+{
+    Zizav::HingeJoint& hinge = Jointed<Zizav::HingeJoint>("Hinge", Vector3f(0, 5, 0));
+    hinge.SetUseMotor(true);
+    hinge.SetMotor(JointMotor {90.0f, 12.0f, 1});
+    const physx::PxRevoluteJoint& revolute = static_cast<const physx::PxRevoluteJoint&>(*hinge.GetSDKJoint());
+    EXPECT_NEAR(-kPi / 2.0f, revolute.getDriveVelocity(), 1e-6f);
+    EXPECT_EQ(12.0f, revolute.getDriveForceLimit());
+    EXPECT_TRUE(revolute.getRevoluteJointFlags().isSet(physx::PxRevoluteJointFlag::eDRIVE_ENABLED));
+    EXPECT_TRUE(revolute.getRevoluteJointFlags().isSet(physx::PxRevoluteJointFlag::eDRIVE_FREESPIN));
+
+    float force = 0.0f, torque = 0.0f;
+    hinge.SetBreakForce(std::numeric_limits<float>::infinity());
+    hinge.SetBreakTorque(25.0f);
+    revolute.getBreakForce(force, torque);
+    EXPECT_EQ(3.4028235e38f, force);
+    EXPECT_EQ(25.0f, torque);
+    EXPECT_EQ(&hinge, revolute.userData);
+}
+
+TEST_F(JointTests, SpringOnlyHingeIsAD6JointAndTheMotorRebuildsItKeepingTheFrames)
+{
+    Zizav::HingeJoint& hinge = Jointed<Zizav::HingeJoint>("Hinge", Vector3f(0, 5, 0));
+    hinge.SetAnchor(Vector3f(0, 1, 0));
+    hinge.SetUseSpring(true);
+    ASSERT_EQ(physx::PxJointConcreteType::eD6, hinge.GetSDKJoint()->getConcreteType());
+    const physx::PxTransform pose0 = hinge.GetSDKJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+    const physx::PxTransform pose1 = hinge.GetSDKJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1);
+    EXPECT_NEAR(1.0f, pose0.p.y, 1e-6f);
+    EXPECT_NEAR(6.0f, pose1.p.y, 1e-6f);
+    hinge.SetUseMotor(true);
+    ASSERT_EQ(physx::PxJointConcreteType::eREVOLUTE, hinge.GetSDKJoint()->getConcreteType());
+    EXPECT_TRUE(pose0 == hinge.GetSDKJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0));
+    EXPECT_TRUE(pose1 == hinge.GetSDKJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1));
+}
+
+TEST_F(JointTests, AJointCannotConnectItsBodyToItself)
+{
+    Zizav::FixedJoint& joint = Jointed<Zizav::FixedJoint>("Fixed", Vector3f(0, 5, 0));
+    Rigidbody* own = joint.GetGameObject().QueryComponent<Rigidbody>();
+    ScopedLogCapture logs;
+    joint.SetConnectedBody(own);
+    ASSERT_EQ(1u, logs.Errors().size());
+    EXPECT_EQ("A joint can't connect the body to itself.", logs.Errors()[0]);
+    EXPECT_EQ(nullptr, joint.GetConnectedBody());
+}
+
+// A bob on a hinge 1 below the pivot: keeps its length, swings with 2 pi sqrt(L / g).
+TEST_F(JointTests, APendulumOnAHingeKeepsItsLengthAndSwingsWithThePeriodOfItsLength)
+{
+    const float length = 1.0f;
+    const float start = Radians(8.0f);
+    const Vector3f pivot(0, 5, 0);
+    GameObject& bob = Ball("Bob", pivot + Vector3f(length * std::sin(start), -length * std::cos(start), 0), 0.05f);
+    bob.QueryComponent<Rigidbody>()->SetAngularDrag(0.0f);
+    Zizav::HingeJoint& hinge = AddComponentOf<Zizav::HingeJoint>(bob);
+    hinge.SetAxis(Vector3f(0, 0, 1));
+    hinge.SetAnchor(bob.GetTransform().InverseTransformPoint(pivot));
+
+    std::vector<float> crossings;
+    float previousX = bob.GetTransform().GetPosition().x;
+    const int steps = 300;
+    for (int i = 1; i <= steps; ++i)
+    {
+        Steps(1);
+        const Vector3f p = bob.GetTransform().GetPosition();
+        ASSERT_NEAR(length, Magnitude(p - pivot), 0.01f) << "step " << i;
+        if ((previousX > 0.0f) != (p.x > 0.0f))
+            crossings.push_back(i * kStep);
+        previousX = p.x;
+    }
+    ASSERT_GE(crossings.size(), 4u);
+    const float period = 2.0f * (crossings.back() - crossings.front()) / static_cast<float>(crossings.size() - 1);
+    EXPECT_NEAR(2.0f * kPi * std::sqrt(length / 9.81f), period, 0.05f);
+}
+
+TEST_F(JointTests, AHingeMotorReachesItsTargetVelocity)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    Zizav::HingeJoint& hinge = Jointed<Zizav::HingeJoint>("Wheel", Vector3f(0, 5, 0), 0.5f);
+    Rigidbody& body = *hinge.GetGameObject().QueryComponent<Rigidbody>();
+    body.SetAngularDrag(0.0f);
+    hinge.SetAxis(Vector3f(0, 0, 1));
+    hinge.SetUseMotor(true);
+    hinge.SetMotor(JointMotor {90.0f, 100.0f, 0});
+    Steps(100);
+    // Degrees per second about the hinge axis.
+    EXPECT_NEAR(90.0f, body.GetAngularVelocity().z * 180.0f / kPi, 1.0f);
+    EXPECT_NEAR(0.0f, Magnitude(hinge.GetGameObject().GetTransform().GetPosition() - Vector3f(0, 5, 0)), 0.01f);
+}
+
+TEST_F(JointTests, AHingeLimitHoldsTheAngleOfTheBody)
+{
+    Zizav::HingeJoint& hinge = Jointed<Zizav::HingeJoint>("Door", Vector3f(1, 5, 0));
+    // Hung from a pivot 1 to its left: gravity swings it down past the lower limit.
+    hinge.SetAxis(Vector3f(0, 0, 1));
+    hinge.SetAnchor(Vector3f(-1, 0, 0));
+    hinge.SetUseLimits(true);
+    hinge.SetLimits(JointLimits {-40.0f, 20.0f, 0.0f, 0.2f, 0.0f});
+    float lowest = 0.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        Steps(1);
+        lowest = std::min(lowest, hinge.GetAngle());
+    }
+    EXPECT_NEAR(-40.0f, hinge.GetAngle(), 3.0f);
+    EXPECT_GT(lowest, -45.0f);
+}
+
+TEST_F(JointTests, AFixedJointBreaksWhenTheLoadExceedsItsBreakForceAndNotBelow)
+{
+    struct Case
+    {
+        float breakForce;
+        bool breaks;
+    };
+    for (const Case& c : {Case {40.0f, false}, Case {5.0f, true}})
+    {
+        // A 1 kg ball held by the world: a load of 9.81 N.
+        Zizav::FixedJoint& joint = Jointed<Zizav::FixedJoint>("Held", Vector3f(c.breakForce, 5, 0));
+        GameObject& held = joint.GetGameObject();
+        PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(held);
+        joint.SetBreakForce(c.breakForce);
+        const int32_t jointID = joint.GetInstanceID();
+        Steps(50);
+        EXPECT_EQ(c.breaks, Object::IDToPointer(jointID) == nullptr) << c.breakForce;
+        EXPECT_EQ(c.breaks ? 1 : 0, recorder.Count("OnJointBreak")) << c.breakForce;
+        if (c.breaks)
+        {
+            ASSERT_EQ(1u, recorder.breakForces.size());
+            EXPECT_GT(recorder.breakForces[0], c.breakForce);
+            EXPECT_LT(held.GetTransform().GetPosition().y, 4.0f);
+        }
+        else
+            EXPECT_NEAR(5.0f, held.GetTransform().GetPosition().y, 0.01f);
+    }
+}
+
+TEST_F(JointTests, AConfigurableJointWithOneLimitedLinearAxisSlidesWithinItsLimit)
+{
+    Zizav::ConfigurableJoint& joint = Jointed<Zizav::ConfigurableJoint>("Slider", Vector3f(0, 5, 0));
+    // Along world Y only, at most 0.5 from where it started.
+    joint.SetAxis(Vector3f(0, 1, 0));
+    joint.SetSecondaryAxis(Vector3f(1, 0, 0));
+    joint.SetXMotion(Zizav::ConfigurableJoint::kLimited);
+    for (auto set : {&Zizav::ConfigurableJoint::SetYMotion, &Zizav::ConfigurableJoint::SetZMotion, &Zizav::ConfigurableJoint::SetAngularXMotion,
+             &Zizav::ConfigurableJoint::SetAngularYMotion, &Zizav::ConfigurableJoint::SetAngularZMotion})
+        (joint.*set)(Zizav::ConfigurableJoint::kLocked);
+    joint.SetLinearLimit(SoftJointLimit {0.5f, 0.0f, 0.0f});
+    GameObject& slider = joint.GetGameObject();
+    float lowest = 5.0f;
+    for (int i = 0; i < 100; ++i)
+    {
+        slider.QueryComponent<Rigidbody>()->AddForce(Vector3f(3, 0, 0), kForceModeForce);
+        Steps(1);
+        const Vector3f p = slider.GetTransform().GetPosition();
+        lowest = std::min(lowest, p.y);
+        ASSERT_NEAR(0.0f, p.x, 0.01f) << i;
+    }
+    EXPECT_NEAR(4.5f, slider.GetTransform().GetPosition().y, 0.03f);
+    EXPECT_GT(lowest, 4.45f);
+}
+
+TEST_F(JointTests, ASpringJointOscillatesAboutItsRestDistance)
+{
+    Zizav::SpringJoint& spring = Jointed<Zizav::SpringJoint>("Weight", Vector3f(0, 4, 0), 0.1f);
+    spring.SetAutoConfigureConnectedAnchor(false);
+    spring.SetConnectedAnchor(Vector3f(0, 5, 0));
+    spring.SetSpring(100.0f);
+    spring.SetDamper(0.0f);
+    spring.SetTolerance(0.0f);
+    // Max 1, min 1 in the wrong order: the band is still [1, 1].
+    spring.SetMinDistance(1.0f);
+    spring.SetMaxDistance(1.0f);
+    const physx::PxDistanceJoint& sdk = static_cast<const physx::PxDistanceJoint&>(*spring.GetSDKJoint());
+    EXPECT_EQ(1.0f, sdk.getMinDistance());
+    EXPECT_EQ(100.0f, sdk.getStiffness());
+    GameObject& weight = spring.GetGameObject();
+    const float rest = 1.0f + 9.81f / 100.0f;
+    float shortest = 10.0f, longest = 0.0f, sum = 0.0f;
+    const int steps = 200;
+    for (int i = 0; i < steps; ++i)
+    {
+        Steps(1);
+        const float d = 5.0f - weight.GetTransform().GetPosition().y;
+        shortest = std::min(shortest, d);
+        longest = std::max(longest, d);
+        sum += d;
+    }
+    EXPECT_NEAR(rest, sum / steps, 0.03f);
+    EXPECT_LT(shortest, rest - 0.05f);
+    EXPECT_GT(longest, rest + 0.05f);
+}
+
+TEST_F(JointTests, SpringSettersClampAndOrderTheBand)
+{
+    Zizav::SpringJoint& spring = Jointed<Zizav::SpringJoint>("Weight", Vector3f(0, 4, 0));
+    spring.SetSpring(-1.0f);
+    EXPECT_EQ(0.0f, spring.GetSpring());
+    spring.SetMinDistance(1e38f);
+    EXPECT_EQ(3.4028230e36f, spring.GetMinDistance());
+    spring.SetMinDistance(5.0f);
+    spring.SetMaxDistance(2.0f);
+    const physx::PxDistanceJoint& sdk = static_cast<const physx::PxDistanceJoint&>(*spring.GetSDKJoint());
+    EXPECT_EQ(2.0f, sdk.getMinDistance());
+    EXPECT_EQ(5.0f, sdk.getMaxDistance());
+}
+}

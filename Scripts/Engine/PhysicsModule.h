@@ -1,0 +1,279 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/Object.h"
+
+// The script side of 3D physics ("ZizavEngine.PhysicsModule.dll"): the component classes and
+// the records through which the engine reports collisions to scripts.
+namespace ZizavEngine
+{
+struct Vector3
+{
+    DO2RUR_STRUCT(Vector3)
+    DO2RUR_FIELD(Public, float, x)
+    DO2RUR_FIELD(Public, float, y)
+    DO2RUR_FIELD(Public, float, z)
+    DO2RUR_END
+};
+
+class Rigidbody;
+
+class Collider : public Component
+{
+    DO2RUR_CLASS(Collider, Component)
+public:
+    Rigidbody* get_attachedRigidbody();
+    DO2RUR_METHOD(get_attachedRigidbody)
+    bool get_isTrigger();
+    DO2RUR_METHOD(get_isTrigger)
+    void set_isTrigger(bool value);
+    DO2RUR_METHOD(set_isTrigger)
+    DO2RUR_END
+};
+
+class BoxCollider : public Collider
+{
+    DO2RUR_CLASS(BoxCollider, Collider)
+    DO2RUR_END
+};
+
+class SphereCollider : public Collider
+{
+    DO2RUR_CLASS(SphereCollider, Collider)
+    DO2RUR_END
+};
+
+class CapsuleCollider : public Collider
+{
+    DO2RUR_CLASS(CapsuleCollider, Collider)
+    DO2RUR_END
+};
+
+// Force modes as scripts number them: 0 force, 1 impulse, 2 velocity change, 5 acceleration.
+class Rigidbody : public Component
+{
+    DO2RUR_CLASS(Rigidbody, Component)
+public:
+    Vector3 get_velocity();
+    DO2RUR_METHOD(get_velocity)
+    void set_velocity(Vector3 value);
+    DO2RUR_METHOD(set_velocity)
+    Vector3 get_angularVelocity();
+    DO2RUR_METHOD(get_angularVelocity)
+    void set_angularVelocity(Vector3 value);
+    DO2RUR_METHOD(set_angularVelocity)
+    float get_mass();
+    DO2RUR_METHOD(get_mass)
+    void set_mass(float value);
+    DO2RUR_METHOD(set_mass)
+    float get_drag();
+    DO2RUR_METHOD(get_drag)
+    void set_drag(float value);
+    DO2RUR_METHOD(set_drag)
+    void set_angularDrag(float value);
+    DO2RUR_METHOD(set_angularDrag)
+    void set_useGravity(bool value);
+    DO2RUR_METHOD(set_useGravity)
+    bool get_isKinematic();
+    DO2RUR_METHOD(get_isKinematic)
+    void set_isKinematic(bool value);
+    DO2RUR_METHOD(set_isKinematic)
+    std::int32_t get_constraints();
+    DO2RUR_METHOD(get_constraints)
+    void set_constraints(std::int32_t value);
+    DO2RUR_METHOD(set_constraints)
+    void AddForce(Vector3 force, std::int32_t mode);
+    DO2RUR_METHOD_AS(AddForce, void (Rigidbody::*)(Vector3, std::int32_t))
+    void AddForce(Vector3 force) { AddForce(force, 0); }
+    DO2RUR_METHOD_AS(AddForce, void (Rigidbody::*)(Vector3))
+    void AddTorque(Vector3 torque, std::int32_t mode);
+    DO2RUR_METHOD_AS(AddTorque, void (Rigidbody::*)(Vector3, std::int32_t))
+    void AddTorque(Vector3 torque) { AddTorque(torque, 0); }
+    DO2RUR_METHOD_AS(AddTorque, void (Rigidbody::*)(Vector3))
+    void AddForceAtPosition(Vector3 force, Vector3 position, std::int32_t mode);
+    DO2RUR_METHOD_AS(AddForceAtPosition, void (Rigidbody::*)(Vector3, Vector3, std::int32_t))
+    void AddForceAtPosition(Vector3 force, Vector3 position) { AddForceAtPosition(force, position, 0); }
+    DO2RUR_METHOD_AS(AddForceAtPosition, void (Rigidbody::*)(Vector3, Vector3))
+    void Sleep();
+    DO2RUR_METHOD(Sleep)
+    void WakeUp();
+    DO2RUR_METHOD(WakeUp)
+    DO2RUR_END
+};
+
+struct JointMotor
+{
+    DO2RUR_STRUCT(JointMotor)
+    DO2RUR_FIELD(Private, float, m_TargetVelocity)
+    DO2RUR_FIELD(Private, float, m_Force)
+    DO2RUR_FIELD(Private, std::int32_t, m_FreeSpin)
+    DO2RUR_END
+};
+
+struct JointSpring
+{
+    DO2RUR_STRUCT(JointSpring)
+    DO2RUR_FIELD(Public, float, spring)
+    DO2RUR_FIELD(Public, float, damper)
+    DO2RUR_FIELD(Public, float, targetPosition)
+    DO2RUR_END
+};
+
+struct JointLimits
+{
+    DO2RUR_STRUCT(JointLimits)
+    DO2RUR_FIELD(Private, float, m_Min)
+    DO2RUR_FIELD(Private, float, m_Max)
+    DO2RUR_FIELD(Private, float, m_Bounciness)
+    DO2RUR_FIELD(Private, float, m_BounceMinVelocity)
+    DO2RUR_FIELD(Private, float, m_ContactDistance)
+    DO2RUR_FIELD(Public, float, minBounce)
+    DO2RUR_FIELD(Public, float, maxBounce)
+    void set_min(float value) { m_Min = value; }
+    DO2RUR_METHOD(set_min)
+    void set_max(float value) { m_Max = value; }
+    DO2RUR_METHOD(set_max)
+    DO2RUR_END
+};
+
+class Joint : public Component
+{
+    DO2RUR_CLASS(Joint, Component)
+public:
+    Rigidbody* get_connectedBody();
+    DO2RUR_METHOD(get_connectedBody)
+    void set_connectedBody(Rigidbody* body);
+    DO2RUR_METHOD(set_connectedBody)
+    Vector3 get_anchor();
+    DO2RUR_METHOD(get_anchor)
+    void set_anchor(Vector3 value);
+    DO2RUR_METHOD(set_anchor)
+    Vector3 get_axis();
+    DO2RUR_METHOD(get_axis)
+    void set_axis(Vector3 value);
+    DO2RUR_METHOD(set_axis)
+    float get_breakForce();
+    DO2RUR_METHOD(get_breakForce)
+    void set_breakForce(float value);
+    DO2RUR_METHOD(set_breakForce)
+    float get_breakTorque();
+    DO2RUR_METHOD(get_breakTorque)
+    void set_breakTorque(float value);
+    DO2RUR_METHOD(set_breakTorque)
+    bool get_enableCollision();
+    DO2RUR_METHOD(get_enableCollision)
+    void set_enableCollision(bool value);
+    DO2RUR_METHOD(set_enableCollision)
+    DO2RUR_END
+};
+
+class HingeJoint : public Joint
+{
+    DO2RUR_CLASS(HingeJoint, Joint)
+public:
+    JointMotor get_motor();
+    DO2RUR_METHOD(get_motor)
+    void set_motor(JointMotor value);
+    DO2RUR_METHOD(set_motor)
+    JointLimits get_limits();
+    DO2RUR_METHOD(get_limits)
+    void set_limits(JointLimits value);
+    DO2RUR_METHOD(set_limits)
+    JointSpring get_spring();
+    DO2RUR_METHOD(get_spring)
+    void set_spring(JointSpring value);
+    DO2RUR_METHOD(set_spring)
+    bool get_useMotor();
+    DO2RUR_METHOD(get_useMotor)
+    void set_useMotor(bool value);
+    DO2RUR_METHOD(set_useMotor)
+    bool get_useLimits();
+    DO2RUR_METHOD(get_useLimits)
+    void set_useLimits(bool value);
+    DO2RUR_METHOD(set_useLimits)
+    bool get_useSpring();
+    DO2RUR_METHOD(get_useSpring)
+    void set_useSpring(bool value);
+    DO2RUR_METHOD(set_useSpring)
+    float get_angle();
+    DO2RUR_METHOD(get_angle)
+    DO2RUR_END
+};
+
+class FixedJoint : public Joint
+{
+    DO2RUR_CLASS(FixedJoint, Joint)
+    DO2RUR_END
+};
+
+class SpringJoint : public Joint
+{
+    DO2RUR_CLASS(SpringJoint, Joint)
+    DO2RUR_END
+};
+
+class ConfigurableJoint : public Joint
+{
+    DO2RUR_CLASS(ConfigurableJoint, Joint)
+    DO2RUR_END
+};
+
+// One contact of a collision, as the receiving side sees it.
+struct ContactPoint
+{
+    DO2RUR_STRUCT(ContactPoint)
+    DO2RUR_FIELD(Private, Vector3, m_Point)
+    DO2RUR_FIELD(Private, Vector3, m_Normal)
+    DO2RUR_FIELD(Private, std::int32_t, m_ThisColliderInstanceID)
+    DO2RUR_FIELD(Private, std::int32_t, m_OtherColliderInstanceID)
+    DO2RUR_FIELD(Private, float, m_Separation)
+    DO2RUR_END
+};
+
+// The argument of the collision messages: the other side of a touching pair.
+class Collision : public System::Object
+{
+    DO2RUR_CLASS(Collision, System::Object)
+public:
+    Vector3 get_relativeVelocity() { return m_RelativeVelocity; }
+    DO2RUR_METHOD(get_relativeVelocity)
+    Rigidbody* get_rigidbody() { return m_Rigidbody; }
+    DO2RUR_METHOD(get_rigidbody)
+    Collider* get_collider() { return m_Collider; }
+    DO2RUR_METHOD(get_collider)
+    plat::do2rur::Array<ContactPoint>* get_contacts() { return m_Contacts; }
+    DO2RUR_METHOD(get_contacts)
+
+    DO2RUR_FIELD(Private, Vector3, m_Impulse)
+    DO2RUR_FIELD(Private, Vector3, m_RelativeVelocity)
+    DO2RUR_FIELD(Private, Rigidbody*, m_Rigidbody)
+    DO2RUR_FIELD(Private, Collider*, m_Collider)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ContactPoint>*, m_Contacts)
+    DO2RUR_END
+};
+}
+
+namespace ZizavEngine
+{
+// The scene queries. Defaults: no distance limit, every layer but layer 2, the global
+// trigger setting.
+class Physics : public System::Object
+{
+    DO2RUR_CLASS(Physics, System::Object)
+public:
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float, std::int32_t, std::int32_t))
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) { return Raycast(origin, direction, maxDistance, layerMask, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float, std::int32_t))
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance) { return Raycast(origin, direction, maxDistance, -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float))
+    static bool Raycast(Vector3 origin, Vector3 direction) { return Raycast(origin, direction, __builtin_inff(), -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3))
+    DO2RUR_END
+};
+}
+
+// Registers "ZizavEngine.PhysicsModule.dll"; later calls do nothing.
+void RegisterZizavEnginePhysicsModule();
