@@ -165,6 +165,22 @@ struct GfxTextureParam
 };
 static_assert(sizeof(GfxTextureParam) == 16);
 
+// Sampling of a texture: dimension, filter (0 point, 1 bilinear, 2 trilinear), wrap U, V, W
+// (0 repeat, 1 clamp, 2 mirror, 3 mirror once), anisotropy, mip bias, whether the texture has
+// mipmaps and the shadow-compare mode (0 compare, 1 no compare, other values leave it alone).
+struct GfxSamplerSettings
+{
+    int dimension = kTexDim2D;
+    int filter = 1;
+    int wrapU = 1;
+    int wrapV = 1;
+    int wrapW = 1;
+    int anisotropy = 1;
+    float mipBias = 0.0f;
+    bool hasMipmaps = false;
+    int compareMode = 2;
+};
+
 struct GfxSamplerParam
 {
     int32_t sampler = 0;
