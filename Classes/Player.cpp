@@ -6,7 +6,11 @@
 #include "Platform/Core/Process.h"
 #include "Platform/Core/UserFolders.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/ApplicationMain.h"
+#include "Platform/UI/DesktopWindow.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Input/InputManager.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,8 +19,9 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [-engine-switch ...]\n"
-                      "  --fast runs the frames back to back instead of at the display link's rate";
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [-engine-switch ...]\n"
+                      "  --fast runs the frames back to back instead of at the display link's rate\n"
+                      "  --window shows the frames in a desktop window (headless without it)";
 
 std::chrono::steady_clock::time_point s_Start;
 std::string s_Screenshot;
@@ -65,6 +70,30 @@ void SummaryOnAbort(const char* reason)
 {
     std::string ending = std::string("aborted (") + (reason != nullptr ? reason : "") + ")";
     PrintSummary(ending.c_str());
+}
+
+// One refresh of the desktop window: its events become touches (in points) and key states, and
+// the frame presented last is shown. False once the window was closed.
+bool ShowInWindow(plat::ui::DesktopWindow& window, double scale)
+{
+    plat::ui::DesktopWindow::Callbacks callbacks;
+    callbacks.touch = [scale](int phase, double x, double y) {
+        plat::ui::TouchInput touch;
+        touch.finger = 0;
+        touch.phase = phase;
+        touch.location = plat::ui::Point {x / scale, y / scale};
+        plat::ui::Application::Shared().PostTouches({touch});
+    };
+    callbacks.key = [](int key, bool down) {
+        if (InputManager* input = GetInputManagerPtr())
+            input->SetKeyState(key, down);
+    };
+    if (!window.PumpEvents(callbacks))
+        return false;
+    const plat::CapturedFrame frame = plat::LastPresentedFrame();
+    if (!frame.Empty())
+        window.Show(frame.width, frame.height, frame.rgba.data());
+    return true;
 }
 
 bool ParseCount(const char* text, int64_t& value)
@@ -139,6 +168,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
         }
         else if (argument == "--fast")
             options.fast = true;
+        else if (argument == "--window")
+            options.window = true;
         else if (argument == "--deterministic")
             options.deterministic = true;
         else
@@ -190,15 +221,45 @@ int CobblecartMain(int argc, char** argv)
     plat::SetDeviceProfile(profile);
 
     static plat::ManualClock steppedClock(0.0);
-    const plat::ui::MainLoopOptions loop = MainLoopOptionsFor(*options, &steppedClock);
+    plat::ui::MainLoopOptions loop = MainLoopOptionsFor(*options, &steppedClock);
     if (options->deterministic)
         plat::SetClock(&steppedClock);
 
-    fprintf(stderr, "cobblecart: headless, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->width, options->height, scale,
+    if (options->window)
+    {
+        // The window opens once the engine's graphics run (SDL's video start-up before the
+        // device's contexts exist keeps them from being made).
+        const char* display = getenv("DISPLAY");
+        if (display == nullptr || display[0] == '\0')
+        {
+            fprintf(stderr, "cobblecart: --window needs a display (DISPLAY is not set)\n");
+            return 2;
+        }
+        const int width = options->width, height = options->height;
+        loop.afterRefresh = [scale, width, height] {
+            static std::unique_ptr<plat::ui::DesktopWindow> s_Window;
+            if (!s_Window)
+            {
+                std::string error;
+                s_Window = plat::ui::DesktopWindow::Open(width, height, "cobblecart", &error);
+                if (!s_Window)
+                {
+                    fflush(stdout);
+                    fprintf(stderr, "cobblecart: %s\n", error.c_str());
+                    plat::Exit(2);
+                }
+            }
+            return ShowInWindow(*s_Window, scale);
+        };
+    }
+
+    fprintf(stderr, "cobblecart: %s, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->window ? "window" : "headless", options->width, options->height, scale,
         static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
     s_Screenshot = options->screenshot;
-    // Reading frames back costs a copy per present: only for a screenshot.
-    plat::SetPresentCapture(!options->screenshot.empty());
+    // Reading frames back costs a copy per present: only for a screenshot or the window. The
+    // device reads the engine's frame back itself.
+    plat::SetPresentCapture(false);
+    SetPresentReadbackGLES(!options->screenshot.empty() || options->window);
     plat::SetExitHook(SummaryOnExit);
     plat::SetAbortHook(SummaryOnAbort);
 

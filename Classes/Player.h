@@ -19,6 +19,8 @@ struct PlayerOptions
     std::string screenshot;
     int width = 1334;
     int height = 750;
+    // Show the frames in a desktop window of the size above.
+    bool window = false;
     std::vector<std::string> engineArguments;
 };
 

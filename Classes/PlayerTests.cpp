@@ -23,6 +23,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ(800, options->width);
     EXPECT_EQ(600, options->height);
     EXPECT_EQ("last.png", options->screenshot);
+    EXPECT_FALSE(options->window);
     EXPECT_EQ((std::vector<std::string> {"cobblecart", "-screen-quality", "Low"}), options->engineArguments);
 
     std::optional<PlayerOptions> defaults = Parse({});
@@ -32,6 +33,12 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ(1334, defaults->width);
     EXPECT_EQ(750, defaults->height);
     EXPECT_EQ("", defaults->screenshot);
+    EXPECT_FALSE(defaults->window);
+
+    std::optional<PlayerOptions> windowed = Parse({"--window", "--size", "320x240"});
+    ASSERT_TRUE(windowed);
+    EXPECT_TRUE(windowed->window);
+    EXPECT_EQ(320, windowed->width);
 }
 
 TEST(PlayerOptions, FastRunsTheFramesBackToBackAndDeterministicStepsTheClock)
@@ -76,7 +83,7 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--home", ""}, "--home needs a folder"},
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--screenshot", ""}, "--screenshot needs a file path"},
-        {{"--window"}, "unknown option --window"},
+        {{"--fullscreen"}, "unknown option --fullscreen"},
     };
     for (const Case& c : cases)
     {

@@ -53,6 +53,8 @@ void ApplicationMain(int, char**, const char* delegateClassName, const MainLoopO
         }
         s_Stats.refreshes = refresh + 1;
         s_Stats.displayLinkFires += app.FireDisplayLinks();
+        if (options.afterRefresh && !options.afterRefresh())
+            break;
     }
     app.Deactivate();
     app.EnterBackground();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace plat
 {
@@ -19,6 +20,9 @@ struct MainLoopOptions
     // Wait for each refresh on the real clock, at the display link's period; otherwise refreshes
     // follow each other at once.
     bool paced = false;
+    // Called after each refresh's display links; false ends the main loop as its last refresh
+    // would (a desktop window that was closed).
+    std::function<bool()> afterRefresh;
 };
 
 struct MainLoopStats

@@ -1,40 +1,280 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexDeclarationGLES.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESEnumTables.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 class GLESCallLayer;
+class GlslGpuProgramGLES;
+struct GLESContextObject;
 
-// The OpenGL ES back end as far as it has grown: it loads the GL entry points of its level
-// through its call layer, detects the capabilities, keeps the GL state cache, draws into the
-// main display's engine buffers, clears them to the default camera background in place of the
-// cameras, and presents through the shell.
-// The default camera background (0.192, 0.302, 0.475, 0.020).
+// The default camera background (0.192, 0.302, 0.475, 0.020): the player's frame is cleared to
+// it while no camera renders.
 extern const float kDefaultCameraBackground[4];
 
-class GfxDeviceGLES : public GfxThreadableDevice
+// Whether the device reads each presented frame back (the player's screenshot and desktop
+// window): the frame then becomes the process's last presented frame, rows from the top, opaque.
+void SetPresentReadbackGLES(bool enabled);
+bool IsPresentReadbackGLES();
+
+// The GL texture behind a texture id.
+struct TextureGLES
+{
+    uint32_t name = 0;
+    uint32_t target = 0x0DE1; // GL_TEXTURE_2D
+    int format = 0;
+    int width = 0;
+    int height = 0;
+    int depth = 1;
+    int mipCount = 1;
+};
+
+// A GPU buffer of the OpenGL ES device. Usage 0 static, 1 dynamic, 2 stream.
+class BufferGLES : public GfxBuffer
+{
+public:
+    explicit BufferGLES(const GfxBufferDesc& desc)
+        : GfxBuffer(desc) {}
+
+    uint32_t name = 0;
+    uint32_t storageSize = 0;
+    std::vector<uint8_t> staging;
+    // OpenGL ES 2.0 cannot read buffers back: the device keeps a copy there.
+    std::vector<uint8_t> shadow;
+    size_t writeOffset = 0;
+    bool mapped = false;
+};
+
+// The state records the create operations intern, with their GL translation.
+struct BlendStateRecordGLES : DeviceBlendState
+{
+    gles::BlendStateGLES gl;
+};
+struct DepthStateRecordGLES : DeviceDepthState
+{
+    uint32_t glFunc = 0;
+};
+struct StencilStateRecordGLES : DeviceStencilState
+{
+    gles::StencilStateGLES gl;
+};
+
+// What the device asks of the application shell; unset when a test drives the device on a
+// context of its own.
+struct GfxDeviceGLESShellGlue
+{
+    // The main display's engine colour and depth buffers, made current as the back buffer.
+    void (*bindEngineBuffers)(RenderSurfaceBase** color, RenderSurfaceBase** depth) = nullptr;
+    // Hands the frame to the shell's present callback.
+    void (*present)() = nullptr;
+};
+
+// The OpenGL ES device: the GfxDevice interface over the GLES call layer and its GL state
+// cache, for OpenGL ES 2.0 and 3.x.
+class GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
 {
 public:
     explicit GfxDeviceGLES(int renderer);
     ~GfxDeviceGLES() override;
 
-    // Keeps the shell's main context, has the main display make its surface and sets up the
-    // call layer on the main context; false without a main context.
+    // The player's start-up: keeps the shell's main context, has the main display make its
+    // surface and initialises the device on that context; false without a main context.
     bool Init();
+    // Initialises the device for a GL level on the calling thread's current context; the level
+    // may be lowered to what the driver runs. False without a current context.
+    bool InitLevel(int level);
+    void SetShellGlue(const GfxDeviceGLESShellGlue& glue) { m_Glue = glue; }
+
     int GetGLLevel() const override { return m_Level; }
     void InvalidateState() override;
+    void BeforePluginRender() override;
+    void AfterPluginRender() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+
+    // States.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    // Matrices, viewport, scissor.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void SetBackfaceMode(bool backface) override;
+    void SetViewport(const RectInt& rect) override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+
+    // Textures and programs.
+    void SetTextures(int shaderStage, int count, const GfxTextureParam* textures) override;
+    void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override;
+    bool IsShaderActive(int stage) const override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetShadersThreadable(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+        const uint8_t* const parameterBuffers[]) override;
+    // Applies a values buffer (the layout of GpuProgramParameters::PrepareValues) to the current
+    // program; nothing without one.
+    void ApplyParameterValues(const uint8_t* values);
+
+    // Buffers and draws.
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void GetBufferData(GfxBuffer* buffer, void* destination, int offset, int size) override;
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount,
+        const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
+        int stereo) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void BeforeDrawCall() override;
+    using GfxDevice::DrawBuffers;
+
+    // Render surfaces and targets.
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
+    void DestroyRenderSurface(RenderSurfaceBase* surface) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    RectInt GetViewportForCurrentTarget() const override { return m_Viewport; }
+
+    // Textures.
+    void RegisterNativeTexture(TextureID texture, void* nativeTexture, int dimension) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width, int height,
+        int format, int mipCount, uint32_t uploadFlags, int usage) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y, int width,
+        int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int faceSize, int size, int format, int mipCount,
+        int usage, uint32_t uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
+        int format, int mipCount, uint32_t uploadFlags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
+        int count, int format, int mipCount, uint32_t uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    bool SupportsTextureReadback() const override { return true; }
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+
+    // Frames.
     void BeginFrame() override;
+    void EndFrame() override;
     void PresentFrame() override;
     void FinishRendering() override;
+    void FinishRenderingAndWait() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
 
-    // Null before Init.
+    // ISinglePassStereoImpl: one eye is all this player renders.
+    void SetViewportStereo(const RectInt& rect) override { ApplyViewport(rect); }
+    void SetScissorRectStereo(const RectInt& rect) override { ApplyScissor(rect); }
+    void CommitStereoConstants(int) override {}
+
+    // Null before InitLevel.
     GLESCallLayer* GetCallLayer() const { return m_CallLayer.get(); }
+    // The texture record of an id; null when there is none.
+    const TextureGLES* FindTexture(TextureID texture) const;
+    // The framebuffer object that holds the attachments of the current render target.
+    uint32_t CurrentFramebufferName() const { return m_CurrentFramebuffer; }
+    // The stamp every parameter apply advances (programs upload what changed since theirs).
+    uint32_t GetUniformStamp() const { return m_UniformStamp; }
 
 private:
+    struct FramebufferKey
+    {
+        RenderSurfaceBase* colors[8];
+        RenderSurfaceBase* depth;
+        int colorCount;
+        int mip;
+        int face;
+        bool operator<(const FramebufferKey& other) const;
+    };
+
+    TextureGLES& FindOrCreateTexture(TextureID texture, uint32_t target);
+    void BindTextureForUpload(TextureGLES& record);
+    void UploadImage(TextureGLES& record, uint32_t target, int level, int width, int height, int depth, int format,
+        const uint8_t* data, int byteSize, int slice);
+    void AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth);
+    void ReleaseTextureName(TextureGLES& record);
+    void EnsureBufferStorage(BufferGLES& buffer, size_t size);
+    void ApplyViewport(const RectInt& rect);
+    void ApplyScissor(const RectInt& rect);
+    void ApplyBlend(const BlendStateRecordGLES* state, bool force);
+    void ApplyRenderTarget();
+    uint32_t FramebufferFor(const FramebufferKey& key);
+    void ForgetFramebuffersOf(const RenderSurfaceBase* surface);
+    void SetVertexAttributes(uint32_t channels, const VertexDeclarationGLES& declaration,
+        const VertexStreamSource* streams, int streamCount, uint32_t baseVertex, uint32_t defaultVertexCount);
+    void UploadBuiltinMatrices();
+    void CountDraw(int topology, uint32_t count, uint32_t instances, bool first);
+    void CreateDefaultStates();
+    void ReadBackPresentedFrame();
+    bool HasCurrentContext() const;
+
     std::unique_ptr<GLESCallLayer> m_CallLayer;
     DeviceStateGLES m_DeviceState;
+    GfxDeviceGLESShellGlue m_Glue;
     int m_Level = 0;
+
+    // Texture records by id, read by any thread under the lock.
+    mutable std::mutex m_TextureMutex;
+    std::unordered_map<uint32_t, std::unique_ptr<TextureGLES>> m_Textures;
+
+    // Interned states, keyed by their descriptions' bytes.
+    std::map<std::vector<uint8_t>, std::unique_ptr<BlendStateRecordGLES>> m_BlendCache;
+    std::map<std::vector<uint8_t>, std::unique_ptr<DepthStateRecordGLES>> m_DepthCache;
+    std::map<std::vector<uint8_t>, std::unique_ptr<StencilStateRecordGLES>> m_StencilCache;
+    std::map<std::vector<uint8_t>, std::unique_ptr<DeviceRasterState>> m_RasterCache;
+    const BlendStateRecordGLES* m_Blend = nullptr;
+    const DepthStateRecordGLES* m_Depth = nullptr;
+    const StencilStateRecordGLES* m_Stencil = nullptr;
+    const DeviceRasterState* m_Raster = nullptr;
+    const DeviceRasterState* m_RequestedRaster = nullptr;
+    const DepthStateRecordGLES* m_DepthOff = nullptr;
+    const BlendStateRecordGLES* m_ColorWriteOff = nullptr;
+    int m_StencilRef = 0;
+    bool m_BlendEnabled = false;
+    bool m_DepthWrite = false;
+
+    // Render targets: the requested setup is applied before the next draw, clear or read.
+    RenderTargetSetup m_PendingTarget;
+    bool m_TargetPending = true;
+    std::map<FramebufferKey, uint32_t> m_Framebuffers;
+    uint32_t m_CurrentFramebuffer = 0;
+    bool m_ScissorOn = false;
+
+    VertexDeclarationCacheGLES m_VertexDeclarations;
+
+    // The current program and the built-in matrices it declares.
+    GlslGpuProgramGLES* m_Program = nullptr;
+    const GpuProgramParameters* m_ProgramParameters = nullptr;
+    uint32_t m_UniformStamp = 1;
+    bool m_WorldChanged = true;
+    std::vector<uint8_t> m_ParameterScratch;
 };

@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/CommandLine.h"
@@ -128,6 +129,7 @@ GfxDevice* GfxDeviceInit()
     }
     SetGfxDevice(device);
     SetRealGfxDevice(device);
+    CreateFrameTimingManager();
     NotifyGraphicsInited();
     return device;
 }
@@ -140,5 +142,6 @@ void DestroyGfxDevice()
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
     delete device;
+    DestroyFrameTimingManager();
     SetEngineMainContextGLES(nullptr);
 }

@@ -74,6 +74,17 @@ public:
     uint64_t CallCount(GLESEntryPoint slot) const { return m_CallCounts[slot]; }
     uint64_t TotalCallCount() const;
     void ResetCallCounts();
+    // A counted call of any entry point, for the device's own GL work:
+    // layer.Entry<decltype(&glTexImage2D)>(kGL_glTexImage2D)(...).
+    template<typename Function>
+    Function Entry(GLESEntryPoint slot)
+    {
+        ++m_CallCounts[slot];
+        return reinterpret_cast<Function>(m_Entries[slot]);
+    }
+    // Forgets the framebuffer bindings and vertex attributes, which code outside the layer (the
+    // shell's screen blit) changes: they are set again on their next use.
+    void ForgetOutsideBindings();
 
     // GLESDriverQueries, answered by the context.
     std::string GetString(uint32_t name) override;

@@ -642,3 +642,15 @@ void GLESCallLayer::Reset()
 
     m_CacheValid = true;
 }
+
+void GLESCallLayer::ForgetOutsideBindings()
+{
+    m_Framebuffers[0] = m_Framebuffers[1] = GLESContextObject {-2, m_ContextKey};
+    const int attributes = std::min(GetGraphicsCaps().gles.maxVertexAttributes, 15);
+    for (int slot = 0; slot < attributes; ++slot)
+        GLES_CALL(glDisableVertexAttribArray)
+    (GLuint(slot));
+    m_EnabledAttributes = 0;
+    for (VertexAttribute& attribute : m_Attributes)
+        attribute = VertexAttribute {};
+}

@@ -1,0 +1,149 @@
+#include "Platform/UI/DesktopWindow.h"
+
+#include "Platform/UI/Touch.h"
+
+#include <SDL.h>
+
+namespace plat::ui
+{
+namespace
+{
+int EngineKeyCode(SDL_Keycode key)
+{
+    switch (key)
+    {
+    case SDLK_UP: return 273;
+    case SDLK_DOWN: return 274;
+    case SDLK_RIGHT: return 275;
+    case SDLK_LEFT: return 276;
+    default: break;
+    }
+    // SDL names printable keys and return, escape, backspace and tab by their ASCII codes.
+    return key >= 0 && key < 128 ? int(key) : -1;
+}
+}
+
+struct DesktopWindow::SDL
+{
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    uint32_t textureWidth = 0;
+    uint32_t textureHeight = 0;
+
+    ~SDL()
+    {
+        if (texture != nullptr)
+            SDL_DestroyTexture(texture);
+        if (renderer != nullptr)
+            SDL_DestroyRenderer(renderer);
+        if (window != nullptr)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(int width, int height, const char* title, std::string* error)
+{
+    auto fail = [error](const char* what) {
+        if (error != nullptr)
+            *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    // SDL would put a GL context of its own behind the window's pixels, current on this thread,
+    // where the engine's OpenGL ES contexts live: the window is drawn in software only.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail("cannot start the video system");
+    std::unique_ptr<DesktopWindow> result(new DesktopWindow());
+    result->m_SDL = std::make_unique<SDL>();
+    SDL& sdl = *result->m_SDL;
+    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+    if (sdl.window == nullptr)
+        return fail("cannot open a window");
+    // The frames come from the GL context of the engine; the window only copies pixels.
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (sdl.renderer == nullptr)
+        return fail("cannot draw into the window");
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderPresent(sdl.renderer);
+    return result;
+}
+
+DesktopWindow::~DesktopWindow() = default;
+
+uint32_t DesktopWindow::WindowID() const
+{
+    return SDL_GetWindowID(m_SDL->window);
+}
+
+bool DesktopWindow::PumpEvents(const Callbacks& callbacks)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT: m_Closed = true; break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                m_Closed = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        {
+            if (event.button.button != SDL_BUTTON_LEFT)
+                break;
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (down == m_ButtonDown)
+                break;
+            m_ButtonDown = down;
+            if (callbacks.touch)
+                callbacks.touch(down ? kTouchPhaseBegan : kTouchPhaseEnded, event.button.x, event.button.y);
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (m_ButtonDown && callbacks.touch)
+                callbacks.touch(kTouchPhaseMoved, event.motion.x, event.motion.y);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        {
+            if (event.key.repeat != 0)
+                break;
+            const int key = EngineKeyCode(event.key.keysym.sym);
+            if (key >= 0 && callbacks.key)
+                callbacks.key(key, event.type == SDL_KEYDOWN);
+            break;
+        }
+        default: break;
+        }
+    }
+    return !m_Closed;
+}
+
+void DesktopWindow::Show(uint32_t width, uint32_t height, const uint8_t* rgba)
+{
+    SDL& sdl = *m_SDL;
+    if (m_Closed || rgba == nullptr || width == 0 || height == 0)
+        return;
+    if (sdl.texture == nullptr || sdl.textureWidth != width || sdl.textureHeight != height)
+    {
+        if (sdl.texture != nullptr)
+            SDL_DestroyTexture(sdl.texture);
+        // Bytes R, G, B, A in memory.
+        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, int(width),
+            int(height));
+        sdl.textureWidth = width;
+        sdl.textureHeight = height;
+        if (sdl.texture == nullptr)
+            return;
+    }
+    SDL_UpdateTexture(sdl.texture, nullptr, rgba, int(width * 4));
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    SDL_RenderPresent(sdl.renderer);
+}
+}

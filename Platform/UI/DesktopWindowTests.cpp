@@ -1,0 +1,128 @@
+// The desktop window on a virtual X display: events pushed into SDL's queue come out as the
+// player's touches, keys and close.
+#include "Platform/UI/DesktopWindow.h"
+#include "Platform/UI/Touch.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class DesktopWindowTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        m_Window = plat::ui::DesktopWindow::Open(64, 48, "cobblecart test", &error);
+        ASSERT_NE(m_Window, nullptr) << error;
+        m_Callbacks.touch = [this](int phase, double x, double y) { m_Touches.push_back({phase, x, y}); };
+        m_Callbacks.key = [this](int key, bool down) { m_Keys.push_back({key, down}); };
+        m_Window->PumpEvents(m_Callbacks);
+        m_Touches.clear();
+        m_Keys.clear();
+    }
+
+    void PushMouseButton(bool down, uint8_t button, int x, int y)
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = m_Window->WindowID();
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+    void PushMotion(int x, int y)
+    {
+        SDL_Event event = {};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = m_Window->WindowID();
+        event.motion.x = x;
+        event.motion.y = y;
+        SDL_PushEvent(&event);
+    }
+    void PushKey(bool down, SDL_Keycode key, bool repeat = false)
+    {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = m_Window->WindowID();
+        event.key.keysym.sym = key;
+        event.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&event);
+    }
+
+    struct TouchSeen
+    {
+        int phase;
+        double x, y;
+    };
+    struct KeySeen
+    {
+        int key;
+        bool down;
+    };
+    std::unique_ptr<plat::ui::DesktopWindow> m_Window;
+    plat::ui::DesktopWindow::Callbacks m_Callbacks;
+    std::vector<TouchSeen> m_Touches;
+    std::vector<KeySeen> m_Keys;
+};
+
+TEST_F(DesktopWindowTests, ALeftButtonDragIsOneFingersTouch)
+{
+    PushMotion(1, 1);
+    PushMouseButton(true, SDL_BUTTON_RIGHT, 2, 2);
+    PushMouseButton(true, SDL_BUTTON_LEFT, 10, 20);
+    PushMotion(15, 25);
+    PushMouseButton(true, SDL_BUTTON_LEFT, 16, 26);
+    PushMouseButton(false, SDL_BUTTON_LEFT, 17, 27);
+    PushMotion(30, 30);
+    ASSERT_TRUE(m_Window->PumpEvents(m_Callbacks));
+    ASSERT_EQ(3u, m_Touches.size());
+    EXPECT_EQ(plat::ui::kTouchPhaseBegan, m_Touches[0].phase);
+    EXPECT_EQ(10.0, m_Touches[0].x);
+    EXPECT_EQ(20.0, m_Touches[0].y);
+    EXPECT_EQ(plat::ui::kTouchPhaseMoved, m_Touches[1].phase);
+    EXPECT_EQ(15.0, m_Touches[1].x);
+    EXPECT_EQ(plat::ui::kTouchPhaseEnded, m_Touches[2].phase);
+    EXPECT_EQ(27.0, m_Touches[2].y);
+}
+
+TEST_F(DesktopWindowTests, KeysArriveByTheEngineCodes)
+{
+    PushKey(true, SDLK_a);
+    PushKey(true, SDLK_a, true);
+    PushKey(true, SDLK_LEFT);
+    PushKey(true, SDLK_F1);
+    PushKey(false, SDLK_RETURN);
+    PushKey(false, SDLK_a);
+    ASSERT_TRUE(m_Window->PumpEvents(m_Callbacks));
+    ASSERT_EQ(4u, m_Keys.size());
+    EXPECT_EQ('a', m_Keys[0].key);
+    EXPECT_TRUE(m_Keys[0].down);
+    EXPECT_EQ(276, m_Keys[1].key);
+    EXPECT_EQ(13, m_Keys[2].key);
+    EXPECT_FALSE(m_Keys[2].down);
+    EXPECT_EQ('a', m_Keys[3].key);
+    EXPECT_FALSE(m_Keys[3].down);
+}
+
+TEST_F(DesktopWindowTests, ClosingTheWindowEndsItForGood)
+{
+    const uint8_t frame[4 * 4 * 4] = {};
+    m_Window->Show(4, 4, frame);
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = m_Window->WindowID();
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+    EXPECT_FALSE(m_Window->PumpEvents(m_Callbacks));
+    EXPECT_TRUE(m_Window->IsClosed());
+    EXPECT_FALSE(m_Window->PumpEvents(m_Callbacks));
+    m_Window->Show(4, 4, frame);
+}
+}

@@ -1,0 +1,241 @@
+// The OpenGL ES device's life: initialisation on a context, frames, ownership and validity.
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/GLES/GLESContext.h"
+#include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+const float kDefaultCameraBackground[4] = {49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
+
+namespace
+{
+const char* const kGLLevelNames[13] = {" <OpenGL>", " <OpenGL ES 2.0>", " <OpenGL ES 3.0>", " <OpenGL ES 3.1>",
+    " <OpenGL ES 3.1 AEP>", " <OpenGL 3.2>", " <OpenGL 3.3>", " <OpenGL 4.0>", " <OpenGL 4.1>", " <OpenGL 4.2>",
+    " <OpenGL 4.3>", " <OpenGL 4.4>", " <OpenGL 4.5>"};
+}
+
+namespace
+{
+std::atomic<bool> s_PresentReadback {false};
+}
+
+void SetPresentReadbackGLES(bool enabled)
+{
+    s_PresentReadback = enabled;
+}
+
+bool IsPresentReadbackGLES()
+{
+    return s_PresentReadback;
+}
+
+std::string GetGLLevelName(int level)
+{
+    if (level < 0 || level > 12)
+        return kGLLevelNames[0];
+    std::string name = kGLLevelNames[level];
+    if (level >= 1 && HasCommandLineArgument("force-clamped"))
+        name.insert(name.size() - 1, " (no extensions)");
+    return name;
+}
+
+GfxDeviceGLES::GfxDeviceGLES(int renderer)
+    : GfxThreadableDevice(renderer)
+{
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    // The back-buffer records are the device's copies of the shell's surfaces.
+    DeallocRenderSurface(m_BackBufferColor);
+    DeallocRenderSurface(m_BackBufferDepth);
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
+    if (!m_CallLayer || !HasCurrentContext())
+        return;
+    ReleaseDefaultDeviceResources();
+    for (auto& entry : m_Framebuffers)
+    {
+        GLESContextObject framebuffer {int32_t(entry.second), m_CallLayer->GetContextKey()};
+        m_CallLayer->DeleteFramebuffer(framebuffer, GLESContextObject {0, m_CallLayer->GetContextKey()});
+    }
+    m_Framebuffers.clear();
+    for (auto& entry : m_Textures)
+        ReleaseTextureName(*entry.second);
+    m_Textures.clear();
+    ReleaseSamplersGLES(m_DeviceState, *m_CallLayer);
+}
+
+bool GfxDeviceGLES::HasCurrentContext() const
+{
+    return plat::CurrentGLESContext() != nullptr;
+}
+
+bool GfxDeviceGLES::InitLevel(int level)
+{
+    if (!HasCurrentContext())
+        return false;
+    m_CallLayer = std::make_unique<GLESCallLayer>();
+    m_CallLayer->Init(level);
+    m_Level = level;
+    if (level == kGLLevelES20)
+        m_Renderer = 8;
+    else if (level >= kGLLevelES30 && level <= kGLLevelES31AEP)
+        m_Renderer = 11;
+    else if (level >= 5 && level <= 12)
+        m_Renderer = 17;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    ConsolePrintf("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
+        gles::IsESLevel(level) ? " ES " : " ", caps.gles.majorVersion, caps.gles.minorVersion,
+        GetGLLevelName(level).c_str(), int(m_CallLayer->GetContextKey()));
+    ResetAfterContextSwitchGLES(m_DeviceState, *m_CallLayer);
+    CreateDefaultStates();
+    InvalidateState();
+    m_ClientFlags[1] = true;
+    SetGlobalDepthBias(0.0f, 0.0f);
+    m_StereoState.Init(this, this);
+    return true;
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxThreadableDevice::InvalidateState();
+    if (!m_CallLayer || !HasCurrentContext())
+        return;
+    ResetAfterContextSwitchGLES(m_DeviceState, *m_CallLayer);
+    m_CallLayer->Entry<decltype(&::glFrontFace)>(kGL_glFrontFace)(GetUserBackfaceMode() == m_Backface ? GL_CW : GL_CCW);
+    // The GL side is back at its defaults: every state is sent again on its next set.
+    m_Blend = nullptr;
+    m_Depth = nullptr;
+    m_Stencil = nullptr;
+    m_Raster = nullptr;
+    m_BlendEnabled = false;
+    m_DepthWrite = false;
+    m_ScissorOn = false;
+    m_CurrentFramebuffer = 0;
+    m_TargetPending = true;
+    m_WorldChanged = true;
+    m_MatrixChangeMask = 3;
+    if (m_Program != nullptr)
+        m_Program->MarkBindPending();
+}
+
+void GfxDeviceGLES::BeforePluginRender()
+{
+    ApplyRenderTarget();
+    if (m_CallLayer)
+        m_CallLayer->CheckErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 335);
+}
+
+void GfxDeviceGLES::AfterPluginRender()
+{
+    if (m_CallLayer)
+        m_CallLayer->CheckErrors("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 340);
+    InvalidateState();
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    GfxThreadableDevice::BeginFrame();
+    if (!m_CallLayer || !HasCurrentContext())
+        return;
+    // The shell's present drew with GL calls of its own since the last frame.
+    m_CallLayer->ForgetOutsideBindings();
+    m_CurrentFramebuffer = 0;
+    if (m_Glue.bindEngineBuffers == nullptr)
+        return;
+    RenderSurfaceBase* color = nullptr;
+    RenderSurfaceBase* depth = nullptr;
+    m_Glue.bindEngineBuffers(&color, &depth);
+    if (color == nullptr || color->metalTexture != nullptr)
+        return;
+    SetBackBufferColorDepthSurface(color, depth);
+    RenderTargetSetup setup;
+    setup.color[0] = m_BackBufferColor;
+    setup.colorCount = 1;
+    setup.depth = m_BackBufferDepth;
+    setup.colorLoadAction[0] = kLoadActionDontCare;
+    setup.depthLoadAction = kLoadActionDontCare;
+    SetRenderTargets(setup);
+    SetViewport(RectInt {0, 0, int(color->extents.width), int(color->extents.height)});
+    // No camera renders yet: the frame shows the default camera background.
+    const ColorRGBAf background(kDefaultCameraBackground[0], kDefaultCameraBackground[1], kDefaultCameraBackground[2],
+        kDefaultCameraBackground[3]);
+    Clear(kClearAll, background, 1.0f, 0);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    GfxThreadableDevice::EndFrame();
+}
+
+void GfxDeviceGLES::ReadBackPresentedFrame()
+{
+    const RenderSurfaceBase* color = m_BackBufferColor;
+    // A multisampled back buffer cannot be read before the shell resolves it.
+    if (color == nullptr || color->samples > 1 || !m_CallLayer || !HasCurrentContext())
+        return;
+    plat::CapturedFrame frame;
+    frame.width = color->extents.width != 0 ? color->extents.width : uint32_t(color->width);
+    frame.height = color->extents.height != 0 ? color->extents.height : uint32_t(color->height);
+    if (frame.Empty())
+        return;
+    const size_t row = size_t(frame.width) * 4;
+    std::vector<uint8_t> rows(row * frame.height);
+    RenderTargetSetup setup;
+    setup.color[0] = m_BackBufferColor;
+    setup.colorCount = 1;
+    setup.depth = m_BackBufferDepth;
+    SetRenderTargets(setup);
+    if (!CaptureScreenshot(0, 0, int(frame.width), int(frame.height), rows.data()))
+        return;
+    // GL rows run from the bottom; the display is opaque.
+    frame.rgba.resize(rows.size());
+    for (uint32_t y = 0; y < frame.height; ++y)
+        memcpy(frame.rgba.data() + size_t(y) * row, rows.data() + size_t(frame.height - 1 - y) * row, row);
+    for (size_t i = 3; i < frame.rgba.size(); i += 4)
+        frame.rgba[i] = 255;
+    plat::RecordLastPresentedFrame(frame);
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    if (IsPresentReadbackGLES())
+        ReadBackPresentedFrame();
+    if (m_Glue.present != nullptr)
+        m_Glue.present();
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    if (m_CallLayer && HasCurrentContext())
+        m_CallLayer->Flush(0);
+}
+
+void GfxDeviceGLES::FinishRenderingAndWait()
+{
+    if (m_CallLayer && HasCurrentContext())
+        m_CallLayer->Flush(1);
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    if (std::shared_ptr<plat::GLESContext> master = GetEngineMainContextGLES())
+        plat::SetCurrentGLESContext(master);
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    if (m_CallLayer && HasCurrentContext() && IsValidState())
+        m_CallLayer->Flush(0);
+    plat::SetCurrentGLESContext(nullptr);
+}

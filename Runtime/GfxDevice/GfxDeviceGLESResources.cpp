@@ -1,0 +1,633 @@
+// The OpenGL ES device's textures, buffers and read-backs.
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
+
+namespace
+{
+bool IsCubeTarget(uint32_t target)
+{
+    return target == GL_TEXTURE_CUBE_MAP || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+}
+
+bool IsVolumeTarget(uint32_t target)
+{
+    return target == GL_TEXTURE_3D || target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+}
+
+uint32_t TargetOfDimension(int dimension)
+{
+    return dimension >= kTexDim2D && dimension <= kTexDimCubeArray ? gles::kTextureTarget[dimension - kTexDim2D]
+                                                                   : GL_TEXTURE_2D;
+}
+
+// Bytes per pixel of an uncompressed GL format and type; 0 for compressed formats.
+int PixelBytesOfGLFormat(uint32_t externalFormat, uint32_t type)
+{
+    switch (type)
+    {
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1: return 2;
+    case GL_UNSIGNED_INT_2_10_10_10_REV:
+    case GL_UNSIGNED_INT_10F_11F_11F_REV:
+    case GL_UNSIGNED_INT_5_9_9_9_REV:
+    case GL_UNSIGNED_INT_24_8: return 4;
+    case GL_FLOAT_32_UNSIGNED_INT_24_8_REV: return 8;
+    default: break;
+    }
+    int components = 0;
+    switch (externalFormat)
+    {
+    case GL_RED:
+    case GL_RED_INTEGER:
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_DEPTH_COMPONENT: components = 1; break;
+    case GL_RG:
+    case GL_RG_INTEGER:
+    case GL_LUMINANCE_ALPHA: components = 2; break;
+    case GL_RGB:
+    case GL_RGB_INTEGER: components = 3; break;
+    case GL_RGBA:
+    case GL_RGBA_INTEGER:
+    case GL_BGRA_EXT: components = 4; break;
+    default: return 0;
+    }
+    int size = 0;
+    switch (type)
+    {
+    case GL_UNSIGNED_BYTE:
+    case GL_BYTE: size = 1; break;
+    case GL_UNSIGNED_SHORT:
+    case GL_SHORT:
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES: size = 2; break;
+    case GL_UNSIGNED_INT:
+    case GL_INT:
+    case GL_FLOAT: size = 4; break;
+    default: return 0;
+    }
+    return components * size;
+}
+}
+
+int PixelBytesOfGraphicsFormatGLES(const GLESEnumTables& tables, int format)
+{
+    const GLESEnumTables::FormatDesc& desc = tables.Format(format);
+    return PixelBytesOfGLFormat(desc.externalFormat, desc.type);
+}
+
+const TextureGLES* GfxDeviceGLES::FindTexture(TextureID texture) const
+{
+    std::lock_guard<std::mutex> lock(m_TextureMutex);
+    auto found = m_Textures.find(texture.m_ID);
+    return found != m_Textures.end() ? found->second.get() : nullptr;
+}
+
+TextureGLES& GfxDeviceGLES::FindOrCreateTexture(TextureID texture, uint32_t target)
+{
+    std::lock_guard<std::mutex> lock(m_TextureMutex);
+    std::unique_ptr<TextureGLES>& record = m_Textures[texture.m_ID];
+    if (!record)
+        record = std::make_unique<TextureGLES>();
+    if (record->name == 0)
+    {
+        GLuint name = 0;
+        DEVICE_GL(glGenTextures)
+        (1, &name);
+        record->name = name;
+        record->target = target;
+    }
+    return *record;
+}
+
+void GfxDeviceGLES::BindTextureForUpload(TextureGLES& record)
+{
+    // Uploads go through unit 0; the device's unit record forgets what it held there.
+    m_CallLayer->BindTextureOnUnit(0, record.name, record.target);
+    m_DeviceState.activeUnit = 0;
+    m_DeviceState.units[0].texture = int32_t(record.name);
+    m_DeviceState.units[0].target = record.target;
+}
+
+void GfxDeviceGLES::ReleaseTextureName(TextureGLES& record)
+{
+    if (record.name == 0 || record.name == 0xFFFFFFFFu)
+        return;
+    m_CallLayer->UnbindTextureEverywhere(record.name);
+    ForgetTextureGLES(m_DeviceState, record.name);
+    DEVICE_GL(glDeleteTextures)
+    (1, &record.name);
+    record.name = 0;
+}
+
+void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCount, int width, int height, int depth)
+{
+    const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    BindTextureForUpload(record);
+    record.format = format;
+    record.width = width;
+    record.height = height;
+    record.depth = depth;
+    record.mipCount = std::max(1, mipCount);
+    DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_MIN_FILTER, mipCount < 2 ? GL_NEAREST : GL_NEAREST_MIPMAP_NEAREST);
+    DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (m_Level >= kGLLevelES30)
+        DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_MAX_LEVEL, record.mipCount - 1);
+    const bool compressed = desc.externalFormat == 0;
+    if (desc.immutableStorage && m_Level >= kGLLevelES30)
+    {
+        GLint immutable = 0;
+        DEVICE_GL(glGetTexParameteriv)
+        (record.target, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+        if (immutable != 0)
+            return;
+        if (IsVolumeTarget(record.target))
+            DEVICE_GL(glTexStorage3D)
+        (record.target, record.mipCount, desc.internalFormat, width, height, depth);
+        else DEVICE_GL(glTexStorage2D)(record.target, record.mipCount, desc.internalFormat, width, height);
+        return;
+    }
+    // Without immutable storage each level is given its size as it is uploaded; level 0 now.
+    const uint32_t internal = m_Level == kGLLevelES20 ? desc.externalFormat : desc.internalFormat;
+    const int faces = IsCubeTarget(record.target) ? 6 : 1;
+    for (int face = 0; face < faces; ++face)
+    {
+        const uint32_t target = faces == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face) : record.target;
+        if (compressed)
+            continue;
+        if (IsVolumeTarget(record.target))
+            DEVICE_GL(glTexImage3D)
+        (target, 0, GLint(internal), width, height, depth, 0, desc.externalFormat, desc.type,
+            nullptr);
+        else DEVICE_GL(glTexImage2D)(target, 0, GLint(internal), width, height, 0, desc.externalFormat, desc.type, nullptr);
+    }
+    if (mipCount > 1 && !compressed)
+        DEVICE_GL(glGenerateMipmap)
+    (record.target);
+}
+
+void GfxDeviceGLES::UploadImage(TextureGLES& record, uint32_t target, int level, int width, int height, int depth,
+    int format, const uint8_t* data, int byteSize, int slice)
+{
+    const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    const bool compressed = desc.externalFormat == 0;
+    const bool immutable = desc.immutableStorage && m_Level >= kGLLevelES30;
+    const uint32_t internal = m_Level == kGLLevelES20 ? desc.externalFormat : desc.internalFormat;
+    if (record.target == GL_TEXTURE_2D_ARRAY || record.target == GL_TEXTURE_CUBE_MAP_ARRAY)
+    {
+        if (compressed)
+            DEVICE_GL(glCompressedTexSubImage3D)
+        (target, level, 0, 0, slice, width, height, depth, desc.internalFormat,
+            byteSize, data);
+        else DEVICE_GL(glTexSubImage3D)(target, level, 0, 0, slice, width, height, depth, desc.externalFormat, desc.type,
+            data);
+        return;
+    }
+    if (record.target == GL_TEXTURE_3D)
+    {
+        if (immutable)
+            DEVICE_GL(glTexSubImage3D)
+        (target, level, 0, 0, 0, width, height, depth, desc.externalFormat, desc.type, data);
+        else if (compressed)
+            DEVICE_GL(glCompressedTexImage3D)(target, level, desc.internalFormat, width, height, depth, 0, byteSize, data);
+        else DEVICE_GL(glTexImage3D)(target, level, GLint(internal), width, height, depth, 0, desc.externalFormat,
+            desc.type, data);
+        return;
+    }
+    if (compressed)
+    {
+        if (immutable)
+            DEVICE_GL(glCompressedTexSubImage2D)
+        (target, level, 0, 0, width, height, desc.internalFormat, byteSize, data);
+        else DEVICE_GL(glCompressedTexImage2D)(target, level, desc.internalFormat, width, height, 0, byteSize, data);
+    }
+    else if (immutable)
+        DEVICE_GL(glTexSubImage2D)
+    (target, level, 0, 0, width, height, desc.externalFormat, desc.type, data);
+    else DEVICE_GL(glTexImage2D)(target, level, GLint(internal), width, height, 0, desc.externalFormat, desc.type, data);
+}
+
+namespace
+{
+// Bytes of one image of a format: whole blocks for compressed formats (4x4 blocks of the given
+// block bytes), pixels otherwise.
+int ImageBytes(int pixelBytes, int width, int height, int depth, int blockBytes)
+{
+    if (pixelBytes > 0)
+        return pixelBytes * width * height * depth;
+    return blockBytes * ((width + 3) / 4) * ((height + 3) / 4) * depth;
+}
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int size, int width,
+    int height, int format, int mipCount, uint32_t, int)
+{
+    if (!m_CallLayer || !texture.IsValid() || width <= 0 || height <= 0)
+        return;
+    const uint32_t target = dimension == kTexDim2D || dimension == kTexDim3D ? TargetOfDimension(dimension) : GL_TEXTURE_2D;
+    TextureGLES& record = FindOrCreateTexture(texture, target);
+    AllocateTexture(record, format, mipCount, width, height, 1);
+    if (data == nullptr)
+        return;
+    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    const uint8_t* cursor = data;
+    const uint8_t* end = data + std::max(size, 0);
+    for (int level = 0; level < record.mipCount; ++level)
+    {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        const int bytes = ImageBytes(pixelBytes, w, h, 1, 16);
+        if (cursor + bytes > end)
+            break;
+        UploadImage(record, record.target, level, w, h, 1, format, cursor, bytes, 0);
+        cursor += bytes;
+    }
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y,
+    int width, int height, int format)
+{
+    if (!m_CallLayer || data == nullptr || !texture.IsValid())
+        return;
+    TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_2D);
+    const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    BindTextureForUpload(record);
+    if (desc.externalFormat == 0)
+        DEVICE_GL(glCompressedTexSubImage2D)
+    (record.target, mip, x, y, width, height, desc.internalFormat, size, data);
+    else DEVICE_GL(glTexSubImage2D)(record.target, mip, x, y, width, height, desc.externalFormat, desc.type, data);
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, int faceSize, int size, int format,
+    int mipCount, int, uint32_t)
+{
+    if (!m_CallLayer || !texture.IsValid() || size <= 0)
+        return;
+    TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP);
+    AllocateTexture(record, format, mipCount, size, size, 1);
+    if (data == nullptr)
+        return;
+    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    for (int face = 0; face < 6; ++face)
+    {
+        const uint8_t* cursor = data + size_t(face) * size_t(faceSize);
+        for (int level = 0; level < record.mipCount; ++level)
+        {
+            const int s = std::max(1, size >> level);
+            const int bytes = ImageBytes(pixelBytes, s, s, 1, 16);
+            UploadImage(record, GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face), level, s, s, 1, format, cursor, bytes, 0);
+            cursor += bytes;
+        }
+    }
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth,
+    int format, int mipCount, uint32_t)
+{
+    if (!m_CallLayer || !texture.IsValid() || m_Level < kGLLevelES30)
+        return;
+    TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_3D);
+    AllocateTexture(record, format, mipCount, width, height, depth);
+    if (data == nullptr)
+        return;
+    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    const uint8_t* cursor = data;
+    const uint8_t* end = data + std::max(size, 0);
+    for (int level = 0; level < record.mipCount; ++level)
+    {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+        const int bytes = ImageBytes(pixelBytes, w, h, d, 16);
+        if (cursor + bytes > end)
+            break;
+        UploadImage(record, GL_TEXTURE_3D, level, w, h, d, format, cursor, bytes, 0);
+        cursor += bytes;
+    }
+}
+
+void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
+    int count, int format, int mipCount, uint32_t)
+{
+    if (!m_CallLayer || !texture.IsValid() || m_Level < kGLLevelES30 || count <= 0)
+        return;
+    TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_2D_ARRAY);
+    AllocateTexture(record, format, mipCount, width, height, count);
+    if (data == nullptr)
+        return;
+    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    for (int slice = 0; slice < count; ++slice)
+    {
+        const uint8_t* cursor = data + size_t(slice) * size_t(elementSize);
+        for (int level = 0; level < record.mipCount; ++level)
+        {
+            const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+            const int bytes = ImageBytes(pixelBytes, w, h, 1, 16);
+            UploadImage(record, GL_TEXTURE_2D_ARRAY, level, w, h, 1, format, cursor, bytes, slice);
+            cursor += bytes;
+        }
+    }
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    std::unique_ptr<TextureGLES> record;
+    {
+        std::lock_guard<std::mutex> lock(m_TextureMutex);
+        auto found = m_Textures.find(texture.m_ID);
+        if (found == m_Textures.end())
+            return;
+        record = std::move(found->second);
+        m_Textures.erase(found);
+    }
+    if (m_CallLayer && HasCurrentContext())
+        ReleaseTextureName(*record);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, void* nativeTexture, int dimension)
+{
+    GfxThreadableDevice::RegisterNativeTexture(texture, nativeTexture, dimension);
+    std::lock_guard<std::mutex> lock(m_TextureMutex);
+    std::unique_ptr<TextureGLES>& record = m_Textures[texture.m_ID];
+    if (!record)
+        record = std::make_unique<TextureGLES>();
+    record->name = uint32_t(reinterpret_cast<uintptr_t>(nativeTexture));
+    record->target = TargetOfDimension(dimension);
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    GfxThreadableDevice::UnregisterNativeTexture(texture);
+    std::unique_ptr<TextureGLES> record;
+    {
+        std::lock_guard<std::mutex> lock(m_TextureMutex);
+        auto found = m_Textures.find(texture.m_ID);
+        if (found == m_Textures.end())
+            return;
+        record = std::move(found->second);
+        m_Textures.erase(found);
+    }
+    // The GL texture belongs to whoever registered it: only forget its bindings.
+    if (m_CallLayer && HasCurrentContext())
+    {
+        m_CallLayer->UnbindTextureEverywhere(record->name);
+        ForgetTextureGLES(m_DeviceState, record->name);
+    }
+}
+
+void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || !m_CallLayer)
+        return;
+    const TextureGLES* record = FindTexture(surface->textureID);
+    if (record == nullptr || record->name == 0)
+        return;
+    m_CallLayer->BindTextureOnUnit(0, record->name, record->target);
+    m_DeviceState.activeUnit = 0;
+    m_DeviceState.units[0].texture = int32_t(record->name);
+    DEVICE_GL(glGenerateMipmap)
+    (record->target);
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    const TextureGLES* record = FindTexture(texture);
+    return record != nullptr ? reinterpret_cast<void*>(uintptr_t(record->name)) : nullptr;
+}
+
+void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? reinterpret_cast<void*>(uintptr_t(static_cast<BufferGLES*>(buffer)->name)) : nullptr;
+}
+
+void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
+{
+    if (!m_CallLayer)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureGLES* record = FindTexture(textures[i].texture);
+        const uint32_t name = record != nullptr ? record->name : 0;
+        const uint32_t target = record != nullptr ? record->target : GL_TEXTURE_2D;
+        BindTextureWithSamplerGLES(m_DeviceState, *m_CallLayer, name, target, textures[i].textureUnit, -1);
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, const GfxSamplerSettings& settings)
+{
+    if (!m_CallLayer || settings.dimension < kTexDim2D || settings.dimension > kTexDimCubeArray)
+        return;
+    TextureGLES& record = FindOrCreateTexture(texture, TargetOfDimension(settings.dimension));
+    BindTextureForUpload(record);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    auto wrap = [](int mode) { return gles::kWrapMode[std::clamp(mode, 0, 3)]; };
+    const int filter = std::clamp(settings.filter, 0, 2);
+    DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_WRAP_S, GLint(wrap(settings.wrapU)));
+    DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_WRAP_T, GLint(wrap(settings.wrapV)));
+    if (record.target == GL_TEXTURE_3D && m_Level >= kGLLevelES30)
+        DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_WRAP_R, GLint(wrap(settings.wrapW)));
+    DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_MAG_FILTER, GLint(gles::kMagFilter[filter]));
+    DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_MIN_FILTER,
+        GLint(settings.hasMipmaps ? gles::kMinFilterMips[filter] : gles::kMinFilterNoMips[filter]));
+    if (settings.anisotropy > 0 && caps.hasAnisoFilter)
+        DEVICE_GL(glTexParameterf)
+    (record.target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+        float(std::min(settings.anisotropy, caps.maxAnisotropy)));
+    if (m_Level >= kGLLevelES30 && settings.compareMode == 1)
+        DEVICE_GL(glTexParameteri)
+    (record.target, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    else if (m_Level >= kGLLevelES30 && settings.compareMode == 0)
+    {
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+}
+
+void GfxDeviceGLES::EnsureBufferStorage(BufferGLES& buffer, size_t size)
+{
+    if (buffer.name == 0)
+    {
+        GLuint name = 0;
+        DEVICE_GL(glGenBuffers)
+        (1, &name);
+        buffer.name = name;
+    }
+    if (buffer.storageSize >= size && buffer.storageSize != 0)
+        return;
+    const uint32_t glTarget = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
+    const uint32_t usage = buffer.GetDesc().usage == 0 ? GL_STATIC_DRAW : buffer.GetDesc().usage == 1 ? GL_DYNAMIC_DRAW
+                                                                                                      : GL_STREAM_DRAW;
+    const size_t storage = std::max<size_t>(size, buffer.GetSize());
+    DEVICE_GL(glBufferData)
+    (glTarget, GLsizeiptr(storage), nullptr, usage);
+    buffer.storageSize = uint32_t(storage);
+}
+
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData)
+{
+    BufferGLES* buffer = new BufferGLES(desc);
+    RegisterBuffer(buffer);
+    if (m_CallLayer && HasCurrentContext() && desc.size > 0)
+    {
+        EnsureBufferStorage(*buffer, desc.size);
+        if (initialData != nullptr)
+        {
+            const uint32_t target = m_CallLayer->BindBuffer(buffer->name, gles::kBufferCopyWrite);
+            DEVICE_GL(glBufferSubData)
+            (target, 0, GLsizeiptr(desc.size), initialData);
+        }
+        if (m_Level == kGLLevelES20)
+        {
+            buffer->shadow.assign(desc.size, 0);
+            if (initialData != nullptr)
+                memcpy(buffer->shadow.data(), initialData, desc.size);
+        }
+    }
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* base, const void* data, uint32_t)
+{
+    if (base == nullptr || data == nullptr || !m_CallLayer)
+        return;
+    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
+    EnsureBufferStorage(buffer, buffer.GetSize());
+    const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
+    DEVICE_GL(glBufferSubData)
+    (target, 0, GLsizeiptr(buffer.GetSize()), data);
+    if (!buffer.shadow.empty())
+        memcpy(buffer.shadow.data(), data, buffer.shadow.size());
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* base, size_t offset, size_t size)
+{
+    if (base == nullptr || offset > base->GetSize())
+        return nullptr;
+    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
+    if (size == 0)
+        size = buffer.GetSize() - offset;
+    // Writes go to a CPU copy, uploaded by EndBufferWrite in one call.
+    if (buffer.staging.size() < buffer.GetSize())
+        buffer.staging.resize(buffer.GetSize());
+    buffer.writeOffset = offset;
+    return buffer.staging.data() + offset;
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* base, size_t bytesWritten)
+{
+    if (base == nullptr || !m_CallLayer)
+        return;
+    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
+    const size_t offset = buffer.writeOffset;
+    bytesWritten = std::min(bytesWritten, buffer.GetSize() - std::min(offset, size_t(buffer.GetSize())));
+    EnsureBufferStorage(buffer, offset + bytesWritten);
+    if (bytesWritten > 0 && buffer.staging.size() >= offset + bytesWritten)
+    {
+        const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyWrite);
+        DEVICE_GL(glBufferSubData)
+        (target, GLintptr(offset), GLsizeiptr(bytesWritten), buffer.staging.data() + offset);
+        if (!buffer.shadow.empty())
+            memcpy(buffer.shadow.data() + offset, buffer.staging.data() + offset, bytesWritten);
+    }
+    if (buffer.GetDesc().usage == 0)
+        std::vector<uint8_t>().swap(buffer.staging);
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* base)
+{
+    if (base == nullptr)
+        return;
+    BufferGLES* buffer = static_cast<BufferGLES*>(base);
+    if (m_CallLayer && HasCurrentContext() && buffer->name != 0)
+    {
+        int32_t name = int32_t(buffer->name);
+        m_CallLayer->DeleteBuffer(name);
+    }
+    GfxThreadableDevice::DeleteBuffer(base);
+}
+
+void GfxDeviceGLES::GetBufferData(GfxBuffer* base, void* destination, int offset, int size)
+{
+    if (base == nullptr || destination == nullptr || offset < 0 || size <= 0 || !m_CallLayer)
+        return;
+    BufferGLES& buffer = *static_cast<BufferGLES*>(base);
+    if (size_t(offset) + size_t(size) > buffer.GetSize())
+        return;
+    if (m_Level == kGLLevelES20)
+    {
+        if (buffer.shadow.size() >= size_t(offset) + size_t(size))
+            memcpy(destination, buffer.shadow.data() + offset, size_t(size));
+        return;
+    }
+    const uint32_t target = m_CallLayer->BindBuffer(buffer.name, gles::kBufferCopyRead);
+    void* mapped = DEVICE_GL(glMapBufferRange)(target, offset, size, GL_MAP_READ_BIT);
+    if (mapped == nullptr)
+        return;
+    memcpy(destination, mapped, size_t(size));
+    DEVICE_GL(glUnmapBuffer)
+    (target);
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32)
+{
+    if (!m_CallLayer || rgba32 == nullptr || width <= 0 || height <= 0)
+        return false;
+    ApplyRenderTarget();
+    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(m_CurrentFramebuffer), m_CallLayer->GetContextKey()});
+    DEVICE_GL(glReadPixels)
+    (x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    return true;
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
+{
+    // Texture formats the read-back writes: 4 RGBA32, 5 ARGB32, 20 RGBAFloat.
+    if (!m_CallLayer || image.IsEmpty() || width <= 0 || height <= 0 || destX < 0 || destY < 0 ||
+        destX + width > image.m_Width || destY + height > image.m_Height)
+        return false;
+    const int format = image.m_Format;
+    if (format != 4 && format != 5 && format != 20)
+        return false;
+    ApplyRenderTarget();
+    m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(m_CurrentFramebuffer), m_CallLayer->GetContextKey()});
+    const int pixelBytes = format == 20 ? 16 : 4;
+    std::vector<uint8_t> rows(size_t(width) * size_t(height) * size_t(pixelBytes));
+    DEVICE_GL(glReadPixels)
+    (x, y, width, height, GL_RGBA, format == 20 ? GL_FLOAT : GL_UNSIGNED_BYTE, rows.data());
+    for (int row = 0; row < height; ++row)
+    {
+        uint8_t* out = image.GetRow(destY + row) + size_t(destX) * size_t(pixelBytes);
+        const uint8_t* in = rows.data() + size_t(row) * size_t(width) * size_t(pixelBytes);
+        if (format != 5)
+        {
+            memcpy(out, in, size_t(width) * size_t(pixelBytes));
+            continue;
+        }
+        for (int i = 0; i < width; ++i)
+        {
+            out[i * 4 + 0] = in[i * 4 + 3];
+            out[i * 4 + 1] = in[i * 4 + 0];
+            out[i * 4 + 2] = in[i * 4 + 1];
+            out[i * 4 + 3] = in[i * 4 + 2];
+        }
+    }
+    return true;
+}

@@ -1,0 +1,506 @@
+// The OpenGL ES device's render states, transforms, programs and draws.
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
+
+namespace
+{
+template<typename Description>
+std::vector<uint8_t> DescriptionBytes(const Description& description)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&description);
+    return std::vector<uint8_t>(bytes, bytes + sizeof(Description));
+}
+
+bool BlendEnabled(const BlendStateRecordGLES& state)
+{
+    return state.gl.nonDefault;
+}
+
+// Primitives of a draw of `count` indices or vertices.
+uint32_t PrimitiveCountGLES(int topology, uint32_t count)
+{
+    switch (topology)
+    {
+    case 0: return count / 3;
+    case 1: return count > 2 ? count - 2 : 0;
+    case 2: return (count / 2) & ~1u;
+    case 3: return count / 2;
+    case 4: return count > 1 ? count - 1 : 0;
+    default: return count;
+    }
+}
+}
+
+void GfxDeviceGLES::CreateDefaultStates()
+{
+    GfxDepthState depthOff;
+    depthOff.depthFunc = 0;
+    depthOff.depthWrite = 0;
+    m_DepthOff = static_cast<const DepthStateRecordGLES*>(CreateDepthState(depthOff));
+    GfxBlendState writeOff;
+    for (GfxBlendTargetState& target : writeOff.renderTargets)
+        target.writeMask = 0;
+    m_ColorWriteOff = static_cast<const BlendStateRecordGLES*>(CreateBlendState(writeOff));
+}
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    std::unique_ptr<BlendStateRecordGLES>& record = m_BlendCache[DescriptionBytes(state)];
+    if (!record)
+    {
+        record = std::make_unique<BlendStateRecordGLES>();
+        record->sourceState = state;
+        record->gl = gles::TranslateBlendState(state);
+    }
+    return record.get();
+}
+
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    std::unique_ptr<DepthStateRecordGLES>& record = m_DepthCache[DescriptionBytes(state)];
+    if (!record)
+    {
+        record = std::make_unique<DepthStateRecordGLES>();
+        record->sourceState = state;
+        record->glFunc = gles::kCompareFunction[state.depthFunc % 9];
+    }
+    return record.get();
+}
+
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    std::unique_ptr<StencilStateRecordGLES>& record = m_StencilCache[DescriptionBytes(state)];
+    if (!record)
+    {
+        record = std::make_unique<StencilStateRecordGLES>();
+        record->sourceState = state;
+        record->gl = gles::TranslateStencilState(state);
+    }
+    return record.get();
+}
+
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    std::unique_ptr<DeviceRasterState>& record = m_RasterCache[DescriptionBytes(state)];
+    if (!record)
+    {
+        record = std::make_unique<DeviceRasterState>();
+        record->sourceState = state;
+    }
+    return record.get();
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    const BlendStateRecordGLES* record = static_cast<const BlendStateRecordGLES*>(state);
+    const RenderSurfaceBase* first = m_PendingTarget.colorCount > 0 ? m_PendingTarget.color[0] : nullptr;
+    if (first != nullptr && first->dummy)
+        record = m_ColorWriteOff;
+    else if (record == nullptr)
+        record = m_ColorWriteOff;
+    ApplyBlend(record, false);
+}
+
+void GfxDeviceGLES::ApplyBlend(const BlendStateRecordGLES* state, bool force)
+{
+    if (!m_CallLayer || state == nullptr || (state == m_Blend && !force))
+        return;
+    const BlendStateRecordGLES* previous = m_Blend;
+    m_Blend = state;
+    const GfxBlendTargetState& target = state->sourceState.renderTargets[0];
+    const gles::BlendStateGLES::Target& gl = state->gl.targets[0];
+    const bool maskChanged = previous == nullptr || previous->sourceState.renderTargets[0].writeMask != target.writeMask;
+    if (maskChanged)
+        DEVICE_GL(glColorMask)
+    ((target.writeMask & 8) != 0, (target.writeMask & 4) != 0, (target.writeMask & 2) != 0,
+        (target.writeMask & 1) != 0);
+    if (BlendEnabled(*state))
+    {
+        const bool resend = !m_BlendEnabled || previous == nullptr;
+        if (!m_BlendEnabled)
+        {
+            m_CallLayer->Enable(gles::kEnableBlend);
+            m_BlendEnabled = true;
+        }
+        const gles::BlendStateGLES::Target* old = resend ? nullptr : &previous->gl.targets[0];
+        if (old == nullptr || old->srcColor != gl.srcColor || old->dstColor != gl.dstColor ||
+            old->srcAlpha != gl.srcAlpha || old->dstAlpha != gl.dstAlpha)
+            DEVICE_GL(glBlendFuncSeparate)
+        (gl.srcColor, gl.dstColor, gl.srcAlpha, gl.dstAlpha);
+        const bool minMaxMissing = (gl.marker & 1) != 0 && !GetGraphicsCaps().hasBlendMinMax;
+        if ((old == nullptr || old->colorOp != gl.colorOp || old->alphaOp != gl.alphaOp) && (gl.marker & 2) == 0 &&
+            !minMaxMissing)
+            DEVICE_GL(glBlendEquationSeparate)
+        (gl.colorOp, gl.alphaOp);
+    }
+    else if (m_BlendEnabled)
+    {
+        m_CallLayer->Disable(gles::kEnableBlend);
+        m_BlendEnabled = false;
+    }
+    if (state->sourceState.alphaToMask != 0)
+        m_CallLayer->Enable(gles::kEnableSampleAlphaToCoverage);
+    else
+        m_CallLayer->Disable(gles::kEnableSampleAlphaToCoverage);
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    const DepthStateRecordGLES* record = static_cast<const DepthStateRecordGLES*>(state);
+    const RenderSurfaceBase* depth = m_PendingTarget.depth;
+    const bool anyTarget = m_PendingTarget.colorCount > 0 || depth != nullptr;
+    if (anyTarget && (depth == nullptr || depth->dummy))
+        record = m_DepthOff;
+    if (!m_CallLayer || record == nullptr || record == m_Depth)
+        return;
+    const DepthStateRecordGLES* previous = m_Depth;
+    m_Depth = record;
+    if (previous == nullptr || previous->glFunc != record->glFunc)
+        DEVICE_GL(glDepthFunc)
+    (record->glFunc);
+    const bool write = record->sourceState.depthWrite != 0;
+    if (previous == nullptr || write != m_DepthWrite)
+    {
+        m_CallLayer->DepthMask(write);
+        m_DepthWrite = write;
+    }
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const StencilStateRecordGLES* record = static_cast<const StencilStateRecordGLES*>(state);
+    if (!m_CallLayer || record == nullptr || (record == m_Stencil && stencilRef == m_StencilRef))
+        return;
+    m_Stencil = record;
+    m_StencilRef = stencilRef;
+    m_CallLayer->SetStencil(&record->gl, stencilRef);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    if (!m_CallLayer || state == nullptr)
+        return;
+    m_RequestedRaster = state;
+    const DeviceRasterState* record = state;
+    float bias = 0.0f, slope = 0.0f;
+    GetGlobalDepthBias(bias, slope);
+    if (bias != 0.0f || slope != 0.0f || GetForcedCullMode() != -1)
+    {
+        GfxRasterState derived = state->sourceState;
+        derived.depthBias = int(float(derived.depthBias) + bias);
+        derived.slopeScaledDepthBias += slope;
+        if (GetForcedCullMode() != -1)
+            derived.cullMode = GetForcedCullMode();
+        record = CreateRasterState(derived);
+    }
+    if (record == m_Raster)
+        return;
+    const DeviceRasterState* previous = m_Raster;
+    m_Raster = record;
+    const GfxRasterState& now = record->sourceState;
+    m_CallLayer->SetCullMode(now.cullMode);
+    if (previous == nullptr || previous->sourceState.depthBias != now.depthBias ||
+        previous->sourceState.slopeScaledDepthBias != now.slopeScaledDepthBias)
+    {
+        DEVICE_GL(glPolygonOffset)
+        (now.slopeScaledDepthBias, float(now.depthBias));
+        if (now.depthBias == 0 && now.slopeScaledDepthBias == 0.0f)
+            m_CallLayer->Disable(gles::kEnablePolygonOffsetFill);
+        else
+            m_CallLayer->Enable(gles::kEnablePolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (GetUserBackfaceMode() == enable)
+        return;
+    GfxThreadableDevice::SetUserBackfaceMode(enable);
+    if (m_CallLayer)
+        DEVICE_GL(glFrontFace)
+    (enable == m_Backface ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetForceCullMode(int mode)
+{
+    if (GetForcedCullMode() == mode)
+        return;
+    GfxThreadableDevice::SetForceCullMode(mode);
+    if (m_RequestedRaster != nullptr)
+        SetRasterState(m_RequestedRaster);
+}
+
+void GfxDeviceGLES::SetBackfaceMode(bool backface)
+{
+    if (m_Backface == backface)
+        return;
+    m_Backface = backface;
+    if (m_CallLayer)
+        DEVICE_GL(glFrontFace)
+    (backface == GetUserBackfaceMode() ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetWorldMatrix(matrix);
+    m_WorldChanged = true;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetViewMatrix(matrix);
+    m_WorldChanged = true;
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetProjectionMatrix(matrix);
+}
+
+GpuProgram* GfxDeviceGLES::CreateGpuProgram(int programType, const GpuProgramSource& source,
+    CreateGpuProgramOutput& output)
+{
+    const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+    bool glsl = false;
+    for (int i = 0; i < gl.programKindCount && i < 10; ++i)
+        glsl = glsl || gl.programKinds[i] == programType;
+    if (!glsl || !m_CallLayer)
+        return GfxThreadableDevice::CreateGpuProgram(programType, source, output);
+    GlslGpuProgramGLES* program = new GlslGpuProgramGLES(*m_CallLayer, source, output);
+    program->SetType(programType);
+    // Discovery made the program current behind the device's back.
+    if (m_Program != nullptr)
+        m_Program->MarkBindPending();
+    return program;
+}
+
+bool GfxDeviceGLES::IsShaderActive(int stage) const
+{
+    return m_Program != nullptr && (stage == 0 || stage == 1);
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr && program == m_Program)
+    {
+        m_Program = nullptr;
+        m_ProgramParameters = nullptr;
+    }
+    GfxThreadableDevice::DestroyGpuProgram(program);
+}
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
+    const uint8_t* const parameterBuffers[])
+{
+    // Index 1 holds the combined vertex and fragment program of a pass.
+    GlslGpuProgramGLES* program = programs != nullptr ? dynamic_cast<GlslGpuProgramGLES*>(programs[1]) : nullptr;
+    if (program == nullptr || !program->IsSupported())
+    {
+        m_Program = nullptr;
+        m_ProgramParameters = nullptr;
+        return;
+    }
+    m_Program = program;
+    m_ProgramParameters = parameters != nullptr && parameters[1] != nullptr ? parameters[1] : &program->GetParameters();
+    program->MarkBindPending();
+    ++m_FrameStats.counters[FrameStats::kShaderSwitches];
+    m_WorldChanged = true;
+    m_MatrixChangeMask = 3;
+    if (parameterBuffers != nullptr && parameterBuffers[1] != nullptr)
+        ApplyParameterValues(parameterBuffers[1]);
+}
+
+void GfxDeviceGLES::ApplyParameterValues(const uint8_t* values)
+{
+    if (m_Program == nullptr || values == nullptr)
+        return;
+    ++m_UniformStamp;
+    const uint8_t* position = m_Program->ApplyValueList(values, m_UniformStamp);
+    // Constant-buffer lists follow (this device binds no uniform blocks), then the textures.
+    for (size_t i = 0; i < m_ProgramParameters->GetConstantBuffers().size(); ++i)
+    {
+        uint32_t word = 0;
+        memcpy(&word, position, 4);
+        if (word == GpuProgramParameters::kEndWord)
+        {
+            position += 4;
+            continue;
+        }
+        position = m_Program->ApplyValueList(position, 0);
+    }
+    ApplyTextureBindings(position, *this, 0);
+}
+
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (m_Program == nullptr || m_ProgramParameters == nullptr)
+        return;
+    m_ProgramParameters->PrepareValues(properties, m_ParameterScratch);
+    ApplyParameterValues(m_ParameterScratch.data());
+}
+
+void GfxDeviceGLES::UploadBuiltinMatrices()
+{
+    auto upload = [this](int index, const Matrix4x4f& matrix) {
+        const GlslGpuProgramGLES::BuiltinMatrix& builtin = m_Program->GetBuiltinMatrix(index);
+        if (builtin.location < 0)
+            return;
+        if (builtin.vectorized)
+            DEVICE_GL(glUniform4fv)
+        (builtin.location, 4, matrix.GetPtr());
+        else DEVICE_GL(glUniformMatrix4fv)(builtin.location, 1, GL_FALSE, matrix.GetPtr());
+    };
+    if (m_WorldChanged)
+    {
+        upload(0, m_WorldMatrix);
+        if (m_Program->GetBuiltinMatrix(1).location >= 0)
+        {
+            Matrix4x4f inverse;
+            Matrix4x4f::InvertFull(m_WorldMatrix, inverse);
+            upload(1, inverse);
+        }
+    }
+    if ((m_MatrixChangeMask & 1) != 0)
+    {
+        upload(2, m_BuiltinParamValues.matrices[kShaderMatView]);
+        upload(3, m_BuiltinParamValues.matrices[kShaderMatInvView]);
+    }
+    if ((m_MatrixChangeMask & 2) != 0)
+        upload(4, m_BuiltinParamValues.matrices[kShaderMatProj]);
+    if (m_MatrixChangeMask != 0)
+        upload(5, m_BuiltinParamValues.matrices[kShaderMatViewProj]);
+    m_MatrixChangeMask = 0;
+    m_WorldChanged = false;
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    ApplyRenderTarget();
+    if (m_Program == nullptr)
+        return;
+    m_Program->BindForDraw(m_UniformStamp);
+    UploadBuiltinMatrices();
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return m_VertexDeclarations.GetVertexDecl(layout);
+}
+
+void GfxDeviceGLES::SetVertexAttributes(uint32_t channels, const VertexDeclarationGLES& declaration,
+    const VertexStreamSource* streams, int streamCount, uint32_t baseVertex, uint32_t defaultVertexCount)
+{
+    const int maximum = std::min(GetGraphicsCaps().gles.maxVertexAttributes, 15);
+    uint32_t used = 0;
+    int attribute = 0;
+    for (int channel = 0; channel < kVertexChannelCount && (channels >> channel) != 0; ++channel)
+    {
+        if ((channels & (1u << channel)) == 0)
+            continue;
+        const int slot = attribute++;
+        const VertexChannelInfo& info = declaration.Channel(channel);
+        if (info.dimension == 0 || info.stream > streamCount)
+            continue;
+        VertexStreamSource source;
+        if (info.stream == streamCount)
+        {
+            if (defaultVertexCount == 0)
+                continue;
+            GetDefaultVertexBuffer(source, 0, defaultVertexCount);
+        }
+        else
+            source = streams[info.stream];
+        if (source.buffer == nullptr)
+            continue;
+        if (slot >= maximum)
+        {
+            ConsolePrintf("OpenGL warning: Trying to bind too many vertex attributes (got %i max is %i).\n", slot,
+                maximum);
+            continue;
+        }
+        const BufferGLES* buffer = static_cast<const BufferGLES*>(source.buffer);
+        m_CallLayer->SetVertexAttribute(slot, buffer->name, info.format, info.dimension, source.stride,
+            uintptr_t(info.offset) + uintptr_t(source.stride) * baseVertex);
+        used |= 1u << slot;
+    }
+    for (int slot = 1; slot < maximum; ++slot)
+        if ((used & (1u << slot)) == 0)
+            m_CallLayer->DisableVertexAttribute(slot);
+}
+
+void GfxDeviceGLES::CountDraw(int topology, uint32_t count, uint32_t instances, bool first)
+{
+    const uint64_t times = std::max(1u, instances);
+    m_FrameStats.counters[FrameStats::kTriangles] += PrimitiveCountGLES(topology, count) * times;
+    m_FrameStats.counters[FrameStats::kVertices] += count * times;
+    ++m_FrameStats.counters[FrameStats::kDrawCalls];
+    if (first)
+        ++m_FrameStats.counters[FrameStats::kBatches];
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams,
+    int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
+    int)
+{
+    if (declaration == nullptr || !m_CallLayer || rangeCount <= 0)
+        return;
+    const VertexDeclarationGLES& gles = static_cast<const VertexDeclarationGLES&>(*declaration);
+    uint32_t vertices = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        vertices = std::max(vertices, ranges[i].vertexCount);
+    const bool baseVertexDraws = GetGraphicsCaps().gles.hasBaseVertex;
+    if (baseVertexDraws)
+        SetVertexAttributes(channels, gles, streams, streamCount, 0, vertices);
+    BeforeDrawCall();
+    uint32_t boundBase = 0xFFFFFFFFu;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        int baseVertex = int(range.baseVertex);
+        if (!baseVertexDraws)
+        {
+            if (range.baseVertex != boundBase)
+            {
+                SetVertexAttributes(channels, gles, streams, streamCount, range.baseVertex, vertices);
+                boundBase = range.baseVertex;
+            }
+            baseVertex = 0;
+        }
+        const int instances = int(range.instanceCount);
+        if (indexBuffer != nullptr)
+        {
+            m_CallLayer->BindIndexBuffer(static_cast<BufferGLES*>(indexBuffer)->name);
+            m_CallLayer->DrawElements(range.topology, range.firstIndexByte, int(range.indexCount), baseVertex,
+                instances, indexSize == 4 ? 4 : 2);
+            CountDraw(range.topology, range.indexCount, range.instanceCount, i == 0);
+        }
+        else
+        {
+            m_CallLayer->DrawArrays(range.topology, int(range.firstVertex), int(range.vertexCount), instances);
+            CountDraw(range.topology, range.vertexCount, range.instanceCount, i == 0);
+        }
+    }
+    AfterDrawCall();
+}
+
+void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    if (!m_CallLayer || vertexCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_CallLayer->DrawArrays(topology, 0, vertexCount, instanceCount);
+    CountDraw(topology, uint32_t(vertexCount), uint32_t(instanceCount), true);
+    AfterDrawCall();
+}

@@ -1,0 +1,448 @@
+// The OpenGL ES device's render surfaces, framebuffers, clears, resolves and discards.
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define DEVICE_GL(name) m_CallLayer->Entry<decltype(&::name)>(kGL_##name)
+
+namespace
+{
+constexpr uint32_t kSurfaceMipmaps = 0x2;
+constexpr uint32_t kSurfaceShadowCompare = 0x8;
+
+// The depth formats a caller may name by the short codes (1 16-bit, 2 24-bit with stencil).
+int DepthGraphicsFormat(int format)
+{
+    if (format == 1)
+        return 87;
+    if (format == 2)
+        return 89;
+    return format;
+}
+
+bool HasStencil(int graphicsFormat)
+{
+    return graphicsFormat == 89 || graphicsFormat == 91 || graphicsFormat == 92;
+}
+
+bool HasStorage(const RenderSurfaceBase* surface)
+{
+    return surface != nullptr && !surface->dummy;
+}
+
+int FullMipCount(int width, int height)
+{
+    int levels = 1;
+    for (int size = std::max(width, height); size > 1; size >>= 1)
+        ++levels;
+    return levels;
+}
+
+GLESContextObject Framebuffer(uint32_t name, uint32_t key)
+{
+    return GLESContextObject {int32_t(name), key};
+}
+}
+
+bool GfxDeviceGLES::FramebufferKey::operator<(const FramebufferKey& other) const
+{
+    return memcmp(this, &other, sizeof(FramebufferKey)) < 0;
+}
+
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    if (!m_CallLayer || !HasCurrentContext())
+        return false;
+    surface->format = uint32_t(format);
+    surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
+    const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    if (desc.internalFormat == 0)
+        return false;
+    if (surface->textureID.IsValid())
+    {
+        // The texture holds the single-sampled colour; a multisampled surface renders into a
+        // renderbuffer and resolves into it.
+        const uint32_t target = surface->dim >= kTexDim2D && surface->dim <= kTexDimCubeArray
+                                    ? gles::kTextureTarget[surface->dim - kTexDim2D]
+                                    : GL_TEXTURE_2D;
+        TextureGLES& record = FindOrCreateTexture(surface->textureID, target);
+        const int mips = (surface->flags & kSurfaceMipmaps) != 0 ? FullMipCount(surface->width, surface->height) : 1;
+        AllocateTexture(record, format, mips, surface->width, surface->height, std::max(1, surface->depth));
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        DEVICE_GL(glTexParameteri)
+        (record.target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        surface->textureName = record.name;
+    }
+    if (!surface->textureID.IsValid() || surface->samples > 1)
+        surface->renderbufferName =
+            m_CallLayer->CreateRenderbuffer(surface->samples, desc.internalFormat, surface->width, surface->height);
+    return true;
+}
+
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format)
+{
+    if (!m_CallLayer || !HasCurrentContext())
+        return false;
+    format = DepthGraphicsFormat(format);
+    surface->format = uint32_t(format);
+    surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
+    if (format == 0)
+    {
+        // A depth surface without storage where a target needs one.
+        surface->dummy = true;
+        return true;
+    }
+    const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    if (desc.internalFormat == 0)
+        return false;
+    if (surface->textureID.IsValid() && surface->samples <= 1 && m_Level >= kGLLevelES30)
+    {
+        TextureGLES& record = FindOrCreateTexture(surface->textureID, GL_TEXTURE_2D);
+        AllocateTexture(record, format, 1, surface->width, surface->height, 1);
+        if ((surface->flags & kSurfaceShadowCompare) != 0)
+        {
+            DEVICE_GL(glTexParameteri)
+            (record.target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            DEVICE_GL(glTexParameteri)
+            (record.target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        surface->textureName = record.name;
+        return true;
+    }
+    surface->renderbufferName =
+        m_CallLayer->CreateRenderbuffer(surface->samples, desc.internalFormat, surface->width, surface->height);
+    return surface->renderbufferName != 0;
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr || surface->backBuffer)
+        return;
+    for (int i = 0; i < m_PendingTarget.colorCount; ++i)
+        if (m_PendingTarget.color[i] == surface)
+            m_PendingTarget.color[i] = nullptr;
+    if (m_PendingTarget.depth == surface)
+        m_PendingTarget.depth = nullptr;
+    if (!m_CallLayer || !HasCurrentContext())
+        return;
+    ForgetFramebuffersOf(surface);
+    if (surface->renderbufferName != 0)
+    {
+        int32_t name = int32_t(surface->renderbufferName);
+        m_CallLayer->DeleteRenderbuffer(name);
+        surface->renderbufferName = 0;
+    }
+    if (surface->textureID.IsValid())
+        DeleteTexture(surface->textureID);
+    surface->textureName = 0;
+}
+
+void GfxDeviceGLES::ForgetFramebuffersOf(const RenderSurfaceBase* surface)
+{
+    for (auto it = m_Framebuffers.begin(); it != m_Framebuffers.end();)
+    {
+        const FramebufferKey& key = it->first;
+        const bool uses = key.depth == surface || std::find(key.colors, key.colors + 8, surface) != key.colors + 8;
+        if (!uses)
+        {
+            ++it;
+            continue;
+        }
+        GLESContextObject framebuffer = Framebuffer(it->second, m_CallLayer->GetContextKey());
+        m_CallLayer->DeleteFramebuffer(framebuffer, Framebuffer(0, m_CallLayer->GetContextKey()));
+        if (m_CurrentFramebuffer == it->second)
+        {
+            m_CurrentFramebuffer = 0;
+            m_TargetPending = true;
+        }
+        it = m_Framebuffers.erase(it);
+    }
+}
+
+uint32_t GfxDeviceGLES::FramebufferFor(const FramebufferKey& key)
+{
+    // The back buffer is the framebuffer the shell made for the display.
+    if (key.colors[0] != nullptr && key.colors[0]->backBuffer)
+        return key.colors[0]->framebuffer;
+    if (key.colorCount == 0 && key.depth != nullptr && key.depth->backBuffer)
+        return key.depth->framebuffer;
+    auto found = m_Framebuffers.find(key);
+    if (found != m_Framebuffers.end())
+        return found->second;
+
+    const uint32_t contextKey = m_CallLayer->GetContextKey();
+    const GLESContextObject framebuffer = m_CallLayer->CreateFramebuffer();
+    const uint32_t name = uint32_t(framebuffer.name);
+    m_CallLayer->BindFramebuffer(0, Framebuffer(name, contextKey));
+    const uint32_t target = m_CallLayer->GetEnumTables().FramebufferTarget(0);
+    uint32_t drawBuffers[8] = {};
+    for (int i = 0; i < key.colorCount; ++i)
+    {
+        const RenderSurfaceBase* color = key.colors[i];
+        drawBuffers[i] = GL_NONE;
+        if (!HasStorage(color))
+            continue;
+        const GLenum attachment = GL_COLOR_ATTACHMENT0 + GLenum(i);
+        if (color->renderbufferName != 0)
+            DEVICE_GL(glFramebufferRenderbuffer)
+        (target, attachment, GL_RENDERBUFFER, color->renderbufferName);
+        else if (color->dim == kTexDimCube)
+            DEVICE_GL(glFramebufferTexture2D)(target, attachment,
+                GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(std::max(0, key.face)), color->textureName, key.mip);
+        else if (color->dim == kTexDim3D || color->dim == kTexDim2DArray)
+            DEVICE_GL(glFramebufferTextureLayer)(target, attachment, color->textureName, key.mip, 0);
+        else DEVICE_GL(glFramebufferTexture2D)(target, attachment, GL_TEXTURE_2D, color->textureName, key.mip);
+        drawBuffers[i] = attachment;
+    }
+    if (HasStorage(key.depth))
+    {
+        const bool stencil = HasStencil(int(key.depth->format));
+        const GLenum attachment = stencil && m_Level >= kGLLevelES30 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        if (key.depth->renderbufferName != 0)
+        {
+            if (stencil && m_Level == kGLLevelES20)
+            {
+                DEVICE_GL(glFramebufferRenderbuffer)
+                (target, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                    key.depth->renderbufferName);
+                DEVICE_GL(glFramebufferRenderbuffer)
+                (target, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                    key.depth->renderbufferName);
+            }
+            else
+                DEVICE_GL(glFramebufferRenderbuffer)
+            (target, attachment, GL_RENDERBUFFER, key.depth->renderbufferName);
+        }
+        else
+            DEVICE_GL(glFramebufferTexture2D)
+        (target, attachment, GL_TEXTURE_2D, key.depth->textureName, 0);
+    }
+    if (m_Level >= kGLLevelES30)
+        m_CallLayer->DrawBuffers(std::max(key.colorCount, 1), key.colorCount > 0 ? drawBuffers : drawBuffers);
+    const GLenum status = DEVICE_GL(glCheckFramebufferStatus)(target);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        LogString("OpenGL ES: the render target's framebuffer is incomplete", 0, "", __LINE__, kLogModeWarning);
+    m_Framebuffers[key] = name;
+    return name;
+}
+
+void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    GfxThreadableDevice::SetRenderTargets(setup);
+    m_PendingTarget = setup;
+    m_TargetPending = true;
+    const RenderSurfaceBase* first = setup.colorCount > 0 ? setup.color[0] : setup.depth;
+    if (first != nullptr)
+    {
+        const int width = first->backBuffer && first->extents.width != 0 ? int(first->extents.width) : first->width;
+        const int height = first->backBuffer && first->extents.height != 0 ? int(first->extents.height) : first->height;
+        m_Viewport = RectInt {0, 0, std::max(1, width >> setup.mipLevel), std::max(1, height >> setup.mipLevel)};
+    }
+}
+
+void GfxDeviceGLES::ApplyRenderTarget()
+{
+    if (!m_TargetPending || !m_CallLayer || !HasCurrentContext())
+        return;
+    m_TargetPending = false;
+    FramebufferKey key = {};
+    key.colorCount = std::clamp(m_PendingTarget.colorCount, 0, 8);
+    for (int i = 0; i < key.colorCount; ++i)
+        key.colors[i] = m_PendingTarget.color[i];
+    key.depth = m_PendingTarget.depth;
+    key.mip = m_PendingTarget.mipLevel;
+    key.face = m_PendingTarget.cubemapFace;
+    const bool any = key.colorCount > 0 || key.depth != nullptr;
+    m_CurrentFramebuffer = any ? FramebufferFor(key) : 0;
+    m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, m_CallLayer->GetContextKey()));
+    ++m_FrameStats.counters[FrameStats::kRenderTargetSwitches];
+
+    // Contents a surface no longer needs are dropped rather than loaded.
+    if (m_Level >= kGLLevelES30 && GetGraphicsCaps().gles.hasInvalidateFramebuffer && m_CurrentFramebuffer != 0)
+    {
+        GLenum attachments[9];
+        int count = 0;
+        for (int i = 0; i < key.colorCount; ++i)
+            if (key.colors[i] != nullptr && (key.colors[i]->loadAction == kLoadActionDontCare ||
+                                                m_PendingTarget.colorLoadAction[i] == kLoadActionDontCare))
+            {
+                attachments[count++] = GL_COLOR_ATTACHMENT0 + GLenum(i);
+                key.colors[i]->loadAction = kLoadActionLoad;
+            }
+        if (HasStorage(key.depth) &&
+            (key.depth->loadAction == kLoadActionDontCare || m_PendingTarget.depthLoadAction == kLoadActionDontCare))
+        {
+            attachments[count++] = HasStencil(int(key.depth->format)) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+            key.depth->loadAction = kLoadActionLoad;
+        }
+        if (count > 0)
+            DEVICE_GL(glInvalidateFramebuffer)
+        (m_CallLayer->GetEnumTables().FramebufferTarget(0), count, attachments);
+    }
+    ApplyViewport(m_Viewport);
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    ApplyViewport(rect);
+}
+
+void GfxDeviceGLES::ApplyViewport(const RectInt& rect)
+{
+    if (m_CallLayer && HasCurrentContext())
+        DEVICE_GL(glViewport)
+    (rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorEnabled = true;
+    if (!m_CallLayer)
+        return;
+    if (!m_ScissorOn)
+    {
+        m_CallLayer->Enable(gles::kEnableScissorTest);
+        m_ScissorOn = true;
+    }
+    ApplyScissor(rect);
+}
+
+void GfxDeviceGLES::ApplyScissor(const RectInt& rect)
+{
+    if (m_CallLayer && HasCurrentContext())
+        DEVICE_GL(glScissor)
+    (rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    m_ScissorEnabled = false;
+    if (m_CallLayer && m_ScissorOn)
+    {
+        m_CallLayer->Disable(gles::kEnableScissorTest);
+        m_ScissorOn = false;
+    }
+}
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
+{
+    if (!m_CallLayer || !HasCurrentContext())
+        return;
+    ApplyRenderTarget();
+    const RenderSurfaceBase* colorSurface = m_PendingTarget.colorCount > 0 ? m_PendingTarget.color[0] : nullptr;
+    const RenderSurfaceBase* depthSurface = m_PendingTarget.depth;
+    const bool anyTarget = m_PendingTarget.colorCount > 0 || depthSurface != nullptr;
+    uint32_t bits = 0;
+    if ((clearFlags & kClearColor) != 0 && (!anyTarget || HasStorage(colorSurface)))
+        bits |= GL_COLOR_BUFFER_BIT;
+    if ((clearFlags & kClearDepth) != 0 && (!anyTarget || HasStorage(depthSurface)))
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if ((clearFlags & kClearStencil) != 0 &&
+        (!anyTarget || (HasStorage(depthSurface) && (depthSurface->backBuffer || HasStencil(int(depthSurface->format))))))
+        bits |= GL_STENCIL_BUFFER_BIT;
+    if (bits == 0)
+        return;
+    // The clear writes what its buffers hold: colour on all channels, depth, all stencil bits.
+    if ((bits & GL_COLOR_BUFFER_BIT) != 0 && m_Blend != nullptr)
+    {
+        GfxBlendState state = m_Blend->sourceState;
+        for (GfxBlendTargetState& target : state.renderTargets)
+            target.writeMask = 15;
+        ApplyBlend(static_cast<const BlendStateRecordGLES*>(CreateBlendState(state)), false);
+    }
+    if ((bits & GL_DEPTH_BUFFER_BIT) != 0)
+    {
+        GfxDepthState state;
+        state.depthFunc = m_Depth != nullptr ? m_Depth->sourceState.depthFunc : 8;
+        state.depthWrite = 1;
+        SetDepthState(CreateDepthState(state));
+        if (!m_DepthWrite)
+        {
+            m_CallLayer->DepthMask(true);
+            m_DepthWrite = true;
+        }
+    }
+    if ((bits & GL_STENCIL_BUFFER_BIT) != 0)
+    {
+        GfxStencilState state = m_Stencil != nullptr ? m_Stencil->sourceState : GfxStencilState();
+        state.writeMask = 255;
+        SetStencilState(CreateStencilState(state), m_StencilRef);
+    }
+    m_CallLayer->Clear(bits, color.GetPtr(), false, depth, stencil);
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||
+        m_Level < kGLLevelES30)
+        return;
+    ApplyRenderTarget();
+    FramebufferKey from = {};
+    from.colors[0] = source;
+    from.colorCount = 1;
+    FramebufferKey to = {};
+    to.colors[0] = destination;
+    to.colorCount = 1;
+    const uint32_t read = FramebufferFor(from);
+    const uint32_t draw = FramebufferFor(to);
+    const uint32_t key = m_CallLayer->GetContextKey();
+    const int sourceRect[4] = {0, 0, source->width, source->height};
+    const int destinationRect[4] = {0, 0, destination->width, destination->height};
+    m_CallLayer->BlitFramebuffer(Framebuffer(read, key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
+        destinationRect, 0);
+    m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, key));
+}
+
+void GfxDeviceGLES::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||
+        m_Level < kGLLevelES30)
+        return;
+    ApplyRenderTarget();
+    FramebufferKey from = {};
+    from.depth = source;
+    FramebufferKey to = {};
+    to.depth = destination;
+    const uint32_t key = m_CallLayer->GetContextKey();
+    const int sourceRect[4] = {0, 0, source->width, source->height};
+    const int destinationRect[4] = {0, 0, destination->width, destination->height};
+    m_CallLayer->BlitFramebuffer(Framebuffer(FramebufferFor(from), key), 1, Framebuffer(FramebufferFor(to), key),
+        Framebuffer(0, key), sourceRect, destinationRect, 1);
+    m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, key));
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& handle)
+{
+    RenderSurfaceBase* surface = handle.object;
+    if (surface == nullptr)
+        return;
+    surface->loadAction = kLoadActionDontCare;
+    if (!m_CallLayer || m_Level < kGLLevelES30 || m_TargetPending || m_CurrentFramebuffer == 0)
+        return;
+    // A surface of the bound target is dropped at once.
+    GLenum attachment = 0;
+    for (int i = 0; i < m_PendingTarget.colorCount; ++i)
+        if (m_PendingTarget.color[i] == surface)
+            attachment = GL_COLOR_ATTACHMENT0 + GLenum(i);
+    if (m_PendingTarget.depth == surface && HasStorage(surface))
+        attachment = HasStencil(int(surface->format)) ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    if (attachment == 0)
+        return;
+    DEVICE_GL(glInvalidateFramebuffer)
+    (m_CallLayer->GetEnumTables().FramebufferTarget(0), 1, &attachment);
+    surface->loadAction = kLoadActionLoad;
+}

@@ -1,0 +1,625 @@
+// The OpenGL ES device on Mesa's software rasterizer, headless: textures, buffers, render
+// targets, GLSL programs with their uniform cache, states and draws, checked by reading pixels.
+#include "Platform/GLES/GLESContext.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+// The shell's device generation, which the capability detection asks; these tests run without
+// the shell.
+int32_t DeviceGeneration()
+{
+    return 18;
+}
+
+namespace
+{
+bool IsES2OnlyProcess()
+{
+    const char* override = getenv("MESA_GLES_VERSION_OVERRIDE");
+    return override != nullptr && std::string(override) == "2.0";
+}
+
+float HalfToFloat(uint16_t half)
+{
+    const uint32_t sign = (half >> 15) & 1, exponent = (half >> 10) & 31, mantissa = half & 1023;
+    float value;
+    if (exponent == 0)
+        value = std::ldexp(float(mantissa), -24);
+    else if (exponent == 31)
+        value = mantissa == 0 ? INFINITY : NAN;
+    else
+        value = std::ldexp(float(mantissa | 1024), int(exponent) - 25);
+    return sign != 0 ? -value : value;
+}
+
+int ComponentsOf(GLenum format)
+{
+    switch (format)
+    {
+    case GL_RED:
+    case GL_RED_INTEGER:
+    case GL_ALPHA:
+    case GL_LUMINANCE: return 1;
+    case GL_RG:
+    case GL_RG_INTEGER:
+    case GL_LUMINANCE_ALPHA: return 2;
+    case GL_RGB:
+    case GL_RGB_INTEGER: return 3;
+    case GL_RGBA:
+    case GL_RGBA_INTEGER: return 4;
+    default: return 0;
+    }
+}
+
+const char* const kFlatColorES3 = "#version 300 es\n"
+                                  "#ifdef VERTEX\n"
+                                  "in vec4 _glesVertex;\n"
+                                  "uniform mat4 zizav_ObjectToWorld;\n"
+                                  "uniform mat4 zizav_MatrixVP;\n"
+                                  "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                  "#endif\n"
+                                  "#ifdef FRAGMENT\n"
+                                  "uniform vec4 _Color;\n"
+                                  "uniform float _Scale;\n"
+                                  "out vec4 fragColor;\n"
+                                  "void main() { fragColor = _Color * _Scale; }\n"
+                                  "#endif\n";
+
+const char* const kFlatColorES2 = "#version 100\n"
+                                  "#ifdef VERTEX\n"
+                                  "attribute vec4 _glesVertex;\n"
+                                  "uniform mat4 zizav_ObjectToWorld;\n"
+                                  "uniform mat4 zizav_MatrixVP;\n"
+                                  "void main() { gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * _glesVertex); }\n"
+                                  "#endif\n"
+                                  "#ifdef FRAGMENT\n"
+                                  "uniform vec4 _Color;\n"
+                                  "uniform float _Scale;\n"
+                                  "void main() { gl_FragColor = _Color * _Scale; }\n"
+                                  "#endif\n";
+
+// A device on a context of its own, with a flat-colour program and a 16 x 16 RGBA8 target.
+class GfxDeviceGLESTests : public ::testing::Test
+{
+protected:
+    static constexpr int kSize = 16;
+
+    void SetUp() override
+    {
+        GetGraphicsCaps().Reset();
+        m_ES2 = IsES2OnlyProcess();
+        m_Context = plat::GLESContext::Create(m_ES2 ? 2 : 3);
+        if (!m_Context)
+            GTEST_SKIP() << "the driver makes no OpenGL ES context here";
+        ASSERT_TRUE(plat::SetCurrentGLESContext(m_Context));
+        m_Device = std::make_unique<GfxDeviceGLES>(m_ES2 ? 8 : 11);
+        ASSERT_TRUE(m_Device->InitLevel(m_ES2 ? kGLLevelES20 : kGLLevelES30));
+        SetGfxDevice(m_Device.get());
+        SetRealGfxDevice(m_Device.get());
+        m_Layer = m_Device->GetCallLayer();
+        m_Target = MakeColorSurface(kSize, kSize, 1);
+        BindTarget(m_Target);
+    }
+
+    void TearDown() override
+    {
+        if (m_Device)
+        {
+            if (m_Program != nullptr)
+                m_Device->DestroyGpuProgram(m_Program);
+            for (GfxBuffer* buffer : m_Buffers)
+                m_Device->DeleteBuffer(buffer);
+            for (RenderSurfaceBase* surface : m_Surfaces)
+            {
+                RenderSurfaceHandle handle(surface);
+                m_Device->ReleaseRenderSurface(handle);
+            }
+            SetGfxDevice(nullptr);
+            SetRealGfxDevice(nullptr);
+            m_Device.reset();
+        }
+        plat::SetCurrentGLESContext(nullptr);
+        GetGraphicsCaps().Reset();
+    }
+
+    RenderSurfaceBase* MakeColorSurface(int width, int height, int samples, bool withTexture = true)
+    {
+        const TextureID texture = withTexture ? m_Device->CreateTextureID() : TextureID();
+        RenderSurfaceBase* surface =
+            m_Device->CreateRenderColorSurface(texture, width, height, samples, 1, kTexDim2D, 8, 0);
+        m_Surfaces.push_back(surface);
+        return surface;
+    }
+
+    RenderSurfaceBase* MakeDepthSurface(int width, int height, int samples)
+    {
+        RenderSurfaceBase* surface =
+            m_Device->CreateRenderDepthSurface(TextureID(), width, height, samples, 1, kTexDim2D, 89, 0);
+        m_Surfaces.push_back(surface);
+        return surface;
+    }
+
+    void BindTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth = nullptr)
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        m_Device->SetRenderTargets(setup);
+    }
+
+    uint32_t Pixel(int x, int y)
+    {
+        uint8_t rgba[4] = {};
+        EXPECT_TRUE(m_Device->CaptureScreenshot(x, y, 1, 1, rgba));
+        return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
+    }
+
+    void MakeProgram()
+    {
+        GpuProgramSource source;
+        source.text = m_ES2 ? kFlatColorES2 : kFlatColorES3;
+        source.shaderName = "FlatColor";
+        const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+        ASSERT_GT(gl.programKindCount, 0);
+        m_Program = m_Device->CreateGpuProgram(gl.programKinds[0], source, m_Output);
+        ASSERT_NE(m_Program, nullptr);
+        ASSERT_TRUE(m_Program->IsSupported());
+        GpuProgram* programs[6] = {nullptr, m_Program};
+        const GpuProgramParameters* parameters[6] = {nullptr, &m_Output.parameters};
+        m_Device->SetShadersThreadable(programs, parameters, nullptr);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        // The view-projection is made when the view is set, from the projection set before.
+        m_Device->SetProjectionMatrix(identity);
+        m_Device->SetViewMatrix(identity);
+        m_Device->SetWorldMatrix(identity);
+    }
+
+    void SetColor(float r, float g, float b, float a, float scale = 1.0f)
+    {
+        const float color[4] = {r, g, b, a};
+        m_Sheet.SetFloats(ShaderLab::FastPropertyName("_Color").index, color, 4);
+        m_Sheet.SetFloats(ShaderLab::FastPropertyName("_Scale").index, &scale, 1);
+        m_Device->SetShaderPropertiesCopied(m_Sheet);
+    }
+
+    // A triangle in clip space at the depth z, its right angle at the bottom left. The engine's
+    // front faces wind clockwise; `backFacing` flips the winding.
+    void DrawTriangle(float left, float right, float z, bool backFacing = false)
+    {
+        const float vertices[9] = {left, -1.0f, z, left, 1.0f, z, right, -1.0f, z};
+        const float flipped[9] = {left, -1.0f, z, right, -1.0f, z, left, 1.0f, z};
+        GfxBufferDesc desc;
+        desc.size = sizeof(vertices);
+        desc.stride = 12;
+        GfxBuffer* buffer = m_Device->CreateBuffer(desc, backFacing ? flipped : vertices);
+        m_Buffers.push_back(buffer);
+        VertexChannelsLayout layout;
+        layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+        VertexStreamSource stream;
+        stream.buffer = buffer;
+        stream.stride = 12;
+        DrawBuffersRange range;
+        range.topology = 0;
+        range.vertexCount = 3;
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout), 1);
+    }
+
+    void ClearTarget(float r, float g, float b, float a)
+    {
+        m_Device->Clear(kClearAll, ColorRGBAf(r, g, b, a), 1.0f, 0);
+    }
+
+    bool m_ES2 = false;
+    std::shared_ptr<plat::GLESContext> m_Context;
+    std::unique_ptr<GfxDeviceGLES> m_Device;
+    GLESCallLayer* m_Layer = nullptr;
+    RenderSurfaceBase* m_Target = nullptr;
+    std::vector<RenderSurfaceBase*> m_Surfaces;
+    std::vector<GfxBuffer*> m_Buffers;
+    GpuProgram* m_Program = nullptr;
+    CreateGpuProgramOutput m_Output;
+    ShaderPropertySheet m_Sheet;
+};
+
+TEST_F(GfxDeviceGLESTests, EveryUncompressedFormatTheCapsAllowReadsBackBitExactly)
+{
+    std::mt19937 random(7);
+    int tested = 0;
+    bool testedRGBA8 = false;
+    std::string skipped;
+    for (int format = 1; format < kGraphicsFormatCount; ++format)
+    {
+        const GLESEnumTables::FormatDesc& desc = m_Layer->GetEnumTables().Format(format);
+        const uint32_t usage = GetGraphicsCaps().formatUsage[format];
+        const int components = ComponentsOf(desc.externalFormat);
+        if (desc.externalFormat == 0 || components == 0 || (usage & kUsageSample) == 0 || (usage & kUsageRender) == 0)
+            continue;
+        // Signed normalised values come back clamped to 0 through a framebuffer read.
+        const bool integer = desc.externalFormat == GL_RED_INTEGER || desc.externalFormat == GL_RG_INTEGER ||
+                             desc.externalFormat == GL_RGB_INTEGER || desc.externalFormat == GL_RGBA_INTEGER;
+        if (!integer && (desc.type == GL_BYTE || desc.type == GL_SHORT || desc.type == GL_INT))
+            continue;
+        int componentBytes = 0;
+        if (desc.type == GL_UNSIGNED_BYTE || desc.type == GL_BYTE)
+            componentBytes = 1;
+        else if (desc.type == GL_HALF_FLOAT || desc.type == GL_HALF_FLOAT_OES || desc.type == GL_UNSIGNED_SHORT ||
+                 desc.type == GL_SHORT)
+            componentBytes = 2;
+        else if (desc.type == GL_FLOAT || desc.type == GL_UNSIGNED_INT || desc.type == GL_INT)
+            componentBytes = 4;
+        if (componentBytes == 0)
+            continue;
+        const int pixelBytes = components * componentBytes;
+        std::vector<uint8_t> texels(size_t(4 * 4 * pixelBytes));
+        for (size_t i = 0; i < texels.size(); i += size_t(componentBytes))
+        {
+            if (desc.type == GL_HALF_FLOAT || desc.type == GL_HALF_FLOAT_OES)
+            {
+                // Finite halves only: NaN payloads need not survive.
+                const uint16_t half = uint16_t(random() % 0x7BFF) | uint16_t((random() & 1) << 15);
+                memcpy(&texels[i], &half, 2);
+            }
+            else if (desc.type == GL_FLOAT)
+            {
+                const float value = float(random() % 100000) / 64.0f - 700.0f;
+                memcpy(&texels[i], &value, 4);
+            }
+            else
+                for (int b = 0; b < componentBytes; ++b)
+                    texels[i + size_t(b)] = uint8_t(random());
+        }
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int(texels.size()), 4, 4, format, 1, 0, 0);
+        const TextureGLES* record = m_Device->FindTexture(texture);
+        ASSERT_NE(record, nullptr) << format;
+
+        // GLES reads textures only through a framebuffer.
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        GLint readFormat = 0, readType = 0;
+        if (complete)
+        {
+            glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+            glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+        }
+        bool checked = false;
+        if (complete && GLenum(readFormat) == desc.externalFormat && GLenum(readType) == desc.type)
+        {
+            std::vector<uint8_t> back(texels.size(), 0xCD);
+            glReadPixels(0, 0, 4, 4, GLenum(readFormat), GLenum(readType), back.data());
+            EXPECT_EQ(texels, back) << "format " << format;
+            checked = true;
+        }
+        else if (complete && componentBytes == 1 && desc.type == GL_UNSIGNED_BYTE)
+        {
+            std::vector<uint8_t> back(4 * 4 * 4);
+            glReadPixels(0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, back.data());
+            for (int p = 0; p < 16; ++p)
+                for (int c = 0; c < components; ++c)
+                    ASSERT_EQ(texels[size_t(p * components + c)], back[size_t(p * 4 + c)])
+                        << "format " << format << " texel " << p << " component " << c;
+            checked = true;
+        }
+        else if (complete && (desc.type == GL_FLOAT || desc.type == GL_HALF_FLOAT || desc.type == GL_HALF_FLOAT_OES))
+        {
+            std::vector<float> back(4 * 4 * 4);
+            glReadPixels(0, 0, 4, 4, GL_RGBA, GL_FLOAT, back.data());
+            if (glGetError() == GL_NO_ERROR)
+            {
+                for (int p = 0; p < 16; ++p)
+                    for (int c = 0; c < components; ++c)
+                    {
+                        float expected = 0.0f;
+                        if (desc.type == GL_FLOAT)
+                            memcpy(&expected, &texels[size_t((p * components + c) * 4)], 4);
+                        else
+                        {
+                            uint16_t half = 0;
+                            memcpy(&half, &texels[size_t((p * components + c) * 2)], 2);
+                            expected = HalfToFloat(half);
+                        }
+                        ASSERT_EQ(expected, back[size_t(p * 4 + c)])
+                            << "format " << format << " texel " << p << " component " << c;
+                    }
+                checked = true;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        m_Device->DeleteTexture(texture);
+        EXPECT_EQ(m_Device->FindTexture(texture), nullptr);
+        if (checked)
+        {
+            ++tested;
+            testedRGBA8 = testedRGBA8 || format == 8;
+        }
+        else
+            skipped += " " + std::to_string(format);
+    }
+    m_Device->InvalidateState();
+    EXPECT_TRUE(testedRGBA8);
+    EXPECT_GE(tested, m_ES2 ? 1 : 10) << "formats not readable here:" << skipped;
+}
+
+TEST_F(GfxDeviceGLESTests, BuffersAreUpdatedAndReadBack)
+{
+    std::vector<uint8_t> initial(1024), update(1024), patch(100);
+    for (size_t i = 0; i < initial.size(); ++i)
+    {
+        initial[i] = uint8_t(i * 7);
+        update[i] = uint8_t(255 - i);
+    }
+    for (size_t i = 0; i < patch.size(); ++i)
+        patch[i] = uint8_t(i + 1);
+    GfxBufferDesc desc;
+    desc.size = 1024;
+    desc.usage = 1;
+    GfxBuffer* buffer = m_Device->CreateBuffer(desc, initial.data());
+    m_Buffers.push_back(buffer);
+    ASSERT_NE(m_Device->GetNativeBufferPointer(buffer), nullptr);
+
+    std::vector<uint8_t> back(1024);
+    m_Device->GetBufferData(buffer, back.data(), 0, 1024);
+    EXPECT_EQ(initial, back);
+    m_Device->UpdateBuffer(buffer, update.data(), 0);
+    m_Device->GetBufferData(buffer, back.data(), 0, 1024);
+    EXPECT_EQ(update, back);
+
+    // A write at an offset uploads exactly its bytes there.
+    uint8_t* write = static_cast<uint8_t*>(m_Device->BeginBufferWrite(buffer, 256, 100));
+    ASSERT_NE(write, nullptr);
+    memcpy(write, patch.data(), patch.size());
+    m_Device->EndBufferWrite(buffer, patch.size());
+    std::vector<uint8_t> expected = update;
+    memcpy(expected.data() + 256, patch.data(), patch.size());
+    m_Device->GetBufferData(buffer, back.data(), 0, 1024);
+    EXPECT_EQ(expected, back);
+
+    // Reads outside the buffer leave the destination alone.
+    std::vector<uint8_t> untouched(16, 0xAB);
+    m_Device->GetBufferData(buffer, untouched.data(), 1020, 16);
+    EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), untouched);
+}
+
+TEST_F(GfxDeviceGLESTests, ATargetClearedToAColourReadsBackThatColour)
+{
+    ClearTarget(1.0f, 0.5f, 0.0f, 1.0f);
+    EXPECT_EQ(0xFF8000FFu, Pixel(0, 0));
+    EXPECT_EQ(0xFF8000FFu, Pixel(kSize - 1, kSize - 1));
+
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4, 0);
+    ImageReference image(kSize, kSize, kSize * 4, 4, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ(0xFF, pixels[i]) << i;
+    EXPECT_EQ(0x80, pixels[1]);
+    // ARGB32 images get alpha first.
+    ImageReference argb(kSize, kSize, kSize * 4, 5, pixels.data());
+    ASSERT_TRUE(m_Device->ReadbackImage(argb, 0, 0, 2, 2, 1, 1));
+    EXPECT_EQ(0xFF, pixels[(kSize + 1) * 4 + 0]);
+    EXPECT_EQ(0xFF, pixels[(kSize + 1) * 4 + 1]);
+    EXPECT_EQ(0x80, pixels[(kSize + 1) * 4 + 2]);
+    // A rectangle that does not fit the image is refused.
+    EXPECT_FALSE(m_Device->ReadbackImage(image, 0, 0, kSize, kSize, 1, 0));
+
+    // A second target keeps its own contents.
+    RenderSurfaceBase* other = MakeColorSurface(8, 8, 1);
+    BindTarget(other);
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(0x0000FFFFu, Pixel(3, 3));
+    BindTarget(m_Target);
+    EXPECT_EQ(0xFF8000FFu, Pixel(3, 3));
+}
+
+TEST_F(GfxDeviceGLESTests, AGlslProgramIsCompiledDiscoveredCachedAndDraws)
+{
+    MakeProgram();
+    // The colour and the scale are the program's own values; the matrices are the device's.
+    const std::vector<GpuProgramParameters::ValueParameter>& values = m_Output.parameters.GetValueParams();
+    ASSERT_EQ(2u, values.size());
+    EXPECT_EQ(1u, m_Output.channelMask);
+    const GlslGpuProgramGLES* glsl = static_cast<const GlslGpuProgramGLES*>(m_Program);
+    EXPECT_GE(glsl->GetBuiltinMatrix(0).location, 0);
+    EXPECT_GE(glsl->GetBuiltinMatrix(5).location, 0);
+    EXPECT_LT(glsl->GetBuiltinMatrix(1).location, 0);
+
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    // A triangle over the left half: pixels inside are green, the right side keeps the clear.
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+    EXPECT_EQ(0x000000FFu, Pixel(kSize - 1, kSize - 1));
+
+    // The same values again cost no uniform upload; a changed one uploads only itself.
+    m_Layer->ResetCallCounts();
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glUniform4fv));
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glUniform1fv));
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glUseProgram));
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f, 0.5f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glUniform4fv));
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glUniform1fv));
+    const uint32_t halved = Pixel(1, 1);
+    EXPECT_NEAR(0x80, (halved >> 16) & 0xFF, 1) << std::hex << halved;
+    EXPECT_NEAR(0x80, halved & 0xFF, 1) << std::hex << halved;
+
+    // The built-in world matrix moves the triangle: shifted right by one clip unit.
+    Matrix4x4f shift;
+    shift.SetIdentity();
+    shift.Get(0, 3) = 1.0f;
+    m_Device->SetWorldMatrix(shift);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(0x000000FFu, Pixel(1, 1));
+    EXPECT_EQ(0xFF0000FFu, Pixel(kSize / 2 + 1, 1));
+}
+
+TEST_F(GfxDeviceGLESTests, AShaderThatDoesNotCompileIsUnsupported)
+{
+    GpuProgramSource source;
+    source.text = "#ifdef VERTEX\nvoid main() { gl_Position = undefined; }\n#endif\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n";
+    source.shaderName = "Broken";
+    CreateGpuProgramOutput output;
+    GpuProgram* program = m_Device->CreateGpuProgram(GetGraphicsCaps().gles.programKinds[0], source, output);
+    ASSERT_NE(program, nullptr);
+    EXPECT_FALSE(program->IsSupported());
+    m_Device->DestroyGpuProgram(program);
+}
+
+TEST_F(GfxDeviceGLESTests, BlendDepthStencilAndRasterStatesShapeTheDraws)
+{
+    MakeProgram();
+    RenderSurfaceBase* depth = MakeDepthSurface(kSize, kSize, 1);
+    BindTarget(m_Target, depth);
+
+    // Additive blending: 0.25 grey plus 0.5 grey.
+    GfxBlendState additive;
+    additive.renderTargets[0].srcBlend = 1;
+    additive.renderTargets[0].dstBlend = 1;
+    additive.renderTargets[0].srcBlendAlpha = 1;
+    additive.renderTargets[0].dstBlendAlpha = 1;
+    const DeviceBlendState* add = m_Device->CreateBlendState(additive);
+    EXPECT_EQ(add, m_Device->CreateBlendState(additive));
+    const DeviceBlendState* opaque = m_Device->CreateBlendState(GfxBlendState());
+    GfxDepthState always;
+    always.depthFunc = 8;
+    always.depthWrite = 0;
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+    ClearTarget(0.25f, 0.25f, 0.25f, 0.0f);
+    m_Device->SetBlendState(add);
+    SetColor(0.5f, 0.5f, 0.5f, 0.5f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    const uint32_t blended = Pixel(1, 1);
+    EXPECT_NEAR(0xBF, blended >> 24, 1) << std::hex << blended;
+    m_Layer->ResetCallCounts();
+    m_Device->SetBlendState(add);
+    EXPECT_EQ(0u, m_Layer->TotalCallCount()) << "the same state twice costs no GL call";
+    m_Device->SetBlendState(opaque);
+
+    // Depth: a far triangle after a near one with a less test stays hidden.
+    GfxDepthState less;
+    less.depthFunc = 2;
+    less.depthWrite = 1;
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, -0.5f);
+    SetColor(0.0f, 0.0f, 1.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.5f);
+    EXPECT_EQ(0xFF0000FFu, Pixel(1, 1));
+    m_Device->SetDepthState(m_Device->CreateDepthState(always));
+
+    // Stencil: the left triangle writes 1; a full-screen draw passes only where it is 1.
+    GfxStencilState write;
+    write.stencilEnable = 1;
+    write.stencilFuncFront = write.stencilFuncBack = 8;
+    write.stencilPassOpFront = write.stencilPassOpBack = 2;
+    GfxStencilState equal;
+    equal.stencilEnable = 1;
+    equal.stencilFuncFront = equal.stencilFuncBack = 3;
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->SetStencilState(m_Device->CreateStencilState(write), 1);
+    SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 0.0f, 0.0f);
+    m_Device->SetStencilState(m_Device->CreateStencilState(equal), 1);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    DrawTriangle(-1.0f, 3.0f, 0.0f);
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+    EXPECT_EQ(0x000000FFu, Pixel(kSize - 2, kSize - 2));
+    m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
+
+    // Raster: culling back faces drops a back-facing triangle, culling off draws it.
+    GfxRasterState cullBack;
+    cullBack.cullMode = 2;
+    GfxRasterState cullOff;
+    cullOff.cullMode = 0;
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    m_Device->SetRasterState(m_Device->CreateRasterState(cullBack));
+    DrawTriangle(-1.0f, 1.0f, 0.0f, true);
+    const uint32_t culled = Pixel(1, 1);
+    m_Device->SetRasterState(m_Device->CreateRasterState(cullOff));
+    DrawTriangle(-1.0f, 1.0f, 0.0f, true);
+    EXPECT_NE(culled, Pixel(1, 1));
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
+}
+
+TEST_F(GfxDeviceGLESTests, AMultisampledTargetResolvesIntoATexture)
+{
+    if (m_ES2 || GetGraphicsCaps().gles.maxSamples < 4)
+        GTEST_SKIP() << "no multisampled render targets";
+    MakeProgram();
+    RenderSurfaceBase* msaa = MakeColorSurface(kSize, kSize, 4, false);
+    EXPECT_EQ(4, msaa->samples);
+    RenderSurfaceBase* resolved = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(msaa);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawTriangle(-1.0f, 1.0f, 0.0f);
+    m_Layer->ResetCallCounts();
+    m_Device->ResolveColorSurface(msaa, resolved);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glBlitFramebuffer));
+    BindTarget(resolved);
+    EXPECT_EQ(0xFFFFFFFFu, Pixel(1, 1));
+    EXPECT_EQ(0x000000FFu, Pixel(kSize - 1, kSize - 1));
+    // Pixels on the diagonal edge are covered by some of their samples only.
+    bool partial = false;
+    for (int x = 0; x < kSize; ++x)
+    {
+        const uint32_t red = Pixel(x, kSize - 1 - x) >> 24;
+        partial = partial || (red > 0 && red < 0xFF);
+    }
+    EXPECT_TRUE(partial);
+}
+
+TEST_F(GfxDeviceGLESTests, DiscardedContentsAreInvalidatedInsteadOfLoaded)
+{
+    if (m_ES2 || !GetGraphicsCaps().gles.hasInvalidateFramebuffer)
+        GTEST_SKIP() << "no framebuffer invalidation";
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    m_Layer->ResetCallCounts();
+    RenderSurfaceHandle bound(m_Target);
+    m_Device->DiscardContents(bound);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(kLoadActionLoad, m_Target->loadAction);
+
+    // A surface that is not bound is invalidated when it next becomes the target.
+    RenderSurfaceBase* other = MakeColorSurface(8, 8, 1);
+    RenderSurfaceHandle handle(other);
+    m_Device->DiscardContents(handle);
+    EXPECT_EQ(kLoadActionDontCare, other->loadAction);
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    BindTarget(other);
+    ClearTarget(0.0f, 1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(2u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
+    EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
+}
+}

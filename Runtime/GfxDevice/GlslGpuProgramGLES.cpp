@@ -1,0 +1,509 @@
+#include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
+#include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#define GLSL_CALL(name) m_Layer.Entry<decltype(&::name)>(kGL_##name)
+
+namespace
+{
+struct AttributeName
+{
+    const char* name;
+    int channel;
+};
+
+const AttributeName kAttributeNames[] = {{"_glesVertex", 0}, {"in_POSITION0", 0}, {"_glesInternalTessPos", 0},
+    {"in_INTERNALTESSPOS0", 0}, {"_glesNormal", 1}, {"in_NORMAL0", 1}, {"_glesColor", 2}, {"in_COLOR0", 2},
+    {"_glesMultiTexCoord0", 3}, {"in_TEXCOORD0", 3}, {"_glesMultiTexCoord1", 4}, {"in_TEXCOORD1", 4},
+    {"_glesMultiTexCoord2", 5}, {"in_TEXCOORD2", 5}, {"_glesMultiTexCoord3", 6}, {"in_TEXCOORD3", 6},
+    {"_glesTANGENT", 7}, {"in_TANGENT0", 7}};
+
+const char kVectorizedMatrixPrefix[] = "hlslcc_mtx4x4";
+
+std::string Trimmed(const std::string& text)
+{
+    const char* blanks = " \t\n\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+size_t SkipLine(const std::string& text, size_t at)
+{
+    while (at < text.size() && text[at] != '\n' && text[at] != '\r')
+        ++at;
+    return at;
+}
+
+size_t SkipBlockComment(const std::string& text, size_t at)
+{
+    const size_t end = text.find("*/", at + 2);
+    return end == std::string::npos ? text.size() : end + 2;
+}
+
+// Value type, rows and columns of a uniform type; false for types that are not values.
+bool ValueShape(GLenum type, int& valueType, int& rows, int& columns)
+{
+    rows = 1;
+    switch (type)
+    {
+    case GL_FLOAT: valueType = kShaderParamFloat, columns = 1; return true;
+    case GL_FLOAT_VEC2: valueType = kShaderParamFloat, columns = 2; return true;
+    case GL_FLOAT_VEC3: valueType = kShaderParamFloat, columns = 3; return true;
+    case GL_FLOAT_VEC4: valueType = kShaderParamFloat, columns = 4; return true;
+    case GL_INT: valueType = kShaderParamInt, columns = 1; return true;
+    case GL_INT_VEC2: valueType = kShaderParamInt, columns = 2; return true;
+    case GL_INT_VEC3: valueType = kShaderParamInt, columns = 3; return true;
+    case GL_INT_VEC4: valueType = kShaderParamInt, columns = 4; return true;
+    case GL_BOOL: valueType = kShaderParamBool, columns = 1; return true;
+    case GL_BOOL_VEC2: valueType = kShaderParamBool, columns = 2; return true;
+    case GL_BOOL_VEC3: valueType = kShaderParamBool, columns = 3; return true;
+    case GL_BOOL_VEC4: valueType = kShaderParamBool, columns = 4; return true;
+    case GL_UNSIGNED_INT: valueType = kShaderParamUInt, columns = 1; return true;
+    case GL_UNSIGNED_INT_VEC2: valueType = kShaderParamUInt, columns = 2; return true;
+    case GL_UNSIGNED_INT_VEC3: valueType = kShaderParamUInt, columns = 3; return true;
+    case GL_UNSIGNED_INT_VEC4: valueType = kShaderParamUInt, columns = 4; return true;
+    case GL_FLOAT_MAT3: valueType = kShaderParamFloat, rows = 3, columns = 3; return true;
+    case GL_FLOAT_MAT4: valueType = kShaderParamFloat, rows = 4, columns = 4; return true;
+    default: return false;
+    }
+}
+
+uint32_t ConvertWord(float value, int type)
+{
+    uint32_t word = 0;
+    if (type == kShaderParamFloat || type == kShaderParamHalf)
+        memcpy(&word, &value, 4);
+    else if (type == kShaderParamUInt)
+        word = value <= 0.0f ? 0u : uint32_t(value);
+    else
+    {
+        const int32_t integer = int32_t(value);
+        memcpy(&word, &integer, 4);
+    }
+    return word;
+}
+}
+
+void SplitShaderHeader(const std::string& text, std::string& header, std::string& rest)
+{
+    size_t at = 0;
+    while (at < text.size())
+    {
+        while (at < text.size() && isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+        if (at >= text.size())
+            break;
+        if (text.compare(at, 2, "//") == 0)
+            at = SkipLine(text, at);
+        else if (text[at] == '#')
+        {
+            // A block comment inside a preprocessor line ends the line's skipping at its end.
+            size_t cursor = at;
+            while (cursor < text.size() && text[cursor] != '\n' && text[cursor] != '\r')
+            {
+                if (text.compare(cursor, 2, "/*") == 0)
+                    break;
+                ++cursor;
+            }
+            at = cursor < text.size() && text.compare(cursor, 2, "/*") == 0 ? SkipBlockComment(text, cursor) : cursor;
+        }
+        else if (text.compare(at, 2, "/*") == 0)
+            at = SkipBlockComment(text, at);
+        else
+            break;
+    }
+    header = text.substr(0, at);
+    rest = text.substr(at);
+}
+
+std::string PrepareFragmentText(const std::string& text, int level, bool highpFragment)
+{
+    if (level < 1 || level > 4 || text.find("precision highp float") != std::string::npos ||
+        text.find("precision mediump float") != std::string::npos)
+        return text;
+    std::string header, rest;
+    SplitShaderHeader(text, header, rest);
+    return header + (highpFragment ? "precision highp float" : "precision mediump float") + ";\n" + rest;
+}
+
+GlslGpuProgramGLES::GlslGpuProgramGLES(GLESCallLayer& layer, const GpuProgramSource& source,
+    CreateGpuProgramOutput& output)
+    : m_Layer(layer)
+{
+    m_Type = kImplementationGLSL;
+    if (source.text.empty())
+        return;
+    m_Name = source.shaderName != nullptr ? source.shaderName : "<unknown>";
+    m_NotSupported = true;
+    if (!Build(source.text))
+    {
+        ConsolePrintf("Note: Creation of internal variant of shader '%s' failed.\n", m_Name.c_str());
+        return;
+    }
+    output.channelMask = m_ChannelMask;
+    m_Layer.UseProgram(m_Program, false);
+    DiscoverParameters(output);
+    BuildCache();
+    if (int(m_Parameters.GetTextureParams().size()) > GetGraphicsCaps().maxTextureUnits)
+    {
+        ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
+            m_Name.c_str());
+        return;
+    }
+    m_NotSupported = false;
+}
+
+GlslGpuProgramGLES::~GlslGpuProgramGLES()
+{
+    if (m_Program != 0)
+    {
+        if (m_Layer.CurrentProgram() == m_Program)
+            m_Layer.UseProgram(0, false);
+        int32_t program = int32_t(m_Program);
+        m_Layer.DeleteProgram(program);
+    }
+}
+
+bool GlslGpuProgramGLES::Build(const std::string& text)
+{
+    std::string vertexBlock, fragmentBlock, common, afterVertex;
+    ExtractDefineBlocks(vertexBlock, "VERTEX", text, &afterVertex);
+    ExtractDefineBlocks(fragmentBlock, "FRAGMENT", afterVertex, &common);
+    const std::string vertexText = Trimmed(vertexBlock.size() > 2 ? common + vertexBlock : std::string());
+    const std::string fragmentText = Trimmed(fragmentBlock.size() > 2 ? common + fragmentBlock : std::string());
+    if (vertexText.empty() || fragmentText.empty())
+        return false;
+
+    const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
+    int32_t shaders[5] = {0, 0, 0, 0, 0};
+    if (!gl.hasVertexTextures && (vertexText.find("texture2D") != std::string::npos ||
+                                     vertexText.find("tex2D") != std::string::npos))
+    {
+        LogString("GLES20: vprog textures are used, but not supported.\n", 0, "", __LINE__, kLogModeError);
+        return false;
+    }
+    shaders[0] = int32_t(m_Layer.CompileShader(0, vertexText.c_str()));
+    shaders[1] = int32_t(m_Layer.CompileShader(4, PrepareFragmentText(fragmentText, gl.level, gl.hasHighpFragment).c_str()));
+    const bool vertexOk = m_Layer.CheckShader(shaders[0], 0);
+    const bool fragmentOk = m_Layer.CheckShader(shaders[1], 0);
+    if (!vertexOk || !fragmentOk)
+    {
+        for (int32_t& shader : shaders)
+            if (shader > 0)
+                m_Layer.DeleteShader(shader);
+        return false;
+    }
+    int32_t program = int32_t(m_Layer.CreateProgram(shaders));
+    const bool attributesOk = BindAttributes(uint32_t(program), vertexText);
+    m_Layer.LinkProgram(uint32_t(program));
+    if (!gl.keepShadersAttached)
+        m_Layer.DetachShaders(uint32_t(program), shaders);
+    m_Layer.DeleteShader(shaders[0]);
+    m_Layer.DeleteShader(shaders[1]);
+    if (!attributesOk)
+    {
+        m_Layer.DeleteProgram(program);
+        return false;
+    }
+    if (!m_Layer.CheckProgram(program))
+        return false;
+    m_Program = uint32_t(program);
+    return true;
+}
+
+bool GlslGpuProgramGLES::BindAttributes(uint32_t program, const std::string& vertexText)
+{
+    const int maximum = GetGraphicsCaps().gles.maxVertexAttributes;
+    int location = 0;
+    m_ChannelMask = 0;
+    for (const AttributeName& attribute : kAttributeNames)
+    {
+        if (vertexText.find(attribute.name) == std::string::npos)
+            continue;
+        if (location >= maximum)
+        {
+            LogString(Format("Shader uses too many vertex attributes for this platform (max is %i)", maximum).c_str(), 0,
+                "", __LINE__, kLogModeError);
+            return false;
+        }
+        GLSL_CALL(glBindAttribLocation)
+        (program, GLuint(location), attribute.name);
+        ++location;
+        m_ChannelMask |= 1u << attribute.channel;
+    }
+    return true;
+}
+
+void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
+{
+    const GLESEnumTables& tables = m_Layer.GetEnumTables();
+    GLint count = 0;
+    GLSL_CALL(glGetProgramiv)
+    (m_Program, GL_ACTIVE_UNIFORMS, &count);
+    int textureUnit = 0;
+    for (GLint index = 0; index < count; ++index)
+    {
+        char name[1024] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLSL_CALL(glGetActiveUniform)
+        (m_Program, GLuint(index), sizeof(name), &length, &size, &type, name);
+        if (strncmp(name, "gl_", 3) == 0)
+            continue;
+        const GLint location = GLSL_CALL(glGetUniformLocation)(m_Program, name);
+        // Uniforms inside blocks have no location; blocks are not bound by this device.
+        if (location < 0)
+            continue;
+        bool isArray = false;
+        IsArrayParameterName(name, size_t(length), size, &isArray);
+        if (isArray)
+            name[length - 3] = '\0';
+        else if (size > 1)
+        {
+            LogString(Format("GLSL: unsupported array parameter '%s'", name).c_str(), 0, "", __LINE__, kLogModeError);
+            continue;
+        }
+
+        const int dimension = tables.DimensionOfSamplerType(type);
+        if (dimension >= 0)
+        {
+            GLSL_CALL(glUniform1i)
+            (location, textureUnit);
+            m_Parameters.AddTextureParam(name, textureUnit, -1, dimension, 0, nullptr);
+            ++textureUnit;
+            continue;
+        }
+
+        int valueType = 0, rows = 1, columns = 1;
+        if (!ValueShape(type, valueType, rows, columns))
+            continue;
+        const char* baseName = name;
+        bool vectorized = false;
+        if (strncmp(name, kVectorizedMatrixPrefix, sizeof(kVectorizedMatrixPrefix) - 1) == 0 && type == GL_FLOAT_VEC4 &&
+            size == 4)
+        {
+            baseName = name + sizeof(kVectorizedMatrixPrefix) - 1;
+            vectorized = true;
+            rows = 4;
+            isArray = false;
+            size = 1;
+        }
+        int builtin = -1;
+        if (rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
+            builtin < kGlslBuiltinMatrixCount)
+        {
+            m_Builtins[builtin] = BuiltinMatrix {location, vectorized};
+            continue;
+        }
+        const int arraySize = isArray ? size : 0;
+        if (rows > 1)
+            m_Parameters.AddMatrixParam(baseName, location, arraySize, valueType, rows, columns, -1, -1,
+                uint8_t(vectorized ? 5 : 1), nullptr);
+        else
+            m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, -1, -1, nullptr);
+    }
+    m_Parameters.MakeReady();
+    output.parameters = m_Parameters;
+}
+
+void GlslGpuProgramGLES::BuildCache()
+{
+    uint32_t offset = 0;
+    m_Cache.clear();
+    for (const GpuProgramParameters::ValueParameter& value : m_Parameters.GetValueParams())
+    {
+        const int count = std::max(1, value.arraySize);
+        const uint32_t words = uint32_t(value.rows * value.columns * count);
+        m_Cache.push_back(CacheEntry {offset, words, 0, value.location, value.type, value.rows, value.columns, count,
+            (value.flags & 4) != 0});
+        offset += words;
+    }
+    // NaN never equals a value: the first set of anything is stored and uploaded.
+    m_Values.assign(offset, 0x7FC00000u);
+}
+
+const uint8_t* GlslGpuProgramGLES::ApplyValueList(const uint8_t* position, uint32_t stamp)
+{
+    const std::vector<GpuProgramParameters::ValueParameter>& values = m_Parameters.GetValueParams();
+    uint32_t words[16 * 64];
+    while (true)
+    {
+        uint32_t header = 0;
+        memcpy(&header, position, 4);
+        position += 4;
+        if (header == GpuProgramParameters::kEndWord)
+            break;
+        const size_t index = header & 0xFFFF;
+        const uint32_t elements = header >> 16;
+        if (index >= values.size())
+            break;
+        const GpuProgramParameters::ValueParameter& value = values[index];
+        const bool matrix = (value.flags & 1) != 0;
+        const size_t elementSize = matrix ? 64 : value.columns > 1 ? 16
+                                                                   : 4;
+        const uint8_t* data = position;
+        position += elementSize * elements;
+        CacheEntry& entry = m_Cache[index];
+        const uint32_t n = std::min<uint32_t>(elements, uint32_t(entry.count));
+        uint32_t written = 0;
+        if (matrix)
+        {
+            if (entry.rows == 4 && entry.columns == 4)
+            {
+                written = std::min<uint32_t>(n * 16, sizeof(words) / 4);
+                memcpy(words, data, written * 4);
+            }
+            else if (entry.rows == 3 && entry.columns == 3)
+            {
+                for (uint32_t e = 0; e < n && written + 9 <= sizeof(words) / 4; ++e)
+                    for (int column = 0; column < 3; ++column)
+                        for (int row = 0; row < 3; ++row)
+                            memcpy(&words[written++], data + e * 64 + (column * 4 + row) * 4, 4);
+            }
+            else
+                continue;
+        }
+        else
+        {
+            const uint32_t columns = uint32_t(entry.columns);
+            for (uint32_t e = 0; e < n && written + columns <= sizeof(words) / 4; ++e)
+                for (uint32_t c = 0; c < columns; ++c)
+                {
+                    float component = 0.0f;
+                    memcpy(&component, data + e * elementSize + c * 4, 4);
+                    words[written++] = ConvertWord(component, entry.type);
+                }
+        }
+        uint32_t* cached = m_Values.data() + entry.offset;
+        written = std::min(written, entry.words);
+        if (written > 16 || memcmp(cached, words, written * 4) != 0)
+        {
+            memcpy(cached, words, written * 4);
+            entry.stamp = stamp;
+        }
+    }
+    return position;
+}
+
+void GlslGpuProgramGLES::BindForDraw(uint32_t stamp)
+{
+    if (m_Program == 0)
+        return;
+    if (m_BindPending || m_Layer.CurrentProgram() != m_Program)
+    {
+        m_Layer.UseProgram(m_Program, false);
+        m_BindPending = false;
+    }
+    UploadChangedUniforms();
+    m_UploadStamp = stamp;
+}
+
+void GlslGpuProgramGLES::UploadChangedUniforms()
+{
+    for (const CacheEntry& entry : m_Cache)
+    {
+        if (entry.stamp <= m_UploadStamp)
+            continue;
+        const uint32_t* data = m_Values.data() + entry.offset;
+        const GLsizei count = GLsizei(entry.count);
+        if (entry.rows == 4 && entry.columns == 4)
+        {
+            if (entry.vectorized)
+                GLSL_CALL(glUniform4fv)
+            (entry.location, count * 4, reinterpret_cast<const GLfloat*>(data));
+            else GLSL_CALL(glUniformMatrix4fv)(entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
+            continue;
+        }
+        if (entry.rows == 3 && entry.columns == 3)
+        {
+            GLSL_CALL(glUniformMatrix3fv)
+            (entry.location, count, GL_FALSE, reinterpret_cast<const GLfloat*>(data));
+            continue;
+        }
+        if (entry.rows != 1)
+            continue;
+        const GLfloat* floats = reinterpret_cast<const GLfloat*>(data);
+        const GLint* ints = reinterpret_cast<const GLint*>(data);
+        const GLuint* uints = reinterpret_cast<const GLuint*>(data);
+        if (entry.type == kShaderParamFloat || entry.type == kShaderParamHalf)
+        {
+            switch (entry.columns)
+            {
+            case 1:
+                GLSL_CALL(glUniform1fv)
+                (entry.location, count, floats);
+                break;
+            case 2:
+                GLSL_CALL(glUniform2fv)
+                (entry.location, count, floats);
+                break;
+            case 3:
+                GLSL_CALL(glUniform3fv)
+                (entry.location, count, floats);
+                break;
+            default:
+                GLSL_CALL(glUniform4fv)
+                (entry.location, count, floats);
+                break;
+            }
+        }
+        else if (entry.type == kShaderParamUInt)
+        {
+            switch (entry.columns)
+            {
+            case 1:
+                GLSL_CALL(glUniform1uiv)
+                (entry.location, count, uints);
+                break;
+            case 2:
+                GLSL_CALL(glUniform2uiv)
+                (entry.location, count, uints);
+                break;
+            case 3:
+                GLSL_CALL(glUniform3uiv)
+                (entry.location, count, uints);
+                break;
+            default:
+                GLSL_CALL(glUniform4uiv)
+                (entry.location, count, uints);
+                break;
+            }
+        }
+        else
+        {
+            switch (entry.columns)
+            {
+            case 1:
+                GLSL_CALL(glUniform1iv)
+                (entry.location, count, ints);
+                break;
+            case 2:
+                GLSL_CALL(glUniform2iv)
+                (entry.location, count, ints);
+                break;
+            case 3:
+                GLSL_CALL(glUniform3iv)
+                (entry.location, count, ints);
+                break;
+            default:
+                GLSL_CALL(glUniform4iv)
+                (entry.location, count, ints);
+                break;
+            }
+        }
+    }
+}
