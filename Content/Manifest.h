@@ -69,4 +69,44 @@ inline constexpr const char* kTestPatternPrefix = "TestPattern";
 inline constexpr int kTestPatternFormats[] = {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 45, 47, 54};
 inline constexpr int kTestPatternSize = 64;
 }
+
+// The engine's shaders, written into the built-in resources and the shader name map. The first
+// four are built-in resources with fixed names and local identifiers; the others get the local
+// identifiers below in the same file.
+namespace Shaders
+{
+inline constexpr const char* kError = "Hidden/InternalErrorShader";
+inline constexpr const char* kClear = "Hidden/InternalClear";
+inline constexpr const char* kColored = "Hidden/Internal-Colored";
+inline constexpr const char* kText = "GUI/Text Shader";
+inline constexpr const char* kSprite = "Sprites/Default";
+inline constexpr const char* kUnlitColor = "Unlit/Color";
+inline constexpr const char* kUnlitTexture = "Unlit/Texture";
+inline constexpr const char* kBlitCopy = "Hidden/BlitCopy";
+inline constexpr const char* kGUITexture = "Hidden/Internal-GUITexture";
+inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
+// Local identifiers of the shaders that are not fixed built-in resources.
+inline constexpr long long kFirstExtraShaderID = 20001;
+}
+
+// The materials of the level's objects, in "sharedassets0.assets" from local identifier 2 on:
+// each object's name, the shader and the colour it is drawn with.
+namespace Materials
+{
+struct LevelMaterial
+{
+    const char* name;
+    const char* shader;
+    float color[4];
+};
+inline constexpr LevelMaterial kLevelMaterials[] = {
+    {"Ground", Shaders::kUnlitColor, {0.35f, 0.3f, 0.25f, 1.0f}},
+    {"Cart", Shaders::kUnlitColor, {0.8f, 0.2f, 0.1f, 1.0f}},
+    {"Goal", Shaders::kUnlitColor, {0.1f, 0.8f, 0.2f, 1.0f}},
+    {"Crate", Shaders::kUnlitTexture, {1.0f, 1.0f, 1.0f, 1.0f}},
+};
+// The material of the built-in sprite shader, in the built-in resources.
+inline constexpr const char* kSpriteMaterial = "Sprites-Default";
+inline constexpr long long kSpriteMaterialID = 10754;
+}
 }

@@ -37,6 +37,9 @@
 #include "Runtime/Scripting/ScriptingRegistration.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -114,6 +117,9 @@ const ClassEntry kClasses[] = {
     {"SpringJoint", &Zizav::SpringJoint::RegisterClass},
     {"ConfigurableJoint", &Zizav::ConfigurableJoint::RegisterClass},
     {"ConstantForce", &ConstantForce::RegisterClass},
+    {"Shader", &Shader::RegisterClass},
+    {"ScriptMapper", &ScriptMapper::RegisterClass},
+    {"Material", &Material::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -90,6 +90,11 @@ inline void NormalizeStoredBools(bool* values, size_t count)
 template<class Element>
 constexpr bool kArrayNeedsAlign = kIsBasicSerializeType<Element> && sizeof(Element) < 4;
 
+// Elements that declare kIsMapPair make their dynamic array a stored "map": pairs in key order,
+// with no alignment after it.
+template<class Element>
+constexpr bool kIsMapPair = requires { Element::kIsMapPair; };
+
 // The type name of a field of type T.
 template<class T>
 const char* SerializeTypeString()
@@ -99,7 +104,7 @@ const char* SerializeTypeString()
     else if constexpr (kIsEngineString<T>)
         return "string";
     else if constexpr (kIsDynamicArray<T>)
-        return "vector";
+        return kIsMapPair<typename T::value_type> ? "map" : "vector";
     else
         return SerializeTraits<T>::GetTypeString();
 }

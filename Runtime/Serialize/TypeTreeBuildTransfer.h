@@ -75,7 +75,7 @@ void TypeTreeBuildTransfer::Transfer(T& data, const char* name, uint32_t metaFla
     else if constexpr (kIsDynamicArray<T>)
     {
         using Element = typename T::value_type;
-        BeginTransfer(name, "vector", &data, metaFlags);
+        BeginTransfer(name, SerializeTypeString<T>(), &data, metaFlags);
         BeginArrayTransfer("Array", "Array", 0);
         Element element {};
         Transfer(element, "data");

@@ -130,9 +130,24 @@ struct GraphicsCaps
     bool srgbOffDuringBlit = false, srgbWriteDependsOnTarget = false, unusedMainFlag = false;
     bool hasWideColorFormats = false;
 
+    // What shader variants may ask of the device: the active hardware tier (0 to 2) and the
+    // shader-requirement bits it meets; the texture-parameter limit of one program is
+    // maxTextureUnits.
+    int activeTier = 0;
+    uint32_t shaderRequirements = 0;
+    bool hasLinearRendering = true;
+    bool hasDeferredShading = false;
+    // Above 0 when grab passes can copy the render target.
+    int grabLevel = 1;
+    bool hasLogicalBlend = false;
+
     uint32_t formatUsage[kGraphicsFormatCount] = {};
 
     GraphicsCapsGLES gles;
 };
 
 GraphicsCaps& GetGraphicsCaps();
+
+// Why the device cannot run the player, for the renderer kind and the project's colour space
+// (1 linear); empty when it can.
+std::string CheckGPUSupported(const GraphicsCaps& caps, int renderer, int colorSpace);

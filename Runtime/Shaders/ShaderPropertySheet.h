@@ -23,6 +23,20 @@ public:
     void SetTextureProperty(int nameID, TextureID texture, int dimension);
     const TextureValue* GetTexture(int nameID) const;
     bool IsEmpty() const { return m_Floats.empty() && m_Textures.empty(); }
+    bool HasProperty(int nameID) const { return m_Floats.count(nameID) != 0 || m_Textures.count(nameID) != 0; }
+
+    template<class Visitor>
+    void ForEachFloats(Visitor&& visit) const
+    {
+        for (const auto& entry : m_Floats)
+            visit(entry.first, entry.second.data(), int(entry.second.size()));
+    }
+    template<class Visitor>
+    void ForEachTexture(Visitor&& visit) const
+    {
+        for (const auto& entry : m_Textures)
+            visit(entry.first);
+    }
     void Clear();
 
 private:

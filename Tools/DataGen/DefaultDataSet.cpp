@@ -25,6 +25,12 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
@@ -33,14 +39,21 @@
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
 // What a new project holds for a manager, with the choices of this game's data.
-void AuthorManager(GameManager& manager)
+void AuthorManager(GameManager& manager, const std::vector<AuthoredShader>& shaders)
 {
+    if (ScriptMapper* mapper = dynamic_cast<ScriptMapper*>(&manager))
+    {
+        for (const AuthoredShader& entry : shaders)
+            mapper->AddShader(entry.shader, entry.shader->GetNameString());
+        return;
+    }
     if (PlayerSettings* player = dynamic_cast<PlayerSettings*>(&manager))
     {
         player->m_ShowZizavSplashScreen = false;
@@ -148,20 +161,42 @@ void AuthorCartSetup(NuboBehaviour& behaviour, GameObject& goal)
         (*setup->checkpoints)[i] = Setup::kCheckpoints[i];
 }
 
+Shader* FindAuthoredShader(const std::vector<AuthoredShader>& shaders, const char* name)
+{
+    for (const AuthoredShader& entry : shaders)
+        if (entry.shader->GetNameString() == name)
+            return entry.shader;
+    return nullptr;
+}
+
+// A material of the shader with its colour (and, for textured shaders, an empty main texture).
+Material& MakeMaterial(const std::vector<AuthoredShader>& shaders, const char* name, const char* shaderName, const float color[4])
+{
+    Material* material = Material::CreateMaterial(FindAuthoredShader(shaders, shaderName), 0);
+    material->SetName(name);
+    ZizavPropertySheet& saved = material->GetSavedProperties();
+    std::copy(color, color + 4, saved.colors[ShaderLab::GetPropertyID("_Color")].values);
+    saved.texEnvs[ShaderLab::GetPropertyID("_MainTex")] = ZizavPropertySheet::TexEnv();
+    return *material;
+}
+
 // The objects of one file with their local identifiers, ascending.
 struct FileContent
 {
     const char* fileName;
     std::vector<SerializedFileObject> objects;
+    // The persistent manager's name of the file when it is not its path in the folder.
+    const char* pathName = nullptr;
 };
 
 bool WriteFile(PersistentManager& manager, const EngineString& folder, const FileContent& content, EngineString* error)
 {
     const EngineString path = folder + "/" + content.fileName;
+    const EngineString pathName = content.pathName != nullptr ? EngineString(content.pathName) : path;
     for (const SerializedFileObject& entry : content.objects)
-        PersistentManagerWriteSupport::MakeObjectPersistent(manager, *entry.object, path.c_str(), entry.pathID);
+        PersistentManagerWriteSupport::MakeObjectPersistent(manager, *entry.object, pathName.c_str(), entry.pathID);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    if (!WriteSerializedFile(path.c_str(), content.objects.data(), content.objects.size(), SerializedFileWriteSettings(), bytes, error))
+    if (!WriteSerializedFile(pathName.c_str(), content.objects.data(), content.objects.size(), SerializedFileWriteSettings(), bytes, error))
         return false;
 
     // Readers never see a half-written file.
@@ -215,6 +250,20 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
 {
     RegisterGarageScripts();
     std::vector<Object*> made;
+    // The shaders first: the shader name map refers to them.
+    const std::vector<AuthoredShader> shaders = MakeBuiltinShaders();
+    FileContent resources {"zizav default resources", {}, kBuiltinResourcesPath};
+    for (const AuthoredShader& entry : shaders)
+    {
+        made.push_back(entry.shader);
+        resources.objects.push_back(SerializedFileObject {entry.shader, entry.localID});
+    }
+    const float white[4] = {1, 1, 1, 1};
+    Material& spriteMaterial = MakeMaterial(shaders, Manifest::Materials::kSpriteMaterial, Manifest::Shaders::kSprite, white);
+    made.push_back(&spriteMaterial);
+    resources.objects.push_back(SerializedFileObject {&spriteMaterial, Manifest::Materials::kSpriteMaterialID});
+    std::sort(resources.objects.begin(), resources.objects.end(),
+        [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
     FileContent managers {"globalgamemanagers", {}};
     for (int slot = 0; slot < kGlobalGameManagerSlotCount; ++slot)
     {
@@ -224,7 +273,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         Object* object = Object::CreateFromType(TypeOf<GameManager>(), type, 0, kMemManager, kCreateObjectDefault);
         if (object == nullptr)
             continue;
-        AuthorManager(*static_cast<GameManager*>(object));
+        AuthorManager(*static_cast<GameManager*>(object), shaders);
         made.push_back(object);
         managers.objects.push_back(SerializedFileObject {object, slot + 1});
     }
@@ -344,7 +393,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // process-wide one.
     PathNamePersistentManager writer;
     PersistentManager* previous = SetPersistentManager(&writer);
-    // The generated textures follow the shared assets' preload data.
+    for (const SerializedFileObject& entry : resources.objects)
+        PersistentManagerWriteSupport::MakeObjectPersistent(writer, *entry.object, kBuiltinResourcesPath, entry.pathID);
+    // The generated textures and the level's materials follow the shared assets' preload data.
     FileContent shared {"sharedassets0.assets", {{sharedAssets, 1}}};
     std::vector<Object*> textures;
     MakeGeneratedTextures(textures);
@@ -353,7 +404,13 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         made.push_back(texture);
         shared.objects.push_back(SerializedFileObject {texture, static_cast<int64_t>(shared.objects.size() + 1)});
     }
-    const FileContent files[] = {managers, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+    {
+        Material& material = MakeMaterial(shaders, entry.name, entry.shader, entry.color);
+        made.push_back(&material);
+        shared.objects.push_back(SerializedFileObject {&material, static_cast<int64_t>(shared.objects.size() + 1)});
+    }
+    const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}};
     bool succeeded = true;
     for (const FileContent& content : files)

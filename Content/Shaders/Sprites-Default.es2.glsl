@@ -1,0 +1,36 @@
+#version 100
+// Sprites: texture times vertex colour times _Color; with ETC1_EXTERNAL_ALPHA the alpha comes from _AlphaTex.
+#ifdef VERTEX
+uniform highp mat4 zizav_ObjectToWorld;
+uniform highp mat4 zizav_MatrixVP;
+attribute highp vec4 _glesVertex;
+attribute highp vec4 _glesMultiTexCoord0;
+attribute mediump vec4 _glesColor;
+varying mediump vec4 xlv_COLOR0;
+varying highp vec2 xlv_TEXCOORD0;
+void main()
+{
+    xlv_COLOR0 = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(_glesVertex.xyz, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _MainTex;
+#ifdef ETC1_EXTERNAL_ALPHA
+uniform lowp sampler2D _AlphaTex;
+#endif
+uniform mediump vec4 _Color;
+varying mediump vec4 xlv_COLOR0;
+varying highp vec2 xlv_TEXCOORD0;
+void main()
+{
+    mediump vec4 color = texture2D(_MainTex, xlv_TEXCOORD0);
+#ifdef ETC1_EXTERNAL_ALPHA
+    color.a = texture2D(_AlphaTex, xlv_TEXCOORD0).r;
+#endif
+    color *= xlv_COLOR0 * _Color;
+    color.rgb *= color.a;
+    gl_FragData[0] = color;
+}
+#endif

@@ -1,0 +1,164 @@
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Shaders/ReadWriteSpinLock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace
+{
+const char* const kBuiltinKeywordNames[kBuiltinKeywordCount] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT",
+    "POINT_COOKIE", "SHADOWS_DEPTH", "SHADOWS_SCREEN", "SHADOWS_CUBE", "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES",
+    "SHADOWS_SINGLE_CASCADE", "LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED", "DYNAMICLIGHTMAP_ON", "LIGHTMAP_SHADOW_MIXING",
+    "SHADOWS_SHADOWMASK", "LIGHTPROBE_SH", "FOG_LINEAR", "FOG_EXP", "FOG_EXP2", "_EMISSION", "VERTEXLIGHT_ON",
+    "SOFTPARTICLES_ON", "ZIZAV_HDR_ON", "LOD_FADE_PERCENTAGE", "LOD_FADE_CROSSFADE", "INSTANCING_ON",
+    "PROCEDURAL_INSTANCING_ON", "ZIZAV_SINGLE_PASS_STEREO", "ETC1_EXTERNAL_ALPHA", "STEREO_INSTANCING_ON",
+    "STEREO_MULTIVIEW_ON", "EDITOR_VISUALIZATION"};
+
+// std::string compares bytes as unsigned values, shorter first on a common prefix.
+struct KeywordTable
+{
+    ReadWriteSpinLock lock;
+    std::map<std::string, int> indices;
+};
+
+KeywordTable* g_KeywordTable = nullptr;
+
+KeywordTable& Table()
+{
+    // Lookups before the start-up table ran (tests, static users) get the table made on demand.
+    static std::once_flag s_Once;
+    std::call_once(s_Once, [] {
+        if (g_KeywordTable == nullptr)
+            InitShaderKeywords();
+    });
+    return *g_KeywordTable;
+}
+
+void InitKeywordsCallback(void*)
+{
+    if (g_KeywordTable == nullptr)
+        InitShaderKeywords();
+}
+void CleanupKeywordsCallback(void*)
+{
+    CleanupShaderKeywords();
+}
+RegisterRuntimeInitializeAndCleanup s_KeywordsRegistration(&InitKeywordsCallback, &CleanupKeywordsCallback, 0);
+}
+
+int GetShaderKeywordIndex(const char* name)
+{
+    KeywordTable& table = Table();
+    table.lock.ReadLock();
+    auto found = table.indices.find(name);
+    if (found != table.indices.end())
+    {
+        const int index = found->second;
+        table.lock.ReadUnlock();
+        return index;
+    }
+    if (table.indices.size() >= size_t(ShaderKeywordSet::kMaxKeywords))
+    {
+        EngineString message = Format("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\n"
+                                      "You will have to delete some shaders or make them use less keywords.\n"
+                                      "Keywords used in project now:",
+            ShaderKeywordSet::kMaxKeywords, name);
+        for (const auto& entry : table.indices)
+        {
+            message.append(" ", 1);
+            message.append(entry.first.data(), entry.first.size());
+        }
+        table.lock.ReadUnlock();
+        LogOnce(message.c_str(), kLogModeError);
+        return ShaderKeywordSet::kMaxKeywords - 1;
+    }
+    table.lock.ReadUnlock();
+    std::string copy(name);
+    WriteLockScope write(table.lock);
+    auto inserted = table.indices.emplace(std::move(copy), int(table.indices.size()));
+    return inserted.first->second;
+}
+
+const char* GetShaderKeywordName(int index)
+{
+    KeywordTable& table = Table();
+    ReadLockScope read(table.lock);
+    for (const auto& entry : table.indices)
+        if (entry.second == index)
+            return entry.first.c_str();
+    return "";
+}
+
+int GetShaderKeywordCount()
+{
+    KeywordTable& table = Table();
+    ReadLockScope read(table.lock);
+    return int(table.indices.size());
+}
+
+void InitShaderKeywords()
+{
+    delete g_KeywordTable;
+    g_KeywordTable = new KeywordTable();
+    for (const char* name : kBuiltinKeywordNames)
+        g_KeywordTable->indices.emplace(name, int(g_KeywordTable->indices.size()));
+}
+
+void CleanupShaderKeywords()
+{
+    // The built-in indices stay valid for code that kept them; everything added is forgotten.
+    if (g_KeywordTable != nullptr)
+        InitShaderKeywords();
+}
+
+void ParseShaderKeywords(const EngineString& text, ShaderKeywordSet& set)
+{
+    set.Reset();
+    const size_t length = text.size();
+    std::string token;
+    size_t position = 0;
+    while (position <= length)
+    {
+        const char* start = text.data() + position;
+        const void* space = position < length ? std::memchr(start, ' ', length - position) : nullptr;
+        const size_t end = space != nullptr ? size_t(static_cast<const char*>(space) - text.data()) : length;
+        if (end > position)
+        {
+            token.assign(start, end - position);
+            set.Enable(GetShaderKeywordIndex(token.c_str()));
+        }
+        position = end + 1;
+    }
+}
+
+void ShaderKeywordSetToNames(const ShaderKeywordSet& set, std::vector<EngineString>& names)
+{
+    names.clear();
+    names.reserve(size_t(set.Count()));
+    for (int i = 0; i < ShaderKeywordSet::kMaxKeywords; ++i)
+        if (set.IsEnabled(i))
+            names.emplace_back(GetShaderKeywordName(i));
+    std::sort(names.begin(), names.end());
+}
+
+void ShaderKeywordSetToString(const ShaderKeywordSet& set, EngineString& text)
+{
+    std::vector<EngineString> names;
+    ShaderKeywordSetToNames(set, names);
+    text.clear();
+    for (const EngineString& name : names)
+    {
+        if (!text.empty())
+            text.append(" ", 1);
+        text.append(name);
+    }
+}

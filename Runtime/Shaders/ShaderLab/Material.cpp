@@ -1,0 +1,424 @@
+#include "Runtime/Shaders/ShaderLab/Material.h"
+
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+IMPLEMENT_OBJECT_CLASS(Material)
+IMPLEMENT_OBJECT_SERIALIZE(Material)
+
+SharedMaterialData::SharedMaterialData(const SharedMaterialData& other)
+    : refCount(1)
+    , shader(other.shader)
+    , properties(other.properties)
+    , keywords(other.keywords)
+    , flags(other.flags)
+    , owner(other.owner)
+    , disabledPasses(other.disabledPasses)
+    , tags(other.tags)
+{
+}
+
+void SharedMaterialData::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void Material::RegisterClass()
+{
+    RegisterObjectClass<Material>(kClassID, "Material");
+}
+
+Material::Material(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
+{
+}
+
+Material::~Material()
+{
+    if (m_Shared != nullptr)
+        m_Shared->Release();
+}
+
+void Material::EnsureSharedData()
+{
+    if (m_Shared == nullptr)
+        m_Shared = new SharedMaterialData();
+}
+
+void Material::UnshareMaterialData()
+{
+    EnsureSharedData();
+    if (m_Shared->refCount.load(std::memory_order_acquire) == 1)
+        return;
+    SharedMaterialData* copy = new SharedMaterialData(*m_Shared);
+    m_Shared->Release();
+    m_Shared = copy;
+}
+
+Shader* Material::GetShader() const
+{
+    Shader* shader = m_Shader;
+    return shader != nullptr ? shader : Shader::GetErrorShader();
+}
+
+bool Material::ShaderHasOwnRuntime() const
+{
+    Shader* shader = m_Shader;
+    return shader != nullptr && shader->GetShaderLabShader() != nullptr && shader->IsSupported();
+}
+
+void Material::ParseKeywords()
+{
+    UnshareMaterialData();
+    ParseShaderKeywords(m_ShaderKeywords, m_Shared->keywords);
+}
+
+void Material::Reset()
+{
+    Super::Reset();
+    UnshareMaterialData();
+    m_Shared->properties.Clear();
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kPropertiesBuilt);
+    m_SavedProperties = ZizavPropertySheet();
+    m_Shared->shader = m_Shader;
+    if (!m_Shader.IsNull() || Shader::GetErrorShaderIfLoaded() != nullptr)
+    {
+        m_EnableInstancingVariants = false;
+        m_DoubleSidedGI = false;
+        m_CustomRenderQueue = -1;
+        SetTag(ShaderLab::kTagRenderType, 0);
+        ParseKeywords();
+        BuildProperties();
+    }
+}
+
+void Material::OnLoaded(int)
+{
+    ParseKeywords();
+    UnshareMaterialData();
+    m_Shared->properties.Clear();
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kPropertiesBuilt);
+    if (m_EnableInstancingVariants)
+        m_Shared->flags |= SharedMaterialData::kInstancingEnabled;
+    else
+        m_Shared->flags &= uint8_t(~SharedMaterialData::kInstancingEnabled);
+    BuildProperties();
+}
+
+void Material::PreDestroyCleanup()
+{
+    if (m_Shared != nullptr)
+    {
+        m_Shared->flags &= uint8_t(~SharedMaterialData::kPropertiesBuilt);
+        m_Shared->Release();
+        m_Shared = nullptr;
+    }
+}
+
+Material* Material::CreateMaterial(Shader* shader, uint32_t hideFlags)
+{
+    Material* material = CreateObjectOfType<Material>();
+    material->SetHideFlags(hideFlags);
+    if (shader != nullptr)
+        material->SetName(shader->GetName());
+    material->m_Shader = PPtr<Shader>(shader);
+    material->UnshareMaterialData();
+    material->m_Shared->shader = shader;
+    material->BuildProperties();
+    return material;
+}
+
+void Material::SetShader(Shader* shader)
+{
+    m_Shader = PPtr<Shader>(shader);
+    m_CustomRenderQueue = -1;
+    SetTag(ShaderLab::kTagRenderType, 0);
+    ParseKeywords();
+    BuildProperties();
+}
+
+void Material::BuildProperties()
+{
+    Shader* shader = GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr)
+        return;
+    UnshareMaterialData();
+    m_Shared->properties = runtime->GetDefaultProperties();
+    m_SavedProperties.CompleteFromSheet(m_Shared->properties);
+    m_SavedProperties.ApplyTo(m_Shared->properties);
+    m_Shared->shader = shader;
+    m_Shared->flags |= SharedMaterialData::kPropertiesBuilt;
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    m_Shared->owner = GetInstanceID();
+}
+
+void Material::EnsureBuilt()
+{
+    EnsureSharedData();
+    if ((m_Shared->flags & SharedMaterialData::kPropertiesBuilt) == 0 || m_Shared->shader == nullptr)
+        BuildProperties();
+}
+
+void Material::InvalidateProperties()
+{
+    UnshareMaterialData();
+    m_Shared->properties.Clear();
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kPropertiesBuilt);
+}
+
+const ShaderPropertySheet& Material::GetProperties()
+{
+    EnsureBuilt();
+    return m_Shared->properties;
+}
+
+SharedMaterialData* Material::AcquireSharedMaterialData()
+{
+    EnsureBuilt();
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    m_Shared->AddRef();
+    return m_Shared;
+}
+
+void Material::LogMissing(const char* format, int nameID) const
+{
+    if (!ShaderHasOwnRuntime())
+        return;
+    const EngineString message = Format(format, ShaderLab::GetPropertyName(nameID));
+    LogString(message.c_str(), 0, "", 0, kLogModeError, GetInstanceID());
+}
+
+void Material::SetFloat(int nameID, float value)
+{
+    auto saved = m_SavedProperties.floats.find(nameID);
+    if (saved != m_SavedProperties.floats.end())
+        saved->second = value;
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetFloats(nameID, &value, 1);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+float Material::GetFloat(int nameID)
+{
+    EnsureBuilt();
+    int count = 0;
+    const float* values = m_Shared->properties.GetFloats(nameID, &count);
+    if (values == nullptr || count != 1)
+    {
+        LogMissing("Material doesn't have a float or range property '%s'", nameID);
+        return 0.0f;
+    }
+    return values[0];
+}
+
+void Material::SetColor(int nameID, const float color[4])
+{
+    auto saved = m_SavedProperties.colors.find(nameID);
+    if (saved != m_SavedProperties.colors.end())
+        std::copy(color, color + 4, saved->second.values);
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetFloats(nameID, color, 4);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::GetColor(int nameID, float color[4])
+{
+    EnsureBuilt();
+    int count = 0;
+    const float* values = m_Shared->properties.GetFloats(nameID, &count);
+    if (values == nullptr || count != 4)
+    {
+        LogMissing("Material doesn't have a color property '%s'", nameID);
+        std::fill(color, color + 4, 0.0f);
+        return;
+    }
+    std::copy(values, values + 4, color);
+}
+
+void Material::SetTexture(int nameID, int32_t textureInstanceID)
+{
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved != m_SavedProperties.texEnvs.end())
+        saved->second.texture = textureInstanceID;
+    UnshareMaterialData();
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+int32_t Material::GetTexture(int nameID)
+{
+    EnsureBuilt();
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved == m_SavedProperties.texEnvs.end())
+    {
+        LogMissing("Material doesn't have a texture property '%s'", nameID);
+        return 0;
+    }
+    return saved->second.texture;
+}
+
+bool Material::HasProperty(int nameID)
+{
+    EnsureBuilt();
+    return m_Shared->properties.HasProperty(nameID);
+}
+
+void Material::EnableKeyword(const char* name)
+{
+    UnshareMaterialData();
+    const int index = GetShaderKeywordIndex(name);
+    if (m_Shared->keywords.IsEnabled(index))
+        return;
+    m_Shared->keywords.Enable(index);
+    ShaderKeywordSetToString(m_Shared->keywords, m_ShaderKeywords);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::DisableKeyword(const char* name)
+{
+    UnshareMaterialData();
+    const int index = GetShaderKeywordIndex(name);
+    if (!m_Shared->keywords.IsEnabled(index))
+        return;
+    m_Shared->keywords.Disable(index);
+    ShaderKeywordSetToString(m_Shared->keywords, m_ShaderKeywords);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+bool Material::IsKeywordEnabled(const char* name) const
+{
+    return m_Shared != nullptr && m_Shared->keywords.IsEnabled(GetShaderKeywordIndex(name));
+}
+
+void Material::SetTag(int key, int value)
+{
+    UnshareMaterialData();
+    std::vector<std::pair<int, int>>& tags = m_Shared->tags;
+    auto at = std::lower_bound(tags.begin(), tags.end(), key, [](const std::pair<int, int>& entry, int k) { return entry.first < k; });
+    const bool present = at != tags.end() && at->first == key;
+    if (value > 0)
+    {
+        if (present)
+            at->second = value;
+        else
+            tags.insert(at, std::make_pair(key, value));
+    }
+    else if (present)
+        tags.erase(at);
+}
+
+int Material::GetTag(int key) const
+{
+    if (m_Shared == nullptr)
+        return 0;
+    for (const auto& entry : m_Shared->tags)
+        if (entry.first == key)
+            return entry.second;
+    return 0;
+}
+
+int Material::GetRenderQueue() const
+{
+    if (m_CustomRenderQueue >= 0)
+        return m_CustomRenderQueue;
+    Shader* shader = GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    return runtime != nullptr ? runtime->GetRenderQueue() : 2000;
+}
+
+int Material::GetPassCount() const
+{
+    Shader* shader = GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return 0;
+    return runtime->GetActiveSubShader().GetPassCount();
+}
+
+int Material::SetPass(int passIndex, int subShaderIndex)
+{
+    Shader* shader = GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || subShaderIndex < 0 || subShaderIndex >= runtime->GetSubShaderCount())
+        return -1;
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
+    if (passIndex < 0 || passIndex >= subShader.GetPassCount())
+        return -1;
+    EnsureBuilt();
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader);
+}
+
+template<class TransferFunction>
+void Material::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    constexpr TransferKind kind = TransferFunction::kKind;
+    constexpr bool kReading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
+    if constexpr (kind == TransferKind::kBinaryWrite)
+    {
+        // A written material lists every property of its shader.
+        if ((m_Shared == nullptr || (m_Shared->flags & SharedMaterialData::kPropertiesBuilt) == 0) && !m_Shader.IsNull())
+        {
+            Shader* shader = m_Shader;
+            if (shader != nullptr && shader->GetShaderLabShader() != nullptr)
+                m_SavedProperties.CompleteFromSheet(shader->GetShaderLabShader()->GetDefaultProperties());
+        }
+    }
+    transfer.Transfer(m_Shader, "m_Shader");
+    transfer.Transfer(m_ShaderKeywords, "m_ShaderKeywords");
+    transfer.Align();
+    transfer.Transfer(m_LightmapFlags, "m_LightmapFlags");
+    transfer.Transfer(m_EnableInstancingVariants, "m_EnableInstancingVariants");
+    transfer.Transfer(m_DoubleSidedGI, "m_DoubleSidedGI");
+    transfer.Align();
+    transfer.Transfer(m_CustomRenderQueue, "m_CustomRenderQueue");
+
+    dynamic_array<ShaderLab::SerializedStringPair> tags(kMemTempAlloc);
+    dynamic_array<EngineString> disabled(kMemTempAlloc);
+    if constexpr (kind == TransferKind::kBinaryWrite)
+    {
+        std::map<std::string, std::string> byName;
+        if (m_Shared != nullptr)
+        {
+            for (const auto& entry : m_Shared->tags)
+            {
+                const EngineString key = ShaderLab::GetShaderTagName(entry.first), value = ShaderLab::GetShaderTagName(entry.second);
+                byName[std::string(key.c_str(), key.size())] = std::string(value.c_str(), value.size());
+            }
+            for (int id : m_Shared->disabledPasses)
+                disabled.push_back(ShaderLab::GetShaderTagName(id));
+        }
+        for (const auto& entry : byName)
+            tags.push_back(ShaderLab::SerializedStringPair {EngineString(entry.first.c_str()), EngineString(entry.second.c_str())});
+    }
+    transfer.Transfer(tags, "stringTagMap");
+    transfer.Transfer(disabled, "disabledShaderPasses");
+    if constexpr (kReading)
+    {
+        UnshareMaterialData();
+        m_Shared->tags.clear();
+        for (const ShaderLab::SerializedStringPair& pair : tags)
+            SetTag(ShaderLab::GetShaderTagID(pair.first), ShaderLab::GetShaderTagID(pair.second));
+        m_Shared->disabledPasses.clear();
+        for (const EngineString& name : disabled)
+            m_Shared->disabledPasses.push_back(ShaderLab::GetShaderTagID(name));
+    }
+    transfer.Transfer(m_SavedProperties, "m_SavedProperties");
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderLab/ZizavPropertySheet.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class Shader;
+
+// A material's derived state, shared with holders that read it while the material changes:
+// every change copies it first when someone else holds it.
+struct SharedMaterialData
+{
+    enum Flags : uint8_t
+    {
+        kPropertiesBuilt = 1,
+        kInstancingEnabled = 2,
+        kHashesStale = 4,
+    };
+
+    std::atomic<int> refCount {1};
+    Shader* shader = nullptr;
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    uint8_t flags = 0;
+    int32_t owner = 0;
+    std::vector<int> disabledPasses;
+    // Sorted by key, one value per key.
+    std::vector<std::pair<int, int>> tags;
+
+    SharedMaterialData() = default;
+    SharedMaterialData(const SharedMaterialData& other);
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+};
+
+// A shader paired with saved property values, keywords and tags; it builds the property sheet
+// its shader reads and sets up a pass of its shader for drawing.
+class Material : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Material, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    static constexpr int kClassID = 21;
+
+    Material(MemLabelId label, ObjectCreationMode mode);
+    ~Material() override;
+
+    void Reset() override;
+    void OnLoaded(int mode) override;
+    void PreDestroyCleanup() override;
+
+    static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);
+
+    // Never null: the error shader stands in for none.
+    Shader* GetShader() const;
+    int32_t GetShaderInstanceID() const { return m_Shader.GetInstanceID(); }
+    void SetShader(Shader* shader);
+    int GetRenderQueue() const;
+    void SetRenderQueue(int queue) { m_CustomRenderQueue = queue; }
+    int GetPassCount() const;
+    // Sets the pass up on the device; the vertex channels it reads, or -1.
+    int SetPass(int passIndex, int subShaderIndex = 0);
+
+    void SetFloat(int nameID, float value);
+    float GetFloat(int nameID);
+    void SetColor(int nameID, const float color[4]);
+    void GetColor(int nameID, float color[4]);
+    // The texture's instance ID (0 for none) in the saved entry.
+    void SetTexture(int nameID, int32_t textureInstanceID);
+    int32_t GetTexture(int nameID);
+    bool HasProperty(int nameID);
+
+    void EnableKeyword(const char* name);
+    void DisableKeyword(const char* name);
+    bool IsKeywordEnabled(const char* name) const;
+    const EngineString& GetKeywordString() const { return m_ShaderKeywords; }
+
+    void SetTag(int key, int value);
+    int GetTag(int key) const;
+
+    void BuildProperties();
+    void InvalidateProperties();
+    const ShaderPropertySheet& GetProperties();
+    const ZizavPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
+    // Authoring: the saved values, written as they are.
+    ZizavPropertySheet& GetSavedProperties() { return m_SavedProperties; }
+    // Adds a reference to the built state; the holder releases it.
+    SharedMaterialData* AcquireSharedMaterialData();
+
+private:
+    void EnsureSharedData();
+    void UnshareMaterialData();
+    void EnsureBuilt();
+    bool ShaderHasOwnRuntime() const;
+    void LogMissing(const char* format, int nameID) const;
+    void ParseKeywords();
+
+    PPtr<Shader> m_Shader;
+    int32_t m_CustomRenderQueue = -1;
+    ZizavPropertySheet m_SavedProperties;
+    EngineString m_ShaderKeywords;
+    bool m_EnableInstancingVariants = false;
+    bool m_DoubleSidedGI = false;
+    uint32_t m_LightmapFlags = 4;
+    SharedMaterialData* m_Shared = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <vector>
+
+namespace ShaderLab
+{
+namespace
+{
+float Resolve(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
+{
+    if (value.nameID == -1)
+        return value.val;
+    int count = 0;
+    const float* values = sheet.GetFloats(value.nameID, &count);
+    if (values == nullptr)
+        values = GetGlobalShaderProperties().GetFloats(value.nameID, &count);
+    return values != nullptr && count > 0 ? values[0] : value.val;
+}
+
+uint8_t ResolveByte(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
+{
+    const float resolved = Resolve(value, sheet);
+    return resolved <= 0.0f ? 0 : resolved >= 255.0f ? 255
+                                                     : uint8_t(resolved);
+}
+
+void ApplyRenderState(GfxDevice& device, const SerializedShaderState& state, const ShaderPropertySheet& sheet)
+{
+    GfxBlendState blend;
+    const int targets = state.rtSeparateBlend ? SerializedShaderState::kBlendStateCount : 1;
+    for (int i = 0; i < SerializedShaderState::kBlendStateCount; ++i)
+    {
+        const SerializedShaderRTBlendState& source = state.rtBlend[i < targets ? i : 0];
+        GfxBlendTargetState& target = blend.renderTargets[i];
+        target.srcBlend = ResolveByte(source.srcBlend, sheet);
+        target.dstBlend = ResolveByte(source.destBlend, sheet);
+        target.srcBlendAlpha = ResolveByte(source.srcBlendAlpha, sheet);
+        target.dstBlendAlpha = ResolveByte(source.destBlendAlpha, sheet);
+        target.blendOp = ResolveByte(source.blendOp, sheet);
+        target.blendOpAlpha = ResolveByte(source.blendOpAlpha, sheet);
+        target.writeMask = ResolveByte(source.colMask, sheet);
+    }
+    blend.separateMRTBlend = state.rtSeparateBlend ? 1 : 0;
+    blend.alphaToMask = ResolveByte(state.alphaToMask, sheet);
+    device.SetBlendState(device.CreateBlendState(blend));
+
+    GfxDepthState depth;
+    depth.depthWrite = ResolveByte(state.zWrite, sheet) != 0 ? 1 : 0;
+    depth.depthFunc = ResolveByte(state.zTest, sheet);
+    device.SetDepthState(device.CreateDepthState(depth));
+
+    GfxRasterState raster;
+    raster.cullMode = int(Resolve(state.culling, sheet));
+    raster.depthBias = int(Resolve(state.offsetUnits, sheet));
+    raster.slopeScaledDepthBias = Resolve(state.offsetFactor, sheet);
+    raster.depthClip = Resolve(state.zClip, sheet) != 0.0f ? 1 : 0;
+    device.SetRasterState(device.CreateRasterState(raster));
+
+    GfxStencilState stencil;
+    stencil.readMask = ResolveByte(state.stencilReadMask, sheet);
+    stencil.writeMask = ResolveByte(state.stencilWriteMask, sheet);
+    // A pass that sets any stencil operation or comparison uses the stencil.
+    const SerializedStencilOp& front = state.stencilOpFront;
+    const SerializedStencilOp& back = state.stencilOpBack;
+    stencil.stencilFuncFront = ResolveByte(front.comp, sheet);
+    stencil.stencilPassOpFront = ResolveByte(front.pass, sheet);
+    stencil.stencilFailOpFront = ResolveByte(front.fail, sheet);
+    stencil.stencilZFailOpFront = ResolveByte(front.zFail, sheet);
+    stencil.stencilFuncBack = ResolveByte(back.comp, sheet);
+    stencil.stencilPassOpBack = ResolveByte(back.pass, sheet);
+    stencil.stencilFailOpBack = ResolveByte(back.fail, sheet);
+    stencil.stencilZFailOpBack = ResolveByte(back.zFail, sheet);
+    stencil.stencilEnable = stencil.stencilFuncFront != 0 || stencil.stencilFuncBack != 0 ? 1 : 0;
+    if (stencil.stencilEnable == 0)
+    {
+        stencil.stencilFuncFront = stencil.stencilFuncBack = 8;
+        stencil.readMask = stencil.writeMask = 255;
+    }
+    device.SetStencilState(device.CreateStencilState(stencil), int(Resolve(state.stencilRef, sheet)));
+}
+}
+
+ShaderKeywordSet& GetGlobalShaderKeywords()
+{
+    static ShaderKeywordSet s_Keywords;
+    return s_Keywords;
+}
+
+int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader)
+{
+    if (pass.GetKind() != kPassNormal || !IsGfxDevice())
+        return -1;
+    GfxDevice& device = GetGfxDevice();
+    ShaderKeywordSet requested = GetGlobalShaderKeywords();
+    for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
+        requested.words[w] |= keywords.words[w];
+
+    GpuProgram* programs[kProgramStageCount] = {};
+    const GpuProgramParameters* parameters[kProgramStageCount] = {};
+    // The values buffers live until the next pass is applied: the device may read them then.
+    static std::vector<uint8_t> s_Buffers[kProgramStageCount];
+    const uint8_t* buffers[kProgramStageCount] = {};
+    int channels = 0;
+    PassState& state = pass.GetState();
+    for (int stage = kProgramStageVertex; stage < kProgramStageCount; ++stage)
+    {
+        Program* program = state.GetProgram(stage);
+        if (program == nullptr)
+            continue;
+        int status = Program::kMatchFine;
+        ShaderKeywordSet failing;
+        SubProgram* subProgram = program->GetMatchingSubProgram(requested, &failing, &status);
+        if (status == Program::kMatchUnsupported)
+        {
+            state.MergeUnsupported(*program);
+            Shader::QueueForRevalidation(shader);
+            return -1;
+        }
+        if (subProgram == nullptr)
+            continue;
+        subProgram->EnsureGpuProgram();
+        programs[stage] = subProgram->GetGpuProgram();
+        parameters[stage] = &subProgram->GetParameters();
+        subProgram->GetParameters().PrepareValues(materialSheet, s_Buffers[stage]);
+        buffers[stage] = s_Buffers[stage].data();
+        if (stage == kProgramStageVertex)
+            channels = subProgram->GetVertexInputChannels();
+    }
+    ApplyRenderState(device, state.state, materialSheet);
+    device.SetShadersMainThread(programs, parameters, buffers);
+    return channels;
+}
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+
+class Shader;
+class ShaderPropertySheet;
+
+namespace ShaderLab
+{
+class Pass;
+
+// Applies a pass for drawing: the render state (constants, or the named properties of the
+// material's sheet, else the global one) and the programs chosen by the keywords, with their
+// parameter values from the sheet, reach the current device. Answers the vertex channels the
+// programs read, or -1 when a program could not be used (the shader is then queued for
+// revalidation).
+int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader);
+
+// The keywords every pass is applied with, besides the material's.
+ShaderKeywordSet& GetGlobalShaderKeywords();
+}

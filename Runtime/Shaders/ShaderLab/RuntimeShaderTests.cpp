@@ -1,0 +1,171 @@
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace ShaderLab;
+
+TEST(RuntimeShader, QueueTagsParseByNameAndOffset)
+{
+    struct Case
+    {
+        const char* text;
+        bool parsed;
+        int queue;
+    };
+    const Case cases[] = {{"Geometry", true, 2000}, {"geometry", true, 2000}, {"AlphaTest+1", true, 2451}, {"Overlay-4000", true, 0},
+        {"Transparent-100", true, 2900}, {"Geometry+1", true, 2001}, {"Transparentx", false, 0}, {"2500", false, 0}};
+    for (const Case& c : cases)
+    {
+        int queue = -1;
+        EXPECT_EQ(c.parsed, ParseRenderQueue(c.text, &queue)) << c.text;
+        if (c.parsed)
+        {
+            EXPECT_EQ(c.queue, queue) << c.text;
+        }
+    }
+}
+
+class RuntimeShaderTests : public ShaderLabTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderLabTest::SetUp();
+        UseDevice(programs = new StandInProgramDevice(11));
+        SetConsoleHook(&RuntimeShaderTests::Record);
+        Console().clear();
+    }
+    void TearDown() override
+    {
+        SetConsoleHook(nullptr);
+        ShaderLabTest::TearDown();
+    }
+
+    static std::string& Console()
+    {
+        static std::string s_Text;
+        return s_Text;
+    }
+    static int Record(int, const char* format, va_list args)
+    {
+        char text[1024];
+        vsnprintf(text, sizeof(text), format, args);
+        Console() += text;
+        return 0;
+    }
+
+    // A parsed shader of one subshader with one pass per light mode given ("" for none); a
+    // pass whose light mode is in `withoutFragment` has no fragment program.
+    static void AddSubShader(SerializedShader& parsed, const std::vector<const char*>& lightModes, const std::vector<const char*>& withoutFragment = {})
+    {
+        parsed.m_SubShaders.emplace_back();
+        for (const char* lightMode : lightModes)
+        {
+            SerializedPass pass;
+            pass.m_State.m_Name = lightMode;
+            if (lightMode[0] != '\0')
+                pass.m_State.m_Tags.tags[kTagLightMode] = GetShaderTagID(lightMode);
+            bool fragment = true;
+            for (const char* missing : withoutFragment)
+                fragment = fragment && std::string(missing) != lightMode;
+            pass.m_ProgramMask = (1u << kProgramStageVertex) | (fragment ? 1u << kProgramStageFragment : 0u);
+            for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+                pass.programs[stage].m_SubPrograms.emplace_back();
+            parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+        }
+    }
+
+    StandInProgramDevice* programs = nullptr;
+};
+
+TEST_F(RuntimeShaderTests, UnsupportedPassesTakeTheirPathAlongAndAnEmptySubShaderGoes)
+{
+    SerializedShader parsed;
+    parsed.m_Name = "Test/Paths";
+    AddSubShader(parsed, {"FORWARDBASE", "FORWARDADD", "SHADOWCASTER"}, {"FORWARDBASE"});
+    AddSubShader(parsed, {"FORWARDBASE"}, {"FORWARDBASE"});
+    dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+    RuntimeShader* shader = CreateRuntimeShader(parsed, list, 1, nullptr);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_EQ(1, shader->GetSubShaderCount());
+    ASSERT_EQ(1, shader->GetSubShader(0).GetPassCount());
+    EXPECT_EQ(kLightModeShadowCaster, shader->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_NE(std::string::npos, Console().find("Unsupported: 'Test/Paths' - Pass 'FORWARDBASE' has no fragment shader\n"));
+    EXPECT_NE(std::string::npos, Console().find("WARNING: Shader Unsupported: 'Test/Paths' - All passes removed\n"));
+    delete shader;
+}
+
+TEST_F(RuntimeShaderTests, AShaderWithoutUsableSubShadersIsRefusedWithItsMessage)
+{
+    SerializedShader parsed;
+    parsed.m_Name = "Test/None";
+    AddSubShader(parsed, {""}, {""});
+    dynamic_array<PPtr<Shader>> list(kMemTempAlloc);
+    EXPECT_EQ(nullptr, CreateRuntimeShader(parsed, list, 1, nullptr));
+    EXPECT_NE(std::string::npos, Console().find("ERROR: Shader Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)"));
+    EXPECT_EQ(std::string::npos, Console().find("All passes removed"));
+    Console().clear();
+    parsed.m_DisableNoSubshadersMessage = true;
+    EXPECT_EQ(nullptr, CreateRuntimeShader(parsed, list, 1, nullptr));
+    EXPECT_EQ(std::string::npos, Console().find("ERROR: Shader "));
+}
+
+TEST_F(RuntimeShaderTests, FallbackChainsFlattenAndMissingFallbacksAreReported)
+{
+    // Shaders in the list, parsed on demand: C falls back to B, B to A.
+    auto makeShader = [&](const char* name, const char* fallback, const char* lightMode) {
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = name;
+        parsed.m_FallbackName = fallback;
+        AddSubShader(parsed, {lightMode});
+        shader->OnDataRead();
+        return shader;
+    };
+    Shader* a = makeShader("Test/A", "Test/A", "SHADOWCASTER");
+    Shader* b = makeShader("Test/B", "Test/A", "FORWARDBASE");
+    Shader* c = makeShader("Test/C", "Test/B", "VERTEX");
+    Shader* lost = makeShader("Test/Lost", "Test/Nowhere", "VERTEX");
+    // Not baked: names resolve through the shader name map.
+    ScriptMapper* mapper = CreateObjectOfType<ScriptMapper>();
+    SetGlobalManager(kScriptMapperSlot, mapper);
+    for (Shader* shader : {a, b, c})
+        mapper->AddShader(shader, EngineString(shader->GetParsedForm()->m_Name));
+    RuntimeShader* runtime = c->ParseIfNeeded();
+    ASSERT_NE(nullptr, runtime);
+    ASSERT_EQ(3, runtime->GetSubShaderCount());
+    EXPECT_EQ(kLightModeVertex, runtime->GetSubShader(0).GetPass(0)->GetLightMode());
+    EXPECT_EQ(kLightModeForwardBase, runtime->GetSubShader(1).GetPass(0)->GetLightMode());
+    EXPECT_EQ(kLightModeShadowCaster, runtime->GetSubShader(2).GetPass(0)->GetLightMode());
+    // The shaders found were recorded as the shader's dependencies.
+    EXPECT_EQ(1u, c->GetDependencies().size());
+    SetGlobalManager(kScriptMapperSlot, nullptr);
+    RuntimeShader* alone = lost->ParseIfNeeded();
+    ASSERT_NE(nullptr, alone);
+    EXPECT_EQ(1, alone->GetSubShaderCount());
+    EXPECT_NE(std::string::npos, Console().find("Shader 'Test/Lost': fallback shader 'Test/Nowhere' not found\n"));
+}
+
+TEST_F(RuntimeShaderTests, ADamagedProgramChunkIsReportedAndTheShaderFallsBack)
+{
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = "Test/Damaged";
+    AddSubShader(parsed, {""});
+    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        parsed.m_SubShaders[0].m_Passes[0].programs[stage].m_SubPrograms[0].m_BlobIndex = 0;
+    shader->OnDataRead();
+    ScopedLogCapture capture;
+    shader->ParseIfNeeded();
+    // The blob is empty: every variant reports the missing data, then runs without code.
+    ASSERT_FALSE(capture.Messages().empty());
+    EXPECT_EQ("Failed to find expected binary shader data in 'Test/Damaged'.", capture.Messages()[0]);
+    EXPECT_TRUE(shader->IsSupported());
+}
+}

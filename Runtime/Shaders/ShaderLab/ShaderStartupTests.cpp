@@ -1,0 +1,110 @@
+// The player on the default data set: the engine's shaders are found by name, read with the
+// program chunk of the running OpenGL ES level and built into runtime shaders whose variants
+// are chosen by keywords. Runs in a process of its own (the engine starts once); a second
+// CTest entry runs it on OpenGL ES 2.
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+using namespace ShaderLab;
+
+// The GLSL program type of the chunk the running device takes.
+int ExpectedProgramType()
+{
+    return GetRealGfxDevice().GetRenderer() == 8 ? 5 : 4;
+}
+
+TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
+{
+    char folder[] = "/tmp/cobble-shaders-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
+    harnessOptions.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(harnessOptions);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(1));
+
+        ASSERT_TRUE(IsGfxDevice());
+        const int renderer = GetRealGfxDevice().GetRenderer();
+        ASSERT_TRUE(renderer == 8 || renderer == 11) << renderer;
+
+        Shader* error = Shader::GetErrorShader();
+        ASSERT_NE(nullptr, error);
+        EXPECT_STREQ(Manifest::Shaders::kError, error->GetName());
+        EXPECT_EQ(Shader::GetDefaultRuntimeShader(), error->GetShaderLabShader());
+        Shader* clear = Shader::GetClearShader();
+        ASSERT_NE(nullptr, clear);
+        EXPECT_STREQ(Manifest::Shaders::kClear, clear->GetName());
+
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        ASSERT_NE(nullptr, mapper);
+        const char* names[] = {Manifest::Shaders::kError, Manifest::Shaders::kClear, Manifest::Shaders::kColored, Manifest::Shaders::kText,
+            Manifest::Shaders::kSprite, Manifest::Shaders::kUnlitColor, Manifest::Shaders::kUnlitTexture, Manifest::Shaders::kBlitCopy,
+            Manifest::Shaders::kGUITexture, Manifest::Shaders::kGUITextureClip};
+        for (const char* name : names)
+        {
+            Shader* shader = mapper->FindShader(EngineString(name));
+            ASSERT_NE(nullptr, shader) << name;
+            EXPECT_STREQ(name, shader->GetName());
+            // Parsed: the description and the program blob are gone.
+            EXPECT_EQ(nullptr, shader->GetParsedForm()) << name;
+            EXPECT_TRUE(shader->GetProgramBlob().empty()) << name;
+            RuntimeShader* runtime = shader->GetShaderLabShader();
+            ASSERT_NE(nullptr, runtime) << name;
+            ASSERT_EQ(1, runtime->GetSubShaderCount()) << name;
+            const Pass* pass = runtime->GetSubShader(0).GetPass(0);
+            Program* vertex = pass->GetState().GetProgram(kProgramStageVertex);
+            ASSERT_NE(nullptr, vertex) << name;
+            ASSERT_NE(nullptr, pass->GetState().GetProgram(kProgramStageFragment)) << name;
+            EXPECT_EQ(ExpectedProgramType(), vertex->GetSubProgram(0)->GetProgramType()) << name;
+        }
+
+        // The sprite shader's external-alpha keyword selects its own variant.
+        Shader* sprite = mapper->FindShader(EngineString(Manifest::Shaders::kSprite));
+        ASSERT_NE(nullptr, sprite);
+        Program* vertex = sprite->GetShaderLabShader()->GetSubShader(0).GetPass(0)->GetState().GetProgram(kProgramStageVertex);
+        ASSERT_EQ(2, vertex->GetSubProgramCount());
+        ShaderKeywordSet plain, external;
+        external.Enable(GetShaderKeywordIndex("ETC1_EXTERNAL_ALPHA"));
+        int status = -1;
+        SubProgram* chosenPlain = vertex->GetMatchingSubProgram(plain, nullptr, &status);
+        SubProgram* chosenExternal = vertex->GetMatchingSubProgram(external, nullptr, &status);
+        ASSERT_NE(nullptr, chosenPlain);
+        ASSERT_NE(nullptr, chosenExternal);
+        EXPECT_NE(chosenPlain, chosenExternal);
+        EXPECT_TRUE(chosenExternal->GetKeywords() == external);
+        EXPECT_EQ(nullptr, mapper->FindShader(EngineString("No/Such Shader")));
+
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

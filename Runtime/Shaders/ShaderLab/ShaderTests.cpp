@@ -1,0 +1,193 @@
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <lz4.h>
+
+namespace
+{
+using namespace ShaderLab;
+
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& bytes)
+{
+    std::vector<char> out(size_t(LZ4_compressBound(int(bytes.size()))));
+    const int length = LZ4_compress_default(reinterpret_cast<const char*>(bytes.data()), out.data(), int(bytes.size()), int(out.size()));
+    return std::vector<uint8_t>(out.begin(), out.begin() + length);
+}
+
+// A blob of one entry per text.
+std::vector<uint8_t> Blob(const std::vector<std::vector<uint8_t>>& entries)
+{
+    ChunkBytes blob;
+    blob.Word(uint32_t(entries.size()));
+    uint32_t offset = uint32_t(4 + 8 * entries.size());
+    for (const auto& entry : entries)
+    {
+        blob.Word(offset).Word(uint32_t(entry.size()));
+        offset += uint32_t(entry.size());
+    }
+    for (const auto& entry : entries)
+        blob.bytes.insert(blob.bytes.end(), entry.begin(), entry.end());
+    return blob.bytes;
+}
+
+ShaderPackedPrograms Pack(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& platforms)
+{
+    ShaderPackedPrograms packed;
+    for (const auto& platform : platforms)
+    {
+        const std::vector<uint8_t> compressed = Compress(platform.second);
+        packed.platforms.push_back(platform.first);
+        packed.offsets.push_back(uint32_t(packed.compressedBlob.size()));
+        packed.compressedLengths.push_back(uint32_t(compressed.size()));
+        packed.decompressedLengths.push_back(uint32_t(platform.second.size()));
+        for (uint8_t byte : compressed)
+            packed.compressedBlob.push_back(byte);
+    }
+    return packed;
+}
+
+class ShaderTests : public ShaderLabTest
+{
+protected:
+    // The bytes of a shader written with the packed chunks, then read into a new shader.
+    Shader* RoundTrip(Shader& source, const ShaderPackedPrograms* packed)
+    {
+        if (packed != nullptr)
+            source.SetPackedPrograms(*packed);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        source.TransferWrite(write);
+        write.Finish();
+        Shader* read = CreateObjectOfType<Shader>();
+        BinaryReadTransfer transfer(bytes.data(), bytes.size(), 0);
+        read->TransferRead(transfer);
+        return read;
+    }
+};
+
+TEST_F(ShaderTests, TheRunningDevicesChunkIsDecompressed)
+{
+    const std::vector<uint8_t> es2 = Blob({{1, 2, 3}}), es3 = Blob({{4, 5}}), metal = Blob({{6}});
+    const ShaderPackedPrograms packed = Pack({{5, es2}, {9, es3}, {14, metal}});
+    struct Case
+    {
+        int renderer;
+        const std::vector<uint8_t>* expected;
+        size_t errors;
+    };
+    const Case cases[] = {{16, &metal, 0}, {11, &es3, 0}, {8, &es2, 0}, {4, &es2, 0}, {17, &es2, 1}};
+    for (const Case& c : cases)
+    {
+        UseDevice(new GfxDevice(c.renderer));
+        Shader* source = CreateObjectOfType<Shader>();
+        ScopedLogCapture capture;
+        Shader* read = RoundTrip(*source, &packed);
+        const dynamic_array<uint8_t>& blob = read->GetProgramBlob();
+        EXPECT_EQ(*c.expected, std::vector<uint8_t>(blob.begin(), blob.end())) << c.renderer;
+        ASSERT_EQ(c.errors, capture.Errors().size()) << c.renderer;
+        if (c.errors != 0)
+        {
+            EXPECT_EQ("Desired shader compiler platform 15 is not available in shader blob", capture.Errors()[0]);
+        }
+        EXPECT_TRUE(read->NeedsParse());
+    }
+}
+
+TEST_F(ShaderTests, DamagedOrEmptyChunksLeaveTheBlobEmpty)
+{
+    UseDevice(new GfxDevice(11));
+    ShaderPackedPrograms zero = Pack({{9, Blob({{1}})}});
+    zero.decompressedLengths[0] = 0;
+    ShaderPackedPrograms garbage = Pack({{9, Blob({{1, 2, 3, 4, 5, 6, 7, 8}})}});
+    for (uint8_t& byte : garbage.compressedBlob)
+        byte = 0xFF;
+    ShaderPackedPrograms pastEnd = Pack({{9, Blob({{1}})}});
+    pastEnd.compressedLengths[0] += 100;
+    ShaderPackedPrograms shortArrays = Pack({{9, Blob({{1}})}});
+    shortArrays.offsets.clear();
+    for (const ShaderPackedPrograms* packed : {&zero, &garbage, &pastEnd, &shortArrays})
+    {
+        Shader* source = CreateObjectOfType<Shader>();
+        Shader* read = RoundTrip(*source, packed);
+        EXPECT_TRUE(read->GetProgramBlob().empty());
+        const uint8_t* data = nullptr;
+        uint32_t length = 0;
+        EXPECT_FALSE(read->GetProgramBlobEntry(0, &data, &length));
+    }
+}
+
+TEST_F(ShaderTests, BlobEntriesAreFoundWithinTheBlobOnly)
+{
+    UseDevice(new GfxDevice(11));
+    std::vector<uint8_t> blob = Blob({{1, 2}, {3, 4, 5}});
+    Shader* source = CreateObjectOfType<Shader>();
+    Shader* read = RoundTrip(*source, nullptr);
+    EXPECT_TRUE(read->GetProgramBlob().empty());
+    const ShaderPackedPrograms whole = Pack({{9, blob}});
+    Shader* loaded = RoundTrip(*CreateObjectOfType<Shader>(), &whole);
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(loaded->GetProgramBlobEntry(1, &data, &length));
+    EXPECT_EQ(3u, length);
+    EXPECT_EQ(3, data[0]);
+    EXPECT_FALSE(loaded->GetProgramBlobEntry(2, &data, &length));
+    EXPECT_EQ(nullptr, data);
+    // An entry whose range runs past the blob is refused.
+    blob[8 + 4] = 200;
+    const ShaderPackedPrograms damagedPrograms = Pack({{9, blob}});
+    Shader* damaged = RoundTrip(*CreateObjectOfType<Shader>(), &damagedPrograms);
+    EXPECT_FALSE(damaged->GetProgramBlobEntry(1, &data, &length));
+}
+
+TEST_F(ShaderTests, AWrittenShaderStoresItsParsedFormWithoutItsBlob)
+{
+    Shader* source = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *source->GetParsedForm();
+    parsed.m_Name = "Test/Written";
+    parsed.m_FallbackName = "Test/Fallback";
+    parsed.m_SubShaders.emplace_back();
+    SerializedSubShader& subShader = parsed.m_SubShaders.back();
+    subShader.m_LOD = 300;
+    subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID("Transparent");
+    subShader.m_Passes.emplace_back();
+    SerializedPass& pass = subShader.m_Passes.back();
+    pass.m_State.m_Name = "BASE";
+    pass.m_State.stencilRef.nameID = GetPropertyID("_Stencil");
+    pass.m_ProgramMask = 1u << kProgramStageVertex;
+    for (const char* keyword : {"FOG_LINEAR", "FOG_EXP"})
+    {
+        SerializedSubProgram variant;
+        variant.m_BlobIndex = 0;
+        variant.AddVectorParam("_Color", 0, 0, 0, 4);
+        variant.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
+        pass.programs[kProgramStageVertex].m_SubPrograms.push_back(std::move(variant));
+    }
+    Shader* read = RoundTrip(*source, nullptr);
+    EXPECT_TRUE(read->IsBaked());
+    EXPECT_TRUE(read->GetProgramBlob().empty());
+    // One name-table entry for "_Color", shared by both variants.
+    ASSERT_EQ(3u, pass.m_NameIndices.size());
+    const SerializedShader& back = *read->GetParsedForm();
+    EXPECT_STREQ("Test/Written", back.m_Name.c_str());
+    EXPECT_STREQ("Test/Fallback", back.m_FallbackName.c_str());
+    ASSERT_EQ(1u, back.m_SubShaders.size());
+    EXPECT_EQ(300, back.m_SubShaders[0].m_LOD);
+    EXPECT_EQ(GetShaderTagID("TRANSPARENT"), back.m_SubShaders[0].m_Tags.Find(kTagQueue));
+    const SerializedPass& backPass = back.m_SubShaders[0].m_Passes[0];
+    EXPECT_STREQ("BASE", backPass.m_State.m_Name.c_str());
+    EXPECT_EQ(GetPropertyID("_Stencil"), backPass.m_State.stencilRef.nameID);
+    EXPECT_EQ(-1, backPass.m_State.zTest.nameID);
+    EXPECT_EQ(15.0f, backPass.m_State.rtBlend[7].colMask.val);
+    const auto& variants = backPass.programs[kProgramStageVertex].m_SubPrograms;
+    ASSERT_EQ(2u, variants.size());
+    EXPECT_STREQ("_Color", variants[0].m_VectorParams[0].m_Name.c_str());
+    EXPECT_EQ(variants[0].m_VectorParams[0].m_NameIndex, variants[1].m_VectorParams[0].m_NameIndex);
+    EXPECT_TRUE(variants[1].m_KeywordSet.IsEnabled(kKeywordFogExp));
+    EXPECT_FALSE(variants[1].m_KeywordSet.IsEnabled(kKeywordFogLinear));
+}
+}

@@ -1,0 +1,184 @@
+#include "Runtime/Shaders/ShaderLab/ZizavPropertySheet.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct StoredVector2
+{
+    float x = 0.0f, y = 0.0f;
+    static const char* GetTypeString() { return "Vector2f"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+};
+
+struct StoredColor
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+
+struct StoredTextureReference
+{
+    int32_t instanceID = 0;
+    static const char* GetTypeString() { return "PPtr<Texture>"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { TransferPPtrInstanceID(instanceID, transfer); }
+};
+
+struct StoredTexEnv
+{
+    StoredTextureReference m_Texture;
+    StoredVector2 m_Scale;
+    StoredVector2 m_Offset;
+    static const char* GetTypeString() { return "ZizavTexEnv"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Texture, "m_Texture");
+        transfer.Transfer(m_Scale, "m_Scale");
+        transfer.Transfer(m_Offset, "m_Offset");
+    }
+};
+
+template<class Value>
+struct StoredPair
+{
+    static constexpr bool kIsMapPair = true;
+    EngineString first;
+    Value second {};
+    static const char* GetTypeString() { return "pair"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "first");
+        transfer.Transfer(second, "second");
+    }
+};
+
+// Written in byte order of the names, whatever the IDs are.
+template<class Value, class Source, class Convert>
+dynamic_array<StoredPair<Value>> ToStored(const std::map<int, Source>& map, Convert convert)
+{
+    dynamic_array<StoredPair<Value>> stored(kMemTempAlloc);
+    for (const auto& entry : map)
+        stored.push_back(StoredPair<Value> {EngineString(ShaderLab::GetPropertyName(entry.first)), convert(entry.second)});
+    std::sort(stored.begin(), stored.end(), [](const StoredPair<Value>& a, const StoredPair<Value>& b) { return std::strcmp(a.first.c_str(), b.first.c_str()) < 0; });
+    return stored;
+}
+
+// The first of two entries with one name stays.
+template<class Value, class Target, class Convert>
+void FromStored(const dynamic_array<StoredPair<Value>>& stored, std::map<int, Target>& map, Convert convert)
+{
+    map.clear();
+    for (const StoredPair<Value>& entry : stored)
+        map.emplace(ShaderLab::GetPropertyID(entry.first.c_str()), convert(entry.second));
+}
+}
+
+template<class TransferFunction>
+void ZizavPropertySheet::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    constexpr TransferKind kind = TransferFunction::kKind;
+    constexpr bool kReading = kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead;
+    auto texEnvs = ToStored<StoredTexEnv>(this->texEnvs, [](const TexEnv& env) {
+        StoredTexEnv stored;
+        stored.m_Texture.instanceID = env.texture;
+        stored.m_Scale = {env.scale[0], env.scale[1]};
+        stored.m_Offset = {env.offset[0], env.offset[1]};
+        return stored;
+    });
+    auto storedFloats = ToStored<float>(floats, [](float value) { return value; });
+    auto storedColors = ToStored<StoredColor>(colors, [](const Color& color) {
+        return StoredColor {color.values[0], color.values[1], color.values[2], color.values[3]};
+    });
+    if constexpr (kReading)
+    {
+        texEnvs.clear();
+        storedFloats.clear();
+        storedColors.clear();
+    }
+    transfer.Transfer(texEnvs, "m_TexEnvs");
+    transfer.Transfer(storedFloats, "m_Floats");
+    transfer.Transfer(storedColors, "m_Colors");
+    if constexpr (kReading || kind == TransferKind::kRemapPPtr)
+    {
+        FromStored(texEnvs, this->texEnvs, [](const StoredTexEnv& stored) {
+            TexEnv env;
+            env.texture = stored.m_Texture.instanceID;
+            env.scale[0] = stored.m_Scale.x;
+            env.scale[1] = stored.m_Scale.y;
+            env.offset[0] = stored.m_Offset.x;
+            env.offset[1] = stored.m_Offset.y;
+            return env;
+        });
+        FromStored(storedFloats, floats, [](float value) { return value; });
+        FromStored(storedColors, colors, [](const StoredColor& stored) { return Color {{stored.r, stored.g, stored.b, stored.a}}; });
+    }
+}
+
+bool ZizavPropertySheet::CompleteFromSheet(const ShaderPropertySheet& defaults)
+{
+    bool added = false;
+    defaults.ForEachFloats([&](int id, const float* values, int count) {
+        if (count == 1)
+            added = floats.emplace(id, values[0]).second || added;
+        else if (count == 4)
+            added = colors.emplace(id, Color {{values[0], values[1], values[2], values[3]}}).second || added;
+    });
+    defaults.ForEachTexture([&](int id) { added = texEnvs.emplace(id, TexEnv()).second || added; });
+    return added;
+}
+
+void ZizavPropertySheet::ApplyTo(ShaderPropertySheet& sheet) const
+{
+    for (const auto& entry : floats)
+    {
+        int count = 0;
+        if (sheet.GetFloats(entry.first, &count) != nullptr && count == 1)
+            sheet.SetFloats(entry.first, &entry.second, 1);
+    }
+    for (const auto& entry : colors)
+    {
+        int count = 0;
+        if (sheet.GetFloats(entry.first, &count) != nullptr && count == 4)
+            sheet.SetFloats(entry.first, entry.second.values, 4);
+    }
+}
+
+void ZizavPropertySheet::Merge(const ZizavPropertySheet& other)
+{
+    for (const auto& entry : other.floats)
+        floats.emplace(entry);
+    for (const auto& entry : other.colors)
+        colors.emplace(entry);
+    for (const auto& entry : other.texEnvs)
+        texEnvs.emplace(entry);
+}
+
+template void ZizavPropertySheet::Transfer(BinaryWriteTransfer&);
+template void ZizavPropertySheet::Transfer(BinaryReadTransfer&);
+template void ZizavPropertySheet::Transfer(CheckedReadTransfer&);
+template void ZizavPropertySheet::Transfer(TypeTreeBuildTransfer&);
+template void ZizavPropertySheet::Transfer(RemapPPtrTransfer&);

@@ -1,0 +1,190 @@
+#include "Tools/DataGen/BuiltinShaderContent.h"
+
+#include "Content/Manifest.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Tools/DataGen/ShaderPacker.h"
+
+#include <string>
+
+namespace
+{
+using namespace ShaderLab;
+
+// The shader compiler platforms written, with the GLSL program type each device accepts.
+struct GLSLPlatform
+{
+    uint32_t platform;
+    uint32_t programType;
+    const char* suffix;
+};
+const GLSLPlatform kPlatforms[] = {{5, 5, ".es2.glsl"}, {9, 4, ".es3.glsl"}};
+
+enum BlendFactor
+{
+    kBlendZero = 0,
+    kBlendOne = 1,
+    kBlendSrcAlpha = 5,
+    kBlendOneMinusSrcAlpha = 10,
+};
+enum CompareFunction
+{
+    kCompareLessEqual = 4,
+    kCompareAlways = 8,
+};
+
+struct PropertyDef
+{
+    const char* name;
+    const char* description;
+    int type;
+    float value[4];
+    const char* defaultTexture;
+};
+
+struct ShaderDef
+{
+    const char* name;
+    const char* source;
+    int64_t localID;
+    std::vector<PropertyDef> properties;
+    float srcBlend, dstBlend;
+    // Material properties the state reads instead of constants; null for none.
+    const char *srcBlendProperty, *dstBlendProperty, *zWriteProperty, *cullProperty, *zTestProperty;
+    float zWrite, zTest, cull;
+    const char* queue;
+    std::vector<std::vector<const char*>> keywordVariants;
+};
+
+SerializedShaderFloatValue Value(float value, const char* property)
+{
+    SerializedShaderFloatValue result(value);
+    if (property != nullptr)
+        result.nameID = GetPropertyID(property);
+    return result;
+}
+
+std::string WithKeywords(const char* source, const std::vector<const char*>& keywords)
+{
+    std::string text(source);
+    size_t lineEnd = text.find('\n');
+    lineEnd = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+    std::string defines;
+    for (const char* keyword : keywords)
+        defines += std::string("#define ") + keyword + " 1\n";
+    text.insert(lineEnd, defines);
+    return text;
+}
+
+Shader* MakeShader(const ShaderDef& def)
+{
+    Shader* shader = CreateObjectOfType<Shader>();
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = def.name;
+    for (const PropertyDef& propertyDef : def.properties)
+    {
+        SerializedProperty property;
+        property.m_Name = propertyDef.name;
+        property.m_Description = propertyDef.description;
+        property.m_Type = propertyDef.type;
+        for (int i = 0; i < 4; ++i)
+            property.m_DefValue[i] = propertyDef.value[i];
+        if (propertyDef.defaultTexture != nullptr)
+            property.m_DefTexture.m_DefaultName = propertyDef.defaultTexture;
+        parsed.m_PropInfo.m_Props.push_back(std::move(property));
+    }
+
+    SerializedPass pass;
+    pass.m_Type = kPassTypeNormal;
+    SerializedShaderState& state = pass.m_State;
+    state.rtBlend[0].srcBlend = Value(def.srcBlend, def.srcBlendProperty);
+    state.rtBlend[0].destBlend = Value(def.dstBlend, def.dstBlendProperty);
+    state.rtBlend[0].srcBlendAlpha = Value(def.srcBlend, def.srcBlendProperty);
+    state.rtBlend[0].destBlendAlpha = Value(def.dstBlend, def.dstBlendProperty);
+    state.zWrite = Value(def.zWrite, def.zWriteProperty);
+    state.zTest = Value(def.zTest, def.zTestProperty);
+    state.culling = Value(def.cull, def.cullProperty);
+    pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+
+    // Entry i of every platform's blob belongs to subprogram i of the pass.
+    std::vector<std::vector<uint8_t>> entries[sizeof(kPlatforms) / sizeof(kPlatforms[0])];
+    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+        for (const std::vector<const char*>& keywords : def.keywordVariants)
+        {
+            SerializedSubProgram subProgram;
+            subProgram.m_BlobIndex = uint32_t(entries[0].size());
+            for (const char* keyword : keywords)
+                subProgram.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
+            pass.programs[stage].m_SubPrograms.push_back(std::move(subProgram));
+            for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
+            {
+                BinaryProgramDesc desc;
+                desc.programType = kPlatforms[p].programType;
+                for (const char* keyword : keywords)
+                    desc.keywords.emplace_back(keyword);
+                // GLSL passes keep all stages in the vertex program's text.
+                if (stage == kProgramStageVertex)
+                {
+                    const char* source = FindShaderSource((std::string(def.source) + kPlatforms[p].suffix).c_str());
+                    desc.code = WithKeywords(source != nullptr ? source : "", keywords);
+                    desc.sourceMap = 0x0D;
+                    desc.channels = {{0, 12}, {2, 14}, {3, 15}};
+                }
+                entries[p].push_back(WriteBinaryProgramData(desc));
+            }
+        }
+    parsed.m_SubShaders.emplace_back();
+    SerializedSubShader& subShader = parsed.m_SubShaders.back();
+    if (def.queue != nullptr)
+        subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(def.queue);
+    subShader.m_Passes.push_back(std::move(pass));
+
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
+    for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
+        blobs.emplace_back(kPlatforms[p].platform, BuildProgramBlob(entries[p]));
+    ShaderPackedPrograms packed;
+    PackProgramChunks(blobs, packed);
+    shader->SetPackedPrograms(packed);
+    shader->SetName(def.name);
+    return shader;
+}
+}
+
+std::vector<AuthoredShader> MakeBuiltinShaders()
+{
+    namespace S = Manifest::Shaders;
+    const PropertyDef color {"_Color", "Color", kPropertyColor, {1, 1, 1, 1}, nullptr};
+    const PropertyDef mainTex {"_MainTex", "Texture", kPropertyTexture, {0, 0, 0, 0}, "white"};
+    const std::vector<std::vector<const char*>> plain = {{}};
+    int64_t extraID = S::kFirstExtraShaderID;
+    const float lequal = kCompareLessEqual, always = kCompareAlways;
+    const ShaderDef definitions[] = {
+        {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
+        {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain},
+        {S::kColored, "Internal-Colored", 69,
+            {color, {"_SrcBlend", "SrcBlend", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_DstBlend", "DstBlend", kPropertyFloat, {0, 0, 0, 0}, nullptr},
+                {"_ZWrite", "ZWrite", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_Cull", "Cull", kPropertyFloat, {2, 0, 0, 0}, nullptr},
+                {"_ZTest", "ZTest", kPropertyFloat, {lequal, 0, 0, 0}, nullptr}},
+            kBlendOne, kBlendZero, "_SrcBlend", "_DstBlend", "_ZWrite", "_Cull", "_ZTest", 1, lequal, 2, nullptr, plain},
+        {S::kText, "Internal-GUIText", 10101, {mainTex, color}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0,
+            "Transparent", plain},
+        {S::kSprite, "Sprites-Default", extraID++, {mainTex, color, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}}, kBlendOne,
+            kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", {{}, {"ETC1_EXTERNAL_ALPHA"}}},
+        {S::kUnlitColor, "Unlit-Color", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
+        {S::kUnlitTexture, "Unlit-Texture", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
+        {S::kBlitCopy, "BlitCopy", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain},
+        {S::kGUITexture, "Internal-GUITexture", extraID++, {mainTex}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always,
+            0, "Transparent", plain},
+        {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
+            kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
+    };
+    std::vector<AuthoredShader> shaders;
+    for (const ShaderDef& def : definitions)
+        shaders.push_back(AuthoredShader {MakeShader(def), def.localID});
+    return shaders;
+}
