@@ -1,0 +1,2233 @@
+#include "Platform/AudioKit/AudioKit.h"
+
+#include "Platform/AudioKit/AudioFileDecoder.h"
+#include "Platform/AudioKit/AudioOutput.h"
+#include "Platform/AudioKit/DspUnits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat::audiokit
+{
+namespace
+{
+constexpr int kOutputChannels = 2;
+constexpr unsigned kVersion = 0x00044464;
+constexpr unsigned kStreamWindowFrames = 4096;
+
+struct ErrorText
+{
+    Result code;
+    const char* text;
+};
+
+const ErrorText kErrorTexts[] = {
+    {kOk, "No errors."},
+    {kErrBadCommand, "Tried to call a function on a data type that does not allow this type of functionality."},
+    {kErrChannelAlloc, "Error trying to allocate a channel."},
+    {kErrFileBad, "Error loading file."},
+    {kErrFileCouldNotSeek, "Couldn't perform seek operation."},
+    {kErrFileEof, "End of file unexpectedly reached while trying to read essential data (truncated data?)."},
+    {kErrFileNotFound, "File not found."},
+    {kErrFormat, "Unsupported file or audio format."},
+    {kErrInternal, "An error occured that wasn't supposed to.  Contact support."},
+    {kErrInitialization, "Audio kit was not initialized correctly to support this function."},
+    {kErrInvalidFloat, "Value passed in was a NaN, Inf or denormalized float."},
+    {kErrInvalidHandle, "An invalid object handle was used."},
+    {kErrInvalidParam, "An invalid parameter was passed to this function."},
+    {kErrMemory, "Not enough memory or resources."},
+    {kErrNotReady, "Operation could not be performed because specified sound/DSP connection is not ready."},
+    {kErrOutputInit, "Error initializing output device."},
+    {kErrUnsupported, "A command issued was not supported by this object.  Possibly a plugin without certain callbacks specified."},
+};
+
+bool IsFinite(float v)
+{
+    return std::isfinite(v);
+}
+
+MemoryAllocCallback s_Alloc = nullptr;
+MemoryFreeCallback s_Free = nullptr;
+}
+
+const char* ErrorString(Result result)
+{
+    if (result < 0 || result > 95)
+        return "Unknown error.";
+    for (const ErrorText& entry : kErrorTexts)
+        if (entry.code == result)
+            return entry.text;
+    return "Audio kit error.";
+}
+
+Result MemoryInitialize(MemoryAllocCallback alloc, MemoryReallocCallback, MemoryFreeCallback free)
+{
+    // The kit's own containers use the C++ heap; the callbacks are kept for its large blocks.
+    s_Alloc = alloc;
+    s_Free = free;
+    return kOk;
+}
+
+struct Sound::Impl
+{
+    System* system = nullptr;
+    unsigned mode = 0;
+    int type = kSoundTypeUnknown;
+    int format = kFormatPcm16;
+    int channels = 1;
+    int bits = 16;
+    float frequency = 44100;
+    float volume = 1;
+    float pan = 0;
+    int priority = 128;
+    unsigned lengthFrames = 0;
+    unsigned loopStart = 0;
+    unsigned loopEnd = 0;   // exclusive
+    std::vector<float> pcm; // samples: all frames, interleaved
+    // Streams: the encoded bytes and one decoder, or the user's read callback.
+    std::vector<uint8_t> encoded;
+    std::unique_ptr<AudioStreamDecoder> decoder;
+    SoundPcmReadCallback userRead = nullptr;
+    SoundPcmSetPosCallback userSetPos = nullptr;
+    int userFormat = kFormatPcm16;
+    std::vector<float> window; // decoded frames [windowStart, windowStart + windowFrames)
+    std::vector<uint8_t> userBytes;
+    unsigned windowStart = 0;
+    unsigned windowFrames = 0;
+    unsigned decodePosition = 0;
+    bool stream = false;
+    void* userData = nullptr;
+    Sound* self = nullptr;
+};
+
+struct DSP::Impl
+{
+    System* system = nullptr;
+    DSP* self = nullptr;
+    int type = kDspTypeUnknown;
+    DspDescription description;
+    std::unique_ptr<BuiltInUnit> unit;
+    float parameters[kMaxDspParameters] = {};
+    int parameterCount = 0;
+    bool bypass = false;
+    bool active = true;
+    void* userData = nullptr;
+    DspState state {};
+    ChannelGroup* group = nullptr;
+    Channel* playingOn = nullptr;
+};
+
+struct Channel::Impl
+{
+    System* system = nullptr;
+    Channel* self = nullptr;
+    bool live = false;
+    bool ended = false; // waiting for its end callback at the next update
+    Sound* sound = nullptr;
+    DSP* dsp = nullptr;
+    ChannelGroup* group = nullptr;
+    bool paused = false;
+    float volume = 1;
+    float frequency = 44100;
+    float pan = 0;
+    bool mute = false;
+    int priority = 128;
+    unsigned mode = 0;
+    double position = 0;
+    int loopCount = -1;
+    Vector position3D {0, 0, 0};
+    Vector velocity3D {0, 0, 0};
+    float minDistance = 1;
+    float maxDistance = 10000;
+    float panLevel3D = 1;
+    float spread = 0;
+    uint64_t startClock = 0;
+    uint64_t endClock = 0;
+    bool isVirtual = false;
+    ChannelCallback callback = nullptr;
+    void* userData = nullptr;
+};
+
+struct ChannelGroup::Impl
+{
+    System* system = nullptr;
+    ChannelGroup* self = nullptr;
+    std::string name;
+    ChannelGroup* parent = nullptr;
+    std::vector<ChannelGroup*> children;
+    std::vector<DSP*> dsps; // 0 = head, nearest the output
+    std::vector<Channel*> channels;
+    float volume = 1;
+    float pitch = 1;
+    bool mute = false;
+    bool paused = false;
+    float audibility = 1;
+    void* userData = nullptr;
+    std::vector<float> buffer;
+    std::vector<float> scratch;
+};
+
+struct System::Impl
+{
+    System* self = nullptr;
+    System* system = nullptr; // self, so every object's entry finds the lock the same way
+    std::recursive_mutex lock;
+    int outputType = kOutputAutodetect;
+    std::string outputFile;
+    int driver = 0;
+    int speakerMode = 2;
+    unsigned blockLength = 1024;
+    int blockCount = 4;
+    int sampleRate = 48000;
+    int softwareChannels = 32;
+    int maxChannels = 0;
+    bool initialized = false;
+    uint64_t clock = 0;
+    FileOpenCallback fileOpen = nullptr;
+    FileCloseCallback fileClose = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
+    SystemCallback systemCallback = nullptr;
+    RolloffCallback rolloffCallback = nullptr;
+    float dopplerScale = 1;
+    float distanceFactor = 1;
+    float rolloffScale = 1;
+    Vector listenerPosition {0, 0, 0};
+    Vector listenerVelocity {0, 0, 0};
+    Vector listenerForward {0, 0, 1};
+    Vector listenerUp {0, 1, 0};
+    ChannelGroup* master = nullptr;
+    std::vector<ChannelGroup*> groups;
+    std::vector<Sound*> sounds;
+    std::vector<DSP*> dsps;
+    std::vector<Channel*> channels; // every channel object made, live or free
+    std::deque<Channel*> freeChannels;
+    std::vector<Channel*> ended;
+    std::vector<Channel*> playing;
+    std::vector<float> block;
+    std::unique_ptr<AudioOutput> output;
+
+    void MixBlock(float* out, unsigned frames);
+    void RenderGroup(ChannelGroup* group, float* dest, unsigned frames, float pitch, bool paused);
+    void RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch);
+    bool SampleFrame(Sound::Impl& sound, unsigned frame, float* out);
+    void EndChannel(Channel* channel);
+    void FreeChannel(Channel* channel);
+    void DetachChannel(Channel* channel);
+    void ReleaseGroup(ChannelGroup* group);
+    void ReleaseDsp(DSP* dsp);
+    void ReleaseSound(Sound* sound);
+    void RemoveDsp(DSP* dsp);
+    Result PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out);
+    Result ReadFileBytes(const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
+    Result CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound);
+};
+
+namespace
+{
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Every entry of a handle checks its object: a null or dead one answers kErrInvalidHandle.
+#define KIT_CHANNEL_ENTRY()               \
+    if (impl == nullptr)                  \
+        return kErrInvalidHandle;         \
+    Lock guard(impl->system->impl->lock); \
+    if (!impl->live)                      \
+    return kErrInvalidHandle
+
+#define KIT_OBJECT_ENTRY()        \
+    if (impl == nullptr)          \
+        return kErrInvalidHandle; \
+    Lock guard(impl->system->impl->lock)
+
+float Length(const Vector& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+float SampleToFloat(const uint8_t* p, int format)
+{
+    switch (format)
+    {
+    case kFormatPcm8: return static_cast<int8_t>(p[0]) / 128.0f;
+    case kFormatPcm16:
+    {
+        int16_t v;
+        memcpy(&v, p, 2);
+        return v / 32768.0f;
+    }
+    case kFormatPcm24: return (static_cast<int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[2]) << 24)) >> 8) / 8388608.0f;
+    case kFormatPcm32:
+    {
+        int32_t v;
+        memcpy(&v, p, 4);
+        return v / 2147483648.0f;
+    }
+    case kFormatPcmFloat:
+    {
+        float v;
+        memcpy(&v, p, 4);
+        return std::isfinite(v) ? v : 0.0f;
+    }
+    default: return 0.0f;
+    }
+}
+
+int FormatBytes(int format)
+{
+    switch (format)
+    {
+    case kFormatPcm8: return 1;
+    case kFormatPcm16: return 2;
+    case kFormatPcm24: return 3;
+    case kFormatPcm32:
+    case kFormatPcmFloat: return 4;
+    default: return 0;
+    }
+}
+}
+
+// ---- System ----
+
+Result System::Create(System** system)
+{
+    if (system == nullptr)
+        return kErrInvalidParam;
+    System* made = new System();
+    made->impl = new Impl();
+    made->impl->self = made;
+    made->impl->system = made;
+    *system = made;
+    return kOk;
+}
+
+Result System::release()
+{
+    if (impl == nullptr)
+        return kErrInvalidHandle;
+    close();
+    delete impl;
+    impl = nullptr;
+    delete this;
+    return kOk;
+}
+
+Result System::getVersion(unsigned* version)
+{
+    if (version == nullptr)
+        return kErrInvalidParam;
+    *version = kVersion;
+    return kOk;
+}
+
+Result System::setOutput(int type)
+{
+    KIT_OBJECT_ENTRY();
+    if (impl->initialized)
+        return kErrInitialization;
+    if (type != kOutputAutodetect && type != kOutputNoSound && type != kOutputWavWriter && type != kOutputManual && type != kOutputSDL)
+        return kErrInvalidParam;
+    if (type == kOutputSDL && !IsSdlOutputAvailable())
+        return kErrOutputInit;
+    impl->outputType = type;
+    impl->driver = 0;
+    return kOk;
+}
+
+Result System::getOutput(int* type)
+{
+    KIT_OBJECT_ENTRY();
+    if (type == nullptr)
+        return kErrInvalidParam;
+    *type = impl->outputType;
+    return kOk;
+}
+
+Result System::setOutputFile(const char* path)
+{
+    KIT_OBJECT_ENTRY();
+    if (path == nullptr || impl->initialized)
+        return kErrInvalidParam;
+    impl->outputFile = path;
+    return kOk;
+}
+
+Result System::getNumDrivers(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = impl->outputType == kOutputSDL ? SdlOutputDeviceCount() : 1;
+    return kOk;
+}
+
+Result System::getDriverInfo(int id, char* name, int nameLength, uint8_t guid[16])
+{
+    KIT_OBJECT_ENTRY();
+    int count = 0;
+    getNumDrivers(&count);
+    if (id < 0 || id >= count)
+        return kErrInvalidParam;
+    std::string driverName = impl->outputType == kOutputSDL ? SdlOutputDeviceName(id) : impl->outputType == kOutputWavWriter ? "WAV file"
+                                                                                                                             : "ZizavAudioRenderer";
+    if (name != nullptr && nameLength > 0)
+        snprintf(name, static_cast<size_t>(nameLength), "%s", driverName.c_str());
+    if (guid != nullptr)
+    {
+        // The identifier is the name's bytes, so the same device keeps it across runs.
+        memset(guid, 0, 16);
+        memcpy(guid, driverName.data(), std::min<size_t>(16, driverName.size()));
+    }
+    return kOk;
+}
+
+Result System::setDriver(int driver)
+{
+    KIT_OBJECT_ENTRY();
+    int count = 0;
+    getNumDrivers(&count);
+    if (driver < 0 || driver >= count)
+        return kErrInvalidParam;
+    impl->driver = driver;
+    return kOk;
+}
+
+Result System::getDriver(int* driver)
+{
+    KIT_OBJECT_ENTRY();
+    if (driver == nullptr)
+        return kErrInvalidParam;
+    *driver = impl->driver;
+    return kOk;
+}
+
+Result System::getDriverCaps(int id, int* caps, int* minFrequency, int* maxFrequency, int* speakerMode)
+{
+    KIT_OBJECT_ENTRY();
+    int count = 0;
+    getNumDrivers(&count);
+    if (id < 0 || id >= count)
+        return kErrInvalidParam;
+    if (caps != nullptr)
+        *caps = 0;
+    if (minFrequency != nullptr)
+        *minFrequency = 8000;
+    if (maxFrequency != nullptr)
+        *maxFrequency = 96000;
+    if (speakerMode != nullptr)
+        *speakerMode = 2;
+    return kOk;
+}
+
+Result System::setSpeakerMode(int mode)
+{
+    KIT_OBJECT_ENTRY();
+    if (impl->initialized)
+        return kErrInitialization;
+    // The mixer renders stereo; other layouts are refused so callers fall back to stereo.
+    if (mode < 1 || mode > 3)
+        return kErrUnsupported;
+    impl->speakerMode = mode;
+    return kOk;
+}
+
+Result System::getSpeakerMode(int* mode)
+{
+    KIT_OBJECT_ENTRY();
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    *mode = impl->speakerMode;
+    return kOk;
+}
+
+Result System::setDSPBufferSize(unsigned length, int count)
+{
+    KIT_OBJECT_ENTRY();
+    if (impl->initialized)
+        return kErrInitialization;
+    if (length < 64 || length > 8192 || count < 2 || count > 16)
+        return kErrInvalidParam;
+    impl->blockLength = length;
+    impl->blockCount = count;
+    return kOk;
+}
+
+Result System::getDSPBufferSize(unsigned* length, int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (length != nullptr)
+        *length = impl->blockLength;
+    if (count != nullptr)
+        *count = impl->blockCount;
+    return kOk;
+}
+
+Result System::setSoftwareFormat(int sampleRate, int, int, int, int)
+{
+    KIT_OBJECT_ENTRY();
+    if (impl->initialized)
+        return kErrInitialization;
+    if (sampleRate < 8000 || sampleRate > 96000)
+        return kErrInvalidParam;
+    impl->sampleRate = sampleRate;
+    return kOk;
+}
+
+Result System::getSoftwareFormat(int* sampleRate, int* format, int* outputChannels, int* maxInputChannels, int* resampler, int* bits)
+{
+    KIT_OBJECT_ENTRY();
+    if (sampleRate != nullptr)
+        *sampleRate = impl->sampleRate;
+    if (format != nullptr)
+        *format = kFormatPcmFloat;
+    if (outputChannels != nullptr)
+        *outputChannels = kOutputChannels;
+    if (maxInputChannels != nullptr)
+        *maxInputChannels = kMaxSoundChannels;
+    if (resampler != nullptr)
+        *resampler = 1;
+    if (bits != nullptr)
+        *bits = 32;
+    return kOk;
+}
+
+Result System::setSoftwareChannels(int count)
+{
+    KIT_OBJECT_ENTRY();
+    if (impl->initialized)
+        return kErrInitialization;
+    if (count < 1 || count > 4095)
+        return kErrInvalidParam;
+    impl->softwareChannels = count;
+    return kOk;
+}
+
+Result System::setStreamBufferSize(unsigned size, unsigned timeUnit)
+{
+    KIT_OBJECT_ENTRY();
+    if (size == 0 || (timeUnit != kTimeUnitRawBytes && timeUnit != kTimeUnitMs && timeUnit != kTimeUnitPcm && timeUnit != kTimeUnitPcmBytes))
+        return kErrInvalidParam;
+    return kOk;
+}
+
+Result System::setFileSystem(FileOpenCallback open, FileCloseCallback close, FileReadCallback read, FileSeekCallback seek, int)
+{
+    KIT_OBJECT_ENTRY();
+    impl->fileOpen = open;
+    impl->fileClose = close;
+    impl->fileRead = read;
+    impl->fileSeek = seek;
+    return kOk;
+}
+
+Result System::setCallback(SystemCallback callback)
+{
+    KIT_OBJECT_ENTRY();
+    impl->systemCallback = callback;
+    return kOk;
+}
+
+Result System::set3DRolloffCallback(RolloffCallback callback)
+{
+    KIT_OBJECT_ENTRY();
+    impl->rolloffCallback = callback;
+    return kOk;
+}
+
+Result System::set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    KIT_OBJECT_ENTRY();
+    if (!IsFinite(dopplerScale) || !IsFinite(distanceFactor) || !IsFinite(rolloffScale) || distanceFactor <= 0)
+        return kErrInvalidParam;
+    impl->dopplerScale = dopplerScale;
+    impl->distanceFactor = distanceFactor;
+    impl->rolloffScale = rolloffScale;
+    return kOk;
+}
+
+Result System::set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity, const Vector* forward, const Vector* up)
+{
+    KIT_OBJECT_ENTRY();
+    if (listener != 0)
+        return kErrInvalidParam;
+    if (position != nullptr)
+        impl->listenerPosition = *position;
+    if (velocity != nullptr)
+        impl->listenerVelocity = *velocity;
+    if (forward != nullptr)
+        impl->listenerForward = *forward;
+    if (up != nullptr)
+        impl->listenerUp = *up;
+    return kOk;
+}
+
+Result System::init(int maxChannels, unsigned, void*)
+{
+    KIT_OBJECT_ENTRY();
+    if (impl->initialized)
+        return kErrInitialization;
+    if (maxChannels < 1 || maxChannels > 4095)
+        return kErrInvalidParam;
+    int type = impl->outputType == kOutputAutodetect ? kOutputNoSound : impl->outputType;
+    std::unique_ptr<AudioOutput> output;
+    AudioOutputFormat format {impl->sampleRate, kOutputChannels, impl->blockLength};
+    System::Impl* self = impl;
+    auto mix = [self](float* out, unsigned frames) {
+        Lock mixGuard(self->lock);
+        self->MixBlock(out, frames);
+    };
+    Result result = CreateAudioOutput(type, format, impl->outputFile, impl->driver, mix, output);
+    if (result != kOk)
+        return result;
+    impl->outputType = type;
+    impl->maxChannels = maxChannels;
+    impl->clock = 0;
+    impl->master = new ChannelGroup();
+    impl->master->impl = new ChannelGroup::Impl();
+    impl->master->impl->system = this;
+    impl->master->impl->self = impl->master;
+    impl->master->impl->name = "ChannelGroup master";
+    impl->groups.push_back(impl->master);
+    impl->initialized = true;
+    impl->output = std::move(output);
+    impl->output->Start();
+    return kOk;
+}
+
+Result System::close()
+{
+    if (impl == nullptr)
+        return kErrInvalidHandle;
+    // The output thread takes the lock to mix: stop it before taking it here.
+    std::unique_ptr<AudioOutput> output;
+    {
+        Lock guard(impl->lock);
+        output = std::move(impl->output);
+    }
+    if (output != nullptr)
+        output->Stop();
+    output.reset();
+    Lock guard(impl->lock);
+    if (!impl->initialized)
+        return kOk;
+    for (Channel* channel : impl->channels)
+        if (channel->impl->live)
+        {
+            impl->DetachChannel(channel);
+            channel->impl->live = false;
+        }
+    impl->ended.clear();
+    impl->playing.clear();
+    while (!impl->sounds.empty())
+        impl->ReleaseSound(impl->sounds.back());
+    while (!impl->dsps.empty())
+        impl->ReleaseDsp(impl->dsps.back());
+    for (ChannelGroup* group : impl->groups)
+    {
+        delete group->impl;
+        delete group;
+    }
+    impl->groups.clear();
+    impl->master = nullptr;
+    for (Channel* channel : impl->channels)
+    {
+        delete channel->impl;
+        delete channel;
+    }
+    impl->channels.clear();
+    impl->freeChannels.clear();
+    impl->initialized = false;
+    return kOk;
+}
+
+Result System::update()
+{
+    if (impl == nullptr)
+        return kErrInvalidHandle;
+    std::vector<Channel*> ended;
+    {
+        Lock guard(impl->lock);
+        if (!impl->initialized)
+            return kErrInitialization;
+        ended.swap(impl->ended);
+        for (Channel* channel : ended)
+            impl->DetachChannel(channel);
+    }
+    // Callbacks run without the lock held by this frame's mixing; they may call the kit.
+    for (Channel* channel : ended)
+    {
+        Lock guard(impl->lock);
+        if (!channel->impl->live)
+            continue;
+        ChannelCallback callback = channel->impl->callback;
+        if (callback != nullptr)
+            callback(channel, kChannelCallbackEnd, nullptr, nullptr);
+        impl->FreeChannel(channel);
+    }
+    return kOk;
+}
+
+Result System::getDSPClock(unsigned* high, unsigned* low)
+{
+    KIT_OBJECT_ENTRY();
+    if (high != nullptr)
+        *high = static_cast<unsigned>(impl->clock >> 32);
+    if (low != nullptr)
+        *low = static_cast<unsigned>(impl->clock & 0xffffffffu);
+    return kOk;
+}
+
+Result System::getChannelsPlaying(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    int live = 0;
+    for (Channel* channel : impl->channels)
+        if (channel->impl->live && !channel->impl->ended)
+            ++live;
+    *count = live;
+    return kOk;
+}
+
+Result System::Impl::ReadFileBytes(const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes)
+{
+    const unsigned offset = info != nullptr ? info->fileOffset : 0;
+    const unsigned wanted = info != nullptr ? info->length : 0;
+    FileOpenCallback open = fileOpen;
+    FileCloseCallback closeFile = fileClose;
+    FileReadCallback read = fileRead;
+    FileSeekCallback seek = fileSeek;
+    if (info != nullptr && info->userOpen != nullptr)
+    {
+        open = info->userOpen;
+        closeFile = info->userClose;
+        read = info->userRead;
+        seek = info->userSeek;
+    }
+    if (open != nullptr && read != nullptr)
+    {
+        unsigned size = 0;
+        void* handle = nullptr;
+        void* userData = nullptr;
+        Result result = open(name, &size, &handle, &userData);
+        if (result != kOk)
+            return result;
+        if (offset > size)
+            result = kErrFileCouldNotSeek;
+        else
+        {
+            const unsigned count = wanted != 0 ? std::min(wanted, size - offset) : size - offset;
+            if (seek != nullptr)
+                result = seek(handle, offset, userData);
+            if (result == kOk)
+            {
+                bytes.resize(count);
+                unsigned got = 0;
+                result = count == 0 ? kOk : read(handle, bytes.data(), count, &got, userData);
+                if (result == kErrFileEof || (result == kOk && got < count))
+                {
+                    bytes.resize(got);
+                    result = kOk;
+                }
+            }
+        }
+        if (closeFile != nullptr)
+            closeFile(handle, userData);
+        return result;
+    }
+    FILE* file = fopen(name, "rb");
+    if (file == nullptr)
+        return kErrFileNotFound;
+    Result result = kOk;
+    if (fseek(file, 0, SEEK_END) != 0)
+        result = kErrFileBad;
+    const long size = result == kOk ? ftell(file) : -1;
+    if (size < 0 || static_cast<unsigned long>(size) < offset)
+        result = kErrFileCouldNotSeek;
+    if (result == kOk)
+    {
+        const unsigned long available = static_cast<unsigned long>(size) - offset;
+        const unsigned long count = wanted != 0 ? std::min<unsigned long>(wanted, available) : available;
+        bytes.resize(count);
+        if (fseek(file, static_cast<long>(offset), SEEK_SET) != 0 || fread(bytes.data(), 1, count, file) != count)
+            result = kErrFileBad;
+    }
+    fclose(file);
+    return result;
+}
+
+Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** out)
+{
+    if (out == nullptr)
+        return kErrInvalidParam;
+    *out = nullptr;
+    if (!initialized)
+        return kErrInitialization;
+    auto sound = std::make_unique<Sound::Impl>();
+    sound->system = self;
+    sound->mode = mode;
+    sound->stream = (mode & kModeCreateStream) != 0;
+    if (info != nullptr)
+        sound->userData = info->userData;
+
+    if (mode & kModeOpenUser)
+    {
+        // PCM the caller supplies through its read callback.
+        if (info == nullptr || info->numChannels < 1 || info->numChannels > kMaxSoundChannels || info->defaultFrequency < 1 ||
+            info->defaultFrequency > kMaxSoundFrequency || FormatBytes(info->format) == 0)
+            return kErrInvalidParam;
+        sound->type = kSoundTypeUser;
+        sound->format = info->format;
+        sound->userFormat = info->format;
+        sound->channels = info->numChannels;
+        sound->bits = FormatBytes(info->format) * 8;
+        sound->frequency = static_cast<float>(info->defaultFrequency);
+        const unsigned frameBytes = static_cast<unsigned>(FormatBytes(info->format) * info->numChannels);
+        sound->lengthFrames = info->length / frameBytes;
+        sound->userRead = info->pcmReadCallback;
+        sound->userSetPos = info->pcmSetPosCallback;
+        if (!sound->stream)
+        {
+            if (sound->userRead == nullptr)
+                return kErrInvalidParam;
+            std::vector<uint8_t> bytes(static_cast<size_t>(sound->lengthFrames) * frameBytes);
+            Sound handle;
+            handle.impl = sound.get();
+            sound->self = &handle;
+            if (!bytes.empty() && sound->userRead(&handle, bytes.data(), static_cast<unsigned>(bytes.size())) != kOk)
+                return kErrFileBad;
+            sound->pcm.resize(static_cast<size_t>(sound->lengthFrames) * sound->channels);
+            for (size_t i = 0; i < sound->pcm.size(); ++i)
+                sound->pcm[i] = SampleToFloat(bytes.data() + i * FormatBytes(info->format), info->format);
+        }
+        else if (sound->userRead == nullptr)
+            return kErrInvalidParam;
+    }
+    else
+    {
+        std::vector<uint8_t> bytes;
+        if (nameOrData == nullptr)
+            return kErrInvalidParam;
+        if (mode & kModeOpenMemory)
+        {
+            if (info == nullptr || info->length == 0)
+                return kErrInvalidParam;
+            bytes.assign(reinterpret_cast<const uint8_t*>(nameOrData), reinterpret_cast<const uint8_t*>(nameOrData) + info->length);
+        }
+        else
+        {
+            Result result = ReadFileBytes(nameOrData, info, bytes);
+            if (result != kOk)
+                return result;
+        }
+        const int hint = info != nullptr ? info->suggestedSoundType : kSoundTypeUnknown;
+        if (hint != kSoundTypeUnknown && hint != kSoundTypeWav && hint != kSoundTypeOggVorbis)
+            return kErrFormat;
+        Result result = kOk;
+        std::unique_ptr<AudioStreamDecoder> decoder = OpenAudioDecoder(bytes.data(), bytes.size(), hint, &result);
+        if (decoder == nullptr)
+            return result;
+        sound->type = decoder->soundType;
+        sound->channels = decoder->channels;
+        sound->bits = decoder->bitsPerSample;
+        sound->format = decoder->bitsPerSample == 8 ? kFormatPcm8 : decoder->bitsPerSample == 24 ? kFormatPcm24
+                                                                : decoder->bitsPerSample == 32   ? kFormatPcmFloat
+                                                                                                 : kFormatPcm16;
+        sound->frequency = static_cast<float>(decoder->frequency);
+        if (sound->stream)
+        {
+            sound->lengthFrames = decoder->lengthFrames;
+            sound->encoded = std::move(bytes);
+            // The decoder reads the bytes where they now live.
+            sound->decoder = OpenAudioDecoder(sound->encoded.data(), sound->encoded.size(), hint, &result);
+            if (sound->decoder == nullptr)
+                return result;
+        }
+        else
+        {
+            DecodedAudio decoded;
+            result = DecodeAudio(bytes.data(), bytes.size(), hint, decoded);
+            if (result != kOk)
+                return result;
+            sound->pcm = std::move(decoded.samples);
+            sound->lengthFrames = static_cast<unsigned>(sound->pcm.size() / sound->channels);
+        }
+    }
+    sound->loopStart = 0;
+    sound->loopEnd = sound->lengthFrames;
+    Sound* made = new Sound();
+    made->impl = sound.release();
+    made->impl->self = made;
+    sounds.push_back(made);
+    *out = made;
+    return kOk;
+}
+
+Result System::createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound)
+{
+    KIT_OBJECT_ENTRY();
+    return impl->CreateSoundInternal(nameOrData, mode, info, sound);
+}
+
+Result System::createStream(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound)
+{
+    KIT_OBJECT_ENTRY();
+    return impl->CreateSoundInternal(nameOrData, mode | kModeCreateStream, info, sound);
+}
+
+Result System::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    KIT_OBJECT_ENTRY();
+    if (group == nullptr)
+        return kErrInvalidParam;
+    if (!impl->initialized)
+        return kErrInitialization;
+    ChannelGroup* made = new ChannelGroup();
+    made->impl = new ChannelGroup::Impl();
+    made->impl->system = this;
+    made->impl->self = made;
+    made->impl->name = name != nullptr ? name : "";
+    made->impl->parent = impl->master;
+    impl->master->impl->children.push_back(made);
+    impl->groups.push_back(made);
+    *group = made;
+    return kOk;
+}
+
+Result System::getMasterChannelGroup(ChannelGroup** group)
+{
+    KIT_OBJECT_ENTRY();
+    if (group == nullptr)
+        return kErrInvalidParam;
+    if (!impl->initialized)
+        return kErrInitialization;
+    *group = impl->master;
+    return kOk;
+}
+
+Result System::createDSP(const DspDescription* description, DSP** dsp)
+{
+    KIT_OBJECT_ENTRY();
+    if (description == nullptr || dsp == nullptr)
+        return kErrInvalidParam;
+    if (!impl->initialized)
+        return kErrInitialization;
+    DSP* made = new DSP();
+    made->impl = new DSP::Impl();
+    made->impl->system = this;
+    made->impl->self = made;
+    made->impl->description = *description;
+    made->impl->description.name[sizeof(made->impl->description.name) - 1] = 0;
+    made->impl->parameterCount = std::clamp(description->numParameters, 0, kMaxDspParameters);
+    made->impl->state.instance = made;
+    made->impl->userData = description->userData;
+    if (description->create != nullptr && description->create(&made->impl->state) != kOk)
+    {
+        delete made->impl;
+        delete made;
+        return kErrInternal;
+    }
+    impl->dsps.push_back(made);
+    *dsp = made;
+    return kOk;
+}
+
+Result System::createDSPByType(int type, DSP** dsp)
+{
+    KIT_OBJECT_ENTRY();
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    if (!impl->initialized)
+        return kErrInitialization;
+    auto unitImpl = std::make_unique<DSP::Impl>();
+    unitImpl->unit = CreateBuiltInUnit(type, unitImpl->parameters, &unitImpl->parameterCount);
+    if (unitImpl->unit == nullptr)
+        return kErrUnsupported;
+    const char* names[] = {"", "", "", "Lowpass", "", "Highpass", "Echo", "", "Distortion", "", "", "", "Chorus", "", "", "", "", "SFX Reverb"};
+    snprintf(unitImpl->description.name, sizeof(unitImpl->description.name), "%s", names[type]);
+    DSP* made = new DSP();
+    made->impl = unitImpl.release();
+    made->impl->system = this;
+    made->impl->self = made;
+    made->impl->type = type;
+    made->impl->state.instance = made;
+    impl->dsps.push_back(made);
+    *dsp = made;
+    return kOk;
+}
+
+Result System::Impl::PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out)
+{
+    if (out == nullptr)
+        return kErrInvalidParam;
+    *out = nullptr;
+    if (!initialized)
+        return kErrInitialization;
+    // A stream has one read position: it plays on one channel at a time.
+    if (sound != nullptr && sound->impl->stream)
+        for (Channel* other : channels)
+            if (other->impl->live && other->impl->sound == sound)
+                return kErrNotReady;
+    Channel* channel = nullptr;
+    if (!freeChannels.empty())
+    {
+        channel = freeChannels.front();
+        freeChannels.pop_front();
+    }
+    else if (static_cast<int>(channels.size()) < maxChannels)
+    {
+        channel = new Channel();
+        channel->impl = new Channel::Impl();
+        channel->impl->system = self;
+        channel->impl->self = channel;
+        channels.push_back(channel);
+    }
+    else
+        return kErrChannelAlloc;
+    Channel::Impl& c = *channel->impl;
+    c = Channel::Impl();
+    c.system = self;
+    c.self = channel;
+    c.live = true;
+    c.paused = paused;
+    c.sound = sound;
+    c.dsp = dsp;
+    if (sound != nullptr)
+    {
+        Sound::Impl& s = *sound->impl;
+        c.frequency = s.frequency;
+        c.volume = s.volume;
+        c.pan = s.pan;
+        c.priority = s.priority;
+        c.mode = s.mode;
+        if (s.stream && s.decoder != nullptr)
+        {
+            s.decoder->Seek(0);
+            s.decodePosition = 0;
+            s.windowFrames = 0;
+            s.windowStart = 0;
+        }
+        else if (s.stream && s.userSetPos != nullptr)
+        {
+            s.userSetPos(sound, 0, 0, kTimeUnitPcm);
+            s.decodePosition = 0;
+            s.windowFrames = 0;
+            s.windowStart = 0;
+        }
+    }
+    else
+    {
+        c.frequency = static_cast<float>(sampleRate);
+        dsp->impl->playingOn = channel;
+    }
+    c.group = master;
+    master->impl->channels.push_back(channel);
+    *out = channel;
+    return kOk;
+}
+
+Result System::playSound(Sound* sound, bool paused, Channel** channel)
+{
+    KIT_OBJECT_ENTRY();
+    if (sound == nullptr || sound->impl == nullptr)
+        return kErrInvalidHandle;
+    return impl->PlayOn(sound, nullptr, paused, channel);
+}
+
+Result System::playDSP(DSP* dsp, bool paused, Channel** channel)
+{
+    KIT_OBJECT_ENTRY();
+    if (dsp == nullptr || dsp->impl == nullptr)
+        return kErrInvalidHandle;
+    impl->RemoveDsp(dsp);
+    return impl->PlayOn(nullptr, dsp, paused, channel);
+}
+
+Result System::mixManual(float* interleaved, unsigned frames)
+{
+    KIT_OBJECT_ENTRY();
+    if (!impl->initialized)
+        return kErrInitialization;
+    if (impl->outputType != kOutputManual || (interleaved == nullptr && frames != 0))
+        return kErrBadCommand;
+    unsigned done = 0;
+    while (done < frames)
+    {
+        const unsigned count = std::min(frames - done, impl->blockLength);
+        impl->MixBlock(interleaved + static_cast<size_t>(done) * kOutputChannels, count);
+        done += count;
+    }
+    return kOk;
+}
+
+void System::Impl::DetachChannel(Channel* channel)
+{
+    Channel::Impl& c = *channel->impl;
+    if (c.group != nullptr)
+    {
+        auto& list = c.group->impl->channels;
+        list.erase(std::remove(list.begin(), list.end(), channel), list.end());
+        c.group = nullptr;
+    }
+    if (c.dsp != nullptr)
+        c.dsp->impl->playingOn = nullptr;
+}
+
+void System::Impl::FreeChannel(Channel* channel)
+{
+    DetachChannel(channel);
+    channel->impl->live = false;
+    channel->impl->ended = false;
+    channel->impl->sound = nullptr;
+    channel->impl->dsp = nullptr;
+    ended.erase(std::remove(ended.begin(), ended.end(), channel), ended.end());
+    // Reused oldest first, so a stale pointer meets a new channel as late as possible.
+    freeChannels.push_back(channel);
+}
+
+void System::Impl::EndChannel(Channel* channel)
+{
+    if (channel->impl->ended)
+        return;
+    channel->impl->ended = true;
+    ended.push_back(channel);
+}
+
+void System::Impl::RemoveDsp(DSP* dsp)
+{
+    ChannelGroup* group = dsp->impl->group;
+    if (group == nullptr)
+        return;
+    auto& list = group->impl->dsps;
+    list.erase(std::remove(list.begin(), list.end(), dsp), list.end());
+    dsp->impl->group = nullptr;
+}
+
+void System::Impl::ReleaseDsp(DSP* dsp)
+{
+    RemoveDsp(dsp);
+    if (Channel* channel = dsp->impl->playingOn)
+    {
+        channel->impl->dsp = nullptr;
+        EndChannel(channel);
+    }
+    if (dsp->impl->description.release != nullptr)
+        dsp->impl->description.release(&dsp->impl->state);
+    dsps.erase(std::remove(dsps.begin(), dsps.end(), dsp), dsps.end());
+    delete dsp->impl;
+    delete dsp;
+}
+
+void System::Impl::ReleaseSound(Sound* sound)
+{
+    for (Channel* channel : channels)
+        if (channel->impl->live && channel->impl->sound == sound)
+        {
+            // The sound goes away at once: its channels end now, with their callbacks.
+            if (channel->impl->callback != nullptr)
+                channel->impl->callback(channel, kChannelCallbackEnd, nullptr, nullptr);
+            FreeChannel(channel);
+        }
+    sounds.erase(std::remove(sounds.begin(), sounds.end(), sound), sounds.end());
+    delete sound->impl;
+    delete sound;
+}
+
+void System::Impl::ReleaseGroup(ChannelGroup* group)
+{
+    ChannelGroup::Impl& g = *group->impl;
+    // Channels and child groups move to the master group.
+    for (Channel* channel : g.channels)
+    {
+        channel->impl->group = master;
+        master->impl->channels.push_back(channel);
+    }
+    for (ChannelGroup* child : g.children)
+    {
+        child->impl->parent = master;
+        master->impl->children.push_back(child);
+    }
+    for (DSP* dsp : g.dsps)
+        dsp->impl->group = nullptr;
+    if (g.parent != nullptr)
+    {
+        auto& siblings = g.parent->impl->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), group), siblings.end());
+    }
+    groups.erase(std::remove(groups.begin(), groups.end(), group), groups.end());
+    delete group->impl;
+    delete group;
+}
+
+// ---- Mixing ----
+
+bool System::Impl::SampleFrame(Sound::Impl& s, unsigned frame, float* out)
+{
+    if (frame >= s.lengthFrames && !(s.stream && s.lengthFrames == 0))
+        return false;
+    if (!s.stream)
+    {
+        memcpy(out, &s.pcm[static_cast<size_t>(frame) * s.channels], sizeof(float) * s.channels);
+        return true;
+    }
+    if (frame < s.windowStart || frame >= s.windowStart + s.windowFrames)
+    {
+        // Refill the window from the frame on, seeking when it is not next in line.
+        if (frame != s.decodePosition)
+        {
+            const bool seeked = s.decoder != nullptr ? s.decoder->Seek(frame) : (s.userSetPos != nullptr && s.userSetPos(s.self, 0, frame, kTimeUnitPcm) == kOk);
+            if (!seeked)
+                return false;
+            s.decodePosition = frame;
+        }
+        s.window.resize(static_cast<size_t>(kStreamWindowFrames) * s.channels);
+        unsigned got = 0;
+        if (s.decoder != nullptr)
+            got = s.decoder->Read(s.window.data(), kStreamWindowFrames);
+        else if (s.userRead != nullptr)
+        {
+            const int bytes = FormatBytes(s.userFormat);
+            s.userBytes.resize(static_cast<size_t>(kStreamWindowFrames) * s.channels * bytes);
+            if (s.userRead(s.self, s.userBytes.data(), static_cast<unsigned>(s.userBytes.size())) == kOk)
+            {
+                got = kStreamWindowFrames;
+                for (size_t i = 0; i < s.window.size(); ++i)
+                    s.window[i] = SampleToFloat(s.userBytes.data() + i * bytes, s.userFormat);
+            }
+        }
+        s.windowStart = frame;
+        s.windowFrames = got;
+        s.decodePosition = frame + got;
+        if (got == 0)
+            return false;
+    }
+    memcpy(out, &s.window[static_cast<size_t>(frame - s.windowStart) * s.channels], sizeof(float) * s.channels);
+    return true;
+}
+
+void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch)
+{
+    Channel::Impl& c = *channel->impl;
+    if (!c.live || c.ended || c.paused)
+        return;
+    unsigned first = 0;
+    if (c.startClock > clock)
+    {
+        if (c.startClock >= clock + frames)
+            return;
+        first = static_cast<unsigned>(c.startClock - clock);
+    }
+    unsigned last = frames;
+    if (c.endClock != 0 && c.endClock <= clock + frames)
+    {
+        last = c.endClock > clock ? static_cast<unsigned>(c.endClock - clock) : 0;
+        EndChannel(channel);
+    }
+
+    float gain = c.mute ? 0.0f : c.volume;
+    float pan = c.pan;
+    if (c.mode & kMode3D)
+    {
+        const Vector offset {c.position3D.x - listenerPosition.x, c.position3D.y - listenerPosition.y, c.position3D.z - listenerPosition.z};
+        const float distance = Length(offset) / distanceFactor;
+        float distanceGain;
+        if (rolloffCallback != nullptr)
+            distanceGain = rolloffCallback(channel, distance);
+        else
+            distanceGain = distance <= c.minDistance ? 1.0f : c.minDistance / (c.minDistance + rolloffScale * (distance - c.minDistance));
+        distanceGain = std::isfinite(distanceGain) ? std::clamp(distanceGain, 0.0f, 1.0f) : 1.0f;
+        // The listener's right is up x forward (left-handed space).
+        const Vector& f = listenerForward;
+        const Vector& u = listenerUp;
+        const Vector right {u.y * f.z - u.z * f.y, u.z * f.x - u.x * f.z, u.x * f.y - u.y * f.x};
+        const float length = Length(offset);
+        const float rightLength = Length(right);
+        float pan3D = 0;
+        if (length > 1e-6f && rightLength > 1e-6f)
+            pan3D = (offset.x * right.x + offset.y * right.y + offset.z * right.z) / (length * rightLength);
+        pan3D *= 1.0f - std::clamp(c.spread, 0.0f, 360.0f) / 360.0f;
+        const float level = std::clamp(c.panLevel3D, 0.0f, 1.0f);
+        gain *= 1.0f + level * (distanceGain - 1.0f);
+        pan = (1.0f - level) * pan + level * pan3D;
+    }
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    const float left = gain * std::min(1.0f, 1.0f - pan);
+    const float right = gain * std::min(1.0f, 1.0f + pan);
+
+    if (c.dsp != nullptr)
+    {
+        // A DSP played as a generator: its read callback fills the channel.
+        DSP::Impl& d = *c.dsp->impl;
+        if (d.description.read == nullptr || c.isVirtual)
+            return;
+        std::vector<float> in(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+        std::vector<float> out(in.size(), 0.0f);
+        d.description.read(&d.state, in.data(), out.data(), frames, kOutputChannels, kOutputChannels);
+        for (unsigned i = first; i < last; ++i)
+        {
+            dest[i * 2] += out[i * 2] * left;
+            dest[i * 2 + 1] += out[i * 2 + 1] * right;
+        }
+        return;
+    }
+    if (c.sound == nullptr)
+        return;
+    Sound::Impl& s = *c.sound->impl;
+    const double step = static_cast<double>(c.frequency) * pitch / sampleRate;
+    const bool loop = (c.mode & kModeLoopNormal) && !(c.mode & kModeLoopOff) && c.loopCount != 0 && s.loopEnd > s.loopStart;
+    const unsigned end = loop ? s.loopEnd : s.lengthFrames;
+    float a[kMaxSoundChannels];
+    float b[kMaxSoundChannels];
+    for (unsigned i = first; i < last; ++i)
+    {
+        if (c.position < 0)
+        {
+            if (!loop)
+            {
+                EndChannel(channel);
+                return;
+            }
+            c.position += end - s.loopStart;
+        }
+        unsigned index = static_cast<unsigned>(c.position);
+        if (index >= end && !(s.stream && s.lengthFrames == 0))
+        {
+            if (!loop)
+            {
+                EndChannel(channel);
+                return;
+            }
+            c.position = s.loopStart + std::fmod(c.position - end, static_cast<double>(end - s.loopStart));
+            if (c.loopCount > 0)
+                --c.loopCount;
+            index = static_cast<unsigned>(c.position);
+        }
+        if (!SampleFrame(s, index, a))
+        {
+            EndChannel(channel);
+            return;
+        }
+        unsigned next = index + 1;
+        if (next >= end && loop)
+            next = s.loopStart;
+        if (!SampleFrame(s, next, b))
+            memcpy(b, a, sizeof(float) * s.channels);
+        const float frac = static_cast<float>(c.position - index);
+        if (!c.isVirtual)
+        {
+            float l, r;
+            if (s.channels == 1)
+                l = r = a[0] + (b[0] - a[0]) * frac;
+            else
+            {
+                l = a[0] + (b[0] - a[0]) * frac;
+                r = a[1] + (b[1] - a[1]) * frac;
+            }
+            dest[i * 2] += l * left;
+            dest[i * 2 + 1] += r * right;
+        }
+        c.position += step;
+    }
+}
+
+void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames, float parentPitch, bool parentPaused)
+{
+    ChannelGroup::Impl& g = *group->impl;
+    const size_t samples = static_cast<size_t>(frames) * kOutputChannels;
+    g.buffer.assign(samples, 0.0f);
+    const float pitch = parentPitch * g.pitch;
+    const bool paused = parentPaused || g.paused;
+    if (!paused)
+    {
+        // Rendering may end channels; the list itself changes only at update.
+        for (size_t i = 0; i < g.channels.size(); ++i)
+            RenderChannel(g.channels[i], g.buffer.data(), frames, pitch);
+    }
+    for (ChannelGroup* child : g.children)
+        RenderGroup(child, g.buffer.data(), frames, pitch, paused);
+    // The chain runs from its tail to its head, the unit nearest the output last.
+    for (size_t i = g.dsps.size(); i-- > 0;)
+    {
+        DSP::Impl& d = *g.dsps[i]->impl;
+        if (d.bypass || !d.active)
+            continue;
+        g.scratch.assign(samples, 0.0f);
+        if (d.unit != nullptr)
+            d.unit->Process(g.buffer.data(), g.scratch.data(), frames, kOutputChannels, sampleRate, d.parameters);
+        else if (d.description.read != nullptr)
+            d.description.read(&d.state, g.buffer.data(), g.scratch.data(), frames, kOutputChannels, kOutputChannels);
+        else
+            continue;
+        g.buffer.swap(g.scratch);
+    }
+    const float gain = g.mute ? 0.0f : g.volume;
+    for (size_t i = 0; i < samples; ++i)
+        dest[i] += g.buffer[i] * gain;
+}
+
+void System::Impl::MixBlock(float* out, unsigned frames)
+{
+    if (!initialized || master == nullptr)
+    {
+        std::fill(out, out + static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+        return;
+    }
+    // Only the most important channels are mixed; the rest run on silently (virtual).
+    playing.clear();
+    for (Channel* channel : channels)
+        if (channel->impl->live && !channel->impl->ended && !channel->impl->paused)
+            playing.push_back(channel);
+    std::stable_sort(playing.begin(), playing.end(), [](Channel* a, Channel* b) { return a->impl->priority < b->impl->priority; });
+    for (size_t i = 0; i < playing.size(); ++i)
+        playing[i]->impl->isVirtual = static_cast<int>(i) >= softwareChannels;
+
+    std::fill(out, out + static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+    RenderGroup(master, out, frames, 1.0f, false);
+    clock += frames;
+}
+
+// ---- Sound ----
+
+Result Sound::release()
+{
+    KIT_OBJECT_ENTRY();
+    System::Impl* system = impl->system->impl;
+    system->ReleaseSound(this);
+    return kOk;
+}
+
+Result Sound::getLength(unsigned* length, unsigned timeUnit)
+{
+    KIT_OBJECT_ENTRY();
+    if (length == nullptr)
+        return kErrInvalidParam;
+    switch (timeUnit)
+    {
+    case kTimeUnitMs: *length = static_cast<unsigned>(static_cast<uint64_t>(impl->lengthFrames) * 1000 / std::max(1.0f, impl->frequency)); return kOk;
+    case kTimeUnitPcm: *length = impl->lengthFrames; return kOk;
+    case kTimeUnitPcmBytes: *length = impl->lengthFrames * impl->channels * (impl->bits / 8); return kOk;
+    case kTimeUnitRawBytes: *length = impl->stream ? static_cast<unsigned>(impl->encoded.size()) : impl->lengthFrames * impl->channels * (impl->bits / 8); return kOk;
+    default: return kErrInvalidParam;
+    }
+}
+
+Result Sound::getFormat(int* type, int* format, int* channels, int* bits)
+{
+    KIT_OBJECT_ENTRY();
+    if (type != nullptr)
+        *type = impl->type;
+    if (format != nullptr)
+        *format = impl->format;
+    if (channels != nullptr)
+        *channels = impl->channels;
+    if (bits != nullptr)
+        *bits = impl->bits;
+    return kOk;
+}
+
+Result Sound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
+{
+    KIT_OBJECT_ENTRY();
+    if (frequency != nullptr)
+        *frequency = impl->frequency;
+    if (volume != nullptr)
+        *volume = impl->volume;
+    if (pan != nullptr)
+        *pan = impl->pan;
+    if (priority != nullptr)
+        *priority = impl->priority;
+    return kOk;
+}
+
+Result Sound::setDefaults(float frequency, float volume, float pan, int priority)
+{
+    KIT_OBJECT_ENTRY();
+    if (!IsFinite(frequency) || !IsFinite(volume) || !IsFinite(pan))
+        return kErrInvalidFloat;
+    impl->frequency = frequency;
+    impl->volume = volume;
+    impl->pan = std::clamp(pan, -1.0f, 1.0f);
+    impl->priority = std::clamp(priority, 0, 256);
+    return kOk;
+}
+
+Result Sound::setMode(unsigned mode)
+{
+    KIT_OBJECT_ENTRY();
+    const unsigned changeable = kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D;
+    impl->mode = (impl->mode & ~changeable) | (mode & changeable);
+    return kOk;
+}
+
+Result Sound::getMode(unsigned* mode)
+{
+    KIT_OBJECT_ENTRY();
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    *mode = impl->mode;
+    return kOk;
+}
+
+Result Sound::setLoopPoints(unsigned start, unsigned startUnit, unsigned end, unsigned endUnit)
+{
+    KIT_OBJECT_ENTRY();
+    if (startUnit != kTimeUnitPcm || endUnit != kTimeUnitPcm)
+        return kErrUnsupported;
+    if (start > end || end >= impl->lengthFrames)
+        return kErrInvalidParam;
+    impl->loopStart = start;
+    impl->loopEnd = end + 1;
+    return kOk;
+}
+
+Result Sound::getLoopPoints(unsigned* start, unsigned startUnit, unsigned* end, unsigned endUnit)
+{
+    KIT_OBJECT_ENTRY();
+    if (startUnit != kTimeUnitPcm || endUnit != kTimeUnitPcm)
+        return kErrUnsupported;
+    if (start != nullptr)
+        *start = impl->loopStart;
+    if (end != nullptr)
+        *end = impl->loopEnd > 0 ? impl->loopEnd - 1 : 0;
+    return kOk;
+}
+
+Result Sound::getOpenState(int* state, unsigned* percentBuffered, bool* starving)
+{
+    KIT_OBJECT_ENTRY();
+    if (state != nullptr)
+        *state = 0;
+    if (percentBuffered != nullptr)
+        *percentBuffered = 100;
+    if (starving != nullptr)
+        *starving = false;
+    return kOk;
+}
+
+Result Sound::getNumSubSounds(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = 0;
+    return kOk;
+}
+
+Result Sound::getSubSound(int, Sound** sound)
+{
+    KIT_OBJECT_ENTRY();
+    if (sound != nullptr)
+        *sound = nullptr;
+    return kErrInvalidParam;
+}
+
+Result Sound::setUserData(void* userData)
+{
+    KIT_OBJECT_ENTRY();
+    impl->userData = userData;
+    return kOk;
+}
+
+Result Sound::getUserData(void** userData)
+{
+    KIT_OBJECT_ENTRY();
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    *userData = impl->userData;
+    return kOk;
+}
+
+Result Sound::getSystemObject(System** system)
+{
+    KIT_OBJECT_ENTRY();
+    if (system == nullptr)
+        return kErrInvalidParam;
+    *system = impl->system;
+    return kOk;
+}
+
+// ---- Channel ----
+
+Result Channel::stop()
+{
+    KIT_CHANNEL_ENTRY();
+    // The end callback comes at once, on the calling thread.
+    System::Impl& system = *impl->system->impl;
+    system.DetachChannel(this);
+    if (impl->callback != nullptr)
+        impl->callback(this, kChannelCallbackEnd, nullptr, nullptr);
+    system.FreeChannel(this);
+    return kOk;
+}
+
+Result Channel::setPaused(bool paused)
+{
+    KIT_CHANNEL_ENTRY();
+    impl->paused = paused;
+    return kOk;
+}
+
+Result Channel::getPaused(bool* paused)
+{
+    KIT_CHANNEL_ENTRY();
+    if (paused == nullptr)
+        return kErrInvalidParam;
+    *paused = impl->paused;
+    return kOk;
+}
+
+Result Channel::setVolume(float volume)
+{
+    KIT_CHANNEL_ENTRY();
+    if (!IsFinite(volume))
+        return kErrInvalidFloat;
+    impl->volume = std::clamp(volume, 0.0f, 1.0f);
+    return kOk;
+}
+
+Result Channel::getVolume(float* volume)
+{
+    KIT_CHANNEL_ENTRY();
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    *volume = impl->volume;
+    return kOk;
+}
+
+Result Channel::setFrequency(float frequency)
+{
+    KIT_CHANNEL_ENTRY();
+    if (!IsFinite(frequency))
+        return kErrInvalidFloat;
+    impl->frequency = frequency;
+    return kOk;
+}
+
+Result Channel::getFrequency(float* frequency)
+{
+    KIT_CHANNEL_ENTRY();
+    if (frequency == nullptr)
+        return kErrInvalidParam;
+    *frequency = impl->frequency;
+    return kOk;
+}
+
+Result Channel::setPan(float pan)
+{
+    KIT_CHANNEL_ENTRY();
+    if (!IsFinite(pan))
+        return kErrInvalidFloat;
+    impl->pan = std::clamp(pan, -1.0f, 1.0f);
+    return kOk;
+}
+
+Result Channel::getPan(float* pan)
+{
+    KIT_CHANNEL_ENTRY();
+    if (pan == nullptr)
+        return kErrInvalidParam;
+    *pan = impl->pan;
+    return kOk;
+}
+
+Result Channel::setMute(bool mute)
+{
+    KIT_CHANNEL_ENTRY();
+    impl->mute = mute;
+    return kOk;
+}
+
+Result Channel::getMute(bool* mute)
+{
+    KIT_CHANNEL_ENTRY();
+    if (mute == nullptr)
+        return kErrInvalidParam;
+    *mute = impl->mute;
+    return kOk;
+}
+
+Result Channel::setPriority(int priority)
+{
+    KIT_CHANNEL_ENTRY();
+    if (priority < 0 || priority > 256)
+        return kErrInvalidParam;
+    impl->priority = priority;
+    return kOk;
+}
+
+Result Channel::getPriority(int* priority)
+{
+    KIT_CHANNEL_ENTRY();
+    if (priority == nullptr)
+        return kErrInvalidParam;
+    *priority = impl->priority;
+    return kOk;
+}
+
+Result Channel::setChannelGroup(ChannelGroup* group)
+{
+    KIT_CHANNEL_ENTRY();
+    if (group == nullptr || group->impl == nullptr)
+        return kErrInvalidHandle;
+    System::Impl& system = *impl->system->impl;
+    DSP* dsp = impl->dsp;
+    system.DetachChannel(this);
+    impl->dsp = dsp;
+    if (dsp != nullptr)
+        dsp->impl->playingOn = this;
+    impl->group = group;
+    group->impl->channels.push_back(this);
+    return kOk;
+}
+
+Result Channel::getChannelGroup(ChannelGroup** group)
+{
+    KIT_CHANNEL_ENTRY();
+    if (group == nullptr)
+        return kErrInvalidParam;
+    *group = impl->group;
+    return kOk;
+}
+
+Result Channel::setPosition(unsigned position, unsigned timeUnit)
+{
+    KIT_CHANNEL_ENTRY();
+    if (impl->sound == nullptr)
+        return kErrBadCommand;
+    const Sound::Impl& s = *impl->sound->impl;
+    double frames;
+    if (timeUnit == kTimeUnitPcm)
+        frames = position;
+    else if (timeUnit == kTimeUnitMs)
+        frames = position * static_cast<double>(s.frequency) / 1000.0;
+    else if (timeUnit == kTimeUnitPcmBytes)
+        frames = position / static_cast<double>(std::max(1, s.channels * (s.bits / 8)));
+    else
+        return kErrInvalidParam;
+    if (frames > s.lengthFrames && !(s.stream && s.lengthFrames == 0))
+        return kErrInvalidParam;
+    impl->position = frames;
+    return kOk;
+}
+
+Result Channel::getPosition(unsigned* position, unsigned timeUnit)
+{
+    KIT_CHANNEL_ENTRY();
+    if (position == nullptr)
+        return kErrInvalidParam;
+    const double frames = std::max(0.0, impl->position);
+    const float frequency = impl->sound != nullptr ? impl->sound->impl->frequency : static_cast<float>(impl->system->impl->sampleRate);
+    if (timeUnit == kTimeUnitPcm)
+        *position = static_cast<unsigned>(frames);
+    else if (timeUnit == kTimeUnitMs)
+        *position = static_cast<unsigned>(frames * 1000.0 / std::max(1.0f, frequency));
+    else
+        return kErrInvalidParam;
+    return kOk;
+}
+
+Result Channel::setMode(unsigned mode)
+{
+    KIT_CHANNEL_ENTRY();
+    const unsigned changeable = kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D | kModeSoftware | kModeHardware;
+    impl->mode = (impl->mode & ~changeable) | (mode & changeable);
+    if (mode & kModeLoopNormal)
+        impl->mode &= ~kModeLoopOff;
+    if (mode & kModeLoopOff)
+        impl->mode &= ~kModeLoopNormal;
+    if (mode & kMode2D)
+        impl->mode &= ~kMode3D;
+    return kOk;
+}
+
+Result Channel::getMode(unsigned* mode)
+{
+    KIT_CHANNEL_ENTRY();
+    if (mode == nullptr)
+        return kErrInvalidParam;
+    *mode = impl->mode;
+    return kOk;
+}
+
+Result Channel::setLoopCount(int count)
+{
+    KIT_CHANNEL_ENTRY();
+    if (count < -1)
+        return kErrInvalidParam;
+    impl->loopCount = count;
+    return kOk;
+}
+
+Result Channel::set3DAttributes(const Vector* position, const Vector* velocity)
+{
+    KIT_CHANNEL_ENTRY();
+    if (position != nullptr)
+        impl->position3D = *position;
+    if (velocity != nullptr)
+        impl->velocity3D = *velocity;
+    return kOk;
+}
+
+Result Channel::get3DAttributes(Vector* position, Vector* velocity)
+{
+    KIT_CHANNEL_ENTRY();
+    if (position != nullptr)
+        *position = impl->position3D;
+    if (velocity != nullptr)
+        *velocity = impl->velocity3D;
+    return kOk;
+}
+
+Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
+{
+    KIT_CHANNEL_ENTRY();
+    if (!IsFinite(minDistance) || !IsFinite(maxDistance) || minDistance < 0 || maxDistance < minDistance)
+        return kErrInvalidParam;
+    impl->minDistance = minDistance;
+    impl->maxDistance = maxDistance;
+    return kOk;
+}
+
+Result Channel::set3DPanLevel(float level)
+{
+    KIT_CHANNEL_ENTRY();
+    if (!IsFinite(level) || level < 0 || level > 1)
+        return kErrInvalidParam;
+    impl->panLevel3D = level;
+    return kOk;
+}
+
+Result Channel::set3DSpread(float degrees)
+{
+    KIT_CHANNEL_ENTRY();
+    if (!IsFinite(degrees) || degrees < 0 || degrees > 360)
+        return kErrInvalidParam;
+    impl->spread = degrees;
+    return kOk;
+}
+
+Result Channel::setDelay(int type, unsigned high, unsigned low)
+{
+    KIT_CHANNEL_ENTRY();
+    const uint64_t clock = (static_cast<uint64_t>(high) << 32) | low;
+    if (type == kDelayDspClockStart)
+        impl->startClock = clock;
+    else if (type == kDelayDspClockEnd)
+        impl->endClock = clock;
+    else
+        return kErrInvalidParam;
+    return kOk;
+}
+
+Result Channel::getDelay(int type, unsigned* high, unsigned* low)
+{
+    KIT_CHANNEL_ENTRY();
+    uint64_t clock;
+    if (type == kDelayDspClockStart)
+        clock = impl->startClock;
+    else if (type == kDelayDspClockEnd)
+        clock = impl->endClock;
+    else
+        return kErrInvalidParam;
+    if (high != nullptr)
+        *high = static_cast<unsigned>(clock >> 32);
+    if (low != nullptr)
+        *low = static_cast<unsigned>(clock & 0xffffffffu);
+    return kOk;
+}
+
+Result Channel::isPlaying(bool* playing)
+{
+    KIT_CHANNEL_ENTRY();
+    if (playing == nullptr)
+        return kErrInvalidParam;
+    *playing = !impl->ended;
+    return kOk;
+}
+
+Result Channel::isVirtual(bool* isVirtual)
+{
+    KIT_CHANNEL_ENTRY();
+    if (isVirtual == nullptr)
+        return kErrInvalidParam;
+    *isVirtual = impl->isVirtual;
+    return kOk;
+}
+
+Result Channel::getCurrentSound(Sound** sound)
+{
+    KIT_CHANNEL_ENTRY();
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = impl->sound;
+    return kOk;
+}
+
+Result Channel::setCallback(ChannelCallback callback)
+{
+    KIT_CHANNEL_ENTRY();
+    impl->callback = callback;
+    return kOk;
+}
+
+Result Channel::setUserData(void* userData)
+{
+    KIT_CHANNEL_ENTRY();
+    impl->userData = userData;
+    return kOk;
+}
+
+Result Channel::getUserData(void** userData)
+{
+    KIT_CHANNEL_ENTRY();
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    *userData = impl->userData;
+    return kOk;
+}
+
+// ---- ChannelGroup ----
+
+Result ChannelGroup::release()
+{
+    KIT_OBJECT_ENTRY();
+    System::Impl& system = *impl->system->impl;
+    if (this == system.master)
+        return kErrBadCommand;
+    system.ReleaseGroup(this);
+    return kOk;
+}
+
+Result ChannelGroup::addGroup(ChannelGroup* child)
+{
+    KIT_OBJECT_ENTRY();
+    if (child == nullptr || child->impl == nullptr || child == this)
+        return kErrInvalidParam;
+    // A group may not become its own ancestor.
+    for (ChannelGroup* up = impl->parent; up != nullptr; up = up->impl->parent)
+        if (up == child)
+            return kErrInvalidParam;
+    if (child->impl->parent != nullptr)
+    {
+        auto& siblings = child->impl->parent->impl->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    }
+    child->impl->parent = this;
+    impl->children.push_back(child);
+    return kOk;
+}
+
+Result ChannelGroup::getParentGroup(ChannelGroup** parent)
+{
+    KIT_OBJECT_ENTRY();
+    if (parent == nullptr)
+        return kErrInvalidParam;
+    *parent = impl->parent;
+    return kOk;
+}
+
+Result ChannelGroup::getNumGroups(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = static_cast<int>(impl->children.size());
+    return kOk;
+}
+
+Result ChannelGroup::getGroup(int index, ChannelGroup** group)
+{
+    KIT_OBJECT_ENTRY();
+    if (group == nullptr || index < 0 || index >= static_cast<int>(impl->children.size()))
+        return kErrInvalidParam;
+    *group = impl->children[static_cast<size_t>(index)];
+    return kOk;
+}
+
+Result ChannelGroup::getName(char* name, int length)
+{
+    KIT_OBJECT_ENTRY();
+    if (name == nullptr || length <= 0)
+        return kErrInvalidParam;
+    snprintf(name, static_cast<size_t>(length), "%s", impl->name.c_str());
+    return kOk;
+}
+
+Result ChannelGroup::addDSP(DSP* dsp, int index)
+{
+    KIT_OBJECT_ENTRY();
+    if (dsp == nullptr || dsp->impl == nullptr)
+        return kErrInvalidHandle;
+    if (dsp->impl->playingOn != nullptr)
+        return kErrBadCommand;
+    impl->system->impl->RemoveDsp(dsp);
+    const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(impl->dsps.size())));
+    impl->dsps.insert(impl->dsps.begin() + static_cast<std::ptrdiff_t>(at), dsp);
+    dsp->impl->group = this;
+    return kOk;
+}
+
+Result ChannelGroup::getNumDSPs(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = static_cast<int>(impl->dsps.size());
+    return kOk;
+}
+
+Result ChannelGroup::getDSP(int index, DSP** dsp)
+{
+    KIT_OBJECT_ENTRY();
+    if (dsp == nullptr || index < 0 || index >= static_cast<int>(impl->dsps.size()))
+        return kErrInvalidParam;
+    *dsp = impl->dsps[static_cast<size_t>(index)];
+    return kOk;
+}
+
+Result ChannelGroup::setVolume(float volume)
+{
+    KIT_OBJECT_ENTRY();
+    if (!IsFinite(volume))
+        return kErrInvalidFloat;
+    impl->volume = std::max(0.0f, volume);
+    return kOk;
+}
+
+Result ChannelGroup::getVolume(float* volume)
+{
+    KIT_OBJECT_ENTRY();
+    if (volume == nullptr)
+        return kErrInvalidParam;
+    *volume = impl->volume;
+    return kOk;
+}
+
+Result ChannelGroup::setPitch(float pitch)
+{
+    KIT_OBJECT_ENTRY();
+    if (!IsFinite(pitch))
+        return kErrInvalidFloat;
+    impl->pitch = pitch;
+    return kOk;
+}
+
+Result ChannelGroup::getPitch(float* pitch)
+{
+    KIT_OBJECT_ENTRY();
+    if (pitch == nullptr)
+        return kErrInvalidParam;
+    *pitch = impl->pitch;
+    return kOk;
+}
+
+Result ChannelGroup::setMute(bool mute)
+{
+    KIT_OBJECT_ENTRY();
+    impl->mute = mute;
+    return kOk;
+}
+
+Result ChannelGroup::getMute(bool* mute)
+{
+    KIT_OBJECT_ENTRY();
+    if (mute == nullptr)
+        return kErrInvalidParam;
+    *mute = impl->mute;
+    return kOk;
+}
+
+Result ChannelGroup::setPaused(bool paused)
+{
+    KIT_OBJECT_ENTRY();
+    impl->paused = paused;
+    return kOk;
+}
+
+Result ChannelGroup::getPaused(bool* paused)
+{
+    KIT_OBJECT_ENTRY();
+    if (paused == nullptr)
+        return kErrInvalidParam;
+    *paused = impl->paused;
+    return kOk;
+}
+
+Result ChannelGroup::setAudibilityFactor(float factor)
+{
+    KIT_OBJECT_ENTRY();
+    if (!IsFinite(factor))
+        return kErrInvalidFloat;
+    impl->audibility = factor;
+    return kOk;
+}
+
+Result ChannelGroup::getAudibilityFactor(float* factor)
+{
+    KIT_OBJECT_ENTRY();
+    if (factor == nullptr)
+        return kErrInvalidParam;
+    *factor = impl->audibility;
+    return kOk;
+}
+
+Result ChannelGroup::getNumChannels(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = static_cast<int>(impl->channels.size());
+    return kOk;
+}
+
+Result ChannelGroup::setUserData(void* userData)
+{
+    KIT_OBJECT_ENTRY();
+    impl->userData = userData;
+    return kOk;
+}
+
+Result ChannelGroup::getUserData(void** userData)
+{
+    KIT_OBJECT_ENTRY();
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    *userData = impl->userData;
+    return kOk;
+}
+
+// ---- DSP ----
+
+Result DSP::release()
+{
+    KIT_OBJECT_ENTRY();
+    impl->system->impl->ReleaseDsp(this);
+    return kOk;
+}
+
+Result DSP::remove()
+{
+    KIT_OBJECT_ENTRY();
+    impl->system->impl->RemoveDsp(this);
+    return kOk;
+}
+
+Result DSP::setParameter(int index, float value)
+{
+    KIT_OBJECT_ENTRY();
+    if (index < 0 || index >= impl->parameterCount)
+        return kErrInvalidParam;
+    if (!IsFinite(value))
+        return kErrInvalidFloat;
+    if (impl->description.setParameter != nullptr)
+        return impl->description.setParameter(&impl->state, index, value);
+    impl->parameters[index] = value;
+    return kOk;
+}
+
+Result DSP::getParameter(int index, float* value)
+{
+    KIT_OBJECT_ENTRY();
+    if (value == nullptr || index < 0 || index >= impl->parameterCount)
+        return kErrInvalidParam;
+    if (impl->description.getParameter != nullptr)
+        return impl->description.getParameter(&impl->state, index, value);
+    *value = impl->parameters[index];
+    return kOk;
+}
+
+Result DSP::getNumParameters(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    *count = impl->parameterCount;
+    return kOk;
+}
+
+Result DSP::setBypass(bool bypass)
+{
+    KIT_OBJECT_ENTRY();
+    impl->bypass = bypass;
+    return kOk;
+}
+
+Result DSP::getBypass(bool* bypass)
+{
+    KIT_OBJECT_ENTRY();
+    if (bypass == nullptr)
+        return kErrInvalidParam;
+    *bypass = impl->bypass;
+    return kOk;
+}
+
+Result DSP::setActive(bool active)
+{
+    KIT_OBJECT_ENTRY();
+    impl->active = active;
+    return kOk;
+}
+
+Result DSP::getActive(bool* active)
+{
+    KIT_OBJECT_ENTRY();
+    if (active == nullptr)
+        return kErrInvalidParam;
+    *active = impl->active;
+    return kOk;
+}
+
+Result DSP::getType(int* type)
+{
+    KIT_OBJECT_ENTRY();
+    if (type == nullptr)
+        return kErrInvalidParam;
+    *type = impl->type;
+    return kOk;
+}
+
+Result DSP::getInfo(char* name, unsigned* version, int* channels)
+{
+    KIT_OBJECT_ENTRY();
+    if (name != nullptr)
+        snprintf(name, 32, "%s", impl->description.name);
+    if (version != nullptr)
+        *version = kVersion;
+    if (channels != nullptr)
+        *channels = impl->description.channels;
+    return kOk;
+}
+
+Result DSP::setUserData(void* userData)
+{
+    KIT_OBJECT_ENTRY();
+    impl->userData = userData;
+    impl->state.pluginData = userData;
+    return kOk;
+}
+
+Result DSP::getUserData(void** userData)
+{
+    KIT_OBJECT_ENTRY();
+    if (userData == nullptr)
+        return kErrInvalidParam;
+    *userData = impl->userData;
+    return kOk;
+}
+
+Result DSP::getChannelGroup(ChannelGroup** group)
+{
+    KIT_OBJECT_ENTRY();
+    if (group == nullptr)
+        return kErrInvalidParam;
+    *group = impl->group;
+    return kOk;
+}
+}

@@ -1,0 +1,501 @@
+#include "Platform/AudioKit/AudioFileDecoder.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitTesting.h"
+
+#include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace plat::audiokit;
+
+namespace
+{
+constexpr int kRate = 48000;
+
+std::vector<uint8_t> EncodeOggTone(float frequency, float amplitude, int rate, int seconds)
+{
+    vorbis_info info;
+    vorbis_info_init(&info);
+    EXPECT_EQ(0, vorbis_encode_init_vbr(&info, 1, rate, 0.4f));
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    std::vector<uint8_t> bytes;
+    auto append = [&bytes](const ogg_page& page) {
+        bytes.insert(bytes.end(), page.header, page.header + page.header_len);
+        bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+    };
+    ogg_packet header, commentPacket, codePacket;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codePacket);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codePacket);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0)
+        append(page);
+    const int total = rate * seconds;
+    for (int done = 0; done <= total;)
+    {
+        const int count = std::min(1024, total - done);
+        if (count > 0)
+        {
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int i = 0; i < count; ++i)
+                buffer[0][i] = amplitude * std::sin(2.0f * 3.14159265f * frequency * (done + i) / rate);
+        }
+        vorbis_analysis_wrote(&dsp, count);
+        done += count > 0 ? count : 1;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0)
+            {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0)
+                    append(page);
+            }
+        }
+    }
+    while (ogg_stream_flush(&stream, &page) != 0)
+        append(page);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return bytes;
+}
+
+int s_EndCallbacks = 0;
+Result CountEnd(Channel*, int type, void*, void*)
+{
+    if (type == kChannelCallbackEnd)
+        ++s_EndCallbacks;
+    return kOk;
+}
+
+float HalfGain(Channel*, float)
+{
+    return 0.5f;
+}
+}
+
+class AudioKitTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(kOk, System::Create(&system));
+        ASSERT_EQ(kOk, system->setOutput(kOutputManual));
+        ASSERT_EQ(kOk, system->setSoftwareFormat(kRate, kFormatPcmFloat, 0, 8, 0));
+        ASSERT_EQ(kOk, system->setDSPBufferSize(1024, 4));
+        ASSERT_EQ(kOk, system->init(64, 0, nullptr));
+        s_EndCallbacks = 0;
+    }
+    void TearDown() override { system->release(); }
+
+    Sound* MakeSound(const std::vector<uint8_t>& bytes, unsigned mode = kModeCreateSample | kModeLoopOff)
+    {
+        CreateSoundInfo info;
+        info.length = static_cast<unsigned>(bytes.size());
+        Sound* sound = nullptr;
+        EXPECT_EQ(kOk, system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | kModeOpenMemory, &info, &sound));
+        return sound;
+    }
+
+    Channel* Play(Sound* sound, bool paused = false)
+    {
+        Channel* channel = nullptr;
+        EXPECT_EQ(kOk, system->playSound(sound, paused, &channel));
+        return channel;
+    }
+
+    std::vector<float> Mix(unsigned frames)
+    {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        EXPECT_EQ(kOk, system->mixManual(out.data(), frames));
+        return out;
+    }
+
+    System* system = nullptr;
+};
+
+TEST_F(AudioKitTests, ToneReachesTheOutputWithItsFrequencyAndLevel)
+{
+    Sound* sound = MakeSound(MakeToneWav(440.0f, 0.5f, 44100, 44100));
+    Play(sound);
+    const std::vector<float> out = Mix(kRate / 2);
+    const BlockMeasure left = MeasureBlock(out, 0);
+    const BlockMeasure right = MeasureBlock(out, 1);
+    EXPECT_NEAR(440.0, left.frequency, 4.0);
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), left.rms, 0.01);
+    EXPECT_NEAR(left.rms, right.rms, 1e-4);
+}
+
+TEST_F(AudioKitTests, ScheduledStartBeginsAtTheExactOutputSample)
+{
+    Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate));
+    Channel* channel = Play(sound, true);
+    ASSERT_EQ(kOk, channel->setDelay(kDelayDspClockStart, 0, 1500));
+    ASSERT_EQ(kOk, channel->setPaused(false));
+    const std::vector<float> out = Mix(3000);
+    EXPECT_EQ(1500, FirstNonZeroFrame(out));
+    unsigned high = 1, low = 0;
+    system->getDSPClock(&high, &low);
+    EXPECT_EQ(0u, high);
+    EXPECT_EQ(3000u, low);
+}
+
+TEST_F(AudioKitTests, PauseHoldsThePositionAndResumeGoesOn)
+{
+    Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate));
+    Channel* channel = Play(sound);
+    Mix(1000);
+    ASSERT_EQ(kOk, channel->setPaused(true));
+    const std::vector<float> silent = Mix(1000);
+    EXPECT_EQ(-1, FirstNonZeroFrame(silent));
+    unsigned position = 0;
+    channel->getPosition(&position, kTimeUnitPcm);
+    EXPECT_EQ(1000u, position);
+    channel->setPaused(false);
+    Mix(500);
+    channel->getPosition(&position, kTimeUnitPcm);
+    EXPECT_EQ(1500u, position);
+}
+
+TEST_F(AudioKitTests, OneShotEndsWithItsCallbackAtUpdateWhileLoopsGoOn)
+{
+    Sound* shortSound = MakeSound(MakeConstantWav(0.25f, kRate, 2000));
+    Channel* once = Play(shortSound);
+    once->setCallback(&CountEnd);
+    Sound* loopSound = MakeSound(MakeConstantWav(0.25f, kRate, 2000), kModeCreateSample | kModeLoopNormal);
+    Channel* loop = Play(loopSound);
+    loop->setCallback(&CountEnd);
+    Mix(5000);
+    EXPECT_EQ(0, s_EndCallbacks); // delivered only by update
+    system->update();
+    EXPECT_EQ(1, s_EndCallbacks);
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, once->isPlaying(&playing));
+    ASSERT_EQ(kOk, loop->isPlaying(&playing));
+    EXPECT_TRUE(playing);
+    const std::vector<float> out = Mix(100);
+    EXPECT_NEAR(0.25f, out[0], 1e-3);
+}
+
+TEST_F(AudioKitTests, PitchScalesTheToneFrequency)
+{
+    struct Case
+    {
+        float channelFactor;
+        float groupPitch;
+        double expected;
+    };
+    const Case cases[] = {{1.0f, 2.0f, 880.0}, {0.5f, 1.0f, 220.0}, {1.5f, 1.0f, 660.0}};
+    for (const Case& c : cases)
+    {
+        Sound* sound = MakeSound(MakeToneWav(440.0f, 0.5f, kRate, kRate));
+        ChannelGroup* group = nullptr;
+        ASSERT_EQ(kOk, system->createChannelGroup("pitched", &group));
+        group->setPitch(c.groupPitch);
+        Channel* channel = Play(sound, true);
+        channel->setChannelGroup(group);
+        channel->setFrequency(kRate * c.channelFactor);
+        channel->setPaused(false);
+        const BlockMeasure measure = MeasureBlock(Mix(kRate / 4), 0);
+        EXPECT_NEAR(c.expected, measure.frequency, c.expected * 0.02) << c.channelFactor << " " << c.groupPitch;
+        sound->release();
+        group->release();
+    }
+}
+
+TEST_F(AudioKitTests, VolumeAndPanFollowTheBalanceLaw)
+{
+    struct Case
+    {
+        float volume;
+        float pan;
+        float left;
+        float right;
+    };
+    // Centre keeps both sides at full level; a side is lowered linearly as the pan leaves it.
+    const Case cases[] = {{1.0f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.0f, 0.25f, 0.25f}, {1.0f, -1.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.25f, 0.5f}, {1.0f, -0.25f, 0.5f, 0.375f}};
+    for (const Case& c : cases)
+    {
+        Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate));
+        Channel* channel = Play(sound, true);
+        channel->setVolume(c.volume);
+        channel->setPan(c.pan);
+        channel->setPaused(false);
+        const std::vector<float> out = Mix(64);
+        EXPECT_NEAR(c.left, out[20], 1e-4) << c.volume << " " << c.pan;
+        EXPECT_NEAR(c.right, out[21], 1e-4) << c.volume << " " << c.pan;
+        sound->release();
+    }
+}
+
+TEST_F(AudioKitTests, ThreeDGainComesFromTheRolloffCallbackWeightedByPanLevel)
+{
+    system->set3DRolloffCallback(&HalfGain);
+    struct Case
+    {
+        float panLevel;
+        float expected;
+    };
+    const Case cases[] = {{1.0f, 0.25f}, {0.0f, 0.5f}, {0.5f, 0.375f}};
+    for (const Case& c : cases)
+    {
+        Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate), kModeCreateSample | kMode3D);
+        Channel* channel = Play(sound, true);
+        const Vector ahead {0, 0, 5};
+        channel->set3DAttributes(&ahead, nullptr);
+        channel->set3DPanLevel(c.panLevel);
+        channel->setPaused(false);
+        const std::vector<float> out = Mix(64);
+        EXPECT_NEAR(c.expected, out[10], 1e-4) << c.panLevel;
+        EXPECT_NEAR(c.expected, out[11], 1e-4) << c.panLevel;
+        sound->release();
+    }
+}
+
+TEST_F(AudioKitTests, ListenerRightPansAThreeDSoundRight)
+{
+    Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate), kModeCreateSample | kMode3D);
+    Channel* channel = Play(sound);
+    const Vector right {3, 0, 0};
+    channel->set3DAttributes(&right, nullptr);
+    const std::vector<float> out = Mix(64);
+    EXPECT_GT(out[11], 0.0f);
+    EXPECT_NEAR(0.0f, out[10], 1e-5);
+}
+
+TEST_F(AudioKitTests, LowPassLowersAHighToneAndKeepsALowOne)
+{
+    DSP* lowPass = nullptr;
+    ASSERT_EQ(kOk, system->createDSPByType(kDspTypeLowPass, &lowPass));
+    ASSERT_EQ(kOk, lowPass->setParameter(LowPass::kCutoff, 500.0f));
+    ChannelGroup* group = nullptr;
+    system->createChannelGroup("filtered", &group);
+    ASSERT_EQ(kOk, group->addDSP(lowPass, 0));
+    for (float frequency : {100.0f, 8000.0f})
+    {
+        Sound* sound = MakeSound(MakeToneWav(frequency, 0.5f, kRate, kRate));
+        Channel* channel = Play(sound, true);
+        channel->setChannelGroup(group);
+        channel->setPaused(false);
+        Mix(4800);
+        const double rms = MeasureBlock(Mix(kRate / 4), 0).rms;
+        if (frequency < 1000)
+            EXPECT_NEAR(0.5 / std::sqrt(2.0), rms, 0.03);
+        else
+            EXPECT_LT(rms, 0.5 / std::sqrt(2.0) / 100.0); // more than 40 dB down
+        sound->release();
+    }
+    lowPass->setBypass(true);
+    Sound* sound = MakeSound(MakeToneWav(8000.0f, 0.5f, kRate, kRate));
+    Channel* channel = Play(sound, true);
+    channel->setChannelGroup(group);
+    channel->setPaused(false);
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), MeasureBlock(Mix(kRate / 4), 0).rms, 0.01);
+}
+
+TEST_F(AudioKitTests, FilterChainRunsFromTailToHead)
+{
+    // Distortion then a gain stage would clip differently from the reverse order: check the
+    // head unit is the last to see the signal by a unit that records what it gets.
+    struct Recorder
+    {
+        static Result Read(DspState* state, float* in, float* out, unsigned length, int, int outChannels)
+        {
+            float* seen = static_cast<float*>(state->pluginData);
+            *seen = in[0];
+            for (unsigned i = 0; i < length * static_cast<unsigned>(outChannels); ++i)
+                out[i] = in[i] * 2.0f;
+            return kOk;
+        }
+    };
+    float seenByFirst = 0, seenBySecond = 0;
+    DspDescription description;
+    description.read = &Recorder::Read;
+    DSP* first = nullptr;
+    DSP* second = nullptr;
+    system->createDSP(&description, &first);
+    system->createDSP(&description, &second);
+    first->setUserData(&seenByFirst);
+    second->setUserData(&seenBySecond);
+    ChannelGroup* group = nullptr;
+    system->createChannelGroup("chain", &group);
+    group->addDSP(first, 0);
+    group->addDSP(second, 0); // now the head
+    Sound* sound = MakeSound(MakeConstantWav(0.125f, kRate, kRate));
+    Channel* channel = Play(sound, true);
+    channel->setChannelGroup(group);
+    channel->setPaused(false);
+    const std::vector<float> out = Mix(64);
+    EXPECT_FLOAT_EQ(0.125f, seenByFirst);
+    EXPECT_FLOAT_EQ(0.25f, seenBySecond);
+    EXPECT_FLOAT_EQ(0.5f, out[0]);
+}
+
+TEST_F(AudioKitTests, OggVorbisSoundsDecodeAsSamplesAndAsStreams)
+{
+    const std::vector<uint8_t> ogg = EncodeOggTone(440.0f, 0.5f, 44100, 1);
+    for (unsigned mode : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
+    {
+        Sound* sound = MakeSound(ogg, mode);
+        ASSERT_NE(nullptr, sound);
+        int type = 0, channels = 0;
+        sound->getFormat(&type, nullptr, &channels, nullptr);
+        EXPECT_EQ(kSoundTypeOggVorbis, type);
+        EXPECT_EQ(1, channels);
+        unsigned length = 0;
+        sound->getLength(&length, kTimeUnitPcm);
+        EXPECT_NEAR(44100u, length, 2048u);
+        Play(sound);
+        const BlockMeasure measure = MeasureBlock(Mix(kRate / 2), 0);
+        EXPECT_NEAR(440.0, measure.frequency, 4.0) << mode;
+        EXPECT_NEAR(0.5 / std::sqrt(2.0), measure.rms, 0.03) << mode;
+        sound->release();
+    }
+}
+
+TEST_F(AudioKitTests, AStreamPlaysOnOneChannelAtATime)
+{
+    Sound* sound = MakeSound(MakeToneWav(440.0f, 0.5f, kRate, kRate), kModeCreateStream);
+    Play(sound);
+    Channel* second = nullptr;
+    EXPECT_EQ(kErrNotReady, system->playSound(sound, false, &second));
+}
+
+TEST_F(AudioKitTests, BadSoundBytesAreRefusedAsUnsupportedFormat)
+{
+    std::vector<uint8_t> wav = MakeToneWav(440.0f, 0.5f, kRate, 100);
+    std::vector<uint8_t> noChannels = wav;
+    noChannels[22] = 0;
+    std::vector<uint8_t> floatBits = wav;
+    floatBits[20] = 3; // IEEE float with 16 bits per sample
+    std::vector<uint8_t> truncated(wav.begin(), wav.begin() + 30);
+    std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
+    for (const std::vector<uint8_t>* bytes : {&noChannels, &floatBits, &truncated, &text})
+    {
+        CreateSoundInfo info;
+        info.length = static_cast<unsigned>(bytes->size());
+        Sound* sound = reinterpret_cast<Sound*>(1);
+        EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(bytes->data()), kModeOpenMemory | kModeCreateSample, &info, &sound));
+        EXPECT_EQ(nullptr, sound);
+    }
+    // A hint that does not match the bytes is refused too; without it they load.
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned>(wav.size());
+    info.suggestedSoundType = kSoundTypeOggVorbis;
+    Sound* sound = nullptr;
+    EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound));
+    info.suggestedSoundType = kSoundTypeUnknown;
+    EXPECT_EQ(kOk, system->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound));
+}
+
+TEST_F(AudioKitTests, StopDeliversTheEndCallbackAtOnceAndTheHandleDies)
+{
+    Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate));
+    Channel* channel = Play(sound);
+    channel->setCallback(&CountEnd);
+    EXPECT_EQ(kOk, channel->stop());
+    EXPECT_EQ(1, s_EndCallbacks);
+    EXPECT_EQ(kErrInvalidHandle, channel->setVolume(1.0f));
+    system->update();
+    EXPECT_EQ(1, s_EndCallbacks);
+}
+
+TEST_F(AudioKitTests, ChannelsBeyondTheRealVoicesRunVirtual)
+{
+    System* small = nullptr;
+    System::Create(&small);
+    small->setOutput(kOutputManual);
+    small->setSoftwareChannels(1);
+    small->init(8, 0, nullptr);
+    CreateSoundInfo info;
+    const std::vector<uint8_t> wav = MakeConstantWav(0.25f, kRate, kRate);
+    info.length = static_cast<unsigned>(wav.size());
+    Sound* sound = nullptr;
+    small->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound);
+    Channel* important = nullptr;
+    Channel* minor = nullptr;
+    small->playSound(sound, false, &minor);
+    minor->setPriority(200);
+    small->playSound(sound, false, &important);
+    important->setPriority(10);
+    std::vector<float> out(128);
+    small->mixManual(out.data(), 64);
+    EXPECT_NEAR(0.25f, out[0], 1e-4);
+    bool isVirtual = false;
+    minor->isVirtual(&isVirtual);
+    EXPECT_TRUE(isVirtual);
+    unsigned position = 0;
+    minor->getPosition(&position, kTimeUnitPcm);
+    EXPECT_EQ(64u, position);
+    small->release();
+}
+
+TEST_F(AudioKitTests, ChannelAllocationFailsPastTheVirtualVoiceCount)
+{
+    System* small = nullptr;
+    System::Create(&small);
+    small->setOutput(kOutputManual);
+    small->init(2, 0, nullptr);
+    const std::vector<uint8_t> wav = MakeConstantWav(0.25f, kRate, 100);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned>(wav.size());
+    Sound* sound = nullptr;
+    small->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound);
+    Channel* channel = nullptr;
+    EXPECT_EQ(kOk, small->playSound(sound, false, &channel));
+    EXPECT_EQ(kOk, small->playSound(sound, false, &channel));
+    EXPECT_EQ(kErrChannelAlloc, small->playSound(sound, false, &channel));
+    small->release();
+}
+
+TEST(AudioKitErrorString, KnownCodesHaveTextsAndCodesAbove95AreUnknown)
+{
+    EXPECT_STREQ("An invalid object handle was used.", ErrorString(kErrInvalidHandle));
+    EXPECT_STREQ("Unknown error.", ErrorString(96));
+    EXPECT_STREQ("Unknown error.", ErrorString(-1));
+    EXPECT_STRNE("Unknown error.", ErrorString(kErrFormat));
+}
+
+TEST(AudioKitWavOutput, WritesWhatItMixedAsAWavFileReadableAgain)
+{
+    char path[] = "/tmp/audiokit-wav-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    System* system = nullptr;
+    System::Create(&system);
+    system->setOutput(kOutputWavWriter);
+    system->setOutputFile(path);
+    ASSERT_EQ(kOk, system->init(8, 0, nullptr));
+    system->release();
+    FILE* file = fopen(path, "rb");
+    ASSERT_NE(nullptr, file);
+    std::vector<uint8_t> bytes(1 << 20);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
+    fclose(file);
+    remove(path);
+    DecodedAudio decoded;
+    ASSERT_EQ(kOk, DecodeAudio(bytes.data(), bytes.size(), kSoundTypeWav, decoded));
+    EXPECT_EQ(2, decoded.channels);
+    EXPECT_EQ(48000, decoded.frequency);
+    EXPECT_EQ(0u, decoded.Frames() % 1024); // whole blocks
+}
