@@ -645,6 +645,31 @@ TEST_F(RuntimeSceneManagerTests, UnloadingTheActiveSceneActivatesAnotherAndLoadi
     EXPECT_FALSE(GetSceneManager().SetActiveScene(track));
 }
 
+TEST_F(RuntimeSceneManagerTests, RootsMarkedDontDestroyOnLoadSurviveASingleLoad)
+{
+    GameObject* cart = Find("Cart");
+    GameObject* wheel = Find("Wheel");
+    ASSERT_TRUE(cart != nullptr && wheel != nullptr);
+    ScopedLogCapture log;
+    GetSceneManager().DontDestroyOnLoad(wheel->QueryComponent<SceneProbe>());
+    EXPECT_THAT(log.Messages(), ElementsAre("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."));
+    EXPECT_EQ(first, wheel->GetTransform().GetScene());
+
+    GetSceneManager().DontDestroyOnLoad(cart->QueryComponent<SceneProbe>());
+    RuntimeScene& kept = GetSceneManager().GetDontDestroyOnLoadScene();
+    EXPECT_EQ(&kept, cart->GetTransform().GetScene());
+    EXPECT_EQ(&kept, wheel->GetTransform().GetScene());
+    EXPECT_EQ(&kept, GetSceneManager().GetSceneByHandle(kept.GetHandle()));
+    EXPECT_THAT(RootNames(*first), ElementsAre("Hidden"));
+
+    RuntimeScene* track = LoadToEnd("Track", -1, RuntimeSceneManager::kLoadSingle);
+    ASSERT_NE(nullptr, track);
+    EXPECT_EQ(2, CountNamed("Cart"));
+    EXPECT_EQ(1, CountNamed("Hidden"));
+    EXPECT_EQ(&kept, cart->GetTransform().GetScene());
+    EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
+}
+
 TEST_F(RuntimeSceneManagerTests, AnOperationThatMustCompleteNextFrameLoadsInTheNextFrame)
 {
     LoadSceneOperation* operation = GetSceneManager().LoadScene(EngineString("Track"), -1, RuntimeSceneManager::kLoadSingle, true);
