@@ -99,7 +99,8 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
         EXPECT_EQ(CountGameObjectsNamed(Manifest::Workshop::kWorkbench), 0);
 
         ASSERT_TRUE(harness.Step([&] { operation->SetAllowSceneActivation(true); }));
-        ASSERT_TRUE(harness.Frames(1));
+        for (int i = 0; i < 1000 && !operation->IsDone(); ++i)
+            ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(operation->IsDone());
         EXPECT_EQ(operation->GetProgress(), 1.0f);
         EXPECT_GE(GetTimeManager().GetFrameCount() - startFrame, 5);

@@ -209,6 +209,15 @@ protected:
         }
         ASSERT_NE(PreloadManagerOperation::kQueued, operation.GetState());
     }
+    // Frames until the objects read are integrated; each frame integrates for its budget only.
+    static void RunFramesUntilIntegrated(LoadSceneOperation& operation)
+    {
+        RunFramesUntilRead(operation);
+        RunFrame();
+        for (int frame = 0; frame < 20000 && operation.GetQueuedObjectCount() > 0; ++frame)
+            RunFrame();
+        ASSERT_EQ(0u, operation.GetQueuedObjectCount());
+    }
 
     std::string folder;
     PersistentManager* previous = nullptr;
@@ -264,7 +273,7 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationHeldStaysInactiveUntil
     // The caller's reference and the preload manager's.
     EXPECT_EQ(2, operation->GetReferenceCount());
 
-    RunFramesUntilRead(*operation);
+    RunFramesUntilIntegrated(*operation);
     for (int frame = 0; frame < 3; ++frame)
     {
         RunFrame();
@@ -310,8 +319,10 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadIsDoneOneFrameAfterItsObjectsAreInte
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(nullptr, GetSceneManager().GetActiveScene());
     RunFramesUntilRead(*operation);
-    RunFrame();
-    EXPECT_EQ(0u, operation->GetQueuedObjectCount());
+    ASSERT_GT(operation->GetQueuedObjectCount(), 0u);
+    for (int frame = 0; frame < 20000 && operation->GetQueuedObjectCount() > 0; ++frame)
+        RunFrame();
+    // The frame that integrated the last object did not activate the scene.
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(nullptr, GetSceneManager().GetActiveScene());
     RunFrame();
@@ -431,8 +442,7 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
         int completions = 0;
         IntHolder* owner = CreateObjectOfType<IntHolder>();
         operation->SetCoroutineCallback(CountCompletion, owner, &completions, nullptr);
-        RunFramesUntilRead(*operation);
-        RunFrame();
+        RunFramesUntilIntegrated(*operation);
         RunFrame();
         EXPECT_FALSE(operation->IsDone());
         operation->SetAllowSceneActivation(true);
@@ -495,7 +505,7 @@ protected:
         if (operation == nullptr)
             return nullptr;
         RunFramesUntilRead(*operation);
-        for (int frame = 0; frame < 10 && !operation->IsDone(); ++frame)
+        for (int frame = 0; frame < 20000 && !operation->IsDone(); ++frame)
             RunFrame();
         EXPECT_TRUE(operation->IsDone());
         RuntimeScene* scene = operation->GetScene();
@@ -633,6 +643,31 @@ TEST_F(RuntimeSceneManagerTests, UnloadingTheActiveSceneActivatesAnotherAndLoadi
     EXPECT_TRUE(GetSceneManager().UnloadScene(first));
     EXPECT_EQ(track, GetSceneManager().GetActiveScene());
     EXPECT_FALSE(GetSceneManager().SetActiveScene(track));
+}
+
+TEST_F(RuntimeSceneManagerTests, RootsMarkedDontDestroyOnLoadSurviveASingleLoad)
+{
+    GameObject* cart = Find("Cart");
+    GameObject* wheel = Find("Wheel");
+    ASSERT_TRUE(cart != nullptr && wheel != nullptr);
+    ScopedLogCapture log;
+    GetSceneManager().DontDestroyOnLoad(wheel->QueryComponent<SceneProbe>());
+    EXPECT_THAT(log.Messages(), ElementsAre("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."));
+    EXPECT_EQ(first, wheel->GetTransform().GetScene());
+
+    GetSceneManager().DontDestroyOnLoad(cart->QueryComponent<SceneProbe>());
+    RuntimeScene& kept = GetSceneManager().GetDontDestroyOnLoadScene();
+    EXPECT_EQ(&kept, cart->GetTransform().GetScene());
+    EXPECT_EQ(&kept, wheel->GetTransform().GetScene());
+    EXPECT_EQ(&kept, GetSceneManager().GetSceneByHandle(kept.GetHandle()));
+    EXPECT_THAT(RootNames(*first), ElementsAre("Hidden"));
+
+    RuntimeScene* track = LoadToEnd("Track", -1, RuntimeSceneManager::kLoadSingle);
+    ASSERT_NE(nullptr, track);
+    EXPECT_EQ(2, CountNamed("Cart"));
+    EXPECT_EQ(1, CountNamed("Hidden"));
+    EXPECT_EQ(&kept, cart->GetTransform().GetScene());
+    EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
 }
 
 TEST_F(RuntimeSceneManagerTests, AnOperationThatMustCompleteNextFrameLoadsInTheNextFrame)

@@ -1,6 +1,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -83,6 +84,7 @@ RuntimeSceneManager::RuntimeSceneManager()
     , m_LoadingScenes(kMemDynamicArray)
     , m_ActiveScene(nullptr)
     , m_IntegratingScenes(kMemSceneManager)
+    , m_DontDestroyOnLoadScene(RuntimeScene::Create("", -1))
     , m_DataFolder(kMemSceneManager)
 {
 }
@@ -96,6 +98,8 @@ RuntimeSceneManager::~RuntimeSceneManager()
     }
     while (!m_LoadedScenes.empty())
         ReleaseScene(m_LoadedScenes.back());
+    m_DontDestroyOnLoadScene->GetRoots().clear();
+    m_DontDestroyOnLoadScene->Release();
 }
 
 RuntimeScene* RuntimeSceneManager::CreateScene(const char* path, int buildIndex)
@@ -245,7 +249,28 @@ RuntimeScene* RuntimeSceneManager::GetSceneByHandle(int32_t handle) const
     for (RuntimeScene* scene : m_LoadedScenes)
         if (scene->GetHandle() == handle)
             return scene;
-    return nullptr;
+    return m_DontDestroyOnLoadScene->GetHandle() == handle ? m_DontDestroyOnLoadScene : nullptr;
+}
+
+void RuntimeSceneManager::DontDestroyOnLoad(Object* object)
+{
+    GameObject* gameObject = nullptr;
+    if (object != nullptr && object->Is<GameObject>())
+        gameObject = static_cast<GameObject*>(object);
+    else if (object != nullptr && object->Is<Zizav::Component>())
+        gameObject = static_cast<Zizav::Component*>(object)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    Transform* transform = gameObject->QueryTransform();
+    if (transform == nullptr || transform->GetParent() != nullptr)
+    {
+        LogString("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.", 0, "", __LINE__, kLogModeWarning);
+        return;
+    }
+    if (transform->GetScene() == m_DontDestroyOnLoadScene)
+        return;
+    transform->UnlinkFromScene();
+    transform->LinkIntoScene(m_DontDestroyOnLoadScene);
 }
 
 bool RuntimeSceneManager::CanUnloadScene(RuntimeScene* scene)

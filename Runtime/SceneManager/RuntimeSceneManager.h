@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class LoadSceneOperation;
+class Object;
 
 // Engine hooks of the scene manager, called in registration order (at most 65 each).
 using SceneLoadedCallback = void (*)(int32_t sceneHandle, int loadMode);
@@ -63,7 +64,14 @@ public:
     // Before a single-mode load: the loaded scenes are emptied (roots destroyed) and released;
     // scenes still loading stay.
     void UnloadAllScenesForReplacement();
+    // A loaded scene, else the "DontDestroyOnLoad" scene when the handle is its own.
     RuntimeScene* GetSceneByHandle(int32_t handle) const;
+
+    // Moves the root game object (of a component: its game object) to the
+    // "DontDestroyOnLoad" scene, which loads never replace; anything that is not a root is
+    // refused with a warning.
+    void DontDestroyOnLoad(Object* object);
+    RuntimeScene& GetDontDestroyOnLoadScene() { return *m_DontDestroyOnLoadScene; }
 
     void PushIntegratingScene(RuntimeScene* scene) { m_IntegratingScenes.push_back(scene); }
     void PopIntegratingScene() { m_IntegratingScenes.pop_back(); }
@@ -91,6 +99,8 @@ private:
     dynamic_array<RuntimeScene*> m_LoadingScenes;
     RuntimeScene* m_ActiveScene;
     dynamic_array<RuntimeScene*> m_IntegratingScenes;
+    // Never in the loaded list, never unloaded.
+    RuntimeScene* m_DontDestroyOnLoadScene;
     EngineString m_DataFolder;
 };
 
