@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -99,6 +100,7 @@ const ClassEntry kClasses[] = {
     {"Texture2D", &Texture2D::RegisterClass},
     {"Cubemap", &Cubemap::RegisterClass},
     {"Texture2DArray", &Texture2DArray::RegisterClass},
+    {"Texture3D", &Texture3D::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)
