@@ -37,6 +37,20 @@ public:
         samplerTextures.push_back(texture.m_ID);
     }
     void DeleteTexture(TextureID texture) override { deleted.push_back(texture.m_ID); }
+    bool IsRenderingToBackBuffer() const override { return false; }
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override
+    {
+        readbacks.push_back({x, y, width, height, destX, destY});
+        // The rows of the target hold their row index in every byte.
+        for (int row = 0; row < height; ++row)
+            std::memset(image.GetRow(destY + row) + destX * 4, y + row, size_t(width) * 4);
+        return true;
+    }
+    struct Readback
+    {
+        int x, y, width, height, destX, destY;
+    };
+    std::vector<Readback> readbacks;
 
     std::vector<Upload> uploads;
     std::vector<GfxSamplerSettings> samplers;
@@ -290,6 +304,30 @@ TEST_F(Texture2DTests, PixelAccessChecks)
     EXPECT_EQ(errors[1], "Invalid mip level");
     EXPECT_EQ(errors[2], "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats");
     EXPECT_EQ(errors[3], "Texture '' has no data");
+}
+
+TEST_F(Texture2DTests, ReadPixelsClipsToTheTextureAndFlips)
+{
+    Texture2D* texture = MakeTexture(32, 32, 4, false);
+    texture->ReadPixels(0, -10, 0, 64, 64, 0, 0, false, false);
+    ASSERT_EQ(device.readbacks.size(), 1u);
+    EXPECT_EQ(device.readbacks[0].x, 0);
+    EXPECT_EQ(device.readbacks[0].width, 32);
+    EXPECT_EQ(device.readbacks[0].height, 32);
+
+    texture->ReadPixels(0, 0, 0, 4, 4, 2, 2, true, false);
+    ColorRGBA32 pixel[1];
+    ASSERT_TRUE(texture->GetPixelBlock32(2, 2, 1, 1, 0, pixel, 0));
+    EXPECT_EQ(pixel[0].r, 3);
+
+    texture->ReadPixels(0, 0, 0, 4, 4, 40, 0, false, false);
+    Texture2D* dxt = MakeTexture(8, 8, 12, false);
+    dxt->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
+    const std::vector<std::string> errors = capture.Errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Trying to read pixels out of bounds");
+    EXPECT_EQ(errors[1], "Unsupported texture format for ReadPixels - needs to be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf");
+    EXPECT_EQ(device.readbacks.size(), 2u);
 }
 
 TEST_F(Texture2DTests, SerializedFormRoundTrips)

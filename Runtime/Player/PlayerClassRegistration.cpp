@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -120,6 +121,7 @@ const ClassEntry kClasses[] = {
     {"Shader", &Shader::RegisterClass},
     {"ScriptMapper", &ScriptMapper::RegisterClass},
     {"Material", &Material::RegisterClass},
+    {"Texture3D", &Texture3D::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)
