@@ -2,6 +2,9 @@
 
 #include "Modules/Physics/Joint.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Serialize/TransferBase.h"
+
+#include <algorithm>
 
 // Hinge limits in degrees.
 struct JointLimits
@@ -109,6 +112,22 @@ void JointLimits::Transfer(TransferFunction& transfer)
     transfer.Transfer(min, "min");
     transfer.Transfer(max, "max");
     transfer.Transfer(bounciness, "bounciness");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Older data kept a bounce per end.
+        if (!transfer.DidReadLastProperty())
+        {
+            float minBounce = 0.0f;
+            float maxBounce = 0.0f;
+            transfer.Transfer(minBounce, "minBounce");
+            if (!transfer.DidReadLastProperty())
+                minBounce = 0.0f;
+            transfer.Transfer(maxBounce, "maxBounce");
+            if (!transfer.DidReadLastProperty())
+                maxBounce = 0.0f;
+            bounciness = std::max(minBounce, maxBounce);
+        }
+    }
     transfer.Transfer(bounceMinVelocity, "bounceMinVelocity");
     transfer.Transfer(contactDistance, "contactDistance");
 }

@@ -1,6 +1,9 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 #include "Platform/PhysX/PxJoint.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
@@ -261,5 +264,44 @@ TEST_F(JointTests, SpringSettersClampAndOrderTheBand)
     const physx::PxDistanceJoint& sdk = static_cast<const physx::PxDistanceJoint&>(*spring.GetSDKJoint());
     EXPECT_EQ(2.0f, sdk.getMinDistance());
     EXPECT_EQ(5.0f, sdk.getMaxDistance());
+}
+}
+
+namespace
+{
+// The hinge limits record of older data: a bounce per end, no bounciness.
+struct OldJointLimits
+{
+    static const char* GetTypeString() { return "JointLimits"; }
+    float min = -20.0f, max = 30.0f, minBounce = 0.25f, maxBounce = 0.75f, bounceMinVelocity = 0.5f, contactDistance = 0.0f;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(min, "min");
+        transfer.Transfer(max, "max");
+        transfer.Transfer(minBounce, "minBounce");
+        transfer.Transfer(maxBounce, "maxBounce");
+        transfer.Transfer(bounceMinVelocity, "bounceMinVelocity");
+        transfer.Transfer(contactDistance, "contactDistance");
+    }
+};
+
+TEST(JointLimitsReading, OlderLimitsTakeTheLargerOfTheirTwoBouncesAsBounciness)
+{
+    OldJointLimits old;
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(old, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+    write.Transfer(old, "Base");
+
+    JointLimits limits;
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+    read.Transfer(limits, "Base");
+    EXPECT_EQ(-20.0f, limits.min);
+    EXPECT_EQ(30.0f, limits.max);
+    EXPECT_EQ(0.75f, limits.bounciness);
+    EXPECT_EQ(0.5f, limits.bounceMinVelocity);
 }
 }

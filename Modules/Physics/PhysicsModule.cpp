@@ -15,6 +15,7 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsBindings.h"
+#include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/ScriptCollision.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 
@@ -201,6 +202,7 @@ void InitializePhysicsModule()
     CreatePhysXRaycast();
     SetCollisionScriptConverter(&ConvertCollisionMessage);
     RegisterPhysicsInternalCalls();
+    RegisterPhysicsModuleInterface();
 
     s_Foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, s_Allocator, s_ErrorStream);
     if (s_Foundation == nullptr)
@@ -228,6 +230,7 @@ void CleanupPhysicsModule()
     gPlayerLoopCallbacks.entries[52] = nullptr;
     DestroyPhysXRaycast();
     SetCollisionScriptConverter(nullptr);
+    UnregisterPhysicsModuleInterface();
     if (s_Physics == nullptr)
     {
         if (s_Foundation != nullptr)

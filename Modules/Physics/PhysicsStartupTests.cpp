@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -93,6 +94,8 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
         ASSERT_TRUE(harness.Frames(1));
 
         ASSERT_NE(nullptr, GetPhysicsManagerPtr());
+        EXPECT_NE(nullptr, GetIPhysics());
+        EXPECT_NE(nullptr, GetIRaycast());
         GameObject* ground = FindRoot(Manifest::Garage::kGround);
         ASSERT_NE(nullptr, ground);
         BoxCollider* groundBox = ground->QueryComponent<BoxCollider>();

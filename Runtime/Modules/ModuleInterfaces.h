@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 // Optional engine modules publish one interface object each through these slots when they
 // initialize; the core fetches it through the getter and skips the work when it is null,
 // so a module left out of a build costs its callers one null test. Slots are written on
@@ -42,10 +44,45 @@ public:
     virtual ~IParticleSystem() {}
 };
 
+class Collider;
+class CapsuleCollider;
+class GameObject;
+class Rigidbody;
+struct MessageData;
+namespace System
+{
+class Object;
+}
+
+// What other modules ask of 3D physics.
 class IPhysics
 {
 public:
+    // A rigid body's pose and velocities.
+    struct RigidbodyState
+    {
+        float position[3];
+        float rotation[4]; // x, y, z, w
+        float velocity[3];
+        float angularVelocity[3];
+    };
+
     virtual ~IPhysics() {}
+    // Every collider of the object and below it; inactive objects and disabled colliders only
+    // when asked. Unless disabled ones are asked for, the order is not kept.
+    virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) = 0;
+    virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
+    virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) = 0;
+    virtual void GetAttachedRigidbodyVelocity(Rigidbody& body, float velocity[3]) = 0;
+    virtual void GetGravity(float gravity[3]) = 0;
+    virtual bool IsKinematic(Rigidbody& body) = 0;
+    virtual void SetCapsuleHeight(CapsuleCollider& collider, float height) = 0;
+    // The script "Collision" object of a collision message's record.
+    virtual System::Object* ConvertCollision(const MessageData& data) = 0;
+    virtual int GetColliderMaterialID(Collider& collider) = 0;
+    virtual void SyncTransformsIfAuto() = 0;
+    virtual bool GetAutoSyncTransforms() = 0;
+    virtual void SetAutoSyncTransforms(bool value) = 0;
 };
 
 class IPhysics2D

@@ -1,0 +1,128 @@
+#include "Modules/Physics/PhysicsModuleInterface.h"
+
+#include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/ScriptCollision.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+namespace
+{
+PhysicsModuleInterface s_Interface;
+
+void CollectColliders(Transform& transform, bool includeInactive, std::vector<Collider*>& out)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    if (!includeInactive && !gameObject.IsActiveInHierarchy())
+        return;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<Collider>())
+            out.push_back(static_cast<Collider*>(&component));
+    }
+    for (int i = 0; i < transform.GetChildCount(); ++i)
+        CollectColliders(transform.GetChild(i), includeInactive, out);
+}
+}
+
+void PhysicsModuleInterface::GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out)
+{
+    out.clear();
+    CollectColliders(gameObject.GetTransform(), includeInactive, out);
+    if (includeDisabled)
+        return;
+    for (size_t i = 0; i < out.size();)
+    {
+        if (out[i]->GetEnabled())
+        {
+            ++i;
+            continue;
+        }
+        out[i] = out.back();
+        out.pop_back();
+    }
+}
+
+void PhysicsModuleInterface::SetRigidbodyState(Rigidbody& body, const RigidbodyState& state)
+{
+    body.SetPosition(Vector3f(state.position[0], state.position[1], state.position[2]));
+    body.SetRotation(Quaternionf(state.rotation[0], state.rotation[1], state.rotation[2], state.rotation[3]));
+    body.SetVelocity(Vector3f(state.velocity[0], state.velocity[1], state.velocity[2]));
+    body.SetAngularVelocity(Vector3f(state.angularVelocity[0], state.angularVelocity[1], state.angularVelocity[2]));
+}
+
+void PhysicsModuleInterface::GetRigidbodyState(Rigidbody& body, RigidbodyState& state)
+{
+    const Vector3f position = body.GetPosition();
+    const Quaternionf rotation = body.GetRotation();
+    const Vector3f velocity = body.GetVelocity();
+    const Vector3f angular = body.GetAngularVelocity();
+    state = RigidbodyState {{position.x, position.y, position.z}, {rotation.x, rotation.y, rotation.z, rotation.w}, {velocity.x, velocity.y, velocity.z},
+        {angular.x, angular.y, angular.z}};
+}
+
+void PhysicsModuleInterface::GetAttachedRigidbodyVelocity(Rigidbody& body, float velocity[3])
+{
+    const Vector3f v = body.GetVelocity();
+    velocity[0] = v.x;
+    velocity[1] = v.y;
+    velocity[2] = v.z;
+}
+
+void PhysicsModuleInterface::GetGravity(float gravity[3])
+{
+    const Vector3f g = GetPhysicsManager().GetGravity();
+    gravity[0] = g.x;
+    gravity[1] = g.y;
+    gravity[2] = g.z;
+}
+
+bool PhysicsModuleInterface::IsKinematic(Rigidbody& body)
+{
+    return body.GetIsKinematic();
+}
+
+void PhysicsModuleInterface::SetCapsuleHeight(CapsuleCollider& collider, float height)
+{
+    collider.SetHeight(height);
+}
+
+System::Object* PhysicsModuleInterface::ConvertCollision(const MessageData& data)
+{
+    return ConvertCollisionMessage(data);
+}
+
+int PhysicsModuleInterface::GetColliderMaterialID(Collider& collider)
+{
+    PhysicMaterial* material = collider.GetMaterial();
+    return material != nullptr ? material->GetInstanceID() : 0;
+}
+
+void PhysicsModuleInterface::SyncTransformsIfAuto()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+}
+
+bool PhysicsModuleInterface::GetAutoSyncTransforms()
+{
+    return GetPhysicsManager().GetAutoSyncTransforms();
+}
+
+void PhysicsModuleInterface::SetAutoSyncTransforms(bool value)
+{
+    GetPhysicsManager().SetAutoSyncTransforms(value);
+}
+
+void RegisterPhysicsModuleInterface()
+{
+    SetIPhysics(&s_Interface);
+}
+
+void UnregisterPhysicsModuleInterface()
+{
+    SetIPhysics(nullptr);
+}

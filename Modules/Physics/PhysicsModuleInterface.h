@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Runtime/Modules/ModuleInterfaces.h"
+
+// The 3D physics module's answer to IPhysics: stateless, forwarding to the manager and the
+// components.
+class PhysicsModuleInterface : public IPhysics
+{
+public:
+    void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) override;
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override;
+    void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override;
+    void GetAttachedRigidbodyVelocity(Rigidbody& body, float velocity[3]) override;
+    void GetGravity(float gravity[3]) override;
+    bool IsKinematic(Rigidbody& body) override;
+    void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
+    System::Object* ConvertCollision(const MessageData& data) override;
+    int GetColliderMaterialID(Collider& collider) override;
+    void SyncTransformsIfAuto() override;
+    bool GetAutoSyncTransforms() override;
+    void SetAutoSyncTransforms(bool value) override;
+};
+
+// Registers the module's interface object; the clean-up clears it.
+void RegisterPhysicsModuleInterface();
+void UnregisterPhysicsModuleInterface();
