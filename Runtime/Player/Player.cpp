@@ -24,6 +24,9 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <sys/stat.h>
@@ -67,11 +70,22 @@ EngineString DefaultLoadGameManagerAssets()
     const EngineString& data = GetPlayerDataFolder();
     const EngineString managers = AppendPathName(data, EngineString("globalgamemanagers"));
     const EngineString assets = AppendPathName(data, EngineString("globalgamemanagers.assets"));
-    return LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
+    const EngineString error = LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
+    // The error shader is what every shader without a usable runtime form draws with.
+    if (error.empty())
+        Shader::GetErrorShader();
+    return error;
+}
+
+EngineString DefaultGPUNotSupportedReason()
+{
+    const int renderer = IsGfxDevice() ? GetRealGfxDevice().GetRenderer() : 4;
+    const PlayerSettings* settings = static_cast<PlayerSettings*>(GetGlobalManager(kPlayerSettingsSlot));
+    const int colorSpace = settings != nullptr ? settings->GetActiveColorSpace() : -1;
+    return EngineString(CheckGPUSupported(GetGraphicsCaps(), renderer, colorSpace).c_str());
 }
 
 bool Succeed() { return true; }
-EngineString NoText() { return EngineString(); }
 void NoPauseCallbacks(bool) {}
 void DoNothing() {}
 
@@ -94,6 +108,7 @@ void DefaultCleanupEngine()
         StopBatchDeleteThread();
     DestroyGlobalManagers();
     DestroyPreloadData();
+    Shader::Cleanup();
 }
 
 void DefaultDestroyPersistentManager()
@@ -116,7 +131,7 @@ void DefaultShutdownJobSystem()
 const PlayerEngineSteps kDefaultSteps = {
     DefaultInitializeEngineNoGraphics,
     Succeed,
-    NoText,
+    DefaultGPUNotSupportedReason,
     DefaultLoadGameManagerAssets,
     NoPauseCallbacks,
     DoNothing,
