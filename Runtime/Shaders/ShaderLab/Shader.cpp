@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -166,6 +167,7 @@ void Shader::PreDestroyCleanup()
     ReleaseRuntimeShader();
     delete m_ParsedForm;
     m_ParsedForm = nullptr;
+    Material::DetachDestroyedShader(this);
 }
 
 void Shader::OnLoaded(int)
