@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 
 namespace
 {
@@ -227,6 +228,13 @@ void ResetFrameStatsLate()
         GetGfxDevice().ResetFrameStats();
 }
 
+// Shaders whose programs failed while drawing are revalidated or given the error shader.
+void ProcessShadersAndResetFrameStats()
+{
+    Shader::ProcessQueuedShaders();
+    ResetFrameStatsLate();
+}
+
 struct CoreEntry
 {
     int entry;
@@ -278,7 +286,7 @@ const CoreEntry kCoreEntries[] = {
     {105, Nothing},
     {106, ResetInputAfterTextField},
     {109, MemoryManagerFrame},
-    {111, ResetFrameStatsLate},
+    {111, ProcessShadersAndResetFrameStats},
     {112, CallSlot101},
     {115, ProcessEndOfFrameCallbacks},
     {126, InvokeOnBeforeRender},

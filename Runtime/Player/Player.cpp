@@ -28,6 +28,9 @@
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <sys/stat.h>
@@ -72,11 +75,22 @@ EngineString DefaultLoadGameManagerAssets()
     const EngineString& data = GetPlayerDataFolder();
     const EngineString managers = AppendPathName(data, EngineString("globalgamemanagers"));
     const EngineString assets = AppendPathName(data, EngineString("globalgamemanagers.assets"));
-    return LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
+    const EngineString error = LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
+    // The error shader is what every shader without a usable runtime form draws with.
+    if (error.empty())
+        Shader::GetErrorShader();
+    return error;
+}
+
+EngineString DefaultGPUNotSupportedReason()
+{
+    const int renderer = IsGfxDevice() ? GetRealGfxDevice().GetRenderer() : 4;
+    const PlayerSettings* settings = static_cast<PlayerSettings*>(GetGlobalManager(kPlayerSettingsSlot));
+    const int colorSpace = settings != nullptr ? settings->GetActiveColorSpace() : -1;
+    return EngineString(CheckGPUSupported(GetGraphicsCaps(), renderer, colorSpace).c_str());
 }
 
 bool Succeed() { return true; }
-EngineString NoText() { return EngineString(); }
 void NoPauseCallbacks(bool) {}
 void DoNothing() {}
 
@@ -86,6 +100,8 @@ void DefaultCleanupEngine()
     DeletePreloadManager();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
+    // Shaders let go of the shared default program before the objects go.
+    Shader::Cleanup();
     CleanupAllObjects();
     GetBuiltinResourceManager().DestroyAllResources();
     if (IsBatchDeleteThreadRunning())
@@ -112,7 +128,7 @@ void DefaultShutdownJobSystem()
 const PlayerEngineSteps kDefaultSteps = {
     DefaultInitializeEngineNoGraphics,
     Succeed,
-    NoText,
+    DefaultGPUNotSupportedReason,
     DefaultLoadGameManagerAssets,
     NoPauseCallbacks,
     DoNothing,

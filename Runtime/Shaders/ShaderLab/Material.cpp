@@ -364,6 +364,22 @@ int Material::SetPass(int passIndex, int subShaderIndex)
     return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader);
 }
 
+void Material::DetachDestroyedShader(Shader* shader)
+{
+    if (!Object::IsObjectSystemInitialized())
+        return;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    for (Object* object : materials)
+    {
+        Material* material = static_cast<Material*>(object);
+        if (material->m_Shared == nullptr || material->m_Shared->shader != shader)
+            continue;
+        material->UnshareMaterialData();
+        material->m_Shared->shader = Shader::GetErrorShaderIfLoaded();
+    }
+}
+
 template<class TransferFunction>
 void Material::Transfer(TransferFunction& transfer)
 {

@@ -93,6 +93,9 @@ public:
     const ZizavPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     // Authoring: the saved values, written as they are.
     ZizavPropertySheet& GetSavedProperties() { return m_SavedProperties; }
+    // Every material whose built state names the destroyed shader (or none, for null) takes
+    // the error shader instead, when it is loaded.
+    static void DetachDestroyedShader(Shader* shader);
     // Adds a reference to the built state; the holder releases it.
     SharedMaterialData* AcquireSharedMaterialData();
 

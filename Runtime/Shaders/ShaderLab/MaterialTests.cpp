@@ -221,4 +221,19 @@ TEST_F(MaterialTests, AHeldSnapshotKeepsItsValuesWhenTheMaterialChanges)
     EXPECT_EQ(0.0f, color[1]);
     snapshot->Release();
 }
+
+TEST_F(MaterialTests, ADestroyedShaderLeavesNoMaterialPointingAtIt)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    SharedMaterialData* snapshot = material->AcquireSharedMaterialData();
+    EXPECT_EQ(shader, snapshot->shader);
+    DestroySingleObject(shader);
+    shader = nullptr;
+    // The held snapshot keeps what it saw; the material's own state lets go.
+    SharedMaterialData* after = material->AcquireSharedMaterialData();
+    EXPECT_NE(snapshot, after);
+    EXPECT_EQ(nullptr, after->shader);
+    after->Release();
+    snapshot->Release();
+}
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -37,6 +38,9 @@ void InitializeShaderLabOnce()
     s_ShaderLabInitialized = true;
     s_GlobalMaximumLOD = INT_MAX;
 }
+
+// Every other shader lets go of the default runtime shader before it is destroyed.
+void DetachDefaultRuntimeShader(Shader* owner);
 
 const uint32_t kPlatformOfRenderer[24] = {21, 21, 4, 21, 21, 21, 21, 21, 5, 21, 21, 9, 10, 11, 12, 21, 14, 15, 4, 16, 17, 18, 19, 20};
 }
@@ -118,7 +122,14 @@ Shader::Shader(MemLabelId label, ObjectCreationMode mode)
 Shader::~Shader()
 {
     if (s_ErrorShader == this)
+    {
+        DetachDefaultRuntimeShader(this);
+        if (m_RuntimeShader == s_DefaultRuntimeShader)
+            delete m_RuntimeShader;
+        m_RuntimeShader = nullptr;
+        s_DefaultRuntimeShader = nullptr;
         s_ErrorShader = nullptr;
+    }
     if (s_ClearShader == this)
         s_ClearShader = nullptr;
     ReleaseRuntimeShader();
@@ -145,14 +156,18 @@ void Shader::PreDestroyCleanup()
 {
     if (s_ErrorShader == this)
     {
-        // The default runtime shader is this shader's own; the others keep pointing at it
-        // until the error shader is loaded again.
+        // The default runtime shader is this shader's own: nobody may keep pointing at it.
+        DetachDefaultRuntimeShader(this);
+        if (m_RuntimeShader == s_DefaultRuntimeShader)
+            delete m_RuntimeShader;
+        m_RuntimeShader = nullptr;
         s_DefaultRuntimeShader = nullptr;
         s_ErrorShader = nullptr;
     }
     ReleaseRuntimeShader();
     delete m_ParsedForm;
     m_ParsedForm = nullptr;
+    Material::DetachDestroyedShader(this);
 }
 
 void Shader::OnLoaded(int)
@@ -362,8 +377,33 @@ void Shader::ProcessQueuedShaders()
     std::vector<int32_t>().swap(s_ReplacementQueue);
 }
 
+namespace
+{
+void DetachDefaultRuntimeShader(Shader* owner)
+{
+    if (s_DefaultRuntimeShader == nullptr || !Object::IsObjectSystemInitialized())
+        return;
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Shader>(), shaders);
+    for (Object* object : shaders)
+    {
+        Shader* shader = static_cast<Shader*>(object);
+        if (shader != owner && shader->GetShaderLabShader() == s_DefaultRuntimeShader)
+            shader->ForgetRuntimeShader();
+    }
+}
+}
+
+void Shader::ForgetRuntimeShader()
+{
+    m_RuntimeShader = nullptr;
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+}
+
 void Shader::UnloadDefaultRuntimeShader()
 {
+    DetachDefaultRuntimeShader(s_ErrorShader);
     if (s_ErrorShader != nullptr && s_ErrorShader->m_RuntimeShader == s_DefaultRuntimeShader)
     {
         delete s_ErrorShader->m_RuntimeShader;

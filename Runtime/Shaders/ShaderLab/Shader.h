@@ -73,6 +73,8 @@ public:
     static void QueueForErrorShader(Shader* shader);
     static void ProcessQueuedShaders();
     static void UnloadDefaultRuntimeShader();
+    // Drops the runtime shader without destroying it (it belongs to another shader).
+    void ForgetRuntimeShader();
     static void Cleanup();
 
 private:

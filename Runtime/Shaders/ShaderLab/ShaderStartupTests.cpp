@@ -8,7 +8,13 @@
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Files/FilePaths.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Player.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
@@ -100,6 +106,34 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         EXPECT_NE(chosenPlain, chosenExternal);
         EXPECT_TRUE(chosenExternal->GetKeywords() == external);
         EXPECT_EQ(nullptr, mapper->FindShader(EngineString("No/Such Shader")));
+
+        // The sprite material of the built-in resources and the level's materials load with
+        // their shaders and saved colours.
+        Material* spriteMaterial = PPtr<Material>::FromInstanceID(
+            GetPersistentManager().InstanceIDForPathAndPathID(kBuiltinResourcesPath, Manifest::Materials::kSpriteMaterialID));
+        ASSERT_NE(nullptr, spriteMaterial);
+        EXPECT_STREQ(Manifest::Materials::kSpriteMaterial, spriteMaterial->GetName());
+        EXPECT_EQ(sprite, spriteMaterial->GetShader());
+        EXPECT_EQ(3000, spriteMaterial->GetRenderQueue());
+        EXPECT_EQ(1, spriteMaterial->GetPassCount());
+        float color[4];
+        spriteMaterial->GetColor(ShaderLab::GetPropertyID("_Color"), color);
+        EXPECT_EQ(1.0f, color[0]);
+        const EngineString levelAssets = AppendPathName(GetPlayerDataFolder(), EngineString("sharedassets0.assets"));
+        int64_t localID = 2;
+        for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+        {
+            Material* material = PPtr<Material>::FromInstanceID(GetPersistentManager().InstanceIDForPathAndPathID(levelAssets.c_str(), localID++));
+            ASSERT_NE(nullptr, material) << entry.name;
+            EXPECT_STREQ(entry.name, material->GetName());
+            EXPECT_STREQ(entry.shader, material->GetShader()->GetName());
+            if (std::string(entry.shader) == Manifest::Shaders::kUnlitColor)
+            {
+                material->GetColor(ShaderLab::GetPropertyID("_Color"), color);
+                EXPECT_EQ(entry.color[0], color[0]) << entry.name;
+                EXPECT_EQ(entry.color[1], color[1]) << entry.name;
+            }
+        }
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
