@@ -2,9 +2,14 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -115,5 +120,49 @@ TEST_F(ComponentQueriesTests, ANullTypeRaisesBeforeSearching)
     {
         EXPECT_EQ(e.Get()->get_Message()->ToUtf8(), "Type cannot be null.");
     }
+}
+}
+
+namespace
+{
+using ObjectQueryTests = ComponentQueriesTests;
+
+std::vector<Object*> Sorted(std::vector<Object*> objects)
+{
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+std::vector<Object*> NativeObjectsOf(ScriptingArrayPtr array)
+{
+    std::vector<Object*> objects;
+    for (uintptr_t i = 0; array != nullptr && i < scripting_array_length(array); ++i)
+        objects.push_back(Scripting::GetCachedPtrFromScriptingWrapper(scripting_array_get_ref(array, i)));
+    // In instance ID order; the tests compare sets.
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+TEST_F(ObjectQueryTests, FindObjectsOfTypeKeepsActiveSceneObjectsOfTheScriptType)
+{
+    GameObject& stored = MakeObject("Stored");
+    NuboBehaviour& storedScript = AddScript(stored, MakeScript("Recorder"));
+    Object::SetPersistentFlag(&storedScript, true);
+    // Recorder, its subclass Derived; the child's recorder is inactive, the stored one an asset.
+    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfType(TypeObject(nubotest::Recorder::StaticClass()))), Sorted({recorder, derived}));
+    EXPECT_EQ(NativeObjectsOf(Scripting::FindObjectsOfType(TypeObject(nubotest::Derived::StaticClass()))), (std::vector<Object*> {derived}));
+    log.Clear();
+    EXPECT_EQ(Scripting::FindObjectsOfType(nullptr), nullptr);
+    EXPECT_EQ(Scripting::FindObjectsOfType(TypeObject(plat::do2rur::ClassOf<System::String>())), nullptr);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string> {"FindAllObjectsOfType: Invalid Type", "FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is String."}));
+}
+
+TEST_F(ObjectQueryTests, GetComponentByNameFindsEngineTypesAndScriptClasses)
+{
+    EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(Scripting::GetComponentByName(*root, "Transform")), &root->GetTransform());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Recorder"), recorder->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Derived"), derived->GetInstance());
+    EXPECT_EQ(Scripting::GetComponentByName(*root, "Walker"), nullptr);
+    EXPECT_EQ(Scripting::GetComponentByName(*root, ""), nullptr);
 }
 }

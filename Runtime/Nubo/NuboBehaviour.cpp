@@ -118,6 +118,7 @@ void NuboBehaviour::InitializeClass()
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
     RegisterNuboBehaviourInternalCalls();
     RegisterResourcesInternalCalls();
+    RegisterObjectQueryInternalCalls();
 }
 
 void NuboBehaviour::CleanupClass()

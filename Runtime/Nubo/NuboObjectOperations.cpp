@@ -11,11 +11,14 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cstring>
 #include <vector>
 
 namespace Scripting
@@ -178,4 +181,132 @@ ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType,
         behaviour->OnLoaded(4);
     return behaviour->GetInstance();
 }
+}
+
+namespace
+{
+void LogQueryError(const EngineString& message)
+{
+    LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+}
+
+// Script data and script components map to NuboBehaviour; other classes to the nearest
+// ancestor whose name is an engine type.
+const RuntimeTypeInfo* EngineTypeForScriptClass(ScriptingClassPtr klass)
+{
+    const NuboCoreClasses& core = GetNuboCoreClasses();
+    for (; klass != nullptr && klass != core.systemObject; klass = scripting_class_get_parent(klass))
+    {
+        if (klass == core.nuboBehaviour || klass == core.scriptableObject)
+            return TypeOf<NuboBehaviour>();
+        const RuntimeTypeInfo* type = FindRuntimeTypeByName(scripting_class_get_name(klass), 0);
+        if (type != nullptr && type->IsDerivedFrom(TypeOf<Object>()))
+            return type;
+    }
+    return nullptr;
+}
+
+bool IsActiveSceneObject(Object& object)
+{
+    if ((object.GetHideFlags() & 4) != 0 || object.IsPersistent())
+        return false;
+    if (object.Is<GameObject>())
+        return static_cast<GameObject&>(object).IsActiveInHierarchy();
+    if (object.Is<NuboBehaviour>() && static_cast<NuboBehaviour&>(object).GetScriptType() == kScriptKindScriptableObject)
+        return true;
+    if (object.Is<Zizav::Component>())
+    {
+        GameObject* gameObject = static_cast<Zizav::Component&>(object).GetGameObjectPtr();
+        return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+    }
+    return true;
+}
+
+ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr systemType)
+{
+    return Scripting::FindObjectsOfType(systemType);
+}
+
+ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Object* object = Scripting::GetCachedPtrFromScriptingWrapper(self);
+    if (object == nullptr || !object->Is<GameObject>())
+        return nullptr;
+    const EngineString text = ScriptingStringToCoreString(name);
+    return Scripting::GetComponentByName(static_cast<GameObject&>(*object), text.c_str());
+}
+}
+
+namespace Scripting
+{
+ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
+    if (klass == nullptr)
+    {
+        LogQueryError("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const RuntimeTypeInfo* type = EngineTypeForScriptClass(klass);
+    if (type == nullptr)
+    {
+        LogQueryError(EngineString("FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is ") + scripting_class_get_name(klass) + ".");
+        return nullptr;
+    }
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(type, objects, true);
+    // The wrappers are made first: a managed array holds them while the collector may run.
+    ScriptingArrayPtr all = scripting_array_new(klass, sizeof(ScriptingObjectPtr), objects.size());
+    size_t kept = 0;
+    for (Object* object : objects)
+    {
+        if (!IsActiveSceneObject(*object))
+            continue;
+        ScriptingObjectPtr wrapper = ScriptingWrapperFor(object);
+        if (wrapper != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(wrapper), klass))
+            scripting_array_set_ref(all, kept++, wrapper);
+    }
+    ScriptingArrayPtr result = scripting_array_new(klass, sizeof(ScriptingObjectPtr), kept);
+    for (size_t i = 0; i < kept; ++i)
+        scripting_array_set_ref(result, i, scripting_array_get_ref(all, i));
+    return result;
+}
+
+ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    const RuntimeTypeInfo* type = FindRuntimeTypeByName(name, 0);
+    if (type != nullptr && type->IsDerivedFrom(TypeOf<Zizav::Component>()))
+        return ScriptingWrapperFor(gameObject.FindComponentOfType(type));
+    // The script class of that name: the class of a script component of the game object.
+    ScriptingClassPtr klass = nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount() && name[0] != '\0'; ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<NuboBehaviour>())
+            continue;
+        ScriptingClassPtr candidate = static_cast<NuboBehaviour&>(component).GetScriptClass();
+        if (candidate != nullptr && std::strcmp(scripting_class_get_name(candidate), name) == 0)
+            klass = candidate;
+    }
+    if (klass == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<NuboBehaviour>())
+            continue;
+        ScriptingObjectPtr instance = static_cast<NuboBehaviour&>(component).GetInstance();
+        if (instance != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(instance), klass))
+            return instance;
+    }
+    return nullptr;
+}
+}
+
+void RegisterObjectQueryInternalCalls()
+{
+    scripting_add_internal_call("ZizavEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&Object_FindObjectsOfType));
+    scripting_add_internal_call("ZizavEngine.GameObject::GetComponentByName", reinterpret_cast<const void*>(&GameObject_GetComponentByName));
 }

@@ -35,3 +35,17 @@ void DestroyObjectImmediateFromScript(Object* object);
 // reset and, when asked, woken (Awake and OnEnable); its script instance, or null.
 ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake);
 }
+
+// Script queries over engine objects.
+namespace Scripting
+{
+// The live scene objects of the script type's engine type whose wrappers are of the type, as
+// an array of the type; null (with an error) for a null or non-engine type.
+ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType);
+// The game object's first component of the engine type of that name, else its first script
+// component whose instance is of the script class of that name; null when none is.
+ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const char* name);
+}
+
+// The registration of the object query entry points scripts call.
+void RegisterObjectQueryInternalCalls();

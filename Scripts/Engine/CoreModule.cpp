@@ -132,6 +132,18 @@ std::int32_t Application::GetLowMemoryCount()
     return s_LowMemoryCount;
 }
 
+plat::do2rur::Array<Object*>* Object::FindObjectsOfType(System::Type* type)
+{
+    DO2RUR_ICALL(System::Array * (*)(System::Type*), "ZizavEngine.Object::FindObjectsOfType(System.Type)");
+    return plat::do2rur::Array<Object*>::Of(icall(type));
+}
+
+Object* GameObject::GetComponentByName(System::String* type)
+{
+    DO2RUR_ICALL(Object * (*)(GameObject*, System::String*), "ZizavEngine.GameObject::GetComponentByName(System.String)");
+    return icall(this, type);
+}
+
 Object* Resources::Load(System::String* path, System::Type* systemType)
 {
     DO2RUR_ICALL(ZizavEngine::Object * (*)(System::String*, System::Type*), "ZizavEngine.Resources::Load(System.String,System.Type)");

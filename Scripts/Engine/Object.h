@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/Script.h"
 
 // ZizavEngine.Object: the script wrapper of an engine object. Its first field after the header
 // is the native object's address, which the engine writes when it binds the wrapper and clears
@@ -14,14 +15,23 @@ public:
     // The native object, or null once it was destroyed.
     void* GetCachedPtr() const { return m_CachedPtr.m_value; }
 
+    // The live scene objects of the type.
+    static plat::do2rur::Array<Object*>* FindObjectsOfType(System::Type* type);
+    DO2RUR_METHOD(FindObjectsOfType)
+
     DO2RUR_FIELD(Private, System::IntPtr, m_CachedPtr)
     DO2RUR_END
 };
 
 // The script side of a game object.
+
 class GameObject : public Object
 {
     DO2RUR_CLASS(GameObject, Object)
+public:
+    // The first component of the engine or script type of that name, or null.
+    Object* GetComponentByName(System::String* type);
+    DO2RUR_METHOD(GetComponentByName)
     DO2RUR_END
 };
 
