@@ -16,6 +16,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -91,6 +95,10 @@ const ClassEntry kClasses[] = {
     {"BoxCollider", &BoxCollider::RegisterClass},
     {"SphereCollider", &SphereCollider::RegisterClass},
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
+    {"Renderer", &Renderer::RegisterClass},
+    {"Mesh", &Mesh::RegisterClass},
+    {"MeshFilter", &MeshFilter::RegisterClass},
+    {"MeshRenderer", &MeshRenderer::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Scripts/Content/CartHeartbeat.h"
@@ -201,6 +203,24 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         for (Object* object : parts)
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
+
+    // The meshes live in the scene's file beside the objects that draw them.
+    Mesh& cube = MakeCubeMesh();
+    Mesh& quad = MakeQuadMesh();
+    Mesh& groundStrip = MakeGroundStripMesh();
+    for (Mesh* mesh : {&cube, &quad, &groundStrip})
+    {
+        made.push_back(mesh);
+        level.objects.push_back(SerializedFileObject {mesh, static_cast<int64_t>(level.objects.size() + 1)});
+    }
+    std::vector<Object*> drawn = AttachMesh(ground, groundStrip);
+    for (Object* object : AttachMesh(goal, quad))
+        drawn.push_back(object);
+    for (GameObject* crate : crates)
+        for (Object* object : AttachMesh(*crate, cube))
+            drawn.push_back(object);
+    for (Object* object : drawn)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
