@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include "Runtime/Graphics/Mesh/TriangleStrips.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -793,19 +795,7 @@ void Mesh::RecalculateNormals()
             // Strips and quads are gathered as their triangle lists.
             dynamic_array<uint32_t> list(kMemTempAlloc);
             if (topology == kPrimitiveTriangleStrip)
-            {
-                for (size_t j = 0; j + 2 < triangles.size(); ++j)
-                {
-                    uint32_t a = triangles[j], b = triangles[j + 1], c = triangles[j + 2];
-                    if (a == b || b == c || a == c)
-                        continue;
-                    if (j & 1)
-                        std::swap(a, b);
-                    list.push_back(a);
-                    list.push_back(b);
-                    list.push_back(c);
-                }
-            }
+                AppendStripAsTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), list);
             else if (topology == kPrimitiveQuads)
             {
                 for (size_t j = 0; j + 3 < triangles.size(); j += 4)

@@ -37,7 +37,7 @@ void AppendUploadIndex(dynamic_array<uint8_t>& out, uint32_t value, uint32_t siz
 
 // Triangle lists of a strip and of quads, appended in the mesh's index size. Answers the index
 // count written.
-uint32_t AppendStripAsTriangles(const uint8_t* indices, uint32_t count, uint32_t size, dynamic_array<uint8_t>& out)
+uint32_t AppendStripTriangleBytes(const uint8_t* indices, uint32_t count, uint32_t size, dynamic_array<uint8_t>& out)
 {
     uint32_t written = 0;
     for (uint32_t j = 0; j + 2 < count; ++j)
@@ -61,7 +61,7 @@ uint32_t AppendStripAsTriangles(const uint8_t* indices, uint32_t count, uint32_t
     return written;
 }
 
-uint32_t AppendQuadsAsTriangles(const uint8_t* indices, uint32_t count, uint32_t size, dynamic_array<uint8_t>& out)
+uint32_t AppendQuadTriangleBytes(const uint8_t* indices, uint32_t count, uint32_t size, dynamic_array<uint8_t>& out)
 {
     uint32_t written = 0;
     for (uint32_t j = 0; j + 3 < count; j += 4)
@@ -123,9 +123,9 @@ void Mesh::UploadIfDirty()
                 if (indices == nullptr)
                     continue;
                 if (sub.topology == kPrimitiveQuads && sub.indexCount >= 4)
-                    sub.convertedIndexCount = AppendQuadsAsTriangles(indices, sub.indexCount, indexSize, converted);
+                    sub.convertedIndexCount = AppendQuadTriangleBytes(indices, sub.indexCount, indexSize, converted);
                 else if (sub.topology == kPrimitiveTriangleStrip && sub.indexCount >= 3)
-                    sub.convertedIndexCount = AppendStripAsTriangles(indices, sub.indexCount, indexSize, converted);
+                    sub.convertedIndexCount = AppendStripTriangleBytes(indices, sub.indexCount, indexSize, converted);
             }
             madeCopy = true;
         }
