@@ -165,10 +165,7 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
     if (previous.antiAliasing == current.antiAliasing && previous.vSyncCount == current.vSyncCount)
         return;
     if (ScreenManager* screen = GetScreenManagerPtr())
-    {
-        const Resolution resolution = screen->GetCurrentResolution();
-        screen->RequestResolution(resolution.width, resolution.height, screen->IsFullScreen(), resolution.refreshRate);
-    }
+        screen->RequestCurrentResolution();
 }
 
 void QualitySettings::SetShadowDistance(float distance)
