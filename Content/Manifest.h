@@ -15,6 +15,17 @@ inline constexpr const char* kLayers[] = {"Cart"};
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;
 
+// The meshes of the first scene, written uncompressed: the crates draw the cube, the ground
+// the strip, the goal the quad.
+namespace Meshes
+{
+inline constexpr const char* kCube = "Cube";
+inline constexpr const char* kQuad = "Quad";
+inline constexpr const char* kGroundStrip = "GroundStrip";
+// Quads of the ground strip along x.
+inline constexpr int kGroundStripSegments = 8;
+}
+
 // The game objects of the first scene.
 namespace Garage
 {

@@ -1,5 +1,8 @@
 #include "Runtime/Camera/QualitySettings.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
@@ -144,6 +147,34 @@ void QualitySettings::SetCurrentIndex(int index)
     m_CurrentQuality = std::clamp(index, 0, std::max(last, 0));
 }
 
+void QualitySettings::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    SetCurrentIndex(std::max(PlayerPrefs::GetInt(kGraphicsQualityPreference, m_CurrentQuality), 0));
+    ApplySettings(-1, false);
+}
+
+void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChanges)
+{
+    // The texture anisotropy and mip limits and the LOD group manager read the current level
+    // where they are used; nothing of them is held here.
+    if (!applyExpensiveChanges || previousIndex < 0 || static_cast<size_t>(previousIndex) >= m_QualitySettings.size())
+        return;
+    const QualitySetting& previous = m_QualitySettings[static_cast<size_t>(previousIndex)];
+    const QualitySetting& current = GetCurrent();
+    if (previous.antiAliasing == current.antiAliasing && previous.vSyncCount == current.vSyncCount)
+        return;
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->RequestCurrentResolution();
+}
+
+void QualitySettings::SetShadowDistance(float distance)
+{
+    if (m_CurrentQuality < 0 || static_cast<size_t>(m_CurrentQuality) >= m_QualitySettings.size())
+        return;
+    m_QualitySettings[static_cast<size_t>(m_CurrentQuality)].shadowDistance = std::max(distance, 0.0f);
+}
+
 template<class TransferFunction>
 void QualitySettings::Transfer(TransferFunction& transfer)
 {
@@ -152,6 +183,32 @@ void QualitySettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CurrentQuality, "m_CurrentQuality");
     transfer.Transfer(m_QualitySettings, "m_QualitySettings");
     transfer.Align();
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionAtMost(4))
+        {
+            int32_t standalone = 3, mobile = 2, editor = 0;
+            transfer.Transfer(standalone, "m_DefaultStandaloneQuality");
+            transfer.Transfer(mobile, "m_DefaultMobileQuality");
+            transfer.Transfer(editor, "m_EditorQuality");
+            m_CurrentQuality = mobile;
+            if (m_QualitySettings.size() == kBuiltinLevelCount)
+                for (int i = 0; i < kBuiltinLevelCount; ++i)
+                    m_QualitySettings[static_cast<size_t>(i)].name = kBuiltinLevels[i].name;
+        }
+        if (transfer.FileVersionAtMost(3))
+        {
+            static const char* const kOldNames[kBuiltinLevelCount] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+            dynamic_array<QualitySetting> levels(kMemTempAlloc);
+            BuildBuiltinLevels(levels);
+            for (int i = 0; i < kBuiltinLevelCount; ++i)
+                transfer.Transfer(levels[static_cast<size_t>(i)], kOldNames[i]);
+            if (transfer.FileVersionAtMost(2))
+                for (QualitySetting& level : levels)
+                    level.shadowProjection = 0;
+            m_QualitySettings = levels;
+        }
+    }
     transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
 }
 

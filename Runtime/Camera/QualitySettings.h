@@ -60,6 +60,18 @@ public:
     // The six built-in levels, "Very Low" to "Ultra".
     static void BuildBuiltinLevels(dynamic_array<QualitySetting>& levels);
 
+    // After a load: the player preference "ZizavGraphicsQuality" may choose another level;
+    // then the level is applied.
+    void OnLoaded(int mode) override;
+    // Pushes the current level into the systems that own its consequences. With expensive
+    // changes, a level that differs from the previous one in anti-aliasing or swap interval
+    // makes the screen request its resolution again.
+    void ApplySettings(int previousIndex, bool applyExpensiveChanges);
+    float GetCurrentShadowDistance() const { return GetCurrent().shadowDistance; }
+    // Negative distances are stored as 0.
+    void SetShadowDistance(float distance);
+    int GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+
     // The level at the current index; the default level while the list is empty.
     const QualitySetting& GetCurrent() const;
     int GetCurrentIndex() const { return m_CurrentQuality; }
@@ -72,6 +84,9 @@ private:
     int32_t m_StrippedMaximumLODLevel;
     int32_t m_CurrentQuality;
 };
+
+// The player preference that keeps the level chosen at run time.
+inline constexpr const char* kGraphicsQualityPreference = "ZizavGraphicsQuality";
 
 // The manager of global slot 11: GetQualitySettings once the managers are loaded,
 // FindQualitySettings null when there is none.
@@ -110,4 +125,13 @@ void QualitySetting::Transfer(TransferFunction& transfer)
     transfer.Transfer(asyncUploadBufferSize, "asyncUploadBufferSize");
     transfer.Transfer(resolutionScalingFixedDPIFactor, "resolutionScalingFixedDPIFactor");
     transfer.Align();
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionAtMost(1))
+        {
+            bool syncToVBL = false;
+            transfer.Transfer(syncToVBL, "syncToVBL");
+            vSyncCount = syncToVBL ? 1 : 0;
+        }
+    }
 }

@@ -1,6 +1,10 @@
 #include "Runtime/Camera/QualitySettings.h"
 
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/UserFolders.h"
 #include "Runtime/BaseClasses/ObjectTesting.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -12,6 +16,45 @@ class QualitySettingsTests : public ObjectSystemTest
 {
 protected:
     void RegisterManagers() override { QualitySettings::RegisterClass(); }
+    void TearDown() override
+    {
+        if (!home.empty())
+        {
+            plat::UserDefaults::ResetStandard();
+            plat::SetHomeFolder("");
+        }
+        ObjectSystemTest::TearDown();
+    }
+    // User defaults of a home folder of the test's own.
+    void UseOwnHome()
+    {
+        char folder[] = "/tmp/cobble-quality-XXXXXX";
+        home = mkdtemp(folder);
+        plat::SetHomeFolder(home);
+        plat::UserDefaults::ResetStandard();
+    }
+    std::string home;
+};
+
+// Counts the resolution requests.
+class CountingScreen : public ScreenManager
+{
+public:
+    void RequestResolution(int width, int height, bool fullScreen, int refreshRate) override
+    {
+        ++requests;
+        ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
+    }
+    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    Resolution GetCurrentResolution() const override { return Resolution {640, 480, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 640; }
+    int GetHeight() const override { return 480; }
+    float GetDPI() const override { return 160; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+    int requests = 0;
 };
 
 // A manager read from stored data whose only level is the given one.
@@ -143,4 +186,53 @@ TEST_F(QualitySettingsTests, StoredFormKeepsEveryLevelField)
     EXPECT_EQ(2, read->GetCurrent().antiAliasing);
     EXPECT_FLOAT_EQ(0.46666667f, read->GetCurrent().shadowCascade4Split.z);
     EXPECT_TRUE(read->GetCurrent().softVegetation);
+}
+
+namespace
+{
+TEST_F(QualitySettingsTests, ThePlayerPreferenceChoosesTheLevelAfterLoadingClamped)
+{
+    UseOwnHome();
+    QualitySettings* settings = CreateObjectOfType<QualitySettings>();
+    settings->Reset();
+    settings->SetCurrentIndex(1);
+    settings->OnLoaded(0);
+    // No preference: the stored index stays.
+    EXPECT_EQ(1, settings->GetCurrentIndex());
+    for (const auto& [stored, expected] : {std::pair {99, 5}, std::pair {-5, 0}, std::pair {3, 3}})
+    {
+        PlayerPrefs::SetInt(kGraphicsQualityPreference, stored);
+        settings->OnLoaded(0);
+        EXPECT_EQ(expected, settings->GetCurrentIndex()) << stored;
+    }
+}
+
+TEST_F(QualitySettingsTests, OnlyAnExpensiveChangeOfSamplesOrSwapIntervalRequestsTheResolution)
+{
+    CountingScreen* screen = new CountingScreen();
+    SetScreenManager(screen);
+    QualitySettings* settings = CreateObjectOfType<QualitySettings>();
+    settings->Reset();
+    // "High" and "Medium" differ in neither; "Very High" has other samples.
+    settings->SetCurrentIndex(3);
+    settings->ApplySettings(2, true);
+    EXPECT_EQ(0, screen->requests);
+    settings->ApplySettings(4, false);
+    EXPECT_EQ(0, screen->requests);
+    settings->ApplySettings(4, true);
+    EXPECT_EQ(1, screen->requests);
+    EXPECT_EQ(640, screen->GetPendingWidth());
+    SetScreenManager(nullptr);
+}
+
+TEST_F(QualitySettingsTests, TheShadowDistanceOfTheCurrentLevelIsNeverNegative)
+{
+    QualitySettings* settings = CreateObjectOfType<QualitySettings>();
+    settings->Reset();
+    settings->SetShadowDistance(-3.0f);
+    EXPECT_EQ(0.0f, settings->GetCurrentShadowDistance());
+    settings->SetShadowDistance(12.5f);
+    EXPECT_EQ(12.5f, settings->GetCurrentShadowDistance());
+    EXPECT_EQ(12.5f, settings->GetLevels()[5].shadowDistance);
+}
 }

@@ -26,6 +26,40 @@ bool ScreenManager::ApplyPendingResolution()
     return true;
 }
 
+void ScreenManager::RequestCurrentResolution()
+{
+    const int width = m_PendingWidth != -1 ? m_PendingWidth : GetWidth();
+    const int height = m_PendingHeight != -1 ? m_PendingHeight : GetHeight();
+    const bool fullScreen = m_PendingFullScreen != -1 ? m_PendingFullScreen == 1 : IsFullScreen();
+    const int refreshRate = m_PendingRefreshRate != -1 ? m_PendingRefreshRate : GetCurrentResolution().refreshRate;
+    RequestResolution(width, height, fullScreen, refreshRate);
+}
+
+void ScreenManager::SetCursorInside(bool inside)
+{
+    m_CursorInside = inside ? 1 : 0;
+    SetShowCursor(GetShowCursor() && !GetLockCursor());
+}
+
+void ScreenManager::UpdateCursorInside(float mouseX, float mouseY)
+{
+    SetCursorInside(mouseX >= 0.0f && mouseY >= 0.0f && mouseX < static_cast<float>(GetWidth()) && mouseY < static_cast<float>(GetHeight()));
+}
+
+void ScreenManager::SetAllowCursorLock(bool allow)
+{
+    m_AllowCursorLock = allow ? 1 : 0;
+    if (!allow)
+        SetLockCursor(false);
+}
+
+void ScreenManager::InitOrientationFromPlayerSettings(int defaultOrientation)
+{
+    static const int kOrientations[] = {1, 2, 4, 3};
+    if (defaultOrientation >= 0 && defaultOrientation < 4)
+        RequestOrientation(kOrientations[defaultOrientation]);
+}
+
 void ScreenManager::EnableOrientation(int maskBits, bool enable)
 {
     if (enable)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Runtime/Math/Rectf.h"
+
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct Resolution
 {
@@ -44,6 +47,27 @@ public:
     virtual void SetScreenOrientation(int orientation) = 0;
     // Sets (enable) or clears the orientation bits of the autorotation mask.
     virtual void EnableOrientation(int maskBits, bool enable);
+    // The resolutions the screen offers: none in the base.
+    virtual void GetResolutions(std::vector<Resolution>& out) const { out.clear(); }
+    virtual bool GetShowCursor() const { return true; }
+    virtual void SetShowCursor(bool) {}
+    virtual bool GetLockCursor() const { return false; }
+    virtual void SetLockCursor(bool) {}
+    virtual bool GetCursorInside() const { return m_CursorInside != 0; }
+    virtual void SetCursorInside(bool inside);
+    virtual Rectf GetSafeArea() const { return Rectf(0, 0, static_cast<float>(GetWidth()), static_cast<float>(GetHeight())); }
+    // Requests the pending values again, each missing one from the current state (after the
+    // quality level changed the sample count or the swap interval).
+    virtual void RequestCurrentResolution();
+
+    void RequestSetFullscreen(bool fullScreen) { m_PendingFullScreen = fullScreen ? 1 : 0; }
+    // Inside when the mouse position lies in [0, width) x [0, height).
+    void UpdateCursorInside(float mouseX, float mouseY);
+    void SetAllowCursorLock(bool allow);
+    bool GetAllowCursorLock() const { return m_AllowCursorLock != 0; }
+    // The player settings' default orientation: 0 portrait, 1 upside down, 2 landscape right,
+    // 3 landscape left; other values request nothing.
+    void InitOrientationFromPlayerSettings(int defaultOrientation);
 
     // Made on first request, kept until the screen manager goes.
     LowerResBlitTexture& GetLowerResBlitTexture();
@@ -64,6 +88,8 @@ protected:
     bool m_FullScreen = false;
     int32_t m_AutorotationMask = 0;
     int32_t m_RequestedOrientation = 0;
+    uint8_t m_AllowCursorLock = 1;
+    uint8_t m_CursorInside = 0;
     std::unique_ptr<LowerResBlitTexture> m_LowerResBlitTexture;
 };
 

@@ -26,6 +26,10 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -122,6 +126,10 @@ const ClassEntry kClasses[] = {
     {"ScriptMapper", &ScriptMapper::RegisterClass},
     {"Material", &Material::RegisterClass},
     {"Texture3D", &Texture3D::RegisterClass},
+    {"Renderer", &Renderer::RegisterClass},
+    {"Mesh", &Mesh::RegisterClass},
+    {"MeshFilter", &MeshFilter::RegisterClass},
+    {"MeshRenderer", &MeshRenderer::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -106,6 +106,8 @@ template<>
 struct SerializeTraits<Matrix4x4f>
 {
     static const char* GetTypeString() { return "Matrix4x4f"; }
+    // Stored in another element order than in memory.
+    static constexpr bool kIsPlainBlock = false;
     template<class TransferFunction>
     static void Transfer(Matrix4x4f& data, TransferFunction& transfer)
     {

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataGen/DefaultMeshes.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/TextureContent.h"
@@ -388,6 +390,24 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (GameObject* gameObject : {&workbench, &vise, &lamp})
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
             workshop.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(workshop.objects.size() + 1)});
+
+    // The meshes live in the scene's file beside the objects that draw them.
+    Mesh& cube = MakeCubeMesh();
+    Mesh& quad = MakeQuadMesh();
+    Mesh& groundStrip = MakeGroundStripMesh();
+    for (Mesh* mesh : {&cube, &quad, &groundStrip})
+    {
+        made.push_back(mesh);
+        level.objects.push_back(SerializedFileObject {mesh, static_cast<int64_t>(level.objects.size() + 1)});
+    }
+    std::vector<Object*> drawn = AttachMesh(ground, groundStrip);
+    for (Object* object : AttachMesh(goal, quad))
+        drawn.push_back(object);
+    for (GameObject* crate : crates)
+        for (Object* object : AttachMesh(*crate, cube))
+            drawn.push_back(object);
+    for (Object* object : drawn)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.

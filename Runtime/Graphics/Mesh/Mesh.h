@@ -1,0 +1,281 @@
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstdint>
+
+struct MessageIdentifier;
+struct ColorRGBA32;
+
+enum MeshTopology : int
+{
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5,
+};
+
+enum IndexFormat : int
+{
+    kIndexFormat16 = 0,
+    kIndexFormat32 = 1,
+};
+
+struct SubMesh
+{
+    // The triangle-list copy the upload makes of strip and quad sub-meshes.
+    uint32_t convertedFirstByte = 0;
+    uint32_t convertedIndexCount = 0;
+    AABB localAABB = AABB::zero;
+    uint32_t firstByte = 0;
+    uint32_t indexCount = 0;
+    int32_t topology = kPrimitiveTriangles;
+    uint32_t baseVertex = 0;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct BoneWeights4
+{
+    float weight[4] = {};
+    int32_t boneIndex[4] = {};
+
+    static const char* GetTypeString() { return "BoneWeights4"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+static_assert(sizeof(BoneWeights4) == 32);
+
+struct BlendShapeVertex
+{
+    Vector3f vertex = Vector3f::zero;
+    Vector3f normal = Vector3f::zero;
+    Vector3f tangent = Vector3f::zero;
+    uint32_t index = 0;
+
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct MeshBlendShape
+{
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    bool hasNormals = false;
+    bool hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct MeshBlendShapeChannel
+{
+    EngineString name;
+    uint32_t nameHash = 0;
+    int32_t frameIndex = 0;
+    int32_t frameCount = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct BlendShapeData
+{
+    dynamic_array<BlendShapeVertex> vertices = dynamic_array<BlendShapeVertex>(kMemGeometry);
+    dynamic_array<MeshBlendShape> shapes = dynamic_array<MeshBlendShape>(kMemGeometry);
+    dynamic_array<MeshBlendShapeChannel> channels = dynamic_array<MeshBlendShapeChannel>(kMemGeometry);
+    dynamic_array<float> fullWeights = dynamic_array<float>(kMemGeometry);
+
+    void Clear();
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// Sent by a mesh to its users.
+extern MessageIdentifier kOnDidModifyMesh;
+extern MessageIdentifier kOnDidModifyMeshBounds;
+extern MessageIdentifier kOnDidModifyMeshDelete;
+
+// The geometry of a mesh (or sprite), shared copy-on-write between the mesh, render nodes and
+// jobs.
+struct MeshSharedData
+{
+    MemLabelId label = kMemGeometry;
+    std::atomic<int32_t> refCount {1};
+    VertexData vertexData;
+    dynamic_array<uint8_t> indexBuffer = dynamic_array<uint8_t>(kMemGeometry);
+    dynamic_array<SubMesh> subMeshes = dynamic_array<SubMesh>(kMemGeometry);
+    dynamic_array<Matrix4x4f> bindPoses = dynamic_array<Matrix4x4f>(kMemGeometry);
+    dynamic_array<BoneWeights4> boneWeights = dynamic_array<BoneWeights4>(kMemGeometry);
+    int32_t indexFormat = kIndexFormat16;
+
+    static MeshSharedData* Create(MemLabelId label);
+    static MeshSharedData* CreateCopy(const MeshSharedData& source);
+    void AddRef() { refCount.fetch_add(1, std::memory_order_acq_rel); }
+    void Release();
+    uint32_t GetIndexSize() const { return indexFormat == kIndexFormat32 ? 4 : 2; }
+};
+
+// The engine's geometry asset.
+class Mesh : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum StateFlags : uint8_t
+    {
+        kVerticesDirty = 1,
+        kIndicesDirty = 2,
+        kDynamic = 4,
+        kBufferHint = 8,
+    };
+
+    // Flags of SetIndices.
+    enum SetIndicesFlags : uint32_t
+    {
+        kIndices16Bit = 1,
+        kMarkCollisionDirty = 4,
+        kDontWriteIndices = 8,
+        kWholeMeshSubMesh = 16,
+        kDontRecalculateBounds = 32,
+        kDontCheckIndexRange = 64,
+    };
+
+    Mesh(MemLabelId label, ObjectCreationMode mode);
+    ~Mesh() override;
+
+    void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+
+    // Sharing.
+    void UnshareMeshData();
+    MeshSharedData* AcquireSharedMeshData() const;
+    MeshBuffers* AcquireMeshBuffers() const;
+    void UnshareMeshBuffers();
+    const MeshSharedData& GetSharedData() const { return *m_SharedData; }
+    const MeshBuffers& GetBuffers() const { return *m_Buffers; }
+
+    // Vertex layout.
+    void GetStreamLayout(uint32_t layout[kMaxVertexStreams]) const;
+    void ResizeVertices(uint32_t vertexCount, uint32_t channels, uint32_t addChannels, const ChannelFormat formats[kShaderChannelCount],
+        const uint32_t layout[kMaxVertexStreams]);
+    void ResizeVerticesDefault(uint32_t vertexCount, uint32_t channels);
+    void SetChannelFormat(int channel, uint8_t format, uint8_t dimension);
+    const VertexData& GetVertexData() const { return m_SharedData->vertexData; }
+    uint32_t GetVertexCount() const { return m_SharedData->vertexData.GetVertexCount(); }
+    uint32_t GetAvailableChannels() const { return m_SharedData->vertexData.GetChannelMask(); }
+    bool IsAvailable(int channel) const { return m_SharedData->vertexData.HasChannel(channel); }
+    void ExtractPositions(Vector3f* out) const;
+    void ExtractNormals(Vector3f* out) const;
+    void ExtractTexCoords(int set, float* out, int dimension) const;
+    void ExtractColors32(ColorRGBA32* out) const;
+    StrideIterator GetChannelIterator(int channel, int format, int minimumDimension) const;
+
+    // Channel arrays, with the checks and messages of the script accessors.
+    bool SetVertices(const Vector3f* positions, uint32_t count);
+    bool SetNormals(const Vector3f* normals, uint32_t count);
+    bool SetTangents(const Vector4f* tangents, uint32_t count);
+    bool SetColors32(const ColorRGBA32* colors, uint32_t count);
+    bool SetUVs(int set, const float* data, int dimension, uint32_t count);
+    bool SetBoneWeights(const BoneWeights4* weights, uint32_t count);
+    void SetBindposes(const Matrix4x4f* poses, uint32_t count);
+
+    // Indices and sub-meshes.
+    int GetIndexFormat() const { return m_SharedData->indexFormat; }
+    uint32_t GetTotalIndexCount() const;
+    uint32_t GetSubMeshCount() const { return static_cast<uint32_t>(m_SharedData->subMeshes.size()); }
+    const SubMesh& GetSubMesh(uint32_t index) const { return m_SharedData->subMeshes[index]; }
+    const void* GetSubMeshIndexData(uint32_t index) const;
+    void SetIndexFormat(int format);
+    void SetSubMeshCount(uint32_t count, bool recalculateBounds);
+    bool SetIndices(const void* indices, uint32_t indexCount, uint32_t subMesh, int topology, uint32_t flags, uint32_t baseVertex);
+    bool SetTriangles(const uint32_t* indices, uint32_t count, uint32_t subMesh, bool calculateBounds, uint32_t baseVertex = 0);
+    bool GetIndices(dynamic_array<uint32_t>& out, uint32_t subMesh, bool applyBaseVertex) const;
+    void RecalculateSubMeshVertexRange(uint32_t index);
+    bool AreIndicesWithin(uint32_t vertexCount) const;
+    MeshDrawRange GetSubMeshDrawRange(uint32_t index, int convertStrips) const;
+    uint32_t GetPrimitiveCount() const;
+
+    // Bounds, normals, clearing.
+    void RecalculateBounds();
+    void RecalculateSubMeshBounds(uint32_t index);
+    void RecalculateBoundsAndNotify();
+    void RecalculateSubMeshBoundsAndNotify(uint32_t index);
+    void SetBounds(const AABB& box);
+    const AABB& GetBounds() const { return m_LocalAABB; }
+    void RecalculateNormals();
+    void Clear(bool keepVertexLayout);
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+
+    // Dirty state and the device.
+    void SetChannelsDirty(uint32_t channels, bool indicesChanged);
+    uint8_t GetStateFlags() const { return m_StateFlags; }
+    bool IsDirty() const { return (m_StateFlags & (kVerticesDirty | kIndicesDirty)) != 0; }
+    void UploadIfDirty();
+    void UploadMeshData(bool markNoLongerReadable);
+    void ReleaseGpuData();
+    bool GetMeshBuffers(MeshDrawBinding& out, uint32_t wantedChannels, const Mesh* second, bool keepIndexBuffer);
+    void MarkDynamic();
+    void FixVertexFormatsForDevice();
+
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    int GetMeshCompression() const { return m_MeshCompression; }
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    uint32_t GetMeshID() const { return m_MeshID; }
+    int32_t GetOwnerInstanceID() const { return m_OwnerInstanceID; }
+    // A private copy for the owner (MeshFilter.mesh), or the mesh when it is already the owner's.
+    static Mesh* InstantiateForOwner(Mesh* mesh, Object& owner);
+
+    // Users are told of changes with "OnDidModifyMesh", "OnDidModifyMeshBounds" and
+    // "OnDidModifyMeshDelete".
+    void AddUser(ListNode<Object>& node) { m_Users.push_back(node); }
+    size_t GetUserCount() const;
+
+private:
+    void NotifyUsers(const MessageIdentifier& message);
+    bool SetChannelArray(int channel, const void* data, uint32_t count, ChannelFormat format, const char* name);
+    void CheckLoadedGeometry();
+    void ClearSkinCaches() {}
+    template<class T>
+    void TransferIndexAndVertexData(T& transfer, bool uncompressed);
+
+    MeshSharedData* m_SharedData;
+    MeshBuffers* m_Buffers;
+    uint8_t m_MeshCompression;
+    bool m_IsReadable;
+    bool m_KeepVertices;
+    bool m_KeepIndices;
+    uint8_t m_StateFlags;
+    AABB m_LocalAABB;
+    BlendShapeData m_Shapes;
+    dynamic_array<uint32_t> m_BoneNameHashes;
+    uint32_t m_RootBoneNameHash;
+    bool m_CollisionDirty;
+    int32_t m_MeshUsageFlags;
+    uint32_t m_MeshID;
+    List<Object> m_Users;
+    int32_t m_OwnerInstanceID;
+};

@@ -1,0 +1,159 @@
+// The player on the default data set: the scene's meshes load uncompressed with their vertex
+// data and bounds, reach the device, and their renderers keep world bounds as the crates fall.
+// Runs in a process of its own (the engine starts once).
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    if (scene == nullptr)
+        return nullptr;
+    List<Transform>& roots = scene->GetRoots();
+    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
+        if (node->GetData()->GetGameObject().GetName() == std::string(name))
+            return &node->GetData()->GetGameObject();
+    return nullptr;
+}
+
+void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance, const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}
+
+TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowTheCrates)
+{
+    char folder[] = "/tmp/cobble-meshes-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
+    harnessOptions.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(harnessOptions);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(1));
+
+        namespace Garage = Manifest::Garage;
+        GameObject* ground = FindRoot(Garage::kGround);
+        ASSERT_NE(nullptr, ground);
+        MeshFilter* groundFilter = ground->QueryComponent<MeshFilter>();
+        ASSERT_NE(nullptr, groundFilter);
+        Mesh* strip = groundFilter->GetSharedMesh();
+        ASSERT_NE(nullptr, strip);
+        EXPECT_STREQ(Manifest::Meshes::kGroundStrip, strip->GetName());
+        const uint32_t stripVertices = 2 * (Manifest::Meshes::kGroundStripSegments + 1);
+        EXPECT_EQ(stripVertices, strip->GetVertexCount());
+        ASSERT_EQ(1u, strip->GetSubMeshCount());
+        EXPECT_EQ(kPrimitiveTriangleStrip, strip->GetSubMesh(0).topology);
+        ExpectNear(Vector3f(0, 0.5f, 0), strip->GetBounds().m_Center, 1e-6f, "strip centre");
+        ExpectNear(Vector3f(0.5f, 0, 0.5f), strip->GetBounds().m_Extent, 1e-6f, "strip extent");
+
+        // The ground's renderer draws the strip over its scaled box.
+        MeshRenderer* groundRenderer = ground->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, groundRenderer);
+        EXPECT_EQ(strip, groundRenderer->GetCachedMesh());
+        ASSERT_NE(-1, groundRenderer->GetSceneHandle());
+        EXPECT_EQ(groundRenderer, GetRendererScene().GetNode(groundRenderer->GetSceneHandle()).renderer);
+        ExpectNear(Vector3f(0, -0.5f, 0), groundRenderer->GetWorldAABB().m_Center, 1e-5f, "ground centre");
+        ExpectNear(Vector3f(20, 0, 2), groundRenderer->GetWorldAABB().m_Extent, 1e-5f, "ground extent");
+
+        GameObject* goal = FindRoot(Garage::kGoal);
+        ASSERT_NE(nullptr, goal);
+        Mesh* quad = goal->QueryComponent<MeshFilter>()->GetSharedMesh();
+        ASSERT_NE(nullptr, quad);
+        EXPECT_STREQ(Manifest::Meshes::kQuad, quad->GetName());
+        EXPECT_EQ(4u, quad->GetVertexCount());
+        EXPECT_EQ(kShaderChannelsVertexBit | kShaderChannelsNormalBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0),
+            quad->GetAvailableChannels());
+        ColorRGBA32 colors[4];
+        quad->ExtractColors32(colors);
+        EXPECT_EQ(255, colors[0].r);
+        EXPECT_EQ(0, colors[0].g);
+
+        Mesh* cube = nullptr;
+        for (const char* name : Garage::kCrates)
+        {
+            GameObject* crate = FindRoot(name);
+            ASSERT_NE(nullptr, crate) << name;
+            Mesh* mesh = crate->QueryComponent<MeshFilter>()->GetSharedMesh();
+            ASSERT_NE(nullptr, mesh) << name;
+            // One mesh object drawn by all crates.
+            if (cube != nullptr)
+            {
+                EXPECT_EQ(cube, mesh) << name;
+            }
+            cube = mesh;
+        }
+        EXPECT_STREQ(Manifest::Meshes::kCube, cube->GetName());
+        ASSERT_EQ(24u, cube->GetVertexCount());
+        EXPECT_EQ(36u, cube->GetTotalIndexCount());
+        ExpectNear(Vector3f::zero, cube->GetBounds().m_Center, 1e-6f, "cube centre");
+        ExpectNear(Vector3f(0.5f, 0.5f, 0.5f), cube->GetBounds().m_Extent, 1e-6f, "cube extent");
+        Vector3f positions[24];
+        Vector3f normals[24];
+        cube->ExtractPositions(positions);
+        cube->ExtractNormals(normals);
+        for (int v = 0; v < 24; ++v)
+        {
+            // Every corner of a unit cube, on the face its normal names.
+            EXPECT_EQ(0.5f, std::fabs(positions[v].x)) << v;
+            EXPECT_EQ(0.5f, Dot(positions[v], normals[v])) << v;
+        }
+
+        // Loaded meshes reach the device on load.
+        if (IsGfxDevice())
+        {
+            EXPECT_FALSE(cube->IsDirty());
+            ASSERT_NE(nullptr, cube->GetBuffers().vertexStreams[0].buffer);
+            EXPECT_EQ(24u * 32u, cube->GetBuffers().vertexStreams[0].buffer->GetSize());
+            ASSERT_NE(nullptr, strip->GetBuffers().indexBuffer);
+            // The strip goes to the device with its triangle list after it.
+            EXPECT_EQ(2u * (stripVertices + 3 * 2 * Manifest::Meshes::kGroundStripSegments), strip->GetBuffers().indexBuffer->GetSize());
+        }
+
+        ASSERT_TRUE(harness.Frames(240));
+        for (const char* name : Garage::kCrates)
+        {
+            GameObject* crate = FindRoot(name);
+            MeshRenderer* renderer = crate->QueryComponent<MeshRenderer>();
+            ASSERT_NE(nullptr, renderer) << name;
+            ExpectNear(crate->GetTransform().GetPosition(), renderer->GetWorldAABB().m_Center, 1e-4f, name);
+        }
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

@@ -1,0 +1,591 @@
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace
+{
+std::vector<uint16_t> Indices16(const GfxBuffer* buffer)
+{
+    const std::vector<uint8_t>& bytes = RecordingMeshDevice::Bytes(buffer).bytes;
+    std::vector<uint16_t> out(bytes.size() / 2);
+    memcpy(out.data(), bytes.data(), out.size() * 2);
+    return out;
+}
+
+TEST_F(MeshTests, ANewMeshHasOneEmptySubMeshAndIsDirty)
+{
+    Mesh& mesh = NewMesh();
+    EXPECT_EQ(1u, mesh.GetSubMeshCount());
+    EXPECT_EQ(kIndexFormat16, mesh.GetIndexFormat());
+    EXPECT_TRUE(mesh.IsReadable());
+    EXPECT_EQ(Mesh::kVerticesDirty | Mesh::kIndicesDirty, mesh.GetStateFlags());
+    EXPECT_EQ(Vector3f::zero, mesh.GetBounds().m_Extent);
+    EXPECT_EQ(0u, mesh.GetVertexCount());
+}
+
+TEST_F(MeshTests, SubMeshCountAndIndexFormatReshapeTheIndexBytes)
+{
+    Mesh& mesh = Quad();
+    mesh.SetSubMeshCount(3, false);
+    ASSERT_EQ(3u, mesh.GetSubMeshCount());
+    EXPECT_EQ(12u, mesh.GetSubMesh(1).firstByte);
+    EXPECT_EQ(12u, mesh.GetSubMesh(2).firstByte);
+    EXPECT_EQ(0u, mesh.GetSubMesh(2).indexCount);
+    const uint32_t second[] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetTriangles(second, 3, 1, true));
+    EXPECT_EQ(18u, mesh.GetSubMesh(2).firstByte);
+    mesh.SetSubMeshCount(1, false);
+    EXPECT_EQ(6u, mesh.GetTotalIndexCount());
+
+    mesh.SetIndexFormat(kIndexFormat32);
+    EXPECT_EQ(1u, mesh.GetSubMeshCount());
+    EXPECT_EQ(0u, mesh.GetTotalIndexCount());
+}
+
+TEST_F(MeshTests, PrimitiveCountsFollowTheTopology)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f positions[12] = {};
+    mesh.SetVertices(positions, 12);
+    uint32_t indices[10];
+    for (uint32_t i = 0; i < 10; ++i)
+        indices[i] = i;
+    ASSERT_TRUE(mesh.SetIndices(indices, 10, 0, kPrimitiveQuads, 0, 0));
+    EXPECT_EQ(4u, mesh.GetPrimitiveCount());
+    ASSERT_TRUE(mesh.SetIndices(indices, 6, 0, kPrimitiveTriangleStrip, 0, 0));
+    EXPECT_EQ(4u, mesh.GetPrimitiveCount());
+    ASSERT_TRUE(mesh.SetIndices(indices, 5, 0, kPrimitiveLineStrip, 0, 0));
+    EXPECT_EQ(4u, mesh.GetPrimitiveCount());
+}
+
+TEST_F(MeshTests, BoundsAndNormalsAreRecalculatedFromThePositions)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f positions[] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 2}, {9, 9, 9}};
+    mesh.SetVertices(positions, 4);
+    const uint32_t triangle[] = {0, 2, 1};
+    mesh.SetTriangles(triangle, 3, 0, true);
+    EXPECT_EQ(Vector3f(4.25f, 4.25f, 4.5f), mesh.GetBounds().m_Center);
+    EXPECT_EQ(Vector3f(0, 0, 1), mesh.GetSubMesh(0).localAABB.m_Center);
+    EXPECT_EQ(Vector3f(0.5f, 0.5f, 1), mesh.GetSubMesh(0).localAABB.m_Extent);
+
+    mesh.RecalculateNormals();
+    ASSERT_TRUE(mesh.IsAvailable(kShaderChannelNormal));
+    Vector3f normals[4];
+    mesh.ExtractNormals(normals);
+    const Vector3f expected = Normalize(Cross(positions[2] - positions[0], positions[1] - positions[0]));
+    EXPECT_NEAR(expected.z, normals[0].z, 1e-6f);
+    EXPECT_NEAR(1.0f, Magnitude(normals[1]), 1e-6f);
+    // Used by no triangle.
+    EXPECT_EQ(Vector3f::zero, normals[3]);
+}
+
+struct BadIndicesCase
+{
+    const char* name;
+    bool nullIndices;
+    uint32_t count;
+    uint32_t subMesh;
+    uint32_t baseVertex;
+    const char* message;
+};
+
+class MeshIndexCheckTests : public MeshTests, public testing::WithParamInterface<BadIndicesCase>
+{
+};
+
+TEST_P(MeshIndexCheckTests, RefusedIndicesLeaveTheMeshAsItWas)
+{
+    const BadIndicesCase& c = GetParam();
+    Mesh& mesh = Quad();
+    const uint32_t indices[] = {0, 1, 2, 2, 3, 0};
+    ScopedLogCapture log;
+    EXPECT_FALSE(mesh.SetIndices(c.nullIndices ? nullptr : indices, c.count, c.subMesh, kPrimitiveTriangles, 0, c.baseVertex));
+    EXPECT_EQ(std::vector<std::string> {c.message}, log.Errors());
+    EXPECT_EQ(6u, mesh.GetTotalIndexCount());
+    ASSERT_EQ(1u, log.Logs().size());
+    EXPECT_EQ(mesh.GetInstanceID(), log.Logs()[0].instanceID);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, MeshIndexCheckTests,
+    testing::Values(BadIndicesCase {"Null", true, 3, 0, 0, "failed setting triangles. triangles is NULL"},
+        BadIndicesCase {"SubMesh", false, 3, 1, 0, "Failed setting triangles. Submesh index is out of bounds."},
+        BadIndicesCase {"NotTriangles", false, 4, 0, 0, "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
+        BadIndicesCase {"PastTheVertices", false, 6, 0, 1,
+            "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 6, VertexCount: 4"}),
+    [](const testing::TestParamInfo<BadIndicesCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MeshTests, ChannelArraysOfTheWrongLengthAreRefused)
+{
+    Mesh& mesh = Quad();
+    const Vector3f normals[3] = {};
+    ScopedLogCapture log;
+    EXPECT_FALSE(mesh.SetNormals(normals, 3));
+    EXPECT_FALSE(mesh.SetUVs(1, reinterpret_cast<const float*>(normals), 3, 3));
+    const Vector3f fewer[3] = {};
+    EXPECT_FALSE(mesh.SetVertices(fewer, 3));
+    EXPECT_EQ((std::vector<std::string> {"Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+                  "Mesh.uv2 is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+                  "Mesh.vertices is too small. The supplied vertex array has less vertices than are referenced by the triangles array."}),
+        log.Errors());
+    EXPECT_EQ(4u, mesh.GetVertexCount());
+}
+
+TEST_F(MeshTests, GrowingTheVerticesFillsNewColoursWithOpaqueWhite)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f two[2] = {};
+    mesh.SetVertices(two, 2);
+    const ColorRGBA32 colors[2] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(5, 6, 7, 8)};
+    mesh.SetColors32(colors, 2);
+    const Vector3f three[3] = {};
+    mesh.SetVertices(three, 3);
+    ColorRGBA32 out[3];
+    mesh.ExtractColors32(out);
+    EXPECT_EQ(5, out[1].r);
+    EXPECT_EQ(255, out[2].r);
+    EXPECT_EQ(255, out[2].a);
+}
+
+// Upload.
+
+TEST_F(MeshTests, UploadCreatesOneBufferPerStreamAndTheIndexBuffer)
+{
+    Mesh& mesh = Quad();
+    mesh.UploadMeshData(false);
+    const MeshBuffers& buffers = mesh.GetBuffers();
+    ASSERT_NE(nullptr, buffers.vertexStreams[0].buffer);
+    EXPECT_EQ(nullptr, buffers.vertexStreams[1].buffer);
+    EXPECT_EQ(32u, buffers.vertexStreams[0].stride);
+    const std::vector<uint8_t>& vertexBytes = RecordingMeshDevice::Bytes(buffers.vertexStreams[0].buffer).bytes;
+    ASSERT_EQ(4u * 32u, vertexBytes.size());
+    EXPECT_EQ(0, memcmp(vertexBytes.data(), mesh.GetVertexData().GetDataPtr(), vertexBytes.size()));
+    ASSERT_NE(nullptr, buffers.indexBuffer);
+    EXPECT_EQ((std::vector<uint16_t> {0, 2, 1, 0, 3, 2}), Indices16(buffers.indexBuffer));
+    EXPECT_FALSE(mesh.IsDirty());
+    ASSERT_NE(nullptr, buffers.vertexFormat);
+    EXPECT_EQ(0x0Bu, buffers.vertexFormat->GetAvailableChannels());
+    // Readable: the CPU copy stays.
+    EXPECT_NE(nullptr, mesh.GetVertexData().GetDataPtr());
+}
+
+TEST_F(MeshTests, StripsAndQuadsGetTriangleListCopiesAfterTheIndices)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f positions[10] = {};
+    mesh.SetVertices(positions, 10);
+    mesh.SetSubMeshCount(2, false);
+    const uint32_t strip[] = {0, 1, 2, 2, 3, 4};
+    const uint32_t quads[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(mesh.SetIndices(strip, 6, 0, kPrimitiveTriangleStrip, 0, 0));
+    ASSERT_TRUE(mesh.SetIndices(quads, 10, 1, kPrimitiveQuads, 0, 0));
+    mesh.UploadMeshData(false);
+    const std::vector<uint16_t> uploaded = Indices16(mesh.GetBuffers().indexBuffer);
+    ASSERT_EQ(16u + 6u + 12u, uploaded.size());
+    const SubMesh& s0 = mesh.GetSubMesh(0);
+    EXPECT_EQ(32u, s0.convertedFirstByte);
+    EXPECT_EQ(6u, s0.convertedIndexCount);
+    EXPECT_EQ((std::vector<uint16_t> {0, 1, 2, 3, 2, 4}), std::vector<uint16_t>(uploaded.begin() + 16, uploaded.begin() + 22));
+    const SubMesh& s1 = mesh.GetSubMesh(1);
+    EXPECT_EQ(12u, s1.convertedIndexCount);
+    EXPECT_EQ((std::vector<uint16_t> {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}), std::vector<uint16_t>(uploaded.begin() + 22, uploaded.end()));
+    // Drawn from the copies.
+    const MeshDrawRange range = mesh.GetSubMeshDrawRange(1, 0);
+    EXPECT_EQ(kPrimitiveTriangles, range.topology);
+    EXPECT_EQ(44u, range.firstIndexByte);
+}
+
+TEST_F(MeshTests, AMeshThatIsNotReadableDropsItsCPUData)
+{
+    Mesh& readable = Quad();
+    readable.UploadMeshData(false);
+    EXPECT_NE(nullptr, readable.GetVertexData().GetDataPtr());
+    Mesh& mesh = Quad();
+    mesh.UploadMeshData(true);
+    EXPECT_FALSE(mesh.IsReadable());
+    EXPECT_EQ(nullptr, mesh.GetVertexData().GetDataPtr());
+    EXPECT_EQ(0u, mesh.GetTotalIndexCount());
+    // The device keeps the last upload.
+    EXPECT_NE(nullptr, mesh.GetBuffers().vertexStreams[0].buffer);
+    MeshDrawBinding binding;
+    EXPECT_TRUE(mesh.GetMeshBuffers(binding, 0x0B, nullptr, false));
+}
+
+TEST_F(MeshTests, ADynamicMeshUpdatesItsBuffersInPlace)
+{
+    Mesh& mesh = Quad();
+    mesh.MarkDynamic();
+    mesh.UploadMeshData(false);
+    GfxBuffer* first = mesh.GetBuffers().vertexStreams[0].buffer;
+    const int created = device.created;
+    Vector3f positions[4];
+    mesh.ExtractPositions(positions);
+    positions[0].x = -2;
+    mesh.SetVertices(positions, 4);
+    mesh.UploadMeshData(false);
+    EXPECT_EQ(first, mesh.GetBuffers().vertexStreams[0].buffer);
+    EXPECT_EQ(created, device.created);
+    EXPECT_EQ(1, RecordingMeshDevice::Bytes(first).updates);
+    // A static mesh gets new buffers.
+    Mesh& still = Quad();
+    still.UploadMeshData(false);
+    GfxBuffer* old = still.GetBuffers().vertexStreams[0].buffer;
+    still.SetVertices(positions, 4);
+    still.UploadMeshData(false);
+    EXPECT_EQ(0, RecordingMeshDevice::Bytes(still.GetBuffers().vertexStreams[0].buffer).updates);
+    (void)old;
+}
+
+TEST_F(MeshTests, AbnormalBoundsClearTheMeshInsteadOfUploading)
+{
+    Mesh& mesh = Quad();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    mesh.SetBounds(AABB(Vector3f(nan, 0, 0), Vector3f(1, 1, 1)));
+    mesh.SetName("Broken");
+    ScopedLogCapture log;
+    mesh.UploadMeshData(false);
+    ASSERT_EQ(1u, log.Errors().size());
+    EXPECT_EQ(0u, log.Errors()[0].find("Mesh 'Broken': abnormal mesh bounds"));
+    EXPECT_EQ(0u, mesh.GetVertexCount());
+    EXPECT_EQ(Vector3f::zero, mesh.GetBounds().m_Center);
+    EXPECT_EQ(nullptr, mesh.GetBuffers().vertexStreams[0].buffer);
+}
+
+// Vertex formats and declarations.
+
+TEST_F(MeshTests, MeshesOfOneLayoutShareTheirFormatAndDeclarations)
+{
+    Mesh& a = Quad();
+    Mesh& b = Quad();
+    Mesh& c = Quad(false);
+    for (Mesh* mesh : {&a, &b, &c})
+        mesh->UploadMeshData(false);
+    EXPECT_EQ(a.GetBuffers().vertexFormat, b.GetBuffers().vertexFormat);
+    EXPECT_NE(a.GetBuffers().vertexFormat, c.GetBuffers().vertexFormat);
+    MeshDrawBinding first, second;
+    ASSERT_TRUE(a.GetMeshBuffers(first, 0x0B, nullptr, false));
+    ASSERT_TRUE(b.GetMeshBuffers(second, 0x0B, nullptr, false));
+    EXPECT_EQ(first.declaration, second.declaration);
+    EXPECT_EQ(1u, device.declarations.size());
+}
+
+TEST_F(MeshTests, AMissingTextureSetReadsTheSetBeforeIt)
+{
+    Mesh& mesh = Quad();
+    mesh.UploadMeshData(false);
+    MeshVertexFormat& format = *mesh.GetBuffers().vertexFormat;
+    const uint32_t wanted = kShaderChannelsVertexBit | (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
+    const ChannelLayout layout = format.BuildDeclarationLayout(wanted, nullptr, 0);
+    EXPECT_EQ(layout.channels[kShaderChannelTexCoord0], layout.channels[kShaderChannelTexCoord1]);
+    EXPECT_EQ(24, layout.channels[kShaderChannelTexCoord1].offset);
+    EXPECT_FALSE(layout.channels[kShaderChannelNormal].IsValid());
+    // A second format goes into the key's high word.
+    Mesh& other = Quad(false);
+    other.UploadMeshData(false);
+    EXPECT_NE(format.MakeKey(wanted, nullptr, 0), format.MakeKey(wanted, other.GetBuffers().vertexFormat, 0));
+    EXPECT_EQ(static_cast<uint64_t>(other.GetBuffers().vertexFormat->GetID()), format.MakeKey(wanted, other.GetBuffers().vertexFormat, 0) >> 32);
+}
+
+TEST_F(MeshTests, TwoThreadsAskingForOneDeclarationGetTheSameOne)
+{
+    Mesh& mesh = Quad();
+    mesh.UploadMeshData(false);
+    MeshVertexFormat& format = *mesh.GetBuffers().vertexFormat;
+    VertexDeclaration* results[2] = {};
+    std::thread other([&] { results[1] = format.GetVertexDeclaration(0x09, nullptr, 0); });
+    results[0] = format.GetVertexDeclaration(0x09, nullptr, 0);
+    other.join();
+    EXPECT_NE(nullptr, results[0]);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(1u, format.GetCache().GetCount());
+}
+
+TEST_F(MeshTests, ASubMeshPastTheEndDrawsTheLastOne)
+{
+    Mesh& mesh = Quad();
+    mesh.SetSubMeshCount(2, false);
+    const uint32_t triangle[] = {1, 2, 3};
+    mesh.SetTriangles(triangle, 3, 1, true);
+    mesh.UploadMeshData(false);
+    CustomMeshGeometry geometry;
+    geometry.sharedData = mesh.AcquireSharedMeshData();
+    geometry.buffers = mesh.AcquireMeshBuffers();
+    MeshDrawBinding binding;
+    MeshDrawRange range;
+    ASSERT_EQ(1, MeshBuffers::GetSubMeshDrawRange(geometry, 0x0B, 7, binding, range, false));
+    EXPECT_EQ(12u, range.firstIndexByte);
+    EXPECT_EQ(3u, range.indexCount);
+    geometry.Release();
+}
+
+// Serialized form.
+
+class MeshSerializationTests : public MeshTests
+{
+protected:
+    dynamic_array<uint8_t> Write(Mesh& mesh)
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        BinaryWriteTransfer write(bytes, 0);
+        mesh.TransferWrite(write);
+        write.Finish();
+        return bytes;
+    }
+};
+
+TEST_F(MeshSerializationTests, AMeshRoundTripsThroughTheBinaryAndTheCheckedReader)
+{
+    Mesh& source = Quad();
+    source.SetName("Quad");
+    source.SetSubMeshCount(2, false);
+    const uint32_t strip[] = {0, 1, 2, 3};
+    source.SetIndices(strip, 4, 1, kPrimitiveTriangleStrip, 0, 0);
+    const dynamic_array<uint8_t> bytes = Write(source);
+
+    Mesh& binary = NewMesh();
+    {
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        binary.TransferRead(read);
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        source.TransferGenerateTypeTree(build);
+    }
+    Mesh& checked = NewMesh();
+    {
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        checked.TransferSafeRead(read);
+    }
+    for (Mesh* mesh : {&binary, &checked})
+    {
+        EXPECT_STREQ("Quad", mesh->GetName());
+        ASSERT_EQ(4u, mesh->GetVertexCount());
+        EXPECT_EQ(source.GetAvailableChannels(), mesh->GetAvailableChannels());
+        EXPECT_EQ(0, memcmp(source.GetVertexData().GetDataPtr(), mesh->GetVertexData().GetDataPtr(), source.GetVertexData().GetDataSize()));
+        ASSERT_EQ(2u, mesh->GetSubMeshCount());
+        EXPECT_EQ(kPrimitiveTriangleStrip, mesh->GetSubMesh(1).topology);
+        EXPECT_EQ(12u, mesh->GetSubMesh(1).firstByte);
+        EXPECT_EQ(10u, mesh->GetTotalIndexCount());
+        EXPECT_EQ(source.GetBounds().m_Extent, mesh->GetBounds().m_Extent);
+        EXPECT_TRUE(mesh->IsDirty());
+    }
+}
+
+TEST_F(MeshSerializationTests, DamagedVertexAndIndexDataIsRefusedWhenLoaded)
+{
+    Mesh& source = Quad();
+    dynamic_array<uint8_t> bytes = Write(source);
+    // The vertex count sits before the channels: find it by the stored data size (4 x 32).
+    const uint32_t dataSize = 4 * 32;
+    size_t at = 0;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+    {
+        uint32_t value;
+        memcpy(&value, bytes.data() + i, 4);
+        if (value == dataSize)
+            at = i;
+    }
+    ASSERT_NE(0u, at);
+    // m_VertexCount is 2 words + 8 channel words + the count word before the data size.
+    const size_t countAt = at - 4 * (1 + 8 + 1);
+    uint32_t count;
+    memcpy(&count, bytes.data() + countAt, 4);
+    ASSERT_EQ(4u, count);
+    const uint32_t damaged = 1000;
+    memcpy(bytes.data() + countAt, &damaged, 4);
+
+    Mesh& mesh = NewMesh();
+    ScopedLogCapture log;
+    {
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        mesh.TransferRead(read);
+    }
+    mesh.OnLoaded(0);
+    EXPECT_EQ((std::vector<std::string> {"Vertex data of 128 bytes is too small for 1000 vertices of 32 bytes",
+                  "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 6, VertexCount: 0"}),
+        log.Errors());
+    EXPECT_EQ(0u, mesh.GetVertexCount());
+    EXPECT_EQ(0u, mesh.GetSubMesh(0).indexCount);
+    MeshDrawBinding binding;
+    EXPECT_FALSE(mesh.GetMeshBuffers(binding, 0x0B, nullptr, false));
+}
+
+TEST_F(MeshSerializationTests, DamagedChannelTablesAreReported)
+{
+    Mesh& source = Quad();
+    const dynamic_array<uint8_t> written = Write(source);
+    // The vertex block: mask 0x0B, 4 vertices, 8 channel entries.
+    const uint32_t header[] = {0x0B, 4, 8};
+    size_t at = 0;
+    for (size_t i = 0; i + sizeof(header) <= written.size(); i += 4)
+        if (memcmp(written.data() + i, header, sizeof(header)) == 0)
+            at = i;
+    ASSERT_NE(0u, at);
+    struct Damage
+    {
+        size_t offset;
+        uint8_t value;
+        const char* firstError;
+    };
+    const Damage damages[] = {
+        {8, 7, "Unknown shader channel count"},
+        {12 + 3, 255, "Vertex channel 0 has an invalid format 0 or dimension 255"},
+        {12 + 4 * 3 + 2, 40, "Vertex channel 3 has an invalid format 40 or dimension 2"},
+    };
+    for (const Damage& damage : damages)
+    {
+        dynamic_array<uint8_t> bytes = written;
+        bytes[at + damage.offset] = damage.value;
+        Mesh& mesh = NewMesh();
+        ScopedLogCapture log;
+        {
+            BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+            mesh.TransferRead(read);
+        }
+        mesh.OnLoaded(0);
+        ASSERT_FALSE(log.Errors().empty()) << damage.firstError;
+        EXPECT_EQ(damage.firstError, log.Errors()[0]);
+        // Whatever was kept stays inside the stored bytes.
+        const VertexData& data = mesh.GetVertexData();
+        EXPECT_LE(static_cast<uint64_t>(data.GetVertexCount()) * data.GetVertexSize(), data.GetDataSize() + 16u) << damage.firstError;
+    }
+}
+
+TEST_F(MeshSerializationTests, ASubMeshReachingPastTheIndexBytesLosesItsIndices)
+{
+    Mesh& source = Quad();
+    source.SetName("Q");
+    dynamic_array<uint8_t> bytes = Write(source);
+    Mesh& mesh = NewMesh();
+    {
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        mesh.TransferRead(read);
+    }
+    // Stands in for a file whose sub-mesh claims more indices than it stores.
+    ASSERT_TRUE(mesh.SetIndices(nullptr, 600, 0, kPrimitiveTriangles, Mesh::kDontWriteIndices, 0));
+    const_cast<dynamic_array<uint8_t>&>(mesh.GetSharedData().indexBuffer).resize(12);
+    ScopedLogCapture log;
+    mesh.OnLoaded(0);
+    ASSERT_EQ(1u, log.Errors().size());
+    EXPECT_EQ("Mesh 'Q': sub-mesh 0 reaches past the index buffer (first byte 0, 600 indices, 12 index bytes)", log.Errors()[0]);
+    EXPECT_EQ(0u, mesh.GetSubMesh(0).indexCount);
+}
+
+// Filters and renderers.
+
+TEST_F(MeshTests, ARendererAddedAfterTheFilterTakesItsMeshAtOnce)
+{
+    Mesh& mesh = Quad();
+    GameObject& gameObject = MakeObject("Quad");
+    MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(gameObject, TypeOf<MeshFilter>()));
+    filter.SetSharedMesh(mesh.GetInstanceID());
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(gameObject, TypeOf<MeshRenderer>()));
+    EXPECT_EQ(&mesh, renderer.GetCachedMesh());
+    EXPECT_EQ(1u, mesh.GetUserCount());
+    EXPECT_EQ(mesh.GetBounds().m_Extent, renderer.GetLocalAABB().m_Extent);
+}
+
+TEST_F(MeshTests, MeshChangesReachTheRendererBounds)
+{
+    Mesh& mesh = Quad();
+    GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
+    MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+    gameObject.GetTransform().SetPosition(Vector3f(10, 0, 0));
+    const Vector3f bigger[] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}, {0, 0, 0}};
+    mesh.SetVertices(bigger, 5);
+    EXPECT_EQ(Vector3f(2, 2, 0), renderer.GetLocalAABB().m_Extent);
+    EXPECT_EQ(Vector3f(10, 0, 0), renderer.GetWorldAABB().m_Center);
+    EXPECT_EQ(Vector3f(2, 2, 0), renderer.GetWorldAABB().m_Extent);
+}
+
+TEST_F(MeshTests, DestroyingTheMeshEmptiesTheRenderer)
+{
+    Mesh& mesh = Quad();
+    GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
+    MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+    ASSERT_EQ(&mesh, renderer.GetCachedMesh());
+    DestroySingleObject(&mesh);
+    EXPECT_EQ(nullptr, renderer.GetCachedMesh());
+    EXPECT_EQ(Vector3f::zero, renderer.GetLocalAABB().m_Extent);
+    EXPECT_FALSE(renderer.DrawSubset(device, 0, 0x0B));
+}
+
+TEST_F(MeshTests, AStaticBatchRangeBoundsTheRendererByItsSubMeshes)
+{
+    Mesh& mesh = NewMesh();
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, {6, 5, 5}, {5, 6, 5}};
+    mesh.SetVertices(positions, 6);
+    mesh.SetSubMeshCount(2, false);
+    const uint32_t first[] = {0, 1, 2};
+    const uint32_t second[] = {3, 4, 5};
+    mesh.SetTriangles(first, 3, 0, true);
+    mesh.SetTriangles(second, 3, 1, true);
+    GameObject& gameObject = CreateGameObjectWithComponents("Batch", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
+    MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+    renderer.SetStaticBatchInfo(1, 1);
+    EXPECT_EQ(mesh.GetSubMesh(1).localAABB.m_Center, renderer.ComputeLocalAABB().m_Center);
+    renderer.SetStaticBatchInfo(0, 2);
+    const AABB both = renderer.ComputeLocalAABB();
+    EXPECT_EQ(Vector3f(3, 3, 2.5f), both.m_Center);
+    EXPECT_EQ(Vector3f(3, 3, 2.5f), both.m_Extent);
+    EXPECT_EQ(mesh.GetInstanceID(), renderer.GetStaticBatchMeshID());
+}
+
+TEST_F(MeshTests, ARendererDrawsItsSubMeshWithTheMeshBuffersAndWorldMatrix)
+{
+    Mesh& mesh = Quad();
+    GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    gameObject.GetTransform().SetPosition(Vector3f(0, 3, 0));
+    gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
+    MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+    renderer.SetMaterialCount(1);
+    ASSERT_TRUE(renderer.DrawSubset(device, 0, 0x0B));
+    ASSERT_EQ(1u, device.draws.size());
+    const RecordingMeshDevice::Draw& draw = device.draws[0];
+    EXPECT_EQ(mesh.GetBuffers().indexBuffer, draw.indexBuffer);
+    ASSERT_EQ(1u, draw.streams.size());
+    EXPECT_EQ(32u, draw.streams[0].stride);
+    EXPECT_EQ(6u, draw.range.indexCount);
+    EXPECT_EQ(Vector3f(0, 3, 0), draw.world.GetPosition());
+    ASSERT_NE(nullptr, draw.declaration);
+    const VertexChannelsLayout& layout = static_cast<RecordingMeshDevice::Declaration*>(draw.declaration)->layout;
+    EXPECT_EQ(3, layout.channels[kShaderChannelVertex].dimension);
+    EXPECT_EQ(24, layout.channels[kShaderChannelTexCoord0].offset);
+    // The node's references are given back.
+    EXPECT_EQ(1, mesh.GetBuffers().refCount.load());
+    EXPECT_EQ(1, mesh.GetSharedData().refCount.load());
+}
+
+TEST_F(MeshTests, TheInstantiatedMeshIsTheFiltersOwnCopy)
+{
+    Mesh& mesh = Quad();
+    mesh.SetName("Shared");
+    GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    MeshFilter& filter = *gameObject.QueryComponent<MeshFilter>();
+    filter.SetSharedMesh(mesh.GetInstanceID());
+    gameObject.QueryComponent<MeshRenderer>()->SetStaticBatchInfo(0, 1);
+    Mesh* instance = filter.GetInstantiatedMesh();
+    ASSERT_NE(nullptr, instance);
+    EXPECT_NE(&mesh, instance);
+    EXPECT_STREQ("Shared Instance", instance->GetName());
+    EXPECT_EQ(instance->GetInstanceID(), filter.GetSharedMeshID());
+    EXPECT_EQ(instance, gameObject.QueryComponent<MeshRenderer>()->GetCachedMesh());
+    EXPECT_EQ(1, gameObject.QueryComponent<MeshRenderer>()->GetStaticBatchInfo().subMeshCount);
+    EXPECT_EQ(instance, filter.GetInstantiatedMesh());
+    // Editing the copy leaves the shared mesh alone.
+    const Vector3f moved[4] = {};
+    instance->SetVertices(moved, 4);
+    Vector3f original[4];
+    mesh.ExtractPositions(original);
+    EXPECT_EQ(-0.5f, original[0].x);
+}
+}

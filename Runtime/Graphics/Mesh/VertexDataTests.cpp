@@ -1,0 +1,188 @@
+#include "Runtime/Graphics/Mesh/VertexData.h"
+#include "Runtime/Math/HalfConversion.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const uint32_t kVertexNormalUV = kShaderChannelsVertexBit | kShaderChannelsNormalBit | (1u << kShaderChannelTexCoord0);
+
+float FloatAt(const VertexData& data, int channel, uint32_t vertex, int component)
+{
+    const StrideIterator it = data.GetChannelStrideIterator(channel, vertex);
+    float value;
+    memcpy(&value, it.pointer + 4 * component, 4);
+    return value;
+}
+
+void SetFloats(VertexData& data, int channel, uint32_t vertex, std::initializer_list<float> values)
+{
+    const StrideIterator it = data.GetChannelStrideIterator(channel, vertex);
+    int i = 0;
+    for (float v : values)
+        memcpy(it.pointer + 4 * i++, &v, 4);
+}
+
+TEST(VertexData, DefaultChannelsOfOneStreamArePackedInChannelOrder)
+{
+    VertexData data;
+    data.Resize(10, kVertexNormalUV, 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    EXPECT_EQ(0, data.GetChannel(kShaderChannelVertex).offset);
+    EXPECT_EQ(12, data.GetChannel(kShaderChannelNormal).offset);
+    EXPECT_EQ(24, data.GetChannel(kShaderChannelTexCoord0).offset);
+    EXPECT_EQ(32, data.GetStream(0).stride);
+    EXPECT_EQ(320u, data.GetDataSize());
+    EXPECT_EQ(32u, data.GetVertexSize());
+    EXPECT_TRUE(data.IsSimpleFloatLayout());
+    EXPECT_NE(nullptr, data.GetDataPtr());
+}
+
+TEST(VertexData, ASecondStreamStartsAtTheNextMultipleOf16)
+{
+    VertexData data;
+    const uint32_t masks[kMaxVertexStreams] = {kShaderChannelsVertexBit, kShaderChannelsColorBit, 0, 0};
+    data.Resize(3, kShaderChannelsVertexBit | kShaderChannelsColorBit, 0, masks, kDefaultChannelFormats);
+    EXPECT_EQ(0u, data.GetStream(0).offset);
+    EXPECT_EQ(12, data.GetStream(0).stride);
+    // Stream 0 ends at 36.
+    EXPECT_EQ(48u, data.GetStream(1).offset);
+    EXPECT_EQ(1, data.GetChannel(kShaderChannelColor).stream);
+    EXPECT_EQ(48u + 3 * 4, data.GetDataSize());
+}
+
+TEST(VertexData, GrowingTheSameLayoutKeepsTheBytesAndZeroesTheTail)
+{
+    VertexData data;
+    data.Resize(2, kShaderChannelsVertexBit, 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    SetFloats(data, kShaderChannelVertex, 1, {1, 2, 3});
+    data.Resize(5, 0, 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    EXPECT_EQ(2.0f, FloatAt(data, kShaderChannelVertex, 1, 1));
+    EXPECT_EQ(0.0f, FloatAt(data, kShaderChannelVertex, 4, 2));
+    // A new layout converts only the channels both have.
+    data.Resize(5, kShaderChannelsNormalBit, 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    EXPECT_EQ(3.0f, FloatAt(data, kShaderChannelVertex, 1, 2));
+    EXPECT_EQ(0.0f, FloatAt(data, kShaderChannelNormal, 1, 0));
+}
+
+struct ConversionCase
+{
+    int channel;
+    ChannelFormat from;
+    ChannelFormat to;
+    float input;
+    // The destination's first byte as unsigned, or the float value.
+    float expected;
+    float expectedW;
+};
+
+class VertexConversionTests : public testing::TestWithParam<ConversionCase>
+{
+};
+
+TEST_P(VertexConversionTests, ConvertsComponentsAndFillsW)
+{
+    const ConversionCase& c = GetParam();
+    ChannelFormat from[kShaderChannelCount];
+    ChannelFormat to[kShaderChannelCount];
+    memcpy(from, kDefaultChannelFormats, sizeof(from));
+    memcpy(to, kDefaultChannelFormats, sizeof(to));
+    from[c.channel] = c.from;
+    to[c.channel] = c.to;
+    VertexData source;
+    source.Resize(1, 1u << c.channel, 0, kDefaultStreamMasks, from);
+    uint8_t* p = source.GetChannelStrideIterator(c.channel).pointer;
+    for (int i = 0; i < c.from.dimension; ++i)
+    {
+        if (c.from.format == kVertexFormatFloat)
+            memcpy(p + 4 * i, &c.input, 4);
+        else if (c.from.format == kVertexFormatFloat16)
+        {
+            const uint16_t h = FloatToHalf(c.input);
+            memcpy(p + 2 * i, &h, 2);
+        }
+        else
+            p[i] = static_cast<uint8_t>(static_cast<int>(c.input));
+    }
+
+    VertexData destination;
+    destination.Resize(1, 1u << c.channel, 0, kDefaultStreamMasks, to);
+    CopyVertexChannels(1, 1u << c.channel, source, destination);
+    const uint8_t* q = destination.GetChannelStrideIterator(c.channel).pointer;
+    if (c.to.format == kVertexFormatFloat)
+    {
+        EXPECT_NEAR(c.expected, FloatAt(destination, c.channel, 0, 0), 0.0001f);
+        if (c.to.dimension == 4)
+        {
+            EXPECT_EQ(c.expectedW, FloatAt(destination, c.channel, 0, 3));
+        }
+    }
+    else if (c.to.format == kVertexFormatSNorm8)
+        EXPECT_EQ(static_cast<int>(c.expected), static_cast<int8_t>(q[0]));
+    else
+        EXPECT_EQ(static_cast<int>(c.expected), q[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VertexConversionTests,
+    testing::Values(
+        // Same format, wider: w stays 0.
+        ConversionCase {kShaderChannelVertex, {kVertexFormatFloat, 3}, {kVertexFormatFloat, 4}, 2.0f, 2.0f, 0.0f},
+        // Converted positions get w = 1, other channels w = 0.
+        ConversionCase {kShaderChannelVertex, {kVertexFormatFloat16, 3}, {kVertexFormatFloat, 4}, 0.5f, 0.5f, 1.0f},
+        ConversionCase {kShaderChannelNormal, {kVertexFormatFloat16, 3}, {kVertexFormatFloat, 4}, 0.5f, 0.5f, 0.0f},
+        ConversionCase {kShaderChannelTexCoord0, {kVertexFormatFloat, 2}, {kVertexFormatUNorm8, 2}, 0.5f, 128.0f, 0.0f},
+        ConversionCase {kShaderChannelTexCoord0, {kVertexFormatFloat, 2}, {kVertexFormatSNorm8, 2}, -1.0f, -127.0f, 0.0f},
+        ConversionCase {kShaderChannelTexCoord0, {kVertexFormatSNorm8, 2}, {kVertexFormatFloat, 2}, 128.0f, -128.0f / 127.0f, 0.0f},
+        ConversionCase {kShaderChannelColor, {kVertexFormatColorUNorm8, 4}, {kVertexFormatFloat, 4}, 255.0f, 1.0f, 1.0f}));
+
+TEST(VertexData, AnUnsupportedConversionIsReportedAndLeavesTheChannel)
+{
+    ChannelFormat to[kShaderChannelCount];
+    memcpy(to, kDefaultChannelFormats, sizeof(to));
+    to[kShaderChannelTexCoord0] = ChannelFormat(kVertexFormatUNorm16, 2);
+    VertexData source;
+    source.Resize(1, 1u << kShaderChannelTexCoord0, 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    SetFloats(source, kShaderChannelTexCoord0, 0, {1, 1});
+    VertexData destination;
+    destination.Resize(1, 1u << kShaderChannelTexCoord0, 0, kDefaultStreamMasks, to);
+    ScopedLogCapture log;
+    CopyVertexChannels(1, 1u << kShaderChannelTexCoord0, source, destination);
+    EXPECT_EQ(std::vector<std::string> {"Unsupported conversion of vertex data (format 0 to 5, dimensions 2 to 2)"}, log.Errors());
+    EXPECT_EQ(0, destination.GetChannelStrideIterator(kShaderChannelTexCoord0).pointer[0]);
+}
+
+TEST(VertexData, FillChannelsWritesOpaqueWhiteColoursAndZeroes)
+{
+    VertexData data;
+    data.Resize(3, kShaderChannelsVertexBit | kShaderChannelsColorBit, 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    SetFloats(data, kShaderChannelVertex, 1, {7, 7, 7});
+    data.FillChannels(1, 2, kShaderChannelsVertexBit | kShaderChannelsColorBit);
+    EXPECT_EQ(0.0f, FloatAt(data, kShaderChannelVertex, 1, 0));
+    EXPECT_EQ(0xFF, data.GetChannelStrideIterator(kShaderChannelColor, 2).pointer[3]);
+    EXPECT_EQ(0x00, data.GetChannelStrideIterator(kShaderChannelColor, 0).pointer[0]);
+}
+
+TEST(ChannelLayout, OrdersByTheLastChannelFirst)
+{
+    ChannelLayout a {}, b {};
+    a.channels[0].dimension = 3;
+    b.channels[7].dimension = 1;
+    EXPECT_TRUE(a < b);
+    EXPECT_FALSE(b < a);
+    EXPECT_FALSE(a < a);
+}
+
+TEST(VertexData, WrapChannelViewsOutsideMemory)
+{
+    float positions[6] = {1, 2, 3, 4, 5, 6};
+    VertexData view;
+    view.WrapChannel(positions, 2, kShaderChannelVertex, ChannelFormat(kVertexFormatFloat, 3));
+    EXPECT_EQ(12u, view.GetVertexSize());
+    EXPECT_EQ(24u, view.GetDataSize());
+    EXPECT_EQ(5.0f, FloatAt(view, kShaderChannelVertex, 1, 1));
+    // The view is not freed with the object.
+}
+}

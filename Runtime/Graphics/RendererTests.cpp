@@ -1,0 +1,216 @@
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+
+namespace
+{
+// A concrete renderer of the mesh renderer's type index with a unit box.
+class BoxRenderer : public Renderer
+{
+    DECLARE_OBJECT_CLASS(BoxRenderer, Renderer)
+public:
+    BoxRenderer(MemLabelId label, ObjectCreationMode mode)
+        : Renderer(label, mode, kRendererMesh)
+    {
+        SetLocalAABB(AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)));
+    }
+};
+RuntimeTypeInfo BoxRenderer::s_RuntimeTypeInfo;
+
+// Counts the visibility messages its game object receives.
+class VisibilityProbe : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(VisibilityProbe, Zizav::Component)
+public:
+    VisibilityProbe(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
+    static void OnVisible(Object* receiver, int, MessageData&) { ++static_cast<VisibilityProbe*>(receiver)->visible; }
+    static void OnInvisible(Object* receiver, int, MessageData&) { ++static_cast<VisibilityProbe*>(receiver)->invisible; }
+    int visible = 0;
+    int invisible = 0;
+};
+RuntimeTypeInfo VisibilityProbe::s_RuntimeTypeInfo;
+
+class RendererTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Renderer::RegisterClass();
+        RegisterObjectClass<BoxRenderer>(5301, "BoxRenderer");
+        RegisterObjectClass<VisibilityProbe>(5302, "VisibilityProbe");
+    }
+    void RegisterMessageCallbacks() override
+    {
+        GetMessageHandler().RegisterMessageCallback(TypeOf<VisibilityProbe>(), kOnBecameVisible, &VisibilityProbe::OnVisible, nullptr);
+        GetMessageHandler().RegisterMessageCallback(TypeOf<VisibilityProbe>(), kOnBecameInvisible, &VisibilityProbe::OnInvisible, nullptr);
+        GetRendererUpdateManager().RegisterRendererType(kRendererMesh, [](Renderer& renderer) { renderer.UpdateTransformInfo(); });
+    }
+    void TearDown() override
+    {
+        GetRendererUpdateManager().UnregisterRendererType(kRendererMesh);
+        GameObjectTest::TearDown();
+    }
+
+    BoxRenderer& AddRenderer(GameObject& gameObject) { return *static_cast<BoxRenderer*>(AddComponent(gameObject, TypeOf<BoxRenderer>())); }
+};
+
+TEST_F(RendererTests, AnEnabledRendererIsInTheSceneExactlyWhileItsGameObjectIsActive)
+{
+    GameObject& gameObject = MakeObject("Box");
+    gameObject.Deactivate(0);
+    BoxRenderer& renderer = AddRenderer(gameObject);
+    EXPECT_EQ(-1, renderer.GetSceneHandle());
+
+    gameObject.Activate();
+    ASSERT_NE(-1, renderer.GetSceneHandle());
+    EXPECT_EQ(&renderer, GetRendererScene().GetNode(renderer.GetSceneHandle()).renderer);
+
+    renderer.SetEnabled(false);
+    EXPECT_EQ(-1, renderer.GetSceneHandle());
+    renderer.SetEnabled(true);
+    renderer.SetRenderingAllowed(false);
+    EXPECT_EQ(-1, renderer.GetSceneHandle());
+    renderer.SetRenderingAllowed(true);
+    EXPECT_NE(-1, renderer.GetSceneHandle());
+    gameObject.Deactivate(0);
+    EXPECT_EQ(-1, renderer.GetSceneHandle());
+}
+
+TEST_F(RendererTests, RemovingANodeHandsItsPlaceToTheLastRenderer)
+{
+    BoxRenderer& first = AddRenderer(MakeObject("A"));
+    AddRenderer(MakeObject("B"));
+    BoxRenderer& last = AddRenderer(MakeObject("C"));
+    const int count = GetRendererScene().GetNodeCount();
+    const int freed = first.GetSceneHandle();
+    first.SetEnabled(false);
+    EXPECT_EQ(count - 1, GetRendererScene().GetNodeCount());
+    EXPECT_EQ(freed, last.GetSceneHandle());
+    EXPECT_EQ(&last, GetRendererScene().GetNode(freed).renderer);
+}
+
+TEST_F(RendererTests, DisablingAVisibleRendererSendsOnBecameInvisibleOnce)
+{
+    GameObject& gameObject = MakeObject("Box");
+    VisibilityProbe& probe = *static_cast<VisibilityProbe*>(AddComponent(gameObject, TypeOf<VisibilityProbe>()));
+    BoxRenderer& renderer = AddRenderer(gameObject);
+    renderer.OnBecameVisible();
+    EXPECT_TRUE(renderer.IsVisibleInScene());
+    EXPECT_EQ(1, probe.visible);
+    renderer.SetEnabled(false);
+    renderer.SetEnabled(false);
+    EXPECT_EQ(1, probe.invisible);
+    EXPECT_FALSE(renderer.IsVisibleInScene());
+}
+
+TEST_F(RendererTests, TheGameObjectsRendererCountFollowsItsRenderersInTheScene)
+{
+    GameObject& gameObject = MakeObject("Box");
+    BoxRenderer& a = AddRenderer(gameObject);
+    BoxRenderer& b = AddRenderer(gameObject);
+    EXPECT_EQ(2, GetSceneRendererCount(gameObject.GetInstanceID()));
+    a.SetEnabled(false);
+    EXPECT_EQ(1, GetSceneRendererCount(gameObject.GetInstanceID()));
+    b.SetEnabled(false);
+    EXPECT_EQ(0, GetSceneRendererCount(gameObject.GetInstanceID()));
+}
+
+struct SortingCase
+{
+    int layerValue;
+    int order;
+    uint32_t key;
+};
+
+class RendererSortingTests : public RendererTests, public testing::WithParamInterface<SortingCase>
+{
+};
+
+TEST_P(RendererSortingTests, LayerThenOrderSortAsUnsignedNumbers)
+{
+    const SortingCase& c = GetParam();
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    SetGlobalManager(kTagManagerSlot, tags);
+    dynamic_array<SortingLayerEntry> layers;
+    for (int i = 0; i < 3; ++i)
+    {
+        SortingLayerEntry entry;
+        entry.name = i == 1 ? "Default" : (i == 0 ? "Back" : "Front");
+        entry.uniqueID = i == 1 ? 0u : 100u + static_cast<uint32_t>(i);
+        layers.push_back(entry);
+    }
+    tags->SetSortingLayers(layers);
+    BoxRenderer& renderer = AddRenderer(MakeObject("Box"));
+    renderer.SetSortingLayerID(static_cast<int32_t>(tags->SortingLayerIDFromValue(c.layerValue)));
+    renderer.SetSortingOrder(c.order);
+    EXPECT_EQ(c.layerValue, renderer.GetSortingLayerValue());
+    EXPECT_EQ(c.key, renderer.GetSortingKey());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RendererSortingTests,
+    testing::Values(SortingCase {-1, 0, 0x7FFF8000u}, SortingCase {0, 0, 0x80008000u}, SortingCase {0, -1, 0x80007FFFu}, SortingCase {1, 5, 0x80018005u}));
+
+TEST_F(RendererTests, AnUnknownSortingLayerIDIsRefusedWithTheLayerKept)
+{
+    SetGlobalManager(kTagManagerSlot, CreateObjectOfType<TagManager>());
+    GetTagManager().EnsureDefaultSortingLayer();
+    BoxRenderer& renderer = AddRenderer(MakeObject("Box"));
+    const uint32_t key = renderer.GetSortingKey();
+    ScopedLogCapture log;
+    renderer.SetSortingLayerID(12345);
+    EXPECT_EQ(std::vector<std::string> {"Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list)."},
+        log.Errors());
+    EXPECT_EQ(key, renderer.GetSortingKey());
+    EXPECT_EQ(0, renderer.GetSortingLayerID());
+}
+
+TEST_F(RendererTests, AStaticallyBatchedRendererClampsTheMaterialIndexToItsRange)
+{
+    BoxRenderer& renderer = AddRenderer(MakeObject("Box"));
+    renderer.SetMaterialCount(6);
+    EXPECT_EQ(5, renderer.GetSubsetIndex(5));
+    renderer.SetStaticBatchInfo(3, 2);
+    EXPECT_EQ(4, renderer.GetSubsetIndex(5));
+    EXPECT_EQ(3, renderer.GetSubsetIndex(0));
+    renderer.SetMaterialCount(1);
+    EXPECT_EQ(1, renderer.GetStaticBatchInfo().subMeshCount);
+}
+
+TEST_F(RendererTests, AMissingStaticBatchRootGivesTheIdentityTransform)
+{
+    GameObject& gameObject = MakeObject("Box");
+    gameObject.GetTransform().SetPosition(Vector3f(4, 0, 0));
+    BoxRenderer& renderer = AddRenderer(gameObject);
+    EXPECT_EQ(&gameObject.GetTransform(), &renderer.GetTransformForRendering());
+    renderer.SetStaticBatchInfo(0, 1);
+    Transform& identity = renderer.GetTransformForRendering();
+    EXPECT_NE(&gameObject.GetTransform(), &identity);
+    EXPECT_STREQ("InternalIdentityTransform", identity.GetGameObject().GetName());
+    EXPECT_EQ(Vector3f::zero, identity.GetPosition());
+}
+
+TEST_F(RendererTests, WorldBoundsFollowTheTransformThroughTheChangeDispatch)
+{
+    GameObject& gameObject = MakeObject("Box");
+    BoxRenderer& renderer = AddRenderer(gameObject);
+    GetRendererUpdateManager().UpdateAll();
+    EXPECT_EQ(Vector3f::zero, renderer.GetWorldAABB().m_Center);
+
+    gameObject.GetTransform().SetPosition(Vector3f(3, 2, 1));
+    gameObject.GetTransform().SetLocalScale(Vector3f(2, 2, 2));
+    // The node's bounds change in the pass; the accessor brings one renderer up to date.
+    EXPECT_EQ(Vector3f::zero, GetRendererScene().GetNode(renderer.GetSceneHandle()).worldAABB.m_Center);
+    GetRendererUpdateManager().UpdateAll();
+    const AABB& node = GetRendererScene().GetNode(renderer.GetSceneHandle()).worldAABB;
+    EXPECT_EQ(Vector3f(3, 2, 1), node.m_Center);
+    EXPECT_EQ(Vector3f(1, 1, 1), node.m_Extent);
+    EXPECT_EQ(Vector3f(3, 2, 1), renderer.GetWorldMatrix().GetPosition());
+
+    gameObject.GetTransform().SetPosition(Vector3f(-1, 0, 0));
+    EXPECT_EQ(Vector3f(-1, 0, 0), renderer.GetWorldAABB().m_Center);
+    // The previous matrix is the one before the change.
+    EXPECT_EQ(Vector3f(3, 2, 1), renderer.GetTransformInfo().previousWorldMatrix.GetPosition());
+}
+}

@@ -1,0 +1,86 @@
+#include "Runtime/Graphics/ScreenManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A screen of 320 x 200 at 30 Hz that records what is set.
+class TestScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate) override
+    {
+        applied.push_back({width, height, fullScreen ? 1 : 0, refreshRate});
+        return true;
+    }
+    Resolution GetCurrentResolution() const override { return Resolution {320, 200, 30}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 200; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+    void SetLockCursor(bool lock) override { locked = lock; }
+    void SetShowCursor(bool show) override { shown.push_back(show); }
+
+    std::vector<std::vector<int>> applied;
+    std::vector<bool> shown;
+    bool locked = true;
+};
+
+TEST(ScreenManager, MissingPendingValuesComeFromTheCurrentState)
+{
+    TestScreen screen;
+    screen.RequestResolution(-1, -1, false, -1);
+    screen.RequestSetFullscreen(true);
+    EXPECT_TRUE(screen.ApplyPendingResolution());
+    ASSERT_EQ(1u, screen.applied.size());
+    EXPECT_EQ((std::vector<int> {320, 200, 1, 30}), screen.applied[0]);
+    EXPECT_EQ(-1, screen.GetPendingFullScreen());
+    EXPECT_FALSE(screen.ApplyPendingResolution());
+
+    screen.RequestCurrentResolution();
+    EXPECT_EQ(320, screen.GetPendingWidth());
+    EXPECT_EQ(200, screen.GetPendingHeight());
+    EXPECT_EQ(30, screen.GetPendingRefreshRate());
+}
+
+TEST(ScreenManager, TheCursorIsInsideOnlyWithinTheScreen)
+{
+    TestScreen screen;
+    for (const auto& [x, y, inside] : {std::tuple {-1.0f, 10.0f, false}, std::tuple {0.0f, 0.0f, true}, std::tuple {320.0f, 10.0f, false},
+             std::tuple {319.5f, 199.5f, true}})
+    {
+        screen.UpdateCursorInside(x, y);
+        EXPECT_EQ(inside, screen.GetCursorInside()) << x << "," << y;
+    }
+    // Shown when shown and not locked.
+    EXPECT_EQ(std::vector<bool>(4, true), screen.shown);
+}
+
+TEST(ScreenManager, ForbiddingTheCursorLockUnlocksIt)
+{
+    TestScreen screen;
+    screen.SetAllowCursorLock(true);
+    EXPECT_TRUE(screen.locked);
+    screen.SetAllowCursorLock(false);
+    EXPECT_FALSE(screen.GetAllowCursorLock());
+    EXPECT_FALSE(screen.locked);
+}
+
+TEST(ScreenManager, TheDefaultOrientationSettingMapsToAnOrientationRequest)
+{
+    for (const auto& [setting, requested] : {std::pair {0, 1}, std::pair {1, 2}, std::pair {2, 4}, std::pair {3, 3}, std::pair {7, 0}})
+    {
+        TestScreen screen;
+        screen.InitOrientationFromPlayerSettings(setting);
+        EXPECT_EQ(requested, screen.GetBaseRequestedOrientation()) << setting;
+    }
+    TestScreen screen;
+    std::vector<Resolution> resolutions(2);
+    screen.GetResolutions(resolutions);
+    EXPECT_TRUE(resolutions.empty());
+    EXPECT_EQ(320.0f, screen.GetSafeArea().width);
+}
+}
