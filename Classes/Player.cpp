@@ -1,6 +1,7 @@
 #include "Classes/Player.h"
 
 #include "Classes/ShellMain.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Process.h"
@@ -15,7 +16,7 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--audio-wav PATH] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate";
 
 std::chrono::steady_clock::time_point s_Start;
@@ -111,7 +112,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.engineArguments.push_back(argument);
             continue;
         }
-        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot";
+        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot" || argument == "--audio-wav";
         if (takesValue && i + 1 >= argc)
             return fail(argument + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
@@ -136,6 +137,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             if (value[0] == '\0')
                 return fail("--screenshot needs a file path");
             options.screenshot = value;
+        }
+        else if (argument == "--audio-wav")
+        {
+            if (value[0] == '\0')
+                return fail("--audio-wav needs a file path");
+            options.audioWav = value;
         }
         else if (argument == "--fast")
             options.fast = true;
@@ -197,6 +204,8 @@ int CobblecartMain(int argc, char** argv)
     fprintf(stderr, "cobblecart: headless, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->width, options->height, scale,
         static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
     s_Screenshot = options->screenshot;
+    if (!options->audioWav.empty())
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputWavWriter, options->audioWav.c_str());
     // Reading frames back costs a copy per present: only for a screenshot.
     plat::SetPresentCapture(!options->screenshot.empty());
     plat::SetExitHook(SummaryOnExit);

@@ -24,5 +24,19 @@ inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
+// The scene's ear, and a speaker that plays the tone clip from the start, looped and 2D.
+inline constexpr const char* kListener = "Listener";
+inline constexpr const char* kSpeaker = "Speaker";
+}
+
+// Generated sounds: their bytes are WAV files, one after the other, in the resource file.
+namespace Sounds
+{
+inline constexpr const char* kResourceFile = "sharedassets0.resource";
+// One second of a 440 Hz sine at half level, 44,100 Hz mono, 16-bit.
+inline constexpr const char* kTone = "Tone440";
+inline constexpr float kToneFrequency = 440.0f;
+inline constexpr float kToneAmplitude = 0.5f;
+inline constexpr int kToneRate = 44100;
 }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Optional engine modules publish one interface object each through these slots when they
 // initialize; the core fetches it through the getter and skips the work when it is null,
 // so a module left out of a build costs its callers one null test. Slots are written on
@@ -22,6 +24,19 @@ class IAudio
 {
 public:
     virtual ~IAudio() {}
+    virtual void SetListenerPause(bool) {}
+    virtual void SetPlayerPause(bool) {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual uint64_t GetDSPClock() { return 0; }
+    virtual int GetOutputSampleRate() { return 0; }
+    virtual int GetDSPBufferSize() { return 0; }
+    // Application quit: every source stops.
+    virtual void StopAllSources() {}
+    virtual void ApplyManagerSettings(int) {}
+    virtual bool IsFormatSupported(const char*) { return false; }
+    virtual int GetOutputDriverCount() { return 0; }
+    virtual bool IsAudioDisabled() { return true; }
 };
 
 class IEnlighten
