@@ -1326,16 +1326,32 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
                 --c.loopCount;
             index = static_cast<unsigned>(c.position);
         }
-        if (!SampleFrame(s, index, a))
-        {
-            EndChannel(channel);
-            return;
-        }
         unsigned next = index + 1;
         if (next >= end && loop)
             next = s.loopStart;
-        if (!SampleFrame(s, next, b))
-            memcpy(b, a, sizeof(float) * s.channels);
+        if (!s.stream && index < s.lengthFrames)
+        {
+            // Decoded samples: read in place.
+            const float* frame = &s.pcm[static_cast<size_t>(index) * s.channels];
+            const float* following = next < s.lengthFrames ? &s.pcm[static_cast<size_t>(next) * s.channels] : frame;
+            a[0] = frame[0];
+            b[0] = following[0];
+            if (s.channels > 1)
+            {
+                a[1] = frame[1];
+                b[1] = following[1];
+            }
+        }
+        else
+        {
+            if (!SampleFrame(s, index, a))
+            {
+                EndChannel(channel);
+                return;
+            }
+            if (!SampleFrame(s, next, b))
+                memcpy(b, a, sizeof(float) * s.channels);
+        }
         const float frac = static_cast<float>(c.position - index);
         if (!c.isVirtual)
         {
