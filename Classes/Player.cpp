@@ -1,6 +1,7 @@
 #include "Classes/Player.h"
 
 #include "Classes/ShellMain.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/Process.h"
@@ -19,7 +20,7 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--audio-wav PATH] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
                       "  --window shows the frames in a desktop window (headless without it)";
 
@@ -140,7 +141,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.engineArguments.push_back(argument);
             continue;
         }
-        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot";
+        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot" || argument == "--audio-wav";
         if (takesValue && i + 1 >= argc)
             return fail(argument + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
@@ -165,6 +166,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             if (value[0] == '\0')
                 return fail("--screenshot needs a file path");
             options.screenshot = value;
+        }
+        else if (argument == "--audio-wav")
+        {
+            if (value[0] == '\0')
+                return fail("--audio-wav needs a file path");
+            options.audioWav = value;
         }
         else if (argument == "--fast")
             options.fast = true;
@@ -256,6 +263,10 @@ int CobblecartMain(int argc, char** argv)
     fprintf(stderr, "cobblecart: %s, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->window ? "window" : "headless", options->width, options->height, scale,
         static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());
     s_Screenshot = options->screenshot;
+    if (!options->audioWav.empty())
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputWavWriter, options->audioWav.c_str());
+    else if (options->window)
+        plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputSDL, nullptr);
     // Reading frames back costs a copy per present: only for a screenshot or the window. The
     // device reads the engine's frame back itself.
     plat::SetPresentCapture(false);

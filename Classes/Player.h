@@ -17,6 +17,8 @@ struct PlayerOptions
     std::string home;
     // Where the last presented frame is written as PNG at the end; empty: nowhere.
     std::string screenshot;
+    // Where what the player mixed is written as a WAV file; empty: the default output.
+    std::string audioWav;
     int width = 1334;
     int height = 750;
     // Show the frames in a desktop window of the size above.

@@ -14,7 +14,7 @@ std::optional<PlayerOptions> Parse(std::vector<const char*> argv, std::string* e
 
 TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
 {
-    std::optional<PlayerOptions> options = Parse({"--frames", "12", "-screen-quality", "Low", "--fast", "--deterministic", "--home", "saves", "--size", "800x600", "--screenshot", "last.png"});
+    std::optional<PlayerOptions> options = Parse({"--frames", "12", "-screen-quality", "Low", "--fast", "--deterministic", "--home", "saves", "--size", "800x600", "--screenshot", "last.png", "--audio-wav", "mixed.wav"});
     ASSERT_TRUE(options);
     EXPECT_EQ(12, options->frames);
     EXPECT_TRUE(options->fast);
@@ -24,6 +24,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ(600, options->height);
     EXPECT_EQ("last.png", options->screenshot);
     EXPECT_FALSE(options->window);
+    EXPECT_EQ("mixed.wav", options->audioWav);
     EXPECT_EQ((std::vector<std::string> {"cobblecart", "-screen-quality", "Low"}), options->engineArguments);
 
     std::optional<PlayerOptions> defaults = Parse({});
@@ -84,6 +85,8 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--screenshot", ""}, "--screenshot needs a file path"},
         {{"--fullscreen"}, "unknown option --fullscreen"},
+        {{"--audio-wav"}, "--audio-wav needs a value"},
+        {{"--audio-wav", ""}, "--audio-wav needs a file path"},
     };
     for (const Case& c : cases)
     {

@@ -54,3 +54,15 @@ execute_process(COMMAND ${PLAYER} --frames zero RESULT_VARIABLE status OUTPUT_VA
 if(NOT status EQUAL 2 OR NOT err MATCHES "--frames wants a whole number of 1 or more, not 'zero'" OR NOT out STREQUAL "")
   message(FATAL_ERROR "a bad option should exit with 2 and say why; got '${status}'\n${err}")
 endif()
+
+# What the player mixed as a WAV file: the RIFF header, then the samples.
+execute_process(COMMAND ${PLAYER} --frames 30 --home ${WORK}/home --audio-wav ${WORK}/mixed.wav
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/mixed.wav)
+  message(FATAL_ERROR "cobblecart --audio-wav exited with '${status}' and wrote no WAV file\n${err}")
+endif()
+file(READ ${WORK}/mixed.wav header LIMIT 16 HEX)
+file(SIZE ${WORK}/mixed.wav size)
+if(NOT header MATCHES "^52494646........57415645666d7420" OR size LESS 4140)
+  message(FATAL_ERROR "the mixed sound is not a WAV file with samples: ${header}, ${size} bytes")
+endif()

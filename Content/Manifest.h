@@ -38,6 +38,9 @@ inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
 // A small contraption on the ground: a body on two wheels turned by hinge motors.
 inline constexpr const char* kRover = "Rover";
 inline constexpr const char* kRoverWheels[] = {"RoverWheelBack", "RoverWheelFront"};
+// The scene's ear, and a speaker that plays the tone clip from the start, looped and 2D.
+inline constexpr const char* kListener = "Listener";
+inline constexpr const char* kSpeaker = "Speaker";
 
 // The stored field values of the cart's set-up script; its goal field names kGoal.
 namespace Setup
@@ -119,5 +122,16 @@ inline constexpr LevelMaterial kLevelMaterials[] = {
 // The material of the built-in sprite shader, in the built-in resources.
 inline constexpr const char* kSpriteMaterial = "Sprites-Default";
 inline constexpr long long kSpriteMaterialID = 10754;
+}
+
+// Generated sounds: their bytes are WAV files, one after the other, in the resource file.
+namespace Sounds
+{
+inline constexpr const char* kResourceFile = "sharedassets0.resource";
+// One second of a 440 Hz sine at half level, 44,100 Hz mono, 16-bit.
+inline constexpr const char* kTone = "Tone440";
+inline constexpr float kToneFrequency = 440.0f;
+inline constexpr float kToneAmplitude = 0.5f;
+inline constexpr int kToneRate = 44100;
 }
 }

@@ -268,6 +268,9 @@ Result DecodeAudio(const uint8_t* data, size_t size, int typeHint, DecodedAudio&
         const unsigned got = decoder->Read(block.data(), 4096);
         if (got == 0)
             break;
+        // A few bytes of a compressed stream may claim hours of sound: stop at a bound.
+        if (out.samples.size() + static_cast<size_t>(got) * out.channels > kMaxDecodedSamples)
+            return kErrMemory;
         out.samples.insert(out.samples.end(), block.begin(), block.begin() + static_cast<size_t>(got) * out.channels);
     }
     return kOk;

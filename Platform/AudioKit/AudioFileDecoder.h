@@ -44,4 +44,6 @@ Result DecodeAudio(const uint8_t* data, size_t size, int typeHint, DecodedAudio&
 // The channel and frame limits every reader keeps.
 constexpr int kMaxSoundChannels = 8;
 constexpr int kMaxSoundFrequency = 384000;
+// Decoding a whole sound stops past this many samples (an hour of 8 channels at 48 kHz).
+constexpr size_t kMaxDecodedSamples = size_t(48000) * 3600 * 8;
 }

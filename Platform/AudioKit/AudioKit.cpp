@@ -52,6 +52,9 @@ bool IsFinite(float v)
     return std::isfinite(v);
 }
 
+int s_AutodetectType = kOutputAutodetect;
+std::string s_AutodetectFile;
+
 MemoryAllocCallback s_Alloc = nullptr;
 MemoryFreeCallback s_Free = nullptr;
 }
@@ -64,6 +67,12 @@ const char* ErrorString(Result result)
         if (entry.code == result)
             return entry.text;
     return "Audio kit error.";
+}
+
+void SetAutodetectOutput(int type, const char* file)
+{
+    s_AutodetectType = type;
+    s_AutodetectFile = file != nullptr ? file : "";
 }
 
 Result MemoryInitialize(MemoryAllocCallback alloc, MemoryReallocCallback, MemoryFreeCallback free)
@@ -574,7 +583,15 @@ Result System::init(int maxChannels, unsigned, void*)
         return kErrInitialization;
     if (maxChannels < 1 || maxChannels > 4095)
         return kErrInvalidParam;
-    int type = impl->outputType == kOutputAutodetect ? kOutputNoSound : impl->outputType;
+    int type = impl->outputType;
+    std::string file = impl->outputFile;
+    if (type == kOutputAutodetect)
+    {
+        type = s_AutodetectType != kOutputAutodetect ? s_AutodetectType : IsSdlVideoRunning() ? kOutputSDL
+                                                                                              : kOutputNoSound;
+        if (s_AutodetectType == kOutputWavWriter && file.empty())
+            file = s_AutodetectFile;
+    }
     std::unique_ptr<AudioOutput> output;
     AudioOutputFormat format {impl->sampleRate, kOutputChannels, impl->blockLength};
     System::Impl* self = impl;
@@ -582,7 +599,7 @@ Result System::init(int maxChannels, unsigned, void*)
         Lock mixGuard(self->lock);
         self->MixBlock(out, frames);
     };
-    Result result = CreateAudioOutput(type, format, impl->outputFile, impl->driver, mix, output);
+    Result result = CreateAudioOutput(type, format, file, impl->driver, mix, output);
     if (result != kOk)
         return result;
     impl->outputType = type;
@@ -1309,16 +1326,32 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
                 --c.loopCount;
             index = static_cast<unsigned>(c.position);
         }
-        if (!SampleFrame(s, index, a))
-        {
-            EndChannel(channel);
-            return;
-        }
         unsigned next = index + 1;
         if (next >= end && loop)
             next = s.loopStart;
-        if (!SampleFrame(s, next, b))
-            memcpy(b, a, sizeof(float) * s.channels);
+        if (!s.stream && index < s.lengthFrames)
+        {
+            // Decoded samples: read in place.
+            const float* frame = &s.pcm[static_cast<size_t>(index) * s.channels];
+            const float* following = next < s.lengthFrames ? &s.pcm[static_cast<size_t>(next) * s.channels] : frame;
+            a[0] = frame[0];
+            b[0] = following[0];
+            if (s.channels > 1)
+            {
+                a[1] = frame[1];
+                b[1] = following[1];
+            }
+        }
+        else
+        {
+            if (!SampleFrame(s, index, a))
+            {
+                EndChannel(channel);
+                return;
+            }
+            if (!SampleFrame(s, next, b))
+                memcpy(b, a, sizeof(float) * s.channels);
+        }
         const float frac = static_cast<float>(c.position - index);
         if (!c.isVirtual)
         {

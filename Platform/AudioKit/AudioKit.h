@@ -45,6 +45,11 @@ enum OutputType : int
     kOutputSDL = 5,
 };
 
+// What an autodetect output becomes, for the whole process: set by the program before systems
+// start (a WAV file from the command line, the manual output of tests). Unset, it is SDL2 while
+// SDL's video is up (a window), else no sound.
+void SetAutodetectOutput(int type, const char* file);
+
 // Sound mode bits.
 enum : unsigned
 {

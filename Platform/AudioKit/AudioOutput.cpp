@@ -211,6 +211,15 @@ bool IsSdlOutputAvailable()
 #endif
 }
 
+bool IsSdlVideoRunning()
+{
+#if COBBLE_AUDIOKIT_SDL
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+#else
+    return false;
+#endif
+}
+
 int SdlOutputDeviceCount()
 {
 #if COBBLE_AUDIOKIT_SDL

@@ -32,6 +32,8 @@ public:
 Result CreateAudioOutput(int type, const AudioOutputFormat& format, const std::string& file, int driver, MixFunction mix, std::unique_ptr<AudioOutput>& output);
 
 bool IsSdlOutputAvailable();
+// A window is open through SDL2.
+bool IsSdlVideoRunning();
 int SdlOutputDeviceCount();
 std::string SdlOutputDeviceName(int index);
 }

@@ -69,7 +69,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         // The first scene is loaded, active, and its roots are live game objects.
         RuntimeScene* scene = GetSceneManager().GetActiveScene();
         ASSERT_NE(scene, nullptr);
-        std::set<std::string> expected = {Manifest::Garage::kGround, Manifest::Garage::kCart, Manifest::Garage::kGoal};
+        std::set<std::string> expected = {Manifest::Garage::kGround, Manifest::Garage::kCart, Manifest::Garage::kGoal, Manifest::Garage::kListener, Manifest::Garage::kSpeaker};
         expected.insert(std::begin(Manifest::Garage::kCrates), std::end(Manifest::Garage::kCrates));
         expected.insert(Manifest::Garage::kRover);
         expected.insert(std::begin(Manifest::Garage::kRoverWheels), std::end(Manifest::Garage::kRoverWheels));

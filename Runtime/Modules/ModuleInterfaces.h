@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 // Optional engine modules publish one interface object each through these slots when they
@@ -24,6 +25,19 @@ class IAudio
 {
 public:
     virtual ~IAudio() {}
+    virtual void SetListenerPause(bool) {}
+    virtual void SetPlayerPause(bool) {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual uint64_t GetDSPClock() { return 0; }
+    virtual int GetOutputSampleRate() { return 0; }
+    virtual int GetDSPBufferSize() { return 0; }
+    // Application quit: every source stops.
+    virtual void StopAllSources() {}
+    virtual void ApplyManagerSettings(int) {}
+    virtual bool IsFormatSupported(const char*) { return false; }
+    virtual int GetOutputDriverCount() { return 0; }
+    virtual bool IsAudioDisabled() { return true; }
 };
 
 class IEnlighten

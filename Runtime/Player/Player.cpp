@@ -14,6 +14,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
 #include "Runtime/Player/DebuggerAttach.h"
 #include "Runtime/Player/EngineCleanup.h"
@@ -265,7 +266,8 @@ void SetPlayerPause(int state, bool notify)
     if (state == s_PlayerPause || (state == 1 && s_PlayerPause == 2) || GetBuildSettingsPtr() == nullptr)
         return;
     const bool paused = state != 0;
-    (void)paused; // the audio and playables modules take it once they exist
+    if (IAudio* audio = GetIAudio())
+        audio->SetPlayerPause(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetFirstFrameAfterPause();
     s_PlayerPause = state;
@@ -301,6 +303,8 @@ bool NotifyApplicationQuit(bool forced)
     SendMessageToAllGameObjects(kOnApplicationQuit, nullptr, 0);
     if (!forced && input != nullptr && !input->GetQuitRequested() && !input->GetQuitRequestedNow())
         return false;
+    if (IAudio* audio = GetIAudio())
+        audio->StopAllSources();
 
     if (GameManager* network = GetGlobalManager(kNetworkManagerSlot))
         network->OnApplicationQuit();

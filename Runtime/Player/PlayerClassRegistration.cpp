@@ -1,5 +1,10 @@
 #include "Runtime/Player/PlayerClassRegistration.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
@@ -130,6 +135,19 @@ const ClassEntry kClasses[] = {
     {"Mesh", &Mesh::RegisterClass},
     {"MeshFilter", &MeshFilter::RegisterClass},
     {"MeshRenderer", &MeshRenderer::RegisterClass},
+    {"AudioManager", &AudioManager::RegisterClass},
+    {"SampleClip", &SampleClip::RegisterClass},
+    {"AudioClip", &AudioClip::RegisterClass},
+    {"AudioBehaviour", &AudioBehaviour::RegisterClass},
+    {"AudioListener", &AudioListener::RegisterClass},
+    {"AudioSource", &AudioSource::RegisterClass},
+    {"AudioFilter", &AudioFilter::RegisterClass},
+    {"AudioLowPassFilter", &AudioLowPassFilter::RegisterClass},
+    {"AudioHighPassFilter", &AudioHighPassFilter::RegisterClass},
+    {"AudioEchoFilter", &AudioEchoFilter::RegisterClass},
+    {"AudioDistortionFilter", &AudioDistortionFilter::RegisterClass},
+    {"AudioChorusFilter", &AudioChorusFilter::RegisterClass},
+    {"AudioReverbFilter", &AudioReverbFilter::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

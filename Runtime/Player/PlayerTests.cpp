@@ -251,13 +251,13 @@ TEST_F(PlayerClassRegistrationTests, PlayerClassesAreTheListedClassesThatExist)
         EXPECT_STREQ(listed[i].name, type->className);
         EXPECT_EQ(type, GetRuntimeTypeFromIndex(type->typeIndex)) << listed[i].name;
     }
-    EXPECT_EQ(12 + 49, found);
+    EXPECT_EQ(12 + 62, found);
     EXPECT_STREQ("PhysicsManager", GetGlobalManagerTable().expectedTypes[kPhysicsManagerSlot]->className);
     EXPECT_EQ(nullptr, FindRuntimeTypeByName("Camera"));
     EXPECT_TRUE(TypeOf<QualitySettings>()->IsDerivedFrom(TypeOf<GlobalGameManager>()));
     EXPECT_EQ(TypeOf<QualitySettings>(), GetGlobalManagerTable().expectedTypes[kQualitySettingsSlot]);
     EXPECT_EQ(TypeOf<TagManager>(), GetGlobalManagerTable().expectedTypes[kTagManagerSlot]);
-    EXPECT_EQ(nullptr, GetGlobalManagerTable().expectedTypes[kAudioManagerSlot]);
+    EXPECT_STREQ("AudioManager", GetGlobalManagerTable().expectedTypes[kAudioManagerSlot]->className);
 }
 
 TEST_F(PlayerClassRegistrationTests, SecondCallChangesNothing)

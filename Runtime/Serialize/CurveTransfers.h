@@ -28,6 +28,7 @@ template<>
 struct SerializeTraits<AnimationCurve>
 {
     static const char* GetTypeString() { return "AnimationCurve"; }
+    static constexpr bool kIsPlainBlock = false;
     template<class TransferFunction>
     static void Transfer(AnimationCurve& data, TransferFunction& transfer)
     {

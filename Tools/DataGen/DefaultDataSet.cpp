@@ -1,9 +1,13 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
 #include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/SphereCollider.h"
+#include "Platform/AudioKit/WavEncoder.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -42,6 +46,7 @@
 #include "Scripts/Content/CrateImpact.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -191,6 +196,30 @@ struct FileContent
     const char* pathName = nullptr;
 };
 
+// A generated tone as a WAV file appended to the resource bytes; the clip points at it.
+AudioClip& MakeToneClip(std::vector<uint8_t>& resource)
+{
+    namespace Sounds = Manifest::Sounds;
+    std::vector<float> samples(static_cast<size_t>(Sounds::kToneRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = Sounds::kToneAmplitude * static_cast<float>(std::sin(2.0 * 3.141592653589793 * Sounds::kToneFrequency * static_cast<double>(i) / Sounds::kToneRate));
+    const std::vector<uint8_t> wav = plat::audiokit::EncodeWav16(samples.data(), samples.size(), 1, Sounds::kToneRate);
+    AudioClip* clip = CreateObjectOfType<AudioClip>();
+    clip->SetName(Sounds::kTone);
+    clip->m_Frequency = Sounds::kToneRate;
+    clip->m_Channels = 1;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = static_cast<float>(samples.size()) / Sounds::kToneRate;
+    clip->m_LoadType = SampleClip::kDecompressOnLoad;
+    clip->m_Resource.m_Source = Sounds::kResourceFile;
+    clip->m_Resource.m_Offset = resource.size();
+    clip->m_Resource.m_Size = wav.size();
+    resource.insert(resource.end(), wav.begin(), wav.end());
+    return *clip;
+}
+
+bool WriteBytes(const EngineString& path, const std::vector<uint8_t>& bytes, EngineString* error);
+
 bool WriteFile(PersistentManager& manager, const EngineString& folder, const FileContent& content, EngineString* error)
 {
     const EngineString path = folder + "/" + content.fileName;
@@ -201,6 +230,11 @@ bool WriteFile(PersistentManager& manager, const EngineString& folder, const Fil
     if (!WriteSerializedFile(pathName.c_str(), content.objects.data(), content.objects.size(), SerializedFileWriteSettings(), bytes, error))
         return false;
 
+    return WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
+}
+
+bool WriteBytes(const EngineString& path, const std::vector<uint8_t>& bytes, EngineString* error)
+{
     // Readers never see a half-written file.
     const EngineString temporary = path + ".tmp";
     FILE* file = fopen(temporary.c_str(), "wb");
@@ -409,6 +443,22 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : drawn)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The speaker plays the generated tone to the listener from the first frame.
+    std::vector<uint8_t> soundResource;
+    AudioClip& tone = MakeToneClip(soundResource);
+    made.push_back(&tone);
+    GameObject& listener = MakeSceneObject(Garage::kListener, Vector3f(0, 1, -10), nullptr);
+    GameObject& speaker = MakeSceneObject(Garage::kSpeaker, Vector3f(0, 1, -8), nullptr);
+    Object* ear = AddComponent(listener, TypeOf<AudioListener>());
+    AudioSource* source = static_cast<AudioSource*>(AddComponent(speaker, TypeOf<AudioSource>()));
+    source->Reset();
+    source->SetAudioClip(&tone);
+    source->SetLoop(true);
+    source->SetSpatialBlend(0.0f);
+    for (Object* object : {static_cast<Object*>(&tone), static_cast<Object*>(&listener), static_cast<Object*>(&listener.GetTransform()), ear,
+             static_cast<Object*>(&speaker), static_cast<Object*>(&speaker.GetTransform()), static_cast<Object*>(source)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
     PathNamePersistentManager writer;
@@ -436,8 +486,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (const FileContent& content : files)
         if (succeeded)
             succeeded = WriteFile(writer, EngineString(folder), content, error);
+    if (succeeded)
+        succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);

@@ -162,7 +162,7 @@ TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
         ASSERT_TRUE(HasGlobalManager(slot)) << GetGlobalManagerClassName(slot);
         EXPECT_TRUE(GetGlobalManager(slot)->IsDerivedFromType(GetGlobalManagerTable().expectedTypes[slot])) << slot;
     }
-    EXPECT_FALSE(HasGlobalManager(kAudioManagerSlot));
+    EXPECT_TRUE(HasGlobalManager(kAudioManagerSlot));
 
     PlayerSettings* player = Slot<PlayerSettings>(kPlayerSettingsSlot);
     ASSERT_NE(nullptr, player);

@@ -1,0 +1,151 @@
+#include "Modules/Audio/Public/AudioClip.h"
+
+#include "Modules/Audio/Public/AudioKitCalls.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+IMPLEMENT_OBJECT_CLASS(SampleClip)
+IMPLEMENT_OBJECT_SERIALIZE(SampleClip)
+IMPLEMENT_OBJECT_CLASS(AudioClip)
+IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+namespace
+{
+const char* const kClipFile = "Modules/Audio/Public/AudioClip";
+
+AudioManager* RunningAudio()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager : nullptr;
+}
+}
+
+void SampleClip::RegisterClass()
+{
+    RegisterObjectClass<SampleClip>(271, "SampleClip");
+}
+
+SampleClip::SampleClip(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
+    , m_Frequency(0)
+    , m_Channels(0)
+    , m_BitsPerSample(0)
+    , m_IsTrackerFormat(false)
+    , m_Ambisonic(false)
+    , m_Length(0)
+    , m_LoadType(0)
+    , m_SubsoundIndex(0)
+    , m_PreloadAudioData(true)
+    , m_LoadInBackground(false)
+    , m_Legacy3D(false)
+    , m_CompressionFormat(0)
+{
+}
+
+void AudioClip::RegisterClass()
+{
+    RegisterObjectClass<AudioClip>(83, "AudioClip");
+}
+
+AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode)
+    : SampleClip(label, mode)
+{
+}
+
+unsigned AudioClip::GetSoundMode() const
+{
+    using namespace plat::audiokit;
+    unsigned mode = (m_CompressionFormat == 4 || m_CompressionFormat == 5 || m_CompressionFormat == 8) ? (kModeLoopNormal | kMode3D | kModeHardware)
+                                                                                                       : (kModeLoopNormal | kMode3D | kModeSoftware);
+    if (m_IsTrackerFormat)
+    {
+        mode |= kModeAccurateTime;
+        if (m_LoadInBackground)
+            LogString("At present background loading of tracked music files is not supported and will therefore block the system. Consider changing the load type of the AudioClip such that it is loaded when the scene is initialized.", 0, "",
+                __LINE__, kLogModeError);
+    }
+    else if (m_LoadInBackground)
+        mode |= kModeNonBlocking;
+    int loadType = m_LoadType;
+    if (m_Channels <= 2 && loadType == kStreaming && m_Length < 0.5f)
+        loadType = kCompressedInMemory;
+    else if (m_Channels >= 3 && loadType == kCompressedInMemory && m_CompressionFormat != 0)
+        loadType = kStreaming;
+    mode |= loadType == kDecompressOnLoad ? kModeCreateSample : loadType == kCompressedInMemory ? kModeCreateCompressedSample
+                                                                                                : kModeCreateStream;
+    return mode;
+}
+
+void AudioClip::CreateSound()
+{
+    AudioManager* manager = RunningAudio();
+    if (manager == nullptr || m_Resource.m_Source.empty() || manager->GetSoundManager() == nullptr)
+        return;
+    const unsigned mode = GetSoundMode();
+    m_Sound = manager->GetSoundManager()->GetHandle(m_Resource, m_SubsoundIndex, mode, (mode & plat::audiokit::kModeCreateStream) != 0, this);
+}
+
+bool AudioClip::LoadAudioData()
+{
+    if (RunningAudio() == nullptr)
+        return true;
+    if (m_Sound.IsNull())
+        CreateSound();
+    return true;
+}
+
+bool AudioClip::UnloadAudioData()
+{
+    AudioManager* manager = RunningAudio();
+    if (manager == nullptr)
+    {
+        m_Sound.Release();
+        return true;
+    }
+    const int state = m_Sound.GetLoadState();
+    if (!m_Sound.IsNull() && state != SoundHandle::kLoaded && state != SoundHandle::kFailed)
+        LogString("Dynamically unloading a sound that hasn't finished loading yet. If you see this message a lot, some scripts may be doing too many dynamic load/unload operations which will negatively affect performance.", 0, "",
+            __LINE__, kLogModeWarning, GetInstanceID());
+    m_Sound.Release();
+    if (manager->GetSoundManager() != nullptr)
+        manager->GetSoundManager()->UnloadClip(this);
+    return true;
+}
+
+int AudioClip::GetLoadState() const
+{
+    if (RunningAudio() == nullptr)
+        return SoundHandle::kNotLoaded;
+    return m_Sound.GetLoadState();
+}
+
+SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
+{
+    AudioManager* manager = RunningAudio();
+    if (manager == nullptr || manager->GetSoundManager() == nullptr)
+        return SoundChannel();
+    if (m_Sound.IsNull())
+        CreateSound();
+    SoundChannel channel = manager->GetSoundManager()->CreateChannel(m_Sound, paused);
+    if (channel.IsValid() && startTime != 0)
+        AUDIO_KIT_CALL(kClipFile, channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(startTime >> 32), static_cast<unsigned>(startTime)));
+    return channel;
+}
+
+void AudioClip::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (RunningAudio() != nullptr && m_PreloadAudioData && m_LoadType != kStreaming)
+    {
+        UnloadAudioData();
+        CreateSound();
+    }
+}
+
+void AudioClip::PreDestroyCleanup()
+{
+    UnloadAudioData();
+    Super::PreDestroyCleanup();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Modules/Audio/Public/sound/SoundHandle.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The engine's audio sample container: what the audio is and where its encoded bytes lie.
+class SampleClip : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(SampleClip, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum LoadType
+    {
+        kDecompressOnLoad = 0,
+        kCompressedInMemory = 1,
+        kStreaming = 2
+    };
+
+    SampleClip(MemLabelId label, ObjectCreationMode mode);
+
+    int32_t m_Frequency;
+    int32_t m_Channels;
+    int32_t m_BitsPerSample;
+    bool m_IsTrackerFormat;
+    bool m_Ambisonic;
+    float m_Length;
+    int32_t m_LoadType;
+    SoundHandle m_Sound;
+    int32_t m_SubsoundIndex;
+    bool m_PreloadAudioData;
+    bool m_LoadInBackground;
+    bool m_Legacy3D;
+    StreamedResource m_Resource;
+    int32_t m_CompressionFormat;
+};
+
+// The clip asset sources and scripts play.
+class AudioClip : public SampleClip
+{
+    DECLARE_OBJECT_CLASS(AudioClip, SampleClip)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    AudioClip(MemLabelId label, ObjectCreationMode mode);
+
+    void OnLoaded(int mode) override;
+    void PreDestroyCleanup() override;
+
+    // The kit creation mode for this clip's settings.
+    unsigned GetSoundMode() const;
+    bool IsStreamed() const { return (GetSoundMode() & 0x80) != 0 || (m_IsTrackerFormat && m_LoadType == kCompressedInMemory); }
+
+    bool LoadAudioData();
+    bool UnloadAudioData();
+    int GetLoadState() const;
+    // A channel for an audio source, paused as asked; a start time other than 0 becomes the
+    // channel's start delay (DSP clock).
+    SoundChannel CreateChannel(bool paused, uint64_t startTime = 0);
+    float GetLength() const { return m_Length; }
+    int GetFrequency() const { return m_Frequency; }
+    std::atomic<int> m_PlayCount {0};
+
+private:
+    void CreateSound();
+};
+
+template<class TransferFunction>
+void SampleClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+template<class TransferFunction>
+void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LoadType, "m_LoadType");
+    transfer.Transfer(m_Channels, "m_Channels");
+    transfer.Transfer(m_Frequency, "m_Frequency");
+    transfer.Transfer(m_BitsPerSample, "m_BitsPerSample");
+    transfer.Transfer(m_Length, "m_Length");
+    transfer.Transfer(m_IsTrackerFormat, "m_IsTrackerFormat");
+    transfer.Transfer(m_Ambisonic, "m_Ambisonic");
+    transfer.Align();
+    transfer.Transfer(m_SubsoundIndex, "m_SubsoundIndex");
+    transfer.Transfer(m_PreloadAudioData, "m_PreloadAudioData");
+    transfer.Transfer(m_LoadInBackground, "m_LoadInBackground");
+    transfer.Transfer(m_Legacy3D, "m_Legacy3D");
+    transfer.Align();
+    transfer.Transfer(m_Resource, "m_Resource");
+    transfer.Transfer(m_CompressionFormat, "m_CompressionFormat");
+    transfer.Align();
+}

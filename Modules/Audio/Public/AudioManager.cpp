@@ -1,0 +1,579 @@
+#include "Modules/Audio/Public/AudioManager.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/AudioKitCalls.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <algorithm>
+#include <memory>
+
+IMPLEMENT_OBJECT_CLASS(AudioManager)
+IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
+
+namespace
+{
+const char* const kManagerFile = "Modules/Audio/Public/AudioManager";
+
+// The kit reads through the engine's files, so resource paths of mounted file systems work.
+struct KitFile
+{
+    File file;
+    uint64_t position = 0;
+    bool failed = false;
+};
+
+plat::audiokit::Result KitFileOpen(const char* name, unsigned* fileSize, void** handle, void**)
+{
+    auto opened = std::make_unique<KitFile>();
+    if (!opened->file.Open(EngineString(name)))
+        return plat::audiokit::kErrFileNotFound;
+    // The size is found by reading to the end in large steps: the engine file has no size query.
+    uint64_t size = 0;
+    std::vector<uint8_t> probe(1 << 16);
+    for (;;)
+    {
+        const size_t got = opened->file.Read(size, probe.data(), probe.size());
+        size += got;
+        if (got < probe.size() || size > 0xffffffffu)
+            break;
+    }
+    if (size > 0xffffffffu)
+        return plat::audiokit::kErrFileBad;
+    *fileSize = static_cast<unsigned>(size);
+    *handle = opened.release();
+    return plat::audiokit::kOk;
+}
+
+plat::audiokit::Result KitFileClose(void* handle, void*)
+{
+    KitFile* file = static_cast<KitFile*>(handle);
+    if (file == nullptr)
+        return plat::audiokit::kErrFileBad;
+    const bool failed = file->failed || !file->file.Close();
+    delete file;
+    return failed ? plat::audiokit::kErrFileBad : plat::audiokit::kOk;
+}
+
+plat::audiokit::Result KitFileRead(void* handle, void* buffer, unsigned sizeBytes, unsigned* bytesRead, void*)
+{
+    KitFile* file = static_cast<KitFile*>(handle);
+    if (file == nullptr)
+        return plat::audiokit::kErrInvalidHandle;
+    const size_t got = file->file.Read(file->position, buffer, sizeBytes);
+    file->position += got;
+    *bytesRead = static_cast<unsigned>(got);
+    return got < sizeBytes ? plat::audiokit::kErrFileEof : plat::audiokit::kOk;
+}
+
+plat::audiokit::Result KitFileSeek(void* handle, unsigned position, void*)
+{
+    KitFile* file = static_cast<KitFile*>(handle);
+    if (file == nullptr)
+        return plat::audiokit::kErrInvalidHandle;
+    file->position = position;
+    return plat::audiokit::kOk;
+}
+
+// The kit's 3D roll-off asks for the distance gain the source computed for the channel.
+float KitRolloffCallback(plat::audiokit::Channel* channel, float)
+{
+    SoundChannelInstance* instance = SoundChannelInstanceFromKit(channel);
+    return instance != nullptr ? instance->m_DistanceAttenuation : 1.0f;
+}
+
+template<class T>
+void RemoveFrom(std::vector<T*>& list, const T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+}
+
+void AudioManager::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeAudioModule;
+    options.cleanupClass = &CleanupAudioModule;
+    RegisterObjectClass<AudioManager>(11, "AudioManager", options);
+}
+
+AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+    , m_Volume(1.0f)
+    , m_RolloffScale(1.0f)
+    , m_DopplerFactor(1.0f)
+    , m_SpeakerMode(2)
+    , m_SampleRate(0)
+    , m_DSPBufferSize(0)
+    , m_VirtualVoiceCount(512)
+    , m_RealVoiceCount(32)
+    , m_DisableAudio(false)
+    , m_VirtualizeEffects(true)
+    , m_AppliedVolume(1.0f)
+    , m_ListenerPause(0)
+    , m_PlayerPause(0)
+    , m_FMODSystem(nullptr)
+    , m_ChannelGroup_FMODMaster(nullptr)
+    , m_ChannelGroup_FX_IgnoreVol(nullptr)
+    , m_ChannelGroup_FX_UseVol(nullptr)
+    , m_ChannelGroup_NoFX_IgnoreVol(nullptr)
+    , m_ChannelGroup_NoFX_UseVol(nullptr)
+    , m_DriverSpeakerMode(2)
+    , m_LastErrorCode(0)
+    , m_PausedTime(0)
+    , m_PauseStart(0)
+    , m_PauseRunning(false)
+    , m_DefaultDSPBufferLength(0)
+{
+}
+
+void AudioManager::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_SpeakerMode = 2;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_AmbisonicDecoderPlugin.clear();
+    m_DisableAudio = false;
+    m_VirtualizeEffects = true;
+}
+
+void AudioManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = std::clamp(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = std::clamp(m_DopplerFactor, 0.0f, 10.0f);
+    m_SpeakerMode = std::clamp(m_SpeakerMode, 1, 7);
+    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+}
+
+void AudioManager::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (m_DisableAudio)
+        return;
+    if (m_FMODSystem == nullptr)
+    {
+        InitializeAudio(true);
+        m_ListenerPause = 0;
+        if (m_FMODSystem == nullptr)
+            return;
+    }
+    if (m_SampleRate != m_Active.sampleRate || m_DSPBufferSize != m_Active.dspBufferSize || m_SpeakerMode != m_Active.speakerMode ||
+        m_VirtualVoiceCount != m_Active.virtualVoices || m_RealVoiceCount != m_Active.realVoices)
+    {
+        ReloadAudio(true);
+        if (m_FMODSystem == nullptr)
+            return;
+    }
+    m_AppliedVolume = m_Volume;
+    ApplyVolume();
+    // The kit's own Doppler stays off: the sources compute theirs.
+    AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale));
+}
+
+bool AudioManager::CheckKitResult(plat::audiokit::Result result, const char* message)
+{
+    if (result == plat::audiokit::kOk)
+        return true;
+    m_LastErrorString = plat::audiokit::ErrorString(result);
+    m_LastErrorCode = result;
+    const EngineString text = EngineString(message) + m_LastErrorString;
+    LogString(text.c_str(), 0, "", __LINE__, kLogModeError);
+    return false;
+}
+
+bool AudioManager::InitializeAudio(bool useDevice)
+{
+    using namespace plat::audiokit;
+    if (m_DisableAudio)
+        return false;
+    if (m_FMODSystem == nullptr)
+    {
+        plat::audiokit::System* system = nullptr;
+        if (!CheckKitResult(plat::audiokit::System::Create(&system), "FMOD failed to initialize ... "))
+            return false;
+        m_FMODSystem = system;
+        AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->setFileSystem(&KitFileOpen, &KitFileClose, &KitFileRead, &KitFileSeek, -1));
+    }
+    unsigned version = 0;
+    AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->getVersion(&version));
+    if (!CheckKitResult(m_FMODSystem->setStreamBufferSize(64000, kTimeUnitRawBytes), "FMOD failed to initialize ... ") ||
+        !CheckKitResult(m_FMODSystem->set3DRolloffCallback(&KitRolloffCallback), "FMOD failed to setup channel callbacks ... "))
+    {
+        ShutdownAudio();
+        return false;
+    }
+    if (!InitializeOutput(useDevice))
+    {
+        ShutdownAudio();
+        if (m_FMODSystem != nullptr)
+            m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+        m_DisableAudio = true;
+        return false;
+    }
+    if (!CheckKitResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup channel groups ... "))
+    {
+        ShutdownAudio();
+        return false;
+    }
+    struct GroupStep
+    {
+        const char* name;
+        ChannelGroup** group;
+        ChannelGroup** parent;
+    };
+    const GroupStep steps[] = {
+        {"FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_FMODMaster},
+        {"FX_UseVol", &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_FX_IgnoreVol},
+        {"NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVol, &m_ChannelGroup_FMODMaster},
+        {"NoFX_UseVol", &m_ChannelGroup_NoFX_UseVol, &m_ChannelGroup_NoFX_IgnoreVol},
+    };
+    for (const GroupStep& step : steps)
+    {
+        if (!CheckKitResult(m_FMODSystem->createChannelGroup(step.name, step.group), "FMOD failed to setup channel groups ... ") ||
+            !CheckKitResult((*step.parent)->addGroup(*step.group), "FMOD failed to setup channel groups ... "))
+        {
+            ShutdownAudio();
+            return false;
+        }
+    }
+    m_Active = {m_SpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
+    m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
+    return true;
+}
+
+bool AudioManager::InitializeOutput(bool useDevice)
+{
+    using namespace plat::audiokit;
+    CheckConsistency();
+    if (!useDevice || m_DisableAudio)
+    {
+        if (!CheckKitResult(m_FMODSystem->setOutput(kOutputNoSound), "FMOD failed to initialize nosound device ... "))
+            return false;
+    }
+    int drivers = 0;
+    if (m_FMODSystem->getNumDrivers(&drivers) != kOk)
+        drivers = 0;
+    if (drivers == 0 && !CheckKitResult(m_FMODSystem->setOutput(kOutputNoSound), "FMOD failed to initialize nosound device ... "))
+        return false;
+    int driver = 0;
+    m_FMODSystem->getDriver(&driver);
+    int caps = 0;
+    if (!CheckKitResult(m_FMODSystem->getDriverCaps(driver, &caps, nullptr, nullptr, &m_DriverSpeakerMode), "FMOD failed to get driver capabilities ... "))
+        return false;
+    int speakerMode = m_SpeakerMode;
+    if (m_DriverSpeakerMode < speakerMode && speakerMode != 7)
+        speakerMode = m_DriverSpeakerMode;
+    if (m_FMODSystem->setSpeakerMode(speakerMode) != kOk)
+    {
+        LogString("FMOD could not set speaker mode to the one specified in the project settings. Falling back to stereo.", 0, "", __LINE__, kLogModeWarning);
+        if (!CheckKitResult(m_FMODSystem->setSpeakerMode(2), "FMOD failed to set speaker mode ... "))
+            return false;
+    }
+    unsigned length = 0;
+    int count = 0;
+    if (!CheckKitResult(m_FMODSystem->getDSPBufferSize(&length, &count), "FMOD failed to get number of DSP buffers"))
+        return false;
+    if (m_DefaultDSPBufferLength == 0)
+        m_DefaultDSPBufferLength = length;
+    const unsigned wanted = m_DSPBufferSize != 0 ? static_cast<unsigned>(m_DSPBufferSize) : m_DefaultDSPBufferLength;
+    if (!CheckKitResult(m_FMODSystem->setDSPBufferSize(wanted, count), "FMOD failed to set DSP Buffer size ... "))
+        return false;
+    int rate = 0, format = 0, resampler = 0;
+    if (!CheckKitResult(m_FMODSystem->getSoftwareFormat(&rate, &format, nullptr, nullptr, &resampler, nullptr), "FMOD failed to get driver capabilities ... "))
+        return false;
+    Result result = m_FMODSystem->setSoftwareFormat(m_SampleRate != 0 ? m_SampleRate : rate, format, 0, 8, resampler);
+    if (result == kErrInvalidParam)
+        result = m_FMODSystem->setSoftwareFormat(rate, format, 0, 8, resampler);
+    if (!CheckKitResult(result, "FMOD failed to get driver capabilities ... "))
+        return false;
+    if (!CheckKitResult(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
+        return false;
+    result = m_FMODSystem->init(m_VirtualVoiceCount, 0, nullptr);
+    if (result != kOk)
+    {
+        LogString("FMOD failed to initialize the output device, attempting to initialize the null output.", 0, "", __LINE__, kLogModeError);
+        m_FMODSystem->setOutput(kOutputNoSound);
+        result = m_FMODSystem->init(m_VirtualVoiceCount, 0, nullptr);
+    }
+    return CheckKitResult(result, "FMOD failed to initialize ... ");
+}
+
+void AudioManager::ShutdownAudio()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    // Sources, listeners and filters drop their kit objects before the groups and the system go.
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->ReleaseResources();
+    for (AudioListener* listener : m_Listeners)
+        listener->RemoveFilters();
+    dynamic_array<Object*> filters(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioFilter>(), filters);
+    for (Object* filter : filters)
+        static_cast<AudioFilter*>(filter)->ReleaseDSP();
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioClip>(), clips);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->UnloadAudioData();
+    for (plat::audiokit::ChannelGroup** group : {&m_ChannelGroup_NoFX_UseVol, &m_ChannelGroup_NoFX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_FX_IgnoreVol})
+    {
+        if (*group != nullptr)
+            (*group)->release();
+        *group = nullptr;
+    }
+    m_ChannelGroup_FMODMaster = nullptr;
+    m_SoundManager.reset();
+    m_FMODSystem->close();
+}
+
+void AudioManager::ReloadAudio(bool useDevice)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    ShutdownAudio();
+    InitializeAudio(useDevice);
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioClip>(), clips);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->OnLoaded(0);
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    for (Object* source : sources)
+        static_cast<AudioSource*>(source)->OnLoaded(0);
+    for (AudioListener* listener : m_Listeners)
+        listener->ApplyFilters();
+}
+
+void AudioManager::PreDestroyCleanup()
+{
+    m_ActiveSources.clear();
+    m_ScheduledSources.clear();
+    m_Listeners.clear();
+    ShutdownAudio();
+    if (m_FMODSystem != nullptr)
+        m_FMODSystem->release();
+    m_FMODSystem = nullptr;
+    Super::PreDestroyCleanup();
+}
+
+void AudioManager::Update()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t clock = GetDSPClock();
+    const double rate = GetOutputSampleRate();
+    for (AudioSource* source : m_ScheduledSources)
+    {
+        const double t = source->m_ScheduledTime;
+        if (!source->m_Channel.IsValid() || t == 0.0)
+            continue;
+        const uint64_t samples = static_cast<uint64_t>(std::fabs(t) * rate);
+        const uint64_t start = samples + (t > 0 ? m_PausedTime : clock);
+        AUDIO_KIT_CALL(kManagerFile, source->m_Channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start)));
+        source->m_HasScheduledStart = true;
+    }
+    std::vector<AudioSource*> started;
+    started.swap(m_ScheduledSources);
+    for (AudioSource* source : started)
+    {
+        AddActiveSource(source);
+        source->UpdatePauseState();
+    }
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->Update();
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        source->CallUpdate();
+    AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->update());
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    for (AudioListener* listener : std::vector<AudioListener*>(m_Listeners))
+        listener->FixedUpdate();
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        source->CallFixedUpdate();
+}
+
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    UnscheduleSource(source);
+    RemoveFrom(m_ActiveSources, source);
+    source->m_ScheduledTime = time;
+    m_ScheduledSources.push_back(source);
+}
+
+void AudioManager::UnscheduleSource(AudioSource* source)
+{
+    RemoveFrom(m_ScheduledSources, source);
+}
+
+bool AudioManager::IsScheduled(const AudioSource* source) const
+{
+    return std::find(m_ScheduledSources.begin(), m_ScheduledSources.end(), source) != m_ScheduledSources.end();
+}
+
+void AudioManager::AddActiveSource(AudioSource* source)
+{
+    if (std::find(m_ActiveSources.begin(), m_ActiveSources.end(), source) == m_ActiveSources.end())
+        m_ActiveSources.push_back(source);
+}
+
+void AudioManager::RemoveActiveSource(AudioSource* source)
+{
+    RemoveFrom(m_ActiveSources, source);
+    RemoveFrom(m_ScheduledSources, source);
+}
+
+void AudioManager::AddListener(AudioListener* listener)
+{
+    if (std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+        m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveListener(AudioListener* listener)
+{
+    RemoveFrom(m_Listeners, listener);
+}
+
+void AudioManager::StopAllSources()
+{
+    for (AudioSource* source : std::vector<AudioSource*>(m_ScheduledSources))
+        source->Stop();
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        source->Stop();
+}
+
+void AudioManager::SetListenerPause(bool pause)
+{
+    if (m_ListenerPause == static_cast<uint8_t>(pause))
+        return;
+    m_ListenerPause = pause;
+    UpdatePauseState();
+}
+
+void AudioManager::SetPlayerPause(bool pause)
+{
+    if (m_PlayerPause == static_cast<uint8_t>(pause))
+        return;
+    m_PlayerPause = pause;
+    UpdatePauseState();
+}
+
+bool AudioManager::IsPausedFor(int flags) const
+{
+    return m_PlayerPause != 0 || (m_ListenerPause != 0 && (flags & 1) == 0);
+}
+
+void AudioManager::UpdatePauseState()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    const uint64_t clock = GetDSPClock();
+    const bool paused = m_ListenerPause != 0 || m_PlayerPause != 0;
+    // A flag of its own marks the pause: a pause that starts at clock 0 counts too.
+    if (paused && !m_PauseRunning)
+    {
+        m_PauseStart = clock;
+        m_PauseRunning = true;
+    }
+    else if (!paused && m_PauseRunning)
+    {
+        m_PausedTime += clock - m_PauseStart;
+        m_PauseStart = 0;
+        m_PauseRunning = false;
+    }
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        source->UpdatePauseState();
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    m_AppliedVolume = volume;
+    ApplyVolume();
+}
+
+void AudioManager::ApplyVolume()
+{
+    if (m_ChannelGroup_FX_UseVol != nullptr)
+        AUDIO_KIT_CALL(kManagerFile, m_ChannelGroup_FX_UseVol->setVolume(m_AppliedVolume));
+    if (m_ChannelGroup_NoFX_UseVol != nullptr)
+        AUDIO_KIT_CALL(kManagerFile, m_ChannelGroup_NoFX_UseVol->setVolume(m_AppliedVolume));
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    unsigned high = 0, low = 0;
+    if (m_FMODSystem->getDSPClock(&high, &low) != plat::audiokit::kOk)
+        return 0;
+    return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    int rate = 0;
+    if (m_FMODSystem == nullptr || m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) != plat::audiokit::kOk)
+        return 0;
+    return rate;
+}
+
+int AudioManager::GetDSPBufferSize() const
+{
+    unsigned length = 0;
+    if (m_FMODSystem == nullptr || m_FMODSystem->getDSPBufferSize(&length, nullptr) != plat::audiokit::kOk)
+        return 0;
+    return static_cast<int>(length);
+}
+
+int AudioManager::GetOutputDriverCount() const
+{
+    int count = 0;
+    if (m_FMODSystem == nullptr || m_FMODSystem->getNumDrivers(&count) != plat::audiokit::kOk)
+        return 0;
+    return count;
+}
+
+int AudioManager::GetSpeakerModeChannelCount() const
+{
+    static const int kChannels[] = {1, 2, 4, 5, 6, 8};
+    if (m_FMODSystem == nullptr || m_Active.speakerMode < 1 || m_Active.speakerMode > 6)
+        return 2;
+    return kChannels[m_Active.speakerMode - 1];
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return static_cast<AudioManager*>(GetGlobalManager(kAudioManagerSlot));
+}
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}

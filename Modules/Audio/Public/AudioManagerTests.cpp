@@ -1,0 +1,189 @@
+#include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/AudioTesting.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+class AudioManagerTests : public AudioTests
+{
+};
+
+TEST_F(AudioManagerTests, StartUpBuildsTheFourGroupsUnderTheMaster)
+{
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    ASSERT_NE(nullptr, manager->GetSoundManager());
+    plat::audiokit::ChannelGroup* parent = nullptr;
+    manager->GetChannelGroup_FX_UseVolume()->getParentGroup(&parent);
+    EXPECT_EQ(manager->GetChannelGroup_FX_IgnoreVolume(), parent);
+    manager->GetChannelGroup_NoFX_UseVolume()->getParentGroup(&parent);
+    EXPECT_EQ(manager->GetChannelGroup_NoFX_IgnoreVolume(), parent);
+    manager->GetChannelGroup_FX_IgnoreVolume()->getParentGroup(&parent);
+    EXPECT_EQ(manager->GetMasterGroup(), parent);
+    EXPECT_EQ(kRate, manager->GetOutputSampleRate());
+    EXPECT_EQ(2, manager->GetSpeakerModeChannelCount());
+}
+
+TEST_F(AudioManagerTests, TheModuleFillsItsPlayerLoopSlotsAndPublishesItself)
+{
+    ASSERT_NE(nullptr, GetIAudio());
+    EXPECT_NE(nullptr, gPlayerLoopCallbacks.entries[40]);
+    EXPECT_NE(nullptr, gPlayerLoopCallbacks.entries[78]);
+    EXPECT_EQ(kRate, GetIAudio()->GetOutputSampleRate());
+    EXPECT_FALSE(GetIAudio()->IsAudioDisabled());
+    Mix(1024);
+    EXPECT_EQ(1024u, GetIAudio()->GetDSPClock());
+}
+
+TEST_F(AudioManagerTests, AVolumeOnlyChangeKeepsTheSystemAndSetsTheGroups)
+{
+    plat::audiokit::System* system = manager->GetFMODSystem();
+    manager->SetVolume(0.25f);
+    manager->OnLoaded(0);
+    EXPECT_EQ(system, manager->GetFMODSystem());
+    float volume = 0;
+    manager->GetChannelGroup_NoFX_UseVolume()->getVolume(&volume);
+    EXPECT_FLOAT_EQ(1.0f, volume); // OnLoaded applies the serialized volume again
+    manager->SetVolume(0.25f);
+    manager->GetChannelGroup_FX_UseVolume()->getVolume(&volume);
+    EXPECT_FLOAT_EQ(0.25f, volume);
+}
+
+TEST_F(AudioManagerTests, ChangedOutputSettingsRestartTheKitAndSourcesPlayAgain)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    manager->SetRealVoiceCount(16);
+    manager->OnLoaded(0);
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    source.Play();
+    manager->Update();
+    EXPECT_NEAR(0.5f, Mix(64)[0], 1e-3);
+}
+
+TEST_F(AudioManagerTests, StopAllSourcesEndsEveryChannel)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& a = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f));
+    AudioSource& b = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f));
+    a.Play();
+    b.Play(-1.0);
+    manager->Update();
+    GetIAudio()->StopAllSources();
+    EXPECT_FALSE(a.IsPlaying());
+    EXPECT_FALSE(b.IsPlaying());
+    EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(Mix(kRate * 2)));
+}
+
+TEST_F(AudioManagerTests, SettingsOutOfRangeAreClamped)
+{
+    AudioManager* other = CreateObjectOfType<AudioManager>();
+    other->Reset();
+    other->SetDopplerFactor(20.0f);
+    other->SetRolloffScale(-1.0f);
+    other->SetSampleRateSetting(200000);
+    other->SetRealVoiceCount(0);
+    other->CheckConsistency();
+    EXPECT_EQ(10.0f, other->GetDopplerFactor());
+    EXPECT_EQ(0.0f, other->GetRolloffScale());
+    EXPECT_EQ(96000, other->GetSampleRateSetting());
+    EXPECT_EQ(1, other->GetRealVoiceCount());
+    DestroySingleObject(other);
+}
+
+TEST_F(AudioManagerTests, ARefusedSampleRateFallsBackToTheKitsRate)
+{
+    AudioManager* other = CreateObjectOfType<AudioManager>();
+    other->Reset();
+    other->SetSampleRateSetting(4000); // below what the kit takes
+    ASSERT_TRUE(other->InitializeAudio(true));
+    EXPECT_EQ(48000, other->GetOutputSampleRate());
+    DestroySingleObject(other);
+}
+
+class AudioDisabledTests : public AudioTests
+{
+protected:
+    void ConfigureManager(AudioManager& audio) override { audio.SetDisableAudio(true); }
+};
+
+TEST_F(AudioDisabledTests, NoKitSystemExistsAndEverythingAnswersNeutrally)
+{
+    EXPECT_EQ(nullptr, manager->GetFMODSystem());
+    EXPECT_TRUE(GetIAudio()->IsAudioDisabled());
+    EXPECT_EQ(0u, GetIAudio()->GetDSPClock());
+    EXPECT_EQ(0, GetIAudio()->GetOutputSampleRate());
+    EXPECT_EQ(0, GetIAudio()->GetOutputDriverCount());
+    AudioClip& clip = ConstantClip(0.5f);
+    EXPECT_EQ(0, clip.GetLoadState());
+    EXPECT_TRUE(clip.LoadAudioData());
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+    ScopedLogCapture log;
+    source.Play();
+    manager->Update();
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(AudioManagerTests, ClipModesFollowTheirLoadTypes)
+{
+    struct Case
+    {
+        int channels;
+        int loadType;
+        int compression;
+        float length;
+        unsigned mode;
+    };
+    const Case cases[] = {
+        {1, SampleClip::kDecompressOnLoad, 0, 2.0f, 0x152},
+        {1, SampleClip::kStreaming, 0, 0.3f, 0x252}, // too short to stream
+        {1, SampleClip::kStreaming, 0, 2.0f, 0xD2},
+        {6, SampleClip::kCompressedInMemory, 2, 2.0f, 0xD2}, // many channels stream
+        {2, SampleClip::kCompressedInMemory, 4, 2.0f, 0x232},
+    };
+    for (const Case& c : cases)
+    {
+        AudioClip* clip = CreateObjectOfType<AudioClip>();
+        clip->m_Channels = c.channels;
+        clip->m_LoadType = c.loadType;
+        clip->m_CompressionFormat = c.compression;
+        clip->m_Length = c.length;
+        EXPECT_EQ(c.mode, clip->GetSoundMode()) << c.channels << " " << c.loadType << " " << c.compression;
+        DestroySingleObject(clip);
+    }
+}
+
+TEST_F(AudioManagerTests, AClipWhoseBytesAreNotASoundStaysSilentAndFailed)
+{
+    std::vector<uint8_t> garbage(200, 0x42);
+    ScopedLogCapture log;
+    AudioClip& clip = MakeClip(garbage, kRate, 1.0f);
+    EXPECT_EQ(SoundHandle::kFailed, clip.GetLoadState());
+    EXPECT_FALSE(clip.CreateChannel(false).IsValid());
+    ASSERT_FALSE(log.Errors().empty());
+    EXPECT_NE(std::string::npos, log.Errors()[0].find("Error executing")) << log.Errors()[0];
+    EXPECT_NE(std::string::npos, log.Errors()[0].find("(Unsupported file or audio format.)")) << log.Errors()[0];
+}
+
+TEST(AudioModuleFormats, ExtensionsMapToKitSoundTypes)
+{
+    EXPECT_EQ(14, GetAudioTypeFromExtension("OGG"));
+    EXPECT_EQ(20, GetAudioTypeFromExtension("wav"));
+    EXPECT_EQ(13, GetAudioTypeFromExtension("mp3"));
+    EXPECT_EQ(0, GetAudioTypeFromExtension("txt"));
+    AudioModule module;
+    EXPECT_TRUE(module.IsFormatSupported("ogg"));
+    EXPECT_FALSE(module.IsFormatSupported("mp3"));
+    EXPECT_FALSE(module.IsFormatSupported("aiff"));
+}
+
+TEST_F(AudioManagerTests, TheListenerSendsItsPlaceAndALowPassFilterCutoffReadsBack)
+{
+    GameObject& ear = ListenerAt(Vector3f(1, 2, 3));
+    AudioListener* listener = ear.QueryComponent<AudioListener>();
+    EXPECT_EQ(Vector3f(1, 2, 3), listener->GetPosition());
+    EXPECT_EQ(listener, manager->GetFirstListener());
+    AudioLowPassFilter& filter = AddComponentOf<AudioLowPassFilter>(ear);
+    filter.SetCutoffFrequency(5000.0f);
+    EXPECT_FLOAT_EQ(5010.0f, filter.GetCutoffFrequency());
+    ear.QueryComponent<AudioListener>()->SetEnabled(false);
+    EXPECT_EQ(nullptr, manager->GetFirstListener());
+}

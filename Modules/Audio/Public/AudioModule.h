@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Runtime/Modules/ModuleInterfaces.h"
+
+// The audio module as the rest of the engine reaches it (IAudio): forwards to the manager.
+class AudioModule : public IAudio
+{
+public:
+    void SetListenerPause(bool pause) override;
+    void SetPlayerPause(bool pause) override;
+    void FixedUpdate() override;
+    void Update() override;
+    uint64_t GetDSPClock() override;
+    int GetOutputSampleRate() override;
+    int GetDSPBufferSize() override;
+    void StopAllSources() override;
+    void ApplyManagerSettings(int mode) override;
+    bool IsFormatSupported(const char* extension) override;
+    int GetOutputDriverCount() override;
+    bool IsAudioDisabled() override;
+};
+
+// Module start-up and clean-up (the audio manager's class initializer and clean-up): publish
+// the module and fill its player-loop slots, 40 (fixed step) and 78 (frame).
+void InitializeAudioModule();
+void CleanupAudioModule();
+
+// The kit's sound type for a file extension ("ogg" 14, "mp2"/"mp3" 13, "wav" 20, "it" 10,
+// "xm" 21, "s3m" 17, "mod" 12), 0 for any other.
+int GetAudioTypeFromExtension(const char* extension);

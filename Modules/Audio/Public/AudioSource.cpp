@@ -1,0 +1,678 @@
+#include "Modules/Audio/Public/AudioSource.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/AudioKitCalls.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_OBJECT_CLASS(AudioSource)
+IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
+
+namespace
+{
+const char* const kSourceFile = "Modules/Audio/Public/AudioSource";
+constexpr float kSpeedOfSound = 340.0f;
+
+AudioManager* SourceAudio()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager : nullptr;
+}
+
+plat::audiokit::Vector ToKitVector(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+void SetSingleKey(AnimationCurve& curve, float value)
+{
+    curve.Assign(nullptr, nullptr);
+    curve.AddKeyAt(0.0f, value);
+}
+
+void ClampSingleKey(AnimationCurve& curve, float low, float high)
+{
+    if (curve.GetKeyCount() == 1)
+        curve.GetKey(0).value = std::clamp(curve.GetKey(0).value, low, high);
+}
+}
+
+void AudioSource::RegisterClass()
+{
+    RegisterObjectClass<AudioSource>(82, "AudioSource");
+}
+
+AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
+    : AudioBehaviour(label, mode)
+    , m_ScheduledTime(0)
+    , m_HasScheduledStart(false)
+    , m_Priority(128)
+    , m_DopplerLevel(1)
+    , m_MinDistance(1)
+    , m_MaxDistance(500)
+    , m_Pan2D(0)
+    , m_Pitch(1)
+    , m_Volume(1)
+    , m_RolloffMode(kRolloffLogarithmic)
+    , m_Loop(false)
+    , m_Mute(false)
+    , m_Spatialize(false)
+    , m_SpatializePostEffects(false)
+    , m_BypassEffects(false)
+    , m_BypassListenerEffects(false)
+    , m_BypassReverbZones(false)
+    , m_DryGroup(nullptr)
+    , m_WetGroup(nullptr)
+    , m_PlayOnAwake(true)
+    , m_PendingPlayOnAwake(false)
+    , m_VelocityUpdateMode(0)
+    , m_ListenerPauseClock(0)
+    , m_StartPositionPCM(0)
+    , m_UserPaused(true)
+    , m_EffectsVirtualized(false)
+{
+    m_PanLevelCustomCurve.AddKeyAt(0.0f, 1.0f);
+    m_ReverbZoneMixCustomCurve.AddKeyAt(0.0f, 1.0f);
+    m_SpreadCustomCurve.AddKeyAt(0.0f, 0.0f);
+}
+
+void AudioSource::Reset()
+{
+    Super::Reset();
+    m_Pitch = m_Volume = 1.0f;
+    m_Priority = 128;
+    m_DopplerLevel = 1.0f;
+    m_MinDistance = 1.0f;
+    m_MaxDistance = 500.0f;
+    m_Pan2D = 0.0f;
+    m_RolloffMode = kRolloffLogarithmic;
+    m_Loop = m_Mute = m_Spatialize = m_SpatializePostEffects = m_BypassEffects = m_BypassListenerEffects = m_BypassReverbZones = false;
+    m_PlayOnAwake = true;
+    for (AnimationCurve* curve : {&m_PanLevelCustomCurve, &m_ReverbZoneMixCustomCurve, &m_SpreadCustomCurve, &m_RolloffCustomCurve})
+        curve->Assign(nullptr, nullptr);
+    m_Cache = ParameterCache();
+    CheckConsistency();
+}
+
+void AudioSource::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_Priority = std::clamp(m_Priority, 0, 256);
+    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, 5.0f);
+    m_MinDistance = std::max(m_MinDistance, 0.0f);
+    m_MaxDistance = std::max(m_MaxDistance, m_MinDistance + 0.000001f);
+    if (m_RolloffCustomCurve.GetKeyCount() == 0)
+    {
+        m_RolloffCustomCurve.AddKeyAt(0.0f, 1.0f);
+        m_RolloffCustomCurve.AddKeyAt(1.0f, 0.0f);
+    }
+    ClampSingleKey(m_RolloffCustomCurve, 0.0f, 1.0f);
+    if (m_PanLevelCustomCurve.GetKeyCount() == 0)
+        m_PanLevelCustomCurve.AddKeyAt(0.0f, 0.0f);
+    if (m_SpreadCustomCurve.GetKeyCount() == 0)
+        m_SpreadCustomCurve.AddKeyAt(0.0f, 0.0f);
+    if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 0)
+        m_ReverbZoneMixCustomCurve.AddKeyAt(0.0f, 1.0f);
+    ClampSingleKey(m_PanLevelCustomCurve, 0.0f, 1.0f);
+    ClampSingleKey(m_SpreadCustomCurve, 0.0f, 1.0f);
+    ClampSingleKey(m_ReverbZoneMixCustomCurve, 0.0f, 1.1f);
+}
+
+void AudioSource::OnLoaded(int mode)
+{
+    if (!IsActive() || !GetEnabled())
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        if (GetGameObjectPtr() != nullptr && GetGameObject().QueryComponent<Transform>() != nullptr && manager != nullptr && manager->GetFirstListener() != nullptr)
+            RefreshCache();
+    }
+    else
+    {
+        if ((mode & 0xd) != 0)
+            if (Transform* transform = GetGameObject().QueryComponent<Transform>())
+                m_Cache.position = transform->GetPosition();
+        ApplyAll();
+    }
+    Super::OnLoaded(mode);
+}
+
+void AudioSource::ApplyAll()
+{
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, 5.0f);
+    SetPitch(m_Pitch);
+    m_Priority = std::clamp(m_Priority, 0, 256);
+    m_MinDistance = std::max(m_MinDistance, 0.0f);
+    m_MaxDistance = std::max(m_MaxDistance, m_MinDistance);
+    m_Pan2D = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    SetLoop(m_Loop);
+    if (GetGameObjectPtr() != nullptr)
+        RefreshCache();
+}
+
+void AudioSource::PreDestroyCleanup()
+{
+    // The game object's other components may already be gone: touch only what is ours.
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        channel->Stop();
+    m_Channel.Clear();
+    if (GetAudioManagerPtr() != nullptr && GetAudioManagerPtr()->GetFMODSystem() != nullptr)
+    {
+        if (m_DryGroup != nullptr)
+            AUDIO_KIT_CALL(kSourceFile, m_DryGroup->release());
+        if (m_WetGroup != nullptr)
+            AUDIO_KIT_CALL(kSourceFile, m_WetGroup->release());
+    }
+    m_DryGroup = nullptr;
+    m_WetGroup = nullptr;
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveActiveSource(this);
+    Super::PreDestroyCleanup();
+}
+
+AudioClip* AudioSource::GetAudioClip() const
+{
+    return static_cast<AudioClip*>(m_AudioClip);
+}
+
+void AudioSource::SetAudioClip(AudioClip* clip)
+{
+    if (m_AudioClip.GetInstanceID() == (clip != nullptr ? clip->GetInstanceID() : 0))
+        return;
+    Stop();
+    m_AudioClip = PPtr<AudioClip>(clip);
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (std::isinf(pitch))
+    {
+        LogString("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    if (std::isnan(pitch))
+    {
+        LogString("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    if (AudioClip* clip = static_cast<AudioClip*>(m_AudioClip); clip != nullptr && pitch < 0 && clip->m_CompressionFormat != 0 && clip->m_LoadType != 0)
+    {
+        LogString("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are stored in an uncompressed format or will be decompressed at load time.", 0,
+            "", __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+    {
+        channel->m_Pitch = pitch;
+        channel->UpdatePitch();
+    }
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    m_Loop = loop;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        channel->setLoop(loop);
+}
+
+void AudioSource::SetSpatialBlend(float blend)
+{
+    SetSingleKey(m_PanLevelCustomCurve, std::clamp(blend, 0.0f, 1.0f));
+}
+
+void AudioSource::SetBypassEffects(bool bypass)
+{
+    m_BypassEffects = bypass;
+    AssignOutputGroups();
+}
+
+void AudioSource::SetBypassListenerEffects(bool bypass)
+{
+    m_BypassListenerEffects = bypass;
+    AssignOutputGroups();
+}
+
+float AudioSource::GetSecPosition() const
+{
+    AudioClip* clip = static_cast<AudioClip*>(m_AudioClip);
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (clip == nullptr || clip->GetFrequency() == 0 || channel == nullptr)
+        return 0.0f;
+    unsigned position = m_StartPositionPCM;
+    if (!channel->GetPositionPCM(&position))
+        position = m_StartPositionPCM;
+    return static_cast<float>(position) / static_cast<float>(clip->GetFrequency());
+}
+
+void AudioSource::SetSecPosition(float seconds)
+{
+    AudioClip* clip = static_cast<AudioClip*>(m_AudioClip);
+    const double samples = clip != nullptr ? static_cast<double>(clip->GetFrequency()) * std::max(0.0f, seconds) : 0.0;
+    const unsigned position = static_cast<unsigned>(std::min(samples, 4294967295.0));
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        channel->SetPositionPCM(position);
+    m_StartPositionPCM = position;
+}
+
+void AudioSource::Play(double time)
+{
+    AudioManager* manager = SourceAudio();
+    if (manager == nullptr)
+        return;
+    if (!IsActive() || !GetEnabled())
+    {
+        LogString("Can not play a disabled audio source", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    CreateChannelGroups();
+    AudioClip* clip = static_cast<AudioClip*>(m_AudioClip);
+    if (clip != nullptr && clip->GetLoadState() == SoundHandle::kNotLoaded)
+        clip->LoadAudioData();
+    if (SoundChannelInstance* channel = m_Channel.Get())
+    {
+        channel->setChannelGroup(m_DryGroup);
+        if (channel->m_Paused)
+        {
+            // A resume: the same channel goes on.
+            ApplyAll();
+            UpdateChannel(*channel);
+            m_UserPaused = false;
+            UpdatePauseState();
+            return;
+        }
+        Stop();
+    }
+    if (clip != nullptr)
+    {
+        m_Channel = clip->CreateChannel(true, 0);
+        if (m_Channel.IsValid())
+            ++clip->m_PlayCount;
+    }
+    if (SoundChannelInstance* channel = m_Channel.Get())
+    {
+        channel->setChannelGroup(m_DryGroup);
+        ApplyFilters();
+        ApplyAll();
+        UpdateChannel(*channel);
+        m_UserPaused = false;
+        channel->SetPositionPCM(m_StartPositionPCM);
+        manager->ScheduleSource(this, time);
+    }
+}
+
+void AudioSource::Stop()
+{
+    m_PendingPlayOnAwake = false;
+    m_HasScheduledStart = false;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        channel->Stop();
+    m_Channel.Clear();
+    RemoveFromManagerIfIdle();
+}
+
+void AudioSource::Pause()
+{
+    m_UserPaused = true;
+    UpdatePauseState();
+}
+
+bool AudioSource::IsPlaying() const
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager != nullptr && manager->IsScheduled(this) && !m_UserPaused)
+        return true;
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (channel == nullptr || channel->m_Paused)
+        return false;
+    return channel->isPlaying();
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    const bool paused = manager->IsPausedFor(0);
+    const uint64_t clock = manager->GetDSPClock();
+    SoundChannelInstance* channel = m_Channel.Get();
+    if (paused && m_ListenerPauseClock == 0)
+        m_ListenerPauseClock = clock;
+    else if (!paused && m_ListenerPauseClock != 0)
+    {
+        if (m_HasScheduledStart && channel != nullptr)
+        {
+            // The scheduled start moves later by the time spent paused.
+            unsigned high = 0, low = 0;
+            if (AUDIO_KIT_CALL(kSourceFile, channel->getDelay(plat::audiokit::kDelayDspClockStart, &high, &low)) == plat::audiokit::kOk)
+            {
+                const uint64_t start = ((static_cast<uint64_t>(high) << 32) | low) + (clock - m_ListenerPauseClock);
+                AUDIO_KIT_CALL(kSourceFile, channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(start >> 32), static_cast<unsigned>(start)));
+            }
+        }
+        m_ListenerPauseClock = 0;
+    }
+    if (channel != nullptr)
+    {
+        channel->m_Paused = paused || m_UserPaused;
+        channel->UpdatePauseState();
+    }
+}
+
+void AudioSource::CreateChannelGroups()
+{
+    AudioManager* manager = SourceAudio();
+    if (manager == nullptr)
+        return;
+    if (m_DryGroup == nullptr)
+        AUDIO_KIT_CALL(kSourceFile, manager->GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_DryGroup));
+    if (m_WetGroup == nullptr)
+        AUDIO_KIT_CALL(kSourceFile, manager->GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_WetGroup));
+    AssignOutputGroups();
+}
+
+void AudioSource::AssignOutputGroups()
+{
+    AudioManager* manager = SourceAudio();
+    if (manager == nullptr || m_DryGroup == nullptr || m_WetGroup == nullptr)
+        return;
+    plat::audiokit::ChannelGroup* target = m_BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVolume() : manager->GetChannelGroup_FX_UseVolume();
+    plat::audiokit::ChannelGroup* parent = nullptr;
+    AUDIO_KIT_CALL(kSourceFile, m_DryGroup->getParentGroup(&parent));
+    plat::audiokit::ChannelGroup* dryParent = m_BypassEffects ? target : m_WetGroup;
+    if (parent != dryParent)
+        AUDIO_KIT_CALL(kSourceFile, dryParent->addGroup(m_DryGroup));
+    AUDIO_KIT_CALL(kSourceFile, m_WetGroup->getParentGroup(&parent));
+    if (parent != target)
+        AUDIO_KIT_CALL(kSourceFile, target->addGroup(m_WetGroup));
+    ApplyFilters();
+}
+
+void AudioSource::ApplyFilters()
+{
+    if (m_WetGroup == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    GameObject& gameObject = GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<AudioFilter>())
+            continue;
+        plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        if (dsp == nullptr)
+            continue;
+        AUDIO_KIT_CALL(kSourceFile, dsp->remove());
+        AUDIO_KIT_CALL(kSourceFile, m_WetGroup->addDSP(dsp, 0));
+    }
+    SetEffectsActive(!m_EffectsVirtualized);
+}
+
+void AudioSource::SetEffectsActive(bool active)
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    GameObject& gameObject = GetGameObject();
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<AudioFilter>())
+            continue;
+        if (plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP())
+            AUDIO_KIT_CALL(kSourceFile, dsp->setActive(active && !m_BypassEffects));
+    }
+}
+
+void AudioSource::AddToManager()
+{
+    AudioManager* manager = SourceAudio();
+    if (manager == nullptr || !m_PlayOnAwake || !::IsPlaying())
+        return;
+    if (manager->GetFirstListener() != nullptr)
+    {
+        m_PendingPlayOnAwake = false;
+        Play(0.0);
+    }
+    else
+    {
+        m_PendingPlayOnAwake = true;
+        if (AudioClip* clip = static_cast<AudioClip*>(m_AudioClip))
+            clip->LoadAudioData();
+        manager->AddActiveSource(this);
+    }
+}
+
+void AudioSource::RemoveFromManager()
+{
+    Stop();
+    ReleaseResources();
+    RemoveFromManagerIfIdle();
+}
+
+void AudioSource::RemoveFromManagerIfIdle()
+{
+    if (m_Channel.IsValid())
+        return;
+    if (GetGameObjectPtr() != nullptr && GetAudioManagerPtr() != nullptr && GetAudioManagerPtr()->GetFMODSystem() != nullptr)
+    {
+        GameObject& gameObject = GetGameObject();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+            if (component.Is<AudioFilter>())
+                if (plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetDSP())
+                    AUDIO_KIT_CALL(kSourceFile, dsp->remove());
+        }
+    }
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->RemoveActiveSource(this);
+}
+
+void AudioSource::ReleaseResources()
+{
+    Stop();
+    const bool running = GetAudioManagerPtr() != nullptr && GetAudioManagerPtr()->GetFMODSystem() != nullptr;
+    if (GetGameObjectPtr() != nullptr)
+    {
+        GameObject& gameObject = GetGameObject();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+            if (component.Is<AudioFilter>())
+                static_cast<AudioFilter&>(component).ReleaseDSP();
+        }
+    }
+    if (running)
+    {
+        if (m_DryGroup != nullptr)
+            AUDIO_KIT_CALL(kSourceFile, m_DryGroup->release());
+        if (m_WetGroup != nullptr)
+            AUDIO_KIT_CALL(kSourceFile, m_WetGroup->release());
+    }
+    m_DryGroup = nullptr;
+    m_WetGroup = nullptr;
+}
+
+int AudioSource::VelocityUpdateMode()
+{
+    if (m_VelocityUpdateMode == 0)
+        m_VelocityUpdateMode = AudioVelocityUpdateModeOf(GetGameObject());
+    return m_VelocityUpdateMode;
+}
+
+void AudioSource::CallUpdate()
+{
+    if (m_PendingPlayOnAwake)
+    {
+        m_PendingPlayOnAwake = false;
+        RefreshCache();
+        Play(0.0);
+        if (!IsPlaying())
+        {
+            if (AudioManager* manager = GetAudioManagerPtr())
+                manager->RemoveActiveSource(this);
+            return;
+        }
+    }
+    if (VelocityUpdateMode() == 2)
+        PerFrameUpdate();
+}
+
+void AudioSource::CallFixedUpdate()
+{
+    if (VelocityUpdateMode() == 1)
+        PerFrameUpdate();
+}
+
+// ---- Spatial parameters ----
+
+float AudioSource::ComputeDistanceGain(int mode, float d, float m, float maxDistance, float s, const AnimationCurve& custom)
+{
+    float gain;
+    switch (mode)
+    {
+    case kRolloffLogarithmic:
+    {
+        const float scaled = (s != 1.0f && m < d) ? m + s * (d - m) : d;
+        gain = m / std::max(scaled, 0.000001f);
+        break;
+    }
+    case kRolloffLinear: gain = maxDistance - m > 0 ? (maxDistance - d) / (maxDistance - m) : 1.0f; break;
+    case kRolloffCustom: gain = maxDistance > 0 ? custom.Evaluate(d / maxDistance) : 1.0f; break;
+    default: gain = 1.0f;
+    }
+    return std::clamp(gain, 0.0f, 1.0f);
+}
+
+int32_t AudioSource::ReverbRoomLevel(float mix)
+{
+    if (mix > 1.0f)
+        return static_cast<int32_t>((mix - 1.0f) * 10000.0f);
+    if (mix > 0.0f)
+        return static_cast<int32_t>(std::log10(mix) * 2000.0f);
+    return -10000;
+}
+
+float AudioSource::DopplerPitch(float dopplerFactor, float dopplerLevel, float spatialBlend, float separationSpeed)
+{
+    if (dopplerLevel <= 0.0f || spatialBlend <= 0.0f)
+        return 1.0f;
+    const float f = dopplerFactor * dopplerLevel;
+    return (1.0f - spatialBlend) + spatialBlend * std::max((kSpeedOfSound - f * separationSpeed) / kSpeedOfSound, 0.000001f);
+}
+
+float AudioSource::CurveValue(const AnimationCurve& curve) const
+{
+    if (curve.GetKeyCount() == 0)
+        return 0.0f;
+    if (m_MaxDistance <= 0.0f || curve.GetKeyCount() == 1)
+        return curve.GetKey(0).value;
+    return curve.Evaluate(m_Cache.distance / m_MaxDistance);
+}
+
+void AudioSource::RefreshCache()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    Transform* transform = GetGameObject().QueryComponent<Transform>();
+    if (transform == nullptr)
+        return;
+    const Vector3f position = transform->GetPosition();
+    TimeManager* time = GetTimeManagerPtr();
+    const Vector3f velocity = (position - m_Cache.position) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
+    if (listener != nullptr)
+    {
+        m_Cache.listenerOffset = position - listener->GetPosition();
+        m_Cache.relativeVelocity = velocity - listener->GetVelocity();
+        m_Cache.distance = Magnitude(m_Cache.listenerOffset);
+    }
+    else
+    {
+        m_Cache.distance = 0;
+        m_Cache.listenerOffset = Vector3f(0, 0, 1);
+        m_Cache.relativeVelocity = Vector3f(0, 0, 0);
+    }
+    m_Cache.position = position;
+    m_Cache.velocity = velocity;
+    m_Cache.spatialBlendLevel = std::clamp(CurveValue(m_PanLevelCustomCurve), 0.0f, 1.0f);
+    m_Cache.spread = std::clamp(CurveValue(m_SpreadCustomCurve), 0.0f, 1.0f) * 360.0f;
+    m_Cache.stereoPan = std::clamp(m_Pan2D, -1.0f, 1.0f);
+    m_Cache.minDistance = m_MinDistance;
+    m_Cache.maxDistance = m_MaxDistance;
+    m_Cache.reverbZoneMix = m_BypassReverbZones ? 0.0f : std::clamp(CurveValue(m_ReverbZoneMixCustomCurve), 0.0f, 1.1f);
+    m_Cache.reverbRoomLevel = ReverbRoomLevel(m_Cache.reverbZoneMix);
+    const float offsetLength = Magnitude(m_Cache.listenerOffset);
+    const float separation = offsetLength > 0 ? Dot(m_Cache.relativeVelocity, m_Cache.listenerOffset) / offsetLength : 0.0f;
+    m_Cache.dopplerPitch = DopplerPitch(manager != nullptr ? manager->GetDopplerFactor() : 1.0f, m_Cache.dopplerLevel, m_Cache.spatialBlendLevel, separation);
+    m_Cache.dopplerLevel = m_DopplerLevel;
+    m_Cache.sourceMatrix = transform->GetLocalToWorldMatrix();
+    m_Cache.listenerMatrix = listener != nullptr ? listener->GetWorldToLocal() : m_Cache.sourceMatrix;
+    m_Cache.outputChannelCount = manager != nullptr ? manager->GetSpeakerModeChannelCount() : 2;
+    m_Cache.distanceAttenuation =
+        ComputeDistanceGain(m_RolloffMode, m_Cache.distance, m_MinDistance, m_MaxDistance, manager != nullptr ? manager->GetRolloffScale() : 1.0f, m_RolloffCustomCurve);
+    if (m_DryGroup != nullptr)
+        AUDIO_KIT_CALL(kSourceFile, m_DryGroup->setAudibilityFactor(1.0f));
+    m_Cache.volume = m_Volume;
+    m_Cache.mute = m_Mute;
+    m_Cache.priority = m_Priority;
+}
+
+bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
+{
+    channel.m_DistanceAttenuation = m_Cache.distanceAttenuation;
+    channel.set3DAttributes(ToKitVector(m_Cache.position), ToKitVector(m_Cache.velocity));
+    channel.set3DPanLevel(m_Cache.spatialBlendLevel);
+    channel.set3DSpread(m_Cache.spread);
+    channel.setPan(m_Cache.stereoPan);
+    channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance);
+    channel.m_DopplerPitch = m_Cache.dopplerPitch;
+    channel.UpdatePitch();
+    channel.m_Volume = m_Cache.volume;
+    channel.UpdateVolume();
+    channel.setMute(m_Cache.mute);
+    channel.setPriority(m_Cache.priority);
+    return channel.isVirtual();
+}
+
+void AudioSource::PerFrameUpdate()
+{
+    if (!IsActive() || !GetEnabled())
+        return;
+    RefreshCache();
+    bool allVirtual = true;
+    if (SoundChannelInstance* channel = m_Channel.Get())
+        allVirtual = UpdateChannel(*channel);
+    else
+    {
+        m_PendingPlayOnAwake = false;
+        m_HasScheduledStart = false;
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->UnscheduleSource(this);
+    }
+    AudioManager* manager = GetAudioManagerPtr();
+    const bool virtualized = allVirtual && manager != nullptr && manager->GetVirtualizeEffects();
+    if (virtualized != m_EffectsVirtualized)
+    {
+        SetEffectsActive(!virtualized);
+        m_EffectsVirtualized = virtualized;
+    }
+    // A low-pass filter on the same object follows its distance curve.
+    if (AudioLowPassFilter* lowPass = GetGameObject().QueryComponent<AudioLowPassFilter>(); lowPass != nullptr && lowPass->GetDSP() != nullptr)
+        AUDIO_KIT_CALL(kSourceFile, lowPass->GetDSP()->setParameter(plat::audiokit::LowPass::kCutoff, AudioLowPassFilter::CutoffForLevel(CurveValue(lowPass->GetCurve()))));
+}

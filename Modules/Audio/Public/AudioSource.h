@@ -1,0 +1,193 @@
+#pragma once
+
+#include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <cstdint>
+
+class AudioClip;
+
+// The component that plays a clip in the scene, through two channel groups of its own (dry,
+// and wet with the filters of its game object) into one of the audio manager's groups.
+class AudioSource : public AudioBehaviour
+{
+    DECLARE_OBJECT_CLASS(AudioSource, AudioBehaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum RolloffMode
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2
+    };
+
+    // What each update computes for the channels.
+    struct ParameterCache
+    {
+        Vector3f position = Vector3f(0, 0, 0);
+        Vector3f velocity = Vector3f(0, 0, 0);
+        float distance = 0;
+        Vector3f relativeVelocity = Vector3f(0, 0, 0);
+        Vector3f listenerOffset = Vector3f(0, 0, 0);
+        float spatialBlendLevel = 0;
+        float spread = 0;
+        float stereoPan = 0;
+        float minDistance = 0;
+        float maxDistance = 0;
+        float reverbZoneMix = 0;
+        int32_t reverbRoomLevel = 0;
+        float dopplerPitch = 0;
+        float dopplerLevel = 0;
+        Matrix4x4f sourceMatrix = Matrix4x4f::identity;
+        Matrix4x4f listenerMatrix = Matrix4x4f::identity;
+        int32_t outputChannelCount = 0;
+        float distanceAttenuation = 0;
+        int32_t changeCount = 0;
+        float volume = 0;
+        bool mute = false;
+        int32_t priority = 0;
+    };
+
+    AudioSource(MemLabelId label, ObjectCreationMode mode);
+
+    void OnLoaded(int mode) override;
+    void Reset() override;
+    void CheckConsistency() override;
+    void PreDestroyCleanup() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    void CallUpdate() override;
+    void CallFixedUpdate() override;
+
+    void Play(double time = 0.0);
+    void Stop();
+    void Pause();
+    bool IsPlaying() const;
+    void UpdatePauseState();
+    void ReleaseResources();
+
+    AudioClip* GetAudioClip() const;
+    void SetAudioClip(AudioClip* clip);
+    float GetVolume() const { return m_Volume; }
+    void SetVolume(float volume);
+    float GetPitch() const { return m_Pitch; }
+    void SetPitch(float pitch);
+    bool GetLoop() const { return m_Loop; }
+    void SetLoop(bool loop);
+    bool GetMute() const { return m_Mute; }
+    void SetMute(bool mute) { m_Mute = mute; }
+    bool GetPlayOnAwake() const { return m_PlayOnAwake; }
+    void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
+    void SetSpatialBlend(float blend);
+    float GetStereoPan() const { return m_Pan2D; }
+    void SetStereoPan(float pan) { m_Pan2D = pan; }
+    void SetRolloffMode(int mode) { m_RolloffMode = mode; }
+    int GetRolloffMode() const { return m_RolloffMode; }
+    void SetMinDistance(float distance) { m_MinDistance = distance; }
+    void SetMaxDistance(float distance) { m_MaxDistance = distance; }
+    float GetMinDistance() const { return m_MinDistance; }
+    float GetMaxDistance() const { return m_MaxDistance; }
+    void SetDopplerLevel(float level) { m_DopplerLevel = level; }
+    float GetDopplerLevel() const { return m_DopplerLevel; }
+    void SetBypassEffects(bool bypass);
+    void SetBypassListenerEffects(bool bypass);
+    AnimationCurve& GetCustomRolloffCurve() { return m_RolloffCustomCurve; }
+    float GetSecPosition() const;
+    void SetSecPosition(float seconds);
+    const ParameterCache& GetParameterCache() const { return m_Cache; }
+
+    // The distance gain of a rolloff mode.
+    static float ComputeDistanceGain(int mode, float distance, float minDistance, float maxDistance, float rolloffScale, const AnimationCurve& custom);
+    // The room level in millibels of a reverb zone mix.
+    static int32_t ReverbRoomLevel(float mix);
+    // The Doppler pitch of a source receding from the listener at speed v.
+    static float DopplerPitch(float dopplerFactor, float dopplerLevel, float spatialBlend, float separationSpeed);
+
+    void CreateChannelGroups();
+    void AssignOutputGroups();
+    void ApplyFilters();
+
+    // Used by the audio manager's scheduled starts.
+    SoundChannel m_Channel;
+    double m_ScheduledTime;
+    bool m_HasScheduledStart;
+
+private:
+    void ApplyAll();
+    void RefreshCache();
+    bool UpdateChannel(SoundChannelInstance& channel);
+    void PerFrameUpdate();
+    void RemoveFromManagerIfIdle();
+    void SetEffectsActive(bool active);
+    int VelocityUpdateMode();
+    float CurveValue(const AnimationCurve& curve) const;
+
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_RolloffCustomCurve;
+    int32_t m_Priority;
+    float m_DopplerLevel;
+    float m_MinDistance;
+    float m_MaxDistance;
+    float m_Pan2D;
+    float m_Pitch;
+    float m_Volume;
+    int32_t m_RolloffMode;
+    bool m_Loop;
+    bool m_Mute;
+    bool m_Spatialize;
+    bool m_SpatializePostEffects;
+    bool m_BypassEffects;
+    bool m_BypassListenerEffects;
+    bool m_BypassReverbZones;
+    ParameterCache m_Cache;
+    PPtr<AudioClip> m_AudioClip;
+    PPtr<Object> m_OutputAudioMixerGroup; // no mixer groups exist here: stays empty
+    plat::audiokit::ChannelGroup* m_DryGroup;
+    plat::audiokit::ChannelGroup* m_WetGroup;
+    bool m_PlayOnAwake;
+    bool m_PendingPlayOnAwake;
+    int32_t m_VelocityUpdateMode;
+    uint64_t m_ListenerPauseClock;
+    uint32_t m_StartPositionPCM;
+    bool m_UserPaused;
+    bool m_EffectsVirtualized;
+};
+
+template<class TransferFunction>
+void AudioSource::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_AudioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(m_Loop, "Loop");
+    transfer.Transfer(m_Mute, "Mute");
+    transfer.Transfer(m_Spatialize, "Spatialize");
+    transfer.Transfer(m_SpatializePostEffects, "SpatializePostEffects");
+    transfer.Align();
+    transfer.Transfer(m_Priority, "Priority");
+    transfer.Transfer(m_DopplerLevel, "DopplerLevel");
+    transfer.Transfer(m_MinDistance, "MinDistance");
+    transfer.Transfer(m_MaxDistance, "MaxDistance");
+    transfer.Transfer(m_Pan2D, "Pan2D");
+    transfer.Transfer(m_RolloffMode, "rolloffMode");
+    transfer.Transfer(m_BypassEffects, "BypassEffects");
+    transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+    transfer.Transfer(m_RolloffCustomCurve, "rolloffCustomCurve");
+    transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
+    transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
+    transfer.Transfer(m_ReverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+}

@@ -1,0 +1,108 @@
+// The player on the default data set: the speaker of the first scene plays the generated tone
+// through the mixer from its first frames, falls silent while the application is paused and
+// stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
+// only when the test pumps it.
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/AudioKit/AudioKitTesting.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+GameObject* FindSceneRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    if (scene == nullptr)
+        return nullptr;
+    List<Transform>& roots = scene->GetRoots();
+    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
+        if (node->GetData()->GetGameObject().GetName() == std::string(name))
+            return &node->GetData()->GetGameObject();
+    return nullptr;
+}
+
+std::vector<float> MixOnMainThread(plat::testing::LifecycleHarness& harness, unsigned frames)
+{
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    harness.Step([&] { GetAudioManager().GetFMODSystem()->mixManual(out.data(), frames); });
+    return out;
+}
+
+TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
+{
+    char folder[] = "/tmp/cobble-audio-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
+
+    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
+    harnessOptions.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(harnessOptions);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(2));
+
+        // The manager came from "globalgamemanagers" and started the kit.
+        AudioManager* manager = GetAudioManagerPtr();
+        ASSERT_NE(nullptr, manager);
+        ASSERT_NE(nullptr, manager->GetFMODSystem());
+        GameObject* listener = FindSceneRoot(Manifest::Garage::kListener);
+        ASSERT_NE(nullptr, listener);
+        EXPECT_EQ(listener->QueryComponent<AudioListener>(), manager->GetFirstListener());
+        GameObject* speaker = FindSceneRoot(Manifest::Garage::kSpeaker);
+        ASSERT_NE(nullptr, speaker);
+        AudioSource* source = speaker->QueryComponent<AudioSource>();
+        ASSERT_NE(nullptr, source);
+        ASSERT_NE(nullptr, source->GetAudioClip());
+        EXPECT_STREQ(Manifest::Sounds::kTone, source->GetAudioClip()->GetName());
+        EXPECT_TRUE(source->IsPlaying());
+
+        const std::vector<float> out = MixOnMainThread(harness, 24000);
+        const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(out, 0, manager->GetOutputSampleRate());
+        const plat::audiokit::BlockMeasure right = plat::audiokit::MeasureBlock(out, 1, manager->GetOutputSampleRate());
+        EXPECT_NEAR(Manifest::Sounds::kToneFrequency, left.frequency, 4.0);
+        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0), left.rms, 0.01);
+        EXPECT_NEAR(left.rms, right.rms, 1e-3);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_GT(source->GetSecPosition(), 0.4f);
+
+        // The application's pause silences it; coming back it goes on.
+        ASSERT_TRUE(harness.ResignActive());
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, 4800)));
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0), plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    DisplayManager::Destroy();
+    plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+    std::filesystem::remove_all(bundle);
+}
+}
