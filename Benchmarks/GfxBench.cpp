@@ -167,8 +167,9 @@ void Draws_RawGL(benchmark::State& state)
     scene.device->SetShadersThreadable(programs, parameters, nullptr);
 }
 
-BENCHMARK(Draws_Device)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Draws_RawGL)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// The software rasterizer shares the machine: the best of a few repetitions is compared.
+BENCHMARK(Draws_Device)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(4);
+BENCHMARK(Draws_RawGL)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(4);
 
 class RatioReporter : public BestTimeReporter
 {

@@ -160,6 +160,18 @@ void UserDefaults::Remove(const std::string& key)
     m_Dirty = m_Values.erase(key) > 0 || m_Dirty;
 }
 
+std::vector<std::string> UserDefaults::Keys() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : m_Values)
+        keys.push_back(key);
+    for (const auto& [key, value] : m_Registered)
+        if (m_Values.count(key) == 0)
+            keys.push_back(key);
+    return keys;
+}
+
 void UserDefaults::RegisterDefaults(const PropertyValue::Dictionary& defaults)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

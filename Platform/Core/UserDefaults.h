@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace plat
 {
@@ -33,6 +34,8 @@ public:
     bool Contains(const std::string& key) const;
     void Set(const std::string& key, PropertyValue value);
     void Remove(const std::string& key);
+    // Every key a read can answer: the application's values and the registered defaults.
+    std::vector<std::string> Keys() const;
     void RegisterDefaults(const PropertyValue::Dictionary& defaults);
 
     // Writes the values when they changed since the last write. False (with a system-log line)

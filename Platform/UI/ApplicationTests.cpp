@@ -6,6 +6,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/SystemLog.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/ApplicationMain.h"
 #include "Platform/UI/DisplayLink.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/ViewController.h"
@@ -317,5 +318,33 @@ TEST_F(ApplicationTests, DisplayLinkRateFallsBackToAnAddedMethodThenRaises)
     EXPECT_DOUBLE_EQ(0.05, old->FramePeriod());
     plat::RemoveAddedMethods();
     EXPECT_EQ((std::vector<std::string> {"tick"}), m_Log);
+}
+}
+
+namespace
+{
+TEST_F(ApplicationTests, AnAfterRefreshHookThatSaysNoEndsTheMainLoopAsItsLastRefreshWould)
+{
+    plat::ui::MainLoopOptions options;
+    options.maxRefreshes = 100;
+    int calls = 0;
+    options.afterRefresh = [&calls] { return ++calls < 2; };
+    plat::ExitHook previous = plat::SetExitHook(ThrowOnExit);
+    int code = -1;
+    try
+    {
+        plat::ui::ApplicationMain(0, nullptr, "Recorder", options);
+    }
+    catch (const Exited& exited)
+    {
+        code = exited.code;
+    }
+    plat::SetExitHook(previous);
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(2, plat::ui::GetMainLoopStats().refreshes);
+    ASSERT_GE(m_Log.size(), 3u);
+    EXPECT_EQ((std::vector<std::string> {"resign 0", "background 2", "terminate 2"}),
+        std::vector<std::string>(m_Log.end() - 3, m_Log.end()));
 }
 }

@@ -94,6 +94,19 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
         EXPECT_NE(out.find("GLES:     "), std::string::npos) << out;
 
         ASSERT_TRUE(harness.Step([&] { ExpectCacheMatchesContext(*layer); }));
+        // The frame goes through the device: its back buffer reads back the default camera
+        // background it was cleared to, and the draw went to the display's framebuffer.
+        ASSERT_TRUE(harness.Step([&] {
+            ASSERT_NE(device->GetBackBufferColorSurface(), nullptr);
+            EXPECT_TRUE(device->GetBackBufferColorSurface()->backBuffer);
+            uint8_t pixel[4] = {};
+            ASSERT_TRUE(device->CaptureScreenshot(1, 1, 1, 1, pixel));
+            EXPECT_EQ(49, pixel[0]);
+            EXPECT_EQ(77, pixel[1]);
+            EXPECT_EQ(121, pixel[2]);
+            EXPECT_EQ(device->GetBackBufferColorSurface()->framebuffer, device->CurrentFramebufferName());
+            ExpectCacheMatchesContext(*layer);
+        }));
         layer->ResetCallCounts();
         ASSERT_TRUE(harness.Frames(5));
         // Every frame clears through the call layer, and the cache still tells the truth.
