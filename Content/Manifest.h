@@ -28,4 +28,22 @@ inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
 inline constexpr const char* kRover = "Rover";
 inline constexpr const char* kRoverWheels[] = {"RoverWheelBack", "RoverWheelFront"};
 }
+
+// The game's part types: the numbers saved in a machine's layout and carried by the part prefabs.
+// The core part's 10 and the spring link's 28 are the game's own fixed numbers.
+namespace PartTypes
+{
+inline constexpr int kFrameBox = 7;
+inline constexpr int kWheel = 8;
+inline constexpr int kCore = 10;
+inline constexpr int kMotorWheel = 13;
+inline constexpr int kBalloon = 15;
+inline constexpr int kSwitch = 16;
+inline constexpr int kWing = 17;
+inline constexpr int kExplosive = 19;
+inline constexpr int kPusher = 21;
+inline constexpr int kSpringLink = 28;
+// Every type a saved layout may name.
+inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kSpringLink};
+}
 }
