@@ -23,6 +23,20 @@ struct GridPart
     std::int32_t connectionRule = 2;
     std::int32_t primaryConnection = 0;
     std::int32_t secondaryConnection = 7;
+    // Power the part draws while switched on, and power it provides.
+    float powerDemand = 0.0f;
+    float powerOutput = 0.0f;
+    // 1 on either of two joined parts makes their rigid joint a tightly limited hinge.
+    std::int32_t jointKind = 0;
+    // Strength class 0..4 of the part's joints; the level's table gives the break force.
+    std::int32_t jointStrengthClass = 0;
+    // A rigid joint runs the solver's preprocessing only when both parts have it.
+    bool jointFlag = false;
+    // The state flag of the parts whose drawn power counts only partly while it is off.
+    bool demandFlag = false;
+    std::int32_t connectedComponentIndex = -1;
+    // The component index while a rebuild is under way; -1 until the rebuild reaches the part.
+    std::int32_t auxIndex = -1;
     float zOffset = 0.0f;
     // The visual's depth in its cell, so that overlapping parts sort by cell.
     float depth = 0.0f;
