@@ -15,6 +15,28 @@ float PowerFactor(float output, float demand)
     return output > 0.0f ? 1.0f : 0.0f;
 }
 
+bool HasJointRecord(const std::vector<JointRecord>& joints, const GridPart* part)
+{
+    return std::any_of(joints.begin(), joints.end(), [part](const JointRecord& record) { return record.partA == part || record.partB == part; });
+}
+
+std::vector<GridPart*> GetJoinedParts(const std::vector<JointRecord>& joints, const GridPart* part)
+{
+    std::vector<GridPart*> joined;
+    for (const JointRecord& record : joints)
+    {
+        if (record.partA == part)
+            joined.push_back(record.partB);
+        else if (record.partB == part)
+            joined.push_back(record.partA);
+    }
+    if (IsAlive(part->linkedPart))
+        joined.push_back(part->linkedPart);
+    if (IsAlive(part->pairedPart))
+        joined.push_back(part->pairedPart);
+    return joined;
+}
+
 void ConnectedComponents::StartRebuild(const std::vector<GridPart*>& parts)
 {
     m_Build.emplace();

@@ -18,6 +18,10 @@ struct JointRecord
     GridPart* partB;
 };
 
+bool HasJointRecord(const std::vector<JointRecord>& joints, const GridPart* part);
+// The parts joined to this one, then its stacking partners.
+std::vector<GridPart*> GetJoinedParts(const std::vector<JointRecord>& joints, const GridPart* part);
+
 struct ConnectedComponent
 {
     bool hasSourcePart = false;

@@ -153,4 +153,18 @@ TEST_F(ConnectedComponentsTests, DestroyedPartsJoinNoComponent)
     m_Components.StampComponentContact(m_Parts[2], 4.5f);
     EXPECT_FLOAT_EQ(m_Components.GetComponents()[1].lastContactTime, 4.5f);
 }
+
+TEST_F(ConnectedComponentsTests, JoinedPartsComeFromRecordsThenStacking)
+{
+    GridPart* a = Make();
+    GridPart* b = Make();
+    GridPart* c = Make();
+    GridPart* top = Make();
+    a->SetPairedPart(top);
+    m_Joints = {{a, b}, {c, a}};
+    EXPECT_TRUE(HasJointRecord(m_Joints, c));
+    EXPECT_FALSE(HasJointRecord(m_Joints, top));
+    EXPECT_EQ(GetJoinedParts(m_Joints, a), std::vector<GridPart*>({b, c, top}));
+    EXPECT_EQ(GetJoinedParts(m_Joints, top), std::vector<GridPart*>({a}));
+}
 }

@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "Content/Manifest.h"
+#include "Scripts/Game/contraption/GridPart.h"
 
 namespace Cobblecart
 {
@@ -150,5 +151,11 @@ bool ContraptionDataset::FromXml(std::string_view text, std::span<const int> kno
     }
     m_Units = std::move(units);
     return true;
+}
+
+void RecordLayout(const std::vector<GridPart*>& parts, ContraptionDataset& dataset)
+{
+    for (const GridPart* part : parts)
+        dataset.AddUnit(part->x, part->y, part->partType, part->savedIndex, part->rotation, part->flipped);
 }
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+struct GridPart;
+
 // A machine's saved layout: one unit per part, as the run's start records them.
 namespace Cobblecart
 {
@@ -39,6 +41,9 @@ public:
 private:
     std::vector<ContraptionDatasetUnit> m_Units;
 };
+
+// One unit per part, in list order, as the run's start records the machine.
+void RecordLayout(const std::vector<GridPart*>& parts, ContraptionDataset& dataset);
 
 // Saved cells lie within this distance of the origin on both axes, so that the grid's cell keys
 // of a layout never collide.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Content/Manifest.h"
+#include "Scripts/Game/contraption/ContraptionGrid.h"
 
 namespace Cobblecart
 {
@@ -110,5 +111,25 @@ TEST(ContraptionDataset, TheKnownTypesComeFromTheCaller)
     const int known[] = {99};
     EXPECT_TRUE(dataset.FromXml(Layout(Unit("0", "0", 99)), known, &error)) << error;
     EXPECT_FALSE(dataset.FromXml(Layout(Unit("0", "0", 10)), known, &error));
+}
+
+TEST(ContraptionDataset, TheRunRecordsEveryPartWithItsSavedIndex)
+{
+    ContraptionGrid grid;
+    GridPart core;
+    core.partType = Manifest::PartTypes::kCore;
+    GridPart wheel;
+    wheel.partType = Manifest::PartTypes::kMotorWheel;
+    wheel.customPartIndex = 5;
+    wheel.savedIndex = 2;
+    wheel.rotation = 3;
+    wheel.flipped = true;
+    grid.PlacePart(0, 0, &core);
+    grid.PlacePart(-1, 0, &wheel);
+    ContraptionDataset dataset;
+    RecordLayout(grid.GetParts(), dataset);
+    const std::vector<ContraptionDatasetUnit> expected = {{0, 0, Manifest::PartTypes::kCore, 0, 0, false},
+        {-1, 0, Manifest::PartTypes::kMotorWheel, 2, 3, true}};
+    EXPECT_EQ(dataset.GetUnits(), expected);
 }
 }

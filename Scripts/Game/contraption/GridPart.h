@@ -13,6 +13,8 @@ struct GridPart
     std::int32_t y = 0;
     std::int32_t partType = 0;
     std::int32_t customPartIndex = 0;
+    // Written into the saved layout as the unit's custom part index when the run starts.
+    std::int32_t savedIndex = 0;
     std::int32_t rotation = 0;
     bool flipped = false;
     bool rotatesInEighths = false;
