@@ -46,4 +46,11 @@ inline constexpr int kSpringLink = 28;
 // Every type a saved layout may name.
 inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kSpringLink};
 }
+
+// The machine's own fixed texts.
+namespace Contraption
+{
+// Between the numbers of a part in the text whose digest fingerprints a layout.
+inline constexpr const char* kLayoutHashSeparator = "|";
+}
 }
