@@ -37,6 +37,27 @@ std::vector<GridPart*> GetJoinedParts(const std::vector<JointRecord>& joints, co
     return joined;
 }
 
+std::int32_t DropBrokenJointRecords(std::vector<JointRecord>& joints)
+{
+    // The part carried by the other one is let go.
+    const auto unstack = [](GridPart* part, GridPart* carrier) {
+        if (IsAlive(part) && carrier != nullptr && part->linkedPart == carrier)
+        {
+            carrier->SetPairedPart(nullptr);
+            part->linkedPart = nullptr;
+        }
+    };
+    const std::size_t before = joints.size();
+    std::erase_if(joints, [&](const JointRecord& record) {
+        if (!record.jointGone && IsAlive(record.partA) && IsAlive(record.partB))
+            return false;
+        unstack(record.partA, record.partB);
+        unstack(record.partB, record.partA);
+        return true;
+    });
+    return static_cast<std::int32_t>(before - joints.size());
+}
+
 void ConnectedComponents::StartRebuild(const std::vector<GridPart*>& parts)
 {
     m_Build.emplace();

@@ -16,7 +16,13 @@ struct JointRecord
 {
     GridPart* partA; // carries the joint
     GridPart* partB;
+    // The engine joint broke or was destroyed.
+    bool jointGone = false;
 };
+
+// After a part was lost: drops every record whose joint or either part is gone, and undoes a
+// stacking between the two parts of a dropped record. Returns the number dropped.
+std::int32_t DropBrokenJointRecords(std::vector<JointRecord>& joints);
 
 bool HasJointRecord(const std::vector<JointRecord>& joints, const GridPart* part);
 // The parts joined to this one, then its stacking partners.

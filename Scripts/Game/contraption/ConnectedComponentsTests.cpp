@@ -167,4 +167,42 @@ TEST_F(ConnectedComponentsTests, JoinedPartsComeFromRecordsThenStacking)
     EXPECT_EQ(GetJoinedParts(m_Joints, a), std::vector<GridPart*>({b, c, top}));
     EXPECT_EQ(GetJoinedParts(m_Joints, top), std::vector<GridPart*>({a}));
 }
+
+TEST_F(ConnectedComponentsTests, ALostPartRebuildsTheComponentsOverFrames)
+{
+    Chain(20);
+    GridPart* core = m_Parts[0];
+    core->partType = kCorePartType;
+    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    ASSERT_EQ(m_Components.GetComponents().size(), 1u);
+
+    m_Joints[9].jointGone = true; // between parts 9 and 10
+    m_Parts[15]->alive = false;
+    EXPECT_EQ(DropBrokenJointRecords(m_Joints), 3);
+    EXPECT_EQ(m_Joints.size(), 16u);
+
+    m_Components.StartRebuild(m_Parts);
+    std::int32_t frames = 0;
+    while (!m_Components.Step(m_Joints, 1.0f))
+        ++frames;
+    EXPECT_GT(frames, 1);
+    m_Components.FinishRebuild(m_Joints, 1.0f, core);
+    ASSERT_EQ(m_Components.GetComponents().size(), 3u);
+    EXPECT_EQ(m_Components.GetComponents()[0].partCount, 10);
+    EXPECT_EQ(m_Components.GetComponents()[1].partCount, 5);
+    EXPECT_EQ(m_Components.GetComponents()[2].partCount, 4);
+    EXPECT_TRUE(m_Components.IsInMainComponents(m_Parts[9]));
+    EXPECT_FALSE(m_Components.IsInMainComponents(m_Parts[10]));
+}
+
+TEST_F(ConnectedComponentsTests, ADroppedRecordUndoesItsStacking)
+{
+    GridPart* carrier = Make();
+    GridPart* carried = Make();
+    carrier->SetPairedPart(carried);
+    m_Joints = {{carried, carrier, true}};
+    EXPECT_EQ(DropBrokenJointRecords(m_Joints), 1);
+    EXPECT_EQ(carrier->pairedPart, nullptr);
+    EXPECT_EQ(carried->linkedPart, nullptr);
+}
 }
