@@ -257,4 +257,54 @@ TEST_F(ContraptionGridTests, TypeQueriesSkipDestroyedParts)
     EXPECT_TRUE(m_Grid.IsPartAt(2, 0, 8, 0));
     EXPECT_FALSE(m_Grid.IsPartAt(1, 0, 8, 0));
 }
+
+TEST_F(ContraptionGridTests, ANewCarrierTakesOverTheOldCarriersLoad)
+{
+    GridPart* oldCarrier = Make(7);
+    oldCarrier->canCarry = true;
+    GridPart* load = Make(15);
+    load->canBeCarried = true;
+    GridPart* newCarrier = Make(7);
+    newCarrier->canCarry = true;
+    m_Grid.PlacePart(0, 0, oldCarrier);
+    m_Grid.PlacePart(0, 0, load);
+    EXPECT_EQ(m_Grid.PlacePart(0, 0, newCarrier), oldCarrier);
+    EXPECT_EQ(newCarrier->pairedPart, load);
+    EXPECT_EQ(load->linkedPart, newCarrier);
+    EXPECT_EQ(oldCarrier->pairedPart, nullptr);
+    EXPECT_EQ(m_Grid.FindPartAt(0, 0), newCarrier);
+    EXPECT_EQ(m_Grid.GetParts(), std::vector<GridPart*>({newCarrier, load}));
+}
+
+TEST_F(ContraptionGridTests, ModeTwoReorientMirrorsUntilItsSideJoins)
+{
+    GridPart* frame = Make(7, 1);
+    m_Grid.PlacePart(0, 0, frame);
+    GridPart* wing = Make(17, 2, 3); // joins on its left side
+    wing->autoOrientMode = 2;
+    m_Grid.SetPartAt(-1, 0, wing); // the frame is on its right
+    EXPECT_TRUE(m_Grid.ReorientPart(wing));
+    EXPECT_TRUE(wing->flipped);
+    EXPECT_TRUE(m_Grid.CanConnectInDirection(wing, kRight));
+
+    GridPart* lone = Make(17, 2, 3);
+    lone->autoOrientMode = 2;
+    m_Grid.SetPartAt(5, 5, lone);
+    EXPECT_TRUE(m_Grid.ReorientPart(lone)); // three flips: the other way round
+    EXPECT_TRUE(lone->flipped);
+    EXPECT_FALSE(m_Grid.ReorientPart(Make(7)));
+}
+
+TEST_F(ContraptionGridTests, AttachingNeedsRuleOneAndAJoiningSide)
+{
+    GridPart* frame = Make(7, 1, 1); // joins on its right only
+    m_Grid.SetPartAt(0, 0, frame);
+    EXPECT_TRUE(m_Grid.CanAttachAt(0, 0, kRight));
+    EXPECT_FALSE(m_Grid.CanAttachAt(0, 0, kUp));
+    frame->secondaryConnection = 2;
+    EXPECT_TRUE(m_Grid.CanAttachAt(0, 0, kUp));
+    frame->connectionRule = 2;
+    EXPECT_FALSE(m_Grid.CanAttachAt(0, 0, kRight));
+    EXPECT_FALSE(m_Grid.CanAttachAt(1, 0, kRight));
+}
 }
