@@ -146,6 +146,8 @@ std::int32_t ContraptionGrid::CountPartsOfType(std::int32_t type) const
 
 GridPart* ContraptionGrid::PlacePart(std::int32_t x, std::int32_t y, GridPart* part, bool notify)
 {
+    if (!IsAlive(part))
+        return nullptr;
     GridPart* old = RemovePartAt(x, y);
     SetPartAt(x, y, part);
     m_Parts.push_back(part);
@@ -218,12 +220,14 @@ bool ContraptionGrid::CanPlaceAt(std::int32_t x, std::int32_t y, const GridPart*
     if (!IsAlive(occupant))
         return true;
     if (occupant->locked)
-        return occupant->canCarry && part->canBeCarried;
+        return occupant->canCarry && part != nullptr && part->canBeCarried;
     return true;
 }
 
 bool ContraptionGrid::ReorientPart(GridPart* part)
 {
+    if (!IsAlive(part))
+        return false;
     if (part->autoOrientMode == 1)
     {
         if (part->primaryConnection == kKindAll)
@@ -259,7 +263,7 @@ bool ContraptionGrid::ReorientPart(GridPart* part)
 
 void ContraptionGrid::OrientNewPart(GridPart* part)
 {
-    if (IsAlive(part->linkedPart))
+    if (!IsAlive(part) || IsAlive(part->linkedPart))
         return;
     const std::int32_t x = part->x;
     const std::int32_t y = part->y;

@@ -307,4 +307,21 @@ TEST_F(ContraptionGridTests, AttachingNeedsRuleOneAndAJoiningSide)
     EXPECT_FALSE(m_Grid.CanAttachAt(0, 0, kRight));
     EXPECT_FALSE(m_Grid.CanAttachAt(1, 0, kRight));
 }
+
+TEST_F(ContraptionGridTests, MissingOrDestroyedPartsChangeNothing)
+{
+    GridPart* frame = Make(7);
+    m_Grid.PlacePart(0, 0, frame);
+    GridPart* dead = Make(8);
+    dead->alive = false;
+    EXPECT_EQ(m_Grid.PlacePart(0, 0, nullptr), nullptr);
+    EXPECT_EQ(m_Grid.PlacePart(0, 0, dead), nullptr);
+    EXPECT_EQ(m_Grid.FindPartAt(0, 0), frame);
+    EXPECT_EQ(m_Grid.GetParts(), std::vector<GridPart*>({frame}));
+    EXPECT_FALSE(m_Grid.ReorientPart(nullptr));
+    m_Grid.OrientNewPart(nullptr);
+    frame->locked = true;
+    EXPECT_FALSE(m_Grid.CanPlaceAt(0, 0, nullptr));
+    EXPECT_EQ(m_Grid.RemovePartAtCell(3, 3), nullptr);
+}
 }
