@@ -134,4 +134,29 @@ inline constexpr float kToneFrequency = 440.0f;
 inline constexpr float kToneAmplitude = 0.5f;
 inline constexpr int kToneRate = 44100;
 }
+
+// The game's part types: the numbers saved in a machine's layout and carried by the part prefabs.
+// The core part's 10 and the spring link's 28 are the game's own fixed numbers.
+namespace PartTypes
+{
+inline constexpr int kFrameBox = 7;
+inline constexpr int kWheel = 8;
+inline constexpr int kCore = 10;
+inline constexpr int kMotorWheel = 13;
+inline constexpr int kBalloon = 15;
+inline constexpr int kSwitch = 16;
+inline constexpr int kWing = 17;
+inline constexpr int kExplosive = 19;
+inline constexpr int kPusher = 21;
+inline constexpr int kSpringLink = 28;
+// Every type a saved layout may name.
+inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kSpringLink};
+}
+
+// The machine's own fixed texts.
+namespace Contraption
+{
+// Between the numbers of a part in the text whose digest fingerprints a layout.
+inline constexpr const char* kLayoutHashSeparator = "|";
+}
 }

@@ -1,0 +1,225 @@
+#include "Scripts/Game/contraption/ConnectedComponents.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Cobblecart
+{
+float PowerFactor(float output, float demand)
+{
+    if (demand > 1.0f)
+    {
+        const float ratio = std::min(output / demand, 10.0f);
+        return ratio > 1.0f ? std::pow(ratio, 0.585f) : std::pow(ratio, 0.75f);
+    }
+    return output > 0.0f ? 1.0f : 0.0f;
+}
+
+bool HasJointRecord(const std::vector<JointRecord>& joints, const GridPart* part)
+{
+    return std::any_of(joints.begin(), joints.end(), [part](const JointRecord& record) { return record.partA == part || record.partB == part; });
+}
+
+std::vector<GridPart*> GetJoinedParts(const std::vector<JointRecord>& joints, const GridPart* part)
+{
+    std::vector<GridPart*> joined;
+    for (const JointRecord& record : joints)
+    {
+        if (record.partA == part)
+            joined.push_back(record.partB);
+        else if (record.partB == part)
+            joined.push_back(record.partA);
+    }
+    if (IsAlive(part->linkedPart))
+        joined.push_back(part->linkedPart);
+    if (IsAlive(part->pairedPart))
+        joined.push_back(part->pairedPart);
+    return joined;
+}
+
+std::int32_t DropBrokenJointRecords(std::vector<JointRecord>& joints)
+{
+    // The part carried by the other one is let go.
+    const auto unstack = [](GridPart* part, GridPart* carrier) {
+        if (IsAlive(part) && carrier != nullptr && part->linkedPart == carrier)
+        {
+            carrier->SetPairedPart(nullptr);
+            part->linkedPart = nullptr;
+        }
+    };
+    const std::size_t before = joints.size();
+    std::erase_if(joints, [&](const JointRecord& record) {
+        if (!record.jointGone && IsAlive(record.partA) && IsAlive(record.partB))
+            return false;
+        unstack(record.partA, record.partB);
+        unstack(record.partB, record.partA);
+        return true;
+    });
+    return static_cast<std::int32_t>(before - joints.size());
+}
+
+void ConnectedComponents::StartRebuild(const std::vector<GridPart*>& parts)
+{
+    m_Build.emplace();
+    for (GridPart* part : parts)
+    {
+        part->auxIndex = -1;
+        m_Build->unvisited.push_back(part);
+    }
+    m_Build->parts = parts;
+}
+
+bool ConnectedComponents::Step(const std::vector<JointRecord>& joints, float powerMultiplier)
+{
+    if (!m_Build)
+        return true;
+    BuildState& state = *m_Build;
+    if (state.done)
+        return true;
+    ++state.steps;
+    if (state.frontier.empty())
+    {
+        while (!state.unvisited.empty())
+        {
+            GridPart* seed = state.unvisited.front();
+            state.unvisited.pop_front();
+            if (IsAlive(seed) && seed->auxIndex == -1)
+            {
+                state.current = ConnectedComponent();
+                state.frontier.push_back(seed);
+                break;
+            }
+        }
+    }
+    std::int32_t handled = 0;
+    while (!state.frontier.empty())
+    {
+        if (handled == 6)
+            return false;
+        GridPart* part = state.frontier.front();
+        state.frontier.pop_front();
+        if (!IsAlive(part) || part->auxIndex != -1)
+            continue;
+        ++handled;
+        ConnectedComponent& current = state.current;
+        part->auxIndex = state.nextIndex;
+        ++current.partCount;
+        current.demandSum += part->powerDemand;
+        current.outputSum += part->powerOutput * powerMultiplier;
+        if (part->powerOutput > 0.0f && part->partType != kCorePartType)
+            current.hasSourcePart = true;
+        if (part->isGearbox)
+        {
+            current.hasGearbox = true;
+            current.gearbox = part;
+        }
+        if (part->partType == kComponentTypeA)
+            current.typeAParts.push_back(part);
+        else if (part->partType == kComponentTypeB)
+            current.typeBParts.push_back(part);
+        PushJoinedParts(state, part, joints);
+    }
+    // The frontier ran dry: the component is complete.
+    if (state.current.partCount > 0)
+    {
+        state.result.push_back(std::move(state.current));
+        state.current = ConnectedComponent();
+        state.nextIndex = static_cast<std::int32_t>(state.result.size());
+    }
+    if (state.unvisited.empty() && state.frontier.empty())
+    {
+        for (GridPart* part : state.parts)
+        {
+            if (IsAlive(part))
+                part->connectedComponentIndex = part->auxIndex;
+        }
+        m_Components = std::move(state.result);
+        state.result.clear();
+        state.done = true;
+    }
+    return state.done;
+}
+
+void ConnectedComponents::BuildNow(const std::vector<GridPart*>& parts, const std::vector<JointRecord>& joints, float powerMultiplier,
+    GridPart* core)
+{
+    StartRebuild(parts);
+    while (!Step(joints, powerMultiplier))
+    {
+    }
+    m_Build.reset();
+    ComputeMainComponents(core);
+}
+
+void ConnectedComponents::FinishRebuild(const std::vector<JointRecord>& joints, float powerMultiplier, GridPart* core)
+{
+    if (!m_Build)
+        return;
+    for (std::int32_t step = 0; step < kMaxFinishSteps && !Step(joints, powerMultiplier); ++step)
+    {
+    }
+    m_Build.reset();
+    ComputeMainComponents(core);
+}
+
+void ConnectedComponents::PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointRecord>& joints)
+{
+    for (const JointRecord& record : joints)
+    {
+        if (record.partA == part && record.partB != nullptr && record.partB->auxIndex == -1)
+            state.frontier.push_back(record.partB);
+        else if (record.partB == part && record.partA != nullptr && record.partA->auxIndex == -1)
+            state.frontier.push_back(record.partA);
+    }
+    if (IsAlive(part->pairedPart) && part->pairedPart->auxIndex == -1)
+        state.frontier.push_back(part->pairedPart);
+    if (IsAlive(part->linkedPart) && part->linkedPart->auxIndex == -1)
+        state.frontier.push_back(part->linkedPart);
+}
+
+void ConnectedComponents::ComputeMainComponents(GridPart* core)
+{
+    m_MainComponents.clear();
+    // A destroyed core part keeps its last index, which still counts. The gearboxes that would
+    // carry the search into further components are not part of the game yet.
+    if (core == nullptr || core->connectedComponentIndex < 0)
+        return;
+    m_MainComponents.push_back(core->connectedComponentIndex);
+}
+
+bool ConnectedComponents::IsInMainComponents(const GridPart* part) const
+{
+    if (!IsAlive(part))
+        return false;
+    return std::find(m_MainComponents.begin(), m_MainComponents.end(), part->connectedComponentIndex) != m_MainComponents.end();
+}
+
+const ConnectedComponent* ConnectedComponents::ComponentOf(const GridPart* part) const
+{
+    const std::int32_t index = part->connectedComponentIndex;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_Components.size())
+        return nullptr;
+    return &m_Components[static_cast<std::size_t>(index)];
+}
+
+float ConnectedComponents::GetComponentPowerFactor(const GridPart* part) const
+{
+    const ConnectedComponent* component = ComponentOf(part);
+    if (component == nullptr)
+        return 0.0f;
+    float demand = component->demandSum;
+    for (const GridPart* member : component->typeAParts)
+    {
+        if (!member->demandFlag)
+            demand -= 0.9f * member->powerDemand;
+    }
+    return PowerFactor(component->outputSum, demand);
+}
+
+void ConnectedComponents::StampComponentContact(const GridPart* part, float time)
+{
+    const std::int32_t index = part->connectedComponentIndex;
+    if (index >= 0 && static_cast<std::size_t>(index) < m_Components.size())
+        m_Components[static_cast<std::size_t>(index)].lastContactTime = time;
+}
+}
