@@ -465,20 +465,21 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     PersistentManager* previous = SetPersistentManager(&writer);
     for (const SerializedFileObject& entry : resources.objects)
         PersistentManagerWriteSupport::MakeObjectPersistent(writer, *entry.object, kBuiltinResourcesPath, entry.pathID);
-    // The generated textures and the level's materials follow the shared assets' preload data.
+    // The level's materials follow the shared assets' preload data from local identifier 2 on,
+    // then the generated textures.
     FileContent shared {"sharedassets0.assets", {{sharedAssets, 1}}};
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+    {
+        Material& material = MakeMaterial(shaders, entry.name, entry.shader, entry.color);
+        made.push_back(&material);
+        shared.objects.push_back(SerializedFileObject {&material, static_cast<int64_t>(shared.objects.size() + 1)});
+    }
     std::vector<Object*> textures;
     MakeGeneratedTextures(textures);
     for (Object* texture : textures)
     {
         made.push_back(texture);
         shared.objects.push_back(SerializedFileObject {texture, static_cast<int64_t>(shared.objects.size() + 1)});
-    }
-    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
-    {
-        Material& material = MakeMaterial(shaders, entry.name, entry.shader, entry.color);
-        made.push_back(&material);
-        shared.objects.push_back(SerializedFileObject {&material, static_cast<int64_t>(shared.objects.size() + 1)});
     }
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}};
