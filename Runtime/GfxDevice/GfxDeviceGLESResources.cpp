@@ -14,6 +14,14 @@
 
 namespace
 {
+bool CanSampleFormat(int format)
+{
+    return format >= 0 && format < kGraphicsFormatCount && (GetGraphicsCaps().formatUsage[format] & kUsageSample) != 0;
+}
+}
+
+namespace
+{
 bool IsCubeTarget(uint32_t target)
 {
     return target == GL_TEXTURE_CUBE_MAP || target == GL_TEXTURE_CUBE_MAP_ARRAY;
@@ -147,6 +155,8 @@ void GfxDeviceGLES::AllocateTexture(TextureGLES& record, int format, int mipCoun
     if (m_Level >= kGLLevelES30)
         DEVICE_GL(glTexParameteri)
     (record.target, GL_TEXTURE_MAX_LEVEL, record.mipCount - 1);
+    if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
+        return;
     const bool compressed = desc.externalFormat == 0;
     if (desc.immutableStorage && m_Level >= kGLLevelES30)
     {
@@ -184,6 +194,10 @@ void GfxDeviceGLES::UploadImage(TextureGLES& record, uint32_t target, int level,
     int format, const uint8_t* data, int byteSize, int slice)
 {
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
+    // A format without a GL form here, or one the context cannot sample, is not sent: GL would
+    // only raise an error.
+    if (desc.internalFormat == GL_NONE || !CanSampleFormat(format))
+        return;
     const bool compressed = desc.externalFormat == 0;
     const bool immutable = desc.immutableStorage && m_Level >= kGLLevelES30;
     const uint32_t internal = m_Level == kGLLevelES20 ? desc.externalFormat : desc.internalFormat;

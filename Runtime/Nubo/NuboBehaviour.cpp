@@ -165,7 +165,10 @@ void NuboBehaviour::Transfer(TransferFunction& transfer)
 void NuboBehaviour::BuildInstanceForRead()
 {
     const int32_t scriptID = m_Script.GetInstanceID();
-    if (scriptID == 0 || !CurrentThread::IsMainThread() || (m_BuiltScript == scriptID && GetInstance() != nullptr))
+    // Scenes are read on the preload thread, which is attached to the script runtime; a thread
+    // that is not attached cannot make script objects.
+    if (scriptID == 0 || (!CurrentThread::IsMainThread() && !scripting_thread_is_attached()) ||
+        (m_BuiltScript == scriptID && GetInstance() != nullptr))
         return;
     // The script is read before the behaviours of its file; one not read yet leaves the build
     // to the behaviour's awake, and its fields unread.

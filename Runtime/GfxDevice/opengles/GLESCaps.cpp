@@ -112,6 +112,8 @@ void DetectFormatUsage(Detection& d)
     const bool halfTex = es2 ? (!d.clamped && d.Has("GL_OES_texture_half_float")) : true;
     const bool packedFloatTex =
         es2 ? (!d.clamped && d.HasAny({"GL_APPLE_texture_packed_float", "GL_NV_packed_float"})) : true;
+    // The shared-exponent format has no ES 2.0 upload without the Apple extension.
+    const bool sharedExponentTex = es2 ? (!d.clamped && d.Has("GL_APPLE_texture_packed_float")) : true;
     const bool rgTex = es2 ? d.Has("GL_EXT_texture_rg") : true;
     const bool norm16Tex = d.In(2, 4) ? d.Has("GL_EXT_texture_norm16") : true;
     const uint32_t rgb10a2 = es2 ? (d.Has("GL_EXT_texture_type_2_10_10_10_REV") ? 26 : 0) : 26;
@@ -216,7 +218,7 @@ void DetectFormatUsage(Detection& d)
     u[53] = u[54] = u[55] = 26;
     u[56] = u[57] = desktopCompute4 + rgb10a2;
     u[59] = b(packedFloatTex, 2) + b(renderPackedApple, 24);
-    u[60] = desktopCompute4 + b(packedFloatTex, 2) + b(renderPacked, 24);
+    u[60] = desktopCompute4 + b(sharedExponentTex, 2) + b(renderPacked, 24);
     u[61] = es2 || (rgTex && gl.hasTextureSwizzle) ? 2 : 0;
     u[62] = norm16Tex && gl.hasTextureSwizzle ? 2 : 0;
     u[63] = u[65] = b(gl.hasTextureSwizzle, 2);
