@@ -4,6 +4,7 @@
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Network/NetworkManager.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -91,6 +92,7 @@ const ClassEntry kClasses[] = {
     {"BoxCollider", &BoxCollider::RegisterClass},
     {"SphereCollider", &SphereCollider::RegisterClass},
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
+    {"NetworkManager", &NetworkManager::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

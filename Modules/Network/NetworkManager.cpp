@@ -1,0 +1,529 @@
+#include "Modules/Network/NetworkManager.h"
+
+#include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+IMPLEMENT_OBJECT_CLASS(NetworkManager)
+IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+MessageIdentifier kOnServerInitialized("OnServerInitialized", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkPlayer");
+MessageIdentifier kOnPlayerConnected("OnPlayerConnected", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkPlayer");
+MessageIdentifier kOnConnectedToServer("OnConnectedToServer", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnPlayerDisconnected("OnPlayerDisconnected", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkPlayer");
+MessageIdentifier kOnDisconnectedFromServer("OnDisconnectedFromServer", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkDisconnection");
+MessageIdentifier kOnFailedToConnect("OnFailedToConnect", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkConnectionError");
+
+namespace
+{
+constexpr int kClientInitialization = ID_USER_PACKET_ENUM + 2;
+constexpr int kStateUpdate = ID_USER_PACKET_ENUM;
+constexpr int kInitialState = ID_USER_PACKET_ENUM + 1;
+constexpr int kInitializationRequest = ID_USER_PACKET_ENUM + 4;
+
+void SendToAll(const MessageIdentifier& message, int value)
+{
+    SendMessageToAllGameObjects(message, message.parameterType, value);
+}
+
+std::string Text(const RakNet::SystemAddress& address)
+{
+    return address.ToString();
+}
+
+void LogFormatted(uint32_t mode, int instanceID, const char* format, va_list arguments)
+{
+    char message[1024];
+    std::vsnprintf(message, sizeof message, format, arguments);
+    LogString(message, 0, __FILE__, __LINE__, mode, instanceID);
+}
+
+// Written whatever the debug level.
+void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ReportError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeError, 0, format, arguments);
+    va_end(arguments);
+}
+
+void ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ReportLog(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeLog, 0, format, arguments);
+    va_end(arguments);
+}
+}
+
+void NetworkManager::RegisterClass()
+{
+    RegisterObjectClass<NetworkManager>(149, "NetworkManager");
+}
+
+NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+    , m_MessageQueueRunning(true)
+    , m_Sendrate(15.0f)
+    , m_LastSendTime(-1.0f)
+    , m_PeerType(kDisconnected)
+    , m_PlayerID(-1)
+    , m_LastPlayerID(0)
+    , m_InitialViewIDCount(100)
+    , m_Peer(RakNet::RakPeerInterface::GetInstance())
+    , m_Packet(nullptr)
+    , m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+    , m_DebugLevel(0)
+    , m_EnabledSendGroups(0)
+    , m_ConnectingAsClient(false)
+    , m_MaxConnections(0)
+{
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", [this](RakNet::RPCParameters& p) { RequestViewIDBatch(p); });
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", [this](RakNet::RPCParameters& p) { ReceiveViewIDBatch(p); });
+    m_Peer->SetOccasionalPing(true);
+    Disconnect(0, true);
+}
+
+void NetworkManager::PreDestroyCleanup()
+{
+    if (m_Peer != nullptr)
+    {
+        RakNet::RakPeerInterface::DestroyInstance(m_Peer);
+        m_Peer = nullptr;
+    }
+    Super::PreDestroyCleanup();
+}
+
+void NetworkManager::Reset()
+{
+    Super::Reset();
+    m_DebugLevel = 0;
+    m_Sendrate = 15.0f;
+}
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    GameManager* manager = FindGlobalManager(kNetworkManagerSlot);
+    return manager != nullptr && manager->Is<NetworkManager>() ? static_cast<NetworkManager*>(manager) : nullptr;
+}
+
+void NetworkManager::NetworkError(int instanceID, const char* format, ...)
+{
+    if (m_DebugLevel < 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeError, instanceID, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::NetworkInfo(int instanceID, const char* format, ...)
+{
+    if (m_DebugLevel < 1)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeLog, instanceID, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::NetworkLog(int instanceID, const char* format, ...)
+{
+    if (m_DebugLevel < 2)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeLog, instanceID, format, arguments);
+    va_end(arguments);
+}
+
+bool NetworkManager::InitializeServer(int maxConnections, unsigned short port, const char* bindAddress)
+{
+    if (m_Peer == nullptr || m_PeerType != kDisconnected || m_Peer->IsActive() || maxConnections < 1 || maxConnections > 0xFFFF)
+        return false;
+    if (m_Peer->Startup(static_cast<unsigned short>(maxConnections), port, bindAddress) != RakNet::RAKNET_STARTED)
+    {
+        ReportError("Failed to initialize network interface. Is the listen port already in use?");
+        return false;
+    }
+    m_PlayerID = 0;
+    m_PeerType = kServer;
+    m_MaxConnections = maxConnections;
+    m_EnabledSendGroups = 0xFFFFFFFFu;
+    NetworkInfo(0, "Running as server. Player ID is 0.");
+    SendToAll(kOnServerInitialized, -1);
+    return true;
+}
+
+bool NetworkManager::Connect(const char* host, unsigned short port)
+{
+    if (m_Peer == nullptr || m_PeerType != kDisconnected)
+        return false;
+    if (!m_Peer->IsActive() && m_Peer->Startup(1, 0, nullptr) != RakNet::RAKNET_STARTED)
+        return false;
+    if (!m_Peer->Connect(host, port))
+        return false;
+    m_ServerAddress = RakNet::SystemAddress(host, port);
+    m_ConnectingAsClient = true;
+    return true;
+}
+
+void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
+{
+    if (m_Peer != nullptr)
+        m_Peer->Shutdown(static_cast<unsigned int>(timeoutMs > 0 ? timeoutMs : 0), 0, RakNet::LOW_PRIORITY);
+    if (m_PeerType == kServer || m_PeerType == kClient)
+        SendToAll(kOnDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
+    if (resetParameters && m_Peer != nullptr)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword("", 0);
+    }
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_EnabledSendGroups = 0;
+    m_ServerAddress = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    m_ServerPassword.clear();
+    m_LastPlayerID = 0;
+    m_PlayerID = -1;
+    m_LastSendTime = -1.0f;
+    m_ConnectingAsClient = false;
+    m_UsedPlayerIndices.clear();
+}
+
+void NetworkManager::OnApplicationQuit()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || (!input->GetQuitRequested() && !input->GetQuitRequestedNow()))
+        return;
+    Disconnect(100, true);
+    m_InitialViewIDCount = 100;
+    m_MaxConnections = 0;
+}
+
+void NetworkManager::PerFrameUpdate()
+{
+    if (m_Peer == nullptr)
+        return;
+    m_Packet = nullptr;
+    if (m_MessageQueueRunning)
+        m_Packet = m_Peer->Receive();
+    while (m_Packet != nullptr)
+    {
+        ProcessPacket(*m_Packet);
+        m_Peer->DeallocatePacket(m_Packet);
+        m_Packet = nullptr;
+        if (!m_MessageQueueRunning)
+            break;
+        m_Packet = m_Peer->Receive();
+    }
+    m_Packet = nullptr;
+    if (!m_Peer->IsActive())
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr && !m_Players.empty())
+    {
+        const float now = static_cast<float>(time->GetRealtimeSinceStartup());
+        if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0f / m_Sendrate)
+            m_LastSendTime = now;
+    }
+    RakNet::RakPeerInterface::Sleep(0);
+}
+
+void NetworkManager::ProcessPacket(RakNet::Packet& packet)
+{
+    if (packet.data == nullptr || packet.length == 0)
+        return;
+    int identifier = packet.data[0];
+    if (identifier == ID_TIMESTAMP && packet.length >= 10)
+        identifier = packet.data[9];
+    const std::string sender = Text(packet.systemAddress);
+    switch (identifier)
+    {
+    case ID_UNCONNECTED_PING:
+        break;
+    case ID_RPC:
+        if (const char* error = m_Peer->HandleRPCPacket(packet.data, packet.length, packet.systemAddress))
+            NetworkError(0, "%s", error);
+        break;
+    case ID_CONNECTION_REQUEST_ACCEPTED:
+        ClientConnectionAccepted(packet);
+        break;
+    case ID_CONNECTION_ATTEMPT_FAILED:
+        ReportError("The connection request to %s failed. Are you sure the server can be connected to?", sender.c_str());
+        FailedToConnect(identifier);
+        break;
+    case ID_ALREADY_CONNECTED:
+        NetworkError(0,
+            "Failed to connect to %s because this system is already connected. This can occur when the network connection is "
+            "disconnected too quickly for the remote system to receive the disconnect notification, for example when using "
+            "Network.Disconnect(0).",
+            sender.c_str());
+        FailedToConnect(identifier);
+        break;
+    case ID_NEW_INCOMING_CONNECTION:
+        if (m_PeerType == kServer)
+            NetworkInfo(0, "New connection established (%s)", sender.c_str());
+        else
+        {
+            m_Peer->CloseConnection(packet.systemAddress, true, 0, RakNet::LOW_PRIORITY);
+            NetworkError(0, "New incoming connection but not a server.");
+        }
+        break;
+    case ID_NO_FREE_INCOMING_CONNECTIONS:
+        ReportError("The system we attempted to connect to is not accepting new connections.");
+        FailedToConnect(identifier);
+        break;
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST:
+        ConnectionLost(packet, identifier);
+        break;
+    case ID_RSA_PUBLIC_KEY_MISMATCH:
+        ReportError("We preset an RSA public key which does not match what the system we connected to is using.");
+        FailedToConnect(identifier);
+        break;
+    case ID_CONNECTION_BANNED:
+        ReportError("We are banned from the system we attempted to connect to.");
+        FailedToConnect(identifier);
+        break;
+    case ID_INVALID_PASSWORD:
+        ReportError("The remote system is using a password and has refused our connection because we did not set the correct password.");
+        FailedToConnect(identifier);
+        break;
+    case ID_MODIFIED_PACKET:
+        ReportError("A packet has been tampered with in transit.");
+        break;
+    case ID_PONG:
+        ReportLog("Received pong from %s", sender.c_str());
+        break;
+    case kClientInitialization:
+        ClientInitialization(packet);
+        break;
+    case kInitializationRequest:
+        ServerInitializationRequest(packet, nullptr);
+        break;
+    default:
+        NetworkError(0, "Unhandled message %d from %s", identifier, sender.c_str());
+        break;
+    }
+}
+
+void NetworkManager::FailedToConnect(int identifier)
+{
+    m_ConnectingAsClient = false;
+    SendToAll(kOnFailedToConnect, identifier);
+}
+
+void NetworkManager::ClientConnectionAccepted(const RakNet::Packet& packet)
+{
+    m_Stream.Reset();
+    m_Stream.Write(static_cast<uint8_t>(kInitializationRequest));
+    m_Stream.Write(static_cast<int32_t>(kProtocolVersion));
+    m_ServerAddress = packet.systemAddress;
+    if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+        ReportError("Failed to send client init to server.");
+    NetworkInfo(0, "Connected to %s\n", Text(packet.systemAddress).c_str());
+}
+
+void NetworkManager::ServerInitializationRequest(const RakNet::Packet& packet, const RakNet::SystemAddress* relayedClient)
+{
+    // Only a server numbers players; a request to anything else is someone else's mistake.
+    if (m_PeerType != kServer)
+    {
+        NetworkError(0, "Unhandled message %d from %s", kInitializationRequest, Text(packet.systemAddress).c_str());
+        return;
+    }
+    const int playerID = ++m_LastPlayerID;
+    RakNet::BitStream request(packet.data, packet.length);
+    request.IgnoreBytes(1);
+    int32_t version = 0;
+    request.Read(version);
+    NetworkLog(0, "Network protocol version %d connected", version);
+
+    m_Stream.Reset();
+    PlayerEntry entry;
+    entry.playerID = playerID;
+    entry.playerIndex = AllocatePlayerIndex();
+    entry.guid = packet.guid.ToString();
+    if (relayedClient != nullptr)
+    {
+        entry.address = *relayedClient;
+        entry.relayed = true;
+        NetworkInfo(0, "Registering new proxied client %s", Text(*relayedClient).c_str());
+    }
+    else
+        entry.address = packet.systemAddress;
+    m_Players.push_back(entry);
+
+    const int batchSize = m_ViewIDAllocator.GetBatchSize();
+    const int batchCount = (m_InitialViewIDCount - 1) / batchSize + 1;
+    m_Stream.Write(static_cast<uint8_t>(kClientInitialization));
+    m_Stream.Write(static_cast<int32_t>(1));
+    m_Stream.Write(static_cast<int32_t>(m_PlayerID));
+    m_Stream.Write(static_cast<int32_t>(playerID));
+    m_Stream.Write(static_cast<int32_t>(batchSize));
+    m_Stream.Write(static_cast<int32_t>(batchCount));
+    for (int i = 0; i < batchCount; ++i)
+        m_Stream.Write(static_cast<int32_t>(m_ViewIDAllocator.GiveBatchToPlayer(playerID)));
+    NetworkLog(0, "Allocated %d batches of size %d for player %d", batchCount, batchSize, playerID);
+    if (m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+        NetworkInfo(0, "Sent initalization to player %d", playerID);
+    else
+        NetworkError(0, "Failed to send initialization message to new client");
+    SendToAll(kOnPlayerConnected, playerID);
+}
+
+void NetworkManager::ClientInitialization(const RakNet::Packet& packet)
+{
+    m_Stream = RakNet::BitStream(packet.data, packet.length);
+    m_Stream.IgnoreBytes(1);
+    int32_t ignored = 0, serverID = 0, ownID = 0, batchSize = 0, batchCount = 0;
+    // A short or inconsistent message is dropped before anything changes.
+    if (!m_Stream.Read(ignored) || !m_Stream.Read(serverID) || !m_Stream.Read(ownID) || !m_Stream.Read(batchSize) || !m_Stream.Read(batchCount) || batchSize < 1 || batchCount < 0 || static_cast<size_t>(batchCount) * 32 > m_Stream.GetNumberOfUnreadBits())
+    {
+        NetworkError(0, "Malformed client initialization from %s", Text(packet.systemAddress).c_str());
+        return;
+    }
+    m_PlayerID = ownID;
+    m_ViewIDAllocator.Configure(batchSize, m_InitialViewIDCount, serverID, ownID);
+    for (int i = 0; i < batchCount; ++i)
+    {
+        int32_t batch = 0;
+        m_Stream.Read(batch);
+        m_ViewIDAllocator.AddBatch(batch);
+    }
+    PlayerEntry server;
+    server.playerID = serverID;
+    server.playerIndex = 0;
+    server.address = packet.systemAddress;
+    m_Players.push_back(server);
+    m_PeerType = kClient;
+    m_EnabledSendGroups = 0xFFFFFFFFu;
+    m_ConnectingAsClient = false;
+    SendToAll(kOnConnectedToServer, 0);
+    NetworkInfo(0, "Set player ID to %d\n", m_PlayerID);
+}
+
+void NetworkManager::ConnectionLost(const RakNet::Packet& packet, int identifier)
+{
+    if (m_PeerType == kServer)
+    {
+        NetworkInfo(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(packet.systemAddress),
+            Text(packet.systemAddress).c_str());
+        RemovePlayer(packet.systemAddress);
+        return;
+    }
+    ReportLog("The server has disconnected from the client. Most likely the server has shut down.");
+    SendToAll(kOnDisconnectedFromServer, identifier);
+    m_PeerType = kDisconnected;
+    m_Players.clear();
+}
+
+void NetworkManager::RemovePlayer(const RakNet::SystemAddress& address)
+{
+    for (auto it = m_Players.begin(); it != m_Players.end(); ++it)
+    {
+        if (it->address != address)
+            continue;
+        it->disconnected = true;
+        const int playerID = it->playerID;
+        const size_t index = static_cast<size_t>(it->playerIndex);
+        SendToAll(kOnPlayerDisconnected, playerID);
+        if (index < m_UsedPlayerIndices.size())
+            m_UsedPlayerIndices[index] = false;
+        // The message may have changed the table: find the entry again.
+        for (auto again = m_Players.begin(); again != m_Players.end(); ++again)
+            if (again->playerID == playerID)
+            {
+                m_Players.erase(again);
+                break;
+            }
+        return;
+    }
+    NetworkError(0, "A client which was not in the connected player list disconnected. ???");
+}
+
+int NetworkManager::FindPlayerID(const RakNet::SystemAddress& address) const
+{
+    for (const PlayerEntry& entry : m_Players)
+        if (entry.address == address)
+            return entry.playerID;
+    return -1;
+}
+
+PlayerEntry* NetworkManager::FindPlayerEntry(const RakNet::SystemAddress& address)
+{
+    for (PlayerEntry& entry : m_Players)
+        if (entry.address == address)
+            return &entry;
+    return nullptr;
+}
+
+bool NetworkManager::IsPlayerInSendGroup(const RakNet::SystemAddress& address, int group)
+{
+    PlayerEntry* entry = FindPlayerEntry(address);
+    if (entry == nullptr)
+    {
+        NetworkInfo(0, "NetworkPlayer instance not found for address %s, probably not connected", Text(address).c_str());
+        return false;
+    }
+    return group >= 0 && group < 32 && (entry->sendGroups & (1u << group)) != 0;
+}
+
+int NetworkManager::AllocatePlayerIndex()
+{
+    for (size_t i = 0; i < m_UsedPlayerIndices.size(); ++i)
+        if (!m_UsedPlayerIndices[i])
+        {
+            m_UsedPlayerIndices[i] = true;
+            return static_cast<int>(i);
+        }
+    m_UsedPlayerIndices.push_back(true);
+    return static_cast<int>(m_UsedPlayerIndices.size()) - 1;
+}
+
+unsigned short NetworkManager::GetPort() const
+{
+    return m_Peer != nullptr && m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
+}
+
+void NetworkManager::RequestViewIDBatch(RakNet::RPCParameters& parameters)
+{
+    const int playerID = FindPlayerID(parameters.sender);
+    if (m_PeerType != kServer || playerID == -1)
+    {
+        NetworkError(0, "Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    const int batch = m_ViewIDAllocator.GiveBatchToPlayer(playerID);
+    RakNet::BitStream reply;
+    reply.Write(static_cast<int32_t>(batch));
+    if (m_Peer->RPC("__RPCReceiveViewIDBatch", &reply, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, parameters.sender, false))
+        NetworkLog(0, "Sent batch %d of size %d to %d\n", batch, m_ViewIDAllocator.GetBatchSize(), playerID);
+    else
+        NetworkError(0, "Failed to send RPC batch to client!");
+}
+
+void NetworkManager::ReceiveViewIDBatch(RakNet::RPCParameters& parameters)
+{
+    RakNet::BitStream input(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
+    int32_t batch = 0;
+    if (!input.Read(batch) || batch < 0 || parameters.sender != m_ServerAddress)
+    {
+        NetworkError(0, "Failed receiving RPC batch index");
+        return;
+    }
+    m_ViewIDAllocator.AddBatch(batch);
+    m_ViewIDAllocator.SetRequestedBatches(m_ViewIDAllocator.GetRequestedBatches() - 1);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Modules/Network/ViewIDAllocator.h"
+#include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/RakNetTypes.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+
+#include <string>
+#include <vector>
+
+namespace RakNet
+{
+class RakPeerInterface;
+struct RPCParameters;
+}
+struct MessageIdentifier;
+
+// One connected player: the server keeps one per client, a client one for its server.
+struct PlayerEntry
+{
+    int playerID = -1;
+    int playerIndex = 0;
+    RakNet::SystemAddress address;
+    uint32_t receiveGroups = 0xFFFFFFFFu;
+    uint32_t sendGroups = 0xFFFFFFFFu;
+    bool disconnected = false;
+    bool relayed = false;
+    std::string guid;
+};
+
+// The legacy networking manager (slot 13): one peer that is a server or a client, its player
+// table and the connection handshake, stepped once a frame.
+class NetworkManager : public GlobalGameManager
+{
+    DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum PeerType
+    {
+        kDisconnected = 0,
+        kServer = 1,
+        kClient = 2,
+    };
+    static constexpr int kProtocolVersion = 1;
+
+    NetworkManager(MemLabelId label, ObjectCreationMode mode);
+
+    void PreDestroyCleanup() override;
+    void Reset() override;
+    void OnApplicationQuit() override;
+    void PerFrameUpdate() override;
+
+    // Opens a server on the port (0 takes any); bindAddress null listens everywhere.
+    bool InitializeServer(int maxConnections, unsigned short port, const char* bindAddress = nullptr);
+    // Starts a direct connection attempt to a server.
+    bool Connect(const char* host, unsigned short port);
+    void Disconnect(int timeoutMs, bool resetParameters);
+
+    // Handles one received packet as the update's dispatcher does.
+    void ProcessPacket(RakNet::Packet& packet);
+
+    int FindPlayerID(const RakNet::SystemAddress& address) const;
+    PlayerEntry* FindPlayerEntry(const RakNet::SystemAddress& address);
+    bool IsPlayerInSendGroup(const RakNet::SystemAddress& address, int group);
+    int AllocatePlayerIndex();
+    unsigned short GetPort() const;
+
+    PeerType GetPeerType() const { return m_PeerType; }
+    int GetPlayerID() const { return m_PlayerID; }
+    const std::vector<PlayerEntry>& GetPlayers() const { return m_Players; }
+    int GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    const ViewIDAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
+    RakNet::RakPeerInterface& GetPeer() { return *m_Peer; }
+    const RakNet::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    uint32_t GetEnabledSendGroups() const { return m_EnabledSendGroups; }
+
+    // Diagnostics filtered by the debug level.
+    void NetworkError(int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void NetworkInfo(int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void NetworkLog(int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+private:
+    void ClientConnectionAccepted(const RakNet::Packet& packet);
+    void ServerInitializationRequest(const RakNet::Packet& packet, const RakNet::SystemAddress* relayedClient);
+    void ClientInitialization(const RakNet::Packet& packet);
+    void ConnectionLost(const RakNet::Packet& packet, int identifier);
+    void RemovePlayer(const RakNet::SystemAddress& address);
+    void FailedToConnect(int identifier);
+    void RequestViewIDBatch(RakNet::RPCParameters& parameters);
+    void ReceiveViewIDBatch(RakNet::RPCParameters& parameters);
+
+    bool m_MessageQueueRunning;
+    float m_Sendrate;
+    float m_LastSendTime;
+    PeerType m_PeerType;
+    int m_PlayerID;
+    int m_LastPlayerID;
+    int m_InitialViewIDCount;
+    RakNet::RakPeerInterface* m_Peer;
+    RakNet::Packet* m_Packet;
+    RakNet::BitStream m_Stream;
+    RakNet::SystemAddress m_ServerAddress;
+    std::string m_ServerPassword;
+    std::vector<PlayerEntry> m_Players;
+    int m_DebugLevel;
+    ViewIDAllocator m_ViewIDAllocator;
+    uint32_t m_EnabledSendGroups;
+    bool m_ConnectingAsClient;
+    std::vector<bool> m_UsedPlayerIndices;
+    int m_MaxConnections;
+};
+
+NetworkManager* GetNetworkManagerPtr();
+
+template<class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+}

@@ -1,0 +1,192 @@
+#include "Modules/Network/NetworkTesting.h"
+#include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/RakPeerInterface.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace
+{
+class NetworkManagerTests : public NetworkTests
+{
+protected:
+    void SetUp() override
+    {
+        NetworkTests::SetUp();
+        recorder = &AddComponentOf<NetworkRecorder>(MakeObject("Listener"));
+        server = CreateObjectOfType<NetworkManager>();
+        client = CreateObjectOfType<NetworkManager>();
+    }
+
+    // Steps both managers until the condition holds (two seconds at most).
+    bool StepUntil(const std::function<bool()>& done, NetworkManager* third = nullptr)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            server->PerFrameUpdate();
+            client->PerFrameUpdate();
+            if (third != nullptr)
+                third->PerFrameUpdate();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void ConnectClient(NetworkManager& joining)
+    {
+        ASSERT_TRUE(joining.Connect("127.0.0.1", server->GetPort()));
+        ASSERT_TRUE(StepUntil([&] { return joining.GetPeerType() == NetworkManager::kClient; }, &joining));
+    }
+
+    void StartAndConnect()
+    {
+        ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+        ConnectClient(*client);
+        ASSERT_TRUE(StepUntil([&] { return server->GetPlayers().size() == 1; }));
+    }
+
+    RakNet::Packet Injected(std::vector<unsigned char>& bytes, const RakNet::SystemAddress& from = RakNet::SystemAddress("127.0.0.1", 9))
+    {
+        RakNet::Packet packet;
+        packet.data = bytes.data();
+        packet.length = static_cast<unsigned int>(bytes.size());
+        packet.systemAddress = from;
+        return packet;
+    }
+
+    NetworkRecorder* recorder = nullptr;
+    NetworkManager* server = nullptr;
+    NetworkManager* client = nullptr;
+};
+
+TEST_F(NetworkManagerTests, ClientAndServerCompleteTheHandshake)
+{
+    StartAndConnect();
+    EXPECT_EQ(NetworkManager::kServer, server->GetPeerType());
+    EXPECT_EQ(0, server->GetPlayerID());
+    ASSERT_EQ(1u, server->GetPlayers().size());
+    const PlayerEntry& player = server->GetPlayers()[0];
+    EXPECT_EQ(1, player.playerID);
+    EXPECT_EQ(0, player.playerIndex);
+    EXPECT_EQ(client->GetPeer().GetInternalID(), player.address);
+    EXPECT_FALSE(player.guid.empty());
+
+    EXPECT_EQ(1, client->GetPlayerID());
+    ASSERT_EQ(1u, client->GetPlayers().size());
+    EXPECT_EQ(0, client->GetPlayers()[0].playerID);
+    EXPECT_EQ(0xFFFFFFFFu, client->GetEnabledSendGroups());
+    // (100 - 1) / 50 + 1 batches of 50 travel with the initialization.
+    EXPECT_EQ((std::vector<int> {0, 1}), client->GetViewIDAllocator().GetOwnBatches());
+    EXPECT_EQ(1, server->GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(99)));
+    EXPECT_EQ(1, client->GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(99)));
+    EXPECT_EQ((std::vector<std::string> {"OnServerInitialized -1", "OnPlayerConnected 1", "OnConnectedToServer"}), recorder->received);
+}
+
+TEST_F(NetworkManagerTests, ClientDisconnectIsReportedOnBothSidesAndTheIndexIsReused)
+{
+    StartAndConnect();
+    recorder->received.clear();
+    client->Disconnect(100, true);
+    EXPECT_EQ(NetworkManager::kDisconnected, client->GetPeerType());
+    EXPECT_EQ(-1, client->GetPlayerID());
+    ASSERT_TRUE(StepUntil([&] { return server->GetPlayers().empty(); }));
+    EXPECT_EQ((std::vector<std::string> {"OnDisconnectedFromServer 19", "OnPlayerDisconnected 1"}), recorder->received);
+
+    ConnectClient(*client);
+    ASSERT_TRUE(StepUntil([&] { return server->GetPlayers().size() == 1; }));
+    EXPECT_EQ(2, server->GetPlayers()[0].playerID);
+    EXPECT_EQ(0, server->GetPlayers()[0].playerIndex);
+    EXPECT_EQ(2, client->GetPlayerID());
+}
+
+TEST_F(NetworkManagerTests, ServerShutdownDisconnectsTheClient)
+{
+    StartAndConnect();
+    recorder->received.clear();
+    ScopedLogCapture log;
+    server->Disconnect(100, true);
+    ASSERT_TRUE(StepUntil([&] { return client->GetPeerType() == NetworkManager::kDisconnected; }));
+    EXPECT_TRUE(client->GetPlayers().empty());
+    EXPECT_EQ((std::vector<std::string> {"OnDisconnectedFromServer 19", "OnDisconnectedFromServer 19"}), recorder->received);
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "The server has disconnected from the client. Most likely the server has shut down."),
+        messages.end());
+}
+
+TEST_F(NetworkManagerTests, AClientAsksForMoreViewIdentifiers)
+{
+    StartAndConnect();
+    RakNet::BitStream none;
+    ASSERT_TRUE(client->GetPeer().RPC("__RPCRequestViewIDBatch", &none, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0,
+        client->GetServerAddress(), false));
+    ASSERT_TRUE(StepUntil([&] { return client->GetViewIDAllocator().GetOwnBatches().size() == 3; }));
+    EXPECT_EQ(2, client->GetViewIDAllocator().GetOwnBatches()[2]);
+    EXPECT_EQ(1, server->GetViewIDAllocator().FindOwner(NetworkViewID::Allocated(149)));
+}
+
+TEST_F(NetworkManagerTests, BadPacketsAreReportedAndChangeNothing)
+{
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    struct Case
+    {
+        NetworkManager* manager;
+        std::vector<unsigned char> bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {server, {ID_TIMESTAMP, 1, 2, 3}, "Unhandled message 27 from 127.0.0.1|9"},
+        {server, {200}, "Unhandled message 200 from 127.0.0.1|9"},
+        {server, {ID_DISCONNECTION_NOTIFICATION}, "A client which was not in the connected player list disconnected. ???"},
+        {server, {ID_RPC, 0, 200, 'x'}, "Malformed RPC packet"},
+        {server, {ID_RPC, 0, 4, 'N', 'o', 'p', 'e', 0, 0, 0, 0}, "Unknown RPC Nope"},
+        {client, {ID_USER_PACKET_ENUM + 2, 0, 0, 0, 1, 0}, "Malformed client initialization from 127.0.0.1|9"},
+        {client, {ID_USER_PACKET_ENUM + 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 50, 0x7F, 0xFF, 0xFF, 0xFF},
+            "Malformed client initialization from 127.0.0.1|9"},
+        {client, {ID_USER_PACKET_ENUM + 4, 0, 0, 0, 1}, "Unhandled message 131 from 127.0.0.1|9"},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        std::vector<unsigned char> bytes = c.bytes;
+        RakNet::Packet packet = Injected(bytes);
+        c.manager->ProcessPacket(packet);
+        EXPECT_EQ(std::vector<std::string> {c.error}, log.Errors()) << c.error;
+    }
+    EXPECT_TRUE(server->GetPlayers().empty());
+    EXPECT_EQ(NetworkManager::kDisconnected, client->GetPeerType());
+    EXPECT_EQ(-1, client->GetPlayerID());
+}
+
+TEST_F(NetworkManagerTests, ANegativeDebugLevelSilencesLevelledErrors)
+{
+    server->SetDebugLevel(-1);
+    ScopedLogCapture log;
+    std::vector<unsigned char> bytes {200};
+    RakNet::Packet packet = Injected(bytes);
+    server->ProcessPacket(packet);
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(NetworkManagerTests, AFailedConnectionAttemptIsReported)
+{
+    ScopedLogCapture log;
+    std::vector<unsigned char> bytes {ID_CONNECTION_ATTEMPT_FAILED};
+    RakNet::Packet packet = Injected(bytes);
+    client->ProcessPacket(packet);
+    EXPECT_EQ(std::vector<std::string> {"The connection request to 127.0.0.1|9 failed. Are you sure the server can be connected to?"}, log.Errors());
+    EXPECT_EQ(std::vector<std::string> {"OnFailedToConnect 15"}, recorder->received);
+}
+
+TEST_F(NetworkManagerTests, ResetRestoresTheSettings)
+{
+    server->SetDebugLevel(2);
+    server->SetSendRate(3);
+    server->Reset();
+    EXPECT_EQ(0, server->GetDebugLevel());
+    EXPECT_EQ(15.0f, server->GetSendRate());
+}
+}
