@@ -1,5 +1,7 @@
 #include "Modules/Network/NetworkManager.h"
 
+#include "Modules/Network/NetworkView.h"
+#include "Modules/Network/StatePacker.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
@@ -8,6 +10,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
 
 #include <cstdarg>
 #include <cstdio>
@@ -56,6 +61,16 @@ void ReportError(const char* format, ...)
     va_end(arguments);
 }
 
+void ReportErrorWithContext(int instanceID, const char* message)
+{
+    LogString(message, 0, __FILE__, __LINE__, kLogModeError, instanceID);
+}
+
+void ReportLogWithContext(int instanceID, const char* message)
+{
+    LogString(message, 0, __FILE__, __LINE__, kLogModeLog, instanceID);
+}
+
 void ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void ReportLog(const char* format, ...)
 {
@@ -101,6 +116,9 @@ void NetworkManager::PreDestroyCleanup()
         RakNet::RakPeerInterface::DestroyInstance(m_Peer);
         m_Peer = nullptr;
     }
+    m_SynchronizedViews.clear();
+    m_OtherViews.clear();
+    m_AllViews.clear();
     Super::PreDestroyCleanup();
 }
 
@@ -200,6 +218,11 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     m_LastSendTime = -1.0f;
     m_ConnectingAsClient = false;
     m_UsedPlayerIndices.clear();
+    for (NetworkView* view : m_AllViews)
+    {
+        view->initialStateSent.clear();
+        view->owner = RakNet::SystemAddress();
+    }
 }
 
 void NetworkManager::OnApplicationQuit()
@@ -236,7 +259,24 @@ void NetworkManager::PerFrameUpdate()
     {
         const float now = static_cast<float>(time->GetRealtimeSinceStartup());
         if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0f / m_Sendrate)
+        {
+            const RakNet::SystemAddress own = m_Peer->GetInternalID();
+            // A send may change the lists (a script reacting): walk a copy.
+            const std::vector<NetworkView*> views = m_SynchronizedViews;
+            for (NetworkView* view : views)
+            {
+                if (view->group >= 32 || (m_EnabledSendGroups & (1u << view->group)) == 0)
+                    continue;
+                if (m_PeerType == kClient)
+                {
+                    if (view->owner == own)
+                        SendState(*view, m_ServerAddress, false);
+                }
+                else if (m_PeerType == kServer)
+                    SendState(*view, view->owner, true);
+            }
             m_LastSendTime = now;
+        }
     }
     RakNet::RakPeerInterface::Sleep(0);
 }
@@ -306,6 +346,11 @@ void NetworkManager::ProcessPacket(RakNet::Packet& packet)
         break;
     case ID_PONG:
         ReportLog("Received pong from %s", sender.c_str());
+        break;
+    case kStateUpdate:
+    case kInitialState:
+        m_Stream = RakNet::BitStream(packet.data, packet.length);
+        ReceiveState(packet.systemAddress);
         break;
     case kClientInitialization:
         ClientInitialization(packet);
@@ -487,10 +532,19 @@ int NetworkManager::AllocatePlayerIndex()
         if (!m_UsedPlayerIndices[i])
         {
             m_UsedPlayerIndices[i] = true;
+            // A reused index is a new player to every view.
+            for (NetworkView* view : m_AllViews)
+            {
+                SetInitialStateSent(*view, static_cast<int>(i), false);
+                SetScope(*view, static_cast<int>(i), true);
+            }
             return static_cast<int>(i);
         }
     m_UsedPlayerIndices.push_back(true);
-    return static_cast<int>(m_UsedPlayerIndices.size()) - 1;
+    const int index = static_cast<int>(m_UsedPlayerIndices.size()) - 1;
+    for (NetworkView* view : m_AllViews)
+        SetScope(*view, index, true);
+    return index;
 }
 
 unsigned short NetworkManager::GetPort() const
@@ -526,4 +580,246 @@ void NetworkManager::ReceiveViewIDBatch(RakNet::RPCParameters& parameters)
     }
     m_ViewIDAllocator.AddBatch(batch);
     m_ViewIDAllocator.SetRequestedBatches(m_ViewIDAllocator.GetRequestedBatches() - 1);
+}
+
+void NetworkManager::AddNetworkView(NetworkView& view, bool synchronized)
+{
+    RemoveNetworkView(view);
+    m_AllViews.push_back(&view);
+    (synchronized ? m_SynchronizedViews : m_OtherViews).push_back(&view);
+}
+
+void NetworkManager::RemoveNetworkView(NetworkView& view)
+{
+    for (std::vector<NetworkView*>* list : {&m_AllViews, &m_SynchronizedViews, &m_OtherViews})
+        list->erase(std::remove(list->begin(), list->end(), &view), list->end());
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID)
+{
+    for (std::vector<NetworkView*>* list : {&m_SynchronizedViews, &m_OtherViews})
+        for (NetworkView* view : *list)
+            if (view->viewID == viewID)
+                return view;
+    NetworkError(0, "View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str());
+    return nullptr;
+}
+
+void NetworkManager::AssignViewID(NetworkView& view, const NetworkViewID& viewID)
+{
+    NetworkLog(view.contextInstanceID, "Assigning a view ID: old view ID '%s', new view ID '%s'\n", view.viewID.ToString().c_str(),
+        viewID.ToString().c_str());
+    const int owner = m_ViewIDAllocator.FindOwner(viewID);
+    if (owner == m_PlayerID)
+        view.owner = m_Peer->GetInternalID();
+    else if (m_PeerType == kServer)
+    {
+        view.owner = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+        for (const PlayerEntry& entry : m_Players)
+            if (entry.playerID == owner)
+                view.owner = entry.address;
+    }
+    else
+        view.owner = RakNet::SystemAddress();
+    view.scope.resize(m_UsedPlayerIndices.size(), true);
+    view.viewID = viewID;
+}
+
+void NetworkManager::SetScope(NetworkView& view, int playerIndex, bool inScope)
+{
+    if (playerIndex < 0)
+        return;
+    const size_t index = static_cast<size_t>(playerIndex);
+    const bool known = index < view.scope.size();
+    if (!known)
+        view.scope.resize(index + 1, false);
+    view.scope[index] = inScope;
+    NetworkInfo(view.contextInstanceID, known ? "Scope index %d is now %s scope for %s" : "New scope index %d is now %s scope for %s",
+        playerIndex, inScope ? "in" : "out of", view.viewID.ToString().c_str());
+}
+
+bool NetworkManager::IsInScope(NetworkView& view, int playerIndex)
+{
+    if (playerIndex < 0)
+        return false;
+    const size_t index = static_cast<size_t>(playerIndex);
+    if (index >= view.scope.size())
+    {
+        SetScope(view, playerIndex, true);
+        return true;
+    }
+    return view.scope[index];
+}
+
+void NetworkManager::SetInitialStateSent(NetworkView& view, int playerIndex, bool sent)
+{
+    if (playerIndex < 0)
+        return;
+    const size_t index = static_cast<size_t>(playerIndex);
+    if (index < view.initialStateSent.size())
+    {
+        view.initialStateSent[index] = sent;
+        NetworkInfo(view.contextInstanceID, "Initial state being sent to index %d", playerIndex);
+    }
+    else if (sent)
+    {
+        view.initialStateSent.resize(index + 1, false);
+        view.initialStateSent[index] = true;
+    }
+}
+
+bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, bool reading)
+{
+    Object* observed = view.observedInstanceID != 0 ? Object::IDToPointer(view.observedInstanceID) : nullptr;
+    if (observed == nullptr)
+    {
+        if (reading)
+            ReportLogWithContext(view.contextInstanceID, "Receiving state for an object whose network view exists but the observed object no longer exists");
+        return false;
+    }
+    if (observed->Is<Transform>())
+    {
+        Transform& transform = *static_cast<Transform*>(observed);
+        Vector3f position = transform.GetLocalPosition();
+        Quaternionf rotation = transform.GetLocalRotation();
+        Vector3f scale = transform.GetLocalScale();
+        packer.Serialize(position, 0.00001f);
+        packer.Serialize(rotation, 0.0001f);
+        packer.Serialize(scale, 0.00001f);
+        if (reading)
+            transform.SetLocalPositionRotationAndScale(position, rotation, scale);
+        return true;
+    }
+    if (reading)
+        ReportErrorWithContext(view.contextInstanceID,
+            "Network View synchronization error. Received packet but the observed class is not supported as a synchronization type");
+    else
+        NetworkError(view.contextInstanceID, "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
+            view.viewID.ToString().c_str());
+    return false;
+}
+
+bool NetworkManager::BuildStateMessage(NetworkView& view, int identifier, std::vector<uint8_t>* newState, const std::vector<uint8_t>* reference)
+{
+    m_Stream.Reset();
+    m_Stream.Write(static_cast<uint8_t>(ID_TIMESTAMP));
+    const uint64_t time = RakNet::GetTimeMS();
+    m_Stream.Write(static_cast<uint32_t>(time >> 32));
+    m_Stream.Write(static_cast<uint32_t>(time));
+    m_Stream.Write(static_cast<uint8_t>(identifier));
+    view.viewID.Write(m_Stream);
+    StatePacker packer(m_Stream, newState, reference != nullptr ? reference->data() : nullptr,
+        reference != nullptr ? static_cast<int>(reference->size()) : 0, false);
+    return PackObservedState(view, packer, false) && packer.HasChanged();
+}
+
+void NetworkManager::SendState(NetworkView& view, const RakNet::SystemAddress& target, bool broadcast)
+{
+    const std::vector<PlayerEntry> players = m_Players;
+    std::vector<const PlayerEntry*> updates;
+    std::vector<const PlayerEntry*> initials;
+    for (const PlayerEntry& entry : players)
+    {
+        if (broadcast && (entry.address == target || view.group >= 32 || (entry.sendGroups & (1u << view.group)) == 0))
+            continue;
+        if (!IsInScope(view, entry.playerIndex))
+            continue;
+        const size_t index = static_cast<size_t>(entry.playerIndex);
+        if (index < view.initialStateSent.size() && view.initialStateSent[index])
+            updates.push_back(&entry);
+        else
+        {
+            initials.push_back(&entry);
+            SetInitialStateSent(view, entry.playerIndex, true);
+        }
+    }
+    const bool reliable = view.synchronization == NetworkView::kReliableDeltaCompressed;
+    if (!updates.empty())
+    {
+        std::vector<uint8_t> newState;
+        if (BuildStateMessage(view, kStateUpdate, reliable ? &newState : nullptr, reliable ? &view.lastState : nullptr))
+        {
+            for (const PlayerEntry* entry : updates)
+                if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED, 0,
+                        entry->address, false))
+                    NetworkError(view.contextInstanceID, "Failed to send state update");
+            NetworkLog(view.contextInstanceID, "Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                view.viewID.ToString().c_str());
+            view.lastState.swap(newState);
+        }
+    }
+    if (!initials.empty())
+    {
+        std::vector<uint8_t> newState;
+        BuildStateMessage(view, kInitialState, reliable ? &newState : nullptr, nullptr);
+        for (const PlayerEntry* entry : initials)
+            if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry->address, false))
+                NetworkError(view.contextInstanceID, "Failed to send initial update");
+        NetworkLog(view.contextInstanceID, "Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+            view.viewID.ToString().c_str());
+        view.lastState.swap(newState);
+    }
+}
+
+void NetworkManager::ReceiveState(const RakNet::SystemAddress& sender)
+{
+    uint8_t identifier = 0;
+    m_Stream.Read(identifier);
+    if (identifier == ID_TIMESTAMP)
+    {
+        uint32_t high = 0, low = 0;
+        if (!m_Stream.Read(high) || !m_Stream.Read(low) || !m_Stream.Read(identifier))
+            return;
+    }
+    NetworkViewID viewID;
+    if (!viewID.Read(m_Stream))
+    {
+        NetworkError(0, "Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString().c_str());
+        return;
+    }
+    PlayerEntry* entry = FindPlayerEntry(sender);
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        NetworkError(0, "Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString().c_str());
+        return;
+    }
+    if (entry == nullptr || view->group >= 32 || (entry->receiveGroups & (1u << view->group)) == 0)
+    {
+        NetworkInfo(view->contextInstanceID, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+            viewID.ToString().c_str(), view->group);
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        if (view->owner != RakNet::SystemAddress())
+        {
+            NetworkError(view->contextInstanceID, "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (sender != m_ServerAddress)
+        {
+            NetworkError(view->contextInstanceID, "State update was received from someone else than the server. Packet was ignored. Sender was %s",
+                Text(sender).c_str());
+            return;
+        }
+    }
+    const bool reliable = view->synchronization == NetworkView::kReliableDeltaCompressed;
+    if (identifier == kInitialState)
+    {
+        view->initialStateReceived = true;
+        view->lastState.clear();
+    }
+    else if (reliable && !view->initialStateReceived)
+    {
+        NetworkError(view->contextInstanceID, "Received state update for view ID %s but no initial state has ever been sent. Ignoring message.\n",
+            viewID.ToString().c_str());
+        return;
+    }
+    std::vector<uint8_t> newState;
+    StatePacker packer(m_Stream, reliable ? &newState : nullptr, reliable ? view->lastState.data() : nullptr,
+        reliable ? static_cast<int>(view->lastState.size()) : 0, true);
+    PackObservedState(*view, packer, true);
+    NetworkLog(view->contextInstanceID, "Received state update for view ID %s\n", viewID.ToString().c_str());
+    view->lastState.swap(newState);
 }

@@ -15,6 +15,8 @@ class RakPeerInterface;
 struct RPCParameters;
 }
 struct MessageIdentifier;
+struct NetworkView;
+class StatePacker;
 
 // One connected player: the server keeps one per client, a client one for its server.
 struct PlayerEntry
@@ -78,6 +80,17 @@ public:
     const RakNet::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
     uint32_t GetEnabledSendGroups() const { return m_EnabledSendGroups; }
 
+    // Views: linked into the list of all views and the synchronized or the other list.
+    void AddNetworkView(NetworkView& view, bool synchronized);
+    void RemoveNetworkView(NetworkView& view);
+    NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID);
+    void AssignViewID(NetworkView& view, const NetworkViewID& viewID);
+    void SetScope(NetworkView& view, int playerIndex, bool inScope);
+    bool IsInScope(NetworkView& view, int playerIndex);
+    void SetInitialStateSent(NetworkView& view, int playerIndex, bool sent);
+    // Sends the view's state to its due receivers (a server broadcasts, excluding the target).
+    void SendState(NetworkView& view, const RakNet::SystemAddress& target, bool broadcast);
+
     // Diagnostics filtered by the debug level.
     void NetworkError(int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void NetworkInfo(int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -90,6 +103,10 @@ private:
     void ConnectionLost(const RakNet::Packet& packet, int identifier);
     void RemovePlayer(const RakNet::SystemAddress& address);
     void FailedToConnect(int identifier);
+    void ReceiveState(const RakNet::SystemAddress& sender);
+    // Builds a state message with the identifier; answers whether it holds a change.
+    bool BuildStateMessage(NetworkView& view, int identifier, std::vector<uint8_t>* newState, const std::vector<uint8_t>* reference);
+    bool PackObservedState(NetworkView& view, StatePacker& packer, bool reading);
     void RequestViewIDBatch(RakNet::RPCParameters& parameters);
     void ReceiveViewIDBatch(RakNet::RPCParameters& parameters);
 
@@ -105,6 +122,9 @@ private:
     RakNet::BitStream m_Stream;
     RakNet::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
+    std::vector<NetworkView*> m_SynchronizedViews;
+    std::vector<NetworkView*> m_OtherViews;
+    std::vector<NetworkView*> m_AllViews;
     std::vector<PlayerEntry> m_Players;
     int m_DebugLevel;
     ViewIDAllocator m_ViewIDAllocator;

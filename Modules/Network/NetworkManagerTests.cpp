@@ -1,6 +1,7 @@
 #include "Modules/Network/NetworkTesting.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <chrono>
 #include <functional>
@@ -15,6 +16,8 @@ protected:
     {
         NetworkTests::SetUp();
         recorder = &AddComponentOf<NetworkRecorder>(MakeObject("Listener"));
+        // The send rate is measured in real time.
+        SetGlobalManager(kTimeManagerSlot, CreateObjectOfType<TimeManager>());
         server = CreateObjectOfType<NetworkManager>();
         client = CreateObjectOfType<NetworkManager>();
     }
@@ -179,6 +182,83 @@ TEST_F(NetworkManagerTests, AFailedConnectionAttemptIsReported)
     client->ProcessPacket(packet);
     EXPECT_EQ(std::vector<std::string> {"The connection request to 127.0.0.1|9 failed. Are you sure the server can be connected to?"}, log.Errors());
     EXPECT_EQ(std::vector<std::string> {"OnFailedToConnect 15"}, recorder->received);
+}
+
+TEST_F(NetworkManagerTests, AServerViewsTransformReachesTheClient)
+{
+    StartAndConnect();
+    GameObject& serverObject = MakeObject("Served");
+    GameObject& clientObject = MakeObject("Mirrored");
+    NetworkView served;
+    served.observedInstanceID = serverObject.GetTransform().GetInstanceID();
+    NetworkView mirrored;
+    mirrored.observedInstanceID = clientObject.GetTransform().GetInstanceID();
+    server->AddNetworkView(served, true);
+    client->AddNetworkView(mirrored, true);
+    server->AssignViewID(served, NetworkViewID::Scene(1, 0));
+    client->AssignViewID(mirrored, NetworkViewID::Scene(1, 0));
+    EXPECT_EQ(server->GetPeer().GetInternalID(), served.owner);
+    EXPECT_EQ(RakNet::SystemAddress(), mirrored.owner);
+
+    serverObject.GetTransform().SetLocalPosition(Vector3f(1, 2, 3));
+    ASSERT_TRUE(StepUntil([&] { return clientObject.GetTransform().GetLocalPosition() == Vector3f(1, 2, 3); }));
+    EXPECT_TRUE(mirrored.initialStateReceived);
+    EXPECT_EQ(served.lastState, mirrored.lastState);
+
+    serverObject.GetTransform().SetLocalPosition(Vector3f(4, 5, 6));
+    ASSERT_TRUE(StepUntil([&] { return clientObject.GetTransform().GetLocalPosition() == Vector3f(4, 5, 6); }));
+    EXPECT_EQ(served.lastState, mirrored.lastState);
+
+    // The client owns nothing, so it sends nothing back.
+    clientObject.GetTransform().SetLocalPosition(Vector3f(-1, -1, -1));
+    for (int i = 0; i < 20; ++i)
+        StepUntil([] { return true; });
+    server->PerFrameUpdate();
+    EXPECT_EQ(Vector3f(4, 5, 6), serverObject.GetTransform().GetLocalPosition());
+    server->RemoveNetworkView(served);
+    client->RemoveNetworkView(mirrored);
+}
+
+TEST_F(NetworkManagerTests, StateForAnUnknownViewIsDroppedWithTheLookupError)
+{
+    StartAndConnect();
+    RakNet::BitStream message;
+    message.Write(static_cast<uint8_t>(ID_TIMESTAMP));
+    message.Write(static_cast<uint32_t>(0));
+    message.Write(static_cast<uint32_t>(5));
+    message.Write(static_cast<uint8_t>(ID_USER_PACKET_ENUM));
+    NetworkViewID::Allocated(9).Write(message);
+    std::vector<unsigned char> bytes(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    ScopedLogCapture log;
+    RakNet::Packet packet = Injected(bytes, server->GetPeer().GetInternalID());
+    client->ProcessPacket(packet);
+    EXPECT_EQ((std::vector<std::string> {"View ID AllocatedID: 9 not found during lookup. Strange behaviour may occur",
+                  "Received state update for view id' AllocatedID: 9' but the NetworkView doesn't exist"}),
+        log.Errors());
+}
+
+TEST_F(NetworkManagerTests, AnUpdateBeforeTheInitialStateIsIgnored)
+{
+    StartAndConnect();
+    GameObject& clientObject = MakeObject("Mirrored");
+    NetworkView mirrored;
+    mirrored.observedInstanceID = clientObject.GetTransform().GetInstanceID();
+    client->AddNetworkView(mirrored, true);
+    client->AssignViewID(mirrored, NetworkViewID::Scene(2, 0));
+    RakNet::BitStream message;
+    message.Write(static_cast<uint8_t>(ID_USER_PACKET_ENUM));
+    mirrored.viewID.Write(message);
+    message.Write1();
+    message.Write(5.0f);
+    std::vector<unsigned char> bytes(message.GetData(), message.GetData() + message.GetNumberOfBytesUsed());
+    ScopedLogCapture log;
+    RakNet::Packet packet = Injected(bytes, client->GetServerAddress());
+    client->ProcessPacket(packet);
+    EXPECT_EQ((std::vector<std::string> {"Received state update for view ID SceneID: 2 Level Prefix: 0 but no initial state has ever been sent. "
+                                         "Ignoring message.\n"}),
+        log.Errors());
+    EXPECT_EQ(Vector3f(0, 0, 0), clientObject.GetTransform().GetLocalPosition());
+    client->RemoveNetworkView(mirrored);
 }
 
 TEST_F(NetworkManagerTests, ResetRestoresTheSettings)

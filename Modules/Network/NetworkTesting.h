@@ -4,6 +4,8 @@
 // a component that records the network messages its game object receives.
 
 #include "Modules/Network/NetworkManager.h"
+#include "Modules/Network/NetworkView.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
@@ -44,6 +46,7 @@ protected:
     void RegisterTestClasses() override
     {
         NetworkManager::RegisterClass();
+        TimeManager::RegisterClass();
         RegisterObjectClass<NetworkRecorder>(5301, "NetworkRecorder");
     }
     void RegisterMessageCallbacks() override

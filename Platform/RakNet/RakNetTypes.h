@@ -46,6 +46,9 @@ struct Packet
     unsigned char* data = nullptr;
 };
 
+// The library's clock: milliseconds from an arbitrary start, never going back.
+uint64_t GetTimeMS();
+
 enum PacketPriority
 {
     IMMEDIATE_PRIORITY,

@@ -94,6 +94,12 @@ std::string SystemAddress::ToString(bool writePort) const
     return text;
 }
 
+uint64_t GetTimeMS()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
 std::string RakNetGUID::ToString() const
 {
     return std::to_string(g);
