@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,16 @@ struct PlayerEntry
     bool disconnected = false;
     bool relayed = false;
     std::string guid;
+};
+
+// A call replayed to every new player.
+struct BufferedRPC
+{
+    std::string name;
+    NetworkViewID viewID;
+    int playerID = -1;
+    int group = 0;
+    RakNet::BitStream data;
 };
 
 // The legacy networking manager (slot 13): one peer that is a server or a client, its player
@@ -91,6 +102,20 @@ public:
     // Sends the view's state to its due receivers (a server broadcasts, excluding the target).
     void SendState(NetworkView& view, const RakNet::SystemAddress& target, bool broadcast);
 
+    // Calls. A call's parameters begin with its mode (8 bits: target mode in the low two bits,
+    // 4 = buffered), its view identifier and its group (32 bits); the handler reads on from there.
+    using CallHandler = std::function<void(RakNet::BitStream& parameters, const RakNet::SystemAddress& sender)>;
+    void RegisterRPC(const char* name, CallHandler handler);
+    // Sends a call: from a client to the server, from a server to every player in the group.
+    bool SendRPC(const char* name, int mode, const NetworkViewID& viewID, int group, const RakNet::BitStream& arguments);
+    void RelayRPCToPlayers(const char* name, const RakNet::BitStream& parameters, const RakNet::SystemAddress& excluded, int group);
+    void RelayReceivedRPC(const char* name, int mode, const NetworkViewID& viewID, int group, const RakNet::SystemAddress& sender,
+        const RakNet::BitStream& parameters);
+    void AddRPCToBuffer(const char* name, int playerID, const NetworkViewID& viewID, int group, const RakNet::BitStream& parameters);
+    void SendBufferedRPCs(const PlayerEntry& player);
+    void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedRPC>& GetBufferedRPCs() const { return m_BufferedRPCs; }
+
     // Diagnostics filtered by the debug level.
     void NetworkError(int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void NetworkInfo(int instanceID, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -104,6 +129,7 @@ private:
     void RemovePlayer(const RakNet::SystemAddress& address);
     void FailedToConnect(int identifier);
     void ReceiveState(const RakNet::SystemAddress& sender);
+    void ReceiveRemoveRPCs(const RakNet::Packet& packet);
     // Builds a state message with the identifier; answers whether it holds a change.
     bool BuildStateMessage(NetworkView& view, int identifier, std::vector<uint8_t>* newState, const std::vector<uint8_t>* reference);
     bool PackObservedState(NetworkView& view, StatePacker& packer, bool reading);
@@ -122,6 +148,7 @@ private:
     RakNet::BitStream m_Stream;
     RakNet::SystemAddress m_ServerAddress;
     std::string m_ServerPassword;
+    std::vector<BufferedRPC> m_BufferedRPCs;
     std::vector<NetworkView*> m_SynchronizedViews;
     std::vector<NetworkView*> m_OtherViews;
     std::vector<NetworkView*> m_AllViews;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace
@@ -259,6 +260,60 @@ TEST_F(NetworkManagerTests, AnUpdateBeforeTheInitialStateIsIgnored)
         log.Errors());
     EXPECT_EQ(Vector3f(0, 0, 0), clientObject.GetTransform().GetLocalPosition());
     client->RemoveNetworkView(mirrored);
+}
+
+TEST_F(NetworkManagerTests, ABufferedCallReachesEveryoneAndALateJoiner)
+{
+    StartAndConnect();
+    NetworkManager* late = CreateObjectOfType<NetworkManager>();
+    std::map<NetworkManager*, std::vector<int>> received;
+    for (NetworkManager* manager : {server, client, late})
+        manager->RegisterRPC("Score", [&received, manager](RakNet::BitStream& parameters, const RakNet::SystemAddress&) {
+            int32_t value = 0;
+            parameters.Read(value);
+            received[manager].push_back(value);
+        });
+
+    RakNet::BitStream arguments;
+    arguments.Write(static_cast<int32_t>(42));
+    // Target mode 1, buffered.
+    ASSERT_TRUE(client->SendRPC("Score", 1 | 4, NetworkViewID(), 0, arguments));
+    RakNet::BitStream unbuffered;
+    unbuffered.Write(static_cast<int32_t>(7));
+    ASSERT_TRUE(client->SendRPC("Score", 0, NetworkViewID(), 0, unbuffered));
+    ASSERT_TRUE(StepUntil([&] { return received[server].size() == 2; }));
+    ASSERT_EQ(1u, server->GetBufferedRPCs().size());
+    EXPECT_EQ(1, server->GetBufferedRPCs()[0].playerID);
+    EXPECT_TRUE(received[client].empty());
+
+    ConnectClient(*late);
+    ASSERT_TRUE(StepUntil([&] { return received[late].size() == 1; }, late));
+    EXPECT_EQ(std::vector<int> {42}, received[late]);
+    EXPECT_EQ((std::vector<int> {42, 7}), received[server]);
+
+    // The server's own call reaches both clients.
+    ASSERT_TRUE(server->SendRPC("Score", 2, NetworkViewID(), 0, unbuffered));
+    ASSERT_TRUE(StepUntil([&] { return received[late].size() == 2 && received[client].size() == 1; }, late));
+
+    late->RemoveRPCs(-1, NetworkViewID(), 0xFFFFFFFFu);
+    ASSERT_TRUE(StepUntil([&] { return server->GetBufferedRPCs().empty(); }, late));
+    late->Disconnect(0, true);
+}
+
+TEST_F(NetworkManagerTests, RemovingBufferedCallsMatchesPlayerViewAndGroup)
+{
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    RakNet::BitStream none;
+    server->AddRPCToBuffer("A", 1, NetworkViewID::Allocated(3), 0, none);
+    server->AddRPCToBuffer("B", 2, NetworkViewID::Allocated(3), 0, none);
+    server->AddRPCToBuffer("C", 1, NetworkViewID::Allocated(4), 1, none);
+    server->RemoveRPCs(1, NetworkViewID(), 1u << 0);
+    ASSERT_EQ(2u, server->GetBufferedRPCs().size());
+    EXPECT_EQ("B", server->GetBufferedRPCs()[0].name);
+    server->RemoveRPCs(-1, NetworkViewID::Allocated(4), 0xFFFFFFFFu);
+    ASSERT_EQ(1u, server->GetBufferedRPCs().size());
+    server->Disconnect(0, true);
+    EXPECT_TRUE(server->GetBufferedRPCs().empty());
 }
 
 TEST_F(NetworkManagerTests, ResetRestoresTheSettings)
