@@ -220,6 +220,95 @@ TEST_F(NetworkManagerTests, AServerViewsTransformReachesTheClient)
     client->RemoveNetworkView(mirrored);
 }
 
+// A bare peer joins the server and counts the state messages it gets, by identifier.
+class StateTrafficTests : public NetworkManagerTests
+{
+protected:
+    void SetUp() override
+    {
+        NetworkManagerTests::SetUp();
+        ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+        GameObject& object = MakeObject("Still");
+        transform = &object.GetTransform();
+        view.observedInstanceID = transform->GetInstanceID();
+        server->AddNetworkView(view, true);
+        server->AssignViewID(view, NetworkViewID::Scene(1, 0));
+        ASSERT_EQ(RakNet::RAKNET_STARTED, peer.Startup(1, 0, "127.0.0.1"));
+        ASSERT_TRUE(peer.Connect("127.0.0.1", server->GetPort()));
+    }
+    void TearDown() override
+    {
+        server->RemoveNetworkView(view);
+        NetworkManagerTests::TearDown();
+    }
+
+    // Until the client initialization arrived (two seconds at most).
+    void Join()
+    {
+        for (int i = 0; i < 2000 && counts[ID_USER_PACKET_ENUM + 2] == 0; ++i)
+            Run(1);
+    }
+
+    void Run(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            server->PerFrameUpdate();
+            while (RakNet::Packet* packet = peer.Receive())
+            {
+                if (packet->data[0] == ID_CONNECTION_REQUEST_ACCEPTED)
+                {
+                    const unsigned char request[] = {ID_USER_PACKET_ENUM + 4, 0, 0, 0, 1};
+                    peer.Send(request, sizeof request, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet->systemAddress, false);
+                }
+                const int id = packet->data[0] == ID_TIMESTAMP && packet->length >= 10 ? packet->data[9] : packet->data[0];
+                ++counts[id];
+                peer.DeallocatePacket(packet);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    Transform* transform = nullptr;
+    NetworkView view;
+    RakNet::RakPeerInterface peer;
+    std::map<int, int> counts;
+};
+
+TEST_F(StateTrafficTests, AStillReliableViewSendsItsInitialStateAndThenOnlyChanges)
+{
+    Join();
+    Run(300);
+    ASSERT_EQ(1, counts[ID_USER_PACKET_ENUM + 2]);
+    EXPECT_EQ(1, counts[ID_USER_PACKET_ENUM + 1]);
+    EXPECT_EQ(0, counts[ID_USER_PACKET_ENUM]);
+
+    transform->SetLocalPosition(Vector3f(0, 1, 0));
+    Run(300);
+    EXPECT_EQ(1, counts[ID_USER_PACKET_ENUM]);
+}
+
+TEST_F(StateTrafficTests, AnUnreliableViewSendsItsFullStateEveryPass)
+{
+    view.synchronization = NetworkView::kUnreliable;
+    Join();
+    Run(500);
+    ASSERT_EQ(1, counts[ID_USER_PACKET_ENUM + 2]);
+    EXPECT_EQ(1, counts[ID_USER_PACKET_ENUM + 1]);
+    EXPECT_GE(counts[ID_USER_PACKET_ENUM], 2);
+}
+
+TEST_F(StateTrafficTests, ASendRateOfZeroSendsNoState)
+{
+    server->SetSendRate(0);
+    Join();
+    Run(300);
+    ASSERT_EQ(1, counts[ID_USER_PACKET_ENUM + 2]);
+    EXPECT_EQ(0, counts[ID_USER_PACKET_ENUM + 1]);
+    EXPECT_EQ(0, counts[ID_USER_PACKET_ENUM]);
+}
+
 TEST_F(NetworkManagerTests, StateForAnUnknownViewIsDroppedWithTheLookupError)
 {
     StartAndConnect();
