@@ -405,6 +405,23 @@ TEST_F(NetworkManagerTests, RemovingBufferedCallsMatchesPlayerViewAndGroup)
     EXPECT_TRUE(server->GetBufferedRPCs().empty());
 }
 
+TEST_F(NetworkManagerTests, QuitDisconnectsOnlyWhenAQuitWasRequested)
+{
+    StartAndConnect();
+    InputManager* input = CreateObjectOfType<InputManager>();
+    SetGlobalManager(kInputManagerSlot, input);
+    server->OnApplicationQuit();
+    EXPECT_EQ(NetworkManager::kServer, server->GetPeerType());
+    EXPECT_TRUE(server->GetPeer().IsActive());
+
+    input->RequestQuit();
+    server->OnApplicationQuit();
+    EXPECT_EQ(NetworkManager::kDisconnected, server->GetPeerType());
+    EXPECT_FALSE(server->GetPeer().IsActive());
+    EXPECT_TRUE(server->GetPlayers().empty());
+    ASSERT_TRUE(StepUntil([&] { return client->GetPeerType() == NetworkManager::kDisconnected; }));
+}
+
 TEST_F(NetworkManagerTests, ResetRestoresTheSettings)
 {
     server->SetDebugLevel(2);

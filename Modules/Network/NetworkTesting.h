@@ -5,6 +5,7 @@
 
 #include "Modules/Network/NetworkManager.h"
 #include "Modules/Network/NetworkView.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -47,6 +48,7 @@ protected:
     {
         NetworkManager::RegisterClass();
         TimeManager::RegisterClass();
+        InputManager::RegisterClass();
         RegisterObjectClass<NetworkRecorder>(5301, "NetworkRecorder");
     }
     void RegisterMessageCallbacks() override
