@@ -9,6 +9,7 @@
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Network/NetworkManager.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -148,6 +149,7 @@ const ClassEntry kClasses[] = {
     {"AudioDistortionFilter", &AudioDistortionFilter::RegisterClass},
     {"AudioChorusFilter", &AudioChorusFilter::RegisterClass},
     {"AudioReverbFilter", &AudioReverbFilter::RegisterClass},
+    {"NetworkManager", &NetworkManager::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -1,0 +1,958 @@
+#include "Modules/Network/NetworkManager.h"
+
+#include "Modules/Network/NetworkView.h"
+#include "Modules/Network/StatePacker.h"
+#include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+
+#include <cstdarg>
+#include <cstdio>
+
+IMPLEMENT_OBJECT_CLASS(NetworkManager)
+IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
+
+MessageIdentifier kOnServerInitialized("OnServerInitialized", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkPlayer");
+MessageIdentifier kOnPlayerConnected("OnPlayerConnected", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkPlayer");
+MessageIdentifier kOnConnectedToServer("OnConnectedToServer", MessageIdentifier::kSendToScripts);
+MessageIdentifier kOnPlayerDisconnected("OnPlayerDisconnected", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkPlayer");
+MessageIdentifier kOnDisconnectedFromServer("OnDisconnectedFromServer", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkDisconnection");
+MessageIdentifier kOnFailedToConnect("OnFailedToConnect", MessageIdentifier::kSendToScripts, &PlainTypes::Int, "NetworkConnectionError");
+
+namespace
+{
+constexpr int kClientInitialization = ID_USER_PACKET_ENUM + 2;
+constexpr int kStateUpdate = ID_USER_PACKET_ENUM;
+constexpr int kInitialState = ID_USER_PACKET_ENUM + 1;
+constexpr int kInitializationRequest = ID_USER_PACKET_ENUM + 4;
+constexpr int kRemoveRPCs = ID_USER_PACKET_ENUM + 3;
+
+void SendToAll(const MessageIdentifier& message, int value)
+{
+    SendMessageToAllGameObjects(message, message.parameterType, value);
+}
+
+std::string Text(const RakNet::SystemAddress& address)
+{
+    return address.ToString();
+}
+
+void LogFormatted(uint32_t mode, int instanceID, const char* format, va_list arguments)
+{
+    char message[1024];
+    std::vsnprintf(message, sizeof message, format, arguments);
+    LogString(message, 0, __FILE__, __LINE__, mode, instanceID);
+}
+
+// Written whatever the debug level.
+void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ReportError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeError, 0, format, arguments);
+    va_end(arguments);
+}
+
+void ReportErrorWithContext(int instanceID, const char* message)
+{
+    LogString(message, 0, __FILE__, __LINE__, kLogModeError, instanceID);
+}
+
+void ReportLogWithContext(int instanceID, const char* message)
+{
+    LogString(message, 0, __FILE__, __LINE__, kLogModeLog, instanceID);
+}
+
+void ReportLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ReportLog(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeLog, 0, format, arguments);
+    va_end(arguments);
+}
+}
+
+void NetworkManager::RegisterClass()
+{
+    RegisterObjectClass<NetworkManager>(149, "NetworkManager");
+}
+
+NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
+    , m_MessageQueueRunning(true)
+    , m_Sendrate(15.0f)
+    , m_LastSendTime(-1.0f)
+    , m_PeerType(kDisconnected)
+    , m_PlayerID(-1)
+    , m_LastPlayerID(0)
+    , m_InitialViewIDCount(100)
+    , m_Peer(RakNet::RakPeerInterface::GetInstance())
+    , m_Packet(nullptr)
+    , m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+    , m_DebugLevel(0)
+    , m_EnabledSendGroups(0)
+    , m_ConnectingAsClient(false)
+    , m_MaxConnections(0)
+{
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", [this](RakNet::RPCParameters& p) { RequestViewIDBatch(p); });
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", [this](RakNet::RPCParameters& p) { ReceiveViewIDBatch(p); });
+    m_Peer->SetOccasionalPing(true);
+    Disconnect(0, true);
+}
+
+void NetworkManager::PreDestroyCleanup()
+{
+    if (m_Peer != nullptr)
+    {
+        RakNet::RakPeerInterface::DestroyInstance(m_Peer);
+        m_Peer = nullptr;
+    }
+    m_SynchronizedViews.clear();
+    m_OtherViews.clear();
+    m_AllViews.clear();
+    Super::PreDestroyCleanup();
+}
+
+void NetworkManager::Reset()
+{
+    Super::Reset();
+    m_DebugLevel = 0;
+    m_Sendrate = 15.0f;
+}
+
+NetworkManager* GetNetworkManagerPtr()
+{
+    GameManager* manager = FindGlobalManager(kNetworkManagerSlot);
+    return manager != nullptr && manager->Is<NetworkManager>() ? static_cast<NetworkManager*>(manager) : nullptr;
+}
+
+void NetworkManager::NetworkError(int instanceID, const char* format, ...)
+{
+    if (m_DebugLevel < 0)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeError, instanceID, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::NetworkInfo(int instanceID, const char* format, ...)
+{
+    if (m_DebugLevel < 1)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeLog, instanceID, format, arguments);
+    va_end(arguments);
+}
+
+void NetworkManager::NetworkLog(int instanceID, const char* format, ...)
+{
+    if (m_DebugLevel < 2)
+        return;
+    va_list arguments;
+    va_start(arguments, format);
+    LogFormatted(kLogModeLog, instanceID, format, arguments);
+    va_end(arguments);
+}
+
+bool NetworkManager::InitializeServer(int maxConnections, unsigned short port, const char* bindAddress)
+{
+    if (m_Peer == nullptr || m_PeerType != kDisconnected || m_Peer->IsActive() || maxConnections < 1 || maxConnections > 0xFFFF)
+        return false;
+    if (m_Peer->Startup(static_cast<unsigned short>(maxConnections), port, bindAddress) != RakNet::RAKNET_STARTED)
+    {
+        ReportError("Failed to initialize network interface. Is the listen port already in use?");
+        return false;
+    }
+    m_PlayerID = 0;
+    m_PeerType = kServer;
+    m_MaxConnections = maxConnections;
+    m_EnabledSendGroups = 0xFFFFFFFFu;
+    NetworkInfo(0, "Running as server. Player ID is 0.");
+    SendToAll(kOnServerInitialized, -1);
+    return true;
+}
+
+bool NetworkManager::Connect(const char* host, unsigned short port)
+{
+    if (m_Peer == nullptr || m_PeerType != kDisconnected)
+        return false;
+    if (!m_Peer->IsActive() && m_Peer->Startup(1, 0, nullptr) != RakNet::RAKNET_STARTED)
+        return false;
+    if (!m_Peer->Connect(host, port))
+        return false;
+    m_ServerAddress = RakNet::SystemAddress(host, port);
+    m_ConnectingAsClient = true;
+    return true;
+}
+
+void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
+{
+    if (m_Peer != nullptr)
+        m_Peer->Shutdown(static_cast<unsigned int>(timeoutMs > 0 ? timeoutMs : 0), 0, RakNet::LOW_PRIORITY);
+    if (m_PeerType == kServer || m_PeerType == kClient)
+        SendToAll(kOnDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
+    if (resetParameters && m_Peer != nullptr)
+    {
+        m_Peer->DisableSecurity();
+        m_Peer->SetIncomingPassword("", 0);
+    }
+    m_Players.clear();
+    m_PeerType = kDisconnected;
+    m_MessageQueueRunning = true;
+    m_BufferedRPCs.clear();
+    m_EnabledSendGroups = 0;
+    m_ServerAddress = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    m_ServerPassword.clear();
+    m_LastPlayerID = 0;
+    m_PlayerID = -1;
+    m_LastSendTime = -1.0f;
+    m_ConnectingAsClient = false;
+    m_UsedPlayerIndices.clear();
+    for (NetworkView* view : m_AllViews)
+    {
+        view->initialStateSent.clear();
+        view->owner = RakNet::SystemAddress();
+    }
+}
+
+void NetworkManager::OnApplicationQuit()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || (!input->GetQuitRequested() && !input->GetQuitRequestedNow()))
+        return;
+    Disconnect(100, true);
+    m_InitialViewIDCount = 100;
+    m_MaxConnections = 0;
+}
+
+void NetworkManager::PerFrameUpdate()
+{
+    if (m_Peer == nullptr)
+        return;
+    m_Packet = nullptr;
+    if (m_MessageQueueRunning)
+        m_Packet = m_Peer->Receive();
+    while (m_Packet != nullptr)
+    {
+        ProcessPacket(*m_Packet);
+        m_Peer->DeallocatePacket(m_Packet);
+        m_Packet = nullptr;
+        if (!m_MessageQueueRunning)
+            break;
+        m_Packet = m_Peer->Receive();
+    }
+    m_Packet = nullptr;
+    if (!m_Peer->IsActive())
+        return;
+    TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr && !m_Players.empty())
+    {
+        const float now = static_cast<float>(time->GetRealtimeSinceStartup());
+        if (m_Sendrate > 0.0f && now > m_LastSendTime + 1.0f / m_Sendrate)
+        {
+            const RakNet::SystemAddress own = m_Peer->GetInternalID();
+            // A send may change the lists (a script reacting): walk a copy.
+            const std::vector<NetworkView*> views = m_SynchronizedViews;
+            for (NetworkView* view : views)
+            {
+                if (view->group >= 32 || (m_EnabledSendGroups & (1u << view->group)) == 0)
+                    continue;
+                if (m_PeerType == kClient)
+                {
+                    if (view->owner == own)
+                        SendState(*view, m_ServerAddress, false);
+                }
+                else if (m_PeerType == kServer)
+                    SendState(*view, view->owner, true);
+            }
+            m_LastSendTime = now;
+        }
+    }
+    RakNet::RakPeerInterface::Sleep(0);
+}
+
+void NetworkManager::ProcessPacket(RakNet::Packet& packet)
+{
+    if (packet.data == nullptr || packet.length == 0)
+        return;
+    int identifier = packet.data[0];
+    if (identifier == ID_TIMESTAMP && packet.length >= 10)
+        identifier = packet.data[9];
+    const std::string sender = Text(packet.systemAddress);
+    switch (identifier)
+    {
+    case ID_UNCONNECTED_PING:
+        break;
+    case ID_RPC:
+        if (const char* error = m_Peer->HandleRPCPacket(packet.data, packet.length, packet.systemAddress))
+            NetworkError(0, "%s", error);
+        break;
+    case ID_CONNECTION_REQUEST_ACCEPTED:
+        ClientConnectionAccepted(packet);
+        break;
+    case ID_CONNECTION_ATTEMPT_FAILED:
+        ReportError("The connection request to %s failed. Are you sure the server can be connected to?", sender.c_str());
+        FailedToConnect(identifier);
+        break;
+    case ID_ALREADY_CONNECTED:
+        NetworkError(0,
+            "Failed to connect to %s because this system is already connected. This can occur when the network connection is "
+            "disconnected too quickly for the remote system to receive the disconnect notification, for example when using "
+            "Network.Disconnect(0).",
+            sender.c_str());
+        FailedToConnect(identifier);
+        break;
+    case ID_NEW_INCOMING_CONNECTION:
+        if (m_PeerType == kServer)
+            NetworkInfo(0, "New connection established (%s)", sender.c_str());
+        else
+        {
+            m_Peer->CloseConnection(packet.systemAddress, true, 0, RakNet::LOW_PRIORITY);
+            NetworkError(0, "New incoming connection but not a server.");
+        }
+        break;
+    case ID_NO_FREE_INCOMING_CONNECTIONS:
+        ReportError("The system we attempted to connect to is not accepting new connections.");
+        FailedToConnect(identifier);
+        break;
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST:
+        ConnectionLost(packet, identifier);
+        break;
+    case ID_RSA_PUBLIC_KEY_MISMATCH:
+        ReportError("We preset an RSA public key which does not match what the system we connected to is using.");
+        FailedToConnect(identifier);
+        break;
+    case ID_CONNECTION_BANNED:
+        ReportError("We are banned from the system we attempted to connect to.");
+        FailedToConnect(identifier);
+        break;
+    case ID_INVALID_PASSWORD:
+        ReportError("The remote system is using a password and has refused our connection because we did not set the correct password.");
+        FailedToConnect(identifier);
+        break;
+    case ID_MODIFIED_PACKET:
+        ReportError("A packet has been tampered with in transit.");
+        break;
+    case ID_PONG:
+        ReportLog("Received pong from %s", sender.c_str());
+        break;
+    case kStateUpdate:
+    case kInitialState:
+        m_Stream = RakNet::BitStream(packet.data, packet.length);
+        ReceiveState(packet.systemAddress);
+        break;
+    case kRemoveRPCs:
+        ReceiveRemoveRPCs(packet);
+        break;
+    case kClientInitialization:
+        ClientInitialization(packet);
+        break;
+    case kInitializationRequest:
+        ServerInitializationRequest(packet, nullptr);
+        break;
+    default:
+        NetworkError(0, "Unhandled message %d from %s", identifier, sender.c_str());
+        break;
+    }
+}
+
+void NetworkManager::FailedToConnect(int identifier)
+{
+    m_ConnectingAsClient = false;
+    SendToAll(kOnFailedToConnect, identifier);
+}
+
+void NetworkManager::ClientConnectionAccepted(const RakNet::Packet& packet)
+{
+    m_Stream.Reset();
+    m_Stream.Write(static_cast<uint8_t>(kInitializationRequest));
+    m_Stream.Write(static_cast<int32_t>(kProtocolVersion));
+    m_ServerAddress = packet.systemAddress;
+    if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+        ReportError("Failed to send client init to server.");
+    NetworkInfo(0, "Connected to %s\n", Text(packet.systemAddress).c_str());
+}
+
+void NetworkManager::ServerInitializationRequest(const RakNet::Packet& packet, const RakNet::SystemAddress* relayedClient)
+{
+    // Only a server numbers players; a request to anything else is someone else's mistake.
+    if (m_PeerType != kServer)
+    {
+        NetworkError(0, "Unhandled message %d from %s", kInitializationRequest, Text(packet.systemAddress).c_str());
+        return;
+    }
+    const int playerID = ++m_LastPlayerID;
+    RakNet::BitStream request(packet.data, packet.length);
+    request.IgnoreBytes(1);
+    int32_t version = 0;
+    request.Read(version);
+    NetworkLog(0, "Network protocol version %d connected", version);
+
+    m_Stream.Reset();
+    PlayerEntry entry;
+    entry.playerID = playerID;
+    entry.playerIndex = AllocatePlayerIndex();
+    entry.guid = packet.guid.ToString();
+    if (relayedClient != nullptr)
+    {
+        entry.address = *relayedClient;
+        entry.relayed = true;
+        NetworkInfo(0, "Registering new proxied client %s", Text(*relayedClient).c_str());
+    }
+    else
+        entry.address = packet.systemAddress;
+    m_Players.push_back(entry);
+
+    const int batchSize = m_ViewIDAllocator.GetBatchSize();
+    const int batchCount = (m_InitialViewIDCount - 1) / batchSize + 1;
+    m_Stream.Write(static_cast<uint8_t>(kClientInitialization));
+    m_Stream.Write(static_cast<int32_t>(1));
+    m_Stream.Write(static_cast<int32_t>(m_PlayerID));
+    m_Stream.Write(static_cast<int32_t>(playerID));
+    m_Stream.Write(static_cast<int32_t>(batchSize));
+    m_Stream.Write(static_cast<int32_t>(batchCount));
+    for (int i = 0; i < batchCount; ++i)
+        m_Stream.Write(static_cast<int32_t>(m_ViewIDAllocator.GiveBatchToPlayer(playerID)));
+    NetworkLog(0, "Allocated %d batches of size %d for player %d", batchCount, batchSize, playerID);
+    if (m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+        NetworkInfo(0, "Sent initalization to player %d", playerID);
+    else
+        NetworkError(0, "Failed to send initialization message to new client");
+    SendBufferedRPCs(entry);
+    SendToAll(kOnPlayerConnected, playerID);
+}
+
+void NetworkManager::ClientInitialization(const RakNet::Packet& packet)
+{
+    m_Stream = RakNet::BitStream(packet.data, packet.length);
+    m_Stream.IgnoreBytes(1);
+    int32_t ignored = 0, serverID = 0, ownID = 0, batchSize = 0, batchCount = 0;
+    // A short or inconsistent message is dropped before anything changes.
+    if (!m_Stream.Read(ignored) || !m_Stream.Read(serverID) || !m_Stream.Read(ownID) || !m_Stream.Read(batchSize) || !m_Stream.Read(batchCount) || batchSize < 1 || batchCount < 0 || static_cast<size_t>(batchCount) * 32 > m_Stream.GetNumberOfUnreadBits())
+    {
+        NetworkError(0, "Malformed client initialization from %s", Text(packet.systemAddress).c_str());
+        return;
+    }
+    m_PlayerID = ownID;
+    m_ViewIDAllocator.Configure(batchSize, m_InitialViewIDCount, serverID, ownID);
+    for (int i = 0; i < batchCount; ++i)
+    {
+        int32_t batch = 0;
+        m_Stream.Read(batch);
+        m_ViewIDAllocator.AddBatch(batch);
+    }
+    PlayerEntry server;
+    server.playerID = serverID;
+    server.playerIndex = 0;
+    server.address = packet.systemAddress;
+    m_Players.push_back(server);
+    m_PeerType = kClient;
+    m_EnabledSendGroups = 0xFFFFFFFFu;
+    m_ConnectingAsClient = false;
+    SendToAll(kOnConnectedToServer, 0);
+    NetworkInfo(0, "Set player ID to %d\n", m_PlayerID);
+}
+
+void NetworkManager::ConnectionLost(const RakNet::Packet& packet, int identifier)
+{
+    if (m_PeerType == kServer)
+    {
+        NetworkInfo(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(packet.systemAddress),
+            Text(packet.systemAddress).c_str());
+        RemovePlayer(packet.systemAddress);
+        return;
+    }
+    ReportLog("The server has disconnected from the client. Most likely the server has shut down.");
+    SendToAll(kOnDisconnectedFromServer, identifier);
+    m_PeerType = kDisconnected;
+    m_Players.clear();
+}
+
+void NetworkManager::RemovePlayer(const RakNet::SystemAddress& address)
+{
+    for (auto it = m_Players.begin(); it != m_Players.end(); ++it)
+    {
+        if (it->address != address)
+            continue;
+        it->disconnected = true;
+        const int playerID = it->playerID;
+        const size_t index = static_cast<size_t>(it->playerIndex);
+        SendToAll(kOnPlayerDisconnected, playerID);
+        if (index < m_UsedPlayerIndices.size())
+            m_UsedPlayerIndices[index] = false;
+        // The message may have changed the table: find the entry again.
+        for (auto again = m_Players.begin(); again != m_Players.end(); ++again)
+            if (again->playerID == playerID)
+            {
+                m_Players.erase(again);
+                break;
+            }
+        return;
+    }
+    NetworkError(0, "A client which was not in the connected player list disconnected. ???");
+}
+
+int NetworkManager::FindPlayerID(const RakNet::SystemAddress& address) const
+{
+    for (const PlayerEntry& entry : m_Players)
+        if (entry.address == address)
+            return entry.playerID;
+    return -1;
+}
+
+PlayerEntry* NetworkManager::FindPlayerEntry(const RakNet::SystemAddress& address)
+{
+    for (PlayerEntry& entry : m_Players)
+        if (entry.address == address)
+            return &entry;
+    return nullptr;
+}
+
+bool NetworkManager::IsPlayerInSendGroup(const RakNet::SystemAddress& address, int group)
+{
+    PlayerEntry* entry = FindPlayerEntry(address);
+    if (entry == nullptr)
+    {
+        NetworkInfo(0, "NetworkPlayer instance not found for address %s, probably not connected", Text(address).c_str());
+        return false;
+    }
+    return group >= 0 && group < 32 && (entry->sendGroups & (1u << group)) != 0;
+}
+
+int NetworkManager::AllocatePlayerIndex()
+{
+    for (size_t i = 0; i < m_UsedPlayerIndices.size(); ++i)
+        if (!m_UsedPlayerIndices[i])
+        {
+            m_UsedPlayerIndices[i] = true;
+            // A reused index is a new player to every view.
+            for (NetworkView* view : m_AllViews)
+            {
+                SetInitialStateSent(*view, static_cast<int>(i), false);
+                SetScope(*view, static_cast<int>(i), true);
+            }
+            return static_cast<int>(i);
+        }
+    m_UsedPlayerIndices.push_back(true);
+    const int index = static_cast<int>(m_UsedPlayerIndices.size()) - 1;
+    for (NetworkView* view : m_AllViews)
+        SetScope(*view, index, true);
+    return index;
+}
+
+unsigned short NetworkManager::GetPort() const
+{
+    return m_Peer != nullptr && m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0;
+}
+
+void NetworkManager::RequestViewIDBatch(RakNet::RPCParameters& parameters)
+{
+    const int playerID = FindPlayerID(parameters.sender);
+    if (m_PeerType != kServer || playerID == -1)
+    {
+        NetworkError(0, "Failed to send RPC batch to because he is not in the player list!");
+        return;
+    }
+    const int batch = m_ViewIDAllocator.GiveBatchToPlayer(playerID);
+    RakNet::BitStream reply;
+    reply.Write(static_cast<int32_t>(batch));
+    if (m_Peer->RPC("__RPCReceiveViewIDBatch", &reply, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, parameters.sender, false))
+        NetworkLog(0, "Sent batch %d of size %d to %d\n", batch, m_ViewIDAllocator.GetBatchSize(), playerID);
+    else
+        NetworkError(0, "Failed to send RPC batch to client!");
+}
+
+void NetworkManager::ReceiveViewIDBatch(RakNet::RPCParameters& parameters)
+{
+    RakNet::BitStream input(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
+    int32_t batch = 0;
+    if (!input.Read(batch) || batch < 0 || parameters.sender != m_ServerAddress)
+    {
+        NetworkError(0, "Failed receiving RPC batch index");
+        return;
+    }
+    m_ViewIDAllocator.AddBatch(batch);
+    m_ViewIDAllocator.SetRequestedBatches(m_ViewIDAllocator.GetRequestedBatches() - 1);
+}
+
+void NetworkManager::AddNetworkView(NetworkView& view, bool synchronized)
+{
+    RemoveNetworkView(view);
+    m_AllViews.push_back(&view);
+    (synchronized ? m_SynchronizedViews : m_OtherViews).push_back(&view);
+}
+
+void NetworkManager::RemoveNetworkView(NetworkView& view)
+{
+    for (std::vector<NetworkView*>* list : {&m_AllViews, &m_SynchronizedViews, &m_OtherViews})
+        list->erase(std::remove(list->begin(), list->end(), &view), list->end());
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID)
+{
+    for (std::vector<NetworkView*>* list : {&m_SynchronizedViews, &m_OtherViews})
+        for (NetworkView* view : *list)
+            if (view->viewID == viewID)
+                return view;
+    NetworkError(0, "View ID %s not found during lookup. Strange behaviour may occur", viewID.ToString().c_str());
+    return nullptr;
+}
+
+void NetworkManager::AssignViewID(NetworkView& view, const NetworkViewID& viewID)
+{
+    NetworkLog(view.contextInstanceID, "Assigning a view ID: old view ID '%s', new view ID '%s'\n", view.viewID.ToString().c_str(),
+        viewID.ToString().c_str());
+    const int owner = m_ViewIDAllocator.FindOwner(viewID);
+    if (owner == m_PlayerID)
+        view.owner = m_Peer->GetInternalID();
+    else if (m_PeerType == kServer)
+    {
+        view.owner = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+        for (const PlayerEntry& entry : m_Players)
+            if (entry.playerID == owner)
+                view.owner = entry.address;
+    }
+    else
+        view.owner = RakNet::SystemAddress();
+    view.scope.resize(m_UsedPlayerIndices.size(), true);
+    view.viewID = viewID;
+}
+
+void NetworkManager::SetScope(NetworkView& view, int playerIndex, bool inScope)
+{
+    if (playerIndex < 0)
+        return;
+    const size_t index = static_cast<size_t>(playerIndex);
+    const bool known = index < view.scope.size();
+    if (!known)
+        view.scope.resize(index + 1, false);
+    view.scope[index] = inScope;
+    NetworkInfo(view.contextInstanceID, known ? "Scope index %d is now %s scope for %s" : "New scope index %d is now %s scope for %s",
+        playerIndex, inScope ? "in" : "out of", view.viewID.ToString().c_str());
+}
+
+bool NetworkManager::IsInScope(NetworkView& view, int playerIndex)
+{
+    if (playerIndex < 0)
+        return false;
+    const size_t index = static_cast<size_t>(playerIndex);
+    if (index >= view.scope.size())
+    {
+        SetScope(view, playerIndex, true);
+        return true;
+    }
+    return view.scope[index];
+}
+
+void NetworkManager::SetInitialStateSent(NetworkView& view, int playerIndex, bool sent)
+{
+    if (playerIndex < 0)
+        return;
+    const size_t index = static_cast<size_t>(playerIndex);
+    if (index < view.initialStateSent.size())
+    {
+        view.initialStateSent[index] = sent;
+        NetworkInfo(view.contextInstanceID, "Initial state being sent to index %d", playerIndex);
+    }
+    else if (sent)
+    {
+        view.initialStateSent.resize(index + 1, false);
+        view.initialStateSent[index] = true;
+    }
+}
+
+bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, bool reading)
+{
+    Object* observed = view.observedInstanceID != 0 ? Object::IDToPointer(view.observedInstanceID) : nullptr;
+    if (observed == nullptr)
+    {
+        if (reading)
+            ReportLogWithContext(view.contextInstanceID, "Receiving state for an object whose network view exists but the observed object no longer exists");
+        return false;
+    }
+    if (observed->Is<Transform>())
+    {
+        Transform& transform = *static_cast<Transform*>(observed);
+        Vector3f position = transform.GetLocalPosition();
+        Quaternionf rotation = transform.GetLocalRotation();
+        Vector3f scale = transform.GetLocalScale();
+        packer.Serialize(position, 0.00001f);
+        packer.Serialize(rotation, 0.0001f);
+        packer.Serialize(scale, 0.00001f);
+        if (reading)
+            transform.SetLocalPositionRotationAndScale(position, rotation, scale);
+        return true;
+    }
+    if (reading)
+        ReportErrorWithContext(view.contextInstanceID,
+            "Network View synchronization error. Received packet but the observed class is not supported as a synchronization type");
+    else
+        NetworkError(view.contextInstanceID, "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
+            view.viewID.ToString().c_str());
+    return false;
+}
+
+bool NetworkManager::BuildStateMessage(NetworkView& view, int identifier, std::vector<uint8_t>* newState, const std::vector<uint8_t>* reference)
+{
+    m_Stream.Reset();
+    m_Stream.Write(static_cast<uint8_t>(ID_TIMESTAMP));
+    const uint64_t time = RakNet::GetTimeMS();
+    m_Stream.Write(static_cast<uint32_t>(time >> 32));
+    m_Stream.Write(static_cast<uint32_t>(time));
+    m_Stream.Write(static_cast<uint8_t>(identifier));
+    view.viewID.Write(m_Stream);
+    StatePacker packer(m_Stream, newState, reference != nullptr ? reference->data() : nullptr,
+        reference != nullptr ? static_cast<int>(reference->size()) : 0, false);
+    return PackObservedState(view, packer, false) && packer.HasChanged();
+}
+
+void NetworkManager::SendState(NetworkView& view, const RakNet::SystemAddress& target, bool broadcast)
+{
+    const std::vector<PlayerEntry> players = m_Players;
+    std::vector<const PlayerEntry*> updates;
+    std::vector<const PlayerEntry*> initials;
+    for (const PlayerEntry& entry : players)
+    {
+        if (broadcast && (entry.address == target || view.group >= 32 || (entry.sendGroups & (1u << view.group)) == 0))
+            continue;
+        if (!IsInScope(view, entry.playerIndex))
+            continue;
+        const size_t index = static_cast<size_t>(entry.playerIndex);
+        if (index < view.initialStateSent.size() && view.initialStateSent[index])
+            updates.push_back(&entry);
+        else
+        {
+            initials.push_back(&entry);
+            SetInitialStateSent(view, entry.playerIndex, true);
+        }
+    }
+    const bool reliable = view.synchronization == NetworkView::kReliableDeltaCompressed;
+    if (!updates.empty())
+    {
+        std::vector<uint8_t> newState;
+        if (BuildStateMessage(view, kStateUpdate, reliable ? &newState : nullptr, reliable ? &view.lastState : nullptr))
+        {
+            for (const PlayerEntry* entry : updates)
+                if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED, 0,
+                        entry->address, false))
+                    NetworkError(view.contextInstanceID, "Failed to send state update");
+            NetworkLog(view.contextInstanceID, "Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                view.viewID.ToString().c_str());
+            view.lastState.swap(newState);
+        }
+    }
+    if (!initials.empty())
+    {
+        std::vector<uint8_t> newState;
+        BuildStateMessage(view, kInitialState, reliable ? &newState : nullptr, nullptr);
+        for (const PlayerEntry* entry : initials)
+            if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry->address, false))
+                NetworkError(view.contextInstanceID, "Failed to send initial update");
+        NetworkLog(view.contextInstanceID, "Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+            view.viewID.ToString().c_str());
+        view.lastState.swap(newState);
+    }
+}
+
+void NetworkManager::ReceiveState(const RakNet::SystemAddress& sender)
+{
+    uint8_t identifier = 0;
+    m_Stream.Read(identifier);
+    if (identifier == ID_TIMESTAMP)
+    {
+        uint32_t high = 0, low = 0;
+        if (!m_Stream.Read(high) || !m_Stream.Read(low) || !m_Stream.Read(identifier))
+            return;
+    }
+    NetworkViewID viewID;
+    if (!viewID.Read(m_Stream))
+    {
+        NetworkError(0, "Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString().c_str());
+        return;
+    }
+    PlayerEntry* entry = FindPlayerEntry(sender);
+    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (view == nullptr)
+    {
+        NetworkError(0, "Received state update for view id' %s' but the NetworkView doesn't exist", viewID.ToString().c_str());
+        return;
+    }
+    if (entry == nullptr || view->group >= 32 || (entry->receiveGroups & (1u << view->group)) == 0)
+    {
+        NetworkInfo(view->contextInstanceID, "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+            viewID.ToString().c_str(), view->group);
+        return;
+    }
+    if (m_PeerType == kClient)
+    {
+        if (view->owner != RakNet::SystemAddress())
+        {
+            NetworkError(view->contextInstanceID, "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        if (sender != m_ServerAddress)
+        {
+            NetworkError(view->contextInstanceID, "State update was received from someone else than the server. Packet was ignored. Sender was %s",
+                Text(sender).c_str());
+            return;
+        }
+    }
+    const bool reliable = view->synchronization == NetworkView::kReliableDeltaCompressed;
+    if (identifier == kInitialState)
+    {
+        view->initialStateReceived = true;
+        view->lastState.clear();
+    }
+    else if (reliable && !view->initialStateReceived)
+    {
+        NetworkError(view->contextInstanceID, "Received state update for view ID %s but no initial state has ever been sent. Ignoring message.\n",
+            viewID.ToString().c_str());
+        return;
+    }
+    std::vector<uint8_t> newState;
+    StatePacker packer(m_Stream, reliable ? &newState : nullptr, reliable ? view->lastState.data() : nullptr,
+        reliable ? static_cast<int>(view->lastState.size()) : 0, true);
+    PackObservedState(*view, packer, true);
+    NetworkLog(view->contextInstanceID, "Received state update for view ID %s\n", viewID.ToString().c_str());
+    view->lastState.swap(newState);
+}
+
+void NetworkManager::RegisterRPC(const char* name, CallHandler handler)
+{
+    const std::string callName = name;
+    m_Peer->RegisterAsRemoteProcedureCall(name, [this, callName, handler](RakNet::RPCParameters& call) {
+        RakNet::BitStream parameters(call.input, (call.numberOfBitsOfData + 7) / 8);
+        uint8_t mode = 0;
+        NetworkViewID viewID;
+        int32_t group = 0;
+        if (!parameters.Read(mode) || !viewID.Read(parameters) || !parameters.Read(group) || group < 0 || group > 31)
+        {
+            NetworkError(0, "Malformed RPC '%s' from %s", callName.c_str(), Text(call.sender).c_str());
+            return;
+        }
+        handler(parameters, call.sender);
+        parameters.SetReadOffset(0);
+        RelayReceivedRPC(callName.c_str(), mode, viewID, group, call.sender, parameters);
+    });
+}
+
+bool NetworkManager::SendRPC(const char* name, int mode, const NetworkViewID& viewID, int group, const RakNet::BitStream& arguments)
+{
+    if (group < 0 || group > 31 || m_PeerType == kDisconnected)
+        return false;
+    RakNet::BitStream parameters;
+    parameters.Write(static_cast<uint8_t>(mode));
+    viewID.Write(parameters);
+    parameters.Write(static_cast<int32_t>(group));
+    parameters.Write(arguments);
+    if (m_PeerType == kClient)
+        return m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false);
+    RelayRPCToPlayers(name, parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group);
+    if ((mode & 4) != 0)
+        AddRPCToBuffer(name, m_PlayerID, viewID, group, parameters);
+    return true;
+}
+
+void NetworkManager::RelayRPCToPlayers(const char* name, const RakNet::BitStream& parameters, const RakNet::SystemAddress& excluded, int group)
+{
+    const std::vector<PlayerEntry> players = m_Players;
+    for (const PlayerEntry& entry : players)
+    {
+        if (entry.address == excluded || entry.disconnected || (entry.sendGroups & (1u << group)) == 0)
+            continue;
+        if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry.address, false))
+            NetworkError(0, "Couldn't send RPC function '%s'\n", name);
+    }
+}
+
+void NetworkManager::RelayReceivedRPC(const char* name, int mode, const NetworkViewID& viewID, int group, const RakNet::SystemAddress& sender,
+    const RakNet::BitStream& parameters)
+{
+    NetworkLog(0, "Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, Text(sender).c_str());
+    if (m_PeerType != kServer)
+        return;
+    if ((mode & 3) == 1 || (mode & 3) == 2)
+        RelayRPCToPlayers(name, parameters, sender, group);
+    if ((mode & 4) != 0)
+        AddRPCToBuffer(name, FindPlayerID(sender), viewID, group, parameters);
+}
+
+void NetworkManager::AddRPCToBuffer(const char* name, int playerID, const NetworkViewID& viewID, int group, const RakNet::BitStream& parameters)
+{
+    BufferedRPC call;
+    call.name = name;
+    call.playerID = playerID;
+    call.viewID = viewID;
+    call.group = group;
+    call.data.Write(parameters);
+    m_BufferedRPCs.push_back(std::move(call));
+    NetworkInfo(0, "Added RPC '%s' to buffer.", name);
+}
+
+void NetworkManager::SendBufferedRPCs(const PlayerEntry& player)
+{
+    for (const BufferedRPC& call : m_BufferedRPCs)
+        if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address, false))
+            ReportError("Couldn't send buffered RPCs to client");
+}
+
+void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask)
+{
+    if (m_PeerType == kClient)
+    {
+        m_Stream.Reset();
+        m_Stream.Write(static_cast<uint8_t>(kRemoveRPCs));
+        m_Stream.Write(static_cast<int32_t>(playerID));
+        viewID.Write(m_Stream);
+        m_Stream.Write(groupMask);
+        if (m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false))
+            NetworkInfo(0, "Sent remove RPCs player command to server");
+        else
+            NetworkError(0, "Failed to send remove RPCs command to network");
+        return;
+    }
+    int removed = 0;
+    for (auto it = m_BufferedRPCs.begin(); it != m_BufferedRPCs.end();)
+    {
+        const bool matches = it->group >= 0 && it->group < 32 && (groupMask & (1u << it->group)) != 0 && (viewID.IsNone() || it->viewID == viewID) && (playerID == -1 || it->playerID == playerID);
+        if (!matches)
+        {
+            ++it;
+            continue;
+        }
+        NetworkInfo(0, "RPC %s with %s, player ID %d and group %d, removed from RPC buffer.", it->name.c_str(), it->viewID.ToString().c_str(),
+            it->playerID, it->group);
+        it = m_BufferedRPCs.erase(it);
+        ++removed;
+    }
+    NetworkInfo(0, "%d RPC function were removed with RemoveRPC", removed);
+}
+
+void NetworkManager::ReceiveRemoveRPCs(const RakNet::Packet& packet)
+{
+    m_Stream = RakNet::BitStream(packet.data, packet.length);
+    m_Stream.IgnoreBytes(1);
+    int32_t playerID = 0;
+    NetworkViewID viewID;
+    uint32_t mask = 0;
+    // Only the server keeps a buffer, and only for what a well-formed request names.
+    if (m_PeerType != kServer || !m_Stream.Read(playerID) || !viewID.Read(m_Stream) || !m_Stream.Read(mask))
+    {
+        NetworkError(0, "Unhandled message %d from %s", kRemoveRPCs, Text(packet.systemAddress).c_str());
+        return;
+    }
+    RemoveRPCs(playerID, viewID, mask);
+}

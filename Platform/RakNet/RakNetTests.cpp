@@ -1,0 +1,227 @@
+#include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/RakPeerInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace RakNet;
+
+namespace
+{
+std::vector<unsigned char> Bytes(const BitStream& stream)
+{
+    return std::vector<unsigned char>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+TEST(BitStream, IntegersGoMostSignificantByteFirstEvenWhenUnaligned)
+{
+    BitStream stream;
+    stream.Write(static_cast<uint32_t>(0x01020304u));
+    EXPECT_EQ((std::vector<unsigned char> {1, 2, 3, 4}), Bytes(stream));
+
+    BitStream unaligned;
+    unaligned.Write1();
+    unaligned.Write(static_cast<uint16_t>(0xABCD));
+    EXPECT_EQ(17u, unaligned.GetNumberOfBitsUsed());
+    EXPECT_EQ((std::vector<unsigned char> {0xD5, 0xE6, 0x80}), Bytes(unaligned));
+    bool first = false;
+    uint16_t value = 0;
+    ASSERT_TRUE(unaligned.Read(first));
+    ASSERT_TRUE(unaligned.Read(value));
+    EXPECT_TRUE(first);
+    EXPECT_EQ(0xABCD, value);
+}
+
+TEST(BitStream, ValuesReadBackAsWritten)
+{
+    BitStream stream;
+    stream.WriteBits(5, 3);
+    stream.Write(static_cast<int32_t>(-7));
+    stream.Write(2.5f);
+    stream.WriteBytes("abc", 3);
+    uint32_t small = 0;
+    int32_t negative = 0;
+    float real = 0;
+    char text[3] = {};
+    ASSERT_TRUE(stream.ReadBits(small, 3));
+    ASSERT_TRUE(stream.Read(negative));
+    ASSERT_TRUE(stream.Read(real));
+    ASSERT_TRUE(stream.ReadBytes(text, 3));
+    EXPECT_EQ(5u, small);
+    EXPECT_EQ(-7, negative);
+    EXPECT_EQ(2.5f, real);
+    EXPECT_EQ(std::string("abc"), std::string(text, 3));
+    EXPECT_EQ(0u, stream.GetNumberOfUnreadBits());
+}
+
+TEST(BitStream, ShortReadsFailAndLeaveTheReadPositionAlone)
+{
+    const unsigned char data[] = {0x12, 0x34, 0x56};
+    BitStream stream(data, sizeof data);
+    uint32_t word = 99;
+    EXPECT_FALSE(stream.Read(word));
+    EXPECT_EQ(99u, word);
+    EXPECT_EQ(24u, stream.GetNumberOfUnreadBits());
+    char bytes[4];
+    EXPECT_FALSE(stream.ReadBytes(bytes, 4));
+    EXPECT_FALSE(stream.IgnoreBits(25));
+    uint16_t half = 0;
+    EXPECT_TRUE(stream.Read(half));
+    EXPECT_EQ(0x1234, half);
+}
+
+TEST(BitStream, AppendingAnotherStreamKeepsItsBits)
+{
+    BitStream inner;
+    inner.WriteBits(0b101, 3);
+    BitStream outer;
+    outer.Write(static_cast<uint8_t>(0xFF));
+    outer.Write(inner);
+    EXPECT_EQ(11u, outer.GetNumberOfBitsUsed());
+    EXPECT_EQ((std::vector<unsigned char> {0xFF, 0xA0}), Bytes(outer));
+}
+
+TEST(SystemAddress, ParsesAndPrintsDottedAddresses)
+{
+    const SystemAddress address("127.0.0.1", 25000);
+    EXPECT_EQ(0x7F000001u, address.binaryAddress);
+    EXPECT_EQ("127.0.0.1|25000", address.ToString());
+    EXPECT_EQ("127.0.0.1", address.ToString(false));
+    EXPECT_EQ(0u, SystemAddress("not an address", 1).binaryAddress);
+}
+
+class RakPeerTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(RAKNET_STARTED, server.Startup(4, 0, "127.0.0.1"));
+        ASSERT_EQ(RAKNET_STARTED, client.Startup(1, 0, "127.0.0.1"));
+        ASSERT_TRUE(client.Connect("127.0.0.1", server.GetInternalID().port));
+        ASSERT_EQ(ID_NEW_INCOMING_CONNECTION, Await(server));
+        ASSERT_EQ(ID_CONNECTION_REQUEST_ACCEPTED, Await(client));
+    }
+
+    // The identifier of the next packet for that peer (kept in last), or -1 after two seconds.
+    // Both peers are serviced while waiting; the other's packets wait in its queue.
+    int Await(RakPeerInterface& peer)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::deque<Received>& mine = &peer == &server ? serverQueue : clientQueue;
+        while (mine.empty() && std::chrono::steady_clock::now() < end)
+        {
+            Pump(server, serverQueue);
+            Pump(client, clientQueue);
+            RakPeerInterface::Sleep(1);
+        }
+        if (mine.empty())
+            return -1;
+        last = mine.front().bytes;
+        lastSender = mine.front().sender;
+        mine.pop_front();
+        return last[0];
+    }
+
+    struct Received
+    {
+        std::vector<unsigned char> bytes;
+        SystemAddress sender;
+    };
+    static void Pump(RakPeerInterface& peer, std::deque<Received>& queue)
+    {
+        while (Packet* packet = peer.Receive())
+        {
+            queue.push_back({std::vector<unsigned char>(packet->data, packet->data + packet->length), packet->systemAddress});
+            peer.DeallocatePacket(packet);
+        }
+    }
+
+    std::deque<Received> serverQueue;
+    std::deque<Received> clientQueue;
+    RakPeerInterface server;
+    RakPeerInterface client;
+    std::vector<unsigned char> last;
+    SystemAddress lastSender;
+};
+
+TEST_F(RakPeerTests, MessagesArriveWithTheirSender)
+{
+    BitStream message;
+    message.Write(static_cast<uint8_t>(ID_USER_PACKET_ENUM + 4));
+    message.Write(static_cast<uint32_t>(1));
+    ASSERT_TRUE(client.Send(&message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.GetInternalID(), false));
+    ASSERT_EQ(ID_USER_PACKET_ENUM + 4, Await(server));
+    EXPECT_EQ((std::vector<unsigned char> {131, 0, 0, 0, 1}), last);
+    EXPECT_EQ(client.GetInternalID(), lastSender);
+    EXPECT_EQ(1, server.NumberOfConnections());
+}
+
+TEST_F(RakPeerTests, BroadcastSkipsTheExcludedSystem)
+{
+    const unsigned char byte = ID_USER_PACKET_ENUM;
+    EXPECT_FALSE(server.Send(&byte, 1, HIGH_PRIORITY, RELIABLE, 0, client.GetInternalID(), true));
+    ASSERT_TRUE(server.Send(&byte, 1, HIGH_PRIORITY, RELIABLE, 0, UNASSIGNED_SYSTEM_ADDRESS, true));
+    EXPECT_EQ(ID_USER_PACKET_ENUM, Await(client));
+}
+
+TEST_F(RakPeerTests, RemoteProceduresRunWithTheirParameters)
+{
+    uint32_t received = 0;
+    SystemAddress from;
+    server.RegisterAsRemoteProcedureCall("Batch", [&](RPCParameters& parameters) {
+        BitStream input(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
+        input.Read(received);
+        from = parameters.sender;
+    });
+    BitStream parameters;
+    parameters.Write(static_cast<uint32_t>(42));
+    ASSERT_TRUE(client.RPC("Batch", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.GetInternalID(), false));
+    ASSERT_EQ(ID_RPC, Await(server));
+    EXPECT_EQ(nullptr, server.HandleRPCPacket(last.data(), static_cast<unsigned int>(last.size()), lastSender));
+    EXPECT_EQ(42u, received);
+    EXPECT_EQ(client.GetInternalID(), from);
+}
+
+TEST_F(RakPeerTests, MalformedRemoteProcedurePacketsAreRefused)
+{
+    server.RegisterAsRemoteProcedureCall("Batch", [](RPCParameters&) { FAIL(); });
+    struct Case
+    {
+        std::vector<unsigned char> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{ID_RPC}, "Malformed RPC packet"},
+        {{ID_RPC, 0, 9, 'B'}, "Malformed RPC packet"},
+        {{ID_RPC, 0, 5, 'B', 'a', 't', 'c', 'h', 0, 0, 1, 0}, "RPC parameter length exceeds the packet"},
+        {{ID_RPC, 0, 4, 'N', 'o', 'n', 'e', 0, 0, 0, 0}, "Unknown RPC None"},
+    };
+    for (const Case& c : cases)
+    {
+        const char* error = server.HandleRPCPacket(c.bytes.data(), static_cast<unsigned int>(c.bytes.size()), lastSender);
+        ASSERT_NE(nullptr, error);
+        EXPECT_STREQ(c.error, error);
+    }
+}
+
+TEST_F(RakPeerTests, ShutdownNotifiesTheOtherSide)
+{
+    client.Shutdown(100);
+    EXPECT_FALSE(client.IsActive());
+    EXPECT_EQ(ID_DISCONNECTION_NOTIFICATION, Await(server));
+    EXPECT_EQ(0, server.NumberOfConnections());
+}
+
+TEST_F(RakPeerTests, ClosingAConnectionWithNotificationEndsItOnBothSides)
+{
+    server.CloseConnection(client.GetInternalID(), true);
+    EXPECT_EQ(ID_DISCONNECTION_NOTIFICATION, Await(client));
+    EXPECT_EQ(0, client.NumberOfConnections());
+}
+}
