@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace plat
 {
@@ -31,6 +32,8 @@ public:
     // A null value when the key has none.
     PropertyValue Get(const std::string& key) const;
     bool Contains(const std::string& key) const;
+    // The keys of the application's values (not of the registered defaults), in order.
+    std::vector<std::string> Keys() const;
     void Set(const std::string& key, PropertyValue value);
     void Remove(const std::string& key);
     void RegisterDefaults(const PropertyValue::Dictionary& defaults);

@@ -2,6 +2,49 @@
 
 #include "Platform/Core/UserDefaults.h"
 
+std::string PlayerPrefsKey(const std::string& key)
+{
+    std::string result = key;
+    for (char& c : result)
+        if (c == '@')
+            c = '_';
+    return result;
+}
+
+bool PlayerPrefs::SetInt(const std::string& key, int32_t value)
+{
+    plat::UserDefaults::Standard().Set(PlayerPrefsKey(key), plat::PropertyValue(static_cast<int64_t>(value)));
+    return true;
+}
+
+int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue)
+{
+    const plat::PropertyValue value = plat::UserDefaults::Standard().Get(PlayerPrefsKey(key));
+    if (value.GetType() != plat::PropertyValue::Type::kInteger)
+        return defaultValue;
+    return static_cast<int32_t>(value.AsInteger(defaultValue));
+}
+
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value)
+{
+    plat::UserDefaults::Standard().Set(PlayerPrefsKey(key), plat::PropertyValue(value));
+    return true;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)
+{
+    const plat::PropertyValue value = plat::UserDefaults::Standard().Get(PlayerPrefsKey(key));
+    const std::string* text = value.AsString();
+    return text != nullptr ? *text : defaultValue;
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    plat::UserDefaults& defaults = plat::UserDefaults::Standard();
+    for (const std::string& key : defaults.Keys())
+        defaults.Remove(key);
+}
+
 bool PlayerPrefs::Sync()
 {
     return plat::UserDefaults::Standard().Synchronize();
