@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Content/CartSetup.h"
+#include "Scripts/Content/PitCrew.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/Coroutine.h"
 
@@ -81,12 +82,15 @@ DO2RUR_DEFINE(Garage::Gearing, "Garage.dll", "Garage", "Gearing", .serializable(
 DO2RUR_DEFINE(Garage::CartSetup, "Garage.dll", "Garage", "CartSetup", .field_attribute<ZizavEngine::SerializeField>("gearing"))
 DO2RUR_DEFINE(Garage::Boot, "Garage.dll", "Garage", "Boot")
 DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
+DO2RUR_DEFINE(Garage::PitCrew, "Garage.dll", "Garage", "PitCrew")
+DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
     a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>();
+    a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
 }
 }
 

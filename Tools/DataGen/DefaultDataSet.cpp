@@ -27,6 +27,7 @@
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Scripts/Content/CartHeartbeat.h"
+#include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/CartSetup.h"
 
 #include <cstdio>
@@ -293,6 +294,14 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         for (Object* object : parts)
             level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
+
+    // The pit crew, under the chassis, with its script component.
+    GameObject& pit = MakeSceneObject(Garage::kPit, Vector3f(0, 0.25f, 0), &chassis.GetTransform());
+    NuboScript& pitScript = MakeScriptAsset(*::Garage::PitCrew::StaticClass());
+    made.push_back(&pitScript);
+    NuboBehaviour& pitCrew = AttachScript(pit, pitScript);
+    for (Object* object : {static_cast<Object*>(&pit), static_cast<Object*>(&pit.GetTransform()), static_cast<Object*>(&pitScript), static_cast<Object*>(&pitCrew)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.

@@ -1,0 +1,74 @@
+#include "Scripts/Engine/Mathf.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using ZizavEngine::Mathf;
+using ZizavEngine::Vector3;
+using ZizavEngine::Vector3Math;
+
+// Rounds each step to single precision, as the script maths must, in long double.
+float R(long double value)
+{
+    return static_cast<float>(value);
+}
+
+TEST(Mathf, ClampLerpAndAnglesFollowTheirEdgeRules)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(Mathf::Clamp01(nan)));
+    EXPECT_TRUE(std::isnan(Mathf::Lerp(0, 10, nan)));
+    EXPECT_EQ(Mathf::LerpAngle(350, 10, 0.5f), 360.0f);
+    EXPECT_EQ(Mathf::InverseLerp(5, 5, 7), 0.0f);
+    EXPECT_EQ(Mathf::InverseLerp(0, 10, 15), 1.0f);
+    EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0000005f));
+    EXPECT_FALSE(Mathf::Approximately(0.0f, 1e-37f));
+    EXPECT_TRUE(Mathf::Approximately(0.0f, 9e-38f));
+}
+
+TEST(Mathf, ResultsAreBitExactToSinglePrecisionInTheWrittenOrder)
+{
+    struct Case
+    {
+        float a, b, t;
+    } cases[] = {{0.1f, 0.7f, 0.3f}, {1e8f, -3.25f, 0.999f}, {-7.5f, 1e-3f, 0.125f}, {123.456f, 654.321f, 0.61803f}};
+    for (const Case& c : cases)
+    {
+        // a + (b - a) * t, every operation rounded on its own.
+        const float expected = R(static_cast<long double>(c.a) + R(static_cast<long double>(R(static_cast<long double>(c.b) - c.a)) * c.t));
+        EXPECT_EQ(Mathf::Lerp(c.a, c.b, c.t), expected) << c.a << " " << c.b << " " << c.t;
+        const Vector3 u {c.a, c.b, c.t};
+        const Vector3 v {c.t, c.a, c.b};
+        const float dot = R(static_cast<long double>(R(static_cast<long double>(R(static_cast<long double>(c.a) * c.t)) + R(static_cast<long double>(c.b) * c.a))) +
+                            R(static_cast<long double>(c.t) * c.b));
+        EXPECT_EQ(Vector3Math::Dot(u, v), dot);
+        EXPECT_EQ(ZizavEngine::Magnitude(u), R(std::sqrt(static_cast<long double>(Vector3Math::SqrMagnitude(u)))));
+    }
+}
+
+TEST(Vector3Math, MembersMatchTheirDefinitions)
+{
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::Cross(Vector3 {1, 0, 0}, Vector3 {0, 1, 0}), Vector3 {0, 0, 1}));
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::Normalize(Vector3 {1e-6f, 0, 0}), Vector3 {0, 0, 0}));
+    EXPECT_EQ(Vector3Math::Angle(Vector3 {0, 0, 0}, Vector3 {1, 0, 0}), 90.0f);
+    EXPECT_EQ(Vector3Math::Angle(Vector3 {1, 0, 0}, Vector3 {0, 0, 2}), 90.0f);
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::MoveTowards(Vector3 {0, 0, 0}, Vector3 {3, 4, 0}, 10), Vector3 {3, 4, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::MoveTowards(Vector3 {0, 0, 0}, Vector3 {3, 4, 0}, 1), Vector3 {0.6f, 0.8f, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::ClampMagnitude(Vector3 {0, 10, 0}, 2), Vector3 {0, 2, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::Project(Vector3 {2, 2, 0}, Vector3 {0, 0, 0}), Vector3 {0, 0, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(Vector3Math::Lerp(Vector3 {0, 0, 0}, Vector3 {10, 0, 0}, 2), Vector3 {10, 0, 0}));
+    // Approximate equality below the square of 1e-5; exact equality treats NaN as equal.
+    EXPECT_TRUE((Vector3 {1, 2, 3}) == (Vector3 {1.000001f, 2, 3}));
+    EXPECT_FALSE((Vector3 {1, 2, 3}) == (Vector3 {1.0001f, 2, 3}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE((Vector3 {nan, 0, 0}) == (Vector3 {nan, 0, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(Vector3 {nan, 0, -0.0f}, Vector3 {nan, 0, 0.0f}));
+    // h(x) ^ (h(y) << 2) ^ (h(z) >> 2) of the bit patterns: 1.0f is 0x3f800000.
+    EXPECT_EQ(Vector3Math::GetHashCode(Vector3 {1, 0, 0}), 0x3f800000);
+    EXPECT_EQ(Vector3Math::GetHashCode(Vector3 {0, 1, 1}), static_cast<int32_t>(0xfe000000u ^ 0x0fe00000u));
+}
+}
