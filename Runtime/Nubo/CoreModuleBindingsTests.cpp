@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -122,6 +123,16 @@ const SelfCase kSelfCases[] = {
         [](ScriptingObjectPtr s) {
             Vector3 v {1, 2, 3};
             Native<void(ScriptingObjectPtr, Vector3*)>("ZizavEngine.Transform::INTERNAL_set_localPosition")(s, &v);
+        }},
+    {"Transform::INTERNAL_get_rotation", true,
+        [](ScriptingObjectPtr s) {
+            ZizavEngine::Quaternion q {};
+            Native<void(ScriptingObjectPtr, ZizavEngine::Quaternion*)>("ZizavEngine.Transform::INTERNAL_get_rotation")(s, &q);
+        }},
+    {"Transform::INTERNAL_set_localRotation", true,
+        [](ScriptingObjectPtr s) {
+            ZizavEngine::Quaternion q {0, 0, 0, 1};
+            Native<void(ScriptingObjectPtr, ZizavEngine::Quaternion*)>("ZizavEngine.Transform::INTERNAL_set_localRotation")(s, &q);
         }},
     {"Transform::get_parentInternal", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Transform::get_parentInternal")(s); }},
     {"Transform::set_parentInternal", true, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Transform::set_parentInternal")(s, nullptr); }},
@@ -254,6 +265,31 @@ TEST_F(CoreModuleBindingsTests, ReparentingKeepsTheWorldPositionOrTheLocalOneAsA
     child->set_parent(parent);
     child->Translate(Vector3 {0.5f, 0, 0});
     EXPECT_TRUE(child->get_position() == (Vector3 {-8.5f, 2, 3}));
+}
+
+TEST_F(CoreModuleBindingsTests, RotationsCrossInTheirLayoutAndEulerAnglesAreDegrees)
+{
+    using ZizavEngine::QuaternionMath;
+    // A quarter turn about y takes x to -z.
+    const ZizavEngine::Quaternion quarter = QuaternionMath::Euler(0, 90, 0);
+    const Vector3 turned = quarter * Vector3 {1, 0, 0};
+    EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.z, -1.0f, 1e-6f);
+    const ZizavEngine::Quaternion inverse = QuaternionMath::Inverse(ZizavEngine::Quaternion {0.5f, -0.5f, 0.25f, 0.75f});
+    EXPECT_EQ(inverse.x, -0.5f);
+    EXPECT_EQ(inverse.y, 0.5f);
+    EXPECT_EQ(inverse.z, -0.25f);
+    EXPECT_EQ(inverse.w, 0.75f);
+
+    GameObject& base = MakeObject("Base");
+    GameObject& arm = MakeObject("Arm", &base.GetTransform());
+    auto* parent = WrapperOf<ZizavEngine::Transform>(base.GetTransform());
+    auto* child = WrapperOf<ZizavEngine::Transform>(arm.GetTransform());
+    parent->set_rotation(quarter);
+    child->set_localRotation(quarter);
+    EXPECT_TRUE(QuaternionMath::Equal(child->get_localRotation(), quarter));
+    EXPECT_NEAR(QuaternionMath::Angle(child->get_rotation(), QuaternionMath::Euler(0, 180, 0)), 0.0f, 0.05f);
+    EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::Identity()), 90.0f, 0.01f);
 }
 
 TEST_F(CoreModuleBindingsTests, BehavioursSwitchOnAndOff)

@@ -1,3 +1,5 @@
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rotation.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
@@ -25,6 +27,57 @@ Vector3f VectorFrom(const void* value)
 void VectorTo(void* out, const Vector3f& value)
 {
     std::memcpy(Scripting::Required(out), &value, sizeof(value));
+}
+
+static_assert(sizeof(Quaternionf) == 4 * sizeof(float));
+
+Quaternionf QuaternionFrom(const void* value)
+{
+    Quaternionf result;
+    std::memcpy(&result, Scripting::Required(value), sizeof(result));
+    return result;
+}
+
+void QuaternionTo(void* out, const Quaternionf& value)
+{
+    std::memcpy(Scripting::Required(out), &value, sizeof(value));
+}
+
+void Transform_INTERNAL_get_rotation(ScriptingObjectPtr self, void* out)
+{
+    QuaternionTo(out, SelfOf<Transform>(self).GetRotation());
+}
+
+void Transform_INTERNAL_set_rotation(ScriptingObjectPtr self, const void* value)
+{
+    Transform& transform = SelfOf<Transform>(self);
+    transform.SetRotation(QuaternionFrom(value));
+}
+
+void Transform_INTERNAL_get_localRotation(ScriptingObjectPtr self, void* out)
+{
+    QuaternionTo(out, SelfOf<Transform>(self).GetLocalRotation());
+}
+
+void Transform_INTERNAL_set_localRotation(ScriptingObjectPtr self, const void* value)
+{
+    Transform& transform = SelfOf<Transform>(self);
+    transform.SetLocalRotation(QuaternionFrom(value));
+}
+
+// Euler angles in radians, turned by z, then x, then y.
+void Quaternion_INTERNAL_CALL_Internal_FromEulerRad(const void* euler, void* out)
+{
+    Quaternionf q;
+    EulerToQuaternion(q, VectorFrom(euler), kOrderZXY);
+    QuaternionTo(out, q);
+}
+
+// The conjugate, without normalising.
+void Quaternion_INTERNAL_CALL_Inverse(const void* rotation, void* out)
+{
+    const Quaternionf q = QuaternionFrom(rotation);
+    QuaternionTo(out, Quaternionf(-q.x, -q.y, -q.z, q.w));
 }
 
 ScriptingObjectPtr WrapperOf(Transform* transform)
@@ -106,6 +159,12 @@ int32_t Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 
 void RegisterTransformInternalCalls()
 {
+    scripting_add_internal_call("ZizavEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Internal_FromEulerRad));
+    scripting_add_internal_call("ZizavEngine.Quaternion::INTERNAL_CALL_Inverse", reinterpret_cast<const void*>(&Quaternion_INTERNAL_CALL_Inverse));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_rotation", reinterpret_cast<const void*>(&Transform_INTERNAL_get_rotation));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_rotation", reinterpret_cast<const void*>(&Transform_INTERNAL_set_rotation));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_localRotation", reinterpret_cast<const void*>(&Transform_INTERNAL_get_localRotation));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_localRotation", reinterpret_cast<const void*>(&Transform_INTERNAL_set_localRotation));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_position", reinterpret_cast<const void*>(&Transform_INTERNAL_get_position));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_position", reinterpret_cast<const void*>(&Transform_INTERNAL_set_position));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_localPosition", reinterpret_cast<const void*>(&Transform_INTERNAL_get_localPosition));

@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <cstdint>
@@ -195,5 +196,62 @@ bool Transform::IsChildOf(Transform* parent)
 {
     DO2RUR_ICALL(std::int32_t(*)(Transform*, Transform*), "ZizavEngine.Transform::IsChildOf(ZizavEngine.Transform)");
     return icall(this, parent) != 0;
+}
+}
+
+namespace ZizavEngine
+{
+Quaternion Transform::get_rotation()
+{
+    Quaternion value {};
+    INTERNAL_get_rotation(&value);
+    return value;
+}
+
+Quaternion Transform::get_localRotation()
+{
+    Quaternion value {};
+    INTERNAL_get_localRotation(&value);
+    return value;
+}
+
+void Transform::INTERNAL_get_rotation(Quaternion* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_get_rotation(ZizavEngine.Quaternion&)");
+    icall(this, value);
+}
+
+void Transform::INTERNAL_set_rotation(Quaternion* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_set_rotation(ZizavEngine.Quaternion&)");
+    icall(this, value);
+}
+
+void Transform::INTERNAL_get_localRotation(Quaternion* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_get_localRotation(ZizavEngine.Quaternion&)");
+    icall(this, value);
+}
+
+void Transform::INTERNAL_set_localRotation(Quaternion* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Quaternion*), "ZizavEngine.Transform::INTERNAL_set_localRotation(ZizavEngine.Quaternion&)");
+    icall(this, value);
+}
+
+Quaternion QuaternionMath::Internal_FromEulerRad(Vector3 euler)
+{
+    DO2RUR_ICALL(void (*)(Vector3*, Quaternion*), "ZizavEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
+    Quaternion result {};
+    icall(&euler, &result);
+    return result;
+}
+
+Quaternion QuaternionMath::Inverse(Quaternion rotation)
+{
+    DO2RUR_ICALL(void (*)(Quaternion*, Quaternion*), "ZizavEngine.Quaternion::INTERNAL_CALL_Inverse(ZizavEngine.Quaternion&,ZizavEngine.Quaternion&)");
+    Quaternion result {};
+    icall(&rotation, &result);
+    return result;
 }
 }

@@ -127,3 +127,43 @@ struct Vector3Math
     }
 };
 }
+
+namespace ZizavEngine
+{
+// The members of ZizavEngine.Quaternion: products and comparisons are script code; the Euler
+// conversion and the inverse are internal calls.
+struct QuaternionMath
+{
+    static Quaternion Identity() { return Quaternion {0, 0, 0, 1}; }
+    // Applies b first, then a; each sum left to right as written.
+    static Quaternion Multiply(Quaternion a, Quaternion b)
+    {
+        return Quaternion {a.x * b.w + a.w * b.x + a.y * b.z - a.z * b.y, a.y * b.w + a.w * b.y + a.z * b.x - a.x * b.z, a.z * b.w + a.w * b.z + a.x * b.y - a.y * b.x,
+            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
+    static Vector3 Rotate(Quaternion q, Vector3 v)
+    {
+        const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+        const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2, xy = q.x * y2, xz = q.x * z2, yz = q.y * z2, wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+        return Vector3 {(1.0f - (yy + zz)) * v.x + (xy - wz) * v.y + (xz + wy) * v.z, (xy + wz) * v.x + (1.0f - (xx + zz)) * v.y + (yz - wx) * v.z,
+            (xz - wy) * v.x + (yz + wx) * v.y + (1.0f - (xx + yy)) * v.z};
+    }
+    static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static bool Equal(Quaternion a, Quaternion b) { return Dot(a, b) > 0.999999f; }
+    // Degrees in [0, 180]; q and -q are the same rotation here.
+    static float Angle(Quaternion a, Quaternion b) { return Mathf::Acos(Mathf::Min(Mathf::Abs(Dot(a, b)), 1.0f)) * 2.0f * Mathf::Rad2Deg; }
+    // Degrees, turned by z, then x, then y.
+    static Quaternion Euler(float x, float y, float z) { return Internal_FromEulerRad(Vector3 {x, y, z} * Mathf::Deg2Rad); }
+    static Quaternion Internal_FromEulerRad(Vector3 euler);
+    static Quaternion Inverse(Quaternion rotation);
+};
+
+inline Quaternion operator*(Quaternion a, Quaternion b)
+{
+    return QuaternionMath::Multiply(a, b);
+}
+inline Vector3 operator*(Quaternion q, Vector3 v)
+{
+    return QuaternionMath::Rotate(q, v);
+}
+}

@@ -26,6 +26,19 @@ public:
     void INTERNAL_get_localPosition(Vector3* value);
     void INTERNAL_set_localPosition(Vector3* value);
 
+    Quaternion get_rotation();
+    DO2RUR_METHOD(get_rotation)
+    void set_rotation(Quaternion value) { INTERNAL_set_rotation(&value); }
+    DO2RUR_METHOD(set_rotation)
+    Quaternion get_localRotation();
+    DO2RUR_METHOD(get_localRotation)
+    void set_localRotation(Quaternion value) { INTERNAL_set_localRotation(&value); }
+    DO2RUR_METHOD(set_localRotation)
+    void INTERNAL_get_rotation(Quaternion* value);
+    void INTERNAL_set_rotation(Quaternion* value);
+    void INTERNAL_get_localRotation(Quaternion* value);
+    void INTERNAL_set_localRotation(Quaternion* value);
+
     // The world position moved by the offset.
     void Translate(Vector3 offset) { set_position(get_position() + offset); }
     DO2RUR_METHOD(Translate)
