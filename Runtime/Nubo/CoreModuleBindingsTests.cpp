@@ -5,6 +5,8 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -290,6 +292,70 @@ TEST_F(CoreModuleBindingsTests, RotationsCrossInTheirLayoutAndEulerAnglesAreDegr
     EXPECT_TRUE(QuaternionMath::Equal(child->get_localRotation(), quarter));
     EXPECT_NEAR(QuaternionMath::Angle(child->get_rotation(), QuaternionMath::Euler(0, 180, 0)), 0.0f, 0.05f);
     EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::Identity()), 90.0f, 0.01f);
+}
+
+TEST_F(CoreModuleBindingsTests, TagsAreSetComparedAndFoundWithTheirRefusals)
+{
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    tags->RegisterTag(TagManager::kFirstUserTag, "Cart");
+    SetGlobalManager(kTagManagerSlot, tags);
+    GameObject& cart = MakeObject("Cart");
+    auto* wrapper = WrapperOf<ZizavEngine::GameObject>(cart);
+
+    wrapper->set_tag(ScriptText("Cart"));
+    EXPECT_EQ(wrapper->get_tag()->ToUtf8(), "Cart");
+    EXPECT_TRUE(wrapper->CompareTag(ScriptText("Cart")));
+    EXPECT_FALSE(wrapper->CompareTag(ScriptText("Nope")));
+    wrapper->set_tag(ScriptText(""));
+    EXPECT_EQ(cart.GetTag(), TagManager::kFirstUserTag);
+    EXPECT_TRUE(Contains(log.Messages(), "Tag: Nope is not defined."));
+    EXPECT_TRUE(Contains(log.Messages(), "Tag: tag name is null or empty."));
+    EXPECT_EQ(ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText("Cart")), wrapper);
+    EXPECT_EQ(ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText("Untagged")), nullptr);
+
+    struct Case
+    {
+        const char* tag;
+        const char* className;
+        const char* message;
+    } cases[] = {{"", "ArgumentException", "Tag: tag name is null or empty."}, {"Nope", "ZizavException", "Tag: Nope is not defined."}};
+    for (const Case& c : cases)
+    {
+        const RaisedException raised = RaisedBy([&] { ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText(c.tag)); });
+        EXPECT_EQ(raised.className, c.className);
+        EXPECT_EQ(raised.message, c.message);
+    }
+    cart.SetTag(12345);
+    const RaisedException undefined = RaisedBy([&] { wrapper->get_tag(); });
+    EXPECT_EQ(undefined.className, "ZizavException");
+    EXPECT_EQ(undefined.message, "GameObject has undefined tag!");
+    DestroySingleObject(tags);
+}
+
+TEST_F(CoreModuleBindingsTests, MessagesGoUpAndDownTheHierarchy)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    InstanceOf<nubotest::Recorder>(AddScript(root, MakeScript("Recorder")))->label = 1;
+    InstanceOf<nubotest::Recorder>(AddScript(child, MakeScript("Recorder")))->label = 2;
+    auto* rootWrapper = WrapperOf<ZizavEngine::GameObject>(root);
+    auto* childWrapper = WrapperOf<ZizavEngine::GameObject>(child);
+    ScriptCalls().clear();
+    const int f = CurrentTestFrame();
+    rootWrapper->BroadcastMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), (ScriptLines {At("1.OnTestEnabledPing", f), At("2.OnTestEnabledPing", f)}));
+    ScriptCalls().clear();
+    childWrapper->SendMessageUpwards(ScriptText("OnTestEnabledPing"), nullptr, 1);
+    EXPECT_EQ(ScriptCalls(), (ScriptLines {At("2.OnTestEnabledPing", f), At("1.OnTestEnabledPing", f)}));
+    ScriptCalls().clear();
+    childWrapper->get_transform()->SendMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), (ScriptLines {At("2.OnTestEnabledPing", f)}));
+    // An inactive game object receives nothing.
+    rootWrapper->SetActive(false);
+    ScriptCalls().clear();
+    rootWrapper->SendMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    rootWrapper->BroadcastMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), ScriptLines {});
 }
 
 TEST_F(CoreModuleBindingsTests, BehavioursSwitchOnAndOff)

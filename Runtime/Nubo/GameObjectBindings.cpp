@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -160,6 +162,72 @@ void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodNa
     Scripting::SendMessage(gameObject, name.c_str(), value);
 }
 
+void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
+}
+
+void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::BroadcastMessage(gameObject, name.c_str(), value);
+}
+
+ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    TagManager* tags = GetTagManagerPtr();
+    const EngineString name = tags != nullptr ? tags->TagNumberToName(gameObject.GetTag()) : EngineString();
+    if (name.empty())
+        Scripting::RaiseZizavException("GameObject has undefined tag!");
+    return scripting_string_new_len(name.c_str(), static_cast<int32_t>(name.size()));
+}
+
+void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(tag);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    if (number != -1)
+        gameObject.SetTag(static_cast<uint32_t>(number));
+}
+
+int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(tag);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    return number != -1 && static_cast<uint32_t>(number) == gameObject.GetTag() ? 1 : 0;
+}
+
+// Refusals raise here, where the logged form only reports them.
+uint32_t StringToTagForScripts(ScriptingStringPtr tag)
+{
+    const EngineString name = ScriptingStringToCoreString(tag);
+    if (name.empty())
+        Scripting::RaiseArgumentException("Tag: tag name is null or empty.");
+    TagManager* tags = GetTagManagerPtr();
+    const int number = tags != nullptr ? tags->TagNameToNumber(name.c_str()) : -1;
+    if (number < 0)
+        Scripting::RaiseZizavException("Tag: %s is not defined.", name.c_str());
+    return static_cast<uint32_t>(number);
+}
+
+ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
+{
+    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagForScripts(tag)));
+}
+
+void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = GameObjectOfComponent(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::SendMessage(gameObject, name.c_str(), value);
+}
+
 ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
 {
     return TransformWrapperOf(GameObjectOfComponent(self));
@@ -202,6 +270,7 @@ void RegisterComponentCalls()
     scripting_add_internal_call("ZizavEngine.Component::get_transform", reinterpret_cast<const void*>(&Component_get_transform));
     scripting_add_internal_call("ZizavEngine.Component::get_gameObject", reinterpret_cast<const void*>(&Component_get_gameObject));
     scripting_add_internal_call("ZizavEngine.Component::GetComponent", reinterpret_cast<const void*>(&Component_GetComponent));
+    scripting_add_internal_call("ZizavEngine.Component::SendMessage", reinterpret_cast<const void*>(&Component_SendMessage));
 }
 }
 
@@ -220,4 +289,10 @@ void RegisterGameObjectInternalCalls()
     scripting_add_internal_call("ZizavEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent));
     scripting_add_internal_call("ZizavEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObject_Find));
     scripting_add_internal_call("ZizavEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage));
+    scripting_add_internal_call("ZizavEngine.GameObject::SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards));
+    scripting_add_internal_call("ZizavEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage));
+    scripting_add_internal_call("ZizavEngine.GameObject::get_tag", reinterpret_cast<const void*>(&GameObject_get_tag));
+    scripting_add_internal_call("ZizavEngine.GameObject::set_tag", reinterpret_cast<const void*>(&GameObject_set_tag));
+    scripting_add_internal_call("ZizavEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&GameObject_CompareTag));
+    scripting_add_internal_call("ZizavEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag));
 }

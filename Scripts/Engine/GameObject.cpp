@@ -76,6 +76,48 @@ void GameObject::SendMessage(System::String* methodName, System::Object* value, 
     icall(this, methodName, value, options);
 }
 
+void GameObject::SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options)
+{
+    DO2RUR_ICALL(void (*)(GameObject*, System::String*, System::Object*, std::int32_t), "ZizavEngine.GameObject::SendMessageUpwards(System.String,System.Object,ZizavEngine.SendMessageOptions)");
+    icall(this, methodName, value, options);
+}
+
+void GameObject::BroadcastMessage(System::String* methodName, System::Object* value, std::int32_t options)
+{
+    DO2RUR_ICALL(void (*)(GameObject*, System::String*, System::Object*, std::int32_t), "ZizavEngine.GameObject::BroadcastMessage(System.String,System.Object,ZizavEngine.SendMessageOptions)");
+    icall(this, methodName, value, options);
+}
+
+System::String* GameObject::get_tag()
+{
+    DO2RUR_ICALL(System::String * (*)(GameObject*), "ZizavEngine.GameObject::get_tag()");
+    return icall(this);
+}
+
+void GameObject::set_tag(System::String* value)
+{
+    DO2RUR_ICALL(void (*)(GameObject*, System::String*), "ZizavEngine.GameObject::set_tag(System.String)");
+    icall(this, value);
+}
+
+bool GameObject::CompareTag(System::String* tag)
+{
+    DO2RUR_ICALL(std::int32_t(*)(GameObject*, System::String*), "ZizavEngine.GameObject::CompareTag(System.String)");
+    return icall(this, tag) != 0;
+}
+
+GameObject* GameObject::FindGameObjectWithTag(System::String* tag)
+{
+    DO2RUR_ICALL(GameObject * (*)(System::String*), "ZizavEngine.GameObject::FindGameObjectWithTag(System.String)");
+    return icall(tag);
+}
+
+void Component::SendMessage(System::String* methodName, System::Object* value, std::int32_t options)
+{
+    DO2RUR_ICALL(void (*)(Component*, System::String*, System::Object*, std::int32_t), "ZizavEngine.Component::SendMessage(System.String,System.Object,ZizavEngine.SendMessageOptions)");
+    icall(this, methodName, value, options);
+}
+
 Transform* Component::get_transform()
 {
     DO2RUR_ICALL(Transform * (*)(Component*), "ZizavEngine.Component::get_transform()");

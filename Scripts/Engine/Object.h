@@ -68,6 +68,19 @@ public:
     // Options are accepted and not used: a message without receiver is never reported.
     void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
     DO2RUR_METHOD(SendMessage)
+    void SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(SendMessageUpwards)
+    void BroadcastMessage(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(BroadcastMessage)
+
+    System::String* get_tag();
+    DO2RUR_METHOD(get_tag)
+    void set_tag(System::String* value);
+    DO2RUR_METHOD(set_tag)
+    bool CompareTag(System::String* tag);
+    DO2RUR_METHOD(CompareTag)
+    static GameObject* FindGameObjectWithTag(System::String* tag);
+    DO2RUR_METHOD(FindGameObjectWithTag)
     DO2RUR_END
 };
 
@@ -81,6 +94,8 @@ public:
     DO2RUR_METHOD(get_gameObject)
     Component* GetComponent(System::Type* type);
     DO2RUR_METHOD(GetComponent)
+    void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(SendMessage)
     DO2RUR_END
 };
 
