@@ -217,6 +217,12 @@ TEST_F(CoreModuleBindingsTests, AScriptMadeGameObjectIsBoundToTheConstructedWrap
     EXPECT_NE(named->get_transform(), nullptr);
     EXPECT_EQ(named->get_transform()->get_gameObject(), named);
     EXPECT_EQ(ZizavEngine::GameObject::Find(ScriptText("Crate")), named);
+    // Layers outside 0..31 (negative ones too) are logged and leave the layer unchanged.
+    named->set_layer(9);
+    for (std::int32_t refused : {32, -1})
+        named->set_layer(refused);
+    EXPECT_EQ(named->get_layer(), 9);
+    EXPECT_TRUE(Contains(log.Messages(), "A game object can only be in one layer. The layer needs to be in the range [0...31]"));
     named->SetActive(false);
     EXPECT_FALSE(named->get_activeInHierarchy());
     EXPECT_EQ(ZizavEngine::GameObject::Find(ScriptText("Crate")), nullptr);
