@@ -33,6 +33,8 @@ inline constexpr const char* kGround = "Ground";
 inline constexpr const char* kCart = "Cart";
 inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
+// Starts under kChassis; its script component moves it under kGoal.
+inline constexpr const char* kPit = "Pit";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
 // A small contraption on the ground: a body on two wheels turned by hinge motors.

@@ -147,6 +147,15 @@ bool UserDefaults::Contains(const std::string& key) const
     return m_Values.count(key) != 0 || m_Registered.count(key) != 0;
 }
 
+std::vector<std::string> UserDefaults::Keys() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : m_Values)
+        keys.push_back(key);
+    return keys;
+}
+
 void UserDefaults::Set(const std::string& key, PropertyValue value)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -160,17 +169,6 @@ void UserDefaults::Remove(const std::string& key)
     m_Dirty = m_Values.erase(key) > 0 || m_Dirty;
 }
 
-std::vector<std::string> UserDefaults::Keys() const
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : m_Values)
-        keys.push_back(key);
-    for (const auto& [key, value] : m_Registered)
-        if (m_Values.count(key) == 0)
-            keys.push_back(key);
-    return keys;
-}
 
 void UserDefaults::RegisterDefaults(const PropertyValue::Dictionary& defaults)
 {

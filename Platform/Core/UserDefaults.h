@@ -32,10 +32,10 @@ public:
     // A null value when the key has none.
     PropertyValue Get(const std::string& key) const;
     bool Contains(const std::string& key) const;
+    // The keys of the application's values (not of the registered defaults), in order.
+    std::vector<std::string> Keys() const;
     void Set(const std::string& key, PropertyValue value);
     void Remove(const std::string& key);
-    // Every key a read can answer: the application's values and the registered defaults.
-    std::vector<std::string> Keys() const;
     void RegisterDefaults(const PropertyValue::Dictionary& defaults);
 
     // Writes the values when they changed since the last write. False (with a system-log line)

@@ -1,42 +1,45 @@
 #include "Runtime/Misc/PlayerPrefs.h"
 
 #include "Platform/Core/UserDefaults.h"
-#include "Runtime/Utilities/EngineString.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
-std::string PlayerPrefsKey(const EngineString& key)
+std::string PlayerPrefsKey(const std::string& key)
 {
-    std::string mapped(key.c_str(), key.size());
-    std::replace(mapped.begin(), mapped.end(), '@', '_');
-    return mapped;
+    std::string result = key;
+    for (char& c : result)
+        if (c == '@')
+            c = '_';
+    return result;
 }
 
-bool PlayerPrefs::SetInt(const EngineString& key, int32_t value)
+bool PlayerPrefs::SetInt(const std::string& key, int32_t value)
 {
-    plat::UserDefaults::Standard().Set(PlayerPrefsKey(key), plat::PropertyValue(int64_t(value)));
+    plat::UserDefaults::Standard().Set(PlayerPrefsKey(key), plat::PropertyValue(static_cast<int64_t>(value)));
     return true;
 }
 
-bool PlayerPrefs::SetString(const EngineString& key, const EngineString& value)
-{
-    plat::UserDefaults::Standard().Set(PlayerPrefsKey(key), plat::PropertyValue(std::string(value.c_str(), value.size())));
-    return true;
-}
-
-int32_t PlayerPrefs::GetInt(const EngineString& key, int32_t defaultValue)
+int32_t PlayerPrefs::GetInt(const std::string& key, int32_t defaultValue)
 {
     const plat::PropertyValue value = plat::UserDefaults::Standard().Get(PlayerPrefsKey(key));
     if (value.GetType() != plat::PropertyValue::Type::kInteger)
         return defaultValue;
-    return int32_t(value.AsInteger());
+    return static_cast<int32_t>(value.AsInteger(defaultValue));
 }
 
-EngineString PlayerPrefs::GetString(const EngineString& key, const EngineString& defaultValue)
+bool PlayerPrefs::SetString(const std::string& key, const std::string& value)
+{
+    plat::UserDefaults::Standard().Set(PlayerPrefsKey(key), plat::PropertyValue(value));
+    return true;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)
 {
     const plat::PropertyValue value = plat::UserDefaults::Standard().Get(PlayerPrefsKey(key));
     const std::string* text = value.AsString();
-    return text != nullptr ? EngineString(text->c_str(), text->size()) : EngineString(defaultValue);
+    return text != nullptr ? *text : defaultValue;
 }
 
 void PlayerPrefs::DeleteAll()
@@ -45,10 +48,6 @@ void PlayerPrefs::DeleteAll()
     for (const std::string& key : defaults.Keys())
         defaults.Remove(key);
 }
-
-#include <algorithm>
-#include <climits>
-#include <cstdint>
 
 bool PlayerPrefs::Sync()
 {

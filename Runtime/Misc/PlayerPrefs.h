@@ -3,28 +3,26 @@
 #include <cstdint>
 #include <string>
 
-class EngineString;
-
-// The player preferences: integers and strings kept in the standard user defaults under the
-// caller's key with every "@" replaced by "_". No cache: every call goes to the user defaults.
+// The player preferences live in the standard user defaults. Keys have every "@" replaced by
+// "_"; integers and strings are stored as such, and a read of the other kind gives the default.
+// No cache: every call goes to the user defaults.
 class PlayerPrefs
 {
 public:
     // Both always succeed; a value becomes durable with Sync.
-    static bool SetInt(const EngineString& key, int32_t value);
-    static bool SetString(const EngineString& key, const EngineString& value);
-    // The default when the key holds nothing or a value of another kind (a real number too).
-    static int32_t GetInt(const EngineString& key, int32_t defaultValue);
-    static EngineString GetString(const EngineString& key, const EngineString& defaultValue);
-    // Removes every key the user defaults show, not only those written here.
+    static bool SetInt(const std::string& key, int32_t value);
+    static int32_t GetInt(const std::string& key, int32_t defaultValue);
+    static bool SetString(const std::string& key, const std::string& value);
+    static std::string GetString(const std::string& key, const std::string& defaultValue);
+    // Removes every key of the standard user defaults.
     static void DeleteAll();
     // Writes them to disk; false when the file could not be written.
     static bool Sync();
-    // The integer stored under the key, else the default (also for values of other kinds that
-    // are not numbers).
+    // The engine's own settings under their exact key: the integer stored, else the default
+    // (numbers of other kinds are clamped into range).
     static int GetInt(const char* key, int defaultValue);
     static void SetInt(const char* key, int value);
 };
 
-// The key the user defaults see.
-std::string PlayerPrefsKey(const EngineString& key);
+// "@" replaced by "_".
+std::string PlayerPrefsKey(const std::string& key);

@@ -1,4 +1,5 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/CoreModuleBindings.h"
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -119,6 +120,7 @@ void NuboBehaviour::InitializeClass()
     RegisterNuboBehaviourInternalCalls();
     RegisterResourcesInternalCalls();
     RegisterObjectQueryInternalCalls();
+    RegisterCoreModuleInternalCalls();
 }
 
 void NuboBehaviour::CleanupClass()

@@ -1,6 +1,7 @@
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -126,6 +127,12 @@ void DefaultShutdownJobSystem()
     CleanupJobSystems();
 }
 
+// Preferences scripts set since the last pause reach the disk before the player ends.
+void DefaultSavePlayerPrefs()
+{
+    PlayerPrefs::Sync();
+}
+
 const PlayerEngineSteps kDefaultSteps = {
     DefaultInitializeEngineNoGraphics,
     Succeed,
@@ -133,7 +140,7 @@ const PlayerEngineSteps kDefaultSteps = {
     DefaultLoadGameManagerAssets,
     NoPauseCallbacks,
     DoNothing,
-    DoNothing,
+    DefaultSavePlayerPrefs,
     DefaultCleanupEngine,
     DoNothing,
     DefaultDestroyPersistentManager,

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Content/CartSetup.h"
+#include "Scripts/Content/PitCrew.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -83,12 +84,15 @@ DO2RUR_DEFINE(Garage::CartSetup, "Garage.dll", "Garage", "CartSetup", .field_att
 DO2RUR_DEFINE(Garage::Boot, "Garage.dll", "Garage", "Boot")
 DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
 DO2RUR_DEFINE(Garage::CrateImpact, "Garage.dll", "Garage", "CrateImpact")
+DO2RUR_DEFINE(Garage::PitCrew, "Garage.dll", "Garage", "PitCrew")
+DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
     a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>().Reg<Garage::CrateImpact>();
+    a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
 }
 }
 

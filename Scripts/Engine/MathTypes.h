@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/ScriptMacros.h"
@@ -82,4 +83,32 @@ struct Bounds
     DO2RUR_FIELD(Private, Vector3, m_Extents)
     DO2RUR_END
 };
+
+// Single precision in the written order: each sum and product rounds on its own (the script
+// code builds without contraction); the elementary functions go through double and narrow.
+inline Vector3 operator+(Vector3 a, Vector3 b)
+{
+    return Vector3 {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3 operator-(Vector3 a, Vector3 b)
+{
+    return Vector3 {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3 operator*(Vector3 a, float d)
+{
+    return Vector3 {a.x * d, a.y * d, a.z * d};
+}
+inline Vector3 operator*(float d, Vector3 a)
+{
+    return Vector3 {a.x * d, a.y * d, a.z * d};
+}
+inline bool operator==(Vector3 a, Vector3 b)
+{
+    const Vector3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z < 9.99999944e-11f;
+}
+inline float Magnitude(Vector3 v)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+}
 }

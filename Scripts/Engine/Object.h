@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
 
+#include <cstdint>
+
 // ZizavEngine.Object: the script wrapper of an engine object. Its first field after the header
 // is the native object's address, which the engine writes when it binds the wrapper and clears
 // when the native object goes away.
@@ -23,27 +25,90 @@ public:
     DO2RUR_END
 };
 
-// The script side of a game object.
+class Component;
+class Transform;
 
+// The script side of a game object.
 class GameObject : public Object
 {
     DO2RUR_CLASS(GameObject, Object)
 public:
+    // A new game object with a transform, named "New Game Object" for a null name.
+    void Ctor(System::String* name) { Internal_CreateGameObject(this, name); }
+    DO2RUR_METHOD(Ctor)
+    static void Internal_CreateGameObject(GameObject* self, System::String* name);
+    DO2RUR_METHOD(Internal_CreateGameObject)
+
     // The first component of the engine or script type of that name, or null.
     Object* GetComponentByName(System::String* type);
     DO2RUR_METHOD(GetComponentByName)
+    Component* GetComponent(System::Type* type);
+    DO2RUR_METHOD(GetComponent)
+    Component* AddComponent(System::Type* componentType) { return Internal_AddComponentWithType(componentType); }
+    DO2RUR_METHOD(AddComponent)
+    Component* Internal_AddComponentWithType(System::Type* componentType);
+    DO2RUR_METHOD(Internal_AddComponentWithType)
+
+    Transform* get_transform();
+    DO2RUR_METHOD(get_transform)
+    std::int32_t get_layer();
+    DO2RUR_METHOD(get_layer)
+    void set_layer(std::int32_t value);
+    DO2RUR_METHOD(set_layer)
+    void SetActive(bool value);
+    DO2RUR_METHOD(SetActive)
+    bool get_activeSelf();
+    DO2RUR_METHOD(get_activeSelf)
+    bool get_activeInHierarchy();
+    DO2RUR_METHOD(get_activeInHierarchy)
+
+    // The active game object at the path ("/" separated, a leading "/" for a root), or null.
+    static GameObject* Find(System::String* name);
+    DO2RUR_METHOD(Find)
+    // Options are accepted and not used: a message without receiver is never reported.
+    void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(SendMessage)
+    void SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(SendMessageUpwards)
+    void BroadcastMessage(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(BroadcastMessage)
+
+    System::String* get_tag();
+    DO2RUR_METHOD(get_tag)
+    void set_tag(System::String* value);
+    DO2RUR_METHOD(set_tag)
+    bool CompareTag(System::String* tag);
+    DO2RUR_METHOD(CompareTag)
+    static GameObject* FindGameObjectWithTag(System::String* tag);
+    DO2RUR_METHOD(FindGameObjectWithTag)
     DO2RUR_END
 };
 
 class Component : public Object
 {
     DO2RUR_CLASS(Component, Object)
+public:
+    Transform* get_transform();
+    DO2RUR_METHOD(get_transform)
+    GameObject* get_gameObject();
+    DO2RUR_METHOD(get_gameObject)
+    Component* GetComponent(System::Type* type);
+    DO2RUR_METHOD(GetComponent)
+    void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(SendMessage)
     DO2RUR_END
 };
 
 class Behaviour : public Component
 {
     DO2RUR_CLASS(Behaviour, Component)
+public:
+    bool get_enabled();
+    DO2RUR_METHOD(get_enabled)
+    void set_enabled(bool value);
+    DO2RUR_METHOD(set_enabled)
+    bool get_isActiveAndEnabled();
+    DO2RUR_METHOD(get_isActiveAndEnabled)
     DO2RUR_END
 };
 

@@ -42,6 +42,7 @@
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/TextureContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
+#include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
 
@@ -457,6 +458,14 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     source->SetSpatialBlend(0.0f);
     for (Object* object : {static_cast<Object*>(&tone), static_cast<Object*>(&listener), static_cast<Object*>(&listener.GetTransform()), ear,
              static_cast<Object*>(&speaker), static_cast<Object*>(&speaker.GetTransform()), static_cast<Object*>(source)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
+    // The pit crew, under the chassis, with its script component.
+    GameObject& pit = MakeSceneObject(Garage::kPit, Vector3f(0, 0.25f, 0), &chassis.GetTransform());
+    NuboScript& pitScript = MakeScriptAsset(*::Garage::PitCrew::StaticClass());
+    made.push_back(&pitScript);
+    NuboBehaviour& pitCrew = AttachScript(pit, pitScript);
+    for (Object* object : {static_cast<Object*>(&pit), static_cast<Object*>(&pit.GetTransform()), static_cast<Object*>(&pitScript), static_cast<Object*>(&pitCrew)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // Writing gives the objects file identities: a manager of its own keeps them out of the

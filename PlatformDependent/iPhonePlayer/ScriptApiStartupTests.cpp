@@ -1,0 +1,129 @@
+// The shell and the engine on the default data set: the pit crew's script component finds the
+// goal by name, moves under it, adds a component, drives with Time.deltaTime, waits in a
+// coroutine, logs through Debug.Log, and counts the player's runs in a preference. CTest runs
+// this suite twice, in two processes sharing the stored preferences through a carry file
+// (COBBLE_PREFS_CARRY); COBBLE_EXPECTED_RUN says which run it is.
+#include "Classes/ShellMain.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Content/PitCrew.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+GameObject* FindSceneObject(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    for (Object* object : objects)
+        if (std::strcmp(static_cast<GameObject*>(object)->GetName(), name) == 0)
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+
+int ComponentsOfClass(GameObject& gameObject, const char* className)
+{
+    int count = 0;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<NuboBehaviour>())
+        {
+            ScriptingClassPtr klass = static_cast<NuboBehaviour&>(component).GetScriptClass();
+            count += klass != nullptr && std::strcmp(do2rur_class_get_name(klass), className) == 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
+{
+    const char* carryVariable = std::getenv("COBBLE_PREFS_CARRY");
+    const char* runVariable = std::getenv("COBBLE_EXPECTED_RUN");
+    const std::filesystem::path carry = carryVariable != nullptr ? carryVariable : "";
+    const int expectedRun = runVariable != nullptr ? std::atoi(runVariable) : 1;
+    if (expectedRun == 1 && !carry.empty())
+        std::filesystem::remove(carry);
+
+    char folder[] = "/tmp/cobble-bundle-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        // The preferences of the previous run, where this run's user defaults read them.
+        plat::UserDefaults::ResetStandard();
+        const std::filesystem::path prefs = plat::UserDefaults::Standard().Path();
+        plat::UserDefaults::ResetStandard();
+        if (!carry.empty() && std::filesystem::exists(carry))
+        {
+            std::filesystem::create_directories(prefs.parent_path());
+            std::filesystem::copy_file(carry, prefs, std::filesystem::copy_options::overwrite_existing);
+        }
+
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(3));
+
+        const Garage::PitJournal& journal = Garage::GetPitJournal();
+        EXPECT_EQ(journal.starts, 1);
+        EXPECT_EQ(journal.run, expectedRun);
+        GameObject* pit = FindSceneObject(Manifest::Garage::kPit);
+        GameObject* goal = FindSceneObject(Manifest::Garage::kGoal);
+        ASSERT_NE(pit, nullptr);
+        ASSERT_NE(goal, nullptr);
+        // Re-parented under the goal, keeping its local values, and flagged.
+        EXPECT_EQ(pit->GetTransform().GetParent(), &goal->GetTransform());
+        EXPECT_EQ(ComponentsOfClass(*pit, "PitFlag"), 1);
+
+        // At 60 frames a second the half-second wait takes 30 frames of game time.
+        const float xBefore = pit->GetTransform().GetLocalPosition().x;
+        EXPECT_EQ(journal.waitedSeconds, 0.0f);
+        ASSERT_TRUE(harness.Frames(40));
+        EXPECT_GE(journal.waitedSeconds, Garage::PitCrew::kWaitSeconds);
+        EXPECT_LT(journal.waitedSeconds, Garage::PitCrew::kWaitSeconds + 0.05f);
+        // Driven by Time.deltaTime: two units a second of game time.
+        const float xAfter = pit->GetTransform().GetLocalPosition().x;
+        EXPECT_NEAR(xAfter - xBefore, 40.0f / 60.0f * Garage::PitCrew::kSpeed, 0.05f);
+        EXPECT_GT(journal.xAfterWait, 0.9f);
+
+        // Debug.Log's lines reach the player's output.
+        const std::string output = harness.StdoutText();
+        EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun)), std::string::npos) << output;
+        EXPECT_NE(output.find("Pit crew waited 0.5"), std::string::npos) << output;
+
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+        // The preference was stored when the player quit.
+        ASSERT_TRUE(std::filesystem::exists(prefs));
+        if (!carry.empty())
+            std::filesystem::copy_file(prefs, carry, std::filesystem::copy_options::overwrite_existing);
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

@@ -1,0 +1,464 @@
+#include "Runtime/Nubo/CoreModuleBindings.h"
+
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/UserFolders.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace
+{
+using ZizavEngine::Vector3;
+
+System::String* ScriptText(const char* text)
+{
+    return System::String::New(text);
+}
+
+ScriptingObjectPtr SystemTypeOf(plat::do2rur::Class* klass)
+{
+    return do2rur_type_get_object(do2rur_domain_get(), &klass->type);
+}
+
+// The native function registered under the bare name, as the wrappers find it.
+template<class F>
+F* Native(const char* name)
+{
+    const void* function = do2rur_resolve_internal_call(name);
+    EXPECT_NE(function, nullptr) << name;
+    return reinterpret_cast<F*>(const_cast<void*>(function));
+}
+
+struct RaisedException
+{
+    std::string className;
+    std::string message;
+};
+
+// What the call raised: class name and message, or empty for none.
+template<class F>
+RaisedException RaisedBy(F call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get()->get_Message();
+        return {do2rur_class_get_name(do2rur_object_get_class(e.Get())), message != nullptr ? message->ToUtf8() : std::string()};
+    }
+    return {};
+}
+
+class CoreModuleBindingsTests : public NuboTest
+{
+protected:
+    template<class T>
+    T* WrapperOf(Object& object)
+    {
+        return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
+    }
+};
+
+// Every member that needs a live engine object, called on the object given.
+struct SelfCase
+{
+    const char* name;
+    bool onComponent; // the object is a transform rather than a game object
+    void (*call)(ScriptingObjectPtr self);
+};
+
+const SelfCase kSelfCases[] = {
+    {"GameObject::get_transform", false, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.GameObject::get_transform")(s); }},
+    {"GameObject::get_layer", false, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.GameObject::get_layer")(s); }},
+    {"GameObject::set_layer", false, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, int32_t)>("ZizavEngine.GameObject::set_layer")(s, 3); }},
+    {"GameObject::SetActive", false, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, int32_t)>("ZizavEngine.GameObject::SetActive")(s, 1); }},
+    {"GameObject::get_activeSelf", false, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.GameObject::get_activeSelf")(s); }},
+    {"GameObject::get_activeInHierarchy", false, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.GameObject::get_activeInHierarchy")(s); }},
+    {"GameObject::GetComponent", false,
+        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.GameObject::GetComponent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+    {"GameObject::Internal_AddComponentWithType", false,
+        [](ScriptingObjectPtr s) {
+            Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.GameObject::Internal_AddComponentWithType")(s, SystemTypeOf(nubotest::Recorder::StaticClass()));
+        }},
+    {"GameObject::SendMessage", false,
+        [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>("ZizavEngine.GameObject::SendMessage")(s, ScriptText("Ping"), nullptr, 0); }},
+    {"Component::get_transform", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_transform")(s); }},
+    {"Component::get_gameObject", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_gameObject")(s); }},
+    {"Component::GetComponent", true,
+        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Component::GetComponent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+    {"Transform::INTERNAL_get_position", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {};
+            Native<void(ScriptingObjectPtr, Vector3*)>("ZizavEngine.Transform::INTERNAL_get_position")(s, &v);
+        }},
+    {"Transform::INTERNAL_set_position", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {1, 2, 3};
+            Native<void(ScriptingObjectPtr, Vector3*)>("ZizavEngine.Transform::INTERNAL_set_position")(s, &v);
+        }},
+    {"Transform::INTERNAL_get_localPosition", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {};
+            Native<void(ScriptingObjectPtr, Vector3*)>("ZizavEngine.Transform::INTERNAL_get_localPosition")(s, &v);
+        }},
+    {"Transform::INTERNAL_set_localPosition", true,
+        [](ScriptingObjectPtr s) {
+            Vector3 v {1, 2, 3};
+            Native<void(ScriptingObjectPtr, Vector3*)>("ZizavEngine.Transform::INTERNAL_set_localPosition")(s, &v);
+        }},
+    {"Transform::INTERNAL_get_rotation", true,
+        [](ScriptingObjectPtr s) {
+            ZizavEngine::Quaternion q {};
+            Native<void(ScriptingObjectPtr, ZizavEngine::Quaternion*)>("ZizavEngine.Transform::INTERNAL_get_rotation")(s, &q);
+        }},
+    {"Transform::INTERNAL_set_localRotation", true,
+        [](ScriptingObjectPtr s) {
+            ZizavEngine::Quaternion q {0, 0, 0, 1};
+            Native<void(ScriptingObjectPtr, ZizavEngine::Quaternion*)>("ZizavEngine.Transform::INTERNAL_set_localRotation")(s, &q);
+        }},
+    {"Transform::get_parentInternal", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Transform::get_parentInternal")(s); }},
+    {"Transform::set_parentInternal", true, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Transform::set_parentInternal")(s, nullptr); }},
+    {"Transform::SetParent", true, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, ScriptingObjectPtr, int32_t)>("ZizavEngine.Transform::SetParent")(s, nullptr, 1); }},
+    {"Transform::get_root", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Transform::get_root")(s); }},
+    {"Transform::get_childCount", true, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.Transform::get_childCount")(s); }},
+    {"Transform::GetChild", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, int32_t)>("ZizavEngine.Transform::GetChild")(s, 0); }},
+    {"Transform::Find", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingStringPtr)>("ZizavEngine.Transform::Find")(s, ScriptText("x")); }},
+    {"Transform::IsChildOf", true, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Transform::IsChildOf")(s, s); }},
+};
+
+TEST_F(CoreModuleBindingsTests, ANullOrDestroyedSelfRaisesANullReferenceWithAnEmptyMessage)
+{
+    for (const SelfCase& c : kSelfCases)
+    {
+        SCOPED_TRACE(c.name);
+        const RaisedException onNull = RaisedBy([&] { c.call(nullptr); });
+        EXPECT_EQ(onNull.className, "NullReferenceException");
+        EXPECT_EQ(onNull.message, "");
+
+        GameObject& doomed = MakeObject("Doomed");
+        ScriptingObjectPtr wrapper = c.onComponent ? Scripting::ScriptingWrapperFor(&doomed.GetTransform()) : Scripting::ScriptingWrapperFor(&doomed);
+        ASSERT_NE(wrapper, nullptr);
+        DestroyObjectImmediate(&doomed);
+        ASSERT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(wrapper), nullptr);
+        const RaisedException onDestroyed = RaisedBy([&] { c.call(wrapper); });
+        EXPECT_EQ(onDestroyed.className, "NullReferenceException");
+        EXPECT_EQ(onDestroyed.message, "");
+    }
+}
+
+TEST_F(CoreModuleBindingsTests, RequiredArgumentsAndIndexesRaiseBeforeAnyEngineWork)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& lost = MakeObject("Lost");
+    auto* transform = WrapperOf<ZizavEngine::Transform>(root.GetTransform());
+    auto* gameObject = WrapperOf<ZizavEngine::GameObject>(root);
+    auto* lostTransform = WrapperOf<ZizavEngine::Transform>(lost.GetTransform());
+    DestroyObjectImmediate(&lost);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* className;
+        const char* message;
+    } cases[] = {
+        {"GameObject.Find(null)", [] { ZizavEngine::GameObject::Find(nullptr); }, "NullReferenceException", "(null)"},
+        {"SendMessage(null)", [&] { gameObject->SendMessage(nullptr, nullptr, 0); }, "NullReferenceException", "(null)"},
+        {"Transform.Find(null)", [&] { transform->Find(nullptr); }, "NullReferenceException", "(null)"},
+        {"IsChildOf(null)", [&] { transform->IsChildOf(nullptr); }, "NullReferenceException", ""},
+        {"IsChildOf(destroyed)", [&] { transform->IsChildOf(lostTransform); }, "NullReferenceException", ""},
+        {"GetChild(0) of none", [&] { transform->GetChild(0); }, "ZizavException", "Transform child out of bounds"},
+        {"GetChild(-1)", [&] { transform->GetChild(-1); }, "ZizavException", "Transform child out of bounds"},
+        {"GetComponent(null)", [&] { gameObject->GetComponent(nullptr); }, "ArgumentException", "Type cannot be null."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RaisedException raised = RaisedBy(c.call);
+        EXPECT_EQ(raised.className, c.className);
+        EXPECT_EQ(raised.message, c.message);
+    }
+    // A null or destroyed parent is no parent, not a failure.
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    WrapperOf<ZizavEngine::Transform>(child.GetTransform())->SetParent(lostTransform);
+    EXPECT_EQ(child.GetTransform().GetParent(), nullptr);
+}
+
+TEST_F(CoreModuleBindingsTests, AScriptMadeGameObjectIsBoundToTheConstructedWrapper)
+{
+    auto* named = plat::do2rur::New<ZizavEngine::GameObject>(ScriptText("Crate"));
+    auto* unnamed = plat::do2rur::New<ZizavEngine::GameObject>(static_cast<System::String*>(nullptr));
+    auto* native = static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(named));
+    ASSERT_NE(native, nullptr);
+    EXPECT_STREQ(native->GetName(), "Crate");
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(native), named);
+    EXPECT_STREQ(static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(unnamed))->GetName(), "New Game Object");
+    EXPECT_TRUE(named->get_activeSelf());
+    EXPECT_NE(named->get_transform(), nullptr);
+    EXPECT_EQ(named->get_transform()->get_gameObject(), named);
+    EXPECT_EQ(ZizavEngine::GameObject::Find(ScriptText("Crate")), named);
+    // Layers outside 0..31 (negative ones too) are logged and leave the layer unchanged.
+    named->set_layer(9);
+    for (std::int32_t refused : {32, -1})
+        named->set_layer(refused);
+    EXPECT_EQ(named->get_layer(), 9);
+    EXPECT_TRUE(Contains(log.Messages(), "A game object can only be in one layer. The layer needs to be in the range [0...31]"));
+    named->SetActive(false);
+    EXPECT_FALSE(named->get_activeInHierarchy());
+    EXPECT_EQ(ZizavEngine::GameObject::Find(ScriptText("Crate")), nullptr);
+}
+
+TEST_F(CoreModuleBindingsTests, AddComponentAddsScriptsAndEngineTypesAndLogsRefusals)
+{
+    auto* cart = plat::do2rur::New<ZizavEngine::GameObject>(ScriptText("Cart"));
+    ZizavEngine::Component* added = cart->AddComponent(static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass())));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(do2rur_object_get_class(added), nubotest::Recorder::StaticClass());
+    EXPECT_TRUE(Contains(ScriptCalls(), At("0.Awake", CurrentTestFrame())));
+    EXPECT_EQ(cart->GetComponent(static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()))), added);
+
+    EXPECT_EQ(cart->AddComponent(static_cast<System::Type*>(SystemTypeOf(ZizavEngine::NuboBehaviour::StaticClass()))), nullptr);
+    EXPECT_EQ(cart->AddComponent(static_cast<System::Type*>(SystemTypeOf(ZizavEngine::Transform::StaticClass()))), nullptr);
+    EXPECT_EQ(cart->AddComponent(static_cast<System::Type*>(SystemTypeOf(ZizavEngine::Debug::StaticClass()))), nullptr);
+    EXPECT_EQ(cart->AddComponent(nullptr), nullptr);
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_TRUE(Contains(messages, "AddComponent with NuboBehaviour is not allowed. Create a class that derives from NuboBehaviour and add it instead."));
+    EXPECT_TRUE(Contains(messages, "Can't add a Transform component because one is already added."));
+    EXPECT_TRUE(Contains(messages, "AddComponent asking for \"Debug\" which is not a Zizav engine type."));
+    EXPECT_TRUE(Contains(messages, "AddComponent asking for invalid type"));
+}
+
+TEST_F(CoreModuleBindingsTests, ReparentingKeepsTheWorldPositionOrTheLocalOneAsAsked)
+{
+    GameObject& base = MakeObject("Base");
+    GameObject& box = MakeObject("Box");
+    auto* parent = WrapperOf<ZizavEngine::Transform>(base.GetTransform());
+    auto* child = WrapperOf<ZizavEngine::Transform>(box.GetTransform());
+    parent->set_position(Vector3 {10, 0, 0});
+    child->set_position(Vector3 {1, 2, 3});
+
+    child->SetParent(parent);
+    EXPECT_EQ(child->get_parent(), parent);
+    EXPECT_EQ(parent->get_childCount(), 1);
+    EXPECT_EQ(parent->GetChild(0), child);
+    EXPECT_TRUE(child->IsChildOf(parent));
+    EXPECT_EQ(child->get_root(), parent);
+    EXPECT_EQ(parent->Find(ScriptText("Box")), child);
+    EXPECT_TRUE(child->get_position() == (Vector3 {1, 2, 3}));
+    EXPECT_TRUE(child->get_localPosition() == (Vector3 {-9, 2, 3}));
+
+    child->SetParent(nullptr, false);
+    EXPECT_EQ(child->get_parent(), nullptr);
+    EXPECT_TRUE(child->get_position() == (Vector3 {-9, 2, 3}));
+    child->set_parent(parent);
+    child->Translate(Vector3 {0.5f, 0, 0});
+    EXPECT_TRUE(child->get_position() == (Vector3 {-8.5f, 2, 3}));
+}
+
+TEST_F(CoreModuleBindingsTests, RotationsCrossInTheirLayoutAndEulerAnglesAreDegrees)
+{
+    using ZizavEngine::QuaternionMath;
+    // A quarter turn about y takes x to -z.
+    const ZizavEngine::Quaternion quarter = QuaternionMath::Euler(0, 90, 0);
+    const Vector3 turned = quarter * Vector3 {1, 0, 0};
+    EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.z, -1.0f, 1e-6f);
+    const ZizavEngine::Quaternion inverse = QuaternionMath::Inverse(ZizavEngine::Quaternion {0.5f, -0.5f, 0.25f, 0.75f});
+    EXPECT_EQ(inverse.x, -0.5f);
+    EXPECT_EQ(inverse.y, 0.5f);
+    EXPECT_EQ(inverse.z, -0.25f);
+    EXPECT_EQ(inverse.w, 0.75f);
+
+    GameObject& base = MakeObject("Base");
+    GameObject& arm = MakeObject("Arm", &base.GetTransform());
+    auto* parent = WrapperOf<ZizavEngine::Transform>(base.GetTransform());
+    auto* child = WrapperOf<ZizavEngine::Transform>(arm.GetTransform());
+    parent->set_rotation(quarter);
+    child->set_localRotation(quarter);
+    EXPECT_TRUE(QuaternionMath::Equal(child->get_localRotation(), quarter));
+    EXPECT_NEAR(QuaternionMath::Angle(child->get_rotation(), QuaternionMath::Euler(0, 180, 0)), 0.0f, 0.05f);
+    EXPECT_NEAR(QuaternionMath::Angle(parent->get_rotation(), QuaternionMath::Identity()), 90.0f, 0.01f);
+}
+
+TEST_F(CoreModuleBindingsTests, TagsAreSetComparedAndFoundWithTheirRefusals)
+{
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    tags->RegisterTag(TagManager::kFirstUserTag, "Cart");
+    SetGlobalManager(kTagManagerSlot, tags);
+    GameObject& cart = MakeObject("Cart");
+    auto* wrapper = WrapperOf<ZizavEngine::GameObject>(cart);
+
+    wrapper->set_tag(ScriptText("Cart"));
+    EXPECT_EQ(wrapper->get_tag()->ToUtf8(), "Cart");
+    EXPECT_TRUE(wrapper->CompareTag(ScriptText("Cart")));
+    EXPECT_FALSE(wrapper->CompareTag(ScriptText("Nope")));
+    wrapper->set_tag(ScriptText(""));
+    EXPECT_EQ(cart.GetTag(), TagManager::kFirstUserTag);
+    EXPECT_TRUE(Contains(log.Messages(), "Tag: Nope is not defined."));
+    EXPECT_TRUE(Contains(log.Messages(), "Tag: tag name is null or empty."));
+    EXPECT_EQ(ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText("Cart")), wrapper);
+    EXPECT_EQ(ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText("Untagged")), nullptr);
+
+    struct Case
+    {
+        const char* tag;
+        const char* className;
+        const char* message;
+    } cases[] = {{"", "ArgumentException", "Tag: tag name is null or empty."}, {"Nope", "ZizavException", "Tag: Nope is not defined."}};
+    for (const Case& c : cases)
+    {
+        const RaisedException raised = RaisedBy([&] { ZizavEngine::GameObject::FindGameObjectWithTag(ScriptText(c.tag)); });
+        EXPECT_EQ(raised.className, c.className);
+        EXPECT_EQ(raised.message, c.message);
+    }
+    cart.SetTag(12345);
+    const RaisedException undefined = RaisedBy([&] { wrapper->get_tag(); });
+    EXPECT_EQ(undefined.className, "ZizavException");
+    EXPECT_EQ(undefined.message, "GameObject has undefined tag!");
+    DestroySingleObject(tags);
+}
+
+TEST_F(CoreModuleBindingsTests, MessagesGoUpAndDownTheHierarchy)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child", &root.GetTransform());
+    InstanceOf<nubotest::Recorder>(AddScript(root, MakeScript("Recorder")))->label = 1;
+    InstanceOf<nubotest::Recorder>(AddScript(child, MakeScript("Recorder")))->label = 2;
+    auto* rootWrapper = WrapperOf<ZizavEngine::GameObject>(root);
+    auto* childWrapper = WrapperOf<ZizavEngine::GameObject>(child);
+    ScriptCalls().clear();
+    const int f = CurrentTestFrame();
+    rootWrapper->BroadcastMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), (ScriptLines {At("1.OnTestEnabledPing", f), At("2.OnTestEnabledPing", f)}));
+    ScriptCalls().clear();
+    childWrapper->SendMessageUpwards(ScriptText("OnTestEnabledPing"), nullptr, 1);
+    EXPECT_EQ(ScriptCalls(), (ScriptLines {At("2.OnTestEnabledPing", f), At("1.OnTestEnabledPing", f)}));
+    ScriptCalls().clear();
+    childWrapper->get_transform()->SendMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), (ScriptLines {At("2.OnTestEnabledPing", f)}));
+    // An inactive game object receives nothing.
+    rootWrapper->SetActive(false);
+    ScriptCalls().clear();
+    rootWrapper->SendMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    rootWrapper->BroadcastMessage(ScriptText("OnTestEnabledPing"), nullptr, 0);
+    EXPECT_EQ(ScriptCalls(), ScriptLines {});
+}
+
+TEST_F(CoreModuleBindingsTests, BehavioursSwitchOnAndOff)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(cart, MakeScript("Recorder"));
+    auto* script = static_cast<ZizavEngine::Behaviour*>(behaviour.GetInstance());
+    EXPECT_TRUE(script->get_enabled());
+    EXPECT_TRUE(script->get_isActiveAndEnabled());
+    script->set_enabled(false);
+    EXPECT_FALSE(behaviour.GetEnabled());
+    EXPECT_FALSE(script->get_isActiveAndEnabled());
+}
+
+TEST_F(CoreModuleBindingsTests, DebugLogsCarryTheScriptModeBitsAndTheContext)
+{
+    GameObject& cart = MakeObject("Cart");
+    auto* context = WrapperOf<ZizavEngine::Object>(cart);
+    struct Case
+    {
+        std::int32_t type;
+        uint32_t mode;
+    } cases[] = {{0, 0x100}, {1, 1u << 21}, {2, 0x200}, {3, 0x400}, {4, 0x20000}, {7, 1u << 21}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        const size_t before = log.Count();
+        ZizavEngine::DebugLogHandler::Internal_Log(c.type, ScriptText("hello"), context);
+        ASSERT_EQ(log.Count(), before + 1);
+        EXPECT_EQ(log.Logs().back().message, "hello");
+        EXPECT_EQ(log.Logs().back().mode, c.mode | 0x4000);
+        EXPECT_EQ(log.Logs().back().instanceID, cart.GetInstanceID());
+    }
+    const size_t before = log.Count();
+    ZizavEngine::Debug::Log(nullptr);
+    ZizavEngine::Debug::LogWarning(ScriptText("careful"));
+    ZizavEngine::Debug::get_zizavLogger()->filterLogType = ZizavEngine::LogType::Warning;
+    ZizavEngine::Debug::Log(ScriptText("dropped"));
+    ZizavEngine::Debug::get_zizavLogger()->filterLogType = ZizavEngine::LogType::Log;
+    ASSERT_EQ(log.Count(), before + 2);
+    EXPECT_EQ(log.Logs()[before].message, "Null");
+    EXPECT_EQ(log.Logs()[before + 1].message, "careful");
+    EXPECT_EQ(log.Logs()[before + 1].mode, 0x200u | 0x4000u);
+}
+
+TEST_F(CoreModuleBindingsTests, TimeReadsTheTimeManager)
+{
+    Frame(0.05);
+    EXPECT_EQ(ZizavEngine::Time::get_deltaTime(), time->GetDeltaTime());
+    EXPECT_EQ(ZizavEngine::Time::get_time(), static_cast<float>(time->GetCurTime()));
+    EXPECT_EQ(ZizavEngine::Time::get_frameCount(), time->GetFrameCount());
+    ZizavEngine::Time::set_timeScale(100.5f);
+    EXPECT_EQ(ZizavEngine::Time::get_timeScale(), 1.0f);
+    ZizavEngine::Time::set_timeScale(100.0f);
+    EXPECT_EQ(ZizavEngine::Time::get_timeScale(), 100.0f);
+    EXPECT_TRUE(Contains(log.Messages(), "Time.timeScale is out of range. Needs to be between 0 and 100."));
+}
+
+class PlayerPrefsTests : public CoreModuleBindingsTests
+{
+protected:
+    void SetUp() override
+    {
+        CoreModuleBindingsTests::SetUp();
+        char folder[] = "/tmp/cobble-prefs-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(folder));
+        home = folder;
+        plat::SetHomeFolder(home);
+        plat::UserDefaults::ResetStandard();
+    }
+    void TearDown() override
+    {
+        plat::UserDefaults::ResetStandard();
+        plat::SetHomeFolder("");
+        std::string command = "rm -rf '" + home + "'";
+        EXPECT_EQ(0, system(command.c_str()));
+        CoreModuleBindingsTests::TearDown();
+    }
+    std::string home;
+};
+
+TEST_F(PlayerPrefsTests, ValuesKeepTheirKindAndAtSignsNameTheSameKey)
+{
+    using ZizavEngine::PlayerPrefs;
+    PlayerPrefs::SetInt(ScriptText("best@lap"), 7);
+    EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("best_lap")), 7);
+    EXPECT_EQ(PlayerPrefs::GetString(ScriptText("best@lap"), ScriptText("none"))->ToUtf8(), "none");
+    PlayerPrefs::SetString(ScriptText("driver"), ScriptText("Ada"));
+    EXPECT_EQ(PlayerPrefs::GetString(ScriptText("driver"), nullptr)->ToUtf8(), "Ada");
+    EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("driver"), -1), -1);
+
+    // Kept across a reload of the stored file.
+    ASSERT_TRUE(::PlayerPrefs::Sync());
+    plat::UserDefaults::ResetStandard();
+    EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("best_lap"), 0), 7);
+    PlayerPrefs::DeleteAll();
+    EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("best_lap"), 0), 0);
+    EXPECT_EQ(PlayerPrefs::GetString(ScriptText("driver"), ScriptText(""))->ToUtf8(), "");
+}
+}

@@ -1,0 +1,298 @@
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/ComponentQueries.h"
+#include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingServices.h"
+#include "Runtime/Transform/Transform.h"
+
+using Scripting::SelfOf;
+
+namespace
+{
+void LogAddComponentError(const char* message, const GameObject& gameObject)
+{
+    LogString(message, 0, "", 0, kLogModeError, gameObject.GetInstanceID());
+}
+
+// The engine class the script class stands for: its own name among the engine classes.
+const RuntimeTypeInfo* EngineTypeNamed(ScriptingClassPtr klass)
+{
+    return FindRuntimeTypeByName(scripting_class_get_name(klass), 0);
+}
+
+Zizav::Component* AddComponentForScripts(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
+    if (klass == nullptr)
+    {
+        LogAddComponentError("AddComponent asking for invalid type", gameObject);
+        return nullptr;
+    }
+    ScriptingClassPtr nubo = GetNuboCoreClasses().nuboBehaviour;
+    if (klass == nubo)
+    {
+        LogAddComponentError("AddComponent with NuboBehaviour is not allowed. Create a class that derives from NuboBehaviour and add it instead.", gameObject);
+        return nullptr;
+    }
+    EngineString error;
+    if (nubo != nullptr && scripting_class_is_subclass_of(klass, nubo))
+    {
+        Zizav::Component* added = AddComponent(gameObject, TypeOf<NuboBehaviour>(), &error);
+        if (added == nullptr)
+        {
+            LogAddComponentError(error.c_str(), gameObject);
+            return nullptr;
+        }
+        NuboBehaviour& behaviour = static_cast<NuboBehaviour&>(*added);
+        behaviour.SetScriptFromClass(klass, nullptr);
+        behaviour.OnLoaded(4);
+        return &behaviour;
+    }
+    const RuntimeTypeInfo* type = EngineTypeNamed(klass);
+    if (type == nullptr || !type->IsDerivedFrom(TypeOf<Zizav::Component>()))
+    {
+        LogAddComponentError(Format("AddComponent asking for \"%s\" which is not a Zizav engine type.", scripting_class_get_name(klass)).c_str(), gameObject);
+        return nullptr;
+    }
+    Zizav::Component* added = AddComponent(gameObject, type, &error);
+    if (added == nullptr)
+        LogAddComponentError(error.c_str(), gameObject);
+    return added;
+}
+
+ScriptingObjectPtr TransformWrapperOf(GameObject& gameObject)
+{
+    return Scripting::ScriptingWrapperFor(gameObject.QueryTransform());
+}
+
+GameObject& GameObjectOfComponent(ScriptingObjectPtr self)
+{
+    Zizav::Component& component = SelfOf<Zizav::Component>(self);
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        Scripting::RaiseZizavException("The component is not attached to any game object!");
+    return *gameObject;
+}
+
+ScriptingObjectPtr FirstComponent(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    ComponentQuery query;
+    query.gameObject = &gameObject;
+    query.type = systemType;
+    query.firstOnly = true;
+    query.includeInactive = true;
+    query.typedResult = true;
+    return Scripting::QueryComponents(query);
+}
+
+void GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    const EngineString text = ScriptingStringToCoreString(name);
+    GameObject& gameObject = CreateGameObject(name != nullptr ? text.c_str() : "New Game Object", 1, 0, "Transform", nullptr);
+    if (self != nullptr)
+        Scripting::ConnectScriptingWrapperToObject(self, &gameObject);
+}
+
+ScriptingObjectPtr GameObject_get_transform(ScriptingObjectPtr self)
+{
+    return TransformWrapperOf(SelfOf<GameObject>(self));
+}
+
+int32_t GameObject_get_layer(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(SelfOf<GameObject>(self).GetLayer());
+}
+
+void GameObject_set_layer(ScriptingObjectPtr self, int32_t layer)
+{
+    SelfOf<GameObject>(self).SetLayer(static_cast<uint32_t>(layer));
+}
+
+void GameObject_SetActive(ScriptingObjectPtr self, int32_t value)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    if (value != 0)
+        gameObject.Activate();
+    else
+        gameObject.Deactivate(0);
+}
+
+int32_t GameObject_get_activeSelf(ScriptingObjectPtr self)
+{
+    return SelfOf<GameObject>(self).IsSelfActive() ? 1 : 0;
+}
+
+int32_t GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
+{
+    return SelfOf<GameObject>(self).IsActiveInHierarchy() ? 1 : 0;
+}
+
+ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
+{
+    return Scripting::ScriptingWrapperFor(AddComponentForScripts(SelfOf<GameObject>(self), systemType));
+}
+
+ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
+{
+    return FirstComponent(SelfOf<GameObject>(self), systemType);
+}
+
+ScriptingObjectPtr GameObject_Find(ScriptingStringPtr path)
+{
+    const EngineString text = ScriptingStringToCoreString(Scripting::Required(path));
+    return Scripting::ScriptingWrapperFor(FindGameObjectByPath(text.c_str()));
+}
+
+void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::SendMessage(gameObject, name.c_str(), value);
+}
+
+void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
+}
+
+void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::BroadcastMessage(gameObject, name.c_str(), value);
+}
+
+ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    TagManager* tags = GetTagManagerPtr();
+    const EngineString name = tags != nullptr ? tags->TagNumberToName(gameObject.GetTag()) : EngineString();
+    if (name.empty())
+        Scripting::RaiseZizavException("GameObject has undefined tag!");
+    return scripting_string_new_len(name.c_str(), static_cast<int32_t>(name.size()));
+}
+
+void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(tag);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    if (number != -1)
+        gameObject.SetTag(static_cast<uint32_t>(number));
+}
+
+int32_t GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
+{
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const EngineString name = ScriptingStringToCoreString(tag);
+    const int number = StringToTagOrLog(name.c_str(), &gameObject);
+    return number != -1 && static_cast<uint32_t>(number) == gameObject.GetTag() ? 1 : 0;
+}
+
+// Refusals raise here, where the logged form only reports them.
+uint32_t StringToTagForScripts(ScriptingStringPtr tag)
+{
+    const EngineString name = ScriptingStringToCoreString(tag);
+    if (name.empty())
+        Scripting::RaiseArgumentException("Tag: tag name is null or empty.");
+    TagManager* tags = GetTagManagerPtr();
+    const int number = tags != nullptr ? tags->TagNameToNumber(name.c_str()) : -1;
+    if (number < 0)
+        Scripting::RaiseZizavException("Tag: %s is not defined.", name.c_str());
+    return static_cast<uint32_t>(number);
+}
+
+ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
+{
+    return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagForScripts(tag)));
+}
+
+void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = GameObjectOfComponent(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::SendMessage(gameObject, name.c_str(), value);
+}
+
+ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
+{
+    return TransformWrapperOf(GameObjectOfComponent(self));
+}
+
+ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
+{
+    return Scripting::ScriptingWrapperFor(SelfOf<Zizav::Component>(self).GetGameObjectPtr());
+}
+
+ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
+{
+    return FirstComponent(GameObjectOfComponent(self), systemType);
+}
+
+int32_t Behaviour_get_enabled(ScriptingObjectPtr self)
+{
+    return SelfOf<Behaviour>(self).GetEnabled() ? 1 : 0;
+}
+
+void Behaviour_set_enabled(ScriptingObjectPtr self, int32_t value)
+{
+    SelfOf<Behaviour>(self).SetEnabled(value != 0);
+}
+
+int32_t Behaviour_get_isActiveAndEnabled(ScriptingObjectPtr self)
+{
+    return SelfOf<Behaviour>(self).IsAddedToManager() ? 1 : 0;
+}
+
+void RegisterBehaviourCalls()
+{
+    scripting_add_internal_call("ZizavEngine.Behaviour::get_enabled", reinterpret_cast<const void*>(&Behaviour_get_enabled));
+    scripting_add_internal_call("ZizavEngine.Behaviour::set_enabled", reinterpret_cast<const void*>(&Behaviour_set_enabled));
+    scripting_add_internal_call("ZizavEngine.Behaviour::get_isActiveAndEnabled", reinterpret_cast<const void*>(&Behaviour_get_isActiveAndEnabled));
+}
+
+void RegisterComponentCalls()
+{
+    scripting_add_internal_call("ZizavEngine.Component::get_transform", reinterpret_cast<const void*>(&Component_get_transform));
+    scripting_add_internal_call("ZizavEngine.Component::get_gameObject", reinterpret_cast<const void*>(&Component_get_gameObject));
+    scripting_add_internal_call("ZizavEngine.Component::GetComponent", reinterpret_cast<const void*>(&Component_GetComponent));
+    scripting_add_internal_call("ZizavEngine.Component::SendMessage", reinterpret_cast<const void*>(&Component_SendMessage));
+}
+}
+
+void RegisterGameObjectInternalCalls()
+{
+    RegisterBehaviourCalls();
+    RegisterComponentCalls();
+    scripting_add_internal_call("ZizavEngine.GameObject::Internal_CreateGameObject", reinterpret_cast<const void*>(&GameObject_Internal_CreateGameObject));
+    scripting_add_internal_call("ZizavEngine.GameObject::get_transform", reinterpret_cast<const void*>(&GameObject_get_transform));
+    scripting_add_internal_call("ZizavEngine.GameObject::get_layer", reinterpret_cast<const void*>(&GameObject_get_layer));
+    scripting_add_internal_call("ZizavEngine.GameObject::set_layer", reinterpret_cast<const void*>(&GameObject_set_layer));
+    scripting_add_internal_call("ZizavEngine.GameObject::SetActive", reinterpret_cast<const void*>(&GameObject_SetActive));
+    scripting_add_internal_call("ZizavEngine.GameObject::get_activeSelf", reinterpret_cast<const void*>(&GameObject_get_activeSelf));
+    scripting_add_internal_call("ZizavEngine.GameObject::get_activeInHierarchy", reinterpret_cast<const void*>(&GameObject_get_activeInHierarchy));
+    scripting_add_internal_call("ZizavEngine.GameObject::Internal_AddComponentWithType", reinterpret_cast<const void*>(&GameObject_Internal_AddComponentWithType));
+    scripting_add_internal_call("ZizavEngine.GameObject::GetComponent", reinterpret_cast<const void*>(&GameObject_GetComponent));
+    scripting_add_internal_call("ZizavEngine.GameObject::Find", reinterpret_cast<const void*>(&GameObject_Find));
+    scripting_add_internal_call("ZizavEngine.GameObject::SendMessage", reinterpret_cast<const void*>(&GameObject_SendMessage));
+    scripting_add_internal_call("ZizavEngine.GameObject::SendMessageUpwards", reinterpret_cast<const void*>(&GameObject_SendMessageUpwards));
+    scripting_add_internal_call("ZizavEngine.GameObject::BroadcastMessage", reinterpret_cast<const void*>(&GameObject_BroadcastMessage));
+    scripting_add_internal_call("ZizavEngine.GameObject::get_tag", reinterpret_cast<const void*>(&GameObject_get_tag));
+    scripting_add_internal_call("ZizavEngine.GameObject::set_tag", reinterpret_cast<const void*>(&GameObject_set_tag));
+    scripting_add_internal_call("ZizavEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&GameObject_CompareTag));
+    scripting_add_internal_call("ZizavEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag));
+}

@@ -1,0 +1,66 @@
+#include "Scripts/Content/PitCrew.h"
+
+#include "Content/Manifest.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+
+#include <cstdio>
+#include <string>
+
+namespace Garage
+{
+PitJournal& GetPitJournal()
+{
+    static PitJournal journal;
+    return journal;
+}
+
+void PitCrew::Start()
+{
+    using namespace ZizavEngine;
+    PitJournal& journal = GetPitJournal();
+    ++journal.starts;
+    startTime = Time::get_time();
+
+    GameObject* goal = GameObject::Find(System::String::New(Manifest::Garage::kGoal));
+    if (goal == nullptr)
+    {
+        Debug::LogError(System::String::New("PitCrew: no goal"));
+        return;
+    }
+    Transform* own = get_transform();
+    own->SetParent(goal->get_transform(), false);
+    own->set_localPosition(Vector3 {0, 0, 0});
+    plat::do2rur::Class* flag = PitFlag::StaticClass();
+    get_gameObject()->AddComponent(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &flag->type)));
+
+    System::String* key = System::String::New(kRunsKey);
+    journal.run = PlayerPrefs::GetInt(key, 0) + 1;
+    PlayerPrefs::SetInt(key, journal.run);
+    Debug::Log(System::String::New(("Pit crew run " + std::to_string(journal.run)).c_str()), this);
+    StartCoroutine(Report());
+}
+
+void PitCrew::Update()
+{
+    using namespace ZizavEngine;
+    ++GetPitJournal().updates;
+    if (get_transform()->get_parent() != nullptr)
+        get_transform()->Translate(Vector3 {kSpeed, 0, 0} * Time::get_deltaTime());
+}
+
+plat::do2rur::Iterator PitCrew::Report()
+{
+    using namespace ZizavEngine;
+    co_yield plat::do2rur::New<WaitForSeconds>(kWaitSeconds);
+    PitJournal& journal = GetPitJournal();
+    journal.waitedSeconds = Time::get_time() - startTime;
+    journal.xAfterWait = get_transform()->get_localPosition().x;
+    char line[96];
+    std::snprintf(line, sizeof(line), "Pit crew waited %.2f s", static_cast<double>(journal.waitedSeconds));
+    Debug::Log(System::String::New(line));
+}
+}

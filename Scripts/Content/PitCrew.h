@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// The pit crew rides on the cart's chassis until it starts: then it finds the goal by name,
+// moves under it, hangs out its flag (a component it adds), drives along the track at a
+// steady speed and, after a wait of game time, reports how far it went. It counts the runs of
+// the player in a preference and logs each one.
+namespace Garage
+{
+struct PitJournal
+{
+    int32_t starts;
+    int32_t run; // this run's number, kept across runs
+    int32_t updates;
+    float waitedSeconds; // game time between the start and the end of the wait, 0 before
+    float xAfterWait;    // local x under the goal when the wait ended
+};
+PitJournal& GetPitJournal();
+
+class PitCrew : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(PitCrew, ZizavEngine::NuboBehaviour)
+public:
+    static constexpr float kSpeed = 2.0f; // units a second along x
+    static constexpr float kWaitSeconds = 0.5f;
+    static constexpr const char* kRunsKey = "garage.pitRuns";
+
+    void Start();
+    void Update();
+    plat::do2rur::Iterator Report();
+    DO2RUR_METHOD(Report)
+    DO2RUR_FIELD(Private, float, startTime)
+    DO2RUR_END
+};
+
+// The flag the crew adds to its own game object.
+class PitFlag : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(PitFlag, ZizavEngine::NuboBehaviour)
+    DO2RUR_END
+};
+}
