@@ -18,6 +18,14 @@ public:
     // the app bundle; only the first call in a process acts.
     static void initDefaultPaths(AppMetaData metaData);
 
+    // Milliseconds; 0 or less stores 30000. 0 until first set.
+    static void setRequestTimeout(int milliseconds);
+    static int requestTimeout();
+    // A server time (seconds since 1970) sets the offset to the device clock, unless it lies
+    // behind the device clock. 0 while no offset is known.
+    static void setServerTime(unsigned long long seconds);
+    static unsigned long long getServerTime();
+
     // Lifecycle events the services hear on the global event processor.
     static lang::event::Event<void()> SIGNET_ACTIVATE;
     static lang::event::Event<void()> SIGNET_PRE_SUSPEND;
