@@ -40,36 +40,6 @@ std::string cookieLine(const plat::HTTPCookie& cookie)
     return cookie.domain + "\tTRUE\t" + cookie.path + "\t" + (cookie.secure ? "TRUE" : "FALSE") + "\t" + expiry + "\t" +
            cookie.name + "\t" + cookie.value;
 }
-
-long wholeMilliseconds(double from, double to)
-{
-    return from < 0 || to < 0 ? 0 : long((to - from) * 1000);
-}
-
-// One line of timings for a finished load.
-std::string timingSummary(const plat::URLSessionTaskMetrics& metrics)
-{
-    if (metrics.transactionMetrics.empty())
-        return std::string();
-    const plat::URLSessionTaskTransactionMetrics& t = metrics.transactionMetrics.front();
-    std::string line = t.url + " [";
-    if (t.url.find("http:") != std::string::npos)
-        line += "unsecure, ";
-    line += "total " + std::to_string(long(metrics.taskInterval * 1000)) + " ms";
-    const std::pair<const char*, long> parts[] = {{", DNS ", wholeMilliseconds(t.domainLookupStart, t.domainLookupEnd)},
-        {", connecting ", wholeMilliseconds(t.connectStart, t.connectEnd)},
-        {", sending ", wholeMilliseconds(t.requestStart, t.requestEnd)},
-        {", waiting ", wholeMilliseconds(t.requestEnd, t.responseStart)},
-        {", receiving ", wholeMilliseconds(t.responseStart, t.responseEnd)}};
-    for (size_t i = 0; i < std::size(parts); ++i)
-    {
-        if (i == 2 && t.reusedConnection)
-            line += ", connection reused";
-        if (parts[i].second != 0)
-            line += parts[i].first + std::to_string(parts[i].second) + " ms";
-    }
-    return line + "]";
-}
 }
 
 class HttpDelegate;
@@ -169,14 +139,6 @@ public:
                 task->response.body.append(reinterpret_cast<const char*>(bytes), length);
         }
         task->progress += length;
-    }
-
-    void DidFinishCollectingMetrics(plat::URLSession&, plat::URLSessionDataTask&,
-        const plat::URLSessionTaskMetrics& metrics) override
-    {
-        const std::string summary = timingSummary(metrics);
-        if (!summary.empty())
-            lang::log::log("HttpTaskQueue", __FILE__, __FUNCTION__, __LINE__, 5, "%s", summary.c_str());
     }
 
     void DidComplete(plat::URLSession& session, plat::URLSessionDataTask& dataTask, const plat::URLError* error) override

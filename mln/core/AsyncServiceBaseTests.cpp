@@ -6,7 +6,7 @@
 #include "mln/core/Cloud.h"
 #include "mln/core/WebRequest.h"
 #include "mln/session/IdentitySessionParameters.h"
-#include "mln/session/Session.h"
+#include "mln/session/TestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -31,53 +31,6 @@ void recordLine(const char* line)
     g_logLines.push_back(line);
 }
 
-// A logged-in session whose refresh hands out the next token.
-class FakeSession : public Session
-{
-public:
-    std::vector<std::string> getRequestHeaders() const override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return {"Valmo-Access-Token: " + m_token, "Valmo-App-Env: ZW52"};
-    }
-    std::string getAccountId() const override { return "account"; }
-    std::string getSharedAccountId() const override { return "shared"; }
-    std::string getAccessTokenString() const override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_token;
-    }
-    const IdentitySessionParameters& getParams() const override { return m_params; }
-    const std::string& getRefreshToken() const override { return m_refresh; }
-    AccessToken getAccessToken() const override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return {m_token, refreshWorks ? INT64_MAX : 0};
-    }
-    void updateAccessToken() override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++refreshes;
-        if (refreshWorks)
-            m_token = nextToken;
-    }
-
-    void setTokens(const std::string& access, const std::string& refresh)
-    {
-        m_token = access;
-        m_refresh = refresh;
-    }
-    std::string nextToken = "fresh-token";
-    bool refreshWorks = true;
-    std::atomic<int> refreshes {0};
-
-private:
-    mutable std::mutex m_mutex;
-    std::string m_token = "secret-token-1";
-    std::string m_refresh = "refresh-1";
-    IdentitySessionParameters m_params;
-};
-
 class TestService : public core::AsyncServiceBase
 {
 public:
@@ -96,7 +49,7 @@ class AsyncServiceBaseTests : public ::testing::Test
 {
 protected:
     CloudBackendFake backend;
-    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
     std::unique_ptr<TestService> service = std::make_unique<TestService>();
     std::mutex mutex;
     std::vector<std::string> outcomes;
@@ -250,7 +203,7 @@ TEST_F(AsyncServiceBaseTests, MissingTokensFailLocallyAndGoneSessionsSendNothing
 
     std::weak_ptr<IdentitySessionBase> gone;
     {
-        auto temporary = std::make_shared<FakeSession>();
+        auto temporary = std::make_shared<TestSession>();
         gone = temporary;
     }
     service->httpGet(gone, Request("/v1/x"), onResponse(), onError());
