@@ -2,6 +2,8 @@
 
 #include "Tessel/lang/Event.h"
 
+#include <string>
+
 namespace mln
 {
 
@@ -12,6 +14,9 @@ public:
     // What the game tells about itself at set-up; the storage roots do not depend on it.
     struct AppMetaData
     {
+        std::string first;
+        std::string second;
+        std::string path;
     };
 
     // Points the framework's storage roots at the platform's caches and documents folders and

@@ -1,5 +1,8 @@
 #include "mln/core/ServerLogger.h"
 
+#include "mln/core/Application.h"
+#include "mln/core/Cloud.h"
+
 #include "Platform/Testing/CloudBackendFake.h"
 #include "Tessel/lang/EventProcessor.h"
 #include "Tessel/util/JSON.h"
@@ -94,6 +97,30 @@ TEST_F(ServerLoggerTests, AnErrorAnswerTurnsLoggingOffAndAnotherSessionCannotSto
     while (ServerLogger::isEnabled() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(ServerLogger::isEnabled());
+}
+
+TEST_F(ServerLoggerTests, LogRemoteReachesOnlyTheServerLoggerAndOnlyWhileEnabled)
+{
+    Application::logRemote(1, "Remote", "dropped while off");
+    ServerLogger::getInstance()->startLogging(session);
+    for (int i = 0; i < 10; ++i)
+        Application::logRemote(2, "Remote", "remote " + std::to_string(i));
+    const auto uploads = AwaitUploads(1);
+    ASSERT_EQ(1u, uploads.size());
+    const util::JSON body = util::toJSON(uploads[0].body);
+    const util::JSON::array_t& logs = body.getArray("logs");
+    ASSERT_EQ(10u, logs.size());
+    EXPECT_EQ("remote 0", logs[0].getString("message"));
+    EXPECT_EQ("WARN", logs[0].getString("level"));
+    EXPECT_EQ("Remote", logs[0].getString("tag"));
+}
+
+TEST(ApplicationSetup, RequestTimeoutIsForwarded)
+{
+    Application::setRequestTimeout(-1);
+    EXPECT_EQ(30000, Cloud::requestTimeout());
+    Application::setRequestTimeout(1234);
+    EXPECT_EQ(1234, Cloud::requestTimeout());
 }
 }
 }
