@@ -54,7 +54,14 @@ bool LocalHttpServer::Request::HasHeader(const std::string& name) const
 
 struct LocalHttpServer::Impl
 {
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> owned;
+    httplib::Server& server;
+
+    explicit Impl(std::unique_ptr<httplib::Server> s)
+        : owned(std::move(s))
+        , server(*owned)
+    {
+    }
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, Handler> handlers;
     std::vector<Request> requests;
@@ -96,7 +103,19 @@ struct LocalHttpServer::Impl
 };
 
 LocalHttpServer::LocalHttpServer()
-    : m_Impl(std::make_unique<Impl>())
+    : m_Impl(std::make_unique<Impl>(std::make_unique<httplib::Server>()))
+{
+    Start();
+}
+
+LocalHttpServer::LocalHttpServer(const std::string& certificateFile, const std::string& keyFile)
+    : m_Impl(std::make_unique<Impl>(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())))
+    , m_Tls(true)
+{
+    Start();
+}
+
+void LocalHttpServer::Start()
 {
     auto serve = [this](const httplib::Request& in, httplib::Response& out) { m_Impl->Serve(in, out); };
     m_Impl->server.Get(".*", serve);
@@ -126,7 +145,7 @@ void LocalHttpServer::Handle(const std::string& method, const std::string& path,
 
 std::string LocalHttpServer::URL(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+    return (m_Tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_Port) + path;
 }
 
 std::vector<LocalHttpServer::Request> LocalHttpServer::Requests() const

@@ -56,6 +56,8 @@ public:
     using Handler = std::function<Response(const Request&)>;
 
     LocalHttpServer();
+    // Serves HTTPS with the certificate and key in these PEM files.
+    LocalHttpServer(const std::string& certificateFile, const std::string& keyFile);
     ~LocalHttpServer();
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
@@ -63,7 +65,7 @@ public:
     // HEAD requests go to the "GET" handler.
     void Handle(const std::string& method, const std::string& path, Handler handler);
     int Port() const { return m_Port; }
-    // "http://127.0.0.1:<port>" followed by `path`.
+    // "http://127.0.0.1:<port>" (https when serving TLS) followed by `path`.
     std::string URL(const std::string& path) const;
     std::vector<Request> Requests() const;
 
@@ -71,9 +73,12 @@ public:
     static int UnusedPort();
 
 private:
+    void Start();
+
     struct Impl;
     std::unique_ptr<Impl> m_Impl;
     int m_Port = 0;
+    bool m_Tls = false;
     std::thread m_Thread;
 };
 }

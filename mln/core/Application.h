@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 namespace mln
@@ -35,6 +37,22 @@ public:
     // Starts the outside analytics package through its wrapper class "FlurrySdk"; logs an
     // error when the package is missing.
     static void startFlurrySession(const std::string key);
+
+    // A log priority (1 ERROR, 2 WARNING, 3 INFO, 4 DEBUG, ...).
+    using LogLevel = int32_t;
+
+    // Once, on the main thread, before any service: builds the cipher tables and points the
+    // storage roots at the platform's folders (the strings are carried along, not read).
+    static void initialize(const std::string& first, const std::string& second);
+    static void initializeWithPath(const std::string& path);
+    // Straight to the server logger while it is enabled; the log listeners never see it.
+    static void logRemote(LogLevel level, const std::string& tag, const std::string& message);
+    static void setRequestTimeout(int milliseconds);
+    static void requestRatingsPrompt();
+    static bool isRatingsPromptSupported();
+    // Accepted and ignored.
+    static void urlOpened(const std::string& url, const std::string& sourceApplication);
+    static void overwriteServiceConfiguration(const std::string& service, const std::string& configuration);
 };
 
 } // namespace mln

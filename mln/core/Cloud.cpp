@@ -3,6 +3,7 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/UserFolders.h"
 #include "Tessel/io/PathName.h"
+#include "Tessel/lang/System.h"
 
 #include <atomic>
 #include <string>
@@ -14,6 +15,42 @@ lang::event::Event<void()> Cloud::SIGNET_ACTIVATE("SIGNET_ACTIVATE");
 lang::event::Event<void()> Cloud::SIGNET_PRE_SUSPEND("SIGNET_PRE_SUSPEND");
 lang::event::Event<void()> Cloud::SIGNET_SUSPEND("SIGNET_SUSPEND");
 lang::event::Event<void()> Cloud::SIGNET_DESTROY("SIGNET_DESTROY");
+
+namespace
+{
+std::atomic<int> g_requestTimeout {0};
+std::atomic<uint64_t> g_serverTimeOffset {0};
+
+uint64_t deviceSeconds()
+{
+    const int64_t millis = int64_t(lang::System::currentTimeMillis());
+    return uint64_t(millis < 0 ? 0 : millis) / 1000;
+}
+}
+
+void Cloud::setRequestTimeout(int milliseconds)
+{
+    g_requestTimeout = milliseconds <= 0 ? 30000 : milliseconds;
+}
+
+int Cloud::requestTimeout()
+{
+    return g_requestTimeout;
+}
+
+void Cloud::setServerTime(unsigned long long seconds)
+{
+    const uint64_t now = deviceSeconds();
+    if (seconds < now)
+        return;
+    g_serverTimeOffset.exchange(seconds - now);
+}
+
+unsigned long long Cloud::getServerTime()
+{
+    const uint64_t offset = g_serverTimeOffset.load();
+    return offset == 0 ? 0 : offset + deviceSeconds();
+}
 
 void Cloud::initDefaultPaths(AppMetaData)
 {

@@ -200,6 +200,11 @@ bool WebRequest::getLoggingDisabled() const
     return m_impl->loggingDisabled;
 }
 
+bool WebRequest::getBodyLoggingSuppressed() const
+{
+    return m_impl->bodyNotLogged;
+}
+
 void WebRequest::doNotLogBody()
 {
     m_impl->bodyNotLogged = true;

@@ -71,6 +71,8 @@ public:
     bool getLoggingDisabled() const;
     // Bodies with credentials are logged as "*** SUPPRESSED ***".
     void doNotLogBody();
+    // True after doNotLogBody: the answer's body is not logged either.
+    bool getBodyLoggingSuppressed() const;
     int getRequestId() const;
     // The request line and the plain headers at DEBUG; credential lines never.
     void log(const char* method) const;

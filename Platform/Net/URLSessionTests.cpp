@@ -1,0 +1,310 @@
+#include "Platform/Net/URLSession.h"
+
+#include "Platform/Testing/LocalHttpServer.h"
+#include "Platform/Testing/TestCertificate.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace plat
+{
+namespace
+{
+using plat::testing::LocalHttpServer;
+using plat::testing::TestCertificate;
+
+// Records what each task heard, by task identifier.
+class SessionRecorder : public URLSessionDataDelegate
+{
+public:
+    struct Outcome
+    {
+        int status = 0;
+        std::string url;
+        std::string body;
+        std::optional<URLError> error;
+        bool metrics = false;
+        bool reused = false;
+        HeaderFields headers;
+    };
+    URLSessionResponseDisposition disposition = URLSessionResponseDisposition::Allow;
+
+    URLSessionResponseDisposition DidReceiveResponse(URLSession&, URLSessionDataTask& task, const URLResponse& response) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Outcomes[task.TaskIdentifier()].status = response.statusCode;
+        m_Outcomes[task.TaskIdentifier()].url = response.url;
+        m_Outcomes[task.TaskIdentifier()].headers = response.headers;
+        return disposition;
+    }
+    void DidReceiveData(URLSession&, URLSessionDataTask& task, const uint8_t* bytes, size_t length) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Outcomes[task.TaskIdentifier()].body.append(reinterpret_cast<const char*>(bytes), length);
+    }
+    void DidFinishCollectingMetrics(URLSession&, URLSessionDataTask& task, const URLSessionTaskMetrics& metrics) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Outcomes[task.TaskIdentifier()].metrics = !metrics.transactionMetrics.empty();
+        m_Outcomes[task.TaskIdentifier()].reused = metrics.transactionMetrics.back().reusedConnection;
+    }
+    void DidComplete(URLSession&, URLSessionDataTask& task, const URLError* error) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (error)
+            m_Outcomes[task.TaskIdentifier()].error = *error;
+        ++m_Completed;
+        m_Changed.notify_all();
+    }
+    void DidBecomeInvalid(URLSession&, const URLError*) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Invalid = true;
+    }
+
+    bool AwaitCompleted(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_Completed >= count; });
+    }
+    Outcome Get(int task)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Outcomes[task];
+    }
+    bool Invalid()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Invalid;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::map<int, Outcome> m_Outcomes;
+    int m_Completed = 0;
+    bool m_Invalid = false;
+};
+
+URLRequest Request(const std::string& url, const std::string& method = "GET")
+{
+    URLRequest request;
+    request.url = url;
+    request.method = method;
+    return request;
+}
+
+class URLSessionTests : public ::testing::Test
+{
+protected:
+    std::shared_ptr<SessionRecorder> recorder = std::make_shared<SessionRecorder>();
+
+    std::shared_ptr<URLSession> MakeSession(URLSessionConfiguration configuration = URLSessionConfiguration::Ephemeral())
+    {
+        return URLSession::Create(configuration, recorder);
+    }
+};
+
+TEST_F(URLSessionTests, AnswersOfEveryStatusCompleteWithoutError)
+{
+    LocalHttpServer server;
+    server.Handle("GET", "/missing", [](const auto&) { return LocalHttpServer::Response {404, {}, "nothing here"}; });
+    server.Handle("POST", "/echo",
+        [](const LocalHttpServer::Request& request) { return LocalHttpServer::Response {500, {{"X-Method", request.method}}, "echo " + request.body}; });
+    auto session = MakeSession();
+    auto missing = session->DataTask(Request(server.URL("/missing")));
+    URLRequest post = Request(server.URL("/echo"), "POST");
+    post.body = std::vector<uint8_t> {'a', 'b', 'c'};
+    post.headers.Set("X-Test", "1");
+    auto echo = session->DataTask(post);
+    missing->Resume();
+    echo->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(2));
+
+    const auto first = recorder->Get(missing->TaskIdentifier());
+    EXPECT_FALSE(first.error.has_value());
+    EXPECT_EQ(404, first.status);
+    EXPECT_EQ("nothing here", first.body);
+    EXPECT_EQ(server.URL("/missing"), first.url);
+    EXPECT_TRUE(first.metrics);
+    const auto second = recorder->Get(echo->TaskIdentifier());
+    EXPECT_EQ(500, second.status);
+    EXPECT_EQ("echo abc", second.body);
+    ASSERT_NE(nullptr, second.headers.Find("X-Method"));
+    EXPECT_EQ("POST", *second.headers.Find("X-Method"));
+    for (const auto& request : server.Requests())
+        EXPECT_EQ(request.method == "POST" ? "1" : "", request.Header("X-Test"));
+}
+
+TEST_F(URLSessionTests, RedirectsAreFollowedAndTheFinalURLReported)
+{
+    LocalHttpServer server;
+    server.Handle("GET", "/old", [](const auto&) { return LocalHttpServer::Response {302, {{"Location", "/new"}}, ""}; });
+    server.Handle("GET", "/new", [](const auto&) { return LocalHttpServer::Response {200, {}, "moved"}; });
+    auto session = MakeSession();
+    auto task = session->DataTask(Request(server.URL("/old")));
+    task->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    const auto outcome = recorder->Get(task->TaskIdentifier());
+    EXPECT_EQ(200, outcome.status);
+    EXPECT_EQ(server.URL("/new"), outcome.url);
+    EXPECT_EQ("moved", outcome.body);
+}
+
+TEST_F(URLSessionTests, ConnectionsAreReusedWithinASession)
+{
+    LocalHttpServer server;
+    server.Handle("GET", "/a", [](const auto&) { return LocalHttpServer::Response {200, {}, "a"}; });
+    auto session = MakeSession();
+    auto first = session->DataTask(Request(server.URL("/a")));
+    first->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    auto second = session->DataTask(Request(server.URL("/a")));
+    second->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(2));
+    EXPECT_FALSE(recorder->Get(first->TaskIdentifier()).reused);
+    EXPECT_TRUE(recorder->Get(second->TaskIdentifier()).reused);
+}
+
+TEST_F(URLSessionTests, TransportFailuresCarryThePlatformCodes)
+{
+    auto session = MakeSession();
+    auto refused = session->DataTask(Request("http://127.0.0.1:" + std::to_string(LocalHttpServer::UnusedPort()) + "/"));
+    refused->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    ASSERT_TRUE(recorder->Get(refused->TaskIdentifier()).error.has_value());
+    EXPECT_EQ(kURLErrorCannotConnectToHost, recorder->Get(refused->TaskIdentifier()).error->code);
+}
+
+TEST_F(URLSessionTests, AnIdleRequestTimesOut)
+{
+    LocalHttpServer server;
+    server.Handle("GET", "/slow",
+        [](const auto&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            return LocalHttpServer::Response {200, {}, "late"};
+        });
+    URLSessionConfiguration configuration = URLSessionConfiguration::Ephemeral();
+    configuration.timeoutIntervalForRequest = 1;
+    auto session = MakeSession(configuration);
+    auto task = session->DataTask(Request(server.URL("/slow")));
+    task->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    ASSERT_TRUE(recorder->Get(task->TaskIdentifier()).error.has_value());
+    EXPECT_EQ(kURLErrorTimedOut, recorder->Get(task->TaskIdentifier()).error->code);
+}
+
+TEST_F(URLSessionTests, CancelAtTheResponseOrByTheTaskFailsWithCancelled)
+{
+    LocalHttpServer server;
+    server.Handle("GET", "/a", [](const auto&) { return LocalHttpServer::Response {200, {}, "body"}; });
+    recorder->disposition = URLSessionResponseDisposition::Cancel;
+    auto session = MakeSession();
+    auto refused = session->DataTask(Request(server.URL("/a")));
+    refused->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    auto outcome = recorder->Get(refused->TaskIdentifier());
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(kURLErrorCancelled, outcome.error->code);
+    EXPECT_EQ("", outcome.body);
+
+    auto cancelled = session->DataTask(Request(server.URL("/a")));
+    cancelled->Cancel();
+    cancelled->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(2));
+    ASSERT_TRUE(recorder->Get(cancelled->TaskIdentifier()).error.has_value());
+    EXPECT_EQ(kURLErrorCancelled, recorder->Get(cancelled->TaskIdentifier()).error->code);
+}
+
+TEST_F(URLSessionTests, InvalidateAndCancelEndsRunningTasksThenTellsTheDelegate)
+{
+    LocalHttpServer server;
+    plat::testing::Gate gate;
+    server.Handle("GET", "/hold",
+        [&](const auto&) {
+            gate.Pass();
+            return LocalHttpServer::Response {200, {}, ""};
+        });
+    auto session = MakeSession();
+    auto task = session->DataTask(Request(server.URL("/hold")));
+    task->Resume();
+    gate.AwaitWaiters(1);
+    session->InvalidateAndCancel();
+    gate.Open();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    EXPECT_EQ(kURLErrorCancelled, recorder->Get(task->TaskIdentifier()).error->code);
+    EXPECT_TRUE(recorder->Invalid());
+    EXPECT_TRUE(session->IsInvalidated());
+}
+
+TEST_F(URLSessionTests, SharedCookieStoreSendsCookiesBackAndListsThemForTheURL)
+{
+    HTTPCookieStorage storage;
+    LocalHttpServer server;
+    server.Handle("GET", "/login",
+        [](const auto&) {
+            return LocalHttpServer::Response {200,
+                {{"Set-Cookie", "session=abc; Path=/"}, {"Set-Cookie", "kept=1; Path=/; Expires=Wed, 01 Jan 2070 00:00:00 GMT"}},
+                "ok"};
+        });
+    server.Handle("GET", "/next", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response {200, {}, r.Header("Cookie")}; });
+    URLSessionConfiguration configuration = URLSessionConfiguration::Ephemeral();
+    configuration.cookieStorage = &storage;
+    auto first = MakeSession(configuration);
+    auto login = first->DataTask(Request(server.URL("/login")));
+    login->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+
+    // Another session on the same store sends them.
+    auto second = MakeSession(configuration);
+    auto next = second->DataTask(Request(server.URL("/next")));
+    next->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(2));
+    const std::string sent = recorder->Get(next->TaskIdentifier()).body;
+    EXPECT_NE(std::string::npos, sent.find("session=abc"));
+    EXPECT_NE(std::string::npos, sent.find("kept=1"));
+
+    const auto cookies = storage.CookiesForURL(server.URL("/"));
+    ASSERT_EQ(2u, cookies.size());
+    for (const HTTPCookie& cookie : cookies)
+    {
+        EXPECT_EQ("127.0.0.1", cookie.domain);
+        EXPECT_EQ("/", cookie.path);
+        EXPECT_FALSE(cookie.secure);
+        EXPECT_EQ(cookie.name == "kept", cookie.expiresDate.has_value());
+    }
+    EXPECT_TRUE(storage.CookiesForURL("http://example.com/").empty());
+    storage.DeleteAllCookies();
+    EXPECT_TRUE(storage.AllCookies().empty());
+}
+
+TEST_F(URLSessionTests, HttpsVerifiesTheServerCertificate)
+{
+    TestCertificate certificate;
+    LocalHttpServer server(certificate.CertificateFile(), certificate.KeyFile());
+    server.Handle("GET", "/secure", [](const auto&) { return LocalHttpServer::Response {200, {}, "secret"}; });
+
+    auto untrusting = MakeSession();
+    auto refused = untrusting->DataTask(Request(server.URL("/secure")));
+    refused->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    const auto failure = recorder->Get(refused->TaskIdentifier());
+    ASSERT_TRUE(failure.error.has_value());
+    EXPECT_EQ(kURLErrorServerCertificateUntrusted, failure.error->code);
+    EXPECT_EQ("", failure.body);
+
+    URLSessionConfiguration trusting = URLSessionConfiguration::Ephemeral();
+    trusting.trustedCertificatesFile = certificate.CertificateFile();
+    auto session = MakeSession(trusting);
+    auto task = session->DataTask(Request(server.URL("/secure")));
+    task->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(2));
+    const auto outcome = recorder->Get(task->TaskIdentifier());
+    EXPECT_FALSE(outcome.error.has_value()) << outcome.error->code << " " << outcome.error->description;
+    EXPECT_EQ("secret", outcome.body);
+}
+}
+}

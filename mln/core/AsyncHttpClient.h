@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Tessel/net/HttpTypes.h"
+#include "mln/core/WebRequest.h"
+
+#include <functional>
+#include <memory>
+
+namespace net
+{
+class HttpTaskQueue;
+}
+
+namespace mln
+{
+class IdentitySessionBase;
+
+using HttpResponseCallback = std::function<void(net::HttpResponse)>;
+using HttpErrorCallback = std::function<void(net::HttpError)>;
+
+// Sends SDK requests on a task queue: logs them, tells the rate limiter every status, and
+// for session requests refreshes the token and repeats once on 401. Callbacks run on the
+// queue's consumer thread.
+class AsyncHttpClient
+{
+public:
+    static void get(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);
+    static void head(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);
+    static void post(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);
+    static void put(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);
+    static void del(WebRequest request, net::HttpTaskQueue& queue, HttpResponseCallback onResponse, HttpErrorCallback onError);
+
+    // Nothing is sent, and nothing called, when the session is gone.
+    static void get(std::weak_ptr<IdentitySessionBase> session, WebRequest request, net::HttpTaskQueue& queue,
+        HttpResponseCallback onResponse, HttpErrorCallback onError);
+    static void post(std::weak_ptr<IdentitySessionBase> session, WebRequest request, net::HttpTaskQueue& queue,
+        HttpResponseCallback onResponse, HttpErrorCallback onError);
+    static void put(std::weak_ptr<IdentitySessionBase> session, WebRequest request, net::HttpTaskQueue& queue,
+        HttpResponseCallback onResponse, HttpErrorCallback onError);
+    static void del(std::weak_ptr<IdentitySessionBase> session, WebRequest request, net::HttpTaskQueue& queue,
+        HttpResponseCallback onResponse, HttpErrorCallback onError);
+};
+
+} // namespace mln

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Tessel/lang/Event.h"
+#include "Tessel/lang/Object.h"
+#include "Tessel/net/HttpTaskQueue.h"
+#include "mln/core/AsyncHttpClient.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lang
+{
+class Thread;
+namespace event
+{
+class Link;
+}
+}
+
+namespace mln
+{
+class IdentitySessionBase;
+class WebRequest;
+
+namespace core
+{
+
+// The base of every cloud service: its own HTTP task queue and delivery thread named after
+// the service, its own event on the global event processor for handing results to the main
+// thread, and HTTP methods that check the session's tokens and the rate limiter first.
+class AsyncServiceBase
+{
+public:
+    explicit AsyncServiceBase(const std::string& name);
+    virtual ~AsyncServiceBase();
+    AsyncServiceBase(const AsyncServiceBase&) = delete;
+    AsyncServiceBase& operator=(const AsyncServiceBase&) = delete;
+
+    // Runs `fn` inside the next event-processor pass (the application's update).
+    void postEvent(const std::function<void()>& fn) const;
+    void postEventDelay(float seconds, const std::function<void()>& fn) const;
+
+    void httpGet(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
+        HttpErrorCallback onError);
+    void httpPost(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
+        HttpErrorCallback onError);
+    void httpPut(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
+        HttpErrorCallback onError);
+    void httpDel(std::weak_ptr<IdentitySessionBase> session, WebRequest request, HttpResponseCallback onResponse,
+        HttpErrorCallback onError);
+    // Without a session: no token check, no credential lines.
+    void httpGet(WebRequest request, HttpResponseCallback onResponse, HttpErrorCallback onError);
+    void httpPost(WebRequest request, HttpResponseCallback onResponse, HttpErrorCallback onError);
+
+    // True when the check failed and the error was posted.
+    bool failIfTokensEmpty(std::weak_ptr<IdentitySessionBase> session, const HttpErrorCallback& onError);
+    bool failIfRateLimited(const WebRequest& request, const HttpErrorCallback& onError);
+
+    // After this nothing posted by the service runs.
+    void onShutdown();
+    // Stops the delivery thread after what has finished; a second call does nothing.
+    void stopHttp();
+
+    const std::string& name() const { return m_name; }
+
+protected:
+    net::HttpTaskQueue& queue() { return m_queue; }
+
+private:
+    using Client = void (*)(std::weak_ptr<IdentitySessionBase>, WebRequest, net::HttpTaskQueue&, HttpResponseCallback,
+        HttpErrorCallback);
+    void sessionRequest(Client client, std::weak_ptr<IdentitySessionBase> session, WebRequest request,
+        HttpResponseCallback onResponse, HttpErrorCallback onError);
+
+    lang::event::Event<void(const std::function<void()>&)> m_event;
+    lang::Ptr<lang::event::Link> m_link;
+    net::HttpTaskQueue m_queue;
+    lang::Ptr<lang::Thread> m_thread;
+    std::string m_name;
+};
+
+} // namespace core
+} // namespace mln

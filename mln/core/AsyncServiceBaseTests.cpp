@@ -1,0 +1,247 @@
+#include "mln/core/AsyncServiceBase.h"
+
+#include "Platform/Testing/CloudBackendFake.h"
+#include "Tessel/lang/EventProcessor.h"
+#include "mln/core/Application.h"
+#include "mln/core/Cloud.h"
+#include "mln/core/WebRequest.h"
+#include "mln/session/IdentitySessionParameters.h"
+#include "mln/session/TestSession.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace mln
+{
+namespace
+{
+using namespace std::chrono_literals;
+using plat::testing::CloudBackendFake;
+
+std::mutex g_logMutex;
+std::vector<std::string> g_logLines;
+
+void recordLine(const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logLines.push_back(line);
+}
+
+class TestService : public core::AsyncServiceBase
+{
+public:
+    TestService()
+        : AsyncServiceBase("TestService")
+    {
+    }
+    ~TestService() override
+    {
+        onShutdown();
+        stopHttp();
+    }
+};
+
+class AsyncServiceBaseTests : public ::testing::Test
+{
+protected:
+    CloudBackendFake backend;
+    std::shared_ptr<TestSession> session = std::make_shared<TestSession>();
+    std::unique_ptr<TestService> service = std::make_unique<TestService>();
+    std::mutex mutex;
+    std::vector<std::string> outcomes;
+
+    void SetUp() override
+    {
+        Cloud::setRequestTimeout(10000);
+        Application::setLogger(&recordLine);
+        m_internalLoggerWasOn = Application::isInternalLoggerEnabled();
+        Application::enableInternalLogger();
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_logLines.clear();
+    }
+    void TearDown() override
+    {
+        service.reset();
+        Application::setLogger(nullptr);
+        if (!m_internalLoggerWasOn)
+            Application::disableInternalLogger();
+        lang::event::process(1000.0f);
+        lang::event::process(0.0f);
+    }
+
+    // Callbacks that post their outcome to the main thread, as services do.
+    HttpResponseCallback onResponse()
+    {
+        return [this](net::HttpResponse response) {
+            service->postEvent([this, response] { outcomes.push_back(std::to_string(response.status) + " " + response.body); });
+        };
+    }
+    HttpErrorCallback onError()
+    {
+        return [this](net::HttpError error) { service->postEvent([this, error] { outcomes.push_back("error " + std::to_string(error.code) + " " + error.message); }); };
+    }
+    // Pumps frames as the game does until `count` outcomes arrived.
+    bool PumpUntil(size_t count, std::chrono::milliseconds limit = 10s)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (outcomes.size() < count && std::chrono::steady_clock::now() < end)
+        {
+            Application::update();
+            std::this_thread::sleep_for(5ms);
+        }
+        return outcomes.size() >= count;
+    }
+    WebRequest Request(const std::string& path) { return WebRequest(backend.URL(path)); }
+
+private:
+    bool m_internalLoggerWasOn = false;
+};
+
+TEST_F(AsyncServiceBaseTests, AnswerArrivesOnTheMainThreadAfterTheFramePumpWithSecretsKeptOutOfTheLog)
+{
+    backend.RequireToken("secret-token-1");
+    backend.Answer("POST", "/v1/items", 200, "{\"ok\":true}");
+    backend.SetLatencyMilliseconds(50);
+    WebRequest request = Request("/v1/items");
+    request.setBody("{\"password\":\"secret-token-1\"}");
+    request.doNotLogBody();
+    const std::thread::id main = std::this_thread::get_id();
+    std::thread::id ranOn;
+    service->httpPost(
+        session, request,
+        [&](net::HttpResponse response) {
+            service->postEvent(
+                [&, response] {
+                    ranOn = std::this_thread::get_id();
+                    outcomes.push_back(std::to_string(response.status) + " " + response.body);
+                });
+        },
+        onError());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(outcomes.empty()) << "delivered before the frame pump";
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ("200 {\"ok\":true}", outcomes[0]);
+    EXPECT_EQ(main, ranOn);
+
+    const auto sent = backend.RequestsTo("/v1/items");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("secret-token-1", sent[0].Header("Valmo-Access-Token").substr(sent[0].Header("Valmo-Access-Token").find_first_not_of(' ')));
+    EXPECT_EQ("ZW52", sent[0].Header("Valmo-App-Env").substr(sent[0].Header("Valmo-App-Env").find_first_not_of(' ')));
+
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    bool sawResponse = false;
+    bool sawSuppressed = false;
+    for (const std::string& line : g_logLines)
+    {
+        EXPECT_EQ(std::string::npos, line.find("secret-token-1")) << line;
+        sawResponse |= line.find("HTTP Response (request ID: " + std::to_string(request.getRequestId()) + "): 200") != std::string::npos;
+        sawSuppressed |= line.find("*** SUPPRESSED ***") != std::string::npos;
+    }
+    EXPECT_TRUE(sawResponse);
+    EXPECT_TRUE(sawSuppressed);
+}
+
+TEST_F(AsyncServiceBaseTests, A401IsRepeatedOnceAfterARefreshedToken)
+{
+    backend.RequireToken("fresh-token");
+    backend.Answer("GET", "/v1/me", 200, "{\"me\":1}");
+    service->httpGet(session, Request("/v1/me"), onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ((std::vector<std::string> {"200 {\"me\":1}"}), outcomes);
+    EXPECT_EQ(1, session->refreshes.load());
+    const auto sent = backend.RequestsTo("/v1/me");
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_NE(std::string::npos, sent[1].Header("Valmo-Access-Token").find("fresh-token"));
+
+    // A second 401 goes to the caller: no endless retries.
+    backend.RequireToken("never");
+    service->httpGet(session, Request("/v1/me"), onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(2));
+    EXPECT_EQ("401 {\"error\":\"unauthorized\"}", outcomes[1]);
+    EXPECT_EQ(4u, backend.RequestsTo("/v1/me").size());
+}
+
+TEST_F(AsyncServiceBaseTests, AFailedRefreshStillReportsTheRefusal)
+{
+    backend.RequireToken("other");
+    backend.Answer("GET", "/v1/me", 200, "{}");
+    session->refreshWorks = false;
+    service->httpGet(session, Request("/v1/me"), onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ("401 {\"error\":\"unauthorized\"}", outcomes[0]);
+    EXPECT_EQ(1u, backend.RequestsTo("/v1/me").size());
+}
+
+TEST_F(AsyncServiceBaseTests, ServerErrorsRateLimitTheEndpointWithoutSendingAgain)
+{
+    backend.Answer("GET", "/v1/limited", 200, "{}");
+    backend.FailNext(1, 500);
+    service->httpGet(session, Request("/v1/limited"), onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ("500 {\"error\":\"injected\"}", outcomes[0]);
+    const auto start = std::chrono::steady_clock::now();
+    WebRequest again = Request("/v1/limited");
+    again.addQueryParam({"x", "1"});
+    service->httpGet(session, again, onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(2, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_EQ("error 500 Request rate-limited, try again later!", outcomes[1]);
+    EXPECT_EQ(1u, backend.RequestsTo("/v1/limited").size());
+}
+
+TEST_F(AsyncServiceBaseTests, MissingTokensFailLocallyAndGoneSessionsSendNothing)
+{
+    backend.Answer("GET", "/v1/x", 200, "{}");
+    session->setTokens("", "");
+    service->httpGet(session, Request("/v1/x"), onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ("error 400 Session not initialized!", outcomes[0]);
+
+    std::weak_ptr<IdentitySessionBase> gone;
+    {
+        auto temporary = std::make_shared<TestSession>();
+        gone = temporary;
+    }
+    service->httpGet(gone, Request("/v1/x"), onResponse(), onError());
+    std::this_thread::sleep_for(200ms);
+    Application::update();
+    EXPECT_EQ(1u, outcomes.size());
+    EXPECT_TRUE(backend.RequestsTo("/v1/x").empty());
+}
+
+TEST_F(AsyncServiceBaseTests, TransportFailuresReachOnError)
+{
+    WebRequest request("http://127.0.0.1:" + std::to_string(plat::testing::LocalHttpServer::UnusedPort()) + "/v1/down");
+    service->httpGet(request, onResponse(), onError());
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ(0u, outcomes[0].rfind("error -1004", 0)) << outcomes[0];
+}
+
+TEST_F(AsyncServiceBaseTests, PostsRunInOrderDelaysCountPassesAndNothingRunsAfterShutdown)
+{
+    std::vector<int> ran;
+    service->postEvent([&] { ran.push_back(1); });
+    service->postEvent([&] { ran.push_back(2); });
+    service->postEventDelay(0.5f, [&] { ran.push_back(3); });
+    lang::event::process(0.2f);
+    EXPECT_EQ((std::vector<int> {1, 2}), ran);
+    lang::event::process(0.2f);
+    lang::event::process(0.2f);
+    EXPECT_EQ(2u, ran.size());
+    lang::event::process(0.2f);
+    EXPECT_EQ((std::vector<int> {1, 2, 3}), ran);
+
+    service->postEvent([&] { ran.push_back(4); });
+    service->onShutdown();
+    service->postEvent([&] { ran.push_back(5); });
+    lang::event::process(0.0f);
+    EXPECT_EQ(3u, ran.size());
+    service->stopHttp();
+    service->stopHttp();
+}
+}
+}

@@ -1,0 +1,42 @@
+#include "mln/core/Cloud.h"
+
+#include "Tessel/lang/System.h"
+#include "mln/core/Version.h"
+
+#include <gtest/gtest.h>
+
+namespace mln
+{
+namespace
+{
+TEST(Cloud, RequestTimeoutDefaultsTo30SecondsForNonPositiveValues)
+{
+    const std::pair<int, int> cases[] = {{0, 30000}, {-5, 30000}, {1, 1}, {45000, 45000}};
+    for (const auto& [given, stored] : cases)
+    {
+        Cloud::setRequestTimeout(given);
+        EXPECT_EQ(stored, Cloud::requestTimeout()) << given;
+    }
+}
+
+TEST(Cloud, ServerTimeKeepsTheOffsetOfAClockAhead)
+{
+    const unsigned long long now = lang::System::currentTimeMillis() / 1000;
+    Cloud::setServerTime(now + 10);
+    const unsigned long long server = Cloud::getServerTime();
+    EXPECT_GE(server, now + 10);
+    EXPECT_LE(server, now + 12);
+    // A clock behind the device's is ignored.
+    Cloud::setServerTime(now - 100);
+    EXPECT_GE(Cloud::getServerTime(), now + 10);
+}
+
+TEST(Version, RecordsAndTheirText)
+{
+    EXPECT_EQ("5.1.1.0", sdkVersion.String);
+    EXPECT_EQ(5, sdkVersion.Major);
+    EXPECT_EQ("1.6.33.0", engineVersion.String);
+    EXPECT_EQ(33, engineVersion.Revision);
+}
+}
+}

@@ -1,0 +1,73 @@
+#include "mln/core/Compression.h"
+
+#include <gtest/gtest.h>
+#include <lzma.h>
+
+#include <random>
+#include <stdexcept>
+
+namespace mln
+{
+namespace
+{
+// Decodes with xz's liblzma, independent of the encoder's own SDK.
+std::string decodeWithLiblzma(const std::string& packed)
+{
+    lzma_stream stream = LZMA_STREAM_INIT;
+    EXPECT_EQ(LZMA_OK, lzma_alone_decoder(&stream, UINT64_MAX));
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<const uint8_t*>(packed.data());
+    stream.avail_in = packed.size();
+    stream.next_out = reinterpret_cast<uint8_t*>(out.data());
+    stream.avail_out = out.size();
+    const lzma_ret result = lzma_code(&stream, LZMA_FINISH);
+    EXPECT_EQ(LZMA_STREAM_END, result);
+    out.resize(out.size() - stream.avail_out);
+    lzma_end(&stream);
+    return out;
+}
+
+TEST(Compression, RoundTripsAndWritesTheLzmaAloneLayout)
+{
+    std::mt19937 random(7);
+    std::string noise(5000, '\0');
+    for (char& c : noise)
+        c = char(random());
+    const std::string cases[] = {"", "a", "hello hello hello hello", std::string(100000, 'x'), noise,
+        std::string("with\0zero", 9)};
+    for (const std::string& text : cases)
+    {
+        const std::string packed = Compression::compress(text);
+        ASSERT_GE(packed.size(), 13u);
+        // Properties: lc=3 lp=0 pb=2, then the 16 KiB dictionary.
+        EXPECT_EQ(char(0x5D), packed[0]);
+        EXPECT_EQ(std::string("\x00\x40\x00\x00", 4), packed.substr(1, 4));
+        const uint32_t length = uint8_t(packed[5]) | uint8_t(packed[6]) << 8 | uint8_t(packed[7]) << 16 |
+                                uint32_t(uint8_t(packed[8])) << 24;
+        EXPECT_EQ(text.size(), length);
+        EXPECT_EQ(std::string(4, '\0'), packed.substr(9, 4));
+        EXPECT_EQ(text, Compression::uncompress(packed));
+        EXPECT_EQ(text, decodeWithLiblzma(packed));
+    }
+    EXPECT_LT(Compression::compress(std::string(100000, 'x')).size(), 1000u);
+}
+
+TEST(Compression, RefusesAnUnknownLengthAndAShortHeader)
+{
+    std::string packed = Compression::compress("abc");
+    packed.replace(5, 4, "\xFF\xFF\xFF\xFF");
+    for (const std::string& bad : {packed, std::string("short")})
+    {
+        try
+        {
+            Compression::uncompress(bad);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ("invalid format", error.what());
+        }
+    }
+}
+}
+}
