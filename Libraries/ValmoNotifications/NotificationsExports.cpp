@@ -3,8 +3,10 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Libraries/ValmoNotifications/MoleRescueQuery.h"
 #include "Platform/Core/DispatchQueue.h"
+#include "Platform/GameKit/Achievement.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/UI/Application.h"
+#include "Runtime/Scripting/NativeMessageQueue.h"
 
 void NotificationsSetCallbacks(ValmoNotifications::TokenCallback onToken, ValmoNotifications::ErrorCallback onError,
     ValmoNotifications::NotificationCallback onNotification)
@@ -55,4 +57,17 @@ void CheckRescueReward(const char* objectName, const char* methodName)
     // Made on first use and kept for the process.
     static MoleRescueQuery* query = new MoleRescueQuery();
     query->checkReward(objectName, methodName);
+}
+
+void ReportAchievementProgress(const char* identifier, float percent)
+{
+    plat::gamekit::Achievement achievement(identifier != nullptr ? identifier : "");
+    achievement.percentComplete = static_cast<double>(percent);
+    achievement.showsCompletionBanner = false;
+    std::string id = achievement.identifier;
+    // The completion may run on any thread; the message queue takes it from there.
+    plat::gamekit::Achievement::ReportAchievements({achievement}, [id](const plat::ui::Error* error) {
+        std::string text = error == nullptr ? id : id + "|" + error->localizedDescription;
+        QueueNativeSendMessage("GameCenterManager", "GKReportAchievementCallback", text.c_str());
+    });
 }

@@ -18,4 +18,8 @@ extern "C"
     // Sets the badge to 0 and back, so the system shows it again.
     void ReapplyApplicationBadgeNumber();
     void CheckRescueReward(const char* objectName, const char* methodName);
+    // Reports the achievement alone, without a completion banner; the outcome reaches
+    // "GameCenterManager" as "GKReportAchievementCallback": the identifier, or
+    // "<identifier>|<error description>".
+    void ReportAchievementProgress(const char* identifier, float percent);
 }

@@ -7,6 +7,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
+#include "Platform/GameKit/Achievement.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"
@@ -402,4 +403,26 @@ TEST_F(ValmoNotificationsTests, CallsBeforeThePluginLaunchedDoNothing)
     NotificationsRegisterForRemote();
     plat::RunLoop::Main().RunTurn();
     EXPECT_EQ(0, Center().AuthorizationRequestCount());
+}
+
+TEST_F(ValmoNotificationsTests, AnAchievementReportAnswersTheGameCenterManager)
+{
+    plat::gamekit::GameCenterFake::Reset();
+    TakeQueuedNativeMessages();
+    ReportAchievementProgress("first_race", 50.5f);
+    plat::gamekit::GameCenterFake::SetReportError(plat::ui::Error {"GKErrorDomain", 6, "The requested operation could not be completed because local player has not been authenticated."});
+    ReportAchievementProgress("second_race", 100.0f);
+    plat::gamekit::GameCenterFake::WaitForCompletions();
+    std::vector<plat::gamekit::Achievement> reported = plat::gamekit::GameCenterFake::Reported();
+    ASSERT_EQ(2u, reported.size());
+    EXPECT_EQ("first_race", reported[0].identifier);
+    EXPECT_DOUBLE_EQ(50.5, reported[0].percentComplete);
+    EXPECT_FALSE(reported[0].showsCompletionBanner);
+    std::vector<NativeMessage> messages = TakeQueuedNativeMessages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ("GameCenterManager", messages[0].objectName);
+    EXPECT_EQ("GKReportAchievementCallback", messages[0].methodName);
+    EXPECT_EQ("first_race", messages[0].message);
+    EXPECT_EQ("second_race|The requested operation could not be completed because local player has not been authenticated.", messages[1].message);
+    plat::gamekit::GameCenterFake::Reset();
 }
