@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classes/ZizavAppController.h"
+#include "Libraries/ValmoNotifications/NotificationJson.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 
 #include <atomic>
@@ -57,7 +58,3 @@ ValmoNotifications* ValmoNotificationsInstance();
 // What the platform does when the plugin's classes load, before the process entry runs:
 // registers the class "ValmoNotifications" and makes it the application delegate's class.
 void ValmoNotificationsLoad();
-// Device token bytes as upper-case hexadecimal, two digits a byte.
-std::string DeviceTokenText(const plat::PropertyValue::Data& token);
-// The notification's JSON text for scripts; false (with the reason) when it cannot be written.
-bool NotificationJson(const plat::PropertyValue& payload, bool launchedFromNotification, std::string& json, std::string& error);
