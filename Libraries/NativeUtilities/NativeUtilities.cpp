@@ -92,12 +92,12 @@ std::map<std::string, std::string> ParseAnalyticsParameters(const std::string& t
     size_t start = 0;
     for (size_t end = text.find("##"); end != std::string::npos; end = text.find("##", start))
     {
-        std::string piece = text.substr(start, end - start);
-        size_t split = piece.find("::");
+        std::string pair = text.substr(start, end - start);
+        size_t split = pair.find("::");
         if (split == std::string::npos)
-            parameters[piece] = std::string();
+            parameters[pair] = std::string();
         else
-            parameters[piece.substr(0, split)] = piece.substr(split + 2, piece.find("::", split + 2) - split - 2);
+            parameters[pair.substr(0, split)] = pair.substr(split + 2, pair.find("::", split + 2) - split - 2);
         start = end + 2;
     }
     return parameters;

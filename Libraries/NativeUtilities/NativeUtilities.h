@@ -18,8 +18,8 @@ extern "C"
     void AnalyticsNoOp();
 }
 
-// "a::x##b::y##" -> {a: x, b: y}: every piece before the last "##" is a key and a value
-// split at "::"; the text after the last "##" is ignored. A piece without "::" is a key with
+// "a::x##b::y##" -> {a: x, b: y}: every pair before the last "##" is a key and a value
+// split at "::"; the text after the last "##" is ignored. A pair without "::" is a key with
 // an empty value.
 std::map<std::string, std::string> ParseAnalyticsParameters(const std::string& text);
 // The store page's URL for the app; the legacy form before system 7.0.
