@@ -1,0 +1,41 @@
+#include "Runtime/Scripting/NativeMessageQueue.h"
+
+#include <mutex>
+
+namespace
+{
+struct NativeMessageQueue
+{
+    std::recursive_mutex mutex;
+    std::vector<NativeMessage> entries;
+};
+
+// Never destroyed: plugins may queue from their own threads while the process ends.
+NativeMessageQueue& GetNativeMessageQueue()
+{
+    static NativeMessageQueue* queue = new NativeMessageQueue();
+    return *queue;
+}
+
+std::string CopyText(const char* text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
+}
+
+void QueueNativeSendMessage(const char* objectName, const char* methodName, const char* message)
+{
+    NativeMessage entry {CopyText(objectName), CopyText(methodName), CopyText(message)};
+    NativeMessageQueue& queue = GetNativeMessageQueue();
+    std::lock_guard<std::recursive_mutex> lock(queue.mutex);
+    queue.entries.push_back(std::move(entry));
+}
+
+std::vector<NativeMessage> TakeQueuedNativeMessages()
+{
+    NativeMessageQueue& queue = GetNativeMessageQueue();
+    std::lock_guard<std::recursive_mutex> lock(queue.mutex);
+    std::vector<NativeMessage> taken;
+    taken.swap(queue.entries);
+    return taken;
+}
