@@ -285,14 +285,15 @@ int ArchiveStorageReader::ParseCurrentHeader(uint64_t fileSize)
     IDecompressor* decompressor = CreateDecompressor(kind, kMemTempAlloc);
     if (decompressor == nullptr)
         return kStatusInvalid;
-    std::vector<uint8_t> info(m_Header.uncompressedBlocksInfoSize);
+    // Not zero-filled: a damaged size costs address space only.
+    std::unique_ptr<uint8_t[]> info(new (std::nothrow) uint8_t[std::max<uint32_t>(m_Header.uncompressedBlocksInfoSize, 1)]);
     size_t sourceSize = stored.size();
-    size_t produced = info.size();
-    bool decoded = decompressor->Decompress(stored.data(), &sourceSize, info.data(), &produced);
+    size_t produced = m_Header.uncompressedBlocksInfoSize;
+    bool decoded = info && decompressor->Decompress(stored.data(), &sourceSize, info.get(), &produced);
     DestroyDecompressor(decompressor, kMemTempAlloc);
-    if (!decoded || produced != info.size())
+    if (!decoded || produced != m_Header.uncompressedBlocksInfoSize)
         return kStatusInvalid;
-    return ParseBlocksInfo(info.data(), info.size(), withDirectory) == kStatusOk ? FinishLayout(fileSize) : kStatusInvalid;
+    return ParseBlocksInfo(info.get(), produced, withDirectory) == kStatusOk ? FinishLayout(fileSize) : kStatusInvalid;
 }
 
 int ArchiveStorageReader::ParseBlocksInfo(const uint8_t* bytes, size_t size, bool withDirectory)
@@ -404,26 +405,29 @@ bool ArchiveStorageReader::ParseLegacyDirectory()
     // The directory sits at the start of the uncompressed data; it is read in growing pieces
     // until it parses.
     const uint64_t total = GetUncompressedSize();
-    uint64_t wanted = std::min<uint64_t>(total, 4096);
     std::vector<uint8_t> bytes;
-    while (true)
+    while (bytes.size() < total)
     {
-        bytes.resize(size_t(wanted));
+        const size_t have = bytes.size();
+        const uint64_t piece = std::min<uint64_t>(total - have, std::max<size_t>(4096, have));
+        bytes.resize(size_t(have + piece));
         uint64_t read = 0;
-        if (!Read(0, wanted, bytes.data(), &read) || read != wanted)
+        if (!Read(have, piece, bytes.data() + have, &read) || read != piece)
             return false;
         ArchiveByteCursor cursor(bytes.data(), bytes.size());
         uint32_t count = cursor.ReadU32();
         // Every node takes at least 9 bytes.
         if (!cursor.Failed() && uint64_t(count) * 9 > total)
             return false;
-        std::vector<ArchiveNode> nodes(cursor.Failed() ? 0 : count);
-        for (ArchiveNode& node : nodes)
+        std::vector<ArchiveNode> nodes;
+        for (uint32_t i = 0; i < count && !cursor.Failed(); ++i)
         {
+            ArchiveNode node;
             node.path = cursor.ReadString();
             node.offset = cursor.ReadU32();
             node.size = cursor.ReadU32();
             node.flags = IsSerializedFileName(node.path) ? kArchiveNodeSerializedFile : 0;
+            nodes.push_back(std::move(node));
         }
         if (!cursor.Failed())
         {
@@ -433,10 +437,8 @@ bool ArchiveStorageReader::ParseLegacyDirectory()
             m_Nodes = std::move(nodes);
             return true;
         }
-        if (wanted == total)
-            return false;
-        wanted = std::min<uint64_t>(total, wanted * 2);
     }
+    return false;
 }
 
 int ArchiveStorageReader::ParseLegacyArchiveHeader(uint64_t fileSize)

@@ -55,7 +55,8 @@ public:
 
 void* LzmaAlloc(void*, size_t size)
 {
-    return size == 0 ? nullptr : ZIZAV_MALLOC_ALIGNED(kMemFile, size, 16);
+    // The dictionary size comes from the stored properties: a failed allocation fails the decode.
+    return size == 0 ? nullptr : ZIZAV_MALLOC_NULL(kMemFile, size);
 }
 
 void LzmaFree(void*, void* address)
