@@ -400,7 +400,7 @@ bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
     GetFileSystem().MakeEntry(entry, archivePath);
     if (entry.handler == nullptr || !entry.handler->Exists(entry))
         return false;
-    ConsolePrintf("Loading player data from %s", archivePath);
+    ConsolePrintf("Loading player data from %s\n", archivePath);
     ArchiveFileSystem*& handler = DataArchiveHandler();
     if (handler == nullptr)
     {
@@ -410,7 +410,7 @@ bool InstallPlayerDataArchive(const char* mountPoint, const char* archivePath)
     }
     if (!handler->MountArchive(archivePath, nullptr))
     {
-        ConsolePrintf("Failed to install Player data archive: %s!", archivePath);
+        ConsolePrintf("Failed to install Player data archive: %s!\n", archivePath);
         return false;
     }
     return true;
