@@ -562,6 +562,10 @@ ArchiveStorageReader::CacheEntry* ArchiveStorageReader::ClaimEntry(size_t block)
     }
     if (best->block != int64_t(block))
     {
+        // A stream of another block cannot go on here.
+        if (best->streamState != nullptr)
+            best->streamDecompressor->DestroyStreamState(best->streamState);
+        best->streamState = nullptr;
         best->block = int64_t(block);
         best->windowSize = 0;
         best->windowStart = 0;
@@ -582,7 +586,7 @@ void ArchiveStorageReader::ReturnEntry(CacheEntry* entry)
     entry->busy = false;
 }
 
-bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block)
+bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8_t* direct)
 {
     const ArchiveStorageBlock& info = m_Blocks[block];
     IDecompressor* decompressor = GetDecompressor(info.flags & kArchiveCompressionMask);
@@ -591,9 +595,17 @@ bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block)
     // LZ4 expands at most 255 times: a larger claim is a damaged block table.
     if (decompressor->GetCompressionType() == kCompressionLz4 && info.uncompressedSize > uint64_t(info.compressedSize) * 255 + 16)
         return false;
-    std::vector<uint8_t> stored(info.compressedSize);
+    // The entry's stored-bytes buffer is reused from block to block.
+    std::vector<uint8_t>& stored = entry.stored;
+    stored.resize(info.compressedSize);
     if (!ReadStored(block, 0, stored.data(), stored.size()))
         return false;
+    if (direct != nullptr)
+    {
+        size_t sourceSize = stored.size();
+        size_t produced = info.uncompressedSize;
+        return decompressor->Decompress(stored.data(), &sourceSize, direct, &produced) && produced == info.uncompressedSize;
+    }
     if (entry.windowCapacity < info.uncompressedSize || !entry.window)
     {
         entry.window.reset(new (std::nothrow) uint8_t[std::max<uint32_t>(info.uncompressedSize, 1)]);
@@ -675,7 +687,14 @@ bool ArchiveStorageReader::ReadFromBlock(size_t block, uint64_t offset, uint64_t
 
     CacheEntry* entry = ClaimEntry(block);
     bool ok = true;
-    if (!(info.flags & kArchiveBlockStreamed))
+    if (!(info.flags & kArchiveBlockStreamed) && offset == 0 && size == info.uncompressedSize && (entry->windowSize != info.uncompressedSize || entry->streamState != nullptr))
+    {
+        // The whole block is wanted: decompressed straight into the caller's buffer.
+        ok = FillWholeBlock(*entry, block, buffer);
+        entry->block = -1;
+        entry->windowSize = 0;
+    }
+    else if (!(info.flags & kArchiveBlockStreamed))
     {
         if (entry->windowSize != info.uncompressedSize || entry->windowStart != 0 || entry->streamState != nullptr)
         {
@@ -684,7 +703,7 @@ bool ArchiveStorageReader::ReadFromBlock(size_t block, uint64_t offset, uint64_t
                 entry->streamDecompressor->DestroyStreamState(entry->streamState);
                 entry->streamState = nullptr;
             }
-            ok = FillWholeBlock(*entry, block);
+            ok = FillWholeBlock(*entry, block, nullptr);
         }
         if (ok)
             std::memcpy(buffer, entry->window.get() + offset, size_t(size));

@@ -114,7 +114,8 @@ private:
     IDecompressor* GetDecompressor(int kind);
     CacheEntry* ClaimEntry(size_t block);
     void ReturnEntry(CacheEntry* entry);
-    bool FillWholeBlock(CacheEntry& entry, size_t block);
+    // With a direct buffer the block is decompressed into it and not kept.
+    bool FillWholeBlock(CacheEntry& entry, size_t block, uint8_t* direct);
     // 0 window full, 1 no further progress, -2 stored read failed, -1 decompression failed.
     int FillStreamWindow(CacheEntry& entry, size_t block);
 
