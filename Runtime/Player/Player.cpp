@@ -1,3 +1,6 @@
+#include "Runtime/Archive/ArchiveFileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -157,10 +160,12 @@ EngineString& DataFolder()
     return *s_DataFolder;
 }
 
+// Through the file system, so the nodes of a data archive count.
 bool IsFile(const EngineString& path)
 {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    FileEntryData entry;
+    GetFileSystem().MakeEntry(entry, path.c_str());
+    return entry.handler != nullptr && entry.handler->Exists(entry) && !entry.handler->IsDirectory(entry);
 }
 }
 
@@ -231,6 +236,8 @@ bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineStri
         return false;
     }
 
+    // A data archive in the data folder lies over its loose files.
+    InstallPlayerDataArchive(dataFolder.c_str(), AppendPathName(dataFolder, EngineString("data.zizav3d")).c_str());
     const EngineString managersPath = AppendPathName(dataFolder, EngineString("globalgamemanagers"));
     if (!IsFile(managersPath))
     {

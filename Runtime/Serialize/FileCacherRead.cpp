@@ -3,23 +3,23 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-size_t ReadFully(int descriptor, void* buffer, uint64_t position, size_t size)
+size_t ReadFully(FileEntryData& entry, void* buffer, uint64_t position, size_t size)
 {
     size_t done = 0;
     while (done < size)
     {
-        const ssize_t result = pread(descriptor, static_cast<uint8_t*>(buffer) + done, size - done, static_cast<off_t>(position + done));
-        if (result <= 0)
+        uint64_t read = 0;
+        if (!entry.handler->Read(entry, position + done, size - done, static_cast<uint8_t*>(buffer) + done, &read) || read == 0)
             break;
-        done += static_cast<size_t>(result);
+        done += static_cast<size_t>(read);
     }
     return done;
 }
@@ -28,15 +28,19 @@ size_t ReadFully(int descriptor, void* buffer, uint64_t position, size_t size)
 FileCacherRead::FileCacherRead(MemLabelId label, const char* path, size_t blockSize)
     : m_Label(label)
     , m_Path(path)
-    , m_Descriptor(open(path, O_RDONLY | O_CLOEXEC))
+    , m_Entry(ZIZAV_NEW(FileEntryData, label)())
+    , m_Open(false)
     , m_FileSize(0)
     , m_BlockSize(blockSize)
     , m_Blocks {}
     , m_UseCounter(0)
 {
-    struct stat info;
-    if (m_Descriptor >= 0 && fstat(m_Descriptor, &info) == 0)
-        m_FileSize = static_cast<uint64_t>(info.st_size);
+    GetFileSystem().MakeEntry(*m_Entry, path);
+    m_Open = m_Entry->handler != nullptr && m_Entry->handler->Open(*m_Entry, kFileReadPermission, 0);
+    if (m_Open)
+        m_FileSize = m_Entry->handler->Size(*m_Entry);
+    else if (m_Entry->handler != nullptr)
+        m_Entry->handler->Close(*m_Entry);
     for (CachedBlock& cached : m_Blocks)
     {
         cached.data = static_cast<uint8_t*>(ZIZAV_MALLOC(m_Label, m_BlockSize));
@@ -48,8 +52,9 @@ FileCacherRead::~FileCacherRead()
 {
     for (CachedBlock& cached : m_Blocks)
         ZIZAV_FREE(m_Label, cached.data);
-    if (m_Descriptor >= 0)
-        close(m_Descriptor);
+    if (m_Open)
+        m_Entry->handler->Close(*m_Entry);
+    ZIZAV_DELETE(m_Entry, m_Label);
 }
 
 void FileCacherRead::ReadAt(void* destination, uint64_t position, size_t size)
@@ -60,7 +65,7 @@ void FileCacherRead::ReadAt(void* destination, uint64_t position, size_t size)
         memset(destination, 0, size);
         return;
     }
-    const size_t read = m_Descriptor >= 0 ? ReadFully(m_Descriptor, destination, position, size) : 0;
+    const size_t read = m_Open ? ReadFully(*m_Entry, destination, position, size) : 0;
     if (read < size)
         memset(static_cast<uint8_t*>(destination) + read, 0, size - read);
 }
@@ -92,7 +97,7 @@ void FileCacherRead::LockBlock(size_t block, const uint8_t*& start, const uint8_
         }
         chosen->block = static_cast<int64_t>(block);
         chosen->size = static_cast<size_t>(std::min<uint64_t>(m_BlockSize, m_FileSize - offset));
-        const size_t read = m_Descriptor >= 0 ? ReadFully(m_Descriptor, chosen->data, offset, chosen->size) : 0;
+        const size_t read = m_Open ? ReadFully(*m_Entry, chosen->data, offset, chosen->size) : 0;
         if (read < chosen->size)
             memset(chosen->data + read, 0, chosen->size - read);
     }

@@ -3,7 +3,10 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 
-// A block reader over a file, keeping the two blocks used last in memory.
+struct FileEntryData;
+
+// A block reader over a file of the virtual file system (so also over an archive's nodes),
+// keeping the two blocks used last in memory.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -12,7 +15,7 @@ public:
     FileCacherRead(const FileCacherRead&) = delete;
     FileCacherRead& operator=(const FileCacherRead&) = delete;
 
-    bool IsOpen() const { return m_Descriptor >= 0; }
+    bool IsOpen() const { return m_Open; }
 
     void ReadAt(void* destination, uint64_t position, size_t size) override;
     void LockBlock(size_t block, const uint8_t*& start, const uint8_t*& end) override;
@@ -33,7 +36,8 @@ private:
 
     MemLabelId m_Label;
     EngineString m_Path;
-    int m_Descriptor;
+    FileEntryData* m_Entry;
+    bool m_Open;
     uint64_t m_FileSize;
     size_t m_BlockSize;
     CachedBlock m_Blocks[2];

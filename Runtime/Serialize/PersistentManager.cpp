@@ -1,3 +1,5 @@
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include "Runtime/BaseClasses/Object.h"
@@ -42,10 +44,12 @@ void LogError(const char* message, int32_t instanceID = 0)
     LogString(message, 0, "", __LINE__, kLogModeError, instanceID);
 }
 
+// Through the file system, so the nodes of a mounted archive count.
 bool IsFileCreated(const EngineString& path)
 {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    FileEntryData entry;
+    GetFileSystem().MakeEntry(entry, path.c_str());
+    return entry.handler != nullptr && entry.handler->Exists(entry) && !entry.handler->IsDirectory(entry);
 }
 
 // The whole companion file, or null when it does not exist.

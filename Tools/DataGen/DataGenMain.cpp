@@ -1,10 +1,12 @@
 // cobble-datagen: the data-authoring tool. "--write DIR" writes the player's default data set
-// into DIR; "--dump FILE" prints a serialized file.
+// into DIR; "--dump FILE" prints a serialized file; "--archive DIR ARCHIVE NAME..." writes the
+// named files of DIR as one data archive.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Player/PlayerClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tools/DataGen/DataArchive.h"
 #include "Tools/DataGen/DefaultDataSet.h"
 #include "Tools/DataGen/SerializedFileDump.h"
 
@@ -59,6 +61,16 @@ int main(int argc, char** argv)
         return Dump(argv[2]);
     if (argc == 3 && strcmp(argv[1], "--write") == 0)
         return Write(argv[2]);
-    fprintf(stderr, "usage: cobble-datagen --write DIR | --dump FILE\n");
+    if (argc >= 5 && strcmp(argv[1], "--archive") == 0)
+    {
+        char error[512];
+        if (!WriteDataArchive(argv[2], argv[3], const_cast<const char**>(argv + 4), argc - 4, error, sizeof(error)))
+        {
+            fprintf(stderr, "cobble-datagen: %s\n", error);
+            return 1;
+        }
+        return 0;
+    }
+    fprintf(stderr, "usage: cobble-datagen --write DIR | --dump FILE | --archive DIR ARCHIVE NAME...\n");
     return 2;
 }

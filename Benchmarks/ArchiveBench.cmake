@@ -1,0 +1,1 @@
+cobble_benchmark(ArchiveBench DEPS RuntimeArchive lz4)

@@ -1,0 +1,162 @@
+#include "Runtime/Archive/ArchiveFileSystem.h"
+
+#include "Runtime/Archive/ArchiveStorageReader.h"
+#include "Runtime/Archive/ArchiveTesting.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FilesTesting.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+using namespace ArchiveTesting;
+
+namespace
+{
+class ArchiveFileSystemTests : public ::testing::Test
+{
+protected:
+    std::string WriteArchive(const std::string& name, const std::vector<std::pair<std::string, Bytes>>& files)
+    {
+        ArchiveSpec spec;
+        uint64_t offset = 0;
+        for (const auto& [path, bytes] : files)
+        {
+            spec.blocks.push_back(Block {bytes, kCompressionLz4, false});
+            spec.nodes.push_back(Node {path, offset, bytes.size(), 4});
+            offset += bytes.size();
+        }
+        Bytes archive = BuildArchive(spec);
+        return folder.Write(name, std::string(archive.begin(), archive.end()));
+    }
+
+    static Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+    std::string ReadThrough(FileSystemHandler& handler, const std::string& path)
+    {
+        FileEntryData entry;
+        entry.path = path.c_str();
+        if (!handler.Open(entry, kFileReadPermission, 0))
+            return "<closed>";
+        std::string out(handler.Size(entry), '\0');
+        uint64_t read = 0;
+        handler.Read(entry, 0, out.size(), out.data(), &read);
+        handler.Close(entry);
+        out.resize(read);
+        return out;
+    }
+
+    static bool Collect(const char* path, void* data)
+    {
+        static_cast<std::vector<std::string>*>(data)->push_back(path);
+        return true;
+    }
+
+    FilesTesting::TempFolder folder;
+};
+}
+
+TEST_F(ArchiveFileSystemTests, ServesNodesUnderTheMountPointAndTheLastArchiveWins)
+{
+    ArchiveFileSystem fs("archive:/");
+    std::string first = WriteArchive("one", {{"CAB-a", Text("first a")}, {"shared", Text("first shared")}});
+    std::string second = WriteArchive("two", {{"shared", Text("second shared")}});
+    ASSERT_TRUE(fs.MountArchive(first.c_str(), nullptr));
+    ASSERT_TRUE(fs.MountArchive(second.c_str(), nullptr));
+    EXPECT_FALSE(fs.MountArchive(second.c_str(), nullptr));
+    EXPECT_TRUE(fs.HasArchives());
+
+    EXPECT_EQ(ReadThrough(fs, "archive:/CAB-a"), "first a");
+    EXPECT_EQ(ReadThrough(fs, "archive:/shared"), "second shared");
+    // Paths inside the archive's folder resolve as well.
+    EXPECT_EQ(ReadThrough(fs, folder.path + "/CAB-a"), "first a");
+    EXPECT_EQ(ReadThrough(fs, "archive:/missing"), "<closed>");
+    EXPECT_TRUE(fs.OwnsPath("archive:/anything"));
+    EXPECT_FALSE(fs.OwnsPath("/elsewhere/file"));
+
+    FileEntryData entry;
+    entry.path = "archive:/CAB-a";
+    EXPECT_FALSE(fs.Open(entry, kFileWritePermission, 0));
+    EXPECT_TRUE(fs.Exists(entry));
+    EXPECT_EQ(fs.Size(entry), 7u);
+}
+
+TEST_F(ArchiveFileSystemTests, SeekToTheSizeFailsAndReadsPastTheEndFail)
+{
+    ArchiveFileSystem fs("archive:");
+    ASSERT_TRUE(fs.MountArchive(WriteArchive("one", {{"node", Text("0123456789")}}).c_str(), nullptr));
+    FileEntryData entry;
+    entry.path = "archive:/node";
+    ASSERT_TRUE(fs.Open(entry, kFileReadPermission, 0));
+    EXPECT_FALSE(fs.Seek(entry, 10, kFileOriginBegin));
+    EXPECT_TRUE(fs.Seek(entry, 9, kFileOriginBegin));
+    char byte = 0;
+    uint64_t read = 0;
+    EXPECT_TRUE(fs.Read(entry, 1, &byte, &read));
+    EXPECT_EQ(byte, '9');
+    EXPECT_EQ(fs.Position(entry), 10u);
+    char buffer[4];
+    EXPECT_FALSE(fs.Read(entry, 11, 4, buffer, &read));
+    EXPECT_TRUE(fs.Read(entry, 8, 4, buffer, &read));
+    EXPECT_EQ(read, 2u);
+    EXPECT_TRUE(fs.Close(entry));
+    EXPECT_FALSE(fs.Close(entry));
+}
+
+TEST_F(ArchiveFileSystemTests, EnumeratesTopLevelOrAllNodes)
+{
+    ArchiveFileSystem fs("archive:");
+    ASSERT_TRUE(fs.MountArchive(
+        WriteArchive("one", {{"a", Text("1")}, {"dir", Bytes()}, {"dir/b", Text("2")}, {"dir/sub/c", Text("3")}}).c_str(), nullptr));
+    std::vector<std::string> top;
+    FileEntryData root;
+    root.path = "archive:";
+    ASSERT_TRUE(fs.Enumerate(root, false, &Collect, &top));
+    EXPECT_EQ(top, (std::vector<std::string> {"archive:/a", "archive:/dir"}));
+    std::vector<std::string> all;
+    ASSERT_TRUE(fs.Enumerate(root, true, &Collect, &all));
+    EXPECT_EQ(all.size(), 4u);
+    std::vector<std::string> inDir;
+    FileEntryData dir;
+    dir.path = "archive:/dir/";
+    ASSERT_TRUE(fs.Enumerate(dir, false, &Collect, &inDir));
+    EXPECT_EQ(inDir, std::vector<std::string> {"archive:/dir/b"});
+}
+
+TEST_F(ArchiveFileSystemTests, UnmountingAReaderRemovesItsNodes)
+{
+    ArchiveFileSystem fs("archive:");
+    ArchiveStorageReader* reader = NewSharedObject<ArchiveStorageReader>(kMemFile);
+    ASSERT_EQ(reader->Open(EngineString(WriteArchive("one", {{"CAB-x", Text("x")}}).c_str()), true), 0);
+    reader->ReleaseFile();
+    reader->SetMountPrefix(EngineString("bundle/"));
+    fs.MountReader(reader);
+    EXPECT_EQ(ReadThrough(fs, "archive:/bundle/CAB-x"), "x");
+    fs.UnmountReader(reader);
+    EXPECT_FALSE(fs.HasArchives());
+    EXPECT_EQ(ReadThrough(fs, "archive:/bundle/CAB-x"), "<closed>");
+    reader->Release();
+}
+
+TEST_F(ArchiveFileSystemTests, PlayerDataArchiveLiesOverTheLooseFiles)
+{
+    std::string archive = WriteArchive("data.zizav3d", {{"globalgamemanagers", Text("from the archive")}});
+    folder.Write("globalgamemanagers", "loose");
+    folder.Write("level0", "loose level");
+    EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), (folder.path + "/absent.zizav3d").c_str()));
+    ASSERT_TRUE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+    EXPECT_FALSE(InstallPlayerDataArchive(folder.path.c_str(), archive.c_str()));
+
+    auto readFile = [](const std::string& path) {
+        File file;
+        if (!file.Open(EngineString(path.c_str())))
+            return std::string("<closed>");
+        std::string out(file.GetFileLength(), '\0');
+        out.resize(file.Read(0, out.data(), out.size()));
+        return out;
+    };
+    EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "from the archive");
+    EXPECT_EQ(readFile(folder.path + "/level0"), "loose level");
+    RemovePlayerDataArchive();
+    EXPECT_EQ(readFile(folder.path + "/globalgamemanagers"), "loose");
+}

@@ -1,0 +1,115 @@
+#include "Runtime/Archive/ArchiveStorageWriter.h"
+
+#include "Runtime/Archive/ArchiveTesting.h"
+#include "Runtime/Files/FilesTesting.h"
+#include "Runtime/Misc/CRC32.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace ArchiveTesting;
+
+namespace
+{
+class ArchiveStorageWriterTests : public ::testing::Test
+{
+protected:
+    FilesTesting::TempFolder folder;
+};
+}
+
+TEST_F(ArchiveStorageWriterTests, WrittenArchiveReadsBackUnderBothLayouts)
+{
+    Bytes compressible = Pattern(100000, 3);
+    Bytes noise(5000);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t((i * 2654435761u) >> 11 ^ (i * 40503u));
+    for (bool infoAfterHeader : {true, false})
+    {
+        std::string path = folder.path + (infoAfterHeader ? "/after.zizav3d" : "/end.zizav3d");
+        ArchiveStorageWriter writer;
+        ASSERT_TRUE(writer.Begin(path.c_str(), infoAfterHeader));
+        ASSERT_TRUE(writer.AddNode("CAB-main", kArchiveNodeSerializedFile, 0, compressible.size()));
+        ASSERT_TRUE(writer.AddNode("CAB-main.resS", 0, compressible.size(), noise.size()));
+        ASSERT_TRUE(writer.BeginBlock(false, kCompressionLz4, 1, 32768));
+        ASSERT_TRUE(writer.AddData(compressible.data(), 1000));
+        ASSERT_TRUE(writer.AddData(compressible.data() + 1000, compressible.size() - 1000));
+        ASSERT_TRUE(writer.BeginBlock(false, kCompressionLz4, 1, 0));
+        ASSERT_TRUE(writer.AddData(noise.data(), noise.size()));
+        uint32_t crc = 1;
+        ASSERT_TRUE(writer.Finish(&crc));
+        Bytes all = compressible;
+        all.insert(all.end(), noise.begin(), noise.end());
+        EXPECT_EQ(crc, infoAfterHeader ? CRC32End(CRC32Update(CRC32Begin(), all.data(), all.size())) : 0u);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+        ArchiveStorageReader* reader = NewSharedObject<ArchiveStorageReader>(kMemFile);
+        ASSERT_EQ(reader->Open(EngineString(path.c_str()), false), 0);
+        const auto& blocks = reader->GetBlocks();
+        // 100,000 bytes in 32 KiB blocks, then the incompressible block stored as it is.
+        ASSERT_EQ(blocks.size(), 5u);
+        EXPECT_EQ(blocks[0].uncompressedSize, 32768u);
+        EXPECT_EQ(blocks[0].flags, kCompressionLz4);
+        EXPECT_EQ(blocks[3].uncompressedSize, 100000u - 3 * 32768u);
+        EXPECT_EQ(blocks[4].flags, kCompressionNone);
+        ASSERT_EQ(reader->GetNodes().size(), 2u);
+        EXPECT_STREQ(reader->GetNodes()[1].path.c_str(), "CAB-main.resS");
+        Bytes out(all.size());
+        uint64_t read = 0;
+        ASSERT_TRUE(reader->Read(0, out.size(), out.data(), &read));
+        EXPECT_EQ(out, all);
+        const ArchiveStorageHeader& header = reader->GetHeader();
+        uint64_t stored = 0;
+        for (const ArchiveStorageBlock& block : blocks)
+            stored += block.compressedSize;
+        EXPECT_EQ(std::filesystem::file_size(path), header.GetHeaderSize() + header.compressedBlocksInfoSize + stored);
+        EXPECT_EQ(std::filesystem::file_size(path), header.size);
+        EXPECT_EQ(header.flags & kArchiveBlocksInfoAtEnd, infoAfterHeader ? 0u : kArchiveBlocksInfoAtEnd);
+        reader->ReleaseFile();
+        reader->Release();
+    }
+}
+
+TEST_F(ArchiveStorageWriterTests, NodesMayNotRepeatOrOverlap)
+{
+    ScopedLogCapture log;
+    ArchiveStorageWriter writer;
+    ASSERT_TRUE(writer.Begin((folder.path + "/nodes").c_str(), false));
+    EXPECT_TRUE(writer.AddNode("a", 0, 0, 100));
+    EXPECT_FALSE(writer.AddNode("a", 0, 200, 100));
+    EXPECT_FALSE(writer.AddNode("b", 0, 50, 100));
+    EXPECT_TRUE(writer.AddNode("empty", 0, 50, 0));
+    EXPECT_TRUE(writer.AddNode("c", 0, 100, 10));
+    EXPECT_FALSE(writer.AddData("x", 1));
+    EXPECT_EQ(log.Errors(), (std::vector<std::string> {"Node 'a' already exists in the archive",
+                                "Node 'b' overlaps with existing node 'a' in the archive",
+                                "BeginBlock must be called before adding any data to the archive '" + folder.path + "/nodes'!"}));
+}
+
+TEST_F(ArchiveStorageWriterTests, UnwritableBlockKindsAndPathsFail)
+{
+    ScopedLogCapture log;
+    ArchiveStorageWriter writer;
+    EXPECT_FALSE(writer.Begin((folder.path + "/missing/dir/a").c_str(), false));
+    ASSERT_TRUE(writer.Begin((folder.path + "/a").c_str(), false));
+    EXPECT_FALSE(writer.BeginBlock(false, kCompressionLzma, 1, 0));
+    // LZ4 cannot stream.
+    EXPECT_FALSE(writer.BeginBlock(true, kCompressionLz4, 1, 0));
+    ASSERT_TRUE(writer.BeginBlock(true, kCompressionNone, 1, 0));
+    ASSERT_TRUE(writer.AddData("streamed", 8));
+    ASSERT_TRUE(writer.AddNode("s", 0, 0, 8));
+    ASSERT_TRUE(writer.Finish(nullptr));
+    ArchiveStorageReader* reader = NewSharedObject<ArchiveStorageReader>(kMemFile);
+    ASSERT_EQ(reader->Open(EngineString((folder.path + "/a").c_str()), false), 0);
+    ASSERT_EQ(reader->GetBlocks().size(), 1u);
+    EXPECT_EQ(reader->GetBlocks()[0].flags, kArchiveBlockStreamed);
+    char out[8];
+    uint64_t read;
+    ASSERT_TRUE(reader->Read(0, 8, out, &read));
+    EXPECT_EQ(std::string(out, 8), "streamed");
+    reader->ReleaseFile();
+    reader->Release();
+    EXPECT_EQ(log.Errors().front(), "Unable to open archive file for writing: '" + folder.path + "/missing/dir/a'");
+}
