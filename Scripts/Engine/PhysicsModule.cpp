@@ -123,7 +123,6 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
 }
 }
 
-DO2RUR_DEFINE(ZizavEngine::Vector3, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Vector3")
 DO2RUR_DEFINE(ZizavEngine::Collider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Collider")
 DO2RUR_DEFINE(ZizavEngine::BoxCollider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "BoxCollider")
 DO2RUR_DEFINE(ZizavEngine::SphereCollider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "SphereCollider")
@@ -146,7 +145,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterPhysicsModuleClasses, "ZizavEngine.PhysicsModule.dll")
 {
     using namespace ZizavEngine;
-    a.Reg<Vector3>().Reg<Collider>().Reg<BoxCollider>().Reg<SphereCollider>().Reg<CapsuleCollider>().Reg<Rigidbody>();
+    a.Reg<Collider>().Reg<BoxCollider>().Reg<SphereCollider>().Reg<CapsuleCollider>().Reg<Rigidbody>();
     a.Reg<Joint>().Reg<HingeJoint>().Reg<FixedJoint>().Reg<SpringJoint>().Reg<ConfigurableJoint>();
     a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>().Reg<Physics>();
 }

@@ -3,21 +3,13 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
 // The script side of 3D physics ("ZizavEngine.PhysicsModule.dll"): the component classes and
 // the records through which the engine reports collisions to scripts.
 namespace ZizavEngine
 {
-struct Vector3
-{
-    DO2RUR_STRUCT(Vector3)
-    DO2RUR_FIELD(Public, float, x)
-    DO2RUR_FIELD(Public, float, y)
-    DO2RUR_FIELD(Public, float, z)
-    DO2RUR_END
-};
-
 class Rigidbody;
 
 class Collider : public Component
