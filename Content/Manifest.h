@@ -43,6 +43,9 @@ inline constexpr const char* kRoverWheels[] = {"RoverWheelBack", "RoverWheelFron
 // The scene's ear, and a speaker that plays the tone clip from the start, looped and 2D.
 inline constexpr const char* kListener = "Listener";
 inline constexpr const char* kSpeaker = "Speaker";
+// The scene's camera: in front of the crate stack, looking along +z at it and the ground.
+inline constexpr const char* kCamera = "Main Camera";
+inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};
 
 // The stored field values of the cart's set-up script; its goal field names kGoal.
 namespace Setup

@@ -73,6 +73,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(std::begin(Manifest::Garage::kCrates), std::end(Manifest::Garage::kCrates));
         expected.insert(Manifest::Garage::kRover);
         expected.insert(std::begin(Manifest::Garage::kRoverWheels), std::end(Manifest::Garage::kRoverWheels));
+        expected.insert(Manifest::Garage::kCamera);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -136,6 +137,7 @@ const ClassEntry kClasses[] = {
     {"Mesh", &Mesh::RegisterClass},
     {"MeshFilter", &MeshFilter::RegisterClass},
     {"MeshRenderer", &MeshRenderer::RegisterClass},
+    {"Camera", &Camera::RegisterClass},
     {"AudioManager", &AudioManager::RegisterClass},
     {"SampleClip", &SampleClip::RegisterClass},
     {"AudioClip", &AudioClip::RegisterClass},

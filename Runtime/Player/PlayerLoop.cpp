@@ -1,7 +1,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CommandLine.h"
@@ -108,12 +110,23 @@ void RenderDisplays(bool presentNow)
             return;
         }
     }
+    // Cameras with target textures render before the frame begins.
+    GetRenderManager().RenderOffscreenCameras();
     if (!device.IsInsideFrame())
         device.BeginFrame();
 
     // Only the main display is active on this platform.
     const int displayIndex = 0;
     device.SetActiveDisplay(displayIndex);
+    if (RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface())
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = backBuffer;
+        setup.colorCount = 1;
+        setup.depth = device.GetBackBufferDepthSurface();
+        device.SetRenderTargets(setup);
+    }
+    GetRenderManager().RenderCameras(displayIndex);
     if (gPlayerLoopCallbacks.canvasRenderDisplay != nullptr)
         gPlayerLoopCallbacks.canvasRenderDisplay(displayIndex);
     RenderDisplayOverlay(displayIndex);

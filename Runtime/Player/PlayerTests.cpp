@@ -251,9 +251,9 @@ TEST_F(PlayerClassRegistrationTests, PlayerClassesAreTheListedClassesThatExist)
         EXPECT_STREQ(listed[i].name, type->className);
         EXPECT_EQ(type, GetRuntimeTypeFromIndex(type->typeIndex)) << listed[i].name;
     }
-    EXPECT_EQ(12 + 63, found);
+    EXPECT_EQ(12 + 64, found);
     EXPECT_STREQ("PhysicsManager", GetGlobalManagerTable().expectedTypes[kPhysicsManagerSlot]->className);
-    EXPECT_EQ(nullptr, FindRuntimeTypeByName("Camera"));
+    EXPECT_TRUE(FindRuntimeTypeByName("Camera")->IsDerivedFrom(FindRuntimeTypeByName("Behaviour")));
     EXPECT_TRUE(TypeOf<QualitySettings>()->IsDerivedFrom(TypeOf<GlobalGameManager>()));
     EXPECT_EQ(TypeOf<QualitySettings>(), GetGlobalManagerTable().expectedTypes[kQualitySettingsSlot]);
     EXPECT_EQ(TypeOf<TagManager>(), GetGlobalManagerTable().expectedTypes[kTagManagerSlot]);

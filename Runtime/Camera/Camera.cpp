@@ -1,0 +1,341 @@
+#include "Runtime/Camera/Camera.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_OBJECT_CLASS(Camera)
+IMPLEMENT_OBJECT_SERIALIZE(Camera)
+
+namespace
+{
+const ColorRGBAf kDefaultCameraBackgroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f);
+}
+
+void Camera::RegisterClass()
+{
+    RegisterObjectClass<Camera>(20, "Camera");
+}
+
+Camera::Camera(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode)
+    , m_TargetDisplay(0)
+    , m_TargetEye(3)
+    , m_AllowDynamicResolution(false)
+    , m_OcclusionCulling(true)
+    , m_StereoConvergence(10.0f)
+    , m_StereoSeparation(0.022f)
+    , m_Registered(false)
+    , m_IsRendering(false)
+{
+    Reset();
+}
+
+void Camera::Reset()
+{
+    Super::Reset();
+    m_ClearFlags = kClearSkybox;
+    m_BackGroundColor = kDefaultCameraBackgroundColor;
+    m_NormalizedViewPortRect = Rectf(0, 0, 1, 1);
+    m_Depth = 0.0f;
+    m_NearClip = 0.3f;
+    m_FarClip = 1000.0f;
+    m_RenderingPath = -1;
+    m_Aspect = 1.0f;
+    m_ImplicitAspect = true;
+    m_Orthographic = false;
+    m_HDR = true;
+    m_AllowMSAA = true;
+    m_ForceIntoRT = false;
+    m_OrthographicSize = 5.0f;
+    m_FieldOfView = 60.0f;
+    m_TargetDisplay = 0;
+    m_TargetEye = 3;
+    m_ImplicitWorldToCamera = true;
+    m_ImplicitProjection = true;
+    m_WorldToCamera = Matrix4x4f::identity;
+    m_Projection = Matrix4x4f::identity;
+}
+
+void Camera::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_RenderingPath = std::clamp(m_RenderingPath, -1, 3);
+    if (!m_Orthographic && m_NearClip < 0.01f)
+        m_NearClip = 0.01f;
+    if (m_FarClip < m_NearClip + 0.01f)
+        m_FarClip = m_NearClip + 0.01f;
+}
+
+void Camera::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    // A changed depth or target re-sorts the camera.
+    if ((mode & 2) == 0 && m_Registered)
+    {
+        GetRenderManager().UnregisterCamera(*this);
+        GetRenderManager().RegisterCamera(*this);
+    }
+}
+
+void Camera::AddToManager()
+{
+    m_Registered = true;
+    GetRenderManager().RegisterCamera(*this);
+}
+
+void Camera::RemoveFromManager()
+{
+    m_Registered = false;
+    GetRenderManager().UnregisterCamera(*this);
+}
+
+void Camera::SetDepth(float depth)
+{
+    m_Depth = depth;
+    if (m_Registered)
+    {
+        GetRenderManager().UnregisterCamera(*this);
+        GetRenderManager().RegisterCamera(*this);
+    }
+}
+
+void Camera::SetNormalizedViewportRect(const Rectf& rect)
+{
+    m_NormalizedViewPortRect = rect;
+}
+
+void Camera::SetNear(float value)
+{
+    m_NearClip = value;
+}
+
+void Camera::SetFar(float value)
+{
+    m_FarClip = value;
+}
+
+void Camera::SetFov(float value)
+{
+    m_FieldOfView = value;
+}
+
+void Camera::SetOrthographic(bool value)
+{
+    m_Orthographic = value;
+}
+
+void Camera::SetOrthographicSize(float value)
+{
+    m_OrthographicSize = value;
+}
+
+float Camera::GetAspect() const
+{
+    if (!m_ImplicitAspect)
+        return m_Aspect;
+    const Rectf rect = GetScreenViewportRect();
+    return rect.height > 0.0f ? rect.width / rect.height : 1.0f;
+}
+
+void Camera::SetAspect(float aspect)
+{
+    m_Aspect = aspect;
+    m_ImplicitAspect = false;
+}
+
+void Camera::ResetAspect()
+{
+    m_ImplicitAspect = true;
+}
+
+Matrix4x4f Camera::GetWorldToCameraMatrix() const
+{
+    if (!m_ImplicitWorldToCamera)
+        return m_WorldToCamera;
+    // Camera space looks down -z while the transform looks down +z.
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return flip;
+    return flip * gameObject->GetTransform().GetWorldToLocalMatrixNoScale();
+}
+
+void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
+{
+    m_WorldToCamera = matrix;
+    m_ImplicitWorldToCamera = false;
+}
+
+void Camera::ResetWorldToCameraMatrix()
+{
+    m_ImplicitWorldToCamera = true;
+}
+
+Matrix4x4f Camera::GetProjectionMatrix() const
+{
+    if (!m_ImplicitProjection)
+        return m_Projection;
+    Matrix4x4f projection;
+    if (m_Orthographic)
+    {
+        const float halfWidth = m_OrthographicSize * GetAspect();
+        projection.SetOrtho(-halfWidth, halfWidth, -m_OrthographicSize, m_OrthographicSize, m_NearClip, m_FarClip);
+    }
+    else
+        projection.SetPerspective(m_FieldOfView, GetAspect(), m_NearClip, m_FarClip);
+    return projection;
+}
+
+void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_ImplicitProjection = false;
+}
+
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjection = true;
+}
+
+Matrix4x4f Camera::GetWorldToClipMatrix() const
+{
+    return GetProjectionMatrix() * GetWorldToCameraMatrix();
+}
+
+Matrix4x4f Camera::GetCameraToWorldMatrix() const
+{
+    Matrix4x4f inverse;
+    Matrix4x4f::InvertFull(GetWorldToCameraMatrix(), inverse);
+    return inverse;
+}
+
+Vector2f Camera::GetTargetSize() const
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+    return Vector2f(1.0f, 1.0f);
+}
+
+Rectf Camera::GetScreenViewportRect() const
+{
+    const Vector2f size = GetTargetSize();
+    Rectf rect(m_NormalizedViewPortRect.x * size.x, m_NormalizedViewPortRect.y * size.y, m_NormalizedViewPortRect.width * size.x,
+        m_NormalizedViewPortRect.height * size.y);
+    rect.Intersect(Rectf(0, 0, size.x, size.y));
+    return rect;
+}
+
+Vector3f Camera::WorldToViewportPoint(const Vector3f& world) const
+{
+    const Matrix4x4f clip = GetWorldToClipMatrix();
+    const float x = clip.Get(0, 0) * world.x + clip.Get(0, 1) * world.y + clip.Get(0, 2) * world.z + clip.Get(0, 3);
+    const float y = clip.Get(1, 0) * world.x + clip.Get(1, 1) * world.y + clip.Get(1, 2) * world.z + clip.Get(1, 3);
+    const float w = clip.Get(3, 0) * world.x + clip.Get(3, 1) * world.y + clip.Get(3, 2) * world.z + clip.Get(3, 3);
+    const float distance = -GetWorldToCameraMatrix().MultiplyPoint3(world).z;
+    if (std::fabs(w) < 1e-7f)
+        return Vector3f(0.5f, 0.5f, distance);
+    return Vector3f((x / w + 1.0f) * 0.5f, (y / w + 1.0f) * 0.5f, distance);
+}
+
+Vector3f Camera::ViewportToScreenPoint(const Vector3f& viewport) const
+{
+    const Rectf rect = GetScreenViewportRect();
+    return Vector3f(rect.x + viewport.x * rect.width, rect.y + viewport.y * rect.height, viewport.z);
+}
+
+Vector3f Camera::ScreenToViewportPoint(const Vector3f& screen) const
+{
+    const Rectf rect = GetScreenViewportRect();
+    const float x = rect.width > 0.0f ? (screen.x - rect.x) / rect.width : 0.0f;
+    const float y = rect.height > 0.0f ? (screen.y - rect.y) / rect.height : 0.0f;
+    return Vector3f(x, y, screen.z);
+}
+
+Vector3f Camera::WorldToScreenPoint(const Vector3f& world) const
+{
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vector3f Camera::ViewportToWorldPoint(const Vector3f& viewport) const
+{
+    // The point at the clip-space position, moved to the asked distance along the view axis.
+    Matrix4x4f clipToWorld;
+    Matrix4x4f::InvertFull(GetWorldToClipMatrix(), clipToWorld);
+    const Vector3f clip(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f, 0.95f);
+    const Vector3f onPlane = clipToWorld.PerspectiveMultiplyPoint3(clip);
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    const Vector3f eye = cameraToWorld.MultiplyPoint3(Vector3f(0, 0, 0));
+    const Vector3f forward = cameraToWorld.MultiplyVector3(Vector3f(0, 0, -1));
+    if (m_Orthographic)
+        return onPlane + forward * (viewport.z - Dot(onPlane - eye, forward));
+    const Vector3f direction = onPlane - eye;
+    const float along = Dot(direction, forward);
+    if (std::fabs(along) < 1e-7f)
+        return eye;
+    return eye + direction * (viewport.z / along);
+}
+
+Vector3f Camera::ScreenToWorldPoint(const Vector3f& screen) const
+{
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+void Camera::ClearTarget(GfxDevice& device) const
+{
+    uint32_t flags = 0;
+    switch (m_ClearFlags)
+    {
+    case kClearSkybox:
+    case kClearSolidColor:
+        flags = kClearAll;
+        break;
+    case kClearDepthOnly:
+        flags = kClearDepth | kClearStencil;
+        break;
+    default:
+        break;
+    }
+    if (flags != 0)
+        device.Clear(flags, m_BackGroundColor, 1.0f, 0);
+}
+
+void Camera::SetupRender(GfxDevice& device) const
+{
+    const Rectf rect = GetScreenViewportRect();
+    RectInt pixels;
+    pixels.x = static_cast<int>(std::lround(rect.x));
+    pixels.y = static_cast<int>(std::lround(rect.y));
+    pixels.width = static_cast<int>(std::lround(rect.x + rect.width)) - pixels.x;
+    pixels.height = static_cast<int>(std::lround(rect.y + rect.height)) - pixels.y;
+    device.SetViewport(pixels);
+    device.SetScissorRect(pixels);
+    ClearTarget(device);
+    device.DisableScissor();
+    // The view-projection is built when the view is set, so the projection goes first.
+    device.SetProjectionMatrix(GetProjectionMatrix());
+    device.SetViewMatrix(GetWorldToCameraMatrix());
+}
+
+int Camera::Render(GfxDevice& device)
+{
+    if (m_IsRendering)
+        return 0;
+    m_IsRendering = true;
+    SetupRender(device);
+    CullResults visible;
+    CullCamera(*this, visible);
+    const int draws = RenderForward(device, *this, visible);
+    m_IsRendering = false;
+    return draws;
+}

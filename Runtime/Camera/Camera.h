@@ -1,0 +1,182 @@
+#pragma once
+
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+
+#include <cstdint>
+
+class GfxDevice;
+struct RectInt;
+
+// A layer mask stored as a one-word bit field.
+struct CameraLayerMask
+{
+    uint32_t m_Bits = 0xFFFFFFFFu;
+
+    static const char* GetTypeString() { return "BitField"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+    }
+};
+
+// Names the render-texture class for the target reference until render textures exist.
+struct CameraTargetTextureRef
+{
+    static const char* GetClassStringStatic() { return "RenderTexture"; }
+};
+
+// The component through which a scene is seen: projection, viewport, clear and target
+// settings, and the matrices built from them. Registered with the render manager while enabled
+// in an active game object.
+class Camera : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Camera, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum ClearMode : uint32_t
+    {
+        kClearSkybox = 1,
+        kClearSolidColor = 2,
+        kClearDepthOnly = 3,
+        kClearNothing = 4,
+    };
+
+    Camera(MemLabelId label, ObjectCreationMode mode);
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void OnLoaded(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float value);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float value);
+    float GetFov() const { return m_FieldOfView; }
+    void SetFov(float value);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool value);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float value);
+    float GetDepth() const { return m_Depth; }
+    // Re-sorts a registered camera among the others.
+    void SetDepth(float depth);
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    int GetRenderingPath() const { return m_RenderingPath; }
+    int GetTargetDisplay() const { return 0; }
+    bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
+    bool IsRegistered() const { return m_Registered; }
+
+    // Width over height; recomputed from the pixel rectangle until set explicitly.
+    float GetAspect() const;
+    void SetAspect(float aspect);
+    void ResetAspect();
+
+    // Explicitly set matrices stay until reset.
+    Matrix4x4f GetWorldToCameraMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    Matrix4x4f GetProjectionMatrix() const;
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    Matrix4x4f GetWorldToClipMatrix() const;
+    Matrix4x4f GetCameraToWorldMatrix() const;
+
+    // The viewport in pixels of the target (the screen), clamped into it.
+    Rectf GetScreenViewportRect() const;
+    // The size of what the camera renders into.
+    Vector2f GetTargetSize() const;
+
+    // Point conversions. Viewport points run from (0, 0) bottom left to (1, 1) top right with z
+    // the distance along the view direction; screen points are target pixels from the bottom left.
+    Vector3f WorldToViewportPoint(const Vector3f& world) const;
+    Vector3f WorldToScreenPoint(const Vector3f& world) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& viewport) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& viewport) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
+
+    // Binds the viewport, clears as the clear flags say and loads the matrices into the device.
+    void SetupRender(GfxDevice& device) const;
+    void ClearTarget(GfxDevice& device) const;
+    // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
+    int Render(GfxDevice& device);
+
+private:
+    uint32_t m_ClearFlags;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    float m_NearClip;
+    float m_FarClip;
+    float m_FieldOfView;
+    bool m_Orthographic;
+    float m_OrthographicSize;
+    float m_Depth;
+    CameraLayerMask m_CullingMask;
+    int32_t m_RenderingPath;
+    PPtr<CameraTargetTextureRef> m_TargetTexture;
+    int32_t m_TargetDisplay;
+    int32_t m_TargetEye;
+    bool m_HDR;
+    bool m_AllowMSAA;
+    bool m_AllowDynamicResolution;
+    bool m_ForceIntoRT;
+    bool m_OcclusionCulling;
+    float m_StereoConvergence;
+    float m_StereoSeparation;
+
+    float m_Aspect;
+    bool m_ImplicitAspect;
+    bool m_ImplicitWorldToCamera;
+    bool m_ImplicitProjection;
+    bool m_Registered;
+    bool m_IsRendering;
+    Matrix4x4f m_WorldToCamera;
+    Matrix4x4f m_Projection;
+};
+
+template<class TransferFunction>
+void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags");
+    transfer.Transfer(m_BackGroundColor, "m_BackGroundColor");
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view");
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    transfer.Transfer(m_Depth, "m_Depth");
+    transfer.Transfer(m_CullingMask, "m_CullingMask");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath", 0x800000);
+    transfer.Transfer(m_TargetTexture, "m_TargetTexture");
+    transfer.Transfer(m_TargetDisplay, "m_TargetDisplay", 0x800000);
+    int32_t targetEye = m_TargetEye;
+    transfer.Transfer(targetEye, "m_TargetEye");
+    m_TargetEye = targetEye;
+    transfer.Transfer(m_HDR, "m_HDR");
+    transfer.Transfer(m_AllowMSAA, "m_AllowMSAA");
+    transfer.Transfer(m_AllowDynamicResolution, "m_AllowDynamicResolution", 0x800000);
+    transfer.Transfer(m_ForceIntoRT, "m_ForceIntoRT");
+    transfer.Transfer(m_OcclusionCulling, "m_OcclusionCulling");
+    transfer.Align();
+    transfer.Transfer(m_StereoConvergence, "m_StereoConvergence");
+    transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
+}

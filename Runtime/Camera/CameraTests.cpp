@@ -1,0 +1,320 @@
+#include "Runtime/Camera/Camera.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A 320 x 200 screen.
+class CameraTestScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    Resolution GetCurrentResolution() const override { return Resolution {320, 200, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 200; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+};
+
+// Records clears on top of the mesh device.
+class ClearRecordingDevice : public RecordingMeshDevice
+{
+public:
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int) override
+    {
+        clears.push_back(flags);
+        lastColor = color;
+        lastDepth = depth;
+    }
+    std::vector<uint32_t> clears;
+    ColorRGBAf lastColor;
+    float lastDepth = 0.0f;
+};
+
+class CameraTests : public MeshTests
+{
+protected:
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        SetScreenManager(new CameraTestScreen());
+    }
+    void TearDown() override
+    {
+        MeshTests::TearDown();
+        SetScreenManager(nullptr);
+    }
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        Behaviour::RegisterClass();
+        Camera::RegisterClass();
+    }
+
+    Camera& MakeCamera(const char* name, const Vector3f& position)
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents(name, "Transform", "Camera", nullptr);
+        gameObject.GetTransform().SetPosition(position);
+        return *gameObject.QueryComponent<Camera>();
+    }
+
+    MeshRenderer& MakeQuadAt(const Vector3f& position, int layer = 0)
+    {
+        Mesh& mesh = Quad();
+        GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject.SetLayer(layer);
+        gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
+        gameObject.GetTransform().SetPosition(position);
+        return *gameObject.QueryComponent<MeshRenderer>();
+    }
+};
+
+void ExpectMatrixNear(const float (&expected)[16], const Matrix4x4f& actual)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected[i], actual.GetPtr()[i], 1e-5f) << "element " << i;
+}
+
+void ExpectPointNear(const Vector3f& expected, const Vector3f& actual, const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-4f) << what;
+    EXPECT_NEAR(expected.y, actual.y, 1e-4f) << what;
+    EXPECT_NEAR(expected.z, actual.z, 1e-4f) << what;
+}
+
+TEST_F(CameraTests, ANewCameraHasTheDefaultSettings)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    EXPECT_EQ(1u, camera.GetClearFlags());
+    EXPECT_FLOAT_EQ(49.0f / 255.0f, camera.GetBackgroundColor().r);
+    EXPECT_FLOAT_EQ(0.3f, camera.GetNear());
+    EXPECT_FLOAT_EQ(1000.0f, camera.GetFar());
+    EXPECT_FLOAT_EQ(60.0f, camera.GetFov());
+    EXPECT_FLOAT_EQ(5.0f, camera.GetOrthographicSize());
+    EXPECT_EQ(0xFFFFFFFFu, camera.GetCullingMask());
+    EXPECT_EQ(-1, camera.GetRenderingPath());
+    EXPECT_TRUE(camera.IsRegistered());
+    // Reset leaves the culling mask alone.
+    camera.SetCullingMask(0x5);
+    camera.Reset();
+    EXPECT_EQ(0x5u, camera.GetCullingMask());
+}
+
+TEST_F(CameraTests, LoadedValuesAreBroughtIntoRange)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, farPlane;
+        float expectedNear, expectedFar;
+    };
+    const Case cases[] = {
+        {false, 0.0f, 0.0f, 0.01f, 0.02f},
+        {false, 0.5f, 100.0f, 0.5f, 100.0f},
+        {true, -2.0f, -3.0f, -2.0f, -1.99f},
+        {true, 0.0f, 50.0f, 0.0f, 50.0f},
+    };
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    for (const Case& c : cases)
+    {
+        camera.SetOrthographic(c.orthographic);
+        camera.SetNear(c.nearPlane);
+        camera.SetFar(c.farPlane);
+        camera.CheckConsistency();
+        EXPECT_FLOAT_EQ(c.expectedNear, camera.GetNear()) << c.nearPlane;
+        EXPECT_FLOAT_EQ(c.expectedFar, camera.GetFar()) << c.farPlane;
+    }
+}
+
+TEST_F(CameraTests, PerspectiveMatricesAndPointConversionsMatchHandComputedValues)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(1, 2, 3));
+    camera.SetFov(90.0f);
+    camera.SetNear(1.0f);
+    camera.SetFar(11.0f);
+    // Aspect 320 / 200 = 1.6, cotangent of 45 degrees = 1.
+    const float projection[16] = {0.625f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1.2f, -1, 0, 0, -2.2f, 0};
+    ExpectMatrixNear(projection, camera.GetProjectionMatrix());
+    // Camera space looks down -z: the world's +z is the camera's -z.
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, -1, -2, 3, 1};
+    ExpectMatrixNear(view, camera.GetWorldToCameraMatrix());
+
+    // Ten units ahead the view is 20 high and 32 wide.
+    ExpectPointNear(Vector3f(0.5f, 0.5f, 10), camera.WorldToViewportPoint(Vector3f(1, 2, 13)), "centre");
+    ExpectPointNear(Vector3f(1, 1, 10), camera.WorldToViewportPoint(Vector3f(17, 12, 13)), "top right");
+    ExpectPointNear(Vector3f(80, 50, 10), camera.WorldToScreenPoint(Vector3f(-7, -3, 13)), "screen");
+    ExpectPointNear(Vector3f(-7, -3, 13), camera.ViewportToWorldPoint(Vector3f(0.25f, 0.25f, 10)), "back to the world");
+    ExpectPointNear(Vector3f(-7, -3, 13), camera.ScreenToWorldPoint(Vector3f(80, 50, 10)), "screen to world");
+
+    // A quarter turn about y looks along +x.
+    const float s = std::sqrt(0.5f);
+    camera.GetGameObject().GetTransform().SetRotation(Quaternionf(0, s, 0, s));
+    ExpectPointNear(Vector3f(0.5f, 0.5f, 10), camera.WorldToViewportPoint(Vector3f(11, 2, 3)), "turned");
+}
+
+TEST_F(CameraTests, OrthographicAndExplicitMatrices)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    camera.SetNear(1.0f);
+    camera.SetFar(21.0f);
+    const float ortho[16] = {0.125f, 0, 0, 0, 0, 0.2f, 0, 0, 0, 0, -0.1f, 0, 0, 0, -1.1f, 1};
+    ExpectMatrixNear(ortho, camera.GetProjectionMatrix());
+    ExpectPointNear(Vector3f(1, 0.75f, 4), camera.WorldToViewportPoint(Vector3f(8, 2.5f, 4)), "orthographic");
+
+    // An explicit aspect and matrices hold until reset.
+    camera.SetAspect(2.0f);
+    EXPECT_FLOAT_EQ(0.1f, camera.GetProjectionMatrix().Get(0, 0));
+    camera.ResetAspect();
+    Matrix4x4f custom;
+    custom.SetScale(Vector3f(2, 3, 4));
+    camera.SetProjectionMatrix(custom);
+    camera.SetWorldToCameraMatrix(custom);
+    EXPECT_FLOAT_EQ(3.0f, camera.GetProjectionMatrix().Get(1, 1));
+    EXPECT_FLOAT_EQ(9.0f, camera.GetWorldToClipMatrix().Get(1, 1));
+    camera.ResetProjectionMatrix();
+    camera.ResetWorldToCameraMatrix();
+    EXPECT_FLOAT_EQ(0.125f, camera.GetProjectionMatrix().Get(0, 0));
+    EXPECT_FLOAT_EQ(-1.0f, camera.GetWorldToCameraMatrix().Get(2, 2));
+}
+
+TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)
+{
+    ClearRecordingDevice clearing;
+    SetGfxDevice(&clearing);
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.75f));
+    const Rectf rect = camera.GetScreenViewportRect();
+    EXPECT_FLOAT_EQ(80.0f, rect.x);
+    EXPECT_FLOAT_EQ(100.0f, rect.y);
+    EXPECT_FLOAT_EQ(160.0f, rect.width);
+    EXPECT_FLOAT_EQ(100.0f, rect.height);
+    EXPECT_FLOAT_EQ(1.6f, camera.GetAspect());
+    ExpectPointNear(Vector3f(120, 150, 0), camera.ViewportToScreenPoint(Vector3f(0.25f, 0.5f, 0)), "viewport to screen");
+    ExpectPointNear(Vector3f(0.25f, 0.5f, 0), camera.ScreenToViewportPoint(Vector3f(120, 150, 0)), "screen to viewport");
+
+    struct Case
+    {
+        uint32_t clearFlags;
+        std::vector<uint32_t> clears;
+    };
+    const Case cases[] = {
+        {Camera::kClearSkybox, {kClearAll}},
+        {Camera::kClearSolidColor, {kClearAll}},
+        {Camera::kClearDepthOnly, {kClearDepth | kClearStencil}},
+        {Camera::kClearNothing, {}},
+    };
+    camera.SetBackgroundColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    for (const Case& c : cases)
+    {
+        clearing.clears.clear();
+        camera.SetClearFlags(c.clearFlags);
+        camera.SetupRender(clearing);
+        EXPECT_EQ(c.clears, clearing.clears) << c.clearFlags;
+        const RectInt viewport = clearing.GetViewport();
+        EXPECT_EQ((RectInt {80, 100, 160, 100}), viewport) << c.clearFlags;
+    }
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetupRender(clearing);
+    EXPECT_FLOAT_EQ(0.75f, clearing.lastColor.b);
+    EXPECT_FLOAT_EQ(1.0f, clearing.lastDepth);
+    // The device draws with the camera's matrices.
+    const Matrix4x4f viewProjection = camera.GetWorldToClipMatrix();
+    EXPECT_FLOAT_EQ(viewProjection.Get(2, 2), (clearing.GetProjectionMatrix() * clearing.GetViewMatrix()).Get(2, 2));
+    SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, CamerasRenderInAscendingDepthAndLeaveWhenDisabled)
+{
+    Camera& late = MakeCamera("Late", Vector3f::zero);
+    late.SetDepth(2.0f);
+    Camera& early = MakeCamera("Early", Vector3f::zero);
+    early.SetDepth(-1.0f);
+    Camera& alsoLate = MakeCamera("AlsoLate", Vector3f::zero);
+    alsoLate.SetDepth(2.0f);
+    Camera& middle = MakeCamera("Middle", Vector3f::zero);
+    middle.SetDepth(0.5f);
+    EXPECT_EQ((std::vector<Camera*> {&early, &middle, &late, &alsoLate}), GetRenderManager().GetOnscreenCameras());
+
+    middle.SetDepth(5.0f);
+    EXPECT_EQ((std::vector<Camera*> {&early, &late, &alsoLate, &middle}), GetRenderManager().GetOnscreenCameras());
+    late.SetEnabled(false);
+    EXPECT_FALSE(late.IsRegistered());
+    EXPECT_EQ((std::vector<Camera*> {&early, &alsoLate, &middle}), GetRenderManager().GetOnscreenCameras());
+    // Coming back, it follows the cameras of its depth that stayed.
+    late.SetEnabled(true);
+    EXPECT_EQ((std::vector<Camera*> {&early, &alsoLate, &late, &middle}), GetRenderManager().GetOnscreenCameras());
+    middle.GetGameObject().Deactivate(0);
+    EXPECT_EQ((std::vector<Camera*> {&early, &alsoLate, &late}), GetRenderManager().GetOnscreenCameras());
+    EXPECT_TRUE(GetRenderManager().GetOffscreenCameras().empty());
+
+    // Destroyed cameras leave the registry.
+    DestroyGameObjectHierarchy(early.GetGameObject());
+    EXPECT_EQ((std::vector<Camera*> {&alsoLate, &late}), GetRenderManager().GetOnscreenCameras());
+}
+
+TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    camera.SetFar(50.0f);
+    MeshRenderer& ahead = MakeQuadAt(Vector3f(0, 0, 0));
+    MeshRenderer& behind = MakeQuadAt(Vector3f(0, 0, -20));
+    MeshRenderer& aside = MakeQuadAt(Vector3f(40, 0, 0));
+    MeshRenderer& beyondFar = MakeQuadAt(Vector3f(0, 0, 45));
+    MeshRenderer& edge = MakeQuadAt(Vector3f(9.6f, 0, 0));
+    MeshRenderer& otherLayer = MakeQuadAt(Vector3f(0, 1, 0), 8);
+    for (MeshRenderer* renderer : {&ahead, &behind, &aside, &beyondFar, &edge, &otherLayer})
+        ASSERT_NE(-1, renderer->GetSceneHandle());
+
+    CullResults results;
+    CullCamera(camera, results);
+    auto visible = [&](Renderer& renderer) {
+        return std::find(results.visibleRenderers.begin(), results.visibleRenderers.end(), &renderer) != results.visibleRenderers.end();
+    };
+    EXPECT_TRUE(visible(ahead));
+    EXPECT_FALSE(visible(behind));
+    EXPECT_FALSE(visible(aside));
+    EXPECT_FALSE(visible(beyondFar));
+    // Ten units ahead the view is 9.24 wide on each side: bounds across the edge still count.
+    EXPECT_TRUE(visible(edge));
+    EXPECT_TRUE(visible(otherLayer));
+    EXPECT_EQ(3u, results.visibleRenderers.size());
+
+    camera.SetCullingMask(~(1u << 8));
+    CullCamera(camera, results);
+    EXPECT_FALSE(visible(otherLayer));
+    EXPECT_TRUE(visible(ahead));
+}
+
+TEST(CameraFrustumPlanes, PlanesOfAnOrthographicBoxFaceInwards)
+{
+    Matrix4x4f box;
+    box.SetOrtho(-2, 2, -1, 1, 1, 9);
+    Plane planes[6];
+    ExtractFrustumPlanes(box, planes);
+    // Left, right, bottom, top, near, far: (x + 2), (2 - x), (y + 1), (1 - y), (-z - 1), (z + 9).
+    const Vector3f normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}};
+    const float distances[6] = {2, 2, 1, 1, -1, 9};
+    for (int i = 0; i < 6; ++i)
+    {
+        ExpectPointNear(normals[i], planes[i].m_Normal, "normal");
+        EXPECT_NEAR(distances[i], planes[i].m_Distance, 1e-5f) << i;
+    }
+}
+}

@@ -1,0 +1,142 @@
+#include "Runtime/Camera/RenderManager.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <algorithm>
+
+namespace
+{
+Camera* DereferenceCamera(int32_t instanceID)
+{
+    PPtr<Camera> camera;
+    camera.SetInstanceID(instanceID);
+    return camera;
+}
+
+void RemoveAll(std::vector<int32_t>& list, int32_t id)
+{
+    list.erase(std::remove(list.begin(), list.end(), id), list.end());
+}
+}
+
+RenderManager& GetRenderManager()
+{
+    static RenderManager s_RenderManager;
+    return s_RenderManager;
+}
+
+void RenderManager::Insert(std::vector<int32_t>& list, Camera& camera)
+{
+    // Equal depths keep the order of registration.
+    auto at = list.begin();
+    for (; at != list.end(); ++at)
+    {
+        Camera* other = DereferenceCamera(*at);
+        if (other != nullptr && other->GetDepth() > camera.GetDepth())
+            break;
+    }
+    list.insert(at, camera.GetInstanceID());
+}
+
+void RenderManager::RegisterCamera(Camera& camera)
+{
+    const int32_t id = camera.GetInstanceID();
+    if (m_Rendering)
+    {
+        RemoveAll(m_PendingRemove, id);
+        m_PendingAdd.push_back(id);
+        return;
+    }
+    for (std::vector<int32_t>* list : {&m_PendingAdd, &m_PendingRemove, &m_Onscreen, &m_Offscreen})
+        RemoveAll(*list, id);
+    Insert(camera.HasTargetTexture() ? m_Offscreen : m_Onscreen, camera);
+}
+
+void RenderManager::UnregisterCamera(Camera& camera)
+{
+    const int32_t id = camera.GetInstanceID();
+    RemoveAll(m_PendingAdd, id);
+    RemoveAll(m_PendingRemove, id);
+    if (m_Rendering)
+    {
+        m_PendingRemove.push_back(id);
+        return;
+    }
+    RemoveAll(m_Onscreen, id);
+    RemoveAll(m_Offscreen, id);
+    if (m_CurrentCamera == id)
+        m_CurrentCamera = m_Onscreen.empty() ? 0 : m_Onscreen.front();
+}
+
+void RenderManager::ApplyPendingCameraChanges()
+{
+    std::vector<int32_t> removes;
+    removes.swap(m_PendingRemove);
+    for (int32_t id : removes)
+        if (Camera* camera = DereferenceCamera(id))
+            UnregisterCamera(*camera);
+    std::vector<int32_t> adds;
+    adds.swap(m_PendingAdd);
+    for (int32_t id : adds)
+        if (Camera* camera = DereferenceCamera(id))
+            RegisterCamera(*camera);
+}
+
+void RenderManager::RenderList(std::vector<int32_t>& list)
+{
+    m_Rendering = true;
+    m_LastDrawCount = 0;
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        // Cameras registered during the walk wait in the pending list, so the list is stable.
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            Camera* camera = DereferenceCamera(list[i]);
+            if (camera == nullptr || !camera->GetEnabled())
+                continue;
+            m_CurrentCamera = list[i];
+            m_LastDrawCount += camera->Render(device);
+        }
+    }
+    m_Rendering = false;
+    ApplyPendingCameraChanges();
+}
+
+void RenderManager::RenderOffscreenCameras()
+{
+    RenderList(m_Offscreen);
+}
+
+void RenderManager::RenderCameras(int displayIndex)
+{
+    // Every camera targets display 0, the only active one.
+    if (displayIndex != 0)
+        return;
+    RenderList(m_Onscreen);
+}
+
+Camera* RenderManager::GetCurrentCamera() const
+{
+    return DereferenceCamera(m_CurrentCamera);
+}
+
+std::vector<Camera*> RenderManager::GetOnscreenCameras() const
+{
+    std::vector<Camera*> cameras;
+    for (int32_t id : m_Onscreen)
+        if (Camera* camera = DereferenceCamera(id))
+            cameras.push_back(camera);
+    return cameras;
+}
+
+std::vector<Camera*> RenderManager::GetOffscreenCameras() const
+{
+    std::vector<Camera*> cameras;
+    for (int32_t id : m_Offscreen)
+        if (Camera* camera = DereferenceCamera(id))
+            cameras.push_back(camera);
+    return cameras;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Camera;
+class GfxDevice;
+
+// The registry of cameras and the per-frame camera loop. Cameras are held by instance ID in
+// ascending depth, on-screen and off-screen apart; changes made while cameras render wait for
+// the end of the loop, removals first.
+class RenderManager
+{
+public:
+    void RegisterCamera(Camera& camera);
+    void UnregisterCamera(Camera& camera);
+
+    // Renders the enabled cameras with a target texture, then those of the display.
+    void RenderOffscreenCameras();
+    void RenderCameras(int displayIndex);
+
+    Camera* GetCurrentCamera() const;
+    // The registered cameras in render order, dereferenced (destroyed ones left out).
+    std::vector<Camera*> GetOnscreenCameras() const;
+    std::vector<Camera*> GetOffscreenCameras() const;
+    bool IsRendering() const { return m_Rendering; }
+    // Device draws issued by the last camera loop.
+    int GetLastDrawCount() const { return m_LastDrawCount; }
+
+private:
+    void RenderList(std::vector<int32_t>& list);
+    void ApplyPendingCameraChanges();
+    static void Insert(std::vector<int32_t>& list, Camera& camera);
+
+    std::vector<int32_t> m_Onscreen;
+    std::vector<int32_t> m_Offscreen;
+    std::vector<int32_t> m_PendingAdd;
+    std::vector<int32_t> m_PendingRemove;
+    int32_t m_CurrentCamera = 0;
+    int m_LastDrawCount = 0;
+    bool m_Rendering = false;
+};
+
+RenderManager& GetRenderManager();
