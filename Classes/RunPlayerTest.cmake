@@ -9,8 +9,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cobblecart exited with '${status}'\nstdout:\n${out}\nstderr:\n${err}")
 endif()
 # The OpenGL ES device prints what it detected (the driver's strings and extension list), which
-# depends on the machine's driver.
-string(REGEX REPLACE "Renderer: [^\n]*\nVendor: +[^\n]*\nVersion: +[^\n]*\nGLES: +[0-9]+\n([^-\n][^\n]*\n)*" ""
+# depends on the machine's driver; what the scene's scripts log follows it, up to the next
+# lifecycle line.
+string(REGEX REPLACE "Renderer: [^\n]*\nVendor: +[^\n]*\nVersion: +[^\n]*\nGLES: +[0-9]+\n([^-\n][^\n]*\n|\n)*" ""
        out "${out}")
 # The default data set has no boot.config, so the engine says it starts with default values.
 set(expected "no boot config - using default values\n \n(Filename:  Line: 111)\n\n-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n-> applicationWillResignActive()\n-> applicationDidEnterBackground()\n-> applicationWillTerminate()\n")

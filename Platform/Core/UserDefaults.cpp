@@ -169,7 +169,6 @@ void UserDefaults::Remove(const std::string& key)
     m_Dirty = m_Values.erase(key) > 0 || m_Dirty;
 }
 
-
 void UserDefaults::RegisterDefaults(const PropertyValue::Dictionary& defaults)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -39,6 +39,7 @@
 #include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 #include "Tools/DataGen/TextureContent.h"
@@ -270,6 +271,9 @@ void StartAuthoringEngine()
 
 void StopAuthoringEngine()
 {
+    // The engine's own order first (hierarchies, other objects, managers), so no component
+    // outlives its game object; then whatever is left.
+    CleanupAllObjects();
     dynamic_array<Object*> live(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Object>(), live);
     for (Object* object : live)
