@@ -18,15 +18,15 @@ class ArchiveFileSystemTests : public ::testing::Test
 protected:
     std::string WriteArchive(const std::string& name, const std::vector<std::pair<std::string, Bytes>>& files)
     {
-        ArchiveSpec spec;
+        ArchiveLayout layout;
         uint64_t offset = 0;
         for (const auto& [path, bytes] : files)
         {
-            spec.blocks.push_back(Block {bytes, kCompressionLz4, false});
-            spec.nodes.push_back(Node {path, offset, bytes.size(), 4});
+            layout.blocks.push_back(Block {bytes, kCompressionLz4, false});
+            layout.nodes.push_back(Node {path, offset, bytes.size(), 4});
             offset += bytes.size();
         }
-        Bytes archive = BuildArchive(spec);
+        Bytes archive = BuildArchive(layout);
         return folder.Write(name, std::string(archive.begin(), archive.end()));
     }
 

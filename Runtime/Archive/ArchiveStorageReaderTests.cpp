@@ -42,14 +42,14 @@ protected:
         return out;
     }
 
-    ArchiveSpec MixedSpec()
+    ArchiveLayout MixedLayout()
     {
-        ArchiveSpec spec;
-        spec.blocks = {Block {Pattern(3000, 1), kCompressionNone, false}, Block {Pattern(70000, 2), kCompressionLz4, false},
+        ArchiveLayout layout;
+        layout.blocks = {Block {Pattern(3000, 1), kCompressionNone, false}, Block {Pattern(70000, 2), kCompressionLz4, false},
             Block {Pattern(50000, 3), kCompressionLzma, false}, Block {Pattern(9000, 4), kCompressionLz4HC, false},
             Block {Pattern(150000, 5), kCompressionLzma, true}};
-        spec.nodes = {Node {"CAB-1", 0, 100000, kArchiveNodeSerializedFile}, Node {"CAB-1.resS", 100000, 182000, 0}};
-        return spec;
+        layout.nodes = {Node {"CAB-1", 0, 100000, kArchiveNodeSerializedFile}, Node {"CAB-1.resS", 100000, 182000, 0}};
+        return layout;
     }
 
     FilesTesting::TempFolder folder;
@@ -67,16 +67,16 @@ TEST_F(ArchiveStorageReaderTests, ReadsEveryBlockKindUnderEveryBlocksInfoLayout)
     for (Case c : {Case {kCompressionNone, false}, Case {kCompressionLzma, false}, Case {kCompressionLz4, true},
              Case {kCompressionLz4HC, true}, Case {kCompressionLzma, true}})
     {
-        ArchiveSpec spec = MixedSpec();
-        spec.infoKind = c.infoKind;
-        spec.infoAtEnd = c.infoAtEnd;
+        ArchiveLayout layout = MixedLayout();
+        layout.infoKind = c.infoKind;
+        layout.infoAtEnd = c.infoAtEnd;
         int status = 99;
-        ArchiveStorageReader* reader = OpenReader(WriteArchive(BuildArchive(spec)), &status);
+        ArchiveStorageReader* reader = OpenReader(WriteArchive(BuildArchive(layout)), &status);
         ASSERT_EQ(status, 0) << c.infoKind << " " << c.infoAtEnd;
         ASSERT_EQ(reader->GetNodes().size(), 2u);
         EXPECT_STREQ(reader->GetNodes()[1].path.c_str(), "CAB-1.resS");
         EXPECT_EQ(reader->GetNodes()[1].offset, 100000u);
-        Bytes all = Concatenated(spec);
+        Bytes all = Concatenated(layout);
         EXPECT_EQ(reader->GetUncompressedSize(), all.size());
         EXPECT_EQ(ReadAll(reader, 0, all.size()), all);
         // A range across the stored, LZ4 and LZMA blocks.
@@ -87,12 +87,12 @@ TEST_F(ArchiveStorageReaderTests, ReadsEveryBlockKindUnderEveryBlocksInfoLayout)
 
 TEST_F(ArchiveStorageReaderTests, ReadingBackwardsInAStreamedBlockRestartsItsWindow)
 {
-    ArchiveSpec spec;
-    spec.blocks = {Block {Pattern(300000, 9), kCompressionLzma, true}};
+    ArchiveLayout layout;
+    layout.blocks = {Block {Pattern(300000, 9), kCompressionLzma, true}};
     int status;
-    ArchiveStorageReader* reader = OpenReader(WriteArchive(BuildArchive(spec)), &status);
+    ArchiveStorageReader* reader = OpenReader(WriteArchive(BuildArchive(layout)), &status);
     ASSERT_EQ(status, 0);
-    const Bytes& all = spec.blocks[0].data;
+    const Bytes& all = layout.blocks[0].data;
     EXPECT_EQ(ReadAll(reader, 250000, 30000), Bytes(all.begin() + 250000, all.begin() + 280000));
     EXPECT_EQ(ReadAll(reader, 10, 100000), Bytes(all.begin() + 10, all.begin() + 100010));
     EXPECT_EQ(ReadAll(reader, 299990, 100), Bytes(all.begin() + 299990, all.end()));
@@ -101,21 +101,21 @@ TEST_F(ArchiveStorageReaderTests, ReadingBackwardsInAStreamedBlockRestartsItsWin
 
 TEST_F(ArchiveStorageReaderTests, ReadsTheOldWebSignatureOfTheCurrentForm)
 {
-    ArchiveSpec spec = MixedSpec();
-    spec.signature = "ZizavWeb";
-    spec.extraFlags = kArchiveOldWebSignature;
+    ArchiveLayout layout = MixedLayout();
+    layout.signature = "ZizavWeb";
+    layout.extraFlags = kArchiveOldWebSignature;
     int status;
-    ArchiveStorageReader* reader = OpenReader(WriteArchive(BuildArchive(spec)), &status);
+    ArchiveStorageReader* reader = OpenReader(WriteArchive(BuildArchive(layout)), &status);
     ASSERT_EQ(status, 0);
     EXPECT_STREQ(reader->GetHeader().signature.c_str(), "ZizavFS");
-    EXPECT_EQ(ReadAll(reader, 0, reader->GetUncompressedSize()), Concatenated(spec));
+    EXPECT_EQ(ReadAll(reader, 0, reader->GetUncompressedSize()), Concatenated(layout));
     reader->ReleaseFile();
 }
 
 TEST_F(ArchiveStorageReaderTests, RefusesDamagedHeadersWithTheHeaderMessage)
 {
-    const Bytes good = BuildArchive(MixedSpec());
-    ArchiveSpec atEnd = MixedSpec();
+    const Bytes good = BuildArchive(MixedLayout());
+    ArchiveLayout atEnd = MixedLayout();
     atEnd.infoAtEnd = true;
     const Bytes goodAtEnd = BuildArchive(atEnd);
     struct Case
@@ -151,7 +151,7 @@ TEST_F(ArchiveStorageReaderTests, RefusesDamagedHeadersWithTheHeaderMessage)
     Bytes shortFile(good.begin(), good.begin() + 20);
     cases.push_back({"header cut short", shortFile});
 
-    ArchiveSpec outside = MixedSpec();
+    ArchiveLayout outside = MixedLayout();
     outside.nodes.push_back(Node {"outside", 200000, 90000, 0});
     cases.push_back({"node outside the data", BuildArchive(outside)});
 
@@ -168,10 +168,10 @@ TEST_F(ArchiveStorageReaderTests, RefusesDamagedHeadersWithTheHeaderMessage)
 
 TEST_F(ArchiveStorageReaderTests, BlocksWhoseSizesLieFailToRead)
 {
-    ArchiveSpec spec;
-    spec.blocks = {Block {Pattern(5000, 1), kCompressionLz4, false}, Block {Pattern(5000, 2), kCompressionLzma, false},
+    ArchiveLayout layout;
+    layout.blocks = {Block {Pattern(5000, 1), kCompressionLz4, false}, Block {Pattern(5000, 2), kCompressionLzma, false},
         Block {Pattern(5000, 3), 4, false}};
-    Bytes bytes = BuildArchive(spec);
+    Bytes bytes = BuildArchive(layout);
     // Each block claims one more uncompressed byte than it holds.
     for (int block = 0; block < 2; ++block)
         bytes[kTestHeaderSize + 20 + 10 * block + 3] += 1;

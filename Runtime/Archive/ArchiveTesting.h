@@ -72,7 +72,7 @@ struct Node
     uint32_t flags = 0;
 };
 
-struct ArchiveSpec
+struct ArchiveLayout
 {
     std::vector<Block> blocks;
     std::vector<Node> nodes;
@@ -84,20 +84,20 @@ struct ArchiveSpec
 };
 
 // The uncompressed bytes of every block back to back.
-inline Bytes Concatenated(const ArchiveSpec& spec)
+inline Bytes Concatenated(const ArchiveLayout& layout)
 {
     Bytes all;
-    for (const Block& block : spec.blocks)
+    for (const Block& block : layout.blocks)
         all.insert(all.end(), block.data.begin(), block.data.end());
     return all;
 }
 
-inline Bytes BuildArchive(const ArchiveSpec& spec)
+inline Bytes BuildArchive(const ArchiveLayout& layout)
 {
     Bytes info(16, 0);
-    PutUInt(info, spec.blocks.size(), 4);
+    PutUInt(info, layout.blocks.size(), 4);
     Bytes data;
-    for (const Block& block : spec.blocks)
+    for (const Block& block : layout.blocks)
     {
         Bytes stored = Store(block.data, block.kind);
         PutUInt(info, block.data.size(), 4);
@@ -105,22 +105,22 @@ inline Bytes BuildArchive(const ArchiveSpec& spec)
         PutUInt(info, uint32_t(block.kind) | (block.streamed ? 0x40 : 0), 2);
         data.insert(data.end(), stored.begin(), stored.end());
     }
-    PutUInt(info, spec.nodes.size(), 4);
-    for (const Node& node : spec.nodes)
+    PutUInt(info, layout.nodes.size(), 4);
+    for (const Node& node : layout.nodes)
     {
         PutUInt(info, node.offset, 8);
         PutUInt(info, node.size, 8);
         PutUInt(info, node.flags, 4);
         PutString(info, node.path);
     }
-    Bytes storedInfo = Store(info, spec.infoKind);
+    Bytes storedInfo = Store(info, layout.infoKind);
 
     Bytes header;
-    PutString(header, spec.signature);
-    PutUInt(header, spec.version, 4);
+    PutString(header, layout.signature);
+    PutUInt(header, layout.version, 4);
     PutString(header, "5.x.x");
     PutString(header, "2017.4.26f1");
-    uint32_t flags = uint32_t(spec.infoKind) | 0x40 | (spec.infoAtEnd ? 0x80 : 0) | spec.extraFlags;
+    uint32_t flags = uint32_t(layout.infoKind) | 0x40 | (layout.infoAtEnd ? 0x80 : 0) | layout.extraFlags;
     size_t headerSize = header.size() + 20 + ((flags & 0x100) ? 1 : 0);
     uint64_t total = headerSize + storedInfo.size() + data.size();
     PutUInt(header, total, 8);
@@ -130,7 +130,7 @@ inline Bytes BuildArchive(const ArchiveSpec& spec)
     header.resize(headerSize, 0);
 
     Bytes archive = header;
-    if (spec.infoAtEnd)
+    if (layout.infoAtEnd)
     {
         archive.insert(archive.end(), data.begin(), data.end());
         archive.insert(archive.end(), storedInfo.begin(), storedInfo.end());
