@@ -109,7 +109,8 @@ inline constexpr long long kFirstExtraShaderID = 20001;
 }
 
 // The materials of the level's objects, in "sharedassets0.assets" from local identifier 2 on:
-// each object's name, the shader and the colour it is drawn with.
+// each object's name, the shader and the colour it is drawn with; the scene's renderers use
+// them.
 namespace Materials
 {
 struct LevelMaterial
@@ -118,11 +119,14 @@ struct LevelMaterial
     const char* shader;
     float color[4];
 };
+// The crates share one material.
+inline constexpr const char* kCrate = "Crate";
 inline constexpr LevelMaterial kLevelMaterials[] = {
     {"Ground", Shaders::kUnlitColor, {0.35f, 0.3f, 0.25f, 1.0f}},
     {"Cart", Shaders::kUnlitColor, {0.8f, 0.2f, 0.1f, 1.0f}},
     {"Goal", Shaders::kUnlitColor, {0.1f, 0.8f, 0.2f, 1.0f}},
-    {"Crate", Shaders::kUnlitTexture, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {kCrate, Shaders::kUnlitColor, {0.85f, 0.55f, 0.2f, 1.0f}},
+    {"Rover", Shaders::kUnlitColor, {0.2f, 0.35f, 0.9f, 1.0f}},
 };
 // The material of the built-in sprite shader, in the built-in resources.
 inline constexpr const char* kSpriteMaterial = "Sprites-Default";
