@@ -35,6 +35,10 @@ inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
 // Starts under kChassis; its script component moves it under kGoal.
 inline constexpr const char* kPit = "Pit";
+// Reads the touches every frame (its script component notes them).
+inline constexpr const char* kTouchProbe = "TouchProbe";
+// Loads the scene a native message names (its script component's "Hop").
+inline constexpr const char* kSceneHopper = "SceneHopper";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
 // A small contraption on the ground: a body on two wheels turned by hinge motors.

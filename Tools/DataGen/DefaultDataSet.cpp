@@ -46,6 +46,8 @@
 #include "Tools/DataGen/TextureContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/PitCrew.h"
+#include "Scripts/Content/SceneHopper.h"
+#include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
 
@@ -507,6 +509,22 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&pit), static_cast<Object*>(&pit.GetTransform()), static_cast<Object*>(&pitScript), static_cast<Object*>(&pitCrew)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The touch probe, at the root, with its script component.
+    GameObject& probe = MakeSceneObject(Garage::kTouchProbe, Vector3f(0, 0, 0), nullptr);
+    NuboScript& probeScript = MakeScriptAsset(*::Garage::TouchProbe::StaticClass());
+    made.push_back(&probeScript);
+    NuboBehaviour& touchProbe = AttachScript(probe, probeScript);
+    for (Object* object : {static_cast<Object*>(&probe), static_cast<Object*>(&probe.GetTransform()), static_cast<Object*>(&probeScript), static_cast<Object*>(&touchProbe)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
+    // The scene hopper, at the root, with its script component.
+    GameObject& hopper = MakeSceneObject(Garage::kSceneHopper, Vector3f(0, 0, 0), nullptr);
+    NuboScript& hopperScript = MakeScriptAsset(*::Garage::SceneHopper::StaticClass());
+    made.push_back(&hopperScript);
+    NuboBehaviour& sceneHopper = AttachScript(hopper, hopperScript);
+    for (Object* object : {static_cast<Object*>(&hopper), static_cast<Object*>(&hopper.GetTransform()), static_cast<Object*>(&hopperScript), static_cast<Object*>(&sceneHopper)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     // The camera sees the crates and the ground against its default background.
     GameObject& eye = MakeSceneObject(Garage::kCamera, Vector3f(Garage::kCameraPosition[0], Garage::kCameraPosition[1], Garage::kCameraPosition[2]), nullptr);
     Camera* camera = static_cast<Camera*>(AddComponent(eye, TypeOf<Camera>()));
@@ -541,7 +559,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);
