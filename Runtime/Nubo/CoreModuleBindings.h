@@ -7,6 +7,7 @@ void RegisterTransformInternalCalls();
 void RegisterDebugInternalCalls();
 void RegisterTimeInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
+void RegisterObjectLifetimeInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -15,4 +16,5 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterPlayerPrefsInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
+    RegisterObjectLifetimeInternalCalls();
 }
