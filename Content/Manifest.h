@@ -8,7 +8,7 @@ namespace Manifest
 inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav"};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard"};
 // The project's layers, from the first user layer in this order.
 inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground"};
 
@@ -181,6 +181,11 @@ inline constexpr const char* kRefuseSound = "RefuseSound";
 inline constexpr const char* kRotateSound = "RotateSound";
 inline constexpr const char* kPickUpSound = "PickUpSound";
 inline constexpr const char* kFinishSound = "FinishSound";
+inline constexpr const char* kToggleSound = "ToggleSound";
+inline constexpr const char* kExplosionSound = "ExplosionSound";
+inline constexpr const char* kPopSound = "PopSound";
+// Balloons pop on objects with this tag (of kTags).
+inline constexpr const char* kHazardTag = "Hazard";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
 // The user layers of kLayers the game uses: the machine's parts and the level's ground.
 inline constexpr int kPartLayer = 9;

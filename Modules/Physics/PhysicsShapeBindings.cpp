@@ -2,6 +2,9 @@
 #include "Modules/Physics/PhysicsShapeBindings.h"
 
 #include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/Joint.h"
+#include "Modules/Physics/SpringJoint.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Modules/Physics/PhysXRaycast.h"
 #include "Modules/Physics/RaycastHit.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -52,6 +55,62 @@ void SphereCollider_set_radius(ScriptingObjectPtr self, float radius)
     Scripting::SelfOf<SphereCollider>(self).SetRadius(radius);
 }
 
+void Joint_INTERNAL_get_connectedAnchor(ScriptingObjectPtr self, Vector3f* out)
+{
+    *Scripting::Required(out) = Scripting::SelfOf<Zizav::Joint>(self).GetConnectedAnchor();
+}
+void Joint_INTERNAL_set_connectedAnchor(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Scripting::SelfOf<Zizav::Joint>(self).SetConnectedAnchor(*Scripting::Required(value));
+}
+void Joint_set_autoConfigureConnectedAnchor(ScriptingObjectPtr self, bool value)
+{
+    Scripting::SelfOf<Zizav::Joint>(self).SetAutoConfigureConnectedAnchor(value);
+}
+void Joint_set_enablePreprocessing(ScriptingObjectPtr self, bool value)
+{
+    Scripting::SelfOf<Zizav::Joint>(self).SetEnablePreprocessing(value);
+}
+float SpringJoint_get_spring(ScriptingObjectPtr self)
+{
+    return Scripting::SelfOf<Zizav::SpringJoint>(self).GetSpring();
+}
+void SpringJoint_set_spring(ScriptingObjectPtr self, float value)
+{
+    Scripting::SelfOf<Zizav::SpringJoint>(self).SetSpring(value);
+}
+void SpringJoint_set_damper(ScriptingObjectPtr self, float value)
+{
+    Scripting::SelfOf<Zizav::SpringJoint>(self).SetDamper(value);
+}
+void SpringJoint_set_minDistance(ScriptingObjectPtr self, float value)
+{
+    Scripting::SelfOf<Zizav::SpringJoint>(self).SetMinDistance(value);
+}
+float SpringJoint_get_maxDistance(ScriptingObjectPtr self)
+{
+    return Scripting::SelfOf<Zizav::SpringJoint>(self).GetMaxDistance();
+}
+void SpringJoint_set_maxDistance(ScriptingObjectPtr self, float value)
+{
+    Scripting::SelfOf<Zizav::SpringJoint>(self).SetMaxDistance(value);
+}
+
+// The colliders as a script array of the collider class.
+ScriptingArrayPtr Physics_INTERNAL_CALL_OverlapSphere(const Vector3f* position, float radius, int layerMask, int triggerInteraction)
+{
+    PhysXRaycast* raycast = GetPhysXRaycast();
+    ScriptingClassPtr colliderClass = scripting_class_from_name(
+        do2rur_assembly_get_image(do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.PhysicsModule.dll")), "ZizavEngine", "Collider");
+    if (raycast == nullptr || colliderClass == nullptr)
+        return scripting_array_new(colliderClass, sizeof(ScriptingObjectPtr), 0);
+    const dynamic_array<Collider*>& found = raycast->OverlapSphere(*Scripting::Required(position), radius, layerMask, triggerInteraction);
+    ScriptingArrayPtr result = scripting_array_new(colliderClass, sizeof(ScriptingObjectPtr), found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        scripting_array_set_ref(result, i, Scripting::ScriptingWrapperFor(reinterpret_cast<Object*>(found[i])));
+    return result;
+}
+
 bool Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction, ScriptRaycastHit* out, float maxDistance, int layerMask, int triggerInteraction)
 {
     const float length = Magnitude(*Scripting::Required(direction));
@@ -81,5 +140,16 @@ void RegisterPhysicsShapeInternalCalls()
     SHAPE_ICALL(SphereCollider, get_radius);
     SHAPE_ICALL(SphereCollider, set_radius);
     SHAPE_ICALL(Physics, INTERNAL_CALL_Internal_Raycast);
+    SHAPE_ICALL(Physics, INTERNAL_CALL_OverlapSphere);
+    SHAPE_ICALL(Joint, INTERNAL_get_connectedAnchor);
+    SHAPE_ICALL(Joint, INTERNAL_set_connectedAnchor);
+    SHAPE_ICALL(Joint, set_autoConfigureConnectedAnchor);
+    SHAPE_ICALL(Joint, set_enablePreprocessing);
+    SHAPE_ICALL(SpringJoint, get_spring);
+    SHAPE_ICALL(SpringJoint, set_spring);
+    SHAPE_ICALL(SpringJoint, set_damper);
+    SHAPE_ICALL(SpringJoint, set_minDistance);
+    SHAPE_ICALL(SpringJoint, get_maxDistance);
+    SHAPE_ICALL(SpringJoint, set_maxDistance);
 #undef SHAPE_ICALL
 }

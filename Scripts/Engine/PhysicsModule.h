@@ -172,6 +172,14 @@ public:
     DO2RUR_METHOD(get_enableCollision)
     void set_enableCollision(bool value);
     DO2RUR_METHOD(set_enableCollision)
+    Vector3 get_connectedAnchor();
+    DO2RUR_METHOD(get_connectedAnchor)
+    void set_connectedAnchor(Vector3 value);
+    DO2RUR_METHOD(set_connectedAnchor)
+    void set_autoConfigureConnectedAnchor(bool value);
+    DO2RUR_METHOD(set_autoConfigureConnectedAnchor)
+    void set_enablePreprocessing(bool value);
+    DO2RUR_METHOD(set_enablePreprocessing)
     DO2RUR_END
 };
 
@@ -217,6 +225,19 @@ class FixedJoint : public Joint
 class SpringJoint : public Joint
 {
     DO2RUR_CLASS(SpringJoint, Joint)
+public:
+    float get_spring();
+    DO2RUR_METHOD(get_spring)
+    void set_spring(float value);
+    DO2RUR_METHOD(set_spring)
+    void set_damper(float value);
+    DO2RUR_METHOD(set_damper)
+    void set_minDistance(float value);
+    DO2RUR_METHOD(set_minDistance)
+    float get_maxDistance();
+    DO2RUR_METHOD(get_maxDistance)
+    void set_maxDistance(float value);
+    DO2RUR_METHOD(set_maxDistance)
     DO2RUR_END
 };
 
@@ -298,6 +319,9 @@ public:
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float))
     static bool Raycast(Vector3 origin, Vector3 direction) { return Raycast(origin, direction, __builtin_inff(), -5, 0); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3))
+    // Every collider touching the sphere.
+    static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
+    DO2RUR_METHOD(OverlapSphere)
     // As above, reporting the nearest hit.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))

@@ -9,7 +9,11 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/WingPart.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -18,6 +22,11 @@ DO2RUR_DEFINE(Cobblecart::PartTrayController, "Cobblecart.dll", "Cobblecart", "P
 DO2RUR_DEFINE(Cobblecart::GameSoundManager, "Cobblecart.dll", "Cobblecart", "GameSoundManager")
 DO2RUR_DEFINE(Cobblecart::LevelManager, "Cobblecart.dll", "Cobblecart", "LevelManager")
 DO2RUR_DEFINE(Cobblecart::GoalZone, "Cobblecart.dll", "Cobblecart", "GoalZone")
+DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "PowerTogglePart")
+DO2RUR_DEFINE(Cobblecart::ExplosiveBase, "Cobblecart.dll", "Cobblecart", "ExplosiveBase")
+DO2RUR_DEFINE(Cobblecart::ExplosivePart, "Cobblecart.dll", "Cobblecart", "ExplosivePart")
+DO2RUR_DEFINE(Cobblecart::BalloonPart, "Cobblecart.dll", "Cobblecart", "BalloonPart")
+DO2RUR_DEFINE(Cobblecart::WingPart, "Cobblecart.dll", "Cobblecart", "WingPart")
 
 namespace
 {
@@ -26,6 +35,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     using namespace Cobblecart;
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
     a.Reg<GameSoundManager>().Reg<LevelManager>().Reg<GoalZone>();
+    a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
 }
 }
 

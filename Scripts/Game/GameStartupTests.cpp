@@ -97,8 +97,9 @@ T* ScriptOn(GameObject* gameObject)
     return nullptr;
 }
 
-// How many live audio sources play a clip of that name.
-int PlayingSoundsNamed(const char* clipName)
+// How many copies of a sound prefab are out, playing their clip of that name: the manager
+// keeps each for its clip's length of game time (the prefabs themselves wait inactive).
+int SoundCopiesOf(const char* clipName)
 {
     dynamic_array<Object*> sources(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
@@ -106,7 +107,7 @@ int PlayingSoundsNamed(const char* clipName)
     for (Object* object : sources)
     {
         auto* source = static_cast<AudioSource*>(object);
-        if (source->IsPlaying() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName)
+        if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName)
             ++count;
     }
     return count;
@@ -214,11 +215,11 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(Manifest::PartTypes::kMotorWheel, machine->FindPartAt(0, 0)->partType);
 
         // A box dropped outside the buildable cells is refused with its sound.
-        ASSERT_EQ(0, PlayingSoundsNamed(Level::kRefuseSound));
+        ASSERT_EQ(0, SoundCopiesOf(Level::kRefuseSound));
         ASSERT_TRUE(touches.Press(ScreenOfSlot(boxSlot)));
         ASSERT_TRUE(touches.MoveTo(ScreenOfCell(Level::kBuildLastColumn + 3, 1), 6));
         ASSERT_TRUE(touches.Release());
-        EXPECT_EQ(1, PlayingSoundsNamed(Level::kRefuseSound));
+        EXPECT_EQ(1, SoundCopiesOf(Level::kRefuseSound));
         EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
         EXPECT_EQ(0, tray->GetEntryUsed(boxSlot));
 
@@ -283,7 +284,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
         ASSERT_GE(journal.requestCount, 1);
         EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 1]);
-        EXPECT_EQ(1, PlayingSoundsNamed(Level::kFinishSound));
+        EXPECT_EQ(1, SoundCopiesOf(Level::kFinishSound));
         // The second request follows the closing sound's wait.
         ASSERT_TRUE(harness.Frames(200));
         ASSERT_GE(journal.requestCount, 2);

@@ -20,7 +20,11 @@
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/WingPart.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 
 #include <cmath>
@@ -115,11 +119,22 @@ AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent
     return *source;
 }
 
-struct PartPrefabSpec
+// The behaviour class of a part prefab.
+enum class PartClass
+{
+    kPlain,
+    kMotorWheel,
+    kToggle,
+    kExplosive,
+    kBalloon,
+    kWing,
+};
+
+struct PartPrefabSetup
 {
     const char* name;
     int partType;
-    bool motor;
+    PartClass partClass;
     bool wheel;
     int connectionRule;
     int primaryConnection;
@@ -130,25 +145,75 @@ struct PartPrefabSpec
 };
 
 // The part types' set-up: frame boxes and the core join on every side; wheels only on top.
-constexpr PartPrefabSpec kPartPrefabs[] = {
-    {Level::kPrefabNames[0], PartTypes::kFrameBox, false, false, 1, 0, 1, 0, 0, 1},
-    {Level::kPrefabNames[1], PartTypes::kWheel, false, true, 2, 2, 0, 0, 0, 1},
-    {Level::kPrefabNames[2], PartTypes::kCore, false, false, 1, 0, 0, 0, 2.0f, 2},
-    {Level::kPrefabNames[3], PartTypes::kMotorWheel, true, true, 2, 2, 0, 1.0f, 0, 1},
-    {Level::kPrefabNames[4], PartTypes::kBalloon, false, false, 2, 4, 0, 0, 0, 0},
-    {Level::kPrefabNames[5], PartTypes::kSwitch, false, false, 1, 0, 0, 0, 0, 1},
-    {Level::kPrefabNames[6], PartTypes::kWing, false, false, 2, 3, 2, 0, 0, 1},
-    {Level::kPrefabNames[7], PartTypes::kExplosive, false, false, 1, 0, 0, 0, 0, 0},
+constexpr PartPrefabSetup kPartPrefabs[] = {
+    {Level::kPrefabNames[0], PartTypes::kFrameBox, PartClass::kPlain, false, 1, 0, 1, 0, 0, 1},
+    {Level::kPrefabNames[1], PartTypes::kWheel, PartClass::kPlain, true, 2, 2, 0, 0, 0, 1},
+    {Level::kPrefabNames[2], PartTypes::kCore, PartClass::kPlain, false, 1, 0, 0, 0, 2.0f, 2},
+    {Level::kPrefabNames[3], PartTypes::kMotorWheel, PartClass::kMotorWheel, true, 2, 2, 0, 1.0f, 0, 1},
+    {Level::kPrefabNames[4], PartTypes::kBalloon, PartClass::kBalloon, false, 2, 4, 0, 0, 0, 0},
+    {Level::kPrefabNames[5], PartTypes::kSwitch, PartClass::kToggle, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[6], PartTypes::kWing, PartClass::kWing, false, 2, 3, 2, 0, 0, 1},
+    {Level::kPrefabNames[7], PartTypes::kExplosive, PartClass::kExplosive, false, 1, 0, 0, 0, 0, 0},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
-GameObject& MakePartPrefab(const PartPrefabSpec& spec, NuboScript& partScript, NuboScript& motorScript, Mesh& cube, PhysicMaterial& tyre, GameLevelContent& content)
+// One script asset per part behaviour class.
+struct PartScripts
 {
-    GameObject& prefab = MakeLevelObject(spec.name, Vector3f(0, -20, 0));
+    NuboScript* plain;
+    NuboScript* motor;
+    NuboScript* toggle;
+    NuboScript* explosive;
+    NuboScript* balloon;
+    NuboScript* wing;
+};
+
+Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
+{
+    switch (partClass)
+    {
+    case PartClass::kMotorWheel:
+    {
+        auto& motor = AttachLevelScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
+        motor.baseForce = 20.0f;
+        motor.pressForce = 20.0f;
+        motor.slideDamping = 0.1f;
+        return motor;
+    }
+    case PartClass::kToggle: return AttachLevelScript<Cobblecart::PowerTogglePart>(prefab, *scripts.toggle, content);
+    case PartClass::kExplosive:
+    {
+        auto& explosive = AttachLevelScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
+        explosive.force = 12.0f;
+        explosive.radius = 2.5f;
+        return explosive;
+    }
+    case PartClass::kBalloon:
+    {
+        auto& balloon = AttachLevelScript<Cobblecart::BalloonPart>(prefab, *scripts.balloon, content);
+        balloon.liftForce = 14.0f;
+        balloon.speedLimit = 10.0f;
+        balloon.liftDirection = ZizavEngine::Vector3 {0, 1, 0};
+        return balloon;
+    }
+    case PartClass::kWing:
+    {
+        auto& wing = AttachLevelScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
+        wing.liftFactor = 0.05f;
+        return wing;
+    }
+    case PartClass::kPlain: break;
+    }
+    return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
+}
+
+GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, PhysicMaterial& tyre, GameLevelContent& content)
+{
+    GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
     prefab.SetLayer(Level::kPartLayer);
     content.roots.push_back(&prefab);
     AddObjects(content, prefab);
-    if (spec.wheel)
+    if (setup.wheel)
     {
         SphereCollider* sphere = static_cast<SphereCollider*>(AddComponent(prefab, TypeOf<SphereCollider>()));
         sphere->SetRadius(0.45f);
@@ -161,26 +226,19 @@ GameObject& MakePartPrefab(const PartPrefabSpec& spec, NuboScript& partScript, N
     }
     for (Object* drawn : AttachMesh(prefab, cube))
         content.objects.push_back(drawn);
-    Cobblecart::BasePart& part = spec.motor ? AttachLevelScript<Cobblecart::MotorWheel>(prefab, motorScript, content)
-                                            : AttachLevelScript<Cobblecart::BasePart>(prefab, partScript, content);
-    part.partType = spec.partType;
+    Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
+    part.partType = setup.partType;
     part.mass = 1.0f;
     part.reach = 0.5f;
-    part.connectionRule = spec.connectionRule;
-    part.primaryConnection = spec.primaryConnection;
+    part.connectionRule = setup.connectionRule;
+    part.primaryConnection = setup.primaryConnection;
     part.secondaryConnection = 7;
-    part.autoOrientMode = spec.autoOrientMode;
-    part.powerDemand = spec.powerDemand;
-    part.powerOutput = spec.powerOutput;
-    part.jointStrengthClass = spec.strengthClass;
-    part.locked = spec.partType == PartTypes::kCore;
-    if (spec.motor)
-    {
-        auto& motor = static_cast<Cobblecart::MotorWheel&>(part);
-        motor.baseForce = 20.0f;
-        motor.pressForce = 20.0f;
-        motor.slideDamping = 0.1f;
-    }
+    part.autoOrientMode = setup.autoOrientMode;
+    part.powerDemand = setup.powerDemand;
+    part.powerOutput = setup.powerOutput;
+    part.jointStrengthClass = setup.strengthClass;
+    part.locked = setup.partType == PartTypes::kCore;
+    part.supportsParts = setup.partType == PartTypes::kFrameBox;
     prefab.SetActive(false);
     return prefab;
 }
@@ -231,12 +289,13 @@ void MakeGameLevel(GameLevelContent& content)
     content.objects.push_back(tyre);
     content.assets.push_back(tyre);
 
-    NuboScript& partScript = MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content);
-    NuboScript& motorScript = MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content);
+    const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content)};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
-        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], partScript, motorScript, cube, *tyre, content);
+        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
 
@@ -246,6 +305,9 @@ void MakeGameLevel(GameLevelContent& content)
     level.rotateSound = wrap(MakeSoundPrefab(Level::kRotateSound, 880.0f, content));
     level.pickUpSound = wrap(MakeSoundPrefab(Level::kPickUpSound, 520.0f, content));
     level.finishSound = wrap(MakeSoundPrefab(Level::kFinishSound, 990.0f, content));
+    level.toggleSound = wrap(MakeSoundPrefab(Level::kToggleSound, 740.0f, content));
+    level.explosionSound = wrap(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
+    level.popSound = wrap(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
 
     level.trayPartTypes = ArrayOf<std::int32_t>(Level::kTrayTypes, std::size(Level::kTrayTypes));
     level.trayCounts = ArrayOf<std::int32_t>(Level::kTrayCounts, std::size(Level::kTrayCounts));

@@ -11,6 +11,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -355,9 +356,14 @@ float ContraptionController::GetComponentPowerFactor(BasePart* part)
 
 void ContraptionController::UpdateComponentPowered(std::int32_t componentIndex)
 {
+    std::int32_t switchedOn = 0;
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex)
-            part->OnPowerChanged();
+            if (part->IsSwitchable() && part->IsPowerEnabled() && part->IsPowerConsumer())
+                ++switchedOn;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->powerOutput > 0.0f)
+            part->SetPowered(switchedOn > 0);
 }
 
 bool ContraptionController::AreComponentsLinked(BasePart* a, BasePart* b)
@@ -393,8 +399,12 @@ void ContraptionController::FinishComponentSearch()
 
 void ContraptionController::StartPartLossReaction()
 {
-    if (m_State == nullptr)
-        return;
+    // The loss is taken up on the next frame, when the engine has removed what was destroyed.
+    partLossPending = true;
+}
+
+void ContraptionController::PruneJointRecords()
+{
     RefreshLiveness(m_State->grid);
     for (std::size_t i = 0; i < m_State->joints.size(); ++i)
         if (!IsAlive((*joints)[static_cast<std::int32_t>(i)]))
@@ -407,13 +417,66 @@ void ContraptionController::StartPartLossReaction()
         if (!record.jointGone && IsAlive(record.partA) && IsAlive(record.partB))
             (*joints)[kept++] = (*joints)[static_cast<std::int32_t>(i)];
     }
+    for (std::int32_t i = kept; i < jointCount; ++i)
+        (*joints)[i] = nullptr;
     DropBrokenJointRecords(m_State->joints);
     jointCount = kept;
+}
+
+void ContraptionController::RebuildAfterPartLoss()
+{
+    partLossPending = false;
+    if (m_State == nullptr)
+        return;
+    PruneJointRecords();
     std::vector<GridPart*> parts;
     for (GridPart* record : m_State->grid.GetParts())
         if (record->alive)
             parts.push_back(record);
     m_State->components.StartRebuild(parts);
+}
+
+std::int32_t ContraptionController::DestroyJointsOf(BasePart* part)
+{
+    if (m_State == nullptr || !IsAlive(part))
+        return 0;
+    GridPart* own = &part->Grid();
+    GridPart* partner = IsAlive(own->linkedPart) ? own->linkedPart : (IsAlive(own->pairedPart) ? own->pairedPart : nullptr);
+    std::int32_t destroyed = 0;
+    for (std::size_t i = 0; i < m_State->joints.size(); ++i)
+    {
+        JointRecord& record = m_State->joints[i];
+        const bool involved = record.partA == own || record.partB == own || (partner != nullptr && (record.partA == partner || record.partB == partner));
+        ZizavEngine::Joint* joint = (*joints)[static_cast<std::int32_t>(i)];
+        if (!involved || record.jointGone || !IsAlive(joint) || !std::isfinite(joint->get_breakForce()))
+            continue;
+        // At once: the blast that loosens the parts pushes them in this same step.
+        ZizavEngine::Object::DestroyImmediate(joint);
+        record.jointGone = true;
+        ++destroyed;
+    }
+    PruneJointRecords();
+    return destroyed;
+}
+
+bool ContraptionController::UnpairPart(BasePart* part)
+{
+    if (m_State == nullptr || !IsAlive(part))
+        return false;
+    GridPart* own = &part->Grid();
+    if (IsAlive(own->pairedPart))
+    {
+        own->pairedPart->linkedPart = nullptr;
+        own->pairedPart = nullptr;
+    }
+    const auto& parts = m_State->grid.GetParts();
+    if (std::find(parts.begin(), parts.end(), own) == parts.end())
+        return false;
+    if (m_State->grid.FindPartAt(own->x, own->y) == own)
+        m_State->grid.RemovePartAt(own->x, own->y);
+    else
+        m_State->grid.RemoveFromList(own);
+    return true;
 }
 
 void ContraptionController::AfterComponentsBuilt()
@@ -434,9 +497,11 @@ void ContraptionController::Update()
     for (std::int32_t i = 0; i < jointCount; ++i)
         if (!IsAlive((*joints)[i]))
         {
-            StartPartLossReaction();
+            partLossPending = true;
             break;
         }
+    if (partLossPending)
+        RebuildAfterPartLoss();
     if (m_State->components.IsRebuilding() && m_State->components.Step(m_State->joints, powerMultiplier))
     {
         m_State->components.FinishRebuild(m_State->joints, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);

@@ -62,8 +62,16 @@ public:
     std::int32_t GetComponentCount();
     // Completes a rebuild under way (at most 101 steps) and publishes it.
     void FinishComponentSearch();
-    // A part was lost: the joint records are pruned and the components rebuilt over frames.
+    // A part was lost: on the next frame the joint records are pruned and the components
+    // rebuilt over frames.
     void StartPartLossReaction();
+    // Destroys the part's breakable joints at once (not at the frame's end) and forgets them;
+    // answers how many.
+    std::int32_t DestroyJointsOf(BasePart* part);
+    // Dissolves the part's pairing and takes it off the machine; false when it was not on it.
+    bool UnpairPart(BasePart* part);
+    // Records a joint a part made itself toward another.
+    void RecordJointOf(BasePart* a, BasePart* b, ZizavEngine::Joint* joint) { RecordJoint(a, b, joint); }
     bool IsRebuilding();
 
     // The level's break force per strength class 0..4.
@@ -80,6 +88,7 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Joint*>*, joints)
     DO2RUR_FIELD(Private, std::int32_t, jointCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<float>*, jointStrengths)
+    DO2RUR_FIELD(Private, bool, partLossPending)
     DO2RUR_END
 
 private:
@@ -90,6 +99,8 @@ private:
     void SyncPartTransform(BasePart* part);
     void HandleTaps();
     void AfterComponentsBuilt();
+    void RebuildAfterPartLoss();
+    void PruneJointRecords();
 
     ContraptionState* m_State;
 };

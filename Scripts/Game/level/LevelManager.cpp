@@ -155,6 +155,12 @@ void LevelManager::PlayLevelSound(ZizavEngine::AudioSource* sound)
         GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
 }
 
+void LevelManager::PlayLevelSoundAt(ZizavEngine::AudioSource* sound, Vector3 position)
+{
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySoundAt(sound, position);
+}
+
 std::int32_t LevelManager::NextState(std::int32_t requested)
 {
     if (requested == kStateFinishRequested || requested == kStateFinishShown)

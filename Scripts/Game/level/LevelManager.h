@@ -64,6 +64,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rotateSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pickUpSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finishSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -93,6 +96,7 @@ public:
     ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);
     // Plays one of the level's sounds through the sound manager, when there is one.
     void PlayLevelSound(ZizavEngine::AudioSource* sound);
+    void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);
     DO2RUR_END
 
 private:

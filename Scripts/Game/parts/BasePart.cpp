@@ -74,6 +74,7 @@ void BasePart::FillGrid(GridPart& record) const
     record.jointStrengthClass = jointStrengthClass;
     record.jointFlag = jointFlag;
     record.zOffset = zOffset;
+    record.supports = supportsParts;
     record.connectedComponentIndex = -1;
     record.auxIndex = -1;
     record.alive = true;

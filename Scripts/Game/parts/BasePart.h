@@ -39,6 +39,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, connectionRule)
     DO2RUR_FIELD(Public, std::int32_t, primaryConnection)
     DO2RUR_FIELD(Public, std::int32_t, secondaryConnection)
+    // The cell's support query: balloons tie to such parts.
+    DO2RUR_FIELD(Public, bool, supportsParts)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, std::int32_t, connectedComponentIndex)
     DO2RUR_FIELD(Private, bool, awakeDone)
@@ -61,6 +63,7 @@ public:
     void SetContraption(ContraptionController* owner) { contraption = owner; }
     std::int32_t get_ConnectedComponentIndex() { return Grid().connectedComponentIndex; }
     ZizavEngine::Rigidbody* GetBody() { return body; }
+    void SetBody(ZizavEngine::Rigidbody* value) { body = value; }
 
     ZizavEngine::Vector3 Position();
     void SetRotation(std::int32_t index);
