@@ -15,7 +15,9 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -221,5 +223,33 @@ TEST_F(GamePartsStartup, ATapFlipsASwitchOfTheRunningMachine)
     EXPECT_TRUE(toggle->IsPowerEnabled());
     ASSERT_TRUE(s_Harness->Step([&] { toggle->Activate(); }));
     EXPECT_FALSE(toggle->IsPowerEnabled());
+}
+
+TEST_F(GamePartsStartup, TheSoundManagerKeepsAtMostTwentyCopiesForTheirClipsLengthAndPlaysNoneMuted)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    int played = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < Cobblecart::GameSoundManager::kLiveLimit + 5; ++i)
+            played += sounds->PlaySoundAt(m_Level->placeSound, ZizavEngine::Vector3 {static_cast<float>(i), 0, 0}) != nullptr ? 1 : 0;
+    }));
+    EXPECT_EQ(Cobblecart::GameSoundManager::kLiveLimit, played);
+    EXPECT_EQ(Cobblecart::GameSoundManager::kLiveLimit, sounds->GetPositionedCount());
+    // The clips last a fifth of a second of game time.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(0, sounds->GetPositionedCount());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->ToggleMute();
+        EXPECT_TRUE(sounds->IsMuted());
+        EXPECT_EQ(nullptr, sounds->PlaySound(m_Level->placeSound));
+        ZizavEngine::AudioSource* positioned = sounds->PlaySoundAt(m_Level->placeSound, ZizavEngine::Vector3 {0, 0, 0});
+        ASSERT_NE(nullptr, positioned);
+        EXPECT_TRUE(positioned->get_mute());
+        sounds->ToggleMute();
+    }));
+    EXPECT_FALSE(sounds->IsMuted());
 }
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -262,6 +264,17 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
             EXPECT_EQ(b->GetBody()->GetCachedPtr(), joint->GetConnectedBody());
         }
         EXPECT_EQ(1, machine->GetComponentCount());
+        // The run's start recorded the layout; its text reads back unit for unit.
+        const Cobblecart::ContraptionDataset* recorded = machine->GetRecordedLayout();
+        ASSERT_NE(nullptr, recorded);
+        ASSERT_EQ(static_cast<size_t>(layoutParts + 2), recorded->GetUnits().size());
+        Cobblecart::ContraptionDataset reread;
+        std::string error;
+        ASSERT_TRUE(reread.FromXml(recorded->ToXml(), &error)) << error;
+        EXPECT_EQ(recorded->GetUnits(), reread.GetUnits());
+        const auto wheelUnits = std::count_if(recorded->GetUnits().begin(), recorded->GetUnits().end(),
+            [](const Cobblecart::ContraptionDatasetUnit& unit) { return unit.partType == Manifest::PartTypes::kMotorWheel && unit.y == 0; });
+        EXPECT_EQ(2, wheelUnits);
 
         // Taps switch the motor wheels on; they drive the machine to the goal.
         auto* back = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));

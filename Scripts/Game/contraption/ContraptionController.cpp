@@ -23,6 +23,8 @@ namespace Cobblecart
 struct ContraptionState
 {
     ContraptionGrid grid;
+    // The layout as the last run's start recorded it.
+    ContraptionDataset dataset;
     ConnectedComponents components;
     std::vector<JointRecord> joints;
 };
@@ -197,6 +199,11 @@ void ContraptionController::WriteLayout(ContraptionDataset& dataset)
         RecordLayout(m_State->grid.GetParts(), dataset);
 }
 
+const ContraptionDataset* ContraptionController::GetRecordedLayout()
+{
+    return m_State != nullptr ? &m_State->dataset : nullptr;
+}
+
 void ContraptionController::EnterSimulation()
 {
     if (m_State == nullptr)
@@ -222,6 +229,8 @@ void ContraptionController::EnterSimulation()
         if (record->partType == 10)
             corePart = part;
     }
+    m_State->dataset.Clear();
+    RecordLayout(parts, m_State->dataset);
     for (GridPart* record : parts)
     {
         BasePart* part = OwnerOf(record);

@@ -42,6 +42,8 @@ public:
     void DestroyAllParts();
     // The layout as the run's start records it.
     void WriteLayout(ContraptionDataset& dataset);
+    // The layout the run's start recorded, one unit per part; empty before the first run.
+    const ContraptionDataset* GetRecordedLayout();
 
     // The run.
     void EnterSimulation();
