@@ -153,9 +153,10 @@ inline constexpr int kSwitch = 16;
 inline constexpr int kWing = 17;
 inline constexpr int kExplosive = 19;
 inline constexpr int kPusher = 21;
+inline constexpr int kForcePulse = 22;
 inline constexpr int kSpringLink = 28;
 // Every type a saved layout may name.
-inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kSpringLink};
+inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -173,8 +174,8 @@ inline constexpr const char* kGoal = "Goal";
 inline constexpr const char* kContraption = "Contraption";
 inline constexpr const char* kBuildScreen = "BuildScreen";
 // The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -184,6 +185,7 @@ inline constexpr const char* kFinishSound = "FinishSound";
 inline constexpr const char* kToggleSound = "ToggleSound";
 inline constexpr const char* kExplosionSound = "ExplosionSound";
 inline constexpr const char* kPopSound = "PopSound";
+inline constexpr const char* kPulseSound = "PulseSound";
 // Balloons pop on objects with this tag (of kTags).
 inline constexpr const char* kHazardTag = "Hazard";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";

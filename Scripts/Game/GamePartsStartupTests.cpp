@@ -25,6 +25,7 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 
 #include <gtest/gtest.h>
@@ -251,5 +252,33 @@ TEST_F(GamePartsStartup, TheSoundManagerKeepsAtMostTwentyCopiesForTheirClipsLeng
         sounds->ToggleMute();
     }));
     EXPECT_FALSE(sounds->IsMuted());
+}
+
+TEST_F(GamePartsStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
+{
+    // A pulse part under a box, pushing up; a lone one never pulses.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 0, PartTypes::kForcePulse}, {3, 0, PartTypes::kForcePulse}});
+    ASSERT_NE(nullptr, machine);
+    auto* pulse = plat::do2rur::As<Cobblecart::ForcePulsePart>(machine->FindPartAt(0, 0));
+    auto* lone = plat::do2rur::As<Cobblecart::ForcePulsePart>(machine->FindPartAt(3, 0));
+    ASSERT_NE(nullptr, pulse);
+    ASSERT_NE(nullptr, lone);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_TRUE(pulse->IsAttached());
+    EXPECT_FALSE(lone->IsAttached());
+    EXPECT_TRUE(pulse->HasSupportingNeighbour());
+    const float start = pulse->Position().y;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pulse->Activate();
+        lone->Activate();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(pulse->IsPushing());
+    EXPECT_FALSE(lone->IsPushing());
+    ASSERT_TRUE(s_Harness->Frames(25));
+    EXPECT_GT(pulse->Position().y, start + 0.3f);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(pulse->IsPushing());
 }
 }

@@ -11,6 +11,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/WingPart.h"
@@ -27,6 +28,8 @@ DO2RUR_DEFINE(Cobblecart::ExplosiveBase, "Cobblecart.dll", "Cobblecart", "Explos
 DO2RUR_DEFINE(Cobblecart::ExplosivePart, "Cobblecart.dll", "Cobblecart", "ExplosivePart")
 DO2RUR_DEFINE(Cobblecart::BalloonPart, "Cobblecart.dll", "Cobblecart", "BalloonPart")
 DO2RUR_DEFINE(Cobblecart::WingPart, "Cobblecart.dll", "Cobblecart", "WingPart")
+DO2RUR_DEFINE(Cobblecart::NeighbourCheckedPart, "Cobblecart.dll", "Cobblecart", "NeighbourCheckedPart")
+DO2RUR_DEFINE(Cobblecart::ForcePulsePart, "Cobblecart.dll", "Cobblecart", "ForcePulsePart")
 
 namespace
 {
@@ -36,6 +39,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
     a.Reg<GameSoundManager>().Reg<LevelManager>().Reg<GoalZone>();
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
+    a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
 }
 }
 

@@ -22,6 +22,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/WingPart.h"
@@ -128,6 +129,7 @@ enum class PartClass
     kExplosive,
     kBalloon,
     kWing,
+    kForcePulse,
 };
 
 struct PartPrefabSetup
@@ -154,6 +156,7 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[5], PartTypes::kSwitch, PartClass::kToggle, false, 1, 0, 0, 0, 0, 1},
     {Level::kPrefabNames[6], PartTypes::kWing, PartClass::kWing, false, 2, 3, 2, 0, 0, 1},
     {Level::kPrefabNames[7], PartTypes::kExplosive, PartClass::kExplosive, false, 1, 0, 0, 0, 0, 0},
+    {Level::kPrefabNames[8], PartTypes::kForcePulse, PartClass::kForcePulse, false, 1, 0, 1, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
@@ -166,6 +169,7 @@ struct PartScripts
     NuboScript* explosive;
     NuboScript* balloon;
     NuboScript* wing;
+    NuboScript* pulse;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -201,6 +205,13 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         auto& wing = AttachLevelScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
         wing.liftFactor = 0.05f;
         return wing;
+    }
+    case PartClass::kForcePulse:
+    {
+        auto& pulse = AttachLevelScript<Cobblecart::ForcePulsePart>(prefab, *scripts.pulse, content);
+        pulse.pushDirection = ZizavEngine::Vector3 {0, 1, 0};
+        pulse.pushForce = 60.0f;
+        return pulse;
     }
     case PartClass::kPlain: break;
     }
@@ -291,7 +302,8 @@ void MakeGameLevel(GameLevelContent& content)
 
     const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content)};
+        &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content)};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
@@ -308,6 +320,7 @@ void MakeGameLevel(GameLevelContent& content)
     level.toggleSound = wrap(MakeSoundPrefab(Level::kToggleSound, 740.0f, content));
     level.explosionSound = wrap(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
     level.popSound = wrap(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
+    level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
 
     level.trayPartTypes = ArrayOf<std::int32_t>(Level::kTrayTypes, std::size(Level::kTrayTypes));
     level.trayCounts = ArrayOf<std::int32_t>(Level::kTrayCounts, std::size(Level::kTrayCounts));

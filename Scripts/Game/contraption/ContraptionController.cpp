@@ -393,6 +393,13 @@ std::int32_t ContraptionController::GetComponentCount()
     return m_State != nullptr ? static_cast<std::int32_t>(m_State->components.GetComponents().size()) : 0;
 }
 
+std::int32_t ContraptionController::GetComponentPartCount(std::int32_t componentIndex)
+{
+    if (m_State == nullptr || componentIndex < 0 || componentIndex >= GetComponentCount())
+        return 0;
+    return m_State->components.GetComponents()[static_cast<std::size_t>(componentIndex)].partCount;
+}
+
 bool ContraptionController::IsRebuilding()
 {
     return m_State != nullptr && m_State->components.IsRebuilding();

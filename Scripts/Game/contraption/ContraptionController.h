@@ -62,6 +62,8 @@ public:
     bool AreComponentsLinked(BasePart* a, BasePart* b);
     bool IsInMainComponents(BasePart* part);
     std::int32_t GetComponentCount();
+    // The number of parts in the component; 0 for none.
+    std::int32_t GetComponentPartCount(std::int32_t componentIndex);
     // Completes a rebuild under way (at most 101 steps) and publishes it.
     void FinishComponentSearch();
     // A part was lost: on the next frame the joint records are pruned and the components

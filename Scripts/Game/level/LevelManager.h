@@ -67,6 +67,7 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
