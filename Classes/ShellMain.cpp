@@ -17,6 +17,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/Logging/Console.h"
 #include "Scripts/Content/CartHeartbeat.h"
+#include "Scripts/Game/GameScripts.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <csignal>
@@ -84,6 +85,7 @@ void RegisterScriptModules()
 {
     RegisterZizavEngineCoreModule();
     RegisterGarageScripts();
+    RegisterGameScripts();
 }
 
 void SetFeatureSwitches()

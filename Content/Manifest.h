@@ -5,12 +5,12 @@
 namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
-inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav"};
+inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav"};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard"};
 // The project's layers, from the first user layer in this order.
-inline constexpr const char* kLayers[] = {"Cart"};
+inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground"};
 
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;
@@ -161,9 +161,82 @@ inline constexpr int kSwitch = 16;
 inline constexpr int kWing = 17;
 inline constexpr int kExplosive = 19;
 inline constexpr int kPusher = 21;
+inline constexpr int kForcePulse = 22;
 inline constexpr int kSpringLink = 28;
 // Every type a saved layout may name.
-inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kSpringLink};
+inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink};
+}
+
+// The first playable level, scene 2 ("level2"): the level object carries the level's data and
+// builds the ground, the goal zone, the machine and the build screen from it when it starts.
+namespace Level
+{
+inline constexpr const char* kSceneName = "Meadow";
+inline constexpr int kSceneIndex = 2;
+inline constexpr const char* kLevelObject = "Level";
+inline constexpr const char* kSoundManagerObject = "Sounds";
+inline constexpr const char* kCamera = "Main Camera";
+// What the level object builds.
+inline constexpr const char* kGround = "Ground";
+inline constexpr const char* kGoal = "Goal";
+inline constexpr const char* kContraption = "Contraption";
+inline constexpr const char* kBuildScreen = "BuildScreen";
+// The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse};
+// The sound prefabs: an audio source each, with a generated clip of its own pitch.
+inline constexpr const char* kPlaceSound = "PlaceSound";
+inline constexpr const char* kRefuseSound = "RefuseSound";
+inline constexpr const char* kRotateSound = "RotateSound";
+inline constexpr const char* kPickUpSound = "PickUpSound";
+inline constexpr const char* kFinishSound = "FinishSound";
+inline constexpr const char* kToggleSound = "ToggleSound";
+inline constexpr const char* kExplosionSound = "ExplosionSound";
+inline constexpr const char* kPopSound = "PopSound";
+inline constexpr const char* kPulseSound = "PulseSound";
+// Balloons pop on objects with this tag (of kTags).
+inline constexpr const char* kHazardTag = "Hazard";
+inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
+// The user layers of kLayers the game uses: the machine's parts and the level's ground.
+inline constexpr int kPartLayer = 9;
+inline constexpr int kGroundLayer = 10;
+inline constexpr const char* kMuteKey = "cobblecart.muted";
+inline constexpr const char* kSoundCopyPrefix = "Sound ";
+
+// The level's data.
+inline constexpr float kGroundCenter[] = {20.0f, -0.5f, 0.0f};
+inline constexpr float kGroundSize[] = {60.0f, 1.0f, 4.0f};
+inline constexpr float kGoalCenter[] = {14.0f, 2.0f, 0.0f};
+inline constexpr float kGoalSize[] = {2.0f, 6.0f, 4.0f};
+// Cell (0, 0) of the machine; the wheels of row 0 stand just above the ground.
+inline constexpr float kContraptionOrigin[] = {0.0f, 0.5f, 0.0f};
+inline constexpr int kBuildFirstColumn = 0;
+inline constexpr int kBuildLastColumn = 4;
+inline constexpr int kBuildHeight = 3;
+// The orthographic view the build screen maps the pointer through.
+inline constexpr float kViewCenter[] = {4.0f, 2.0f, -10.0f};
+inline constexpr float kViewHalfHeight = 6.0f;
+// The tray's slots, left to right, and the run button, in world units in front of the level.
+inline constexpr float kTrayOrigin[] = {-1.0f, -2.5f, -2.0f};
+inline constexpr float kTraySpacing = 1.5f;
+inline constexpr float kRunButton[] = {9.0f, -2.5f, -2.0f};
+inline constexpr int kTrayTypes[] = {PartTypes::kFrameBox, PartTypes::kMotorWheel, PartTypes::kWheel};
+inline constexpr int kTrayCounts[] = {2, 2, 2};
+// Break force per joint strength class 0..4.
+inline constexpr float kJointStrengths[] = {400.0f, 800.0f, 1600.0f, 3200.0f, 6400.0f};
+// The machine the level starts with, stored as its "ContraptionDataset" text: the core part on
+// a row of three frame boxes. Units: x, y, part type, custom part index, rotation, flipped.
+struct LayoutUnit
+{
+    int x, y, partType, customPartIndex, rot;
+    bool flipped;
+};
+inline constexpr LayoutUnit kDefaultLayout[] = {
+    {0, 1, PartTypes::kFrameBox, 0, 0, false},
+    {1, 1, PartTypes::kFrameBox, 0, 0, false},
+    {2, 1, PartTypes::kFrameBox, 0, 0, false},
+    {1, 2, PartTypes::kCore, 0, 0, false},
+};
 }
 
 // The machine's own fixed texts.

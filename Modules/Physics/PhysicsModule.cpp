@@ -15,6 +15,7 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsBindings.h"
+#include "Modules/Physics/PhysicsShapeBindings.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/ScriptCollision.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
@@ -202,6 +203,7 @@ void InitializePhysicsModule()
     CreatePhysXRaycast();
     SetCollisionScriptConverter(&ConvertCollisionMessage);
     RegisterPhysicsInternalCalls();
+    RegisterPhysicsShapeInternalCalls();
     RegisterPhysicsModuleInterface();
 
     s_Foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, s_Allocator, s_ErrorStream);

@@ -10,6 +10,7 @@ void RegisterTimeInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
 void RegisterInputInternalCalls();
 void RegisterSceneInternalCalls();
+void RegisterObjectLifetimeInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -21,4 +22,5 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterSceneInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
+    RegisterObjectLifetimeInternalCalls();
 }

@@ -9,6 +9,7 @@ namespace
 
 constexpr const char* kCoreModule = "ZizavEngine.CoreModule.dll";
 constexpr const char* kPhysicsModule = "ZizavEngine.PhysicsModule.dll";
+constexpr const char* kAudioModule = "ZizavEngine.AudioModule.dll";
 
 ScriptingImagePtr ImageOf(const char* fileName)
 {
@@ -25,7 +26,7 @@ ScriptingClassPtr FindAssemblyClass(const char* assembly, const char* nameSpace,
     // list does.
     if (std::strcmp(assembly, "ZizavEngine.dll") != 0)
         return nullptr;
-    for (const char* module : {kCoreModule, kPhysicsModule})
+    for (const char* module : {kCoreModule, kPhysicsModule, kAudioModule})
         if (ScriptingImagePtr image = ImageOf(module))
             if (ScriptingClassPtr klass = do2rur_class_from_name(image, nameSpace, name))
                 return klass;

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/MathTypes.h"
 
 #include <cstdint>
 
@@ -20,6 +21,21 @@ public:
     // The live scene objects of the type.
     static plat::do2rur::Array<Object*>* FindObjectsOfType(System::Type* type);
     DO2RUR_METHOD(FindObjectsOfType)
+
+    // Destroys the object after the delay of game time (at the end of the frame for none).
+    static void Destroy(Object* object, float delay);
+    DO2RUR_METHOD_AS(Destroy, void (*)(Object*, float))
+    static void Destroy(Object* object) { Destroy(object, 0.0f); }
+    DO2RUR_METHOD_AS(Destroy, void (*)(Object*))
+    static void DestroyImmediate(Object* object);
+    DO2RUR_METHOD(DestroyImmediate)
+    // A copy of the object with its hierarchy; a null original raises an argument error.
+    static Object* Instantiate(Object* original) { return Internal_CloneSingle(original); }
+    DO2RUR_METHOD_AS(Instantiate, Object* (*)(Object*))
+    static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation) { return INTERNAL_CALL_Internal_InstantiateSingle(original, &position, &rotation); }
+    DO2RUR_METHOD_AS(Instantiate, Object* (*)(Object*, Vector3, Quaternion))
+    static Object* Internal_CloneSingle(Object* original);
+    static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const Vector3* position, const Quaternion* rotation);
 
     DO2RUR_FIELD(Private, System::IntPtr, m_CachedPtr)
     DO2RUR_END

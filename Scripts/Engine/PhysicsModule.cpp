@@ -140,6 +140,7 @@ DO2RUR_DEFINE(ZizavEngine::JointMotor, "ZizavEngine.PhysicsModule.dll", "ZizavEn
 DO2RUR_DEFINE(ZizavEngine::JointSpring, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointSpring")
 DO2RUR_DEFINE(ZizavEngine::JointLimits, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointLimits")
 DO2RUR_DEFINE(ZizavEngine::Physics, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Physics")
+DO2RUR_DEFINE(ZizavEngine::RaycastHit, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "RaycastHit")
 
 namespace
 {
@@ -148,7 +149,7 @@ DO2RUR_ASSEMBLY(RegisterPhysicsModuleClasses, "ZizavEngine.PhysicsModule.dll")
     using namespace ZizavEngine;
     a.Reg<Collider>().Reg<BoxCollider>().Reg<SphereCollider>().Reg<CapsuleCollider>().Reg<Rigidbody>();
     a.Reg<Joint>().Reg<HingeJoint>().Reg<FixedJoint>().Reg<SpringJoint>().Reg<ConfigurableJoint>();
-    a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>().Reg<Physics>();
+    a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>().Reg<Physics>().Reg<RaycastHit>();
 }
 }
 

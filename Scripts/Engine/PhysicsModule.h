@@ -28,12 +28,26 @@ public:
 class BoxCollider : public Collider
 {
     DO2RUR_CLASS(BoxCollider, Collider)
+public:
+    Vector3 get_size();
+    DO2RUR_METHOD(get_size)
+    void set_size(Vector3 value);
+    DO2RUR_METHOD(set_size)
+    Vector3 get_center();
+    DO2RUR_METHOD(get_center)
+    void set_center(Vector3 value);
+    DO2RUR_METHOD(set_center)
     DO2RUR_END
 };
 
 class SphereCollider : public Collider
 {
     DO2RUR_CLASS(SphereCollider, Collider)
+public:
+    float get_radius();
+    DO2RUR_METHOD(get_radius)
+    void set_radius(float value);
+    DO2RUR_METHOD(set_radius)
     DO2RUR_END
 };
 
@@ -158,6 +172,14 @@ public:
     DO2RUR_METHOD(get_enableCollision)
     void set_enableCollision(bool value);
     DO2RUR_METHOD(set_enableCollision)
+    Vector3 get_connectedAnchor();
+    DO2RUR_METHOD(get_connectedAnchor)
+    void set_connectedAnchor(Vector3 value);
+    DO2RUR_METHOD(set_connectedAnchor)
+    void set_autoConfigureConnectedAnchor(bool value);
+    DO2RUR_METHOD(set_autoConfigureConnectedAnchor)
+    void set_enablePreprocessing(bool value);
+    DO2RUR_METHOD(set_enablePreprocessing)
     DO2RUR_END
 };
 
@@ -203,6 +225,19 @@ class FixedJoint : public Joint
 class SpringJoint : public Joint
 {
     DO2RUR_CLASS(SpringJoint, Joint)
+public:
+    float get_spring();
+    DO2RUR_METHOD(get_spring)
+    void set_spring(float value);
+    DO2RUR_METHOD(set_spring)
+    void set_damper(float value);
+    DO2RUR_METHOD(set_damper)
+    void set_minDistance(float value);
+    DO2RUR_METHOD(set_minDistance)
+    float get_maxDistance();
+    DO2RUR_METHOD(get_maxDistance)
+    void set_maxDistance(float value);
+    DO2RUR_METHOD(set_maxDistance)
     DO2RUR_END
 };
 
@@ -249,6 +284,27 @@ public:
 
 namespace ZizavEngine
 {
+// What a ray cast hit.
+struct RaycastHit
+{
+    DO2RUR_STRUCT(RaycastHit)
+    DO2RUR_FIELD(Private, Vector3, m_Point)
+    DO2RUR_FIELD(Private, Vector3, m_Normal)
+    DO2RUR_FIELD(Private, std::int32_t, m_FaceID)
+    DO2RUR_FIELD(Private, float, m_Distance)
+    DO2RUR_FIELD(Private, Vector2, m_UV)
+    DO2RUR_FIELD(Private, Collider*, m_Collider)
+    Vector3 get_point() const { return m_Point; }
+    DO2RUR_METHOD(get_point)
+    Vector3 get_normal() const { return m_Normal; }
+    DO2RUR_METHOD(get_normal)
+    float get_distance() const { return m_Distance; }
+    DO2RUR_METHOD(get_distance)
+    Collider* get_collider() const { return m_Collider; }
+    DO2RUR_METHOD(get_collider)
+    DO2RUR_END
+};
+
 // The scene queries. Defaults: no distance limit, every layer but layer 2, the global
 // trigger setting.
 class Physics : public System::Object
@@ -263,6 +319,14 @@ public:
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float))
     static bool Raycast(Vector3 origin, Vector3 direction) { return Raycast(origin, direction, __builtin_inff(), -5, 0); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3))
+    // Every collider touching the sphere.
+    static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
+    DO2RUR_METHOD(OverlapSphere)
+    // As above, reporting the nearest hit.
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask) { return Raycast(origin, direction, hitInfo, maxDistance, layerMask, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float, std::int32_t))
     DO2RUR_END
 };
 }

@@ -26,6 +26,11 @@ public:
     void INTERNAL_get_localPosition(Vector3* value);
     void INTERNAL_set_localPosition(Vector3* value);
 
+    Vector3 get_localScale();
+    DO2RUR_METHOD(get_localScale)
+    void set_localScale(Vector3 value);
+    DO2RUR_METHOD(set_localScale)
+
     Quaternion get_rotation();
     DO2RUR_METHOD(get_rotation)
     void set_rotation(Quaternion value) { INTERNAL_set_rotation(&value); }

@@ -50,6 +50,8 @@
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
+#include "Scripts/Game/GameScripts.h"
+#include "Tools/DataGen/GameLevelContent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +118,8 @@ void AuthorManager(GameManager& manager, const std::vector<AuthoredShader>& shad
         scripting->m_AssemblyNames.push_back(EngineString("ZizavEngine.CoreModule.dll"));
         scripting->m_AssemblyTypes.push_back(1);
         scripting->m_AssemblyNames.push_back(EngineString(::Garage::CartHeartbeat::StaticClass()->image->fileName.c_str()));
+        scripting->m_AssemblyTypes.push_back(2);
+        scripting->m_AssemblyNames.push_back(EngineString(kGameAssemblyFile));
         scripting->m_AssemblyTypes.push_back(2);
     }
 }
@@ -309,6 +313,7 @@ void StopAuthoringEngine()
 bool WriteDefaultDataSet(const char* folder, EngineString* error)
 {
     RegisterGarageScripts();
+    RegisterGameScripts();
     std::vector<Object*> made;
     // The shaders first: the shader name map refers to them.
     const std::vector<AuthoredShader> shaders = MakeBuiltinShaders();
@@ -532,6 +537,17 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&eye), static_cast<Object*>(&eye.GetTransform()), static_cast<Object*>(camera)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The first playable level, with its generated sounds in a resource file of its own.
+    GameLevelContent gameLevel;
+    MakeGameLevel(gameLevel);
+    PreloadData* gameLevelAssets = CreateObjectOfType<PreloadData>();
+    made.push_back(gameLevelAssets);
+    FileContent meadow {"level2", {}};
+    for (Object* object : gameLevel.objects)
+        meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
+    for (Object* object : gameLevel.assets)
+        made.push_back(object);
+
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
     PathNamePersistentManager writer;
@@ -549,7 +565,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         shared.objects.push_back(SerializedFileObject {texture, static_cast<int64_t>(shared.objects.size() + 1)});
     }
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
-        workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}};
+        workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)
         MakeFilePersistent(writer, content);
     bool succeeded = true;
@@ -558,6 +574,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             succeeded = WriteFile(EngineString(folder), content, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
+    if (succeeded)
+        succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
 
     for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper})
         DestroyGameObjectHierarchy(*root);
@@ -566,6 +584,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (GameObject* wheel : wheels)
         DestroyGameObjectHierarchy(*wheel);
     DestroyGameObjectHierarchy(rover);
+    for (GameObject* root : gameLevel.roots)
+        DestroyGameObjectHierarchy(*root);
     for (Object* object : made)
         DestroySingleObject(object);
     SetPersistentManager(previous);

@@ -1,4 +1,5 @@
 #include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/AudioSourceBindings.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -126,6 +127,7 @@ void InitializeAudioModule()
         return;
     s_Module = new AudioModule();
     SetIAudio(s_Module);
+    RegisterAudioInternalCalls();
     gPlayerLoopCallbacks.entries[40] = &AudioFixedUpdateSlot;
     gPlayerLoopCallbacks.entries[78] = &AudioUpdateSlot;
 }

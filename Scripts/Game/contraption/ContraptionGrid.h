@@ -30,6 +30,8 @@ public:
     GridPart* FindPartAt(std::int32_t x, std::int32_t y) const;
     void SetPartAt(std::int32_t x, std::int32_t y, GridPart* part);
     GridPart* RemovePartAt(std::int32_t x, std::int32_t y);
+    // Takes the part off the list without touching the cells.
+    void RemoveFromList(const GridPart* part) { RemoveFromParts(part); }
     GridPart* GetNeighbour(const GridPart* part, std::int32_t direction) const;
     std::vector<GridPart*> GetNeighbours(std::int32_t x, std::int32_t y) const;
     bool IsPartAt(std::int32_t x, std::int32_t y, std::int32_t type, std::int32_t rotation) const;

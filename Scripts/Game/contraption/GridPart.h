@@ -51,6 +51,8 @@ struct GridPart
     // The part carried on top of this one, and the carrier of this one.
     GridPart* pairedPart = nullptr;
     GridPart* linkedPart = nullptr;
+    // The behaviour that carries this record, for the engine side; the grid never reads it.
+    void* owner = nullptr;
 
     std::int32_t EffectivePrimary() const;
     std::int32_t EffectiveSecondary() const;

@@ -1,0 +1,4 @@
+#pragma once
+
+// Audio sources and clips for scripts.
+void RegisterAudioInternalCalls();

@@ -1,0 +1,75 @@
+// The native side of copying and destroying objects from scripts, and of the transform's
+// scale.
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+Object* NativeOfArgument(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        Scripting::RaiseArgumentException("The Object you want to instantiate is null.");
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(object);
+    if (native == nullptr)
+        Scripting::RaiseArgumentException("The Object you want to instantiate is null.");
+    return native;
+}
+
+// A negative or non-finite delay destroys at the next pass, as a delay of 0 does.
+void Object_Destroy(ScriptingObjectPtr object, float delay)
+{
+    Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
+    if (native == nullptr)
+        return;
+    DestroyObjectDelayed(native, std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
+}
+
+void Object_DestroyImmediate(ScriptingObjectPtr object)
+{
+    if (Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr)
+        DestroyObjectImmediate(native);
+}
+
+ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr object)
+{
+    return Scripting::ScriptingWrapperFor(CloneObject(*NativeOfArgument(object)));
+}
+
+ScriptingObjectPtr Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObjectPtr object, const Vector3f* position, const Quaternionf* rotation)
+{
+    Object* native = NativeOfArgument(object);
+    return Scripting::ScriptingWrapperFor(CloneObjectAt(*native, *Scripting::Required(position), *Scripting::Required(rotation)));
+}
+
+void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* out)
+{
+    *Scripting::Required(out) = Scripting::SelfOf<Transform>(self).GetLocalScale();
+}
+
+void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Scripting::SelfOf<Transform>(self).SetLocalScale(*Scripting::Required(value));
+}
+}
+
+void RegisterObjectLifetimeInternalCalls()
+{
+    scripting_add_internal_call("ZizavEngine.Object::Destroy", reinterpret_cast<const void*>(&Object_Destroy));
+    scripting_add_internal_call("ZizavEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
+    scripting_add_internal_call("ZizavEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle));
+    scripting_add_internal_call("ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", reinterpret_cast<const void*>(&Object_INTERNAL_CALL_Internal_InstantiateSingle));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_localScale", reinterpret_cast<const void*>(&Transform_INTERNAL_get_localScale));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_localScale", reinterpret_cast<const void*>(&Transform_INTERNAL_set_localScale));
+}

@@ -1,0 +1,45 @@
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/Transform.h"
+
+// The wrappers of copying and destroying objects, and of the transform's scale.
+namespace ZizavEngine
+{
+void Object::Destroy(Object* object, float delay)
+{
+    DO2RUR_ICALL(void (*)(Object*, float), "ZizavEngine.Object::Destroy(ZizavEngine.Object,System.Single)");
+    icall(object, delay);
+}
+
+void Object::DestroyImmediate(Object* object)
+{
+    DO2RUR_ICALL(void (*)(Object*), "ZizavEngine.Object::DestroyImmediate(ZizavEngine.Object)");
+    icall(object);
+}
+
+Object* Object::Internal_CloneSingle(Object* original)
+{
+    DO2RUR_ICALL(Object * (*)(Object*), "ZizavEngine.Object::Internal_CloneSingle(ZizavEngine.Object)");
+    return icall(original);
+}
+
+Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const Vector3* position, const Quaternion* rotation)
+{
+    DO2RUR_ICALL(Object * (*)(Object*, const Vector3*, const Quaternion*), "ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(ZizavEngine.Object,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
+    return icall(original, position, rotation);
+}
+
+Vector3 Transform::get_localScale()
+{
+    DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_get_localScale(ZizavEngine.Vector3&)");
+    Vector3 value {};
+    icall(this, &value);
+    return value;
+}
+
+void Transform::set_localScale(Vector3 value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, const Vector3*), "ZizavEngine.Transform::INTERNAL_set_localScale(ZizavEngine.Vector3&)");
+    icall(this, &value);
+}
+}

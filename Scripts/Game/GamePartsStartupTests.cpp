@@ -1,0 +1,284 @@
+// The part types of the first playable level on the player and the default data set: a row
+// of frame boxes whose joints are too weak for the load breaks apart and the machine's
+// components are rebuilt over frames; an explosive pushes its neighbours away with its
+// falloff and drops its joints; a balloon lifts the box it is tied to and pops; a switch
+// flips on a tap. Each machine is built through the controller in a fresh load of the level.
+// Runs in a process of its own (the engine starts once).
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace PartTypes = Manifest::PartTypes;
+
+struct Cell
+{
+    int x, y, partType;
+};
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    if (scene == nullptr)
+        return nullptr;
+    List<Transform>& roots = scene->GetRoots();
+    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
+        if (node->GetData()->GetGameObject().GetName() == std::string(name))
+            return &node->GetData()->GetGameObject();
+    return nullptr;
+}
+
+Cobblecart::LevelManager* LevelScript()
+{
+    GameObject* object = FindRoot(Level::kLevelObject);
+    if (object == nullptr)
+        return nullptr;
+    for (int i = 0; i < object->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object->GetComponentAtIndex(i)))
+            if (auto* level = plat::do2rur::As<Cobblecart::LevelManager>(behaviour->GetInstance()))
+                return level;
+    return nullptr;
+}
+
+class GamePartsStartup : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/cobble-parts-XXXXXX";
+        s_Bundle = new std::filesystem::path(mkdtemp(folder));
+        std::filesystem::copy(COBBLE_DEFAULT_DATA, *s_Bundle / "Data", std::filesystem::copy_options::recursive);
+        plat::testing::HarnessOptions options("ZizavAppController");
+        options.bundlePath = s_Bundle->string();
+        // The suite outlives each test: their failures must reach the output at once.
+        options.captureStdout = false;
+        s_Harness = new plat::testing::LifecycleHarness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(s_Harness->Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(s_Harness->Launch());
+        ASSERT_TRUE(s_Harness->BecomeActive());
+        ASSERT_TRUE(s_Harness->Frames(1));
+    }
+    static void TearDownTestSuite()
+    {
+        s_Harness->Terminate();
+        EXPECT_FALSE(s_Harness->AbortReason().has_value());
+        delete s_Harness;
+        DisplayManager::Destroy();
+        std::filesystem::remove_all(*s_Bundle);
+        delete s_Bundle;
+    }
+
+    // A fresh load of the level; its stored machine is cleared and this one built instead.
+    Cobblecart::ContraptionController* Build(const std::vector<Cell>& cells)
+    {
+        EXPECT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
+        EXPECT_TRUE(s_Harness->Frames(3));
+        m_Level = LevelScript();
+        if (m_Level == nullptr)
+            return nullptr;
+        Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
+        EXPECT_TRUE(s_Harness->Step([&] {
+            machine->DestroyAllParts();
+            for (const Cell& cell : cells)
+                machine->PlacePart(cell.x, cell.y, m_Level->SpawnPartObject(cell.partType), false);
+        }));
+        EXPECT_TRUE(s_Harness->Frames(1));
+        EXPECT_EQ(static_cast<int>(cells.size()), machine->GetPartCount());
+        return machine;
+    }
+    bool Run()
+    {
+        return s_Harness->Step([&] { m_Level->StartRun(); });
+    }
+
+    static std::filesystem::path* s_Bundle;
+    static plat::testing::LifecycleHarness* s_Harness;
+    Cobblecart::LevelManager* m_Level = nullptr;
+};
+std::filesystem::path* GamePartsStartup::s_Bundle = nullptr;
+plat::testing::LifecycleHarness* GamePartsStartup::s_Harness = nullptr;
+
+TEST_F(GamePartsStartup, WeakJointsBreakUnderTheLoadAndTheComponentsAreRebuiltOverFrames)
+{
+    // A tower of boxes standing on a wheel at the bottom: with break forces of a tenth of a
+    // newton its joints cannot hold the weight.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {1, 0, PartTypes::kWheel}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* weak = plat::do2rur::NewArray<float>(5);
+        for (int i = 0; i < 5; ++i)
+            (*weak)[i] = 0.05f;
+        machine->SetJointStrengths(weak);
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(3, machine->GetJointCount());
+    EXPECT_EQ(1, machine->GetComponentCount());
+    for (int frame = 0; frame < 120 && machine->GetJointCount() == 3; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_LT(machine->GetJointCount(), 3);
+    // The rebuild takes a few steps a frame, so it spans frames.
+    bool sawRebuild = false;
+    for (int frame = 0; frame < 3 && !sawRebuild; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        sawRebuild = machine->IsRebuilding();
+    }
+    EXPECT_TRUE(sawRebuild);
+    for (int frame = 0; frame < 60 && machine->IsRebuilding(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(machine->IsRebuilding());
+    EXPECT_GT(machine->GetComponentCount(), 1);
+}
+
+TEST_F(GamePartsStartup, AnExplosivePushesItsNeighboursAwayAndDropsItsJoints)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kExplosive}, {2, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(2, machine->GetJointCount());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    Cobblecart::BasePart* left = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* right = machine->FindPartAt(2, 0);
+    auto* bomb = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    ASSERT_NE(nullptr, bomb);
+    const float leftX = left->Position().x;
+    const float rightX = right->Position().x;
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand}); }));
+    EXPECT_TRUE(bomb->HasExploded());
+    EXPECT_EQ(0, machine->GetJointCount());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_LT(left->Position().x, leftX - 0.5f);
+    EXPECT_GT(right->Position().x, rightX + 0.5f);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(Cobblecart::IsAlive(bomb));
+    EXPECT_FALSE(machine->IsRebuilding());
+    EXPECT_EQ(2, machine->GetComponentCount());
+}
+
+TEST_F(GamePartsStartup, ABalloonLiftsTheBoxItIsTiedToAndPops)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});
+    ASSERT_NE(nullptr, machine);
+    auto* balloon = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, balloon);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(box, balloon->GetAnchor());
+    ASSERT_NE(nullptr, balloon->GetSpring());
+    EXPECT_EQ(Cobblecart::BalloonPart::kFlyingType, balloon->partType);
+    const float start = box->Position().y;
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_GT(box->Position().y, start + 0.5f);
+    ASSERT_TRUE(s_Harness->Step([&] { balloon->Pop(); }));
+    EXPECT_TRUE(balloon->IsPopped());
+    ASSERT_TRUE(s_Harness->Frames(90));
+    EXPECT_FALSE(Cobblecart::IsAlive(balloon));
+    EXPECT_LT(box->Position().y, start + 0.2f);
+}
+
+TEST_F(GamePartsStartup, ATapFlipsASwitchOfTheRunningMachine)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}});
+    ASSERT_NE(nullptr, machine);
+    auto* toggle = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, toggle);
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(toggle->IsPowerEnabled());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Activate(); }));
+    EXPECT_TRUE(toggle->IsPowerEnabled());
+    ASSERT_TRUE(s_Harness->Step([&] { toggle->Activate(); }));
+    EXPECT_FALSE(toggle->IsPowerEnabled());
+}
+
+TEST_F(GamePartsStartup, TheSoundManagerKeepsAtMostTwentyCopiesForTheirClipsLengthAndPlaysNoneMuted)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    int played = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        for (int i = 0; i < Cobblecart::GameSoundManager::kLiveLimit + 5; ++i)
+            played += sounds->PlaySoundAt(m_Level->placeSound, ZizavEngine::Vector3 {static_cast<float>(i), 0, 0}) != nullptr ? 1 : 0;
+    }));
+    EXPECT_EQ(Cobblecart::GameSoundManager::kLiveLimit, played);
+    EXPECT_EQ(Cobblecart::GameSoundManager::kLiveLimit, sounds->GetPositionedCount());
+    // The clips last a fifth of a second of game time.
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(0, sounds->GetPositionedCount());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->ToggleMute();
+        EXPECT_TRUE(sounds->IsMuted());
+        EXPECT_EQ(nullptr, sounds->PlaySound(m_Level->placeSound));
+        ZizavEngine::AudioSource* positioned = sounds->PlaySoundAt(m_Level->placeSound, ZizavEngine::Vector3 {0, 0, 0});
+        ASSERT_NE(nullptr, positioned);
+        EXPECT_TRUE(positioned->get_mute());
+        sounds->ToggleMute();
+    }));
+    EXPECT_FALSE(sounds->IsMuted());
+}
+
+TEST_F(GamePartsStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
+{
+    // A pulse part under a box, pushing up; a lone one never pulses.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 0, PartTypes::kForcePulse}, {3, 0, PartTypes::kForcePulse}});
+    ASSERT_NE(nullptr, machine);
+    auto* pulse = plat::do2rur::As<Cobblecart::ForcePulsePart>(machine->FindPartAt(0, 0));
+    auto* lone = plat::do2rur::As<Cobblecart::ForcePulsePart>(machine->FindPartAt(3, 0));
+    ASSERT_NE(nullptr, pulse);
+    ASSERT_NE(nullptr, lone);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_TRUE(pulse->IsAttached());
+    EXPECT_FALSE(lone->IsAttached());
+    EXPECT_TRUE(pulse->HasSupportingNeighbour());
+    const float start = pulse->Position().y;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pulse->Activate();
+        lone->Activate();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(pulse->IsPushing());
+    EXPECT_FALSE(lone->IsPushing());
+    ASSERT_TRUE(s_Harness->Frames(25));
+    EXPECT_GT(pulse->Position().y, start + 0.3f);
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(pulse->IsPushing());
+}
+}

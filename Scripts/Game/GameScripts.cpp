@@ -1,0 +1,52 @@
+#include "Scripts/Game/GameScripts.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/WingPart.h"
+
+DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
+DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
+DO2RUR_DEFINE(Cobblecart::ContraptionController, "Cobblecart.dll", "Cobblecart", "ContraptionController")
+DO2RUR_DEFINE(Cobblecart::PartTrayController, "Cobblecart.dll", "Cobblecart", "PartTrayController")
+DO2RUR_DEFINE(Cobblecart::GameSoundManager, "Cobblecart.dll", "Cobblecart", "GameSoundManager")
+DO2RUR_DEFINE(Cobblecart::LevelManager, "Cobblecart.dll", "Cobblecart", "LevelManager")
+DO2RUR_DEFINE(Cobblecart::GoalZone, "Cobblecart.dll", "Cobblecart", "GoalZone")
+DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "PowerTogglePart")
+DO2RUR_DEFINE(Cobblecart::ExplosiveBase, "Cobblecart.dll", "Cobblecart", "ExplosiveBase")
+DO2RUR_DEFINE(Cobblecart::ExplosivePart, "Cobblecart.dll", "Cobblecart", "ExplosivePart")
+DO2RUR_DEFINE(Cobblecart::BalloonPart, "Cobblecart.dll", "Cobblecart", "BalloonPart")
+DO2RUR_DEFINE(Cobblecart::WingPart, "Cobblecart.dll", "Cobblecart", "WingPart")
+DO2RUR_DEFINE(Cobblecart::NeighbourCheckedPart, "Cobblecart.dll", "Cobblecart", "NeighbourCheckedPart")
+DO2RUR_DEFINE(Cobblecart::ForcePulsePart, "Cobblecart.dll", "Cobblecart", "ForcePulsePart")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
+{
+    using namespace Cobblecart;
+    a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
+    a.Reg<GameSoundManager>().Reg<LevelManager>().Reg<GoalZone>();
+    a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
+    a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
+}
+}
+
+void RegisterGameScripts()
+{
+    RegisterZizavEngineCoreModule();
+    RegisterZizavEnginePhysicsModule();
+    RegisterZizavEngineAudioModule();
+    RegisterCobblecartAssembly();
+}

@@ -1,0 +1,315 @@
+// The main road of the game, on the player and the default data set: the first playable level
+// loads in its building state; touches drag parts from the tray onto the grid (one drop is
+// refused with its sound), turn a part and erase it; the run gives every part its rigid body
+// and joins neighbours with joints of the level's break forces; the motor wheels drive the
+// machine along the ground into the goal, which ends the level through the finish sequence.
+// Runs in a process of its own (the engine starts once).
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Physics/Joint.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+namespace Level = Manifest::Level;
+using Cobblecart::PointerRecord;
+
+constexpr float kScreenWidth = 1024.0f;
+constexpr float kScreenHeight = 768.0f;
+
+// The scripted pointer: each frame the provider hands out the state the test set.
+PointerRecord s_Pointer;
+
+PointerRecord ScriptedPointer()
+{
+    PointerRecord record = s_Pointer;
+    record.screenWidth = kScreenWidth;
+    record.screenHeight = kScreenHeight;
+    // Presses and releases last one frame.
+    s_Pointer.pressed = false;
+    s_Pointer.released = false;
+    s_Pointer.secondaryPressed = false;
+    return record;
+}
+
+// The screen point of a world point in the level's build view.
+ZizavEngine::Vector3 ScreenOf(float x, float y)
+{
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kScreenHeight;
+    return ZizavEngine::Vector3 {kScreenWidth * 0.5f + (x - Level::kViewCenter[0]) / unitsPerPixel,
+        kScreenHeight * 0.5f + (y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
+}
+
+ZizavEngine::Vector3 ScreenOfCell(int x, int y)
+{
+    return ScreenOf(Level::kContraptionOrigin[0] + static_cast<float>(x), Level::kContraptionOrigin[1] + static_cast<float>(y));
+}
+
+ZizavEngine::Vector3 ScreenOfSlot(int index)
+{
+    return ScreenOf(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(index), Level::kTrayOrigin[1]);
+}
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    if (scene == nullptr)
+        return nullptr;
+    List<Transform>& roots = scene->GetRoots();
+    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
+        if (node->GetData()->GetGameObject().GetName() == std::string(name))
+            return &node->GetData()->GetGameObject();
+    return nullptr;
+}
+
+template<class T>
+T* ScriptOn(GameObject* gameObject)
+{
+    if (gameObject == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&gameObject->GetComponentAtIndex(i)))
+            if (T* instance = plat::do2rur::As<T>(behaviour->GetInstance()))
+                return instance;
+    return nullptr;
+}
+
+// How many copies of a sound prefab are out, playing their clip of that name: the manager
+// keeps each for its clip's length of game time (the prefabs themselves wait inactive).
+int SoundCopiesOf(const char* clipName)
+{
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    int count = 0;
+    for (Object* object : sources)
+    {
+        auto* source = static_cast<AudioSource*>(object);
+        if (source->GetGameObject().IsActiveInHierarchy() && source->GetAudioClip() != nullptr && std::string(source->GetAudioClip()->GetName()) == clipName)
+            ++count;
+    }
+    return count;
+}
+
+class MainRoad
+{
+public:
+    explicit MainRoad(plat::testing::LifecycleHarness& harness)
+        : m_Harness(harness) {}
+
+    bool Press(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.pressed = true;
+        s_Pointer.held = true;
+        s_Pointer.touchCount = 1;
+        return m_Harness.Frames(1);
+    }
+    bool MoveTo(ZizavEngine::Vector3 at, int frames)
+    {
+        const ZizavEngine::Vector3 from = s_Pointer.position;
+        for (int i = 1; i <= frames; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(frames);
+            s_Pointer.position = ZizavEngine::Vector3 {from.x + (at.x - from.x) * t, from.y + (at.y - from.y) * t, 0.0f};
+            if (!m_Harness.Frames(1))
+                return false;
+        }
+        return true;
+    }
+    bool Release()
+    {
+        s_Pointer.released = true;
+        s_Pointer.held = false;
+        s_Pointer.touchCount = 0;
+        return m_Harness.Frames(1);
+    }
+    bool Drag(ZizavEngine::Vector3 from, ZizavEngine::Vector3 to) { return Press(from) && MoveTo(to, 6) && Release(); }
+    bool Tap(ZizavEngine::Vector3 at) { return Press(at) && Release(); }
+    bool Erase(ZizavEngine::Vector3 at)
+    {
+        s_Pointer.position = at;
+        s_Pointer.secondaryPressed = true;
+        s_Pointer.secondaryHeld = true;
+        const bool stepped = m_Harness.Frames(1);
+        s_Pointer.secondaryHeld = false;
+        return stepped && m_Harness.Frames(1);
+    }
+
+private:
+    plat::testing::LifecycleHarness& m_Harness;
+};
+
+TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
+{
+    char folder[] = "/tmp/cobble-game-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    Cobblecart::SetPointerProvider(&ScriptedPointer);
+
+    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
+    harnessOptions.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(harnessOptions);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
+        ASSERT_TRUE(harness.Frames(3));
+
+        // The level built itself from its data and waits in its building state.
+        Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+        ASSERT_NE(nullptr, level);
+        EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+        for (const char* name : {Level::kGround, Level::kGoal, Level::kContraption, Level::kBuildScreen})
+            EXPECT_NE(nullptr, FindRoot(name)) << name;
+        Cobblecart::ContraptionController* machine = level->get_Contraption();
+        Cobblecart::PartTrayController* tray = level->GetBuildScreen();
+        ASSERT_NE(nullptr, machine);
+        ASSERT_NE(nullptr, tray);
+        const int layoutParts = static_cast<int>(std::size(Level::kDefaultLayout));
+        EXPECT_EQ(layoutParts, Cobblecart::GetLevelJournal().layoutUnits);
+        EXPECT_EQ(layoutParts, machine->GetPartCount());
+        ASSERT_EQ(static_cast<int>(std::size(Level::kTrayTypes)), tray->GetEntryCount());
+        const int boxSlot = 0;
+        const int motorSlot = 1;
+        ASSERT_EQ(Manifest::PartTypes::kFrameBox, tray->GetEntryType(boxSlot));
+        ASSERT_EQ(Manifest::PartTypes::kMotorWheel, tray->GetEntryType(motorSlot));
+
+        // Two motor wheels under the outer frame boxes.
+        MainRoad touches(harness);
+        ASSERT_TRUE(touches.Drag(ScreenOfSlot(motorSlot), ScreenOfCell(0, 0)));
+        ASSERT_TRUE(touches.Drag(ScreenOfSlot(motorSlot), ScreenOfCell(2, 0)));
+        EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
+        EXPECT_EQ(2, tray->GetEntryUsed(motorSlot));
+        ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
+        EXPECT_EQ(Manifest::PartTypes::kMotorWheel, machine->FindPartAt(0, 0)->partType);
+
+        // A box dropped outside the buildable cells is refused with its sound.
+        ASSERT_EQ(0, SoundCopiesOf(Level::kRefuseSound));
+        ASSERT_TRUE(touches.Press(ScreenOfSlot(boxSlot)));
+        ASSERT_TRUE(touches.MoveTo(ScreenOfCell(Level::kBuildLastColumn + 3, 1), 6));
+        ASSERT_TRUE(touches.Release());
+        EXPECT_EQ(1, SoundCopiesOf(Level::kRefuseSound));
+        EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
+        EXPECT_EQ(0, tray->GetEntryUsed(boxSlot));
+
+        // A box beside the row, turned by a tap, then erased back into the tray.
+        ASSERT_TRUE(touches.Drag(ScreenOfSlot(boxSlot), ScreenOfCell(3, 1)));
+        Cobblecart::BasePart* extra = machine->FindPartAt(3, 1);
+        ASSERT_NE(nullptr, extra);
+        EXPECT_EQ(1, tray->GetEntryUsed(boxSlot));
+        EXPECT_EQ(0, extra->rotation);
+        ASSERT_TRUE(touches.Tap(ScreenOfCell(3, 1)));
+        EXPECT_EQ(1, tray->get_RotateCount());
+        EXPECT_EQ(3, extra->rotation);
+        ASSERT_TRUE(touches.Erase(ScreenOfCell(3, 1)));
+        EXPECT_EQ(nullptr, machine->FindPartAt(3, 1));
+        EXPECT_EQ(0, tray->GetEntryUsed(boxSlot));
+        EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
+
+        // The run: every part gets its rigid body; neighbours are joined by fixed joints whose
+        // break force is the two parts' strengths summed.
+        ASSERT_TRUE(touches.Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
+        EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
+        EXPECT_TRUE(machine->get_IsPhysicsActive());
+        for (int i = 0; i < machine->GetPartCount(); ++i)
+        {
+            Cobblecart::BasePart* part = machine->GetPart(i);
+            ASSERT_NE(nullptr, part);
+            EXPECT_NE(nullptr, static_cast<GameObject*>(part->get_gameObject()->GetCachedPtr())->QueryComponent<Rigidbody>()) << part->partType;
+        }
+        // Three boxes in a row, the core on the middle one, a wheel under each outer one.
+        ASSERT_EQ(5, machine->GetJointCount());
+        for (int i = 0; i < machine->GetJointCount(); ++i)
+        {
+            Cobblecart::BasePart* a = machine->GetJointPartA(i);
+            Cobblecart::BasePart* b = machine->GetJointPartB(i);
+            ASSERT_NE(nullptr, a);
+            ASSERT_NE(nullptr, b);
+            auto* joint = static_cast<Zizav::Joint*>(machine->GetJoint(i)->GetCachedPtr());
+            ASSERT_NE(nullptr, joint);
+            EXPECT_EQ(Level::kJointStrengths[a->jointStrengthClass] + Level::kJointStrengths[b->jointStrengthClass], joint->GetBreakForce());
+            EXPECT_EQ(b->GetBody()->GetCachedPtr(), joint->GetConnectedBody());
+        }
+        EXPECT_EQ(1, machine->GetComponentCount());
+        // The run's start recorded the layout; its text reads back unit for unit.
+        const Cobblecart::ContraptionDataset* recorded = machine->GetRecordedLayout();
+        ASSERT_NE(nullptr, recorded);
+        ASSERT_EQ(static_cast<size_t>(layoutParts + 2), recorded->GetUnits().size());
+        Cobblecart::ContraptionDataset reread;
+        std::string error;
+        ASSERT_TRUE(reread.FromXml(recorded->ToXml(), &error)) << error;
+        EXPECT_EQ(recorded->GetUnits(), reread.GetUnits());
+        const auto wheelUnits = std::count_if(recorded->GetUnits().begin(), recorded->GetUnits().end(),
+            [](const Cobblecart::ContraptionDatasetUnit& unit) { return unit.partType == Manifest::PartTypes::kMotorWheel && unit.y == 0; });
+        EXPECT_EQ(2, wheelUnits);
+
+        // Taps switch the motor wheels on; they drive the machine to the goal.
+        auto* back = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));
+        auto* front = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(2, 0));
+        ASSERT_NE(nullptr, back);
+        ASSERT_NE(nullptr, front);
+        ASSERT_TRUE(harness.Frames(20));
+        for (Cobblecart::MotorWheel* wheel : {back, front})
+        {
+            const ZizavEngine::Vector3 at = wheel->Position();
+            ASSERT_TRUE(touches.Tap(ScreenOf(at.x, at.y)));
+            EXPECT_TRUE(wheel->IsPowerEnabled());
+            EXPECT_GT(wheel->GetMaxSpeed(), 0.0f);
+        }
+        const float startX = machine->FindPartOfType10()->Position().x;
+        for (int frame = 0; frame < 900 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
+            ASSERT_TRUE(harness.Frames(1));
+        EXPECT_GT(machine->FindPartOfType10()->Position().x, startX + 5.0f);
+        EXPECT_EQ(Cobblecart::kStateLevelEnd, level->get_GameState());
+        const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
+        ASSERT_GE(journal.requestCount, 1);
+        EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 1]);
+        EXPECT_EQ(1, SoundCopiesOf(Level::kFinishSound));
+        // The second request follows the closing sound's wait.
+        ASSERT_TRUE(harness.Frames(200));
+        ASSERT_GE(journal.requestCount, 2);
+        EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 2]);
+        EXPECT_EQ(Cobblecart::kStateFinishShown, journal.requests[journal.requestCount - 1]);
+        EXPECT_EQ(Cobblecart::kStateLevelEnd, level->get_GameState());
+
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    Cobblecart::SetPointerProvider(nullptr);
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}

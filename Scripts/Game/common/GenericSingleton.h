@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+
+// The one accessor through which the game reaches its managers: the stored instance of the
+// type, else the first loaded object of it. It never creates one.
+namespace Cobblecart
+{
+template<class T>
+class GenericSingleton
+{
+public:
+    static T* GetInstance()
+    {
+        if (!IsAlive(s_Instance))
+        {
+            s_Instance = nullptr;
+            plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(TypeOfClass<T>());
+            if (found != nullptr && found->Length() > 0)
+                s_Instance = plat::do2rur::As<T>((*found)[0]);
+        }
+        return s_Instance;
+    }
+    static bool IsInstantiated() { return GetInstance() != nullptr; }
+    // A manager's wake handler: it becomes the stored instance and survives scene loads.
+    static void SetPersistentInstance(T* instance) { s_Instance = instance; }
+
+private:
+    // Static data is a root of the collector.
+    static inline T* s_Instance = nullptr;
+};
+}

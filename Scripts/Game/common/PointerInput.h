@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Scripts/Engine/MathTypes.h"
+
+// The pointer as the game's screens read it, once per frame: the primary button or touch,
+// the secondary mouse button and the screen position in pixels (origin bottom left). Where the
+// record comes from is a seam: a provider installed by the player's input layer or by a test.
+namespace Cobblecart
+{
+struct PointerRecord
+{
+    bool pressed = false;  // went down this frame
+    bool released = false; // went up this frame
+    bool held = false;
+    bool secondaryPressed = false;
+    bool secondaryHeld = false;
+    bool overGui = false;
+    int touchCount = 0;
+    ZizavEngine::Vector3 position {0, 0, 0};
+    float screenWidth = 0;
+    float screenHeight = 0;
+};
+
+using PointerProvider = PointerRecord (*)();
+
+// Null restores the default provider, which reports no pointer.
+void SetPointerProvider(PointerProvider provider);
+// The record of the current frame; every reader in a frame sees the same one.
+const PointerRecord& GetPointerInput();
+}

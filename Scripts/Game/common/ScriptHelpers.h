@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/Object.h"
+
+// Small helpers the game's behaviours share: the engine's liveness test, component lookups by
+// class, and growable arrays of script references.
+namespace Cobblecart
+{
+// False for null and for an engine object that was destroyed.
+inline bool IsAlive(const ZizavEngine::Object* object)
+{
+    return object != nullptr && object->GetCachedPtr() != nullptr;
+}
+
+template<class T>
+System::Type* TypeOfClass()
+{
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &T::StaticClass()->type));
+}
+
+template<class T>
+T* GetComponentOf(ZizavEngine::GameObject* gameObject)
+{
+    if (!IsAlive(gameObject))
+        return nullptr;
+    return plat::do2rur::As<T>(gameObject->GetComponent(TypeOfClass<T>()));
+}
+
+template<class T>
+T* AddComponentTo(ZizavEngine::GameObject* gameObject)
+{
+    if (!IsAlive(gameObject))
+        return nullptr;
+    return plat::do2rur::As<T>(gameObject->AddComponent(TypeOfClass<T>()));
+}
+
+// Appends to an array used as a list of `count` entries, growing it by doubling.
+template<class T>
+plat::do2rur::Array<T*>* Append(plat::do2rur::Array<T*>* array, std::int32_t& count, T* value)
+{
+    if (array == nullptr || count >= array->Length())
+    {
+        plat::do2rur::Array<T*>* grown = plat::do2rur::NewArray<T*>(count < 4 ? 8 : count * 2);
+        for (std::int32_t i = 0; i < count; ++i)
+            (*grown)[i] = (*array)[i];
+        array = grown;
+    }
+    (*array)[count++] = value;
+    return array;
+}
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/contraption/GridPart.h"
+
+// The machine: its parts on the grid, the editing operations the build screen calls, the
+// switch into the physics run with rigid bodies and joints, the connected components with
+// their power, and the running machine's per-frame update.
+namespace Cobblecart
+{
+class BasePart;
+class ContraptionDataset;
+struct ContraptionState;
+
+class ContraptionController : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ContraptionController, ZizavEngine::NuboBehaviour)
+public:
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    void Update();
+    DO2RUR_METHOD(Update)
+
+    // Editing (building state). PlacePart returns the part pushed out of the cell, or null.
+    BasePart* PlacePart(std::int32_t x, std::int32_t y, BasePart* part, bool autoOrient);
+    BasePart* RemovePartAtCell(std::int32_t x, std::int32_t y);
+    BasePart* FindPartAt(std::int32_t x, std::int32_t y);
+    // Whether a part like the prefab's may go into the cell.
+    bool CanPlaceAt(std::int32_t x, std::int32_t y, BasePart* prefab);
+    bool ReorientPart(BasePart* part);
+    std::int32_t GetPartCount();
+    BasePart* GetPart(std::int32_t index);
+    BasePart* FindPartOfType10();
+    // Destroys every part and forgets them.
+    void DestroyAllParts();
+    // The layout as the run's start records it.
+    void WriteLayout(ContraptionDataset& dataset);
+    // The layout the run's start recorded, one unit per part; empty before the first run.
+    const ContraptionDataset* GetRecordedLayout();
+
+    // The run.
+    void EnterSimulation();
+    bool get_IsPhysicsActive() { return isPhysicsActive; }
+    void FreezePhysics();
+    void ResumePhysics();
+    void MakeJointsUnbreakable();
+    std::int32_t GetJointCount();
+    ZizavEngine::Joint* GetJoint(std::int32_t index);
+    BasePart* GetJointPartA(std::int32_t index);
+    BasePart* GetJointPartB(std::int32_t index);
+
+    // Components and power.
+    float GetComponentPowerFactor(BasePart* part);
+    void UpdateComponentPowered(std::int32_t componentIndex);
+    bool AreComponentsLinked(BasePart* a, BasePart* b);
+    bool IsInMainComponents(BasePart* part);
+    std::int32_t GetComponentCount();
+    // The number of parts in the component; 0 for none.
+    std::int32_t GetComponentPartCount(std::int32_t componentIndex);
+    // Completes a rebuild under way (at most 101 steps) and publishes it.
+    void FinishComponentSearch();
+    // A part was lost: on the next frame the joint records are pruned and the components
+    // rebuilt over frames.
+    void StartPartLossReaction();
+    // Destroys the part's breakable joints at once (not at the frame's end) and forgets them;
+    // answers how many.
+    std::int32_t DestroyJointsOf(BasePart* part);
+    // Dissolves the part's pairing and takes it off the machine; false when it was not on it.
+    bool UnpairPart(BasePart* part);
+    // Records a joint a part made itself toward another.
+    void RecordJointOf(BasePart* a, BasePart* b, ZizavEngine::Joint* joint) { RecordJoint(a, b, joint); }
+    bool IsRebuilding();
+
+    // The level's break force per strength class 0..4.
+    void SetJointStrengths(plat::do2rur::Array<float>* strengths) { jointStrengths = strengths; }
+
+    DO2RUR_FIELD(Private, bool, isPhysicsActive)
+    DO2RUR_FIELD(Private, float, powerMultiplier)
+    DO2RUR_FIELD(Private, float, stillTime)
+    DO2RUR_FIELD(Private, BasePart*, corePart)
+    // Every part the machine ever held: keeps their records alive for the grid's pointers.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<BasePart*>*, keptParts)
+    DO2RUR_FIELD(Private, std::int32_t, keptCount)
+    // The engine joints, by the index of their records.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Joint*>*, joints)
+    DO2RUR_FIELD(Private, std::int32_t, jointCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<float>*, jointStrengths)
+    DO2RUR_FIELD(Private, bool, partLossPending)
+    DO2RUR_END
+
+private:
+    void Keep(BasePart* part);
+    void JoinRigid(BasePart* a, BasePart* b, bool limitedHinge, float breakForce);
+    void JoinByPart(BasePart* a, BasePart* b);
+    void RecordJoint(BasePart* a, BasePart* b, ZizavEngine::Joint* joint);
+    void SyncPartTransform(BasePart* part);
+    void HandleTaps();
+    void AfterComponentsBuilt();
+    void RebuildAfterPartLoss();
+    void PruneJointRecords();
+
+    ContraptionState* m_State;
+};
+
+BasePart* OwnerOf(GridPart* record);
+}

@@ -1,0 +1,217 @@
+#include "Scripts/Game/level/LevelManager.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+#include <cmath>
+#include <string>
+
+namespace Cobblecart
+{
+namespace
+{
+using ZizavEngine::GameObject;
+using ZizavEngine::Vector3;
+
+GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
+{
+    GameObject* object = plat::do2rur::New<GameObject>(System::String::New(name));
+    object->get_transform()->set_position(position);
+    object->set_layer(layer);
+    return object;
+}
+
+void Note(std::int32_t* list, std::int32_t& count, std::int32_t value)
+{
+    if (count < 32)
+        list[count++] = value;
+}
+}
+
+LevelJournal& GetLevelJournal()
+{
+    static LevelJournal journal;
+    return journal;
+}
+
+LevelManager* LevelManager::Current()
+{
+    return GenericSingleton<LevelManager>::GetInstance();
+}
+
+void LevelManager::Start()
+{
+    GenericSingleton<LevelManager>::SetPersistentInstance(this);
+    BuildLevel();
+    LoadDefaultLayout();
+    SetGameState(kStateBuilding);
+}
+
+void LevelManager::BuildLevel()
+{
+    GameObject* ground = MakeObject(Manifest::Level::kGround, groundCenter, Manifest::Level::kGroundLayer);
+    if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
+        box->set_size(groundSize);
+
+    GameObject* goal = MakeObject(Manifest::Level::kGoal, goalCenter, 0);
+    if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(goal))
+    {
+        box->set_size(goalSize);
+        box->set_isTrigger(true);
+    }
+    AddComponentTo<GoalZone>(goal);
+
+    GameObject* machine = MakeObject(Manifest::Level::kContraption, contraptionOrigin, 0);
+    contraption = AddComponentTo<ContraptionController>(machine);
+    if (contraption != nullptr)
+        contraption->SetJointStrengths(jointStrengths);
+
+    GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, contraptionOrigin, 0);
+    buildScreen = AddComponentTo<PartTrayController>(screen);
+    if (buildScreen != nullptr)
+        buildScreen->SetUp(this, contraption);
+}
+
+void LevelManager::LoadDefaultLayout()
+{
+    if (defaultLayout == nullptr || contraption == nullptr)
+        return;
+    ContraptionDataset dataset;
+    std::string error;
+    if (!dataset.FromXml(defaultLayout->ToUtf8(), &error))
+    {
+        // A damaged layout leaves the machine empty; the player builds from the tray.
+        GetLevelJournal().layoutRefused = true;
+        ZizavEngine::Debug::LogError(System::String::New(error.c_str()));
+        return;
+    }
+    for (const ContraptionDatasetUnit& unit : dataset.GetUnits())
+    {
+        BasePart* part = SpawnPartObject(unit.partType);
+        if (part == nullptr)
+            continue;
+        part->customPartIndex = unit.customPartIndex;
+        part->rotation = unit.rot;
+        part->flipped = unit.flipped;
+        part->Grid().customPartIndex = unit.customPartIndex;
+        part->Grid().rotation = unit.rot;
+        part->Grid().flipped = unit.flipped;
+        contraption->PlacePart(unit.x, unit.y, part, false);
+        ++GetLevelJournal().layoutUnits;
+    }
+}
+
+BasePart* LevelManager::PrefabFor(std::int32_t partType)
+{
+    if (partPrefabs == nullptr)
+        return nullptr;
+    for (std::int32_t i = 0; i < partPrefabs->Length(); ++i)
+    {
+        BasePart* part = PartOf((*partPrefabs)[i]);
+        if (part != nullptr && part->partType == partType)
+            return part;
+    }
+    return nullptr;
+}
+
+BasePart* LevelManager::SpawnPartObject(std::int32_t partType)
+{
+    BasePart* prefab = PrefabFor(partType);
+    if (prefab == nullptr)
+        return nullptr;
+    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
+    if (!IsAlive(copy))
+        return nullptr;
+    copy->SetActive(true);
+    return PartOf(copy);
+}
+
+bool LevelManager::IsBuildable(std::int32_t x, std::int32_t y)
+{
+    return x >= buildFirstColumn && x <= buildLastColumn && y >= 0 && y < buildHeight;
+}
+
+Vector3 LevelManager::ScreenToWorld(const PointerRecord& pointer)
+{
+    if (pointer.screenHeight <= 0.0f)
+        return Vector3 {viewCenter.x, viewCenter.y, 0.0f};
+    const float unitsPerPixel = 2.0f * viewHalfHeight / pointer.screenHeight;
+    return Vector3 {viewCenter.x + (pointer.position.x - pointer.screenWidth * 0.5f) * unitsPerPixel,
+        viewCenter.y + (pointer.position.y - pointer.screenHeight * 0.5f) * unitsPerPixel, 0.0f};
+}
+
+void LevelManager::PlayLevelSound(ZizavEngine::AudioSource* sound)
+{
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySound(sound);
+}
+
+void LevelManager::PlayLevelSoundAt(ZizavEngine::AudioSource* sound, Vector3 position)
+{
+    if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
+        GenericSingleton<GameSoundManager>::GetInstance()->PlaySoundAt(sound, position);
+}
+
+std::int32_t LevelManager::NextState(std::int32_t requested)
+{
+    if (requested == kStateFinishRequested || requested == kStateFinishShown)
+        return kStateLevelEnd;
+    return requested;
+}
+
+void LevelManager::SetGameState(std::int32_t requested)
+{
+    LevelJournal& journal = GetLevelJournal();
+    Note(journal.requests, journal.requestCount, requested);
+    const std::int32_t next = NextState(requested);
+    if (next == gameState)
+        return;
+    gameState = next;
+    Note(journal.states, journal.stateCount, next);
+}
+
+void LevelManager::StartRun()
+{
+    if (gameState != kStateBuilding || contraption == nullptr)
+        return;
+    contraption->EnterSimulation();
+    SetGameState(kStateRunning);
+}
+
+void LevelManager::ReachGoal()
+{
+    if (gameState != kStateRunning || finishStarted)
+        return;
+    finishStarted = true;
+    StartCoroutine(FinishSequence(IsAlive(finishSound)));
+}
+
+plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
+{
+    if (withSound)
+        PlayLevelSound(finishSound);
+    SetGameState(kStateFinishRequested);
+    if (withSound)
+        co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
+    SetGameState(kStateFinishShown);
+}
+
+void GoalZone::OnTriggerEnter(ZizavEngine::Collider* other)
+{
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr || !IsAlive(other))
+        return;
+    BasePart* part = PartOf(other->get_gameObject());
+    if (part != nullptr && part->get_Contraption() == level->get_Contraption())
+        level->ReachGoal();
+}
+}

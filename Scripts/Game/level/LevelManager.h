@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/common/PointerInput.h"
+
+// The level object: it carries the level's data, builds the level from it when it starts
+// (ground, goal zone, the machine from its stored layout, the build screen with its tray), and
+// moves the level through its game states: 1 building, 6 the run, 8 the level's end.
+namespace Cobblecart
+{
+class BasePart;
+class ContraptionController;
+class PartTrayController;
+
+inline constexpr std::int32_t kStateBuilding = 1;
+inline constexpr std::int32_t kStateRunning = 6;
+inline constexpr std::int32_t kStateLevelEnd = 8;
+// What the finish sequence requests; the standard game mode turns both into the level's end.
+inline constexpr std::int32_t kStateFinishRequested = 22;
+inline constexpr std::int32_t kStateFinishShown = 23;
+
+// Every state the level entered, and the requests that led there, for the game's observers.
+struct LevelJournal
+{
+    std::int32_t requests[32];
+    std::int32_t requestCount;
+    std::int32_t states[32];
+    std::int32_t stateCount;
+    std::int32_t layoutUnits; // units read from the stored layout
+    bool layoutRefused;
+};
+LevelJournal& GetLevelJournal();
+
+class LevelManager : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelManager, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::GameObject*>*, partPrefabs)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayPartTypes)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::int32_t>*, trayCounts)
+    DO2RUR_FIELD(Public, System::String*, defaultLayout)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, jointStrengths)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundCenter)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, groundSize)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalSize)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, contraptionOrigin)
+    DO2RUR_FIELD(Public, std::int32_t, buildFirstColumn)
+    DO2RUR_FIELD(Public, std::int32_t, buildLastColumn)
+    DO2RUR_FIELD(Public, std::int32_t, buildHeight)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, viewCenter)
+    DO2RUR_FIELD(Public, float, viewHalfHeight)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, trayOrigin)
+    DO2RUR_FIELD(Public, float, traySpacing)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, runButton)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, placeSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, refuseSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rotateSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pickUpSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, finishSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
+    DO2RUR_FIELD(Private, std::int32_t, gameState)
+    DO2RUR_FIELD(Private, ContraptionController*, contraption)
+    DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
+    DO2RUR_FIELD(Private, bool, finishStarted)
+
+    void Start();
+    DO2RUR_METHOD(Start)
+
+    // The level object of the loaded level, or null.
+    static LevelManager* Current();
+
+    std::int32_t get_GameState() { return gameState; }
+    // Asks the game mode which state follows the requested one, then enters it.
+    void SetGameState(std::int32_t requested);
+    ContraptionController* get_Contraption() { return contraption; }
+    PartTrayController* GetBuildScreen() { return buildScreen; }
+    // The run controls: the built machine enters the physics run.
+    void StartRun();
+    // A part of the running machine reached the goal: the finish sequence closes the level.
+    void ReachGoal();
+
+    // The prefab's part of a part type, or null.
+    BasePart* PrefabFor(std::int32_t partType);
+    // A live copy of the type's prefab, not yet on the grid.
+    BasePart* SpawnPartObject(std::int32_t partType);
+    bool IsBuildable(std::int32_t x, std::int32_t y);
+    ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);
+    // Plays one of the level's sounds through the sound manager, when there is one.
+    void PlayLevelSound(ZizavEngine::AudioSource* sound);
+    void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);
+    DO2RUR_END
+
+private:
+    void BuildLevel();
+    void LoadDefaultLayout();
+    plat::do2rur::Iterator FinishSequence(bool withSound);
+    static std::int32_t NextState(std::int32_t requested);
+};
+
+// The goal: a trigger that ends the level when a part of the running machine enters it.
+class GoalZone : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(GoalZone, ZizavEngine::NuboBehaviour)
+public:
+    void OnTriggerEnter(ZizavEngine::Collider* other);
+    DO2RUR_METHOD(OnTriggerEnter)
+    DO2RUR_END
+};
+}

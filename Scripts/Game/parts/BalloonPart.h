@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/parts/BasePart.h"
+
+// The balloon: in the run it floats on a body of its own, tied by a spring joint to the part
+// below it, and pulls upward with a force that weakens beyond its speed limit; it pops on the
+// level's hazards.
+namespace Cobblecart
+{
+class BalloonPart : public BasePart
+{
+    DO2RUR_CLASS(BalloonPart, BasePart)
+public:
+    DO2RUR_FIELD(Public, float, liftForce)
+    DO2RUR_FIELD(Public, float, speedLimit)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, liftDirection)
+    DO2RUR_FIELD(Private, bool, popped)
+    DO2RUR_FIELD(Private, BasePart*, anchorPart)
+    DO2RUR_FIELD(Private, ZizavEngine::SpringJoint*, spring)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void FixedUpdate();
+    DO2RUR_METHOD(FixedUpdate)
+    void OnCollisionEnter(ZizavEngine::Collision* collision);
+    DO2RUR_METHOD(OnCollisionEnter)
+
+    void OnEnterSimulation() override;
+    void EnsureRigidbody() override;
+    void Pop();
+    bool IsPopped() { return popped; }
+    BasePart* GetAnchor() { return anchorPart; }
+    ZizavEngine::SpringJoint* GetSpring() { return spring; }
+
+    // The lift's magnitude at a velocity along the lift direction.
+    static float LiftAt(float liftForce, float speedLimit, float alongLift);
+    // The type balloons take in the run.
+    static constexpr std::int32_t kFlyingType = 1;
+    DO2RUR_END
+};
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/contraption/GridPart.h"
+
+// The base behaviour of every machine part: its cell, type, orientation, joining rule and power
+// share, the rigid body it gets for the run, and the virtual operations the part types
+// override. The grid's view of the part is the record it carries.
+namespace Cobblecart
+{
+class ContraptionController;
+
+class BasePart : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(BasePart, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, bool, jointFlag)
+    DO2RUR_FIELD(Public, bool, rotatesInEighths)
+    DO2RUR_FIELD(Public, std::int32_t, x)
+    DO2RUR_FIELD(Public, std::int32_t, y)
+    DO2RUR_FIELD(Public, float, mass)
+    DO2RUR_FIELD(Public, float, reach)
+    DO2RUR_FIELD(Public, float, powerDemand)
+    DO2RUR_FIELD(Public, float, powerOutput)
+    DO2RUR_FIELD(Public, float, zOffset)
+    DO2RUR_FIELD(Public, std::int32_t, savedIndex)
+    DO2RUR_FIELD(Public, std::int32_t, jointKind)
+    DO2RUR_FIELD(Public, std::int32_t, customPartIndex)
+    DO2RUR_FIELD(Public, std::int32_t, partType)
+    DO2RUR_FIELD(Public, std::int32_t, autoOrientMode)
+    DO2RUR_FIELD(Public, bool, flipped)
+    DO2RUR_FIELD(Public, std::int32_t, rotation)
+    DO2RUR_FIELD(Public, bool, locked)
+    DO2RUR_FIELD(Public, std::int32_t, jointStrengthClass)
+    DO2RUR_FIELD(Public, std::int32_t, connectionRule)
+    DO2RUR_FIELD(Public, std::int32_t, primaryConnection)
+    DO2RUR_FIELD(Public, std::int32_t, secondaryConnection)
+    // The cell's support query: balloons tie to such parts.
+    DO2RUR_FIELD(Public, bool, supportsParts)
+    DO2RUR_FIELD(Private, ContraptionController*, contraption)
+    DO2RUR_FIELD(Private, std::int32_t, connectedComponentIndex)
+    DO2RUR_FIELD(Private, bool, awakeDone)
+    DO2RUR_FIELD(Private, ZizavEngine::Rigidbody*, body)
+    DO2RUR_FIELD(Private, float, lastContactTime)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+
+    // The grid's record of the part, kept in step with the fields above.
+    GridPart& Grid();
+    // Copies the fields into the record (a prefab that never woke fills a caller's record).
+    void FillGrid(GridPart& record) const;
+    // The record's cell, rotation and mirror back into the fields and the transform.
+    void SyncFromGrid();
+
+    ContraptionController* get_Contraption() { return contraption; }
+    void SetContraption(ContraptionController* owner) { contraption = owner; }
+    std::int32_t get_ConnectedComponentIndex() { return Grid().connectedComponentIndex; }
+    ZizavEngine::Rigidbody* GetBody() { return body; }
+    void SetBody(ZizavEngine::Rigidbody* value) { body = value; }
+
+    ZizavEngine::Vector3 Position();
+    void SetRotation(std::int32_t index);
+    void SetFlipped(bool value);
+    bool IsWithinReach(ZizavEngine::Vector3 point);
+    // Taps on the running machine reach the part here; nothing happens outside the run.
+    void Activate();
+    void ActivateAt(ZizavEngine::Vector3 point);
+
+    // The part type operations.
+    virtual std::int32_t GetAuxValue() { return jointStrengthClass; }
+    virtual void OnEnterSimulation() {}
+    virtual void OnReset() {}
+    virtual bool IsSwitchable() { return false; }
+    virtual bool IsPowerEnabled() { return false; }
+    virtual void SetPowered(bool) {}
+    virtual bool IsPowerConsumer() { return powerDemand > 0.0f; }
+    virtual void OnPowerChanged() {}
+    virtual void OnActivated() {}
+    virtual void OnActivatedAt(bool, ZizavEngine::Vector3) {}
+    virtual void UpdatePart() {}
+    virtual void EnsureRigidbody();
+    // The part's own joint toward a neighbour; null when it makes none.
+    virtual ZizavEngine::Joint* CreateJointTo(BasePart*) { return nullptr; }
+    virtual void OnFlipped() {}
+    // Breaking loose: the machine starts its part-loss reaction.
+    virtual void Break(float breakForce, bool withEffects);
+
+    // Rigid-body constraints of a part: z position and x/y rotation frozen.
+    static constexpr std::int32_t kConstraints = 56;
+    DO2RUR_END
+
+private:
+    // Lives in the part's own collected object, so the grid's pointers stay valid as long as
+    // the machine keeps the part (ContraptionController holds every part it had).
+    GridPart m_Record;
+    bool m_RecordReady;
+};
+
+// The part behaviour of a game object, or null.
+BasePart* PartOf(ZizavEngine::GameObject* gameObject);
+}

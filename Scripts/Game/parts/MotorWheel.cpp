@@ -1,0 +1,192 @@
+#include "Scripts/Game/parts/MotorWheel.h"
+
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/ContraptionController.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Cobblecart
+{
+namespace
+{
+using ZizavEngine::Vector3;
+
+Vector3 Cross(const Vector3& a, const Vector3& b)
+{
+    return Vector3 {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Dot(const Vector3& a, const Vector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector3 Scaled(const Vector3& v, float s)
+{
+    return Vector3 {v.x * s, v.y * s, v.z * s};
+}
+
+Vector3 Normalized(const Vector3& v)
+{
+    const float length = std::sqrt(Dot(v, v));
+    return length > 1e-5f ? Scaled(v, 1.0f / length) : Vector3 {0, 0, 0};
+}
+
+Vector3 Midpoint(const Vector3& a, const Vector3& b)
+{
+    return Vector3 {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+}
+
+// The layers the ground search looks through: the machine's own parts.
+std::int32_t IgnoreMask()
+{
+    return 1 << Manifest::Level::kPartLayer;
+}
+}
+
+void MotorWheel::SetPowered(bool powered)
+{
+    isEnabled = powered;
+    if (IsAlive(get_Contraption()))
+        get_Contraption()->UpdateComponentPowered(get_ConnectedComponentIndex());
+}
+
+void MotorWheel::OnPowerChanged()
+{
+    const float factor = IsAlive(get_Contraption()) ? get_Contraption()->GetComponentPowerFactor(this) : 0.0f;
+    driveForce = factor * baseForce;
+    maxSpeed = factor * kTopSpeed;
+}
+
+void MotorWheel::OnEnterSimulation()
+{
+    SetUp();
+}
+
+void MotorWheel::SetUp()
+{
+    if (setUpDone)
+        return;
+    setUpDone = true;
+    isGrounded = true;
+    auto* sphere = GetComponentOf<ZizavEngine::SphereCollider>(get_gameObject());
+    radius = IsAlive(sphere) ? sphere->get_radius() : 0.5f;
+    circumference = radius * 6.2831855f;
+    RefreshAttachment();
+}
+
+void MotorWheel::RefreshAttachment()
+{
+    isAttached = false;
+    ContraptionController* owner = get_Contraption();
+    if (!IsAlive(owner))
+        return;
+    for (std::int32_t i = 0; i < owner->GetPartCount(); ++i)
+    {
+        BasePart* other = owner->GetPart(i);
+        if (other != nullptr && other != this && owner->AreComponentsLinked(this, other))
+        {
+            isAttached = true;
+            return;
+        }
+    }
+}
+
+float MotorWheel::GroundSpeed(Vector3 direction)
+{
+    if (!IsAlive(GetBody()))
+        return 0.0f;
+    Vector3 velocity = GetBody()->get_velocity();
+    if (IsAlive(groundBody))
+    {
+        const Vector3 ground = groundBody->get_velocity();
+        velocity = Vector3 {velocity.x - ground.x, velocity.y - ground.y, velocity.z - ground.z};
+    }
+    return Dot(velocity, direction);
+}
+
+void MotorWheel::TakeContact(ZizavEngine::Collision* collision)
+{
+    if (collision == nullptr || collision->get_contacts() == nullptr || collision->get_contacts()->Length() == 0)
+        return;
+    const ZizavEngine::ContactPoint& contact = (*collision->get_contacts())[0];
+    const Vector3 point = contact.m_Point;
+    castDirection = Normalized(Vector3 {point.x - hubPosition.x, point.y - hubPosition.y, point.z - hubPosition.z});
+}
+
+void MotorWheel::OnCollisionEnter(ZizavEngine::Collision* collision)
+{
+    TakeContact(collision);
+}
+
+void MotorWheel::OnCollisionStay(ZizavEngine::Collision* collision)
+{
+    TakeContact(collision);
+}
+
+void MotorWheel::FixedUpdate()
+{
+    ContraptionController* owner = get_Contraption();
+    if (!IsAlive(owner) || !owner->get_IsPhysicsActive() || !IsAlive(GetBody()))
+        return;
+    driveForce = owner->GetComponentPowerFactor(this) * baseForce;
+    if (isEnabled)
+    {
+        rampTime = std::min(rampTime + ZizavEngine::Time::get_deltaTime(), 1.0f);
+        driveRamp = std::pow(rampTime, 0.4f);
+    }
+    else
+    {
+        driveRamp = 0;
+        rampTime = 0;
+    }
+    hubPosition = get_transform()->get_position();
+    ZizavEngine::RaycastHit hit {};
+    rayHit = ZizavEngine::Physics::Raycast(hubPosition, castDirection, &hit, radius + 0.1f, ~IgnoreMask(), 0);
+    ZizavEngine::Collider* hitCollider = rayHit ? hit.get_collider() : nullptr;
+    const bool groundFound = rayHit && IsAlive(hitCollider) && (IgnoreMask() & (1 << (hitCollider->get_gameObject()->get_layer() & 31))) == 0;
+    if (groundFound)
+    {
+        groundTangent = Cross(hit.get_normal(), Vector3 {0, 0, 1});
+        const float speed = GroundSpeed(groundTangent);
+        isGrounded = true;
+        spinSpeed = 0;
+        groundBody = hitCollider->get_attachedRigidbody();
+        if (isEnabled && maxSpeed > 0.0f && -maxSpeed < speed && speed < maxSpeed)
+        {
+            const float w = driveRamp * driveForce * std::sqrt(1.0f - std::fabs(speed) / maxSpeed);
+            GetBody()->AddForceAtPosition(Scaled(groundTangent, w), hit.get_point(), 0);
+            if (IsAlive(groundBody) && !groundBody->get_isKinematic())
+                groundBody->AddForceAtPosition(Scaled(groundTangent, -w), hit.get_point(), 0);
+        }
+        const Vector3 damping = Scaled(Cross(hit.get_normal(), Vector3 {0, 0, -1}), slideDamping * speed);
+        GetBody()->AddForceAtPosition(damping, Midpoint(hubPosition, hit.get_point()), 0);
+        hasDriven = true;
+        if (isAttached && !IsAlive(groundBody))
+            GetBody()->AddForceAtPosition(Scaled(castDirection, pressForce), Midpoint(hubPosition, hit.get_point()), 0);
+    }
+    else
+    {
+        groundBody = nullptr;
+        isGrounded = false;
+        spinSpeed = isEnabled ? maxSpeed : spinSpeed * 0.98f;
+    }
+}
+
+void MotorWheel::UpdatePart()
+{
+    ContraptionController* owner = get_Contraption();
+    if (!IsAlive(owner) || !owner->get_IsPhysicsActive())
+        return;
+    if (spinSpeed == 0.0f)
+        spinSpeed = GroundSpeed(groundTangent);
+    if (circumference > 0.0f)
+        spinAngle += spinSpeed * -360.0f / circumference * ZizavEngine::Time::get_deltaTime();
+    if (isAttached)
+        RefreshAttachment();
+}
+}

@@ -1,0 +1,345 @@
+#include "Tools/DataGen/GameLevelContent.h"
+
+#include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/SphereCollider.h"
+#include "Platform/AudioKit/WavEncoder.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/WingPart.h"
+#include "Tools/DataGen/DefaultMeshes.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+namespace Level = Manifest::Level;
+namespace PartTypes = Manifest::PartTypes;
+
+Vector3f LevelVector(const float (&values)[3])
+{
+    return Vector3f(values[0], values[1], values[2]);
+}
+
+ZizavEngine::Vector3 ScriptVector(const float (&values)[3])
+{
+    return ZizavEngine::Vector3 {values[0], values[1], values[2]};
+}
+
+GameObject& MakeLevelObject(const char* name, const Vector3f& position)
+{
+    GameObject& gameObject = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    gameObject.GetTransform().SetLocalPosition(position);
+    return gameObject;
+}
+
+NuboScript& MakeLevelScript(const plat::do2rur::Class& klass, GameLevelContent& content)
+{
+    NuboScript* script = CreateObjectOfType<NuboScript>();
+    script->SetName(klass.name);
+    script->SetNames(klass.image->fileName.c_str(), klass.nameSpace, klass.name);
+    script->Rebuild();
+    content.objects.push_back(script);
+    content.assets.push_back(script);
+    return *script;
+}
+
+// A script component whose instance exists, so its field values are written with it.
+template<class T>
+T& AttachLevelScript(GameObject& gameObject, NuboScript& script, GameLevelContent& content)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    gameObject.AttachComponentQuietly(behaviour);
+    behaviour->SetScript(PPtr<NuboScript>(&script), nullptr);
+    content.objects.push_back(behaviour);
+    return *static_cast<T*>(behaviour->GetInstance());
+}
+
+void AddObjects(GameLevelContent& content, GameObject& gameObject)
+{
+    content.objects.push_back(&gameObject);
+    content.objects.push_back(&gameObject.GetTransform());
+}
+
+// A sound prefab: an inactive audio source with its own generated clip, a short falling tone.
+AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent& content)
+{
+    constexpr int kRate = 22050;
+    std::vector<float> samples(kRate / 5);
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / kRate;
+        const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(samples.size());
+        samples[i] = static_cast<float>(0.4 * fade * std::sin(2.0 * 3.141592653589793 * frequency * t));
+    }
+    const std::vector<uint8_t> wav = plat::audiokit::EncodeWav16(samples.data(), samples.size(), 1, kRate);
+    AudioClip* clip = CreateObjectOfType<AudioClip>();
+    clip->SetName(name);
+    clip->m_Frequency = kRate;
+    clip->m_Channels = 1;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = static_cast<float>(samples.size()) / kRate;
+    clip->m_LoadType = SampleClip::kDecompressOnLoad;
+    clip->m_Resource.m_Source = Level::kSoundResourceFile;
+    clip->m_Resource.m_Offset = content.soundResource.size();
+    clip->m_Resource.m_Size = wav.size();
+    content.soundResource.insert(content.soundResource.end(), wav.begin(), wav.end());
+    content.objects.push_back(clip);
+    content.assets.push_back(clip);
+
+    GameObject& holder = MakeLevelObject(name, Vector3f(0, 0, 0));
+    content.roots.push_back(&holder);
+    AddObjects(content, holder);
+    AudioSource* source = static_cast<AudioSource*>(AddComponent(holder, TypeOf<AudioSource>()));
+    source->Reset();
+    source->SetAudioClip(clip);
+    source->SetPlayOnAwake(false);
+    source->SetSpatialBlend(0.0f);
+    content.objects.push_back(source);
+    holder.SetActive(false);
+    return *source;
+}
+
+// The behaviour class of a part prefab.
+enum class PartClass
+{
+    kPlain,
+    kMotorWheel,
+    kToggle,
+    kExplosive,
+    kBalloon,
+    kWing,
+    kForcePulse,
+};
+
+struct PartPrefabSetup
+{
+    const char* name;
+    int partType;
+    PartClass partClass;
+    bool wheel;
+    int connectionRule;
+    int primaryConnection;
+    int autoOrientMode;
+    float powerDemand;
+    float powerOutput;
+    int strengthClass;
+};
+
+// The part types' set-up: frame boxes and the core join on every side; wheels only on top.
+constexpr PartPrefabSetup kPartPrefabs[] = {
+    {Level::kPrefabNames[0], PartTypes::kFrameBox, PartClass::kPlain, false, 1, 0, 1, 0, 0, 1},
+    {Level::kPrefabNames[1], PartTypes::kWheel, PartClass::kPlain, true, 2, 2, 0, 0, 0, 1},
+    {Level::kPrefabNames[2], PartTypes::kCore, PartClass::kPlain, false, 1, 0, 0, 0, 2.0f, 2},
+    {Level::kPrefabNames[3], PartTypes::kMotorWheel, PartClass::kMotorWheel, true, 2, 2, 0, 1.0f, 0, 1},
+    {Level::kPrefabNames[4], PartTypes::kBalloon, PartClass::kBalloon, false, 2, 4, 0, 0, 0, 0},
+    {Level::kPrefabNames[5], PartTypes::kSwitch, PartClass::kToggle, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[6], PartTypes::kWing, PartClass::kWing, false, 2, 3, 2, 0, 0, 1},
+    {Level::kPrefabNames[7], PartTypes::kExplosive, PartClass::kExplosive, false, 1, 0, 0, 0, 0, 0},
+    {Level::kPrefabNames[8], PartTypes::kForcePulse, PartClass::kForcePulse, false, 1, 0, 1, 0, 0, 1},
+};
+static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
+
+// One script asset per part behaviour class.
+struct PartScripts
+{
+    NuboScript* plain;
+    NuboScript* motor;
+    NuboScript* toggle;
+    NuboScript* explosive;
+    NuboScript* balloon;
+    NuboScript* wing;
+    NuboScript* pulse;
+};
+
+Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
+{
+    switch (partClass)
+    {
+    case PartClass::kMotorWheel:
+    {
+        auto& motor = AttachLevelScript<Cobblecart::MotorWheel>(prefab, *scripts.motor, content);
+        motor.baseForce = 20.0f;
+        motor.pressForce = 20.0f;
+        motor.slideDamping = 0.1f;
+        return motor;
+    }
+    case PartClass::kToggle: return AttachLevelScript<Cobblecart::PowerTogglePart>(prefab, *scripts.toggle, content);
+    case PartClass::kExplosive:
+    {
+        auto& explosive = AttachLevelScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
+        explosive.force = 12.0f;
+        explosive.radius = 2.5f;
+        return explosive;
+    }
+    case PartClass::kBalloon:
+    {
+        auto& balloon = AttachLevelScript<Cobblecart::BalloonPart>(prefab, *scripts.balloon, content);
+        balloon.liftForce = 14.0f;
+        balloon.speedLimit = 10.0f;
+        balloon.liftDirection = ZizavEngine::Vector3 {0, 1, 0};
+        return balloon;
+    }
+    case PartClass::kWing:
+    {
+        auto& wing = AttachLevelScript<Cobblecart::WingPart>(prefab, *scripts.wing, content);
+        wing.liftFactor = 0.05f;
+        return wing;
+    }
+    case PartClass::kForcePulse:
+    {
+        auto& pulse = AttachLevelScript<Cobblecart::ForcePulsePart>(prefab, *scripts.pulse, content);
+        pulse.pushDirection = ZizavEngine::Vector3 {0, 1, 0};
+        pulse.pushForce = 60.0f;
+        return pulse;
+    }
+    case PartClass::kPlain: break;
+    }
+    return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
+}
+
+GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, PhysicMaterial& tyre, GameLevelContent& content)
+{
+    GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
+    prefab.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&prefab);
+    AddObjects(content, prefab);
+    if (setup.wheel)
+    {
+        SphereCollider* sphere = static_cast<SphereCollider*>(AddComponent(prefab, TypeOf<SphereCollider>()));
+        sphere->SetRadius(0.45f);
+        sphere->SetMaterial(&tyre);
+        content.objects.push_back(sphere);
+    }
+    else
+    {
+        content.objects.push_back(AddComponent(prefab, TypeOf<BoxCollider>()));
+    }
+    for (Object* drawn : AttachMesh(prefab, cube))
+        content.objects.push_back(drawn);
+    Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
+    part.partType = setup.partType;
+    part.mass = 1.0f;
+    part.reach = 0.5f;
+    part.connectionRule = setup.connectionRule;
+    part.primaryConnection = setup.primaryConnection;
+    part.secondaryConnection = 7;
+    part.autoOrientMode = setup.autoOrientMode;
+    part.powerDemand = setup.powerDemand;
+    part.powerOutput = setup.powerOutput;
+    part.jointStrengthClass = setup.strengthClass;
+    part.locked = setup.partType == PartTypes::kCore;
+    part.supportsParts = setup.partType == PartTypes::kFrameBox;
+    prefab.SetActive(false);
+    return prefab;
+}
+
+template<class T>
+plat::do2rur::Array<T>* ArrayOf(const T* values, size_t count)
+{
+    auto* array = plat::do2rur::NewArray<T>(static_cast<std::int32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        (*array)[static_cast<std::int32_t>(i)] = values[i];
+    return array;
+}
+}
+
+void MakeGameLevel(GameLevelContent& content)
+{
+    // The level object and its scripts come first, then what they refer to.
+    GameObject& levelObject = MakeLevelObject(Level::kLevelObject, Vector3f(0, 0, 0));
+    content.roots.push_back(&levelObject);
+    AddObjects(content, levelObject);
+    NuboScript& levelScript = MakeLevelScript(*Cobblecart::LevelManager::StaticClass(), content);
+    Cobblecart::LevelManager& level = AttachLevelScript<Cobblecart::LevelManager>(levelObject, levelScript, content);
+
+    GameObject& sounds = MakeLevelObject(Level::kSoundManagerObject, Vector3f(0, 0, 0));
+    content.roots.push_back(&sounds);
+    AddObjects(content, sounds);
+    NuboScript& soundScript = MakeLevelScript(*Cobblecart::GameSoundManager::StaticClass(), content);
+    AttachLevelScript<Cobblecart::GameSoundManager>(sounds, soundScript, content);
+
+    GameObject& eye = MakeLevelObject(Level::kCamera, LevelVector(Level::kViewCenter));
+    content.roots.push_back(&eye);
+    AddObjects(content, eye);
+    Camera* camera = static_cast<Camera*>(AddComponent(eye, TypeOf<Camera>()));
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(Level::kViewHalfHeight);
+    content.objects.push_back(camera);
+    content.objects.push_back(AddComponent(eye, TypeOf<AudioListener>()));
+
+    Mesh& cube = MakeCubeMesh();
+    content.objects.push_back(&cube);
+    content.assets.push_back(&cube);
+    PhysicMaterial* tyre = CreateObjectOfType<PhysicMaterial>();
+    tyre->SetName("Tyre");
+    tyre->SetDynamicFriction(0.0f);
+    tyre->SetStaticFriction(0.0f);
+    tyre->SetFrictionCombine(PhysicMaterial::kMinimum);
+    content.objects.push_back(tyre);
+    content.assets.push_back(tyre);
+
+    const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content)};
+    level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
+    for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
+    {
+        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, *tyre, content);
+        (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
+    }
+
+    const auto wrap = [](AudioSource& source) { return static_cast<ZizavEngine::AudioSource*>(Scripting::ScriptingWrapperFor(&source)); };
+    level.placeSound = wrap(MakeSoundPrefab(Level::kPlaceSound, 660.0f, content));
+    level.refuseSound = wrap(MakeSoundPrefab(Level::kRefuseSound, 180.0f, content));
+    level.rotateSound = wrap(MakeSoundPrefab(Level::kRotateSound, 880.0f, content));
+    level.pickUpSound = wrap(MakeSoundPrefab(Level::kPickUpSound, 520.0f, content));
+    level.finishSound = wrap(MakeSoundPrefab(Level::kFinishSound, 990.0f, content));
+    level.toggleSound = wrap(MakeSoundPrefab(Level::kToggleSound, 740.0f, content));
+    level.explosionSound = wrap(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
+    level.popSound = wrap(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
+    level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
+
+    level.trayPartTypes = ArrayOf<std::int32_t>(Level::kTrayTypes, std::size(Level::kTrayTypes));
+    level.trayCounts = ArrayOf<std::int32_t>(Level::kTrayCounts, std::size(Level::kTrayCounts));
+    level.jointStrengths = ArrayOf<float>(Level::kJointStrengths, std::size(Level::kJointStrengths));
+    Cobblecart::ContraptionDataset layout;
+    for (const Level::LayoutUnit& unit : Level::kDefaultLayout)
+        layout.AddUnit(unit.x, unit.y, unit.partType, unit.customPartIndex, unit.rot, unit.flipped);
+    level.defaultLayout = System::String::New(layout.ToXml().c_str());
+    level.groundCenter = ScriptVector(Level::kGroundCenter);
+    level.groundSize = ScriptVector(Level::kGroundSize);
+    level.goalCenter = ScriptVector(Level::kGoalCenter);
+    level.goalSize = ScriptVector(Level::kGoalSize);
+    level.contraptionOrigin = ScriptVector(Level::kContraptionOrigin);
+    level.buildFirstColumn = Level::kBuildFirstColumn;
+    level.buildLastColumn = Level::kBuildLastColumn;
+    level.buildHeight = Level::kBuildHeight;
+    level.viewCenter = ScriptVector(Level::kViewCenter);
+    level.viewHalfHeight = Level::kViewHalfHeight;
+    level.trayOrigin = ScriptVector(Level::kTrayOrigin);
+    level.traySpacing = Level::kTraySpacing;
+    level.runButton = ScriptVector(Level::kRunButton);
+}

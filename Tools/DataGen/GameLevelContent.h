@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GameObject;
+class Object;
+
+// The first playable level ("level2"): the level object with the level's data, the sound
+// manager, the camera, the part prefabs and the sound prefabs, in their file's order.
+struct GameLevelContent
+{
+    // The level file's objects, in local-identifier order from 1.
+    std::vector<Object*> objects;
+    // The hierarchy roots, destroyed with their components after writing.
+    std::vector<GameObject*> roots;
+    // Assets without a game object, destroyed after writing.
+    std::vector<Object*> assets;
+    // The generated clips' WAV bytes, the level's resource file.
+    std::vector<uint8_t> soundResource;
+};
+
+// Needs the authoring engine and the game's scripts registered.
+void MakeGameLevel(GameLevelContent& content);
