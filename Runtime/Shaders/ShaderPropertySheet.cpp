@@ -2,6 +2,8 @@
 
 #include "Runtime/Shaders/FastPropertyName.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 void ShaderPropertySheet::SetFloats(int nameID, const float* values, int count)
@@ -45,6 +47,29 @@ void ShaderPropertySheet::AddTexture(int nameID, int dimension)
     SetTextureAuxVector(nameID, "_ST", scaleOffset);
     SetTextureAuxVector(nameID, "_TexelSize", texelSize);
     SetTextureAuxVector(nameID, "_HDR", decode);
+}
+
+void ShaderPropertySheet::SetTextureScaleOffset(int textureNameID, const float scale[2], const float offset[2])
+{
+    float value[4] = {scale[0], scale[1], offset[0], offset[1]};
+    constexpr float kSnap = 0.000001f;
+    if (std::fabs(value[0] - 1.0f) <= kSnap && std::fabs(value[1] - 1.0f) <= kSnap)
+        value[0] = value[1] = 1.0f;
+    if (std::fabs(value[2]) <= kSnap && std::fabs(value[3]) <= kSnap)
+        value[2] = value[3] = 0.0f;
+    SetTextureAuxVector(textureNameID, "_ST", value);
+}
+
+void ShaderPropertySheet::SetTextureScaleOffsetComponent(int textureNameID, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    float current[4] = {1, 1, 0, 0};
+    int count = 0;
+    if (const float* stored = GetFloats(GetTextureAuxVectorID(textureNameID, "_ST"), &count); stored != nullptr && count == 4)
+        std::copy(stored, stored + 4, current);
+    current[component] = value;
+    SetTextureScaleOffset(textureNameID, current, current + 2);
 }
 
 void ShaderPropertySheet::Clear()

@@ -31,6 +31,11 @@ public:
     // A new texture property with no texture and its default auxiliary vectors: scale (1, 1)
     // and offset (0, 0), texel size (1, 1, 1, 1), no decoding.
     void AddTexture(int nameID, int dimension);
+    // The texture's "_ST": scale within 0.000001 of (1, 1) is stored as exactly (1, 1), an
+    // offset within 0.000001 of (0, 0) as exactly (0, 0).
+    void SetTextureScaleOffset(int textureNameID, const float scale[2], const float offset[2]);
+    // One of the four components (scale x, scale y, offset x, offset y), by the same rule.
+    void SetTextureScaleOffsetComponent(int textureNameID, int component, float value);
     bool IsEmpty() const { return m_Floats.empty() && m_Textures.empty(); }
     bool HasProperty(int nameID) const { return m_Floats.count(nameID) != 0 || m_Textures.count(nameID) != 0; }
 

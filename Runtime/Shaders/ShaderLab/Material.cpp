@@ -248,8 +248,7 @@ void ApplySavedTexture(ShaderPropertySheet& sheet, int nameID, const ZizavProper
     if (declared == nullptr)
         return;
     Texture* texture = PPtr<Texture>::FromInstanceID(entry.texture);
-    const float scaleOffset[4] = {entry.scale[0], entry.scale[1], entry.offset[0], entry.offset[1]};
-    sheet.SetTextureAuxVector(nameID, "_ST", scaleOffset);
+    sheet.SetTextureScaleOffset(nameID, entry.scale, entry.offset);
     if (texture == nullptr)
     {
         sheet.SetTextureProperty(nameID, TextureID(), declared->dimension);
@@ -387,6 +386,58 @@ void Material::SetTexture(int nameID, int32_t textureInstanceID)
     entry.texture = textureInstanceID;
     ApplySavedTexture(m_Shared->properties, nameID, entry);
     m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::SetTextureScaleAndOffset(int nameID, const float scale[2], const float offset[2])
+{
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved != m_SavedProperties.texEnvs.end())
+    {
+        std::copy(scale, scale + 2, saved->second.scale);
+        std::copy(offset, offset + 2, saved->second.offset);
+    }
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetTextureScaleOffset(nameID, scale, offset);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::SetTextureScaleAndOffsetComponent(int nameID, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved != m_SavedProperties.texEnvs.end())
+        (component < 2 ? saved->second.scale[component] : saved->second.offset[component - 2]) = value;
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetTextureScaleOffsetComponent(nameID, component, value);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::GetTextureScaleAndOffset(int nameID, float values[4])
+{
+    EnsureBuilt();
+    const float none[4] = {1, 1, 0, 0};
+    std::copy(none, none + 4, values);
+    if (m_Shared->properties.GetTexture(nameID) != nullptr)
+    {
+        int count = 0;
+        const float* stored = m_Shared->properties.GetFloats(GetTextureAuxVectorID(nameID, "_ST"), &count);
+        if (stored != nullptr && count == 4)
+            std::copy(stored, stored + 4, values);
+        return;
+    }
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved == m_SavedProperties.texEnvs.end())
+    {
+        LogMissing("Material doesn't have a texture property '%s'", nameID);
+        return;
+    }
+    values[0] = saved->second.scale[0];
+    values[1] = saved->second.scale[1];
+    values[2] = saved->second.offset[0];
+    values[3] = saved->second.offset[1];
 }
 
 int32_t Material::GetTexture(int nameID)

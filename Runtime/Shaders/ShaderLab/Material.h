@@ -90,6 +90,13 @@ public:
     // The texture's instance ID (0 for none) in the saved entry.
     void SetTexture(int nameID, int32_t textureInstanceID);
     int32_t GetTexture(int nameID);
+    // A texture's scale (two floats) and offset (two floats), as its "_ST" vector.
+    void SetTextureScaleAndOffset(int nameID, const float scale[2], const float offset[2]);
+    // One of scale x, scale y, offset x, offset y (components 0 to 3).
+    void SetTextureScaleAndOffsetComponent(int nameID, int component, float value);
+    // Scale x, scale y, offset x, offset y; (1, 1, 0, 0) with an error when the material has
+    // no such texture.
+    void GetTextureScaleAndOffset(int nameID, float values[4]);
     bool HasProperty(int nameID);
 
     void EnableKeyword(const char* name);

@@ -347,4 +347,38 @@ TEST_F(MaterialTests, ATexturePropertyCarriesItsScaleOffsetTexelSizeAndDecodeVec
     EXPECT_EQ(0u, material->GetProperties().GetTexture(mainTex)->texture.m_ID);
     EXPECT_EQ(std::vector<float>({1, 1, 1, 1}), vector(GetPropertyID("_MainTex_TexelSize")));
 }
+
+TEST_F(MaterialTests, TextureScaleAndOffsetSnapToTheirNeutralValues)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    const int mainTex = GetPropertyID("_MainTex");
+    const struct
+    {
+        float scale[2], offset[2];
+        float expected[4];
+    } cases[] = {
+        {{1.0000005f, 0.9999995f}, {0.0000005f, -0.0000005f}, {1, 1, 0, 0}},
+        {{1.00001f, 1}, {0, 0}, {1.00001f, 1, 0, 0}},
+        {{2, 3}, {0.5f, 0.0000005f}, {2, 3, 0.5f, 0.0000005f}},
+    };
+    for (const auto& c : cases)
+    {
+        material->SetTextureScaleAndOffset(mainTex, c.scale, c.offset);
+        float values[4];
+        material->GetTextureScaleAndOffset(mainTex, values);
+        EXPECT_EQ(std::vector<float>(c.expected, c.expected + 4), std::vector<float>(values, values + 4)) << c.scale[0];
+    }
+    // One component replaces only its own value; the saved entry follows.
+    material->SetTextureScaleAndOffsetComponent(mainTex, 2, 0.75f);
+    float values[4];
+    material->GetTextureScaleAndOffset(mainTex, values);
+    EXPECT_EQ(std::vector<float>({2, 3, 0.75f, 0.0000005f}), std::vector<float>(values, values + 4));
+    EXPECT_EQ(0.75f, material->GetSavedProperties().texEnvs.at(mainTex).offset[0]);
+
+    ScopedLogCapture capture;
+    material->GetTextureScaleAndOffset(GetPropertyID("_NoSuchTex"), values);
+    EXPECT_EQ(std::vector<float>({1, 1, 0, 0}), std::vector<float>(values, values + 4));
+    ASSERT_EQ(1u, capture.Errors().size());
+    EXPECT_EQ("Material doesn't have a texture property '_NoSuchTex'", capture.Errors()[0]);
+}
 }
