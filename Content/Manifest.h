@@ -132,6 +132,9 @@ inline constexpr LevelMaterial kLevelMaterials[] = {
     {kCrate, Shaders::kUnlitColor, {0.85f, 0.55f, 0.2f, 1.0f}},
     {"Rover", Shaders::kUnlitColor, {0.2f, 0.35f, 0.9f, 1.0f}},
 };
+// A textured material after the level's: the checkerboard texture, tiled twice each way.
+inline constexpr const char* kChecker = "Checker";
+inline constexpr float kCheckerTiling = 2.0f;
 // The material of the built-in sprite shader, in the built-in resources.
 inline constexpr const char* kSpriteMaterial = "Sprites-Default";
 inline constexpr long long kSpriteMaterialID = 10754;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -325,6 +326,7 @@ void Camera::SetupRender(GfxDevice& device) const
     // The view-projection is built when the view is set, so the projection goes first.
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
+    ShaderLab::SetBuiltinTimeValues(-1.0f);
 }
 
 int Camera::Render(GfxDevice& device)

@@ -12,6 +12,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -24,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace
@@ -166,6 +172,49 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         const int edgeAfter = TopRowOf(later, column, crateColour);
         EXPECT_GT(edgeAfter, edgeBefore + 3);
         EXPECT_TRUE(NearPixel(crateColour, PixelAt(later, *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f))));
+
+        // A colour changed between frames shows in the next one, on every crate that shares
+        // the material.
+        MeshRenderer* bottomRenderer = bottom->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, bottomRenderer);
+        Material* crates = RendererGetSharedMaterial(*bottomRenderer);
+        ASSERT_NE(nullptr, crates);
+        const int colorID = ShaderLab::GetPropertyID("_Color");
+        const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        crates->SetColor(colorID, green);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame recoloured = plat::LastPresentedFrame();
+        const Vector3f bottomFront = bottom->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+        for (const Vector3f& face : {bottomFront, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f)})
+        {
+            const uint32_t pixel = PixelAt(recoloured, *camera, face);
+            EXPECT_TRUE(NearPixel(0x00FF00FFu, pixel)) << Hex(pixel);
+        }
+
+        // The textured material draws its tiled checkerboard on the crate it is given.
+        const int checkerID = int(std::size(Manifest::Materials::kLevelMaterials)) + 2;
+        Material* checker = PPtr<Material>::FromInstanceID(GetPersistentManager().InstanceIDForPathAndPathID("sharedassets0.assets", checkerID));
+        ASSERT_NE(nullptr, checker);
+        EXPECT_STREQ(Manifest::Materials::kChecker, checker->GetName());
+        RendererSetMaterial(*bottomRenderer, checker);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame textured = plat::LastPresentedFrame();
+        int black = 0, white = 0, grey = 0;
+        for (int i = 0; i <= 16; ++i)
+            for (int j = 0; j <= 16; ++j)
+            {
+                const uint32_t pixel = PixelAt(textured, *camera, bottomFront + Vector3f(-0.4f + 0.05f * i, -0.4f + 0.05f * j, 0));
+                black += NearPixel(0x000000FFu, pixel) ? 1 : 0;
+                white += NearPixel(0xFFFFFFFFu, pixel) ? 1 : 0;
+                // Filtering blends the squares' edges; nothing of another colour shows.
+                const int r = int(pixel >> 24), g = int((pixel >> 16) & 255), b = int((pixel >> 8) & 255);
+                grey += std::abs(r - g) <= 2 && std::abs(g - b) <= 2 ? 1 : 0;
+            }
+        EXPECT_GT(black, 20);
+        EXPECT_GT(white, 20);
+        EXPECT_EQ(289, grey);
+        // The other crates keep the shared material.
+        EXPECT_TRUE(NearPixel(0x00FF00FFu, PixelAt(textured, *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f))));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

@@ -72,8 +72,33 @@ void PutWord(std::vector<uint8_t>& buffer, uint32_t word)
     memcpy(buffer.data() + at, &word, 4);
 }
 
+// Built-in vectors and matrices are the device's own values, never a sheet's; an array of them
+// reads on into the following ones.
+const float* LookupBuiltinFloats(int nameID, int* count)
+{
+    if (!IsGfxDevice())
+        return nullptr;
+    const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const uint32_t tag = uint32_t(nameID) & ShaderLab::kBuiltinTagMask;
+    const int index = int(uint32_t(nameID) & ShaderLab::kBuiltinIndexMask);
+    if (tag == ShaderLab::kBuiltinTagVector && index < kBuiltinVectorCount)
+    {
+        *count = 4 * (kBuiltinVectorCount - index);
+        return &values.vectors[index].x;
+    }
+    if (tag == ShaderLab::kBuiltinTagMatrix && index < kBuiltinMatrixCount)
+    {
+        *count = 16 * (kBuiltinMatrixCount - index);
+        return values.matrices[index].GetPtr();
+    }
+    return nullptr;
+}
+
 const float* LookupFloats(const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, int nameID, int* count)
 {
+    // Overriding streams (no shared sheet) carry only what their sheet holds.
+    if (ShaderLab::IsBuiltinPropertyId(nameID))
+        return shared != nullptr ? LookupBuiltinFloats(nameID, count) : nullptr;
     const float* values = sheet.GetFloats(nameID, count);
     if (values == nullptr && shared != nullptr && shared != &sheet)
         values = shared->GetFloats(nameID, count);

@@ -1,3 +1,4 @@
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -114,6 +115,45 @@ TEST(GpuProgramParameters, OverridingValuesWriteOnlyWhatTheSheetHolds)
     EXPECT_EQ(0u, WordAt(buffer, 16));
     EXPECT_EQ(0xFFFFFFFFu, WordAt(buffer, 20));
     EXPECT_EQ(0u, WordAt(buffer, 24));
+}
+
+TEST(GpuProgramParameters, BuiltinValuesComeFromTheDeviceNotFromTheSheets)
+{
+    GpuProgramParameters parameters;
+    parameters.AddValueParam("_Time", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.AddValueParam("zizav_LightColor0", 16, 8, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.MakeReady();
+    const int time = ShaderLab::GetPropertyID("_Time");
+    const int light = ShaderLab::GetPropertyID("zizav_LightColor0");
+    ASSERT_TRUE(ShaderLab::IsBuiltinPropertyId(time));
+    ShaderPropertySheet sheet;
+    const float fromSheet[4] = {9, 9, 9, 9};
+    sheet.SetFloats(time, fromSheet, 4);
+
+    GfxThreadableDevice device(11);
+    SetGfxDevice(&device);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const int timeIndex = int(uint32_t(time) & ShaderLab::kBuiltinIndexMask);
+    const int lightIndex = int(uint32_t(light) & ShaderLab::kBuiltinIndexMask);
+    values.vectors[timeIndex] = BuiltinShaderParamValues::Vector {0.05f, 1, 2, 3};
+    for (int i = 0; i < 8; ++i)
+        values.vectors[lightIndex + i] = BuiltinShaderParamValues::Vector {float(i), 0, 0, 1};
+    std::vector<uint8_t> buffer;
+    parameters.PrepareValues(sheet, buffer);
+    SetGfxDevice(nullptr);
+
+    // Both are vectors, in the order they were added: the time first.
+    EXPECT_EQ(0x00010000u, WordAt(buffer, 0));
+    EXPECT_EQ(0.05f, FloatAt(buffer, 4));
+    EXPECT_EQ(3.0f, FloatAt(buffer, 16));
+    EXPECT_EQ(0x00080001u, WordAt(buffer, 20));
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(float(i), FloatAt(buffer, 24 + 16 * size_t(i))) << i;
+
+    // Without a device they read as zeros, never as a sheet's values.
+    parameters.PrepareValues(sheet, buffer);
+    EXPECT_EQ(0.0f, FloatAt(buffer, 4));
+    DestroyBuiltinParamNameTables();
 }
 
 TEST(GpuProgramTypes, CreationAndUsabilityFollowTheRenderer)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class Material;
 class Transform;
 class GameObject;
 
@@ -126,6 +127,9 @@ public:
     int32_t GetMaterial(int index) const { return m_Materials[index].instanceID; }
     void SetMaterialCount(int count);
     void SetMaterial(int32_t instanceID, int index) { m_Materials[index].instanceID = instanceID; }
+    // The renderer's own material of the slot, stored in the slot (slots up to it are made as
+    // needed; a slot past the end gets a copy of the default material).
+    static Material* GetMaterialInstance(Renderer& renderer, int index);
     int GetSubsetIndex(int materialIndex) const;
     void SetRenderingAllowed(bool allowed);
 

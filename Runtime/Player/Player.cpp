@@ -28,6 +28,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
@@ -274,6 +275,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    ShaderLab::SetBuiltinTimeValues(-1.0f);
     return true;
 }
 

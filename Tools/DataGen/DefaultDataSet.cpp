@@ -559,6 +559,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         shared.objects.push_back(SerializedFileObject {material, static_cast<int64_t>(shared.objects.size() + 1)});
     std::vector<Object*> textures;
     MakeGeneratedTextures(textures);
+    Material& checker = MakeMaterial(shaders, Manifest::Materials::kChecker, Manifest::Shaders::kUnlitTexture, white);
+    made.push_back(&checker);
+    for (Object* texture : textures)
+        if (strcmp(static_cast<NamedObject*>(texture)->GetName(), Manifest::Textures::kCheckerboard) == 0)
+        {
+            ZizavPropertySheet::TexEnv& mainTex = checker.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")];
+            mainTex.texture = texture->GetInstanceID();
+            mainTex.scale[0] = mainTex.scale[1] = Manifest::Materials::kCheckerTiling;
+        }
+    shared.objects.push_back(SerializedFileObject {&checker, static_cast<int64_t>(shared.objects.size() + 1)});
     for (Object* texture : textures)
     {
         made.push_back(texture);

@@ -7,6 +7,11 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureDecodeValues.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -141,6 +146,89 @@ Material* Material::CreateMaterial(Shader* shader, uint32_t hideFlags)
     return material;
 }
 
+Material* Material::CreateMaterialFromMaterial(Material& source, uint32_t hideFlags)
+{
+    Material* material = CreateObjectOfType<Material>();
+    material->SetHideFlags(hideFlags);
+    material->SetName(source.GetName());
+    material->m_Shader = source.m_Shader;
+    material->UnshareMaterialData();
+    material->m_Shared->shader = source.GetShader();
+    material->m_SavedProperties.Merge(source.m_SavedProperties);
+    material->BuildProperties();
+    material->CopySettingsFromOther(source);
+    return material;
+}
+
+void Material::CopySettingsFromOther(Material& other)
+{
+    EnsureBuilt();
+    other.EnsureBuilt();
+    m_ShaderKeywords = other.m_ShaderKeywords;
+    m_EnableInstancingVariants = other.m_EnableInstancingVariants;
+    m_DoubleSidedGI = other.m_DoubleSidedGI;
+    m_CustomRenderQueue = other.m_CustomRenderQueue;
+    m_LightmapFlags = other.m_LightmapFlags;
+    UnshareMaterialData();
+    m_Shared->keywords = other.m_Shared->keywords;
+    m_Shared->tags = other.m_Shared->tags;
+    m_Shared->disabledPasses = other.m_Shared->disabledPasses;
+    m_Shared->flags = uint8_t((m_Shared->flags & ~SharedMaterialData::kInstancingEnabled) | (other.m_Shared->flags & SharedMaterialData::kInstancingEnabled));
+}
+
+namespace
+{
+// Hidden and never saved or unloaded with a scene.
+constexpr uint32_t kModuleMaterialHideFlags = 61;
+
+// Module materials are looked up by instance ID each time, so a destroyed one is made anew.
+Material* CachedMaterial(int32_t& instanceID, const char* shaderName)
+{
+    if (Material* cached = PPtr<Material>::FromInstanceID(instanceID))
+        return cached;
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(shaderName)) : nullptr;
+    Material* material = Material::CreateMaterial(shader != nullptr ? shader : Shader::GetErrorShader(), kModuleMaterialHideFlags);
+    instanceID = material->GetInstanceID();
+    return material;
+}
+}
+
+Material* Material::GetStandardMaterial()
+{
+    static int32_t s_Standard = 0;
+    return CachedMaterial(s_Standard, "Standard");
+}
+
+Material* Material::GetDefaultMaterial()
+{
+    return GetStandardMaterial();
+}
+
+Material* Material::InstantiateForRenderer(Material* material, const Object& renderer, bool quiet)
+{
+    if (material == nullptr)
+        material = GetDefaultMaterial();
+    if (material->m_Owner == renderer.GetInstanceID())
+        return material;
+    if (!quiet && !IsPlaying())
+        LogString("Instantiating material due to calling renderer.material during edit mode. This will leak materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
+            0, "", 0, kLogModeError, renderer.GetInstanceID());
+    material->EnsureBuilt();
+    Material* copy = CreateObjectOfType<Material>();
+    copy->SetName((EngineString(material->GetName()) + " (Instance)").c_str());
+    copy->m_Shader = material->m_Shader;
+    copy->m_Owner = renderer.GetInstanceID();
+    if (copy->m_Shared != nullptr)
+        copy->m_Shared->Release();
+    copy->m_Shared = new SharedMaterialData(*material->m_Shared);
+    copy->m_Shared->owner = copy->GetInstanceID();
+    copy->CopySettingsFromOther(*material);
+    if (copy != material)
+        copy->m_SavedProperties = material->m_SavedProperties;
+    return copy;
+}
+
 void Material::SetShader(Shader* shader)
 {
     m_Shader = PPtr<Shader>(shader);
@@ -148,6 +236,38 @@ void Material::SetShader(Shader* shader)
     SetTag(ShaderLab::kTagRenderType, 0);
     ParseKeywords();
     BuildProperties();
+}
+
+namespace
+{
+// A saved texture entry in the sheet: the texture's device binding, its scale and offset, its
+// texel size and size, and the decoding its usage asks for.
+void ApplySavedTexture(ShaderPropertySheet& sheet, int nameID, const ZizavPropertySheet::TexEnv& entry)
+{
+    const ShaderPropertySheet::TextureValue* declared = sheet.GetTexture(nameID);
+    if (declared == nullptr)
+        return;
+    Texture* texture = PPtr<Texture>::FromInstanceID(entry.texture);
+    sheet.SetTextureScaleOffset(nameID, entry.scale, entry.offset);
+    if (texture == nullptr)
+    {
+        sheet.SetTextureProperty(nameID, TextureID(), declared->dimension);
+        const float texelSize[4] = {1, 1, 1, 1};
+        const float decode[4] = {1, 1, 0, 0};
+        sheet.SetTextureAuxVector(nameID, "_TexelSize", texelSize);
+        sheet.SetTextureAuxVector(nameID, "_HDR", decode);
+        return;
+    }
+    sheet.SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension());
+    const Vector2f texel = texture->Texture::GetTexelSize();
+    const float texelSize[4] = {texel.x, texel.y, float(texture->GetGLWidth()), float(texture->GetGLHeight())};
+    sheet.SetTextureAuxVector(nameID, "_TexelSize", texelSize);
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    const bool linear = settings != nullptr && settings->GetActiveColorSpace() == 1 && texture->GetStoredColorSpace() != 0;
+    const Vector4f decode = GetTextureDecodeValues(texture->GetUsageMode(), linear);
+    const float decodeValues[4] = {decode.x, decode.y, decode.z, decode.w};
+    sheet.SetTextureAuxVector(nameID, "_HDR", decodeValues);
+}
 }
 
 void Material::BuildProperties()
@@ -160,6 +280,8 @@ void Material::BuildProperties()
     m_Shared->properties = runtime->GetDefaultProperties();
     m_SavedProperties.CompleteFromSheet(m_Shared->properties);
     m_SavedProperties.ApplyTo(m_Shared->properties);
+    for (const auto& entry : m_SavedProperties.texEnvs)
+        ApplySavedTexture(m_Shared->properties, entry.first, entry.second);
     m_Shared->shader = shader;
     m_Shared->flags |= SharedMaterialData::kPropertiesBuilt;
     m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
@@ -256,8 +378,66 @@ void Material::SetTexture(int nameID, int32_t textureInstanceID)
     auto saved = m_SavedProperties.texEnvs.find(nameID);
     if (saved != m_SavedProperties.texEnvs.end())
         saved->second.texture = textureInstanceID;
+    if (GetShader() == nullptr)
+        return;
+    EnsureBuilt();
     UnshareMaterialData();
+    ZizavPropertySheet::TexEnv entry = saved != m_SavedProperties.texEnvs.end() ? saved->second : ZizavPropertySheet::TexEnv();
+    entry.texture = textureInstanceID;
+    ApplySavedTexture(m_Shared->properties, nameID, entry);
     m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::SetTextureScaleAndOffset(int nameID, const float scale[2], const float offset[2])
+{
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved != m_SavedProperties.texEnvs.end())
+    {
+        std::copy(scale, scale + 2, saved->second.scale);
+        std::copy(offset, offset + 2, saved->second.offset);
+    }
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetTextureScaleOffset(nameID, scale, offset);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::SetTextureScaleAndOffsetComponent(int nameID, int component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved != m_SavedProperties.texEnvs.end())
+        (component < 2 ? saved->second.scale[component] : saved->second.offset[component - 2]) = value;
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetTextureScaleOffsetComponent(nameID, component, value);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::GetTextureScaleAndOffset(int nameID, float values[4])
+{
+    EnsureBuilt();
+    const float none[4] = {1, 1, 0, 0};
+    std::copy(none, none + 4, values);
+    if (m_Shared->properties.GetTexture(nameID) != nullptr)
+    {
+        int count = 0;
+        const float* stored = m_Shared->properties.GetFloats(GetTextureAuxVectorID(nameID, "_ST"), &count);
+        if (stored != nullptr && count == 4)
+            std::copy(stored, stored + 4, values);
+        return;
+    }
+    auto saved = m_SavedProperties.texEnvs.find(nameID);
+    if (saved == m_SavedProperties.texEnvs.end())
+    {
+        LogMissing("Material doesn't have a texture property '%s'", nameID);
+        return;
+    }
+    values[0] = saved->second.scale[0];
+    values[1] = saved->second.scale[1];
+    values[2] = saved->second.offset[0];
+    values[3] = saved->second.offset[1];
 }
 
 int32_t Material::GetTexture(int nameID)

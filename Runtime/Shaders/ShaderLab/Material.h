@@ -59,6 +59,19 @@ public:
     void PreDestroyCleanup() override;
 
     static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);
+    // A new material with the source's name, shader, saved values and settings.
+    static Material* CreateMaterialFromMaterial(Material& source, uint32_t hideFlags);
+    // The material of a renderer that names none: one cached material of the "Standard"
+    // shader (the error shader where there is none).
+    static Material* GetDefaultMaterial();
+    static Material* GetStandardMaterial();
+    // The renderer's own copy of the material (of the default material for null); the material
+    // itself when it already belongs to that renderer.
+    static Material* InstantiateForRenderer(Material* material, const Object& renderer, bool quiet);
+    // The keywords, queue, flags, tags and disabled passes of the other material.
+    void CopySettingsFromOther(Material& other);
+    // The instance ID of the renderer the material was instantiated for; 0 for a shared one.
+    int32_t GetOwner() const { return m_Owner; }
 
     // Never null: the error shader stands in for none.
     Shader* GetShader() const;
@@ -77,6 +90,13 @@ public:
     // The texture's instance ID (0 for none) in the saved entry.
     void SetTexture(int nameID, int32_t textureInstanceID);
     int32_t GetTexture(int nameID);
+    // A texture's scale (two floats) and offset (two floats), as its "_ST" vector.
+    void SetTextureScaleAndOffset(int nameID, const float scale[2], const float offset[2]);
+    // One of scale x, scale y, offset x, offset y (components 0 to 3).
+    void SetTextureScaleAndOffsetComponent(int nameID, int component, float value);
+    // Scale x, scale y, offset x, offset y; (1, 1, 0, 0) with an error when the material has
+    // no such texture.
+    void GetTextureScaleAndOffset(int nameID, float values[4]);
     bool HasProperty(int nameID);
 
     void EnableKeyword(const char* name);
@@ -115,4 +135,5 @@ private:
     bool m_DoubleSidedGI = false;
     uint32_t m_LightmapFlags = 4;
     SharedMaterialData* m_Shared = nullptr;
+    int32_t m_Owner = 0;
 };

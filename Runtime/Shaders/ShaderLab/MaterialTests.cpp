@@ -119,6 +119,11 @@ protected:
         blend.m_Type = kPropertyFloat;
         blend.m_DefValue[0] = 5;
         parsed.m_PropInfo.m_Props.push_back(blend);
+        SerializedProperty mainTex;
+        mainTex.m_Name = "_MainTex";
+        mainTex.m_Type = kPropertyTexture;
+        mainTex.m_DefTexture.m_TexDim = kTexDim2D;
+        parsed.m_PropInfo.m_Props.push_back(mainTex);
         parsed.m_SubShaders.emplace_back();
         parsed.m_SubShaders[0].m_Tags.tags[kTagQueue] = GetShaderTagID("Transparent");
         SerializedPass pass;
@@ -310,5 +315,70 @@ TEST_F(MaterialTests, OnAThreadableDeviceEveryStageGetsItsPreparedValues)
     material->SetColor(GetPropertyID("_Color"), green);
     material->SetPass(0);
     EXPECT_EQ(std::vector<float>({0, 1, 0, 1}), threadable->values[kProgramStageFragment]);
+}
+
+TEST_F(MaterialTests, ATexturePropertyCarriesItsScaleOffsetTexelSizeAndDecodeVectors)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    const int mainTex = GetPropertyID("_MainTex");
+    const int scaleOffset = GetPropertyID("_MainTex_ST");
+    auto vector = [&](int id) {
+        int count = 0;
+        const float* values = material->GetProperties().GetFloats(id, &count);
+        return values != nullptr && count == 4 ? std::vector<float>(values, values + 4) : std::vector<float>();
+    };
+    ASSERT_NE(nullptr, material->GetProperties().GetTexture(mainTex));
+    EXPECT_EQ(std::vector<float>({1, 1, 0, 0}), vector(scaleOffset));
+    EXPECT_EQ(std::vector<float>({1, 1, 1, 1}), vector(GetPropertyID("_MainTex_TexelSize")));
+    EXPECT_EQ(std::vector<float>({1, 1, 0, 0}), vector(GetPropertyID("_MainTex_HDR")));
+    EXPECT_TRUE(material->GetProperties().IsAuxiliary(scaleOffset));
+    // The texture's vectors are saved with its entry, not as colours of their own.
+    EXPECT_EQ(1u, material->GetSavedProperties().texEnvs.count(mainTex));
+    EXPECT_EQ(0u, material->GetSavedProperties().colors.count(scaleOffset));
+
+    ZizavPropertySheet::TexEnv& saved = material->GetSavedProperties().texEnvs[mainTex];
+    saved.scale[0] = 2;
+    saved.scale[1] = 3;
+    saved.offset[0] = 0.5f;
+    saved.offset[1] = 0.25f;
+    material->InvalidateProperties();
+    EXPECT_EQ(std::vector<float>({2, 3, 0.5f, 0.25f}), vector(scaleOffset));
+    // No texture: nothing bound, the texel size of none.
+    EXPECT_EQ(0u, material->GetProperties().GetTexture(mainTex)->texture.m_ID);
+    EXPECT_EQ(std::vector<float>({1, 1, 1, 1}), vector(GetPropertyID("_MainTex_TexelSize")));
+}
+
+TEST_F(MaterialTests, TextureScaleAndOffsetSnapToTheirNeutralValues)
+{
+    Material* material = Material::CreateMaterial(shader, 0);
+    const int mainTex = GetPropertyID("_MainTex");
+    const struct
+    {
+        float scale[2], offset[2];
+        float expected[4];
+    } cases[] = {
+        {{1.0000005f, 0.9999995f}, {0.0000005f, -0.0000005f}, {1, 1, 0, 0}},
+        {{1.00001f, 1}, {0, 0}, {1.00001f, 1, 0, 0}},
+        {{2, 3}, {0.5f, 0.0000005f}, {2, 3, 0.5f, 0.0000005f}},
+    };
+    for (const auto& c : cases)
+    {
+        material->SetTextureScaleAndOffset(mainTex, c.scale, c.offset);
+        float values[4];
+        material->GetTextureScaleAndOffset(mainTex, values);
+        EXPECT_EQ(std::vector<float>(c.expected, c.expected + 4), std::vector<float>(values, values + 4)) << c.scale[0];
+    }
+    // One component replaces only its own value; the saved entry follows.
+    material->SetTextureScaleAndOffsetComponent(mainTex, 2, 0.75f);
+    float values[4];
+    material->GetTextureScaleAndOffset(mainTex, values);
+    EXPECT_EQ(std::vector<float>({2, 3, 0.75f, 0.0000005f}), std::vector<float>(values, values + 4));
+    EXPECT_EQ(0.75f, material->GetSavedProperties().texEnvs.at(mainTex).offset[0]);
+
+    ScopedLogCapture capture;
+    material->GetTextureScaleAndOffset(GetPropertyID("_NoSuchTex"), values);
+    EXPECT_EQ(std::vector<float>({1, 1, 0, 0}), std::vector<float>(values, values + 4));
+    ASSERT_EQ(1u, capture.Errors().size());
+    EXPECT_EQ("Material doesn't have a texture property '_NoSuchTex'", capture.Errors()[0]);
 }
 }

@@ -396,7 +396,7 @@ RuntimeShader* CreateRuntimeShader(SerializedShader& serialized, dynamic_array<P
         case kPropertyVector: shader->m_DefaultProperties->SetFloats(id, property.m_DefValue, 4); break;
         case kPropertyFloat:
         case kPropertyRange: shader->m_DefaultProperties->SetFloats(id, property.m_DefValue, 1); break;
-        case kPropertyTexture: shader->m_DefaultProperties->SetTextureProperty(id, TextureID(), property.m_DefTexture.m_TexDim); break;
+        case kPropertyTexture: shader->m_DefaultProperties->AddTexture(id, property.m_DefTexture.m_TexDim); break;
         default: break;
         }
     }

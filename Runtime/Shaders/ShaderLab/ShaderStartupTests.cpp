@@ -134,6 +134,25 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
                 EXPECT_EQ(entry.color[1], color[1]) << entry.name;
             }
         }
+        // The textured material after them binds its texture, tiled as saved.
+        Material* checker = PPtr<Material>::FromInstanceID(GetPersistentManager().InstanceIDForPathAndPathID(levelAssets.c_str(), localID));
+        ASSERT_NE(nullptr, checker);
+        EXPECT_STREQ(Manifest::Materials::kChecker, checker->GetName());
+        const int mainTex = ShaderLab::GetPropertyID("_MainTex");
+        const ShaderPropertySheet::TextureValue* bound = checker->GetProperties().GetTexture(mainTex);
+        ASSERT_NE(nullptr, bound);
+        EXPECT_NE(0u, bound->texture.m_ID);
+        int count = 0;
+        const float* scaleOffset = checker->GetProperties().GetFloats(ShaderLab::GetPropertyID("_MainTex_ST"), &count);
+        ASSERT_NE(nullptr, scaleOffset);
+        ASSERT_EQ(4, count);
+        EXPECT_EQ(Manifest::Materials::kCheckerTiling, scaleOffset[0]);
+        EXPECT_EQ(Manifest::Materials::kCheckerTiling, scaleOffset[1]);
+        EXPECT_EQ(0.0f, scaleOffset[2]);
+        const float* texelSize = checker->GetProperties().GetFloats(ShaderLab::GetPropertyID("_MainTex_TexelSize"), &count);
+        ASSERT_NE(nullptr, texelSize);
+        EXPECT_GT(texelSize[2], 1.0f);
+        EXPECT_EQ(1.0f / texelSize[2], texelSize[0]);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -142,6 +142,9 @@ bool ZizavPropertySheet::CompleteFromSheet(const ShaderPropertySheet& defaults)
 {
     bool added = false;
     defaults.ForEachFloats([&](int id, const float* values, int count) {
+        // A texture's own vectors are saved with its entry.
+        if (defaults.IsAuxiliary(id))
+            return;
         if (count == 1)
             added = floats.emplace(id, values[0]).second || added;
         else if (count == 4)
