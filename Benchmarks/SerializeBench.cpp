@@ -109,7 +109,7 @@ void ReadAllObjects(benchmark::State& state, const dynamic_array<uint8_t>& bytes
             state.SkipWithError("file does not open");
         for (const ObjectEntry& entry : file->GetObjects())
         {
-            file->ReadObject(entry.pathID, false, true, nullptr, nullptr, *part);
+            file->ReadObject(entry, false, true, nullptr, nullptr, *part);
             sum += part->m_Grid;
         }
         file->Release();

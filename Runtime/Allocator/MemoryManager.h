@@ -105,9 +105,9 @@ inline void* MemAlloc(size_t size, size_t alignment, MemLabelId label, int optio
         else if (uint32_t(label) < uint32_t(kMemLabelCount) && size <= PooledHeapAllocator::kMaxSmallSize)
         {
             // Set only while the manager is ready.
-            if (PooledHeapAllocator* heap = PooledHeapAllocator::GetLabelHeap(label))
+            if (const int slot = PooledHeapAllocator::GetLabelHeapSlot(label))
             {
-                if (void* block = heap->TryAllocateCached(size != 0 ? size : 1))
+                if (void* block = PooledHeapAllocator::TryAllocateCachedIn(slot - 1, size != 0 ? size : 1))
                     return block;
             }
         }

@@ -120,9 +120,18 @@ void FlushPoolThread(void* data)
 {
     PooledHeap::ThreadCaches& caches = *static_cast<PooledHeap::ThreadCaches*>(data);
     caches.exited = true;
+    // Under the registry lock, so that no sum of the statistics sees the thread's lists emptied
+    // before its part has joined the flushed totals.
+    AllocatorLock::AutoLock lock(g_PoolRegistryLock);
     for (int id = 0; id < PooledHeap::kMaxHeaps; ++id)
     {
         PooledHeap::ThreadHeap& heap = caches.heaps[id];
+        // The thread's high is kept in the peak before its part joins the flushed totals.
+        RaisePoolPeak(g_PoolFlushed[id].peak, PoolHighEstimate(id));
+        g_PoolFlushed[id].bytes.fetch_add(heap.bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        g_PoolFlushed[id].count.fetch_add(PooledHeap::LiveCount(heap), std::memory_order_relaxed);
+        heap.bytes.store(0, std::memory_order_relaxed);
+        heap.highBytes.store(0, std::memory_order_relaxed);
         for (int cls = 0; cls < PooledHeap::kClassCount; ++cls)
         {
             PooledHeap::Bin& bin = heap.bins[cls];
@@ -133,20 +142,11 @@ void FlushPoolThread(void* data)
                     last = last->next;
                 PushPoolLoose(id, cls, bin.head, last);
             }
-            bin = {};
+            bin.head = nullptr;
+            bin.limit = 0;
+            bin.count = 0;
+            bin.taken = 0;
         }
-    }
-    AllocatorLock::AutoLock lock(g_PoolRegistryLock);
-    for (int id = 0; id < PooledHeap::kMaxHeaps; ++id)
-    {
-        PooledHeap::ThreadHeap& heap = caches.heaps[id];
-        // The thread's high is kept in the peak before its part joins the flushed totals.
-        RaisePoolPeak(g_PoolFlushed[id].peak, PoolHighEstimate(id));
-        g_PoolFlushed[id].bytes.fetch_add(heap.bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        g_PoolFlushed[id].count.fetch_add(heap.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
-        heap.count.store(0, std::memory_order_relaxed);
-        heap.bytes.store(0, std::memory_order_relaxed);
-        heap.highBytes.store(0, std::memory_order_relaxed);
     }
     if (caches.previous)
         caches.previous->next = caches.next;
@@ -213,7 +213,7 @@ PooledHeapAllocator::PooledHeapAllocator(const char* name, bool systemBlocks)
     int64_t count = 0, bytes = 0;
     for (ThreadCaches* thread = g_PoolThreads; thread; thread = thread->next)
     {
-        count += thread->heaps[m_Id].count.load(std::memory_order_relaxed);
+        count += LiveCount(thread->heaps[m_Id]);
         bytes += thread->heaps[m_Id].bytes.load(std::memory_order_relaxed);
     }
     ThreadHeap& own = t_PooledHeapCaches.heaps[m_Id];
@@ -303,10 +303,11 @@ void* PooledHeapAllocator::AllocateSmall(size_t size)
     Bin& bin = caches.heaps[m_Id].bins[cls];
     bin.head = first;
     bin.count = taken;
+    bin.taken += taken;
     return TryAllocateCached(size);
 }
 
-void PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
+bool PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
 {
     __atomic_store_n(MarkOf(ptr), uint8_t(0), __ATOMIC_RELAXED);
     PooledHeap::FreeBlock* block = static_cast<PooledHeap::FreeBlock*>(ptr);
@@ -318,7 +319,7 @@ void PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
         g_PoolFlushed[id].bytes.fetch_sub(int64_t(size), std::memory_order_relaxed);
         g_PoolFlushed[id].count.fetch_sub(1, std::memory_order_relaxed);
         PushPoolLoose(id, cls, block, block);
-        return;
+        return true;
     }
 
     ThreadHeap& heap = caches.heaps[id];
@@ -326,9 +327,9 @@ void PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
     block->next = bin.head;
     bin.head = block;
     ++bin.count;
-    AddStats(heap, -1, -int64_t(size));
+    SubtractBytes(heap, int64_t(size));
     if (bin.count <= bin.limit)
-        return;
+        return true;
 
     // Too many: the first batch goes back to the shared pool.
     const uint32_t batch = PoolBatchSize(cls);
@@ -338,11 +339,13 @@ void PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
         last = last->next;
     bin.head = last->next;
     bin.count -= batch;
+    bin.taken -= batch;
     last->next = nullptr;
     PoolShared& pool = g_PoolShared[id][cls];
     AllocatorLock::AutoLock lock(pool.lock);
     first->nextBatch = pool.batches;
     pool.batches = first;
+    return true;
 }
 
 bool PooledHeapAllocator::IsPooledBlockOfMine(const void* ptr) const
@@ -437,7 +440,7 @@ void* PooledHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
             }
             else
             {
-                AddStats(caches.heaps[id], 0, int64_t(size) - int64_t(oldSize));
+                AddBytes(caches.heaps[id], int64_t(size) - int64_t(oldSize));
             }
             return ptr;
         }
@@ -461,6 +464,14 @@ void* PooledHeapAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     return m_Large.Reallocate(ptr, size, alignment);
 }
 
+int64_t PooledHeapAllocator::LiveCount(const ThreadHeap& heap)
+{
+    int64_t live = 0;
+    for (const Bin& bin : heap.bins)
+        live += __atomic_load_n(&bin.taken, __ATOMIC_RELAXED) - int64_t(__atomic_load_n(&bin.count, __ATOMIC_RELAXED));
+    return live;
+}
+
 void PooledHeapAllocator::SumStats(int64_t& count, int64_t& bytes, int64_t& high) const
 {
     AllocatorLock::AutoLock lock(g_PoolRegistryLock);
@@ -468,7 +479,7 @@ void PooledHeapAllocator::SumStats(int64_t& count, int64_t& bytes, int64_t& high
     bytes = g_PoolFlushed[m_Id].bytes.load(std::memory_order_relaxed);
     for (const ThreadCaches* thread = g_PoolThreads; thread; thread = thread->next)
     {
-        count += thread->heaps[m_Id].count.load(std::memory_order_relaxed);
+        count += LiveCount(thread->heaps[m_Id]);
         bytes += thread->heaps[m_Id].bytes.load(std::memory_order_relaxed);
     }
     high = std::max(PoolHighEstimate(m_Id), g_PoolFlushed[m_Id].peak.load(std::memory_order_relaxed));

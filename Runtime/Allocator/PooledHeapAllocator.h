@@ -94,7 +94,9 @@ public:
 
     // The memory manager's inlined fast paths. A block of 1 to kMaxSmallSize bytes at 16-byte
     // alignment from the calling thread's list, else null (the caller then takes Allocate).
-    inline void* TryAllocateCached(size_t size);
+    void* TryAllocateCached(size_t size) { return TryAllocateCachedIn(m_Id, size); }
+    // The same for the heap in slot id (see GetLabelHeapSlot).
+    static inline void* TryAllocateCachedIn(int id, size_t size);
     // Frees a pooled block of any heap and answers true; false when ptr is not in the pools or
     // its heap is gone. A pointer in the pools that is not a live block is ignored.
     static inline bool TryFreePooled(void* ptr);
@@ -104,9 +106,13 @@ public:
         return uintptr_t(ptr) - s_RegionBase.load(std::memory_order_relaxed) < s_RegionSize.load(std::memory_order_acquire);
     }
 
-    // The pooled heap that serves a label on the fast path, or null. Set by the memory manager.
-    static PooledHeapAllocator* GetLabelHeap(int label) { return s_LabelHeaps[label].load(std::memory_order_relaxed); }
-    static void SetLabelHeap(int label, PooledHeapAllocator* heap) { s_LabelHeaps[label].store(heap, std::memory_order_relaxed); }
+    // The slot of the pooled heap that serves a label on the fast path plus one, or 0 for none.
+    // Set by the memory manager.
+    static int GetLabelHeapSlot(int label) { return s_LabelHeapSlots[label].load(std::memory_order_relaxed); }
+    static void SetLabelHeap(int label, PooledHeapAllocator* heap)
+    {
+        s_LabelHeapSlots[label].store(heap && !heap->m_SystemBlocks ? uint8_t(heap->m_Id + 1) : uint8_t(0), std::memory_order_relaxed);
+    }
     static constexpr int kLabelSlots = 144;
 
     static constexpr size_t ClassSize(int cls) { return kClassSizes[cls]; }
@@ -121,16 +127,22 @@ public:
     struct Bin
     {
         FreeBlock* head;
+        // Blocks in the list. Written by the owning thread only, with plain stores so that the
+        // fast paths stay lean; other threads read it (and taken) with atomic loads.
         uint32_t count;
         // 0 until the thread's lists are set up, and again once they are flushed at thread exit,
         // so that both fast paths fall through to the slow ones.
         uint32_t limit;
+        // Blocks the list took from the shared pool less those it gave back. taken - count is
+        // what this thread's allocations and frees of the class leave live, so the fast paths
+        // keep the allocation count without a counter of their own (one shared counter would
+        // chain every allocation and free of the thread to the one before).
+        int64_t taken;
     };
     // One thread's lists and statistics for one heap; written only by that thread, read by any.
     struct ThreadHeap
     {
         Bin bins[kClassCount];
-        std::atomic<int64_t> count;
         std::atomic<int64_t> bytes;
         std::atomic<int64_t> highBytes;
     };
@@ -142,6 +154,9 @@ public:
         bool registered;
         bool exited;
     };
+    // The blocks a thread's allocations and frees of one heap leave live (negative when it frees
+    // more than it allocates).
+    static int64_t LiveCount(const ThreadHeap& heap);
 
 private:
     static constexpr auto kClassSizes = PooledHeapClasses::MakeSizes();
@@ -158,20 +173,21 @@ private:
     {
         return s_ChunkTable[(uintptr_t(ptr) - s_RegionBase.load(std::memory_order_relaxed)) >> kChunkShift].load(std::memory_order_relaxed);
     }
-    static void AddStats(ThreadHeap& heap, int64_t count, int64_t bytes)
+    static void AddBytes(ThreadHeap& heap, int64_t bytes)
     {
-        heap.count.store(heap.count.load(std::memory_order_relaxed) + count, std::memory_order_relaxed);
         const int64_t now = heap.bytes.load(std::memory_order_relaxed) + bytes;
         heap.bytes.store(now, std::memory_order_relaxed);
         if (now > heap.highBytes.load(std::memory_order_relaxed))
             heap.highBytes.store(now, std::memory_order_relaxed);
     }
+    static void SubtractBytes(ThreadHeap& heap, int64_t bytes) { heap.bytes.store(heap.bytes.load(std::memory_order_relaxed) - bytes, std::memory_order_relaxed); }
 
     void* AllocateSmall(size_t size);
     // Reserves the pools' address range once (no memory is committed until a chunk is taken)
     // and hands out its chunks in order; a chunk is never given back. Null when none is left.
     static char* TakeChunk(int heap, int cls);
-    static void FreeSmallSlow(void* ptr, int heap, int cls, size_t size);
+    // Answers true, so that the fast path ends in it.
+    static bool FreeSmallSlow(void* ptr, int heap, int cls, size_t size);
     bool IsPooledBlockOfMine(const void* ptr) const;
     // Statistics of the pooled blocks: the flushed totals plus every live thread's part.
     void SumStats(int64_t& count, int64_t& bytes, int64_t& high) const;
@@ -189,17 +205,17 @@ private:
     static inline constinit std::atomic<uintptr_t> s_RegionBase {0};
     static inline constinit std::atomic<size_t> s_RegionSize {0};
     static inline constinit std::atomic<PooledHeapAllocator*> s_Heaps[kMaxHeaps] = {};
-    static inline constinit std::atomic<PooledHeapAllocator*> s_LabelHeaps[kLabelSlots] = {};
+    static inline constinit std::atomic<uint8_t> s_LabelHeapSlots[kLabelSlots] = {};
     static constexpr size_t kMaxChunks = size_t(32) << (30 - kChunkShift);
     static std::atomic<uint16_t> s_ChunkTable[kMaxChunks];
 };
 
 extern constinit thread_local PooledHeapAllocator::ThreadCaches t_PooledHeapCaches;
 
-inline void* PooledHeapAllocator::TryAllocateCached(size_t size)
+inline void* PooledHeapAllocator::TryAllocateCachedIn(int id, size_t size)
 {
     const int cls = ClassOf(size);
-    ThreadHeap& heap = t_PooledHeapCaches.heaps[m_Id];
+    ThreadHeap& heap = t_PooledHeapCaches.heaps[id];
     Bin& bin = heap.bins[cls];
     FreeBlock* block = bin.head;
     if (!block)
@@ -207,19 +223,20 @@ inline void* PooledHeapAllocator::TryAllocateCached(size_t size)
     bin.head = block->next;
     --bin.count;
     __atomic_store_n(MarkOf(block), uint8_t(kClassSizes[cls] - size + 1), __ATOMIC_RELAXED);
-    AddStats(heap, 1, int64_t(size));
+    AddBytes(heap, int64_t(size));
     return block;
 }
 
 inline bool PooledHeapAllocator::TryFreePooled(void* ptr)
 {
-    if (!InPools(ptr))
+    const uintptr_t offset = uintptr_t(ptr) - s_RegionBase.load(std::memory_order_relaxed);
+    if (offset >= s_RegionSize.load(std::memory_order_acquire))
         return false;
-    const uint16_t entry = ChunkEntry(ptr);
-    const int id = (entry & 0xFF) - 1;
+    const uint16_t entry = s_ChunkTable[offset >> kChunkShift].load(std::memory_order_relaxed);
+    const unsigned id = (entry & 0xFFu) - 1u;
     // Not the start of a live block (a second free, or a pointer into one or into no chunk):
     // nothing to free.
-    if (id < 0 || (uintptr_t(ptr) & 15) != 0)
+    if (id >= unsigned(kMaxHeaps) || (uintptr_t(ptr) & 15) != 0)
         return true;
     if (!s_Heaps[id].load(std::memory_order_relaxed))
         return false;
@@ -227,20 +244,17 @@ inline bool PooledHeapAllocator::TryFreePooled(void* ptr)
     const uint8_t shortfall = __atomic_load_n(mark, __ATOMIC_RELAXED);
     if (shortfall == 0)
         return true;
-    const int cls = entry >> 8;
+    const unsigned cls = unsigned(entry) >> 8;
     const size_t size = kClassSizes[cls] - (shortfall - 1);
     ThreadHeap& heap = t_PooledHeapCaches.heaps[id];
     Bin& bin = heap.bins[cls];
     if (bin.count >= bin.limit)
-    {
-        FreeSmallSlow(ptr, id, cls, size);
-        return true;
-    }
+        return FreeSmallSlow(ptr, int(id), int(cls), size);
     __atomic_store_n(mark, uint8_t(0), __ATOMIC_RELAXED);
     FreeBlock* block = static_cast<FreeBlock*>(ptr);
     block->next = bin.head;
     bin.head = block;
     ++bin.count;
-    AddStats(heap, -1, -int64_t(size));
+    SubtractBytes(heap, int64_t(size));
     return true;
 }

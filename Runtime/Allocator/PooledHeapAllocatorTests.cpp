@@ -316,6 +316,56 @@ TEST(PooledHeap, StatisticsOfAHeapOfItsOwn)
     EXPECT_EQ(requested, heap.GetPeakAllocatedBytes());
 }
 
+TEST(PooledHeap, CountsFollowBlocksFreedByAThreadThatIsStillRunning)
+{
+    // More blocks of one class than a thread's list keeps: the freeing thread hands batches back
+    // to the shared pool while the allocating thread still holds its own list.
+    constexpr size_t kBlocks = 1000;
+    PooledHeapAllocator heap("ALLOC_TEST", kSystemHeapBuild);
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i)
+        blocks.push_back(heap.Allocate(32, 16));
+    ASSERT_EQ(kBlocks, heap.GetAllocationCount());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int phase = 0;
+    auto waitFor = [&](int wanted) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return phase >= wanted; });
+    };
+    auto advance = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++phase;
+        changed.notify_all();
+    };
+    std::thread freer([&] {
+        for (size_t i = 0; i < kBlocks / 2; ++i)
+            heap.Deallocate(blocks[i]);
+        advance();
+        waitFor(2);
+        // Blocks from the shared pool, allocated and freed on this thread.
+        void* again = heap.Allocate(40, 16);
+        EXPECT_EQ(40u, heap.GetBlockSize(again));
+        heap.Deallocate(again);
+    });
+    waitFor(1);
+    EXPECT_EQ(kBlocks / 2, heap.GetAllocationCount());
+    EXPECT_EQ(kBlocks / 2 * 32, heap.GetAllocatedBytes());
+    for (size_t i = kBlocks / 2; i < kBlocks; i += 2)
+        heap.Deallocate(blocks[i]);
+    EXPECT_EQ(kBlocks / 4, heap.GetAllocationCount());
+    advance();
+    freer.join();
+    EXPECT_EQ(kBlocks / 4, heap.GetAllocationCount());
+    EXPECT_EQ(kBlocks / 4 * 32, heap.GetAllocatedBytes());
+    for (size_t i = kBlocks / 2 + 1; i < kBlocks; i += 2)
+        heap.Deallocate(blocks[i]);
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+    EXPECT_EQ(0u, heap.GetAllocatedBytes());
+    EXPECT_EQ(kBlocks * 32, heap.GetPeakAllocatedBytes());
+}
+
 TEST(PooledHeap, FreeingAFreedBlockAgainChangesNothing)
 {
     PooledHeapAllocator heap("ALLOC_TEST", kSystemHeapBuild);

@@ -65,22 +65,36 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
         ReadObject(*entry, threaded, persistent, treeUsed, readChecked, object);
 }
 
+void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
+{
+    BinaryReadTransfer* transfer = m_ReadTransfer;
+    if (transfer == nullptr || m_ReadTransferBusy)
+    {
+        ReadInDeclarationOrderOwnTransfer(entry, type, options, object);
+        return;
+    }
+    const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
+    const uint64_t size = entry.byteSize;
+    if (const uint8_t* memory = m_Reader->ResidentData())
+        transfer->ResetResident(*m_Reader, memory, m_Reader->Length(), start, size, options, object.GetMemoryLabel());
+    else
+        transfer->Reset(*m_Reader, start, size, options, object.GetMemoryLabel());
+    m_ReadTransferBusy = true;
+    object.TransferRead(*transfer);
+    const uint64_t read = transfer->Finish() - start;
+    const bool overrun = transfer->HasOverrun();
+    m_ReadTransferBusy = false;
+    if (read != size || overrun)
+        ReportSizeMismatch(type.type, entry.byteSize, read, &object);
+}
+
 void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool persistent, const TypeTree** treeUsed, bool* readChecked, Object& object)
 {
     if (readChecked != nullptr)
         *readChecked = false;
     TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
     if (m_HasTypeTrees && type.compareLayout && type.layoutState == -1)
-    {
-        if (type.tree == nullptr)
-            type.layoutState = 1;
-        else
-        {
-            TypeTree built(kMemTempAlloc);
-            BuildTypeTreeOfObject(object, built, m_Options | kBuildTreeForLayoutCompare);
-            type.layoutState = IsEqual(built.Root(), type.tree->Root()) ? 0 : 1;
-        }
-    }
+        CompareStoredLayout(type, object);
     Object::SetPersistentFlag(&object, persistent);
 
     uint32_t options = m_Options | kSerializedFileTransfer;
@@ -88,26 +102,13 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
         options |= kSwapEndianess;
     if (threaded)
         options |= kLoadingThreadTransfer;
-    const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
-    const uint64_t size = entry.byteSize;
 
     // Data of the other byte order is only ever read by the checked read, which swaps each
     // value; without a stored tree (or with the running layout) the class's own tree guides it.
     const TypeTree* checkedTree = type.tree != nullptr && (type.layoutState != 0 || m_BigEndian) ? type.tree : nullptr;
     if (checkedTree != nullptr || m_BigEndian)
     {
-        TypeTree ownTree(kMemTempAlloc);
-        if (checkedTree == nullptr)
-        {
-            BuildTypeTreeOfObject(object, ownTree, m_Options);
-            checkedTree = &ownTree;
-        }
-        object.Reset();
-        CheckedReadTransfer transfer(*checkedTree, *m_Reader, start, size, options, object.GetMemoryLabel());
-        object.TransferSafeRead(transfer);
-        const uint64_t end = transfer.Finish();
-        if (end > start + size)
-            ReportSizeMismatch(type.type, entry.byteSize, end - start, &object);
+        ReadChecked(entry, type, checkedTree, options, object);
         if (readChecked != nullptr)
             *readChecked = true;
     }
@@ -119,18 +120,44 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
         object.SetHideFlags(kBuiltinResourceHideFlags);
 }
 
-void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
+void SerializedFile::CompareStoredLayout(TypeRecord& type, Object& object)
+{
+    if (type.tree == nullptr)
+    {
+        type.layoutState = 1;
+        return;
+    }
+    TypeTree built(kMemTempAlloc);
+    BuildTypeTreeOfObject(object, built, m_Options | kBuildTreeForLayoutCompare);
+    type.layoutState = IsEqual(built.Root(), type.tree->Root()) ? 0 : 1;
+}
+
+void SerializedFile::ReadChecked(const ObjectEntry& entry, const TypeRecord& type, const TypeTree* tree, uint32_t options, Object& object)
 {
     const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
     const uint64_t size = entry.byteSize;
-    const bool shared = !m_ReadTransferBusy;
-    BinaryReadTransfer* transfer = shared ? m_ReadTransfer : nullptr;
-    if (transfer == nullptr)
-        transfer = new BinaryReadTransfer(*m_Reader, start, size, options, object.GetMemoryLabel());
-    else if (const uint8_t* memory = m_Reader->ResidentData())
-        transfer->ResetResident(*m_Reader, memory, m_Reader->Length(), start, size, options, object.GetMemoryLabel());
-    else
-        transfer->Reset(*m_Reader, start, size, options, object.GetMemoryLabel());
+    TypeTree ownTree(kMemTempAlloc);
+    if (tree == nullptr)
+    {
+        BuildTypeTreeOfObject(object, ownTree, m_Options);
+        tree = &ownTree;
+    }
+    object.Reset();
+    CheckedReadTransfer transfer(*tree, *m_Reader, start, size, options, object.GetMemoryLabel());
+    object.TransferSafeRead(transfer);
+    const uint64_t end = transfer.Finish();
+    if (end > start + size)
+        ReportSizeMismatch(type.type, entry.byteSize, end - start, &object);
+}
+
+void SerializedFile::ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
+{
+    const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
+    const uint64_t size = entry.byteSize;
+    // The first read makes the file's shared transfer; a read that starts while it is in use
+    // (from inside another read) gets one of its own.
+    const bool shared = m_ReadTransfer == nullptr && !m_ReadTransferBusy;
+    BinaryReadTransfer* transfer = new BinaryReadTransfer(*m_Reader, start, size, options, object.GetMemoryLabel());
     if (shared)
     {
         m_ReadTransfer = transfer;

@@ -432,27 +432,16 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
             return false;
         m_Objects.resize_uninitialized(static_cast<size_t>(objectCount), true);
     }
-    for (int32_t i = 0; i < objectCount && version >= 17; ++i)
+    if (version >= 17 && objectCount > 0)
     {
-        if (!reader.AlignFromStart() || reader.Remaining() < kObjectRecordSize17)
+        // The rows follow each other without gaps once the first is aligned: one bound for the
+        // whole table, then a plain walk.
+        const size_t tableBytes = static_cast<size_t>(objectCount) * kObjectRecordSize17;
+        if (!reader.AlignFromStart() || reader.Remaining() < tableBytes)
             return false;
-        ObjectEntry& entry = m_Objects[static_cast<size_t>(i)];
-        memcpy(&entry.pathID, reader.cursor, 8);
-        memcpy(&entry.byteStart, reader.cursor + 8, 4);
-        memcpy(&entry.byteSize, reader.cursor + 12, 4);
-        memcpy(&entry.typeIndex, reader.cursor + 16, 4);
-        reader.cursor += kObjectRecordSize17;
-        if (reader.swap)
-        {
-            entry.pathID = static_cast<int64_t>(__builtin_bswap64(static_cast<uint64_t>(entry.pathID)));
-            entry.byteStart = __builtin_bswap32(entry.byteStart);
-            entry.byteSize = __builtin_bswap32(entry.byteSize);
-            entry.typeIndex = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(entry.typeIndex)));
-        }
-        if (entry.typeIndex < 0 || static_cast<size_t>(entry.typeIndex) >= m_Types.size())
+        if (!ReadObjectRows17(reader.cursor, static_cast<size_t>(objectCount), reader.swap, dataOffset, dataEnd))
             return false;
-        if (!PlaceObjectRow(entry, i > 0 ? &m_Objects[static_cast<size_t>(i) - 1] : nullptr, dataOffset, dataEnd))
-            return false;
+        reader.cursor += tableBytes;
     }
     for (int32_t i = 0; i < objectCount && version < 17; ++i)
     {
@@ -619,6 +608,43 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint32_t dat
             return false;
     }
     return !reader.failed && reader.cursor == reader.end;
+}
+
+bool SerializedFile::ReadObjectRows17(const uint8_t* rows, size_t count, bool swap, uint32_t dataOffset, uint64_t dataEnd)
+{
+    ObjectEntry* entries = m_Objects.data();
+    const uint32_t typeCount = static_cast<uint32_t>(m_Types.size());
+    // A row must end inside the object data and within 32 bits.
+    const uint64_t limit = std::min<uint64_t>(dataEnd, 0xFFFFFFFFu);
+    for (size_t i = 0; i < count; ++i, rows += kObjectRecordSize17)
+    {
+        ObjectEntry& entry = entries[i];
+        uint64_t pathID;
+        uint32_t byteStart, byteSize, typeIndex;
+        memcpy(&pathID, rows, 8);
+        memcpy(&byteStart, rows + 8, 4);
+        memcpy(&byteSize, rows + 12, 4);
+        memcpy(&typeIndex, rows + 16, 4);
+        if (swap)
+        {
+            pathID = __builtin_bswap64(pathID);
+            byteStart = __builtin_bswap32(byteStart);
+            byteSize = __builtin_bswap32(byteSize);
+            typeIndex = __builtin_bswap32(typeIndex);
+        }
+        const uint64_t absoluteStart = static_cast<uint64_t>(dataOffset) + byteStart;
+        if (typeIndex >= typeCount || absoluteStart + byteSize > limit)
+            return false;
+        // Lookups rely on the stored ascending order; a table out of order (or naming an
+        // object twice) is damage.
+        if (i > 0 && static_cast<int64_t>(pathID) <= entries[i - 1].pathID)
+            return false;
+        entry.pathID = static_cast<int64_t>(pathID);
+        entry.byteStart = static_cast<uint32_t>(absoluteStart);
+        entry.byteSize = byteSize;
+        entry.typeIndex = static_cast<int32_t>(typeIndex);
+    }
+    return true;
 }
 
 bool SerializedFile::PlaceObjectRow(ObjectEntry& entry, const ObjectEntry* previous, uint32_t dataOffset, uint64_t dataEnd)

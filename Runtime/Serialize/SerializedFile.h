@@ -121,9 +121,16 @@ private:
     bool ReadMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint64_t dataEnd);
     // Makes the row's start absolute; false for a row outside the object data or not after
     // the previous row in path ID order.
+    // The fixed rows of a format-17 table into the entries already sized for them; false for
+    // damage, as PlaceObjectRow.
+    bool ReadObjectRows17(const uint8_t* rows, size_t count, bool swap, uint32_t dataOffset, uint64_t dataEnd);
     static bool PlaceObjectRow(ObjectEntry& entry, const ObjectEntry* previous, uint32_t dataOffset, uint64_t dataEnd);
     bool FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script);
     void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
+    // The rare roads of ReadObject, kept out of its common one.
+    void ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
+    void CompareStoredLayout(TypeRecord& type, Object& object);
+    void ReadChecked(const ObjectEntry& entry, const TypeRecord& type, const TypeTree* tree, uint32_t options, Object& object);
     void RemapLegacyClasses();
 
     dynamic_array<TypeRecord> m_Types;
