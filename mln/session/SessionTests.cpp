@@ -6,6 +6,7 @@
 #include "mln/core/Exception.h"
 #include "mln/core/Platform.h"
 #include "mln/core/Registry.h"
+#include "mln/core/ServerLogger.h"
 #include "mln/push/PushNotifications.h"
 #include "mln/session/CloudTestSupport.h"
 #include "mln/session/GameCenterNetworkCredentialsBuilder.h"
@@ -460,6 +461,29 @@ TEST_F(SessionTests, ProfileUpdatesAreSavedAndApplied)
     playerFailure.reset();
     idle.getCurrentPlayer()->setData(data, onSaved, onRefused);
     EXPECT_EQ(Player::Other, playerFailure) << "the dummy player refuses inside the call";
+}
+}
+}
+
+namespace mln
+{
+namespace
+{
+TEST_F(SessionTests, OnlyTheBooleanTrueSwitchesServerLoggingOnUntilTheSessionGoes)
+{
+    const std::string answer = "{\"accessToken\":\"a\",\"refreshToken\":\"r\",\"player\":{\"id\":\"p\"},"
+                               "\"accessTokenExpiresIn\":60,\"sdkDebugLoggingEnabled\":";
+    for (const char* value : {"false", "\"true\""})
+    {
+        backend.Override("POST", "sessions/register", 200, answer + value + "}", 1);
+        SignedIn();
+        EXPECT_FALSE(ServerLogger::isEnabled()) << value;
+    }
+    backend.Override("POST", "sessions/register", 200, answer + "true}", 1);
+    std::shared_ptr<Session> session = SignedIn();
+    EXPECT_TRUE(ServerLogger::isEnabled());
+    session.reset();
+    EXPECT_FALSE(ServerLogger::isEnabled());
 }
 }
 }
