@@ -64,6 +64,7 @@ struct LocalHttpServer::Impl
     }
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, Handler> handlers;
+    Handler others;
     std::vector<Request> requests;
 
     void Serve(const httplib::Request& in, httplib::Response& out)
@@ -87,6 +88,8 @@ struct LocalHttpServer::Impl
             auto it = handlers.find({method, in.path});
             if (it != handlers.end())
                 handler = it->second;
+            else
+                handler = others;
         }
         Response response;
         if (handler)
@@ -141,6 +144,12 @@ void LocalHttpServer::Handle(const std::string& method, const std::string& path,
 {
     std::lock_guard<std::mutex> lock(m_Impl->mutex);
     m_Impl->handlers[{method, path}] = std::move(handler);
+}
+
+void LocalHttpServer::HandleOthers(Handler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    m_Impl->others = std::move(handler);
 }
 
 std::string LocalHttpServer::URL(const std::string& path) const

@@ -64,6 +64,8 @@ public:
 
     // HEAD requests go to the "GET" handler.
     void Handle(const std::string& method, const std::string& path, Handler handler);
+    // Answers every request that no handler of its own method and path takes.
+    void HandleOthers(Handler handler);
     int Port() const { return m_Port; }
     // "http://127.0.0.1:<port>" (https when serving TLS) followed by `path`.
     std::string URL(const std::string& path) const;

@@ -56,10 +56,12 @@ void sessionRequest(PlainOperation operation, std::weak_ptr<IdentitySessionBase>
     std::shared_ptr<IdentitySessionBase> session = weakSession.lock();
     if (!session)
         return;
-    const bool tokenWasEmpty = session->getAccessTokenString().empty();
+    const std::string sentToken = session->getAccessTokenString();
+    const bool tokenWasEmpty = sentToken.empty();
     request.setAuthHeaders(session->getRequestHeaders());
     session.reset();
-    auto retry = [operation, &queue, tokenWasEmpty, weakSession, request, onResponse, onError](net::HttpResponse response) {
+    auto retry = [operation, &queue, sentToken, tokenWasEmpty, weakSession, request, onResponse, onError](
+                     net::HttpResponse response) {
         if (response.status != 401 && !tokenWasEmpty)
         {
             if (onResponse)
@@ -72,7 +74,11 @@ void sessionRequest(PlainOperation operation, std::weak_ptr<IdentitySessionBase>
         try
         {
             auto* refreshable = dynamic_cast<Session*>(current.get());
-            if (refreshable)
+            // A burst of answers to requests sent with one token renews it once: the later ones
+            // find a valid token other than theirs and are only repeated.
+            const AccessToken now = refreshable ? refreshable->getAccessToken() : AccessToken(std::string(), 0);
+            const bool renewedMeanwhile = !now.getToken().empty() && now.getToken() != sentToken && !now.isExpired();
+            if (refreshable && !renewedMeanwhile)
                 refreshable->updateAccessToken();
             if (!refreshable || refreshable->getAccessToken().isExpired())
             {

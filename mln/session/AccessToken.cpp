@@ -1,15 +1,19 @@
 #include "mln/session/AccessToken.h"
 
-#include <chrono>
+#include "Tessel/lang/System.h"
 
 namespace mln
 {
 
 bool AccessToken::isExpired() const
 {
-    const int64_t now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return now >= expiresAt;
+    return static_cast<int64_t>(lang::System::currentTimeMillis()) >= m_expiresAt;
+}
+
+int64_t AccessToken::expiresInMillis() const
+{
+    const int64_t left = m_expiresAt - static_cast<int64_t>(lang::System::currentTimeMillis());
+    return left > 0 ? left : 0;
 }
 
 } // namespace mln

@@ -6,14 +6,26 @@
 namespace mln
 {
 
-struct AccessToken
+// A bearer token and the moment it stops being valid.
+class AccessToken
 {
-    std::string token;
-    // Milliseconds since 1970.
-    int64_t expiresAt = 0;
+public:
+    // `expiresAt` is absolute: milliseconds since 1970, not a lifetime.
+    AccessToken(const std::string& token, int64_t expiresAt)
+        : m_token(token)
+        , m_expiresAt(expiresAt)
+    {
+    }
 
-    // True at or past the expiry time.
+    const std::string& getToken() const { return m_token; }
+    // True from the expiry millisecond on; the clock is read on every call.
     bool isExpired() const;
+    // Never negative.
+    int64_t expiresInMillis() const;
+
+private:
+    std::string m_token;
+    int64_t m_expiresAt;
 };
 
 } // namespace mln

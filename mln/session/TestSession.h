@@ -13,6 +13,10 @@ namespace mln
 class TestSession : public Session
 {
 public:
+    TestSession()
+        : Session(IdentitySessionParameters {})
+    {
+    }
     std::vector<std::string> getRequestHeaders() const override
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,0 +1,822 @@
+#include "Platform/Testing/CloudServicesFake.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/sha.h>
+
+#include <atomic>
+#include <chrono>
+#include <regex>
+#include <thread>
+
+namespace plat::testing
+{
+namespace
+{
+using json = nlohmann::json;
+
+const std::vector<std::pair<std::string, std::string>> kJsonHeaders = {{"Content-Type", "application/json"}};
+
+std::string base64UrlOf(const std::string& bytes, bool padded)
+{
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(length);
+    for (char& c : text)
+    {
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
+    }
+    while (!padded && !text.empty() && text.back() == '=')
+        text.pop_back();
+    return text;
+}
+
+std::string base64UrlDecode(std::string text)
+{
+    for (char& c : text)
+    {
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
+    }
+    std::string bytes(text.size(), '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0)
+        return std::string();
+    size_t padding = 0;
+    for (auto it = text.rbegin(); it != text.rend() && *it == '='; ++it)
+        ++padding;
+    bytes.resize(static_cast<size_t>(length) - padding);
+    return bytes;
+}
+
+std::string hmac(const EVP_MD* digest, const std::string& key, const std::string& message)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(digest, key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
+        message.size(), out, &length);
+    return std::string(reinterpret_cast<char*>(out), length);
+}
+
+std::string upperHex(const std::string& bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : bytes)
+    {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+std::string fromHex(const std::string& text)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string percentDecode(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '%' && i + 2 < text.size())
+        {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        else if (text[i] == '+')
+            out += ' ';
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+std::map<std::string, std::string> parsePairs(const std::string& text)
+{
+    std::map<std::string, std::string> pairs;
+    size_t start = 0;
+    while (start <= text.size() && !text.empty())
+    {
+        size_t end = text.find('&', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string pair = text.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals != std::string::npos)
+            pairs[percentDecode(pair.substr(0, equals))] = percentDecode(pair.substr(equals + 1));
+        start = end + 1;
+        if (end == text.size())
+            break;
+    }
+    return pairs;
+}
+
+int64_t nowMillis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool endsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+LocalHttpServer::Response answer(int status, const json& body)
+{
+    return {status, kJsonHeaders, body.dump()};
+}
+
+LocalHttpServer::Response error(int status, const std::string& text)
+{
+    return answer(status, json {{"error", text}});
+}
+}
+
+struct CloudServicesFake::State
+{
+    struct AccessGrant
+    {
+        std::string playerId;
+        int64_t expiresAt = 0;
+    };
+    struct Stored
+    {
+        std::string value;
+        std::string encoding;
+        std::string hash;
+    };
+    struct Identity
+    {
+        std::string id;
+        std::string email;
+        std::string password;
+        std::string provider;
+        std::string externalUserId;
+        std::string accessToken;
+        std::string refreshToken;
+    };
+    struct OverrideAnswer
+    {
+        std::string method;
+        std::string suffix;
+        int status;
+        std::string body;
+        int count;
+    };
+
+    mutable std::mutex mutex;
+    int lifetime = 3600;
+    int counter = 0;
+    std::atomic<int> latency {0};
+    std::map<std::string, json> players;
+    std::map<std::pair<std::string, std::string>, std::string> networks;
+    std::map<std::string, std::string> refreshTokens;
+    std::map<std::string, AccessGrant> accessTokens;
+    std::map<std::pair<std::string, std::string>, Stored> storage;
+    std::map<std::string, std::string> facebookUsers;
+    std::vector<Identity> identities;
+    std::map<std::string, std::set<std::string>> pushTokens;
+    std::vector<std::string> feedback;
+    std::vector<OverrideAnswer> overrides;
+    std::vector<std::string> problems;
+
+    std::string next(const std::string& prefix) { return prefix + std::to_string(++counter); }
+};
+
+CloudServicesFake::CloudServicesFake(std::string clientId, std::string clientSecret)
+    : m_ClientId(std::move(clientId))
+    , m_ClientSecret(std::move(clientSecret))
+    , m_State(std::make_unique<State>())
+{
+    m_Server.HandleOthers([this](const LocalHttpServer::Request& request) { return Serve(request); });
+}
+
+CloudServicesFake::~CloudServicesFake() = default;
+
+std::string CloudServicesFake::ServerUrl() const
+{
+    return m_Server.URL("");
+}
+
+void CloudServicesFake::SetAccessTokenLifetime(int seconds)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->lifetime = seconds;
+}
+
+void CloudServicesFake::RevokeAccessTokens()
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->accessTokens.clear();
+}
+
+void CloudServicesFake::Override(const std::string& method, const std::string& suffix, int status,
+    const std::string& body, int count)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->overrides.push_back({method, suffix, status, body, count});
+}
+
+void CloudServicesFake::ClearOverrides()
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->overrides.clear();
+}
+
+void CloudServicesFake::SetLatencyMilliseconds(int milliseconds)
+{
+    m_State->latency = milliseconds;
+}
+
+std::string CloudServicesFake::PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->networks.find({type, networkId});
+    return it == m_State->networks.end() ? std::string() : it->second;
+}
+
+std::string CloudServicesFake::PlayerRecord(const std::string& playerId) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->players.find(playerId);
+    return it == m_State->players.end() ? std::string() : it->second.dump();
+}
+
+void CloudServicesFake::SetFacebookUser(const std::string& accessToken, const std::string& facebookId)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->facebookUsers[accessToken] = facebookId;
+}
+
+std::string CloudServicesFake::AddIdentity(const std::string& email, const std::string& password,
+    const std::string& externalProvider, const std::string& externalUserId)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    State::Identity identity;
+    identity.id = m_State->next("identity-");
+    identity.email = email;
+    identity.password = password;
+    identity.provider = externalProvider;
+    identity.externalUserId = externalUserId;
+    identity.accessToken = m_State->next("identity-access-");
+    identity.refreshToken = m_State->next("identity-refresh-");
+    m_State->identities.push_back(identity);
+    return identity.refreshToken;
+}
+
+std::string CloudServicesFake::StoredValue(const std::string& accountId, const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->storage.find({accountId, key});
+    return it == m_State->storage.end() ? std::string() : it->second.value;
+}
+
+std::string CloudServicesFake::StoredEncoding(const std::string& accountId, const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->storage.find({accountId, key});
+    return it == m_State->storage.end() ? std::string() : it->second.encoding;
+}
+
+void CloudServicesFake::WriteFromOtherDevice(const std::string& accountId, const std::string& key,
+    const std::string& value, const std::string& encoding)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->storage[{accountId, key}] = {value, encoding, m_State->next("hash-")};
+}
+
+void CloudServicesFake::DeleteStored(const std::string& accountId, const std::string& key)
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->storage.erase({accountId, key});
+}
+
+std::set<std::string> CloudServicesFake::RegisteredPushTokens(const std::string& playerId) const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    auto it = m_State->pushTokens.find(playerId);
+    return it == m_State->pushTokens.end() ? std::set<std::string>() : it->second;
+}
+
+std::vector<std::string> CloudServicesFake::CampaignFeedback() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->feedback;
+}
+
+std::vector<LocalHttpServer::Request> CloudServicesFake::RequestsTo(const std::string& suffix) const
+{
+    std::vector<LocalHttpServer::Request> matching;
+    for (auto& request : m_Server.Requests())
+    {
+        if (endsWith(request.path, suffix))
+            matching.push_back(request);
+    }
+    return matching;
+}
+
+std::vector<std::string> CloudServicesFake::Problems() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->problems;
+}
+
+namespace
+{
+// Everything below runs under the state's lock.
+struct Service
+{
+    CloudServicesFake::State& state;
+    const std::string& clientId;
+    const std::string& clientSecret;
+
+    LocalHttpServer::Response problem(int status, const std::string& text)
+    {
+        state.problems.push_back(text);
+        return error(status, text);
+    }
+
+    // The environment signature of sign-in bodies: HMAC-SHA256 of the Base64 text keyed by the
+    // secret padded with "=" to 32 bytes, Base64 without padding.
+    bool signedEnvironment(const json& body)
+    {
+        if (!body.contains("env") || !body["env"].is_string() || !body.contains("signature") ||
+            !body["signature"].is_string())
+            return false;
+        std::string key = clientSecret;
+        if (key.size() < 32)
+            key.append(32 - key.size(), '=');
+        const std::string env = body["env"].get<std::string>();
+        if (base64UrlOf(hmac(EVP_sha256(), key, env), false) != body["signature"].get<std::string>())
+            return false;
+        const json environment = json::parse(base64UrlDecode(env), nullptr, false);
+        return environment.is_object() && environment.contains("app") && environment["app"].value("appId", "") == clientId;
+    }
+
+    json playerRecord(const std::string& playerId) { return state.players[playerId]; }
+
+    std::string playerForNetwork(const std::string& type, const std::string& networkId)
+    {
+        auto it = state.networks.find({type, networkId});
+        if (it != state.networks.end())
+            return it->second;
+        const std::string playerId = state.next("player-");
+        state.players[playerId] = json {{"id", playerId}, {"customerId", state.counter}};
+        link(playerId, type, networkId);
+        return playerId;
+    }
+
+    void link(const std::string& playerId, const std::string& type, const std::string& networkId)
+    {
+        state.networks[{type, networkId}] = playerId;
+        static const std::map<std::string, std::string> members = {{"facebook", "facebookNetworkId"},
+            {"gamecenter", "gameCenterNetworkId"}, {"dummy", "dummyNetworkId"},
+            {"zuvezudovare", "zuvezUdovareNetworkId"}, {"google", "googleNetworkId"}};
+        auto member = members.find(type);
+        if (member != members.end())
+            state.players[playerId][member->second] = networkId;
+    }
+
+    // The network's own id for the credentials; "" when they do not authenticate.
+    std::string networkIdOf(const std::string& type, const std::string& credentials)
+    {
+        if (type == "dummy")
+            return credentials;
+        if (type == "facebook")
+        {
+            auto it = state.facebookUsers.find(credentials);
+            return it == state.facebookUsers.end() ? std::string() : it->second;
+        }
+        const json parsed = json::parse(credentials, nullptr, false);
+        if (!parsed.is_object())
+            return std::string();
+        if (type == "gamecenter")
+            return parsed.value("playerId", "");
+        if (type == "zuvezudovare")
+            return parsed.value("email", "");
+        if (type == "google")
+            return parsed.value("applicationClientId", "") + "/" + parsed.value("accessToken", parsed.value("serverAuthCode", ""));
+        return std::string();
+    }
+
+    json signIn(const std::string& playerId, const std::string& refreshToken)
+    {
+        const std::string accessToken = state.next("access-");
+        state.accessTokens[accessToken] = {playerId, nowMillis() + int64_t(state.lifetime) * 1000};
+        state.refreshTokens[refreshToken] = playerId;
+        return json {{"accessToken", accessToken}, {"refreshToken", refreshToken}, {"sessionId", state.counter},
+            {"player", playerRecord(playerId)}, {"accessTokenExpiresIn", state.lifetime}};
+    }
+
+    // The signed-in player of the request, or "" (answered 401).
+    std::string authorizedPlayer(const LocalHttpServer::Request& request)
+    {
+        std::string token = request.Header("Valmo-Access-Token");
+        token.erase(0, token.find_first_not_of(' ') == std::string::npos ? token.size() : token.find_first_not_of(' '));
+        auto it = state.accessTokens.find(token);
+        if (it == state.accessTokens.end() || it->second.expiresAt <= nowMillis())
+            return std::string();
+        return it->second.playerId;
+    }
+
+    const CloudServicesFake::State::Identity* identityByAccess(const std::string& token)
+    {
+        for (const auto& identity : state.identities)
+        {
+            if (identity.accessToken == token)
+                return &identity;
+        }
+        return nullptr;
+    }
+
+    json identityTokens(const CloudServicesFake::State::Identity& identity)
+    {
+        return json {{"accessToken", identity.accessToken}, {"refreshToken", identity.refreshToken}, {"expiresIn", 3600}};
+    }
+
+    LocalHttpServer::Response session(const std::string& method, const std::string& path,
+        const LocalHttpServer::Request& request)
+    {
+        const json body = json::parse(request.body, nullptr, false);
+        if (method == "POST" && (path == "sessions/register" || path == "sessions/login" || path == "sessions/refresh"))
+        {
+            if (!body.is_object() || !signedEnvironment(body))
+                return problem(400, "bad signature on " + path);
+            if (path == "sessions/register")
+            {
+                const std::string playerId = state.next("player-");
+                state.players[playerId] = json {{"id", playerId}, {"customerId", state.counter}};
+                return answer(200, signIn(playerId, state.next("refresh-")));
+            }
+            if (path == "sessions/login")
+            {
+                if (!body.contains("network") || !body["network"].is_object())
+                    return problem(400, "login without network");
+                const std::string type = body["network"].value("type", "");
+                const std::string networkId = networkIdOf(type, body["network"].value("credentials", ""));
+                if (networkId.empty())
+                    return error(401, "credentials refused");
+                return answer(200, signIn(playerForNetwork(type, networkId), state.next("refresh-")));
+            }
+            auto it = state.refreshTokens.find(body.value("refreshToken", ""));
+            if (it == state.refreshTokens.end())
+                return error(401, "unknown refresh token");
+            return answer(200, signIn(it->second, it->first));
+        }
+        if (method == "POST" && path == "sessions")
+            return identityRestore(body);
+        if (method == "POST" && path == "sessions/migrate")
+            return migrate(body);
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        if (method == "POST" && path == "players/query")
+            return queryPlayers(body);
+        std::smatch match;
+        static const std::regex playerPath("players/([^/]+)(/networks(/([^/]+))?)?");
+        if (!std::regex_match(path, match, playerPath))
+            return error(404, "not found");
+        if (match[1] != playerId)
+            return error(403, "not this player");
+        json& record = state.players[playerId];
+        if (method == "PUT" && !match[2].matched)
+        {
+            if (!body.is_object() || !body.contains("data") || !body["data"].is_object())
+                return problem(400, "profile without data");
+            record.erase("gender");
+            record.erase("birthday");
+            if (body.contains("gender"))
+                record["gender"] = body["gender"];
+            if (body.contains("birthday"))
+                record["birthday"] = body["birthday"];
+            json data = json::object();
+            for (const char* part : {"public", "private"})
+                data[part] = body["data"][part].is_object() ? body["data"][part] : json::object();
+            record["data"] = data;
+            return answer(200, json::object());
+        }
+        if (method == "POST" && match[2].matched && !match[3].matched)
+        {
+            const std::string type = body.value("type", "");
+            const std::string networkId = networkIdOf(type, body.value("credentials", ""));
+            if (networkId.empty())
+                return error(400, "credentials refused");
+            auto owner = state.networks.find({type, networkId});
+            if (owner != state.networks.end() && owner->second != playerId)
+                return error(409, "network belongs to another player");
+            link(playerId, type, networkId);
+            return answer(200, json {{"networkId", networkId}});
+        }
+        if (method == "DELETE" && match[3].matched)
+        {
+            for (auto it = state.networks.begin(); it != state.networks.end();)
+                it = it->first.first == match[4].str() && it->second == playerId ? state.networks.erase(it) : std::next(it);
+            static const std::map<std::string, std::string> members = {{"facebook", "facebookNetworkId"},
+                {"gamecenter", "gameCenterNetworkId"}, {"dummy", "dummyNetworkId"},
+                {"zuvezudovare", "zuvezUdovareNetworkId"}, {"google", "googleNetworkId"}};
+            auto member = members.find(match[4].str());
+            if (member != members.end())
+                record.erase(member->second);
+            return answer(200, json::object());
+        }
+        return error(404, "not found");
+    }
+
+    LocalHttpServer::Response queryPlayers(const json& body)
+    {
+        if (!body.is_object() || !body.contains("values") || !body["values"].is_array())
+            return problem(400, "query without values");
+        static const std::map<std::string, std::string> networkOfType = {
+            {"FACEBOOK_ID", "facebook"}, {"GAMECENTER_ID", "gamecenter"}, {"DUMMY_ID", "dummy"}};
+        const std::string type = body.value("type", "");
+        json players = json::object();
+        for (const auto& value : body["values"])
+        {
+            const std::string id = value.get<std::string>();
+            std::string playerId;
+            if (type == "ID")
+                playerId = state.players.count(id) ? id : std::string();
+            else if (auto network = networkOfType.find(type); network != networkOfType.end())
+            {
+                auto it = state.networks.find({network->second, id});
+                playerId = it == state.networks.end() ? std::string() : it->second;
+            }
+            else
+                return problem(400, "unknown id type " + type);
+            if (!playerId.empty())
+                players[id] = playerRecord(playerId);
+        }
+        return answer(200, json {{"players", players}});
+    }
+
+    LocalHttpServer::Response identityRestore(const json& body)
+    {
+        if (!body.is_object() || !body.contains("access") || !body["access"].is_object())
+            return problem(400, "restore without access");
+        const json& access = body["access"];
+        const std::string salt = access.value("clientSalt", "");
+        unsigned char digest[SHA_DIGEST_LENGTH];
+        std::string key = clientSecret + fromHex(salt);
+        for (int i = 0; i < 1000; ++i)
+        {
+            SHA1(reinterpret_cast<const unsigned char*>(key.data()), key.size(), digest);
+            key.assign(reinterpret_cast<char*>(digest), SHA_DIGEST_LENGTH);
+        }
+        if (salt.size() != 40 || upperHex(hmac(EVP_sha1(), key, clientId)) != access.value("clientSignature", ""))
+            return problem(400, "bad client signature on restore");
+        const json& token = body["refresh"]["token"];
+        if (token.is_null())
+        {
+            CloudServicesFake::State::Identity identity;
+            identity.id = state.next("identity-");
+            identity.accessToken = state.next("identity-access-");
+            identity.refreshToken = state.next("identity-refresh-");
+            state.identities.push_back(identity);
+            return answer(200, json {{"userAuth", identityTokens(identity)}});
+        }
+        for (auto& identity : state.identities)
+        {
+            if (identity.refreshToken == token.get<std::string>())
+            {
+                identity.accessToken = state.next("identity-access-");
+                return answer(200, json {{"userAuth", identityTokens(identity)}});
+            }
+        }
+        return error(403, "identity deleted");
+    }
+
+    LocalHttpServer::Response migrate(const json& body)
+    {
+        if (!body.is_object() || !signedEnvironment(body))
+            return problem(400, "bad signature on migrate");
+        for (const auto& identity : state.identities)
+        {
+            if (identity.refreshToken != body.value("refreshToken", "") ||
+                identity.accessToken != body.value("accessToken", ""))
+                continue;
+            const std::string playerId = playerForNetwork("identity", identity.id);
+            state.players[playerId]["migrated"] = 1;
+            json reply = signIn(playerId, state.next("refresh-"));
+            if (body.contains("publicAccountIds"))
+            {
+                json ids = json::object();
+                for (const auto& id : body["publicAccountIds"])
+                    ids[id.get<std::string>()] = playerId;
+                reply["playerIds"] = ids;
+            }
+            return answer(200, reply);
+        }
+        return error(401, "identity tokens refused");
+    }
+
+    LocalHttpServer::Response identity(const std::string& path, const LocalHttpServer::Request& request)
+    {
+        if (path == "3.0/external/exists")
+        {
+            const json body = json::parse(request.body, nullptr, false);
+            if (!body.is_object() || body.value("clientId", "") != clientId || body.value("clientSecret", "") != clientSecret)
+                return problem(400, "external/exists without client credentials");
+            const std::string userId = body["externalAttributes"].value("userId", "");
+            for (const auto& identity : state.identities)
+            {
+                if (identity.provider == body.value("provider", "") && identity.externalUserId == userId)
+                    return answer(200, json::object());
+            }
+            return error(404, "no identity");
+        }
+        std::string token = request.Header("X-Access-Token");
+        token.erase(0, token.find_first_not_of(' ') == std::string::npos ? token.size() : token.find_first_not_of(' '));
+        if (!identityByAccess(token))
+            return error(401, "identity token refused");
+        if (path == "3.0/wexo/login")
+        {
+            const auto form = parsePairs(request.body);
+            const std::string email = form.count("email") ? form.at("email") : std::string();
+            const std::string password = form.count("password") ? form.at("password") : std::string();
+            for (const auto& identity : state.identities)
+            {
+                if (!identity.email.empty() && identity.email == email)
+                {
+                    if (identity.password != password)
+                        return error(401, "wrong password");
+                    return answer(200, identityTokens(identity));
+                }
+            }
+            return error(404, "no such email");
+        }
+        if (path == "2.0/external/auth")
+        {
+            const json body = json::parse(request.body, nullptr, false);
+            if (!body.is_object() || !body.contains("externalAttributes"))
+                return problem(400, "external/auth without attributes");
+            const std::string userId = body["externalAttributes"].value("userId", "");
+            for (const auto& identity : state.identities)
+            {
+                if (identity.provider == body.value("provider", "") && identity.externalUserId == userId)
+                    return answer(200, identityTokens(identity));
+            }
+            return error(404, "no identity");
+        }
+        return error(404, "not found");
+    }
+
+    LocalHttpServer::Response push(const std::string& version, const std::string& path,
+        const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        const json body = json::parse(request.body, nullptr, false);
+        if (version == "1" && path == "devices/register")
+        {
+            if (!body.is_object() || body.value("type", "") != "APNS")
+                return problem(400, "register without APNS type");
+            state.pushTokens[playerId].insert(body.value("messageToken", ""));
+            return answer(200, json::object());
+        }
+        if (version == "1" && path == "devices/unregister")
+        {
+            state.pushTokens.erase(playerId);
+            return answer(200, json::object());
+        }
+        std::smatch match;
+        static const std::regex feedbackPath("campaigns/(.+)/feedback");
+        if (version == "2" && std::regex_match(path, match, feedbackPath))
+        {
+            state.feedback.push_back(match[1].str());
+            return answer(200, json::object());
+        }
+        return error(404, "not found");
+    }
+
+    LocalHttpServer::Response storage(const std::string& method, const std::string& path,
+        const LocalHttpServer::Request& request)
+    {
+        const std::string playerId = authorizedPlayer(request);
+        if (playerId.empty())
+            return error(401, "unauthorized");
+        if (method == "POST" && path == "state")
+        {
+            if (request.Header("Content-Type").find("application/x-www-form-urlencoded") == std::string::npos)
+                return problem(400, "state write without form body");
+            const auto form = parsePairs(request.body);
+            auto field = [&](const char* name) { return form.count(name) ? form.at(name) : std::string(); };
+            const std::string key = field("key");
+            if (key.empty() || field("value").empty())
+                return error(400, "key and value required");
+            auto it = state.storage.find({playerId, key});
+            const std::string current = it == state.storage.end() ? std::string() : it->second.hash;
+            if (field("force") != "true" && field("hash") != current)
+                return error(409, "conflict");
+            const std::string hash = state.next("hash-");
+            state.storage[{playerId, key}] = {field("value"), field("encoding"), hash};
+            return answer(200, json::array({json {{"hash", hash}}}));
+        }
+        if (method == "GET" && path == "state")
+        {
+            const size_t query = request.target.find('?');
+            const auto parameters = parsePairs(query == std::string::npos ? std::string() : request.target.substr(query + 1));
+            auto it = state.storage.find({playerId, parameters.count("key") ? parameters.at("key") : std::string()});
+            if (it == state.storage.end())
+                return error(404, "no value");
+            json entry = {{"hash", it->second.hash}, {"value", it->second.value}};
+            if (!it->second.encoding.empty())
+                entry["encoding"] = it->second.encoding;
+            return answer(200, json::array({entry}));
+        }
+        if (method == "POST" && path == "states/query")
+        {
+            const json body = json::parse(request.body, nullptr, false);
+            if (!body.is_object() || !body.contains("accountIds") || !body.contains("keys") || body["keys"].size() != 1)
+                return problem(400, "states/query without one key");
+            const std::string key = body["keys"][0].get<std::string>();
+            json result = json::array();
+            for (const auto& account : body["accountIds"])
+            {
+                auto it = state.storage.find({account.get<std::string>(), key});
+                if (it == state.storage.end())
+                    continue;
+                json entry = {{"value", it->second.value}};
+                if (!it->second.encoding.empty())
+                    entry["encoding"] = it->second.encoding;
+                result.push_back(json {{"accountId", account}, {"states", json::array({entry})}});
+            }
+            return answer(200, json {{"result", result}});
+        }
+        return error(404, "not found");
+    }
+};
+}
+
+LocalHttpServer::Response CloudServicesFake::Serve(const LocalHttpServer::Request& request)
+{
+    if (const int latency = m_State->latency.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(latency));
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    for (auto it = m_State->overrides.begin(); it != m_State->overrides.end(); ++it)
+    {
+        if ((it->method.empty() || it->method == request.method) && endsWith(request.path, it->suffix))
+        {
+            // A body after 204 or 304 would corrupt the kept-alive connection.
+            const bool bodiless = it->status == 204 || it->status == 304;
+            LocalHttpServer::Response response {it->status, kJsonHeaders, bodiless ? std::string() : it->body};
+            if (it->count > 0 && --it->count == 0)
+                m_State->overrides.erase(it);
+            return response;
+        }
+    }
+    Service service {*m_State, m_ClientId, m_ClientSecret};
+    std::smatch match;
+    static const std::regex app("/(session|push2|summary)/([0-9]+)/apps/([^/]+)/(.+)");
+    static const std::regex play("/(storage|identity)/([0-9.]+)/(.+)");
+    if (std::regex_match(request.path, match, app))
+    {
+        if (match[3] != m_ClientId)
+            return service.problem(404, "unknown application " + match[3].str());
+        const std::string name = match[1].str();
+        if (name == "session" && match[2] == "1")
+            return service.session(request.method, match[4].str(), request);
+        if (name == "push2" && request.method == "POST")
+            return service.push(match[2].str(), match[4].str(), request);
+        if (name == "summary" && request.method == "PUT" && match[4] == "player/summary")
+        {
+            const std::string playerId = service.authorizedPlayer(request);
+            if (playerId.empty())
+                return error(401, "unauthorized");
+            return answer(200, json {{"state", "SCHEDULED"}, {"requested", nowMillis()}, {"id", "summary-" + playerId},
+                                   {"url", "https://summary.example/" + playerId}});
+        }
+    }
+    else if (std::regex_match(request.path, match, play))
+    {
+        if (match[1] == "storage" && match[2] == "1.0")
+            return service.storage(request.method, match[3].str(), request);
+        if (match[1] == "identity" && request.method == "POST")
+            return service.identity(match[2].str() + "/" + match[3].str(), request);
+    }
+    else if (request.method == "GET" && request.path == "/v3.0/me")
+    {
+        const size_t query = request.target.find('?');
+        const auto parameters = parsePairs(query == std::string::npos ? std::string() : request.target.substr(query + 1));
+        auto user = m_State->facebookUsers.find(parameters.count("access_token") ? parameters.at("access_token") : "");
+        if (user == m_State->facebookUsers.end())
+            return error(400, "invalid OAuth access token");
+        return answer(200, json {{"id", user->second}, {"name", "Player"}});
+    }
+    return error(404, "not found");
+}
+}

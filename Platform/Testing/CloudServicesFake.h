@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Platform/Testing/LocalHttpServer.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace plat::testing
+{
+// A stateful stand-in for the cloud's session, identity, push, summary and storage services
+// on 127.0.0.1, written from their request and answer contracts. It checks what a real server
+// would (request signatures with OpenSSL, access tokens, storage hashes) and records every
+// request; what it finds wrong is answered with an error and listed in Problems().
+class CloudServicesFake
+{
+public:
+    CloudServicesFake(std::string clientId = "cobble-cart", std::string clientSecret = "fake-client-secret");
+    ~CloudServicesFake();
+    CloudServicesFake(const CloudServicesFake&) = delete;
+    CloudServicesFake& operator=(const CloudServicesFake&) = delete;
+
+    // The server URL of the session parameters.
+    std::string ServerUrl() const;
+    const std::string& ClientId() const { return m_ClientId; }
+    const std::string& ClientSecret() const { return m_ClientSecret; }
+
+    // Lifetime in seconds of the access tokens issued from now on (default 3600).
+    void SetAccessTokenLifetime(int seconds);
+    // Every access token issued so far is refused with 401 from now on.
+    void RevokeAccessTokens();
+    // Answers to a path ending in `suffix` (and `method`, "" for any) with this status and body
+    // while set, instead of the service's own answer. `count` below 0: until cleared.
+    void Override(const std::string& method, const std::string& suffix, int status, const std::string& body,
+        int count = -1);
+    void ClearOverrides();
+    void SetLatencyMilliseconds(int milliseconds);
+
+    // Players and accounts.
+    std::string PlayerIdOfNetwork(const std::string& type, const std::string& networkId) const;
+    std::string PlayerRecord(const std::string& playerId) const;
+    void SetFacebookUser(const std::string& accessToken, const std::string& facebookId);
+    // An account of the older identity service; returns its refresh token.
+    std::string AddIdentity(const std::string& email = "", const std::string& password = "",
+        const std::string& externalProvider = "", const std::string& externalUserId = "");
+
+    // Storage, by account id and the key as sent.
+    std::string StoredValue(const std::string& accountId, const std::string& key) const;
+    std::string StoredEncoding(const std::string& accountId, const std::string& key) const;
+    // Another device's write: a new value and a new hash.
+    void WriteFromOtherDevice(const std::string& accountId, const std::string& key, const std::string& value,
+        const std::string& encoding);
+    void DeleteStored(const std::string& accountId, const std::string& key);
+
+    std::set<std::string> RegisteredPushTokens(const std::string& playerId) const;
+    std::vector<std::string> CampaignFeedback() const;
+
+    std::vector<LocalHttpServer::Request> Requests() const { return m_Server.Requests(); }
+    // Requests whose path ends in `suffix`.
+    std::vector<LocalHttpServer::Request> RequestsTo(const std::string& suffix) const;
+    std::vector<std::string> Problems() const;
+
+    struct State;
+
+private:
+    LocalHttpServer::Response Serve(const LocalHttpServer::Request& request);
+
+    std::string m_ClientId;
+    std::string m_ClientSecret;
+    std::unique_ptr<State> m_State;
+    LocalHttpServer m_Server;
+};
+}

@@ -1,0 +1,59 @@
+// The readers of the cloud services' answers on any bytes: the storage answers, the summary
+// answer and the player records of sign-in and player-query answers.
+#include "Tessel/util/JSON.h"
+#include "Tools/Fuzz/FuzzTarget.h"
+#include "mln/core/Exception.h"
+#include "mln/session/PlayerImpl.h"
+#include "mln/storage/Storage.h"
+#include "mln/summary/Summary.h"
+
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string body(reinterpret_cast<const char*>(data), size);
+    // Every refusal is an mln::Exception with status -2.
+    auto storage = [](auto read) {
+        try
+        {
+            read();
+        }
+        catch (const mln::Exception& e)
+        {
+            if (e.getStatus() != -2)
+                __builtin_trap();
+        }
+    };
+    storage([&] { mln::StorageJsonParser::toHash(body); });
+    storage([&] { mln::StorageJsonParser::toUploadMode(body); });
+    storage([&] { mln::StorageJsonParser::toHashValuePair(body); });
+    storage([&] { mln::StorageJsonParser::toAccountValueMap(body); });
+    try
+    {
+        mln::Summary::parseResponse(body);
+    }
+    catch (const util::JSON::JSONException&)
+    {
+    }
+    try
+    {
+        const util::JSON document = util::toJSON(body);
+        if (document.getType() == util::JSON::TYPE_OBJECT)
+        {
+            const mln::PlayerImpl player(document.asObject(), std::weak_ptr<mln::IdentitySessionBase>(), nullptr);
+            (void)player.getData();
+        }
+    }
+    catch (const util::JSON::JSONException&)
+    {
+    }
+    catch (const std::out_of_range&)
+    {
+    }
+    return 0;
+}

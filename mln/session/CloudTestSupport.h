@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Platform/Testing/CloudServicesFake.h"
+#include "Tessel/io/PathName.h"
+#include "Tessel/lang/EventProcessor.h"
+#include "Tessel/lang/RecordingLogListener.h"
+#include "mln/core/Application.h"
+#include "mln/core/Cloud.h"
+#include "mln/core/HttpRateLimiter.h"
+#include "mln/session/IdentitySessionParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace mln::testing
+{
+// A fresh app-data folder, the cloud fake, the parameters of a session against it, a record of
+// the log, and the frame pump.
+class CloudFixture : public ::testing::Test
+{
+protected:
+    plat::testing::CloudServicesFake backend;
+    lang::testing::RecordingLogListener log;
+    std::string folder;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mln-cloud-XXXXXX";
+        folder = mkdtemp(pattern);
+        io::detail::setAppdataPath(folder);
+        Cloud::setRequestTimeout(10000);
+    }
+    void TearDown() override
+    {
+        // Lets what services posted before they went run out.
+        lang::event::process(0.0f);
+        io::detail::setAppdataPath(".");
+        std::filesystem::remove_all(folder);
+    }
+
+    IdentitySessionParameters Parameters() const
+    {
+        IdentitySessionParameters parameters;
+        parameters.ServerUrl = backend.ServerUrl();
+        parameters.ClientId = backend.ClientId();
+        parameters.ClientVersion = "1.4.0";
+        parameters.ClientSecret = backend.ClientSecret();
+        parameters.Locale = "en_GB";
+        parameters.DistributionChannel = "AppStore";
+        parameters.BuildId = "build-77";
+        return parameters;
+    }
+
+    // Runs frames as the game does until `done` holds.
+    bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15))
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            Application::update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    void PumpFor(std::chrono::milliseconds duration)
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            Application::update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // No log line and no file of the app-data folder holds `secret`.
+    void ExpectNowhere(const std::string& secret)
+    {
+        ASSERT_FALSE(secret.empty());
+        for (const std::string& line : log.messages())
+            EXPECT_EQ(std::string::npos, line.find(secret)) << line;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(std::string::npos, bytes.find(secret)) << entry.path();
+        }
+    }
+    // Lifts the back-off that server errors put on the endpoints used so far.
+    void LiftRateLimits()
+    {
+        for (const auto& request : backend.Requests())
+            HttpRateLimiter::onStatus(backend.ServerUrl() + request.path, 200);
+    }
+    bool Logged(const std::string& text)
+    {
+        for (const std::string& line : log.messages())
+        {
+            if (line.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+}

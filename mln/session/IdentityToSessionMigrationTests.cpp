@@ -1,0 +1,234 @@
+#include "mln/session/IdentityToSessionMigration.h"
+
+#include "Tessel/util/JSON.h"
+#include "Tessel/util/RegistryAccessor.h"
+#include "mln/session/CloudTestSupport.h"
+#include "mln/session/GameCenterNetworkCredentialsBuilder.h"
+#include "mln/session/IdentityToSessionMigrationImpl.h"
+#include "mln/session/NetworkCredentials.h"
+#include "mln/session/Player.h"
+
+#include <optional>
+
+namespace mln
+{
+namespace
+{
+class IdentityToSessionMigrationTests : public testing::CloudFixture
+{
+protected:
+    std::unique_ptr<IdentityToSessionMigration> migration;
+    std::shared_ptr<Session> session;
+    std::map<std::string, std::string> ids;
+    std::optional<Session::ErrorCode> failure;
+
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        migration = std::make_unique<IdentityToSessionMigration>(Parameters());
+        IdentityToSessionMigration::setFacebookGraphBase(backend.ServerUrl());
+    }
+    void TearDown() override
+    {
+        migration.reset();
+        session.reset();
+        CloudFixture::TearDown();
+    }
+    void StoreIdentity(const std::string& refreshToken)
+    {
+        util::RegistryAccessor framework(true);
+        framework.registry()["cloud"]["ValmoIdentityRefreshToken"] = refreshToken;
+    }
+    IdentityToSessionMigration::SessionCallback OnSession()
+    {
+        return [this](std::shared_ptr<Session> s) { session = s; };
+    }
+    IdentityToSessionMigration::SessionWithIdsCallback OnSessionWithIds()
+    {
+        return [this](std::shared_ptr<Session> s, std::map<std::string, std::string> m) {
+            session = s;
+            ids = m;
+        };
+    }
+    IdentityToSessionMigration::FailureCallback OnFailure()
+    {
+        return [this](Session::ErrorCode code) { failure = code; };
+    }
+    bool Finish()
+    {
+        return PumpUntil([this] { return session != nullptr || failure.has_value(); });
+    }
+    void Reset()
+    {
+        session.reset();
+        failure.reset();
+        ids.clear();
+    }
+};
+
+TEST_F(IdentityToSessionMigrationTests, WithoutAStoredIdentityNothingIsSent)
+{
+    EXPECT_FALSE(migration->hasMigratableIdentity());
+    StoreIdentity("");
+    EXPECT_FALSE(migration->hasMigratableIdentity());
+    migration->restoreMigratableIdentity(OnSession(), OnFailure());
+    EXPECT_FALSE(failure.has_value()) << "posted, not called inside";
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::Other, failure);
+    EXPECT_TRUE(Logged("Identity refresh token is empty. No Identity to restore!"));
+    EXPECT_TRUE(backend.Requests().empty());
+}
+
+TEST_F(IdentityToSessionMigrationTests, AStoredIdentityIsRestoredAndMigratedIntoASignedInSession)
+{
+    const std::string identityRefresh = backend.AddIdentity();
+    StoreIdentity(identityRefresh);
+    ASSERT_TRUE(migration->hasMigratableIdentity());
+    migration->restoreMigratableIdentity({"pub-1", "pub-2"}, OnSessionWithIds(), OnFailure());
+    ASSERT_TRUE(Finish());
+    ASSERT_NE(nullptr, session) << (failure ? int(*failure) : -1);
+    EXPECT_TRUE(backend.Problems().empty());
+    Player* player = session->getCurrentPlayer();
+    EXPECT_TRUE(player->isMigrated());
+    EXPECT_EQ((std::map<std::string, std::string> {{"pub-1", player->getPlayerId()}, {"pub-2", player->getPlayerId()}}),
+        ids);
+    EXPECT_FALSE(session->getAccessToken().isExpired());
+    EXPECT_TRUE(migration->hasMigratableIdentity()) << "the old token stays";
+    EXPECT_TRUE(Session::hasRestorableSession());
+
+    const util::JSON restore = util::toJSON(backend.RequestsTo("/session/1/apps/cobble-cart/sessions")[0].body);
+    EXPECT_EQ(identityRefresh, restore.get("refresh").getString("token"));
+    EXPECT_EQ("5010100", restore.get("access").getString("sdkVersion"));
+    EXPECT_EQ("67105", restore.get("access").getString("tesselVersion"));
+    EXPECT_EQ(migration->impl().getIdentityAccountUUID(), restore.get("access").getString("installationId"));
+    const util::JSON first = util::toJSON(migration->impl().createRestoreRequest("").getBodyView().data());
+    const util::JSON second = util::toJSON(migration->impl().createRestoreRequest("").getBodyView().data());
+    EXPECT_EQ(util::JSON::TYPE_NULL, first.get("refresh").get("token").getType());
+    EXPECT_NE(first.get("access").getString("clientSalt"), second.get("access").getString("clientSalt"));
+    EXPECT_EQ(2u, util::toJSON(backend.RequestsTo("sessions/migrate")[0].body).getArray("publicAccountIds").size());
+    ExpectNowhere(identityRefresh);
+}
+
+TEST_F(IdentityToSessionMigrationTests, RefusedRestoresAndMigrationsReportTheirCodes)
+{
+    StoreIdentity("deleted-identity");
+    migration->restoreMigratableIdentity(OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::PlayerDeleted, failure);
+    EXPECT_TRUE(backend.RequestsTo("sessions/migrate").empty());
+
+    const std::pair<int, Session::ErrorCode> restoreCases[] = {
+        {400, Session::BadRequest}, {401, Session::BadRequest}, {404, Session::Other}, {201, Session::Other}};
+    for (const auto& c : restoreCases)
+    {
+        std::string message;
+        Session::ErrorCode code;
+        IdentityToSessionMigrationImpl::restoreMapHttpError(c.first, message, code);
+        EXPECT_EQ(c.second, code) << c.first;
+        EXPECT_EQ(c.first == 401, message == "Received an HTTP_UNAUTHORIZED (401) from the server.");
+    }
+
+    Reset();
+    migration->impl().migrate("refresh", "", OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::Other, failure);
+    EXPECT_TRUE(Logged("Refresh or access token is empty."));
+
+    const std::string identityRefresh = backend.AddIdentity();
+    StoreIdentity(identityRefresh);
+    const std::pair<const char*, int> migrateCases[] = {
+        {"{\"refreshToken\":\"r\",\"player\":{\"id\":\"p\"},\"accessTokenExpiresIn\":5}", 200}, {"{}", 500}};
+    for (const auto& c : migrateCases)
+    {
+        Reset();
+        backend.Override("POST", "sessions/migrate", c.second, c.first, 1);
+        migration->restoreMigratableIdentity(OnSession(), OnFailure());
+        ASSERT_TRUE(Finish());
+        EXPECT_EQ(Session::Other, failure) << c.first;
+        LiftRateLimits();
+    }
+    EXPECT_TRUE(Logged("Failed to parse migration response"));
+}
+
+TEST_F(IdentityToSessionMigrationTests, IdentityLoginsMigrateAndFallBackToASessionLogin)
+{
+    backend.AddIdentity("cart@example.com", "correct horse");
+    migration->loginMigratableIdentity(
+        ZuvezUdovareNetworkCredentialsBuilder::create("cart@example.com", "correct horse"), OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    ASSERT_NE(nullptr, session);
+    EXPECT_TRUE(session->getCurrentPlayer()->isMigrated());
+    EXPECT_EQ(1u, backend.RequestsTo("wexo/login").size());
+    EXPECT_EQ("email=cart%40example.com&password=correct%20horse", backend.RequestsTo("wexo/login")[0].body);
+
+    Reset();
+    migration->loginMigratableIdentity(
+        ZuvezUdovareNetworkCredentialsBuilder::create("new@example.com", "pw-secret"), OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    ASSERT_NE(nullptr, session) << "the session login took over";
+    EXPECT_FALSE(session->getCurrentPlayer()->isMigrated());
+    EXPECT_TRUE(Logged("Player with such email not found."));
+    EXPECT_EQ(1u, backend.RequestsTo("sessions/login").size());
+
+    Reset();
+    migration->loginMigratableIdentity(DummyNetworkCredentialsBuilder::create("d-9"), {}, OnSessionWithIds(), OnFailure());
+    ASSERT_TRUE(Finish());
+    ASSERT_NE(nullptr, session);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(Logged("Unsupported network type!"));
+
+    Reset();
+    migration->loginMigratableIdentity(
+        DummyNetworkCredentialsBuilder::create("d-9"), {"pub"}, OnSessionWithIds(), OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::Other, failure) << "no fallback with account ids";
+    ExpectNowhere("correct horse");
+    ExpectNowhere("pw-secret");
+}
+
+TEST_F(IdentityToSessionMigrationTests, ExternalNetworksAreCheckedThenLoggedIn)
+{
+    backend.AddIdentity("", "", "gamecenter", "G:77");
+    backend.SetFacebookUser("fb-access", "fb-77");
+    backend.AddIdentity("", "", "facebook", "fb-77");
+    const NetworkCredentials gameCenter =
+        GameCenterNetworkCredentialsBuilder::create("G:77", "com.example", "c2FsdA==", "https://k", "c2ln", 5);
+
+    std::optional<bool> exists;
+    migration->isExistingIdentityUser(
+        gameCenter, [&](bool e) { exists = e; }, OnFailure());
+    EXPECT_FALSE(exists.has_value());
+    ASSERT_TRUE(PumpUntil([&] { return exists.has_value(); }));
+    EXPECT_TRUE(*exists);
+    const util::JSON check = util::toJSON(backend.RequestsTo("external/exists")[0].body);
+    EXPECT_EQ("G:77", check.get("externalAttributes").getString("userId"));
+    EXPECT_FALSE(check.get("externalAttributes").has("accessToken"));
+
+    exists.reset();
+    migration->isExistingIdentityUser(
+        FacebookNetworkCredentialsBuilder::create("unknown-token"), [&](bool e) { exists = e; },
+        OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::Other, failure) << "the graph refused the token";
+    failure.reset();
+    migration->isExistingIdentityUser(
+        DummyNetworkCredentialsBuilder::create("x"), [&](bool e) { exists = e; }, OnFailure());
+    ASSERT_TRUE(Finish());
+    EXPECT_EQ(Session::Other, failure);
+
+    Reset();
+    migration->loginMigratableIdentity(gameCenter, OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    ASSERT_NE(nullptr, session);
+    EXPECT_TRUE(session->getCurrentPlayer()->isMigrated());
+
+    Reset();
+    migration->loginMigratableIdentity(FacebookNetworkCredentialsBuilder::create("fb-access"), OnSession(), OnFailure());
+    ASSERT_TRUE(Finish());
+    ASSERT_NE(nullptr, session);
+    EXPECT_TRUE(session->getCurrentPlayer()->isMigrated());
+    EXPECT_EQ("/v3.0/me?access_token=fb-access", backend.RequestsTo("/v3.0/me").back().target);
+    EXPECT_TRUE(backend.Problems().empty());
+}
+}
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Tessel/util/JSON.h"
+#include "mln/session/Player.h"
+#include "mln/session/Session.h"
+
+#include <memory>
+
+namespace mln
+{
+namespace core
+{
+class AsyncServiceBase;
+}
+struct IdentitySessionParameters;
+
+// The script binding's player: calls the script side through the two pointers once scripts
+// connected them.
+class SwigDirector_Player : public Player
+{
+public:
+    using FailureFn = void (*)(void* callback, int code);
+    using SuccessFn = void (*)(void* callback);
+
+    using Player::Player;
+    void connect(FailureFn failure, SuccessFn success)
+    {
+        m_failure = failure;
+        m_success = success;
+    }
+    void onFailureCallback(FailureCallback* callback, ErrorCode code) override
+    {
+        if (m_failure)
+            m_failure(callback, code);
+    }
+    void onSuccessCallback(SuccessCallback* callback) override
+    {
+        if (m_success)
+            m_success(callback);
+    }
+
+private:
+    FailureFn m_failure = nullptr;
+    SuccessFn m_success = nullptr;
+};
+
+class InstantiablePlayer : public SwigDirector_Player
+{
+public:
+    using SwigDirector_Player::SwigDirector_Player;
+};
+
+// The players handed to scripts are the binding's own classes.
+class PlayerFactory
+{
+public:
+    // The caller owns the result; a record the player rejects throws and leaves nothing.
+    static InstantiablePlayer* parseJSON(const util::JSON::object_t& record,
+        const std::shared_ptr<IdentitySessionBase>& session, core::AsyncServiceBase& service);
+    static InstantiablePlayer* createDummyPlayer();
+};
+
+class OtherPlayerFactory
+{
+public:
+    static OtherPlayer parseJSON(const util::JSON::object_t& record);
+};
+
+// The binding's session; no script callbacks are connected to one made here.
+class SwigDirector_Session : public Session
+{
+public:
+    using Session::Session;
+};
+
+class MigratedSessionFactory
+{
+public:
+    // The caller owns the result.
+    static Session* createSession(const IdentitySessionParameters& parameters);
+};
+
+} // namespace mln

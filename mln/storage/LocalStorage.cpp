@@ -1,0 +1,103 @@
+#include "mln/storage/LocalStorage.h"
+
+#include "Tessel/aes/AES.h"
+#include "Tessel/io/AppDataStreams.h"
+#include "Tessel/io/FileSystems.h"
+#include "mln/core/Exception.h"
+
+#include <vector>
+
+namespace mln::storage
+{
+namespace
+{
+// One key for every local storage file; assembled at run time rather than kept in one piece.
+std::vector<unsigned char> localStorageKey()
+{
+    std::vector<unsigned char> key(32);
+    unsigned char value = 0xA7;
+    for (size_t i = 0; i < key.size(); ++i)
+    {
+        value = static_cast<unsigned char>(value * 37 + 0x1B + 3 * i);
+        key[i] = value;
+    }
+    return key;
+}
+}
+
+LocalStorageImpl::LocalStorageImpl(const std::string& fileName)
+    : m_fileName(fileName)
+{
+}
+
+void LocalStorageImpl::load()
+{
+    try
+    {
+        if (!io::AppDataFileSystem::exists(m_fileName))
+            return;
+        io::AppDataInputStream in(m_fileName);
+        const std::vector<unsigned char> sealed = io::toVector(in);
+        std::vector<unsigned char> plain;
+        aes::AES cipher(localStorageKey(), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_ISO10126);
+        if (sealed.empty() || !cipher.decrypt(sealed, plain))
+            return;
+        content.assign(plain.begin(), plain.end());
+    }
+    catch (const std::exception&)
+    {
+        throw Exception("LocalStorageImpl: file could not be loaded.");
+    }
+}
+
+void LocalStorageImpl::save()
+{
+    try
+    {
+        std::vector<unsigned char> sealed;
+        if (!content.empty())
+        {
+            aes::AES cipher(localStorageKey(), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_ISO10126);
+            cipher.encrypt(std::vector<unsigned char>(content.begin(), content.end()), sealed);
+        }
+        io::AppDataOutputStream out(m_fileName);
+        if (!sealed.empty())
+            out.write(sealed.data(), sealed.size());
+    }
+    catch (const std::exception&)
+    {
+        throw Exception("LocalStorageImpl: file could not be saved.");
+    }
+}
+
+LocalStorage::LocalStorage(const std::string& fileName)
+    : m_impl(std::make_unique<LocalStorageImpl>(fileName))
+{
+    m_impl->load();
+}
+
+LocalStorage::~LocalStorage()
+{
+    if (!m_impl->dirty)
+        return;
+    try
+    {
+        m_impl->save();
+    }
+    catch (const Exception&)
+    {
+    }
+}
+
+const std::string& LocalStorage::content() const
+{
+    return m_impl->content;
+}
+
+void LocalStorage::setContent(const std::string& content)
+{
+    m_impl->content = content;
+    m_impl->dirty = true;
+}
+
+} // namespace mln::storage

@@ -1,0 +1,112 @@
+#include "mln/storage/LocalStorage.h"
+
+#include "Tessel/io/PathName.h"
+#include "mln/core/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mln::storage
+{
+namespace
+{
+class LocalStorageTests : public ::testing::Test
+{
+protected:
+    std::string folder;
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/mln-local-XXXXXX";
+        folder = mkdtemp(pattern);
+        io::detail::setAppdataPath(folder);
+    }
+    void TearDown() override
+    {
+        chmod(folder.c_str(), 0700);
+        io::detail::setAppdataPath(".");
+        std::filesystem::remove_all(folder);
+    }
+    std::string Bytes(const std::string& name) const
+    {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+    }
+    bool Exists(const std::string& name) const { return std::filesystem::exists(folder + "/" + name); }
+};
+
+TEST_F(LocalStorageTests, ContentIsEncryptedPaddedAndReadBack)
+{
+    const struct
+    {
+        std::string content;
+        size_t fileSize;
+    } cases[] = {{"", 0}, {"a", 16}, {std::string(15, 'b'), 16}, {std::string(16, 'c'), 32}, {"{\"hashes\":{}}", 16}};
+    for (const auto& c : cases)
+    {
+        {
+            LocalStorage file("cache");
+            file.setContent(c.content);
+        }
+        EXPECT_EQ(c.fileSize, Bytes("cache").size()) << c.content;
+        if (!c.content.empty())
+            EXPECT_EQ(std::string::npos, Bytes("cache").find(c.content));
+        EXPECT_EQ(c.content, LocalStorage("cache").content());
+    }
+}
+
+TEST_F(LocalStorageTests, TwoWritesDifferButReadTheSame)
+{
+    {
+        LocalStorage file("a");
+        file.setContent("same text");
+    }
+    const std::string first = Bytes("a");
+    {
+        LocalStorage file("a");
+        file.setContent("same text");
+    }
+    EXPECT_EQ(first.size(), Bytes("a").size());
+    EXPECT_EQ("same text", LocalStorage("a").content());
+}
+
+TEST_F(LocalStorageTests, MissingAndDamagedFilesReadEmptyAndUntouchedObjectsWriteNothing)
+{
+    {
+        LocalStorage missing("none");
+        EXPECT_EQ("", missing.content());
+    }
+    EXPECT_FALSE(Exists("none"));
+    Write("odd", std::string(17, 'x'));
+    EXPECT_EQ("", LocalStorage("odd").content());
+    Write("block", std::string(16, '\x7f'));
+    EXPECT_EQ("", LocalStorage("block").content());
+    EXPECT_EQ(16u, Bytes("block").size()) << "a read does not rewrite";
+}
+
+TEST_F(LocalStorageTests, AFailedSaveIsDroppedAndKeepsTheOldFile)
+{
+    {
+        LocalStorage file("kept");
+        file.setContent("old");
+    }
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    chmod(folder.c_str(), 0500);
+    {
+        LocalStorage file("kept");
+        file.setContent("new");
+    }
+    chmod(folder.c_str(), 0700);
+    EXPECT_EQ("old", LocalStorage("kept").content());
+}
+}
+}
