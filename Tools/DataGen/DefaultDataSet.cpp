@@ -39,6 +39,7 @@
 #include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/PartsBundle.h"
 #include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
@@ -510,6 +511,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             succeeded = WriteFile(writer, EngineString(folder), content, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
+    if (succeeded)
+        succeeded = WritePartsBundle(writer, EngineString(folder), error);
 
     for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye})
         DestroyGameObjectHierarchy(*root);
