@@ -248,4 +248,18 @@ namespace Contraption
 // Between the numbers of a part in the text whose digest fingerprints a layout.
 inline constexpr const char* kLayoutHashSeparator = "|";
 }
+
+// The asset bundle of the data set, beside the data files: one serialized file in an archive of
+// uncompressed blocks, which the player recompresses when it loads the bundle from memory.
+namespace Bundles
+{
+inline constexpr const char* kPartsFile = "parts.bundle";
+inline constexpr const char* kPartsName = "parts";
+inline constexpr const char* kPartsNode = "CAB-parts";
+// The prefab's game object and the mesh share the short name "wheel".
+inline constexpr const char* kWheelPrefabPath = "assets/parts/wheel.prefab";
+inline constexpr const char* kWheelMeshPath = "assets/parts/wheel.asset";
+inline constexpr const char* kWheel = "Wheel";
+inline constexpr const char* kWheelMesh = "WheelMesh";
+}
 }

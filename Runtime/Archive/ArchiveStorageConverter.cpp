@@ -146,7 +146,7 @@ bool ArchiveStorageConverter::BeginOutput(const char* path, int compression, uin
 
 int ArchiveStorageConverter::AddInput(const void* bytes, size_t length)
 {
-    if (m_UseThread && m_Failed)
+    if (m_Failed || m_Channel->IsInputFinished())
         return kStatusFailed;
     if (m_UseThread && !m_ThreadStarted)
     {
@@ -278,7 +278,10 @@ bool ArchiveStorageConverter::Finish(uint32_t* crc)
     m_Channel->SetBlocking(false);
     StopThread();
     if (m_Failed || Step() != kStatusDone)
+    {
+        m_Failed = true;
         return false;
+    }
     if (!m_Writer)
     {
         const bool closed = m_Output.handler->Close(m_Output);

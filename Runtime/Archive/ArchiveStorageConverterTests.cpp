@@ -160,9 +160,10 @@ TEST_F(ArchiveStorageConverterTests, AListenerThatRefusesTheDirectoryStopsTheCon
     EXPECT_EQ(listener.directories, 1);
 }
 
-TEST_F(ArchiveStorageConverterTests, BytesThatAreNoArchiveFailOnTheThreadAndTheNextInput)
+TEST_F(ArchiveStorageConverterTests, BytesThatAreNoArchiveFailTheFinishAndEveryLaterInput)
 {
-    Bytes junk = Pattern(100000, 1);
+    // Less than a ring block: nothing reaches the thread before the input ends.
+    Bytes junk = Pattern(1000, 1);
     ScopedLogCapture log;
     ArchiveStorageConverter converter(&listener, true);
     EXPECT_EQ(converter.AddInput(junk.data(), junk.size()), ArchiveStorageConverter::kStatusDone);

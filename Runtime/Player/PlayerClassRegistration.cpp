@@ -18,6 +18,7 @@
 #include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/SpringJoint.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -152,6 +153,7 @@ const ClassEntry kClasses[] = {
     {"AudioChorusFilter", &AudioChorusFilter::RegisterClass},
     {"AudioReverbFilter", &AudioReverbFilter::RegisterClass},
     {"NetworkManager", &NetworkManager::RegisterClass},
+    {"AssetBundle", &AssetBundle::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -40,6 +40,7 @@
 #include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/PartsBundle.h"
 #include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
@@ -586,6 +587,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
+    if (succeeded)
+        succeeded = WritePartsBundle(writer, EngineString(folder), error);
 
     for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper})
         DestroyGameObjectHierarchy(*root);

@@ -3,7 +3,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 // The file names of the player's default data set, in the data folder.
-inline constexpr const char* kDefaultDataSetFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1", "sharedassets1.assets", "level2", "sharedassets2.assets", "zizav default resources"};
+inline constexpr const char* kDefaultDataSetFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1", "sharedassets1.assets", "level2", "sharedassets2.assets", "zizav default resources", "parts.bundle"};
 
 // Starts the engine as far as authoring needs: the object system, the player's classes with
 // their numbering, the message handler and the class initializers, and an active scene.

@@ -1,0 +1,200 @@
+// The player on the default data set loads the data set's asset bundle from memory, finds its
+// assets by name and type and unloads it with and without the loaded objects; damaged, foreign
+// and repeated bundles are refused with their messages. The engine starts once per process, so
+// CTest runs this suite apart.
+#include "Classes/ShellMain.h"
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Modules/Physics/BoxCollider.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Archive/ArchiveStorageReader.h"
+#include "Runtime/Archive/ArchiveStorageWriter.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleUnload.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Misc/CRC32.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Nubo/NuboCoreClasses.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The CRC-32 of the archive's uncompressed data, as a bundle's builder reports it.
+uint32_t UncompressedCrc(const std::filesystem::path& path)
+{
+    ArchiveStorageReader* reader = NewSharedObject<ArchiveStorageReader>(kMemFile);
+    uint32_t state = CRC32Begin();
+    if (reader->Open(EngineString(path.string().c_str()), false) == 0)
+    {
+        std::vector<uint8_t> all(size_t(reader->GetUncompressedSize()));
+        uint64_t read = 0;
+        reader->Read(0, all.size(), all.data(), &read);
+        state = CRC32Update(state, all.data(), size_t(read));
+        reader->ReleaseFile();
+    }
+    reader->Release();
+    return CRC32End(state);
+}
+
+// An archive holding one file of the data set under a bundle node name.
+std::vector<uint8_t> ForeignArchive(const std::filesystem::path& folder, const char* dataFile, uint32_t nodeFlags)
+{
+    const std::vector<uint8_t> file = ReadBytes(folder / dataFile);
+    const std::string path = (folder / "foreign.bundle").string();
+    ArchiveStorageWriter writer;
+    EXPECT_TRUE(writer.Begin(path.c_str(), true) && writer.AddNode("CAB-foreign", nodeFlags, 0, file.size()) && writer.BeginBlock(false, 0, 0, 0) &&
+                writer.AddData(file.data(), file.size()) && writer.Finish(nullptr));
+    return ReadBytes(path);
+}
+
+bool IsAlive(int32_t instanceID)
+{
+    return Object::IDToPointer(instanceID) != nullptr;
+}
+
+bool BundleRegistered(const char* name)
+{
+    ReadWriteLock::AutoReadLock lock(GetAssetBundleManager().GetLock());
+    return GetAssetBundleManager().FindBundleByName(name) != nullptr;
+}
+
+void CheckBundles(const std::filesystem::path& data)
+{
+    using namespace Manifest::Bundles;
+    const std::vector<uint8_t> bytes = ReadBytes(data / kPartsFile);
+    ASSERT_FALSE(bytes.empty());
+    const uint32_t crc = UncompressedCrc(data / kPartsFile);
+    ScriptingClassPtr gameObjectClass = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "GameObject");
+    ScriptingClassPtr objectClass = GetNuboCoreClasses().object;
+    ASSERT_NE(gameObjectClass, nullptr);
+
+    ScopedLogCapture log;
+    EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), bytes.size(), crc ^ 1), nullptr);
+    const std::string mismatch = Format("CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle 'Memory'", crc ^ 1, crc).c_str();
+    EXPECT_EQ(log.Errors(), std::vector<std::string> {mismatch});
+    EXPECT_EQ(GetFileSystem().HandlerForPath("mem:/x"), nullptr);
+
+    log.Clear();
+    AssetBundle* bundle = LoadAssetBundleFromMemory(bytes.data(), bytes.size(), crc);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_STREQ(bundle->GetName(), kPartsName);
+    EXPECT_TRUE(BundleRegistered(kPartsName));
+    EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), bytes.size(), 0), nullptr);
+    EXPECT_EQ(log.Errors(), std::vector<std::string> {"The AssetBundle 'Memory' can't be loaded because another AssetBundle with the same files is already loaded."});
+
+    // The short name "wheel" names both assets; the type tells them apart.
+    Object* prefab = bundle->LoadAssetByName(kWheel, gameObjectClass);
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_TRUE(prefab->Is<GameObject>());
+    GameObject& wheel = *static_cast<GameObject*>(prefab);
+    EXPECT_STREQ(wheel.GetName(), kWheel);
+    MeshFilter* filter = wheel.QueryComponent<MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(filter->GetSharedMesh(), nullptr);
+    EXPECT_STREQ(filter->GetSharedMesh()->GetName(), kWheelMesh);
+    EXPECT_EQ(bundle->LoadAssetByName("Assets/Parts/Wheel.prefab", objectClass), prefab);
+    // The mesh is known by its stored type before it is loaded; meshes have no script class here.
+    const AssetBundle::Range meshes = bundle->GetPathRange("wheel.asset");
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_EQ(bundle->GetStoredTypeOfAsset(meshes[0]->asset.GetInstanceID()), TypeOf<Mesh>());
+    EXPECT_EQ(bundle->LoadAssetByName("Parts/Wheel", objectClass), nullptr);
+
+    // Without the loaded objects: they stay, the bundle and its converted data go.
+    const int32_t firstWheel = wheel.GetInstanceID();
+    const int32_t bundleID = bundle->GetInstanceID();
+    UnloadAssetBundle(bundle, false, true);
+    EXPECT_FALSE(IsAlive(bundleID));
+    EXPECT_TRUE(IsAlive(firstWheel));
+    EXPECT_FALSE(BundleRegistered(kPartsName));
+    EXPECT_EQ(GetFileSystem().HandlerForPath("mem:/x"), nullptr);
+
+    // With them: a component added at run time goes first, then the prefab.
+    bundle = LoadAssetBundleFromMemory(bytes.data(), bytes.size(), 0);
+    ASSERT_NE(bundle, nullptr);
+    Object* second = bundle->LoadAssetByName(kWheel, gameObjectClass);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetInstanceID(), firstWheel);
+    Zizav::Component* added = AddComponent(*static_cast<GameObject*>(second), TypeOf<BoxCollider>());
+    ASSERT_NE(added, nullptr);
+    const int32_t addedID = added->GetInstanceID();
+    const int32_t secondID = second->GetInstanceID();
+    UnloadAssetBundle(bundle, true, true);
+    EXPECT_FALSE(IsAlive(addedID));
+    EXPECT_FALSE(IsAlive(secondID));
+    EXPECT_TRUE(IsAlive(firstWheel));
+    DestroyGameObjectHierarchy(wheel);
+
+    // Bytes that are no archive, archives without serialized files, and files without a bundle
+    // object are refused.
+    log.Clear();
+    std::vector<uint8_t> junk(5000, 'z');
+    EXPECT_EQ(LoadAssetBundleFromMemory(junk.data(), junk.size(), 0), nullptr);
+    const std::vector<uint8_t> plain = ForeignArchive(data, "level1", 0);
+    EXPECT_EQ(LoadAssetBundleFromMemory(plain.data(), plain.size(), 0), nullptr);
+    const std::vector<uint8_t> foreign = ForeignArchive(data, "level1", kArchiveNodeSerializedFile);
+    EXPECT_EQ(LoadAssetBundleFromMemory(foreign.data(), foreign.size(), 0), nullptr);
+    const std::vector<std::string> errors = log.Errors();
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[1], "Failed to decompress data for the AssetBundle 'Memory'.");
+    EXPECT_EQ(errors[2], "The 'Memory' file is not a valid AssetBundle.");
+    EXPECT_EQ(errors[3], "The AssetBundle 'Memory' could not be loaded because it is not compatible with this newer version of the Zizav runtime. Rebuild the AssetBundle to fix this error.");
+    EXPECT_EQ(GetFileSystem().HandlerForPath("mem:/x"), nullptr);
+}
+
+TEST(AssetBundleStartup, ThePlayerLoadsTheBundleFromMemoryFindsItsAssetsAndUnloadsIt)
+{
+    char folder[] = "/tmp/cobble-asset-bundle-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+
+    plat::testing::HarnessOptions options("ZizavAppController");
+    options.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(options);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+            RegisterScriptModules();
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(3));
+
+        ASSERT_TRUE(harness.Step([&] { CheckBundles(bundle / "Data"); }));
+        ASSERT_TRUE(harness.Frames(2));
+
+        ASSERT_TRUE(harness.ResignActive());
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}
