@@ -10,6 +10,7 @@ void RegisterTimeInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
 void RegisterInputInternalCalls();
 void RegisterSceneInternalCalls();
+void RegisterRectTransformInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -18,6 +19,7 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterGameObjectInternalCalls();
     RegisterInputInternalCalls();
     RegisterPlayerPrefsInternalCalls();
+    RegisterRectTransformInternalCalls();
     RegisterSceneInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
