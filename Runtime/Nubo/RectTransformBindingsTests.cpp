@@ -113,3 +113,41 @@ TEST_F(RectTransformBindingsTests, ADestroyedRectTransformRaisesAndTheEnginesRea
     EXPECT_EQ(RaisedClassName([](RectTransform* r) { r->get_rect(); }, rect), "NullReferenceException");
 }
 }
+
+namespace
+{
+TEST_F(RectTransformBindingsTests, RectOffsetsShrinkRectanglesAndRefuseAMissingBlock)
+{
+    using ZizavEngine::RectOffset;
+    RectOffset* offset = plat::do2rur::New<RectOffset>();
+    offset->set_left(5);
+    offset->set_right(3);
+    offset->set_top(2);
+    offset->set_bottom(4);
+    EXPECT_EQ(offset->get_horizontal(), 8);
+    EXPECT_EQ(offset->get_vertical(), 6);
+    const ZizavEngine::Rect shrunk = offset->Remove(ZizavEngine::Rect {0, 0, 100, 50});
+    EXPECT_EQ(shrunk.m_XMin, 5.0f);
+    EXPECT_EQ(shrunk.m_YMin, 2.0f);
+    EXPECT_EQ(shrunk.m_Width, 92.0f);
+    EXPECT_EQ(shrunk.m_Height, 44.0f);
+    // Larger than the rectangle: negative, unclamped.
+    EXPECT_EQ(offset->Remove(ZizavEngine::Rect {0, 0, 4, 4}).m_Width, -4.0f);
+    EXPECT_EQ(offset->ToString()->ToUtf8(), "RectOffset (l:5 r:3 t:2 b:4)");
+    offset->Cleanup();
+    offset->Cleanup();
+
+    // A style's block is its own; a block never made, or freed, raises "GetRef".
+    RectOffset* borrowed = plat::do2rur::New<RectOffset>(static_cast<System::Object*>(offset), System::IntPtr {nullptr});
+    try
+    {
+        borrowed->get_left();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        EXPECT_EQ(e.Get()->get_Message()->ToUtf8(), "GetRef");
+    }
+    EXPECT_THROW(offset->get_top(), plat::do2rur::ManagedException);
+}
+}
