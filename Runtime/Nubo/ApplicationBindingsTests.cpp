@@ -34,6 +34,16 @@ void FailingHandler(System::String* condition, System::String*, int32_t)
     plat::do2rur::RaiseNullReference();
 }
 
+void FirstBeforeRender()
+{
+    HandledLogs().push_back("first");
+}
+
+void SecondBeforeRender()
+{
+    HandledLogs().push_back("second");
+}
+
 void LogLine(const char* text)
 {
     LogString(text, 0, "", 0, kLogModeLog);
@@ -112,5 +122,23 @@ TEST_F(ApplicationBindingsTests, AFailingHandlerIsReportedOnceAndNotCalledForIts
     ASSERT_EQ(log.Count(), 2u);
     EXPECT_EQ(log.Messages()[0], "trigger");
     EXPECT_NE(log.Messages()[1].find("NullReferenceException"), std::string::npos) << log.Messages()[1];
+}
+}
+
+namespace
+{
+TEST_F(ApplicationBindingsTests, BeforeRenderCallbacksRunInListOrder)
+{
+    using ZizavEngine::BeforeRenderRegistry;
+    Application::InvokeOnBeforeRender();
+    EXPECT_TRUE(HandledLogs().empty());
+    BeforeRenderRegistry::orderBlocks = plat::do2rur::NewArray<BeforeRenderRegistry::OrderBlock>(3);
+    (*BeforeRenderRegistry::orderBlocks)[0].callback = ZizavEngine::Events::ZizavAction<>::Bind<&FirstBeforeRender>();
+    (*BeforeRenderRegistry::orderBlocks)[2].callback = ZizavEngine::Events::ZizavAction<>::Bind<&SecondBeforeRender>();
+    BeforeRenderRegistry::orderBlockCount = 3;
+    Application::InvokeOnBeforeRender();
+    BeforeRenderRegistry::orderBlockCount = 0;
+    BeforeRenderRegistry::orderBlocks = nullptr;
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"first", "second"}));
 }
 }

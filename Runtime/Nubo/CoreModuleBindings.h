@@ -11,6 +11,7 @@ void RegisterPlayerPrefsInternalCalls();
 void RegisterInputInternalCalls();
 void RegisterSceneInternalCalls();
 void RegisterObjectLifetimeInternalCalls();
+void RegisterRectTransformInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -19,6 +20,7 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterGameObjectInternalCalls();
     RegisterInputInternalCalls();
     RegisterPlayerPrefsInternalCalls();
+    RegisterRectTransformInternalCalls();
     RegisterSceneInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();

@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 
+#include <mutex>
+
 namespace ZizavEngine
 {
 Application::LowMemoryCallback* Application::s_LowMemoryHandlers = nullptr;
@@ -124,6 +126,31 @@ void Application::RegisterLogCallback(LogCallback* handler, bool threaded)
         add_logMessageReceivedThreaded(handler);
     else
         add_logMessageReceived(handler);
+}
+
+plat::do2rur::Array<BeforeRenderRegistry::OrderBlock>* BeforeRenderRegistry::orderBlocks = nullptr;
+std::int32_t BeforeRenderRegistry::orderBlockCount = 0;
+
+namespace
+{
+std::mutex& BeforeRenderLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+}
+
+void BeforeRenderRegistry::Invoke()
+{
+    std::lock_guard<std::mutex> lock(BeforeRenderLock());
+    for (std::int32_t i = 0; i < orderBlockCount; ++i)
+        if (Events::ZizavAction<>* callback = (*orderBlocks)[i].callback)
+            callback->Invoke();
+}
+
+void Application::InvokeOnBeforeRender()
+{
+    BeforeRenderRegistry::Invoke();
 }
 
 void Application::CallLogCallback(System::String* logString, System::String* stackTrace, std::int32_t type, bool invokedOnMainThread)

@@ -92,10 +92,37 @@ public:
     static void CallLogCallback(System::String* logString, System::String* stackTrace, std::int32_t type, bool invokedOnMainThread);
     DO2RUR_METHOD(CallLogCallback)
 
+    // Once a frame before rendering: the before-render registry's callbacks.
+    static void InvokeOnBeforeRender();
+    DO2RUR_METHOD(InvokeOnBeforeRender)
+
     static LowMemoryCallback* s_LowMemoryHandlers;
     static LogCallback* s_LogHandlers;
     static LogCallback* s_ThreadedLogHandlers;
     static LogCallback* s_RegisteredLogHandler;
+    DO2RUR_END
+};
+
+// The ordered callbacks the engine runs before rendering; nothing in this program adds any.
+class BeforeRenderRegistry : public System::Object
+{
+    DO2RUR_CLASS(BeforeRenderRegistry, System::Object)
+public:
+    struct OrderBlock
+    {
+        DO2RUR_STRUCT(OrderBlock)
+        DO2RUR_FIELD(Public, std::int32_t, order)
+        DO2RUR_FIELD(Public, Events::ZizavAction<>*, callback)
+        DO2RUR_END
+    };
+
+    // Runs every entry's callback in list order, under the list's lock; a callback's exception
+    // passes to the caller.
+    static void Invoke();
+    DO2RUR_METHOD(Invoke)
+
+    static plat::do2rur::Array<OrderBlock>* orderBlocks;
+    static std::int32_t orderBlockCount;
     DO2RUR_END
 };
 }

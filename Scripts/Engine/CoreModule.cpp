@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/StackTraceUtility.h"
@@ -231,6 +232,8 @@ DO2RUR_DEFINE(ZizavEngine::Color32, "ZizavEngine.CoreModule.dll", "ZizavEngine",
 DO2RUR_DEFINE(ZizavEngine::Rect, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Rect", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Bounds, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Bounds", .serializable())
 DO2RUR_DEFINE(ZizavEngine::Application, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Application")
+DO2RUR_DEFINE(ZizavEngine::BeforeRenderRegistry, "ZizavEngine.CoreModule.dll", "ZizavEngine", "BeforeRenderRegistry")
+DO2RUR_DEFINE(ZizavEngine::BeforeRenderRegistry::OrderBlock, "ZizavEngine.CoreModule.dll", "ZizavEngine", "BeforeRenderRegistry/OrderBlock")
 DO2RUR_DEFINE(ZizavEngine::Resources, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Resources")
 DO2RUR_DEFINE(ZizavEngine::SerializeField, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializeField")
 DO2RUR_DEFINE(ZizavEngine::SerializePrivateVariables, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializePrivateVariables")
@@ -249,8 +252,9 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     RegisterInputClasses(a);
     Events::RegisterEventClasses(a);
-    a.Reg<Application::LogCallback>();
+    a.Reg<Application::LogCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();
     SceneManagement::RegisterSceneClasses(a);
+    RegisterRectTransformClasses(a);
 }
 }
 

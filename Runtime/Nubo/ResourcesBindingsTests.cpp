@@ -1,0 +1,104 @@
+#include "Runtime/Nubo/ResourcesBindings.h"
+
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ResourceManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Engine/Transform.h"
+
+#include <set>
+#include <string>
+
+namespace
+{
+using ZizavEngine::Resources;
+
+System::Type* TypeOfClass(plat::do2rur::Class* klass)
+{
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type));
+}
+
+std::string RaisedText(void (*call)())
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        System::String* message = e.Get()->get_Message();
+        return std::string(do2rur_class_get_name(do2rur_object_get_class(e.Get()))) + ":" + (message != nullptr ? message->ToUtf8() : std::string());
+    }
+    return "";
+}
+
+class ResourcesBindingsTests : public NuboTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        NuboTest::RegisterTestClasses();
+        ResourceManager::RegisterClass();
+    }
+
+    void SetUp() override
+    {
+        NuboTest::SetUp();
+        resources = CreateObjectOfType<ResourceManager>();
+        for (const char* path : {"ui/a", "UI/b", "uiextra/c", "ui/deep/d"})
+        {
+            GameObject& gameObject = MakeObject(path);
+            resources->AddResource(path, gameObject);
+        }
+        SetGlobalManager(kResourceManagerSlot, resources);
+    }
+
+    // The names of the objects LoadAll found, in the order found.
+    std::multiset<std::string> NamesUnder(const char* path, plat::do2rur::Class* klass)
+    {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = Resources::LoadAll(System::String::New(path), TypeOfClass(klass));
+        std::multiset<std::string> names;
+        for (std::int32_t i = 0; i < found->Length(); ++i)
+            names.insert(static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper((*found)[i]))->GetName());
+        return names;
+    }
+
+    ResourceManager* resources = nullptr;
+};
+
+TEST_F(ResourcesBindingsTests, LoadAllTakesThePathsUnderTheFolderInAnyLetterCase)
+{
+    plat::do2rur::Class* gameObjects = ZizavEngine::GameObject::StaticClass();
+    struct Case
+    {
+        const char* path;
+        std::multiset<std::string> found;
+    } cases[] = {
+        {"ui", {"ui/a", "UI/b", "ui/deep/d"}},
+        {"UI/", {"ui/a", "UI/b", "ui/deep/d"}},
+        {"ui\\deep", {"ui/deep/d"}},
+        {"", {"ui/a", "UI/b", "uiextra/c", "ui/deep/d"}},
+        {"uiextra", {"uiextra/c"}},
+        {"u", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NamesUnder(c.path, gameObjects), c.found) << c.path;
+    // A type no entry is: an empty array, not null.
+    EXPECT_TRUE(NamesUnder("ui", ZizavEngine::Transform::StaticClass()).empty());
+}
+
+TEST_F(ResourcesBindingsTests, LoadAllRefusesANullPathOrType)
+{
+    EXPECT_EQ(RaisedText([] { Resources::LoadAll(nullptr, TypeOfClass(ZizavEngine::GameObject::StaticClass())); }), "ArgumentException:Input path is null.");
+    EXPECT_EQ(RaisedText([] { Resources::LoadAll(System::String::New("ui"), nullptr); }), "NullReferenceException:(null)");
+}
+
+TEST_F(ResourcesBindingsTests, LoadFindsBackslashedPathsAndTheOneArgumentFormTakesAnyObject)
+{
+    ZizavEngine::Object* found = Resources::Load(System::String::New("UI\\A"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(found))->GetName(), "ui/a");
+}
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/ZizavAction.h"
+
+// ZizavEngine.RectTransform: the transform of user-interface objects, a rectangle placed in its
+// parent's rectangle by two anchors, an anchored position of its pivot and a size delta.
+namespace ZizavEngine
+{
+class RectTransform : public Transform
+{
+    DO2RUR_CLASS(RectTransform, Transform)
+public:
+    enum class Edge : std::int32_t
+    {
+        Left = 0,
+        Right = 1,
+        Top = 2,
+        Bottom = 3,
+    };
+    enum class Axis : std::int32_t
+    {
+        Horizontal = 0,
+        Vertical = 1,
+    };
+    using ReapplyDrivenProperties = Events::ZizavAction<RectTransform*>;
+
+    Rect get_rect();
+    DO2RUR_METHOD(get_rect)
+    Vector2 get_anchorMin() { return Read<&RectTransform::INTERNAL_get_anchorMin>(); }
+    DO2RUR_METHOD(get_anchorMin)
+    void set_anchorMin(Vector2 value) { INTERNAL_set_anchorMin(&value); }
+    DO2RUR_METHOD(set_anchorMin)
+    Vector2 get_anchorMax() { return Read<&RectTransform::INTERNAL_get_anchorMax>(); }
+    DO2RUR_METHOD(get_anchorMax)
+    void set_anchorMax(Vector2 value) { INTERNAL_set_anchorMax(&value); }
+    DO2RUR_METHOD(set_anchorMax)
+    Vector2 get_anchoredPosition() { return Read<&RectTransform::INTERNAL_get_anchoredPosition>(); }
+    DO2RUR_METHOD(get_anchoredPosition)
+    void set_anchoredPosition(Vector2 value) { INTERNAL_set_anchoredPosition(&value); }
+    DO2RUR_METHOD(set_anchoredPosition)
+    Vector2 get_sizeDelta() { return Read<&RectTransform::INTERNAL_get_sizeDelta>(); }
+    DO2RUR_METHOD(get_sizeDelta)
+    void set_sizeDelta(Vector2 value) { INTERNAL_set_sizeDelta(&value); }
+    DO2RUR_METHOD(set_sizeDelta)
+    Vector2 get_pivot() { return Read<&RectTransform::INTERNAL_get_pivot>(); }
+    DO2RUR_METHOD(get_pivot)
+    void set_pivot(Vector2 value) { INTERNAL_set_pivot(&value); }
+    DO2RUR_METHOD(set_pivot)
+
+    void INTERNAL_get_rect(Rect* value);
+    void INTERNAL_get_anchorMin(Vector2* value);
+    void INTERNAL_set_anchorMin(Vector2* value);
+    void INTERNAL_get_anchorMax(Vector2* value);
+    void INTERNAL_set_anchorMax(Vector2* value);
+    void INTERNAL_get_anchoredPosition(Vector2* value);
+    void INTERNAL_set_anchoredPosition(Vector2* value);
+    void INTERNAL_get_sizeDelta(Vector2* value);
+    void INTERNAL_set_sizeDelta(Vector2* value);
+    void INTERNAL_get_pivot(Vector2* value);
+    void INTERNAL_set_pivot(Vector2* value);
+
+    // Clockwise from the bottom left, in the rectangle's own space; a null or short array is
+    // refused with an error in the log.
+    void GetLocalCorners(plat::do2rur::Array<Vector3>* fourCornersArray);
+    DO2RUR_METHOD(GetLocalCorners)
+    // Anchors the rectangle to one edge of the parent, inset from it and of the size given.
+    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    DO2RUR_METHOD(SetInsetAndSizeFromParentEdge)
+    // Makes the rectangle the size along the axis, keeping its anchors.
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    DO2RUR_METHOD(SetSizeWithCurrentAnchors)
+
+    static void add_reapplyDrivenProperties(ReapplyDrivenProperties* value) { Events::CombineInto(reapplyDrivenProperties, value); }
+    DO2RUR_METHOD(add_reapplyDrivenProperties)
+    static void remove_reapplyDrivenProperties(ReapplyDrivenProperties* value) { Events::RemoveFrom(reapplyDrivenProperties, value); }
+    DO2RUR_METHOD(remove_reapplyDrivenProperties)
+    // The engine asks scripts to apply again what they drive of the rect transform.
+    static void SendReapplyDrivenProperties(RectTransform* driven);
+    DO2RUR_METHOD(SendReapplyDrivenProperties)
+
+    static ReapplyDrivenProperties* reapplyDrivenProperties;
+    DO2RUR_END
+
+private:
+    Vector2 GetParentSize();
+    template<void (RectTransform::*Getter)(Vector2*)>
+    Vector2 Read()
+    {
+        Vector2 value {};
+        (this->*Getter)(&value);
+        return value;
+    }
+};
+
+// ZizavEngine.RectOffset: four integer edge offsets (left, right, top, bottom) in a native block
+// that the offset owns, or that a style owns (the second constructor); only an owned block is
+// freed by Cleanup.
+class RectOffset : public System::Object
+{
+    DO2RUR_CLASS(RectOffset, System::Object)
+public:
+    void Ctor() { Init(); }
+    DO2RUR_METHOD_AS(Ctor, void (RectOffset::*)())
+    void Ctor(System::Object* sourceStyle, System::IntPtr source)
+    {
+        m_SourceStyle = sourceStyle;
+        m_Ptr = source;
+    }
+    DO2RUR_METHOD_AS(Ctor, void (RectOffset::*)(System::Object*, System::IntPtr))
+    void Init();
+    DO2RUR_METHOD(Init)
+    void Cleanup();
+    DO2RUR_METHOD(Cleanup)
+    void Finalize() override
+    {
+        if (m_SourceStyle == nullptr)
+            Cleanup();
+    }
+
+    std::int32_t get_left();
+    DO2RUR_METHOD(get_left)
+    void set_left(std::int32_t value);
+    DO2RUR_METHOD(set_left)
+    std::int32_t get_right();
+    DO2RUR_METHOD(get_right)
+    void set_right(std::int32_t value);
+    DO2RUR_METHOD(set_right)
+    std::int32_t get_top();
+    DO2RUR_METHOD(get_top)
+    void set_top(std::int32_t value);
+    DO2RUR_METHOD(set_top)
+    std::int32_t get_bottom();
+    DO2RUR_METHOD(get_bottom)
+    void set_bottom(std::int32_t value);
+    DO2RUR_METHOD(set_bottom)
+    std::int32_t get_horizontal();
+    DO2RUR_METHOD(get_horizontal)
+    std::int32_t get_vertical();
+    DO2RUR_METHOD(get_vertical)
+    // The rectangle shrunk by the offsets (unclamped).
+    Rect Remove(Rect rect)
+    {
+        Rect result {};
+        INTERNAL_CALL_Remove(this, &rect, &result);
+        return result;
+    }
+    DO2RUR_METHOD(Remove)
+    static void INTERNAL_CALL_Remove(RectOffset* self, Rect* rect, Rect* value);
+    System::String* ToString() override;
+
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Private, System::Object*, m_SourceStyle)
+    DO2RUR_END
+};
+
+// Adds the rect transform and its types to the core module's registration list.
+void RegisterRectTransformClasses(plat::do2rur::AssemblyBuilder& a);
+}
