@@ -204,9 +204,10 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         {
             GameObject& extra = CreateGameObjectWithComponents("Extra", "Transform", "SpriteRenderer", nullptr);
             extra.GetTransform().SetPosition(Vector3f(-8.0f + 0.05f * float(i), 3.5f, 0));
+            // A new sprite renderer takes the project's default sprite material, the badge's.
             SpriteRenderer& copy = *extra.QueryComponent<SpriteRenderer>();
-            copy.SetMaterialCount(1);
-            copy.SetMaterial(renderer->GetMaterial(0), 0);
+            ASSERT_EQ(1, copy.GetMaterialCount());
+            EXPECT_EQ(renderer->GetMaterial(0), copy.GetMaterial(0));
             copy.SetSprite(sprite);
             extras.push_back(&extra);
         }

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -336,6 +337,11 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         made.push_back(object);
         managers.objects.push_back(SerializedFileObject {object, slot + 1});
     }
+
+    // New sprite renderers draw with the built-in sprite material.
+    for (Object* object : made)
+        if (GraphicsSettings* graphics = dynamic_cast<GraphicsSettings*>(object))
+            graphics->m_SpritesDefaultMaterial.SetInstanceID(spriteMaterial.GetInstanceID());
 
     PreloadData* managerAssets = CreateObjectOfType<PreloadData>();
     PreloadData* sharedAssets = CreateObjectOfType<PreloadData>();
