@@ -47,6 +47,11 @@ inline constexpr const char* kRoverWheels[] = {"RoverWheelBack", "RoverWheelFron
 // The scene's ear, and a speaker that plays the tone clip from the start, looped and 2D.
 inline constexpr const char* kListener = "Listener";
 inline constexpr const char* kSpeaker = "Speaker";
+// The badge's sprite renderer, between the crates and the rover, facing the camera.
+inline constexpr const char* kBadge = "Badge";
+inline constexpr float kBadgePosition[] = {-3.0f, 2.5f, 0.0f};
+// The renderer's tint: the badge is drawn at this colour times its texture.
+inline constexpr float kBadgeTint[] = {1.0f, 1.0f, 1.0f, 1.0f};
 // The scene's camera: in front of the crate stack, looking along +z at it and the ground.
 inline constexpr const char* kCamera = "Main Camera";
 inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};
@@ -61,6 +66,21 @@ inline constexpr float kGearRatio = 2.25f;
 inline constexpr int kGears = 4;
 inline constexpr float kCheckpoints[] = {4.0f, 9.5f, 15.0f};
 }
+}
+
+// The scene's sprite: a generated badge (an orange disc with a dark rim on transparent
+// ground) drawn by a sprite renderer beside the crates, tinted and flipped.
+namespace Sprites
+{
+inline constexpr const char* kBadgeTexture = "BadgeTexture";
+inline constexpr const char* kBadge = "Badge";
+inline constexpr int kBadgeSize = 64;
+inline constexpr float kBadgePixelsPerUnit = 32.0f;
+// The disc's radius and rim width in pixels, around the texture's centre.
+inline constexpr float kBadgeRadius = 28.0f;
+inline constexpr float kBadgeRim = 4.0f;
+inline constexpr unsigned char kBadgeFill[4] = {240, 140, 20, 255};
+inline constexpr unsigned char kBadgeRimColour[4] = {60, 30, 10, 255};
 }
 
 // The project's resource assets, by the path scripts load them with.

@@ -76,6 +76,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kCamera);
         expected.insert(Manifest::Garage::kTouchProbe);
         expected.insert(Manifest::Garage::kSceneHopper);
+        expected.insert(Manifest::Garage::kBadge);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

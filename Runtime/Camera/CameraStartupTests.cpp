@@ -136,10 +136,10 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         ASSERT_NE(nullptr, camera);
         EXPECT_EQ(uint32_t(Camera::kClearSolidColor), camera->GetClearFlags());
         EXPECT_EQ(std::vector<Camera*> {camera}, GetRenderManager().GetOnscreenCameras());
-        // The ground and the three crates are in view; the goal and the rover are not.
+        // The ground, the three crates and the badge sprite are in view; the goal and the rover are not.
         CullResults visible;
         CullCamera(*camera, visible);
-        EXPECT_EQ(4u, visible.visibleRenderers.size());
+        EXPECT_EQ(5u, visible.visibleRenderers.size());
 
         plat::CapturedFrame first = plat::LastPresentedFrame();
         ASSERT_FALSE(first.Empty());

@@ -46,8 +46,23 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
     int draws = 0;
-    for (const ForwardObjectEntry& entry : entries)
+    dynamic_array<Renderer*> run(kMemTempAlloc);
+    for (size_t i = 0; i < entries.size(); ++i)
     {
+        const ForwardObjectEntry& entry = entries[i];
+        // Neighbours of one renderer type and material may be drawn together by their type.
+        run.clear();
+        size_t end = i;
+        while (end < entries.size() && entries[end].material == entry.material &&
+               entries[end].renderer->GetRendererType() == entry.renderer->GetRendererType())
+            run.push_back(entries[end++].renderer);
+        const int runDraws = entry.renderer->DrawForwardRun(device, *entry.material, run.data(), int(run.size()));
+        if (runDraws >= 0)
+        {
+            draws += runDraws;
+            i = end - 1;
+            continue;
+        }
         MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(entry.renderer);
         if (meshRenderer == nullptr)
             continue;

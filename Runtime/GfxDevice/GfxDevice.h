@@ -425,6 +425,8 @@ public:
     // Non-virtual services.
     // Only for devices whose CreateDynamicVBO makes one.
     DynamicVBO& GetDynamicVBO();
+    // The dynamic vertex buffer, made on first use; null when the device makes none.
+    DynamicVBO* GetDynamicVBOIfAny() { return EnsureDynamicVBO(); }
     void DestroyDynamicVBO();
     void ReleaseDefaultDeviceResources();
     int GetSinglePassStereoEyeMask() const { return m_State.eyeMask; }

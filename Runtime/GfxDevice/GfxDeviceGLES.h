@@ -151,6 +151,7 @@ public:
         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels,
         int stereo) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    DynamicVBO* CreateDynamicVBO() override;
     void BeforeDrawCall() override;
     using GfxDevice::DrawBuffers;
 

@@ -56,6 +56,8 @@ GfxDeviceGLES::GfxDeviceGLES(int renderer)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    // Its buffers are this device's.
+    DestroyDynamicVBO();
     // The back-buffer records are the device's copies of the shell's surfaces.
     DeallocRenderSurface(m_BackBufferColor);
     DeallocRenderSurface(m_BackBufferDepth);

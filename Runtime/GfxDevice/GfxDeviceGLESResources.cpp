@@ -1,5 +1,6 @@
 // The OpenGL ES device's textures, buffers and read-backs.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/BufferDynamicVBO.h"
 
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -644,4 +645,9 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
         }
     }
     return true;
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    return new BufferDynamicVBO(*this);
 }

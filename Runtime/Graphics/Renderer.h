@@ -13,6 +13,8 @@
 class Material;
 class Transform;
 class GameObject;
+class GfxDevice;
+class Material;
 
 // Renderer type indices of the update manager.
 enum RendererType : int
@@ -120,6 +122,10 @@ public:
     virtual void OnRemovedFromScene() {}
     // The game object's changed transform, for the update manager's type callback.
     virtual void UpdateTransformInfo();
+    // Draws a run of visible renderers of this one's type whose slots share one material, every
+    // pass of it; answers the device draws made, or -1 when the type draws through the render
+    // loop's own path.
+    virtual int DrawForwardRun(GfxDevice&, Material&, Renderer* const*, int) { return -1; }
 
     int GetRendererType() const { return static_cast<int>(m_Flags & kTypeMask); }
     uint32_t GetLayer() const;

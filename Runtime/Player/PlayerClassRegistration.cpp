@@ -31,6 +31,9 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteAtlas.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -138,6 +141,9 @@ const ClassEntry kClasses[] = {
     {"Mesh", &Mesh::RegisterClass},
     {"MeshFilter", &MeshFilter::RegisterClass},
     {"MeshRenderer", &MeshRenderer::RegisterClass},
+    {"Sprite", &Sprite::RegisterClass},
+    {"SpriteRenderer", &SpriteRenderer::RegisterClass},
+    {"SpriteAtlas", &SpriteAtlas::RegisterClass},
     {"Camera", &Camera::RegisterClass},
     {"AudioManager", &AudioManager::RegisterClass},
     {"SampleClip", &SampleClip::RegisterClass},

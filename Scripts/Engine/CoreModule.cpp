@@ -14,6 +14,7 @@
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/StackTraceUtility.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -255,6 +256,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Application::LogCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
+    RegisterSpriteScriptClasses(a);
 }
 }
 

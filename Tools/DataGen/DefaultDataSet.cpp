@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
@@ -40,6 +41,7 @@
 #include "Tools/DataGen/BuiltinShaderContent.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/DefaultSprites.h"
 #include "Tools/DataGen/PartsBundle.h"
 #include "Runtime/Player/EngineCleanup.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
@@ -344,6 +346,11 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         managers.objects.push_back(SerializedFileObject {object, slot + 1});
     }
 
+    // New sprite renderers draw with the built-in sprite material.
+    for (Object* object : made)
+        if (GraphicsSettings* graphics = dynamic_cast<GraphicsSettings*>(object))
+            graphics->m_SpritesDefaultMaterial.SetInstanceID(spriteMaterial.GetInstanceID());
+
     PreloadData* managerAssets = CreateObjectOfType<PreloadData>();
     PreloadData* sharedAssets = CreateObjectOfType<PreloadData>();
     made.push_back(managerAssets);
@@ -549,6 +556,17 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : gameLevel.assets)
         made.push_back(object);
 
+    // The badge's texture and sprite live in the scene's file beside its sprite renderer.
+    GameObject& badge = MakeSceneObject(Garage::kBadge, Vector3f(Garage::kBadgePosition[0], Garage::kBadgePosition[1], Garage::kBadgePosition[2]), nullptr);
+    for (Object* object : {static_cast<Object*>(&badge), static_cast<Object*>(&badge.GetTransform())})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    for (Object* object : MakeBadgeSprite(badge, spriteMaterial))
+    {
+        if (dynamic_cast<Zizav::Component*>(object) == nullptr)
+            made.push_back(object);
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    }
+
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
     PathNamePersistentManager writer;
@@ -590,7 +608,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper, &badge})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);

@@ -304,3 +304,10 @@ void Mesh::Transfer(TransferFunction& transfer)
     if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
         m_StateFlags |= kVerticesDirty | kIndicesDirty;
 }
+
+// Sprites store their sub-meshes in this form too.
+template void SubMesh::Transfer(BinaryWriteTransfer&);
+template void SubMesh::Transfer(BinaryReadTransfer&);
+template void SubMesh::Transfer(CheckedReadTransfer&);
+template void SubMesh::Transfer(TypeTreeBuildTransfer&);
+template void SubMesh::Transfer(RemapPPtrTransfer&);

@@ -1,0 +1,171 @@
+#include "Runtime/2D/SpriteTesting.h"
+
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+std::vector<std::string>& AtlasRequests()
+{
+    static std::vector<std::string> requests;
+    return requests;
+}
+int s_AtlasListened = 1;
+int RecordAtlasRequest(const char* tag)
+{
+    AtlasRequests().push_back(tag);
+    return s_AtlasListened;
+}
+int s_AtlasAnnouncements = 0;
+bool RecordAtlasRegistered(SpriteAtlas&)
+{
+    ++s_AtlasAnnouncements;
+    return true;
+}
+}
+
+class SpriteAtlasTests : public SpriteTests
+{
+protected:
+    void SetUp() override
+    {
+        SpriteTests::SetUp();
+        AtlasRequests().clear();
+        s_AtlasListened = 1;
+        s_AtlasAnnouncements = 0;
+        ASSERT_NE(nullptr, GetSpriteAtlasManager());
+        GetSpriteAtlasManager()->SetScriptHooks(SpriteAtlasManager::ScriptHooks {&RecordAtlasRequest, &RecordAtlasRegistered});
+    }
+    Sprite& MakeTaggedSprite(std::vector<EngineString> tags, int64_t key)
+    {
+        Sprite& sprite = *CreateObjectOfType<Sprite>();
+        sprite.SetName("Tagged");
+        sprite.Initialize(Rectf(0, 0, 16, 16), Vector2f(0.5f, 0.5f), 16.0f, Vector4f(0, 0, 0, 0));
+        sprite.GenerateRectMesh();
+        SpriteRenderDataKey renderKey;
+        renderKey.second = key;
+        sprite.SetRenderDataKey(renderKey);
+        sprite.SetAtlasTags(tags);
+        sprite.OnLoaded(0);
+        return sprite;
+    }
+    SpriteAtlas& MakeAtlas(const char* tag, Texture2D& texture, std::vector<int64_t> keys)
+    {
+        SpriteAtlas& atlas = *CreateObjectOfType<SpriteAtlas>();
+        atlas.SetTag(tag);
+        for (int64_t key : keys)
+        {
+            SpriteRenderDataKey renderKey;
+            renderKey.second = key;
+            SpriteAtlasData data;
+            data.texture = &texture;
+            data.textureRect = Rectf(32, 0, 16, 16);
+            data.settingsRaw = 3;
+            atlas.AddRenderData(renderKey, data);
+        }
+        return atlas;
+    }
+};
+
+TEST_F(SpriteAtlasTests, WaitingSpritesAreRequestedOnceAndBoundWhenAnAtlasRegisters)
+{
+    Texture2D& texture = MakeOpaqueTexture(64, 64);
+    Sprite& a = MakeTaggedSprite({EngineString("parts")}, 1);
+    Sprite& b = MakeTaggedSprite({EngineString("parts")}, 2);
+    SpriteRenderer& renderer = MakeRenderer("Packed", &a);
+    SpriteAtlasManager& manager = *GetSpriteAtlasManager();
+    EXPECT_EQ(2u, manager.GetPendingSpriteCount("parts"));
+    manager.Update();
+    EXPECT_EQ(std::vector<std::string> {"parts"}, AtlasRequests());
+    EXPECT_TRUE(manager.GetRequestedTags().empty());
+
+    SpriteAtlas& atlas = MakeAtlas("parts", texture, {1, 2});
+    EXPECT_TRUE(atlas.CanBindTo(a));
+    manager.Register(atlas.GetInstanceID());
+    EXPECT_EQ(0u, manager.GetPendingSpriteCount("parts"));
+    EXPECT_EQ(1, s_AtlasAnnouncements);
+    for (Sprite* sprite : {&a, &b})
+    {
+        EXPECT_EQ(atlas.GetInstanceID(), sprite->GetSpriteAtlasID());
+        EXPECT_EQ(texture.GetInstanceID(), sprite->GetRenderData().texture.GetInstanceID());
+        EXPECT_EQ(32.0f, sprite->GetRenderData().textureRect.x);
+        EXPECT_TRUE(sprite->GetRenderData().IsPacked());
+    }
+    // The renderer was told: it samples the atlas texture now.
+    EXPECT_EQ(texture.GetTextureID(), renderer.GetPropertyBlock().GetTexture(ShaderLab::GetPropertyID("_MainTex"))->texture);
+}
+
+TEST_F(SpriteAtlasTests, SpritesWithoutTagsQueueNothing)
+{
+    MakeTaggedSprite({}, 1);
+    GetSpriteAtlasManager()->Update();
+    EXPECT_TRUE(AtlasRequests().empty());
+}
+
+TEST_F(SpriteAtlasTests, TwoMatchingAtlasesWarnAndTheLowerIdentifierWins)
+{
+    Texture2D& texture = MakeOpaqueTexture(64, 64);
+    SpriteAtlas& first = MakeAtlas("ui", texture, {5});
+    SpriteAtlas& second = MakeAtlas("parts", texture, {5});
+    GetSpriteAtlasManager()->Register(second.GetInstanceID());
+    GetSpriteAtlasManager()->Register(first.GetInstanceID());
+    ScopedLogCapture capture;
+    Sprite& sprite = MakeTaggedSprite({EngineString("parts"), EngineString("ui")}, 5);
+    EXPECT_EQ(std::min(first.GetInstanceID(), second.GetInstanceID()), sprite.GetSpriteAtlasID());
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ(uint32_t(kLogModeWarning), capture.Logs()[0].mode);
+    EXPECT_NE(std::string::npos, capture.Messages()[0].find("Sprite Tagged matches more than one atlases ("));
+    EXPECT_NE(std::string::npos, capture.Messages()[0].find("). Default to first atlas."));
+}
+
+TEST_F(SpriteAtlasTests, AnUnheardRequestStopsTheDispatchAndKeepsEveryTag)
+{
+    s_AtlasListened = 0;
+    MakeTaggedSprite({EngineString("c")}, 1);
+    MakeTaggedSprite({EngineString("a")}, 2);
+    MakeTaggedSprite({EngineString("b")}, 3);
+    ScopedLogCapture capture;
+    GetSpriteAtlasManager()->Update();
+    EXPECT_EQ(std::vector<std::string> {"a"}, AtlasRequests());
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("SpriteAtlasManager.atlasRequested wasn't listened to while a requested.", capture.Messages()[0]);
+    EXPECT_EQ(3u, GetSpriteAtlasManager()->GetRequestedTags().size());
+    // Nothing new was queued: the next update asks nobody.
+    GetSpriteAtlasManager()->Update();
+    EXPECT_EQ(1u, AtlasRequests().size());
+    s_AtlasListened = 1;
+    MakeTaggedSprite({EngineString("d")}, 4);
+    GetSpriteAtlasManager()->Update();
+    EXPECT_EQ((std::vector<std::string> {"a", "a", "b", "c", "d"}), AtlasRequests());
+}
+
+TEST_F(SpriteAtlasTests, AnAtlasRoundTripsAndKeepsTheFirstRecordOfAKey)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    SpriteAtlas& source = MakeAtlas("parts", texture, {7, 8});
+    SpriteRenderDataKey seven;
+    seven.second = 7;
+    SpriteAtlasData other;
+    other.textureRect = Rectf(1, 1, 1, 1);
+    source.AddRenderData(seven, other);
+    EXPECT_EQ(2u, source.GetRenderDataCount());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        source.TransferWrite(write);
+        write.Finish();
+    }
+    SpriteAtlas& copy = *CreateObjectOfType<SpriteAtlas>();
+    {
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        copy.TransferRead(read);
+    }
+    EXPECT_STREQ("parts", copy.GetTag().c_str());
+    EXPECT_EQ(2u, copy.GetRenderDataCount());
+    Sprite& sprite = MakeTaggedSprite({}, 7);
+    ASSERT_NE(nullptr, copy.GetRenderData(sprite));
+    EXPECT_EQ(32.0f, copy.GetRenderData(sprite)->textureRect.x);
+    EXPECT_EQ(texture.GetInstanceID(), copy.GetRenderData(sprite)->texture.GetInstanceID());
+}

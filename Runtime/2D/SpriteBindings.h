@@ -1,0 +1,5 @@
+#pragma once
+
+// The internal calls of the script classes Sprite, SpriteRenderer, SpriteAtlas and
+// SpriteAtlasManager, registered by name.
+void RegisterSpriteInternalCalls();

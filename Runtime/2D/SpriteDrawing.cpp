@@ -1,0 +1,294 @@
+#include "Runtime/2D/SpriteDrawing.h"
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/TriangleStrips.h"
+#include "Runtime/Settings/PlayerSettings.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+enum SpriteBatchFlags : uint32_t
+{
+    kSpriteGenerateNormals = 1u << 0,
+    kSpriteGenerateColors = 1u << 1,
+    kSpriteGenerateTangents = 1u << 3,
+    kSpriteBatchAlways = 1u << 5,
+    kSpriteFlipX = 1u << 6,
+    kSpriteFlipY = 1u << 7,
+};
+
+uint32_t SpriteIndexCount(const MeshSharedData& geometry)
+{
+    return uint32_t(geometry.indexBuffer.size() / geometry.GetIndexSize());
+}
+
+uint32_t SpriteOutputStride(uint32_t mask)
+{
+    uint32_t stride = 12 + 4 + 8;
+    if ((mask & kShaderChannelsNormalBit) != 0)
+        stride += 12;
+    if ((mask & kShaderChannelsTangentBit) != 0)
+        stride += 16;
+    return stride;
+}
+
+uint32_t SpriteBatchFlagsFor(const SpriteRenderNode& node, uint32_t wantedChannels)
+{
+    const uint32_t present = node.geometry->vertexData.GetChannelMask();
+    uint32_t flags = kSpriteBatchAlways;
+    if ((wantedChannels & kShaderChannelsNormalBit) != 0 && (present & kShaderChannelsNormalBit) == 0)
+        flags |= kSpriteGenerateNormals;
+    if ((wantedChannels & kShaderChannelsColorBit) != 0 && (present & kShaderChannelsColorBit) == 0)
+        flags |= kSpriteGenerateColors;
+    if ((wantedChannels & kShaderChannelsTangentBit) != 0 && (present & kShaderChannelsTangentBit) == 0)
+        flags |= kSpriteGenerateTangents;
+    if (node.flipX != 0)
+        flags |= kSpriteFlipX;
+    if (node.flipY != 0)
+        flags |= kSpriteFlipY;
+    return flags;
+}
+
+void TransformSpritePoint(const Matrix4x4f& m, const float in[3], float out[3], bool direction)
+{
+    for (int r = 0; r < 3; ++r)
+        out[r] = m.Get(r, 0) * in[0] + m.Get(r, 1) * in[1] + m.Get(r, 2) * in[2] + (direction ? 0.0f : m.Get(r, 3));
+}
+
+// Writes a node's vertices in the batch layout of mask: flipped, transformed, coloured.
+void WriteSpriteVertices(const SpriteRenderNode& node, const Matrix4x4f& matrix, uint32_t mask, uint32_t flags, uint8_t* out)
+{
+    const VertexData& vertices = node.geometry->vertexData;
+    const StrideIterator positions = vertices.GetChannelStrideIterator(kShaderChannelVertex);
+    const StrideIterator uvs = vertices.HasChannel(kShaderChannelTexCoord0) ? vertices.GetChannelStrideIterator(kShaderChannelTexCoord0) : StrideIterator();
+    uint8_t color[4];
+    SetSpriteRendererColor(node.color, IsSpriteLinearColorSpace(), color);
+    const float flipX = (flags & kSpriteFlipX) != 0 ? -1.0f : 1.0f;
+    const float flipY = (flags & kSpriteFlipY) != 0 ? -1.0f : 1.0f;
+    const uint32_t stride = SpriteOutputStride(mask);
+    const float normal[3] = {0, 0, -1};
+    const float tangent[3] = {1, 0, 0};
+    for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v)
+    {
+        uint8_t* vertex = out + size_t(v) * stride;
+        float p[3];
+        memcpy(p, positions.pointer + size_t(v) * positions.stride, sizeof(p));
+        p[0] *= flipX;
+        p[1] *= flipY;
+        float world[3];
+        TransformSpritePoint(matrix, p, world, false);
+        memcpy(vertex, world, 12);
+        vertex += 12;
+        if ((mask & kShaderChannelsNormalBit) != 0)
+        {
+            float n[3];
+            TransformSpritePoint(matrix, normal, n, true);
+            memcpy(vertex, n, 12);
+            vertex += 12;
+        }
+        memcpy(vertex, color, 4);
+        vertex += 4;
+        float uv[2] = {0, 0};
+        if (uvs.pointer != nullptr)
+            memcpy(uv, uvs.pointer + size_t(v) * uvs.stride, sizeof(uv));
+        memcpy(vertex, uv, 8);
+        vertex += 8;
+        if ((mask & kShaderChannelsTangentBit) != 0)
+        {
+            float t[4] = {0, 0, 0, -1};
+            TransformSpritePoint(matrix, tangent, t, true);
+            memcpy(vertex, t, 16);
+        }
+    }
+}
+
+// Indices of a node, offset by the vertices written before it; answers the count written.
+uint32_t WriteSpriteIndices(const MeshSharedData& geometry, uint32_t firstVertex, uint16_t* out)
+{
+    const uint32_t count = SpriteIndexCount(geometry);
+    const uint8_t* data = geometry.indexBuffer.data();
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint32_t index;
+        if (geometry.GetIndexSize() == 4)
+            memcpy(&index, data + size_t(i) * 4, 4);
+        else
+        {
+            uint16_t narrow;
+            memcpy(&narrow, data + size_t(i) * 2, 2);
+            index = narrow;
+        }
+        out[i] = uint16_t(index + firstVertex);
+    }
+    return count;
+}
+
+uint32_t SpriteBatchMask(uint32_t wantedChannels)
+{
+    return GetSpriteBatchVertexFormat(wantedChannels).GetChannelMask();
+}
+
+void SetSpriteMaskStencil(GfxDevice& device, uint32_t maskState)
+{
+    if (maskState == 1 || maskState == 2)
+        device.SetStencilState(CreateSpriteMaskStencilState(device, int(maskState)), 1);
+}
+}
+
+void SpriteReleaseNode(SpriteRenderNode& node)
+{
+    if (node.geometry != nullptr)
+        node.geometry->Release();
+    if (node.gpuBuffers != nullptr)
+        node.gpuBuffers->Release();
+    node.geometry = nullptr;
+    node.gpuBuffers = nullptr;
+}
+
+bool IsSpriteNodeBatchable(const SpriteRenderNode& node, int channelCount)
+{
+    const uint32_t vertices = node.geometry->vertexData.GetVertexCount();
+    const uint32_t indices = SpriteIndexCount(*node.geometry);
+    return vertices <= kSpriteBatchMaxNodeVertices && indices != 0 && indices < kSpriteBatchMaxNodeIndices &&
+           vertices * uint32_t(channelCount) <= kSpriteBatchMaxVertexChannelProduct;
+}
+
+bool SpriteDrawNode(GfxDevice& device, const SpriteRenderNode& node, uint32_t wantedChannels)
+{
+    const uint32_t mask = SpriteBatchMask(wantedChannels);
+    const uint32_t stride = SpriteOutputStride(mask);
+    const uint32_t vertexCount = node.geometry->vertexData.GetVertexCount();
+    const uint32_t indexCount = SpriteIndexCount(*node.geometry);
+    if (vertexCount == 0 || indexCount == 0 || vertexCount > 65535)
+        return false;
+    DynamicVBO* vbo = device.GetDynamicVBOIfAny();
+    DynamicVBOChunkHandle chunk;
+    if (vbo == nullptr || !vbo->GetChunk(stride, vertexCount, 2, indexCount, kPrimitiveTriangles, &chunk))
+        return false;
+    WriteSpriteIndices(*node.geometry, 0, static_cast<uint16_t*>(chunk.indexAddress));
+    WriteSpriteVertices(node, Matrix4x4f::identity, mask, SpriteBatchFlagsFor(node, wantedChannels) | kSpriteGenerateColors,
+        static_cast<uint8_t*>(chunk.vertexAddress));
+    vbo->ReleaseChunk(chunk, vertexCount, indexCount);
+    device.SetWorldMatrix(node.worldMatrix);
+    SetSpriteMaskStencil(device, node.maskState);
+    vbo->DrawChunk(chunk, wantedChannels, mask);
+    return true;
+}
+
+bool SpriteDrawBatch(GfxDevice& device, const SpriteRenderNode* nodes, int count, uint32_t totalVertices, uint32_t totalIndices,
+    uint32_t wantedChannels)
+{
+    const uint32_t mask = SpriteBatchMask(wantedChannels);
+    const uint32_t stride = SpriteOutputStride(mask);
+    DynamicVBO* vbo = device.GetDynamicVBOIfAny();
+    DynamicVBOChunkHandle chunk;
+    if (vbo == nullptr || !vbo->GetChunk(stride, totalVertices, 2, totalIndices, kPrimitiveTriangles, &chunk))
+        return false;
+    uint8_t* vertexOut = static_cast<uint8_t*>(chunk.vertexAddress);
+    uint16_t* indexOut = static_cast<uint16_t*>(chunk.indexAddress);
+    uint32_t vertices = 0, indices = 0;
+    for (int n = 0; n < count; ++n)
+    {
+        const SpriteRenderNode& node = nodes[n];
+        WriteSpriteVertices(node, node.worldMatrix, mask, SpriteBatchFlagsFor(node, wantedChannels), vertexOut + size_t(vertices) * stride);
+        indices += WriteSpriteIndices(*node.geometry, vertices, indexOut + indices);
+        vertices += node.geometry->vertexData.GetVertexCount();
+    }
+    vbo->ReleaseChunk(chunk, vertices, indices);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+    vbo->DrawChunk(chunk, wantedChannels, mask);
+    return true;
+}
+
+int SpriteDrawNodeRun(GfxDevice& device, const SpriteRenderNode* nodes, int count, uint32_t wantedChannels, bool allowBatching)
+{
+    const int channelCount = std::popcount(wantedChannels);
+    int draws = 0;
+    int n = 0;
+    while (n < count)
+    {
+        const SpriteRenderNode& first = nodes[n];
+        if (!allowBatching || !IsSpriteNodeBatchable(first, channelCount))
+        {
+            draws += SpriteDrawNode(device, first, wantedChannels) ? 1 : 0;
+            ++n;
+            continue;
+        }
+        uint32_t vertices = first.geometry->vertexData.GetVertexCount();
+        uint32_t indices = SpriteIndexCount(*first.geometry);
+        const uint32_t firstChannels = first.geometry->vertexData.GetChannelMask() & wantedChannels;
+        int end = n + 1;
+        while (end < count)
+        {
+            const SpriteRenderNode& next = nodes[end];
+            const uint32_t nextVertices = next.geometry->vertexData.GetVertexCount();
+            const uint32_t nextIndices = SpriteIndexCount(*next.geometry);
+            if (!IsSpriteNodeBatchable(next, channelCount) || next.maskState != first.maskState || vertices + nextVertices >= kSpriteBatchMaxVertices ||
+                indices + nextIndices > kSpriteBatchMaxIndices || (next.geometry->vertexData.GetChannelMask() & wantedChannels) != firstChannels)
+                break;
+            vertices += nextVertices;
+            indices += nextIndices;
+            ++end;
+        }
+        SetSpriteMaskStencil(device, first.maskState);
+        if (vertices != 0 && indices != 0 && SpriteDrawBatch(device, nodes + n, end - n, vertices, indices, wantedChannels))
+            ++draws;
+        else
+            for (int k = n; k < end; ++k)
+                draws += SpriteDrawNode(device, nodes[k], wantedChannels) ? 1 : 0;
+        n = end;
+    }
+    return draws;
+}
+
+const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int maskInteraction)
+{
+    GfxStencilState state;
+    state.readMask = 0xFF;
+    if (maskInteraction == 1 || maskInteraction == 2)
+    {
+        state.stencilEnable = 1;
+        state.writeMask = 0;
+        state.stencilFuncFront = state.stencilFuncBack = uint8_t(maskInteraction == 1 ? 4 : 5);
+    }
+    else
+    {
+        state.stencilEnable = 0;
+        state.writeMask = 0xFF;
+        state.stencilFuncFront = state.stencilFuncBack = 8;
+    }
+    return device.CreateStencilState(state);
+}
+
+void SetSpriteRendererColor(const float color[4], bool linear, uint8_t out[4])
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        float value = color[c];
+        if (linear && c < 3)
+        {
+            if (value <= 0.04045f)
+                value = value / 12.92f;
+            else if (value < 1.0f)
+                value = std::pow((value + 0.055f) / 1.055f, 2.4f);
+            else if (value > 1.0f)
+                value = std::pow(value, 2.2f);
+        }
+        value = std::clamp(value, 0.0f, 1.0f);
+        out[c] = uint8_t(value * 255.0f);
+    }
+}
+
+bool IsSpriteLinearColorSpace()
+{
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    return settings != nullptr && settings->GetActiveColorSpace() == 1;
+}

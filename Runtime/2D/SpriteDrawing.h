@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4f.h"
+
+#include <cstdint>
+
+class GfxDevice;
+struct DeviceStencilState;
+struct MeshBuffers;
+struct MeshSharedData;
+
+// One visible sprite ready to draw: the geometry and buffers with a reference held on each,
+// the renderer's colour, flips and mask interaction, its world matrix and batching key.
+struct SpriteRenderNode
+{
+    MeshBuffers* gpuBuffers = nullptr;
+    MeshSharedData* geometry = nullptr;
+    float color[4] = {1, 1, 1, 1};
+    uint8_t flipX = 0;
+    uint8_t flipY = 0;
+    uint32_t maskState = 0;
+    Matrix4x4f worldMatrix = Matrix4x4f::identity;
+    uint32_t batchKey = 0;
+    TextureID texture;
+};
+
+// Limits of dynamic batching.
+inline constexpr uint32_t kSpriteBatchMaxNodeVertices = 300;
+inline constexpr uint32_t kSpriteBatchMaxVertexChannelProduct = 900;
+inline constexpr uint32_t kSpriteBatchMaxNodeIndices = 32000;
+inline constexpr uint32_t kSpriteBatchMaxVertices = 65536;
+inline constexpr uint32_t kSpriteBatchMaxIndices = 32000;
+
+// Drops the node's references.
+void SpriteReleaseNode(SpriteRenderNode& node);
+// Whether a node may join a dynamic batch when the pass reads channelCount channels.
+bool IsSpriteNodeBatchable(const SpriteRenderNode& node, int channelCount);
+// Draws a run of nodes of one pass: batchable neighbours of equal mask interaction share one
+// device draw, the others are drawn alone. Answers the device draws made.
+int SpriteDrawNodeRun(GfxDevice& device, const SpriteRenderNode* nodes, int count, uint32_t wantedChannels, bool allowBatching);
+// One node through the dynamic vertex buffer with its own world matrix; false when nothing was
+// drawn.
+bool SpriteDrawNode(GfxDevice& device, const SpriteRenderNode& node, uint32_t wantedChannels);
+// Nodes merged into one dynamic draw in world space; false when the chunk could not be had.
+bool SpriteDrawBatch(GfxDevice& device, const SpriteRenderNode* nodes, int count, uint32_t totalVertices, uint32_t totalIndices,
+    uint32_t wantedChannels);
+
+// The device stencil state of a mask interaction (0 none, 1 inside, 2 outside).
+const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int maskInteraction);
+// The 8-bit vertex colour of a renderer colour (converted from sRGB when rendering linear).
+void SetSpriteRendererColor(const float color[4], bool linear, uint8_t out[4]);
+// Whether the project renders in linear colour space.
+bool IsSpriteLinearColorSpace();

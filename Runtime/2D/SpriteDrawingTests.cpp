@@ -1,0 +1,170 @@
+#include "Runtime/2D/SpriteDrawing.h"
+#include "Runtime/2D/SpriteTesting.h"
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Position, colour, texture coordinate 0.
+constexpr uint32_t kSpriteDrawChannels = kShaderChannelsVertexBit | kShaderChannelsColorBit | (1u << kShaderChannelTexCoord0);
+constexpr uint32_t kSpriteDrawStride = 24;
+}
+
+class SpriteDrawingTests : public SpriteTests
+{
+protected:
+    // Nodes of renderers on the given sprite, each moved along x.
+    std::vector<SpriteRenderNode> MakeNodes(Sprite& sprite, int count)
+    {
+        std::vector<SpriteRenderNode> nodes;
+        for (int i = 0; i < count; ++i)
+        {
+            SpriteRenderer& renderer = MakeRenderer("Node", &sprite);
+            renderer.GetGameObject().GetTransform().SetPosition(Vector3f(float(i), 0, 0));
+            SpriteRenderNode node;
+            EXPECT_TRUE(renderer.AddAsRenderNode(node));
+            nodes.push_back(node);
+        }
+        return nodes;
+    }
+    void Release(std::vector<SpriteRenderNode>& nodes)
+    {
+        for (SpriteRenderNode& node : nodes)
+            SpriteReleaseNode(node);
+    }
+    // A sprite whose mesh is a strip of quads: 4 vertices and 6 indices per quad.
+    Sprite& MakeQuadStripSprite(Texture2D& texture, uint32_t quads)
+    {
+        Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+        MeshSharedData* geometry = sprite.GetRenderData().AcquireGeometry();
+        ResizeSpriteVertices(*geometry, quads * 4);
+        geometry->indexBuffer.resize_initialized(size_t(quads) * 12, 0);
+        uint16_t* indices = reinterpret_cast<uint16_t*>(geometry->indexBuffer.data());
+        for (uint32_t q = 0; q < quads; ++q)
+        {
+            const uint16_t base = uint16_t(q * 4);
+            const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3)};
+            memcpy(indices + q * 6, quad, sizeof(quad));
+        }
+        geometry->subMeshes[0].indexCount = quads * 6;
+        geometry->subMeshes[0].vertexCount = quads * 4;
+        geometry->Release();
+        return sprite;
+    }
+};
+
+TEST_F(SpriteDrawingTests, TwoHundredSpritesShareOneDraw)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    std::vector<SpriteRenderNode> nodes = MakeNodes(sprite, 200);
+    EXPECT_EQ(1, SpriteDrawNodeRun(device, nodes.data(), int(nodes.size()), kSpriteDrawChannels, true));
+    ASSERT_EQ(1u, device.draws.size());
+    EXPECT_EQ(800u, device.draws[0].range.vertexCount);
+    EXPECT_EQ(1200u, device.draws[0].range.indexCount);
+    // Batched vertices are in world space: the last sprite sits at x = 199.
+    const std::vector<uint8_t>& vertices = device.DrawnVertices(0);
+    ASSERT_EQ(800u * kSpriteDrawStride, vertices.size());
+    float x;
+    memcpy(&x, vertices.data() + 799 * kSpriteDrawStride, sizeof(x));
+    EXPECT_NEAR(199.08f, x, 1e-3f);
+    device.draws.clear();
+    EXPECT_EQ(200, SpriteDrawNodeRun(device, nodes.data(), int(nodes.size()), kSpriteDrawChannels, false));
+    Release(nodes);
+}
+
+TEST_F(SpriteDrawingTests, LargeSpritesAreDrawnAlone)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    // 76 quads = 304 vertices, above the 300 a batched sprite may have.
+    Sprite& large = MakeQuadStripSprite(texture, 76);
+    Sprite& small = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    std::vector<SpriteRenderNode> nodes = MakeNodes(small, 1);
+    std::vector<SpriteRenderNode> big = MakeNodes(large, 1);
+    std::vector<SpriteRenderNode> more = MakeNodes(small, 1);
+    nodes.push_back(big[0]);
+    nodes.push_back(more[0]);
+    EXPECT_FALSE(IsSpriteNodeBatchable(big[0], 3));
+    EXPECT_EQ(3, SpriteDrawNodeRun(device, nodes.data(), int(nodes.size()), kSpriteDrawChannels, true));
+    ASSERT_EQ(3u, device.draws.size());
+    EXPECT_EQ(304u, device.draws[1].range.vertexCount);
+    EXPECT_EQ(4u, device.draws[0].range.vertexCount);
+    EXPECT_EQ(4u, device.draws[2].range.vertexCount);
+    Release(nodes);
+}
+
+TEST_F(SpriteDrawingTests, BatchesEndAtAChangeOfMaskInteraction)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    std::vector<SpriteRenderNode> nodes = MakeNodes(sprite, 4);
+    nodes[2].maskState = 1;
+    nodes[3].maskState = 1;
+    EXPECT_EQ(2, SpriteDrawNodeRun(device, nodes.data(), int(nodes.size()), kSpriteDrawChannels, true));
+    ASSERT_EQ(2u, device.draws.size());
+    EXPECT_EQ(8u, device.draws[0].range.vertexCount);
+    EXPECT_EQ(8u, device.draws[1].range.vertexCount);
+    Release(nodes);
+}
+
+TEST_F(SpriteDrawingTests, BatchesSplitBeforeTheIndexLimit)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    // 50 quads: 200 vertices and 300 indices each; 106 of them fit in 32000 indices.
+    Sprite& sprite = MakeQuadStripSprite(texture, 50);
+    std::vector<SpriteRenderNode> nodes = MakeNodes(sprite, 110);
+    EXPECT_EQ(2, SpriteDrawNodeRun(device, nodes.data(), int(nodes.size()), kShaderChannelsVertexBit, true));
+    ASSERT_EQ(2u, device.draws.size());
+    EXPECT_EQ(106u * 300u, device.draws[0].range.indexCount);
+    EXPECT_EQ(4u * 300u, device.draws[1].range.indexCount);
+    Release(nodes);
+}
+
+TEST_F(SpriteDrawingTests, VerticesCarryTheTintAndTheFlip)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16), 16.0f);
+    std::vector<SpriteRenderNode> nodes = MakeNodes(sprite, 1);
+    nodes[0].color[0] = 0.5f;
+    nodes[0].flipX = 1;
+    ASSERT_EQ(1, SpriteDrawNodeRun(device, nodes.data(), 1, kSpriteDrawChannels, true));
+    const std::vector<uint8_t>& vertices = device.DrawnVertices(0);
+    // The mesh's first vertex is the top-left corner (-0.5, 0.5); flipped it lies at x = 0.5.
+    float position[3];
+    memcpy(position, vertices.data(), sizeof(position));
+    EXPECT_FLOAT_EQ(0.5f, position[0]);
+    EXPECT_FLOAT_EQ(0.5f, position[1]);
+    EXPECT_EQ(127, vertices[12]);
+    EXPECT_EQ(255, vertices[13]);
+    EXPECT_EQ(255, vertices[15]);
+    Release(nodes);
+}
+
+TEST(SpriteRendererColorTests, LinearColourSpaceConvertsFromSRGB)
+{
+    const float colour[4] = {0.5f, 0.02f, 1.0f, 0.5f};
+    uint8_t gamma[4], linear[4];
+    SetSpriteRendererColor(colour, false, gamma);
+    SetSpriteRendererColor(colour, true, linear);
+    EXPECT_EQ(127, gamma[0]);
+    // 0.5 becomes about 0.214, 0.02 is below the linear knee (0.02 / 12.92).
+    EXPECT_EQ(uint8_t(0.21404f * 255.0f), linear[0]);
+    EXPECT_EQ(0, linear[1]);
+    EXPECT_EQ(255, linear[2]);
+    EXPECT_EQ(127, linear[3]) << "alpha stays";
+}
+
+TEST_F(SpriteDrawingTests, MaskStencilStatesCompareAgainstTheMask)
+{
+    const DeviceStencilState* none = CreateSpriteMaskStencilState(device, 0);
+    const DeviceStencilState* inside = CreateSpriteMaskStencilState(device, 1);
+    const DeviceStencilState* outside = CreateSpriteMaskStencilState(device, 2);
+    EXPECT_EQ(0, none->sourceState.stencilEnable);
+    EXPECT_EQ(8, none->sourceState.stencilFuncFront);
+    EXPECT_EQ(1, inside->sourceState.stencilEnable);
+    EXPECT_EQ(0, inside->sourceState.writeMask);
+    EXPECT_EQ(4, inside->sourceState.stencilFuncBack);
+    EXPECT_EQ(5, outside->sourceState.stencilFuncFront);
+}

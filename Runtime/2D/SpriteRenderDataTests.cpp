@@ -1,0 +1,115 @@
+#include "Runtime/2D/SpriteTesting.h"
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+Vector2f UVOfVertex(const MeshSharedData& geometry, uint32_t v)
+{
+    const StrideIterator uvs = geometry.vertexData.GetChannelStrideIterator(kShaderChannelTexCoord0);
+    Vector2f uv;
+    memcpy(&uv, uvs.pointer + size_t(v) * uvs.stride, sizeof(uv));
+    return uv;
+}
+}
+
+using SpriteRenderDataTests = SpriteTests;
+
+TEST(GenerateSpriteUVTests, RotationsMirrorInsideTheTextureRect)
+{
+    // A 100 x 50 texture; the sprite covers pixels 20..60 x 10..30 with its pivot at the centre.
+    const Rectf rect(20, 10, 40, 20);
+    const Vector2f pivot(0.5f, 0.5f);
+    const Vector4f uvTransform(100, 40, 100, 20);
+    struct Case
+    {
+        int rotation;
+        Vector2f expected;
+    } cases[] = {
+        {0, {0.5f, 0.5f}}, // pixel (50, 25)
+        {1, {0.3f, 0.5f}}, // mirrored in x about the rect: 20 + 60 - 50 = 30
+        {2, {0.5f, 0.3f}}, // mirrored in y: 10 + 30 - 25 = 15
+        {3, {0.3f, 0.3f}},
+    };
+    for (const Case& c : cases)
+    {
+        Vector2f uv;
+        ASSERT_TRUE(GenerateSpriteUV(Vector3f(0.1f, 0.05f, 0), 100, 50, pivot, rect, uvTransform, rect, Vector2f(0, 0), c.rotation, 1.0f, uv));
+        EXPECT_NEAR(c.expected.x, uv.x, 1e-5f) << c.rotation;
+        EXPECT_NEAR(c.expected.y, uv.y, 1e-5f) << c.rotation;
+    }
+    Vector2f untouched(7, 7);
+    EXPECT_FALSE(GenerateSpriteUV(Vector3f(0, 0, 0), 100, 50, pivot, rect, uvTransform, rect, Vector2f(0, 0), 4, 1.0f, untouched));
+    EXPECT_EQ(Vector2f(7, 7), untouched);
+}
+
+TEST_F(SpriteRenderDataTests, NewRenderDataIsUnpackedAndDirty)
+{
+    SpriteRenderData data;
+    EXPECT_EQ(Vector2f(-1, -1), data.atlasRectOffset);
+    EXPECT_EQ(Vector4f(1, 0, 1, 0), data.uvTransform);
+    EXPECT_TRUE(data.IsVerticesDirty());
+    EXPECT_TRUE(data.IsUploadDirty());
+    EXPECT_FALSE(data.UpdateUVs(false, Vector2f(0.5f, 0.5f), Rectf(0, 0, 1, 1))) << "no texture";
+    EXPECT_TRUE(data.IsVerticesDirty());
+}
+
+TEST_F(SpriteRenderDataTests, UpdatingSharedGeometryLeavesTheOtherHolderAlone)
+{
+    Texture2D& texture = MakeOpaqueTexture(64, 64);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 64, 64));
+    SpriteRenderData& data = sprite.GetRenderData();
+    ASSERT_TRUE(data.UpdateUVs(true, sprite.GetPivot(), sprite.GetRect()));
+    MeshSharedData* held = data.GetGeometry();
+    const Vector2f before = UVOfVertex(*held, 0);
+    data.uvTransform.y += 32.0f;
+    ASSERT_TRUE(data.UpdateUVs(true, sprite.GetPivot(), sprite.GetRect()));
+    EXPECT_EQ(before, UVOfVertex(*held, 0)) << "the holder's copy stays";
+    MeshSharedData* now = data.GetGeometry();
+    EXPECT_NE(held, now);
+    EXPECT_NEAR(before.x + 0.5f, UVOfVertex(*now, 0).x, 1e-5f);
+    now->Release();
+    held->Release();
+}
+
+TEST_F(SpriteRenderDataTests, LargePackingRotationsKeepTheirCoordinatesButClearTheFlag)
+{
+    Texture2D& texture = MakeOpaqueTexture(64, 64);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 64, 64));
+    SpriteRenderData& data = sprite.GetRenderData();
+    ASSERT_TRUE(data.UpdateUVs(true, sprite.GetPivot(), sprite.GetRect()));
+    MeshSharedData* geometry = data.GetGeometry();
+    const Vector2f before = UVOfVertex(*geometry, 1);
+    geometry->Release();
+    data.settingsRaw = 5u << SpriteRenderData::kPackingRotationShift;
+    data.uvTransform.y += 10.0f;
+    data.SetDirty();
+    EXPECT_TRUE(data.UpdateUVs(false, sprite.GetPivot(), sprite.GetRect()));
+    EXPECT_FALSE(data.IsVerticesDirty());
+    EXPECT_TRUE(data.IsUploadDirty());
+    geometry = data.GetGeometry();
+    EXPECT_EQ(before, UVOfVertex(*geometry, 1));
+    geometry->Release();
+}
+
+TEST_F(SpriteRenderDataTests, UploadNamesItsBuffersAndSkipsAnEmptyIndexArray)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    SpriteRenderData& data = sprite.GetRenderData();
+    ASSERT_TRUE(sprite.PrepareRenderData(1));
+    EXPECT_TRUE(sprite.IsRenderDataReady());
+    ASSERT_NE(nullptr, data.GetGpuBuffers()->indexBuffer);
+    EXPECT_EQ(12u, data.GetGpuBuffers()->indexBuffer->GetSize());
+    EXPECT_EQ(20u, data.GetGpuBuffers()->vertexStreams[0].stride);
+
+    MeshSharedData* geometry = data.AcquireGeometry();
+    geometry->indexBuffer.clear();
+    geometry->Release();
+    data.SetDirty();
+    data.UploadToGpu();
+    EXPECT_EQ(nullptr, data.GetGpuBuffers()->indexBuffer);
+    EXPECT_FALSE(data.IsUploadDirty());
+}

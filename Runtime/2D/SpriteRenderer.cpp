@@ -1,0 +1,575 @@
+#include "Runtime/2D/SpriteRenderer.h"
+
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteAtlasManager.h"
+#include "Runtime/2D/SpriteBindings.h"
+#include "Runtime/2D/SpriteDrawing.h"
+#include "Runtime/2D/SpriteTiling.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/ValueTypeTransfers.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(SpriteRenderer)
+
+MessageIdentifier kOnSpriteTilingPropertyChange("OnSpriteTilingPropertyChange", MessageIdentifier::kNoOptions);
+MessageIdentifier kOnSetPolygon2D("OnSetPolygon2D", MessageIdentifier::kNoOptions);
+
+namespace
+{
+std::vector<SpriteRenderData*>& SlicedRenderDataList()
+{
+    static std::vector<SpriteRenderData*>* list = new std::vector<SpriteRenderData*>();
+    return *list;
+}
+
+void RegisterSlicedRenderData(SpriteRenderData* data)
+{
+    std::vector<SpriteRenderData*>& list = SlicedRenderDataList();
+    if (std::find(list.begin(), list.end(), data) != list.end())
+        LogString("Attempt to insert 9Slice RenderData twice", 0, __FILE__, __LINE__, kLogModeWarning);
+    list.push_back(data);
+}
+
+void UnregisterSlicedRenderData(SpriteRenderData* data)
+{
+    std::vector<SpriteRenderData*>& list = SlicedRenderDataList();
+    auto it = std::find(list.begin(), list.end(), data);
+    if (it == list.end())
+        return;
+    *it = list.back();
+    list.pop_back();
+}
+
+struct SpriteRendererPropertyNames
+{
+    int mainTex = ShaderLab::GetPropertyID("_MainTex");
+    int alphaTex = ShaderLab::GetPropertyID("_AlphaTex");
+    int mainTexTexelSize = ShaderLab::GetPropertyID("_MainTex_TexelSize");
+    int enableExternalAlpha = ShaderLab::GetPropertyID("_EnableExternalAlpha");
+    int maskInteractionEnabled = ShaderLab::GetPropertyID("_MaskInteractionEnabled");
+    int rendererColor = ShaderLab::GetPropertyID("_RendererColor");
+    int flip = ShaderLab::GetPropertyID("_Flip");
+};
+
+const SpriteRendererPropertyNames& PropertyNames()
+{
+    static const SpriteRendererPropertyNames names;
+    return names;
+}
+
+bool IsFiniteBox(const AABB& box)
+{
+    return std::isfinite(box.m_Center.x) && std::isfinite(box.m_Center.y) && std::isfinite(box.m_Center.z) && std::isfinite(box.m_Extent.x) &&
+           std::isfinite(box.m_Extent.y) && std::isfinite(box.m_Extent.z);
+}
+
+void InitializeSpriteRendererClass()
+{
+    GetRendererUpdateManager().RegisterRendererType(kRendererSprite, &SpriteRenderer::UpdateSpriteRendererTransform);
+    RegisterSpriteInternalCalls();
+    if (GetSpriteAtlasManager() == nullptr)
+        CreateSpriteAtlasManager();
+}
+
+void CleanupSpriteRendererClass()
+{
+    GetRendererUpdateManager().UnregisterRendererType(kRendererSprite);
+    DestroySpriteAtlasManager();
+}
+
+// The material's property sheet with a renderer's property block over it, for one pass.
+int ApplySpritePass(Material& material, int pass, const ShaderPropertySheet& block)
+{
+    Shader* shader = material.GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || pass >= runtime->GetSubShader(0).GetPassCount())
+        return -1;
+    ShaderPropertySheet sheet = material.GetProperties();
+    block.ForEachFloats([&](int name, const float* values, int count) { sheet.SetFloats(name, values, count); });
+    block.ForEachTexture([&](int name) {
+        const ShaderPropertySheet::TextureValue* value = block.GetTexture(name);
+        sheet.SetTextureProperty(name, value->texture, value->dimension);
+    });
+    const SpriteRendererPropertyNames& names = PropertyNames();
+    const float white[4] = {1, 1, 1, 1};
+    const float noFlip[4] = {1, 1, 0, 0};
+    sheet.SetFloats(names.rendererColor, white, 4);
+    sheet.SetFloats(names.flip, noFlip, 4);
+    SharedMaterialData* shared = material.AcquireSharedMaterialData();
+    const ShaderKeywordSet keywords = shared != nullptr ? shared->keywords : ShaderKeywordSet();
+    if (shared != nullptr)
+        shared->Release();
+    return ShaderLab::ApplyPass(*runtime->GetSubShader(0).GetPass(pass), sheet, keywords, shader);
+}
+}
+
+bool SpriteTilingProperty::Differs(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return !(a.border == b.border && a.pivot == b.pivot && a.spriteSize == b.spriteSize && a.drawSize == b.drawSize && a.drawMode == b.drawMode &&
+             a.adaptive == b.adaptive && std::fabs(a.adaptiveThreshold - b.adaptiveThreshold) <= 1e-6f);
+}
+
+void SpriteRenderer::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeSpriteRendererClass;
+    options.cleanupClass = &CleanupSpriteRendererClass;
+    RegisterObjectClass<SpriteRenderer>(212, "SpriteRenderer", options);
+}
+
+SpriteRenderer::SpriteRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, kRendererSprite)
+    , m_CachedSprite(nullptr)
+    , m_SpriteUserNode(this)
+    , m_Color(1, 1, 1, 1)
+    , m_FlipX(false)
+    , m_FlipY(false)
+    , m_MaskInteraction(0)
+    , m_SlicedRenderData(new SpriteRenderData())
+    , m_Size(1, 1)
+    , m_DrawMode(kSimple)
+    , m_AdaptiveModeThreshold(0.5f)
+    , m_SpriteTileMode(kContinuous)
+    , m_PreviousDrawMode(0)
+    , m_WasSpriteAssigned(false)
+{
+    SetCastShadows(0);
+    m_Flags &= ~kReceiveShadowsBit;
+    RegisterSlicedRenderData(m_SlicedRenderData);
+}
+
+SpriteRenderer::~SpriteRenderer()
+{
+    m_SpriteUserNode.RemoveFromList();
+    if (m_SlicedRenderData != nullptr)
+    {
+        CompleteFence(m_GeometryJobFence);
+        UnregisterSlicedRenderData(m_SlicedRenderData);
+        delete m_SlicedRenderData;
+    }
+}
+
+void SpriteRenderer::PreDestroyCleanup()
+{
+    m_SpriteUserNode.RemoveFromList();
+    m_CachedSprite = nullptr;
+    Super::PreDestroyCleanup();
+}
+
+void SpriteRenderer::WaitForGeometryJob()
+{
+    CompleteFence(m_GeometryJobFence);
+}
+
+void SpriteRenderer::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    UpdatePropertyBlock();
+    UpdateCachedSprite(true);
+    bool drawModeChanged = false;
+    if ((mode & 0x7) == 0)
+    {
+        if (!m_WasSpriteAssigned && m_CachedSprite != nullptr)
+            m_Size = m_CachedSprite->GetRect().GetSize() / m_CachedSprite->GetPixelsToUnits();
+        drawModeChanged = m_DrawMode != m_PreviousDrawMode;
+    }
+    m_PreviousDrawMode = m_DrawMode;
+    WaitForGeometryJob();
+    RefreshGeometry(drawModeChanged);
+}
+
+void SpriteRenderer::Reset()
+{
+    Super::Reset();
+    m_DrawMode = kSimple;
+    m_PreviousDrawMode = 0;
+    m_SpriteTileMode = kContinuous;
+    m_AdaptiveModeThreshold = 0.5f;
+    m_Size = Vector2f(1, 1);
+    m_MaskInteraction = 0;
+    ResetMaterials();
+}
+
+void SpriteRenderer::ResetMaterials()
+{
+    SetMaterialCount(1);
+    int32_t material = 0;
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        material = settings->m_SpritesDefaultMaterial.GetInstanceID();
+    SetMaterial(material, 0);
+    if (m_DrawMode != kSimple)
+    {
+        m_DrawMode = kSimple;
+        RefreshGeometry(true);
+    }
+    if (Sprite* sprite = m_Sprite)
+        m_Size = sprite->GetRect().GetSize() / sprite->GetPixelsToUnits();
+}
+
+void SpriteRenderer::OnSpriteDestroy()
+{
+    m_CachedSprite = nullptr;
+}
+
+void SpriteRenderer::OnSpriteChanged()
+{
+    UpdatePropertyBlock();
+    UpdateCachedSprite(true);
+    RefreshGeometry(false);
+}
+
+void SpriteRenderer::UpdateLocalBoundsAndDirty()
+{
+    SetLocalAABB(GetLocalBounds(m_DrawMode));
+    if (GetSceneHandle() != -1)
+        GetRendererUpdateManager().DirtyTransform(*this);
+}
+
+void SpriteRenderer::UpdateCachedSprite(bool updateBounds)
+{
+    Sprite* sprite = m_Sprite;
+    if (sprite == m_CachedSprite)
+        return;
+    m_CachedSprite = sprite;
+    m_SpriteUserNode.RemoveFromList();
+    if (updateBounds)
+        UpdateLocalBoundsAndDirty();
+    if (sprite != nullptr)
+        sprite->AddUser(m_SpriteUserNode);
+}
+
+AABB SpriteRenderer::GetLocalBounds(int drawMode) const
+{
+    Sprite* sprite = m_CachedSprite != nullptr ? m_CachedSprite : static_cast<Sprite*>(m_Sprite);
+    if (sprite == nullptr)
+        return AABB::zero;
+    if (drawMode == kSimple)
+        return sprite->GetBounds(Vector2f(0, 0), m_FlipX, m_FlipY);
+    const float sx = m_FlipX ? -1.0f : 1.0f, sy = m_FlipY ? -1.0f : 1.0f;
+    const Vector2f& pivot = sprite->GetPivot();
+    const float w = m_Size.x, h = m_Size.y;
+    const float xa = -sx * pivot.x * w, xb = sx * (1 - pivot.x) * w;
+    const float ya = -sy * pivot.y * h, yb = sy * (1 - pivot.y) * h;
+    const Vector3f mn(std::min(xa, xb), std::min(ya, yb), -0.1f);
+    const Vector3f mx(std::max(xa, xb), std::max(ya, yb), 0.1f);
+    return AABB((mn + mx) * 0.5f, (mx - mn) * 0.5f);
+}
+
+void SpriteRenderer::UpdatePropertyBlock()
+{
+    Sprite* sprite = m_Sprite;
+    if (sprite == nullptr)
+        return;
+    const SpriteRendererPropertyNames& names = PropertyNames();
+    Texture2D* texture = sprite->GetRenderData().texture;
+    TextureID id;
+    float texel[4] = {0, 0, 0, 0};
+    if (texture != nullptr)
+    {
+        id = texture->GetTextureID();
+        const Vector2f size = texture->GetTexelSize();
+        texel[0] = size.x;
+        texel[1] = size.y;
+        texel[2] = float(texture->GetDataWidth());
+        texel[3] = float(texture->GetDataHeight());
+    }
+    m_PropertyBlock.SetTextureProperty(names.mainTex, id, kTexDim2D);
+    m_PropertyBlock.SetFloats(names.mainTexTexelSize, texel, 4);
+    const float mask = m_MaskInteraction != 0 ? 1.0f : 0.0f;
+    m_PropertyBlock.SetFloats(names.maskInteractionEnabled, &mask, 1);
+}
+
+void SpriteRenderer::RefreshGeometry(bool drawModeChanged)
+{
+    Sprite* sprite = m_CachedSprite;
+    if (sprite != nullptr && static_cast<Texture2D*>(sprite->GetRenderData().texture) != nullptr)
+    {
+        m_WasSpriteAssigned = true;
+        if (drawModeChanged)
+            PreserveWorldSize();
+        if (m_DrawMode != kSimple)
+        {
+            const SpriteRenderData& source = sprite->GetRenderData();
+            m_SlicedRenderData->texture = source.texture;
+            m_SlicedRenderData->alphaTexture = source.alphaTexture;
+            MeshSharedData* geometry = m_SlicedRenderData->AcquireGeometry();
+            ScheduleSlicedSpriteMeshJob(m_GeometryJobFence, geometry, m_Size, m_DrawMode, m_SpriteTileMode == kAdaptive, m_AdaptiveModeThreshold,
+                *sprite);
+            m_SlicedRenderData->InvalidateGpu();
+        }
+        UpdateLocalBoundsAndDirty();
+        SendTilingPropertyChange();
+        return;
+    }
+    m_WasSpriteAssigned = false;
+    if (m_SlicedRenderData->GetGeometryRef().vertexData.GetVertexCount() != 0)
+    {
+        WaitForGeometryJob();
+        UnregisterSlicedRenderData(m_SlicedRenderData);
+        delete m_SlicedRenderData;
+        m_SlicedRenderData = new SpriteRenderData();
+        RegisterSlicedRenderData(m_SlicedRenderData);
+    }
+}
+
+void SpriteRenderer::PreserveWorldSize()
+{
+    if (static_cast<Sprite*>(m_Sprite) == nullptr)
+        return;
+    const AABB old = GetLocalAABB();
+    if (!IsFiniteBox(old))
+        return;
+    const AABB updated = GetLocalBounds(m_DrawMode);
+    Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr || updated.m_Extent.x == 0.0f || updated.m_Extent.y == 0.0f)
+        return;
+    Vector3f scale = transform->GetLocalScale();
+    scale.x = scale.x * old.m_Extent.x / updated.m_Extent.x;
+    scale.y = scale.y * old.m_Extent.y / updated.m_Extent.y;
+    transform->SetLocalScale(scale);
+}
+
+void SpriteRenderer::FillTilingProperty(SpriteTilingProperty& out) const
+{
+    out.drawMode = m_DrawMode;
+    Sprite* sprite = m_CachedSprite;
+    if (sprite == nullptr)
+        return;
+    const float ppu = sprite->GetPixelsToUnits();
+    const Vector4f& border = sprite->GetBorder();
+    out.border = Vector4f(border.x / ppu, border.y / ppu, border.z / ppu, border.w / ppu);
+    out.pivot = sprite->GetPivot();
+    out.spriteSize = sprite->GetRect().GetSize() / ppu;
+    out.drawSize = m_Size;
+    out.adaptive = m_SpriteTileMode == kAdaptive;
+    out.adaptiveThreshold = m_AdaptiveModeThreshold;
+}
+
+void SpriteRenderer::SendTilingPropertyChange()
+{
+    if (m_DrawMode != kSimple && m_CachedSprite == nullptr)
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    SpriteTilingProperty property;
+    FillTilingProperty(property);
+    MessageData data;
+    data.data = reinterpret_cast<intptr_t>(&property);
+    gameObject->SendMessage(kOnSpriteTilingPropertyChange, data);
+}
+
+void SpriteRenderer::SetSprite(Sprite* sprite)
+{
+    const int32_t id = sprite != nullptr ? sprite->GetInstanceID() : 0;
+    if (id == m_Sprite.GetInstanceID())
+        return;
+    if (static_cast<Sprite*>(m_Sprite) == nullptr && sprite != nullptr)
+        m_Size = sprite->GetRect().GetSize() / sprite->GetPixelsToUnits();
+    m_Sprite.SetInstanceID(id);
+    OnSpriteChanged();
+}
+
+void SpriteRenderer::SetDrawMode(int mode)
+{
+    if (mode == m_DrawMode)
+        return;
+    m_DrawMode = mode;
+    m_PreviousDrawMode = mode;
+    WaitForGeometryJob();
+    RefreshGeometry(true);
+}
+
+void SpriteRenderer::SetSize(const Vector2f& size)
+{
+    m_Size = size;
+    WaitForGeometryJob();
+    RefreshGeometry(false);
+}
+
+void SpriteRenderer::SetTileMode(int mode)
+{
+    m_SpriteTileMode = mode;
+    WaitForGeometryJob();
+    RefreshGeometry(false);
+}
+
+void SpriteRenderer::SetAdaptiveModeThreshold(float threshold)
+{
+    m_AdaptiveModeThreshold = threshold;
+    WaitForGeometryJob();
+    RefreshGeometry(false);
+}
+
+void SpriteRenderer::SetMaskInteraction(int value)
+{
+    m_MaskInteraction = value;
+    UpdatePropertyBlock();
+}
+
+SpriteRenderData* SpriteRenderer::GetDrawRenderData()
+{
+    if (m_CachedSprite == nullptr)
+        return nullptr;
+    if (m_DrawMode != kSimple)
+    {
+        WaitForGeometryJob();
+        const MeshSharedData& geometry = m_SlicedRenderData->GetGeometryRef();
+        if (geometry.subMeshes.size() == 1 && geometry.indexBuffer.size() / geometry.GetIndexSize() != 0)
+            return m_SlicedRenderData;
+    }
+    return &m_CachedSprite->GetRenderData();
+}
+
+bool SpriteRenderer::PrepareRenderData(bool checkOnly)
+{
+    if (checkOnly)
+    {
+        if (m_CachedSprite == nullptr)
+            return false;
+        if (m_DrawMode == kSimple)
+            return m_CachedSprite->IsRenderDataReady();
+        return m_SlicedRenderData->GetGpuBuffers() != nullptr && !m_SlicedRenderData->IsVerticesDirty() && !m_SlicedRenderData->IsUploadDirty() &&
+               IsFenceDone(m_GeometryJobFence);
+    }
+    if (m_CachedSprite == nullptr)
+        return false;
+    if (m_DrawMode == kSimple)
+        m_CachedSprite->PrepareRenderData(1);
+    else
+    {
+        WaitForGeometryJob();
+        m_SlicedRenderData->UploadToGpu();
+    }
+    return true;
+}
+
+bool SpriteRenderer::AddAsRenderNode(SpriteRenderNode& node)
+{
+    if (GetMaterialCount() >= 2)
+    {
+        char message[512];
+        snprintf(message, sizeof(message),
+            "%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list.",
+            GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "");
+        LogString(message, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return false;
+    }
+    UpdateCachedSprite(true);
+    if (!PrepareRenderData(false))
+        return false;
+    SpriteRenderData* renderData = GetDrawRenderData();
+    if (renderData == nullptr)
+        return false;
+    if (renderData == m_SlicedRenderData)
+        renderData->UploadToGpu();
+    MeshSharedData* geometry = renderData->GetGeometry();
+    const uint32_t indexCount = uint32_t(geometry->indexBuffer.size() / geometry->GetIndexSize());
+    if (geometry->subMeshes.size() != 1 || indexCount == 0)
+    {
+        LogString("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        geometry->Release();
+        return false;
+    }
+    if (geometry->vertexData.GetVertexCount() == 0)
+    {
+        geometry->Release();
+        return false;
+    }
+    node.geometry = geometry;
+    node.gpuBuffers = renderData->GetGpuBuffers();
+    node.gpuBuffers->AddRef();
+    node.color[0] = m_Color.r;
+    node.color[1] = m_Color.g;
+    node.color[2] = m_Color.b;
+    node.color[3] = m_Color.a;
+    node.flipX = m_FlipX ? 1 : 0;
+    node.flipY = m_FlipY ? 1 : 0;
+    node.maskState = uint32_t(m_MaskInteraction);
+    node.worldMatrix = GetWorldMatrix();
+    node.batchKey = m_CachedSprite->GetSpriteID();
+    if (const ShaderPropertySheet::TextureValue* texture = m_PropertyBlock.GetTexture(PropertyNames().mainTex))
+        node.texture = texture->texture;
+    return true;
+}
+
+int SpriteRenderer::DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count)
+{
+    std::vector<SpriteRenderNode> nodes;
+    std::vector<SpriteRenderer*> owners;
+    nodes.reserve(size_t(count));
+    for (int r = 0; r < count; ++r)
+    {
+        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(renderers[r]);
+        SpriteRenderNode node;
+        if (renderer.AddAsRenderNode(node))
+        {
+            nodes.push_back(node);
+            owners.push_back(&renderer);
+        }
+    }
+    int draws = 0;
+    const int passes = material.GetPassCount();
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        size_t n = 0;
+        while (n < nodes.size())
+        {
+            // One property block per run: nodes sampling one texture with one mask interaction.
+            size_t end = n + 1;
+            while (end < nodes.size() && nodes[end].texture == nodes[n].texture && nodes[end].maskState == nodes[n].maskState)
+                ++end;
+            const int channels = ApplySpritePass(material, pass, owners[n]->GetPropertyBlock());
+            if (channels >= 0)
+                draws += SpriteDrawNodeRun(device, nodes.data() + n, int(end - n), uint32_t(channels) | kShaderChannelsColorBit, true);
+            n = end;
+        }
+    }
+    for (SpriteRenderNode& node : nodes)
+        SpriteReleaseNode(node);
+    return draws;
+}
+
+void SpriteRenderer::UpdateSpriteRendererTransform(Renderer& renderer)
+{
+    renderer.UpdateTransformInfo();
+}
+
+template<class TransferFunction>
+void SpriteRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Sprite, "m_Sprite");
+    transfer.Transfer(m_Color, "m_Color");
+    transfer.Align();
+    transfer.Transfer(m_FlipX, "m_FlipX");
+    transfer.Transfer(m_FlipY, "m_FlipY");
+    transfer.Align();
+    transfer.Transfer(m_DrawMode, "m_DrawMode");
+    transfer.Transfer(m_Size, "m_Size");
+    transfer.Transfer(m_AdaptiveModeThreshold, "m_AdaptiveModeThreshold");
+    transfer.Transfer(m_SpriteTileMode, "m_SpriteTileMode");
+    transfer.Transfer(m_WasSpriteAssigned, "m_WasSpriteAssigned", 0x800001);
+    transfer.Align();
+    transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
+}

@@ -1,0 +1,187 @@
+#include "Runtime/2D/SpriteDrawing.h"
+#include "Runtime/2D/SpriteTesting.h"
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <gtest/gtest.h>
+
+using SpriteRendererTests = SpriteTests;
+
+TEST_F(SpriteRendererTests, WithoutASpriteThereAreNoBoundsAndNoNode)
+{
+    SpriteRenderer& renderer = MakeRenderer("Empty", nullptr);
+    renderer.SetDrawMode(SpriteRenderer::kSliced);
+    EXPECT_EQ(AABB::zero.m_Extent, renderer.GetLocalBounds(SpriteRenderer::kSimple).m_Extent);
+    EXPECT_EQ(AABB::zero.m_Extent, renderer.GetLocalBounds(SpriteRenderer::kSliced).m_Extent);
+    SpriteRenderNode node;
+    EXPECT_FALSE(renderer.AddAsRenderNode(node));
+    EXPECT_EQ(nullptr, node.geometry);
+}
+
+TEST_F(SpriteRendererTests, TheFirstSpriteSetsTheDrawSizeAndALaterOneKeepsIt)
+{
+    Texture2D& texture = MakeOpaqueTexture(64, 32);
+    Sprite& wide = MakeSprite(&texture, Rectf(0, 0, 64, 32), 32.0f);
+    Sprite& small = MakeSprite(&texture, Rectf(0, 0, 16, 16), 32.0f);
+    SpriteRenderer& renderer = MakeRenderer("Size", nullptr);
+    renderer.SetSprite(&wide);
+    EXPECT_EQ(Vector2f(2, 1), renderer.GetSize());
+    EXPECT_TRUE(renderer.GetWasSpriteAssigned());
+    renderer.SetSprite(&small);
+    EXPECT_EQ(Vector2f(2, 1), renderer.GetSize());
+    EXPECT_EQ(1u, small.GetUserCount());
+    EXPECT_EQ(0u, wide.GetUserCount());
+}
+
+TEST_F(SpriteRendererTests, SwitchingToSlicedKeepsTheWorldSize)
+{
+    Texture2D& texture = MakeOpaqueTexture(200, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 200, 100), 100.0f);
+    SpriteRenderer& renderer = MakeRenderer("Sliced", &sprite);
+    renderer.SetSize(Vector2f(4, 2));
+    renderer.SetDrawMode(SpriteRenderer::kSliced);
+    const Vector3f scale = renderer.GetGameObject().GetTransform().GetLocalScale();
+    EXPECT_FLOAT_EQ(0.5f, scale.x);
+    EXPECT_FLOAT_EQ(0.5f, scale.y);
+    EXPECT_FLOAT_EQ(1.0f, scale.z);
+}
+
+TEST_F(SpriteRendererTests, FlippedSlicedBoundsMirrorAboutThePivot)
+{
+    Texture2D& texture = MakeOpaqueTexture(100, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 100), 100.0f, Vector2f(0.25f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer("Flip", &sprite);
+    renderer.SetSize(Vector2f(4, 2));
+    renderer.SetFlipX(true);
+    const AABB box = renderer.GetLocalBounds(SpriteRenderer::kSliced);
+    // x from -(1 - px) w = -3 to px w = 1.
+    EXPECT_FLOAT_EQ(-3.0f, box.GetMin().x);
+    EXPECT_FLOAT_EQ(1.0f, box.GetMax().x);
+    EXPECT_FLOAT_EQ(-1.0f, box.GetMin().y);
+    EXPECT_FLOAT_EQ(0.1f, box.m_Extent.z);
+}
+
+TEST_F(SpriteRendererTests, ASecondMaterialIsReportedAndNothingIsDrawn)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    SpriteRenderer& renderer = MakeRenderer("Twice", &sprite);
+    renderer.SetMaterialCount(2);
+    ScopedLogCapture capture;
+    SpriteRenderNode node;
+    EXPECT_FALSE(renderer.AddAsRenderNode(node));
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("Twice has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list.",
+        capture.Messages()[0]);
+    EXPECT_EQ(uint32_t(kLogModeWarning), capture.Logs()[0].mode);
+}
+
+TEST_F(SpriteRendererTests, ASpriteWithTwoSubMeshesIsIncomplete)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    MeshSharedData* geometry = sprite.GetRenderData().AcquireGeometry();
+    geometry->subMeshes.push_back(geometry->subMeshes[0]);
+    geometry->Release();
+    SpriteRenderer& renderer = MakeRenderer("Broken", &sprite);
+    ScopedLogCapture capture;
+    SpriteRenderNode node;
+    EXPECT_FALSE(renderer.AddAsRenderNode(node));
+    ASSERT_EQ(1u, capture.Count());
+    EXPECT_EQ("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", capture.Messages()[0]);
+}
+
+TEST_F(SpriteRendererTests, ANodeCarriesTheRendererState)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    SpriteRenderer& renderer = MakeRenderer("Node", &sprite);
+    renderer.SetColor(ColorRGBAf(0.5f, 0.25f, 1, 1));
+    renderer.SetFlipY(true);
+    renderer.SetMaskInteraction(SpriteRenderer::kMaskOutside);
+    renderer.GetGameObject().GetTransform().SetPosition(Vector3f(3, 4, 5));
+    SpriteRenderNode node;
+    ASSERT_TRUE(renderer.AddAsRenderNode(node));
+    EXPECT_EQ(0.25f, node.color[1]);
+    EXPECT_EQ(0, node.flipX);
+    EXPECT_EQ(1, node.flipY);
+    EXPECT_EQ(2u, node.maskState);
+    EXPECT_EQ(sprite.GetSpriteID(), node.batchKey);
+    EXPECT_EQ(3.0f, node.worldMatrix.Get(0, 3));
+    EXPECT_EQ(texture.GetTextureID(), node.texture);
+    EXPECT_EQ(&sprite.GetRenderData().GetGeometryRef(), node.geometry);
+    EXPECT_EQ(2, node.geometry->refCount.load());
+    SpriteReleaseNode(node);
+    EXPECT_EQ(1, sprite.GetRenderData().GetGeometryRef().refCount.load());
+}
+
+TEST_F(SpriteRendererTests, SlicedRenderersDrawTheirOwnGrid)
+{
+    Texture2D& texture = MakeOpaqueTexture(100, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 100), 100.0f, Vector2f(0.5f, 0.5f), Vector4f(20, 20, 20, 20));
+    SpriteRenderer& renderer = MakeRenderer("Grid", &sprite);
+    renderer.SetSize(Vector2f(3, 2));
+    renderer.SetDrawMode(SpriteRenderer::kSliced);
+    SpriteRenderNode node;
+    ASSERT_TRUE(renderer.AddAsRenderNode(node));
+    EXPECT_EQ(36u, node.geometry->vertexData.GetVertexCount());
+    EXPECT_EQ(&renderer.GetSlicedRenderData().GetGeometryRef(), node.geometry);
+    SpriteReleaseNode(node);
+}
+
+TEST_F(SpriteRendererTests, SlicedRenderersTellTheirTilingToTheGameObject)
+{
+    Texture2D& texture = MakeOpaqueTexture(100, 100);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 100, 50), 50.0f, Vector2f(0.5f, 0.5f), Vector4f(10, 0, 10, 0));
+    SpriteRenderer& renderer = MakeRenderer("Tiles", &sprite);
+    renderer.SetDrawMode(SpriteRenderer::kTiled);
+    renderer.SetTileMode(SpriteRenderer::kAdaptive);
+    SpriteTilingProperty property;
+    renderer.FillTilingProperty(property);
+    EXPECT_EQ(Vector4f(0.2f, 0, 0.2f, 0), property.border);
+    EXPECT_EQ(Vector2f(2, 1), property.spriteSize);
+    EXPECT_EQ(2, property.drawMode);
+    EXPECT_TRUE(property.adaptive);
+    SpriteTilingProperty nearly = property;
+    nearly.adaptiveThreshold += 1e-7f;
+    EXPECT_FALSE(SpriteTilingProperty::Differs(property, nearly));
+    nearly.drawSize.x += 1e-3f;
+    EXPECT_TRUE(SpriteTilingProperty::Differs(property, nearly));
+}
+
+TEST_F(SpriteRendererTests, ARendererRoundTripsItsFields)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    SpriteRenderer& source = MakeRenderer("Stored", &sprite);
+    source.SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    source.SetFlipX(true);
+    source.SetMaskInteraction(1);
+    source.SetSize(Vector2f(3, 5));
+    source.SetDrawMode(SpriteRenderer::kTiled);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, kIgnoreLinksBetweenObjects);
+        source.TransferWrite(write);
+        write.Finish();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, kIgnoreLinksBetweenObjects);
+        source.TransferGenerateTypeTree(build);
+    }
+    SpriteRenderer& copy = *static_cast<SpriteRenderer*>(AddComponent(MakeObject("Copy"), TypeOf<SpriteRenderer>()));
+    {
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kIgnoreLinksBetweenObjects);
+        copy.TransferSafeRead(read);
+    }
+    EXPECT_EQ(sprite.GetInstanceID(), copy.GetSpriteID());
+    EXPECT_EQ(0.3f, copy.GetColor().b);
+    EXPECT_TRUE(copy.GetFlipX());
+    EXPECT_FALSE(copy.GetFlipY());
+    EXPECT_EQ(1, copy.GetMaskInteraction());
+    EXPECT_EQ(SpriteRenderer::kTiled, copy.GetDrawMode());
+    EXPECT_TRUE(copy.GetWasSpriteAssigned());
+}

@@ -1,0 +1,132 @@
+#include "Runtime/Camera/CameraCullingParameters.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class CullingParametersScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    Resolution GetCurrentResolution() const override { return Resolution {400, 200, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 400; }
+    int GetHeight() const override { return 200; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+};
+}
+
+class CameraCullingParametersTests : public MeshTests
+{
+protected:
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        SetScreenManager(new CullingParametersScreen());
+    }
+    void TearDown() override
+    {
+        MeshTests::TearDown();
+        SetScreenManager(nullptr);
+    }
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        Behaviour::RegisterClass();
+        Camera::RegisterClass();
+    }
+    Camera& MakeCullingCamera()
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+        gameObject.GetTransform().SetPosition(Vector3f(1, 2, 3));
+        return *gameObject.QueryComponent<Camera>();
+    }
+};
+
+TEST_F(CameraCullingParametersTests, ViewportsAndClipSettingsThatShowNothingAreRefused)
+{
+    Camera& camera = MakeCullingCamera();
+    struct Case
+    {
+        Rectf viewport;
+        bool renders;
+    } cases[] = {{{0, 0, 1, 0}, false}, {{0.5f, 0.5f, 0.5f, 0.5f}, true}, {{1, 0, 0.5f, 1}, false}, {{-1, 0, 1, 1}, false}};
+    for (const Case& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        CameraCullingParameters parameters;
+        parameters.cullingPlaneCount = 99;
+        EXPECT_EQ(c.renders, CalculateCullingParameters(camera, false, parameters)) << c.viewport.x << " " << c.viewport.height;
+        EXPECT_EQ(c.renders ? 6 : 99, parameters.cullingPlaneCount) << "refused parameters stay unwritten";
+    }
+}
+
+TEST_F(CameraCullingParametersTests, ANearPlaneAtZeroOnlySuitsOrthographicCameras)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetNear(0.0f);
+    EXPECT_FALSE(CameraCanRender(camera));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    EXPECT_TRUE(CameraCanRender(camera));
+}
+
+TEST_F(CameraCullingParametersTests, APlainPerspectiveCameraCullsShadowsWithItsOwnMatrix)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetFar(1000.0f);
+    CameraCullingParameters parameters;
+    ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
+    EXPECT_EQ(4u, parameters.cullingFlags);
+    EXPECT_EQ(0x8000000000000000ull, parameters.sceneCullingMask);
+    EXPECT_EQ(camera.GetCullingMask(), parameters.lodKey.cullingMask);
+    EXPECT_EQ(camera.GetInstanceID(), parameters.lodKey.cameraInstanceID);
+    EXPECT_EQ(200, parameters.lodParameters.cameraPixelHeight);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(parameters.worldToClip.GetPtr()[i], parameters.shadowCullingMatrix.GetPtr()[i], 1e-4f) << i;
+    EXPECT_NEAR(0.0f, parameters.viewDirection.x, 1e-6f);
+    EXPECT_NEAR(1.0f, parameters.viewDirection.z, 1e-6f);
+    EXPECT_NEAR(1.0f, parameters.right.x, 1e-6f);
+    // Without a quality manager the shadows reach as far as the camera.
+    const Vector3f far = Vector3f(1, 2, 3) + parameters.viewDirection * 1000.0f;
+    EXPECT_NEAR(0.0f, parameters.shadowCullingPlanes[5].GetDistanceToPoint(far), 1e-2f);
+    EXPECT_NEAR(0.0f, parameters.cullingPlanes[4].GetDistanceToPoint(Vector3f(1, 2, 3) + parameters.viewDirection * camera.GetNear()), 1e-4f);
+}
+
+TEST_F(CameraCullingParametersTests, AnOrthographicCameraGetsTheRebuiltShadowMatrix)
+{
+    Camera& camera = MakeCullingCamera();
+    camera.SetOrthographic(true);
+    CameraCullingParameters parameters;
+    ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
+    float difference = 0.0f;
+    for (int i = 0; i < 16; ++i)
+        difference += std::fabs(parameters.worldToClip.GetPtr()[i] - parameters.shadowCullingMatrix.GetPtr()[i]);
+    EXPECT_GT(difference, 1e-3f);
+}
+
+TEST_F(CameraCullingParametersTests, ACameraLookingStraightDownHasNoUpOrRightAxis)
+{
+    Camera& camera = MakeCullingCamera();
+    Quaternionf down;
+    EulerToQuaternion(down, Vector3f(1.5707964f, 0, 0), 4);
+    camera.GetGameObject().GetTransform().SetRotation(down);
+    CameraCullingParameters parameters;
+    ASSERT_TRUE(CalculateCullingParameters(camera, false, parameters));
+    EXPECT_NEAR(1.0f, std::fabs(parameters.forward.y), 1e-5f);
+    EXPECT_NEAR(0.0f, Magnitude(parameters.up), 1e-5f);
+    EXPECT_NEAR(0.0f, Magnitude(parameters.right), 1e-5f);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <vector>
+
+class GameObject;
+class Material;
+class Object;
+
+// The scene's badge: its generated texture, its sprite, and a sprite renderer with the given
+// material on the game object. Answers the objects made, in the order they are stored.
+std::vector<Object*> MakeBadgeSprite(GameObject& gameObject, Material& material);
