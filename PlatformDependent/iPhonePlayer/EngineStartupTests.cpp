@@ -74,6 +74,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kRover);
         expected.insert(std::begin(Manifest::Garage::kRoverWheels), std::end(Manifest::Garage::kRoverWheels));
         expected.insert(Manifest::Garage::kCamera);
+        expected.insert(Manifest::Garage::kWebProbe);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

@@ -17,6 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/Console.h"
+#include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
@@ -71,6 +72,7 @@ bool DefaultInitializeEngineNoGraphics()
         StartBatchDeleteThread();
     }
     RegisterCorePlayerLoopCallbacks();
+    InitializeWebRequestModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     return true;
 }
@@ -103,6 +105,7 @@ void DefaultCleanupEngine()
 {
     // Loads still running finish before the objects they read go away.
     DeletePreloadManager();
+    CleanupWebRequestModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     // Shaders let go of the shared default program before the objects go.

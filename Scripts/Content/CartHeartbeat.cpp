@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/PitCrew.h"
+#include "Scripts/Content/WebProbe.h"
+#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -86,13 +88,14 @@ DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
 DO2RUR_DEFINE(Garage::CrateImpact, "Garage.dll", "Garage", "CrateImpact")
 DO2RUR_DEFINE(Garage::PitCrew, "Garage.dll", "Garage", "PitCrew")
 DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
+DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
 
 namespace
 {
 DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
     a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>().Reg<Garage::CrateImpact>();
-    a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
+    a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>().Reg<Garage::WebProbe>();
 }
 }
 
@@ -101,5 +104,7 @@ void RegisterGarageScripts()
     RegisterZizavEngineCoreModule();
     // The game's scripts use the physics classes.
     RegisterZizavEnginePhysicsModule();
+    // Web requests, and the download class that builds on them.
+    RegisterZizavEngineWebRequestWWWModule();
     RegisterGarageAssembly();
 }

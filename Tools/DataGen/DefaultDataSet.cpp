@@ -45,6 +45,7 @@
 #include "Tools/DataGen/TextureContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/PitCrew.h"
+#include "Scripts/Content/WebProbe.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
 
@@ -471,6 +472,15 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     made.push_back(&pitScript);
     NuboBehaviour& pitCrew = AttachScript(pit, pitScript);
     for (Object* object : {static_cast<Object*>(&pit), static_cast<Object*>(&pit.GetTransform()), static_cast<Object*>(&pitScript), static_cast<Object*>(&pitCrew)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
+    // The web probe, which fetches a URL only when a preference names one.
+    GameObject& probe = MakeSceneObject(Garage::kWebProbe, Vector3f(0, 0, 0), nullptr);
+    NuboScript& probeScript = MakeScriptAsset(*::Garage::WebProbe::StaticClass());
+    made.push_back(&probeScript);
+    NuboBehaviour& probeScriptComponent = AttachScript(probe, probeScript);
+    for (Object* object : {static_cast<Object*>(&probe), static_cast<Object*>(&probe.GetTransform()), static_cast<Object*>(&probeScript),
+             static_cast<Object*>(&probeScriptComponent)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // The camera sees the crates and the ground against its default background.
