@@ -55,6 +55,8 @@ inline constexpr float kBadgeTint[] = {1.0f, 1.0f, 1.0f, 1.0f};
 // The scene's camera: in front of the crate stack, looking along +z at it and the ground.
 inline constexpr const char* kCamera = "Main Camera";
 inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};
+// Carries the web probe script, which fetches the URL its preference names.
+inline constexpr const char* kWebProbe = "Web Probe";
 
 // The stored field values of the cart's set-up script; its goal field names kGoal.
 namespace Setup

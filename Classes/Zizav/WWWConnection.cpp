@@ -9,6 +9,18 @@
 #include <strings.h>
 #include <thread>
 
+// Weak: a program may pull this file in for a shared library symbol without linking the engine's
+// transport; only connections that transport made ever call these.
+__attribute__((weak)) void WebRequestReportStatus(void* udata, int status);
+__attribute__((weak)) void WebRequestReportHeader(void* udata, const char* name, const char* value);
+__attribute__((weak)) void WebRequestReportResponse(void* udata, uint32_t expectedLength);
+__attribute__((weak)) void WebRequestReportData(void* udata, const uint8_t* bytes, uint32_t length, uint32_t expectedLength);
+__attribute__((weak)) void WebRequestReportSent(void* udata, uint64_t totalWritten);
+__attribute__((weak)) const uint8_t* WebRequestGetUploadChunk(void* udata, uint32_t* length);
+__attribute__((weak)) void WebRequestConsumeUpload(void* udata, int64_t count);
+__attribute__((weak)) void WebRequestReportError(void* udata, int code);
+__attribute__((weak)) void WebRequestReportFinished(void* udata);
+
 std::string WebConnectionDelegateClassName = "ZizavWWWConnectionDelegate";
 std::string WebRequestProviderClassName = "ZizavWWWRequestDefaultProvider";
 

@@ -337,6 +337,10 @@ void URLConnection::Run()
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        // Only the web: a URL from outside (or a redirect to one) never reads local files or
+        // reaches other protocols.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
@@ -364,6 +368,12 @@ void URLConnection::Run()
                 if (request.method != "POST")
                     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             }
+        }
+        else if (request.method == "POST")
+        {
+            // An empty body still announces its length.
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
         }
         else if (request.method != "GET")
         {

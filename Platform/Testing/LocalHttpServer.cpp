@@ -54,6 +54,27 @@ bool LocalHttpServer::Request::HasHeader(const std::string& name) const
 
 struct LocalHttpServer::Impl
 {
+    static void ServeStream(StreamedResponse response, httplib::Response& out)
+    {
+        out.status = response.status;
+        for (const auto& [name, value] : response.headers)
+            out.set_header(name, value);
+        const std::string type = out.has_header("Content-Type") ? out.get_header_value("Content-Type") : "application/octet-stream";
+        auto write = response.write;
+        auto provide = [write](httplib::DataSink& sink) {
+            write([&sink](const char* bytes, size_t length) { return sink.write(bytes, length); });
+            return true;
+        };
+        if (response.length >= 0)
+            out.set_content_provider(size_t(response.length), type, [provide](size_t, size_t, httplib::DataSink& sink) { return provide(sink); });
+        else
+            out.set_chunked_content_provider(type, [provide](size_t, httplib::DataSink& sink) {
+                provide(sink);
+                sink.done();
+                return true;
+            });
+    }
+
     std::unique_ptr<httplib::Server> owned;
     httplib::Server& server;
 
@@ -65,6 +86,7 @@ struct LocalHttpServer::Impl
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, Handler> handlers;
     Handler others;
+    std::map<std::pair<std::string, std::string>, StreamHandler> streamHandlers;
     std::vector<Request> requests;
 
     void Serve(const httplib::Request& in, httplib::Response& out)
@@ -80,7 +102,10 @@ struct LocalHttpServer::Impl
                 request.headers.emplace_back(header.first, header.second);
         }
         request.body = in.body;
+        for (const auto& [name, file] : in.files)
+            request.parts.push_back(Request::Part {file.name, file.filename, file.content_type, file.content});
         Handler handler;
+        StreamHandler streamHandler;
         {
             std::lock_guard<std::mutex> lock(mutex);
             requests.push_back(request);
@@ -88,8 +113,16 @@ struct LocalHttpServer::Impl
             auto it = handlers.find({method, in.path});
             if (it != handlers.end())
                 handler = it->second;
-            else
+            auto streamed = streamHandlers.find({method, in.path});
+            if (streamed != streamHandlers.end())
+                streamHandler = streamed->second;
+            else if (!handler)
                 handler = others;
+        }
+        if (streamHandler)
+        {
+            ServeStream(streamHandler(request), out);
+            return;
         }
         Response response;
         if (handler)
@@ -150,6 +183,12 @@ void LocalHttpServer::HandleOthers(Handler handler)
 {
     std::lock_guard<std::mutex> lock(m_Impl->mutex);
     m_Impl->others = std::move(handler);
+}
+
+void LocalHttpServer::HandleStream(const std::string& method, const std::string& path, StreamHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    m_Impl->streamHandlers[{method, path}] = std::move(handler);
 }
 
 std::string LocalHttpServer::URL(const std::string& path) const

@@ -42,6 +42,15 @@ public:
         std::string target; // path with query, as sent
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
+        // The parts of a multipart form body, as the server's own parser reads them.
+        struct Part
+        {
+            std::string name;
+            std::string fileName;
+            std::string contentType;
+            std::string content;
+        };
+        std::vector<Part> parts;
 
         // The first value of a header (names compared without case); "" when absent.
         std::string Header(const std::string& name) const;
@@ -54,6 +63,18 @@ public:
         std::string body;
     };
     using Handler = std::function<Response(const Request&)>;
+    // Writes the next piece of a streamed body; answers false once the client is gone.
+    using BodyWriter = std::function<bool(const char* bytes, size_t length)>;
+    // A body written piece by piece on the server's thread: with `length` announced, or
+    // chunked when it is -1.
+    struct StreamedResponse
+    {
+        int status = 200;
+        std::vector<std::pair<std::string, std::string>> headers;
+        long long length = -1;
+        std::function<void(const BodyWriter& write)> write;
+    };
+    using StreamHandler = std::function<StreamedResponse(const Request&)>;
 
     LocalHttpServer();
     // Serves HTTPS with the certificate and key in these PEM files.
@@ -66,6 +87,7 @@ public:
     void Handle(const std::string& method, const std::string& path, Handler handler);
     // Answers every request that no handler of its own method and path takes.
     void HandleOthers(Handler handler);
+    void HandleStream(const std::string& method, const std::string& path, StreamHandler handler);
     int Port() const { return m_Port; }
     // "http://127.0.0.1:<port>" (https when serving TLS) followed by `path`.
     std::string URL(const std::string& path) const;

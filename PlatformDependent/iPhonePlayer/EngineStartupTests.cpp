@@ -77,6 +77,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kTouchProbe);
         expected.insert(Manifest::Garage::kSceneHopper);
         expected.insert(Manifest::Garage::kBadge);
+        expected.insert(Manifest::Garage::kWebProbe);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

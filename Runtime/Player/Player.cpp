@@ -18,6 +18,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/Console.h"
+#include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/CorePlayerLoopCallbacks.h"
@@ -74,6 +75,7 @@ bool DefaultInitializeEngineNoGraphics()
     }
     RegisterCorePlayerLoopCallbacks();
     RegisterApplicationFrameRateInternalCalls();
+    InitializeWebRequestModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     return true;
 }
@@ -106,6 +108,7 @@ void DefaultCleanupEngine()
 {
     // Loads still running finish before the objects they read go away.
     DeletePreloadManager();
+    CleanupWebRequestModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     // Shaders let go of the shared default program before the objects go.

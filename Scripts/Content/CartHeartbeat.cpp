@@ -5,6 +5,8 @@
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/TouchProbe.h"
+#include "Scripts/Content/WebProbe.h"
+#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -90,6 +92,7 @@ DO2RUR_DEFINE(Garage::PitCrew, "Garage.dll", "Garage", "PitCrew")
 DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
 DO2RUR_DEFINE(Garage::TouchProbe, "Garage.dll", "Garage", "TouchProbe")
 DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
+DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
 
 namespace
 {
@@ -98,6 +101,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>().Reg<Garage::CrateImpact>();
     a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
     a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
+    a.Reg<Garage::WebProbe>();
 }
 }
 
@@ -106,5 +110,7 @@ void RegisterGarageScripts()
     RegisterZizavEngineCoreModule();
     // The game's scripts use the physics classes.
     RegisterZizavEnginePhysicsModule();
+    // Web requests, and the download class that builds on them.
+    RegisterZizavEngineWebRequestWWWModule();
     RegisterGarageAssembly();
 }

@@ -51,6 +51,7 @@
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/TouchProbe.h"
+#include "Scripts/Content/WebProbe.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Game/GameScripts.h"
@@ -538,6 +539,15 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&hopper), static_cast<Object*>(&hopper.GetTransform()), static_cast<Object*>(&hopperScript), static_cast<Object*>(&sceneHopper)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The web probe, which fetches a URL only when a preference names one.
+    GameObject& webProbe = MakeSceneObject(Garage::kWebProbe, Vector3f(0, 0, 0), nullptr);
+    NuboScript& webProbeScript = MakeScriptAsset(*::Garage::WebProbe::StaticClass());
+    made.push_back(&webProbeScript);
+    NuboBehaviour& webProbeComponent = AttachScript(webProbe, webProbeScript);
+    for (Object* object : {static_cast<Object*>(&webProbe), static_cast<Object*>(&webProbe.GetTransform()), static_cast<Object*>(&webProbeScript),
+             static_cast<Object*>(&webProbeComponent)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     // The camera sees the crates and the ground against its default background.
     GameObject& eye = MakeSceneObject(Garage::kCamera, Vector3f(Garage::kCameraPosition[0], Garage::kCameraPosition[1], Garage::kCameraPosition[2]), nullptr);
     Camera* camera = static_cast<Camera*>(AddComponent(eye, TypeOf<Camera>()));
@@ -608,7 +618,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper, &badge})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper, &badge, &webProbe})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);

@@ -1,0 +1,3 @@
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(COBBLE_BENCH_CURL REQUIRED IMPORTED_TARGET libcurl)
+cobble_benchmark(WebRequestBench DEPS ModulesZizavWebRequest PlatformTesting PkgConfig::COBBLE_BENCH_CURL)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// The web-request module's own script classes and methods, found by name on first use.
+struct WebRequestScriptClasses
+{
+    ScriptingMethodPtr downloadHandlerReceiveData;
+    ScriptingMethodPtr downloadHandlerGetProgress;
+    ScriptingMethodPtr downloadHandlerCompleteContent;
+    ScriptingMethodPtr downloadHandlerReceiveContentLength;
+    ScriptingClassPtr zizavWebRequestAsyncOperation;
+    ScriptingMethodPtr webRequestUtilsRedirectTo;
+};
+
+// Builds the table on the first call; missing entries stay null ("require" entries log).
+const WebRequestScriptClasses& GetWebRequestScriptClasses();
+// Frees the table (script assemblies unloaded); the next call builds it again.
+void CleanupWebRequestScriptClasses();
+
+// The lookups every module table is built with. A class name may be a nested path ("A/B").
+ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* name);
+ScriptingClassPtr RequireScriptClass(const char* assembly, const char* nameSpace, const char* name);
+ScriptingMethodPtr FindScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
+ScriptingMethodPtr RequireScriptMethod(const char* assembly, const char* nameSpace, const char* className, const char* methodName);

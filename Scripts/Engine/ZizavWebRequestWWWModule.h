@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/ZizavWebRequestModule.h"
+
+// The older download class ("ZizavEngine.ZizavWebRequestWWWModule.dll") over one web request:
+// results as empty values instead of exceptions, an error text from the HTTP status, and a
+// blocking wait for local files.
+namespace ZizavEngine
+{
+class WWW : public System::Object
+{
+    DO2RUR_CLASS(WWW, System::Object)
+public:
+    void Ctor(System::String* url);
+    DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*))
+    void Ctor(System::String* url, WWWForm* form);
+    DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*, WWWForm*))
+    // Headers are name and value pairs, one after the other.
+    void Ctor(System::String* url, plat::do2rur::Array<std::uint8_t>* postData, plat::do2rur::Array<System::String*>* headers);
+    DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*, plat::do2rur::Array<std::uint8_t>*, plat::do2rur::Array<System::String*>*))
+
+    static System::String* EscapeURL(System::String* s);
+    DO2RUR_METHOD_AS(EscapeURL, System::String* (*)(System::String*))
+    static System::String* EscapeURL(System::String* s, System::String* encoding);
+    DO2RUR_METHOD_AS(EscapeURL, System::String* (*)(System::String*, System::String*))
+
+    System::String* get_url();
+    DO2RUR_METHOD(get_url)
+    bool get_keepWaiting();
+    DO2RUR_METHOD(get_keepWaiting)
+    System::String* get_error();
+    DO2RUR_METHOD(get_error)
+    System::String* get_text();
+    DO2RUR_METHOD(get_text)
+    plat::do2rur::Array<std::uint8_t>* get_bytes();
+    DO2RUR_METHOD(get_bytes)
+    void Dispose();
+    DO2RUR_METHOD(Dispose)
+    bool WaitUntilDoneIfPossible();
+    DO2RUR_METHOD(WaitUntilDoneIfPossible)
+    static System::String* GetStatusCodeName(std::int64_t code);
+    DO2RUR_METHOD(GetStatusCodeName)
+
+    Networking::ZizavWebRequest* Request() const { return _uwr; }
+
+    DO2RUR_FIELD(Private, Networking::ZizavWebRequest*, _uwr)
+    DO2RUR_END
+};
+}
+
+// Registers the WWW class (and the web request module it builds on).
+void RegisterZizavEngineWebRequestWWWModule();
