@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the player with a desktop window on the X display (a virtual one in CTest), takes
-# screenshots of the window until it shows the default camera background, then checks that the
-# player ends normally and said it had a window.
+# screenshots of the window until it shows the first scene (background, crates and ground), then
+# checks that the player ends normally and said it had a window.
 # usage: RunWindowTest.sh PLAYER WORK
 set -u
 PLAYER=$1
@@ -41,22 +41,25 @@ while [ $i -lt 150 ] && kill -0 $pid 2>/dev/null; do
     sleep 0.1
     xwd -silent -name cobblecart -out "$WORK/shot.xwd" 2>/dev/null || continue
     [ "$(field 16)" -eq 320 ] && [ "$(field 20)" -eq 240 ] || continue
-    set -- $(pixel 160 120)
-    last="$1 $2 $3"
-    # The default camera background, 49 77 121.
-    if near "$1" 49 && near "$2" 77 && near "$3" 121; then
-        set -- $(pixel 2 2)
-        if near "$1" 49 && near "$2" 77 && near "$3" 121; then
-            shown=yes
-            break
-        fi
-    fi
+    # The default camera background (49 77 121) in the corner, the lowest crate (217 140 51)
+    # in the middle and the ground (89 77 64) to its right: the scene the headless player draws.
+    set -- $(pixel 2 2)
+    last="corner $1 $2 $3"
+    near "$1" 49 && near "$2" 77 && near "$3" 121 || continue
+    set -- $(pixel 160 153)
+    last="$last, crate $1 $2 $3"
+    near "$1" 217 && near "$2" 140 && near "$3" 51 || continue
+    set -- $(pixel 280 163)
+    last="$last, ground $1 $2 $3"
+    near "$1" 89 && near "$2" 77 && near "$3" 64 || continue
+    shown=yes
+    break
 done
 
 wait $pid
 status=$?
 if [ -z "$shown" ]; then
-    echo "the window never showed the background colour (last centre pixel: ${last:-none})"
+    echo "the window never showed the scene (last pixels: ${last:-none})"
     cat "$WORK/err.txt"
     exit 1
 fi

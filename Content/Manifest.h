@@ -35,6 +35,10 @@ inline constexpr const char* kChassis = "Chassis"; // child of kCart
 inline constexpr const char* kGoal = "Goal";
 // Starts under kChassis; its script component moves it under kGoal.
 inline constexpr const char* kPit = "Pit";
+// Reads the touches every frame (its script component notes them).
+inline constexpr const char* kTouchProbe = "TouchProbe";
+// Loads the scene a native message names (its script component's "Hop").
+inline constexpr const char* kSceneHopper = "SceneHopper";
 // A stack of dynamic boxes on the ground, lowest first.
 inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
 // A small contraption on the ground: a body on two wheels turned by hinge motors.
@@ -109,7 +113,8 @@ inline constexpr long long kFirstExtraShaderID = 20001;
 }
 
 // The materials of the level's objects, in "sharedassets0.assets" from local identifier 2 on:
-// each object's name, the shader and the colour it is drawn with.
+// each object's name, the shader and the colour it is drawn with; the scene's renderers use
+// them.
 namespace Materials
 {
 struct LevelMaterial
@@ -118,11 +123,14 @@ struct LevelMaterial
     const char* shader;
     float color[4];
 };
+// The crates share one material.
+inline constexpr const char* kCrate = "Crate";
 inline constexpr LevelMaterial kLevelMaterials[] = {
     {"Ground", Shaders::kUnlitColor, {0.35f, 0.3f, 0.25f, 1.0f}},
     {"Cart", Shaders::kUnlitColor, {0.8f, 0.2f, 0.1f, 1.0f}},
     {"Goal", Shaders::kUnlitColor, {0.1f, 0.8f, 0.2f, 1.0f}},
-    {"Crate", Shaders::kUnlitTexture, {1.0f, 1.0f, 1.0f, 1.0f}},
+    {kCrate, Shaders::kUnlitColor, {0.85f, 0.55f, 0.2f, 1.0f}},
+    {"Rover", Shaders::kUnlitColor, {0.2f, 0.35f, 0.9f, 1.0f}},
 };
 // The material of the built-in sprite shader, in the built-in resources.
 inline constexpr const char* kSpriteMaterial = "Sprites-Default";

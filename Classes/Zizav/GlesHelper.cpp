@@ -8,6 +8,7 @@
 #include "Platform/UI/View.h"
 #include "PlatformDependent/iPhonePlayer/GLESServices.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 #include <GLES2/gl2.h>
@@ -121,9 +122,21 @@ std::shared_ptr<plat::GLESContext> CreateSharedContextGLES(const std::shared_ptr
     return plat::GLESContext::Create(api);
 }
 
-void SetCurrentContextGLES(const std::shared_ptr<plat::GLESContext>& context)
+namespace
+{
+// The engine's device caches the GL state of one context: it resets that cache whenever the
+// shell makes another context current.
+void MakeCurrentForEngine(const std::shared_ptr<plat::GLESContext>& context)
 {
     plat::SetCurrentGLESContext(context);
+    if (context && IsGfxDevice())
+        GetRealGfxDevice().SetActiveContext(context->NativeHandle());
+}
+}
+
+void SetCurrentContextGLES(const std::shared_ptr<plat::GLESContext>& context)
+{
+    MakeCurrentForEngine(context);
 }
 
 std::shared_ptr<plat::GLESContext> GetCurrentContextGLES()
@@ -131,13 +144,11 @@ std::shared_ptr<plat::GLESContext> GetCurrentContextGLES()
     return plat::CurrentGLESContext();
 }
 
-// The engine's OpenGL ES state follows the thread's current context by itself, so the
-// scope only swaps contexts.
 ContextScopeGLES::ContextScopeGLES(std::shared_ptr<plat::GLESContext> context)
     : m_Old(plat::CurrentGLESContext()), m_Context(std::move(context))
 {
     if (m_Context && m_Context != m_Old)
-        plat::SetCurrentGLESContext(m_Context);
+        MakeCurrentForEngine(m_Context);
 }
 
 ContextScopeGLES::ContextScopeGLES(ZizavDisplaySurfaceBase* surface)
@@ -150,7 +161,7 @@ ContextScopeGLES::ContextScopeGLES(ZizavDisplaySurfaceBase* surface)
 ContextScopeGLES::~ContextScopeGLES()
 {
     if (m_Context && m_Context != m_Old)
-        plat::SetCurrentGLESContext(m_Old);
+        MakeCurrentForEngine(m_Old);
 }
 
 void CreateScreenBuffersGLES(ZizavDisplaySurfaceGLES* surface)

@@ -67,9 +67,10 @@ void StatePacker::ReadValue(T& value, const T& reference)
     }
 }
 
-void StatePacker::Serialize(int32_t& value)
+template<class T>
+void StatePacker::SerializeExact(T& value)
 {
-    int32_t reference;
+    T reference;
     TakeReference(&reference, sizeof reference);
     if (m_Reading)
     {
@@ -91,28 +92,14 @@ void StatePacker::Serialize(int32_t& value)
     Keep(&value, sizeof value);
 }
 
+void StatePacker::Serialize(int32_t& value)
+{
+    SerializeExact(value);
+}
+
 void StatePacker::Serialize(uint8_t& value)
 {
-    uint8_t reference;
-    TakeReference(&reference, sizeof reference);
-    if (m_Reading)
-    {
-        ReadValue(value, reference);
-    }
-    else if (!Delta())
-    {
-        m_Stream.Write(value);
-        m_Changed = true;
-    }
-    else if (value == reference)
-        m_Stream.Write0();
-    else
-    {
-        m_Stream.Write1();
-        m_Stream.Write(value);
-        m_Changed = true;
-    }
-    Keep(&value, sizeof value);
+    SerializeExact(value);
 }
 
 void StatePacker::Serialize(bool& value)

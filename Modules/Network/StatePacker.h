@@ -42,6 +42,9 @@ private:
     bool ReadChangeBit();
     template<class T>
     void ReadValue(T& value, const T& reference);
+    // Integers: sent whole, or against the reference as one change bit and the value.
+    template<class T>
+    void SerializeExact(T& value);
 
     RakNet::BitStream& m_Stream;
     int m_ReferencePosition;

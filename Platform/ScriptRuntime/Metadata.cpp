@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,20 @@ void CheckZeroed(const Class* klass, const unsigned char* object)
     }
 }
 
+// The alignment a field imposes: its size for scalars and references, the largest alignment of
+// its own fields for a value type of several fields (a pair of floats aligns to 4, not 8).
+std::uint32_t FieldAlignment(const Field& field)
+{
+    const Class* nested = field.type != nullptr && field.type->code == kTypeValueType ? field.type->klass : nullptr;
+    if (nested == nullptr || nested->enumType || nested->fields.empty())
+        return field.size <= 8 ? field.size : 1;
+    std::uint32_t alignment = 1;
+    for (const Field* inner : nested->fields)
+        if (inner->offset >= 0)
+            alignment = std::max(alignment, FieldAlignment(*inner));
+    return alignment;
+}
+
 void FinishClass(Class* klass)
 {
     std::int32_t previousEnd = 0;
@@ -188,8 +203,7 @@ void FinishClass(Class* klass)
                 continue;
             covered = static_cast<std::uint32_t>(field->offset) - static_cast<std::uint32_t>(layout::kBoxDataOffset) +
                       field->size;
-            if (field->size > alignment && field->size <= 8)
-                alignment = field->size;
+            alignment = std::max(alignment, FieldAlignment(*field));
         }
         if (AlignUp(covered, alignment) != klass->valueSize && !klass->fields.empty())
             Fatal("%s.%s: the registered fields cover %u of %u bytes", klass->nameSpace, klass->name, covered,

@@ -74,6 +74,8 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kRover);
         expected.insert(std::begin(Manifest::Garage::kRoverWheels), std::end(Manifest::Garage::kRoverWheels));
         expected.insert(Manifest::Garage::kCamera);
+        expected.insert(Manifest::Garage::kTouchProbe);
+        expected.insert(Manifest::Garage::kSceneHopper);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

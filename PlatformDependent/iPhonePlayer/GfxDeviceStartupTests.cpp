@@ -4,8 +4,10 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Classes/Zizav/GlesHelper.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -20,10 +22,12 @@
 
 namespace
 {
-// Compares the call layer's cached state with what the context really holds.
+// Compares the call layer's cached state with what the current context, the one the cache
+// describes, really holds.
 void ExpectCacheMatchesContext(const GLESCallLayer& layer)
 {
     ASSERT_TRUE(layer.IsCacheValid());
+    ASSERT_EQ(GLESCallLayer::CurrentContextKey(), layer.GetContextKey());
     GLint value = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &value);
     EXPECT_EQ(GLint(layer.CurrentProgram()), value);
@@ -40,6 +44,8 @@ void ExpectCacheMatchesContext(const GLESCallLayer& layer)
     glActiveTexture(GL_TEXTURE0 + GLenum(active));
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
     EXPECT_EQ(layer.BoundBuffer(gles::kBufferArray), value);
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &value);
+    EXPECT_EQ(layer.BoundBuffer(gles::kBufferElementArray), value);
     const struct
     {
         int bit;
@@ -109,8 +115,23 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
         }));
         layer->ResetCallCounts();
         ASSERT_TRUE(harness.Frames(5));
-        // Every frame clears through the call layer, and the cache still tells the truth.
+        // Every frame clears and draws the scene through the call layer: the passes bound
+        // their programs and the meshes their buffers, and the cache still tells the truth.
         EXPECT_GE(layer->CallCount(kGL_glClear), 5u);
+        EXPECT_GE(layer->CallCount(kGL_glDrawElements) + layer->CallCount(kGL_glDrawArrays), 5u);
+        ASSERT_TRUE(harness.Step([&] { ExpectCacheMatchesContext(*layer); }));
+        // Drawing the scene in the display's context: the cache follows the context switch and
+        // the programs and buffers the draws bind.
+        ASSERT_TRUE(harness.Step([&] {
+            ContextScopeGLES scope(GetMainDisplayContextGLES());
+            ExpectCacheMatchesContext(*layer);
+            GetRenderManager().RenderCameras(0);
+            EXPECT_GT(GetRenderManager().GetLastDrawCount(), 0);
+            EXPECT_NE(0u, layer->CurrentProgram());
+            EXPECT_NE(0, layer->BoundBuffer(gles::kBufferArray));
+            EXPECT_NE(0, layer->BoundBuffer(gles::kBufferElementArray));
+            ExpectCacheMatchesContext(*layer);
+        }));
         ASSERT_TRUE(harness.Step([&] {
             ExpectCacheMatchesContext(*layer);
             // A state the cache already holds costs no GL call.

@@ -128,19 +128,12 @@ bool ArchiveFileSystem::StartsWithMountPoint(const char* path) const
 
 std::string ArchiveFileSystem::KeyFor(const char* path) const
 {
-    const char* rest = path;
     if (StartsWithMountPoint(path))
-        rest = path + m_MountPoint.size();
-    else
-        for (ArchiveStorageReader* reader : m_Readers)
-            if (PathBeginsWith(path, reader->GetArchiveFolder()))
-            {
-                rest = path + reader->GetArchiveFolder().size();
-                break;
-            }
-    if (*rest == '/')
-        ++rest;
-    return std::string(rest);
+        return std::string(PathAfterPrefix(path, m_MountPoint.c_str(), false, 1));
+    for (ArchiveStorageReader* reader : m_Readers)
+        if (PathBeginsWith(path, reader->GetArchiveFolder()))
+            return std::string(PathAfterPrefix(path, reader->GetArchiveFolder().c_str(), false, 1));
+    return std::string(PathAfterPrefix(path, "", false, 1));
 }
 
 const ArchiveFileSystem::NodeRef* ArchiveFileSystem::FindNode(const char* path) const
@@ -224,25 +217,7 @@ bool ArchiveFileSystem::Seek(FileEntryData& file, uint64_t offset, int origin)
     if (open == nullptr)
         return false;
     uint64_t target;
-    switch (origin)
-    {
-    case kFileOriginBegin:
-        target = offset;
-        break;
-    case kFileOriginCurrent:
-        target = open->position + offset;
-        if (target < open->position)
-            return false;
-        break;
-    case kFileOriginEnd:
-        if (offset > open->size)
-            return false;
-        target = open->size - offset;
-        break;
-    default:
-        return false;
-    }
-    if (target >= open->size)
+    if (!ComputeSeekTarget(open->position, open->size, offset, origin, target) || target >= open->size)
         return false;
     open->position = target;
     return true;

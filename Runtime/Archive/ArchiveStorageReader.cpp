@@ -4,6 +4,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/VirtualFileSystem/MemoryFileData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,6 +135,10 @@ ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
     , m_LegacySkip(false)
     , m_MountPrefix(kMemFile)
     , m_ArchiveFolder(kMemFile)
+    , m_Channel(nullptr)
+    , m_ChannelSize(0)
+    , m_ChannelReadEnd(0)
+    , m_DirectoryRead(false)
     , m_OpenCount(0)
     , m_NextUse(0)
     , m_Decompressors()
@@ -150,6 +155,73 @@ ArchiveStorageReader::~ArchiveStorageReader()
         DestroyDecompressor(decompressor, GetMemoryLabel());
     if (m_File)
         m_File->Close();
+    if (m_Channel != nullptr)
+        m_Channel->Release();
+}
+
+int ArchiveStorageReader::OpenChannel(MemoryFileData* channel, uint64_t declaredSize)
+{
+    if (m_Channel != nullptr)
+        m_Channel->Release();
+    channel->Retain();
+    m_Channel = channel;
+    m_ChannelSize = declaredSize;
+    m_Path = "<stream>";
+    m_CloseWhenIdle = false;
+    return Open(m_Path, false);
+}
+
+int ArchiveStorageReader::LeadingBytesNeeded(const uint8_t* bytes, size_t size, uint64_t* needed, uint64_t* archiveSize)
+{
+    *archiveSize = 0;
+    ArchiveByteCursor cursor(bytes, size);
+    EngineString signature = cursor.ReadString();
+    if (cursor.Failed())
+        return size > kHeaderProbeSize ? kStatusInvalid : kStatusIncomplete;
+    const uint32_t version = cursor.ReadU32();
+    const bool current = signature == kArchiveSignature || (signature == kArchiveWebSignature && version == kArchiveFormatVersion);
+    if (!current)
+    {
+        if (signature != kArchiveWebSignature && signature != kArchiveRawSignature && signature != kArchiveLegacySignature)
+            return kStatusInvalid;
+        // The older forms keep their directory inside the data: they are read whole.
+        *needed = 0;
+        return kStatusOk;
+    }
+    ArchiveStorageHeader header;
+    header.signature = signature;
+    header.version = version;
+    header.playerVersion = cursor.ReadString();
+    header.engineVersion = cursor.ReadString();
+    header.size = cursor.ReadU64();
+    header.compressedBlocksInfoSize = cursor.ReadU32();
+    header.uncompressedBlocksInfoSize = cursor.ReadU32();
+    header.flags = cursor.ReadU32();
+    if (cursor.Failed())
+        return size > kHeaderProbeSize ? kStatusInvalid : kStatusIncomplete;
+    *archiveSize = header.size;
+    if (header.flags & kArchiveBlocksInfoAtEnd)
+        *needed = header.size;
+    else
+        *needed = header.GetHeaderSize() + header.compressedBlocksInfoSize;
+    return kStatusOk;
+}
+
+bool ArchiveStorageReader::HasStreamedCompressedBlock() const
+{
+    for (const ArchiveStorageBlock& block : m_Blocks)
+        if ((block.flags & kArchiveBlockStreamed) && (block.flags & kArchiveCompressionMask) != kCompressionNone)
+            return true;
+    return false;
+}
+
+uint64_t ArchiveStorageReader::StoredEndFor(uint64_t position) const
+{
+    if (m_UncompressedStarts.size() < 2)
+        return m_DataStart;
+    auto after = std::upper_bound(m_UncompressedStarts.begin(), m_UncompressedStarts.end(), position == 0 ? 0 : position - 1);
+    size_t block = std::min<size_t>(size_t(after - m_UncompressedStarts.begin()), m_StoredStarts.size() - 1);
+    return m_DataStart + m_StoredStarts[block] + (m_LegacySkip ? kLegacyWebSkipBytes : 0);
 }
 
 int ArchiveStorageReader::Open(const EngineString& path, bool closeWhenIdle)
@@ -171,7 +243,7 @@ int ArchiveStorageReader::Open(const EngineString& path, bool closeWhenIdle)
 bool ArchiveStorageReader::AcquireFile()
 {
     Mutex::AutoLock lock(m_FileMutex);
-    if (m_OpenCount == 0 && !m_File)
+    if (m_OpenCount == 0 && !m_File && m_Channel == nullptr)
     {
         std::unique_ptr<File> file(new File());
         if (!file->Open(m_Path, File::kReadPermission))
@@ -198,6 +270,13 @@ void ArchiveStorageReader::ReleaseFile()
 bool ArchiveStorageReader::ReadFileAt(uint64_t position, void* buffer, uint64_t size)
 {
     Mutex::AutoLock lock(m_FileMutex);
+    if (m_Channel != nullptr)
+    {
+        const uint64_t read = m_Channel->ReadAt(position, size, buffer);
+        if (position + read > m_ChannelReadEnd.load())
+            m_ChannelReadEnd = position + read;
+        return read == size;
+    }
     if (!m_File)
         return false;
     return m_File->Read(position, buffer, size_t(size)) == size;
@@ -208,7 +287,10 @@ int ArchiveStorageReader::ParseArchive()
     uint64_t fileSize;
     {
         Mutex::AutoLock lock(m_FileMutex);
-        fileSize = m_File->GetFileLength();
+        if (m_Channel != nullptr)
+            fileSize = m_ChannelSize != 0 ? m_ChannelSize : m_Channel->Size();
+        else
+            fileSize = m_File->GetFileLength();
     }
     uint8_t probe[16] = {};
     if (fileSize < 13)
@@ -326,6 +408,7 @@ int ArchiveStorageReader::ParseBlocksInfo(const uint8_t* bytes, size_t size, boo
             node.path = cursor.ReadString();
         }
     }
+    m_DirectoryRead = withDirectory && !cursor.Failed();
     return cursor.Failed() ? kStatusInvalid : kStatusOk;
 }
 
@@ -435,6 +518,7 @@ bool ArchiveStorageReader::ParseLegacyDirectory()
                 if (node.offset > total || node.size > total - node.offset)
                     return false;
             m_Nodes = std::move(nodes);
+            m_DirectoryRead = true;
             return true;
         }
     }
@@ -504,6 +588,7 @@ int ArchiveStorageReader::ParseLegacyArchiveHeader(uint64_t fileSize)
         return kStatusInvalid;
     m_Header.flags = kArchiveDirectoryInBlocksInfo;
     m_Header.size = fileSize;
+    m_DirectoryRead = true;
     return FinishLayout(fileSize);
 }
 

@@ -11,6 +11,7 @@
 
 class File;
 class IDecompressor;
+class MemoryFileData;
 
 // Header flags.
 constexpr uint32_t kArchiveCompressionMask = 0x3f;
@@ -77,6 +78,14 @@ public:
 
     // On success the file stays acquired until the caller releases it.
     int Open(const EngineString& path, bool closeWhenIdle);
+    // Reads the archive from memory data that may still be arriving (a converter's channel);
+    // `declaredSize` stands for the file's length when known, else the data's size counts.
+    int OpenChannel(MemoryFileData* channel, uint64_t declaredSize);
+    // How many leading bytes of an archive must be present before it can be opened from a
+    // channel, judged from its first bytes: kStatusOk with the count (0: all of it, whose size
+    // is not known yet), kStatusIncomplete when more bytes are needed to tell.
+    // `archiveSize` is the size the header gives (0 when it gives none).
+    static int LeadingBytesNeeded(const uint8_t* bytes, size_t size, uint64_t* needed, uint64_t* archiveSize);
     bool AcquireFile();
     void ReleaseFile();
 
@@ -88,6 +97,14 @@ public:
     const std::vector<ArchiveNode>& GetNodes() const { return m_Nodes; }
     uint64_t GetUncompressedSize() const { return m_UncompressedStarts.empty() ? 0 : m_UncompressedStarts.back(); }
     const EngineString& GetPath() const { return m_Path; }
+    bool HasDirectory() const { return m_DirectoryRead; }
+    // A block that is compressed as one stream cannot be read at random.
+    bool HasStreamedCompressedBlock() const;
+    // The file position through which the stored blocks must be present to read the
+    // uncompressed bytes before `position`.
+    uint64_t StoredEndFor(uint64_t position) const;
+    // The furthest position of the channel read so far.
+    uint64_t GetChannelReadEnd() const { return m_ChannelReadEnd.load(); }
 
     const EngineString& GetMountPrefix() const { return m_MountPrefix; }
     void SetMountPrefix(const EngineString& prefix) { m_MountPrefix = prefix; }
@@ -135,6 +152,10 @@ private:
 
     Mutex m_FileMutex;
     std::unique_ptr<File> m_File;
+    MemoryFileData* m_Channel;
+    uint64_t m_ChannelSize;
+    std::atomic<uint64_t> m_ChannelReadEnd;
+    bool m_DirectoryRead;
     int m_OpenCount;
 
     Mutex m_CacheMutex;

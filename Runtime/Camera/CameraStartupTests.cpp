@@ -1,6 +1,6 @@
 // The player on the default data set renders the first scene through its camera: it clears to
-// its background and culls the ground and the crates, which fall across its view. Runs in a process of
-// its own (the engine starts once).
+// its background and draws the ground and the crates, which fall across its view, with their
+// materials. Runs in a process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -41,17 +42,66 @@ GameObject* FindSceneRoot(const char* name)
 
 constexpr uint32_t kBackground = (49u << 24) | (77u << 16) | (121u << 8) | 255u;
 
-// The frame's pixel under a world point, as 0xRRGGBBAA.
-uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
+// A material's colour as the frame holds it, 0xRRGGBBAA.
+uint32_t MaterialPixel(const char* name)
+{
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+        if (std::string(entry.name) == name)
+        {
+            uint32_t pixel = 0;
+            for (float channel : entry.color)
+                pixel = (pixel << 8) | uint32_t(std::lround(channel * 255.0f));
+            return pixel;
+        }
+    ADD_FAILURE() << "no material " << name;
+    return 0;
+}
+
+// Equal within the rounding of the device's colour paths.
+bool NearPixel(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 2)
+            return false;
+    return true;
+}
+
+std::string Hex(uint32_t pixel)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%08x", pixel);
+    return text;
+}
+
+// The frame's column and row (from the top) under a world point.
+std::pair<int, int> FramePoint(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
 {
     const Vector3f screen = camera.WorldToScreenPoint(world);
     const int x = static_cast<int>(screen.x);
     const int y = static_cast<int>(frame.height) - 1 - static_cast<int>(screen.y);
     EXPECT_TRUE(x >= 0 && x < int(frame.width) && y >= 0 && y < int(frame.height)) << x << ", " << y;
-    return frame.Pixel(uint32_t(std::clamp(x, 0, int(frame.width) - 1)), uint32_t(std::clamp(y, 0, int(frame.height) - 1)));
+    return {std::clamp(x, 0, int(frame.width) - 1), std::clamp(y, 0, int(frame.height) - 1)};
 }
 
-TEST(CameraStartup, TheSceneCameraClearsAndCullsTheGroundAndTheFallingCrates)
+// The frame's pixel under a world point, as 0xRRGGBBAA.
+uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
+{
+    const std::pair<int, int> at = FramePoint(frame, camera, world);
+    return frame.Pixel(uint32_t(at.first), uint32_t(at.second));
+}
+
+// The first row from the top of the column that holds the colour; -1 when none does.
+int TopRowOf(const plat::CapturedFrame& frame, int column, uint32_t colour)
+{
+    for (uint32_t y = 0; y < frame.height; ++y)
+        if (NearPixel(frame.Pixel(uint32_t(column), y), colour))
+            return int(y);
+    return -1;
+}
+
+// The scene as the camera sees it: the background above the stack, the ground and the crates
+// in their materials' colours, and the top crate's pixels moving down as it falls.
+TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMaterialsColours)
 {
     char folder[] = "/tmp/cobble-cameras-XXXXXX";
     const std::filesystem::path bundle = mkdtemp(folder);
@@ -80,7 +130,7 @@ TEST(CameraStartup, TheSceneCameraClearsAndCullsTheGroundAndTheFallingCrates)
         ASSERT_NE(nullptr, camera);
         EXPECT_EQ(uint32_t(Camera::kClearSolidColor), camera->GetClearFlags());
         EXPECT_EQ(std::vector<Camera*> {camera}, GetRenderManager().GetOnscreenCameras());
-        // The ground and the three crates are in view; the goal is not.
+        // The ground and the three crates are in view; the goal and the rover are not.
         CullResults visible;
         CullCamera(*camera, visible);
         EXPECT_EQ(4u, visible.visibleRenderers.size());
@@ -91,16 +141,31 @@ TEST(CameraStartup, TheSceneCameraClearsAndCullsTheGroundAndTheFallingCrates)
         EXPECT_EQ(uint32_t(GetScreenManager().GetHeight()), first.height);
 
         GameObject* top = FindSceneRoot(Garage::kCrates[2]);
+        GameObject* bottom = FindSceneRoot(Garage::kCrates[0]);
         ASSERT_NE(nullptr, top);
+        ASSERT_NE(nullptr, bottom);
         const Vector3f crate = top->GetTransform().GetPosition();
+        const uint32_t crateColour = MaterialPixel(Manifest::Materials::kCrate);
+        const uint32_t groundColour = MaterialPixel(Garage::kGround);
         // Only background above the stack.
         EXPECT_EQ(kBackground, PixelAt(first, *camera, Vector3f(crate.x, crate.y + 3.0f, 0)));
+        // The crates' front faces, and the ground's top beside the stack.
+        const uint32_t topFace = PixelAt(first, *camera, crate - Vector3f(0, 0, 0.5f));
+        EXPECT_TRUE(NearPixel(crateColour, topFace)) << Hex(topFace);
+        const uint32_t bottomFace = PixelAt(first, *camera, bottom->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
+        EXPECT_TRUE(NearPixel(crateColour, bottomFace)) << Hex(bottomFace);
+        const uint32_t groundTop = PixelAt(first, *camera, Vector3f(crate.x + 4.0f, -0.5f, 0));
+        EXPECT_TRUE(NearPixel(groundColour, groundTop)) << Hex(groundTop);
 
-        // The falling crate moves down the view from frame to frame.
-        const Vector3f before = camera->WorldToScreenPoint(crate);
+        // The falling crate's pixels move down the view from frame to frame.
+        const int column = FramePoint(first, *camera, crate).first;
+        const int edgeBefore = TopRowOf(first, column, crateColour);
+        ASSERT_GE(edgeBefore, 0);
         ASSERT_TRUE(harness.Frames(60));
-        const Vector3f after = camera->WorldToScreenPoint(top->GetTransform().GetPosition());
-        EXPECT_LT(after.y, before.y - 1.0f);
+        const plat::CapturedFrame later = plat::LastPresentedFrame();
+        const int edgeAfter = TopRowOf(later, column, crateColour);
+        EXPECT_GT(edgeAfter, edgeBefore + 3);
+        EXPECT_TRUE(NearPixel(crateColour, PixelAt(later, *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f))));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

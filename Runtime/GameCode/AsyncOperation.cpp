@@ -58,6 +58,12 @@ void AsyncOperation::SetScriptWrapper(ScriptingObjectPtr wrapper)
     m_ScriptWrapper.AcquireStrong(wrapper);
 }
 
+void AsyncOperation::ReleaseScriptWrapper()
+{
+    if (m_ScriptWrapper.Handle() != -1)
+        m_ScriptWrapper.ReleaseAndClear();
+}
+
 void AsyncOperation::InvokeUserDataRelease()
 {
     if (m_CompletionCallback == nullptr)

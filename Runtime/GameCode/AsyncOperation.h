@@ -35,6 +35,8 @@ public:
     void SetCoroutineCallback(CompletionCallback callback, Object* object, void* userData, UserDataRelease release);
     // Holds the wrapper through a strong handle.
     void SetScriptWrapper(ScriptingObjectPtr wrapper);
+    // Lets the wrapper go without raising its completion event.
+    void ReleaseScriptWrapper();
     // For an operation dropped before completing: releases the user data of a pending
     // callback and clears the callback.
     void InvokeUserDataRelease();

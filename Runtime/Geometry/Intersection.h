@@ -4,6 +4,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Math/Vector2f.h"
 
 #include <cstdint>
@@ -19,14 +20,8 @@ bool IntersectAABBAABB(const MinMaxAABB& a, const MinMaxAABB& b);
 bool IntersectionAABBAABB(const MinMaxAABB& a, const MinMaxAABB& b, MinMaxAABB& out);
 bool IntersectAABBSphere(const AABB& box, const Sphere& sphere);
 
-// How the matrix scales: 0 not at all, 1 uniformly, 2 non-uniformly (Matrix4x4f::ScaleKind).
-enum TransformScaleKind
-{
-    kNoScaleTransform = 0,
-    kUniformScaleTransform = 1,
-    kNonUniformScaleTransform = 2,
-};
-// Box given in its own space, m from that space to world space, sphere in world space.
+// Box given in its own space, m from that space to world space, sphere in world space;
+// scaleKind one of kNoScaleTransform, kUniformScaleTransform, kNonUniformScaleTransform.
 bool IntersectTransformedAABBSphere(const AABB& box, const Matrix4x4f& m, int scaleKind, const Sphere& sphere);
 
 // False as soon as the box lies wholly outside one plane; true for no planes.

@@ -95,6 +95,9 @@ public:
 
     int GetGLLevel() const override { return m_Level; }
     void InvalidateState() override;
+    // The cached GL state describes one context: when another one is current on this thread
+    // (the argument must be null or that context), the cache is reset for it.
+    void SetActiveContext(void* context) override;
     void BeforePluginRender() override;
     void AfterPluginRender() override;
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil) override;

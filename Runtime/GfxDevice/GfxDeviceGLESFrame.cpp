@@ -129,6 +129,13 @@ void GfxDeviceGLES::InvalidateState()
         m_Program->MarkBindPending();
 }
 
+void GfxDeviceGLES::SetActiveContext(void*)
+{
+    if (!m_CallLayer || !HasCurrentContext() || GLESCallLayer::CurrentContextKey() == m_CallLayer->GetContextKey())
+        return;
+    InvalidateState();
+}
+
 void GfxDeviceGLES::BeforePluginRender()
 {
     ApplyRenderTarget();

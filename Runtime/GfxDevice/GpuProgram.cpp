@@ -224,9 +224,15 @@ void GpuProgramParameters::MakeReady()
 void GpuProgramParameters::PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
     bool* boundKind4Texture) const
 {
-    const ShaderPropertySheet* shared = &GetGlobalShaderProperties();
     buffer.clear();
-    buffer.reserve(m_ValuesSize);
+    AppendValues(sheet, buffer, boundKind4Texture);
+}
+
+void GpuProgramParameters::AppendValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
+    bool* boundKind4Texture) const
+{
+    const ShaderPropertySheet* shared = &GetGlobalShaderProperties();
+    buffer.reserve(buffer.size() + m_ValuesSize);
     WriteValueList(buffer, m_Values, sheet, shared, false);
     for (const ConstantBuffer& constantBuffer : m_ConstantBuffers)
     {

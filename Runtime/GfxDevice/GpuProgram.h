@@ -135,6 +135,9 @@ public:
     // elements are zero. `boundKind4Texture` tells whether a texture of kind 4 was bound.
     void PrepareValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
         bool* boundKind4Texture = nullptr) const;
+    // The same values appended after what the buffer already holds.
+    void AppendValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer,
+        bool* boundKind4Texture = nullptr) const;
     // The same stream with only what the overriding sheet holds.
     void PrepareOverridingValues(const ShaderPropertySheet& sheet, std::vector<uint8_t>& buffer) const;
 

@@ -2,19 +2,27 @@
 
 // Registrations of the core module's internal calls, one per class family; the script runtime
 // calls them while it starts, before any script code runs.
+void RegisterApplicationInternalCalls();
 void RegisterGameObjectInternalCalls();
 void RegisterTransformInternalCalls();
 void RegisterDebugInternalCalls();
 void RegisterTimeInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
 void RegisterObjectLifetimeInternalCalls();
+void RegisterScreenInternalCalls();
+void RegisterInputInternalCalls();
+void RegisterSceneInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
+    RegisterApplicationInternalCalls();
     RegisterDebugInternalCalls();
     RegisterGameObjectInternalCalls();
+    RegisterInputInternalCalls();
     RegisterPlayerPrefsInternalCalls();
+    RegisterSceneInternalCalls();
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
     RegisterObjectLifetimeInternalCalls();
+    RegisterScreenInternalCalls();
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
@@ -51,6 +52,19 @@ float SecondsOf(ScriptingObjectPtr waitForSeconds)
 bool IsOfClass(ScriptingObjectPtr object, ScriptingClassPtr klass)
 {
     return klass != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(object), klass);
+}
+
+// The engine operation of a script AsyncOperation: its first field.
+AsyncOperation* OperationOf(ScriptingObjectPtr object)
+{
+    return *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(object) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+void ContinueAfterOperation(Object* object, void* userData)
+{
+    // A coroutine stopped while it waited has nothing left to run.
+    if (static_cast<Coroutine*>(userData)->owner != nullptr)
+        Coroutine::Continue(object, userData);
 }
 
 void FreeRecord(Coroutine* coroutine)
@@ -112,6 +126,24 @@ void ProcessCurrent(Coroutine* coroutine)
             Schedule(coroutine, 0.0f, kNextFrameMode);
         else
             Coroutine::Release(coroutine);
+        return;
+    }
+    if (IsOfClass(value, core.asyncOperation))
+    {
+        AsyncOperation* operation = OperationOf(value);
+        if (operation == nullptr || operation->IsDone())
+        {
+            Coroutine::Continue(coroutine->owner, coroutine);
+            return;
+        }
+        if (operation->HasCompletionCallback())
+        {
+            LogString("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only be yielded once.", 0, "", 0,
+                kLogModeError, OwnerID(coroutine));
+            return;
+        }
+        ++coroutine->references;
+        operation->SetCoroutineCallback(&ContinueAfterOperation, coroutine->owner, coroutine, &Coroutine::Release);
         return;
     }
     if (IsOfClass(value, core.coroutine))

@@ -10,6 +10,8 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingServices.h"
 
+#include <cstring>
+
 namespace
 {
 // The wrapper when it is of the wanted class (any class for null).
@@ -39,7 +41,10 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr sy
     if (manager == nullptr)
         return nullptr;
     ScriptingClassPtr wanted = systemType != nullptr ? scripting_class_from_system_type(systemType) : GetNuboCoreClasses().object;
-    const EngineString text = ScriptingStringToCoreString(path);
+    EngineString text = ScriptingStringToCoreString(path);
+    for (char& c : text)
+        if (c == '\\')
+            c = '/';
     const ResourceManager::Range range = manager->GetPathRange(text.c_str());
     for (const ResourceManager::Entry* entry = range.first; entry != range.second; ++entry)
     {
@@ -49,6 +54,51 @@ ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr sy
             return wrapper;
     }
     return nullptr;
+}
+
+namespace
+{
+// The entry's path (lower case) lies under the requested one (lower case): every path under
+// the empty one, else the same path, one continuing with "/", or any when it ends with "/".
+bool IsUnderPath(const EngineString& entry, const EngineString& requested)
+{
+    if (requested.empty())
+        return true;
+    if (entry.size() < requested.size() || std::strncmp(entry.c_str(), requested.c_str(), requested.size()) != 0)
+        return false;
+    return entry.size() == requested.size() || entry[requested.size()] == '/' || requested[requested.size() - 1] == '/';
+}
+}
+
+ScriptingArrayPtr Resources_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr systemType)
+{
+    if (path == nullptr)
+        Scripting::RaiseArgumentException("Input path is null.");
+    if (systemType == nullptr)
+        Scripting::RaiseNullException("(null)");
+    ScriptingClassPtr wanted = scripting_class_from_system_type(systemType);
+    EngineString requested = ToLower(ScriptingStringToCoreString(path));
+    for (char& c : requested)
+        if (c == '\\')
+            c = '/';
+    dynamic_array<int32_t> found(kMemTempAlloc);
+    if (ResourceManager* manager = GetResourceManager())
+    {
+        const ResourceManager::Range all = manager->GetAllEntries();
+        for (const ResourceManager::Entry* entry = all.first; entry != all.second; ++entry)
+        {
+            if (!IsUnderPath(ToLower(entry->first), requested))
+                continue;
+            const int32_t instanceID = entry->second.GetInstanceID();
+            manager->PreloadDependencies(instanceID);
+            if (WrapperOfClass(FindObjectOrLoad(instanceID), wanted) != nullptr)
+                found.push_back(instanceID);
+        }
+    }
+    ScriptingArrayPtr result = scripting_array_new(GetNuboCoreClasses().object, sizeof(void*), found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        scripting_array_set_ref(result, i, Scripting::ScriptingWrapperForInstanceID(found[i]));
+    return result;
 }
 
 ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr path)
@@ -64,5 +114,6 @@ ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr systemType, S
 void RegisterResourcesInternalCalls()
 {
     scripting_add_internal_call("ZizavEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_Load));
+    scripting_add_internal_call("ZizavEngine.Resources::LoadAll", reinterpret_cast<const void*>(&Resources_LoadAll));
     scripting_add_internal_call("ZizavEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&Resources_GetBuiltinResource));
 }

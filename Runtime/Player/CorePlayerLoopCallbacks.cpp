@@ -12,6 +12,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Modules/GUIEventManager.h"
+#include "Runtime/Nubo/NativeMessageDelivery.h"
 #include "Runtime/Player/EndOfFrameCallbacks.h"
 #include "Runtime/Player/PendingPlatformEvents.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -273,7 +274,7 @@ const CoreEntry kCoreEntries[] = {
     {85, Nothing},
     {86, Nothing},
     {87, Nothing},
-    {90, Nothing},
+    {90, DeliverNativeSendMessages},
     {94, CanvasLateHooks},
     {95, Render},
     {96, Nothing},

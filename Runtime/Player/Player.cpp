@@ -1,6 +1,7 @@
 #include "Runtime/Archive/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/Player/ApplicationBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -71,6 +72,7 @@ bool DefaultInitializeEngineNoGraphics()
         StartBatchDeleteThread();
     }
     RegisterCorePlayerLoopCallbacks();
+    RegisterApplicationFrameRateInternalCalls();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     return true;
 }

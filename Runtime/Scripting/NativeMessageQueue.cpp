@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/NativeMessageQueue.h"
 
+#include <cstddef>
 #include <mutex>
 
 namespace
@@ -38,4 +39,18 @@ std::vector<NativeMessage> TakeQueuedNativeMessages()
     std::vector<NativeMessage> taken;
     taken.swap(queue.entries);
     return taken;
+}
+
+void DeliverQueuedNativeMessages(NativeMessageDeliverer deliver)
+{
+    NativeMessageQueue& queue = GetNativeMessageQueue();
+    std::lock_guard<std::recursive_mutex> lock(queue.mutex);
+    // The count is read again after every message; the entry is copied because a receiver
+    // that queues a message may move the entries.
+    for (std::size_t i = 0; i < queue.entries.size(); ++i)
+    {
+        const NativeMessage entry = queue.entries[i];
+        deliver(entry);
+    }
+    queue.entries.clear();
 }

@@ -21,3 +21,9 @@ extern "C"
 
 // Takes every queued message, in arrival order, and leaves the queue empty.
 std::vector<NativeMessage> TakeQueuedNativeMessages();
+
+// Hands every queued message, in arrival order, to the deliverer, then empties the queue. The
+// queue stays locked for the whole pass: other threads wait, while messages the deliverer
+// queues on this thread join the same pass after the ones already there.
+using NativeMessageDeliverer = void (*)(const NativeMessage& message);
+void DeliverQueuedNativeMessages(NativeMessageDeliverer deliver);

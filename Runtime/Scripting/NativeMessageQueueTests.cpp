@@ -42,3 +42,30 @@ TEST(NativeMessageQueue, AcceptsMessagesFromSeveralThreads)
         last[value / 1000] = value % 1000;
     }
 }
+
+namespace
+{
+std::vector<std::string>& DeliveredTexts()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+void RecordAndRequeueOnce(const NativeMessage& message)
+{
+    DeliveredTexts().push_back(message.message);
+    if (message.message == "B")
+        QueueNativeSendMessage("Object", "Method", "D");
+}
+}
+
+TEST(NativeMessageQueue, DeliveryTakesMessagesQueuedDuringThePassInTheSamePass)
+{
+    TakeQueuedNativeMessages();
+    DeliveredTexts().clear();
+    for (const char* text : {"A", "B", "C"})
+        QueueNativeSendMessage("Object", "Method", text);
+    DeliverQueuedNativeMessages(&RecordAndRequeueOnce);
+    EXPECT_EQ((std::vector<std::string> {"A", "B", "C", "D"}), DeliveredTexts());
+    EXPECT_TRUE(TakeQueuedNativeMessages().empty());
+}

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ResourceManager.h"
 
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
+#include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -48,35 +49,7 @@ ResourceManager::Container::Container()
 template<class TransferFunction>
 void ResourceManager::Container::Transfer(TransferFunction& transfer)
 {
-    constexpr TransferKind kind = TransferFunction::kKind;
-    if constexpr (kind == TransferKind::kTypeTreeBuild)
-    {
-        transfer.BeginArrayTransfer("Array", "Array", 0);
-        Entry element;
-        transfer.Transfer(element, "data");
-        transfer.EndArrayTransfer();
-    }
-    else if constexpr (kind == TransferKind::kCheckedRead)
-    {
-        int32_t count = 0;
-        if (transfer.BeginArrayTransfer("Array", "Array", count) == 0)
-            return;
-        // Every pair takes at least its path length word.
-        const uint64_t position = transfer.GetCurrentPosition();
-        const uint64_t end = transfer.GetCursor().GetEnd();
-        const uint64_t room = position < end ? (end - position) / 4 : 0;
-        if (count < 0 || static_cast<uint64_t>(count) > room)
-        {
-            transfer.GetCursor().CheckBounds(position, count > 0 ? static_cast<uint64_t>(count) * 4 : (end - position) + 1);
-            count = 0;
-        }
-        entries.resize(static_cast<size_t>(count));
-        for (Entry& entry : entries)
-            transfer.Transfer(entry, "data");
-        transfer.EndArrayTransfer();
-    }
-    else
-        transfer.Transfer(entries, "Array");
+    TransferPairsAsMap<Entry>(transfer, entries);
 }
 
 ResourceManager::Dependency::Dependency()

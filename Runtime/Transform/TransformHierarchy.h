@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/TransformScaleType.h"
 #include "Runtime/Math/Vector3f.h"
 
 #include <cstdint>
@@ -97,12 +98,5 @@ int LastDescendantIndex(const Transform& transform);
 // chain order; the old storage is destroyed.
 void ReallocateHierarchy(Transform& anyTransformOfTree, int newCapacity);
 
-// Scale-type flags of a local scale.
-enum ScaleTypeFlags : uint32_t
-{
-    kNoScaleTransform = 0,
-    kUniformScaleTransform = 1,
-    kNonUniformScaleTransform = 2,
-    kOddNegativeScaleTransform = 4,
-};
+// The scale-type flags (Runtime/Math/TransformScaleType.h) of a local scale.
 uint32_t ComputeScaleType(const Vector3f& scale);

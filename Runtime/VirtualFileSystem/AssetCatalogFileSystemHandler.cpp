@@ -6,6 +6,7 @@
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/Console.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,15 +48,7 @@ AssetCatalogFileSystemHandler::AssetCatalogFileSystemHandler(const char* prefix)
 
 EngineString AssetCatalogFileSystemHandler::AssetName(const char* path) const
 {
-    const char* prefix = m_Prefix.c_str();
-    while (*path != '\0' && *prefix != '\0' && *path == *prefix)
-    {
-        ++path;
-        ++prefix;
-    }
-    while (*path == '/')
-        ++path;
-    return EngineString(path);
+    return EngineString(PathAfterPrefix(path, m_Prefix.c_str(), false, INT_MAX));
 }
 
 bool AssetCatalogFileSystemHandler::Open(FileEntryData& file, FilePermission permission, uint32_t)
@@ -126,25 +119,12 @@ bool AssetCatalogFileSystemHandler::Seek(FileEntryData& file, uint64_t offset, i
     if (state == nullptr)
         return false;
     uint64_t target;
-    switch (origin)
+    if (origin != kFileOriginBegin && origin != kFileOriginCurrent && origin != kFileOriginEnd)
     {
-    case kFileOriginBegin:
-        target = offset;
-        break;
-    case kFileOriginCurrent:
-        // A sum that wraps lies beyond the end as well.
-        target = state->position + offset;
-        if (target < state->position)
-            return false;
-        break;
-    case kFileOriginEnd:
-        target = state->size - offset;
-        break;
-    default:
         state->position = 0;
         return true;
     }
-    if (target > state->size)
+    if (!ComputeSeekTarget(state->position, state->size, offset, origin, target) || target > state->size)
         return false;
     state->position = target;
     return true;

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
 
 #include <algorithm>
 
@@ -17,12 +18,30 @@ EngineString& CurrentDirectory()
 
 FileSystem::FileSystem()
     : m_LocalHandler(ZIZAV_NEW(LocalFileSystemPosix, kMemFile)())
+    , m_MemoryFileSystem(ZIZAV_NEW(MemoryFileSystem, kMemFile)("mem:/", kMemFile))
+    , m_MemoryMountCount(0)
 {
 }
 
 FileSystem::~FileSystem()
 {
+    ZIZAV_DELETE(m_MemoryFileSystem, kMemFile);
     ZIZAV_DELETE(m_LocalHandler, kMemFile);
+}
+
+MemoryFileSystem* FileSystem::AcquireMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryMountMutex);
+    if (m_MemoryMountCount++ <= 0)
+        MountHandler(m_MemoryFileSystem);
+    return m_MemoryFileSystem;
+}
+
+void FileSystem::ReleaseMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryMountMutex);
+    if (m_MemoryMountCount-- == 1)
+        UnmountHandler(m_MemoryFileSystem);
 }
 
 int FileSystem::MountHandler(FileSystemHandler* handler)

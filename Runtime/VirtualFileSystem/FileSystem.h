@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -7,6 +8,7 @@
 
 class FileSystemHandler;
 class LocalFileSystemPosix;
+class MemoryFileSystem;
 struct FileEntryData;
 
 // The virtual file system's handler stack. Paths go to the newest handler that owns them, so
@@ -44,6 +46,11 @@ public:
 
     LocalFileSystemPosix& GetLocalHandler() const { return *m_LocalHandler; }
 
+    // The "mem:/" file system, mounted while anyone has acquired it.
+    MemoryFileSystem* AcquireMemoryFileSystem();
+    void ReleaseMemoryFileSystem();
+    MemoryFileSystem& GetMemoryFileSystem() const { return *m_MemoryFileSystem; }
+
     // Relative paths of the local disk start here; one for the process, empty at first.
     // Setting it answers the previous one and cuts the new one to 1,039 characters.
     EngineString GetCurrentDirectory() const;
@@ -53,6 +60,10 @@ private:
     mutable ReadWriteLock m_Lock;
     std::vector<FileSystemHandler*> m_Handlers;
     LocalFileSystemPosix* m_LocalHandler;
+    MemoryFileSystem* m_MemoryFileSystem;
+    // Taken before the stack's lock.
+    Mutex m_MemoryMountMutex;
+    int m_MemoryMountCount;
 };
 
 FileSystem& GetFileSystem();

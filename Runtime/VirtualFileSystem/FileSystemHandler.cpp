@@ -1,5 +1,41 @@
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 
+#include <climits>
+#include <cstring>
+
+bool ComputeSeekTarget(uint64_t position, uint64_t size, uint64_t offset, int origin, uint64_t& target)
+{
+    switch (origin)
+    {
+    case kFileOriginBegin:
+        target = offset;
+        return true;
+    case kFileOriginCurrent:
+        target = position + offset;
+        return target >= position;
+    case kFileOriginEnd:
+        target = size - offset;
+        return offset <= size;
+    default:
+        return false;
+    }
+}
+
+const char* PathAfterPrefix(const char* path, const char* prefix, bool anywhere, int maxSlashes)
+{
+    const size_t length = std::strlen(prefix);
+    const char* rest = path;
+    if (length > 0)
+    {
+        const char* found = anywhere ? std::strstr(path, prefix) : (std::strncmp(path, prefix, length) == 0 ? path : nullptr);
+        if (found != nullptr)
+            rest = found + length;
+    }
+    for (int skipped = 0; *rest == '/' && skipped < maxSlashes; ++skipped)
+        ++rest;
+    return rest;
+}
+
 bool FileSystemHandler::SetFileLength(FileEntryData&, uint64_t)
 {
     return false;

@@ -45,6 +45,16 @@ enum FileOrigin
     kFileOriginEnd = 3,
 };
 
+// Where a seek of an open file of `size` bytes at `position` lands: the offset from the start,
+// from the position, or back from the end. False for an unknown origin and for a target that
+// wraps or lies before the start; the caller checks the target against the size.
+bool ComputeSeekTarget(uint64_t position, uint64_t size, uint64_t offset, int origin, uint64_t& target);
+
+// The part of a path after `prefix` (matched over its length, or anywhere in the path when
+// `anywhere`), with leading slashes skipped (at most `maxSlashes`); the whole path when the
+// prefix is not found.
+const char* PathAfterPrefix(const char* path, const char* prefix, bool anywhere, int maxSlashes);
+
 // The virtual file system's record of one path or open file.
 struct FileEntryData
 {

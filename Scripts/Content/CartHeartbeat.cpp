@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/PitCrew.h"
+#include "Scripts/Content/SceneHopper.h"
+#include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -86,6 +88,8 @@ DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
 DO2RUR_DEFINE(Garage::CrateImpact, "Garage.dll", "Garage", "CrateImpact")
 DO2RUR_DEFINE(Garage::PitCrew, "Garage.dll", "Garage", "PitCrew")
 DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
+DO2RUR_DEFINE(Garage::TouchProbe, "Garage.dll", "Garage", "TouchProbe")
+DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
 
 namespace
 {
@@ -93,6 +97,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
 {
     a.Reg<Garage::CartHeartbeat>().Reg<Garage::Gearing>().Reg<Garage::CartSetup>().Reg<Garage::TrackSettings>().Reg<Garage::Boot>().Reg<Garage::CrateImpact>();
     a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
+    a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
 }
 }
 

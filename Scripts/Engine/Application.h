@@ -3,14 +3,20 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Scripts/Engine/ZizavAction.h"
 
-// ZizavEngine.Application: what the engine tells scripts about the application.
+// ZizavEngine.Application: what the engine tells scripts about the application, a few actions,
+// and the script ends of the engine's log, low-memory and before-render callbacks.
 namespace ZizavEngine
 {
 class Application : public System::Object
 {
     DO2RUR_CLASS(Application, System::Object)
 public:
+    // (condition, stack trace, log type).
+    using LogCallback = Events::ZizavAction<System::String*, System::String*, std::int32_t>;
+    using LowMemoryCallback = Events::ZizavAction<>;
+
     // The engine calls this when the system runs short of memory; it tells the handler scripts
     // set, and counts the calls.
     static void CallLowMemory();
@@ -18,6 +24,78 @@ public:
     using LowMemoryHandler = void (*)();
     static void SetLowMemoryHandler(LowMemoryHandler handler);
     static std::int32_t GetLowMemoryCount();
+
+    // Ends the player after the current frame.
+    static void Quit();
+    DO2RUR_METHOD(Quit)
+    static bool get_isPlaying();
+    DO2RUR_METHOD(get_isPlaying)
+    static bool get_isEditor();
+    DO2RUR_METHOD(get_isEditor)
+    // 8: the iPhone player.
+    static std::int32_t get_platform();
+    DO2RUR_METHOD(get_platform)
+    // The player setting; setting it changes nothing.
+    static bool get_runInBackground();
+    DO2RUR_METHOD(get_runInBackground)
+    static void set_runInBackground(bool value);
+    DO2RUR_METHOD(set_runInBackground)
+    static System::String* get_dataPath();
+    DO2RUR_METHOD(get_dataPath)
+    static System::String* get_streamingAssetsPath();
+    DO2RUR_METHOD(get_streamingAssetsPath)
+    // "" when the folder cannot be made.
+    static System::String* get_persistentDataPath();
+    DO2RUR_METHOD(get_persistentDataPath)
+    static System::String* get_temporaryCachePath();
+    DO2RUR_METHOD(get_temporaryCachePath)
+    static System::String* get_zizavVersion();
+    DO2RUR_METHOD(get_zizavVersion)
+    static System::String* get_version();
+    DO2RUR_METHOD(get_version)
+    static System::String* get_productName();
+    DO2RUR_METHOD(get_productName)
+    static System::String* get_companyName();
+    DO2RUR_METHOD(get_companyName)
+    static void OpenURL(System::String* url);
+    DO2RUR_METHOD(OpenURL)
+    // -1 until a script sets one.
+    static std::int32_t get_targetFrameRate();
+    DO2RUR_METHOD(get_targetFrameRate)
+    static void set_targetFrameRate(std::int32_t value);
+    DO2RUR_METHOD(set_targetFrameRate)
+    static std::int32_t get_systemLanguage();
+    DO2RUR_METHOD(get_systemLanguage)
+    // 0 not reachable, 1 through the carrier's network, 2 through a local network.
+    static std::int32_t get_internetReachability();
+    DO2RUR_METHOD(get_internetReachability)
+    static void SetLogCallbackDefined(bool defined);
+    DO2RUR_METHOD(SetLogCallbackDefined)
+
+    // Handlers of logMessageReceived hear the main thread's entries, handlers of
+    // logMessageReceivedThreaded every entry on the thread that logged it. Adding tells the
+    // engine that a script log handler exists; removing does not.
+    static void add_logMessageReceived(LogCallback* value);
+    DO2RUR_METHOD(add_logMessageReceived)
+    static void remove_logMessageReceived(LogCallback* value) { Events::RemoveFrom(s_LogHandlers, value); }
+    DO2RUR_METHOD(remove_logMessageReceived)
+    static void add_logMessageReceivedThreaded(LogCallback* value);
+    DO2RUR_METHOD(add_logMessageReceivedThreaded)
+    static void remove_logMessageReceivedThreaded(LogCallback* value) { Events::RemoveFrom(s_ThreadedLogHandlers, value); }
+    DO2RUR_METHOD(remove_logMessageReceivedThreaded)
+    // Replaces the one handler registered this way (null removes it).
+    static void RegisterLogCallback(LogCallback* handler) { RegisterLogCallback(handler, false); }
+    DO2RUR_METHOD_AS(RegisterLogCallback, void (*)(LogCallback*))
+    static void RegisterLogCallback(LogCallback* handler, bool threaded);
+    DO2RUR_METHOD_AS(RegisterLogCallback, void (*)(LogCallback*, bool))
+    // The engine's log bridge, for every entry that reaches the log callbacks.
+    static void CallLogCallback(System::String* logString, System::String* stackTrace, std::int32_t type, bool invokedOnMainThread);
+    DO2RUR_METHOD(CallLogCallback)
+
+    static LowMemoryCallback* s_LowMemoryHandlers;
+    static LogCallback* s_LogHandlers;
+    static LogCallback* s_ThreadedLogHandlers;
+    static LogCallback* s_RegisteredLogHandler;
     DO2RUR_END
 };
 }

@@ -4,6 +4,9 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Engine/ZizavEvent.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/NuboBehaviour.h"
@@ -124,6 +127,8 @@ void Application::CallLowMemory()
     ++s_LowMemoryCount;
     if (s_LowMemoryHandler != nullptr)
         s_LowMemoryHandler();
+    if (LowMemoryCallback* handlers = s_LowMemoryHandlers)
+        handlers->Invoke();
 }
 
 void Application::SetLowMemoryHandler(LowMemoryHandler handler)
@@ -152,6 +157,17 @@ Object* Resources::Load(System::String* path, System::Type* systemType)
 {
     DO2RUR_ICALL(ZizavEngine::Object * (*)(System::String*, System::Type*), "ZizavEngine.Resources::Load(System.String,System.Type)");
     return icall(path, systemType);
+}
+
+plat::do2rur::Array<ZizavEngine::Object*>* Resources::LoadAll(System::String* path, System::Type* systemType)
+{
+    DO2RUR_ICALL(System::Array * (*)(System::String*, System::Type*), "ZizavEngine.Resources::LoadAll(System.String,System.Type)");
+    return plat::do2rur::Array<ZizavEngine::Object*>::Of(icall(path, systemType));
+}
+
+System::Type* Resources::EngineObjectType()
+{
+    return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::Object::StaticClass()->type));
 }
 
 Object* Resources::GetBuiltinResource(System::Type* systemType, System::String* path)
@@ -231,6 +247,10 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
     a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<Time>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
+    RegisterInputClasses(a);
+    Events::RegisterEventClasses(a);
+    a.Reg<Application::LogCallback>();
+    SceneManagement::RegisterSceneClasses(a);
 }
 }
 

@@ -13,10 +13,21 @@ public:
     // The first asset stored under the path (letter case ignored) that is of the type (any
     // engine object for null); null when there is none.
     static ZizavEngine::Object* Load(System::String* path, System::Type* systemType);
-    DO2RUR_METHOD(Load)
+    DO2RUR_METHOD_AS(Load, ZizavEngine::Object* (*)(System::String*, System::Type*))
+    static ZizavEngine::Object* Load(System::String* path) { return Load(path, EngineObjectType()); }
+    DO2RUR_METHOD_AS(Load, ZizavEngine::Object* (*)(System::String*))
+    // Every asset under the path (a folder's, or all for ""), in path order, that is of the
+    // type; an empty array when none is. A null path raises ArgumentException.
+    static plat::do2rur::Array<ZizavEngine::Object*>* LoadAll(System::String* path, System::Type* systemType);
+    DO2RUR_METHOD_AS(LoadAll, plat::do2rur::Array<ZizavEngine::Object*>* (*)(System::String*, System::Type*))
+    static plat::do2rur::Array<ZizavEngine::Object*>* LoadAll(System::String* path) { return LoadAll(path, EngineObjectType()); }
+    DO2RUR_METHOD_AS(LoadAll, plat::do2rur::Array<ZizavEngine::Object*>* (*)(System::String*))
     // A built-in resource by file name, of the type.
     static ZizavEngine::Object* GetBuiltinResource(System::Type* systemType, System::String* path);
     DO2RUR_METHOD(GetBuiltinResource)
     DO2RUR_END
+
+private:
+    static System::Type* EngineObjectType();
 };
 }

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -45,6 +46,8 @@
 #include "Tools/DataGen/TextureContent.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/PitCrew.h"
+#include "Scripts/Content/SceneHopper.h"
+#include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Game/GameScripts.h"
@@ -53,6 +56,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -199,9 +203,16 @@ struct FileContent
 {
     const char* fileName;
     std::vector<SerializedFileObject> objects;
-    // The persistent manager's name of the file when it is not its path in the folder.
+    // The persistent manager's name of the file when it is not its name in the data folder.
     const char* pathName = nullptr;
 };
+
+// The name other files refer to the file by: its name in the data folder, as the player
+// resolves it there, so that no stored reference carries the folder the tool wrote into.
+EngineString StoredPathName(const FileContent& content)
+{
+    return EngineString(content.pathName != nullptr ? content.pathName : content.fileName);
+}
 
 // A generated tone as a WAV file appended to the resource bytes; the clip points at it.
 AudioClip& MakeToneClip(std::vector<uint8_t>& resource)
@@ -227,12 +238,19 @@ AudioClip& MakeToneClip(std::vector<uint8_t>& resource)
 
 bool WriteBytes(const EngineString& path, const std::vector<uint8_t>& bytes, EngineString* error);
 
-bool WriteFile(PersistentManager& manager, const EngineString& folder, const FileContent& content, EngineString* error)
+// Every object of every file gets its file identity before any file is written, so
+// references between the files resolve whichever is written first.
+void MakeFilePersistent(PersistentManager& manager, const FileContent& content)
 {
-    const EngineString path = folder + "/" + content.fileName;
-    const EngineString pathName = content.pathName != nullptr ? EngineString(content.pathName) : path;
+    const EngineString pathName = StoredPathName(content);
     for (const SerializedFileObject& entry : content.objects)
         PersistentManagerWriteSupport::MakeObjectPersistent(manager, *entry.object, pathName.c_str(), entry.pathID);
+}
+
+bool WriteFile(const EngineString& folder, const FileContent& content, EngineString* error)
+{
+    const EngineString path = folder + "/" + content.fileName;
+    const EngineString pathName = StoredPathName(content);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     if (!WriteSerializedFile(pathName.c_str(), content.objects.data(), content.objects.size(), SerializedFileWriteSettings(), bytes, error))
         return false;
@@ -436,6 +454,22 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         for (Object* object : {static_cast<Object*>(gameObject), static_cast<Object*>(&gameObject->GetTransform())})
             workshop.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(workshop.objects.size() + 1)});
 
+    // The level's materials, one per drawn object kind, by their names.
+    std::vector<Material*> levelMaterials;
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+    {
+        levelMaterials.push_back(&MakeMaterial(shaders, entry.name, entry.shader, entry.color));
+        made.push_back(levelMaterials.back());
+    }
+    auto drawWith = [&](const std::vector<Object*>& components, const char* materialName) {
+        for (size_t i = 0; i < levelMaterials.size(); ++i)
+            if (strcmp(levelMaterials[i]->GetName(), materialName) == 0)
+                for (Object* component : components)
+                    if (Renderer* renderer = dynamic_cast<Renderer*>(component))
+                        renderer->SetMaterial(levelMaterials[i]->GetInstanceID(), 0);
+        return components;
+    };
+
     // The meshes live in the scene's file beside the objects that draw them.
     Mesh& cube = MakeCubeMesh();
     Mesh& quad = MakeQuadMesh();
@@ -445,12 +479,14 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         made.push_back(mesh);
         level.objects.push_back(SerializedFileObject {mesh, static_cast<int64_t>(level.objects.size() + 1)});
     }
-    std::vector<Object*> drawn = AttachMesh(ground, groundStrip);
-    for (Object* object : AttachMesh(goal, quad))
+    std::vector<Object*> drawn = drawWith(AttachMesh(ground, groundStrip), Garage::kGround);
+    for (Object* object : drawWith(AttachMesh(goal, quad), Garage::kGoal))
         drawn.push_back(object);
     for (GameObject* crate : crates)
-        for (Object* object : AttachMesh(*crate, cube))
+        for (Object* object : drawWith(AttachMesh(*crate, cube), Manifest::Materials::kCrate))
             drawn.push_back(object);
+    for (Object* object : drawWith(AttachMesh(rover, cube), Garage::kRover))
+        drawn.push_back(object);
     for (Object* object : drawn)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
@@ -478,6 +514,22 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&pit), static_cast<Object*>(&pit.GetTransform()), static_cast<Object*>(&pitScript), static_cast<Object*>(&pitCrew)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The touch probe, at the root, with its script component.
+    GameObject& probe = MakeSceneObject(Garage::kTouchProbe, Vector3f(0, 0, 0), nullptr);
+    NuboScript& probeScript = MakeScriptAsset(*::Garage::TouchProbe::StaticClass());
+    made.push_back(&probeScript);
+    NuboBehaviour& touchProbe = AttachScript(probe, probeScript);
+    for (Object* object : {static_cast<Object*>(&probe), static_cast<Object*>(&probe.GetTransform()), static_cast<Object*>(&probeScript), static_cast<Object*>(&touchProbe)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
+    // The scene hopper, at the root, with its script component.
+    GameObject& hopper = MakeSceneObject(Garage::kSceneHopper, Vector3f(0, 0, 0), nullptr);
+    NuboScript& hopperScript = MakeScriptAsset(*::Garage::SceneHopper::StaticClass());
+    made.push_back(&hopperScript);
+    NuboBehaviour& sceneHopper = AttachScript(hopper, hopperScript);
+    for (Object* object : {static_cast<Object*>(&hopper), static_cast<Object*>(&hopper.GetTransform()), static_cast<Object*>(&hopperScript), static_cast<Object*>(&sceneHopper)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     // The camera sees the crates and the ground against its default background.
     GameObject& eye = MakeSceneObject(Garage::kCamera, Vector3f(Garage::kCameraPosition[0], Garage::kCameraPosition[1], Garage::kCameraPosition[2]), nullptr);
     Camera* camera = static_cast<Camera*>(AddComponent(eye, TypeOf<Camera>()));
@@ -500,17 +552,11 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // process-wide one.
     PathNamePersistentManager writer;
     PersistentManager* previous = SetPersistentManager(&writer);
-    for (const SerializedFileObject& entry : resources.objects)
-        PersistentManagerWriteSupport::MakeObjectPersistent(writer, *entry.object, kBuiltinResourcesPath, entry.pathID);
     // The level's materials follow the shared assets' preload data from local identifier 2 on,
     // then the generated textures.
     FileContent shared {"sharedassets0.assets", {{sharedAssets, 1}}};
-    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
-    {
-        Material& material = MakeMaterial(shaders, entry.name, entry.shader, entry.color);
-        made.push_back(&material);
-        shared.objects.push_back(SerializedFileObject {&material, static_cast<int64_t>(shared.objects.size() + 1)});
-    }
+    for (Material* material : levelMaterials)
+        shared.objects.push_back(SerializedFileObject {material, static_cast<int64_t>(shared.objects.size() + 1)});
     std::vector<Object*> textures;
     MakeGeneratedTextures(textures);
     for (Object* texture : textures)
@@ -520,16 +566,18 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     }
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
+    for (const FileContent& content : files)
+        MakeFilePersistent(writer, content);
     bool succeeded = true;
     for (const FileContent& content : files)
         if (succeeded)
-            succeeded = WriteFile(writer, EngineString(folder), content, error);
+            succeeded = WriteFile(EngineString(folder), content, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);

@@ -150,6 +150,26 @@ TEST_F(DefaultDataSetTests, WritingTwiceGivesTheSameBytes)
     }
 }
 
+// The scene's renderers use the shared assets' materials: the stored reference names the file
+// as the player finds it in its data folder, never the folder the tool wrote into.
+TEST_F(DefaultDataSetTests, ReferencesToOtherFilesNameThemAsTheDataFolderHoldsThem)
+{
+    WriteInto(first);
+    for (const char* name : kDefaultDataSetFiles)
+    {
+        SerializedFile* file = new SerializedFile();
+        ASSERT_EQ(0, file->OpenForRead((first + "/" + name).c_str(), nullptr, kBuiltinResourcesFile)) << name;
+        std::vector<std::string> externals;
+        for (const ExternalFileRef& external : file->GetExternals())
+            externals.push_back(external.pathName.c_str());
+        file->Release();
+        for (const std::string& external : externals)
+            EXPECT_EQ(std::string::npos, external.find(first)) << name << " refers to " << external;
+        if (std::string(name) == "level0")
+            EXPECT_NE(externals.end(), std::find(externals.begin(), externals.end(), "sharedassets0.assets"));
+    }
+}
+
 TEST_F(DefaultDataSetTests, PlayerStartLoadsEveryManagerWithTheWrittenValues)
 {
     WriteInto(first);

@@ -46,6 +46,52 @@ public:
     std::vector<float> values;
 };
 
+// The first value of a stage's values list, when it has one.
+std::vector<float> FirstValue(const uint8_t* at)
+{
+    std::vector<float> values;
+    uint32_t header = 0;
+    std::memcpy(&header, at, 4);
+    if (header != GpuProgramParameters::kEndWord)
+    {
+        values.resize(4);
+        std::memcpy(values.data(), at + 4, 16);
+    }
+    return values;
+}
+
+// A device that may run on a render thread: programs arrive with their prepared values.
+class ThreadableRecordingDevice : public GfxThreadableDevice
+{
+public:
+    ThreadableRecordingDevice()
+        : GfxThreadableDevice(11) {}
+
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource&, CreateGpuProgramOutput&) override
+    {
+        GpuProgram* program = new GpuProgram();
+        program->SetType(programType);
+        return program;
+    }
+    void SetShadersThreadable(GpuProgram* const programs[], const GpuProgramParameters* const parameters[], const uint8_t* const buffers[]) override
+    {
+        ++binds;
+        for (int stage = 0; stage < kProgramStageCount; ++stage)
+        {
+            bound[stage] = programs[stage];
+            boundParameters[stage] = parameters[stage];
+            values[stage] = buffers[stage] != nullptr ? FirstValue(buffers[stage]) : std::vector<float>();
+            buffersAt[stage] = buffers[stage];
+        }
+    }
+
+    int binds = 0;
+    GpuProgram* bound[kProgramStageCount] = {};
+    const GpuProgramParameters* boundParameters[kProgramStageCount] = {};
+    const uint8_t* buffersAt[kProgramStageCount] = {};
+    std::vector<float> values[kProgramStageCount];
+};
+
 class MaterialTests : public ShaderLabTest
 {
 protected:
@@ -235,5 +281,34 @@ TEST_F(MaterialTests, ADestroyedShaderLeavesNoMaterialPointingAtIt)
     EXPECT_EQ(nullptr, after->shader);
     after->Release();
     snapshot->Release();
+}
+
+TEST_F(MaterialTests, OnAThreadableDeviceEveryStageGetsItsPreparedValues)
+{
+    ThreadableRecordingDevice* threadable = new ThreadableRecordingDevice();
+    UseDevice(threadable);
+    recorder = nullptr;
+    Material* material = Material::CreateMaterial(MakeShader(), 0);
+    const float red[4] = {1, 0, 0, 1};
+    material->SetColor(GetPropertyID("_Color"), red);
+    ScopedLogCapture capture;
+    EXPECT_GE(material->SetPass(0), 0);
+    EXPECT_TRUE(capture.Errors().empty());
+    ASSERT_EQ(1, threadable->binds);
+    for (int stage : {kProgramStageVertex, kProgramStageFragment})
+    {
+        EXPECT_NE(nullptr, threadable->bound[stage]) << stage;
+        EXPECT_NE(nullptr, threadable->boundParameters[stage]) << stage;
+        EXPECT_EQ(std::vector<float>({1, 0, 0, 1}), threadable->values[stage]) << stage;
+    }
+    // One buffer: the fragment stage's values follow the vertex stage's.
+    EXPECT_GT(threadable->buffersAt[kProgramStageFragment], threadable->buffersAt[kProgramStageVertex]);
+    EXPECT_EQ(nullptr, threadable->bound[kProgramStageGeometry]);
+    EXPECT_EQ(nullptr, threadable->buffersAt[kProgramStageGeometry]);
+
+    const float green[4] = {0, 1, 0, 1};
+    material->SetColor(GetPropertyID("_Color"), green);
+    material->SetPass(0);
+    EXPECT_EQ(std::vector<float>({0, 1, 0, 1}), threadable->values[kProgramStageFragment]);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsHelper.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -103,11 +104,7 @@ int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const Shader
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
 
-    GpuProgram* programs[kProgramStageCount] = {};
-    const GpuProgramParameters* parameters[kProgramStageCount] = {};
-    // The values buffers live until the next pass is applied: the device may read them then.
-    static std::vector<uint8_t> s_Buffers[kProgramStageCount];
-    const uint8_t* buffers[kProgramStageCount] = {};
+    GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount] = {};
     int channels = 0;
     PassState& state = pass.GetState();
     for (int stage = kProgramStageVertex; stage < kProgramStageCount; ++stage)
@@ -127,15 +124,25 @@ int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const Shader
         if (subProgram == nullptr)
             continue;
         subProgram->EnsureGpuProgram();
-        programs[stage] = subProgram->GetGpuProgram();
-        parameters[stage] = &subProgram->GetParameters();
-        subProgram->GetParameters().PrepareValues(materialSheet, s_Buffers[stage]);
-        buffers[stage] = s_Buffers[stage].data();
+        stages[stage].program = subProgram->GetGpuProgram();
+        stages[stage].parameters = &subProgram->GetParameters();
         if (stage == kProgramStageVertex)
             channels = subProgram->GetVertexInputChannels();
     }
     ApplyRenderState(device, state.state, materialSheet);
-    device.SetShadersMainThread(programs, parameters, buffers);
+
+    // The values buffer lives until the next pass is applied: the device may read it then.
+    static std::vector<uint8_t> s_Values;
+    GpuProgram* programs[GraphicsHelper::kStageCount];
+    const GpuProgramParameters* parameters[GraphicsHelper::kStageCount];
+    const uint8_t* values[GraphicsHelper::kStageCount];
+    GraphicsHelper::SetupShaderParameters(s_Values, stages, materialSheet, 0, programs, parameters, values);
+    // Devices that may run on a render thread take the prepared values; the others read the
+    // sheets themselves.
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+        threadable->SetShadersThreadable(programs, parameters, values);
+    else
+        device.SetShadersMainThread(programs, parameters, values);
     return channels;
 }
 }

@@ -1,0 +1,116 @@
+#include "Runtime/Files/FilePaths.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Scripts/Engine/Application.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using ZizavEngine::Application;
+
+std::vector<std::string>& HandledLogs()
+{
+    static std::vector<std::string> handled;
+    return handled;
+}
+
+void MainThreadHandler(System::String* condition, System::String*, int32_t type)
+{
+    HandledLogs().push_back("main:" + condition->ToUtf8() + ":" + std::to_string(type));
+}
+
+void ThreadedHandler(System::String* condition, System::String*, int32_t)
+{
+    HandledLogs().push_back("threaded:" + condition->ToUtf8());
+}
+
+void FailingHandler(System::String* condition, System::String*, int32_t)
+{
+    HandledLogs().push_back("failing:" + condition->ToUtf8());
+    plat::do2rur::RaiseNullReference();
+}
+
+void LogLine(const char* text)
+{
+    LogString(text, 0, "", 0, kLogModeLog);
+}
+
+class ApplicationBindingsTests : public NuboTest
+{
+protected:
+    void SetUp() override
+    {
+        NuboTest::SetUp();
+        HandledLogs().clear();
+        savedContents = GetApplicationContentsPath();
+    }
+
+    void TearDown() override
+    {
+        Application::SetLogCallbackDefined(false);
+        Application::s_LogHandlers = nullptr;
+        Application::s_ThreadedLogHandlers = nullptr;
+        Application::s_RegisteredLogHandler = nullptr;
+        SetApplicationContentsPath(savedContents);
+        NuboTest::TearDown();
+    }
+
+    EngineString savedContents;
+};
+
+TEST_F(ApplicationBindingsTests, ThePlayersIdentityAndPaths)
+{
+    EXPECT_EQ(Application::get_platform(), 8);
+    EXPECT_FALSE(Application::get_isEditor());
+    EXPECT_TRUE(Application::get_isPlaying());
+    EXPECT_EQ(Application::get_zizavVersion()->ToUtf8(), "2017.4.26f1");
+    SetApplicationContentsPath(EngineString("/bundle/Cobblecart.app/"));
+    EXPECT_EQ(Application::get_dataPath()->ToUtf8(), "/bundle/Cobblecart.app/Data");
+    EXPECT_EQ(Application::get_streamingAssetsPath()->ToUtf8(), "/bundle/Cobblecart.app/Data/Raw");
+    // Without player settings: not in the background, and setting it changes nothing.
+    Application::set_runInBackground(true);
+    EXPECT_FALSE(Application::get_runInBackground());
+    EXPECT_EQ(Application::get_productName()->ToUtf8(), "");
+}
+
+TEST_F(ApplicationBindingsTests, MainThreadHandlersHearOnlyTheMainThreadAndThreadedOnesEveryAttachedThread)
+{
+    Application::add_logMessageReceived(Application::LogCallback::Bind<&MainThreadHandler>());
+    Application::add_logMessageReceivedThreaded(Application::LogCallback::Bind<&ThreadedHandler>());
+    LogLine("on main");
+    std::thread attached([] {
+        ScriptingThreadPtr thread = scripting_thread_attach(scripting_domain_get());
+        LogLine("attached worker");
+        scripting_thread_detach(thread);
+    });
+    attached.join();
+    std::thread unattached([] { LogLine("unattached worker"); });
+    unattached.join();
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"main:on main:3", "threaded:on main", "threaded:attached worker"}));
+}
+
+TEST_F(ApplicationBindingsTests, ARegisteredLogCallbackReplacesTheEarlierOne)
+{
+    Application::RegisterLogCallback(Application::LogCallback::Bind<&ThreadedHandler>());
+    Application::RegisterLogCallback(Application::LogCallback::Bind<&MainThreadHandler>());
+    LogLine("once");
+    Application::RegisterLogCallback(nullptr);
+    LogLine("after removal");
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"main:once:3"}));
+}
+
+TEST_F(ApplicationBindingsTests, AFailingHandlerIsReportedOnceAndNotCalledForItsOwnFailure)
+{
+    Application::add_logMessageReceived(Application::LogCallback::Bind<&FailingHandler>());
+    log.Clear();
+    LogLine("trigger");
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"failing:trigger"}));
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Messages()[0], "trigger");
+    EXPECT_NE(log.Messages()[1].find("NullReferenceException"), std::string::npos) << log.Messages()[1];
+}
+}

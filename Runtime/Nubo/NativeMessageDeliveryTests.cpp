@@ -1,0 +1,165 @@
+#include "Runtime/Nubo/NativeMessageDelivery.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/NativeMessageQueue.h"
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace messagetest
+{
+std::vector<std::string>& Received()
+{
+    static std::vector<std::string> received;
+    return received;
+}
+
+// Notes "<label>:<text>"; the text "again" queues one more message to itself.
+class Mailbox : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Mailbox, ZizavEngine::NuboBehaviour)
+public:
+    void OnPluginResult(System::String* text)
+    {
+        Received().push_back(std::to_string(label) + ":" + (text != nullptr ? text->ToUtf8() : std::string("<null>")));
+        if (text != nullptr && text->ToUtf8() == "again")
+            QueueNativeSendMessage("Inbox", "OnPluginResult", "queued while delivering");
+    }
+    DO2RUR_METHOD(OnPluginResult)
+    DO2RUR_FIELD(Public, std::int32_t, label)
+    DO2RUR_END
+};
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterMessageTestAssembly, "NativeMessageTests.dll")
+{
+    a.Reg<Mailbox>();
+}
+}
+}
+
+DO2RUR_DEFINE(messagetest::Mailbox, "NativeMessageTests.dll", "NativeMessageTests", "Mailbox")
+
+namespace
+{
+std::vector<std::string>& ConsoleLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+int KeepConsoleLine(int, const char* format, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof(line), format, args);
+    ConsoleLines().push_back(line);
+    return 0;
+}
+
+class NativeMessageDeliveryTests : public NuboTest
+{
+protected:
+    void SetUp() override
+    {
+        messagetest::RegisterMessageTestAssembly();
+        NuboTest::SetUp();
+        TakeQueuedNativeMessages();
+        messagetest::Received().clear();
+        ConsoleLines().clear();
+        SetConsoleHook(&KeepConsoleLine);
+    }
+
+    void TearDown() override
+    {
+        SetConsoleHook(nullptr);
+        TakeQueuedNativeMessages();
+        NuboTest::TearDown();
+    }
+
+    // A game object with one mailbox per label.
+    GameObject& MakeInbox(const char* name, std::initializer_list<int32_t> labels, Transform* parent = nullptr)
+    {
+        GameObject& gameObject = MakeObject(name, parent);
+        NuboScript* script = CreateObjectOfType<NuboScript>();
+        script->SetNames("NativeMessageTests.dll", "NativeMessageTests", "Mailbox");
+        script->OnLoaded(0);
+        for (int32_t label : labels)
+            InstanceOf<messagetest::Mailbox>(AddScript(gameObject, *script))->label = label;
+        return gameObject;
+    }
+};
+
+TEST_F(NativeMessageDeliveryTests, MessagesArriveInOrderOnceAndTheQueueEmpties)
+{
+    MakeInbox("Inbox", {1});
+    for (const char* text : {"A", "B", "C"})
+        QueueNativeSendMessage("Inbox", "OnPluginResult", text);
+    EXPECT_TRUE(messagetest::Received().empty());
+    DeliverNativeSendMessages();
+    EXPECT_EQ(messagetest::Received(), (std::vector<std::string> {"1:A", "1:B", "1:C"}));
+    EXPECT_TRUE(TakeQueuedNativeMessages().empty());
+    DeliverNativeSendMessages();
+    EXPECT_EQ(messagetest::Received().size(), 3u);
+}
+
+TEST_F(NativeMessageDeliveryTests, AMessageQueuedByAReceiverArrivesInTheSamePassAfterTheOthers)
+{
+    MakeInbox("Inbox", {1});
+    QueueNativeSendMessage("Inbox", "OnPluginResult", "again");
+    QueueNativeSendMessage("Inbox", "OnPluginResult", "last of the frame");
+    DeliverNativeSendMessages();
+    EXPECT_EQ(messagetest::Received(), (std::vector<std::string> {"1:again", "1:last of the frame", "1:queued while delivering"}));
+}
+
+TEST_F(NativeMessageDeliveryTests, EveryMailboxOfTheObjectReceivesInComponentOrderAndAnEmptyTextStaysAString)
+{
+    MakeInbox("Inbox", {1, 2});
+    QueueNativeSendMessage("Inbox", "OnPluginResult", "");
+    QueueNativeSendMessage("Inbox", "OnPluginResult", nullptr);
+    DeliverNativeSendMessages();
+    EXPECT_EQ(messagetest::Received(), (std::vector<std::string> {"1:", "2:", "1:", "2:"}));
+}
+
+TEST_F(NativeMessageDeliveryTests, TargetsAreFoundByNameOrPathAmongActiveObjects)
+{
+    GameObject& parent = MakeInbox("Rack", {1});
+    MakeInbox("Shelf", {2}, &parent.GetTransform());
+    GameObject& hidden = MakeInbox("Hidden", {3});
+    hidden.SetActive(false);
+    for (const char* target : {"Rack/Shelf", "/Rack", "/Shelf", "Hidden", "", "Nobody"})
+        QueueNativeSendMessage(target, "OnPluginResult", target);
+    QueueNativeSendMessage("Rack", "OnNothing", "x");
+    DeliverNativeSendMessages();
+    EXPECT_EQ(messagetest::Received(), (std::vector<std::string> {"2:Rack/Shelf", "1:/Rack"}));
+    EXPECT_EQ(ConsoleLines(), (std::vector<std::string> {"SendMessage: object /Shelf not found!\n", "SendMessage: object Hidden not found!\n",
+                                  "SendMessage: object  not found!\n", "SendMessage: object Nobody not found!\n",
+                                  "SendMessage: object Rack does not have receiver for function OnNothing!\n"}));
+}
+
+TEST_F(NativeMessageDeliveryTests, MessagesFromSeveralThreadsAllArriveInEachSendersOrder)
+{
+    MakeInbox("Inbox", {0});
+    std::vector<std::thread> senders;
+    for (int t = 0; t < 4; ++t)
+        senders.emplace_back([t] {
+            for (int i = 0; i < 50; ++i)
+                QueueNativeSendMessage("Inbox", "OnPluginResult", std::to_string(t * 1000 + i).c_str());
+        });
+    for (std::thread& sender : senders)
+        sender.join();
+    DeliverNativeSendMessages();
+    ASSERT_EQ(messagetest::Received().size(), 200u);
+    std::vector<int> last(4, -1);
+    for (const std::string& line : messagetest::Received())
+    {
+        const int value = std::stoi(line.substr(2));
+        EXPECT_GT(value % 1000, last[value / 1000]);
+        last[value / 1000] = value % 1000;
+    }
+}
+}

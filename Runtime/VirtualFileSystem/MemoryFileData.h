@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Runtime/Misc/ThreadSharedObject.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+// The bytes of a file that lives in memory, shared by reference between memory nodes and the
+// files open on them; freed with its last reference.
+class MemoryFileData : public ThreadSharedObject<MemoryFileData>
+{
+public:
+    explicit MemoryFileData(MemLabelId label)
+        : ThreadSharedObject<MemoryFileData>(label) {}
+
+    // All bytes in one piece (null when empty); the data stays locked until UnlockContiguous.
+    virtual bool LockContiguous(void** bytes) = 0;
+    virtual void UnlockContiguous(void* bytes) = 0;
+    virtual uint64_t ReadAt(uint64_t position, uint64_t size, void* destination) = 0;
+    virtual uint64_t WriteAt(uint64_t position, uint64_t size, const void* source) = 0;
+    virtual void SetLength(uint64_t length) = 0;
+    virtual uint64_t Size() = 0;
+    // A new object with a copy of the bytes, or null for data that cannot be copied.
+    virtual MemoryFileData* Clone() = 0;
+};
+
+// One contiguous buffer; it may be a caller's buffer, which it then neither grows nor frees
+// (unless told to own it).
+class SingleBlockMemoryFileData : public MemoryFileData
+{
+public:
+    SingleBlockMemoryFileData(MemLabelId label, void* bytes = nullptr, uint64_t length = 0, bool owns = false);
+    ~SingleBlockMemoryFileData() override;
+
+    bool LockContiguous(void** bytes) override;
+    void UnlockContiguous(void* bytes) override;
+    uint64_t ReadAt(uint64_t position, uint64_t size, void* destination) override;
+    // Into a buffer it does not own, writing stops at the buffer's end.
+    uint64_t WriteAt(uint64_t position, uint64_t size, const void* source) override;
+    void SetLength(uint64_t length) override;
+    uint64_t Size() override;
+    MemoryFileData* Clone() override;
+
+private:
+    bool Reserve(uint64_t capacity);
+
+    Mutex m_Mutex;
+    uint8_t* m_Bytes;
+    uint64_t m_Size;
+    uint64_t m_Capacity;
+    bool m_Owns;
+};
+
+// Fixed-size blocks allocated on first write, so growing never moves bytes; a block never
+// written reads as zeros.
+class MultiBlocksMemoryFileData : public MemoryFileData
+{
+public:
+    MultiBlocksMemoryFileData(MemLabelId label, uint32_t blockSize);
+    ~MultiBlocksMemoryFileData() override;
+
+    bool LockContiguous(void** bytes) override;
+    void UnlockContiguous(void* bytes) override;
+    uint64_t ReadAt(uint64_t position, uint64_t size, void* destination) override;
+    uint64_t WriteAt(uint64_t position, uint64_t size, const void* source) override;
+    void SetLength(uint64_t length) override;
+    uint64_t Size() override;
+    MemoryFileData* Clone() override;
+
+private:
+    void FreeBlocksFrom(size_t first);
+
+    Mutex m_Mutex;
+    uint32_t m_BlockSize;
+    std::vector<uint8_t*> m_Blocks;
+    uint64_t m_Size;
+};
+
+// A first-in first-out chain of 32 KiB blocks from one writer thread to one reader thread.
+// Writes append; reads are at absolute positions of the stream. Bounded, the writer waits
+// (blocking) or writes short once the block limit is reached, until the reader releases blocks.
+class RingBufferMemoryFileData : public MemoryFileData
+{
+public:
+    static constexpr uint32_t kBlockSize = 32 * 1024;
+
+    explicit RingBufferMemoryFileData(MemLabelId label);
+    ~RingBufferMemoryFileData() override;
+
+    bool LockContiguous(void** bytes) override;
+    void UnlockContiguous(void* bytes) override;
+    // Bytes already released read as nothing; unpublished bytes are waited for while blocking.
+    uint64_t ReadAt(uint64_t position, uint64_t size, void* destination) override;
+    // The position is ignored: bytes are appended.
+    uint64_t WriteAt(uint64_t position, uint64_t size, const void* source) override;
+    void SetLength(uint64_t length) override;
+    uint64_t Size() override;
+    MemoryFileData* Clone() override;
+
+    void SetBlocking(bool blocking);
+    void SetUnbounded(bool unbounded);
+    void RaiseBlockLimit(uint32_t count);
+    // Hands every published block that ends at or before the position back to the pool.
+    void ReleaseUpTo(uint64_t position);
+    // Publishes the partly filled block; nothing is written after it.
+    void FinishInput();
+    bool IsInputFinished();
+
+private:
+    struct Block
+    {
+        uint8_t* bytes;
+        uint32_t length;
+    };
+
+    uint8_t* TakeBlock();
+
+    // Writer side.
+    uint8_t* m_Filling;
+    uint32_t m_FillCount;
+
+    Mutex m_ChainMutex;
+    std::deque<Block> m_Published;
+    uint64_t m_Base;
+    uint64_t m_PublishedBytes;
+    std::atomic<bool> m_Ended;
+    std::atomic<bool> m_Blocking;
+
+    Mutex m_PoolMutex;
+    std::vector<uint8_t*> m_Pool;
+    uint32_t m_Allocated;
+    std::atomic<uint32_t> m_Limit;
+    std::atomic<bool> m_Unbounded;
+
+    Semaphore m_DataAvailable;
+    Semaphore m_BlockFreed;
+};

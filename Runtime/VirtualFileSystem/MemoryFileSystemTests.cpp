@@ -1,0 +1,185 @@
+#include "Runtime/VirtualFileSystem/MemoryFileSystem.h"
+
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/MemoryFile.h"
+#include "Runtime/VirtualFileSystem/MemoryFileData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class MemoryFileSystemTests : public testing::Test
+{
+protected:
+    MemoryFileSystem fs {"mem:/", kMemFile};
+
+    FileEntryData Entry(const char* path)
+    {
+        FileEntryData entry;
+        entry.path = path;
+        fs.Bind(entry);
+        return entry;
+    }
+    bool WriteFile(const char* path, const std::string& text)
+    {
+        FileEntryData entry = Entry(path);
+        if (!fs.Open(entry, kFileWritePermission, 0))
+            return false;
+        uint64_t written = 0;
+        const bool ok = fs.Write(entry, text.size(), text.data(), &written) && written == text.size();
+        fs.Close(entry);
+        return ok;
+    }
+    std::string ReadFile(const char* path)
+    {
+        FileEntryData entry = Entry(path);
+        if (!fs.Open(entry, kFileReadPermission, 0))
+            return "<closed>";
+        std::string text(size_t(fs.Size(entry)), '?');
+        uint64_t read = 0;
+        fs.Read(entry, text.size(), text.data(), &read);
+        fs.Close(entry);
+        return text.substr(0, size_t(read));
+    }
+    std::vector<std::string> List(const char* path, bool recursive)
+    {
+        std::vector<std::string> paths;
+        FileEntryData entry = Entry(path);
+        fs.Enumerate(
+            entry, recursive, [](const char* found, void* user) {
+                static_cast<std::vector<std::string>*>(user)->push_back(found);
+                return true;
+            },
+            &paths);
+        return paths;
+    }
+};
+}
+
+TEST_F(MemoryFileSystemTests, PathsThatDifferInCaseReachOneNodeListedAsWritten)
+{
+    FileEntryData folder = Entry("mem:/Bundles");
+    EXPECT_TRUE(fs.CreateAsDir(folder));
+    ASSERT_TRUE(WriteFile("mem:/Bundles/Cab-One", "one"));
+    EXPECT_EQ(ReadFile("mem://bundles/cab-one/"), "one");
+    EXPECT_EQ(fs.KeyFor("mem:/Bundles/Cab-One"), "bundles/cab-one");
+    EXPECT_EQ(List("mem:/bundles", false), std::vector<std::string> {"mem:/Bundles/Cab-One"});
+    EXPECT_EQ(List("bundles", false), std::vector<std::string> {"Bundles/Cab-One"});
+    EXPECT_TRUE(fs.OwnsPath("x/mem:/a"));
+    EXPECT_FALSE(fs.IsAbsolute("x/mem:/a"));
+    EXPECT_TRUE(fs.IsAbsolute("mem:/a"));
+    EXPECT_STREQ(fs.Name(), "Memory");
+}
+
+TEST_F(MemoryFileSystemTests, ANodeOpenForWritingCannotBeReadCopiedMovedOrOpenedAgain)
+{
+    ASSERT_TRUE(WriteFile("mem:/a", "abc"));
+    FileEntryData writer = Entry("mem:/a");
+    ASSERT_TRUE(fs.Open(writer, kFileAppendPermission, 0));
+    EXPECT_TRUE(fs.IsLocked(writer));
+    EXPECT_EQ(ReadFile("mem:/a"), "<closed>");
+    FileEntryData second = Entry("mem:/a");
+    EXPECT_FALSE(fs.Open(second, kFileReadWritePermission, 0));
+    FileEntryData target = Entry("mem:/b");
+    EXPECT_FALSE(fs.Copy(writer, target));
+    EXPECT_FALSE(fs.Move(writer, target));
+    uint64_t written = 0;
+    EXPECT_TRUE(fs.Write(writer, 1, "d", &written));
+    fs.Close(writer);
+    EXPECT_FALSE(fs.IsLocked(writer));
+    EXPECT_EQ(ReadFile("mem:/a"), "abcd");
+}
+
+TEST_F(MemoryFileSystemTests, ADirectoryOpensForReadingAsAnEmptyFile)
+{
+    FileEntryData folder = Entry("mem:/dir");
+    fs.CreateAsDir(folder);
+    EXPECT_TRUE(fs.IsDirectory(folder));
+    EXPECT_EQ(ReadFile("mem:/dir"), "");
+    FileEntryData writer = Entry("mem:/dir");
+    EXPECT_FALSE(fs.Open(writer, kFileWritePermission, 0));
+    FileEntryData missing = Entry("mem:/none");
+    EXPECT_FALSE(fs.Open(missing, kFileReadPermission, 0));
+}
+
+TEST_F(MemoryFileSystemTests, WritingToACopyLeavesTheSourceUnchanged)
+{
+    ASSERT_TRUE(WriteFile("mem:/src", "original"));
+    FileEntryData from = Entry("mem:/src");
+    FileEntryData to = Entry("mem:/copy");
+    ASSERT_TRUE(fs.Copy(from, to));
+    EXPECT_EQ(ReadFile("mem:/copy"), "original");
+    ASSERT_TRUE(WriteFile("mem:/copy", "changed"));
+    EXPECT_EQ(ReadFile("mem:/src"), "original");
+    EXPECT_EQ(ReadFile("mem:/copy"), "changed");
+}
+
+TEST_F(MemoryFileSystemTests, DeleteRefusesAFolderWithChildrenUnlessRecursive)
+{
+    FileEntryData folder = Entry("mem:/f");
+    fs.CreateAsDir(folder);
+    ASSERT_TRUE(WriteFile("mem:/f/x", "x"));
+    ASSERT_TRUE(WriteFile("mem:/fx", "sibling"));
+    EXPECT_FALSE(fs.Delete(folder, false));
+    EXPECT_TRUE(fs.Delete(folder, true));
+    EXPECT_FALSE(fs.Exists(Entry("mem:/f/x")));
+    EXPECT_EQ(ReadFile("mem:/fx"), "sibling");
+    FileEntryData root = Entry("mem:/");
+    EXPECT_FALSE(fs.Delete(root, true));
+}
+
+TEST_F(MemoryFileSystemTests, MovingAFolderCarriesItsFilesAndRefusesAnOpenWriter)
+{
+    FileEntryData folder = Entry("mem:/Old");
+    fs.CreateAsDir(folder);
+    ASSERT_TRUE(WriteFile("mem:/Old/Inner", "inner"));
+    FileEntryData target = Entry("mem:/New");
+    FileEntryData writer = Entry("mem:/Old/Inner");
+    ASSERT_TRUE(fs.Open(writer, kFileReadWritePermission, 0));
+    EXPECT_FALSE(fs.Move(folder, target));
+    fs.Close(writer);
+    EXPECT_TRUE(fs.Move(folder, target));
+    EXPECT_FALSE(fs.Exists(Entry("mem:/Old")));
+    EXPECT_EQ(ReadFile("mem:/new/inner"), "inner");
+    EXPECT_EQ(List("mem:/New", true), std::vector<std::string> {"mem:/New/Inner"});
+}
+
+TEST_F(MemoryFileSystemTests, SeeksAreBoundedByTheSize)
+{
+    ASSERT_TRUE(WriteFile("mem:/s", std::string(100, 's')));
+    FileEntryData entry = Entry("mem:/s");
+    ASSERT_TRUE(fs.Open(entry, kFileReadPermission, 0));
+    EXPECT_TRUE(fs.Seek(entry, 10, kFileOriginEnd));
+    EXPECT_EQ(fs.Position(entry), 90u);
+    EXPECT_TRUE(fs.Seek(entry, 100, kFileOriginBegin));
+    EXPECT_FALSE(fs.Seek(entry, 101, kFileOriginBegin));
+    EXPECT_EQ(fs.Position(entry), 100u);
+    uint64_t written = 0;
+    EXPECT_FALSE(fs.Write(entry, 1, "x", &written));
+    fs.Close(entry);
+}
+
+TEST_F(MemoryFileSystemTests, AttributesKeepBitsOutsideTheMask)
+{
+    FileEntryData entry = Entry("mem:/attr");
+    EXPECT_FALSE(fs.SetAttributes(entry, 3, 3));
+    fs.CreateAsFile(entry);
+    EXPECT_TRUE(fs.SetAttributes(entry, 0xff, 4 | 1));
+    EXPECT_TRUE(fs.SetAttributes(entry, 1, 0));
+    EXPECT_TRUE(fs.HasAttributeBit2(entry));
+}
+
+TEST(FileSystemMemoryMount, TheMemoryFileSystemIsMountedWhileAcquired)
+{
+    FileSystem fileSystem;
+    MemoryFileSystem* memory = fileSystem.AcquireMemoryFileSystem();
+    fileSystem.AcquireMemoryFileSystem();
+    EXPECT_EQ(fileSystem.HandlerForPath("mem:/x"), memory);
+    fileSystem.ReleaseMemoryFileSystem();
+    EXPECT_EQ(fileSystem.HandlerForPath("mem:/x"), memory);
+    fileSystem.ReleaseMemoryFileSystem();
+    EXPECT_EQ(fileSystem.HandlerForPath("mem:/x"), nullptr);
+}

@@ -1,0 +1,142 @@
+#include "Scripts/Engine/Application.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+
+namespace ZizavEngine
+{
+Application::LowMemoryCallback* Application::s_LowMemoryHandlers = nullptr;
+Application::LogCallback* Application::s_LogHandlers = nullptr;
+Application::LogCallback* Application::s_ThreadedLogHandlers = nullptr;
+Application::LogCallback* Application::s_RegisteredLogHandler = nullptr;
+
+void Application::Quit()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.Application::Quit()");
+    icall();
+}
+
+bool Application::get_isPlaying()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_isPlaying()");
+    return icall() != 0;
+}
+
+bool Application::get_isEditor()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_isEditor()");
+    return icall() != 0;
+}
+
+std::int32_t Application::get_platform()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_platform()");
+    return icall();
+}
+
+bool Application::get_runInBackground()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_runInBackground()");
+    return icall() != 0;
+}
+
+void Application::set_runInBackground(bool value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Application::set_runInBackground(System.Boolean)");
+    icall(value ? 1 : 0);
+}
+
+#define ZIZAV_APPLICATION_STRING(Member)                                               \
+    System::String* Application::Member()                                              \
+    {                                                                                  \
+        DO2RUR_ICALL(System::String* (*)(), "ZizavEngine.Application::" #Member "()"); \
+        return icall();                                                                \
+    }
+ZIZAV_APPLICATION_STRING(get_dataPath)
+ZIZAV_APPLICATION_STRING(get_streamingAssetsPath)
+ZIZAV_APPLICATION_STRING(get_persistentDataPath)
+ZIZAV_APPLICATION_STRING(get_temporaryCachePath)
+ZIZAV_APPLICATION_STRING(get_zizavVersion)
+ZIZAV_APPLICATION_STRING(get_version)
+ZIZAV_APPLICATION_STRING(get_productName)
+ZIZAV_APPLICATION_STRING(get_companyName)
+#undef ZIZAV_APPLICATION_STRING
+
+void Application::OpenURL(System::String* url)
+{
+    DO2RUR_ICALL(void (*)(System::String*), "ZizavEngine.Application::OpenURL(System.String)");
+    icall(url);
+}
+
+std::int32_t Application::get_targetFrameRate()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_targetFrameRate()");
+    return icall();
+}
+
+void Application::set_targetFrameRate(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Application::set_targetFrameRate(System.Int32)");
+    icall(value);
+}
+
+std::int32_t Application::get_systemLanguage()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_systemLanguage()");
+    return icall();
+}
+
+std::int32_t Application::get_internetReachability()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_internetReachability()");
+    return icall();
+}
+
+void Application::SetLogCallbackDefined(bool defined)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.Application::SetLogCallbackDefined(System.Boolean)");
+    icall(defined ? 1 : 0);
+}
+
+void Application::add_logMessageReceived(LogCallback* value)
+{
+    Events::CombineInto(s_LogHandlers, value);
+    SetLogCallbackDefined(true);
+}
+
+void Application::add_logMessageReceivedThreaded(LogCallback* value)
+{
+    Events::CombineInto(s_ThreadedLogHandlers, value);
+    SetLogCallbackDefined(true);
+}
+
+void Application::RegisterLogCallback(LogCallback* handler, bool threaded)
+{
+    if (s_RegisteredLogHandler != nullptr)
+    {
+        remove_logMessageReceived(s_RegisteredLogHandler);
+        remove_logMessageReceivedThreaded(s_RegisteredLogHandler);
+    }
+    s_RegisteredLogHandler = handler;
+    if (handler == nullptr)
+        return;
+    if (threaded)
+        add_logMessageReceivedThreaded(handler);
+    else
+        add_logMessageReceived(handler);
+}
+
+void Application::CallLogCallback(System::String* logString, System::String* stackTrace, std::int32_t type, bool invokedOnMainThread)
+{
+    if (invokedOnMainThread)
+        if (LogCallback* handlers = s_LogHandlers)
+            handlers->Invoke(logString, stackTrace, type);
+    if (LogCallback* handlers = s_ThreadedLogHandlers)
+        handlers->Invoke(logString, stackTrace, type);
+}
+}
+
+namespace ZizavEngine::Events
+{
+ZIZAV_DEFINE_GENERIC((Application::LogCallback), "ZizavEngine", "Application/LogCallback")
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ZizavEvent.h"
+
+// Script classes of the core module's tests ("EngineTests.dll").
+namespace eventtest
+{
+// What the listeners heard, in order: "<name>.<method>[argument]".
+std::vector<std::string>& Heard();
+
+// An engine-object listener; it counts as live while its native pointer is set.
+class Listener : public ZizavEngine::Object
+{
+    DO2RUR_CLASS(Listener, ZizavEngine::Object)
+public:
+    void Ping() { Note("Ping"); }
+    DO2RUR_METHOD(Ping)
+    void Count(std::int32_t n) { Note("Count" + std::to_string(n)); }
+    DO2RUR_METHOD(Count)
+    void Say(System::String* text) { Note("Say:" + (text != nullptr ? text->ToUtf8() : std::string("<null>"))); }
+    DO2RUR_METHOD(Say)
+    void Take(ZizavEngine::Object* object);
+    DO2RUR_METHOD(Take)
+    void Hold(System::Object*) { Note("Hold"); }
+    DO2RUR_METHOD(Hold)
+    static void Shout() { Heard().push_back("Shout"); }
+    DO2RUR_METHOD(Shout)
+    // Raises InvalidOperationException.
+    void Fail();
+    // Removes its own callable from the event and adds another.
+    void RemoveSelfAndAdd();
+
+    DO2RUR_FIELD(Public, System::String*, name)
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavEvent<>*, event)
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, self)
+    DO2RUR_FIELD(Public, ZizavEngine::Events::ZizavAction<>*, added)
+    DO2RUR_END
+
+private:
+    void Note(const std::string& what) { Heard().push_back(name->ToUtf8() + "." + what); }
+};
+
+void RegisterEngineTestAssembly();
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/Script.h"
+
+// ZizavEngine.Events.ZizavAction and ZizavAction<T0 .. T3>: typed callables that return
+// nothing. A callable is a target (null for a free function), a method and its entry point,
+// and a link to the callables combined before it; combining and removing make new callables,
+// so a callable never changes once made. The method is a script method found by reflection
+// (its metadata record) or a C++ function of script code (its entry point); either serves as
+// the method's identity.
+namespace ZizavEngine::Events
+{
+namespace detail
+{
+// The pointer the runtime's invocation takes for an argument: references as the object,
+// values by address.
+template<class T>
+void* InvokeArgument(T& value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return const_cast<void*>(static_cast<const void*>(value));
+    else
+        return &value;
+}
+
+[[noreturn]] void RaiseIncompatibleMethod();
+[[noreturn]] void RaiseNullArgument(const char* name);
+}
+
+template<class... A>
+class ZizavAction : public System::MulticastDelegate
+{
+    DO2RUR_CLASS(ZizavAction, System::MulticastDelegate)
+public:
+    using Entry = void (*)(ZizavAction* self, A... args);
+
+    // A member function of a script class, called on the target.
+    template<auto F, class C>
+    static ZizavAction* Bind(C* target)
+    {
+        return Make(target, reinterpret_cast<const void*>(&CallMember<F, C>), &CallMember<F, C>);
+    }
+    // A free or static function.
+    template<void (*F)(A...)>
+    static ZizavAction* Bind()
+    {
+        return Make(nullptr, reinterpret_cast<const void*>(&CallFree<F>), &CallFree<F>);
+    }
+    // A script method found by reflection, called on the target (virtually). Raises
+    // ArgumentNullException without a method, ArgumentException when its parameters do not fit.
+    static ZizavAction* ForMethod(System::Object* target, Do2rurMethod* method)
+    {
+        if (method == nullptr)
+            detail::RaiseNullArgument("method");
+        if (do2rur_method_get_param_count(method) != sizeof...(A) || do2rur_method_is_instance(method) != (target != nullptr ? 1 : 0))
+            detail::RaiseIncompatibleMethod();
+        return Make(target, method, &CallReflected);
+    }
+
+    // The callables combined before this one first, then this one; nothing is caught.
+    void Invoke(A... args)
+    {
+        if (m_Previous != nullptr)
+            m_Previous->Invoke(args...);
+        reinterpret_cast<Entry>(m_Entry.m_value)(this, args...);
+    }
+    DO2RUR_METHOD(Invoke)
+
+    // Of the callable combined last.
+    System::Object* get_Target() const { return m_Target; }
+    const void* get_Method() const { return m_Method.m_value; }
+    // Same target, method and entry point (the links are not compared).
+    bool SameCall(const ZizavAction* other) const
+    {
+        return other != nullptr && m_Target == other->m_Target && m_Method.m_value == other->m_Method.m_value && m_Entry.m_value == other->m_Entry.m_value;
+    }
+
+    // b's callables after a's; either may be null.
+    static ZizavAction* Combine(ZizavAction* a, ZizavAction* b)
+    {
+        if (a == nullptr)
+            return b;
+        if (b == nullptr)
+            return a;
+        plat::do2rur::Array<ZizavAction*>* calls = Flatten(b);
+        ZizavAction* result = a;
+        for (std::int32_t i = 0; i < calls->Length(); ++i)
+            result = Copy((*calls)[i], result);
+        return result;
+    }
+    // The source without the last run of callables equal to value's; the source itself when
+    // there is none, null when nothing is left.
+    static ZizavAction* Remove(ZizavAction* source, ZizavAction* value)
+    {
+        if (source == nullptr || value == nullptr)
+            return source;
+        plat::do2rur::Array<ZizavAction*>* all = Flatten(source);
+        plat::do2rur::Array<ZizavAction*>* removed = Flatten(value);
+        const std::int32_t n = all->Length();
+        const std::int32_t m = removed->Length();
+        for (std::int32_t start = n - m; start >= 0; --start)
+        {
+            bool match = true;
+            for (std::int32_t j = 0; match && j < m; ++j)
+                match = (*all)[start + j]->SameCall((*removed)[j]);
+            if (!match)
+                continue;
+            ZizavAction* result = nullptr;
+            for (std::int32_t i = 0; i < n; ++i)
+                if (i < start || i >= start + m)
+                    result = Copy((*all)[i], result);
+            return result;
+        }
+        return source;
+    }
+
+    DO2RUR_FIELD(Private, System::Object*, m_Target)
+    DO2RUR_FIELD(Private, System::IntPtr, m_Method)
+    DO2RUR_FIELD(Private, System::IntPtr, m_Entry)
+    DO2RUR_FIELD(Private, ZizavAction*, m_Previous)
+    DO2RUR_END
+
+private:
+    static ZizavAction* Make(System::Object* target, const void* method, Entry entry)
+    {
+        auto* action = static_cast<ZizavAction*>(plat::do2rur::NewObject(StaticClass()));
+        action->m_Target = target;
+        action->m_Method.m_value = const_cast<void*>(method);
+        action->m_Entry.m_value = reinterpret_cast<void*>(entry);
+        return action;
+    }
+    static ZizavAction* Copy(ZizavAction* call, ZizavAction* previous)
+    {
+        ZizavAction* copy = Make(call->m_Target, call->m_Method.m_value, reinterpret_cast<Entry>(call->m_Entry.m_value));
+        copy->m_Previous = previous;
+        return copy;
+    }
+    // The single callables, the one combined first at index 0.
+    static plat::do2rur::Array<ZizavAction*>* Flatten(ZizavAction* action)
+    {
+        std::int32_t count = 0;
+        for (ZizavAction* a = action; a != nullptr; a = a->m_Previous)
+            ++count;
+        plat::do2rur::Array<ZizavAction*>* calls = plat::do2rur::NewArray<ZizavAction*>(count);
+        for (ZizavAction* a = action; a != nullptr; a = a->m_Previous)
+            (*calls)[--count] = a;
+        return calls;
+    }
+
+    template<auto F, class C>
+    static void CallMember(ZizavAction* self, A... args)
+    {
+        (plat::do2rur::Ref<C>(static_cast<C*>(self->m_Target))->*F)(args...);
+    }
+    template<void (*F)(A...)>
+    static void CallFree(ZizavAction*, A... args)
+    {
+        F(args...);
+    }
+    static void CallReflected(ZizavAction* self, A... args)
+    {
+        void* params[sizeof...(A) + 1] = {detail::InvokeArgument(args)...};
+        do2rur_runtime_invoke(static_cast<Do2rurMethod*>(self->m_Method.m_value), self->m_Target, params, nullptr);
+    }
+};
+
+// Combines or removes a handler on a delegate field with a compare-and-swap loop, so a
+// concurrent change of the field is never lost.
+template<class D>
+void CombineInto(D*& field, D* handler)
+{
+    D* seen = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
+    while (!__atomic_compare_exchange_n(&field, &seen, D::Combine(seen, handler), false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    {
+    }
+}
+template<class D>
+void RemoveFrom(D*& field, D* handler)
+{
+    D* seen = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
+    while (!__atomic_compare_exchange_n(&field, &seen, D::Remove(seen, handler), false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+    {
+    }
+}
+}
+
+// Registers one closed form of a generic script class of the core module under its own name,
+// e.g. ZIZAV_DEFINE_GENERIC((ZizavAction<Scene>), "ZizavEngine.Events", "ZizavAction`1[Scene]").
+#define ZIZAV_DEFINE_GENERIC(T, Namespace, Name)                                                                  \
+    template<>                                                                                                    \
+    void ZIZAV_UNPAREN T::DefineClass(::plat::do2rur::ClassBuilder& builder)                                      \
+    {                                                                                                             \
+        ::plat::do2rur::ClassBuilderT<ZIZAV_UNPAREN T> b(builder, "ZizavEngine.CoreModule.dll", Namespace, Name); \
+        b.Finish();                                                                                               \
+    }
+#define ZIZAV_UNPAREN_IMPL(...) __VA_ARGS__
+#define ZIZAV_UNPAREN ZIZAV_UNPAREN_IMPL
