@@ -12,6 +12,7 @@ void RegisterInputInternalCalls();
 void RegisterSceneInternalCalls();
 void RegisterObjectLifetimeInternalCalls();
 void RegisterRectTransformInternalCalls();
+void RegisterScreenInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -25,4 +26,5 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterTimeInternalCalls();
     RegisterTransformInternalCalls();
     RegisterObjectLifetimeInternalCalls();
+    RegisterScreenInternalCalls();
 }

@@ -4,7 +4,8 @@
 
 // The pointer as the game's screens read it, once per frame: the primary button or touch,
 // the secondary mouse button and the screen position in pixels (origin bottom left). Where the
-// record comes from is a seam: a provider installed by the player's input layer or by a test.
+// record comes from is a seam: by default the engine's input (the first touch, else the mouse),
+// or a provider a test installs.
 namespace Cobblecart
 {
 struct PointerRecord
@@ -23,7 +24,7 @@ struct PointerRecord
 
 using PointerProvider = PointerRecord (*)();
 
-// Null restores the default provider, which reports no pointer.
+// Null restores the engine's input.
 void SetPointerProvider(PointerProvider provider);
 // The record of the current frame; every reader in a frame sees the same one.
 const PointerRecord& GetPointerInput();
