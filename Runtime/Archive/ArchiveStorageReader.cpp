@@ -4,6 +4,8 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 #include "Runtime/VirtualFileSystem/MemoryFileData.h"
 
 #include <algorithm>
@@ -135,6 +137,8 @@ ArchiveStorageReader::ArchiveStorageReader(MemLabelId label)
     , m_LegacySkip(false)
     , m_MountPrefix(kMemFile)
     , m_ArchiveFolder(kMemFile)
+    , m_Mapped(nullptr)
+    , m_MappedSize(0)
     , m_Channel(nullptr)
     , m_ChannelSize(0)
     , m_ChannelReadEnd(0)
@@ -153,10 +157,48 @@ ArchiveStorageReader::~ArchiveStorageReader()
             entry->streamDecompressor->DestroyStreamState(entry->streamState);
     for (IDecompressor* decompressor : m_Decompressors)
         DestroyDecompressor(decompressor, GetMemoryLabel());
+    UnmapFile();
     if (m_File)
         m_File->Close();
     if (m_Channel != nullptr)
         m_Channel->Release();
+}
+
+void ArchiveStorageReader::MapFile()
+{
+    // The mapping holds no descriptor: it stays from the first open to the reader's end.
+    if (m_Mapped != nullptr)
+        return;
+    FileSystem& fileSystem = GetFileSystem();
+    LocalFileSystemPosix& local = fileSystem.GetLocalHandler();
+    if (fileSystem.FindHandler(m_Path.c_str()) != &local)
+        return;
+    uint64_t size = 0;
+    const void* bytes = local.MapForReading(m_Path.c_str(), &size);
+    // Only a mapping of the file as it was opened is used.
+    if (bytes != nullptr && size != m_File->GetFileLength())
+    {
+        LocalFileSystemPosix::Unmap(bytes, size);
+        return;
+    }
+    m_Mapped = static_cast<const uint8_t*>(bytes);
+    m_MappedSize = size;
+}
+
+void ArchiveStorageReader::UnmapFile()
+{
+    LocalFileSystemPosix::Unmap(m_Mapped, m_MappedSize);
+    m_Mapped = nullptr;
+    m_MappedSize = 0;
+}
+
+const uint8_t* ArchiveStorageReader::MappedStored(size_t block) const
+{
+    if (m_Mapped == nullptr || m_LegacySkip)
+        return nullptr;
+    const uint64_t start = m_DataStart + m_StoredStarts[block];
+    const uint64_t size = m_Blocks[block].compressedSize;
+    return start <= m_MappedSize && size <= m_MappedSize - start ? m_Mapped + start : nullptr;
 }
 
 int ArchiveStorageReader::OpenChannel(MemoryFileData* channel, uint64_t declaredSize)
@@ -252,6 +294,7 @@ bool ArchiveStorageReader::AcquireFile()
             return false;
         }
         m_File = std::move(file);
+        MapFile();
     }
     ++m_OpenCount;
     return true;
@@ -279,6 +322,13 @@ bool ArchiveStorageReader::ReadFileAt(uint64_t position, void* buffer, uint64_t 
     }
     if (!m_File)
         return false;
+    if (m_Mapped != nullptr)
+    {
+        if (position > m_MappedSize || size > m_MappedSize - position)
+            return false;
+        std::memcpy(buffer, m_Mapped + position, size_t(size));
+        return true;
+    }
     return m_File->Read(position, buffer, size_t(size)) == size;
 }
 
@@ -680,16 +730,22 @@ bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8
     // LZ4 expands at most 255 times: a larger claim is a damaged block table.
     if (decompressor->GetCompressionType() == kCompressionLz4 && info.uncompressedSize > uint64_t(info.compressedSize) * 255 + 16)
         return false;
-    // The entry's stored-bytes buffer is reused from block to block.
-    std::vector<uint8_t>& stored = entry.stored;
-    stored.resize(info.compressedSize);
-    if (!ReadStored(block, 0, stored.data(), stored.size()))
-        return false;
+    // A mapped archive is decompressed where it lies; otherwise the entry's stored-bytes buffer
+    // is reused from block to block.
+    const uint8_t* source = MappedStored(block);
+    if (source == nullptr)
+    {
+        std::vector<uint8_t>& stored = entry.stored;
+        stored.resize(info.compressedSize);
+        if (!ReadStored(block, 0, stored.data(), stored.size()))
+            return false;
+        source = stored.data();
+    }
     if (direct != nullptr)
     {
-        size_t sourceSize = stored.size();
+        size_t sourceSize = info.compressedSize;
         size_t produced = info.uncompressedSize;
-        return decompressor->Decompress(stored.data(), &sourceSize, direct, &produced) && produced == info.uncompressedSize;
+        return decompressor->Decompress(source, &sourceSize, direct, &produced) && produced == info.uncompressedSize;
     }
     if (entry.windowCapacity < info.uncompressedSize || !entry.window)
     {
@@ -698,9 +754,9 @@ bool ArchiveStorageReader::FillWholeBlock(CacheEntry& entry, size_t block, uint8
         if (!entry.window)
             return false;
     }
-    size_t sourceSize = stored.size();
+    size_t sourceSize = info.compressedSize;
     size_t produced = info.uncompressedSize;
-    if (!decompressor->Decompress(stored.data(), &sourceSize, entry.window.get(), &produced) || produced != info.uncompressedSize)
+    if (!decompressor->Decompress(source, &sourceSize, entry.window.get(), &produced) || produced != info.uncompressedSize)
     {
         entry.block = -1;
         return false;

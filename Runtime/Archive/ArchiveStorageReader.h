@@ -126,6 +126,10 @@ private:
     int FinishLayout(uint64_t fileSize);
 
     bool ReadFileAt(uint64_t position, void* buffer, uint64_t size);
+    // The stored bytes of a whole block in the mapped file, or null.
+    const uint8_t* MappedStored(size_t block) const;
+    void MapFile();
+    void UnmapFile();
     bool ReadStored(size_t block, uint64_t offset, void* buffer, uint64_t size);
     bool ReadFromBlock(size_t block, uint64_t offset, uint64_t size, uint8_t* buffer);
     IDecompressor* GetDecompressor(int kind);
@@ -152,6 +156,9 @@ private:
 
     Mutex m_FileMutex;
     std::unique_ptr<File> m_File;
+    // A local archive is read from its mapped bytes while the file is acquired.
+    const uint8_t* m_Mapped;
+    uint64_t m_MappedSize;
     MemoryFileData* m_Channel;
     uint64_t m_ChannelSize;
     std::atomic<uint64_t> m_ChannelReadEnd;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <pwd.h>
 #include <set>
 #include <string>
@@ -546,4 +547,28 @@ bool LocalFileSystemPosix::GetAvailableDiskSpace(const char* path, uint64_t& byt
     }
     bytes = static_cast<uint64_t>(status.f_frsize) * static_cast<uint64_t>(status.f_bavail);
     return true;
+}
+
+const void* LocalFileSystemPosix::MapForReading(const char* path, uint64_t* size) const
+{
+    *size = 0;
+    const EngineString local = ToLocal(path);
+    const int descriptor = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info;
+    void* bytes = MAP_FAILED;
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+    ::close(descriptor);
+    if (bytes == MAP_FAILED)
+        return nullptr;
+    *size = uint64_t(info.st_size);
+    return bytes;
+}
+
+void LocalFileSystemPosix::Unmap(const void* bytes, uint64_t size)
+{
+    if (bytes != nullptr)
+        ::munmap(const_cast<void*>(bytes), size_t(size));
 }

@@ -58,6 +58,11 @@ public:
     bool Move(FileEntryData& from, FileEntryData& to) override;
     bool Touch(FileEntryData& file) override;
 
+    // The file's bytes as they are now, mapped read-only (the caller unmaps them); null when
+    // the file cannot be mapped or is empty.
+    const void* MapForReading(const char* path, uint64_t* size) const;
+    static void Unmap(const void* bytes, uint64_t size);
+
     // The volume's free bytes; false after printing why it could not be asked.
     bool GetAvailableDiskSpace(const char* path, uint64_t& bytes) const;
 

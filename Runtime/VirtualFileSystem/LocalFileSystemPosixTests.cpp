@@ -171,6 +171,22 @@ TEST_F(LocalFileSystemPosixTests, FreeSpaceIsReportedInBytes)
     EXPECT_FALSE(local.GetAvailableDiskSpace((folder + "/missing").c_str(), bytes));
 }
 
+TEST_F(LocalFileSystemPosixTests, AFileMapsWithItsBytesAndAMissingOrEmptyOneDoesNot)
+{
+    WriteText(folder + "/data", "mapped bytes");
+    WriteText(folder + "/empty", "");
+    uint64_t size = 1;
+    const void* bytes = local.MapForReading((folder + "/data").c_str(), &size);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(bytes), size_t(size)), "mapped bytes");
+    LocalFileSystemPosix::Unmap(bytes, size);
+    for (const char* name : {"empty", "missing"})
+    {
+        EXPECT_EQ(local.MapForReading((folder + "/" + name).c_str(), &size), nullptr) << name;
+        EXPECT_EQ(size, 0u);
+    }
+}
+
 // The local disk under a prefix, with moves that fail as across devices and copies that can be
 // made to fail, for the fallbacks of a move.
 class OtherDeviceHandler : public LocalFileSystemPosix
