@@ -157,6 +157,9 @@ TEST_F(DefaultDataSetTests, ReferencesToOtherFilesNameThemAsTheDataFolderHoldsTh
     WriteInto(first);
     for (const char* name : kDefaultDataSetFiles)
     {
+        // The bundle is an archive; its serialized file is read through the bundle's tests.
+        if (std::string(name) == Manifest::Bundles::kPartsFile)
+            continue;
         SerializedFile* file = new SerializedFile();
         ASSERT_EQ(0, file->OpenForRead((first + "/" + name).c_str(), nullptr, kBuiltinResourcesFile)) << name;
         std::vector<std::string> externals;
