@@ -2,58 +2,31 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <cmath>
 
 namespace ZizavEngine
 {
-// Each member forwards to its internal call, registered under the bare name.
-#define PHYSICS_GETTER(Class, Type, Name)                                     \
-    Type Class::get_##Name()                                                  \
-    {                                                                         \
-        DO2RUR_ICALL(Type (*)(Class*), "ZizavEngine." #Class "::get_" #Name); \
-        return icall(this);                                                   \
-    }
-#define PHYSICS_SETTER(Class, Type, Name)                                           \
-    void Class::set_##Name(Type value)                                              \
-    {                                                                               \
-        DO2RUR_ICALL(void (*)(Class*, Type), "ZizavEngine." #Class "::set_" #Name); \
-        icall(this, value);                                                         \
-    }
-#define PHYSICS_STRUCT_GETTER(Class, Type, Name)                                              \
-    Type Class::get_##Name()                                                                  \
-    {                                                                                         \
-        DO2RUR_ICALL(void (*)(Class*, Type*), "ZizavEngine." #Class "::INTERNAL_get_" #Name); \
-        Type value {};                                                                        \
-        icall(this, &value);                                                                  \
-        return value;                                                                         \
-    }
-#define PHYSICS_STRUCT_SETTER(Class, Type, Name)                                                    \
-    void Class::set_##Name(Type value)                                                              \
-    {                                                                                               \
-        DO2RUR_ICALL(void (*)(Class*, const Type*), "ZizavEngine." #Class "::INTERNAL_set_" #Name); \
-        icall(this, &value);                                                                        \
-    }
+ZIZAV_PROPERTY_GETTER(Collider, Rigidbody*, attachedRigidbody)
+ZIZAV_PROPERTY_GETTER(Collider, bool, isTrigger)
+ZIZAV_PROPERTY_SETTER(Collider, bool, isTrigger)
 
-PHYSICS_GETTER(Collider, Rigidbody*, attachedRigidbody)
-PHYSICS_GETTER(Collider, bool, isTrigger)
-PHYSICS_SETTER(Collider, bool, isTrigger)
-
-PHYSICS_STRUCT_GETTER(Rigidbody, Vector3, velocity)
-PHYSICS_STRUCT_SETTER(Rigidbody, Vector3, velocity)
-PHYSICS_STRUCT_GETTER(Rigidbody, Vector3, angularVelocity)
-PHYSICS_STRUCT_SETTER(Rigidbody, Vector3, angularVelocity)
-PHYSICS_GETTER(Rigidbody, float, mass)
-PHYSICS_SETTER(Rigidbody, float, mass)
-PHYSICS_GETTER(Rigidbody, float, drag)
-PHYSICS_SETTER(Rigidbody, float, drag)
-PHYSICS_SETTER(Rigidbody, float, angularDrag)
-PHYSICS_SETTER(Rigidbody, bool, useGravity)
-PHYSICS_GETTER(Rigidbody, bool, isKinematic)
-PHYSICS_SETTER(Rigidbody, bool, isKinematic)
-PHYSICS_GETTER(Rigidbody, std::int32_t, constraints)
-PHYSICS_SETTER(Rigidbody, std::int32_t, constraints)
+ZIZAV_STRUCT_PROPERTY_GETTER(Rigidbody, Vector3, velocity)
+ZIZAV_STRUCT_PROPERTY_SETTER(Rigidbody, Vector3, velocity)
+ZIZAV_STRUCT_PROPERTY_GETTER(Rigidbody, Vector3, angularVelocity)
+ZIZAV_STRUCT_PROPERTY_SETTER(Rigidbody, Vector3, angularVelocity)
+ZIZAV_PROPERTY_GETTER(Rigidbody, float, mass)
+ZIZAV_PROPERTY_SETTER(Rigidbody, float, mass)
+ZIZAV_PROPERTY_GETTER(Rigidbody, float, drag)
+ZIZAV_PROPERTY_SETTER(Rigidbody, float, drag)
+ZIZAV_PROPERTY_SETTER(Rigidbody, float, angularDrag)
+ZIZAV_PROPERTY_SETTER(Rigidbody, bool, useGravity)
+ZIZAV_PROPERTY_GETTER(Rigidbody, bool, isKinematic)
+ZIZAV_PROPERTY_SETTER(Rigidbody, bool, isKinematic)
+ZIZAV_PROPERTY_GETTER(Rigidbody, std::int32_t, constraints)
+ZIZAV_PROPERTY_SETTER(Rigidbody, std::int32_t, constraints)
 
 void Rigidbody::AddForce(Vector3 force, std::int32_t mode)
 {
@@ -85,37 +58,32 @@ void Rigidbody::WakeUp()
     icall(this);
 }
 
-PHYSICS_GETTER(Joint, Rigidbody*, connectedBody)
-PHYSICS_SETTER(Joint, Rigidbody*, connectedBody)
-PHYSICS_STRUCT_GETTER(Joint, Vector3, anchor)
-PHYSICS_STRUCT_SETTER(Joint, Vector3, anchor)
-PHYSICS_STRUCT_GETTER(Joint, Vector3, axis)
-PHYSICS_STRUCT_SETTER(Joint, Vector3, axis)
-PHYSICS_GETTER(Joint, float, breakForce)
-PHYSICS_SETTER(Joint, float, breakForce)
-PHYSICS_GETTER(Joint, float, breakTorque)
-PHYSICS_SETTER(Joint, float, breakTorque)
-PHYSICS_GETTER(Joint, bool, enableCollision)
-PHYSICS_SETTER(Joint, bool, enableCollision)
+ZIZAV_PROPERTY_GETTER(Joint, Rigidbody*, connectedBody)
+ZIZAV_PROPERTY_SETTER(Joint, Rigidbody*, connectedBody)
+ZIZAV_STRUCT_PROPERTY_GETTER(Joint, Vector3, anchor)
+ZIZAV_STRUCT_PROPERTY_SETTER(Joint, Vector3, anchor)
+ZIZAV_STRUCT_PROPERTY_GETTER(Joint, Vector3, axis)
+ZIZAV_STRUCT_PROPERTY_SETTER(Joint, Vector3, axis)
+ZIZAV_PROPERTY_GETTER(Joint, float, breakForce)
+ZIZAV_PROPERTY_SETTER(Joint, float, breakForce)
+ZIZAV_PROPERTY_GETTER(Joint, float, breakTorque)
+ZIZAV_PROPERTY_SETTER(Joint, float, breakTorque)
+ZIZAV_PROPERTY_GETTER(Joint, bool, enableCollision)
+ZIZAV_PROPERTY_SETTER(Joint, bool, enableCollision)
 
-PHYSICS_STRUCT_GETTER(HingeJoint, JointMotor, motor)
-PHYSICS_STRUCT_SETTER(HingeJoint, JointMotor, motor)
-PHYSICS_STRUCT_GETTER(HingeJoint, JointLimits, limits)
-PHYSICS_STRUCT_SETTER(HingeJoint, JointLimits, limits)
-PHYSICS_STRUCT_GETTER(HingeJoint, JointSpring, spring)
-PHYSICS_STRUCT_SETTER(HingeJoint, JointSpring, spring)
-PHYSICS_GETTER(HingeJoint, bool, useMotor)
-PHYSICS_SETTER(HingeJoint, bool, useMotor)
-PHYSICS_GETTER(HingeJoint, bool, useLimits)
-PHYSICS_SETTER(HingeJoint, bool, useLimits)
-PHYSICS_GETTER(HingeJoint, bool, useSpring)
-PHYSICS_SETTER(HingeJoint, bool, useSpring)
-PHYSICS_GETTER(HingeJoint, float, angle)
-
-#undef PHYSICS_GETTER
-#undef PHYSICS_SETTER
-#undef PHYSICS_STRUCT_GETTER
-#undef PHYSICS_STRUCT_SETTER
+ZIZAV_STRUCT_PROPERTY_GETTER(HingeJoint, JointMotor, motor)
+ZIZAV_STRUCT_PROPERTY_SETTER(HingeJoint, JointMotor, motor)
+ZIZAV_STRUCT_PROPERTY_GETTER(HingeJoint, JointLimits, limits)
+ZIZAV_STRUCT_PROPERTY_SETTER(HingeJoint, JointLimits, limits)
+ZIZAV_STRUCT_PROPERTY_GETTER(HingeJoint, JointSpring, spring)
+ZIZAV_STRUCT_PROPERTY_SETTER(HingeJoint, JointSpring, spring)
+ZIZAV_PROPERTY_GETTER(HingeJoint, bool, useMotor)
+ZIZAV_PROPERTY_SETTER(HingeJoint, bool, useMotor)
+ZIZAV_PROPERTY_GETTER(HingeJoint, bool, useLimits)
+ZIZAV_PROPERTY_SETTER(HingeJoint, bool, useLimits)
+ZIZAV_PROPERTY_GETTER(HingeJoint, bool, useSpring)
+ZIZAV_PROPERTY_SETTER(HingeJoint, bool, useSpring)
+ZIZAV_PROPERTY_GETTER(HingeJoint, float, angle)
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
 {

@@ -2,50 +2,23 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/SpriteAtlasManager.h"
 
 namespace ZizavEngine
 {
-// Each member forwards to its internal call, registered under the bare name.
-#define SPRITE_GETTER(Class, Type, Name)                                      \
-    Type Class::get_##Name()                                                  \
-    {                                                                         \
-        DO2RUR_ICALL(Type (*)(Class*), "ZizavEngine." #Class "::get_" #Name); \
-        return icall(this);                                                   \
-    }
-#define SPRITE_SETTER(Class, Type, Name)                                            \
-    void Class::set_##Name(Type value)                                              \
-    {                                                                               \
-        DO2RUR_ICALL(void (*)(Class*, Type), "ZizavEngine." #Class "::set_" #Name); \
-        icall(this, value);                                                         \
-    }
-#define SPRITE_STRUCT_GETTER(Class, Type, Name)                                               \
-    Type Class::get_##Name()                                                                  \
-    {                                                                                         \
-        DO2RUR_ICALL(void (*)(Class*, Type*), "ZizavEngine." #Class "::INTERNAL_get_" #Name); \
-        Type value {};                                                                        \
-        icall(this, &value);                                                                  \
-        return value;                                                                         \
-    }
-#define SPRITE_STRUCT_SETTER(Class, Type, Name)                                                     \
-    void Class::set_##Name(Type value)                                                              \
-    {                                                                                               \
-        DO2RUR_ICALL(void (*)(Class*, const Type*), "ZizavEngine." #Class "::INTERNAL_set_" #Name); \
-        icall(this, &value);                                                                        \
-    }
+ZIZAV_PROPERTY_GETTER(Renderer, bool, enabled)
+ZIZAV_PROPERTY_SETTER(Renderer, bool, enabled)
+ZIZAV_PROPERTY_GETTER(Renderer, std::int32_t, sortingOrder)
+ZIZAV_PROPERTY_SETTER(Renderer, std::int32_t, sortingOrder)
+ZIZAV_STRUCT_PROPERTY_GETTER(Renderer, Bounds, bounds)
 
-SPRITE_GETTER(Renderer, bool, enabled)
-SPRITE_SETTER(Renderer, bool, enabled)
-SPRITE_GETTER(Renderer, std::int32_t, sortingOrder)
-SPRITE_SETTER(Renderer, std::int32_t, sortingOrder)
-SPRITE_STRUCT_GETTER(Renderer, Bounds, bounds)
-
-SPRITE_STRUCT_GETTER(Sprite, Rect, rect)
-SPRITE_STRUCT_GETTER(Sprite, Vector4, border)
-SPRITE_GETTER(Sprite, float, pixelsPerUnit)
-SPRITE_GETTER(Sprite, bool, packed)
-SPRITE_STRUCT_GETTER(Sprite, Rect, textureRect)
-SPRITE_STRUCT_GETTER(Sprite, Bounds, bounds)
+ZIZAV_STRUCT_PROPERTY_GETTER(Sprite, Rect, rect)
+ZIZAV_STRUCT_PROPERTY_GETTER(Sprite, Vector4, border)
+ZIZAV_PROPERTY_GETTER(Sprite, float, pixelsPerUnit)
+ZIZAV_PROPERTY_GETTER(Sprite, bool, packed)
+ZIZAV_STRUCT_PROPERTY_GETTER(Sprite, Rect, textureRect)
+ZIZAV_STRUCT_PROPERTY_GETTER(Sprite, Bounds, bounds)
 
 Sprite* SpriteRenderer::get_sprite()
 {
@@ -57,23 +30,18 @@ void SpriteRenderer::set_sprite(Sprite* value)
     DO2RUR_ICALL(void (*)(SpriteRenderer*, Sprite*), "ZizavEngine.SpriteRenderer::SetSprite_INTERNAL");
     icall(this, value);
 }
-SPRITE_STRUCT_GETTER(SpriteRenderer, Color, color)
-SPRITE_STRUCT_SETTER(SpriteRenderer, Color, color)
-SPRITE_GETTER(SpriteRenderer, bool, flipX)
-SPRITE_SETTER(SpriteRenderer, bool, flipX)
-SPRITE_GETTER(SpriteRenderer, bool, flipY)
-SPRITE_SETTER(SpriteRenderer, bool, flipY)
-SPRITE_GETTER(SpriteRenderer, std::int32_t, drawMode)
-SPRITE_SETTER(SpriteRenderer, std::int32_t, drawMode)
-SPRITE_STRUCT_GETTER(SpriteRenderer, Vector2, size)
-SPRITE_STRUCT_SETTER(SpriteRenderer, Vector2, size)
-SPRITE_GETTER(SpriteRenderer, std::int32_t, maskInteraction)
-SPRITE_SETTER(SpriteRenderer, std::int32_t, maskInteraction)
-
-#undef SPRITE_GETTER
-#undef SPRITE_SETTER
-#undef SPRITE_STRUCT_GETTER
-#undef SPRITE_STRUCT_SETTER
+ZIZAV_STRUCT_PROPERTY_GETTER(SpriteRenderer, Color, color)
+ZIZAV_STRUCT_PROPERTY_SETTER(SpriteRenderer, Color, color)
+ZIZAV_PROPERTY_GETTER(SpriteRenderer, bool, flipX)
+ZIZAV_PROPERTY_SETTER(SpriteRenderer, bool, flipX)
+ZIZAV_PROPERTY_GETTER(SpriteRenderer, bool, flipY)
+ZIZAV_PROPERTY_SETTER(SpriteRenderer, bool, flipY)
+ZIZAV_PROPERTY_GETTER(SpriteRenderer, std::int32_t, drawMode)
+ZIZAV_PROPERTY_SETTER(SpriteRenderer, std::int32_t, drawMode)
+ZIZAV_STRUCT_PROPERTY_GETTER(SpriteRenderer, Vector2, size)
+ZIZAV_STRUCT_PROPERTY_SETTER(SpriteRenderer, Vector2, size)
+ZIZAV_PROPERTY_GETTER(SpriteRenderer, std::int32_t, maskInteraction)
+ZIZAV_PROPERTY_SETTER(SpriteRenderer, std::int32_t, maskInteraction)
 
 void RegisterSpriteScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/ScriptRuntime/InternalCalls.h"
+
+// Script property members that forward to their internal call, registered under the bare name
+// "ZizavEngine.<Class>::get_<Name>" (value types through "INTERNAL_get_<Name>" and a pointer).
+#define ZIZAV_PROPERTY_GETTER(Class, Type, Name)                              \
+    Type Class::get_##Name()                                                  \
+    {                                                                         \
+        DO2RUR_ICALL(Type (*)(Class*), "ZizavEngine." #Class "::get_" #Name); \
+        return icall(this);                                                   \
+    }
+#define ZIZAV_PROPERTY_SETTER(Class, Type, Name)                                    \
+    void Class::set_##Name(Type value)                                              \
+    {                                                                               \
+        DO2RUR_ICALL(void (*)(Class*, Type), "ZizavEngine." #Class "::set_" #Name); \
+        icall(this, value);                                                         \
+    }
+#define ZIZAV_STRUCT_PROPERTY_GETTER(Class, Type, Name)                                       \
+    Type Class::get_##Name()                                                                  \
+    {                                                                                         \
+        DO2RUR_ICALL(void (*)(Class*, Type*), "ZizavEngine." #Class "::INTERNAL_get_" #Name); \
+        Type value {};                                                                        \
+        icall(this, &value);                                                                  \
+        return value;                                                                         \
+    }
+#define ZIZAV_STRUCT_PROPERTY_SETTER(Class, Type, Name)                                             \
+    void Class::set_##Name(Type value)                                                              \
+    {                                                                                               \
+        DO2RUR_ICALL(void (*)(Class*, const Type*), "ZizavEngine." #Class "::INTERNAL_set_" #Name); \
+        icall(this, &value);                                                                        \
+    }
