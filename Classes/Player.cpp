@@ -12,6 +12,8 @@
 #include "Platform/UI/DesktopWindow.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,12 +22,14 @@
 
 namespace
 {
-const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--audio-wav PATH] [-engine-switch ...]\n"
+const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic] [--home DIR] [--size WxH] [--screenshot PATH] [--window] [--audio-wav PATH] [--scene NAME] [-engine-switch ...]\n"
                       "  --fast runs the frames back to back instead of at the display link's rate\n"
-                      "  --window shows the frames in a desktop window (headless without it)";
+                      "  --window shows the frames in a desktop window (headless without it)\n"
+                      "  --scene opens the named scene of the data after the first one";
 
 std::chrono::steady_clock::time_point s_Start;
 std::string s_Screenshot;
+bool s_SceneMissing = false;
 
 // Writes the last presented frame when one was asked for; false (with a line on standard
 // error) when it cannot be written.
@@ -59,6 +63,8 @@ void PrintSummary(const char* ending)
 void SummaryOnExit(int code)
 {
     if (!WriteScreenshot() && code == 0)
+        code = 2;
+    if (s_SceneMissing && code == 0)
         code = 2;
     char ending[32];
     snprintf(ending, sizeof(ending), "exit %d", code);
@@ -141,7 +147,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             options.engineArguments.push_back(argument);
             continue;
         }
-        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot" || argument == "--audio-wav";
+        bool takesValue = argument == "--frames" || argument == "--home" || argument == "--size" || argument == "--screenshot" || argument == "--audio-wav" ||
+                          argument == "--scene";
         if (takesValue && i + 1 >= argc)
             return fail(argument + " needs a value");
         const char* value = takesValue ? argv[++i] : nullptr;
@@ -172,6 +179,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(int argc, const char* const* arg
             if (value[0] == '\0')
                 return fail("--audio-wav needs a file path");
             options.audioWav = value;
+        }
+        else if (argument == "--scene")
+        {
+            if (value[0] == '\0')
+                return fail("--scene needs a scene name");
+            options.scene = value;
         }
         else if (argument == "--fast")
             options.fast = true;
@@ -257,6 +270,28 @@ int CobblecartMain(int argc, char** argv)
                 }
             }
             return ShowInWindow(*s_Window, scale);
+        };
+    }
+
+    if (!options->scene.empty())
+    {
+        // After the first refresh the first scene has loaded; the named one replaces it.
+        std::function<bool()> next = loop.afterRefresh;
+        loop.afterRefresh = [scene = options->scene, next] {
+            static bool s_Opened = false;
+            if (!s_Opened)
+            {
+                s_Opened = true;
+                if (GetSceneManager().LoadScene(EngineString(scene.c_str()), -1, RuntimeSceneManager::kLoadSingle, false) == nullptr)
+                {
+                    // The loop ends as after its last refresh; the exit status says why.
+                    fflush(stdout);
+                    fprintf(stderr, "cobblecart: the data has no scene named '%s'\n", scene.c_str());
+                    s_SceneMissing = true;
+                    return false;
+                }
+            }
+            return next ? next() : true;
         };
     }
 

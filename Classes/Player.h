@@ -23,6 +23,8 @@ struct PlayerOptions
     int height = 750;
     // Show the frames in a desktop window of the size above.
     bool window = false;
+    // The scene opened after the first one, by name; empty: the first scene stays.
+    std::string scene;
     std::vector<std::string> engineArguments;
 };
 

@@ -14,7 +14,7 @@ std::optional<PlayerOptions> Parse(std::vector<const char*> argv, std::string* e
 
 TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
 {
-    std::optional<PlayerOptions> options = Parse({"--frames", "12", "-screen-quality", "Low", "--fast", "--deterministic", "--home", "saves", "--size", "800x600", "--screenshot", "last.png", "--audio-wav", "mixed.wav"});
+    std::optional<PlayerOptions> options = Parse({"--frames", "12", "-screen-quality", "Low", "--fast", "--deterministic", "--home", "saves", "--size", "800x600", "--screenshot", "last.png", "--audio-wav", "mixed.wav", "--scene", "Meadow"});
     ASSERT_TRUE(options);
     EXPECT_EQ(12, options->frames);
     EXPECT_TRUE(options->fast);
@@ -25,6 +25,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ("last.png", options->screenshot);
     EXPECT_FALSE(options->window);
     EXPECT_EQ("mixed.wav", options->audioWav);
+    EXPECT_EQ("Meadow", options->scene);
     EXPECT_EQ((std::vector<std::string> {"cobblecart", "-screen-quality", "Low"}), options->engineArguments);
 
     std::optional<PlayerOptions> defaults = Parse({});
@@ -35,6 +36,7 @@ TEST(PlayerOptions, OwnOptionsStartWithTwoDashesAndTheRestGoToTheEngine)
     EXPECT_EQ(750, defaults->height);
     EXPECT_EQ("", defaults->screenshot);
     EXPECT_FALSE(defaults->window);
+    EXPECT_EQ("", defaults->scene);
 
     std::optional<PlayerOptions> windowed = Parse({"--window", "--size", "320x240"});
     ASSERT_TRUE(windowed);
@@ -84,6 +86,8 @@ TEST(PlayerOptions, BadOptionsSayWhatIsWrong)
         {{"--home", ""}, "--home needs a folder"},
         {{"--screenshot"}, "--screenshot needs a value"},
         {{"--screenshot", ""}, "--screenshot needs a file path"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene", ""}, "--scene needs a scene name"},
         {{"--fullscreen"}, "unknown option --fullscreen"},
         {{"--audio-wav"}, "--audio-wav needs a value"},
         {{"--audio-wav", ""}, "--audio-wav needs a file path"},

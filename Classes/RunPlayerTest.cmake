@@ -51,6 +51,18 @@ if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: screenshot cannot open ${W
   message(FATAL_ERROR "an unwritable screenshot should exit with 2 and say why; got '${status}'\n${err}")
 endif()
 
+# The first playable level opened by name after the first scene; a name the data lacks exits with 2.
+execute_process(COMMAND ${PLAYER} --frames 10 --deterministic --home ${WORK}/home --scene Meadow --screenshot ${WORK}/level.png
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/level.png)
+  message(FATAL_ERROR "cobblecart --scene Meadow exited with '${status}'\n${err}")
+endif()
+execute_process(COMMAND ${PLAYER} --frames 10 --deterministic --home ${WORK}/home --scene Nowhere
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: the data has no scene named 'Nowhere'")
+  message(FATAL_ERROR "an unknown scene should exit with 2 and say why; got '${status}'\n${err}")
+endif()
+
 execute_process(COMMAND ${PLAYER} --frames zero RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 2 OR NOT err MATCHES "--frames wants a whole number of 1 or more, not 'zero'" OR NOT out STREQUAL "")
   message(FATAL_ERROR "a bad option should exit with 2 and say why; got '${status}'\n${err}")

@@ -206,6 +206,10 @@ inline constexpr const char* kGround = "Ground";
 inline constexpr const char* kGoal = "Goal";
 inline constexpr const char* kContraption = "Contraption";
 inline constexpr const char* kBuildScreen = "BuildScreen";
+// What the camera shows of the ground and the goal zone the level object builds: boxes of the
+// same places and sizes, with no colliders.
+inline constexpr const char* kGroundView = "Ground View";
+inline constexpr const char* kGoalView = "Goal View";
 // The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse};

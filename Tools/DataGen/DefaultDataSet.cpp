@@ -557,7 +557,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
 
     // The first playable level, with its generated sounds in a resource file of its own.
     GameLevelContent gameLevel;
-    MakeGameLevel(gameLevel);
+    MakeGameLevel(gameLevel, [&shaders](const char* name, const float color[4]) -> Material& {
+        return MakeMaterial(shaders, name, Manifest::Shaders::kUnlitColor, color);
+    });
     PreloadData* gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(gameLevelAssets);
     FileContent meadow {"level2", {}};

@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -160,6 +162,43 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
+// The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
+constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
+    {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}};
+static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
+constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
+constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
+
+Material& AddLevelMaterial(const LevelMaterialMaker& makeMaterial, const char* name, const float color[4], GameLevelContent& content)
+{
+    Material& material = makeMaterial(name, color);
+    content.objects.push_back(&material);
+    content.assets.push_back(&material);
+    return material;
+}
+
+// The mesh's renderer draws with the material.
+void DrawWith(const std::vector<Object*>& drawn, Material& material)
+{
+    for (Object* object : drawn)
+        if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(object))
+            renderer->SetMaterial(material.GetInstanceID(), 0);
+}
+
+// A box the camera sees where the level object builds a body of its own.
+void MakeLevelView(const char* name, const float (&center)[3], const float (&size)[3], Mesh& cube, Material& material, GameLevelContent& content)
+{
+    GameObject& view = MakeLevelObject(name, LevelVector(center));
+    view.GetTransform().SetLocalScale(LevelVector(size));
+    content.roots.push_back(&view);
+    AddObjects(content, view);
+    const std::vector<Object*> drawn = AttachMesh(view, cube);
+    DrawWith(drawn, material);
+    for (Object* object : drawn)
+        content.objects.push_back(object);
+}
+
 // One script asset per part behaviour class.
 struct PartScripts
 {
@@ -218,7 +257,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
 }
 
-GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, PhysicMaterial& tyre, GameLevelContent& content)
+GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, Material& look, PhysicMaterial& tyre,
+    GameLevelContent& content)
 {
     GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
     prefab.SetLayer(Level::kPartLayer);
@@ -235,8 +275,10 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     {
         content.objects.push_back(AddComponent(prefab, TypeOf<BoxCollider>()));
     }
-    for (Object* drawn : AttachMesh(prefab, cube))
-        content.objects.push_back(drawn);
+    const std::vector<Object*> drawn = AttachMesh(prefab, cube);
+    DrawWith(drawn, look);
+    for (Object* object : drawn)
+        content.objects.push_back(object);
     Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
     part.partType = setup.partType;
     part.mass = 1.0f;
@@ -264,7 +306,7 @@ plat::do2rur::Array<T>* ArrayOf(const T* values, size_t count)
 }
 }
 
-void MakeGameLevel(GameLevelContent& content)
+void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial)
 {
     // The level object and its scripts come first, then what they refer to.
     GameObject& levelObject = MakeLevelObject(Level::kLevelObject, Vector3f(0, 0, 0));
@@ -307,7 +349,8 @@ void MakeGameLevel(GameLevelContent& content)
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
-        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, *tyre, content);
+        Material& look = AddLevelMaterial(makeMaterial, kPartPrefabs[i].name, kPartColors[i], content);
+        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, look, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
 
@@ -342,4 +385,9 @@ void MakeGameLevel(GameLevelContent& content)
     level.trayOrigin = ScriptVector(Level::kTrayOrigin);
     level.traySpacing = Level::kTraySpacing;
     level.runButton = ScriptVector(Level::kRunButton);
+
+    MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, cube,
+        AddLevelMaterial(makeMaterial, Level::kGround, kGroundColor, content), content);
+    MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, cube, AddLevelMaterial(makeMaterial, Level::kGoal, kGoalColor, content),
+        content);
 }

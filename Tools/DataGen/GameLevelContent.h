@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class GameObject;
+class Material;
 class Object;
 
 // The first playable level ("level2"): the level object with the level's data, the sound
@@ -20,5 +22,8 @@ struct GameLevelContent
     std::vector<uint8_t> soundResource;
 };
 
+// A new unlit material of the name and colour.
+using LevelMaterialMaker = std::function<Material&(const char* name, const float color[4])>;
+
 // Needs the authoring engine and the game's scripts registered.
-void MakeGameLevel(GameLevelContent& content);
+void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial);
