@@ -1,16 +1,14 @@
 #!/bin/sh
 # Runs the player with a desktop window on the X display (a virtual one in CTest), takes
-# screenshots of the window until it shows the first scene (background, crates and ground), then
-# checks that the player ends normally and said it had a window.
+# screenshots of the window until it shows the scene (the first one: background, crates and
+# ground; then the game's first level: its goal zone, ground and core part), then checks that
+# the player ends normally and said it had a window.
 # usage: RunWindowTest.sh PLAYER WORK
 set -u
 PLAYER=$1
 WORK=$2
 rm -rf "$WORK"
 mkdir -p "$WORK"
-
-"$PLAYER" --window --size 320x240 --frames 600 --home "$WORK/home" >"$WORK/out.txt" 2>"$WORK/err.txt" &
-pid=$!
 
 # A big-endian 32-bit field of the XWD header at a byte offset.
 field() {
@@ -34,43 +32,65 @@ near() {
     [ $(( $1 - $2 )) -le 2 ] && [ $(( $2 - $1 )) -le 2 ]
 }
 
-shown=""
-i=0
-while [ $i -lt 150 ] && kill -0 $pid 2>/dev/null; do
-    i=$((i + 1))
-    sleep 0.1
-    xwd -silent -name cobblecart -out "$WORK/shot.xwd" 2>/dev/null || continue
-    [ "$(field 16)" -eq 320 ] && [ "$(field 20)" -eq 240 ] || continue
-    # The default camera background (49 77 121) in the corner, the lowest crate (217 140 51)
-    # in the middle and the ground (89 77 64) to its right: the scene the headless player draws.
-    set -- $(pixel 2 2)
-    last="corner $1 $2 $3"
-    near "$1" 49 && near "$2" 77 && near "$3" 121 || continue
-    set -- $(pixel 160 153)
-    last="$last, crate $1 $2 $3"
-    near "$1" 217 && near "$2" 140 && near "$3" 51 || continue
-    set -- $(pixel 280 163)
-    last="$last, ground $1 $2 $3"
-    near "$1" 89 && near "$2" 77 && near "$3" 64 || continue
-    shown=yes
-    break
-done
+# True when the pixel at (x, y) is near the colour; names it in $last.
+probe() {
+    set -- "$1" "$2" "$3" "$4" "$5" "$6" $(pixel "$2" "$3")
+    last="$last, $1 $7 $8 $9"
+    near "$7" "$4" && near "$8" "$5" && near "$9" "$6"
+}
 
-wait $pid
-status=$?
-if [ -z "$shown" ]; then
-    echo "the window never showed the scene (last pixels: ${last:-none})"
-    cat "$WORK/err.txt"
-    exit 1
-fi
-if [ $status -ne 0 ]; then
-    echo "cobblecart --window exited with $status"
-    cat "$WORK/err.txt"
-    exit 1
-fi
-if ! head -n 1 "$WORK/err.txt" | grep -q "^cobblecart: window, 320x240 pixels"; then
-    echo "unexpected banner:"
-    cat "$WORK/err.txt"
-    exit 1
-fi
+# The default camera background (49 77 121) in the corner, the lowest crate (217 140 51) in the
+# middle and the ground (89 77 64) to its right: the scene the headless player draws.
+first_scene() {
+    probe corner 2 2 49 77 121 && probe crate 160 153 217 140 51 && probe ground 280 163 89 77 64
+}
+
+# The goal zone (25 204 51) at the right, the ground below the machine and the core part (229
+# 204 25) on the machine's frame boxes.
+first_level() {
+    probe goal 615 160 25 204 51 && probe ground 100 255 89 77 64 && probe core 230 165 229 204 25
+}
+
+# run WIDTH HEIGHT CHECK [PLAYER OPTIONS...]
+run() {
+    width=$1
+    height=$2
+    check=$3
+    shift 3
+    "$PLAYER" --window --size "${width}x${height}" --frames 600 --home "$WORK/home" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" &
+    pid=$!
+    shown=""
+    i=0
+    while [ $i -lt 150 ] && kill -0 $pid 2>/dev/null; do
+        i=$((i + 1))
+        sleep 0.1
+        xwd -silent -name cobblecart -out "$WORK/shot.xwd" 2>/dev/null || continue
+        [ "$(field 16)" -eq "$width" ] && [ "$(field 20)" -eq "$height" ] || continue
+        last=""
+        $check || continue
+        shown=yes
+        break
+    done
+
+    wait $pid
+    status=$?
+    if [ -z "$shown" ]; then
+        echo "the window never showed the scene of $check (last pixels: ${last#, })"
+        cat "$WORK/err.txt"
+        exit 1
+    fi
+    if [ $status -ne 0 ]; then
+        echo "cobblecart --window $* exited with $status"
+        cat "$WORK/err.txt"
+        exit 1
+    fi
+    if ! head -n 1 "$WORK/err.txt" | grep -q "^cobblecart: window, ${width}x${height} pixels"; then
+        echo "unexpected banner:"
+        cat "$WORK/err.txt"
+        exit 1
+    fi
+}
+
+run 320 240 first_scene
+run 640 360 first_level --scene Meadow
 echo "the window showed the frames"
