@@ -72,13 +72,7 @@ uint32_t BadgeFramePixel(const Camera& camera, float dx, float dy)
 GameObject* FindBadgeRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    if (scene == nullptr)
-        return nullptr;
-    List<Transform>& roots = scene->GetRoots();
-    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
-        if (node->GetData()->GetGameObject().GetName() == std::string(name))
-            return &node->GetData()->GetGameObject();
-    return nullptr;
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
 }
 
 TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)

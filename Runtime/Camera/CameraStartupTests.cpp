@@ -37,13 +37,7 @@ namespace
 GameObject* FindSceneRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    if (scene == nullptr)
-        return nullptr;
-    List<Transform>& roots = scene->GetRoots();
-    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
-        if (node->GetData()->GetGameObject().GetName() == std::string(name))
-            return &node->GetData()->GetGameObject();
-    return nullptr;
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
 }
 
 constexpr uint32_t kBackground = (49u << 24) | (77u << 16) | (121u << 8) | 255u;

@@ -2,6 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cstring>
 
 namespace
 {
@@ -57,4 +61,12 @@ GameManager* RuntimeScene::GetLevelManager(int index) const
 void RuntimeScene::SetLevelManager(int index, GameManager* manager)
 {
     m_LevelManagers[index] = manager != nullptr ? manager->GetInstanceID() : 0;
+}
+
+GameObject* RuntimeScene::FindRoot(const char* name)
+{
+    for (ListNode<Transform>* node = m_Roots.begin(); node != m_Roots.end(); node = node->GetNext())
+        if (strcmp(node->GetData()->GetGameObject().GetName(), name) == 0)
+            return &node->GetData()->GetGameObject();
+    return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class GameManager;
+class GameObject;
 class Transform;
 
 // One scene at run time: its identity, its level managers and the list of its root transforms
@@ -52,6 +53,8 @@ public:
     bool IsLoaded() const { return m_LoadingState == kLoaded; }
 
     List<Transform>& GetRoots() { return m_Roots; }
+    // The first root game object of the name, active or not; null when none has it.
+    GameObject* FindRoot(const char* name);
     size_t GetRootCount() const { return m_Roots.size_slow(); }
 
     uint64_t GetSceneCullingMask() const { return m_SceneCullingMask; }

@@ -28,13 +28,7 @@ namespace
 GameObject* FindRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    if (scene == nullptr)
-        return nullptr;
-    List<Transform>& roots = scene->GetRoots();
-    for (ListNode<Transform>* node = roots.begin(); node != roots.end(); node = node->GetNext())
-        if (node->GetData()->GetGameObject().GetName() == std::string(name))
-            return &node->GetData()->GetGameObject();
-    return nullptr;
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
 }
 
 void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance, const char* what)
