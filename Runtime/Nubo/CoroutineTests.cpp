@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Scripts/Engine/Coroutine.h"
+#include "Scripts/Engine/KeepWaitingInstruction.h"
 
 #include <algorithm>
 
@@ -111,6 +112,34 @@ TEST_F(CoroutineTests, ANestedCoroutineRunsToItsEndBeforeTheOuterOneGoesOn)
     EXPECT_EQ((Lines {At("0.Outer.after", f + 2)}), TakeSteps());
     EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
     EXPECT_EQ(outer->m_Ptr.m_value, nullptr) << "the script object forgets the finished record";
+}
+
+// A keep-waiting instruction runs as a nested coroutine whose steps ask keepWaiting: the
+// outer coroutine goes on in the first frame where the answer is false.
+TEST_F(CoroutineTests, AKeepWaitingInstructionHoldsTheCoroutineUntilItsKeepWaitingTurnsFalse)
+{
+    walker->StartCoroutine(walker->CountsDown(2));
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.CountsDown.before", f), At("2.Countdown", f)}), TakeSteps());
+    Frame();
+    EXPECT_EQ((Lines {At("1.Countdown", f + 1)}), TakeSteps());
+    Frame();
+    EXPECT_EQ((Lines {At("0.Countdown", f + 2), At("0.CountsDown.after", f + 2)}), TakeSteps());
+    EXPECT_EQ(GetLiveCoroutineCount(), baseLive);
+
+    // Done at its first question: like any enumerator that ends at once, the outer coroutine
+    // goes on in the next frame.
+    walker->StartCoroutine(walker->CountsDown(0));
+    EXPECT_EQ((Lines {At("0.CountsDown.before", f + 2), At("0.Countdown", f + 2)}), TakeSteps());
+    Frame();
+    EXPECT_EQ((Lines {At("0.CountsDown.after", f + 3)}), TakeSteps());
+}
+
+TEST_F(CoroutineTests, WaitRealSecondsOfZeroOrLessDoesNotWait)
+{
+    for (float seconds : {0.0f, -1.0f, -1e9f})
+        EXPECT_FALSE(plat::do2rur::New<ZizavEngine::WaitRealSeconds>(seconds)->get_keepWaiting()) << seconds;
+    EXPECT_TRUE(plat::do2rur::New<ZizavEngine::WaitRealSeconds>(1e6f)->get_keepWaiting());
 }
 
 TEST_F(CoroutineTests, AnEnumeratorThatEndsInItsFirstStepGivesNoCoroutine)

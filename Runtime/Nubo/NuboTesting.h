@@ -14,6 +14,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScript.h"
+#include "Scripts/Engine/KeepWaitingInstruction.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <string>
@@ -129,6 +130,21 @@ public:
     DO2RUR_END
 };
 
+// Keeps a coroutine waiting while it has steps left, recording each question.
+class Countdown : public ZizavEngine::KeepWaitingInstruction
+{
+    DO2RUR_CLASS(Countdown, ZizavEngine::KeepWaitingInstruction)
+public:
+    bool get_keepWaiting() override
+    {
+        RecordScriptCall(left, "Countdown");
+        return left-- > 0;
+    }
+    DO2RUR_METHOD(get_keepWaiting)
+    DO2RUR_FIELD(Public, std::int32_t, left)
+    DO2RUR_END
+};
+
 // Runs coroutines: Start is one, the others start by name or from an enumerator.
 class Walker : public ZizavEngine::NuboBehaviour
 {
@@ -146,6 +162,7 @@ public:
     DO2RUR_METHOD(Ticker)
     plat::do2rur::Iterator Seconds(float seconds);
     DO2RUR_METHOD(Seconds)
+    plat::do2rur::Iterator CountsDown(std::int32_t steps);
     plat::do2rur::Iterator WaitsFor(ZizavEngine::Coroutine* other);
     plat::do2rur::Iterator Failing();
     plat::do2rur::Iterator OuterOfFailing();

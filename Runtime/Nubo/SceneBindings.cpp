@@ -93,6 +93,8 @@ void AsyncOperation_InternalDestroy(ScriptingObjectPtr self)
     AsyncOperation* operation = NativeOperationOfWrapper(self);
     if (operation == nullptr)
         return;
+    // The wrapper's reference goes once, however often this is called.
+    NativeOperationField(self) = nullptr;
     operation->ReleaseScriptWrapper();
     operation->Release();
 }

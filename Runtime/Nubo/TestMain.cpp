@@ -118,6 +118,15 @@ plat::do2rur::Iterator Walker::Seconds(float seconds)
     RecordScriptCall(0, "Seconds.after");
 }
 
+plat::do2rur::Iterator Walker::CountsDown(std::int32_t steps)
+{
+    RecordScriptCall(0, "CountsDown.before");
+    Countdown* countdown = plat::do2rur::New<Countdown>();
+    countdown->left = steps;
+    co_yield countdown;
+    RecordScriptCall(0, "CountsDown.after");
+}
+
 plat::do2rur::Iterator Walker::WaitsFor(ZizavEngine::Coroutine* other)
 {
     co_yield other;
@@ -139,7 +148,7 @@ plat::do2rur::Iterator Walker::OuterOfFailing()
 
 DO2RUR_ASSEMBLY(RegisterNuboTests, "NuboTests.dll")
 {
-    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>().Reg<Settings>();
+    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>().Reg<Settings>().Reg<Countdown>();
 }
 }
 
@@ -150,6 +159,7 @@ DO2RUR_DEFINE(nubotest::Derived, "NuboTests.dll", "NuboTests", "Derived")
 DO2RUR_DEFINE(nubotest::AbstractScript, "NuboTests.dll", "NuboTests", "AbstractScript")
 DO2RUR_DEFINE(nubotest::Walker, "NuboTests.dll", "NuboTests", "Walker")
 DO2RUR_DEFINE(nubotest::Settings, "NuboTests.dll", "NuboTests", "Settings")
+DO2RUR_DEFINE(nubotest::Countdown, "NuboTests.dll", "NuboTests", "Countdown")
 
 void RegisterNuboTestAssemblies()
 {

@@ -1,24 +1,35 @@
 #include "Scripts/Content/WebProbe.h"
 
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
 namespace Garage
 {
 WebProbeJournal& GetWebProbeJournal()
 {
-    static WebProbeJournal journal {0, 0, 0, -1, 0, std::string(), std::string()};
+    static WebProbeJournal journal {0, 0, 0, -1, 0, std::string(), std::string(), false, false, std::string()};
     return journal;
 }
 
-void WebProbe::Start()
+plat::do2rur::Iterator WebProbe::Start()
 {
     System::String* url = ZizavEngine::PlayerPrefs::GetString(System::String::New(kUrlKey), System::String::New(""));
     if (url->get_Length() == 0)
-        return;
+        co_return;
     WebProbeJournal& journal = GetWebProbeJournal();
     ++journal.sends;
     journal.updatesAtSend = journal.updates;
-    operation = ZizavEngine::Networking::ZizavWebRequest::Get(url)->SendWebRequest();
+    ZizavEngine::Networking::ZizavWebRequestAsyncOperation* sent = ZizavEngine::Networking::ZizavWebRequest::Get(url)->SendWebRequest();
+    operation = sent;
+    co_yield sent;
+    journal.resumedAfterOperation = sent->get_isDone();
+
+    ZizavEngine::WWW* download = plat::do2rur::New<ZizavEngine::WWW>(url);
+    co_yield download;
+    journal.resumedAfterDownload = !download->get_keepWaiting();
+    System::String* text = download->get_text();
+    journal.downloadText = text != nullptr ? text->ToUtf8() : std::string();
+    download->Dispose();
 }
 
 void WebProbe::Update()

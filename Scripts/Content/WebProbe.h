@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/ZizavWebRequestModule.h"
 
 // A script of the first scene that fetches the URL a preference names, when one is set: it
 // sends the request at its start and, in a later frame, notes the body its operation brought.
-// Without the preference it does nothing, so a normal run makes no request.
+// Its start also waits on the operation, then fetches the URL once more through the older
+// download class and waits on that. Without the preference it does nothing, so a normal run
+// makes no request.
 namespace Garage
 {
 struct WebProbeJournal
@@ -20,6 +23,9 @@ struct WebProbeJournal
     int64_t responseCode;
     std::string body;
     std::string error;
+    bool resumedAfterOperation; // the start went on once the operation was done
+    bool resumedAfterDownload;  // and once the older download was
+    std::string downloadText;
 };
 WebProbeJournal& GetWebProbeJournal();
 
@@ -29,7 +35,8 @@ class WebProbe : public ZizavEngine::NuboBehaviour
 public:
     static constexpr const char* kUrlKey = "garage.webProbeUrl";
 
-    void Start();
+    plat::do2rur::Iterator Start();
+    DO2RUR_METHOD(Start)
     void Update();
     DO2RUR_FIELD(Private, ZizavEngine::Networking::ZizavWebRequestAsyncOperation*, operation)
     DO2RUR_END

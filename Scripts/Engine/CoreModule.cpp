@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
+#include "Scripts/Engine/KeepWaitingInstruction.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ZizavEvent.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -248,6 +249,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Object>().Reg<Component>().Reg<Behaviour>().Reg<NuboBehaviour>().Reg<ScriptableObject>();
     a.Reg<YieldInstruction>().Reg<WaitForSeconds>().Reg<WaitForFixedUpdate>().Reg<WaitForEndOfFrame>();
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
+    RegisterKeepWaitingClasses(a);
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
     a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<Time>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();

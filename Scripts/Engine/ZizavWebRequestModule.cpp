@@ -619,19 +619,6 @@ void UploadHandlerRaw::InternalSetContentType(System::String* value)
     icall(this, value);
 }
 
-// The operation
-bool ZizavWebRequestAsyncOperation::get_isDone()
-{
-    DO2RUR_ICALL(bool (*)(ZizavWebRequestAsyncOperation*), "ZizavEngine.Networking.ZizavWebRequestAsyncOperation::get_isDone");
-    return icall(this);
-}
-
-float ZizavWebRequestAsyncOperation::get_progress()
-{
-    DO2RUR_ICALL(float (*)(ZizavWebRequestAsyncOperation*), "ZizavEngine.Networking.ZizavWebRequestAsyncOperation::get_progress");
-    return icall(this);
-}
-
 // Requests
 #define WEBREQUEST_NATIVE(Result, Name, ...) \
     DO2RUR_ICALL(Result (*)(ZizavWebRequest * __VA_OPT__(, ) __VA_ARGS__), "ZizavEngine.Networking.ZizavWebRequest::" #Name)

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 
 // The script side of web requests ("ZizavEngine.ZizavWebRequestModule.dll"): requests, their
@@ -165,17 +166,12 @@ public:
     DO2RUR_END
 };
 
-// What SendWebRequest answers: done once the request is.
-class ZizavWebRequestAsyncOperation : public YieldInstruction
+// What SendWebRequest answers: done once the request is; completion and progress come from the
+// core operation.
+class ZizavWebRequestAsyncOperation : public AsyncOperation
 {
-    DO2RUR_CLASS(ZizavWebRequestAsyncOperation, YieldInstruction)
+    DO2RUR_CLASS(ZizavWebRequestAsyncOperation, AsyncOperation)
 public:
-    bool get_isDone();
-    DO2RUR_METHOD(get_isDone)
-    float get_progress();
-    DO2RUR_METHOD(get_progress)
-
-    DO2RUR_FIELD(Internal | NotSerialized, System::IntPtr, m_Ptr)
     DO2RUR_FIELD(Public, ZizavWebRequest*, webRequest)
     DO2RUR_END
 };

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
+#include "Scripts/Engine/KeepWaitingInstruction.h"
 #include "Scripts/Engine/ZizavWebRequestModule.h"
 
 // The older download class ("ZizavEngine.ZizavWebRequestWWWModule.dll") over one web request:
 // results as empty values instead of exceptions, an error text from the HTTP status, and a
-// blocking wait for local files.
+// blocking wait for local files. A coroutine that yields it waits until the request is done.
 namespace ZizavEngine
 {
-class WWW : public System::Object
+class WWW : public KeepWaitingInstruction
 {
-    DO2RUR_CLASS(WWW, System::Object)
+    DO2RUR_CLASS(WWW, KeepWaitingInstruction)
 public:
     void Ctor(System::String* url);
     DO2RUR_METHOD_AS(Ctor, void (WWW::*)(System::String*))
@@ -28,7 +29,7 @@ public:
 
     System::String* get_url();
     DO2RUR_METHOD(get_url)
-    bool get_keepWaiting();
+    bool get_keepWaiting() override;
     DO2RUR_METHOD(get_keepWaiting)
     System::String* get_error();
     DO2RUR_METHOD(get_error)

@@ -211,24 +211,6 @@ void UploadHandlerRaw_InternalSetContentType(ScriptingObjectPtr self, ScriptingS
     UploadHandler& handler = Self<UploadHandler>(self);
     handler.SetContentType(ToEngineString(contentType).c_str());
 }
-
-// The async operation's own view of its request.
-bool ZizavWebRequestAsyncOperation_get_isDone(ScriptingObjectPtr self)
-{
-    return Self<ZizavWebRequestAsyncOperation>(self).IsDone();
-}
-float ZizavWebRequestAsyncOperation_get_progress(ScriptingObjectPtr self)
-{
-    return Self<ZizavWebRequestAsyncOperation>(self).GetProgress();
-}
-void ZizavWebRequestAsyncOperation_InternalDestroy(ScriptingObjectPtr self)
-{
-    if (ZizavWebRequestAsyncOperation* operation = NativeOrNull<ZizavWebRequestAsyncOperation>(self))
-    {
-        NativeField(self) = nullptr;
-        operation->Release();
-    }
-}
 }
 
 void RegisterWebRequestInternalCalls()
@@ -264,8 +246,5 @@ void RegisterWebRequestInternalCalls()
     WEBREQUEST_ICALL(UploadHandler, Release);
     WEBREQUEST_ICALL(UploadHandlerRaw, Create);
     WEBREQUEST_ICALL(UploadHandlerRaw, InternalSetContentType);
-    WEBREQUEST_ICALL(ZizavWebRequestAsyncOperation, get_isDone);
-    WEBREQUEST_ICALL(ZizavWebRequestAsyncOperation, get_progress);
-    WEBREQUEST_ICALL(ZizavWebRequestAsyncOperation, InternalDestroy);
 #undef WEBREQUEST_ICALL
 }

@@ -5,6 +5,7 @@
 #include "Platform/Testing/LocalHttpServer.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
+#include "Runtime/Nubo/SceneBindings.h"
 #include "Scripts/Engine/WebRequestText.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 
@@ -73,6 +74,8 @@ protected:
         RegisterZizavEngineWebRequestWWWModule();
         RegisterWebRequestInternalCalls();
         RegisterDebugInternalCalls();
+        // The request's operation answers through the core operation's calls.
+        RegisterSceneInternalCalls();
     }
 
     static ZizavWebRequest& Native(ScriptRequest* request) { return *static_cast<ZizavWebRequest*>(request->m_Ptr.m_value); }

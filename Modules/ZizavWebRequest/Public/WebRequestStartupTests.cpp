@@ -46,12 +46,22 @@ TEST(WebRequestStartup, AScriptOfTheFirstSceneFetchesFromALocalServerAndSeesTheA
             ASSERT_TRUE(harness.Frames(1));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        for (int frame = 0; frame < 2000 && !journal.resumedAfterDownload; ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         ASSERT_GE(journal.updatesAtDone, 0);
+        // A coroutine that yields the operation, then the older download, goes on once each is
+        // done.
+        EXPECT_TRUE(journal.resumedAfterOperation);
+        EXPECT_TRUE(journal.resumedAfterDownload);
+        EXPECT_EQ("hello from 127.0.0.1", journal.downloadText);
         EXPECT_GT(journal.updatesAtDone, journal.updatesAtSend);
         EXPECT_EQ(200, journal.responseCode);
         EXPECT_EQ("", journal.error);
         EXPECT_EQ("hello from 127.0.0.1", journal.body);
-        ASSERT_EQ(1u, server.Requests().size());
+        ASSERT_EQ(2u, server.Requests().size());
         EXPECT_EQ("2017.4.26f1", server.Requests()[0].Header("X-Zizav-Version"));
 
         harness.Terminate();
