@@ -64,7 +64,7 @@ public:
 
     const std::string& name() const { return m_name; }
 
-protected:
+    // Also runs the downloads of helpers the service owns, such as its content cache.
     net::HttpTaskQueue& queue() { return m_queue; }
 
 private:

@@ -24,7 +24,7 @@ public:
     {
     public:
         WorkingThread(Impl& owner, bool exitWhenIdle)
-            : m_owner(owner), m_exitWhenIdle(exitWhenIdle) {}
+            : m_exitWhenIdle(exitWhenIdle), m_owner(owner) {}
         ~WorkingThread();
 
         void start();

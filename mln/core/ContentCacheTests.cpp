@@ -1,0 +1,299 @@
+#include "mln/core/ContentCache.h"
+
+#include "Platform/Testing/LocalHttpServer.h"
+#include "Tessel/io/FileSystems.h"
+#include "Tessel/io/PathName.h"
+#include "Tessel/lang/EventProcessor.h"
+#include "Tessel/lang/Link.h"
+#include "Tessel/util/SHA1.h"
+#include "mln/core/Application.h"
+#include "mln/core/AsyncServiceBase.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <utime.h>
+
+namespace mln
+{
+namespace
+{
+using namespace std::chrono_literals;
+using plat::testing::LocalHttpServer;
+
+std::mutex g_cacheLogMutex;
+std::vector<std::string> g_cacheLog;
+
+void recordCacheLine(const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_cacheLogMutex);
+    g_cacheLog.push_back(line);
+}
+
+class CacheService : public core::AsyncServiceBase
+{
+public:
+    CacheService()
+        : AsyncServiceBase("CacheService")
+    {
+    }
+    ~CacheService() override
+    {
+        onShutdown();
+        stopHttp();
+    }
+};
+
+class ContentCacheTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/cobble-content-cache-XXXXXX";
+        root = mkdtemp(folder);
+        io::detail::setFileCachePath(root.string() + "/");
+        Application::setLogger(&recordCacheLine);
+        m_internalLoggerWasOn = Application::isInternalLoggerEnabled();
+        Application::enableInternalLogger();
+        {
+            std::lock_guard<std::mutex> lock(g_cacheLogMutex);
+            g_cacheLog.clear();
+        }
+        service = std::make_unique<CacheService>();
+        cache = std::make_unique<ContentCache>(*service, "ads", 1000);
+        m_link = lang::event::getGlobalEventProcessor().doListen(cache->downloadedEvent, [this](const std::string& url, bool success) {
+            outcomes.push_back((success ? "ok " : "failed ") + url);
+        });
+        server.Handle("GET", "/banner.png", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response {200, {}, "PNGDATA"}; });
+        server.Handle("GET", "/empty.png", [](const LocalHttpServer::Request&) { return LocalHttpServer::Response {200, {}, ""}; });
+    }
+
+    void TearDown() override
+    {
+        m_link = nullptr;
+        service.reset();
+        cache.reset();
+        Application::setLogger(nullptr);
+        if (!m_internalLoggerWasOn)
+            Application::disableInternalLogger();
+        lang::event::process(0.0f);
+        io::detail::setFileCachePath("");
+        std::filesystem::remove_all(root);
+    }
+
+    // Pumps frames as the game does until `count` outcomes arrived.
+    bool PumpUntil(size_t count)
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (outcomes.size() < count && std::chrono::steady_clock::now() < end)
+        {
+            Application::update();
+            std::this_thread::sleep_for(2ms);
+        }
+        return outcomes.size() >= count;
+    }
+
+    bool Logged(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(g_cacheLogMutex);
+        for (const std::string& logged : g_cacheLog)
+            if (logged.find(line) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // A file of `size` bytes in the cache folder, modified `age` seconds ago.
+    std::string PutFile(const std::string& name, size_t size, int age)
+    {
+        std::filesystem::create_directories(root / "ads");
+        const std::filesystem::path path = root / "ads" / name;
+        std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+        const time_t when = time(nullptr) - age;
+        utimbuf times {when, when};
+        utime(path.c_str(), &times);
+        return path.string();
+    }
+
+    std::filesystem::path root;
+    LocalHttpServer server;
+    std::unique_ptr<CacheService> service;
+    std::unique_ptr<ContentCache> cache;
+    lang::Ptr<lang::event::Link> m_link;
+    std::vector<std::string> outcomes;
+
+private:
+    bool m_internalLoggerWasOn = false;
+};
+
+TEST_F(ContentCacheTests, TheExtensionIsAtMostFourCharactersAfterTheURLsLastDot)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://cdn.example/a/picture.jpeg", "jpeg"},
+        {"http://cdn.example/a/film.mpeg4", ""},
+        {"http://localhost/banner", ""},
+        {"noDotAtAll", ""},
+        {"http://cdn.example/x", ""},
+        {"http://h/a.b/c", "b/c"},
+        {"http://h/file.", ""},
+    };
+    for (const auto& [url, extension] : cases)
+        EXPECT_EQ(extension, ContentCache::extensionFromUrl(url)) << url;
+}
+
+TEST_F(ContentCacheTests, FilesAreNamedAfterTheSha1OfTheWholeURL)
+{
+    const std::string url = "http://cdn.example/ad.png?slot=1";
+    EXPECT_EQ("ads/" + util::SHA1::hash(url), cache->urlToFilePath(url, ""));
+    EXPECT_EQ("ads/" + util::SHA1::hash("http://cdn.example/ad.png") + ".png", cache->urlToFilePath("http://cdn.example/ad.png", ""));
+    EXPECT_EQ("ads/" + util::SHA1::hash(url) + ".gif", cache->urlToFilePath(url, "gif"));
+    EXPECT_NE(cache->urlToFilePath(url, "png"), cache->urlToFilePath("http://cdn.example/ad.png?slot=2", "png"));
+}
+
+TEST_F(ContentCacheTests, ADownloadIsKeptAndLaterRequestsAreAnsweredFromDisk)
+{
+    const std::string url = server.URL("/banner.png");
+    cache->setHttpHeaders({"User-Agent: Cobblecart/1.0"});
+    cache->request(url, "");
+    ASSERT_TRUE(PumpUntil(1));
+    EXPECT_EQ("ok " + url, outcomes[0]);
+    const std::string path = cache->get(url);
+    EXPECT_EQ(io::CacheFileSystem::abspath(cache->urlToFilePath(url, "")), path);
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ("PNGDATA", std::string(std::istreambuf_iterator<char>(file), {}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    ASSERT_EQ(1u, server.Requests().size());
+    EXPECT_EQ("Cobblecart/1.0", server.Requests()[0].Header("User-Agent"));
+
+    // Another cache over the same folder finds the file without downloading it again.
+    ContentCache later(*service, "ads", 1000);
+    auto laterLink = lang::event::getGlobalEventProcessor().doListen(later.downloadedEvent, [this](const std::string& u, bool ok) {
+        outcomes.push_back((ok ? "later ok " : "later failed ") + u);
+    });
+    later.request(url, "");
+    ASSERT_TRUE(PumpUntil(2));
+    EXPECT_EQ("later ok " + url, outcomes[1]);
+    EXPECT_EQ(path, later.get(url));
+    EXPECT_EQ(1u, server.Requests().size());
+}
+
+TEST_F(ContentCacheTests, RequestedDataIsHandedOutOnceAndTheEntryGoes)
+{
+    const std::string url = server.URL("/banner.png");
+    cache->requestData(url);
+    ASSERT_TRUE(PumpUntil(1));
+    const std::vector<unsigned char> data = cache->getData(url);
+    EXPECT_EQ("PNGDATA", std::string(data.begin(), data.end()));
+    EXPECT_TRUE(cache->getData(url).empty());
+    EXPECT_EQ("", cache->get(url));
+}
+
+TEST_F(ContentCacheTests, FailedDownloadsLeaveNoFileAndSayWhy)
+{
+    struct Case
+    {
+        std::string url;
+        std::string logLine;
+    };
+    // A port nobody listens on: the server is started and stopped to find one.
+    std::string closed;
+    {
+        LocalHttpServer gone;
+        closed = gone.URL("/banner.png");
+    }
+    const Case cases[] = {
+        {server.URL("/missing.png"), "Download failed: 404 Not Found"},
+        {server.URL("/empty.png"), "Download failed: Empty response"},
+        {closed, "Download HTTP Request failed with error '"},
+    };
+    for (const Case& c : cases)
+    {
+        outcomes.clear();
+        cache->request(c.url, "");
+        ASSERT_TRUE(PumpUntil(1)) << c.url;
+        EXPECT_EQ("failed " + c.url, outcomes[0]);
+        const std::string file = io::CacheFileSystem::abspath(cache->urlToFilePath(c.url, ""));
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.url;
+        EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << c.url;
+        EXPECT_TRUE(Logged(c.logLine)) << c.logLine;
+        EXPECT_EQ("", cache->get(c.url));
+    }
+}
+
+TEST_F(ContentCacheTests, CleaningDeletesTheOldestFilesThatNoRequestHolds)
+{
+    ContentCache small(*service, "ads", 100);
+    const std::string oldest = PutFile("oldest", 60, 300);
+    const std::string middle = PutFile("middle", 50, 200);
+    const std::string newest = PutFile("newest", 40, 100);
+    small.clean();
+    EXPECT_FALSE(std::filesystem::exists(oldest));
+    EXPECT_TRUE(std::filesystem::exists(middle));
+    EXPECT_TRUE(std::filesystem::exists(newest));
+    EXPECT_TRUE(Logged("Cache new size 90"));
+
+    // A file that a request holds is spared; the next oldest goes instead.
+    const std::string url = "http://cdn.example/held.png";
+    const std::string held = PutFile(std::filesystem::path(small.urlToFilePath(url, "")).filename().string(), 60, 400);
+    // Found on disk, the request completes at once.
+    small.request(url, "");
+    EXPECT_EQ(held, small.get(url));
+    // Reading it made it the newest; it is the oldest again for the clean-up.
+    const time_t old = time(nullptr) - 400;
+    utimbuf times {old, old};
+    utime(held.c_str(), &times);
+    small.clean();
+    EXPECT_TRUE(std::filesystem::exists(held));
+    EXPECT_FALSE(std::filesystem::exists(middle));
+    EXPECT_TRUE(std::filesystem::exists(newest));
+}
+
+TEST_F(ContentCacheTests, GetOfAFileDeletedBehindTheCacheDropsOneRequest)
+{
+    const std::string url = server.URL("/banner.png");
+    cache->request(url, "");
+    ASSERT_TRUE(PumpUntil(1));
+    cache->request(url, "");
+    ASSERT_TRUE(PumpUntil(2));
+    const std::string path = cache->get(url);
+    ASSERT_FALSE(path.empty());
+    const std::string copy = path + ".copy";
+    std::filesystem::copy_file(path, copy);
+
+    std::filesystem::remove(path);
+    EXPECT_EQ("", cache->get(url));
+    // One request is left: with the file back, the entry still answers.
+    std::filesystem::copy_file(copy, path);
+    EXPECT_EQ(path, cache->get(url));
+    std::filesystem::remove(path);
+    EXPECT_EQ("", cache->get(url));
+    // The last request went with it: the URL is unknown now, file or not.
+    std::filesystem::copy_file(copy, path);
+    EXPECT_EQ("", cache->get(url));
+}
+
+TEST_F(ContentCacheTests, ASecondRequestDuringADownloadJoinsIt)
+{
+    std::atomic<int> served {0};
+    server.Handle("GET", "/slow.png", [&](const LocalHttpServer::Request&) {
+        ++served;
+        std::this_thread::sleep_for(200ms);
+        return LocalHttpServer::Response {200, {}, "SLOW"};
+    });
+    const std::string url = server.URL("/slow.png");
+    cache->request(url, "");
+    cache->request(url, "");
+    ASSERT_TRUE(PumpUntil(1));
+    std::this_thread::sleep_for(50ms);
+    Application::update();
+    EXPECT_EQ(1, served.load());
+    EXPECT_EQ(1u, outcomes.size());
+    std::ifstream file(cache->get(url), std::ios::binary);
+    EXPECT_EQ("SLOW", std::string(std::istreambuf_iterator<char>(file), {}));
+}
+}
+} // namespace mln
