@@ -175,6 +175,16 @@ EngineString GetDeviceUniqueIdentifier()
     return EngineString(plat::GetDeviceProfile().deviceUniqueIdentifier.c_str());
 }
 
+EngineString GetAdvertisingIdentifier()
+{
+    return EngineString(plat::GetDeviceProfile().advertisingIdentifier.c_str());
+}
+
+bool GetAdvertisingTrackingEnabled()
+{
+    return plat::GetDeviceProfile().advertisingTrackingEnabled;
+}
+
 int32_t GetSystemLanguage()
 {
     if (s_SystemLanguage != -1)

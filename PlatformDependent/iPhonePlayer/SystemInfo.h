@@ -20,6 +20,10 @@ int32_t GetGraphicsMemoryMBEstimate();
 EngineString GetDeviceModel();
 EngineString GetDeviceName();
 EngineString GetDeviceUniqueIdentifier();
+// The device's advertising identifier as UUID text; empty when the device offers none.
+EngineString GetAdvertisingIdentifier();
+// Whether the user allows advertising tracking (the shell's own query has the plain name).
+bool GetAdvertisingTrackingEnabled();
 // The script API's language number of the preferred language; 42 when none matches.
 int32_t GetSystemLanguage();
 

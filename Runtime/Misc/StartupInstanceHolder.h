@@ -38,8 +38,10 @@ public:
 private:
     static void CopyName(char (&field)[kNameCapacity], const char* name)
     {
-        std::strncpy(field, name != nullptr ? name : "", kNameCapacity - 1);
-        field[kNameCapacity - 1] = '\0';
+        const char* source = name != nullptr ? name : "";
+        const size_t length = strnlen(source, kNameCapacity - 1);
+        std::memset(field, 0, kNameCapacity);
+        std::memcpy(field, source, length);
     }
     static void Create(void* self)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Nubo/AdvertisingIdentifierRequest.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -167,6 +168,11 @@ void ScriptLogBridge(const LogEntryData& entry, LogType type, bool isMainThread)
     t_InLogBridge = false;
 }
 
+int32_t Application_RequestAdvertisingIdentifierAsync(ScriptingObjectPtr callback)
+{
+    return RequestAdvertisingIdentifier(callback) ? 1 : 0;
+}
+
 void Application_SetLogCallbackDefined(int32_t defined)
 {
     // Unregistering first keeps one entry however often scripts add handlers.
@@ -197,6 +203,7 @@ const ApplicationCall kApplicationCalls[] = {
     {"ZizavEngine.Application::get_productName", reinterpret_cast<const void*>(&Application_get_productName)},
     {"ZizavEngine.Application::get_companyName", reinterpret_cast<const void*>(&Application_get_companyName)},
     {"ZizavEngine.Application::OpenURL", reinterpret_cast<const void*>(&Application_OpenURL)},
+    {"ZizavEngine.Application::RequestAdvertisingIdentifierAsync", reinterpret_cast<const void*>(&Application_RequestAdvertisingIdentifierAsync)},
     {"ZizavEngine.Application::get_systemLanguage", reinterpret_cast<const void*>(&Application_get_systemLanguage)},
     {"ZizavEngine.Application::get_internetReachability", reinterpret_cast<const void*>(&Application_get_internetReachability)},
     {"ZizavEngine.Application::SetLogCallbackDefined", reinterpret_cast<const void*>(&Application_SetLogCallbackDefined)},

@@ -1,3 +1,4 @@
+#include "Platform/Core/DeviceProfile.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/NuboTesting.h"
@@ -31,6 +32,17 @@ void ThreadedHandler(System::String* condition, System::String*, int32_t)
 void FailingHandler(System::String* condition, System::String*, int32_t)
 {
     HandledLogs().push_back("failing:" + condition->ToUtf8());
+    plat::do2rur::RaiseNullReference();
+}
+
+void IdentifierHandler(System::String* identifier, bool trackingEnabled, System::String* error)
+{
+    HandledLogs().push_back("id:" + identifier->ToUtf8() + ":" + (trackingEnabled ? "tracked" : "untracked") + ":" + error->ToUtf8());
+}
+
+void FailingIdentifierHandler(System::String*, bool, System::String*)
+{
+    HandledLogs().push_back("failing id");
     plat::do2rur::RaiseNullReference();
 }
 
@@ -85,6 +97,34 @@ TEST_F(ApplicationBindingsTests, ThePlayersIdentityAndPaths)
     Application::set_runInBackground(true);
     EXPECT_FALSE(Application::get_runInBackground());
     EXPECT_EQ(Application::get_productName()->ToUtf8(), "");
+}
+
+// Each request calls its own callback once, at once, with the device's identifier; a throwing
+// callback is logged, and a missing one is let go uncalled.
+TEST_F(ApplicationBindingsTests, AdvertisingIdentifierRequestsAreAnsweredAtOnceEachCallbackOnce)
+{
+    const plat::DeviceProfile saved = plat::GetDeviceProfile();
+    plat::DeviceProfile profile = saved;
+    profile.advertisingIdentifier = "11111111-2222-3333-4444-555555555555";
+    profile.advertisingTrackingEnabled = true;
+    plat::SetDeviceProfile(profile);
+    using Callback = Application::AdvertisingIdentifierCallback;
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&IdentifierHandler>()));
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&IdentifierHandler>()));
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"id:11111111-2222-3333-4444-555555555555:tracked:", "id:11111111-2222-3333-4444-555555555555:tracked:"}));
+
+    HandledLogs().clear();
+    log.Clear();
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&FailingIdentifierHandler>()));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Messages()[0].find("NullReferenceException"), std::string::npos) << log.Messages()[0];
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(nullptr));
+    profile.advertisingIdentifier.clear();
+    profile.advertisingTrackingEnabled = false;
+    plat::SetDeviceProfile(profile);
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&IdentifierHandler>()));
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"failing id", "id::untracked:"}));
+    plat::SetDeviceProfile(saved);
 }
 
 TEST_F(ApplicationBindingsTests, MainThreadHandlersHearOnlyTheMainThreadAndThreadedOnesEveryAttachedThread)

@@ -88,6 +88,12 @@ std::int32_t Application::get_systemLanguage()
     return icall();
 }
 
+bool Application::RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback* delegateMethod)
+{
+    DO2RUR_ICALL(std::int32_t(*)(AdvertisingIdentifierCallback*), "ZizavEngine.Application::RequestAdvertisingIdentifierAsync");
+    return icall(delegateMethod) != 0;
+}
+
 std::int32_t Application::get_internetReachability()
 {
     DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Application::get_internetReachability()");
@@ -166,4 +172,5 @@ void Application::CallLogCallback(System::String* logString, System::String* sta
 namespace ZizavEngine::Events
 {
 ZIZAV_DEFINE_GENERIC((Application::LogCallback), "ZizavEngine", "Application/LogCallback")
+ZIZAV_DEFINE_GENERIC((Application::AdvertisingIdentifierCallback), "ZizavEngine", "Application/AdvertisingIdentifierCallback")
 }

@@ -16,6 +16,8 @@ public:
     // (condition, stack trace, log type).
     using LogCallback = Events::ZizavAction<System::String*, System::String*, std::int32_t>;
     using LowMemoryCallback = Events::ZizavAction<>;
+    // (advertising identifier, tracking enabled, error message).
+    using AdvertisingIdentifierCallback = Events::ZizavAction<System::String*, bool, System::String*>;
 
     // The engine calls this when the system runs short of memory; it tells the handler scripts
     // set, and counts the calls.
@@ -59,6 +61,9 @@ public:
     DO2RUR_METHOD(get_companyName)
     static void OpenURL(System::String* url);
     DO2RUR_METHOD(OpenURL)
+    // Answered at once: the callback runs before this returns true.
+    static bool RequestAdvertisingIdentifierAsync(AdvertisingIdentifierCallback* delegateMethod);
+    DO2RUR_METHOD(RequestAdvertisingIdentifierAsync)
     // -1 until a script sets one.
     static std::int32_t get_targetFrameRate();
     DO2RUR_METHOD(get_targetFrameRate)
