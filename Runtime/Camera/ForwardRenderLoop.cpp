@@ -5,8 +5,10 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -75,35 +77,53 @@ void SetLightScissor(GfxDevice& device, const ActiveLightRecord& light)
     device.SetScissorRect(scissor);
 }
 
-int DrawMeshEntry(GfxDevice& device, const Camera& camera, const CullResults& visible, const ForwardObjectEntry& entry, MeshRenderer& renderer,
-    int pixelLightLimit, std::vector<LightCandidate>& candidates, ForwardObjectLights& lights)
+// The subshader the forward loop draws a material with, and whether it is lit the forward way
+// (a subshader without forward passes is drawn the legacy vertex-lit way).
+ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, bool* forward)
 {
-    Shader* shader = entry.material->GetShader();
-    ShaderLab::RuntimeShader* runtime = shader->GetShaderLabShader();
+    Shader* shader = material.GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
-        return 0;
-    const int subShaderIndex = runtime->GetActiveSubShaderIndex();
-    ShaderLab::SubShader& subShader = runtime->GetSubShader(subShaderIndex);
-    // A subshader without forward passes is drawn the legacy vertex-lit way.
-    bool forward = false;
+        return nullptr;
+    *index = runtime->GetActiveSubShaderIndex();
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(*index);
+    *forward = false;
     for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
     {
         const int mode = subShader.GetPass(pass)->GetLightMode();
-        forward = forward || mode == ShaderLab::kLightModeForwardBase || mode == ShaderLab::kLightModeForwardAdd;
+        *forward = *forward || mode == ShaderLab::kLightModeForwardBase || mode == ShaderLab::kLightModeForwardAdd;
     }
+    return &subShader;
+}
+
+void BuildObjectLights(const CullResults& visible, Renderer& renderer, bool forward, int pixelLightLimit, std::vector<LightCandidate>& candidates,
+    ForwardObjectLights& lights)
+{
     const AABB& bounds = renderer.GetWorldAABB();
     const int layer = int(renderer.GetLayer());
     GatherLightCandidates(visible.activeLights, layer, bounds, candidates);
     const uint8_t flags = forward ? 0 : kObjectLightsVertexLit;
     BuildForwardLightBlock(visible.activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
+}
 
+// Objects lit alike may share their passes' draws.
+bool SameLights(const ForwardObjectLights& a, const ForwardObjectLights& b)
+{
+    return a.mainLight == b.mainLight && a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights && a.pixelFade == b.pixelFade &&
+           a.vertexFade == b.vertexFade && a.mainLightOcclusion == b.mainLightOcclusion && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
+}
+
+// Draws the accepted passes of one material over a run of mesh renderers lit alike.
+int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
+    const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching)
+{
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     int draws = 0;
     auto drawPass = [&](int pass) {
-        const int channels = entry.material->SetPass(pass, subShaderIndex);
-        if (channels >= 0 && renderer.DrawSubset(device, entry.materialIndex, static_cast<uint32_t>(channels)))
-            ++draws;
+        const int channels = material.SetPass(pass, subShaderIndex);
+        if (channels >= 0)
+            draws += DrawMeshesBatched(device, renderers.data(), materialIndices.data(), int(renderers.size()), static_cast<uint32_t>(channels), allowDynamicBatching);
     };
     for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
     {
@@ -149,8 +169,12 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
     PrepareForwardObjects(camera, visible, entries);
     const QualitySettings* quality = FindQualitySettings();
     const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const bool allowDynamicBatching = build == nullptr || build->GetEnableDynamicBatching();
     std::vector<LightCandidate> candidates;
-    ForwardObjectLights lights;
+    ForwardObjectLights lights, nextLights;
+    std::vector<MeshRenderer*> meshRun;
+    std::vector<int> materialIndices;
     int draws = 0;
     dynamic_array<Renderer*> run(kMemTempAlloc);
     for (size_t i = 0; i < entries.size(); ++i)
@@ -169,8 +193,30 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
             i = end - 1;
             continue;
         }
-        if (MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(entry.renderer))
-            draws += DrawMeshEntry(device, camera, visible, entry, *meshRenderer, pixelLightLimit, candidates, lights);
+        MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(entry.renderer);
+        int subShaderIndex = 0;
+        bool forward = false;
+        ShaderLab::SubShader* subShader = ForwardSubShader(*entry.material, &subShaderIndex, &forward);
+        if (meshRenderer == nullptr || subShader == nullptr)
+            continue;
+        BuildObjectLights(visible, *meshRenderer, forward, pixelLightLimit, candidates, lights);
+        // The mesh renderers of this material that follow, lit alike, share the passes.
+        meshRun.assign(1, meshRenderer);
+        materialIndices.assign(1, entry.materialIndex);
+        size_t next = i + 1;
+        for (; next < end; ++next)
+        {
+            MeshRenderer* other = dynamic_cast<MeshRenderer*>(entries[next].renderer);
+            if (other == nullptr)
+                break;
+            BuildObjectLights(visible, *other, forward, pixelLightLimit, candidates, nextLights);
+            if (!SameLights(lights, nextLights))
+                break;
+            meshRun.push_back(other);
+            materialIndices.push_back(entries[next].materialIndex);
+        }
+        draws += DrawMeshRun(device, camera, *entry.material, *subShader, subShaderIndex, forward, lights, meshRun, materialIndices, allowDynamicBatching);
+        i = next - 1;
     }
     return draws;
 }
