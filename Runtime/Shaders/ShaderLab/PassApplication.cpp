@@ -99,12 +99,17 @@ ShaderKeywordSet& GetGlobalShaderKeywords()
 
 int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader)
 {
-    if (pass.GetKind() != kPassNormal || !IsGfxDevice())
-        return -1;
-    GfxDevice& device = GetGfxDevice();
     ShaderKeywordSet requested = GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
+    return ApplyPassWithKeywords(pass, materialSheet, requested, shader);
+}
+
+int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader)
+{
+    if (pass.GetKind() != kPassNormal || !IsGfxDevice())
+        return -1;
+    GfxDevice& device = GetGfxDevice();
 
     GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount] = {};
     int channels = 0;
