@@ -2,6 +2,7 @@
 // player loop steps it as a server that a second peer joins on 127.0.0.1, and the quit
 // sequence disconnects it. Runs in a process of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Modules/Network/NetworkManager.h"
@@ -17,22 +18,11 @@ namespace
 {
 TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
 {
-    char folder[] = "/tmp/cobble-network-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
-    harnessOptions.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(1));
 
         NetworkManager* manager = GetNetworkManagerPtr();
@@ -79,7 +69,5 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
         }
         EXPECT_TRUE(notified);
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -3,6 +3,7 @@
 // and repeated bundles are refused with their messages. The engine starts once per process, so
 // CTest runs this suite apart.
 #include "Classes/ShellMain.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -168,33 +169,19 @@ void CheckBundles(const std::filesystem::path& data)
 
 TEST(AssetBundleStartup, ThePlayerLoadsTheBundleFromMemoryFindsItsAssetsAndUnloadsIt)
 {
-    char folder[] = "/tmp/cobble-asset-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
-        ASSERT_TRUE(harness.Step([&] { CheckBundles(bundle / "Data"); }));
+        ASSERT_TRUE(harness.Step([&] { CheckBundles(bundle.DataFolder()); }));
         ASSERT_TRUE(harness.Frames(2));
 
         ASSERT_TRUE(harness.ResignActive());
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

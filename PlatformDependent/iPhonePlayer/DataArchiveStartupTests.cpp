@@ -2,6 +2,7 @@
 // gone from the data folder, "data.zizav3d" holds them, and the first scene loads as it does
 // from the loose files. The engine starts once per process, so CTest runs this suite apart.
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -30,25 +31,14 @@ std::set<std::string> SceneRootNames(RuntimeScene& scene)
 
 TEST(DataArchiveStartup, ThePlayerBootsFromTheDataArchiveAndLoadsTheFirstScene)
 {
-    char folder[] = "/tmp/cobble-archive-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1", "sharedassets1.assets"})
-        ASSERT_TRUE(std::filesystem::remove(bundle / "Data" / name)) << name;
-    std::filesystem::copy_file(COBBLE_DEFAULT_DATA_ARCHIVE, bundle / "Data" / "data.zizav3d");
+        ASSERT_TRUE(std::filesystem::remove(bundle.DataFolder() / name)) << name;
+    std::filesystem::copy_file(COBBLE_DEFAULT_DATA_ARCHIVE, bundle.DataFolder() / "data.zizav3d");
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         RuntimeScene* garage = GetSceneManager().GetActiveScene();
@@ -61,7 +51,5 @@ TEST(DataArchiveStartup, ThePlayerBootsFromTheDataArchiveAndLoadsTheFirstScene)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -2,6 +2,7 @@
 // Each test needs a process of its own (the engine starts once per process); CTest runs this
 // suite apart from the others.
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -41,22 +42,11 @@ std::vector<GameObject*> Roots(RuntimeScene& scene)
 
 TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
 {
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(10));
 
         // The global managers of the data set are in their slots.
@@ -112,7 +102,5 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         const std::string out = harness.StdoutText();
         EXPECT_NE(out.find("no boot config - using default values"), std::string::npos) << out;
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -2,6 +2,7 @@
 // reports what it detected and its GL state cache stays true to the context across frames.
 // CTest runs this suite in a process of its own (the engine starts once per process).
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Classes/Zizav/GlesHelper.h"
@@ -62,22 +63,11 @@ void ExpectCacheMatchesContext(const GLESCallLayer& layer)
 
 TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcrossFrames)
 {
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         ASSERT_TRUE(IsGfxDevice());
@@ -147,7 +137,5 @@ TEST(GfxDeviceStartup, TheDeviceReportsItsCapabilitiesAndKeepsItsStateCacheAcros
         EXPECT_FALSE(harness.AbortReason().has_value());
         EXPECT_FALSE(IsGfxDevice());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

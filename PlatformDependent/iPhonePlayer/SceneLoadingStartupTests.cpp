@@ -3,6 +3,7 @@
 // replaces the first scene once activation is allowed. The engine starts once per process, so
 // CTest runs this suite apart from the others.
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -46,22 +47,11 @@ int CountGameObjectsNamed(const char* name)
 
 TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralFrames)
 {
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(3));
 
         RuntimeScene* garage = GetSceneManager().GetActiveScene();
@@ -124,7 +114,5 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
         EXPECT_FALSE(harness.AbortReason().has_value());
         EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -3,6 +3,7 @@
 // the game's run-on-load methods run around the first scene and the low-memory notice reaches
 // the scripts. The engine starts once per process; CTest runs this suite on its own.
 #include "Classes/ShellMain.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -46,23 +47,11 @@ GameObject* GameObjectOf(ZizavEngine::Object* wrapper)
 
 TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoticeReachTheScripts)
 {
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(2));
 
         namespace Setup = Manifest::Garage::Setup;
@@ -107,7 +96,5 @@ TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoti
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -3,6 +3,7 @@
 // the second scene asynchronously, holding its activation back at 0.9, and hears the scene's
 // loaded event once the new scene is the active one.
 #include "Classes/ShellMain.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -23,24 +24,12 @@ namespace
 {
 TEST(ScriptSceneStartup, ANativeMessageStartsAnAsynchronousLoadThatTheScriptFollows)
 {
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     const std::string workshop = std::filesystem::path(Manifest::kScenePaths[1]).stem().string();
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
         Garage::HopJournal& journal = Garage::GetHopJournal();
         EXPECT_EQ(journal.messages, 0);
@@ -81,7 +70,5 @@ TEST(ScriptSceneStartup, ANativeMessageStartsAnAsynchronousLoadThatTheScriptFoll
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -3,6 +3,7 @@
 // player loop. The engine starts once per process; CTest runs this suite on its own.
 #include "Platform/ScriptRuntime/Api.h"
 #include "Classes/ShellMain.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -38,23 +39,11 @@ NuboBehaviour* FindCartScript()
 
 TEST(ScriptStartup, TheCartScriptWakesStartsUpdatesAndStepsItsCoroutineInTheRightFrames)
 {
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         const Garage::HeartbeatJournal& journal = Garage::GetHeartbeatJournal();
@@ -94,7 +83,5 @@ TEST(ScriptStartup, TheCartScriptWakesStartsUpdatesAndStepsItsCoroutineInTheRigh
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -3,6 +3,7 @@
 // probes of the tint, flips, sliced and tiled modes), and 200 more sprites of its material and
 // texture add no device draw. Runs in a process of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -77,23 +78,12 @@ GameObject* FindBadgeRoot(const char* name)
 
 TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
 {
-    char folder[] = "/tmp/cobble-sprites-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     SetPresentReadbackGLES(true);
 
-    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
-    harnessOptions.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(2));
         ASSERT_TRUE(IsGfxDevice());
 
@@ -215,7 +205,5 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

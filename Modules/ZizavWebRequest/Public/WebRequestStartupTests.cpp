@@ -2,6 +2,7 @@
 // a local server at its start and receives the body in a later frame through its operation.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/ShellMain.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -23,29 +24,17 @@ namespace
 {
 TEST(WebRequestStartup, AScriptOfTheFirstSceneFetchesFromALocalServerAndSeesTheAnswerInALaterFrame)
 {
-    char folder[] = "/tmp/cobble-webrequest-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
     plat::testing::LocalHttpServer server;
     server.Handle("GET", "/greeting", [](const plat::testing::LocalHttpServer::Request&) {
         return plat::testing::LocalHttpServer::Response {200, {{"Content-Type", "text/plain; charset=utf-8"}}, "hello from 127.0.0.1"};
     });
 
-    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
-    harnessOptions.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(harnessOptions);
+        plat::testing::LifecycleHarness harness(bundle.Options());
         PlayerPrefs::SetString(Garage::WebProbe::kUrlKey, server.URL("/greeting"));
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
         ASSERT_NE(nullptr, GetWebRequestManager());
         EXPECT_TRUE(GetWebRequestManager()->IsInitialized());
@@ -68,7 +57,5 @@ TEST(WebRequestStartup, AScriptOfTheFirstSceneFetchesFromALocalServerAndSeesTheA
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -3,6 +3,7 @@
 // are chosen by keywords. Runs in a process of its own (the engine starts once); a second
 // CTest entry runs it on OpenGL ES 2.
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -38,22 +39,11 @@ int ExpectedProgramType()
 
 TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
 {
-    char folder[] = "/tmp/cobble-shaders-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
-    harnessOptions.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(1));
 
         ASSERT_TRUE(IsGfxDevice());
@@ -157,7 +147,5 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }
