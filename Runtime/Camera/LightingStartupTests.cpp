@@ -1,13 +1,9 @@
 // The player on the default data set, with a directional light shining down: the lit material
 // shows its colour on the faces turned to the light and none on the faces turned away. Runs in a
 // process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
-#include "Classes/SystemVersionFlags.h"
-#include "Classes/ZizavAppController.h"
-#include "Classes/Zizav/DisplayManager.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
-#include "Platform/Testing/LifecycleHarness.h"
-#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -25,9 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -87,23 +81,11 @@ uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const V
 
 TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOthersDark)
 {
-    char folder[] = "/tmp/cobble-lighting-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     SetPresentReadbackGLES(true);
-
-    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
-    harnessOptions.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(2));
 
         namespace Garage = Manifest::Garage;
@@ -163,7 +145,5 @@ TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOther
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }
