@@ -337,7 +337,13 @@ void ShaderPropertySheet::ReadFromBuffer(const uint8_t* block, size_t length)
         return;
     int bounds[kKindCount + 1];
     std::memcpy(bounds, block, sizeof(bounds));
-    const size_t count = size_t(std::max(bounds[kKindCount], 0));
+    // A block whose kind runs do not follow each other from 0 is no sheet: it stays empty.
+    if (bounds[0] != 0)
+        return;
+    for (int kind = 0; kind < kKindCount; ++kind)
+        if (bounds[kind + 1] < bounds[kind])
+            return;
+    const size_t count = size_t(bounds[kKindCount]);
     if (sizeof(bounds) + count * 8 + 8 > length)
         return;
     std::copy(bounds, bounds + kKindCount + 1, m_Bounds);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -168,6 +169,16 @@ TEST_F(ShaderPropertySheetTests, TheFlatCopyReadsBackAsTheSameSheet)
     int count = 0;
     EXPECT_FLOAT_EQ(2.0f, view.GetFloats(ID("_Shape"), &count)[5]);
     EXPECT_EQ(16, count);
+
+    // A damaged block gives an empty sheet.
+    std::vector<uint8_t> damaged(block);
+    const int32_t backwards = 9;
+    std::memcpy(damaged.data() + 8, &backwards, 4);
+    ShaderPropertySheet refused;
+    refused.ReadFromBuffer(damaged.data(), damaged.size());
+    EXPECT_TRUE(refused.IsEmpty());
+    refused.ReadFromBuffer(block.data(), 20);
+    EXPECT_TRUE(refused.IsEmpty());
 
     // A changed value changes the full hash but not the layout hash.
     const uint32_t layout = sheet.GetLayoutHash(), full = sheet.GetHash();
