@@ -130,6 +130,8 @@ inline constexpr const char* kUnlitTexture = "Unlit/Texture";
 inline constexpr const char* kBlitCopy = "Hidden/BlitCopy";
 inline constexpr const char* kGUITexture = "Hidden/Internal-GUITexture";
 inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
+// Lit by the main directional light in its forward base pass.
+inline constexpr const char* kDiffuse = "Legacy Shaders/Diffuse";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }
@@ -157,6 +159,8 @@ inline constexpr LevelMaterial kLevelMaterials[] = {
 // A textured material after the level's: the checkerboard texture, tiled twice each way.
 inline constexpr const char* kChecker = "Checker";
 inline constexpr float kCheckerTiling = 2.0f;
+// A lit material in the crates' colour, after the generated textures.
+inline constexpr const char* kLitCrate = "LitCrate";
 // The material of the built-in sprite shader, in the built-in resources.
 inline constexpr const char* kSpriteMaterial = "Sprites-Default";
 inline constexpr long long kSpriteMaterialID = 10754;

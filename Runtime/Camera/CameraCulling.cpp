@@ -1,6 +1,9 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -64,5 +67,49 @@ void CullCamera(const Camera& camera, CullResults& results)
         if (!BoxTouchesPlanes(renderer->GetWorldAABB(), planes))
             continue;
         results.visibleRenderers.push_back(renderer);
+    }
+    CullCameraLights(camera, planes, results.activeLights);
+}
+
+void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)
+{
+    lights.Clear();
+    VisibleLightInput input;
+    GetLightManager().CollectVisibleLights(camera.GetCullingMask(), input);
+    BuildDirectionalActiveLights(input.directional.data(), int(input.directional.size()), lights);
+    if (input.local.empty())
+        return;
+    LightCullingOutput culled;
+    CullLightSpheres(planes, 6, input.spheres.data(), int(input.local.size()), culled);
+
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f eye = cameraToWorld.GetPosition();
+    LocalLightCameraData data;
+    // The camera looks down its -z.
+    data.planeNormal = -cameraToWorld.GetAxisZ();
+    const float length = Magnitude(data.planeNormal);
+    if (length > 0.0f)
+        data.planeNormal = data.planeNormal / length;
+    data.planeDistance = -Dot(data.planeNormal, eye);
+    data.nearClip = camera.GetNear();
+    data.farClip = camera.GetFar();
+    data.farLimit = camera.GetFar();
+    const QualitySettings* quality = FindQualitySettings();
+    data.shadowDistance = quality != nullptr ? quality->GetCurrentShadowDistance() : 0.0f;
+    data.shadowsAllowed = data.shadowDistance > 0.0f;
+
+    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
+    for (int index : culled.visible)
+    {
+        Rectf rects[2];
+        ComputeLightScreenRects(&worldToClip, 1, *input.local[size_t(index)], rects);
+        FillLocalActiveLightRecord(data, *input.local[size_t(index)], input.spheres[size_t(index)], rects, false, true, 1.0f, lights.Append());
+    }
+    const Rectf none[2];
+    for (size_t i = 0; i < culled.offscreen.size(); ++i)
+    {
+        const int index = culled.offscreen[i];
+        FillLocalActiveLightRecord(
+            data, *input.local[size_t(index)], input.spheres[size_t(index)], none, false, false, culled.offscreenFades[i], lights.Append());
     }
 }

@@ -135,6 +135,9 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         CullCamera(*camera, visible);
         EXPECT_EQ(5u, visible.visibleRenderers.size());
 
+        // The three crates share their material and mesh: one batch draws them.
+        EXPECT_EQ(int(visible.visibleRenderers.size()) - 2, GetRenderManager().GetLastDrawCount());
+
         plat::CapturedFrame first = plat::LastPresentedFrame();
         ASSERT_FALSE(first.Empty());
         EXPECT_EQ(uint32_t(GetScreenManager().GetWidth()), first.width);

@@ -3,10 +3,22 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/MeshBatching.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out)
 {
@@ -41,10 +53,128 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
     });
 }
 
+bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights)
+{
+    if (vertexLit)
+        return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeVertex;
+    if (lightMode == ShaderLab::kLightModeForwardAdd)
+        return hasAdditionalPixelLights;
+    return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeForwardBase;
+}
+
+namespace
+{
+// Restricts drawing to a local light's screen rectangle within the camera's viewport.
+void SetLightScissor(GfxDevice& device, const ActiveLightRecord& light)
+{
+    const RectInt viewport = device.GetViewport();
+    const Rectf& r = light.screenRects[0];
+    RectInt scissor;
+    scissor.x = viewport.x + int(std::floor(r.x * float(viewport.width)));
+    scissor.y = viewport.y + int(std::floor(r.y * float(viewport.height)));
+    scissor.width = int(std::ceil((r.x + r.width) * float(viewport.width))) + viewport.x - scissor.x;
+    scissor.height = int(std::ceil((r.y + r.height) * float(viewport.height))) + viewport.y - scissor.y;
+    device.SetScissorRect(scissor);
+}
+
+// The subshader the forward loop draws a material with, and whether it is lit the forward way
+// (a subshader without forward passes is drawn the legacy vertex-lit way).
+ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, bool* forward)
+{
+    Shader* shader = material.GetShader();
+    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return nullptr;
+    *index = runtime->GetActiveSubShaderIndex();
+    ShaderLab::SubShader& subShader = runtime->GetSubShader(*index);
+    *forward = false;
+    for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+    {
+        const int mode = subShader.GetPass(pass)->GetLightMode();
+        *forward = *forward || mode == ShaderLab::kLightModeForwardBase || mode == ShaderLab::kLightModeForwardAdd;
+    }
+    return &subShader;
+}
+
+void BuildObjectLights(const CullResults& visible, Renderer& renderer, bool forward, int pixelLightLimit, std::vector<LightCandidate>& candidates,
+    ForwardObjectLights& lights)
+{
+    const AABB& bounds = renderer.GetWorldAABB();
+    const int layer = int(renderer.GetLayer());
+    GatherLightCandidates(visible.activeLights, layer, bounds, candidates);
+    const uint8_t flags = forward ? 0 : kObjectLightsVertexLit;
+    BuildForwardLightBlock(visible.activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
+}
+
+// Objects lit alike may share their passes' draws.
+bool SameLights(const ForwardObjectLights& a, const ForwardObjectLights& b)
+{
+    return a.mainLight == b.mainLight && a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights && a.pixelFade == b.pixelFade &&
+           a.vertexFade == b.vertexFade && a.mainLightOcclusion == b.mainLightOcclusion && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
+}
+
+// Draws the accepted passes of one material over a run of mesh renderers lit alike.
+int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
+    const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    int draws = 0;
+    auto drawPass = [&](int pass) {
+        const int channels = material.SetPass(pass, subShaderIndex);
+        if (channels >= 0)
+            draws += DrawMeshesBatched(device, renderers.data(), materialIndices.data(), int(renderers.size()), static_cast<uint32_t>(channels), allowDynamicBatching);
+    };
+    for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+    {
+        const int mode = subShader.GetPass(pass)->GetLightMode();
+        if (!IsForwardPassAccepted(mode, !forward, !lights.pixelLights.empty()))
+            continue;
+        if (mode == ShaderLab::kLightModeForwardAdd)
+        {
+            // Each additional pixel light adds its own light over the base pass.
+            for (const ActiveLightRecord* light : lights.pixelLights)
+            {
+                SetupForwardAddLight(*light, 1.0f, values, keywords);
+                const bool local = light->type != kLightDirectional;
+                const bool scissorWasOn = device.IsScissorEnabled();
+                const RectInt savedScissor = device.GetScissorRect();
+                if (local)
+                    SetLightScissor(device, *light);
+                drawPass(pass);
+                if (local)
+                {
+                    if (scissorWasOn)
+                        device.SetScissorRect(savedScissor);
+                    else
+                        device.DisableScissor();
+                }
+            }
+            continue;
+        }
+        if (mode == ShaderLab::kLightModeForwardBase)
+            SetupForwardBaseLights(lights, values, keywords);
+        else if (mode == ShaderLab::kLightModeVertex)
+            SetupVertexLitLights(lights, camera.GetWorldToCameraMatrix(), values, keywords);
+        drawPass(pass);
+    }
+    ClearLightKeywords(keywords);
+    return draws;
+}
+}
+
 int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible)
 {
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
+    const QualitySettings* quality = FindQualitySettings();
+    const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const BuildSettings* build = GetBuildSettingsPtr();
+    const bool allowDynamicBatching = build == nullptr || build->GetEnableDynamicBatching();
+    std::vector<LightCandidate> candidates;
+    ForwardObjectLights lights, nextLights;
+    std::vector<MeshRenderer*> meshRun;
+    std::vector<int> materialIndices;
     int draws = 0;
     dynamic_array<Renderer*> run(kMemTempAlloc);
     for (size_t i = 0; i < entries.size(); ++i)
@@ -64,17 +194,29 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
             continue;
         }
         MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(entry.renderer);
-        if (meshRenderer == nullptr)
+        int subShaderIndex = 0;
+        bool forward = false;
+        ShaderLab::SubShader* subShader = ForwardSubShader(*entry.material, &subShaderIndex, &forward);
+        if (meshRenderer == nullptr || subShader == nullptr)
             continue;
-        const int passes = entry.material->GetPassCount();
-        for (int pass = 0; pass < passes; ++pass)
+        BuildObjectLights(visible, *meshRenderer, forward, pixelLightLimit, candidates, lights);
+        // The mesh renderers of this material that follow, lit alike, share the passes.
+        meshRun.assign(1, meshRenderer);
+        materialIndices.assign(1, entry.materialIndex);
+        size_t next = i + 1;
+        for (; next < end; ++next)
         {
-            const int channels = entry.material->SetPass(pass);
-            if (channels < 0)
-                continue;
-            if (meshRenderer->DrawSubset(device, entry.materialIndex, static_cast<uint32_t>(channels)))
-                ++draws;
+            MeshRenderer* other = dynamic_cast<MeshRenderer*>(entries[next].renderer);
+            if (other == nullptr)
+                break;
+            BuildObjectLights(visible, *other, forward, pixelLightLimit, candidates, nextLights);
+            if (!SameLights(lights, nextLights))
+                break;
+            meshRun.push_back(other);
+            materialIndices.push_back(entries[next].materialIndex);
         }
+        draws += DrawMeshRun(device, camera, *entry.material, *subShader, subShaderIndex, forward, lights, meshRun, materialIndices, allowDynamicBatching);
+        i = next - 1;
     }
     return draws;
 }

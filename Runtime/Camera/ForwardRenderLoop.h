@@ -29,5 +29,11 @@ struct ForwardObjectEntry
 // or a shader are left out.
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out);
 
-// Draws every pass of every prepared slot through the device; answers the device draws made.
+// Whether the forward loop draws a pass of that light mode: vertex-lit subshaders their
+// "Always" and "Vertex" passes, forward ones "Always", "ForwardBase", and "ForwardAdd" for
+// objects with additional pixel lights.
+bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights);
+
+// Draws every accepted pass of every prepared slot through the device, lit by the visible
+// lights; answers the device draws made.
 int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible);

@@ -59,6 +59,9 @@ struct ShaderDef
     float zWrite, zTest, cull;
     const char* queue;
     std::vector<std::vector<const char*>> keywordVariants;
+    // The pass's "LightMode" tag and whether its programs read normals.
+    const char* lightMode = nullptr;
+    bool readsNormals = false;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -110,6 +113,8 @@ Shader* MakeShader(const ShaderDef& def)
     state.zTest = Value(def.zTest, def.zTestProperty);
     state.culling = Value(def.cull, def.cullProperty);
     pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    if (def.lightMode != nullptr)
+        state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(def.lightMode);
 
     // Entry i of every platform's blob belongs to subprogram i of the pass.
     std::vector<std::vector<uint8_t>> entries[sizeof(kPlatforms) / sizeof(kPlatforms[0])];
@@ -132,8 +137,10 @@ Shader* MakeShader(const ShaderDef& def)
                 {
                     const char* source = FindShaderSource((std::string(def.source) + kPlatforms[p].suffix).c_str());
                     desc.code = WithKeywords(source != nullptr ? source : "", keywords);
-                    desc.sourceMap = 0x0D;
+                    desc.sourceMap = def.readsNormals ? 0x0F : 0x0D;
                     desc.channels = {{0, 12}, {2, 14}, {3, 15}};
+                    if (def.readsNormals)
+                        desc.channels.insert(desc.channels.begin() + 1, {1, 13});
                 }
                 entries[p].push_back(WriteBinaryProgramData(desc));
             }
@@ -182,6 +189,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             0, "Transparent", plain},
         {S::kGUITextureClip, "Internal-GUITextureClip", extraID++, {mainTex, {"_GUIClipTexture", "Clip Texture", kPropertyTexture, {0, 0, 0, 0}, "white"}},
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
+        {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
+            "FORWARDBASE", true},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

@@ -605,6 +605,13 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         made.push_back(texture);
         shared.objects.push_back(SerializedFileObject {texture, static_cast<int64_t>(shared.objects.size() + 1)});
     }
+    const float* crateColour = nullptr;
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+        if (strcmp(entry.name, Manifest::Materials::kCrate) == 0)
+            crateColour = entry.color;
+    Material& litCrate = MakeMaterial(shaders, Manifest::Materials::kLitCrate, Manifest::Shaders::kDiffuse, crateColour);
+    made.push_back(&litCrate);
+    shared.objects.push_back(SerializedFileObject {&litCrate, static_cast<int64_t>(shared.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)

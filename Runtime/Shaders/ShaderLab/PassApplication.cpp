@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Shaders/ShaderLab/PropertyValueLookup.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -19,11 +20,12 @@ float Resolve(const SerializedShaderFloatValue& value, const ShaderPropertySheet
 {
     if (value.nameID == -1)
         return value.val;
-    int count = 0;
-    const float* values = sheet.GetFloats(value.nameID, &count);
-    if (values == nullptr)
-        values = GetGlobalShaderProperties().GetFloats(value.nameID, &count);
-    return values != nullptr && count > 0 ? values[0] : value.val;
+    PropertyValueRef found;
+    // A state value names a float or a vector; its first component counts.
+    if (FindFloatValue(found, sheet, GetGlobalShaderProperties(), value.nameID) <= kValueFromBuiltin ||
+        FindVectorValue(found, sheet, GetGlobalShaderProperties(), value.nameID) <= kValueFromBuiltin)
+        return *static_cast<const float*>(found.value);
+    return value.val;
 }
 
 uint8_t ResolveByte(const SerializedShaderFloatValue& value, const ShaderPropertySheet& sheet)
@@ -97,12 +99,17 @@ ShaderKeywordSet& GetGlobalShaderKeywords()
 
 int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader)
 {
-    if (pass.GetKind() != kPassNormal || !IsGfxDevice())
-        return -1;
-    GfxDevice& device = GetGfxDevice();
     ShaderKeywordSet requested = GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
+    return ApplyPassWithKeywords(pass, materialSheet, requested, shader);
+}
+
+int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader)
+{
+    if (pass.GetKind() != kPassNormal || !IsGfxDevice())
+        return -1;
+    GfxDevice& device = GetGfxDevice();
 
     GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount] = {};
     int channels = 0;

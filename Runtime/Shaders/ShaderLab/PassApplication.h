@@ -16,6 +16,9 @@ class Pass;
 // revalidation).
 int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader);
 
+// The same with exactly these keywords choosing the programs; the global ones play no part.
+int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader);
+
 // The keywords every pass is applied with, besides the material's.
 ShaderKeywordSet& GetGlobalShaderKeywords();
 }

@@ -1,0 +1,327 @@
+#include "Runtime/Camera/ActiveLights.h"
+
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Math/Matrix4x4f.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+ActiveLightList::ActiveLightList(const ActiveLightList& other)
+{
+    *this = other;
+}
+
+ActiveLightList& ActiveLightList::operator=(const ActiveLightList& other)
+{
+    if (this == &other)
+        return *this;
+    for (const ActiveLightRecord& record : other.records)
+        if (record.state != nullptr)
+            record.state->AddRef();
+    Clear();
+    records = other.records;
+    hasMainLight = other.hasMainLight;
+    directionalCount = other.directionalCount;
+    anyShadows = other.anyShadows;
+    mixedShadowMode = other.mixedShadowMode;
+    return *this;
+}
+
+ActiveLightList::~ActiveLightList()
+{
+    Clear();
+}
+
+ActiveLightRecord& ActiveLightList::Append()
+{
+    records.emplace_back();
+    return records.back();
+}
+
+void ActiveLightList::Clear()
+{
+    for (ActiveLightRecord& record : records)
+        if (record.state != nullptr)
+            record.state->Release();
+    records.clear();
+    hasMainLight = false;
+    directionalCount = 0;
+    anyShadows = false;
+    mixedShadowMode = false;
+}
+
+int FindMainLight(SharedLightData* const* lights, int count)
+{
+    int best = -1;
+    float bestValue = -1.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const SharedLightData& light = *lights[i];
+        if (light.renderMode == kLightRenderNotImportant)
+            continue;
+        float value = GetLightBrightness(light);
+        if (light.HasShadows())
+            value *= 16.0f;
+        if (value > bestValue)
+        {
+            bestValue = value;
+            best = i;
+        }
+    }
+    return best;
+}
+
+namespace
+{
+void CopyLightSettings(const SharedLightData& light, ActiveLightRecord& record)
+{
+    record.bakingMode = light.baked ? light.bakeType : 4;
+    record.mixedLightingMode = light.mixedLightingMode;
+    record.bakeClass = GetLightBakeClass(light);
+    record.cullingMask = light.cullingMask;
+    record.renderMode = light.renderMode;
+    record.type = light.type;
+    record.brightness = GetLightBrightness(light);
+}
+
+bool IsMixedShadowmask(const ActiveLightRecord& record)
+{
+    return record.bakingMode == 1 && record.mixedLightingMode == 2;
+}
+}
+
+void FillActiveLightRecord(SharedLightData& light, ActiveLightRecord& record)
+{
+    light.AddRef();
+    record.state = &light;
+    CopyLightSettings(light, record);
+    record.castsShadows = true;
+    record.visible = true;
+    const float inf = std::numeric_limits<float>::infinity();
+    record.bounds = AABB(Vector3f(0, 0, 0), Vector3f(inf, inf, inf));
+    record.screenRects[0] = record.screenRects[1] = Rectf(0, 0, 1, 1);
+    record.notVisible = false;
+    record.fade = 1.0f;
+    record.position = light.position;
+    record.range = light.GetRange();
+}
+
+void BuildDirectionalActiveLights(SharedLightData* const* lights, int count, ActiveLightList& list)
+{
+    list.anyShadows = false;
+    list.mixedShadowMode = false;
+    const int main = FindMainLight(lights, count);
+    list.hasMainLight = main >= 0;
+    if (main >= 0)
+    {
+        ActiveLightRecord& record = list.Append();
+        FillActiveLightRecord(*lights[main], record);
+        list.mixedShadowMode = IsMixedShadowmask(record);
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        if (lights[i]->HasShadows())
+            list.anyShadows = true;
+        if (i == main)
+            continue;
+        ActiveLightRecord& record = list.Append();
+        FillActiveLightRecord(*lights[i], record);
+        list.mixedShadowMode = list.mixedShadowMode || IsMixedShadowmask(record);
+    }
+    list.directionalCount = int(list.records.size());
+}
+
+void CullLightSpheres(const Plane* planes, int planeCount, const Vector4f* spheres, int count, LightCullingOutput& out)
+{
+    out.visible.clear();
+    out.offscreen.clear();
+    out.offscreenFades.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector3f centre(spheres[i].x, spheres[i].y, spheres[i].z);
+        const float radius = spheres[i].w;
+        // How far the centre lies behind the planes it is behind: the smallest such distance.
+        float outside = 0.0f;
+        bool behindAny = false;
+        for (int p = 0; p < planeCount; ++p)
+        {
+            const float d = planes[p].GetDistanceToPoint(centre);
+            if (d >= 0.0f)
+                continue;
+            outside = behindAny ? std::min(outside, -d) : -d;
+            behindAny = true;
+        }
+        if (outside < radius)
+            out.visible.push_back(i);
+        else if (outside < 2.0f * radius)
+        {
+            out.offscreen.push_back(i);
+            out.offscreenFades.push_back(1.0f - (outside - radius) / radius);
+        }
+    }
+}
+
+void GetSpotLightPoints(const SharedLightData& light, Vector3f points[5])
+{
+    const float range = light.range;
+    const float half = range * std::tan(light.spotAngle * 0.5f * 3.14159265f / 180.0f);
+    const Vector3f x = light.lightToWorld.GetAxisX(), y = light.lightToWorld.GetAxisY();
+    const Vector3f far = light.position + light.forward * range;
+    points[0] = light.position;
+    points[1] = far - x * half - y * half;
+    points[2] = far + x * half - y * half;
+    points[3] = far + x * half + y * half;
+    points[4] = far - x * half + y * half;
+}
+
+namespace
+{
+// Sutherland-Hodgman against one clip-space half space: dot(plane, v) >= 0.
+void ClipPolygon(std::vector<Vector4f>& polygon, const Vector4f& plane)
+{
+    std::vector<Vector4f> result;
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vector4f& a = polygon[i];
+        const Vector4f& b = polygon[(i + 1) % n];
+        const float da = plane.x * a.x + plane.y * a.y + plane.z * a.z + plane.w * a.w;
+        const float db = plane.x * b.x + plane.y * b.y + plane.z * b.z + plane.w * b.w;
+        if (da >= 0.0f)
+            result.push_back(a);
+        if ((da >= 0.0f) != (db >= 0.0f))
+        {
+            const float t = da / (da - db);
+            result.emplace_back(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t);
+        }
+    }
+    polygon.swap(result);
+}
+
+void AddFace(std::vector<std::vector<Vector3f>>& faces, std::initializer_list<Vector3f> corners)
+{
+    faces.emplace_back(corners);
+}
+}
+
+uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCount, const SharedLightData& light, Rectf rects[2])
+{
+    std::vector<std::vector<Vector3f>> faces;
+    if (light.type == kLightPoint)
+    {
+        const Vector3f c = light.position;
+        const float r = light.range;
+        Vector3f v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = c + Vector3f((i & 1) ? r : -r, (i & 2) ? r : -r, (i & 4) ? r : -r);
+        AddFace(faces, {v[0], v[1], v[3], v[2]});
+        AddFace(faces, {v[4], v[5], v[7], v[6]});
+        AddFace(faces, {v[0], v[1], v[5], v[4]});
+        AddFace(faces, {v[2], v[3], v[7], v[6]});
+        AddFace(faces, {v[0], v[2], v[6], v[4]});
+        AddFace(faces, {v[1], v[3], v[7], v[5]});
+    }
+    else if (light.type == kLightSpot)
+    {
+        Vector3f p[5];
+        GetSpotLightPoints(light, p);
+        AddFace(faces, {p[1], p[2], p[3], p[4]});
+        for (int i = 0; i < 4; ++i)
+            AddFace(faces, {p[0], p[1 + i], p[1 + (i + 1) % 4]});
+    }
+    // Clip space of GL: -w <= x, y, z <= w.
+    const Vector4f clipPlanes[6] = {{1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 1, 0, 1}, {0, -1, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}};
+    uint32_t mask = 0;
+    const int eyes = std::clamp(eyeCount, 1, 2);
+    for (int eye = 0; eye < eyes; ++eye)
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        float minX = inf, minY = inf, maxX = -inf, maxY = -inf;
+        for (const std::vector<Vector3f>& face : faces)
+        {
+            std::vector<Vector4f> polygon;
+            for (const Vector3f& corner : face)
+                polygon.push_back(eyeViewProjections[eye].MultiplyVector4(Vector4f(corner, 1.0f)));
+            for (const Vector4f& plane : clipPlanes)
+            {
+                if (polygon.empty())
+                    break;
+                ClipPolygon(polygon, plane);
+            }
+            for (const Vector4f& v : polygon)
+            {
+                if (v.w <= 0.0f)
+                    continue;
+                minX = std::min(minX, v.x / v.w);
+                maxX = std::max(maxX, v.x / v.w);
+                minY = std::min(minY, v.y / v.w);
+                maxY = std::max(maxY, v.y / v.w);
+            }
+        }
+        if (maxX <= minX || maxY <= minY)
+        {
+            rects[eye] = Rectf(0, 0, 0, 0);
+            continue;
+        }
+        rects[eye] = Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
+        mask |= 1u << eye;
+    }
+    return mask;
+}
+
+void FillLocalActiveLightRecord(const LocalLightCameraData& camera, SharedLightData& light, const Vector4f& sphere, const Rectf eyeRects[2],
+    bool twoEyes, bool visible, float fade, ActiveLightRecord& record)
+{
+    light.AddRef();
+    record.state = &light;
+    record.visible = visible;
+    record.twoEyes = twoEyes;
+    record.screenRects[0] = eyeRects[0];
+    record.screenRects[1] = twoEyes ? eyeRects[1] : eyeRects[0];
+    record.fade = fade;
+    record.boundingSphere = sphere;
+    record.position = light.position;
+    record.range = light.GetRange();
+    CopyLightSettings(light, record);
+
+    const Vector3f centre(sphere.x, sphere.y, sphere.z);
+    const float d = Dot(camera.planeNormal, centre) + camera.planeDistance;
+    const float r = sphere.w;
+    float nearest;
+    if (light.type == kLightSpot)
+    {
+        Vector3f points[5];
+        GetSpotLightPoints(light, points);
+        float smallest = std::numeric_limits<float>::infinity(), largest = -smallest;
+        Vector3f lo = points[0], hi = points[0];
+        for (const Vector3f& p : points)
+        {
+            const float depth = Dot(camera.planeNormal, p) + camera.planeDistance;
+            smallest = std::min(smallest, depth);
+            largest = std::max(largest, depth);
+            lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        record.crossesNearPlane = smallest <= camera.nearClip * 1.001f;
+        record.reachesFarPlane = camera.farClip * 0.999f <= largest;
+        nearest = std::max(smallest, d - r);
+        if (camera.farLimit < nearest)
+        {
+            record.visible = false;
+            record.screenRects[0] = record.screenRects[1] = Rectf(0, 0, 0, 0);
+        }
+        record.bounds = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    }
+    else
+    {
+        record.crossesNearPlane = d - 1.27f * r <= camera.nearClip * 1.001f;
+        record.reachesFarPlane = camera.farClip * 0.999f <= d + 1.27f * r;
+        nearest = d - r;
+        record.bounds = AABB(centre, Vector3f(r, r, r));
+    }
+    record.notVisible = !record.visible;
+    // This system's cameras carry no shadow-culling sphere, so a visible light near enough casts.
+    record.castsShadows = nearest < camera.shadowDistance && camera.shadowsAllowed && record.visible;
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector4f.h"
+
+#include <cstdint>
+#include <vector>
+
+class Matrix4x4f;
+struct Plane;
+struct SharedLightData;
+
+// One light as a camera's render loops see it.
+struct ActiveLightRecord
+{
+    // Holds one reference, owned by the list.
+    SharedLightData* state = nullptr;
+    int bakingMode = 4;
+    int mixedLightingMode = 0;
+    bool castsShadows = false;
+    bool visible = false;
+    int bakeClass = 0;
+    uint32_t cullingMask = 0;
+    bool crossesNearPlane = false;
+    bool reachesFarPlane = false;
+    AABB bounds;
+    // Per eye, in 0 to 1 of the viewport.
+    Rectf screenRects[2];
+    bool twoEyes = false;
+    int renderMode = 0;
+    int type = 0;
+    Vector4f boundingSphere;
+    Vector3f position;
+    float range = 0.0f;
+    float brightness = 0.0f;
+    bool notVisible = false;
+    float fade = 1.0f;
+};
+
+// The lights of one camera render; record 0 is the main light when hasMainLight is set. Copies
+// take their own references on the lights' states.
+class ActiveLightList
+{
+public:
+    ActiveLightList() = default;
+    ActiveLightList(const ActiveLightList& other);
+    ActiveLightList& operator=(const ActiveLightList& other);
+    ~ActiveLightList();
+
+    // A new record at the end, not yet filled.
+    ActiveLightRecord& Append();
+    void Clear();
+
+    std::vector<ActiveLightRecord> records;
+    bool hasMainLight = false;
+    int directionalCount = 0;
+    bool anyShadows = false;
+    bool mixedShadowMode = false;
+};
+
+// The brightest light (times 16 with shadows), skipping lights never drawn per pixel; the first
+// of equal lights wins; -1 for none.
+int FindMainLight(SharedLightData* const* lights, int count);
+// A record for the light, seen everywhere: infinite bounds, the whole viewport.
+void FillActiveLightRecord(SharedLightData& light, ActiveLightRecord& record);
+// The directional part of the list: the main light first, then the others in input order.
+void BuildDirectionalActiveLights(SharedLightData* const* lights, int count, ActiveLightList& list);
+
+// The outcome of culling local lights by their bounding spheres.
+struct LightCullingOutput
+{
+    std::vector<int> visible;
+    std::vector<int> offscreen;
+    // One per off-screen light: how far inside the fading band it is.
+    std::vector<float> offscreenFades;
+};
+// Visible when the sphere's centre lies outside the planes by less than its radius; off-screen
+// (fading out) up to twice the radius.
+void CullLightSpheres(const Plane* planes, int planeCount, const Vector4f* spheres, int count, LightCullingOutput& out);
+
+// The screen rectangles of a spot or point light, one per eye; answers the mask of eyes that see
+// it. Other light types get nothing.
+uint32_t ComputeLightScreenRects(const Matrix4x4f* eyeViewProjections, int eyeCount, const SharedLightData& light, Rectf rects[2]);
+
+// What the local-light record needs of the camera.
+struct LocalLightCameraData
+{
+    // The camera's forward plane: depth = dot(normal, p) + distance.
+    Vector3f planeNormal;
+    float planeDistance = 0.0f;
+    // Lights whose nearest point lies beyond this are not visible.
+    float farLimit = 0.0f;
+    bool shadowsAllowed = false;
+    float nearClip = 0.0f;
+    float farClip = 0.0f;
+    float shadowDistance = 0.0f;
+};
+void FillLocalActiveLightRecord(const LocalLightCameraData& camera, SharedLightData& light, const Vector4f& sphere, const Rectf eyeRects[2],
+    bool twoEyes, bool visible, float fade, ActiveLightRecord& record);
+
+// The five corners of a spot light's cone: apex, then the far quad.
+void GetSpotLightPoints(const SharedLightData& light, Vector3f points[5]);

@@ -1,0 +1,404 @@
+#include "Runtime/Camera/ForwardLights.h"
+
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int kMaxForwardVertexLights = 4;
+constexpr int kMaxVertexLitLights = 8;
+constexpr float kDegToRad = 3.14159265f / 180.0f;
+
+// Built-in parameter indices of the light values, looked up once.
+struct LightParams
+{
+    int worldSpaceLightPos0, lightColor0, lightPosX, lightPosY, lightPosZ, lightAtten4, vertexColor0, vertexPosition0, spotDirection0,
+        lightAtten0, vertexLightParams, shA, worldToLight;
+
+    LightParams()
+    {
+        FindBuiltinVectorParam("_WorldSpaceLightPos0", &worldSpaceLightPos0);
+        FindBuiltinVectorParam("_LightColor0", &lightColor0);
+        FindBuiltinVectorParam("zizav_4LightPosX0", &lightPosX);
+        FindBuiltinVectorParam("zizav_4LightPosY0", &lightPosY);
+        FindBuiltinVectorParam("zizav_4LightPosZ0", &lightPosZ);
+        FindBuiltinVectorParam("zizav_4LightAtten0", &lightAtten4);
+        FindBuiltinVectorParam("zizav_LightColor0", &vertexColor0);
+        FindBuiltinVectorParam("zizav_LightPosition0", &vertexPosition0);
+        FindBuiltinVectorParam("zizav_SpotDirection0", &spotDirection0);
+        FindBuiltinVectorParam("zizav_LightAtten0", &lightAtten0);
+        FindBuiltinVectorParam("zizav_VertexLightParams", &vertexLightParams);
+        FindBuiltinVectorParam("zizav_SHAr", &shA);
+        FindBuiltinMatrixParam("zizav_WorldToLight", &worldToLight);
+    }
+};
+
+const LightParams& Params()
+{
+    static const LightParams s_Params;
+    return s_Params;
+}
+
+void Put(BuiltinShaderParamValues& values, int index, float x, float y, float z, float w)
+{
+    values.vectors[index] = BuiltinShaderParamValues::Vector {x, y, z, w};
+}
+
+int KeywordIndex(const char* name)
+{
+    return GetShaderKeywordIndex(name);
+}
+
+bool ContainsLayer(uint32_t mask, int layer)
+{
+    return (mask & (1u << (layer & 31))) != 0;
+}
+
+bool CanBeMainLight(const ActiveLightRecord& record)
+{
+    return record.type == kLightDirectional && record.renderMode != kLightRenderNotImportant && !record.state->excludeFromMainLight;
+}
+
+// The fade of candidate k between its neighbours' importances; 1 without both neighbours or
+// across a render-mode gap.
+bool ComputeFade(const LightCandidate* candidates, int count, int k, float& fade)
+{
+    if (k <= 0 || k >= count - 1)
+        return false;
+    const float gap = candidates[k - 1].importance - candidates[k + 1].importance;
+    if (gap >= 1000.0f)
+        return false;
+    fade = std::clamp((candidates[k].importance - candidates[k + 1].importance) / (gap + 0.001f), 0.0f, 1.0f);
+    return true;
+}
+}
+
+float GetLightImportanceBias(int renderMode)
+{
+    static const float kBias[3] = {0.0f, 1000.0f, -1000.0f};
+    return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
+}
+
+void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, std::vector<LightCandidate>& out)
+{
+    out.clear();
+    const int first = lights.hasMainLight ? 1 : 0;
+    for (int i = first; i < int(lights.records.size()); ++i)
+    {
+        const ActiveLightRecord& record = lights.records[size_t(i)];
+        if (!record.visible || !ContainsLayer(record.cullingMask, layer))
+            continue;
+        float importance = record.brightness;
+        if (record.type != kLightDirectional)
+        {
+            const Vector3f centre(record.boundingSphere.x, record.boundingSphere.y, record.boundingSphere.z);
+            const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
+            const Vector3f closest(std::clamp(centre.x, lo.x, hi.x), std::clamp(centre.y, lo.y, hi.y), std::clamp(centre.z, lo.z, hi.z));
+            const float radius = record.boundingSphere.w;
+            if (SqrMagnitude(closest - centre) > radius * radius)
+                continue;
+            const float range = std::max(record.range, 0.00001f);
+            importance /= 1.0f + SqrMagnitude(bounds.m_Center - record.position) * 25.0f / (range * range);
+        }
+        out.push_back(LightCandidate {i, importance + GetLightImportanceBias(record.renderMode)});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
+}
+
+void AddLightToSH(SphericalHarmonicsL2& sh, const SharedLightData& light, const AABB& bounds, float weight)
+{
+    const ColorRGBAf& c = light.finalColor;
+    if (light.type == kLightDirectional)
+    {
+        sh.AddDirectionalLight(Vector4f(-light.forward, 0.0f), ColorRGBAf(c.r * weight, c.g * weight, c.b * weight, c.a * weight));
+        return;
+    }
+    const Vector3f toLight = light.position - bounds.m_Center;
+    const float d2 = SqrMagnitude(toLight);
+    const Vector3f direction = d2 <= 1e-30f ? Vector3f(0, 0, 0) : toLight / std::sqrt(d2);
+    const float e2 = SqrMagnitude(bounds.m_Extent);
+    const float range = light.GetRange();
+    const float r2 = range * range;
+    float attenuation = 1.0f / (1.0f + std::max(d2, e2) * 25.0f / std::max(r2, 1e-30f));
+    if (e2 > r2)
+        attenuation *= r2 / e2;
+    const float scale = weight * attenuation;
+    sh.AddDirectionalLight(Vector4f(direction, 0.0f), ColorRGBAf(c.r * scale, c.g * scale, c.b * scale, c.a * scale));
+}
+
+void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate* candidates, int count, int layer, const AABB& bounds, uint8_t flags,
+    int pixelLightLimit, ForwardObjectLights& out)
+{
+    out.sh.Clear();
+    out.mainLight = nullptr;
+    out.mainLightOcclusion = 1.0f;
+    out.pixelLights.clear();
+    out.vertexLights.clear();
+    out.pixelFade = out.vertexFade = 1.0f;
+    auto record = [&](int c) -> const ActiveLightRecord& { return lights.records[size_t(candidates[c].index)]; };
+
+    if ((flags & kObjectLightsVertexLit) != 0)
+    {
+        for (int c = 0; c < std::min(count, kMaxVertexLitLights); ++c)
+            out.vertexLights.push_back(&record(c));
+        return;
+    }
+    if (lights.hasMainLight && !lights.records.empty())
+    {
+        const ActiveLightRecord& main = lights.records[0];
+        if (ContainsLayer(main.cullingMask, layer) && !main.state->excludeFromMainLight)
+            out.mainLight = &main;
+    }
+    if ((flags & kObjectLightsUnlit) != 0)
+        return;
+
+    const bool dropOthers = (flags & kObjectLightsDropOthers) != 0;
+    const bool noPixel = (flags & kObjectLightsNoPixelLights) != 0;
+    int lastAutomaticPixel = -1;
+    for (int c = 0; c < count; ++c)
+    {
+        const ActiveLightRecord& light = record(c);
+        if (out.mainLight == nullptr && CanBeMainLight(light))
+        {
+            out.mainLight = &light;
+            continue;
+        }
+        if (!noPixel && (light.renderMode == kLightRenderImportant ||
+                            (light.renderMode != kLightRenderNotImportant && int(out.pixelLights.size()) < pixelLightLimit)))
+        {
+            out.pixelLights.push_back(&light);
+            if (light.renderMode != kLightRenderImportant && int(out.pixelLights.size()) == pixelLightLimit)
+                lastAutomaticPixel = c;
+            continue;
+        }
+        if (dropOthers)
+            continue;
+        if (light.type == kLightDirectional || int(out.vertexLights.size()) == kMaxForwardVertexLights)
+            AddLightToSH(out.sh, *light.state, bounds, 1.0f);
+        else
+            out.vertexLights.push_back(&light);
+    }
+
+    bool pushedOut = false;
+    float fade = 1.0f;
+    if (ComputeFade(candidates, count, lastAutomaticPixel, fade))
+    {
+        out.pixelFade = fade;
+        if (!dropOthers)
+        {
+            const ActiveLightRecord& light = record(lastAutomaticPixel);
+            if (light.type == kLightDirectional)
+                AddLightToSH(out.sh, *light.state, bounds, 1.0f - fade);
+            else
+            {
+                // The light's remaining part goes on as the first vertex light.
+                pushedOut = int(out.vertexLights.size()) == kMaxForwardVertexLights;
+                if (pushedOut)
+                    out.vertexLights.pop_back();
+                out.vertexLights.insert(out.vertexLights.begin(), &light);
+            }
+        }
+    }
+    if (!out.vertexLights.empty())
+    {
+        const int k = int(out.pixelLights.size() + out.vertexLights.size()) - 1 - (pushedOut ? 1 : 0);
+        if (ComputeFade(candidates, count, k, fade))
+            out.vertexFade = fade;
+    }
+}
+
+void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
+{
+    for (int bit = 0; bit <= 4; ++bit)
+        keywords.Disable(bit);
+    switch (light.type)
+    {
+    case kLightSpot:
+        keywords.Enable(KeywordIndex("SPOT"));
+        break;
+    case kLightDirectional:
+        keywords.Enable(KeywordIndex(light.hasCookie ? "DIRECTIONAL_COOKIE" : "DIRECTIONAL"));
+        break;
+    case kLightPoint:
+        keywords.Enable(KeywordIndex(light.hasCookie ? "POINT_COOKIE" : "POINT"));
+        break;
+    default:
+        break;
+    }
+}
+
+bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out)
+{
+    const float range = std::max(light.range, 0.00001f);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(1.0f / range, 1.0f / range, 1.0f / range));
+    if (light.type == kLightPoint)
+    {
+        out = scale;
+        out *= light.worldToLight;
+        return true;
+    }
+    if (light.type == kLightSpot)
+    {
+        // Projects the cone onto its cookie: w takes z scaled by the cone's width.
+        const float coneFactor = std::tan(light.spotAngle * 0.5f * kDegToRad);
+        Matrix4x4f projection(Matrix4x4f::identity);
+        projection.Get(3, 2) = coneFactor > 0.0f ? 2.0f * coneFactor : 0.0f;
+        projection.Get(3, 3) = 0.0f;
+        out = projection;
+        out *= scale;
+        out *= light.worldToLight;
+        return true;
+    }
+    return false;
+}
+
+namespace
+{
+void SetMainLightValues(const SharedLightData& light, float colourScale, bool local, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+{
+    const LightParams& p = Params();
+    if (local)
+        Put(values, p.worldSpaceLightPos0, light.position.x, light.position.y, light.position.z, 1.0f);
+    else
+        Put(values, p.worldSpaceLightPos0, -light.forward.x, -light.forward.y, -light.forward.z, 0.0f);
+    Matrix4x4f worldToLight;
+    if (GetLightMatrix(light, worldToLight))
+        values.matrices[p.worldToLight] = worldToLight;
+    SetupLightKeywords(light, keywords);
+    const ColorRGBAf& c = light.finalColor;
+    Put(values, p.lightColor0, c.r * colourScale, c.g * colourScale, c.b * colourScale, c.a * colourScale);
+}
+}
+
+void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+{
+    const LightParams& p = Params();
+    float x[4] = {}, y[4] = {}, z[4] = {}, atten[4] = {1, 1, 1, 1};
+    const int count = std::min(int(block.vertexLights.size()), kMaxForwardVertexLights);
+    for (int i = 0; i < kMaxForwardVertexLights; ++i)
+    {
+        if (i >= count)
+        {
+            Put(values, p.vertexColor0 + i, 0, 0, 0, 0);
+            continue;
+        }
+        const SharedLightData& light = *block.vertexLights[size_t(i)]->state;
+        x[i] = light.position.x;
+        y[i] = light.position.y;
+        z[i] = light.position.z;
+        const float range = std::max(light.GetRange(), 0.00001f);
+        atten[i] = 25.0f / (range * range);
+        float fade = 1.0f;
+        if (i == 0 && block.pixelFade != 1.0f)
+            fade = 1.0f - block.pixelFade;
+        else if (i == count - 1)
+            fade = block.vertexFade;
+        const ColorRGBAf& c = light.finalColor;
+        Put(values, p.vertexColor0 + i, c.r * fade, c.g * fade, c.b * fade, c.a * fade);
+    }
+    Put(values, p.lightPosX, x[0], x[1], x[2], x[3]);
+    Put(values, p.lightPosY, y[0], y[1], y[2], y[3]);
+    Put(values, p.lightPosZ, z[0], z[1], z[2], z[3]);
+    Put(values, p.lightAtten4, atten[0], atten[1], atten[2], atten[3]);
+    const int vertexKeyword = KeywordIndex("VERTEXLIGHT_ON");
+    if (count > 0)
+        keywords.Enable(vertexKeyword);
+    else
+        keywords.Disable(vertexKeyword);
+
+    if (block.mainLight != nullptr)
+        SetMainLightValues(*block.mainLight->state, block.mainLightOcclusion, false, values, keywords);
+    else
+    {
+        Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
+        Put(values, p.lightColor0, 0, 0, 0, 0);
+    }
+    Vector4f sh[7];
+    block.sh.GetShaderConstants(sh);
+    for (int i = 0; i < 7; ++i)
+        Put(values, p.shA + i, sh[i].x, sh[i].y, sh[i].z, sh[i].w);
+    values.dirty = 1;
+}
+
+void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+{
+    SetMainLightValues(*light.state, colourScale, light.type != kLightDirectional, values, keywords);
+    values.dirty = 1;
+}
+
+void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& view, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords)
+{
+    const LightParams& p = Params();
+    const int count = std::min(int(block.vertexLights.size()), kMaxVertexLitLights);
+    bool anySpot = false, anyPoint = false;
+    for (int i = 0; i < kMaxVertexLitLights; ++i)
+    {
+        if (i >= count)
+        {
+            Put(values, p.vertexColor0 + i, 0, 0, 0, 0);
+            Put(values, p.vertexPosition0 + i, 0, 0, 1, 0);
+            continue;
+        }
+        const SharedLightData& light = *block.vertexLights[size_t(i)]->state;
+        const ColorRGBAf& c = light.finalColor;
+        Put(values, p.vertexColor0 + i, c.r, c.g, c.b, 1.0f);
+        const Vector3f viewForward = view.MultiplyVector3(light.forward);
+        if (light.type == kLightDirectional)
+            Put(values, p.vertexPosition0 + i, -viewForward.x, -viewForward.y, -viewForward.z, 0.0f);
+        else
+        {
+            const Vector3f position = view.MultiplyPoint3(light.position);
+            Put(values, p.vertexPosition0 + i, position.x, position.y, position.z, 1.0f);
+        }
+        const float range = light.GetRange();
+        const float attenuationTerm = 25.0f / std::max(range * range, 1e-30f);
+        if (light.type == kLightSpot && light.spotAngle > 0.0f)
+        {
+            anySpot = true;
+            const float angle = light.spotAngle * kDegToRad;
+            const float cosHalf = std::cos(angle * 0.5f);
+            const float difference = std::cos(angle * 0.25f) - cosHalf;
+            Put(values, p.spotDirection0 + i, -viewForward.x, -viewForward.y, -viewForward.z, 0.0f);
+            Put(values, p.lightAtten0 + i, cosHalf, difference != 0.0f ? 1.0f / difference : 1.0f, attenuationTerm, range * range);
+        }
+        else
+        {
+            anyPoint = anyPoint || light.type == kLightPoint;
+            Put(values, p.spotDirection0 + i, 0, 0, 1, 0);
+            Put(values, p.lightAtten0 + i, -1, 1, attenuationTerm, range * range);
+        }
+    }
+    Put(values, p.vertexLightParams, float(count), 0, 1, 0);
+    for (int bit = 0; bit <= 4; ++bit)
+        keywords.Disable(bit);
+    if (anySpot)
+        keywords.Enable(KeywordIndex("SPOT"));
+    else if (anyPoint)
+        keywords.Enable(KeywordIndex("POINT"));
+    values.dirty = 1;
+}
+
+void ClearLightKeywords(ShaderKeywordSet& keywords)
+{
+    for (int bit = 0; bit <= 4; ++bit)
+        keywords.Disable(bit);
+    keywords.Disable(KeywordIndex("VERTEXLIGHT_ON"));
+}
+
+float LightAttenuationCurve(float d)
+{
+    const float a = 1.0f / (1.0f + 25.0f * d);
+    if (d < 0.64f)
+        return a;
+    if (d <= 1.0f)
+        return a * (1.0f - (d - 0.64f) / 0.36f);
+    return 0.0f;
+}

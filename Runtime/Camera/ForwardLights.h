@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+
+#include <cstdint>
+#include <vector>
+
+class ActiveLightList;
+class Matrix4x4f;
+struct AABB;
+struct ActiveLightRecord;
+struct BuiltinShaderParamValues;
+struct SharedLightData;
+struct ShaderKeywordSet;
+
+// Object light flags: what an object takes of the lights.
+enum ObjectLightFlag : uint8_t
+{
+    // Lights that are neither main nor pixel lights are dropped.
+    kObjectLightsDropOthers = 1 << 0,
+    // Legacy vertex-lit: up to 8 vertex lights, nothing else.
+    kObjectLightsVertexLit = 1 << 1,
+    kObjectLightsNoPixelLights = 1 << 5,
+    kObjectLightsUnlit = 1 << 6,
+};
+
+// A light that may light an object: its index in the active-light list and how much it matters.
+struct LightCandidate
+{
+    int index;
+    float importance;
+};
+
+// How one object is lit in the forward loop.
+struct ForwardObjectLights
+{
+    SphericalHarmonicsL2 sh;
+    const ActiveLightRecord* mainLight = nullptr;
+    float mainLightOcclusion = 1.0f;
+    std::vector<const ActiveLightRecord*> pixelLights;
+    std::vector<const ActiveLightRecord*> vertexLights;
+    float pixelFade = 1.0f;
+    float vertexFade = 1.0f;
+};
+
+// The term added to a light's importance by its render mode: important lights first, lights
+// never drawn per pixel last.
+float GetLightImportanceBias(int renderMode);
+
+// The lights of the list that reach an object on a layer within the bounds, most important
+// first; the list's main light is not among them.
+void GatherLightCandidates(const ActiveLightList& lights, int layer, const AABB& bounds, std::vector<LightCandidate>& out);
+
+// Chooses the object's main light, pixel lights (up to the limit; important ones always), up to
+// four vertex lights, and folds the rest into its spherical harmonics.
+void BuildForwardLightBlock(const ActiveLightList& lights, const LightCandidate* candidates, int count, int layer, const AABB& bounds, uint8_t flags,
+    int pixelLightLimit, ForwardObjectLights& out);
+
+// Adds a light to spherical harmonics, attenuated by its distance from the bounds for local lights.
+void AddLightToSH(SphericalHarmonicsL2& sh, const SharedLightData& light, const AABB& bounds, float weight);
+
+// Clears the light-type keywords and sets the one of the light.
+void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
+// The light's world-to-light matrix for cookies and falloff; false when the light has none.
+bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
+
+// The forward base pass's light values: main light, four vertex lights and the spherical
+// harmonics.
+void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
+// One additional pixel light for a forward add pass.
+void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
+// Legacy vertex lighting: up to eight lights in view space.
+void SetupVertexLitLights(const ForwardObjectLights& block, const Matrix4x4f& view, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
+// Clears every keyword the light set-ups switch.
+void ClearLightKeywords(ShaderKeywordSet& keywords);
+
+// The engine's falloff over the squared normalized distance: 1 / (1 + 25 d), faded linearly to 0
+// between 0.64 and 1.
+float LightAttenuationCurve(float dSquared);

@@ -1,0 +1,240 @@
+#include "Runtime/Camera/ForwardLights.h"
+
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace
+{
+class ForwardLightsTests : public ::testing::Test
+{
+protected:
+    void SetUp() override { BuildBuiltinParamNameTables(); }
+
+    // A light in the list with a fixed importance, in list order.
+    const ActiveLightRecord* Add(int type, float importance, int renderMode = kLightRenderAuto)
+    {
+        owned.push_back(std::make_unique<Light>());
+        Light& light = *owned.back();
+        light.SetType(type);
+        light.SetRenderMode(renderMode);
+        light.SetRange(100.0f);
+        ActiveLightRecord& record = list.Append();
+        FillActiveLightRecord(*light.GetSharedState(), record);
+        record.boundingSphere = Vector4f(0, 0, 0, 100.0f);
+        candidates.push_back(LightCandidate {int(list.records.size()) - 1, importance});
+        return &record;
+    }
+
+    void Build(int pixelLimit, uint8_t flags = 0)
+    {
+        BuildForwardLightBlock(list, candidates.data(), int(candidates.size()), 0, bounds, flags, pixelLimit, block);
+    }
+
+    std::vector<std::unique_ptr<Light>> owned;
+    ActiveLightList list;
+    std::vector<LightCandidate> candidates;
+    AABB bounds {Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)};
+    ForwardObjectLights block;
+};
+
+TEST_F(ForwardLightsTests, WithNoPixelLightsAllowedOnlyImportantLightsArePerPixel)
+{
+    list.records.reserve(8);
+    const ActiveLightRecord* important = Add(kLightPoint, 1000.0f, kLightRenderImportant);
+    const ActiveLightRecord* automatic = Add(kLightPoint, 1.0f);
+    Build(0);
+    EXPECT_EQ(nullptr, block.mainLight);
+    EXPECT_EQ(std::vector<const ActiveLightRecord*> {important}, block.pixelLights);
+    EXPECT_EQ(std::vector<const ActiveLightRecord*> {automatic}, block.vertexLights);
+}
+
+TEST_F(ForwardLightsTests, AFifthVertexLightGoesIntoTheSphericalHarmonics)
+{
+    list.records.reserve(8);
+    for (int i = 0; i < 5; ++i)
+        Add(kLightPoint, 100.0f - float(i) * 10.0f, kLightRenderNotImportant);
+    Build(4);
+    EXPECT_TRUE(block.pixelLights.empty());
+    ASSERT_EQ(4u, block.vertexLights.size());
+    EXPECT_EQ(&list.records[3], block.vertexLights[3]);
+    EXPECT_GT(block.sh.Get(0, 0), 0.0f);
+}
+
+TEST_F(ForwardLightsTests, TheLastAutomaticPixelLightFadesByItsNeighboursImportance)
+{
+    list.records.reserve(8);
+    Add(kLightPoint, 10.0f);
+    const ActiveLightRecord* last = Add(kLightPoint, 5.0f);
+    Add(kLightPoint, 0.0f);
+    Build(2);
+    ASSERT_EQ(2u, block.pixelLights.size());
+    EXPECT_NEAR(5.0f / 10.001f, block.pixelFade, 1e-6f);
+    // Its remaining part is the first vertex light.
+    ASSERT_EQ(2u, block.vertexLights.size());
+    EXPECT_EQ(last, block.vertexLights[0]);
+}
+
+TEST_F(ForwardLightsTests, AnImportanceGapOfAThousandLeavesTheFadeWhole)
+{
+    list.records.reserve(8);
+    Add(kLightPoint, 1000.0f);
+    Add(kLightPoint, 5.0f);
+    Add(kLightPoint, 0.0f);
+    Build(2);
+    EXPECT_FLOAT_EQ(1.0f, block.pixelFade);
+    EXPECT_EQ(1u, block.vertexLights.size());
+}
+
+TEST_F(ForwardLightsTests, TheListsMainLightServesOnlyTheLayersItLights)
+{
+    list.records.reserve(8);
+    const ActiveLightRecord* main = Add(kLightDirectional, 0.0f);
+    list.hasMainLight = true;
+    candidates.clear();
+    const ActiveLightRecord* other = Add(kLightDirectional, 1.0f);
+    Build(1);
+    EXPECT_EQ(main, block.mainLight);
+    EXPECT_EQ(std::vector<const ActiveLightRecord*> {other}, block.pixelLights);
+    // Off the main light's layers the first directional candidate takes its place.
+    list.records[0].cullingMask = 1u << 5;
+    Build(1);
+    EXPECT_EQ(other, block.mainLight);
+    EXPECT_TRUE(block.pixelLights.empty());
+}
+
+TEST_F(ForwardLightsTests, AVertexLitObjectTakesUpToEightVertexLights)
+{
+    list.records.reserve(10);
+    for (int i = 0; i < 10; ++i)
+        Add(i == 0 ? kLightDirectional : kLightPoint, 10.0f - float(i), kLightRenderImportant);
+    Build(4, kObjectLightsVertexLit);
+    EXPECT_EQ(nullptr, block.mainLight);
+    EXPECT_TRUE(block.pixelLights.empty());
+    EXPECT_EQ(8u, block.vertexLights.size());
+    // An unlit object takes none.
+    Build(4, kObjectLightsUnlit);
+    EXPECT_TRUE(block.pixelLights.empty());
+    EXPECT_TRUE(block.vertexLights.empty());
+}
+
+TEST_F(ForwardLightsTests, TheBasePassGetsTheMainDirectionalLightWithoutALightMatrix)
+{
+    Light sun;
+    sun.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    sun.SetIntensity(2.0f);
+    Matrix4x4f down(Matrix4x4f::identity);
+    down.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+    sun.SetMatricesFromTransform(down);
+    ActiveLightRecord& record = list.Append();
+    FillActiveLightRecord(*sun.GetSharedState(), record);
+    list.hasMainLight = true;
+    candidates.clear();
+    Build(4);
+    ASSERT_EQ(&list.records[0], block.mainLight);
+
+    BuiltinShaderParamValues values;
+    const Matrix4x4f marker(Matrix4x4f::identity);
+    int worldToLight = -1, lightPos = -1, lightColor = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParam("zizav_WorldToLight", &worldToLight));
+    ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &lightPos));
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &lightColor));
+    values.matrices[worldToLight] = marker;
+    ShaderKeywordSet keywords;
+    keywords.Enable(kKeywordSpot);
+    SetupForwardBaseLights(block, values, keywords);
+    EXPECT_TRUE(keywords.IsEnabled(kKeywordDirectional));
+    EXPECT_FALSE(keywords.IsEnabled(kKeywordSpot));
+    EXPECT_FALSE(keywords.IsEnabled(GetShaderKeywordIndex("VERTEXLIGHT_ON")));
+    // Towards the light: up.
+    EXPECT_NEAR(0.0f, values.vectors[lightPos].x, 1e-6f);
+    EXPECT_NEAR(1.0f, values.vectors[lightPos].y, 1e-6f);
+    EXPECT_NEAR(0.0f, values.vectors[lightPos].z, 1e-6f);
+    EXPECT_FLOAT_EQ(0.0f, values.vectors[lightPos].w);
+    EXPECT_FLOAT_EQ(2.0f, values.vectors[lightColor].x);
+    EXPECT_FLOAT_EQ(1.0f, values.vectors[lightColor].y);
+    EXPECT_FLOAT_EQ(0.5f, values.vectors[lightColor].z);
+    EXPECT_TRUE(std::equal(marker.GetPtr(), marker.GetPtr() + 16, values.matrices[worldToLight].GetPtr()));
+
+    // Without a main light the base pass gets no light.
+    ForwardObjectLights dark;
+    dark.sh.Clear();
+    SetupForwardBaseLights(dark, values, keywords);
+    EXPECT_FLOAT_EQ(0.0f, values.vectors[lightColor].x);
+    EXPECT_FLOAT_EQ(0.0f, values.vectors[lightPos].y);
+}
+
+TEST_F(ForwardLightsTests, AnAdditivePointLightGetsItsPositionKeywordAndFalloffMatrix)
+{
+    Light point;
+    point.SetType(kLightPoint);
+    point.SetRange(4.0f);
+    Matrix4x4f place(Matrix4x4f::identity);
+    place.SetPosition(Vector3f(1, 2, 3));
+    point.SetMatricesFromTransform(place);
+    ActiveLightRecord& record = list.Append();
+    FillActiveLightRecord(*point.GetSharedState(), record);
+    BuiltinShaderParamValues values;
+    ShaderKeywordSet keywords;
+    keywords.Enable(kKeywordDirectional);
+    SetupForwardAddLight(record, 0.5f, values, keywords);
+    EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("POINT")));
+    EXPECT_FALSE(keywords.IsEnabled(kKeywordDirectional));
+    int lightPos = -1, worldToLight = -1;
+    FindBuiltinVectorParam("_WorldSpaceLightPos0", &lightPos);
+    FindBuiltinMatrixParam("zizav_WorldToLight", &worldToLight);
+    EXPECT_FLOAT_EQ(3.0f, values.vectors[lightPos].z);
+    EXPECT_FLOAT_EQ(1.0f, values.vectors[lightPos].w);
+    // The light's position maps to the origin, its range to 1.
+    const Vector3f edge = values.matrices[worldToLight].MultiplyPoint3(Vector3f(5, 2, 3));
+    EXPECT_NEAR(1.0f, edge.x, 1e-5f);
+    EXPECT_NEAR(0.0f, edge.y, 1e-5f);
+    ClearLightKeywords(keywords);
+    EXPECT_TRUE(keywords.IsEmpty());
+}
+
+TEST_F(ForwardLightsTests, TheAttenuationCurveFadesToZeroBetweenItsKnees)
+{
+    EXPECT_FLOAT_EQ(1.0f, LightAttenuationCurve(0.0f));
+    EXPECT_FLOAT_EQ(1.0f / 17.0f, LightAttenuationCurve(0.64f));
+    EXPECT_NEAR(1.0f / 21.5f * 0.5f, LightAttenuationCurve(0.82f), 1e-6f);
+    EXPECT_FLOAT_EQ(0.0f, LightAttenuationCurve(1.0f));
+    EXPECT_FLOAT_EQ(0.0f, LightAttenuationCurve(2.0f));
+    EXPECT_FLOAT_EQ(1000.0f, GetLightImportanceBias(kLightRenderImportant));
+    EXPECT_FLOAT_EQ(-1000.0f, GetLightImportanceBias(kLightRenderNotImportant));
+}
+
+TEST_F(ForwardLightsTests, TheForwardLoopDrawsThePassesItsSubshaderKindAllows)
+{
+    using namespace ShaderLab;
+    struct Case
+    {
+        int mode;
+        bool vertexLit, pixelLights, expected;
+    };
+    const Case cases[] = {
+        {kLightModeAlways, false, false, true},
+        {kLightModeForwardBase, false, false, true},
+        {kLightModeForwardAdd, false, false, false},
+        {kLightModeForwardAdd, false, true, true},
+        {kLightModeShadowCaster, false, true, false},
+        {kLightModeVertex, false, false, false},
+        {kLightModeVertex, true, false, true},
+        {kLightModeAlways, true, false, true},
+        {kLightModeForwardBase, true, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, IsForwardPassAccepted(c.mode, c.vertexLit, c.pixelLights)) << c.mode << " " << c.vertexLit;
+}
+}

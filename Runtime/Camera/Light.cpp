@@ -1,0 +1,156 @@
+#include "Runtime/Camera/Light.h"
+
+#include "Runtime/Camera/LightManager.h"
+
+#include <cmath>
+
+SharedLightData::SharedLightData(const SharedLightData& other)
+    : refCount(1), type(other.type), cullingMask(other.cullingMask), intensity(other.intensity), range(other.range), areaRange(other.areaRange), spotAngle(other.spotAngle), hasCookie(other.hasCookie), shadowType(other.shadowType), shadowStrength(other.shadowStrength), bakeType(other.bakeType), mixedLightingMode(other.mixedLightingMode), baked(other.baked), renderMode(other.renderMode), excludeFromMainLight(other.excludeFromMainLight), instanceID(other.instanceID), color(other.color), finalColor(other.finalColor), position(other.position), forward(other.forward), worldToLight(other.worldToLight), lightToWorld(other.lightToWorld)
+{
+}
+
+void SharedLightData::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+int GetLightBakeClass(const SharedLightData& light)
+{
+    const int bakeType = light.baked ? light.bakeType : 4;
+    if (light.type == kLightArea || bakeType == 2)
+        return 2;
+    if (bakeType == 1 && light.mixedLightingMode == 1)
+        return 1;
+    return 0;
+}
+
+bool IsLightRenderable(const SharedLightData& light, uint32_t cullingMask)
+{
+    if (GetLightBakeClass(light) == 2 || (light.cullingMask & cullingMask) == 0 || light.intensity < 0.001f)
+        return false;
+    if (light.type == kLightPoint)
+        return light.range >= 0.00000001f;
+    if (light.type == kLightSpot)
+        return light.range >= 0.001f && light.spotAngle >= 0.001f;
+    return true;
+}
+
+float GetLightBrightness(const SharedLightData& light)
+{
+    return light.intensity * (0.3f * light.color.r + 0.59f * light.color.g + 0.11f * light.color.b);
+}
+
+namespace
+{
+int NextLightID()
+{
+    // Lights are no engine objects; negative numbers keep them apart from object instance IDs
+    // in log contexts.
+    static std::atomic<int> s_Next {-1};
+    return s_Next.fetch_sub(1, std::memory_order_relaxed);
+}
+}
+
+Light::Light()
+    : m_State(new SharedLightData())
+{
+    m_State->instanceID = NextLightID();
+}
+
+Light::~Light()
+{
+    SetEnabled(false);
+    m_State->Release();
+}
+
+void Light::SetEnabled(bool enabled)
+{
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    if (enabled)
+        GetLightManager().AddLight(*this);
+    else
+        GetLightManager().RemoveLight(*this);
+}
+
+void Light::MakeStateUnique()
+{
+    if (m_State->refCount.load(std::memory_order_acquire) == 1)
+        return;
+    SharedLightData* copy = new SharedLightData(*m_State);
+    m_State->Release();
+    m_State = copy;
+}
+
+void Light::SetType(int type)
+{
+    MakeStateUnique();
+    m_State->type = type;
+}
+
+void Light::SetColor(const ColorRGBAf& color)
+{
+    MakeStateUnique();
+    m_State->color = color;
+    UpdateDerived();
+}
+
+void Light::SetIntensity(float intensity)
+{
+    MakeStateUnique();
+    m_State->intensity = intensity;
+    UpdateDerived();
+}
+
+void Light::SetRange(float range)
+{
+    MakeStateUnique();
+    m_State->range = range;
+}
+
+void Light::SetSpotAngle(float degrees)
+{
+    MakeStateUnique();
+    m_State->spotAngle = degrees;
+}
+
+void Light::SetRenderMode(int mode)
+{
+    MakeStateUnique();
+    m_State->renderMode = mode;
+}
+
+void Light::SetCullingMask(uint32_t mask)
+{
+    MakeStateUnique();
+    m_State->cullingMask = mask;
+}
+
+void Light::SetShadowType(int type)
+{
+    MakeStateUnique();
+    m_State->shadowType = type;
+}
+
+void Light::SetMatricesFromTransform(const Matrix4x4f& localToWorld)
+{
+    MakeStateUnique();
+    // Lights ignore scale: the basis is normalized.
+    Vector3f x = localToWorld.GetAxisX(), y = localToWorld.GetAxisY(), z = localToWorld.GetAxisZ();
+    x = Magnitude(x) > 0.0f ? x / Magnitude(x) : Vector3f(1, 0, 0);
+    y = Magnitude(y) > 0.0f ? y / Magnitude(y) : Vector3f(0, 1, 0);
+    z = Magnitude(z) > 0.0f ? z / Magnitude(z) : Vector3f(0, 0, 1);
+    m_State->position = localToWorld.GetPosition();
+    m_State->forward = z;
+    m_State->lightToWorld.SetPositionAndOrthoNormalBasis(m_State->position, x, y, z);
+    Matrix4x4f::InvertAffine(m_State->lightToWorld, m_State->worldToLight);
+}
+
+void Light::UpdateDerived()
+{
+    const ColorRGBAf& c = m_State->color;
+    const float i = m_State->intensity;
+    m_State->finalColor = ColorRGBAf(c.r * i, c.g * i, c.b * i, c.a * i);
+}

@@ -1,0 +1,149 @@
+// The player on the default data set, with a directional light shining down: the lit material
+// shows its colour on the faces turned to the light and none on the faces turned away. Runs in a
+// process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+GameObject* FindSceneRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+Material* FindMaterial(const char* name)
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    for (Object* object : materials)
+        if (std::strcmp(static_cast<Material*>(object)->GetName(), name) == 0)
+            return static_cast<Material*>(object);
+    return nullptr;
+}
+
+uint32_t CratePixel()
+{
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+        if (std::string(entry.name) == Manifest::Materials::kCrate)
+        {
+            uint32_t pixel = 0;
+            for (float channel : entry.color)
+                pixel = (pixel << 8) | uint32_t(std::lround(channel * 255.0f));
+            return pixel;
+        }
+    return 0;
+}
+
+bool NearPixel(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 3)
+            return false;
+    return true;
+}
+
+std::string Hex(uint32_t pixel)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%08x", pixel);
+    return text;
+}
+
+uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
+{
+    const Vector3f screen = camera.WorldToScreenPoint(world);
+    const int x = static_cast<int>(screen.x);
+    const int y = static_cast<int>(frame.height) - 1 - static_cast<int>(screen.y);
+    EXPECT_TRUE(x >= 0 && x < int(frame.width) && y >= 0 && y < int(frame.height)) << x << ", " << y;
+    return frame.Pixel(uint32_t(std::clamp(x, 0, int(frame.width) - 1)), uint32_t(std::clamp(y, 0, int(frame.height) - 1)));
+}
+
+TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOthersDark)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(harness.Frames(2));
+
+        namespace Garage = Manifest::Garage;
+        GameObject* eye = FindSceneRoot(Garage::kCamera);
+        ASSERT_NE(nullptr, eye);
+        Camera* camera = eye->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        GameObject* ground = FindSceneRoot(Garage::kGround);
+        ASSERT_NE(nullptr, ground);
+        MeshRenderer* groundRenderer = ground->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, groundRenderer);
+        Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
+        ASSERT_NE(nullptr, lit);
+        RendererSetMaterial(*groundRenderer, lit);
+
+        // The sun shines straight down.
+        Light sun;
+        Matrix4x4f down(Matrix4x4f::identity);
+        down.SetBasis(Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, -1, 0));
+        sun.SetMatricesFromTransform(down);
+        sun.SetEnabled(true);
+        CullResults visible;
+        CullCamera(*camera, visible);
+        ASSERT_EQ(1u, visible.activeLights.records.size());
+        EXPECT_TRUE(visible.activeLights.hasMainLight);
+
+        GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
+        ASSERT_NE(nullptr, crate);
+        MeshRenderer* crateRenderer = crate->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, crateRenderer);
+        RendererSetMaterial(*crateRenderer, lit);
+        ASSERT_TRUE(harness.Frames(1));
+        // The ground's top beside the crates, and the bottom crate's front face.
+        const float groundTop = groundRenderer->GetWorldAABB().m_Center.y + groundRenderer->GetWorldAABB().m_Extent.y;
+        const Vector3f top(crate->GetTransform().GetPosition().x + 4.0f, groundTop, 0.0f);
+        auto front = [crate] { return crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f); };
+        const plat::CapturedFrame litFrame = plat::LastPresentedFrame();
+        const uint32_t litTop = PixelAt(litFrame, *camera, top);
+        const uint32_t darkFront = PixelAt(litFrame, *camera, front());
+        EXPECT_TRUE(NearPixel(CratePixel(), litTop)) << Hex(litTop);
+        EXPECT_TRUE(NearPixel(0x000000FFu, darkFront)) << Hex(darkFront);
+
+        // Turned the way the camera looks, the light moves to the front faces.
+        Matrix4x4f ahead(Matrix4x4f::identity);
+        sun.SetMatricesFromTransform(ahead);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame turned = plat::LastPresentedFrame();
+        EXPECT_TRUE(NearPixel(CratePixel(), PixelAt(turned, *camera, front()))) << Hex(PixelAt(turned, *camera, front()));
+        EXPECT_TRUE(NearPixel(0x000000FFu, PixelAt(turned, *camera, top))) << Hex(PixelAt(turned, *camera, top));
+
+        // Without the light nothing of the lit material shows.
+        sun.SetEnabled(false);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame dark = plat::LastPresentedFrame();
+        EXPECT_TRUE(NearPixel(0x000000FFu, PixelAt(dark, *camera, top))) << Hex(PixelAt(dark, *camera, top));
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+}
+}

@@ -1,0 +1,115 @@
+#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+// The warm-up triangle: three zeroed vertices of position, normal, colour, two texture
+// coordinates and tangent.
+constexpr uint32_t kWarmUpChannels = 159;
+constexpr uint32_t kWarmUpStride = 60;
+constexpr int kWarmUpTopology = 1;
+constexpr int kNullRenderer = 4;
+}
+
+void ShaderVariantCollection::AddVariant(const Shader& shader, const ShaderVariantRecord& variant)
+{
+    m_Variants[shader.GetInstanceID()].push_back(variant);
+}
+
+void ShaderVariantCollection::WarmUp()
+{
+    if (m_WarmedUp)
+        return;
+    m_WarmedUp = true;
+    if (m_Variants.empty() || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    bool begunHere = false;
+    if (!device.IsInsideFrame())
+    {
+        device.BeginFrame();
+        if (!device.IsValidState())
+        {
+            device.EndFrame();
+            return;
+        }
+        begunHere = true;
+    }
+    DynamicVBO* vbo = device.GetRenderer() != kNullRenderer ? device.GetDynamicVBOIfAny() : nullptr;
+    DynamicVBOChunkHandle chunk;
+    if (vbo != nullptr && vbo->GetChunk(kWarmUpStride, 3, 2, 0, kWarmUpTopology, &chunk))
+    {
+        std::memset(chunk.vertexAddress, 0, 3 * kWarmUpStride);
+        vbo->ReleaseChunk(chunk, 3, 0);
+        const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetDeviceProjectionMatrix();
+        Matrix4x4f ortho;
+        ortho.SetOrtho(0, 1, 0, 1, -1, 100);
+        device.SetProjectionMatrix(ortho);
+        device.SetViewMatrix(Matrix4x4f::identity);
+        ForEachVariantPass(&ShaderLab::WarmUpPassVariant, *vbo, chunk);
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+    }
+    if (begunHere)
+        device.EndFrame();
+}
+
+void ShaderVariantCollection::ForEachVariantPass(VariantPassCallback callback, DynamicVBO& vbo, DynamicVBOChunkHandle& chunk) const
+{
+    // One private keyword state for the walk; each variant overwrites it.
+    ShaderKeywordSet state = ShaderLab::GetGlobalShaderKeywords();
+    for (const auto& [shaderID, variants] : m_Variants)
+    {
+        Shader* shader = PPtr<Shader>::FromInstanceID(shaderID);
+        ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+        if (runtime == nullptr)
+            continue;
+        for (const ShaderVariantRecord& variant : variants)
+        {
+            if (variant.passType >= uint32_t(ShaderLab::kLightModeCount))
+                continue;
+            std::vector<std::pair<int, ShaderLab::Pass*>> matches;
+            for (int index = 0; index < runtime->GetSubShaderCount(); ++index)
+            {
+                ShaderLab::SubShader& subShader = runtime->GetSubShader(index);
+                if (subShader.GetLOD() > Shader::GetGlobalMaximumLOD())
+                    continue;
+                for (int p = 0; p < subShader.GetPassCount(); ++p)
+                    if (subShader.GetPass(p)->GetLightMode() == int(variant.passType))
+                        matches.emplace_back(index, subShader.GetPass(p));
+            }
+            for (const auto& [index, pass] : matches)
+                if (pass->GetKind() == ShaderLab::kPassNormal)
+                    callback(*shader, index, *pass, variant, vbo, chunk, state);
+        }
+    }
+}
+
+namespace ShaderLab
+{
+bool WarmUpPassVariant(Shader& shader, int, Pass& pass, const ShaderVariantRecord& variant, DynamicVBO& vbo, DynamicVBOChunkHandle& chunk,
+    ShaderKeywordSet& state)
+{
+    state = variant.keywords;
+    RuntimeShader* runtime = shader.GetShaderLabShader();
+    if (runtime == nullptr)
+        return false;
+    const int channels = ApplyPassWithKeywords(pass, runtime->GetDefaultProperties(), state, &shader);
+    if (channels < 0)
+        return false;
+    // This system's devices offer no instancing, so every variant draws the triangle once.
+    vbo.DrawChunk(chunk, uint32_t(channels), kWarmUpChannels);
+    return true;
+}
+}

@@ -1,0 +1,170 @@
+#include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
+
+#include "Runtime/GfxDevice/BufferDynamicVBO.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace ShaderLab;
+
+// Program creation as the stand-in does it, with buffers and draws recorded: each draw keeps
+// the code of the vertex program it was drawn with.
+class WarmUpDevice : public StandInProgramDevice
+{
+public:
+    WarmUpDevice()
+        : StandInProgramDevice(11) {}
+
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void*) override
+    {
+        GfxBuffer* buffer = new GfxBuffer(desc);
+        RegisterBuffer(buffer);
+        return buffer;
+    }
+    void UpdateBuffer(GfxBuffer*, const void*, uint32_t) override {}
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) override
+    {
+        declarations.push_back(std::make_unique<VertexDeclaration>());
+        return declarations.back().get();
+    }
+    DynamicVBO* CreateDynamicVBO() override { return new BufferDynamicVBO(*this); }
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override
+    {
+        GpuProgram* program = StandInProgramDevice::CreateGpuProgram(programType, source, output);
+        codes[program] = source.text;
+        return program;
+    }
+    void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const[], const uint8_t* const[]) override
+    {
+        current = programs[kProgramStageVertex];
+    }
+    void DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*, uint32_t,
+        int) override
+    {
+        for (int r = 0; r < rangeCount; ++r)
+        {
+            EXPECT_EQ(3u, ranges[r].vertexCount);
+            EXPECT_EQ(1, ranges[r].topology);
+            drawn.push_back(codes[current]);
+        }
+    }
+    void BeginFrame() override
+    {
+        ++framesBegun;
+        StandInProgramDevice::BeginFrame();
+    }
+
+    std::vector<std::unique_ptr<VertexDeclaration>> declarations;
+    std::map<GpuProgram*, std::string> codes;
+    GpuProgram* current = nullptr;
+    std::vector<std::string> drawn;
+    int framesBegun = 0;
+};
+
+class ShaderVariantCollectionTests : public ShaderLabTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderLabTest::SetUp();
+        UseDevice(recorder = new WarmUpDevice());
+    }
+
+    // Subshaders of the given LODs, each with a "FORWARDBASE" and a "VERTEX" pass whose
+    // programs come as a plain and a "FOG_LINEAR" variant; the vertex code names subshader,
+    // pass and variant.
+    Shader* MakeShader(const std::vector<int>& lods)
+    {
+        Shader* made = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *made->GetParsedForm();
+        parsed.m_Name = "Test/WarmUp";
+        for (size_t s = 0; s < lods.size(); ++s)
+        {
+            parsed.m_SubShaders.emplace_back();
+            parsed.m_SubShaders.back().m_LOD = lods[s];
+            for (const char* lightMode : {"FORWARDBASE", "VERTEX"})
+            {
+                SerializedPass pass;
+                pass.m_State.m_Tags.tags[kTagLightMode] = GetShaderTagID(lightMode);
+                pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+                for (const char* keyword : {"", "FOG_LINEAR"})
+                    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+                    {
+                        SerializedSubProgram variant;
+                        const std::string code = std::to_string(s) + " " + lightMode + " " + keyword;
+                        variant.m_Code.assign(code.begin(), code.end());
+                        if (keyword[0] != '\0')
+                            variant.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
+                        pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+                    }
+                parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+            }
+        }
+        made->OnDataRead();
+        made->ParseIfNeeded();
+        return made;
+    }
+
+    static ShaderVariantRecord Variant(int passType, const char* keyword = nullptr)
+    {
+        ShaderVariantRecord record;
+        record.passType = uint32_t(passType);
+        if (keyword != nullptr)
+            record.keywords.Enable(GetShaderKeywordIndex(keyword));
+        return record;
+    }
+
+    WarmUpDevice* recorder = nullptr;
+};
+
+TEST_F(ShaderVariantCollectionTests, WarmingDrawsOneTriangleForEachVariantOfEveryMatchingPassOnce)
+{
+    Shader* shader = MakeShader({100, 200});
+    ASSERT_NE(nullptr, shader->GetShaderLabShader());
+    ShaderVariantCollection collection;
+    collection.AddVariant(*shader, Variant(kLightModeForwardBase));
+    collection.AddVariant(*shader, Variant(kLightModeVertex, "FOG_LINEAR"));
+    // Pass type 15 is no light mode: it warms nothing.
+    collection.AddVariant(*shader, Variant(15));
+    // A keyword enabled globally stays out of the variants.
+    GetGlobalShaderKeywords().Enable(GetShaderKeywordIndex("FOG_LINEAR"));
+    collection.WarmUp();
+    GetGlobalShaderKeywords().Reset();
+    EXPECT_TRUE(collection.IsWarmedUp());
+    // Both subshaders, in subshader order, each variant with its own keywords.
+    EXPECT_EQ((std::vector<std::string> {"0 FORWARDBASE ", "1 FORWARDBASE ", "0 VERTEX FOG_LINEAR", "1 VERTEX FOG_LINEAR"}), recorder->drawn);
+    EXPECT_EQ(1, recorder->framesBegun);
+    EXPECT_FALSE(recorder->IsInsideFrame());
+
+    collection.WarmUp();
+    EXPECT_EQ(4u, recorder->drawn.size());
+}
+
+TEST_F(ShaderVariantCollectionTests, AnEmptyCollectionTouchesNoFrameAndARunningFrameIsLeftRunning)
+{
+    ShaderVariantCollection empty;
+    empty.WarmUp();
+    EXPECT_EQ(0, recorder->framesBegun);
+    EXPECT_TRUE(empty.IsWarmedUp());
+
+    Shader* shader = MakeShader({100});
+    ShaderVariantCollection collection;
+    collection.AddVariant(*shader, Variant(kLightModeVertex));
+    recorder->BeginFrame();
+    collection.WarmUp();
+    EXPECT_EQ(1, recorder->framesBegun);
+    EXPECT_TRUE(recorder->IsInsideFrame());
+    EXPECT_EQ(1u, recorder->drawn.size());
+    recorder->EndFrame();
+}
+}
