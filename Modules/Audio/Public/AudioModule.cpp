@@ -1,5 +1,5 @@
 #include "Modules/Audio/Public/AudioModule.h"
-#include "Modules/Audio/Public/AudioSourceBindings.h"
+#include "Modules/Audio/Public/AudioBindings.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -101,6 +102,7 @@ void AudioSource::Reset()
     for (AnimationCurve* curve : {&m_PanLevelCustomCurve, &m_ReverbZoneMixCustomCurve, &m_SpreadCustomCurve, &m_RolloffCustomCurve})
         curve->Assign(nullptr, nullptr);
     m_Cache = ParameterCache();
+    m_ExtensionProperties.ClearAll();
     CheckConsistency();
 }
 
@@ -282,6 +284,12 @@ void AudioSource::Play(double time)
         LogString("Can not play a disabled audio source", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
         return;
     }
+    // Whatever happens below, scripts hear of the play when it returns.
+    struct TellScripts
+    {
+        AudioSource& source;
+        ~TellScripts() { ScriptInvokeOnAudioSourcePlay(source); }
+    } tellScripts {*this};
     CreateChannelGroups();
     AudioClip* clip = static_cast<AudioClip*>(m_AudioClip);
     if (clip != nullptr && clip->GetLoadState() == SoundHandle::kNotLoaded)

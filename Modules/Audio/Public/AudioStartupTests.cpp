@@ -1,7 +1,8 @@
 // The player on the default data set: the speaker of the first scene plays the generated tone
-// through the mixer from its first frames, falls silent while the application is paused and
-// stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
+// through the mixer from its first frames, retuned by its script through the audio script API,
+// falls silent while the application is paused and stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
+#include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -12,6 +13,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Scripts/Content/SpeakerTuner.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -55,6 +57,7 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_TRUE(harness.Step([] {
             const char* argv[] = {"cobblecart"};
             EngineInitRuntime(1, argv);
+            RegisterScriptModules();
         }));
         ASSERT_TRUE(harness.Launch());
         ASSERT_TRUE(harness.BecomeActive());
@@ -75,11 +78,22 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_STREQ(Manifest::Sounds::kTone, source->GetAudioClip()->GetName());
         EXPECT_TRUE(source->IsPlaying());
 
+        // Its script stopped the tone it began on its own, retuned it and played it again.
+        const Garage::SpeakerJournal& journal = Garage::GetSpeakerJournal();
+        EXPECT_EQ(1, journal.starts);
+        EXPECT_TRUE(journal.playingBeforeStop);
+        EXPECT_FALSE(journal.playingAfterStop);
+        EXPECT_TRUE(journal.playingAfterPlay);
+        EXPECT_FLOAT_EQ(1.0f, journal.clipLength);
+        EXPECT_FLOAT_EQ(Manifest::Garage::kSpeakerPitch, journal.pitch);
+        EXPECT_FLOAT_EQ(Manifest::Garage::kSpeakerVolume, journal.volume);
+        const double tunedRms = Manifest::Sounds::kToneAmplitude * Manifest::Garage::kSpeakerVolume / std::sqrt(2.0);
+
         const std::vector<float> out = MixOnMainThread(harness, 24000);
         const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(out, 0, manager->GetOutputSampleRate());
         const plat::audiokit::BlockMeasure right = plat::audiokit::MeasureBlock(out, 1, manager->GetOutputSampleRate());
-        EXPECT_NEAR(Manifest::Sounds::kToneFrequency, left.frequency, 4.0);
-        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0), left.rms, 0.01);
+        EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, left.frequency, 4.0);
+        EXPECT_NEAR(tunedRms, left.rms, 0.01);
         EXPECT_NEAR(left.rms, right.rms, 1e-3);
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_GT(source->GetSecPosition(), 0.4f);
@@ -90,7 +104,7 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, 4800)));
         ASSERT_TRUE(harness.BecomeActive());
         ASSERT_TRUE(harness.Frames(1));
-        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0), plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+        EXPECT_NEAR(tunedRms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
