@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioListener.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -421,9 +423,19 @@ void AudioSource::ApplyFilters()
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Zizav::Component& component = gameObject.GetComponentAtIndex(i);
-        if (!component.Is<AudioFilter>())
-            continue;
-        plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        plat::audiokit::DSP* dsp = nullptr;
+        if (component.Is<AudioFilter>())
+            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        else if (component.Is<NuboBehaviour>())
+        {
+            // A script filter the listener of this game object took stays with it.
+            NuboBehaviour& script = static_cast<NuboBehaviour&>(component);
+            dsp = script.GetOrCreateAudioFilter();
+            AudioCustomFilter* filter = script.GetAudioFilter();
+            if (filter == nullptr || filter->m_PlayingListener != nullptr)
+                continue;
+            filter->m_PlayingSource = this;
+        }
         if (dsp == nullptr)
             continue;
         AUDIO_KIT_CALL(kSourceFile, dsp->remove());
@@ -504,6 +516,9 @@ void AudioSource::ReleaseResources()
             Zizav::Component& component = gameObject.GetComponentAtIndex(i);
             if (component.Is<AudioFilter>())
                 static_cast<AudioFilter&>(component).ReleaseDSP();
+            else if (component.Is<NuboBehaviour>())
+                if (AudioCustomFilter* filter = static_cast<NuboBehaviour&>(component).GetAudioFilter(); filter != nullptr && filter->m_PlayingSource == this)
+                    filter->Cleanup();
         }
     }
     if (running)
