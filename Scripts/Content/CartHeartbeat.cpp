@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Content/CartSetup.h"
+#include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/TouchProbe.h"
@@ -96,6 +97,7 @@ DO2RUR_DEFINE(Garage::TouchProbe, "Garage.dll", "Garage", "TouchProbe")
 DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
 DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
 DO2RUR_DEFINE(Garage::SpeakerTuner, "Garage.dll", "Garage", "SpeakerTuner")
+DO2RUR_DEFINE(Garage::Muffler, "Garage.dll", "Garage", "Muffler")
 
 namespace
 {
@@ -105,7 +107,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
     a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
     a.Reg<Garage::WebProbe>();
-    a.Reg<Garage::SpeakerTuner>();
+    a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>();
 }
 }
 

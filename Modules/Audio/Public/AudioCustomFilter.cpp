@@ -44,12 +44,14 @@ plat::do2rur::Array<float>* FilterArrayOfLength(ScriptFilterBuffer& buffer, size
     return reinterpret_cast<plat::do2rur::Array<float>*>(do2rur_gchandle_get_target(buffer.handle));
 }
 
-// Attaches a thread other than the main one to the script runtime for the scope.
+// Attaches a thread other than the main one to the script runtime for the scope; a thread
+// attached before stays attached.
 class ScopedScriptThread
 {
 public:
     explicit ScopedScriptThread(void* domain)
-        : m_Thread(Thread::CurrentThreadIsMainThread() || domain == nullptr ? nullptr : do2rur_thread_attach(static_cast<Do2rurDomain*>(domain))) {}
+        : m_Thread(Thread::CurrentThreadIsMainThread() || domain == nullptr || do2rur_thread_current() != nullptr ? nullptr
+                                                                                                                  : do2rur_thread_attach(static_cast<Do2rurDomain*>(domain))) {}
     ~ScopedScriptThread()
     {
         if (m_Thread != nullptr)

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace audiofiltertest
@@ -118,6 +119,23 @@ TEST_F(AudioCustomFilterTests, AScriptFilterOnTheSourceScalesWhatReachesTheOutpu
     // The script's array follows the block length: 256 frames, then 100, of two channels.
     EXPECT_EQ((std::vector<int> {512, 200}), audiofiltertest::Journal().lengths);
     EXPECT_FALSE(script.GetAudioFilter()->IsInCallback());
+}
+
+TEST_F(AudioCustomFilterTests, AMixerThreadOtherThanTheMainOneRunsTheScriptToo)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    AddGainScript(source.GetGameObject());
+    audiofiltertest::Journal().gain = 0.5f;
+    source.Play();
+    manager->Update();
+    std::vector<float> out(512);
+    plat::audiokit::Result result = plat::audiokit::kOk;
+    std::thread mixer([&] { result = manager->GetFMODSystem()->mixManual(out.data(), 256); });
+    mixer.join();
+    EXPECT_EQ(plat::audiokit::kOk, result);
+    EXPECT_NEAR(0.25f, out.back(), 1e-4);
+    EXPECT_EQ(1, audiofiltertest::Journal().calls);
 }
 
 TEST_F(AudioCustomFilterTests, ADisabledScriptFilterIsPassedByAndNotCalled)

@@ -1,6 +1,7 @@
 // The player on the default data set: the speaker of the first scene plays the generated tone
 // through the mixer from its first frames, retuned by its script through the audio script API,
-// falls silent while the application is paused and stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
+// falls silent while the application is paused, is muffled by a script audio filter added at
+// run time and stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
@@ -12,8 +13,12 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/SpeakerTuner.h"
+#include "Scripts/Engine/Object.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -105,6 +110,18 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_TRUE(harness.BecomeActive());
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_NEAR(tunedRms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+
+        // A script audio filter added to the speaker at run time muffles it from its next play.
+        ASSERT_TRUE(harness.Step([&] {
+            auto* gameObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(speaker));
+            auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &Garage::Muffler::StaticClass()->type));
+            ASSERT_NE(nullptr, gameObject->AddComponent(type));
+            source->Play();
+        }));
+        ASSERT_TRUE(harness.Frames(1));
+        const int32_t blocksBefore = Garage::MufflerBlocks();
+        EXPECT_NEAR(tunedRms * Manifest::Garage::kMufflerGain, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+        EXPECT_GT(Garage::MufflerBlocks(), blocksBefore);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
