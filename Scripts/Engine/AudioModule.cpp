@@ -160,7 +160,7 @@ void AudioSource::INTERNAL_CALL_Pause(AudioSource* self)
 
 void AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume)
 {
-    auto* gameObject = plat::do2rur::New<GameObject>(System::String::New("One shot audio"));
+    auto* gameObject = plat::do2rur::New<GameObject>(System::String::New(kOneShotName));
     gameObject->get_transform()->set_position(position);
     auto* source = plat::do2rur::Cast<AudioSource>(gameObject->AddComponent(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &StaticClass()->type))));
     source->set_clip(clip);

@@ -130,7 +130,9 @@ public:
     static void INTERNAL_CALL_Pause(AudioSource* self);
     DO2RUR_METHOD(INTERNAL_CALL_Pause)
 
-    // A one-shot 3D sound at a position on a game object of its own, destroyed after the clip.
+    // A one-shot 3D sound at a position on a game object of its own (named kOneShotName),
+    // destroyed after the clip.
+    static constexpr const char* kOneShotName = "One shot audio";
     static void PlayClipAtPoint(AudioClip* clip, Vector3 position) { PlayClipAtPoint(clip, position, 1.0f); }
     DO2RUR_METHOD_AS(PlayClipAtPoint, void (*)(AudioClip*, Vector3))
     static void PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume);

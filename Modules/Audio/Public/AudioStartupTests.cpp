@@ -18,6 +18,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/SpeakerTuner.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -122,6 +123,25 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         const int32_t blocksBefore = Garage::MufflerBlocks();
         EXPECT_NEAR(tunedRms * Manifest::Garage::kMufflerGain, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
         EXPECT_GT(Garage::MufflerBlocks(), blocksBefore);
+
+        // A one-shot sound at a point plays fully 3D on a game object of its own, which goes
+        // once the clip's length of game time has passed.
+        ASSERT_TRUE(harness.Step([&] {
+            auto* clip = static_cast<ZizavEngine::AudioClip*>(Scripting::ScriptingWrapperFor(source->GetAudioClip()));
+            ZizavEngine::AudioSource::PlayClipAtPoint(clip, ZizavEngine::Vector3 {0, 1, -9}, 0.5f);
+        }));
+        GameObject* oneShot = FindSceneRoot(ZizavEngine::AudioSource::kOneShotName);
+        ASSERT_NE(nullptr, oneShot);
+        const int32_t oneShotID = oneShot->GetInstanceID();
+        AudioSource* shot = oneShot->QueryComponent<AudioSource>();
+        ASSERT_NE(nullptr, shot);
+        EXPECT_TRUE(shot->IsPlaying());
+        EXPECT_FLOAT_EQ(0.5f, shot->GetVolume());
+        EXPECT_NEAR(-9.0f, oneShot->GetTransform().GetPosition().z, 1e-5);
+        ASSERT_TRUE(harness.Frames(2, 0.25));
+        EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
+        ASSERT_TRUE(harness.Frames(6, 0.25));
+        EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
