@@ -47,6 +47,12 @@ inline constexpr const char* kRoverWheels[] = {"RoverWheelBack", "RoverWheelFron
 // The scene's ear, and a speaker that plays the tone clip from the start, looped and 2D.
 inline constexpr const char* kListener = "Listener";
 inline constexpr const char* kSpeaker = "Speaker";
+// The speaker's script retunes the tone at its start: it then plays at this pitch and volume.
+inline constexpr float kSpeakerPitch = 1.5f;
+inline constexpr float kSpeakerVolume = 0.8f;
+// The gain of the script audio filter "Muffler", a script of the first scene's assembly that no
+// scene places (the audio start-up test adds it to the speaker).
+inline constexpr float kMufflerGain = 0.5f;
 // The badge's sprite renderer, between the crates and the rover, facing the camera.
 inline constexpr const char* kBadge = "Badge";
 inline constexpr float kBadgePosition[] = {-3.0f, 2.5f, 0.0f};

@@ -21,6 +21,13 @@ public:
     virtual ~IAnimationStateNetworkProvider() {}
 };
 
+class AudioCustomFilter;
+class Behaviour;
+namespace plat::audiokit
+{
+class DSP;
+}
+
 class IAudio
 {
 public:
@@ -38,6 +45,13 @@ public:
     virtual bool IsFormatSupported(const char*) { return false; }
     virtual int GetOutputDriverCount() { return 0; }
     virtual bool IsAudioDisabled() { return true; }
+    // Script filters: a behaviour whose script reads audio blocks ("OnAudioFilterRead") owns
+    // one, which owns a kit DSP unit that hands the blocks to the script.
+    virtual AudioCustomFilter* CreateCustomFilter(Behaviour*) { return nullptr; }
+    virtual plat::audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) { return nullptr; }
+    virtual plat::audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter*) { return nullptr; }
+    virtual void SetDSPBypass(plat::audiokit::DSP*, bool) {}
+    virtual void DestroyCustomFilter(AudioCustomFilter*) {}
 };
 
 class IEnlighten

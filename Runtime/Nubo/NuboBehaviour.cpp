@@ -10,6 +10,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
@@ -140,6 +141,7 @@ NuboBehaviour::NuboBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_DidAwake(0)
     , m_DidStart(0)
     , m_Destroying(0)
+    , m_AudioFilter(nullptr)
 {
     m_Coroutines.MakeHead();
 }
@@ -198,6 +200,12 @@ void NuboBehaviour::PreDestroyCleanup()
     // Records still linked would point into this object once it is freed.
     StopAllCoroutines();
     UnlinkFromManagers();
+    if (m_AudioFilter != nullptr)
+    {
+        if (IAudio* audio = GetIAudio())
+            audio->DestroyCustomFilter(m_AudioFilter);
+        m_AudioFilter = nullptr;
+    }
     if (m_ScriptCache != nullptr)
     {
         m_ScriptCache->Release();
@@ -205,6 +213,30 @@ void NuboBehaviour::PreDestroyCleanup()
     }
     m_Methods = nullptr;
     Super::PreDestroyCleanup();
+}
+
+plat::audiokit::DSP* NuboBehaviour::GetOrCreateAudioFilter()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioFilter == nullptr)
+    {
+        if (GetMethod(kMethodOnAudioFilterRead) == nullptr || !IsActiveGameObject(GetGameObjectPtr()))
+            return nullptr;
+        m_AudioFilter = audio->CreateCustomFilter(this);
+        if (m_AudioFilter == nullptr)
+            return nullptr;
+    }
+    plat::audiokit::DSP* dsp = audio->GetOrCreateCustomFilterDSP(m_AudioFilter);
+    audio->SetDSPBypass(dsp, !GetEnabled());
+    return dsp;
+}
+
+plat::audiokit::DSP* NuboBehaviour::GetAudioFilterDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioFilter != nullptr ? audio->GetCustomFilterDSP(m_AudioFilter) : nullptr;
 }
 
 const char* NuboBehaviour::GetName() const
@@ -511,6 +543,8 @@ void NuboBehaviour::AddToManager()
         if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
             delayed->CallDelayed(&RunDelayedStart, GetInstanceID(), kDelayedStartTime, nullptr, 0.0f, nullptr, kDelayedStartMode);
     LinkToManagers(m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0);
+    if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
+        audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), false);
     if (!m_DidAwake)
     {
         RunAwake();
@@ -531,6 +565,8 @@ void NuboBehaviour::AddToManager()
 void NuboBehaviour::RemoveFromManager()
 {
     UnlinkFromManagers();
+    if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
+        audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), true);
     ScriptingObjectPtr instance = GetInstance();
     if (!InstanceStillBound(instance))
         return;

@@ -18,6 +18,12 @@ struct NuboScriptCache;
 // and engine messages into calls of the script's Awake, OnEnable, Start, Update, LateUpdate,
 // FixedUpdate, OnDisable, OnDestroy and message methods, and runs its coroutines. Without a game
 // object it is the native side of a ScriptableObject. Main thread only.
+class AudioCustomFilter;
+namespace plat::audiokit
+{
+class DSP;
+}
+
 class NuboBehaviour : public Behaviour
 {
     DECLARE_OBJECT_CLASS(NuboBehaviour, Behaviour)
@@ -97,6 +103,13 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
+    // The script's audio filter ("OnAudioFilterRead"): made through the audio module on first
+    // need, only for a script that reads blocks on an active game object; its unit follows
+    // the behaviour's enabled state and goes with the behaviour.
+    plat::audiokit::DSP* GetOrCreateAudioFilter();
+    plat::audiokit::DSP* GetAudioFilterDSP() const;
+    AudioCustomFilter* GetAudioFilter() const { return m_AudioFilter; }
+
 private:
     static constexpr int kUpdateMethod = 0;
     static constexpr int kLateUpdateMethod = 1;
@@ -125,6 +138,7 @@ private:
     uint8_t m_DidAwake;
     uint8_t m_DidStart;
     uint8_t m_Destroying;
+    AudioCustomFilter* m_AudioFilter;
 };
 
 // The registration of the coroutine entry points scripts call.

@@ -2,10 +2,13 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Content/CartSetup.h"
+#include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/TouchProbe.h"
+#include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Content/CrateImpact.h"
@@ -93,6 +96,8 @@ DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
 DO2RUR_DEFINE(Garage::TouchProbe, "Garage.dll", "Garage", "TouchProbe")
 DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
 DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
+DO2RUR_DEFINE(Garage::SpeakerTuner, "Garage.dll", "Garage", "SpeakerTuner")
+DO2RUR_DEFINE(Garage::Muffler, "Garage.dll", "Garage", "Muffler")
 
 namespace
 {
@@ -102,6 +107,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
     a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
     a.Reg<Garage::WebProbe>();
+    a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>();
 }
 }
 
@@ -112,5 +118,7 @@ void RegisterGarageScripts()
     RegisterZizavEnginePhysicsModule();
     // Web requests, and the download class that builds on them.
     RegisterZizavEngineWebRequestWWWModule();
+    // The speaker's script tunes its sound.
+    RegisterZizavEngineAudioModule();
     RegisterGarageAssembly();
 }

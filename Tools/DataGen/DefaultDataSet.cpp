@@ -51,6 +51,7 @@
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/TouchProbe.h"
+#include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/CrateImpact.h"
@@ -511,8 +512,13 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     source->SetAudioClip(&tone);
     source->SetLoop(true);
     source->SetSpatialBlend(0.0f);
+    // Its script retunes the tone through the audio script API when it starts.
+    NuboScript& tunerScript = MakeScriptAsset(*::Garage::SpeakerTuner::StaticClass());
+    made.push_back(&tunerScript);
+    NuboBehaviour& tuner = AttachScript(speaker, tunerScript);
     for (Object* object : {static_cast<Object*>(&tone), static_cast<Object*>(&listener), static_cast<Object*>(&listener.GetTransform()), ear,
-             static_cast<Object*>(&speaker), static_cast<Object*>(&speaker.GetTransform()), static_cast<Object*>(source)})
+             static_cast<Object*>(&speaker), static_cast<Object*>(&speaker.GetTransform()), static_cast<Object*>(source), static_cast<Object*>(&tunerScript),
+             static_cast<Object*>(&tuner)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // The pit crew, under the chassis, with its script component.

@@ -1,10 +1,13 @@
 #include "Modules/Audio/Public/AudioListener.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -114,9 +117,26 @@ void AudioListener::ApplyFilters()
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Zizav::Component& component = gameObject.GetComponentAtIndex(i);
-        if (!component.Is<AudioFilter>())
-            continue;
-        plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        plat::audiokit::DSP* dsp = nullptr;
+        if (component.Is<AudioFilter>())
+            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        else if (component.Is<NuboBehaviour>())
+        {
+            NuboBehaviour& script = static_cast<NuboBehaviour&>(component);
+            dsp = script.GetOrCreateAudioFilter();
+            AudioCustomFilter* filter = script.GetAudioFilter();
+            if (dsp == nullptr || filter == nullptr)
+                continue;
+            if (filter->m_PlayingSource != nullptr)
+            {
+                LogString("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, the "
+                          "custom script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was attached "
+                          "to the AudioListener first, so it remains connected to this.",
+                    0, "", __LINE__, kLogModeWarning, GetInstanceID());
+                continue;
+            }
+            filter->m_PlayingListener = this;
+        }
         if (dsp == nullptr)
             continue;
         AUDIO_KIT_CALL(kListenerFile, dsp->remove());
@@ -132,5 +152,8 @@ void AudioListener::RemoveFilters()
         Zizav::Component& component = gameObject.GetComponentAtIndex(i);
         if (component.Is<AudioFilter>())
             static_cast<AudioFilter&>(component).ReleaseDSP();
+        else if (component.Is<NuboBehaviour>())
+            if (AudioCustomFilter* filter = static_cast<NuboBehaviour&>(component).GetAudioFilter())
+                filter->Cleanup();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 
@@ -24,6 +25,7 @@ public:
     const Vector3f& GetPosition() const { return m_LastPosition; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     const Matrix4x4f& GetWorldToLocal() const { return m_WorldToLocal; }
+    AudioExtensionProperties& GetExtensionProperties() { return m_ExtensionProperties; }
 
 private:
     void DoUpdate();
@@ -33,6 +35,7 @@ private:
     Vector3f m_Velocity;
     Matrix4x4f m_WorldToLocal;
     int m_VelocityUpdateMode;
+    AudioExtensionProperties m_ExtensionProperties;
 };
 
 template<class TransferFunction>

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioModule.h"
+#include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -406,6 +407,7 @@ void AudioManager::Update()
     for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
         source->CallUpdate();
     AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->update());
+    ScriptInvokeOnAudioManagerUpdate();
 }
 
 void AudioManager::FixedUpdate()

@@ -74,6 +74,11 @@ public:
     plat::audiokit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVol; }
     plat::audiokit::ChannelGroup* GetMasterGroup() const { return m_ChannelGroup_FMODMaster; }
 
+    // The resolved effect plug-in names, "" when the setting is empty or names no registered
+    // plug-in. No effect plug-in library is registered in this player, so none resolves.
+    EngineString GetSpatializerPluginName() const { return EngineString(); }
+    EngineString GetAmbisonicDecoderPluginName() const { return EngineString(); }
+
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }

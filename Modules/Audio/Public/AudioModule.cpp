@@ -1,8 +1,11 @@
 #include "Modules/Audio/Public/AudioModule.h"
-#include "Modules/Audio/Public/AudioSourceBindings.h"
+#include "Modules/Audio/Public/AudioBindings.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -100,6 +103,37 @@ bool AudioModule::IsAudioDisabled()
 {
     AudioManager* manager = GetAudioManagerPtr();
     return manager == nullptr || manager->IsAudioDisabled();
+}
+
+AudioCustomFilter* AudioModule::CreateCustomFilter(Behaviour* behaviour)
+{
+    NuboBehaviour* owner = dynamic_cast<NuboBehaviour*>(behaviour);
+    if (owner == nullptr)
+        return nullptr;
+    auto* filter = new AudioCustomFilter(owner);
+    filter->Init();
+    return filter;
+}
+
+plat::audiokit::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+}
+
+plat::audiokit::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
+{
+    return filter != nullptr ? filter->GetDSP() : nullptr;
+}
+
+void AudioModule::SetDSPBypass(plat::audiokit::DSP* dsp, bool bypass)
+{
+    if (dsp != nullptr)
+        AUDIO_KIT_CALL("Modules/Audio/Public/AudioModule", dsp->setBypass(bypass));
+}
+
+void AudioModule::DestroyCustomFilter(AudioCustomFilter* filter)
+{
+    delete filter;
 }
 
 int GetAudioTypeFromExtension(const char* extension)

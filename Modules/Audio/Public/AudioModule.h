@@ -18,6 +18,11 @@ public:
     bool IsFormatSupported(const char* extension) override;
     int GetOutputDriverCount() override;
     bool IsAudioDisabled() override;
+    AudioCustomFilter* CreateCustomFilter(Behaviour* behaviour) override;
+    plat::audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override;
+    plat::audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override;
+    void SetDSPBypass(plat::audiokit::DSP* dsp, bool bypass) override;
+    void DestroyCustomFilter(AudioCustomFilter* filter) override;
 };
 
 // Module start-up and clean-up (the audio manager's class initializer and clean-up): publish

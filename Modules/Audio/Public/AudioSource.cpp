@@ -1,13 +1,16 @@
 #include "Modules/Audio/Public/AudioSource.h"
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -101,6 +104,7 @@ void AudioSource::Reset()
     for (AnimationCurve* curve : {&m_PanLevelCustomCurve, &m_ReverbZoneMixCustomCurve, &m_SpreadCustomCurve, &m_RolloffCustomCurve})
         curve->Assign(nullptr, nullptr);
     m_Cache = ParameterCache();
+    m_ExtensionProperties.ClearAll();
     CheckConsistency();
 }
 
@@ -282,6 +286,12 @@ void AudioSource::Play(double time)
         LogString("Can not play a disabled audio source", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
         return;
     }
+    // Whatever happens below, scripts hear of the play when it returns.
+    struct TellScripts
+    {
+        AudioSource& source;
+        ~TellScripts() { ScriptInvokeOnAudioSourcePlay(source); }
+    } tellScripts {*this};
     CreateChannelGroups();
     AudioClip* clip = static_cast<AudioClip*>(m_AudioClip);
     if (clip != nullptr && clip->GetLoadState() == SoundHandle::kNotLoaded)
@@ -413,9 +423,19 @@ void AudioSource::ApplyFilters()
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Zizav::Component& component = gameObject.GetComponentAtIndex(i);
-        if (!component.Is<AudioFilter>())
-            continue;
-        plat::audiokit::DSP* dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        plat::audiokit::DSP* dsp = nullptr;
+        if (component.Is<AudioFilter>())
+            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        else if (component.Is<NuboBehaviour>())
+        {
+            // A script filter the listener of this game object took stays with it.
+            NuboBehaviour& script = static_cast<NuboBehaviour&>(component);
+            dsp = script.GetOrCreateAudioFilter();
+            AudioCustomFilter* filter = script.GetAudioFilter();
+            if (filter == nullptr || filter->m_PlayingListener != nullptr)
+                continue;
+            filter->m_PlayingSource = this;
+        }
         if (dsp == nullptr)
             continue;
         AUDIO_KIT_CALL(kSourceFile, dsp->remove());
@@ -496,6 +516,9 @@ void AudioSource::ReleaseResources()
             Zizav::Component& component = gameObject.GetComponentAtIndex(i);
             if (component.Is<AudioFilter>())
                 static_cast<AudioFilter&>(component).ReleaseDSP();
+            else if (component.Is<NuboBehaviour>())
+                if (AudioCustomFilter* filter = static_cast<NuboBehaviour&>(component).GetAudioFilter(); filter != nullptr && filter->m_PlayingSource == this)
+                    filter->Cleanup();
         }
     }
     if (running)

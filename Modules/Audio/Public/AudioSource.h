@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -84,6 +85,7 @@ public:
     bool GetPlayOnAwake() const { return m_PlayOnAwake; }
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     void SetSpatialBlend(float blend);
+    bool GetSpatialize() const { return m_Spatialize; }
     float GetStereoPan() const { return m_Pan2D; }
     void SetStereoPan(float pan) { m_Pan2D = pan; }
     void SetRolloffMode(int mode) { m_RolloffMode = mode; }
@@ -100,6 +102,7 @@ public:
     float GetSecPosition() const;
     void SetSecPosition(float seconds);
     const ParameterCache& GetParameterCache() const { return m_Cache; }
+    AudioExtensionProperties& GetExtensionProperties() { return m_ExtensionProperties; }
 
     // The distance gain of a rolloff mode.
     static float ComputeDistanceGain(int mode, float distance, float minDistance, float maxDistance, float rolloffScale, const AnimationCurve& custom);
@@ -147,6 +150,7 @@ private:
     bool m_BypassListenerEffects;
     bool m_BypassReverbZones;
     ParameterCache m_Cache;
+    AudioExtensionProperties m_ExtensionProperties;
     PPtr<AudioClip> m_AudioClip;
     PPtr<Object> m_OutputAudioMixerGroup; // no mixer groups exist here: stays empty
     plat::audiokit::ChannelGroup* m_DryGroup;

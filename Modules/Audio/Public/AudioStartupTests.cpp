@@ -1,7 +1,9 @@
 // The player on the default data set: the speaker of the first scene plays the generated tone
-// through the mixer from its first frames, falls silent while the application is paused and
-// stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
+// through the mixer from its first frames, retuned by its script through the audio script API,
+// falls silent while the application is paused, is muffled by a script audio filter added at
+// run time and stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
+#include "Classes/ShellMain.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -11,7 +13,13 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Content/Muffler.h"
+#include "Scripts/Content/SpeakerTuner.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/Object.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -55,6 +63,7 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_TRUE(harness.Step([] {
             const char* argv[] = {"cobblecart"};
             EngineInitRuntime(1, argv);
+            RegisterScriptModules();
         }));
         ASSERT_TRUE(harness.Launch());
         ASSERT_TRUE(harness.BecomeActive());
@@ -75,11 +84,22 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_STREQ(Manifest::Sounds::kTone, source->GetAudioClip()->GetName());
         EXPECT_TRUE(source->IsPlaying());
 
+        // Its script stopped the tone it began on its own, retuned it and played it again.
+        const Garage::SpeakerJournal& journal = Garage::GetSpeakerJournal();
+        EXPECT_EQ(1, journal.starts);
+        EXPECT_TRUE(journal.playingBeforeStop);
+        EXPECT_FALSE(journal.playingAfterStop);
+        EXPECT_TRUE(journal.playingAfterPlay);
+        EXPECT_FLOAT_EQ(1.0f, journal.clipLength);
+        EXPECT_FLOAT_EQ(Manifest::Garage::kSpeakerPitch, journal.pitch);
+        EXPECT_FLOAT_EQ(Manifest::Garage::kSpeakerVolume, journal.volume);
+        const double tunedRms = Manifest::Sounds::kToneAmplitude * Manifest::Garage::kSpeakerVolume / std::sqrt(2.0);
+
         const std::vector<float> out = MixOnMainThread(harness, 24000);
         const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(out, 0, manager->GetOutputSampleRate());
         const plat::audiokit::BlockMeasure right = plat::audiokit::MeasureBlock(out, 1, manager->GetOutputSampleRate());
-        EXPECT_NEAR(Manifest::Sounds::kToneFrequency, left.frequency, 4.0);
-        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0), left.rms, 0.01);
+        EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, left.frequency, 4.0);
+        EXPECT_NEAR(tunedRms, left.rms, 0.01);
         EXPECT_NEAR(left.rms, right.rms, 1e-3);
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_GT(source->GetSecPosition(), 0.4f);
@@ -90,7 +110,38 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, 4800)));
         ASSERT_TRUE(harness.BecomeActive());
         ASSERT_TRUE(harness.Frames(1));
-        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0), plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+        EXPECT_NEAR(tunedRms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+
+        // A script audio filter added to the speaker at run time muffles it from its next play.
+        ASSERT_TRUE(harness.Step([&] {
+            auto* gameObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(speaker));
+            auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &Garage::Muffler::StaticClass()->type));
+            ASSERT_NE(nullptr, gameObject->AddComponent(type));
+            source->Play();
+        }));
+        ASSERT_TRUE(harness.Frames(1));
+        const int32_t blocksBefore = Garage::MufflerBlocks();
+        EXPECT_NEAR(tunedRms * Manifest::Garage::kMufflerGain, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+        EXPECT_GT(Garage::MufflerBlocks(), blocksBefore);
+
+        // A one-shot sound at a point plays fully 3D on a game object of its own, which goes
+        // once the clip's length of game time has passed.
+        ASSERT_TRUE(harness.Step([&] {
+            auto* clip = static_cast<ZizavEngine::AudioClip*>(Scripting::ScriptingWrapperFor(source->GetAudioClip()));
+            ZizavEngine::AudioSource::PlayClipAtPoint(clip, ZizavEngine::Vector3 {0, 1, -9}, 0.5f);
+        }));
+        GameObject* oneShot = FindSceneRoot(ZizavEngine::AudioSource::kOneShotName);
+        ASSERT_NE(nullptr, oneShot);
+        const int32_t oneShotID = oneShot->GetInstanceID();
+        AudioSource* shot = oneShot->QueryComponent<AudioSource>();
+        ASSERT_NE(nullptr, shot);
+        EXPECT_TRUE(shot->IsPlaying());
+        EXPECT_FLOAT_EQ(0.5f, shot->GetVolume());
+        EXPECT_NEAR(-9.0f, oneShot->GetTransform().GetPosition().z, 1e-5);
+        ASSERT_TRUE(harness.Frames(2, 0.25));
+        EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
+        ASSERT_TRUE(harness.Frames(6, 0.25));
+        EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

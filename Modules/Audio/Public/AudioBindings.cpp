@@ -1,0 +1,357 @@
+// The native side of the audio script API: each call resolves its script object to the engine
+// object (a null or destroyed one raises NullReferenceException) and forwards to it.
+#include "Modules/Audio/Public/AudioBindings.h"
+
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace
+{
+using Scripting::SelfOf;
+
+ScriptingStringPtr NewAudioText(const EngineString& text)
+{
+    return scripting_string_new_len(text.c_str(), static_cast<int32_t>(text.size()));
+}
+
+// ---- AudioSettings, AudioExtensionManager ----
+
+ScriptingStringPtr AudioSettings_GetSpatializerPluginName()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return NewAudioText(manager != nullptr ? manager->GetSpatializerPluginName() : EngineString());
+}
+ScriptingStringPtr AudioSettings_GetAmbisonicDecoderPluginName()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return NewAudioText(manager != nullptr ? manager->GetAmbisonicDecoderPluginName() : EngineString());
+}
+ScriptingObjectPtr AudioExtensionManager_GetAudioListener()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
+    return listener != nullptr ? Scripting::ScriptingWrapperFor(listener) : nullptr;
+}
+
+// ---- AudioClip ----
+
+float AudioClip_get_length(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioClip>(self).GetLength();
+}
+bool AudioClip_get_ambisonic(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioClip>(self).m_Ambisonic;
+}
+
+// ---- AudioListener ----
+
+void AudioListener_set_volume(float volume)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetVolume(volume);
+}
+void AudioListener_set_pause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetListenerPause(pause);
+}
+
+// The extension members of sources and listeners.
+template<class T>
+int32_t GetNumExtensionProperties(ScriptingObjectPtr self)
+{
+    return SelfOf<T>(self).GetExtensionProperties().Count();
+}
+template<class T>
+void ReadExtensionName(ScriptingObjectPtr self, int32_t index, int32_t* name)
+{
+    *name = SelfOf<T>(self).GetExtensionProperties().ExtensionName(index);
+}
+template<class T>
+void ReadExtensionPropertyName(ScriptingObjectPtr self, int32_t index, int32_t* name)
+{
+    *name = SelfOf<T>(self).GetExtensionProperties().PropertyName(index);
+}
+template<class T>
+float ReadExtensionPropertyValue(ScriptingObjectPtr self, int32_t index)
+{
+    return SelfOf<T>(self).GetExtensionProperties().Value(index);
+}
+template<class T>
+void ClearExtensionProperties(ScriptingObjectPtr self, const int32_t* name)
+{
+    SelfOf<T>(self).GetExtensionProperties().Clear(*name);
+}
+
+// ---- AudioSource ----
+
+float AudioSource_get_volume(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioSource>(self).GetVolume();
+}
+void AudioSource_set_volume(ScriptingObjectPtr self, float value)
+{
+    SelfOf<AudioSource>(self).SetVolume(value);
+}
+float AudioSource_get_pitch(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioSource>(self).GetPitch();
+}
+void AudioSource_set_pitch(ScriptingObjectPtr self, float value)
+{
+    if (std::isinf(value) || std::isnan(value))
+    {
+        AudioSource* source = Scripting::OptionalOf<AudioSource>(self);
+        LogString(std::isinf(value) ? "Attempt to set pitch to infinite value from script ignored!" : "Attempt to set pitch to NaN value from script ignored!", 0, "",
+            __LINE__, kLogModeWarning, source != nullptr ? source->GetInstanceID() : 0);
+        return;
+    }
+    SelfOf<AudioSource>(self).SetPitch(value);
+}
+float AudioSource_get_time(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioSource>(self).GetSecPosition();
+}
+void AudioSource_set_time(ScriptingObjectPtr self, float value)
+{
+    SelfOf<AudioSource>(self).SetSecPosition(value);
+}
+ScriptingObjectPtr AudioSource_get_clip(ScriptingObjectPtr self)
+{
+    AudioClip* clip = SelfOf<AudioSource>(self).GetAudioClip();
+    return clip != nullptr ? Scripting::ScriptingWrapperFor(clip) : nullptr;
+}
+void AudioSource_set_clip(ScriptingObjectPtr self, ScriptingObjectPtr clip)
+{
+    SelfOf<AudioSource>(self).SetAudioClip(Scripting::OptionalOf<AudioClip>(clip));
+}
+// The delay counts samples at 44,100 Hz.
+void AudioSource_Play(ScriptingObjectPtr self, uint64_t delay)
+{
+    AudioSource& source = SelfOf<AudioSource>(self);
+    if (delay != 0)
+        LogString("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!", 0, "", __LINE__, kLogModeWarning, source.GetInstanceID());
+    source.Play(-static_cast<double>(delay) / 44100.0);
+}
+void AudioSource_Stop(ScriptingObjectPtr self)
+{
+    SelfOf<AudioSource>(self).Stop();
+}
+void AudioSource_INTERNAL_CALL_Pause(ScriptingObjectPtr self)
+{
+    SelfOf<AudioSource>(self).Pause();
+}
+bool AudioSource_get_isPlaying(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioSource>(self).IsPlaying();
+}
+bool AudioSource_get_loop(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioSource>(self).GetLoop();
+}
+void AudioSource_set_loop(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<AudioSource>(self).SetLoop(value);
+}
+void AudioSource_set_playOnAwake(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<AudioSource>(self).SetPlayOnAwake(value);
+}
+void AudioSource_set_spatialBlend(ScriptingObjectPtr self, float value)
+{
+    SelfOf<AudioSource>(self).SetSpatialBlend(value);
+}
+bool AudioSource_get_spatializeInternal(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioSource>(self).GetSpatialize();
+}
+// The game's sound managers read the mute state back.
+bool AudioSource_get_mute(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioSource>(self).GetMute();
+}
+void AudioSource_set_mute(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<AudioSource>(self).SetMute(value);
+}
+
+// ---- Filters: setters store without a range check and push all parameters ----
+
+float AudioLowPassFilter_get_cutoffFrequency(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioLowPassFilter>(self).GetCutoffFrequency();
+}
+void AudioLowPassFilter_set_cutoffFrequency(ScriptingObjectPtr self, float value)
+{
+    SelfOf<AudioLowPassFilter>(self).SetCutoffFrequency(value);
+}
+
+// Field accessors of the filters with a plain float field per property.
+#define AUDIO_FILTER_FLOAT(Class, Name, Field)                    \
+    float Class##_get_##Name(ScriptingObjectPtr self)             \
+    {                                                             \
+        return SelfOf<Class>(self).Field;                         \
+    }                                                             \
+    void Class##_set_##Name(ScriptingObjectPtr self, float value) \
+    {                                                             \
+        Class& filter = SelfOf<Class>(self);                      \
+        filter.Field = value;                                     \
+        filter.Update();                                          \
+    }
+
+AUDIO_FILTER_FLOAT(AudioLowPassFilter, lowpassResonanceQ, m_LowpassResonanceQ)
+AUDIO_FILTER_FLOAT(AudioHighPassFilter, cutoffFrequency, m_CutoffFrequency)
+AUDIO_FILTER_FLOAT(AudioHighPassFilter, highpassResonanceQ, m_HighpassResonanceQ)
+AUDIO_FILTER_FLOAT(AudioDistortionFilter, distortionLevel, m_DistortionLevel)
+AUDIO_FILTER_FLOAT(AudioEchoFilter, decayRatio, m_DecayRatio)
+AUDIO_FILTER_FLOAT(AudioEchoFilter, dryMix, m_DryMix)
+AUDIO_FILTER_FLOAT(AudioEchoFilter, wetMix, m_WetMix)
+AUDIO_FILTER_FLOAT(AudioChorusFilter, dryMix, m_DryMix)
+AUDIO_FILTER_FLOAT(AudioChorusFilter, wetMix1, m_WetMix1)
+AUDIO_FILTER_FLOAT(AudioChorusFilter, wetMix2, m_WetMix2)
+AUDIO_FILTER_FLOAT(AudioChorusFilter, wetMix3, m_WetMix3)
+AUDIO_FILTER_FLOAT(AudioChorusFilter, delay, m_Delay)
+AUDIO_FILTER_FLOAT(AudioChorusFilter, rate, m_Rate)
+AUDIO_FILTER_FLOAT(AudioChorusFilter, depth, m_Depth)
+// The reverb's push re-applies its preset, so preset-controlled fields take the preset's row
+// again at once unless the preset is the user one.
+AUDIO_FILTER_FLOAT(AudioReverbFilter, dryLevel, m_DryLevel)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, room, m_Room)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, roomHF, m_RoomHF)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, decayTime, m_DecayTime)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, decayHFRatio, m_DecayHFRatio)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, reflectionsLevel, m_ReflectionsLevel)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, reflectionsDelay, m_ReflectionsDelay)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, diffusion, m_Diffusion)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, density, m_Density)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, hfReference, m_HFReference)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, roomLF, m_RoomLF)
+AUDIO_FILTER_FLOAT(AudioReverbFilter, lfReference, m_LFReference)
+#undef AUDIO_FILTER_FLOAT
+
+// The echo delay is whole milliseconds: a fraction is dropped. Negative and not-a-number
+// values give 0, values beyond the field's range its largest value.
+float AudioEchoFilter_get_delay(ScriptingObjectPtr self)
+{
+    return static_cast<float>(SelfOf<AudioEchoFilter>(self).m_Delay);
+}
+void AudioEchoFilter_set_delay(ScriptingObjectPtr self, float value)
+{
+    AudioEchoFilter& filter = SelfOf<AudioEchoFilter>(self);
+    filter.m_Delay = !(value > 0.0f) ? 0u : value >= 4294967295.0f ? UINT32_MAX
+                                                                   : static_cast<uint32_t>(value);
+    filter.Update();
+}
+
+int32_t AudioReverbFilter_get_reverbPreset(ScriptingObjectPtr self)
+{
+    return SelfOf<AudioReverbFilter>(self).m_ReverbPreset;
+}
+void AudioReverbFilter_set_reverbPreset(ScriptingObjectPtr self, int32_t preset)
+{
+    SelfOf<AudioReverbFilter>(self).SetReverbPreset(preset);
+}
+}
+
+void RegisterAudioInternalCalls()
+{
+#define AUDIO_ICALL(Class, Name) scripting_add_internal_call("ZizavEngine." #Class "::" #Name, reinterpret_cast<const void*>(&Class##_##Name))
+#define AUDIO_EXTENSION_ICALLS(Class)                                                                                                                                 \
+    scripting_add_internal_call("ZizavEngine." #Class "::GetNumExtensionProperties", reinterpret_cast<const void*>(&GetNumExtensionProperties<Class>));               \
+    scripting_add_internal_call("ZizavEngine." #Class "::INTERNAL_CALL_ReadExtensionName", reinterpret_cast<const void*>(&ReadExtensionName<Class>));                 \
+    scripting_add_internal_call("ZizavEngine." #Class "::INTERNAL_CALL_ReadExtensionPropertyName", reinterpret_cast<const void*>(&ReadExtensionPropertyName<Class>)); \
+    scripting_add_internal_call("ZizavEngine." #Class "::ReadExtensionPropertyValue", reinterpret_cast<const void*>(&ReadExtensionPropertyValue<Class>));             \
+    scripting_add_internal_call("ZizavEngine." #Class "::INTERNAL_CALL_ClearExtensionProperties", reinterpret_cast<const void*>(&ClearExtensionProperties<Class>))
+    AUDIO_ICALL(AudioSettings, GetSpatializerPluginName);
+    AUDIO_ICALL(AudioSettings, GetAmbisonicDecoderPluginName);
+    AUDIO_ICALL(AudioExtensionManager, GetAudioListener);
+    AUDIO_ICALL(AudioClip, get_length);
+    AUDIO_ICALL(AudioClip, get_ambisonic);
+    AUDIO_ICALL(AudioListener, set_volume);
+    AUDIO_ICALL(AudioListener, set_pause);
+    AUDIO_EXTENSION_ICALLS(AudioListener);
+    AUDIO_ICALL(AudioSource, get_volume);
+    AUDIO_ICALL(AudioSource, set_volume);
+    AUDIO_ICALL(AudioSource, get_pitch);
+    AUDIO_ICALL(AudioSource, set_pitch);
+    AUDIO_ICALL(AudioSource, get_time);
+    AUDIO_ICALL(AudioSource, set_time);
+    AUDIO_ICALL(AudioSource, get_clip);
+    AUDIO_ICALL(AudioSource, set_clip);
+    AUDIO_ICALL(AudioSource, Play);
+    AUDIO_ICALL(AudioSource, Stop);
+    AUDIO_ICALL(AudioSource, INTERNAL_CALL_Pause);
+    AUDIO_ICALL(AudioSource, get_isPlaying);
+    AUDIO_ICALL(AudioSource, get_loop);
+    AUDIO_ICALL(AudioSource, set_loop);
+    AUDIO_ICALL(AudioSource, set_playOnAwake);
+    AUDIO_ICALL(AudioSource, set_spatialBlend);
+    AUDIO_ICALL(AudioSource, get_spatializeInternal);
+    AUDIO_ICALL(AudioSource, get_mute);
+    AUDIO_ICALL(AudioSource, set_mute);
+    AUDIO_EXTENSION_ICALLS(AudioSource);
+    AUDIO_ICALL(AudioLowPassFilter, get_cutoffFrequency);
+    AUDIO_ICALL(AudioLowPassFilter, set_cutoffFrequency);
+    AUDIO_ICALL(AudioLowPassFilter, get_lowpassResonanceQ);
+    AUDIO_ICALL(AudioLowPassFilter, set_lowpassResonanceQ);
+    AUDIO_ICALL(AudioHighPassFilter, get_cutoffFrequency);
+    AUDIO_ICALL(AudioHighPassFilter, set_cutoffFrequency);
+    AUDIO_ICALL(AudioHighPassFilter, get_highpassResonanceQ);
+    AUDIO_ICALL(AudioHighPassFilter, set_highpassResonanceQ);
+    AUDIO_ICALL(AudioDistortionFilter, get_distortionLevel);
+    AUDIO_ICALL(AudioDistortionFilter, set_distortionLevel);
+    AUDIO_ICALL(AudioEchoFilter, get_delay);
+    AUDIO_ICALL(AudioEchoFilter, set_delay);
+    AUDIO_ICALL(AudioEchoFilter, get_decayRatio);
+    AUDIO_ICALL(AudioEchoFilter, set_decayRatio);
+    AUDIO_ICALL(AudioEchoFilter, get_dryMix);
+    AUDIO_ICALL(AudioEchoFilter, set_dryMix);
+    AUDIO_ICALL(AudioEchoFilter, get_wetMix);
+    AUDIO_ICALL(AudioEchoFilter, set_wetMix);
+    AUDIO_ICALL(AudioChorusFilter, get_dryMix);
+    AUDIO_ICALL(AudioChorusFilter, set_dryMix);
+    AUDIO_ICALL(AudioChorusFilter, get_wetMix1);
+    AUDIO_ICALL(AudioChorusFilter, set_wetMix1);
+    AUDIO_ICALL(AudioChorusFilter, get_wetMix2);
+    AUDIO_ICALL(AudioChorusFilter, set_wetMix2);
+    AUDIO_ICALL(AudioChorusFilter, get_wetMix3);
+    AUDIO_ICALL(AudioChorusFilter, set_wetMix3);
+    AUDIO_ICALL(AudioChorusFilter, get_delay);
+    AUDIO_ICALL(AudioChorusFilter, set_delay);
+    AUDIO_ICALL(AudioChorusFilter, get_rate);
+    AUDIO_ICALL(AudioChorusFilter, set_rate);
+    AUDIO_ICALL(AudioChorusFilter, get_depth);
+    AUDIO_ICALL(AudioChorusFilter, set_depth);
+    AUDIO_ICALL(AudioReverbFilter, get_reverbPreset);
+    AUDIO_ICALL(AudioReverbFilter, set_reverbPreset);
+#define AUDIO_REVERB_ICALLS(Name)               \
+    AUDIO_ICALL(AudioReverbFilter, get_##Name); \
+    AUDIO_ICALL(AudioReverbFilter, set_##Name)
+    AUDIO_REVERB_ICALLS(dryLevel);
+    AUDIO_REVERB_ICALLS(room);
+    AUDIO_REVERB_ICALLS(roomHF);
+    AUDIO_REVERB_ICALLS(decayTime);
+    AUDIO_REVERB_ICALLS(decayHFRatio);
+    AUDIO_REVERB_ICALLS(reflectionsLevel);
+    AUDIO_REVERB_ICALLS(reflectionsDelay);
+    AUDIO_REVERB_ICALLS(diffusion);
+    AUDIO_REVERB_ICALLS(density);
+    AUDIO_REVERB_ICALLS(hfReference);
+    AUDIO_REVERB_ICALLS(roomLF);
+    AUDIO_REVERB_ICALLS(lfReference);
+#undef AUDIO_REVERB_ICALLS
+#undef AUDIO_EXTENSION_ICALLS
+#undef AUDIO_ICALL
+}

@@ -1,0 +1,326 @@
+// The audio script API end to end: script wrappers call the internal calls, which reach the
+// engine's sources, filters, listener and manager; the mixed output shows the effect.
+#include "Modules/Audio/Public/AudioBindings.h"
+#include "Modules/Audio/Public/AudioTesting.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Engine/AudioModule.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+using plat::audiokit::FirstNonZeroFrame;
+using plat::audiokit::MeasureBlock;
+
+namespace
+{
+// The class name of what the call raised, or "" for nothing.
+std::string RaisedBy(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        return do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+    }
+    return std::string();
+}
+
+int CountMessages(const ScopedLogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const std::string& message : log.Messages())
+        count += message == text ? 1 : 0;
+    return count;
+}
+
+const char* const kDelayedPlayWarning = "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!";
+}
+
+class AudioBindingsTests : public AudioTests
+{
+protected:
+    void SetUp() override
+    {
+        AudioTests::SetUp();
+        RegisterZizavEngineAudioModule();
+        RegisterAudioInternalCalls();
+    }
+
+    template<class T>
+    T* Script(Object& object)
+    {
+        return static_cast<T*>(Scripting::ScriptingWrapperFor(&object));
+    }
+
+    template<class Filter>
+    Filter& FilterOn(AudioSource& source)
+    {
+        Filter& filter = AddComponentOf<Filter>(source.GetGameObject());
+        filter.Reset();
+        return filter;
+    }
+};
+
+TEST_F(AudioBindingsTests, AScriptPlaysAndRetunesASourceHeardInTheMix)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(engineSource);
+    ASSERT_NE(nullptr, source);
+    EXPECT_EQ(source->get_clip(), Script<ZizavEngine::AudioClip>(*engineSource.GetAudioClip()));
+    EXPECT_FLOAT_EQ(1.0f, source->get_clip()->get_length());
+    source->set_loop(true);
+    source->set_pitch(1.5f);
+    source->set_volume(0.5f);
+    source->Play();
+    manager->Update();
+    EXPECT_TRUE(source->get_isPlaying());
+    EXPECT_TRUE(source->get_loop());
+    const plat::audiokit::BlockMeasure heard = MeasureBlock(Mix(kRate / 2), 0);
+    EXPECT_NEAR(660.0, heard.frequency, 4.0);
+    EXPECT_NEAR(0.25 / std::sqrt(2.0), heard.rms, 0.01);
+    EXPECT_GT(source->get_time(), 0.0f);
+
+    source->Pause();
+    manager->Update();
+    EXPECT_EQ(-1, FirstNonZeroFrame(Mix(480)));
+    source->Stop();
+    EXPECT_FALSE(source->get_isPlaying());
+    source->set_clip(nullptr);
+    EXPECT_EQ(nullptr, source->get_clip());
+}
+
+TEST_F(AudioBindingsTests, PlayWithADelayInSamplesStartsThatMuchLaterAndWarns)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    ScopedLogCapture log;
+    ZizavEngine::AudioSource* now = Script<ZizavEngine::AudioSource>(SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f)));
+    now->Play(0);
+    EXPECT_EQ(0, CountMessages(log, kDelayedPlayWarning));
+
+    AudioSource& engineLater = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f));
+    Script<ZizavEngine::AudioSource>(engineLater)->Play(441); // a hundredth of a second
+    EXPECT_EQ(1, CountMessages(log, kDelayedPlayWarning));
+    manager->Update();
+    // The first source alone, then both: the step comes 480 output frames later.
+    const std::vector<float> out = Mix(1000);
+    EXPECT_NEAR(0.25f, out[2 * 479], 1e-4);
+    EXPECT_NEAR(0.5f, out[2 * 480], 1e-4);
+}
+
+TEST_F(AudioBindingsTests, PitchesThatAreNotFiniteAreRefusedWithTheirWarning)
+{
+    struct Case
+    {
+        float pitch;
+        const char* warning;
+    };
+    const Case cases[] = {{std::numeric_limits<float>::infinity(), "Attempt to set pitch to infinite value from script ignored!"},
+        {-std::numeric_limits<float>::infinity(), "Attempt to set pitch to infinite value from script ignored!"},
+        {std::numeric_limits<float>::quiet_NaN(), "Attempt to set pitch to NaN value from script ignored!"}};
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(engineSource);
+    source->set_pitch(0.75f);
+    for (const Case& c : cases)
+    {
+        ScopedLogCapture log;
+        source->set_pitch(c.pitch);
+        EXPECT_EQ(1, CountMessages(log, c.warning)) << c.pitch;
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(engineSource.GetInstanceID(), log.Logs()[0].instanceID);
+        EXPECT_FLOAT_EQ(0.75f, source->get_pitch());
+    }
+}
+
+TEST_F(AudioBindingsTests, MembersOnADestroyedObjectRaiseNullReferenceException)
+{
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    AudioLowPassFilter& engineLowPass = FilterOn<AudioLowPassFilter>(engineSource);
+    AudioEchoFilter& engineEcho = FilterOn<AudioEchoFilter>(engineSource);
+    AudioListener& engineListener = *ListenerAt(Vector3f(0, 0, 0)).QueryComponent<AudioListener>();
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(engineSource);
+    ZizavEngine::AudioLowPassFilter* lowPass = Script<ZizavEngine::AudioLowPassFilter>(engineLowPass);
+    ZizavEngine::AudioEchoFilter* echo = Script<ZizavEngine::AudioEchoFilter>(engineEcho);
+    ZizavEngine::AudioListener* listener = Script<ZizavEngine::AudioListener>(engineListener);
+    ZizavEngine::AudioClip* clip = source->get_clip();
+    const std::function<void()> calls[] = {
+        [&] { source->Play(); },
+        [&] { source->Stop(); },
+        [&] { source->Pause(); },
+        [&] { source->get_volume(); },
+        [&] { source->set_pitch(2.0f); },
+        [&] { source->set_clip(nullptr); },
+        [&] { source->get_isPlaying(); },
+        [&] { source->GetNumExtensionProperties(); },
+        [&] { source->ReadExtensionName(0); },
+        [&] { lowPass->set_cutoffFrequency(1000.0f); },
+        [&] { echo->get_delay(); },
+        [&] { listener->ClearExtensionProperties(ZizavEngine::PropertyName {1}); },
+        [&] { clip->get_length(); },
+    };
+    for (const std::function<void()>& call : calls)
+        EXPECT_EQ("", RaisedBy(call));
+    DestroyGameObjectHierarchy(engineSource.GetGameObject());
+    DestroyGameObjectHierarchy(engineListener.GetGameObject());
+    DestroySingleObject(clips.back());
+    clips.pop_back();
+    for (size_t i = 0; i < std::size(calls); ++i)
+        EXPECT_EQ("NullReferenceException", RaisedBy(calls[i])) << "call " << i;
+}
+
+TEST_F(AudioBindingsTests, FilterPropertiesConvertAsTheirFieldsStoreThem)
+{
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    auto* lowPass = Script<ZizavEngine::AudioLowPassFilter>(FilterOn<AudioLowPassFilter>(engineSource));
+    AudioEchoFilter& engineEcho = FilterOn<AudioEchoFilter>(engineSource);
+    auto* echo = Script<ZizavEngine::AudioEchoFilter>(engineEcho);
+    AudioReverbFilter& engineReverb = FilterOn<AudioReverbFilter>(engineSource);
+    auto* reverb = Script<ZizavEngine::AudioReverbFilter>(engineReverb);
+
+    lowPass->set_cutoffFrequency(22000.0f); // beyond the range: the curve key clamps to 1
+    EXPECT_FLOAT_EQ(22000.0f, lowPass->get_cutoffFrequency());
+    lowPass->set_cutoffFrequency(-5.0f);
+    EXPECT_FLOAT_EQ(10.0f, lowPass->get_cutoffFrequency());
+
+    struct DelayCase
+    {
+        float set;
+        float read;
+    };
+    for (const DelayCase& c : {DelayCase {2.9f, 2.0f}, DelayCase {500.0f, 500.0f}, DelayCase {-3.0f, 0.0f}, DelayCase {std::numeric_limits<float>::quiet_NaN(), 0.0f}})
+    {
+        echo->set_delay(c.set);
+        EXPECT_FLOAT_EQ(c.read, echo->get_delay()) << c.set;
+    }
+    echo->set_wetMix(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, engineEcho.m_WetMix);
+
+    // A preset row overwrites the fields it controls; the user preset keeps what is set.
+    reverb->set_reverbPreset(1);
+    const float presetRoom = reverb->get_room();
+    reverb->set_room(-123.0f);
+    EXPECT_FLOAT_EQ(presetRoom, reverb->get_room());
+    reverb->set_dryLevel(-50.0f);
+    EXPECT_FLOAT_EQ(-50.0f, reverb->get_dryLevel());
+    reverb->set_reverbPreset(AudioReverbFilter::kUserPreset);
+    reverb->set_room(-123.0f);
+    EXPECT_FLOAT_EQ(-123.0f, reverb->get_room());
+    EXPECT_EQ(AudioReverbFilter::kUserPreset, reverb->get_reverbPreset());
+}
+
+TEST_F(AudioBindingsTests, ALowPassCutoffSetFromScriptLowersAHighTone)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(8000.0f));
+    auto* lowPass = Script<ZizavEngine::AudioLowPassFilter>(FilterOn<AudioLowPassFilter>(engineSource));
+    engineSource.Play();
+    manager->Update();
+    const double open = MeasureBlock(Mix(kRate / 4), 0).rms;
+    lowPass->set_cutoffFrequency(500.0f);
+    Mix(kRate / 20); // the filter settles
+    const double closed = MeasureBlock(Mix(kRate / 4), 0).rms;
+    EXPECT_LT(closed, open * 0.2);
+}
+
+TEST_F(AudioBindingsTests, ExtensionPropertiesAreReadByIndexAndClearedByExtensionName)
+{
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    AudioExtensionProperties& stored = engineSource.GetExtensionProperties();
+    stored.Write(7, 100, 0.5f);
+    stored.Write(8, 101, 1.5f);
+    stored.Write(7, 102, 2.5f);
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(engineSource);
+    ASSERT_EQ(3, source->GetNumExtensionProperties());
+    EXPECT_EQ(8, source->ReadExtensionName(1).id);
+    EXPECT_EQ(101, source->ReadExtensionPropertyName(1).id);
+    EXPECT_FLOAT_EQ(1.5f, source->ReadExtensionPropertyValue(1));
+    for (int outside : {-1, 3})
+    {
+        EXPECT_EQ(0, source->ReadExtensionName(outside).id);
+        EXPECT_EQ(0, source->ReadExtensionPropertyName(outside).id);
+        EXPECT_FLOAT_EQ(0.0f, source->ReadExtensionPropertyValue(outside));
+    }
+    source->ClearExtensionProperties(ZizavEngine::PropertyName {7});
+    ASSERT_EQ(1, source->GetNumExtensionProperties());
+    EXPECT_EQ(8, source->ReadExtensionName(0).id);
+
+    AudioListener& engineListener = *ListenerAt(Vector3f(0, 0, 0)).QueryComponent<AudioListener>();
+    engineListener.GetExtensionProperties().Write(3, 4, 5.0f);
+    ZizavEngine::AudioListener* listener = Script<ZizavEngine::AudioListener>(engineListener);
+    EXPECT_EQ(1, listener->GetNumExtensionProperties());
+    EXPECT_FLOAT_EQ(5.0f, listener->ReadExtensionPropertyValue(0));
+    listener->ClearExtensionProperties(ZizavEngine::PropertyName {3});
+    EXPECT_EQ(0, listener->GetNumExtensionProperties());
+}
+
+TEST_F(AudioBindingsTests, TheListenerVolumeScalesTheMixWithoutChangingTheSettingAndPauseSilencesIt)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+    engineSource.Play();
+    manager->Update();
+    const float setting = manager->GetVolume();
+    ZizavEngine::AudioListener::set_volume(0.5f);
+    EXPECT_FLOAT_EQ(setting, manager->GetVolume());
+    EXPECT_NEAR(0.25f, Mix(100)[50], 1e-4);
+    ZizavEngine::AudioListener::set_pause(true);
+    EXPECT_TRUE(manager->GetListenerPause());
+    EXPECT_EQ(-1, FirstNonZeroFrame(Mix(100)));
+    ZizavEngine::AudioListener::set_pause(false);
+    EXPECT_FALSE(manager->GetListenerPause());
+}
+
+TEST_F(AudioBindingsTests, SettingsAndTheExtensionManagerWorkWithoutPlugins)
+{
+    EXPECT_EQ("", ZizavEngine::AudioSettings::GetSpatializerPluginName()->ToUtf8());
+    EXPECT_EQ("", ZizavEngine::AudioSettings::GetAmbisonicDecoderPluginName()->ToUtf8());
+    EXPECT_EQ(nullptr, ZizavEngine::AudioExtensionManager::GetAudioListener());
+    AudioListener& engineListener = *ListenerAt(Vector3f(0, 0, 0)).QueryComponent<AudioListener>();
+    EXPECT_EQ(Script<ZizavEngine::AudioListener>(engineListener), ZizavEngine::AudioExtensionManager::GetAudioListener());
+
+    // Without the spatialize flag no extension is made; the update copes with an empty list.
+    AudioSource& engineSource = SourceAt(Vector3f(0, 0, 0), ToneClip(440.0f));
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(engineSource);
+    EXPECT_FALSE(source->get_spatialize());
+    ZizavEngine::AudioSettings::InvokeOnAudioSourcePlay(source);
+    EXPECT_EQ(nullptr, source->spatializerExtension);
+    ZizavEngine::AudioSettings::InvokeOnAudioManagerUpdate();
+    EXPECT_EQ(0, ZizavEngine::AudioExtensionManager::GetListedCount());
+}
+
+namespace
+{
+std::string& ConfigurationCalls()
+{
+    static std::string calls;
+    return calls;
+}
+void FirstHandler(bool changed)
+{
+    ConfigurationCalls() += changed ? "first:true;" : "first:false;";
+}
+void SecondHandler(bool changed)
+{
+    ConfigurationCalls() += changed ? "second:true;" : "second:false;";
+}
+}
+
+TEST_F(AudioBindingsTests, TheConfigurationChangeHandlerCallsItsDelegatesInOrder)
+{
+    using Handler = ZizavEngine::AudioConfigurationChangeHandler;
+    ConfigurationCalls().clear();
+    ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = nullptr;
+    ZizavEngine::AudioSettings::InvokeOnAudioConfigurationChanged(true);
+    EXPECT_EQ("", ConfigurationCalls());
+    ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = Handler::Combine(Handler::Bind<&FirstHandler>(), Handler::Bind<&SecondHandler>());
+    ZizavEngine::AudioSettings::InvokeOnAudioConfigurationChanged(true);
+    EXPECT_EQ("first:true;second:true;", ConfigurationCalls());
+    ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = nullptr;
+}

@@ -1,4 +1,0 @@
-#pragma once
-
-// Audio sources and clips for scripts.
-void RegisterAudioInternalCalls();

@@ -1,0 +1,428 @@
+#include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace
+{
+const char* const kMixerRuntimeFile = "Modules/Audio/Public/mixer/audiomixerruntime";
+
+// Kit failures of the runtime go to the console, and the step goes on.
+plat::audiokit::Result MixerKitCall(int line, plat::audiokit::Result result)
+{
+    if (result != plat::audiokit::kOk)
+        ConsolePrintf("FMOD error in %s line %d: code=%s (%d)\n", kMixerRuntimeFile, line, plat::audiokit::ErrorString(result), static_cast<int>(result));
+    return result;
+}
+#define MIXER_KIT_CALL(call) MixerKitCall(__LINE__, (call))
+
+float FastLog2(float v)
+{
+    int32_t bits;
+    std::memcpy(&bits, &v, 4);
+    const int e = ((bits >> 23) & 0xFF) - 127;
+    const int32_t mantissaBits = (bits & 0x7FFFFF) | 0x3F800000;
+    float m;
+    std::memcpy(&m, &mantissaBits, 4);
+    const float u = m - 1.0f;
+    return static_cast<float>(e) + 1.4379071f * u - 0.6322882f * u * u + 0.1943811f * u * u * u;
+}
+
+float FastPow2(float x)
+{
+    x = std::max(x, -127.0f);
+    const float i = std::floor(x);
+    const float f = x - i;
+    return (1.0f + 0.6822701f * f + 0.3177299f * f * f) * std::ldexp(1.0f, static_cast<int>(i));
+}
+
+plat::audiokit::Result FaderRead(plat::audiokit::DspState* state, float* in, float* out, unsigned length, int, int outChannels)
+{
+    void* data = nullptr;
+    state->instance->getUserData(&data);
+    if (data != nullptr)
+        FaderProcess(*static_cast<FaderRecord*>(data), in, out, length, outChannels);
+    else if (in != out)
+        std::memcpy(out, in, sizeof(float) * length * outChannels);
+    return plat::audiokit::kOk;
+}
+
+bool IsBuiltInUnit(int32_t type)
+{
+    return type >= AudioMixerConstant::kEffectDuckVolume && type <= AudioMixerConstant::kEffectEmbeddedFader;
+}
+}
+
+float MixerSmoothingCoefficient(float p, float t)
+{
+    if (t <= 0)
+        return 1.0f;
+    return 1.0f - FastPow2(FastLog2(1.0f - p) / t);
+}
+
+void InitFaderRecord(FaderRecord& record, float sampleRate)
+{
+    record.levelCoefficient = MixerSmoothingCoefficient(0.99f, 0.3f * sampleRate);
+    record.peakDecay = 1.0f - MixerSmoothingCoefficient(0.9f, 1.7f * sampleRate);
+    record.holdRelease = FastPow2(-0.5f / sampleRate * 3.3229959f);
+    record.holdSamples = static_cast<int32_t>(2.0f * sampleRate);
+}
+
+void FaderProcess(FaderRecord& r, const float* in, float* out, unsigned length, int channels)
+{
+    if ((r.flags & FaderRecord::kFader) != 0 && std::fabs(r.targetGain - 1.0f) >= 0.001f)
+    {
+        float gain = r.currentGain;
+        const float step = length > 0 ? (r.targetGain - gain) / static_cast<float>(length) : 0.0f;
+        for (unsigned frame = 0; frame < length; ++frame)
+        {
+            for (int c = 0; c < channels; ++c)
+                out[frame * channels + c] = in[frame * channels + c] * gain;
+            gain += step;
+        }
+        r.currentGain = gain;
+    }
+    else
+    {
+        if (in != out)
+            std::memcpy(out, in, sizeof(float) * length * channels);
+        // Later ramps start from the gain last applied.
+        r.currentGain = (r.flags & FaderRecord::kFader) != 0 ? r.targetGain : r.currentGain;
+    }
+    const int metered = std::min(channels, 8);
+    if ((r.flags & FaderRecord::kMeter) != 0)
+        for (unsigned frame = 0; frame < length; ++frame)
+        {
+            float maxPeak = 0, maxPeakHold = 0, maxRms = 0, maxRmsHold = 0;
+            for (int c = 0; c < metered; ++c)
+            {
+                FaderRecord::ChannelMeter& m = r.meters[c];
+                const float x = out[frame * channels + c];
+                m.rms += (x * x - m.rms) * r.levelCoefficient + 1e-16f;
+                if (m.rms > m.rmsHold)
+                {
+                    m.rmsHold = m.rms;
+                    m.rmsHoldCounter = r.holdSamples;
+                }
+                else if (m.rmsHoldCounter-- <= 0)
+                    m.rmsHold = m.rmsHold * r.holdRelease + 1e-16f;
+                const float a = std::fabs(x);
+                if (a < m.peak)
+                    m.peak = m.peak * r.peakDecay + 1e-16f;
+                else
+                    m.peak = a;
+                if (m.peak > m.peakHold)
+                {
+                    m.peakHold = m.peak;
+                    m.peakHoldCounter = r.holdSamples;
+                }
+                else if (m.peakHoldCounter-- <= 0)
+                    m.peakHold = m.peakHold * r.holdRelease + 1e-16f;
+                maxPeak = std::max(maxPeak, m.peak);
+                maxPeakHold = std::max(maxPeakHold, m.peakHold);
+                maxRms = std::max(maxRms, m.rms);
+                maxRmsHold = std::max(maxRmsHold, m.rmsHold);
+            }
+            r.maxPeak = maxPeak;
+            r.maxPeakHold = maxPeakHold;
+            r.maxRms = maxRms;
+            r.maxRmsHold = maxRmsHold;
+        }
+    if ((r.flags & FaderRecord::kLevel) != 0)
+    {
+        for (unsigned frame = 0; frame < length; ++frame)
+        {
+            float m = 0;
+            for (int c = 0; c < channels; ++c)
+                m = std::max(m, std::fabs(out[frame * channels + c]));
+            r.treeLevel += (m * m - r.treeLevel) * r.levelCoefficient + 1e-16f;
+        }
+        if (r.countdown > 0)
+            r.countdown = std::max(0, r.countdown - static_cast<int32_t>(length));
+    }
+}
+
+float MixerDecibelsToGain(float dB)
+{
+    if (dB <= -80.0f)
+        return 0.0f;
+    return FastPow2(dB / 20.0f * 3.3229959f);
+}
+
+float MixerTransitionValue(uint32_t type, float a, float b, float t)
+{
+    if (a == b)
+        return b;
+    switch (type)
+    {
+    case 0: return a + t * (b - a);
+    case 1:
+    {
+        const float u = std::clamp(t, 0.0f, 1.0f);
+        return a + (3 * u * u - 2 * u * u * u) * (b - a);
+    }
+    case 2: return a + t * t * (b - a);
+    case 3: return a + std::sqrt(std::max(t, 0.0f)) * (b - a);
+    case 4: return t > 1e-9f ? b : a;
+    case 5: return t < 1.0f ? a : b;
+    default: return 0.0f;
+    }
+}
+
+AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot)
+{
+    using namespace plat::audiokit;
+    if (system == nullptr || constant.groups.empty() || constant.snapshots.empty())
+        return nullptr;
+    auto runtime = std::make_unique<AudioMixerRuntime>();
+    AudioMixerRuntime& r = *runtime;
+    r.constant = &constant;
+    const size_t groupCount = constant.groups.size();
+    r.groups.assign(groupCount, nullptr);
+    r.meterUnits.assign(groupCount, nullptr);
+    r.groupFaders = std::make_unique<FaderRecord[]>(groupCount);
+    r.groupMuted.assign(groupCount, 0);
+    r.effects.assign(constant.effects.size(), AudioMixerRuntime::Effect());
+
+    if (MIXER_KIT_CALL(system->createChannelGroup("MuteGroup", &r.muteGroup)) != kOk)
+        return nullptr;
+    MIXER_KIT_CALL(r.muteGroup->setMute(true));
+    int sampleRate = 0;
+    if (system->getSoftwareFormat(&sampleRate, nullptr, nullptr, nullptr, nullptr, nullptr) != kOk || sampleRate <= 0)
+        sampleRate = 48000;
+
+    for (size_t i = 0; i < groupCount; ++i)
+    {
+        if (i == 0)
+        {
+            InitFaderRecord(r.groupFaders[0], static_cast<float>(sampleRate));
+            r.groupFaders[0].flags |= FaderRecord::kMeter;
+        }
+        r.groupFaders[i].flags |= FaderRecord::kFader;
+        const std::string& name = i < constant.groupNames.size() ? constant.groupNames[i] : std::string();
+        if (MIXER_KIT_CALL(system->createChannelGroup(name.c_str(), &r.groups[i])) != kOk)
+        {
+            DestroyAudioMixerRuntime(runtime.release(), system);
+            return nullptr;
+        }
+    }
+    // Silent until its output is connected.
+    MIXER_KIT_CALL(r.muteGroup->addGroup(r.groups[0]));
+    for (size_t i = 1; i < groupCount; ++i)
+        MIXER_KIT_CALL(r.groups[constant.groups[i].parent]->addGroup(r.groups[i]));
+
+    for (size_t i = 0; i < constant.effects.size(); ++i)
+    {
+        const AudioMixerConstant::Effect& e = constant.effects[i];
+        DSP*& dsp = r.effects[i].dsp;
+        if (e.type == AudioMixerConstant::kEffectSend && e.sendTarget < 0)
+            continue;
+        if (e.type >= AudioMixerConstant::kFirstPluginEffect)
+        {
+            // No effect plug-in library is registered in this player.
+            const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
+            const char* name = index < constant.pluginEffectNames.size() ? constant.pluginEffectNames[index].c_str() : "";
+            const std::string message = std::string("Audio effect ") + name +
+                                        " could not be found. Check that the project contains the correct native audio plugin libraries and that the importer settings are set up correctly.";
+            LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+            continue;
+        }
+        if (!IsBuiltInUnit(e.type))
+        {
+            const int kitType = e.type >= 1 ? e.type : 1;
+            if (system->createDSPByType(kitType, &dsp) != kOk)
+            {
+                dsp = nullptr;
+                LogString("Could not initialise internal audio effect", 0, "", __LINE__, kLogModeError);
+            }
+            else
+                MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
+        }
+        if (dsp == nullptr)
+        {
+            const std::string message = "AudioMixer: Instantiation of DSP effect of type " + std::to_string(e.type >= 1 ? e.type : 0) +
+                                        " failed. The target platform does not seem to support it.\n";
+            LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+        }
+    }
+
+    for (size_t i = 0; i < groupCount; ++i)
+    {
+        if ((r.groupFaders[i].flags & (FaderRecord::kFader | FaderRecord::kMeter)) == 0)
+            continue;
+        DspDescription description;
+        std::strncpy(description.name, "VUFader", sizeof(description.name) - 1);
+        description.read = &FaderRead;
+        description.userData = &r.groupFaders[i];
+        if (MIXER_KIT_CALL(system->createDSP(&description, &r.meterUnits[i])) != kOk)
+        {
+            r.meterUnits[i] = nullptr;
+            continue;
+        }
+        MIXER_KIT_CALL(r.meterUnits[i]->setUserData(&r.groupFaders[i]));
+        // After all of the group's effects: at the head of its chain.
+        MIXER_KIT_CALL(r.groups[i]->addDSP(r.meterUnits[i], 0));
+    }
+    for (AudioMixerRuntime::Effect& effect : r.effects)
+        effect.wetLevel = effect.dsp != nullptr ? 1.0f : 0.0f;
+
+    r.targetSnapshot = static_cast<uint32_t>(std::clamp(startSnapshot, 0, static_cast<int>(constant.snapshots.size()) - 1));
+    const uint32_t parameterCount = constant.ParameterCount();
+    r.startValues = constant.snapshots[0].values;
+    r.currentValues.assign(parameterCount, 0.0f);
+    r.appliedValues.assign(parameterCount, -std::numeric_limits<float>::infinity());
+    r.changed.assign(parameterCount, 0);
+    r.exposedOverrides.assign(constant.exposedParameters.size(), -std::numeric_limits<float>::infinity());
+    UpdateEffectBypass(r);
+    UpdateAudioMixerRuntime(r, 0.0f);
+    return runtime.release();
+}
+
+void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime)
+{
+    const AudioMixerConstant& c = *r.constant;
+    r.progress = r.transitionTime <= 0 ? 1.0f : std::min(1.0f, r.progress + deltaTime / r.transitionTime);
+    const AudioMixerConstant::Snapshot& target = c.snapshots[r.targetSnapshot];
+    for (size_t p = 0; p < r.currentValues.size(); ++p)
+        r.currentValues[p] = MixerTransitionValue(target.transition, r.startValues[p], target.values[p], r.progress);
+    for (size_t k = 0; k < target.overrideParameters.size(); ++k)
+    {
+        const uint32_t p = target.overrideParameters[k];
+        r.currentValues[p] = MixerTransitionValue(target.overrideTypes[k], r.startValues[p], target.values[p], r.progress);
+    }
+    for (size_t k = 0; k < c.exposedParameters.size(); ++k)
+        if (r.exposedOverrides[k] != -std::numeric_limits<float>::infinity())
+            r.currentValues[c.exposedParameters[k]] = r.exposedOverrides[k];
+    for (size_t p = 0; p < r.currentValues.size(); ++p)
+        r.changed[p] = r.currentValues[p] != r.appliedValues[p] ? 1 : 0;
+
+    for (size_t i = 0; i < c.groups.size(); ++i)
+    {
+        const AudioMixerConstant::Group& g = c.groups[i];
+        if (r.changed[g.volumeParameter] != 0)
+        {
+            const float gain = MixerDecibelsToGain(r.currentValues[g.volumeParameter]);
+            if ((r.groupFaders[i].flags & FaderRecord::kFader) != 0)
+            {
+                r.groupFaders[i].targetGain = gain;
+                MIXER_KIT_CALL(r.groups[i]->setAudibilityFactor(gain));
+            }
+        }
+        if (r.changed[g.pitchParameter] != 0)
+            MIXER_KIT_CALL(r.groups[i]->setPitch(r.currentValues[g.pitchParameter]));
+    }
+    bool bypassChanged = false;
+    for (size_t i = 0; i < c.effects.size(); ++i)
+    {
+        const AudioMixerConstant::Effect& e = c.effects[i];
+        AudioMixerRuntime::Effect& effect = r.effects[i];
+        if (effect.dsp == nullptr)
+            continue;
+        if (e.wetParameter >= 0 && r.changed[e.wetParameter] != 0)
+        {
+            effect.wetLevel = MixerDecibelsToGain(r.currentValues[e.wetParameter]);
+            bypassChanged = true;
+        }
+        for (size_t k = 0; k < e.parameters.size(); ++k)
+            if (r.changed[e.parameters[k]] != 0)
+            {
+                const plat::audiokit::Result result = effect.dsp->setParameter(static_cast<int>(k), r.currentValues[e.parameters[k]]);
+                // A value the unit refuses as not finite is not reported.
+                if (result != 35)
+                    MixerKitCall(__LINE__, result);
+            }
+    }
+    if (bypassChanged)
+        UpdateEffectBypass(r);
+    r.appliedValues = r.currentValues;
+}
+
+void UpdateEffectBypass(AudioMixerRuntime& r)
+{
+    const AudioMixerConstant& c = *r.constant;
+    for (size_t i = 0; i < c.effects.size(); ++i)
+    {
+        const AudioMixerConstant::Effect& e = c.effects[i];
+        AudioMixerRuntime::Effect& effect = r.effects[i];
+        if (effect.dsp == nullptr)
+            continue;
+        const bool cause = effect.wetLevel == 0 || c.groups[e.group].bypassEffects || e.bypass;
+        const bool bypass = cause && (e.type >= 0 || (effect.wetLevel == 0 && e.type == AudioMixerConstant::kEffectSend));
+        bool current = false;
+        effect.dsp->getBypass(&current);
+        if (current != bypass)
+            MIXER_KIT_CALL(effect.dsp->setBypass(bypass));
+    }
+}
+
+void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, plat::audiokit::System* system)
+{
+    if (runtime == nullptr)
+        return;
+    for (AudioMixerRuntime::Effect& effect : runtime->effects)
+        if (effect.dsp != nullptr)
+            MIXER_KIT_CALL(effect.dsp->release());
+    for (size_t i = 0; i < runtime->groups.size(); ++i)
+    {
+        if (runtime->meterUnits[i] != nullptr)
+            MIXER_KIT_CALL(runtime->meterUnits[i]->release());
+        if (runtime->groups[i] != nullptr)
+            MIXER_KIT_CALL(runtime->groups[i]->release());
+    }
+    if (runtime->muteGroup != nullptr)
+        MIXER_KIT_CALL(runtime->muteGroup->release());
+    if (system != nullptr)
+        MIXER_KIT_CALL(system->update());
+    delete runtime;
+}
+
+plat::audiokit::ChannelGroup* GetRuntimeGroupChannelGroup(const AudioMixerRuntime& r, const std::array<uint32_t, 4>& guid)
+{
+    const int index = r.constant->FindGroupIndex(guid);
+    if (index < 0)
+        return nullptr;
+    return r.groupMuted[index] != 0 ? r.muteGroup : r.groups[index];
+}
+
+void ConnectRuntimeOutput(AudioMixerRuntime& r, plat::audiokit::ChannelGroup* parent)
+{
+    if (parent != nullptr)
+        MIXER_KIT_CALL(parent->addGroup(r.groups[0]));
+}
+
+void ApplyRuntimeMuteSolo(AudioMixerRuntime& r)
+{
+    const AudioMixerConstant& c = *r.constant;
+    bool anySolo = false;
+    for (const AudioMixerConstant::Group& g : c.groups)
+        anySolo = anySolo || g.solo;
+    for (size_t i = 0; i < c.groups.size(); ++i)
+    {
+        bool flagged = false;
+        for (int32_t at = static_cast<int32_t>(i); at >= 0 && !flagged; at = c.groups[at].parent)
+            flagged = anySolo ? c.groups[at].solo : c.groups[at].mute;
+        r.groupMuted[i] = (anySolo ? !flagged : flagged) ? 1 : 0;
+    }
+}
+
+void TransitionToSnapshot(AudioMixerRuntime& r, uint32_t snapshot, float seconds)
+{
+    if (snapshot >= r.constant->snapshots.size())
+        return;
+    r.startValues = r.currentValues;
+    r.targetSnapshot = snapshot;
+    r.transitionTime = seconds;
+    r.progress = 0;
+}
+
+void SetExposedParameter(AudioMixerRuntime& r, uint32_t exposedIndex, float value)
+{
+    if (exposedIndex < r.exposedOverrides.size())
+        r.exposedOverrides[exposedIndex] = value;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Platform/AudioKit/AudioKit.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A group's gain stage and level tracking, read by its fader unit on the kit's mixer thread.
+struct FaderRecord
+{
+    enum Flags
+    {
+        kFader = 1,
+        kMeter = 2,
+        kLevel = 4
+    };
+    struct ChannelMeter
+    {
+        float peak = 0, peakHold = 0, rms = 0, rmsHold = 0;
+        int32_t peakHoldCounter = 0, rmsHoldCounter = 0;
+    };
+    float targetGain = 0;
+    float currentGain = 0;
+    float levelCoefficient = 0;
+    float peakDecay = 0;
+    float holdRelease = 0;
+    float treeLevel = 0;
+    int32_t holdSamples = 0;
+    uint32_t flags = 0;
+    int32_t countdown = 0;
+    ChannelMeter meters[8];
+    float maxPeak = 0, maxPeakHold = 0, maxRms = 0, maxRmsHold = 0;
+};
+
+// The per-step factor that closes the fraction p of a gap in t steps (1 when t <= 0).
+float MixerSmoothingCoefficient(float p, float t);
+void InitFaderRecord(FaderRecord& record, float sampleRate);
+// Applies the record's gain (ramped over the block) and tracks meters and the tree level.
+void FaderProcess(FaderRecord& record, const float* in, float* out, unsigned length, int channels);
+// The linear gain of a level in dB: 0 at -80 dB or less.
+float MixerDecibelsToGain(float dB);
+// A parameter between a and b at progress t by transition type (0 for an unknown type).
+float MixerTransitionValue(uint32_t type, float a, float b, float t);
+
+// What a mixer builds in the kit from its constant: a channel group per mixer group (group 0
+// the master), their effects and fader units, and the parameters that snapshots drive.
+struct AudioMixerRuntime
+{
+    struct Effect
+    {
+        plat::audiokit::DSP* dsp = nullptr;
+        float wetLevel = 0;
+    };
+    const AudioMixerConstant* constant = nullptr;
+    std::vector<plat::audiokit::ChannelGroup*> groups;
+    std::vector<plat::audiokit::DSP*> meterUnits;
+    std::unique_ptr<FaderRecord[]> groupFaders;
+    std::vector<Effect> effects;
+    std::vector<float> startValues;
+    std::vector<float> currentValues;
+    std::vector<float> appliedValues;
+    std::vector<uint8_t> changed;
+    std::vector<float> exposedOverrides;
+    float progress = 1;
+    float transitionTime = 0;
+    uint32_t targetSnapshot = 0;
+    std::vector<uint8_t> groupMuted;
+    plat::audiokit::ChannelGroup* muteGroup = nullptr;
+};
+
+// Null when the kit cannot make the groups; kit failures of single units are printed and the
+// step goes on.
+AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot);
+void UpdateAudioMixerRuntime(AudioMixerRuntime& runtime, float deltaTime);
+void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, plat::audiokit::System* system);
+// The group's channel group, the mute group for a muted one, null for an unknown GUID.
+plat::audiokit::ChannelGroup* GetRuntimeGroupChannelGroup(const AudioMixerRuntime& runtime, const std::array<uint32_t, 4>& guid);
+// Parents the master group under the given group.
+void ConnectRuntimeOutput(AudioMixerRuntime& runtime, plat::audiokit::ChannelGroup* parent);
+// Applies the groups' mute and solo flags: with any solo, groups outside soloed subtrees (and
+// the master) are muted; otherwise groups under a muted one.
+void ApplyRuntimeMuteSolo(AudioMixerRuntime& runtime);
+void UpdateEffectBypass(AudioMixerRuntime& runtime);
+// Starts a transition from the current values to a snapshot over the time in seconds.
+void TransitionToSnapshot(AudioMixerRuntime& runtime, uint32_t snapshot, float seconds);
+// Overrides an exposed parameter; -infinity hands it back to the snapshots.
+void SetExposedParameter(AudioMixerRuntime& runtime, uint32_t exposedIndex, float value);
