@@ -15,6 +15,7 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsBindings.h"
+#include "Modules/Physics/JointBindings.h"
 #include "Modules/Physics/PhysicsShapeBindings.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/ScriptCollision.h"
@@ -204,6 +205,7 @@ void InitializePhysicsModule()
     SetCollisionScriptConverter(&ConvertCollisionMessage);
     RegisterPhysicsInternalCalls();
     RegisterPhysicsShapeInternalCalls();
+    RegisterJointInternalCalls();
     RegisterPhysicsModuleInterface();
 
     s_Foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, s_Allocator, s_ErrorStream);

@@ -107,6 +107,9 @@ DO2RUR_DEFINE(ZizavEngine::Collision, "ZizavEngine.PhysicsModule.dll", "ZizavEng
 DO2RUR_DEFINE(ZizavEngine::JointMotor, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointMotor")
 DO2RUR_DEFINE(ZizavEngine::JointSpring, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointSpring")
 DO2RUR_DEFINE(ZizavEngine::JointLimits, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointLimits")
+DO2RUR_DEFINE(ZizavEngine::SoftJointLimit, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "SoftJointLimit")
+DO2RUR_DEFINE(ZizavEngine::SoftJointLimitSpring, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "SoftJointLimitSpring")
+DO2RUR_DEFINE(ZizavEngine::JointDrive, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointDrive")
 DO2RUR_DEFINE(ZizavEngine::Physics, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Physics")
 DO2RUR_DEFINE(ZizavEngine::RaycastHit, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "RaycastHit")
 
@@ -117,7 +120,8 @@ DO2RUR_ASSEMBLY(RegisterPhysicsModuleClasses, "ZizavEngine.PhysicsModule.dll")
     using namespace ZizavEngine;
     a.Reg<Collider>().Reg<BoxCollider>().Reg<SphereCollider>().Reg<CapsuleCollider>().Reg<Rigidbody>();
     a.Reg<Joint>().Reg<HingeJoint>().Reg<FixedJoint>().Reg<SpringJoint>().Reg<ConfigurableJoint>();
-    a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>().Reg<Physics>().Reg<RaycastHit>();
+    a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>();
+    a.Reg<SoftJointLimit>().Reg<SoftJointLimitSpring>().Reg<JointDrive>().Reg<Physics>().Reg<RaycastHit>();
 }
 }
 

@@ -176,8 +176,12 @@ public:
     DO2RUR_METHOD(get_connectedAnchor)
     void set_connectedAnchor(Vector3 value);
     DO2RUR_METHOD(set_connectedAnchor)
+    bool get_autoConfigureConnectedAnchor();
+    DO2RUR_METHOD(get_autoConfigureConnectedAnchor)
     void set_autoConfigureConnectedAnchor(bool value);
     DO2RUR_METHOD(set_autoConfigureConnectedAnchor)
+    bool get_enablePreprocessing();
+    DO2RUR_METHOD(get_enablePreprocessing)
     void set_enablePreprocessing(bool value);
     DO2RUR_METHOD(set_enablePreprocessing)
     DO2RUR_END
@@ -230,8 +234,12 @@ public:
     DO2RUR_METHOD(get_spring)
     void set_spring(float value);
     DO2RUR_METHOD(set_spring)
+    float get_damper();
+    DO2RUR_METHOD(get_damper)
     void set_damper(float value);
     DO2RUR_METHOD(set_damper)
+    float get_minDistance();
+    DO2RUR_METHOD(get_minDistance)
     void set_minDistance(float value);
     DO2RUR_METHOD(set_minDistance)
     float get_maxDistance();
@@ -241,9 +249,102 @@ public:
     DO2RUR_END
 };
 
+// A soft limit of a configurable joint: distance or angle, bounce and contact distance.
+struct SoftJointLimit
+{
+    DO2RUR_STRUCT(SoftJointLimit)
+    DO2RUR_FIELD(Private, float, m_Limit)
+    DO2RUR_FIELD(Private, float, m_Bounciness)
+    DO2RUR_FIELD(Private, float, m_ContactDistance)
+    float get_limit() const { return m_Limit; }
+    DO2RUR_METHOD(get_limit)
+    void set_limit(float value) { m_Limit = value; }
+    DO2RUR_METHOD(set_limit)
+    void set_bounciness(float value) { m_Bounciness = value; }
+    DO2RUR_METHOD(set_bounciness)
+    DO2RUR_END
+};
+
+// The spring that makes a soft limit give.
+struct SoftJointLimitSpring
+{
+    DO2RUR_STRUCT(SoftJointLimitSpring)
+    DO2RUR_FIELD(Private, float, m_Spring)
+    DO2RUR_FIELD(Private, float, m_Damper)
+    void set_spring(float value) { m_Spring = value; }
+    DO2RUR_METHOD(set_spring)
+    void set_damper(float value) { m_Damper = value; }
+    DO2RUR_METHOD(set_damper)
+    DO2RUR_END
+};
+
+// A position drive of a configurable joint.
+struct JointDrive
+{
+    DO2RUR_STRUCT(JointDrive)
+    DO2RUR_FIELD(Private, float, m_PositionSpring)
+    DO2RUR_FIELD(Private, float, m_PositionDamper)
+    DO2RUR_FIELD(Private, float, m_MaximumForce)
+    void set_positionSpring(float value) { m_PositionSpring = value; }
+    DO2RUR_METHOD(set_positionSpring)
+    void set_positionDamper(float value) { m_PositionDamper = value; }
+    DO2RUR_METHOD(set_positionDamper)
+    void set_maximumForce(float value) { m_MaximumForce = value; }
+    DO2RUR_METHOD(set_maximumForce)
+    DO2RUR_END
+};
+
+// Motions: 0 locked, 1 limited, 2 free. Projection modes: 0 none, 1 position and rotation.
 class ConfigurableJoint : public Joint
 {
     DO2RUR_CLASS(ConfigurableJoint, Joint)
+public:
+    void set_xMotion(std::int32_t value);
+    DO2RUR_METHOD(set_xMotion)
+    void set_yMotion(std::int32_t value);
+    DO2RUR_METHOD(set_yMotion)
+    void set_zMotion(std::int32_t value);
+    DO2RUR_METHOD(set_zMotion)
+    void set_angularXMotion(std::int32_t value);
+    DO2RUR_METHOD(set_angularXMotion)
+    void set_angularYMotion(std::int32_t value);
+    DO2RUR_METHOD(set_angularYMotion)
+    void set_angularZMotion(std::int32_t value);
+    DO2RUR_METHOD(set_angularZMotion)
+    SoftJointLimitSpring get_linearLimitSpring();
+    DO2RUR_METHOD(get_linearLimitSpring)
+    void set_linearLimitSpring(SoftJointLimitSpring value);
+    DO2RUR_METHOD(set_linearLimitSpring)
+    SoftJointLimitSpring get_angularXLimitSpring();
+    DO2RUR_METHOD(get_angularXLimitSpring)
+    void set_angularXLimitSpring(SoftJointLimitSpring value);
+    DO2RUR_METHOD(set_angularXLimitSpring)
+    SoftJointLimit get_linearLimit();
+    DO2RUR_METHOD(get_linearLimit)
+    void set_linearLimit(SoftJointLimit value);
+    DO2RUR_METHOD(set_linearLimit)
+    SoftJointLimit get_lowAngularXLimit();
+    DO2RUR_METHOD(get_lowAngularXLimit)
+    void set_lowAngularXLimit(SoftJointLimit value);
+    DO2RUR_METHOD(set_lowAngularXLimit)
+    JointDrive get_xDrive();
+    DO2RUR_METHOD(get_xDrive)
+    void set_xDrive(JointDrive value);
+    DO2RUR_METHOD(set_xDrive)
+    JointDrive get_yDrive();
+    DO2RUR_METHOD(get_yDrive)
+    void set_yDrive(JointDrive value);
+    DO2RUR_METHOD(set_yDrive)
+    void set_targetPosition(Vector3 value);
+    DO2RUR_METHOD(set_targetPosition)
+    void set_projectionMode(std::int32_t value);
+    DO2RUR_METHOD(set_projectionMode)
+    void set_projectionDistance(float value);
+    DO2RUR_METHOD(set_projectionDistance)
+    void set_projectionAngle(float value);
+    DO2RUR_METHOD(set_projectionAngle)
+    void set_configuredInWorldSpace(bool value);
+    DO2RUR_METHOD(set_configuredInWorldSpace)
     DO2RUR_END
 };
 
