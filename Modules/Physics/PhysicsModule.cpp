@@ -16,6 +16,7 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsBindings.h"
 #include "Modules/Physics/JointBindings.h"
+#include "Modules/Physics/PhysicsComponentBindings.h"
 #include "Modules/Physics/PhysicsShapeBindings.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/ScriptCollision.h"
@@ -206,6 +207,7 @@ void InitializePhysicsModule()
     RegisterPhysicsInternalCalls();
     RegisterPhysicsShapeInternalCalls();
     RegisterJointInternalCalls();
+    RegisterPhysicsComponentInternalCalls();
     RegisterPhysicsModuleInterface();
 
     s_Foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, s_Allocator, s_ErrorStream);
