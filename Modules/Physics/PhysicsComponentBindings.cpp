@@ -3,11 +3,13 @@
 #include "Modules/Physics/PhysicsComponentBindings.h"
 
 #include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -130,6 +132,15 @@ void CapsuleCollider_set_direction(ScriptingObjectPtr self, int direction)
 {
     Scripting::SelfOf<CapsuleCollider>(self).SetDirection(direction);
 }
+ScriptingObjectPtr MeshCollider_get_sharedMesh(ScriptingObjectPtr self)
+{
+    return Scripting::ScriptingWrapperFor(Scripting::SelfOf<MeshCollider>(self).GetSharedMesh());
+}
+void MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    MeshCollider& collider = Scripting::SelfOf<MeshCollider>(self);
+    collider.SetSharedMesh(ObjectArgument<Mesh>(mesh));
+}
 }
 
 void RegisterPhysicsComponentInternalCalls()
@@ -161,5 +172,7 @@ void RegisterPhysicsComponentInternalCalls()
     COMPONENT_ICALL(CapsuleCollider, set_height);
     COMPONENT_ICALL(CapsuleCollider, get_direction);
     COMPONENT_ICALL(CapsuleCollider, set_direction);
+    COMPONENT_ICALL(MeshCollider, get_sharedMesh);
+    COMPONENT_ICALL(MeshCollider, set_sharedMesh);
 #undef COMPONENT_ICALL
 }

@@ -1,11 +1,13 @@
 #include "Modules/Physics/PhysicsManager.h"
 
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Rotation.h"
@@ -211,8 +213,15 @@ void PhysicsManager::ReportDiagnostics()
         EngineString text = diagnostic.message;
         Object* object = Object::IDToPointer(diagnostic.instanceID);
         const EngineString path = object != nullptr ? GetSceneHierarchyPathText(object) : EngineString();
-        if (!path.empty())
-            text += EngineString(" Scene hierarchy path \"") + path + "\"";
+        EngineString details = path.empty() ? EngineString() : EngineString("Scene hierarchy path \"") + path + "\"";
+        if (object != nullptr && object->Is<MeshCollider>())
+            if (Mesh* mesh = static_cast<MeshCollider*>(object)->GetSharedMesh())
+            {
+                details += EngineString(details.empty() ? "" : ", ") + "Mesh asset path \"\"";
+                details += EngineString(" Mesh name \"") + mesh->GetName() + "\"";
+            }
+        if (!details.empty())
+            text += " " + details;
         LogOnce(text.c_str(), diagnostic.warning ? kLogModeWarning : kLogModeError, diagnostic.instanceID);
     }
     m_Diagnostics.clear();

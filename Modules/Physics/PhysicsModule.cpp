@@ -16,6 +16,7 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsBindings.h"
 #include "Modules/Physics/JointBindings.h"
+#include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsComponentBindings.h"
 #include "Modules/Physics/PhysicsShapeBindings.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
@@ -235,6 +236,7 @@ void CleanupPhysicsModule()
     gPlayerLoopCallbacks.entries[45] = nullptr;
     gPlayerLoopCallbacks.entries[52] = nullptr;
     DestroyPhysXRaycast();
+    ReleaseMeshCooking();
     SetCollisionScriptConverter(nullptr);
     UnregisterPhysicsModuleInterface();
     if (s_Physics == nullptr)
