@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
@@ -507,4 +508,28 @@ PhysicsManager* GetPhysicsManagerPtr()
 PhysicsManager& GetPhysicsManager()
 {
     return *GetPhysicsManagerPtr();
+}
+
+void PhysicsManager::RecreateSceneIfEmpty()
+{
+    physx::PxScene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    ClearTriggerPairs();
+    scene->fetchResults(true);
+    if (scene->getNbActors(physx::PxActorTypeSelectionFlag::eRIGID_STATIC | physx::PxActorTypeSelectionFlag::eRIGID_DYNAMIC) != 0)
+        return;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<PhysicMaterial>(), materials);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleaseSdkMaterial();
+    scene->setSimulationEventCallback(nullptr);
+    ReleasePhysicsScene();
+    CreatePhysicsScene(m_EnableAdaptiveForce, m_ContactsGeneration == 1 ? 1 : 0, m_BroadphaseType, m_ContactPairsMode, m_WorldBounds, m_WorldSubdivisions);
+    RecreateControllerManager();
+    if (physx::PxScene* created = GetPhysicsScene())
+        created->setSimulationEventCallback(this);
+    for (Object* material : materials)
+        material->OnLoaded(0);
+    OnLoaded(0);
 }
