@@ -496,7 +496,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     ledge.GetTransform().SetLocalScale(Vector3f(Garage::kLedgeScale[0], Garage::kLedgeScale[1], Garage::kLedgeScale[2]));
     MeshCollider* ledgeCollider = static_cast<MeshCollider*>(AddComponent(ledge, TypeOf<MeshCollider>()));
     ledgeCollider->SetSharedMesh(&cube);
-    GameObject& ledgeBall = MakeSceneObject(Garage::kLedgeBall, Vector3f(Garage::kLedgePosition[0] + 0.3f, 3.0f, 0.2f), nullptr);
+    GameObject& ledgeBall = MakeSceneObject(Garage::kLedgeBall, Vector3f(Garage::kLedgePosition[0] + 0.3f, 3.0f, Garage::kLedgePosition[2] + 0.2f), nullptr);
     SphereCollider* ballCollider = static_cast<SphereCollider*>(AddComponent(ledgeBall, TypeOf<SphereCollider>()));
     ballCollider->SetRadius(Garage::kLedgeBallRadius);
     Object* ballBody = AddComponent(ledgeBall, TypeOf<Rigidbody>());
