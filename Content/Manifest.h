@@ -44,6 +44,13 @@ inline constexpr const char* kCrates[] = {"Crate0", "Crate1", "Crate2"};
 // A small contraption on the ground: a body on two wheels turned by hinge motors.
 inline constexpr const char* kRover = "Rover";
 inline constexpr const char* kRoverWheels[] = {"RoverWheelBack", "RoverWheelFront"};
+// A static ledge whose collider is the cube mesh's triangles (scaled by its transform), and a
+// ball dropped onto it; behind the camera, out of every picture.
+inline constexpr const char* kLedge = "Ledge";
+inline constexpr float kLedgePosition[] = {-12.0f, 0.0f, -20.0f};
+inline constexpr float kLedgeScale[] = {2.0f, 1.0f, 2.0f};
+inline constexpr const char* kLedgeBall = "LedgeBall";
+inline constexpr float kLedgeBallRadius = 0.3f;
 // The scene's ear, and a speaker that plays the tone clip from the start, looped and 2D.
 inline constexpr const char* kListener = "Listener";
 inline constexpr const char* kSpeaker = "Speaker";

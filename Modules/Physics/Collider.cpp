@@ -186,6 +186,8 @@ void Collider::CreateShape(Rigidbody* ignored)
     if (sdk == nullptr || scene == nullptr || GetGameObjectPtr() == nullptr)
         return;
     const physx::PxGeometryHolder geometry = ComputeGeometry();
+    if (geometry.getType() == physx::PxGeometryType::eINVALID)
+        return;
     Rigidbody* body = FindAttachedRigidbody(ignored);
     if (sdk->getNbShapes() >= kMaxShapes)
     {
@@ -297,6 +299,7 @@ void Collider::ReleaseShape()
     }
     else
         actor->release();
+    OnShapeReleased();
 }
 
 void Collider::RecreateShape()

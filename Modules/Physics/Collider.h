@@ -35,7 +35,7 @@ public:
 
     virtual bool SupportsMaterial() const { return true; }
     virtual bool SupportsTrigger() const { return true; }
-    void SetIsTrigger(bool value);
+    virtual void SetIsTrigger(bool value);
     bool GetIsTrigger() const { return m_IsTrigger; }
     Rigidbody* GetAttachedRigidbody() const;
     AABB GetWorldBounds();
@@ -72,7 +72,10 @@ public:
 
 protected:
     // The geometry for the current transform scale.
+    // An invalid geometry means no shape.
     virtual physx::PxGeometryHolder ComputeGeometry() = 0;
+    // After the shape went, for what the shape's geometry used.
+    virtual void OnShapeReleased() {}
     // The shape's world frame: rotation and position, no scale.
     virtual void GetShapeFrame(Vector3f& position, Quaternionf& rotation) const;
     void SyncStaticActorPose();

@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Platform/PhysX/PxCooking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,10 @@ RaycastHit Convert(const physx::PxRaycastHit& hit)
     out.point = FromPx(hit.position);
     out.normal = FromPx(hit.normal);
     out.distance = hit.distance;
+    // A triangle of a concave mesh collider: its index in the source mesh's triangle order.
+    physx::PxTriangleMeshGeometry mesh;
+    if (hit.shape->getTriangleMeshGeometry(mesh) && mesh.triangleMesh != nullptr && hit.faceIndex < mesh.triangleMesh->getNbTriangles())
+        out.faceID = static_cast<int32_t>(mesh.triangleMesh->getTrianglesRemap()[hit.faceIndex]);
     return out;
 }
 

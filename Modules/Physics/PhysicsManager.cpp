@@ -1,11 +1,14 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Rotation.h"
@@ -211,8 +214,15 @@ void PhysicsManager::ReportDiagnostics()
         EngineString text = diagnostic.message;
         Object* object = Object::IDToPointer(diagnostic.instanceID);
         const EngineString path = object != nullptr ? GetSceneHierarchyPathText(object) : EngineString();
-        if (!path.empty())
-            text += EngineString(" Scene hierarchy path \"") + path + "\"";
+        EngineString details = path.empty() ? EngineString() : EngineString("Scene hierarchy path \"") + path + "\"";
+        if (object != nullptr && object->Is<MeshCollider>())
+            if (Mesh* mesh = static_cast<MeshCollider*>(object)->GetSharedMesh())
+            {
+                details += EngineString(details.empty() ? "" : ", ") + "Mesh asset path \"\"";
+                details += EngineString(" Mesh name \"") + mesh->GetName() + "\"";
+            }
+        if (!details.empty())
+            text += " " + details;
         LogOnce(text.c_str(), diagnostic.warning ? kLogModeWarning : kLogModeError, diagnostic.instanceID);
     }
     m_Diagnostics.clear();
@@ -498,4 +508,28 @@ PhysicsManager* GetPhysicsManagerPtr()
 PhysicsManager& GetPhysicsManager()
 {
     return *GetPhysicsManagerPtr();
+}
+
+void PhysicsManager::RecreateSceneIfEmpty()
+{
+    physx::PxScene* scene = GetPhysicsScene();
+    if (scene == nullptr)
+        return;
+    ClearTriggerPairs();
+    scene->fetchResults(true);
+    if (scene->getNbActors(physx::PxActorTypeSelectionFlag::eRIGID_STATIC | physx::PxActorTypeSelectionFlag::eRIGID_DYNAMIC) != 0)
+        return;
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<PhysicMaterial>(), materials);
+    for (Object* material : materials)
+        static_cast<PhysicMaterial*>(material)->ReleaseSdkMaterial();
+    scene->setSimulationEventCallback(nullptr);
+    ReleasePhysicsScene();
+    CreatePhysicsScene(m_EnableAdaptiveForce, m_ContactsGeneration == 1 ? 1 : 0, m_BroadphaseType, m_ContactPairsMode, m_WorldBounds, m_WorldSubdivisions);
+    RecreateControllerManager();
+    if (physx::PxScene* created = GetPhysicsScene())
+        created->setSimulationEventCallback(this);
+    for (Object* material : materials)
+        material->OnLoaded(0);
+    OnLoaded(0);
 }

@@ -101,6 +101,10 @@ public:
     void DropTriggerPairs(Collider& collider);
     void DropTriggerPairs(Rigidbody& body);
 
+    // A new scene from the settings (with its controller manager, the materials' and this
+    // manager's SDK state) when the current one holds no actors.
+    void RecreateSceneIfEmpty();
+
     // Warnings found while shapes are built, logged at the next step.
     void QueueDiagnostic(const char* message, Object* object, bool warning);
 

@@ -1,4 +1,5 @@
 #include "Modules/Physics/PhysXRaycast.h"
+#include "Modules/Physics/CharacterControllerSupport.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsTesting.h"
 
@@ -449,4 +450,26 @@ TEST_F(PhysicsTests, InterpolationBlendsThePreviousAndCurrentPoses)
     manager->ResetInterpolatedPoses();
     EXPECT_NEAR(current, box.GetTransform().GetPosition().x, 1e-5f);
 }
+}
+
+TEST_F(PhysicsTests, AnEmptySceneIsMadeAgainAfterAnUnloadAndAFullOneIsKept)
+{
+    GameObject& crate = Box("Crate", Vector3f(0, 5, 0), Vector3f(1, 1, 1), true);
+    physx::PxScene* first = GetPhysicsScene();
+    RecreatePhysicsSceneIfEmpty(0);
+    EXPECT_EQ(first, GetPhysicsScene());
+
+    DestroyGameObjectHierarchy(crate);
+    RecreatePhysicsSceneIfEmpty(0);
+    physx::PxScene* second = GetPhysicsScene();
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(static_cast<physx::PxSimulationEventCallback*>(manager), second->getSimulationEventCallback());
+    ASSERT_NE(nullptr, GetControllerManager());
+    EXPECT_EQ(second, &GetControllerManager()->getScene());
+    // The new scene simulates: a body falls onto new ground.
+    Ground();
+    GameObject& ball = Ball("Ball", Vector3f(0, 2, 0), 0.5f);
+    Steps(150);
+    EXPECT_NEAR(0.5f, ball.GetTransform().GetPosition().y, 0.03f);
 }

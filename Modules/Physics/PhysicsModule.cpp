@@ -15,10 +15,15 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/PhysicsBindings.h"
+#include "Modules/Physics/CharacterControllerSupport.h"
+#include "Modules/Physics/JointBindings.h"
+#include "Modules/Physics/MeshCooking.h"
+#include "Modules/Physics/PhysicsComponentBindings.h"
 #include "Modules/Physics/PhysicsShapeBindings.h"
 #include "Modules/Physics/PhysicsModuleInterface.h"
 #include "Modules/Physics/ScriptCollision.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 #include <cstdio>
 
@@ -194,6 +199,12 @@ void ReleasePhysicsScene()
     s_Scene = nullptr;
 }
 
+void RecreatePhysicsSceneIfEmpty(int32_t)
+{
+    if (PhysicsManager* manager = ActivePhysicsManager(); manager != nullptr && s_Physics != nullptr)
+        manager->RecreateSceneIfEmpty();
+}
+
 void InitializePhysicsModule()
 {
     RegisterRenamedField("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
@@ -204,6 +215,8 @@ void InitializePhysicsModule()
     SetCollisionScriptConverter(&ConvertCollisionMessage);
     RegisterPhysicsInternalCalls();
     RegisterPhysicsShapeInternalCalls();
+    RegisterJointInternalCalls();
+    RegisterPhysicsComponentInternalCalls();
     RegisterPhysicsModuleInterface();
 
     s_Foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, s_Allocator, s_ErrorStream);
@@ -219,6 +232,8 @@ void InitializePhysicsModule()
             LogString("PxInitExtensions failed!", 0, __FILE__, __LINE__, kLogModeError);
     }
     CreatePhysicsScene(false, 1, 0, 0, AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), 1);
+    CreateControllerManager();
+    RegisterSceneUnloadedCallback(&RecreatePhysicsSceneIfEmpty);
 
     gPlayerLoopCallbacks.entries[33] = &PhysicsFixedStepPreparation;
     gPlayerLoopCallbacks.entries[45] = &PhysicsFixedUpdate;
@@ -231,6 +246,8 @@ void CleanupPhysicsModule()
     gPlayerLoopCallbacks.entries[45] = nullptr;
     gPlayerLoopCallbacks.entries[52] = nullptr;
     DestroyPhysXRaycast();
+    UnregisterSceneUnloadedCallback(&RecreatePhysicsSceneIfEmpty);
+    ReleaseMeshCooking();
     SetCollisionScriptConverter(nullptr);
     UnregisterPhysicsModuleInterface();
     if (s_Physics == nullptr)
@@ -240,6 +257,7 @@ void CleanupPhysicsModule()
         s_Foundation = nullptr;
         return;
     }
+    ReleaseControllerManager();
     ReleaseAllPhysicMaterials();
     if (s_Scene != nullptr)
         s_Scene->setSimulationEventCallback(nullptr);

@@ -38,6 +38,8 @@ void CleanupPhysicsModule();
 void CreatePhysicsScene(bool adaptiveForce, int contactsGeneration, int broadphaseType, int contactPairsMode, const AABB& worldBounds, int subdivisions);
 // Releases the scene and its change-tracking systems.
 void ReleasePhysicsScene();
+// After a scene unload: a new physics scene from the settings when the old one is empty.
+void RecreatePhysicsSceneIfEmpty(int32_t sceneHandle);
 
 // The scene's simulation filter shader.
 physx::PxFilterFlags PhysicsFilterShader(physx::PxFilterObjectAttributes attributes0, physx::PxFilterData data0, physx::PxFilterObjectAttributes attributes1,

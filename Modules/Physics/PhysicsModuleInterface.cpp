@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/ScriptCollision.h"
@@ -115,6 +116,31 @@ bool PhysicsModuleInterface::GetAutoSyncTransforms()
 void PhysicsModuleInterface::SetAutoSyncTransforms(bool value)
 {
     GetPhysicsManager().SetAutoSyncTransforms(value);
+}
+
+void* PhysicsModuleInterface::CookMesh(Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& transform, int scaleKind, float skinWidth)
+{
+    return CreateCollisionMesh(mesh, convex, cookingOptions, &transform, scaleKind, skinWidth);
+}
+
+bool PhysicsModuleInterface::CookMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool targetPlatform, std::vector<uint8_t>& out)
+{
+    return CookCollisionMesh(mesh, convex, inflate, targetPlatform, out);
+}
+
+void* PhysicsModuleInterface::CreateMeshFromCookedData(int kind, const void* data, size_t size)
+{
+    return CreateMeshFromCookedBytes(kind, data, size);
+}
+
+void PhysicsModuleInterface::ReleaseTriangleMesh(void* mesh)
+{
+    static_cast<physx::PxTriangleMesh*>(mesh)->release();
+}
+
+void PhysicsModuleInterface::ReleaseConvexMesh(void* mesh)
+{
+    static_cast<physx::PxConvexMesh*>(mesh)->release();
 }
 
 void RegisterPhysicsModuleInterface()

@@ -19,6 +19,11 @@ public:
     void SyncTransformsIfAuto() override;
     bool GetAutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool value) override;
+    void* CookMesh(Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& transform, int scaleKind, float skinWidth) override;
+    bool CookMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool targetPlatform, std::vector<uint8_t>& out) override;
+    void* CreateMeshFromCookedData(int kind, const void* data, size_t size) override;
+    void ReleaseTriangleMesh(void* mesh) override;
+    void ReleaseConvexMesh(void* mesh) override;
 };
 
 // Registers the module's interface object; the clean-up clears it.

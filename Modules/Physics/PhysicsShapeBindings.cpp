@@ -6,6 +6,7 @@
 #include "Modules/Physics/SpringJoint.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Modules/Physics/PhysXRaycast.h"
+#include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/RaycastHit.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Runtime/Geometry/Ray.h"
@@ -14,6 +15,8 @@
 #include "Runtime/Scripting/ScriptingApi.h"
 
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -111,22 +114,95 @@ ScriptingArrayPtr Physics_INTERNAL_CALL_OverlapSphere(const Vector3f* position, 
     return result;
 }
 
-bool Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction, ScriptRaycastHit* out, float maxDistance, int layerMask, int triggerInteraction)
+// The engine's hit with its collider replaced by the collider's script object.
+ScriptRaycastHit ToScriptHit(const RaycastHit& hit)
 {
-    const float length = Magnitude(*Scripting::Required(direction));
-    PhysXRaycast* raycast = GetPhysXRaycast();
-    ScriptRaycastHit& result = *Scripting::Required(out);
-    result = ScriptRaycastHit {};
-    RaycastHit hit;
-    if (length <= 1e-5f || raycast == nullptr || !raycast->Raycast(Ray(*Scripting::Required(origin), *direction / length), maxDistance, layerMask, triggerInteraction, hit))
-        return false;
+    ScriptRaycastHit result;
     result.point = hit.point;
     result.normal = hit.normal;
     result.faceID = hit.faceID;
     result.distance = hit.distance;
     result.uv = hit.uv;
     result.collider = Scripting::ScriptingWrapperFor(reinterpret_cast<Object*>(hit.collider));
+    return result;
+}
+
+// The unit direction, or false for a direction too short to query along.
+bool UnitDirection(const Vector3f* direction, Vector3f& unit)
+{
+    const float length = Magnitude(*Scripting::Required(direction));
+    if (length <= 1e-5f)
+        return false;
+    unit = *direction / length;
     return true;
+}
+
+bool Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction, ScriptRaycastHit* out, float maxDistance, int layerMask, int triggerInteraction)
+{
+    PhysXRaycast* raycast = GetPhysXRaycast();
+    ScriptRaycastHit& result = *Scripting::Required(out);
+    result.collider = nullptr;
+    Vector3f unit;
+    RaycastHit hit;
+    if (!UnitDirection(direction, unit) || raycast == nullptr || !raycast->Raycast(Ray(*Scripting::Required(origin), unit), maxDistance, layerMask, triggerInteraction, hit))
+        return false;
+    result = ToScriptHit(hit);
+    return true;
+}
+
+bool Physics_INTERNAL_CALL_Internal_CapsuleCast(const Vector3f* point1, const Vector3f* point2, float radius, const Vector3f* direction, ScriptRaycastHit* out,
+    float maxDistance, int layerMask, int triggerInteraction)
+{
+    PhysXRaycast* raycast = GetPhysXRaycast();
+    ScriptRaycastHit& result = *Scripting::Required(out);
+    result.collider = nullptr;
+    Vector3f unit;
+    RaycastHit hit;
+    if (!UnitDirection(direction, unit) || raycast == nullptr ||
+        !raycast->CapsuleCast(*Scripting::Required(point1), *Scripting::Required(point2), radius, unit, hit, maxDistance, layerMask, triggerInteraction))
+        return false;
+    result = ToScriptHit(hit);
+    return true;
+}
+
+// Every hit as a new script array of hit records, in the order the query found them.
+ScriptingArrayPtr Physics_INTERNAL_CALL_RaycastAll(const Vector3f* origin, const Vector3f* direction, float maxDistance, int layerMask, int triggerInteraction)
+{
+    ScriptingClassPtr hitClass = scripting_class_from_name(
+        do2rur_assembly_get_image(do2rur_domain_assembly_open(do2rur_domain_get(), "ZizavEngine.PhysicsModule.dll")), "ZizavEngine", "RaycastHit");
+    PhysXRaycast* raycast = GetPhysXRaycast();
+    Vector3f unit;
+    if (!UnitDirection(direction, unit) || raycast == nullptr)
+        return scripting_array_new(hitClass, sizeof(ScriptRaycastHit), 0);
+    const dynamic_array<RaycastHit>& hits = raycast->RaycastAll(Ray(*Scripting::Required(origin), unit), maxDistance, layerMask, triggerInteraction);
+    // Wrapping a collider may run script code; the query's array is copied first.
+    const std::vector<RaycastHit> found(hits.begin(), hits.end());
+    ScriptingArrayPtr result = scripting_array_new(hitClass, sizeof(ScriptRaycastHit), found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        const ScriptRaycastHit hit = ToScriptHit(found[i]);
+        std::memcpy(static_cast<char*>(scripting_array_element_ptr(result, sizeof(ScriptRaycastHit), i)), &hit, sizeof(hit));
+    }
+    return result;
+}
+
+bool Physics_INTERNAL_CALL_CheckSphere(const Vector3f* position, float radius, int layerMask, int triggerInteraction)
+{
+    PhysXRaycast* raycast = GetPhysXRaycast();
+    return raycast != nullptr && raycast->CheckSphere(*Scripting::Required(position), radius, layerMask, triggerInteraction);
+}
+
+void Physics_IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, bool ignore)
+{
+    Collider& a = Scripting::SelfOf<Collider>(collider1);
+    Collider& b = Scripting::SelfOf<Collider>(collider2);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->IgnoreCollision(a, b, ignore);
+}
+
+ScriptingObjectPtr ContactPoint_ColliderFromInstanceId(int instanceID)
+{
+    return Scripting::ScriptingWrapperForInstanceID(instanceID);
 }
 }
 
@@ -141,6 +217,11 @@ void RegisterPhysicsShapeInternalCalls()
     SHAPE_ICALL(SphereCollider, set_radius);
     SHAPE_ICALL(Physics, INTERNAL_CALL_Internal_Raycast);
     SHAPE_ICALL(Physics, INTERNAL_CALL_OverlapSphere);
+    SHAPE_ICALL(Physics, INTERNAL_CALL_Internal_CapsuleCast);
+    SHAPE_ICALL(Physics, INTERNAL_CALL_RaycastAll);
+    SHAPE_ICALL(Physics, INTERNAL_CALL_CheckSphere);
+    SHAPE_ICALL(Physics, IgnoreCollision);
+    SHAPE_ICALL(ContactPoint, ColliderFromInstanceId);
     SHAPE_ICALL(Joint, INTERNAL_get_connectedAnchor);
     SHAPE_ICALL(Joint, INTERNAL_set_connectedAnchor);
     SHAPE_ICALL(Joint, set_autoConfigureConnectedAnchor);

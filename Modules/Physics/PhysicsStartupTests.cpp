@@ -8,6 +8,7 @@
 #include "Content/Manifest.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -123,7 +124,25 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
             EXPECT_EQ(rover->QueryComponent<Rigidbody>(), axle->GetConnectedBody()) << name;
         }
 
+        // The ledge stands on its mesh's triangles, shared with the mesh and scaled by the SDK.
+        GameObject* ledge = FindRoot(Manifest::Garage::kLedge);
+        ASSERT_NE(nullptr, ledge);
+        MeshCollider* ledgeCollider = ledge->QueryComponent<MeshCollider>();
+        ASSERT_NE(nullptr, ledgeCollider);
+        ASSERT_NE(nullptr, ledgeCollider->GetShape());
+        EXPECT_EQ(physx::PxGeometryType::eTRIANGLEMESH, ledgeCollider->GetShape()->getGeometryType());
+        EXPECT_TRUE(ledgeCollider->UsesSharedMesh());
+        GameObject* ledgeBall = FindRoot(Manifest::Garage::kLedgeBall);
+        ASSERT_NE(nullptr, ledgeBall);
+        CollisionProbe* ballProbe = static_cast<CollisionProbe*>(AddComponent(*ledgeBall, TypeOf<CollisionProbe>()));
+
         ASSERT_TRUE(harness.Frames(240));
+
+        // The ball hit the ledge and rests on its top face.
+        const float ledgeTop = Manifest::Garage::kLedgePosition[1] + 0.5f * Manifest::Garage::kLedgeScale[1];
+        EXPECT_NEAR(ledgeTop + Manifest::Garage::kLedgeBallRadius, ledgeBall->GetTransform().GetPosition().y, 0.03f);
+        ASSERT_FALSE(ballProbe->others.empty());
+        EXPECT_EQ(Manifest::Garage::kLedge, ballProbe->others.front());
 
         for (size_t i = 0; i < crates.size(); ++i)
         {

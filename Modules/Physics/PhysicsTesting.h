@@ -10,12 +10,15 @@
 #include "Modules/Physics/ConstantForce.h"
 #include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Modules/Physics/SpringJoint.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Modules/ModuleMessages.h"
 
 #include <string>
@@ -117,6 +120,9 @@ protected:
         BoxCollider::RegisterClass();
         SphereCollider::RegisterClass();
         CapsuleCollider::RegisterClass();
+        MeshCollider::RegisterClass();
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
         Zizav::Joint::RegisterClass();
         Zizav::HingeJoint::RegisterClass();
         Zizav::FixedJoint::RegisterClass();

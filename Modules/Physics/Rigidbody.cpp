@@ -4,11 +4,13 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Modules/ModuleMessages.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 IMPLEMENT_OBJECT_CLASS(Rigidbody)
@@ -650,9 +652,23 @@ void Rigidbody::SetPosition(const Vector3f& position)
     SetPositionInternal(position, true);
 }
 
+namespace
+{
+// Rotations from scripts must be finite unit quaternions, within 0.01.
+bool IsUnitRotation(const Rigidbody& body, const Quaternionf& q)
+{
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (std::isfinite(length) && std::fabs(length - 1.0f) < 0.01f)
+        return true;
+    LogString("Rotation quaternions must be unit length.", 0, __FILE__, __LINE__, kLogModeError, body.GetInstanceID());
+    return false;
+}
+}
+
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
-    SetRotationInternal(rotation, true);
+    if (IsUnitRotation(*this, rotation))
+        SetRotationInternal(rotation, true);
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
@@ -662,7 +678,28 @@ void Rigidbody::MovePosition(const Vector3f& position)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    SetRotationInternal(rotation, !m_IsKinematic);
+    if (IsUnitRotation(*this, rotation))
+        SetRotationInternal(rotation, !m_IsKinematic);
+}
+
+int Rigidbody::GetSolverIterations() const
+{
+    if (m_Actor == nullptr)
+        return 0;
+    physx::PxU32 position = 0;
+    physx::PxU32 velocity = 0;
+    m_Actor->getSolverIterationCounts(position, velocity);
+    return static_cast<int>(position);
+}
+
+void Rigidbody::SetSolverIterations(int iterations)
+{
+    if (m_Actor == nullptr)
+        return;
+    physx::PxU32 position = 0;
+    physx::PxU32 velocity = 0;
+    m_Actor->getSolverIterationCounts(position, velocity);
+    m_Actor->setSolverIterationCounts(static_cast<physx::PxU32>(std::clamp(iterations, 1, 255)), velocity);
 }
 
 bool Rigidbody::IsSleeping() const

@@ -100,6 +100,9 @@ public:
     void SetRotation(const Quaternionf& rotation);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
+    // The actor's position iteration count, kept within 1..255.
+    int GetSolverIterations() const;
+    void SetSolverIterations(int iterations);
     // The actor's pose (the transform's pose without an actor).
     void GetPose(Vector3f& position, Quaternionf& rotation) const;
     bool IsSleeping() const;

@@ -1,4 +1,5 @@
 // The physics SDK stand-in over Bullet. Only this file sees Bullet.
+#include "Platform/PhysX/BulletMeshes.h"
 #include "Platform/PhysX/PxJoint.h"
 #include "Platform/PhysX/PxPhysics.h"
 
@@ -61,6 +62,8 @@ std::unique_ptr<btCollisionShape> MakeShape(const PxGeometryHolder& geometry)
     case PxGeometryType::eCAPSULE:
         return std::make_unique<btCapsuleShapeX>(geometry.capsule().radius, geometry.capsule().halfHeight * 2.0f);
     default:
+        if (std::unique_ptr<btCollisionShape> mesh = MakeMeshShape(geometry))
+            return mesh;
         return std::make_unique<btEmptyShape>();
     }
 }
@@ -85,7 +88,7 @@ float Volume(const PxGeometryHolder& geometry)
         return 4.18879f * r * r * r + 3.14159265f * r * r * geometry.capsule().halfHeight * 2.0f;
     }
     default:
-        return 0.0f;
+        return MeshVolume(geometry);
     }
 }
 
@@ -423,6 +426,8 @@ void PxGeometryHolder::storeAny(const PxGeometry& geometry)
     case PxGeometryType::eBOX: m_Box = static_cast<const PxBoxGeometry&>(geometry); break;
     case PxGeometryType::eSPHERE: m_Sphere = static_cast<const PxSphereGeometry&>(geometry); break;
     case PxGeometryType::eCAPSULE: m_Capsule = static_cast<const PxCapsuleGeometry&>(geometry); break;
+    case PxGeometryType::eCONVEXMESH: m_ConvexMesh = static_cast<const PxConvexMeshGeometry&>(geometry); break;
+    case PxGeometryType::eTRIANGLEMESH: m_TriangleMesh = static_cast<const PxTriangleMeshGeometry&>(geometry); break;
     default: break;
     }
 }
@@ -433,6 +438,8 @@ const PxGeometry& PxGeometryHolder::any() const
     {
     case PxGeometryType::eSPHERE: return m_Sphere;
     case PxGeometryType::eCAPSULE: return m_Capsule;
+    case PxGeometryType::eCONVEXMESH: return m_ConvexMesh;
+    case PxGeometryType::eTRIANGLEMESH: return m_TriangleMesh;
     default: return m_Box;
     }
 }
@@ -479,6 +486,22 @@ bool PxShape::getCapsuleGeometry(PxCapsuleGeometry& out) const
     if (m_Geometry.getType() != PxGeometryType::eCAPSULE)
         return false;
     out = m_Geometry.capsule();
+    return true;
+}
+
+bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eCONVEXMESH)
+        return false;
+    out = m_Geometry.convexMesh();
+    return true;
+}
+
+bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    out = m_Geometry.triangleMesh();
     return true;
 }
 
@@ -1509,7 +1532,18 @@ struct QueryHit
     float fraction;
     PxVec3 position;
     PxVec3 normal;
+    // The triangle of a triangle-mesh shape that was hit.
+    PxU32 faceIndex = 0xFFFFFFFF;
 };
+
+// A hit on an object whose shape is a triangle mesh names the triangle in the shape info.
+PxU32 FaceIndexOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info)
+{
+    const int type = object->getCollisionShape()->getShapeType();
+    if (info == nullptr || (type != TRIANGLE_MESH_SHAPE_PROXYTYPE && type != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE))
+        return 0xFFFFFFFF;
+    return static_cast<PxU32>(info->m_triangleIndex);
+}
 
 bool AcceptForQuery(PxShape* shape, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall, PxHitFlags& hitFlags, PxQueryHitType::Enum& type)
 {
@@ -1555,6 +1589,7 @@ bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>&
             out.position = hit.position;
             out.normal = hit.normal;
             out.distance = hit.fraction * distance;
+            out.faceIndex = hit.faceIndex;
         }
         if (type == PxQueryHitType::eBLOCK)
         {
@@ -1574,6 +1609,7 @@ struct AllRayHits : btCollisionWorld::RayResultCallback
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
         QueryHit hit;
         hit.shape = ActorBackend::ShapeOf(result.m_collisionObject, child);
+        hit.faceIndex = FaceIndexOf(result.m_collisionObject, result.m_localShapeInfo);
         hit.fraction = result.m_hitFraction;
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         hit.normal = FromBt(normal);
@@ -1590,6 +1626,7 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
         QueryHit hit;
         hit.shape = ActorBackend::ShapeOf(result.m_hitCollisionObject, child);
+        hit.faceIndex = FaceIndexOf(result.m_hitCollisionObject, result.m_localShapeInfo);
         hit.fraction = result.m_hitFraction;
         const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         hit.normal = FromBt(normal);

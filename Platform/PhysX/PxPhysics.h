@@ -105,6 +105,40 @@ struct PxCapsuleGeometry : PxGeometry
     float halfHeight = 0.0f;
 };
 
+class PxConvexMesh;
+class PxTriangleMesh;
+
+// A mesh geometry's scale, about axes turned by the rotation.
+struct PxMeshScale
+{
+    PxMeshScale() = default;
+    explicit PxMeshScale(const PxVec3& s)
+        : scale(s) {}
+    PxVec3 scale = PxVec3(1.0f);
+    PxQuat rotation;
+};
+
+struct PxConvexMeshGeometry : PxGeometry
+{
+    PxConvexMeshGeometry()
+        : PxGeometry(PxGeometryType::eCONVEXMESH) {}
+    PxConvexMeshGeometry(PxConvexMesh* mesh, const PxMeshScale& s = PxMeshScale())
+        : PxGeometry(PxGeometryType::eCONVEXMESH), scale(s), convexMesh(mesh) {}
+    PxMeshScale scale;
+    PxConvexMesh* convexMesh = nullptr;
+};
+
+// Only for static and kinematic actors.
+struct PxTriangleMeshGeometry : PxGeometry
+{
+    PxTriangleMeshGeometry()
+        : PxGeometry(PxGeometryType::eTRIANGLEMESH) {}
+    PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxMeshScale& s = PxMeshScale())
+        : PxGeometry(PxGeometryType::eTRIANGLEMESH), scale(s), triangleMesh(mesh) {}
+    PxMeshScale scale;
+    PxTriangleMesh* triangleMesh = nullptr;
+};
+
 // Any of the geometries, by value.
 class PxGeometryHolder
 {
@@ -117,12 +151,16 @@ public:
     const PxBoxGeometry& box() const { return m_Box; }
     const PxSphereGeometry& sphere() const { return m_Sphere; }
     const PxCapsuleGeometry& capsule() const { return m_Capsule; }
+    const PxConvexMeshGeometry& convexMesh() const { return m_ConvexMesh; }
+    const PxTriangleMeshGeometry& triangleMesh() const { return m_TriangleMesh; }
 
 private:
     PxGeometryType::Enum m_Type = PxGeometryType::eINVALID;
     PxBoxGeometry m_Box;
     PxSphereGeometry m_Sphere;
     PxCapsuleGeometry m_Capsule;
+    PxConvexMeshGeometry m_ConvexMesh;
+    PxTriangleMeshGeometry m_TriangleMesh;
 };
 
 struct PxFilterData
@@ -188,6 +226,8 @@ public:
     bool getBoxGeometry(PxBoxGeometry& out) const;
     bool getSphereGeometry(PxSphereGeometry& out) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& out) const;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const;
     void setGeometry(const PxGeometry& geometry);
 
     // Relative to the actor's frame.

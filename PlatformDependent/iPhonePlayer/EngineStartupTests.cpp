@@ -68,6 +68,8 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kSceneHopper);
         expected.insert(Manifest::Garage::kBadge);
         expected.insert(Manifest::Garage::kWebProbe);
+        expected.insert(Manifest::Garage::kLedge);
+        expected.insert(Manifest::Garage::kLedgeBall);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

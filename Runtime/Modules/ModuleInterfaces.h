@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
 
 class Collider;
 class CapsuleCollider;
+class Matrix4x4f;
+class Mesh;
 class GameObject;
 class Rigidbody;
 struct MessageData;
@@ -111,6 +114,17 @@ public:
     virtual void SyncTransformsIfAuto() = 0;
     virtual bool GetAutoSyncTransforms() = 0;
     virtual void SetAutoSyncTransforms(bool value) = 0;
+    // Mesh cooking: an SDK triangle mesh (convex false) or convex mesh, null on failure. The
+    // scale kind's bit 2 marks non-uniform scale, bit 4 mirroring; 0 leaves the vertices as
+    // they are.
+    virtual void* CookMesh(Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& transform, int scaleKind, float skinWidth) = 0;
+    // The cooked bytes of the mesh, for baking; false (and empty bytes) when cooking fails.
+    virtual bool CookMeshToBuffer(Mesh& mesh, bool convex, bool inflate, bool targetPlatform, std::vector<uint8_t>& out) = 0;
+    // An SDK mesh from cooked bytes: convex for kind 1, else a triangle mesh; null when the
+    // bytes are not a sound cooked mesh.
+    virtual void* CreateMeshFromCookedData(int kind, const void* data, size_t size) = 0;
+    virtual void ReleaseTriangleMesh(void* mesh) = 0;
+    virtual void ReleaseConvexMesh(void* mesh) = 0;
 };
 
 class IPhysics2D

@@ -27,3 +27,4 @@ MessageIdentifier kExitContact("OnCollisionExit", kScriptsMasked, &PlainTypes::C
 MessageIdentifier kStayContact("OnCollisionStay", kScriptsMasked, &PlainTypes::Collision, "Collision");
 MessageIdentifier kJointBreak("OnJointBreak", kScripts, &PlainTypes::Float);
 MessageIdentifier kDidVelocityChange("OnDidVelocityChange", kEnabledMasked, &PlainTypes::Vector3f);
+MessageIdentifier kControllerColliderHit("OnControllerColliderHit", kScripts);

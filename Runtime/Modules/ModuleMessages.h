@@ -17,3 +17,5 @@ extern MessageIdentifier kExitContact;
 extern MessageIdentifier kStayContact;
 extern MessageIdentifier kJointBreak;
 extern MessageIdentifier kDidVelocityChange;
+// Sent to a character controller's object for each collider its move hit.
+extern MessageIdentifier kControllerColliderHit;

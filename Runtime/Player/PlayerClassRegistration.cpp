@@ -8,6 +8,7 @@
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Network/NetworkManager.h"
 #include "Modules/Physics/PhysicsManager.h"
@@ -123,6 +124,7 @@ const ClassEntry kClasses[] = {
     {"BoxCollider", &BoxCollider::RegisterClass},
     {"SphereCollider", &SphereCollider::RegisterClass},
     {"CapsuleCollider", &CapsuleCollider::RegisterClass},
+    {"MeshCollider", &MeshCollider::RegisterClass},
     {"Texture", &Texture::RegisterClass},
     {"Texture2D", &Texture2D::RegisterClass},
     {"Cubemap", &Cubemap::RegisterClass},

@@ -92,10 +92,12 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, std:
 }
 }
 
+DO2RUR_DEFINE(ZizavEngine::PhysicMaterial, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "PhysicMaterial")
 DO2RUR_DEFINE(ZizavEngine::Collider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Collider")
 DO2RUR_DEFINE(ZizavEngine::BoxCollider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "BoxCollider")
 DO2RUR_DEFINE(ZizavEngine::SphereCollider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "SphereCollider")
 DO2RUR_DEFINE(ZizavEngine::CapsuleCollider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "CapsuleCollider")
+DO2RUR_DEFINE(ZizavEngine::MeshCollider, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "MeshCollider")
 DO2RUR_DEFINE(ZizavEngine::Rigidbody, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Rigidbody")
 DO2RUR_DEFINE(ZizavEngine::Joint, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Joint")
 DO2RUR_DEFINE(ZizavEngine::HingeJoint, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "HingeJoint")
@@ -107,6 +109,9 @@ DO2RUR_DEFINE(ZizavEngine::Collision, "ZizavEngine.PhysicsModule.dll", "ZizavEng
 DO2RUR_DEFINE(ZizavEngine::JointMotor, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointMotor")
 DO2RUR_DEFINE(ZizavEngine::JointSpring, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointSpring")
 DO2RUR_DEFINE(ZizavEngine::JointLimits, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointLimits")
+DO2RUR_DEFINE(ZizavEngine::SoftJointLimit, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "SoftJointLimit")
+DO2RUR_DEFINE(ZizavEngine::SoftJointLimitSpring, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "SoftJointLimitSpring")
+DO2RUR_DEFINE(ZizavEngine::JointDrive, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "JointDrive")
 DO2RUR_DEFINE(ZizavEngine::Physics, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "Physics")
 DO2RUR_DEFINE(ZizavEngine::RaycastHit, "ZizavEngine.PhysicsModule.dll", "ZizavEngine", "RaycastHit")
 
@@ -115,9 +120,10 @@ namespace
 DO2RUR_ASSEMBLY(RegisterPhysicsModuleClasses, "ZizavEngine.PhysicsModule.dll")
 {
     using namespace ZizavEngine;
-    a.Reg<Collider>().Reg<BoxCollider>().Reg<SphereCollider>().Reg<CapsuleCollider>().Reg<Rigidbody>();
+    a.Reg<PhysicMaterial>().Reg<Collider>().Reg<BoxCollider>().Reg<SphereCollider>().Reg<CapsuleCollider>().Reg<MeshCollider>().Reg<Rigidbody>();
     a.Reg<Joint>().Reg<HingeJoint>().Reg<FixedJoint>().Reg<SpringJoint>().Reg<ConfigurableJoint>();
-    a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>().Reg<Physics>().Reg<RaycastHit>();
+    a.Reg<ContactPoint>().Reg<Collision>().Reg<JointMotor>().Reg<JointSpring>().Reg<JointLimits>();
+    a.Reg<SoftJointLimit>().Reg<SoftJointLimitSpring>().Reg<JointDrive>().Reg<Physics>().Reg<RaycastHit>();
 }
 }
 

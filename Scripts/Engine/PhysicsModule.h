@@ -12,10 +12,25 @@ namespace ZizavEngine
 {
 class Rigidbody;
 
+// A physic material asset; colliders take it as their shared material.
+class PhysicMaterial : public Object
+{
+    DO2RUR_CLASS(PhysicMaterial, Object)
+    DO2RUR_END
+};
+
 class Collider : public Component
 {
     DO2RUR_CLASS(Collider, Component)
 public:
+    bool get_enabled();
+    DO2RUR_METHOD(get_enabled)
+    void set_enabled(bool value);
+    DO2RUR_METHOD(set_enabled)
+    void set_sharedMaterial(PhysicMaterial* value);
+    DO2RUR_METHOD(set_sharedMaterial)
+    Bounds get_bounds();
+    DO2RUR_METHOD(get_bounds)
     Rigidbody* get_attachedRigidbody();
     DO2RUR_METHOD(get_attachedRigidbody)
     bool get_isTrigger();
@@ -44,6 +59,10 @@ class SphereCollider : public Collider
 {
     DO2RUR_CLASS(SphereCollider, Collider)
 public:
+    Vector3 get_center();
+    DO2RUR_METHOD(get_center)
+    void set_center(Vector3 value);
+    DO2RUR_METHOD(set_center)
     float get_radius();
     DO2RUR_METHOD(get_radius)
     void set_radius(float value);
@@ -51,9 +70,39 @@ public:
     DO2RUR_END
 };
 
+// The direction is the index of the capsule's axis: 0 x, 1 y, 2 z.
 class CapsuleCollider : public Collider
 {
     DO2RUR_CLASS(CapsuleCollider, Collider)
+public:
+    Vector3 get_center();
+    DO2RUR_METHOD(get_center)
+    void set_center(Vector3 value);
+    DO2RUR_METHOD(set_center)
+    float get_radius();
+    DO2RUR_METHOD(get_radius)
+    void set_radius(float value);
+    DO2RUR_METHOD(set_radius)
+    float get_height();
+    DO2RUR_METHOD(get_height)
+    void set_height(float value);
+    DO2RUR_METHOD(set_height)
+    std::int32_t get_direction();
+    DO2RUR_METHOD(get_direction)
+    void set_direction(std::int32_t value);
+    DO2RUR_METHOD(set_direction)
+    DO2RUR_END
+};
+
+// A collider shaped by a mesh; the mesh crosses as an engine object (null clears it).
+class MeshCollider : public Collider
+{
+    DO2RUR_CLASS(MeshCollider, Collider)
+public:
+    Object* get_sharedMesh();
+    DO2RUR_METHOD(get_sharedMesh)
+    void set_sharedMesh(Object* value);
+    DO2RUR_METHOD(set_sharedMesh)
     DO2RUR_END
 };
 
@@ -102,6 +151,32 @@ public:
     DO2RUR_METHOD_AS(AddForceAtPosition, void (Rigidbody::*)(Vector3, Vector3, std::int32_t))
     void AddForceAtPosition(Vector3 force, Vector3 position) { AddForceAtPosition(force, position, 0); }
     DO2RUR_METHOD_AS(AddForceAtPosition, void (Rigidbody::*)(Vector3, Vector3))
+    Vector3 GetPointVelocity(Vector3 worldPoint);
+    DO2RUR_METHOD(GetPointVelocity)
+    void MovePosition(Vector3 position);
+    DO2RUR_METHOD(MovePosition)
+    void MoveRotation(Quaternion rotation);
+    DO2RUR_METHOD(MoveRotation)
+    Vector3 get_position();
+    DO2RUR_METHOD(get_position)
+    void set_position(Vector3 value);
+    DO2RUR_METHOD(set_position)
+    Quaternion get_rotation();
+    DO2RUR_METHOD(get_rotation)
+    void set_rotation(Quaternion value);
+    DO2RUR_METHOD(set_rotation)
+    // 0 discrete, 1 continuous, 2 continuous dynamic.
+    void set_collisionDetectionMode(std::int32_t value);
+    DO2RUR_METHOD(set_collisionDetectionMode)
+    void set_detectCollisions(bool value);
+    DO2RUR_METHOD(set_detectCollisions)
+    // 0 none, 1 interpolate, 2 extrapolate.
+    void set_interpolation(std::int32_t value);
+    DO2RUR_METHOD(set_interpolation)
+    std::int32_t get_solverIterations();
+    DO2RUR_METHOD(get_solverIterations)
+    void set_solverIterations(std::int32_t value);
+    DO2RUR_METHOD(set_solverIterations)
     void Sleep();
     DO2RUR_METHOD(Sleep)
     void WakeUp();
@@ -176,8 +251,12 @@ public:
     DO2RUR_METHOD(get_connectedAnchor)
     void set_connectedAnchor(Vector3 value);
     DO2RUR_METHOD(set_connectedAnchor)
+    bool get_autoConfigureConnectedAnchor();
+    DO2RUR_METHOD(get_autoConfigureConnectedAnchor)
     void set_autoConfigureConnectedAnchor(bool value);
     DO2RUR_METHOD(set_autoConfigureConnectedAnchor)
+    bool get_enablePreprocessing();
+    DO2RUR_METHOD(get_enablePreprocessing)
     void set_enablePreprocessing(bool value);
     DO2RUR_METHOD(set_enablePreprocessing)
     DO2RUR_END
@@ -230,8 +309,12 @@ public:
     DO2RUR_METHOD(get_spring)
     void set_spring(float value);
     DO2RUR_METHOD(set_spring)
+    float get_damper();
+    DO2RUR_METHOD(get_damper)
     void set_damper(float value);
     DO2RUR_METHOD(set_damper)
+    float get_minDistance();
+    DO2RUR_METHOD(get_minDistance)
     void set_minDistance(float value);
     DO2RUR_METHOD(set_minDistance)
     float get_maxDistance();
@@ -241,9 +324,102 @@ public:
     DO2RUR_END
 };
 
+// A soft limit of a configurable joint: distance or angle, bounce and contact distance.
+struct SoftJointLimit
+{
+    DO2RUR_STRUCT(SoftJointLimit)
+    DO2RUR_FIELD(Private, float, m_Limit)
+    DO2RUR_FIELD(Private, float, m_Bounciness)
+    DO2RUR_FIELD(Private, float, m_ContactDistance)
+    float get_limit() const { return m_Limit; }
+    DO2RUR_METHOD(get_limit)
+    void set_limit(float value) { m_Limit = value; }
+    DO2RUR_METHOD(set_limit)
+    void set_bounciness(float value) { m_Bounciness = value; }
+    DO2RUR_METHOD(set_bounciness)
+    DO2RUR_END
+};
+
+// The spring that makes a soft limit give.
+struct SoftJointLimitSpring
+{
+    DO2RUR_STRUCT(SoftJointLimitSpring)
+    DO2RUR_FIELD(Private, float, m_Spring)
+    DO2RUR_FIELD(Private, float, m_Damper)
+    void set_spring(float value) { m_Spring = value; }
+    DO2RUR_METHOD(set_spring)
+    void set_damper(float value) { m_Damper = value; }
+    DO2RUR_METHOD(set_damper)
+    DO2RUR_END
+};
+
+// A position drive of a configurable joint.
+struct JointDrive
+{
+    DO2RUR_STRUCT(JointDrive)
+    DO2RUR_FIELD(Private, float, m_PositionSpring)
+    DO2RUR_FIELD(Private, float, m_PositionDamper)
+    DO2RUR_FIELD(Private, float, m_MaximumForce)
+    void set_positionSpring(float value) { m_PositionSpring = value; }
+    DO2RUR_METHOD(set_positionSpring)
+    void set_positionDamper(float value) { m_PositionDamper = value; }
+    DO2RUR_METHOD(set_positionDamper)
+    void set_maximumForce(float value) { m_MaximumForce = value; }
+    DO2RUR_METHOD(set_maximumForce)
+    DO2RUR_END
+};
+
+// Motions: 0 locked, 1 limited, 2 free. Projection modes: 0 none, 1 position and rotation.
 class ConfigurableJoint : public Joint
 {
     DO2RUR_CLASS(ConfigurableJoint, Joint)
+public:
+    void set_xMotion(std::int32_t value);
+    DO2RUR_METHOD(set_xMotion)
+    void set_yMotion(std::int32_t value);
+    DO2RUR_METHOD(set_yMotion)
+    void set_zMotion(std::int32_t value);
+    DO2RUR_METHOD(set_zMotion)
+    void set_angularXMotion(std::int32_t value);
+    DO2RUR_METHOD(set_angularXMotion)
+    void set_angularYMotion(std::int32_t value);
+    DO2RUR_METHOD(set_angularYMotion)
+    void set_angularZMotion(std::int32_t value);
+    DO2RUR_METHOD(set_angularZMotion)
+    SoftJointLimitSpring get_linearLimitSpring();
+    DO2RUR_METHOD(get_linearLimitSpring)
+    void set_linearLimitSpring(SoftJointLimitSpring value);
+    DO2RUR_METHOD(set_linearLimitSpring)
+    SoftJointLimitSpring get_angularXLimitSpring();
+    DO2RUR_METHOD(get_angularXLimitSpring)
+    void set_angularXLimitSpring(SoftJointLimitSpring value);
+    DO2RUR_METHOD(set_angularXLimitSpring)
+    SoftJointLimit get_linearLimit();
+    DO2RUR_METHOD(get_linearLimit)
+    void set_linearLimit(SoftJointLimit value);
+    DO2RUR_METHOD(set_linearLimit)
+    SoftJointLimit get_lowAngularXLimit();
+    DO2RUR_METHOD(get_lowAngularXLimit)
+    void set_lowAngularXLimit(SoftJointLimit value);
+    DO2RUR_METHOD(set_lowAngularXLimit)
+    JointDrive get_xDrive();
+    DO2RUR_METHOD(get_xDrive)
+    void set_xDrive(JointDrive value);
+    DO2RUR_METHOD(set_xDrive)
+    JointDrive get_yDrive();
+    DO2RUR_METHOD(get_yDrive)
+    void set_yDrive(JointDrive value);
+    DO2RUR_METHOD(set_yDrive)
+    void set_targetPosition(Vector3 value);
+    DO2RUR_METHOD(set_targetPosition)
+    void set_projectionMode(std::int32_t value);
+    DO2RUR_METHOD(set_projectionMode)
+    void set_projectionDistance(float value);
+    DO2RUR_METHOD(set_projectionDistance)
+    void set_projectionAngle(float value);
+    DO2RUR_METHOD(set_projectionAngle)
+    void set_configuredInWorldSpace(bool value);
+    DO2RUR_METHOD(set_configuredInWorldSpace)
     DO2RUR_END
 };
 
@@ -256,6 +432,15 @@ struct ContactPoint
     DO2RUR_FIELD(Private, std::int32_t, m_ThisColliderInstanceID)
     DO2RUR_FIELD(Private, std::int32_t, m_OtherColliderInstanceID)
     DO2RUR_FIELD(Private, float, m_Separation)
+    Vector3 get_point() const { return m_Point; }
+    DO2RUR_METHOD(get_point)
+    Vector3 get_normal() const { return m_Normal; }
+    DO2RUR_METHOD(get_normal)
+    Collider* get_otherCollider() const { return ColliderFromInstanceId(m_OtherColliderInstanceID); }
+    DO2RUR_METHOD(get_otherCollider)
+    // The collider registered under the instance ID (loaded when needed), or null.
+    static Collider* ColliderFromInstanceId(std::int32_t instanceID);
+    DO2RUR_METHOD(ColliderFromInstanceId)
     DO2RUR_END
 };
 
@@ -272,6 +457,11 @@ public:
     DO2RUR_METHOD(get_collider)
     plat::do2rur::Array<ContactPoint>* get_contacts() { return m_Contacts; }
     DO2RUR_METHOD(get_contacts)
+    // The other side's body when it has a live one, else its collider.
+    Transform* get_transform();
+    DO2RUR_METHOD(get_transform)
+    GameObject* get_gameObject();
+    DO2RUR_METHOD(get_gameObject)
 
     DO2RUR_FIELD(Private, Vector3, m_Impulse)
     DO2RUR_FIELD(Private, Vector3, m_RelativeVelocity)
@@ -302,6 +492,10 @@ struct RaycastHit
     DO2RUR_METHOD(get_distance)
     Collider* get_collider() const { return m_Collider; }
     DO2RUR_METHOD(get_collider)
+    Rigidbody* get_rigidbody() const;
+    DO2RUR_METHOD(get_rigidbody)
+    Transform* get_transform() const;
+    DO2RUR_METHOD(get_transform)
     DO2RUR_END
 };
 
@@ -321,12 +515,38 @@ public:
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3))
     // Every collider touching the sphere.
     static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
-    DO2RUR_METHOD(OverlapSphere)
+    DO2RUR_METHOD_AS(OverlapSphere, plat::do2rur::Array<Collider*>* (*)(Vector3, float, std::int32_t, std::int32_t))
     // As above, reporting the nearest hit.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask) { return Raycast(origin, direction, hitInfo, maxDistance, layerMask, 0); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float, std::int32_t))
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo, float maxDistance) { return Raycast(origin, direction, hitInfo, maxDistance, -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float))
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo) { return Raycast(origin, direction, hitInfo, __builtin_inff(), -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*))
+    // Every hit along the ray, in the order the scene reports them (not sorted).
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float, std::int32_t, std::int32_t))
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask) { return RaycastAll(origin, direction, maxDistance, layerMask, 0); }
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float, std::int32_t))
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance) { return RaycastAll(origin, direction, maxDistance, -5, 0); }
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float))
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction) { return RaycastAll(origin, direction, __builtin_inff(), -5, 0); }
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3))
+    // A sphere swept from the origin along the direction.
+    static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
+    DO2RUR_METHOD_AS(SphereCast, bool (*)(Vector3, float, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))
+    static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask) { return SphereCast(origin, radius, direction, hitInfo, maxDistance, layerMask, 0); }
+    DO2RUR_METHOD_AS(SphereCast, bool (*)(Vector3, float, Vector3, RaycastHit*, float, std::int32_t))
+    static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius) { return OverlapSphere(position, radius, -1, 0); }
+    DO2RUR_METHOD_AS(OverlapSphere, plat::do2rur::Array<Collider*>* (*)(Vector3, float))
+    static bool CheckSphere(Vector3 position, float radius, std::int32_t layerMask);
+    DO2RUR_METHOD(CheckSphere)
+    static void IgnoreCollision(Collider* collider1, Collider* collider2, bool ignore);
+    DO2RUR_METHOD_AS(IgnoreCollision, void (*)(Collider*, Collider*, bool))
+    static void IgnoreCollision(Collider* collider1, Collider* collider2) { IgnoreCollision(collider1, collider2, true); }
+    DO2RUR_METHOD_AS(IgnoreCollision, void (*)(Collider*, Collider*))
     DO2RUR_END
 };
 }

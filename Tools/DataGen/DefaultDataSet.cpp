@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"
+#include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -490,6 +491,21 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         level.objects.push_back(SerializedFileObject {mesh, static_cast<int64_t>(level.objects.size() + 1)});
     }
     std::vector<Object*> drawn = drawWith(AttachMesh(ground, groundStrip), Garage::kGround);
+
+    // The ledge's collider is the cube's triangles; the ball falls onto it and comes to rest.
+    GameObject& ledge = MakeSceneObject(Garage::kLedge, Vector3f(Garage::kLedgePosition[0], Garage::kLedgePosition[1], Garage::kLedgePosition[2]), nullptr);
+    ledge.GetTransform().SetLocalScale(Vector3f(Garage::kLedgeScale[0], Garage::kLedgeScale[1], Garage::kLedgeScale[2]));
+    MeshCollider* ledgeCollider = static_cast<MeshCollider*>(AddComponent(ledge, TypeOf<MeshCollider>()));
+    ledgeCollider->SetSharedMesh(&cube);
+    GameObject& ledgeBall = MakeSceneObject(Garage::kLedgeBall, Vector3f(Garage::kLedgePosition[0] + 0.3f, 3.0f, Garage::kLedgePosition[2] + 0.2f), nullptr);
+    SphereCollider* ballCollider = static_cast<SphereCollider*>(AddComponent(ledgeBall, TypeOf<SphereCollider>()));
+    ballCollider->SetRadius(Garage::kLedgeBallRadius);
+    Object* ballBody = AddComponent(ledgeBall, TypeOf<Rigidbody>());
+    for (Object* object : {static_cast<Object*>(&ledge), static_cast<Object*>(&ledge.GetTransform()), static_cast<Object*>(ledgeCollider),
+             static_cast<Object*>(&ledgeBall), static_cast<Object*>(&ledgeBall.GetTransform()), static_cast<Object*>(ballCollider), ballBody})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    for (Object* object : drawWith(AttachMesh(ledge, cube), Garage::kGround))
+        drawn.push_back(object);
     for (Object* object : drawWith(AttachMesh(goal, quad), Garage::kGoal))
         drawn.push_back(object);
     for (GameObject* crate : crates)

@@ -165,6 +165,7 @@ void Mesh::PreDestroyCleanup()
 {
     NotifyUsers(kOnDidModifyMeshDelete);
     m_Users.clear();
+    m_CollisionMeshCache.Release();
     ReleaseGpuData();
     Super::PreDestroyCleanup();
 }
@@ -173,6 +174,8 @@ void Mesh::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
     CheckLoadedGeometry();
+    // Cooked ahead, while a mesh that is not readable still has its data.
+    m_CollisionMeshCache.Prepare(*this, m_MeshUsageFlags);
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = (++s_NextMeshID) & 0xFFFFFF;
@@ -361,6 +364,7 @@ bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     }
     m_StateFlags |= kVerticesDirty;
     m_CollisionDirty = true;
+    m_CollisionMeshCache.MarkChanged();
     NotifyUsers(kOnDidModifyMesh);
     if (count != old)
         RecalculateBoundsAndNotify();
@@ -570,6 +574,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t indexCount, uint32_t subMesh
             RecalculateSubMeshBoundsAndNotify(subMesh);
     }
     m_CollisionDirty = true;
+    m_CollisionMeshCache.MarkChanged();
     m_StateFlags |= kIndicesDirty;
     NotifyUsers(kOnDidModifyMesh);
     return true;
@@ -890,6 +895,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     m_SharedData->indexFormat = source.m_SharedData->indexFormat;
     m_LocalAABB = source.m_LocalAABB;
     m_CollisionDirty = true;
+    m_CollisionMeshCache.MarkChanged();
     SetChannelsDirty(source.GetAvailableChannels(), true);
     ClearSkinCaches();
 }
@@ -936,7 +942,10 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
     if (indicesChanged)
         m_StateFlags |= kIndicesDirty;
     if (indicesChanged || (channels & kShaderChannelsVertexBit) != 0)
+    {
         m_CollisionDirty = true;
+        m_CollisionMeshCache.MarkChanged();
+    }
     NotifyUsers(kOnDidModifyMesh);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/CollisionMeshCache.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -253,6 +254,7 @@ public:
     // "OnDidModifyMeshDelete".
     void AddUser(ListNode<Object>& node) { m_Users.push_back(node); }
     size_t GetUserCount() const;
+    CollisionMeshCache& GetCollisionMeshCache() { return m_CollisionMeshCache; }
 
 private:
     void NotifyUsers(const MessageIdentifier& message);
@@ -278,4 +280,5 @@ private:
     uint32_t m_MeshID;
     List<Object> m_Users;
     int32_t m_OwnerInstanceID;
+    CollisionMeshCache m_CollisionMeshCache;
 };

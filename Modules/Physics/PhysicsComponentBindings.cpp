@@ -1,0 +1,178 @@
+// The native side of the rigid-body and collider members: each resolves its script object,
+// converts the arguments and calls one engine operation. Objects arrive as instance IDs.
+#include "Modules/Physics/PhysicsComponentBindings.h"
+
+#include "Modules/Physics/CapsuleCollider.h"
+#include "Modules/Physics/MeshCollider.h"
+#include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+
+namespace
+{
+// The engine object a script object argument names, through its instance ID; null for null.
+template<class T>
+T* ObjectArgument(ScriptingObjectPtr wrapper)
+{
+    Object* object = FindObjectOrLoad(Scripting::GetInstanceIDFromScriptingWrapper(wrapper));
+    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+}
+
+void Rigidbody_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* out)
+{
+    *Scripting::Required(out) = Scripting::SelfOf<Rigidbody>(self).GetPosition();
+}
+void Rigidbody_INTERNAL_set_position(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Scripting::SelfOf<Rigidbody>(self).SetPosition(*Scripting::Required(value));
+}
+void Rigidbody_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* out)
+{
+    *Scripting::Required(out) = Scripting::SelfOf<Rigidbody>(self).GetRotation();
+}
+void Rigidbody_INTERNAL_set_rotation(ScriptingObjectPtr self, const Quaternionf* value)
+{
+    Scripting::SelfOf<Rigidbody>(self).SetRotation(*Scripting::Required(value));
+}
+void Rigidbody_set_collisionDetectionMode(ScriptingObjectPtr self, int mode)
+{
+    Scripting::SelfOf<Rigidbody>(self).SetCollisionDetectionMode(mode);
+}
+void Rigidbody_set_detectCollisions(ScriptingObjectPtr self, bool detect)
+{
+    Scripting::SelfOf<Rigidbody>(self).SetDetectCollisions(detect);
+}
+void Rigidbody_set_interpolation(ScriptingObjectPtr self, int mode)
+{
+    Scripting::SelfOf<Rigidbody>(self).SetInterpolation(mode);
+}
+int Rigidbody_get_solverIterations(ScriptingObjectPtr self)
+{
+    return Scripting::SelfOf<Rigidbody>(self).GetSolverIterations();
+}
+void Rigidbody_set_solverIterations(ScriptingObjectPtr self, int iterations)
+{
+    Scripting::SelfOf<Rigidbody>(self).SetSolverIterations(iterations);
+}
+void Rigidbody_INTERNAL_CALL_GetPointVelocity(ScriptingObjectPtr self, const Vector3f* point, Vector3f* out)
+{
+    Rigidbody& body = Scripting::SelfOf<Rigidbody>(self);
+    *Scripting::Required(out) = body.GetPointVelocity(*Scripting::Required(point));
+}
+void Rigidbody_INTERNAL_CALL_MovePosition(ScriptingObjectPtr self, const Vector3f* position)
+{
+    Scripting::SelfOf<Rigidbody>(self).MovePosition(*Scripting::Required(position));
+}
+void Rigidbody_INTERNAL_CALL_MoveRotation(ScriptingObjectPtr self, const Quaternionf* rotation)
+{
+    Scripting::SelfOf<Rigidbody>(self).MoveRotation(*Scripting::Required(rotation));
+}
+
+bool Collider_get_enabled(ScriptingObjectPtr self)
+{
+    return Scripting::SelfOf<Collider>(self).GetEnabled();
+}
+void Collider_set_enabled(ScriptingObjectPtr self, bool enabled)
+{
+    Scripting::SelfOf<Collider>(self).SetEnabled(enabled);
+}
+void Collider_set_sharedMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    Collider& collider = Scripting::SelfOf<Collider>(self);
+    collider.SetMaterial(ObjectArgument<PhysicMaterial>(material));
+}
+void Collider_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* out)
+{
+    *Scripting::Required(out) = Scripting::SelfOf<Collider>(self).GetWorldBounds();
+}
+
+void SphereCollider_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* out)
+{
+    *Scripting::Required(out) = Scripting::SelfOf<SphereCollider>(self).GetCenter();
+}
+void SphereCollider_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Scripting::SelfOf<SphereCollider>(self).SetCenter(*Scripting::Required(value));
+}
+void CapsuleCollider_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f* out)
+{
+    *Scripting::Required(out) = Scripting::SelfOf<CapsuleCollider>(self).GetCenter();
+}
+void CapsuleCollider_INTERNAL_set_center(ScriptingObjectPtr self, const Vector3f* value)
+{
+    Scripting::SelfOf<CapsuleCollider>(self).SetCenter(*Scripting::Required(value));
+}
+float CapsuleCollider_get_radius(ScriptingObjectPtr self)
+{
+    return Scripting::SelfOf<CapsuleCollider>(self).GetRadius();
+}
+void CapsuleCollider_set_radius(ScriptingObjectPtr self, float radius)
+{
+    Scripting::SelfOf<CapsuleCollider>(self).SetRadius(radius);
+}
+float CapsuleCollider_get_height(ScriptingObjectPtr self)
+{
+    return Scripting::SelfOf<CapsuleCollider>(self).GetHeight();
+}
+void CapsuleCollider_set_height(ScriptingObjectPtr self, float height)
+{
+    Scripting::SelfOf<CapsuleCollider>(self).SetHeight(height);
+}
+int CapsuleCollider_get_direction(ScriptingObjectPtr self)
+{
+    return Scripting::SelfOf<CapsuleCollider>(self).GetDirection();
+}
+void CapsuleCollider_set_direction(ScriptingObjectPtr self, int direction)
+{
+    Scripting::SelfOf<CapsuleCollider>(self).SetDirection(direction);
+}
+ScriptingObjectPtr MeshCollider_get_sharedMesh(ScriptingObjectPtr self)
+{
+    return Scripting::ScriptingWrapperFor(Scripting::SelfOf<MeshCollider>(self).GetSharedMesh());
+}
+void MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    MeshCollider& collider = Scripting::SelfOf<MeshCollider>(self);
+    collider.SetSharedMesh(ObjectArgument<Mesh>(mesh));
+}
+}
+
+void RegisterPhysicsComponentInternalCalls()
+{
+#define COMPONENT_ICALL(Class, Name) scripting_add_internal_call("ZizavEngine." #Class "::" #Name, reinterpret_cast<const void*>(&Class##_##Name))
+    COMPONENT_ICALL(Rigidbody, INTERNAL_get_position);
+    COMPONENT_ICALL(Rigidbody, INTERNAL_set_position);
+    COMPONENT_ICALL(Rigidbody, INTERNAL_get_rotation);
+    COMPONENT_ICALL(Rigidbody, INTERNAL_set_rotation);
+    COMPONENT_ICALL(Rigidbody, set_collisionDetectionMode);
+    COMPONENT_ICALL(Rigidbody, set_detectCollisions);
+    COMPONENT_ICALL(Rigidbody, set_interpolation);
+    COMPONENT_ICALL(Rigidbody, get_solverIterations);
+    COMPONENT_ICALL(Rigidbody, set_solverIterations);
+    COMPONENT_ICALL(Rigidbody, INTERNAL_CALL_GetPointVelocity);
+    COMPONENT_ICALL(Rigidbody, INTERNAL_CALL_MovePosition);
+    COMPONENT_ICALL(Rigidbody, INTERNAL_CALL_MoveRotation);
+    COMPONENT_ICALL(Collider, get_enabled);
+    COMPONENT_ICALL(Collider, set_enabled);
+    COMPONENT_ICALL(Collider, set_sharedMaterial);
+    COMPONENT_ICALL(Collider, INTERNAL_get_bounds);
+    COMPONENT_ICALL(SphereCollider, INTERNAL_get_center);
+    COMPONENT_ICALL(SphereCollider, INTERNAL_set_center);
+    COMPONENT_ICALL(CapsuleCollider, INTERNAL_get_center);
+    COMPONENT_ICALL(CapsuleCollider, INTERNAL_set_center);
+    COMPONENT_ICALL(CapsuleCollider, get_radius);
+    COMPONENT_ICALL(CapsuleCollider, set_radius);
+    COMPONENT_ICALL(CapsuleCollider, get_height);
+    COMPONENT_ICALL(CapsuleCollider, set_height);
+    COMPONENT_ICALL(CapsuleCollider, get_direction);
+    COMPONENT_ICALL(CapsuleCollider, set_direction);
+    COMPONENT_ICALL(MeshCollider, get_sharedMesh);
+    COMPONENT_ICALL(MeshCollider, set_sharedMesh);
+#undef COMPONENT_ICALL
+}
