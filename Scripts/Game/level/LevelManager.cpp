@@ -183,6 +183,8 @@ void LevelManager::StartRun()
 {
     if (gameState != kStateBuilding || contraption == nullptr)
         return;
+    if (buildScreen != nullptr)
+        buildScreen->SetTrayActive(false, false);
     contraption->EnterSimulation();
     SetGameState(kStateRunning);
 }
