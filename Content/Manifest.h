@@ -235,6 +235,8 @@ inline constexpr const char* kMarkerRoot = "Markers";
 inline constexpr const char* kDragVisual = "DraggedPart";
 // How many times the build screen's idle hint was shown.
 inline constexpr const char* kIdleHintKey = "cobblecart.idleHintCount";
+// The object of the flow between levels.
+inline constexpr const char* kLevelFlowObject = "LevelFlow";
 // The object that keeps the achievement progress the game reports.
 inline constexpr const char* kAchievementsObject = "Achievements";
 // Balloons pop on objects with this tag (of kTags).

@@ -26,6 +26,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -251,9 +252,15 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         ASSERT_TRUE(harness.Frames(3));
 
-        // The level built itself from its data and waits in its building state.
+        // The level built itself from its data and waits in its building state; the level flow
+        // plays it.
         Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
         ASSERT_NE(nullptr, level);
+        Cobblecart::LevelFlowManager* flow = ScriptOn<Cobblecart::LevelFlowManager>(FindRoot(Level::kLevelFlowObject));
+        ASSERT_NE(nullptr, flow);
+        EXPECT_TRUE(flow->get_IsState4());
+        EXPECT_EQ(std::string(Level::kSceneName), flow->GetCurrentSceneName()->ToUtf8());
+        EXPECT_EQ(level, Cobblecart::LevelManager::Current());
         EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
         for (const char* name : {Level::kGround, Level::kGoal, Level::kContraption, Level::kBuildScreen})
             EXPECT_NE(nullptr, FindRoot(name)) << name;
@@ -446,6 +453,22 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 2]);
         EXPECT_EQ(Cobblecart::kStateFinishShown, journal.requests[journal.requestCount - 1]);
         EXPECT_EQ(Cobblecart::kStateLevelEnd, level->get_GameState());
+
+        // The flow's continue step opens the level again, in its building state.
+        ASSERT_TRUE(harness.Step([&] { EXPECT_TRUE(flow->Continue()); }));
+        EXPECT_EQ(nullptr, Cobblecart::LevelManager::Current());
+        Cobblecart::LevelManager* again = nullptr;
+        for (int frame = 0; frame < 60 && (again == nullptr || again == level || again->get_GameState() != Cobblecart::kStateBuilding); ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            again = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+        }
+        ASSERT_NE(nullptr, again);
+        EXPECT_NE(level, again);
+        EXPECT_EQ(Cobblecart::kStateBuilding, again->get_GameState());
+        EXPECT_EQ(again, Cobblecart::LevelManager::Current());
+        ASSERT_NE(nullptr, again->get_Contraption());
+        EXPECT_EQ(layoutParts, again->get_Contraption()->GetPartCount());
 
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &HeardCount);
         Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &HeardPlaced);

@@ -26,6 +26,7 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
@@ -328,6 +329,12 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddObjects(content, sounds);
     NuboScript& soundScript = MakeLevelScript(*Cobblecart::GameSoundManager::StaticClass(), content);
     AttachLevelScript<Cobblecart::GameSoundManager>(sounds, soundScript, content);
+
+    GameObject& flow = MakeLevelObject(Level::kLevelFlowObject, Vector3f(0, 0, 0));
+    content.roots.push_back(&flow);
+    AddObjects(content, flow);
+    NuboScript& flowScript = MakeLevelScript(*Cobblecart::LevelFlowManager::StaticClass(), content);
+    AttachLevelScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
 
     GameObject& achievements = MakeLevelObject(Level::kAchievementsObject, Vector3f(0, 0, 0));
     content.roots.push_back(&achievements);
