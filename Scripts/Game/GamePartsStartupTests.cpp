@@ -452,4 +452,69 @@ TEST_F(GamePartsStartup, ALevelExplosivePushesTheMachineWithoutTakingPartInIt)
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(Cobblecart::IsAlive(bomb));
 }
+
+TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    ZizavEngine::AudioSource* plain = nullptr;
+    ZizavEngine::AudioSource* positioned = nullptr;
+    ZizavEngine::GameObject* looping = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plain = sounds->PlaySound(m_Level->placeSound);
+        positioned = sounds->PlaySoundAt(m_Level->finishSound, ZizavEngine::Vector3 {1, 0, 0});
+        looping = sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform());
+    }));
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, positioned);
+    ASSERT_NE(nullptr, looping);
+    auto* loop = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(looping);
+    ASSERT_NE(nullptr, loop);
+    EXPECT_TRUE(loop->get_isPlaying());
+    EXPECT_EQ(1, sounds->GetLoopingCount());
+    // The same parent and prefab reuse the copy named after the clip.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(looping, sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform())); }));
+
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->SetPaused(true); }));
+    EXPECT_TRUE(sounds->IsPaused());
+    EXPECT_FALSE(plain->get_isPlaying());
+    EXPECT_TRUE(plain->get_mute());
+    EXPECT_FALSE(positioned->get_isPlaying());
+    EXPECT_FALSE(loop->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->SetPaused(false); }));
+    EXPECT_FALSE(plain->get_isPlaying());
+    EXPECT_TRUE(positioned->get_isPlaying());
+    EXPECT_TRUE(loop->get_isPlaying());
+
+    // Stopping a looping sound drops it from the list; transient sounds go silent at once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->StopLoopingSound(loop);
+        sounds->StopTransientSounds();
+    }));
+    EXPECT_FALSE(loop->get_isPlaying());
+    EXPECT_FALSE(positioned->get_isPlaying());
+    EXPECT_TRUE(positioned->get_mute());
+}
+
+TEST_F(GamePartsStartup, TheAchievementReporterKeepsTheHighestValidProgress)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* id = System::String::New("test.progress");
+        EXPECT_TRUE(achievements->ReportProgress(id, 40.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 25.0));
+        EXPECT_EQ(40.0, achievements->GetProgress(id));
+        const double refused[] = {-1.0, 100.5, std::nan("")};
+        for (double value : refused)
+            EXPECT_FALSE(achievements->ReportProgress(id, value)) << value;
+        EXPECT_FALSE(achievements->ReportProgress(System::String::New(""), 50.0));
+        EXPECT_FALSE(achievements->ReportProgress(nullptr, 50.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 100.0));
+        EXPECT_EQ(100.0, achievements->GetProgress(id));
+        EXPECT_EQ(0.0, achievements->GetProgress(System::String::New("test.never")));
+    }));
+}
 }

@@ -145,6 +145,7 @@ struct Announcements
     int placed = 0;
     int removed = 0;
     int swipes = 0;
+    int hints = 0;
     int lastType = 0;
     int lastRemaining = -1;
 };
@@ -163,6 +164,10 @@ void HeardPlaced(System::Object*, const Cobblecart::PartPlacedEvent&)
 void HeardRemoved(System::Object*, const Cobblecart::PartRemovedEvent&)
 {
     ++s_Heard.removed;
+}
+void HeardHint(System::Object*, const Cobblecart::HintEvent& event)
+{
+    s_Heard.hints += event.id == Cobblecart::kIdleHint && event.flag ? 1 : 0;
 }
 void HeardCommand(System::Object*, const Cobblecart::ScreenCommand& command)
 {
@@ -249,6 +254,11 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_TRUE(harness.Launch());
         ASSERT_TRUE(harness.BecomeActive());
         ASSERT_TRUE(harness.Frames(1));
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &HeardCount);
+        Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &HeardPlaced);
+        Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::AddListener(nullptr, &HeardRemoved);
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::AddListener(nullptr, &HeardCommand);
+        Cobblecart::EventChannel<Cobblecart::HintEvent>::AddListener(nullptr, &HeardHint);
         ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         ASSERT_TRUE(harness.Frames(3));
 
@@ -279,10 +289,6 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
 
         const int connectorSlot = 3;
         ASSERT_EQ(Manifest::PartTypes::kConnector, tray->GetEntryType(connectorSlot));
-        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &HeardCount);
-        Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &HeardPlaced);
-        Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::AddListener(nullptr, &HeardRemoved);
-        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::AddListener(nullptr, &HeardCommand);
 
         // Every buildable cell shows its marker.
         ASSERT_NE(nullptr, tray->GetMarkerRoot());
@@ -297,6 +303,8 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         MainRoad touches(harness);
         ASSERT_TRUE(touches.Drag(ScreenOf(-2.0f, 7.0f), ScreenOf(9.0f, 7.0f)));
         EXPECT_EQ(1, s_Heard.swipes);
+        // Never shown before, the idle hint comes with the first building frame, once.
+        EXPECT_EQ(1, s_Heard.hints);
         ASSERT_TRUE(harness.Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
         EXPECT_EQ(nullptr, machine->FindPartAt(0, 1));
         ASSERT_NE(nullptr, machine->FindPartAt(3, 1));
@@ -474,6 +482,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &HeardPlaced);
         Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::RemoveListener(nullptr, &HeardRemoved);
         Cobblecart::EventChannel<Cobblecart::ScreenCommand>::RemoveListener(nullptr, &HeardCommand);
+        Cobblecart::EventChannel<Cobblecart::HintEvent>::RemoveListener(nullptr, &HeardHint);
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
