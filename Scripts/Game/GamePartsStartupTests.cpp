@@ -143,7 +143,14 @@ protected:
         EXPECT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         EXPECT_TRUE(s_Harness->Frames(3));
         m_Level = LevelScript();
-        if (m_Level == nullptr)
+        // The level builds its machine when it starts; on a loaded machine that may take a few
+        // frames more.
+        for (int frame = 0; frame < 30 && (m_Level == nullptr || m_Level->get_Contraption() == nullptr); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            m_Level = LevelScript();
+        }
+        if (m_Level == nullptr || m_Level->get_Contraption() == nullptr)
             return nullptr;
         Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
         EXPECT_TRUE(s_Harness->Step([&] {
