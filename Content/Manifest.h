@@ -194,6 +194,7 @@ inline constexpr int kToneRate = 44100;
 // The core part's 10 and the spring link's 28 are the game's own fixed numbers.
 namespace PartTypes
 {
+inline constexpr int kConnector = 5;
 inline constexpr int kFrameBox = 7;
 inline constexpr int kWheel = 8;
 inline constexpr int kCore = 10;
@@ -206,7 +207,7 @@ inline constexpr int kPusher = 21;
 inline constexpr int kForcePulse = 22;
 inline constexpr int kSpringLink = 28;
 // Every type a saved layout may name.
-inline constexpr int kKnown[] = {kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink};
+inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -228,8 +229,8 @@ inline constexpr const char* kBuildScreen = "BuildScreen";
 inline constexpr const char* kGroundView = "Ground View";
 inline constexpr const char* kGoalView = "Goal View";
 // The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -240,6 +241,21 @@ inline constexpr const char* kToggleSound = "ToggleSound";
 inline constexpr const char* kExplosionSound = "ExplosionSound";
 inline constexpr const char* kPopSound = "PopSound";
 inline constexpr const char* kPulseSound = "PulseSound";
+inline constexpr const char* kDisplaySound = "DisplaySound";
+// The connector display's two connector objects, waiting inactive in the scene.
+inline constexpr const char* kConnectorA = "ConnectorA";
+inline constexpr const char* kConnectorB = "ConnectorB";
+// The build screen's cell markers (a prefab waiting inactive in the scene) under their root,
+// and the copy of a dragged part's look.
+inline constexpr const char* kCellMarker = "CellMarker";
+inline constexpr const char* kMarkerRoot = "Markers";
+inline constexpr const char* kDragVisual = "DraggedPart";
+// How many times the build screen's idle hint was shown.
+inline constexpr const char* kIdleHintKey = "cobblecart.idleHintCount";
+// The object of the flow between levels.
+inline constexpr const char* kLevelFlowObject = "LevelFlow";
+// The object that keeps the achievement progress the game reports.
+inline constexpr const char* kAchievementsObject = "Achievements";
 // Balloons pop on objects with this tag (of kTags).
 inline constexpr const char* kHazardTag = "Hazard";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
@@ -248,6 +264,15 @@ inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;
 inline constexpr const char* kMuteKey = "cobblecart.muted";
 inline constexpr const char* kSoundCopyPrefix = "Sound ";
+// Looping copies are named after their clip: an object's own looping copy, and the one audible
+// copy of a looping sound pool.
+inline constexpr const char* kLoopingCopyPrefix = "Loop ";
+inline constexpr const char* kPooledCopyPrefix = "Pooled ";
+// The looping sound pools measure distances from the object with this tag (the level's camera).
+inline constexpr const char* kListenerTag = "MainCamera";
+inline constexpr int kListenerTagValue = 5;
+// The motor wheels' looping rolling sound, played through one pool.
+inline constexpr const char* kRollSound = "RollSound";
 
 // The level's data.
 inline constexpr float kGroundCenter[] = {20.0f, -0.5f, 0.0f};
@@ -266,8 +291,8 @@ inline constexpr float kViewHalfHeight = 6.0f;
 inline constexpr float kTrayOrigin[] = {-1.0f, -2.5f, -2.0f};
 inline constexpr float kTraySpacing = 1.5f;
 inline constexpr float kRunButton[] = {9.0f, -2.5f, -2.0f};
-inline constexpr int kTrayTypes[] = {PartTypes::kFrameBox, PartTypes::kMotorWheel, PartTypes::kWheel};
-inline constexpr int kTrayCounts[] = {2, 2, 2};
+inline constexpr int kTrayTypes[] = {PartTypes::kFrameBox, PartTypes::kMotorWheel, PartTypes::kWheel, PartTypes::kConnector};
+inline constexpr int kTrayCounts[] = {2, 2, 2, 2};
 // Break force per joint strength class 0..4.
 inline constexpr float kJointStrengths[] = {400.0f, 800.0f, 1600.0f, 3200.0f, 6400.0f};
 // The machine the level starts with, stored as its "ContraptionDataset" text: the core part on
@@ -283,6 +308,13 @@ inline constexpr LayoutUnit kDefaultLayout[] = {
     {2, 1, PartTypes::kFrameBox, 0, 0, false},
     {1, 2, PartTypes::kCore, 0, 0, false},
 };
+}
+
+// The ids of the achievements the game reports.
+namespace Achievements
+{
+inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
+inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 }
 
 // The machine's own fixed texts.

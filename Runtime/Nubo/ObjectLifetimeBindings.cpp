@@ -1,5 +1,5 @@
-// The native side of copying and destroying objects from scripts, and of the transform's
-// scale.
+// The native side of copying, naming and destroying objects from scripts, and of the
+// transform's scale.
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
@@ -10,6 +10,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
@@ -53,6 +54,16 @@ ScriptingObjectPtr Object_INTERNAL_CALL_Internal_InstantiateSingle(ScriptingObje
     return Scripting::ScriptingWrapperFor(CloneObjectAt(*native, *Scripting::Required(position), *Scripting::Required(rotation)));
 }
 
+ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
+{
+    return scripting_string_new(Scripting::SelfOf<Object>(self).GetName());
+}
+
+void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    Scripting::SelfOf<Object>(self).SetName(ScriptingStringToCoreString(name).c_str());
+}
+
 void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* out)
 {
     *Scripting::Required(out) = Scripting::SelfOf<Transform>(self).GetLocalScale();
@@ -70,6 +81,8 @@ void RegisterObjectLifetimeInternalCalls()
     scripting_add_internal_call("ZizavEngine.Object::DestroyImmediate", reinterpret_cast<const void*>(&Object_DestroyImmediate));
     scripting_add_internal_call("ZizavEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&Object_Internal_CloneSingle));
     scripting_add_internal_call("ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", reinterpret_cast<const void*>(&Object_INTERNAL_CALL_Internal_InstantiateSingle));
+    scripting_add_internal_call("ZizavEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
+    scripting_add_internal_call("ZizavEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_localScale", reinterpret_cast<const void*>(&Transform_INTERNAL_get_localScale));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_localScale", reinterpret_cast<const void*>(&Transform_INTERNAL_set_localScale));
 }

@@ -36,6 +36,10 @@ public:
     DO2RUR_METHOD_AS(Instantiate, Object* (*)(Object*, Vector3, Quaternion))
     static Object* Internal_CloneSingle(Object* original);
     static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const Vector3* position, const Quaternion* rotation);
+    System::String* get_name();
+    DO2RUR_METHOD(get_name)
+    void set_name(System::String* value);
+    DO2RUR_METHOD(set_name)
 
     DO2RUR_FIELD(Private, System::IntPtr, m_CachedPtr)
     DO2RUR_END

@@ -2,7 +2,7 @@
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/Transform.h"
 
-// The wrappers of copying and destroying objects, and of the transform's scale.
+// The wrappers of copying, naming and destroying objects, and of the transform's scale.
 namespace ZizavEngine
 {
 void Object::Destroy(Object* object, float delay)
@@ -27,6 +27,18 @@ Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const
 {
     DO2RUR_ICALL(Object * (*)(Object*, const Vector3*, const Quaternion*), "ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(ZizavEngine.Object,ZizavEngine.Vector3&,ZizavEngine.Quaternion&)");
     return icall(original, position, rotation);
+}
+
+System::String* Object::get_name()
+{
+    DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::get_name");
+    return icall(this);
+}
+
+void Object::set_name(System::String* value)
+{
+    DO2RUR_ICALL(void (*)(Object*, System::String*), "ZizavEngine.Object::set_name");
+    icall(this, value);
 }
 
 Vector3 Transform::get_localScale()

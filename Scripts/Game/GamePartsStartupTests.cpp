@@ -15,7 +15,14 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -30,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,6 +69,38 @@ Cobblecart::LevelManager* LevelScript()
             if (auto* level = plat::do2rur::As<Cobblecart::LevelManager>(behaviour->GetInstance()))
                 return level;
     return nullptr;
+}
+
+// The children of the part's object named like one of the two connector objects.
+int ConnectorObjectsOn(Cobblecart::BasePart* part, const char* name)
+{
+    auto* object = static_cast<GameObject*>(part->get_gameObject()->GetCachedPtr());
+    int count = 0;
+    Transform& own = object->GetTransform();
+    for (int i = 0; i < own.GetChildCount(); ++i)
+        if (std::string(own.GetChild(i).GetGameObject().GetName()) == name && own.GetChild(i).GetGameObject().IsSelfActive())
+            ++count;
+    return count;
+}
+
+int ConnectorObjectsOn(Cobblecart::BasePart* part)
+{
+    return ConnectorObjectsOn(part, Level::kConnectorA) + ConnectorObjectsOn(part, Level::kConnectorB);
+}
+
+// The audio sources that are playing under the name.
+int PlayingSourcesNamed(const std::string& name)
+{
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    int count = 0;
+    for (Object* object : sources)
+    {
+        auto* source = static_cast<AudioSource*>(object);
+        if (source->GetGameObject().GetName() == name && source->IsPlaying())
+            ++count;
+    }
+    return count;
 }
 
 class GamePartsStartup : public ::testing::Test
@@ -102,7 +143,14 @@ protected:
         EXPECT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         EXPECT_TRUE(s_Harness->Frames(3));
         m_Level = LevelScript();
-        if (m_Level == nullptr)
+        // The level builds its machine when it starts; on a loaded machine that may take a few
+        // frames more.
+        for (int frame = 0; frame < 30 && (m_Level == nullptr || m_Level->get_Contraption() == nullptr); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            m_Level = LevelScript();
+        }
+        if (m_Level == nullptr || m_Level->get_Contraption() == nullptr)
             return nullptr;
         Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
         EXPECT_TRUE(s_Harness->Step([&] {
@@ -274,5 +322,206 @@ TEST_F(GamePartsStartup, ATappedForcePulsePushesItsMachineAlongItsDirection)
     EXPECT_GT(pulse->Position().y, start + 0.3f);
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(pulse->IsPushing());
+}
+
+TEST_F(GamePartsStartup, RollingMotorWheelsShareOneAudibleCopyOfTheirLoopingSound)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}, {1, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* back = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));
+    auto* front = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, front);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        back->Activate();
+        front->Activate();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    Cobblecart::LoopingSoundPool* pool = sounds->FindPool(m_Level->rollSound);
+    ASSERT_NE(nullptr, pool);
+    EXPECT_EQ(2, pool->GetEmitterCount());
+    EXPECT_GT(back->Position().x, 1.0f);
+    // Each wheel's emitter stays silent; one copy plays for both, at a volume from both.
+    ASSERT_NE(nullptr, back->GetRollSound());
+    ASSERT_NE(nullptr, front->GetRollSound());
+    EXPECT_FALSE(back->GetRollSound()->get_isPlaying());
+    EXPECT_FALSE(front->GetRollSound()->get_isPlaying());
+    const std::string audible = std::string(Level::kPooledCopyPrefix) + Level::kRollSound;
+    EXPECT_EQ(1, PlayingSourcesNamed(audible));
+    ZizavEngine::GameObject* current = pool->GetCurrent();
+    ASSERT_TRUE(Cobblecart::IsAlive(current));
+    auto* currentSource = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(current);
+    ASSERT_NE(nullptr, currentSource);
+    const float weights = back->GetRollSound()->get_volume() + front->GetRollSound()->get_volume();
+    EXPECT_GT(currentSource->get_volume(), 0.0f);
+    EXPECT_LE(currentSource->get_volume(), std::min(weights, 1.0f) + 1e-4f);
+    // The copy sits on one of the wheels.
+    ZizavEngine::Transform* on = current->get_transform()->get_parent();
+    EXPECT_TRUE(on == back->get_transform() || on == front->get_transform());
+
+    // Without emitters the copy stops.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->RemoveLoopingSource(m_Level->rollSound, back->GetRollSound()->get_gameObject());
+        sounds->RemoveLoopingSource(m_Level->rollSound, front->GetRollSound()->get_gameObject());
+    }));
+    EXPECT_EQ(0, pool->GetEmitterCount());
+    EXPECT_EQ(0, PlayingSourcesNamed(audible));
+}
+
+TEST_F(GamePartsStartup, TheConnectorDisplayShowsOneConnectorPerJoinableSide)
+{
+    // Two connector parts side by side, a box to the right of the second and one above it.
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 1, PartTypes::kConnector}, {1, 1, PartTypes::kConnector}, {2, 1, PartTypes::kFrameBox}, {1, 2, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* first = machine->FindPartAt(0, 1);
+    Cobblecart::BasePart* second = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    ASSERT_TRUE(s_Harness->Step([&] { machine->StartConnectorDisplay(2); }));
+    EXPECT_TRUE(machine->get_IsHelperActive());
+    EXPECT_TRUE(machine->IsDisplayStyleA());
+    EXPECT_TRUE(machine->HasVisibleConnectors());
+    // The first shows the one between the two; the second its right and upper sides.
+    EXPECT_EQ(1, ConnectorObjectsOn(first, Level::kConnectorA));
+    EXPECT_EQ(2, ConnectorObjectsOn(second, Level::kConnectorA));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    EXPECT_EQ(100.0, achievements->GetProgress(System::String::New(Manifest::Achievements::kConnectorDisplay)));
+
+    // The display follows the machine: the box on the right goes, and its connector with it.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BasePart* removed = machine->RemovePartAtCell(2, 1);
+        ASSERT_NE(nullptr, removed);
+        ZizavEngine::Object::Destroy(removed->get_gameObject());
+    }));
+    EXPECT_EQ(1, ConnectorObjectsOn(second));
+    // The second style uses the other connector object.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->StartConnectorDisplay(3); }));
+    EXPECT_TRUE(machine->IsDisplayStyleB());
+    EXPECT_EQ(0, ConnectorObjectsOn(second, Level::kConnectorA));
+    EXPECT_EQ(1, ConnectorObjectsOn(second, Level::kConnectorB));
+    EXPECT_EQ(1, ConnectorObjectsOn(first, Level::kConnectorB));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->StopConnectorDisplay(); }));
+    EXPECT_FALSE(machine->get_IsHelperActive());
+    EXPECT_FALSE(machine->HasVisibleConnectors());
+    EXPECT_EQ(0, ConnectorObjectsOn(first));
+    EXPECT_EQ(0, ConnectorObjectsOn(second));
+}
+
+TEST_F(GamePartsStartup, ATappedConnectorDisplayPartShowsTheDisplayAndHoldsTheJoints)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kConnector}, {2, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(2, machine->GetJointCount());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->FindPartAt(1, 0)->Activate(); }));
+    EXPECT_TRUE(machine->IsDisplayStyleB());
+    EXPECT_EQ(2, ConnectorObjectsOn(machine->FindPartAt(1, 0), Level::kConnectorB));
+    for (int i = 0; i < machine->GetJointCount(); ++i)
+        EXPECT_TRUE(std::isinf(machine->GetJoint(i)->get_breakForce()));
+}
+
+TEST_F(GamePartsStartup, ALevelExplosivePushesTheMachineWithoutTakingPartInIt)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    Cobblecart::BasePart* right = machine->FindPartAt(1, 0);
+    ASSERT_NE(nullptr, right);
+    const ZizavEngine::Vector3 start = right->Position();
+    Cobblecart::LevelImpactExplosive* bomb = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Level Explosive"));
+        object->get_transform()->set_position(ZizavEngine::Vector3 {start.x + 2.0f, start.y, start.z});
+        bomb = Cobblecart::AddComponentTo<Cobblecart::LevelImpactExplosive>(object);
+        ASSERT_NE(nullptr, bomb);
+        bomb->force = 12.0f;
+        bomb->radius = 3.0f;
+        bomb->OnEnterSimulation();
+        bomb->Explode();
+    }));
+    EXPECT_TRUE(bomb->HasExploded());
+    EXPECT_EQ(2, machine->GetPartCount());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_LT(right->Position().x, start.x - 0.3f);
+    // Reset, it can go off again before its effect removes it.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bomb->OnReset();
+        EXPECT_FALSE(bomb->HasExploded());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(Cobblecart::IsAlive(bomb));
+}
+
+TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    ZizavEngine::AudioSource* plain = nullptr;
+    ZizavEngine::AudioSource* positioned = nullptr;
+    ZizavEngine::GameObject* looping = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plain = sounds->PlaySound(m_Level->placeSound);
+        positioned = sounds->PlaySoundAt(m_Level->finishSound, ZizavEngine::Vector3 {1, 0, 0});
+        looping = sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform());
+    }));
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, positioned);
+    ASSERT_NE(nullptr, looping);
+    auto* loop = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(looping);
+    ASSERT_NE(nullptr, loop);
+    EXPECT_TRUE(loop->get_isPlaying());
+    EXPECT_EQ(1, sounds->GetLoopingCount());
+    // The same parent and prefab reuse the copy named after the clip.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(looping, sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform())); }));
+
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->SetPaused(true); }));
+    EXPECT_TRUE(sounds->IsPaused());
+    EXPECT_FALSE(plain->get_isPlaying());
+    EXPECT_TRUE(plain->get_mute());
+    EXPECT_FALSE(positioned->get_isPlaying());
+    EXPECT_FALSE(loop->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->SetPaused(false); }));
+    EXPECT_FALSE(plain->get_isPlaying());
+    EXPECT_TRUE(positioned->get_isPlaying());
+    EXPECT_TRUE(loop->get_isPlaying());
+
+    // Stopping a looping sound drops it from the list; transient sounds go silent at once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->StopLoopingSound(loop);
+        sounds->StopTransientSounds();
+    }));
+    EXPECT_FALSE(loop->get_isPlaying());
+    EXPECT_FALSE(positioned->get_isPlaying());
+    EXPECT_TRUE(positioned->get_mute());
+}
+
+TEST_F(GamePartsStartup, TheAchievementReporterKeepsTheHighestValidProgress)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* id = System::String::New("test.progress");
+        EXPECT_TRUE(achievements->ReportProgress(id, 40.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 25.0));
+        EXPECT_EQ(40.0, achievements->GetProgress(id));
+        const double refused[] = {-1.0, 100.5, std::nan("")};
+        for (double value : refused)
+            EXPECT_FALSE(achievements->ReportProgress(id, value)) << value;
+        EXPECT_FALSE(achievements->ReportProgress(System::String::New(""), 50.0));
+        EXPECT_FALSE(achievements->ReportProgress(nullptr, 50.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 100.0));
+        EXPECT_EQ(100.0, achievements->GetProgress(id));
+        EXPECT_EQ(0.0, achievements->GetProgress(System::String::New("test.never")));
+    }));
 }
 }

@@ -5,6 +5,11 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -30,6 +35,13 @@ DO2RUR_DEFINE(Cobblecart::BalloonPart, "Cobblecart.dll", "Cobblecart", "BalloonP
 DO2RUR_DEFINE(Cobblecart::WingPart, "Cobblecart.dll", "Cobblecart", "WingPart")
 DO2RUR_DEFINE(Cobblecart::NeighbourCheckedPart, "Cobblecart.dll", "Cobblecart", "NeighbourCheckedPart")
 DO2RUR_DEFINE(Cobblecart::ForcePulsePart, "Cobblecart.dll", "Cobblecart", "ForcePulsePart")
+DO2RUR_DEFINE(Cobblecart::LoopingSoundPool, "Cobblecart.dll", "Cobblecart", "LoopingSoundPool")
+DO2RUR_DEFINE(Cobblecart::LevelFlowManager, "Cobblecart.dll", "Cobblecart", "LevelFlowManager")
+DO2RUR_DEFINE(Cobblecart::AchievementReporter, "Cobblecart.dll", "Cobblecart", "AchievementReporter")
+DO2RUR_DEFINE(Cobblecart::ConnectorMask, "Cobblecart.dll", "Cobblecart", "ConnectorMask")
+DO2RUR_DEFINE(Cobblecart::ConnectorDisplay, "Cobblecart.dll", "Cobblecart", "ConnectorDisplay")
+DO2RUR_DEFINE(Cobblecart::LevelImpactExplosive, "Cobblecart.dll", "Cobblecart", "LevelImpactExplosive")
+DO2RUR_DEFINE(Cobblecart::ConnectorDisplayPart, "Cobblecart.dll", "Cobblecart", "ConnectorDisplayPart")
 
 namespace
 {
@@ -40,6 +52,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<GameSoundManager>().Reg<LevelManager>().Reg<GoalZone>();
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
+    a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
+    a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>();
 }
 }
 

@@ -20,13 +20,17 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,72 @@ int SoundCopiesOf(const char* clipName)
     return count;
 }
 
+// The sources playing under the name.
+int PlayingSourcesNamed(const std::string& name)
+{
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    int count = 0;
+    for (Object* object : sources)
+    {
+        auto* source = static_cast<AudioSource*>(object);
+        if (source->GetGameObject().GetName() == name && source->IsPlaying())
+            ++count;
+    }
+    return count;
+}
+
+int ChildrenNamed(Cobblecart::BasePart* part, const char* name)
+{
+    Transform& own = static_cast<GameObject*>(part->get_gameObject()->GetCachedPtr())->GetTransform();
+    int count = 0;
+    for (int i = 0; i < own.GetChildCount(); ++i)
+        if (std::string(own.GetChild(i).GetGameObject().GetName()) == name)
+            ++count;
+    return count;
+}
+
+// What the build screen announced.
+struct Announcements
+{
+    int counts = 0;
+    int placed = 0;
+    int removed = 0;
+    int swipes = 0;
+    int hints = 0;
+    int lastType = 0;
+    int lastRemaining = -1;
+};
+Announcements s_Heard;
+
+void HeardCount(System::Object*, const Cobblecart::PartCountEvent& event)
+{
+    ++s_Heard.counts;
+    s_Heard.lastType = event.partType;
+    s_Heard.lastRemaining = event.remaining;
+}
+void HeardPlaced(System::Object*, const Cobblecart::PartPlacedEvent&)
+{
+    ++s_Heard.placed;
+}
+void HeardRemoved(System::Object*, const Cobblecart::PartRemovedEvent&)
+{
+    ++s_Heard.removed;
+}
+void HeardHint(System::Object*, const Cobblecart::HintEvent& event)
+{
+    s_Heard.hints += event.id == Cobblecart::kIdleHint && event.flag ? 1 : 0;
+}
+void HeardCommand(System::Object*, const Cobblecart::ScreenCommand& command)
+{
+    s_Heard.swipes += command.code == Cobblecart::kSwipeCommand ? 1 : 0;
+}
+
+float ScaleOf(ZizavEngine::GameObject* object)
+{
+    return static_cast<GameObject*>(object->GetCachedPtr())->GetTransform().GetLocalScale().x;
+}
+
 class MainRoad
 {
 public:
@@ -143,6 +213,11 @@ public:
         return m_Harness.Frames(1);
     }
     bool Drag(ZizavEngine::Vector3 from, ZizavEngine::Vector3 to) { return Press(from) && MoveTo(to, 6) && Release(); }
+    // A drag from a tray slot that first leaves the slot, so it is not taken for a tap.
+    bool DragFromSlot(ZizavEngine::Vector3 slot, ZizavEngine::Vector3 to)
+    {
+        return Press(slot) && MoveTo(ZizavEngine::Vector3 {slot.x, slot.y + 100.0f, 0.0f}, 3) && MoveTo(to, 6) && Release();
+    }
     bool Tap(ZizavEngine::Vector3 at) { return Press(at) && Release(); }
     bool Erase(ZizavEngine::Vector3 at)
     {
@@ -179,12 +254,23 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_TRUE(harness.Launch());
         ASSERT_TRUE(harness.BecomeActive());
         ASSERT_TRUE(harness.Frames(1));
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &HeardCount);
+        Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &HeardPlaced);
+        Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::AddListener(nullptr, &HeardRemoved);
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::AddListener(nullptr, &HeardCommand);
+        Cobblecart::EventChannel<Cobblecart::HintEvent>::AddListener(nullptr, &HeardHint);
         ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         ASSERT_TRUE(harness.Frames(3));
 
-        // The level built itself from its data and waits in its building state.
+        // The level built itself from its data and waits in its building state; the level flow
+        // plays it.
         Cobblecart::LevelManager* level = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
         ASSERT_NE(nullptr, level);
+        Cobblecart::LevelFlowManager* flow = ScriptOn<Cobblecart::LevelFlowManager>(FindRoot(Level::kLevelFlowObject));
+        ASSERT_NE(nullptr, flow);
+        EXPECT_TRUE(flow->get_IsState4());
+        EXPECT_EQ(std::string(Level::kSceneName), flow->GetCurrentSceneName()->ToUtf8());
+        EXPECT_EQ(level, Cobblecart::LevelManager::Current());
         EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
         for (const char* name : {Level::kGround, Level::kGoal, Level::kContraption, Level::kBuildScreen})
             EXPECT_NE(nullptr, FindRoot(name)) << name;
@@ -201,10 +287,51 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_EQ(Manifest::PartTypes::kFrameBox, tray->GetEntryType(boxSlot));
         ASSERT_EQ(Manifest::PartTypes::kMotorWheel, tray->GetEntryType(motorSlot));
 
-        // Two motor wheels under the outer frame boxes.
+        const int connectorSlot = 3;
+        ASSERT_EQ(Manifest::PartTypes::kConnector, tray->GetEntryType(connectorSlot));
+
+        // Every buildable cell shows its marker.
+        ASSERT_NE(nullptr, tray->GetMarkerRoot());
+        for (int y = 0; y < Level::kBuildHeight; ++y)
+            for (int x = Level::kBuildFirstColumn; x <= Level::kBuildLastColumn; ++x)
+                EXPECT_NE(nullptr, tray->GetCellMarker(x, y)) << x << "," << y;
+        EXPECT_EQ(nullptr, tray->GetCellMarker(Level::kBuildLastColumn + 1, 0));
+        EXPECT_TRUE(static_cast<GameObject*>(tray->GetMarkerRoot()->GetCachedPtr())->IsActiveInHierarchy());
+
+        // A swipe across the screen sends its command; the arrow commands shift the machine
+        // while it stays in the build area.
         MainRoad touches(harness);
-        ASSERT_TRUE(touches.Drag(ScreenOfSlot(motorSlot), ScreenOfCell(0, 0)));
-        ASSERT_TRUE(touches.Drag(ScreenOfSlot(motorSlot), ScreenOfCell(2, 0)));
+        ASSERT_TRUE(touches.Drag(ScreenOf(-2.0f, 7.0f), ScreenOf(9.0f, 7.0f)));
+        EXPECT_EQ(1, s_Heard.swipes);
+        // Never shown before, the idle hint comes with the first building frame, once.
+        EXPECT_EQ(1, s_Heard.hints);
+        ASSERT_TRUE(harness.Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
+        EXPECT_EQ(nullptr, machine->FindPartAt(0, 1));
+        ASSERT_NE(nullptr, machine->FindPartAt(3, 1));
+        ASSERT_TRUE(harness.Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftLeftCommand}); }));
+        ASSERT_TRUE(harness.Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftLeftCommand}); }));
+        ASSERT_NE(nullptr, machine->FindPartAt(0, 1));
+        EXPECT_EQ(Manifest::PartTypes::kCore, machine->FindPartAt(1, 2)->partType);
+        EXPECT_EQ(nullptr, machine->FindPartAt(3, 1));
+
+        // On the device a part dragged from the tray floats above the finger: it lands in the
+        // cell under the floating part, whose marker grows while it is there.
+        ASSERT_TRUE(tray->get_TouchMode());
+        const auto dropOn = [](int x, int y) { return ScreenOfCell(x, y - 3); };
+
+        // Two motor wheels under the outer frame boxes.
+        ASSERT_TRUE(touches.Press(ScreenOfSlot(motorSlot)));
+        ASSERT_TRUE(touches.MoveTo(ScreenOfCell(0, 1), 3));
+        ASSERT_TRUE(touches.MoveTo(dropOn(0, 0), 6));
+        EXPECT_NEAR(0.33f, ScaleOf(tray->GetCellMarker(0, 0)), 1e-4f);
+        EXPECT_NEAR(0.3f, ScaleOf(tray->GetCellMarker(1, 0)), 1e-4f);
+        ASSERT_TRUE(touches.Release());
+        EXPECT_NEAR(0.3f, ScaleOf(tray->GetCellMarker(0, 0)), 1e-4f);
+        EXPECT_EQ(Manifest::PartTypes::kMotorWheel, s_Heard.lastType);
+        EXPECT_EQ(1, s_Heard.lastRemaining);
+        ASSERT_TRUE(touches.DragFromSlot(ScreenOfSlot(motorSlot), dropOn(2, 0)));
+        EXPECT_EQ(2, s_Heard.placed);
+        EXPECT_EQ(0, s_Heard.lastRemaining);
         EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
         EXPECT_EQ(2, tray->GetEntryUsed(motorSlot));
         ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
@@ -220,7 +347,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(0, tray->GetEntryUsed(boxSlot));
 
         // A box beside the row, turned by a tap, then erased back into the tray.
-        ASSERT_TRUE(touches.Drag(ScreenOfSlot(boxSlot), ScreenOfCell(3, 1)));
+        ASSERT_TRUE(touches.DragFromSlot(ScreenOfSlot(boxSlot), dropOn(3, 1)));
         Cobblecart::BasePart* extra = machine->FindPartAt(3, 1);
         ASSERT_NE(nullptr, extra);
         EXPECT_EQ(1, tray->GetEntryUsed(boxSlot));
@@ -228,9 +355,39 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_TRUE(touches.Tap(ScreenOfCell(3, 1)));
         EXPECT_EQ(1, tray->get_RotateCount());
         EXPECT_EQ(3, extra->rotation);
+        // The box entry is selected: a tap on an empty cell places a copy, until none is left.
+        EXPECT_EQ(boxSlot, tray->get_SelectedIndex());
+        ASSERT_TRUE(touches.Tap(ScreenOfCell(4, 1)));
+        ASSERT_NE(nullptr, machine->FindPartAt(4, 1));
+        EXPECT_EQ(Manifest::PartTypes::kFrameBox, machine->FindPartAt(4, 1)->partType);
+        EXPECT_EQ(2, tray->GetEntryUsed(boxSlot));
+        ASSERT_TRUE(touches.Tap(ScreenOfCell(4, 2)));
+        EXPECT_EQ(nullptr, machine->FindPartAt(4, 2));
+        ASSERT_TRUE(touches.Erase(ScreenOfCell(4, 1)));
         ASSERT_TRUE(touches.Erase(ScreenOfCell(3, 1)));
         EXPECT_EQ(nullptr, machine->FindPartAt(3, 1));
+        EXPECT_EQ(nullptr, machine->FindPartAt(4, 1));
         EXPECT_EQ(0, tray->GetEntryUsed(boxSlot));
+        EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
+        EXPECT_EQ(2, s_Heard.removed);
+
+        // Two connector parts beside the row; the connector display shows where they join:
+        // one between the box and the first, one between the two.
+        ASSERT_TRUE(touches.DragFromSlot(ScreenOfSlot(connectorSlot), dropOn(3, 1)));
+        ASSERT_TRUE(touches.DragFromSlot(ScreenOfSlot(connectorSlot), dropOn(4, 1)));
+        Cobblecart::BasePart* firstConnector = machine->FindPartAt(3, 1);
+        Cobblecart::BasePart* secondConnector = machine->FindPartAt(4, 1);
+        ASSERT_NE(nullptr, firstConnector);
+        ASSERT_NE(nullptr, secondConnector);
+        ASSERT_TRUE(harness.Step([&] { tray->StartConnectorDisplay(); }));
+        EXPECT_TRUE(machine->get_IsHelperActive());
+        EXPECT_EQ(2, ChildrenNamed(firstConnector, Level::kConnectorA));
+        EXPECT_EQ(0, ChildrenNamed(secondConnector, Level::kConnectorA));
+        ASSERT_TRUE(touches.Erase(ScreenOfCell(4, 1)));
+        EXPECT_EQ(1, ChildrenNamed(firstConnector, Level::kConnectorA));
+        ASSERT_TRUE(touches.Erase(ScreenOfCell(3, 1)));
+        ASSERT_TRUE(harness.Step([&] { machine->StopConnectorDisplay(); }));
+        EXPECT_EQ(0, tray->GetEntryUsed(connectorSlot));
         EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
 
         // The run: every part gets its rigid body; neighbours are joined by fixed joints whose
@@ -238,6 +395,8 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_TRUE(touches.Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
         EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
         EXPECT_TRUE(machine->get_IsPhysicsActive());
+        // The build screen and its markers are gone for the run.
+        EXPECT_FALSE(static_cast<GameObject*>(tray->GetMarkerRoot()->GetCachedPtr())->IsActiveInHierarchy());
         for (int i = 0; i < machine->GetPartCount(); ++i)
         {
             Cobblecart::BasePart* part = machine->GetPart(i);
@@ -287,6 +446,10 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         for (int frame = 0; frame < 900 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
             ASSERT_TRUE(harness.Frames(1));
         EXPECT_GT(machine->FindPartOfType10()->Position().x, startX + 5.0f);
+        // Both wheels rolled with one audible copy of their looping sound.
+        EXPECT_NE(nullptr, back->GetRollSound());
+        EXPECT_NE(nullptr, front->GetRollSound());
+        EXPECT_EQ(1, PlayingSourcesNamed(std::string(Level::kPooledCopyPrefix) + Level::kRollSound));
         EXPECT_EQ(Cobblecart::kStateLevelEnd, level->get_GameState());
         const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
         ASSERT_GE(journal.requestCount, 1);
@@ -299,6 +462,27 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(Cobblecart::kStateFinishShown, journal.requests[journal.requestCount - 1]);
         EXPECT_EQ(Cobblecart::kStateLevelEnd, level->get_GameState());
 
+        // The flow's continue step opens the level again, in its building state.
+        ASSERT_TRUE(harness.Step([&] { EXPECT_TRUE(flow->Continue()); }));
+        EXPECT_EQ(nullptr, Cobblecart::LevelManager::Current());
+        Cobblecart::LevelManager* again = nullptr;
+        for (int frame = 0; frame < 60 && (again == nullptr || again == level || again->get_GameState() != Cobblecart::kStateBuilding); ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            again = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+        }
+        ASSERT_NE(nullptr, again);
+        EXPECT_NE(level, again);
+        EXPECT_EQ(Cobblecart::kStateBuilding, again->get_GameState());
+        EXPECT_EQ(again, Cobblecart::LevelManager::Current());
+        ASSERT_NE(nullptr, again->get_Contraption());
+        EXPECT_EQ(layoutParts, again->get_Contraption()->GetPartCount());
+
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &HeardCount);
+        Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &HeardPlaced);
+        Cobblecart::EventChannel<Cobblecart::PartRemovedEvent>::RemoveListener(nullptr, &HeardRemoved);
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::RemoveListener(nullptr, &HeardCommand);
+        Cobblecart::EventChannel<Cobblecart::HintEvent>::RemoveListener(nullptr, &HeardHint);
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

@@ -25,7 +25,10 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Tools/DataGen/DefaultMeshes.h"
@@ -83,15 +86,16 @@ void AddObjects(GameLevelContent& content, GameObject& gameObject)
     content.objects.push_back(&gameObject.GetTransform());
 }
 
-// A sound prefab: an inactive audio source with its own generated clip, a short falling tone.
-AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent& content)
+// A sound prefab: an inactive audio source with its own generated clip, a short falling tone;
+// a looping one holds its tone without falling.
+AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent& content, bool looping = false)
 {
     constexpr int kRate = 22050;
     std::vector<float> samples(kRate / 5);
     for (size_t i = 0; i < samples.size(); ++i)
     {
         const double t = static_cast<double>(i) / kRate;
-        const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(samples.size());
+        const double fade = looping ? 0.5 : 1.0 - static_cast<double>(i) / static_cast<double>(samples.size());
         samples[i] = static_cast<float>(0.4 * fade * std::sin(2.0 * 3.141592653589793 * frequency * t));
     }
     const std::vector<uint8_t> wav = plat::audiokit::EncodeWav16(samples.data(), samples.size(), 1, kRate);
@@ -117,6 +121,7 @@ AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent
     source->SetAudioClip(clip);
     source->SetPlayOnAwake(false);
     source->SetSpatialBlend(0.0f);
+    source->SetLoop(looping);
     content.objects.push_back(source);
     holder.SetActive(false);
     return *source;
@@ -132,6 +137,7 @@ enum class PartClass
     kBalloon,
     kWing,
     kForcePulse,
+    kConnectorDisplay,
 };
 
 struct PartPrefabSetup
@@ -159,13 +165,14 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[6], PartTypes::kWing, PartClass::kWing, false, 2, 3, 2, 0, 0, 1},
     {Level::kPrefabNames[7], PartTypes::kExplosive, PartClass::kExplosive, false, 1, 0, 0, 0, 0, 0},
     {Level::kPrefabNames[8], PartTypes::kForcePulse, PartClass::kForcePulse, false, 1, 0, 1, 0, 0, 1},
+    {Level::kPrefabNames[9], PartTypes::kConnector, PartClass::kConnectorDisplay, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
 // The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}};
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -209,6 +216,7 @@ struct PartScripts
     NuboScript* balloon;
     NuboScript* wing;
     NuboScript* pulse;
+    NuboScript* connector;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -252,6 +260,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         pulse.pushForce = 60.0f;
         return pulse;
     }
+    case PartClass::kConnectorDisplay: return AttachLevelScript<Cobblecart::ConnectorDisplayPart>(prefab, *scripts.connector, content);
     case PartClass::kPlain: break;
     }
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
@@ -321,10 +330,24 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     NuboScript& soundScript = MakeLevelScript(*Cobblecart::GameSoundManager::StaticClass(), content);
     AttachLevelScript<Cobblecart::GameSoundManager>(sounds, soundScript, content);
 
+    GameObject& flow = MakeLevelObject(Level::kLevelFlowObject, Vector3f(0, 0, 0));
+    content.roots.push_back(&flow);
+    AddObjects(content, flow);
+    NuboScript& flowScript = MakeLevelScript(*Cobblecart::LevelFlowManager::StaticClass(), content);
+    AttachLevelScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
+
+    GameObject& achievements = MakeLevelObject(Level::kAchievementsObject, Vector3f(0, 0, 0));
+    content.roots.push_back(&achievements);
+    AddObjects(content, achievements);
+    NuboScript& achievementScript = MakeLevelScript(*Cobblecart::AchievementReporter::StaticClass(), content);
+    AttachLevelScript<Cobblecart::AchievementReporter>(achievements, achievementScript, content);
+
     GameObject& eye = MakeLevelObject(Level::kCamera, LevelVector(Level::kViewCenter));
     content.roots.push_back(&eye);
     AddObjects(content, eye);
     Camera* camera = static_cast<Camera*>(AddComponent(eye, TypeOf<Camera>()));
+    // The looping sound pools listen from the camera.
+    eye.SetTag(Level::kListenerTagValue);
     camera->SetClearFlags(Camera::kClearSolidColor);
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(Level::kViewHalfHeight);
@@ -345,7 +368,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content)};
+        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content)};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
@@ -364,6 +387,38 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.explosionSound = wrap(MakeSoundPrefab(Level::kExplosionSound, 90.0f, content));
     level.popSound = wrap(MakeSoundPrefab(Level::kPopSound, 1200.0f, content));
     level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
+    level.rollSound = wrap(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
+    level.displaySound = wrap(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
+    const float connectorColor[4] = {0.95f, 0.95f, 0.2f, 1.0f};
+    Material& connectorLook = AddLevelMaterial(makeMaterial, Level::kConnectorA, connectorColor, content);
+    const auto makeConnector = [&](const char* name) {
+        GameObject& connector = MakeLevelObject(name, Vector3f(0, -20, 0));
+        connector.GetTransform().SetLocalScale(Vector3f(0.2f, 0.4f, 0.2f));
+        content.roots.push_back(&connector);
+        AddObjects(content, connector);
+        const std::vector<Object*> drawn = AttachMesh(connector, cube);
+        DrawWith(drawn, connectorLook);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        connector.SetActive(false);
+        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
+    };
+    const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
+    Material& markerLook = AddLevelMaterial(makeMaterial, Level::kCellMarker, markerColor, content);
+    {
+        GameObject& marker = MakeLevelObject(Level::kCellMarker, Vector3f(0, -20, 0));
+        marker.GetTransform().SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
+        content.roots.push_back(&marker);
+        AddObjects(content, marker);
+        const std::vector<Object*> drawn = AttachMesh(marker, cube);
+        DrawWith(drawn, markerLook);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        marker.SetActive(false);
+        level.cellMarkerPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&marker));
+    }
+    level.connectorPrefabA = makeConnector(Level::kConnectorA);
+    level.connectorPrefabB = makeConnector(Level::kConnectorB);
 
     level.trayPartTypes = ArrayOf<std::int32_t>(Level::kTrayTypes, std::size(Level::kTrayTypes));
     level.trayCounts = ArrayOf<std::int32_t>(Level::kTrayCounts, std::size(Level::kTrayCounts));

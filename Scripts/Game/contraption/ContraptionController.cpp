@@ -9,7 +9,11 @@
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/JointPlan.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Content/Manifest.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +116,7 @@ BasePart* ContraptionController::PlacePart(std::int32_t x, std::int32_t y, BaseP
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
+    RefreshConnectorDisplay();
     return OwnerOf(replaced);
 }
 
@@ -124,6 +129,7 @@ BasePart* ContraptionController::RemovePartAtCell(std::int32_t x, std::int32_t y
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
+    RefreshConnectorDisplay();
     return removed;
 }
 
@@ -156,6 +162,78 @@ bool ContraptionController::ReorientPart(BasePart* part)
     return turned;
 }
 
+ConnectorDisplay* ContraptionController::GetConnectorDisplay()
+{
+    if (!IsAlive(connectorDisplay))
+        connectorDisplay = GetComponentOf<ConnectorDisplay>(get_gameObject());
+    return connectorDisplay;
+}
+
+void ContraptionController::StartConnectorDisplay(std::int32_t style)
+{
+    if (GetConnectorDisplay() == nullptr)
+    {
+        connectorDisplay = AddComponentTo<ConnectorDisplay>(get_gameObject());
+        if (LevelManager* level = LevelManager::Current())
+            level->PlayLevelSound(level->displaySound);
+        if (GenericSingleton<AchievementReporter>::IsInstantiated())
+            GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kConnectorDisplay), 100.0);
+    }
+    isHelperActive = true;
+    if (connectorDisplay != nullptr)
+        connectorDisplay->Rebuild(this, style);
+}
+
+void ContraptionController::StopConnectorDisplay()
+{
+    if (GetConnectorDisplay() != nullptr)
+        ConnectorDisplay::ClearAll(this);
+    isHelperActive = false;
+}
+
+bool ContraptionController::IsDisplayStyleA()
+{
+    return GetConnectorDisplay() != nullptr && isHelperActive && connectorDisplay->get_Mode() == 2;
+}
+
+bool ContraptionController::IsDisplayStyleB()
+{
+    return GetConnectorDisplay() != nullptr && isHelperActive && connectorDisplay->get_Mode() == 3;
+}
+
+bool ContraptionController::HasVisibleConnectors()
+{
+    return isHelperActive && ConnectorDisplay::HasConnectors(this);
+}
+
+void ContraptionController::RefreshConnectorDisplay()
+{
+    if (isHelperActive && GetConnectorDisplay() != nullptr)
+        connectorDisplay->Rebuild(this, connectorDisplay->get_Mode());
+}
+
+bool ContraptionController::CanShift(std::int32_t dx, std::int32_t dy)
+{
+    LevelManager* level = LevelManager::Current();
+    if (m_State == nullptr || level == nullptr)
+        return false;
+    RefreshLiveness(m_State->grid);
+    return m_State->grid.CanShift(dx, dy, level->GetBuildArea());
+}
+
+void ContraptionController::ShiftParts(std::int32_t dx, std::int32_t dy)
+{
+    LevelManager* level = LevelManager::Current();
+    if (m_State == nullptr || level == nullptr)
+        return;
+    RefreshLiveness(m_State->grid);
+    m_State->grid.ShiftParts(dx, dy, level->GetBuildArea());
+    for (GridPart* record : m_State->grid.GetParts())
+        if (BasePart* placed = OwnerOf(record))
+            SyncPartTransform(placed);
+    RefreshConnectorDisplay();
+}
+
 std::int32_t ContraptionController::GetPartCount()
 {
     return m_State != nullptr ? static_cast<std::int32_t>(m_State->grid.GetParts().size()) : 0;
@@ -174,6 +252,18 @@ BasePart* ContraptionController::FindPartOfType10()
         return nullptr;
     RefreshLiveness(m_State->grid);
     return OwnerOf(m_State->grid.FindPartOfType(10));
+}
+
+void ContraptionController::ClearUnlockedParts()
+{
+    if (m_State == nullptr)
+        return;
+    RefreshLiveness(m_State->grid);
+    for (GridPart* record : m_State->grid.GetParts())
+        if (BasePart* part = OwnerOf(record); part != nullptr && !record->locked)
+            ZizavEngine::Object::Destroy(part->get_gameObject());
+    m_State->grid.ClearUnlockedParts();
+    RefreshConnectorDisplay();
 }
 
 void ContraptionController::DestroyAllParts()

@@ -14,6 +14,7 @@
 namespace Cobblecart
 {
 class BasePart;
+class ConnectorDisplay;
 class ContraptionDataset;
 struct ContraptionState;
 
@@ -38,12 +39,29 @@ public:
     std::int32_t GetPartCount();
     BasePart* GetPart(std::int32_t index);
     BasePart* FindPartOfType10();
+    // Destroys every part the level did not place and empties its cell.
+    void ClearUnlockedParts();
     // Destroys every part and forgets them.
     void DestroyAllParts();
     // The layout as the run's start records it.
     void WriteLayout(ContraptionDataset& dataset);
     // The layout the run's start recorded, one unit per part; empty before the first run.
     const ContraptionDataset* GetRecordedLayout();
+
+    // The connector display (styles 2 and 3); shown while the helper is active, rebuilt after
+    // every change of the parts.
+    void StartConnectorDisplay(std::int32_t style);
+    void StopConnectorDisplay();
+    ConnectorDisplay* GetConnectorDisplay();
+    bool get_IsHelperActive() { return isHelperActive; }
+    bool IsDisplayStyleA();
+    bool IsDisplayStyleB();
+    bool HasVisibleConnectors();
+    // Every part re-examines its connections (the helper's display follows).
+    void NotifyAllConnectionsChanged() { RefreshConnectorDisplay(); }
+    // Shifts every part by the offset when all stay in the level's build area.
+    bool CanShift(std::int32_t dx, std::int32_t dy);
+    void ShiftParts(std::int32_t dx, std::int32_t dy);
 
     // The run.
     void EnterSimulation();
@@ -93,6 +111,8 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, jointCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<float>*, jointStrengths)
     DO2RUR_FIELD(Private, bool, partLossPending)
+    DO2RUR_FIELD(Private, ConnectorDisplay*, connectorDisplay)
+    DO2RUR_FIELD(Private, bool, isHelperActive)
     DO2RUR_END
 
 private:
@@ -105,6 +125,7 @@ private:
     void AfterComponentsBuilt();
     void RebuildAfterPartLoss();
     void PruneJointRecords();
+    void RefreshConnectorDisplay();
 
     ContraptionState* m_State;
 };

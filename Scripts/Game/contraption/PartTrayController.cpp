@@ -1,9 +1,17 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -13,14 +21,18 @@ namespace Cobblecart
 {
 namespace
 {
+using ZizavEngine::GameObject;
 using ZizavEngine::Vector3;
 
-// Screen pixels a press must move before it drags a placed part.
-constexpr float kDragThreshold = 10.0f;
 // Half the size of a tray slot and of the run button, in world units.
 constexpr float kSlotHalfSize = 0.6f;
+// The cell markers' scale, and the one under a dragged part.
+constexpr float kMarkerScale = 0.3f;
+constexpr float kHighlightScale = 0.33f;
+// A release this far across the screen (a share of its width) from its press is a swipe.
+constexpr float kSwipeShare = 0.4f;
 
-float Distance(const Vector3& a, const Vector3& b)
+float ScreenDistance(const Vector3& a, const Vector3& b)
 {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
@@ -31,6 +43,12 @@ bool Within(const Vector3& point, const Vector3& centre)
 {
     return std::fabs(point.x - centre.x) <= kSlotHalfSize && std::fabs(point.y - centre.y) <= kSlotHalfSize;
 }
+
+void ScaleUniformly(GameObject* object, float scale)
+{
+    if (IsAlive(object))
+        object->get_transform()->set_localScale(Vector3 {scale, scale, scale});
+}
 }
 
 void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machine)
@@ -38,10 +56,16 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     level = owner;
     contraption = machine;
     draggedIndex = -1;
+    selectedIndex = -1;
+    dragSlot = -1;
+    // Finger-sized dragging on the device; a part dragged in the editor stays under the pointer.
+    touchMode = !ZizavEngine::Application::get_isEditor();
+    lastActionTime = ZizavEngine::Time::get_time();
     entryCount = owner->trayPartTypes != nullptr ? owner->trayPartTypes->Length() : 0;
     entryTypes = plat::do2rur::NewArray<std::int32_t>(entryCount);
     entryCounts = plat::do2rur::NewArray<std::int32_t>(entryCount);
     entryUsed = plat::do2rur::NewArray<std::int32_t>(entryCount);
+    entryVariants = plat::do2rur::NewArray<std::int32_t>(entryCount);
     for (std::int32_t i = 0; i < entryCount; ++i)
     {
         (*entryTypes)[i] = (*owner->trayPartTypes)[i];
@@ -53,6 +77,95 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
             icon->get_transform()->set_position(GetSlotPosition(i));
         }
     }
+    BuildMarkers();
+    if (!listening)
+    {
+        listening = true;
+        EventChannel<ScreenCommand>::AddListener(this, &PartTrayController::OnCommand);
+    }
+}
+
+void PartTrayController::OnDestroy()
+{
+    if (listening)
+        EventChannel<ScreenCommand>::RemoveListener(this, &PartTrayController::OnCommand);
+    listening = false;
+}
+
+void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& command)
+{
+    auto* self = static_cast<PartTrayController*>(target);
+    if (!IsAlive(self))
+        return;
+    switch (command.code)
+    {
+    case kShiftLeftCommand: self->Move(-1, 0); break;
+    case kShiftRightCommand: self->Move(1, 0); break;
+    case kShiftUpCommand: self->Move(0, 1); break;
+    case kShiftDownCommand: self->Move(0, -1); break;
+    default: break;
+    }
+}
+
+void PartTrayController::BuildMarkers()
+{
+    GameObject* prefab = level->cellMarkerPrefab;
+    if (!IsAlive(prefab))
+        return;
+    markerRoot = plat::do2rur::New<GameObject>(System::String::New(Manifest::Level::kMarkerRoot));
+    markerRoot->get_transform()->SetParent(get_transform(), false);
+    markerRoot->get_transform()->set_localPosition(Vector3 {0, 0, 0});
+    std::int32_t cells = 0;
+    for (std::int32_t y = 0; y < level->buildHeight; ++y)
+        for (std::int32_t x = level->buildFirstColumn; x <= level->buildLastColumn; ++x)
+            cells += level->IsBuildable(x, y) ? 1 : 0;
+    markerKeys = plat::do2rur::NewArray<std::int32_t>(cells);
+    markers = plat::do2rur::NewArray<GameObject*>(cells);
+    for (std::int32_t y = 0; y < level->buildHeight; ++y)
+        for (std::int32_t x = level->buildFirstColumn; x <= level->buildLastColumn; ++x)
+        {
+            if (!level->IsBuildable(x, y) || markerCount >= cells)
+                continue;
+            auto* marker = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab));
+            if (!IsAlive(marker))
+                continue;
+            marker->get_transform()->SetParent(markerRoot->get_transform(), false);
+            marker->get_transform()->set_localPosition(Vector3 {static_cast<float>(x), static_cast<float>(y), 1.0f});
+            ScaleUniformly(marker, kMarkerScale);
+            marker->SetActive(true);
+            (*markerKeys)[markerCount] = CellKey(x, y);
+            (*markers)[markerCount] = marker;
+            ++markerCount;
+        }
+}
+
+GameObject* PartTrayController::GetCellMarker(std::int32_t x, std::int32_t y)
+{
+    const std::int32_t key = CellKey(x, y);
+    for (std::int32_t i = 0; i < markerCount; ++i)
+        if ((*markerKeys)[i] == key)
+            return (*markers)[i];
+    return nullptr;
+}
+
+void PartTrayController::HighlightMarker(GameObject* marker)
+{
+    ScaleUniformly(highlightedMarker, kMarkerScale);
+    if (IsAlive(marker))
+    {
+        highlightedMarker = marker;
+        ScaleUniformly(marker, kHighlightScale);
+    }
+}
+
+void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
+{
+    if (IsAlive(markerRoot))
+        markerRoot->SetActive(showGrid);
+    if (enabled && IsAlive(contraption))
+        contraption->NotifyAllConnectionsChanged();
+    get_gameObject()->SetActive(enabled || showGrid);
+    set_enabled(enabled);
 }
 
 Vector3 PartTrayController::GetSlotPosition(std::int32_t index)
@@ -61,7 +174,7 @@ Vector3 PartTrayController::GetSlotPosition(std::int32_t index)
     return Vector3 {origin.x + level->traySpacing * static_cast<float>(index), origin.y, origin.z};
 }
 
-std::int32_t PartTrayController::EntryOfType(std::int32_t partType)
+std::int32_t PartTrayController::FindEntry(std::int32_t partType)
 {
     for (std::int32_t i = 0; i < entryCount; ++i)
         if ((*entryTypes)[i] == partType)
@@ -69,7 +182,71 @@ std::int32_t PartTrayController::EntryOfType(std::int32_t partType)
     return -1;
 }
 
-bool PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t& y)
+void PartTrayController::SendCount(std::int32_t index)
+{
+    if (index >= 0 && index < entryCount)
+        EventChannel<PartCountEvent>::Send(PartCountEvent {(*entryTypes)[index], GetRemaining(index)});
+}
+
+void PartTrayController::SendPlaced(BasePart* part)
+{
+    if (IsAlive(part))
+        EventChannel<PartPlacedEvent>::Send(PartPlacedEvent {part->partType, part->customPartIndex, part->Position()});
+}
+
+void PartTrayController::SendRemoved(BasePart* part)
+{
+    if (IsAlive(part))
+        EventChannel<PartRemovedEvent>::Send(PartRemovedEvent {part->partType, part->Position()});
+}
+
+void PartTrayController::CountAction()
+{
+    lastActionTime = ZizavEngine::Time::get_time();
+    ++actionCount;
+}
+
+void PartTrayController::AddToCount(std::int32_t partType, std::int32_t amount)
+{
+    for (std::int32_t i = 0; i < entryCount; ++i)
+        if ((*entryTypes)[i] == partType)
+        {
+            (*entryCounts)[i] += amount;
+            SendCount(i);
+        }
+}
+
+void PartTrayController::SelectEntry(std::int32_t index)
+{
+    selectedIndex = index >= 0 && index < entryCount ? index : -1;
+}
+
+void PartTrayController::ClearAll()
+{
+    contraption->ClearUnlockedParts();
+    for (std::int32_t i = 0; i < entryCount; ++i)
+    {
+        (*entryUsed)[i] = 0;
+        SendCount(i);
+    }
+    actionCount = 0;
+}
+
+void PartTrayController::StartConnectorDisplay()
+{
+    if (IsAlive(contraption))
+        contraption->StartConnectorDisplay(2);
+}
+
+void PartTrayController::Move(std::int32_t dx, std::int32_t dy)
+{
+    if (!IsAlive(contraption) || !contraption->CanShift(dx, dy))
+        return;
+    CountAction();
+    contraption->ShiftParts(dx, dy);
+}
+
+void PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t& y)
 {
     PointerRecord pointer = GetPointerInput();
     pointer.position = screen;
@@ -78,7 +255,11 @@ bool PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t
     // Rounding as the engine's RoundToInt does: halves go to the even neighbour.
     x = static_cast<std::int32_t>(std::nearbyint(world.x - own.x));
     y = static_cast<std::int32_t>(std::nearbyint(world.y - own.y));
-    return true;
+}
+
+Vector3 PartTrayController::DragPoint()
+{
+    return level->ScreenToWorld(GetPointerInput()) + dragOffset;
 }
 
 BasePart* PartTrayController::PartAtCell(std::int32_t x, std::int32_t y)
@@ -103,23 +284,40 @@ void PartTrayController::Update()
     if (paused || level == nullptr || contraption == nullptr)
         return;
     const PointerRecord& pointer = GetPointerInput();
-    if (pointer.touchCount > 1 && draggedIndex != -1)
+    if (draggedIndex != -1)
     {
-        // A second finger during a drag puts a part taken from the grid back.
-        if (dragFromGrid)
+        lastActionTime = ZizavEngine::Time::get_time();
+        if (IsAlive(dragVisual))
         {
-            ++(*entryUsed)[draggedIndex];
-            SpawnPart(dragOriginX, dragOriginY, (*entryTypes)[draggedIndex]);
+            const Vector3 at = DragPoint();
+            dragVisual->get_transform()->set_position(Vector3 {at.x, at.y, at.z - 2.0f});
         }
-        StartDrag(-1, false, 0, 0);
     }
+    if (pointer.touchCount > 1)
+        TwoFingerDrop();
     HandlePointer();
+}
+
+void PartTrayController::TwoFingerDrop()
+{
+    if (draggedIndex == -1)
+        return;
+    // A second finger during a drag puts a part taken from the grid back.
+    if (dragFromGrid)
+    {
+        ++(*entryUsed)[draggedIndex];
+        SendCount(draggedIndex);
+        SendPlaced(SpawnPart(dragOriginX, dragOriginY, (*entryTypes)[draggedIndex]));
+    }
+    StartDrag(-1, false, 0, 0);
 }
 
 void PartTrayController::HandlePointer()
 {
     if (level->get_GameState() != kStateBuilding)
         return;
+    TrackSwipe();
+    CheckIdleHint();
     const PointerRecord& pointer = GetPointerInput();
     const Vector3 world = level->ScreenToWorld(pointer);
 
@@ -133,7 +331,10 @@ void PartTrayController::HandlePointer()
         const std::int32_t slot = SlotUnder(world);
         if (slot != -1)
         {
+            // A press on a tray entry selects it for tap placement and starts a drag.
+            SelectEntry(slot);
             TakeFromTray(slot);
+            dragSlot = slot;
             return;
         }
         std::int32_t x = 0, y = 0;
@@ -155,7 +356,7 @@ void PartTrayController::HandlePointer()
             CellUnder(pressPosition, x, y);
             if (BasePart* part = PartAtCell(x, y); part != nullptr && contraption->ReorientPart(part))
             {
-                ++actionCount;
+                CountAction();
                 ++rotateCount;
                 level->PlayLevelSound(level->rotateSound);
             }
@@ -164,45 +365,81 @@ void PartTrayController::HandlePointer()
     }
 
     // Moving a pressed part far enough picks it up.
-    if (pressOnPart && draggedIndex == -1 && Distance(pointer.position, pressPosition) >= kDragThreshold)
+    const float threshold = ZizavEngine::Application::get_isEditor() ? 1.0f : (touchMode ? 20.0f : 10.0f);
+    if (pressOnPart && draggedIndex == -1 && ScreenDistance(pointer.position, pressPosition) >= threshold)
     {
         std::int32_t x = 0, y = 0;
         CellUnder(pressPosition, x, y);
         if (BasePart* removed = contraption->RemovePartAtCell(x, y))
         {
             dragVariant = removed->customPartIndex;
-            const std::int32_t index = EntryOfType(removed->partType);
+            SendRemoved(removed);
+            pickedRotation = removed->rotation;
+            pickedFlipped = removed->flipped;
+            const std::int32_t index = FindEntry(removed->partType);
             if (index != -1)
+            {
                 StartDrag(index, true, x, y);
+                selectedIndex = index;
+            }
             ZizavEngine::Object::Destroy(removed->get_gameObject());
             level->PlayLevelSound(level->pickUpSound);
         }
         pressOnPart = false;
     }
 
-    if (draggedIndex != -1 && pointer.released)
+    // Taps on empty cells place copies of the selected entry.
+    if (draggedIndex == -1 && selectedIndex != -1 && pointer.pressed && !pointer.overGui)
     {
         std::int32_t x = 0, y = 0;
         CellUnder(pointer.position, x, y);
-        ++actionCount;
-        const std::int32_t index = draggedIndex;
-        if (level->IsBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor((*entryTypes)[index])))
+        if (PartAtCell(x, y) == nullptr && (*entryUsed)[selectedIndex] < (*entryCounts)[selectedIndex] && TryPlaceFromTray(x, y, selectedIndex))
+            CountAction();
+    }
+
+    if (draggedIndex != -1)
+    {
+        const Vector3 at = DragPoint();
+        const std::int32_t type = (*entryTypes)[draggedIndex];
+        EventChannel<PartDraggedEvent>::Send(PartDraggedEvent {type, at});
+        const Vector3 own = get_transform()->get_position();
+        const std::int32_t x = static_cast<std::int32_t>(std::nearbyint(at.x - own.x));
+        const std::int32_t y = static_cast<std::int32_t>(std::nearbyint(at.y - own.y));
+        if (touchMode)
+            HighlightMarker(GetCellMarker(x, y));
+        // A drag that leaves its slot is a drag; one that never does was only a tap.
+        if (dragSlot != -1 && !Within(world, GetSlotPosition(dragSlot)))
+            dragSlot = -1;
+        if (pointer.released)
         {
-            ++(*entryUsed)[index];
-            SpawnPart(x, y, (*entryTypes)[index]);
-            level->PlayLevelSound(level->placeSound);
+            const std::int32_t index = draggedIndex;
+            (*entryVariants)[index] = dragVariant;
+            if (!dragFromGrid && dragSlot == index)
+            {
+                StartDrag(-1, false, 0, 0);
+                return;
+            }
+            CountAction();
+            if (level->IsBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor(type)))
+            {
+                ++(*entryUsed)[index];
+                SendCount(index);
+                BasePart* placed = SpawnPart(x, y, type);
+                level->PlayLevelSound(level->placeSound);
+                SendPlaced(placed);
+            }
+            else
+            {
+                level->PlayLevelSound(level->refuseSound);
+            }
+            StartDrag(-1, false, 0, 0);
         }
-        else
-        {
-            level->PlayLevelSound(level->refuseSound);
-        }
-        StartDrag(-1, false, 0, 0);
     }
 
     // The secondary button erases the movable parts under it, each one back to the tray.
     if (pointer.secondaryPressed)
         erasePosition = pointer.position;
-    const bool sweeping = pointer.secondaryHeld && Distance(pointer.position, erasePosition) > 0.0f && !pointer.held;
+    const bool sweeping = pointer.secondaryHeld && ScreenDistance(pointer.position, erasePosition) > 0.0f && !pointer.held;
     if (draggedIndex == -1 && (pointer.secondaryPressed || sweeping))
     {
         std::int32_t x = 0, y = 0;
@@ -211,10 +448,54 @@ void PartTrayController::HandlePointer()
         if (part != nullptr && !part->locked)
             if (BasePart* removed = contraption->RemovePartAtCell(x, y))
             {
+                SendRemoved(removed);
                 ReturnToTray(removed);
-                ++actionCount;
+                CountAction();
                 ZizavEngine::Object::Destroy(removed->get_gameObject());
             }
+    }
+
+    if (draggedIndex == -1 && IsAlive(highlightedMarker))
+    {
+        ScaleUniformly(highlightedMarker, kMarkerScale);
+        highlightedMarker = nullptr;
+    }
+}
+
+void PartTrayController::TrackSwipe()
+{
+    const PointerRecord& pointer = GetPointerInput();
+    if (draggedIndex != -1)
+    {
+        swipeTracking = false;
+        return;
+    }
+    if (pointer.pressed)
+    {
+        swipeStart = pointer.position;
+        swipeTracking = true;
+    }
+    if (!pointer.released)
+        return;
+    if (swipeTracking && pointer.screenWidth > 0.0f && ScreenDistance(pointer.position, swipeStart) / pointer.screenWidth > kSwipeShare)
+        EventChannel<ScreenCommand>::Send(ScreenCommand {kSwipeCommand});
+    swipeTracking = false;
+}
+
+void PartTrayController::CheckIdleHint()
+{
+    if (hintSent)
+        return;
+    const std::int32_t shown = ZizavEngine::PlayerPrefs::GetInt(System::String::New(Manifest::Level::kIdleHintKey), 0);
+    if (shown >= 3)
+    {
+        hintSent = true;
+        return;
+    }
+    if (ZizavEngine::Time::get_time() - lastActionTime > static_cast<float>(shown) * 7.5f)
+    {
+        EventChannel<HintEvent>::Send(HintEvent {kIdleHint, true});
+        hintSent = true;
     }
 }
 
@@ -225,6 +506,7 @@ void PartTrayController::TakeFromTray(std::int32_t index)
     if (index >= 0 && index < entryCount && (*entryUsed)[index] < (*entryCounts)[index])
     {
         ++(*entryUsed)[index];
+        SendCount(index);
         StartDrag(index, false, 0, 0);
     }
     else
@@ -239,9 +521,43 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
     dragOriginX = x;
     dragOriginY = y;
     dragFromGrid = fromGrid;
+    if (touchMode)
+        dragOffset = Vector3 {0.0f, fromGrid ? 0.75f : 3.0f, 0.0f};
     if (draggedIndex != -1)
+    {
         --(*entryUsed)[draggedIndex];
+        SendCount(draggedIndex);
+    }
     draggedIndex = index;
+    if (index == -1)
+        dragSlot = -1;
+    if (IsAlive(dragVisual))
+        ZizavEngine::Object::Destroy(dragVisual);
+    dragVisual = nullptr;
+    if (index != -1)
+    {
+        MakeDragVisual((*entryTypes)[index]);
+        EventChannel<PartPickedEvent>::Send(PartPickedEvent {(*entryTypes)[index]});
+    }
+}
+
+void PartTrayController::MakeDragVisual(std::int32_t partType)
+{
+    BasePart* prefab = level->PrefabFor(partType);
+    if (prefab == nullptr)
+        return;
+    // The prefab's look without its part behaviour and its collider.
+    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
+    if (!IsAlive(copy))
+        return;
+    ZizavEngine::Object::DestroyImmediate(PartOf(copy));
+    if (auto* collider = GetComponentOf<ZizavEngine::Collider>(copy))
+        ZizavEngine::Object::DestroyImmediate(collider);
+    copy->set_name(System::String::New(Manifest::Level::kDragVisual));
+    copy->SetActive(true);
+    const Vector3 at = DragPoint();
+    copy->get_transform()->set_position(Vector3 {at.x, at.y, at.z - 2.0f});
+    dragVisual = copy;
 }
 
 bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::int32_t index)
@@ -251,8 +567,10 @@ bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::i
     if (!level->IsBuildable(x, y) || !contraption->CanPlaceAt(x, y, level->PrefabFor((*entryTypes)[index])))
         return false;
     ++(*entryUsed)[index];
-    SpawnPart(x, y, (*entryTypes)[index]);
+    SendCount(index);
+    BasePart* placed = SpawnPart(x, y, (*entryTypes)[index]);
     level->PlayLevelSound(level->placeSound);
+    SendPlaced(placed);
     return true;
 }
 
@@ -261,8 +579,12 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
     BasePart* part = level->SpawnPartObject(partType);
     if (part == nullptr)
         return nullptr;
+    if (partType == 10)
+        if (BasePart* below = contraption->FindPartAt(x, y); below != nullptr && below->partType == 5 && GenericSingleton<AchievementReporter>::IsInstantiated())
+            GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kCoreOnConnector), 100.0);
     if (BasePart* replaced = contraption->PlacePart(x, y, part, true))
     {
+        SendRemoved(replaced);
         ReturnToTray(replaced);
         ZizavEngine::Object::Destroy(replaced->get_gameObject());
     }
@@ -271,8 +593,11 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
 
 void PartTrayController::ReturnToTray(BasePart* part)
 {
-    const std::int32_t index = EntryOfType(part->partType);
+    const std::int32_t index = FindEntry(part->partType);
     if (index != -1 && (*entryUsed)[index] > 0)
+    {
         --(*entryUsed)[index];
+        SendCount(index);
+    }
 }
 }

@@ -5,15 +5,18 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
-// The build screen: the level's part tray with its allowance per part type, and the pointer
-// handling that drags parts from the tray onto cells, turns a part on a tap, picks placed
-// parts up again and erases them with the secondary button, with the place, turn, pick-up and
-// refusal sounds. A tap on the run button starts the run.
+// The build screen: the level's part tray with its allowance per part type, the markers of
+// the buildable cells, and the pointer handling that drags parts from the tray onto cells,
+// places copies of a selected entry with taps, turns a part on a tap, picks placed parts up
+// again and erases them with the secondary button, with the place, turn, pick-up and refusal
+// sounds. Every change is announced on the game's event channel; a swipe sends its screen
+// command and the arrow commands shift the machine. A tap on the run button starts the run.
 namespace Cobblecart
 {
 class BasePart;
 class ContraptionController;
 class LevelManager;
+struct ScreenCommand;
 
 class PartTrayController : public ZizavEngine::NuboBehaviour
 {
@@ -22,49 +25,105 @@ public:
     void SetUp(LevelManager* level, ContraptionController* machine);
     void Update();
     DO2RUR_METHOD(Update)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
 
     std::int32_t GetEntryCount() { return entryCount; }
     std::int32_t GetEntryType(std::int32_t index) { return (*entryTypes)[index]; }
     std::int32_t GetEntryCountLimit(std::int32_t index) { return (*entryCounts)[index]; }
     std::int32_t GetEntryUsed(std::int32_t index) { return (*entryUsed)[index]; }
+    std::int32_t GetRemaining(std::int32_t index) { return (*entryCounts)[index] - (*entryUsed)[index]; }
+    // The index of the first entry of the part type, or -1.
+    std::int32_t FindEntry(std::int32_t partType);
     // The world point of a tray slot's centre.
     ZizavEngine::Vector3 GetSlotPosition(std::int32_t index);
     std::int32_t get_DraggedIndex() { return draggedIndex; }
+    bool IsDragging() { return draggedIndex != -1; }
+    std::int32_t get_SelectedIndex() { return selectedIndex; }
     std::int32_t get_ActionCount() { return actionCount; }
     std::int32_t get_RotateCount() { return rotateCount; }
+    bool get_TouchMode() { return touchMode; }
+    // Where a dragged part floats from the pointer, in world units.
+    ZizavEngine::Vector3 get_DragOffset() { return dragOffset; }
+    bool get_Paused() { return paused; }
+    void set_Paused(bool value) { paused = value; }
+
+    // The cell marker of a buildable cell, or null.
+    ZizavEngine::GameObject* GetCellMarker(std::int32_t x, std::int32_t y);
+    ZizavEngine::GameObject* GetMarkerRoot() { return markerRoot; }
 
     // A drag from the tray's entry starts (the tray view's drag start).
     void TakeFromTray(std::int32_t index);
     void CancelDrag() { StartDrag(-1, false, 0, 0); }
+    // Later taps on empty cells place copies of the entry.
+    void SelectEntry(std::int32_t index);
     bool TryPlaceFromTray(std::int32_t x, std::int32_t y, std::int32_t index);
+    void AddToCount(std::int32_t partType, std::int32_t amount);
+    // The machine keeps only the level's own parts; every entry is back in the tray.
+    void ClearAll();
+    // Shows or hides the screen and its cell markers; input only while enabled.
+    void SetTrayActive(bool enabled, bool showGrid);
+    // The machine's connector display in its first style.
+    void StartConnectorDisplay();
+    // Shifts the machine by one cell (the arrow buttons).
+    void Move(std::int32_t dx, std::int32_t dy);
 
     DO2RUR_FIELD(Private, LevelManager*, level)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryTypes)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryCounts)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryUsed)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryVariants)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, markerRoot)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerKeys)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, markers)
+    DO2RUR_FIELD(Private, std::int32_t, markerCount)
     DO2RUR_FIELD(Private, std::int32_t, draggedIndex)
+    DO2RUR_FIELD(Private, std::int32_t, dragVariant)
     DO2RUR_FIELD(Private, bool, dragFromGrid)
     DO2RUR_FIELD(Private, std::int32_t, dragOriginX)
     DO2RUR_FIELD(Private, std::int32_t, dragOriginY)
-    DO2RUR_FIELD(Private, std::int32_t, dragVariant)
+    DO2RUR_FIELD(Private, std::int32_t, dragSlot)
+    DO2RUR_FIELD(Private, std::int32_t, selectedIndex)
+    DO2RUR_FIELD(Private, std::int32_t, pickedRotation)
+    DO2RUR_FIELD(Private, bool, pickedFlipped)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, dragVisual)
+    DO2RUR_FIELD(Private, bool, touchMode)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, dragOffset)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, highlightedMarker)
     DO2RUR_FIELD(Private, bool, pressOnPart)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, pressPosition)
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, erasePosition)
     DO2RUR_FIELD(Private, std::int32_t, actionCount)
     DO2RUR_FIELD(Private, std::int32_t, rotateCount)
+    DO2RUR_FIELD(Private, float, lastActionTime)
+    DO2RUR_FIELD(Private, bool, hintSent)
+    DO2RUR_FIELD(Private, bool, swipeTracking)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, swipeStart)
     DO2RUR_FIELD(Private, bool, paused)
+    DO2RUR_FIELD(Private, bool, listening)
     DO2RUR_END
 
 private:
     void HandlePointer();
+    void TrackSwipe();
+    void CheckIdleHint();
     void StartDrag(std::int32_t index, bool fromGrid, std::int32_t x, std::int32_t y);
+    void TwoFingerDrop();
     BasePart* SpawnPart(std::int32_t x, std::int32_t y, std::int32_t partType);
     void ReturnToTray(BasePart* part);
-    std::int32_t EntryOfType(std::int32_t partType);
-    bool CellUnder(ZizavEngine::Vector3 screen, std::int32_t& x, std::int32_t& y);
+    void SendCount(std::int32_t index);
+    void SendPlaced(BasePart* part);
+    void SendRemoved(BasePart* part);
+    void CountAction();
+    void BuildMarkers();
+    void HighlightMarker(ZizavEngine::GameObject* marker);
+    void MakeDragVisual(std::int32_t partType);
+    ZizavEngine::Vector3 DragPoint();
+    void CellUnder(ZizavEngine::Vector3 screen, std::int32_t& x, std::int32_t& y);
     BasePart* PartAtCell(std::int32_t x, std::int32_t y);
     std::int32_t SlotUnder(ZizavEngine::Vector3 world);
+    static void OnCommand(System::Object* target, const ScreenCommand& command);
 };
 }

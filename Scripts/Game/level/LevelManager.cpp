@@ -10,6 +10,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <cmath>
@@ -45,12 +46,17 @@ LevelJournal& GetLevelJournal()
 
 LevelManager* LevelManager::Current()
 {
+    // Reachable only while the level flow plays a level, where there is a flow.
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance(); flow != nullptr && !flow->get_IsState4())
+        return nullptr;
     return GenericSingleton<LevelManager>::GetInstance();
 }
 
 void LevelManager::Start()
 {
     GenericSingleton<LevelManager>::SetPersistentInstance(this);
+    if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+        flow->EnterLevel();
     BuildLevel();
     LoadDefaultLayout();
     SetGameState(kStateBuilding);
@@ -183,6 +189,8 @@ void LevelManager::StartRun()
 {
     if (gameState != kStateBuilding || contraption == nullptr)
         return;
+    if (buildScreen != nullptr)
+        buildScreen->SetTrayActive(false, false);
     contraption->EnterSimulation();
     SetGameState(kStateRunning);
 }

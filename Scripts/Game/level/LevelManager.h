@@ -8,6 +8,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/contraption/ContraptionGrid.h"
 
 // The level object: it carries the level's data, builds the level from it when it starts
 // (ground, goal zone, the machine from its stored layout, the build screen with its tray), and
@@ -68,6 +69,13 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)
+    // The connector display's two connector objects (styles 2 and 3).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
+    // One marker per buildable cell while the machine is built.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cellMarkerPrefab)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -94,6 +102,7 @@ public:
     // A live copy of the type's prefab, not yet on the grid.
     BasePart* SpawnPartObject(std::int32_t partType);
     bool IsBuildable(std::int32_t x, std::int32_t y);
+    BuildArea GetBuildArea() { return BuildArea {buildFirstColumn, buildLastColumn, buildHeight}; }
     ZizavEngine::Vector3 ScreenToWorld(const PointerRecord& pointer);
     // Plays one of the level's sounds through the sound manager, when there is one.
     void PlayLevelSound(ZizavEngine::AudioSource* sound);

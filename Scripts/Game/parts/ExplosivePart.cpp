@@ -95,6 +95,23 @@ void ExplosivePart::Explode()
         return;
     exploded = true;
     const Vector3 centre = Position();
+    PushBodiesInRange();
+    if (LevelManager* level = LevelManager::Current())
+        level->PlayLevelSoundAt(level->explosionSound, centre);
+    ContraptionController* owner = get_Contraption();
+    if (IsAlive(owner))
+    {
+        const bool hadJoints = owner->DestroyJointsOf(this) > 0;
+        owner->UnpairPart(this);
+        if (hadJoints)
+            Break(FLT_MAX, true);
+    }
+    StartCoroutine(RemoveAfterEffect());
+}
+
+void ExplosivePart::PushBodiesInRange()
+{
+    const Vector3 centre = Position();
     plat::do2rur::Array<ZizavEngine::Collider*>* colliders = ZizavEngine::Physics::OverlapSphere(centre, radius, -1, 0);
     for (std::int32_t i = 0; colliders != nullptr && i < colliders->Length(); ++i)
     {
@@ -107,17 +124,6 @@ void ExplosivePart::Explode()
         if (auto* other = GetComponentOf<ExplosiveBase>(object); other != nullptr && other != this)
             other->Explode();
     }
-    if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->explosionSound, centre);
-    ContraptionController* owner = get_Contraption();
-    if (IsAlive(owner))
-    {
-        const bool hadJoints = owner->DestroyJointsOf(this) > 0;
-        owner->UnpairPart(this);
-        if (hadJoints)
-            Break(FLT_MAX, true);
-    }
-    StartCoroutine(RemoveAfterEffect());
 }
 
 void ExplosivePart::ApplyExplosionForce(ZizavEngine::GameObject* owner, float share)

@@ -39,10 +39,15 @@ public:
     static float ImpulseAt(float force, float share, float distance, float mass);
     DO2RUR_END
 
-private:
-    static void OnCommand(System::Object* target, const GameCommand& command);
+protected:
+    // The push of the blast on every body in range and the chain to other explosives.
+    void PushBodiesInRange();
     void ApplyExplosionForce(ZizavEngine::GameObject* owner, float share);
     plat::do2rur::Iterator RemoveAfterEffect();
+    void SetExploded(bool value) { exploded = value; }
+
+private:
+    static void OnCommand(System::Object* target, const GameCommand& command);
 };
 
 // Called by explosives on each part they push: a part close to the blast breaks loose.

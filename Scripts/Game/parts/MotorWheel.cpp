@@ -3,8 +3,11 @@
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/LevelManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,5 +191,31 @@ void MotorWheel::UpdatePart()
         spinAngle += spinSpeed * -360.0f / circumference * ZizavEngine::Time::get_deltaTime();
     if (isAttached)
         RefreshAttachment();
+    UpdateRollingSound();
+}
+
+void MotorWheel::UpdateRollingSound()
+{
+    if (std::fabs(spinSpeed) > 1.0f && hasDriven)
+    {
+        if (!IsAlive(rollSound))
+        {
+            LevelManager* level = LevelManager::Current();
+            GameSoundManager* sounds = GenericSingleton<GameSoundManager>::GetInstance();
+            if (level == nullptr || sounds == nullptr)
+                return;
+            rollSound = GetComponentOf<ZizavEngine::AudioSource>(sounds->AddLoopingSource(level->rollSound, get_transform()));
+            if (!IsAlive(rollSound))
+                return;
+            rollSound->set_volume(0.0f);
+        }
+        const float pitch = maxSpeed > 0.0f ? GroundSpeed(groundTangent) * (0.9f / maxSpeed) : 0.0f;
+        rollSound->set_pitch(std::clamp(pitch, 0.1f, 1.0f));
+        rollSound->set_volume(isGrounded ? (std::fabs(spinSpeed) - 1.0f) * 0.15f : 0.0f);
+    }
+    else if (IsAlive(rollSound))
+    {
+        rollSound->set_volume(0.0f);
+    }
 }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -36,6 +37,8 @@ public:
     DO2RUR_FIELD(Private, bool, rayHit)
     DO2RUR_FIELD(Private, bool, isAttached)
     DO2RUR_FIELD(Private, bool, setUpDone)
+    // The wheel's emitter in the rolling sound's pool, made once the wheel rolls.
+    DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, rollSound)
 
     void FixedUpdate();
     DO2RUR_METHOD(FixedUpdate)
@@ -55,6 +58,7 @@ public:
     bool IsGrounded() { return isGrounded; }
     float GetMaxSpeed() { return maxSpeed; }
     float GetDriveForce() { return driveForce; }
+    ZizavEngine::AudioSource* GetRollSound() { return rollSound; }
 
     // Top ground speed at power factor 1.
     static constexpr float kTopSpeed = 15.0f;
@@ -65,5 +69,6 @@ private:
     void RefreshAttachment();
     float GroundSpeed(ZizavEngine::Vector3 direction);
     void TakeContact(ZizavEngine::Collision* collision);
+    void UpdateRollingSound();
 };
 }

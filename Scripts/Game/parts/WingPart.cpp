@@ -15,7 +15,7 @@ using ZizavEngine::Vector3;
 
 constexpr float kDegrees = 57.29578f;
 
-float Length(const Vector3& v)
+float WingLength(const Vector3& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
@@ -23,7 +23,7 @@ float Length(const Vector3& v)
 // Degrees between two vectors, 0 when either is zero.
 float AngleBetween(const Vector3& a, const Vector3& b)
 {
-    const float lengths = Length(a) * Length(b);
+    const float lengths = WingLength(a) * WingLength(b);
     if (lengths < 1e-15f)
         return 0.0f;
     const float cosine = std::clamp((a.x * b.x + a.y * b.y + a.z * b.z) / lengths, -1.0f, 1.0f);
@@ -83,14 +83,14 @@ Vector3 ComputeWingLift(const LinearCurve& curve, float liftFactor, Vector3 flow
     const Vector3 chord = RotateAboutZ(right, (tilt - 30.0f) * 0.4f);
     const float attack = s * CrossSignZ(flow, chord) * AngleBetween(flow, chord);
     const float coefficient = curve.Evaluate(attack);
-    const float speed = Length(flow);
+    const float speed = WingLength(flow);
     if (speed < 1e-6f)
         return Vector3 {0, 0, 0};
     // forward x normalised flow
     const Vector3 direction {-flow.y / speed, flow.x / speed, 0.0f};
     const float magnitude = liftFactor * speed * speed * coefficient;
     Vector3 force {direction.x * magnitude, direction.y * magnitude, 0.0f};
-    const float length = Length(force);
+    const float length = WingLength(force);
     if (length > kMaxWingLift)
         force = Vector3 {force.x * kMaxWingLift / length, force.y * kMaxWingLift / length, 0.0f};
     return force;

@@ -1,0 +1,60 @@
+#include "Scripts/Game/level/AchievementReporter.h"
+
+#include "Scripts/Game/common/GenericSingleton.h"
+
+#include <cmath>
+#include <string>
+
+namespace Cobblecart
+{
+void AchievementReporter::Awake()
+{
+    GenericSingleton<AchievementReporter>::SetPersistentInstance(this);
+}
+
+std::int32_t AchievementReporter::IndexOf(System::String* id)
+{
+    const std::string wanted = id->ToUtf8();
+    for (std::int32_t i = 0; i < count; ++i)
+        if ((*ids)[i]->ToUtf8() == wanted)
+            return i;
+    return -1;
+}
+
+bool AchievementReporter::ReportProgress(System::String* id, double value)
+{
+    if (id == nullptr || id->ToUtf8().empty() || !std::isfinite(value) || value < 0.0 || value > 100.0)
+        return false;
+    std::int32_t index = IndexOf(id);
+    if (index == -1)
+    {
+        if (ids == nullptr || count >= ids->Length())
+        {
+            const std::int32_t capacity = count < 4 ? 8 : count * 2;
+            auto* grownIds = plat::do2rur::NewArray<System::String*>(capacity);
+            auto* grownProgress = plat::do2rur::NewArray<double>(capacity);
+            for (std::int32_t i = 0; i < count; ++i)
+            {
+                (*grownIds)[i] = (*ids)[i];
+                (*grownProgress)[i] = (*progress)[i];
+            }
+            ids = grownIds;
+            progress = grownProgress;
+        }
+        index = count++;
+        (*ids)[index] = id;
+        (*progress)[index] = 0.0;
+    }
+    if (value > (*progress)[index])
+        (*progress)[index] = value;
+    return true;
+}
+
+double AchievementReporter::GetProgress(System::String* id)
+{
+    if (id == nullptr)
+        return 0.0;
+    const std::int32_t index = IndexOf(id);
+    return index == -1 ? 0.0 : (*progress)[index];
+}
+}
