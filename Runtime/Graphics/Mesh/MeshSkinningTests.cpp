@@ -157,7 +157,9 @@ TEST(DeformSkinnedMesh, PortableAndVectorKernelsAgreeForEveryInfluenceCountAndCh
             for (int f = 0; f < 3 * floats; ++f)
                 EXPECT_NEAR(vector[f], portable[f], 1e-4f) << f;
             if (kind == 2)
+            {
                 EXPECT_EQ(packed[9], vector[9]);
+            }
         }
 }
 
