@@ -216,6 +216,7 @@ public:
     uint32_t GetBlendShapeChannelCount() const { return m_Shapes.GetChannelCount(); }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetBoneNameHashes(const uint32_t* hashes, uint32_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
 
     // Indices and sub-meshes.
     int GetIndexFormat() const { return m_SharedData->indexFormat; }
