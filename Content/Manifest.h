@@ -24,6 +24,9 @@ inline constexpr const char* kQuad = "Quad";
 inline constexpr const char* kGroundStrip = "GroundStrip";
 // Quads of the ground strip along x.
 inline constexpr int kGroundStripSegments = 8;
+// Four vertices up y on two bones (the second's joint at y = 1), with normals and a quad of
+// two triangles; drawn by the skinned flag.
+inline constexpr const char* kSkinnedStrip = "SkinnedStrip";
 }
 
 // The game objects of the first scene.
@@ -65,6 +68,11 @@ inline constexpr const char* kBadge = "Badge";
 inline constexpr float kBadgePosition[] = {-3.0f, 2.5f, 0.0f};
 // The renderer's tint: the badge is drawn at this colour times its texture.
 inline constexpr float kBadgeTint[] = {1.0f, 1.0f, 1.0f, 1.0f};
+// A skinned strip behind the camera, updating off screen: its second bone, a child of the
+// first at y = 1, is turned a quarter about z.
+inline constexpr const char* kSkinnedFlag = "SkinnedFlag";
+inline constexpr const char* kSkinnedFlagBones[] = {"FlagBone0", "FlagBone1"};
+inline constexpr float kSkinnedFlagPosition[] = {0.0f, 0.0f, -30.0f};
 // The scene's camera: in front of the crate stack, looking along +z at it and the ground.
 inline constexpr const char* kCamera = "Main Camera";
 inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};

@@ -3,18 +3,23 @@
 #include <cstdint>
 
 // Two influences per vertex, 16 bytes.
-struct BoneWeights2
+struct alignas(16) BoneWeights2
 {
-    float weight[2];
-    int32_t boneIndex[2];
+    float weight[2] = {};
+    int32_t boneIndex[2] = {};
 };
 static_assert(sizeof(BoneWeights2) == 16);
 
 // Four influences per vertex, 32 bytes.
+// Also the mesh's serialized per-vertex skin record (its transfer lives with the mesh).
 struct alignas(16) BoneWeights4
 {
-    float weight[4];
-    int32_t boneIndex[4];
+    float weight[4] = {};
+    int32_t boneIndex[4] = {};
+
+    static const char* GetTypeString() { return "BoneWeights4"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(BoneWeights4) == 32);
 

@@ -41,6 +41,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -143,6 +144,7 @@ const ClassEntry kClasses[] = {
     {"Mesh", &Mesh::RegisterClass},
     {"MeshFilter", &MeshFilter::RegisterClass},
     {"MeshRenderer", &MeshRenderer::RegisterClass},
+    {"SkinnedMeshRenderer", &SkinnedMeshRenderer::RegisterClass},
     {"Sprite", &Sprite::RegisterClass},
     {"SpriteRenderer", &SpriteRenderer::RegisterClass},
     {"SpriteAtlas", &SpriteAtlas::RegisterClass},
@@ -201,4 +203,9 @@ void RegisterPlayerClasses()
         InitializeRuntimeTypes();
     }
     InitializeGlobalManagerTypes();
+    // Skinned renderers take their bones per vertex from the quality level in force.
+    gQualityBonesPerVertex = [] {
+        const QualitySettings* quality = FindQualitySettings();
+        return quality != nullptr ? static_cast<int>(quality->GetCurrent().blendWeights) : 4;
+    };
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
@@ -514,6 +515,25 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : drawWith(AttachMesh(rover, cube), Garage::kRover))
         drawn.push_back(object);
     for (Object* object : drawn)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
+    // The skinned flag: a strip on two bones, skinned every frame though no camera sees it.
+    Mesh& skinnedStrip = MakeSkinnedStripMesh();
+    made.push_back(&skinnedStrip);
+    const float* flagAt = Garage::kSkinnedFlagPosition;
+    GameObject& flag = MakeSceneObject(Garage::kSkinnedFlag, Vector3f(flagAt[0], flagAt[1], flagAt[2]), nullptr);
+    GameObject& flagBone0 = MakeSceneObject(Garage::kSkinnedFlagBones[0], Vector3f(0, 0, 0), &flag.GetTransform());
+    GameObject& flagBone1 = MakeSceneObject(Garage::kSkinnedFlagBones[1], Vector3f(0, 1, 0), &flagBone0.GetTransform());
+    flagBone1.GetTransform().SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    SkinnedMeshRenderer* flagRenderer = static_cast<SkinnedMeshRenderer*>(AddComponent(flag, TypeOf<SkinnedMeshRenderer>()));
+    flagRenderer->SetMesh(&skinnedStrip);
+    const Transform* flagBones[] = {&flagBone0.GetTransform(), &flagBone1.GetTransform()};
+    flagRenderer->SetBones(flagBones, 2);
+    flagRenderer->SetQuality(4);
+    flagRenderer->SetUpdateWhenOffscreen(true);
+    for (Object* object : {static_cast<Object*>(&skinnedStrip), static_cast<Object*>(&flag), static_cast<Object*>(&flag.GetTransform()),
+             static_cast<Object*>(&flagBone0), static_cast<Object*>(&flagBone0.GetTransform()), static_cast<Object*>(&flagBone1),
+             static_cast<Object*>(&flagBone1.GetTransform()), static_cast<Object*>(flagRenderer)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // The speaker plays the generated tone to the listener from the first frame.

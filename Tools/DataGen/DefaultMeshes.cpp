@@ -90,6 +90,25 @@ Mesh& MakeGroundStripMesh()
     return mesh;
 }
 
+Mesh& MakeSkinnedStripMesh()
+{
+    Mesh& mesh = NewNamedMesh(Manifest::Meshes::kSkinnedStrip);
+    const Vector3f positions[] = {{0, 0, 0}, {0, 1.5f, 0}, {0, 2, 0}, {1, 2, 0}};
+    const Vector3f normals[] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    const BoneWeights4 weights[] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    const uint32_t triangles[] = {0, 1, 2, 1, 3, 2};
+    mesh.SetVertices(positions, 4);
+    // Weights before the normals: the vertices are laid out in the skinning streams.
+    mesh.SetBoneWeights(weights, 4);
+    mesh.SetNormals(normals, 4);
+    mesh.SetTriangles(triangles, 6, 0, true);
+    Matrix4x4f bindPoses[2];
+    bindPoses[0].SetIdentity();
+    bindPoses[1].SetTranslate(Vector3f(0, -1, 0));
+    mesh.SetBindposes(bindPoses, 2);
+    return mesh;
+}
+
 std::vector<Object*> AttachMesh(GameObject& gameObject, Mesh& mesh)
 {
     MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(gameObject, TypeOf<MeshFilter>()));

@@ -12,6 +12,8 @@ class Object;
 Mesh& MakeCubeMesh();
 Mesh& MakeQuadMesh();
 Mesh& MakeGroundStripMesh();
+// Four vertices up y skinned to two bones: bind poses at y = 0 and y = 1.
+Mesh& MakeSkinnedStripMesh();
 
 // Gives each game object a mesh filter and a mesh renderer drawing its mesh. Answers the new
 // components.

@@ -101,6 +101,8 @@ MeshSharedData* MeshSharedData::CreateCopy(const MeshSharedData& source)
     data->subMeshes = source.subMeshes;
     data->bindPoses = source.bindPoses;
     data->boneWeights = source.boneWeights;
+    data->twoBoneWeights = source.twoBoneWeights;
+    data->oneBoneWeights = source.oneBoneWeights;
     data->indexFormat = source.indexFormat;
     return data;
 }
@@ -146,12 +148,16 @@ Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     , m_MeshUsageFlags(0)
     , m_MeshID(0)
     , m_OwnerInstanceID(0)
+    , m_CachedBonesBounds(kMemGeometry)
+    , m_MaxBoneIndex(-1)
+    , m_SkinBuffers {}
 {
     m_SharedData->subMeshes.push_back(SubMesh());
 }
 
 Mesh::~Mesh()
 {
+    ReleaseSkinBuffers();
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     if (m_Buffers != nullptr)
@@ -337,6 +343,7 @@ void Mesh::ExtractColors32(ColorRGBA32* out) const
 
 bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
 {
+    m_CachedBonesBounds.clear();
     const uint32_t old = GetVertexCount();
     if (count < old && !AreIndicesWithin(count))
     {
@@ -428,6 +435,7 @@ bool Mesh::SetUVs(int set, const float* data, int dimension, uint32_t count)
 bool Mesh::SetBoneWeights(const BoneWeights4* weights, uint32_t count)
 {
     UnshareMeshData();
+    ClearSkinCaches();
     if (count != 0 && count != GetVertexCount())
     {
         LogMeshError("Mesh.boneWeights is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.", this);
@@ -499,6 +507,7 @@ void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
 bool Mesh::SetIndices(const void* indices, uint32_t indexCount, uint32_t subMesh, int topology, uint32_t flags, uint32_t baseVertex)
 {
     UnshareMeshData();
+    m_CachedBonesBounds.clear();
     MeshSharedData& data = *m_SharedData;
     if (indices == nullptr && indexCount != 0 && (flags & kDontWriteIndices) == 0)
     {
@@ -945,6 +954,7 @@ void Mesh::SetChannelsDirty(uint32_t channels, bool indicesChanged)
     {
         m_CollisionDirty = true;
         m_CollisionMeshCache.MarkChanged();
+        m_CachedBonesBounds.clear();
     }
     NotifyUsers(kOnDidModifyMesh);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/SkinningKernels.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
@@ -17,6 +18,8 @@
 
 struct MessageIdentifier;
 struct ColorRGBA32;
+struct CompressedMesh;
+struct MeshCompressionSettings;
 
 enum MeshTopology : int
 {
@@ -51,17 +54,6 @@ struct SubMesh
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
-
-struct BoneWeights4
-{
-    float weight[4] = {};
-    int32_t boneIndex[4] = {};
-
-    static const char* GetTypeString() { return "BoneWeights4"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-static_assert(sizeof(BoneWeights4) == 32);
 
 struct BlendShapeVertex
 {
@@ -107,6 +99,11 @@ struct BlendShapeData
     dynamic_array<float> fullWeights = dynamic_array<float>(kMemGeometry);
 
     void Clear();
+    // The first channel with the name hash, else -1.
+    int GetChannelIndex(uint32_t nameHash) const;
+    // The channel's name, or "" out of range.
+    const char* GetChannelName(int index) const;
+    uint32_t GetChannelCount() const { return static_cast<uint32_t>(channels.size()); }
     static const char* GetTypeString() { return "BlendShapeData"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -128,6 +125,9 @@ struct MeshSharedData
     dynamic_array<SubMesh> subMeshes = dynamic_array<SubMesh>(kMemGeometry);
     dynamic_array<Matrix4x4f> bindPoses = dynamic_array<Matrix4x4f>(kMemGeometry);
     dynamic_array<BoneWeights4> boneWeights = dynamic_array<BoneWeights4>(kMemGeometry);
+    // Skin caches in the other influence shapes, built on first use.
+    dynamic_array<BoneWeights2> twoBoneWeights = dynamic_array<BoneWeights2>(kMemGeometry);
+    dynamic_array<int32_t> oneBoneWeights = dynamic_array<int32_t>(kMemGeometry);
     int32_t indexFormat = kIndexFormat16;
 
     static MeshSharedData* Create(MemLabelId label);
@@ -201,6 +201,24 @@ public:
     bool SetBoneWeights(const BoneWeights4* weights, uint32_t count);
     void SetBindposes(const Matrix4x4f* poses, uint32_t count);
 
+    // Skinning data: weights in 1, 2 or 4 influences per vertex, their device buffers and the
+    // per-bone bounds in bind-pose space.
+    const void* GetSkin(int bonesPerVertex);
+    GfxBuffer* GetSkinBuffer(int bonesPerVertex);
+    void ReleaseSkinBuffers();
+    void ClearSkinCaches();
+    bool HasValidBoneIndices(int boneCount);
+    const dynamic_array<MinMaxAABB>& GetCachedBoneBounds();
+    uint32_t GetBindPoseCount() const { return static_cast<uint32_t>(m_SharedData->bindPoses.size()); }
+    const Matrix4x4f* GetBindPoses() const { return m_SharedData->bindPoses.data(); }
+    bool HasBoneWeights() const { return !m_SharedData->boneWeights.empty(); }
+    const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    BlendShapeData& GetBlendShapeDataWritable() { return m_Shapes; }
+    uint32_t GetBlendShapeChannelCount() const { return m_Shapes.GetChannelCount(); }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
+
     // Indices and sub-meshes.
     int GetIndexFormat() const { return m_SharedData->indexFormat; }
     uint32_t GetTotalIndexCount() const;
@@ -244,6 +262,7 @@ public:
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
     int GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int level) { m_MeshCompression = static_cast<uint8_t>(level); }
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     uint32_t GetMeshID() const { return m_MeshID; }
     int32_t GetOwnerInstanceID() const { return m_OwnerInstanceID; }
@@ -257,10 +276,11 @@ public:
     CollisionMeshCache& GetCollisionMeshCache() { return m_CollisionMeshCache; }
 
 private:
+    friend void CompressMesh(CompressedMesh& out, Mesh& mesh, const MeshCompressionSettings& settings);
+    friend bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
     void NotifyUsers(const MessageIdentifier& message);
     bool SetChannelArray(int channel, const void* data, uint32_t count, ChannelFormat format, const char* name);
     void CheckLoadedGeometry();
-    void ClearSkinCaches() {}
     template<class T>
     void TransferIndexAndVertexData(T& transfer, bool uncompressed);
 
@@ -281,4 +301,11 @@ private:
     List<Object> m_Users;
     int32_t m_OwnerInstanceID;
     CollisionMeshCache m_CollisionMeshCache;
+    dynamic_array<MinMaxAABB> m_CachedBonesBounds;
+    int32_t m_MaxBoneIndex;
+    GfxBuffer* m_SkinBuffers[3];
 };
+
+// Per-bone boxes (in bind-pose space) of the vertices each bone moves with a weight above 0.
+void ComputeBoneBounds(const Matrix4x4f* bindPoses, const Vector3f* positions, const BoneWeights4* weights, uint32_t vertexCount,
+    const BlendShapeData& shapes, MinMaxAABB* out);

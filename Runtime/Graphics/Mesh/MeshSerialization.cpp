@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshCompression.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -87,73 +88,6 @@ void BlendShapeData::Transfer(TransferFunction& transfer)
 
 namespace
 {
-// The packed forms of a compressed mesh. This player writes them empty and does not decode them.
-struct PackedFloatVector
-{
-    uint32_t m_NumItems = 0;
-    float m_Range = 0.0f;
-    float m_Start = 0.0f;
-    dynamic_array<uint8_t> m_Data {kMemTempAlloc};
-    uint8_t m_BitSize = 0;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Range, "m_Range");
-        transfer.Transfer(m_Start, "m_Start");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
-        transfer.Transfer(m_BitSize, "m_BitSize");
-        transfer.Align();
-    }
-};
-
-struct PackedIntVector
-{
-    uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data {kMemTempAlloc};
-    uint8_t m_BitSize = 0;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
-        transfer.Transfer(m_BitSize, "m_BitSize");
-        transfer.Align();
-    }
-};
-
-struct CompressedMesh
-{
-    PackedFloatVector m_Vertices, m_UV, m_Normals, m_Tangents;
-    PackedIntVector m_Weights, m_NormalSigns, m_TangentSigns;
-    PackedFloatVector m_FloatColors;
-    PackedIntVector m_BoneIndices, m_Triangles;
-    uint32_t m_UVInfo = 0;
-
-    static const char* GetTypeString() { return "CompressedMesh"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Vertices, "m_Vertices");
-        transfer.Transfer(m_UV, "m_UV");
-        transfer.Transfer(m_Normals, "m_Normals");
-        transfer.Transfer(m_Tangents, "m_Tangents");
-        transfer.Transfer(m_Weights, "m_Weights");
-        transfer.Transfer(m_NormalSigns, "m_NormalSigns");
-        transfer.Transfer(m_TangentSigns, "m_TangentSigns");
-        transfer.Transfer(m_FloatColors, "m_FloatColors");
-        transfer.Transfer(m_BoneIndices, "m_BoneIndices");
-        transfer.Transfer(m_Triangles, "m_Triangles");
-        transfer.Transfer(m_UVInfo, "m_UVInfo");
-    }
-};
-
 // The older vertex arrays of meshes of version 5 and below.
 void ReadOlderVertexForm(Mesh& mesh, CheckedReadTransfer& transfer, VertexData& target, void (*resize)(Mesh&, uint32_t, uint32_t))
 {
@@ -284,12 +218,16 @@ void Mesh::Transfer(TransferFunction& transfer)
         TransferIndexAndVertexData(transfer, uncompressed);
 
         CompressedMesh compressed;
+        if constexpr (kind == TransferKind::kBinaryWrite)
+        {
+            if (!uncompressed)
+                CompressMesh(compressed, *this, GetMeshCompressionSettings(m_MeshCompression));
+        }
         transfer.Transfer(compressed, "m_CompressedMesh", kHideInEditorMetaFlag);
         if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kCheckedRead)
         {
             if (!uncompressed)
-                LogString(Format("Mesh '%s': compressed meshes cannot be read by this player", GetName()).c_str(), 0, __FILE__, __LINE__,
-                    kLogModeError, GetInstanceID());
+                DecompressMesh(compressed, *this);
         }
 
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kHideInEditorMetaFlag);

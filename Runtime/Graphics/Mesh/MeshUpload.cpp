@@ -180,7 +180,8 @@ void Mesh::UploadIfDirty()
     // The devices here upload at once: the reference taken for them ends with the call.
     handed->Release();
     m_StateFlags &= static_cast<uint8_t>(~(kVerticesDirty | kIndicesDirty));
-    ClearSkinCaches();
+    // The influence buffers are remade against the new vertex buffer.
+    ReleaseSkinBuffers();
 }
 
 void Mesh::FixVertexFormatsForDevice()
@@ -219,7 +220,7 @@ void Mesh::ReleaseGpuData()
 {
     UnshareMeshBuffers();
     m_Buffers->ReleaseAll();
-    ClearSkinCaches();
+    ReleaseSkinBuffers();
     m_StateFlags |= kVerticesDirty | kIndicesDirty;
 }
 

@@ -1,0 +1,1 @@
+cobble_benchmark(SkinningBench DEPS RuntimeGraphicsMesh)

@@ -1,0 +1,340 @@
+#include "Runtime/Graphics/Mesh/MeshCompression.h"
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorRGBA.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// A vector of equal values costs no data bytes whatever its item count: counts beyond this are
+// refused rather than allocated.
+constexpr uint32_t kMaxPackedItems = 1u << 24;
+
+const MeshCompressionSettings kCompressionRows[4] = {{-1, -1, -1, -1}, {20, 10, 16, 8}, {16, 8, 10, 6}, {10, 6, 8, 4}};
+
+// A float channel read out as a tight array; zeros where the channel is absent or not float.
+dynamic_array<float> ReadFloatChannel(const VertexData& vertices, int channel, int dimension)
+{
+    dynamic_array<float> out(static_cast<size_t>(vertices.GetVertexCount()) * dimension, 0.0f, kMemTempAlloc);
+    const ChannelInfo& info = vertices.GetChannel(channel);
+    if (!info.IsValid() || info.format != kVertexFormatFloat || vertices.GetDataPtr() == nullptr)
+        return out;
+    const StrideIterator it = vertices.GetChannelStrideIterator(channel);
+    const int copied = std::min<int>(dimension, info.dimension);
+    for (uint32_t v = 0; v < vertices.GetVertexCount(); ++v)
+        memcpy(out.data() + static_cast<size_t>(v) * dimension, it.pointer + static_cast<size_t>(v) * it.stride, sizeof(float) * static_cast<size_t>(copied));
+    return out;
+}
+
+void LogCorrupt(const Mesh& mesh)
+{
+    LogString("Corrupt compressed mesh", 0, __FILE__, __LINE__, kLogModeError, mesh.GetInstanceID());
+}
+
+// The packed lengths against the vertex count n; the data lengths against the item counts. A
+// vector of equal values holds items but no data bytes.
+bool IsCompressedMeshConsistent(const CompressedMesh& c, uint32_t& n)
+{
+    const uint32_t positions = c.m_Vertices.m_NumItems;
+    if (positions % 3 != 0)
+        return false;
+    n = positions / 3;
+    const uint64_t n64 = n;
+    if (c.m_Normals.m_NumItems != 0 && (c.m_Normals.m_NumItems != 2 * n64 || c.m_NormalSigns.m_NumItems != n64))
+        return false;
+    if (c.m_Tangents.m_NumItems != 0 && (c.m_Tangents.m_NumItems != 2 * n64 || c.m_TangentSigns.m_NumItems != 2 * n64))
+        return false;
+    if (c.m_FloatColors.m_NumItems != 0 && c.m_FloatColors.m_NumItems != 4 * n64)
+        return false;
+    for (const PackedFloatVector* f : {&c.m_Vertices, &c.m_UV, &c.m_Normals, &c.m_Tangents, &c.m_FloatColors})
+        if (!f->IsConsistent() || f->m_NumItems > kMaxPackedItems)
+            return false;
+    for (const PackedIntVector* i : {&c.m_Weights, &c.m_NormalSigns, &c.m_TangentSigns, &c.m_BoneIndices, &c.m_Triangles})
+        if (!i->IsConsistent() || i->m_NumItems > kMaxPackedItems)
+            return false;
+    // The texture-coordinate sets must all be in the packed values.
+    uint64_t uvItems = 0;
+    for (int set = 0; set < 4; ++set)
+    {
+        const uint32_t field = (c.m_UVInfo >> (4 * set)) & 0xF;
+        if ((field & 4) != 0)
+            uvItems += ((field & 3) + 1) * n64;
+    }
+    if (c.m_UVInfo == 0 && c.m_UV.m_NumItems != 0)
+        uvItems = c.m_UV.m_NumItems == 4 * n64 ? 4 * n64 : 2 * n64;
+    return uvItems <= c.m_UV.m_NumItems;
+}
+
+// z from the unit length of (x, y, z), signed by the flag.
+Vector3f UnpackUnitVector(float x, float y, bool positive)
+{
+    const float zz = 1.0f - x * x - y * y;
+    Vector3f v;
+    if (zz >= 0.0f)
+        v = Vector3f(x, y, std::sqrt(zz));
+    else
+    {
+        const float length = std::sqrt(x * x + y * y);
+        v = length > 0.0f ? Vector3f(x / length, y / length, 0.0f) : Vector3f(0, 0, 0);
+    }
+    if (!positive)
+        v.z = -v.z;
+    return v;
+}
+}
+
+const MeshCompressionSettings& GetMeshCompressionSettings(int level)
+{
+    return kCompressionRows[std::clamp(level, 0, 3)];
+}
+
+void CompressMesh(CompressedMesh& out, Mesh& mesh, const MeshCompressionSettings& settings)
+{
+    out = CompressedMesh();
+    const VertexData& vertices = mesh.GetVertexData();
+    const int n = static_cast<int>(mesh.GetVertexCount());
+    const MeshSharedData& data = *mesh.m_SharedData;
+
+    if (vertices.HasChannel(kShaderChannelVertex))
+    {
+        const dynamic_array<float> positions = ReadFloatChannel(vertices, kShaderChannelVertex, 3);
+        out.m_Vertices.PackFloats(positions.data(), 3, 12, n, settings.positions, false);
+    }
+    out.m_Triangles.PackInts(reinterpret_cast<const uint16_t*>(data.indexBuffer.data()), static_cast<int>(data.indexBuffer.size() / 2));
+
+    dynamic_array<float> uv(kMemTempAlloc);
+    for (int set = 0; set < 4; ++set)
+    {
+        const int dimension = vertices.GetChannel(kShaderChannelTexCoord0 + set).dimension;
+        if (dimension == 0)
+            continue;
+        out.m_UVInfo |= static_cast<uint32_t>((dimension - 1) | 4) << (4 * set);
+        const size_t at = uv.size();
+        uv.resize(at + static_cast<size_t>(n) * dimension, 0.0f);
+        mesh.ExtractTexCoords(set, uv.data() + at, dimension);
+    }
+    if (!uv.empty())
+        out.m_UV.PackFloats(uv.data(), static_cast<int>(uv.size()), 0, 1, settings.texCoords, true);
+
+    auto packDirections = [&](int channel, int dimension, PackedFloatVector& xy, PackedIntVector& signs) {
+        const dynamic_array<float> values = ReadFloatChannel(vertices, channel, dimension);
+        dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
+        dynamic_array<uint32_t> flags(kMemTempAlloc);
+        for (int v = 0; v < n; ++v)
+        {
+            const float* d = values.data() + static_cast<size_t>(v) * dimension;
+            pairs[static_cast<size_t>(v) * 2] = d[0];
+            pairs[static_cast<size_t>(v) * 2 + 1] = d[1];
+            flags.push_back(d[2] > 0.0f ? 1 : 0);
+            if (dimension == 4)
+                flags.push_back(d[3] > 0.0f ? 1 : 0);
+        }
+        xy.PackFloats(pairs.data(), 2, 8, n, settings.normals, false);
+        signs.PackInts(flags.data(), static_cast<int>(flags.size()));
+    };
+    if (vertices.HasChannel(kShaderChannelNormal))
+        packDirections(kShaderChannelNormal, 3, out.m_Normals, out.m_NormalSigns);
+    if (vertices.HasChannel(kShaderChannelTangent))
+        packDirections(kShaderChannelTangent, 4, out.m_Tangents, out.m_TangentSigns);
+
+    if (vertices.HasChannel(kShaderChannelColor))
+    {
+        dynamic_array<float> colors(static_cast<size_t>(n) * 4, kMemTempAlloc);
+        if (vertices.GetChannel(kShaderChannelColor).format == kVertexFormatFloat)
+            colors = ReadFloatChannel(vertices, kShaderChannelColor, 4);
+        else
+        {
+            dynamic_array<ColorRGBA32> bytes(static_cast<size_t>(n), kMemTempAlloc);
+            mesh.ExtractColors32(bytes.data());
+            for (int v = 0; v < n; ++v)
+            {
+                colors[static_cast<size_t>(v) * 4] = bytes[v].r / 255.0f;
+                colors[static_cast<size_t>(v) * 4 + 1] = bytes[v].g / 255.0f;
+                colors[static_cast<size_t>(v) * 4 + 2] = bytes[v].b / 255.0f;
+                colors[static_cast<size_t>(v) * 4 + 3] = bytes[v].a / 255.0f;
+            }
+        }
+        out.m_FloatColors.PackFloats(colors.data(), 4, 16, n, settings.colors, false);
+    }
+
+    if (!data.boneWeights.empty())
+    {
+        dynamic_array<uint32_t> weights(kMemTempAlloc), bones(kMemTempAlloc);
+        for (const BoneWeights4& w : data.boneWeights)
+        {
+            int k = 4;
+            while (k > 1 && w.weight[k - 1] == 0.0f)
+                --k;
+            uint32_t sum = 0;
+            int l = 0;
+            while (l < k && sum <= 30 && l < 3)
+            {
+                const uint32_t q = static_cast<uint32_t>(w.weight[l] * 31.0f);
+                weights.push_back(q);
+                bones.push_back(static_cast<uint32_t>(w.boneIndex[l]));
+                sum += q;
+                ++l;
+            }
+            if (k == 4)
+            {
+                if (sum <= 30)
+                    bones.push_back(static_cast<uint32_t>(w.boneIndex[l]));
+            }
+            else if (sum <= 30)
+                weights.back() += 31 - sum;
+        }
+        out.m_Weights.PackInts(weights.data(), static_cast<int>(weights.size()));
+        out.m_BoneIndices.PackInts(bones.data(), static_cast<int>(bones.size()));
+    }
+}
+
+bool DecompressMesh(const CompressedMesh& c, Mesh& mesh)
+{
+    uint32_t n = 0;
+    if (!IsCompressedMeshConsistent(c, n))
+    {
+        LogCorrupt(mesh);
+        return false;
+    }
+    mesh.UnshareMeshData();
+    MeshSharedData& data = *mesh.m_SharedData;
+    data.indexBuffer.resize(static_cast<size_t>(c.m_Triangles.m_NumItems) * 2);
+    c.m_Triangles.UnpackInts(reinterpret_cast<uint16_t*>(data.indexBuffer.data()));
+
+    ChannelFormat formats[kShaderChannelCount];
+    memcpy(formats, kDefaultChannelFormats, sizeof(formats));
+    uint32_t channels = 0;
+    if (c.m_Vertices.m_NumItems > 0)
+        channels |= kShaderChannelsVertexBit;
+    if (c.m_Normals.m_NumItems != 0)
+        channels |= kShaderChannelsNormalBit;
+    int uvDimensions[4] = {};
+    if (c.m_UVInfo != 0)
+    {
+        for (int set = 0; set < 4; ++set)
+        {
+            const uint32_t field = (c.m_UVInfo >> (4 * set)) & 0xF;
+            if ((field & 4) != 0)
+                uvDimensions[set] = static_cast<int>(field & 3) + 1;
+        }
+    }
+    else if (c.m_UV.m_NumItems != 0)
+    {
+        uvDimensions[0] = 2;
+        if (c.m_UV.m_NumItems == 4 * n)
+            uvDimensions[1] = 2;
+    }
+    for (int set = 0; set < 4; ++set)
+        if (uvDimensions[set] != 0)
+        {
+            channels |= 1u << (kShaderChannelTexCoord0 + set);
+            formats[kShaderChannelTexCoord0 + set] = ChannelFormat(kVertexFormatFloat, static_cast<uint8_t>(uvDimensions[set]));
+        }
+    if (c.m_Tangents.m_NumItems != 0)
+        channels |= kShaderChannelsTangentBit;
+    const bool floatColors = c.m_FloatColors.m_Start < 0.0f || c.m_FloatColors.m_Start + c.m_FloatColors.m_Range > 1.0f;
+    if (c.m_FloatColors.m_NumItems != 0)
+    {
+        channels |= kShaderChannelsColorBit;
+        formats[kShaderChannelColor] = floatColors ? ChannelFormat(kVertexFormatFloat, 4) : ChannelFormat(kVertexFormatColorUNorm8, 4);
+    }
+    if (c.m_Weights.m_NumItems != 0)
+        data.boneWeights.resize(n);
+    uint32_t layout[kMaxVertexStreams];
+    mesh.GetStreamLayout(layout);
+    mesh.ResizeVertices(n, channels, channels, formats, layout);
+    if (n == 0)
+        return true;
+    const VertexData& vertices = mesh.GetVertexData();
+
+    if ((channels & kShaderChannelsVertexBit) != 0)
+    {
+        const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelVertex);
+        c.m_Vertices.UnpackFloats(reinterpret_cast<float*>(it.pointer), 3, static_cast<int>(it.stride), 0, -1);
+    }
+    int start = 0;
+    for (int set = 0; set < 4; ++set)
+    {
+        if (uvDimensions[set] == 0)
+            continue;
+        const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelTexCoord0 + set);
+        c.m_UV.UnpackFloats(reinterpret_cast<float*>(it.pointer), uvDimensions[set], static_cast<int>(it.stride), start, static_cast<int>(n));
+        start += uvDimensions[set] * static_cast<int>(n);
+    }
+    auto unpackDirections = [&](int channel, const PackedFloatVector& xy, const PackedIntVector& signs, bool tangent) {
+        dynamic_array<float> pairs(static_cast<size_t>(n) * 2, kMemTempAlloc);
+        dynamic_array<uint32_t> flags(signs.m_NumItems, kMemTempAlloc);
+        xy.UnpackFloats(pairs.data(), 2, 8, 0, -1);
+        signs.UnpackInts(flags.data());
+        const StrideIterator it = vertices.GetChannelStrideIterator(channel);
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            const uint32_t first = tangent ? flags[v * 2] : flags[v];
+            const Vector3f d = UnpackUnitVector(pairs[v * 2], pairs[v * 2 + 1], first != 0);
+            float* at = reinterpret_cast<float*>(it.pointer + static_cast<size_t>(v) * it.stride);
+            at[0] = d.x;
+            at[1] = d.y;
+            at[2] = d.z;
+            if (tangent)
+                at[3] = flags[v * 2 + 1] == 0 ? -1.0f : 1.0f;
+        }
+    };
+    if ((channels & kShaderChannelsNormalBit) != 0)
+        unpackDirections(kShaderChannelNormal, c.m_Normals, c.m_NormalSigns, false);
+    if ((channels & kShaderChannelsTangentBit) != 0)
+        unpackDirections(kShaderChannelTangent, c.m_Tangents, c.m_TangentSigns, true);
+    if ((channels & kShaderChannelsColorBit) != 0)
+    {
+        dynamic_array<float> colors(static_cast<size_t>(n) * 4, kMemTempAlloc);
+        c.m_FloatColors.UnpackFloats(colors.data(), 4, 16, 0, -1);
+        const StrideIterator it = vertices.GetChannelStrideIterator(kShaderChannelColor);
+        for (uint32_t v = 0; v < n; ++v)
+        {
+            uint8_t* at = it.pointer + static_cast<size_t>(v) * it.stride;
+            if (floatColors)
+                memcpy(at, colors.data() + static_cast<size_t>(v) * 4, 16);
+            else
+                for (int k = 0; k < 4; ++k)
+                    at[k] = static_cast<uint8_t>(std::clamp(colors[static_cast<size_t>(v) * 4 + k], 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    }
+    if (!data.boneWeights.empty())
+    {
+        dynamic_array<uint32_t> weights(c.m_Weights.m_NumItems, kMemTempAlloc), bones(c.m_BoneIndices.m_NumItems, kMemTempAlloc);
+        c.m_Weights.UnpackInts(weights.data());
+        c.m_BoneIndices.UnpackInts(bones.data());
+        uint32_t v = 0, slot = 0, sum = 0, bone = 0;
+        // Streams that do not fit the vertices or each other end the walk; the rest stays zero.
+        for (uint32_t i = 0; i < weights.size() && v < n && bone < bones.size(); ++i)
+        {
+            BoneWeights4& w = data.boneWeights[v];
+            w.weight[slot] = static_cast<float>(weights[i] / 31.0);
+            w.boneIndex[slot] = static_cast<int32_t>(bones[bone++]);
+            sum += weights[i];
+            if (sum >= 31)
+            {
+                for (uint32_t s = slot + 1; s < 4; ++s)
+                {
+                    w.weight[s] = 0.0f;
+                    w.boneIndex[s] = 0;
+                }
+                ++v;
+                slot = sum = 0;
+            }
+            else if (slot + 1 == 3)
+            {
+                w.weight[3] = static_cast<float>((31 - sum) / 31.0);
+                w.boneIndex[3] = bone < bones.size() ? static_cast<int32_t>(bones[bone++]) : 0;
+                ++v;
+                slot = sum = 0;
+            }
+            else
+                ++slot;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <cmath>
+
+class MeshCompressionTests : public MeshTests
+{
+protected:
+    // A quad with every channel the compressed form keeps and four skinned vertices.
+    Mesh& FullQuad()
+    {
+        Mesh& mesh = Quad();
+        const Vector4f tangents[] = {{1, 0, 0, 1}, {0.6f, 0.8f, 0, -1}, {0, 0.6f, -0.8f, 1}, {1, 0, 0, -1}};
+        const ColorRGBA32 colors[] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(0, 128, 0, 255), ColorRGBA32(0, 0, 255, 64), ColorRGBA32(9, 9, 9, 9)};
+        const float uv1[] = {0, 0, 0, 2, 0, 4, 0, 3, 1, 4, 4, 4};
+        mesh.SetTangents(tangents, 4);
+        mesh.SetColors32(colors, 4);
+        mesh.SetUVs(1, uv1, 3, 4);
+        const BoneWeights4 weights[] = {{{0.5f, 0.5f, 0, 0}, {1, 2, 0, 0}}, {{0.4f, 0.3f, 0.2f, 0.1f}, {0, 1, 2, 3}}, {{1, 0, 0, 0}, {3, 0, 0, 0}},
+            {{0.7f, 0.3f, 0, 0}, {2, 1, 0, 0}}};
+        mesh.SetBoneWeights(weights, 4);
+        return mesh;
+    }
+
+    Mesh& RoundTrip(Mesh& source, int level)
+    {
+        source.SetMeshCompression(level);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        {
+            BinaryWriteTransfer write(bytes, 0);
+            source.TransferWrite(write);
+            write.Finish();
+        }
+        Mesh& copy = NewMesh();
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        copy.TransferRead(read);
+        return copy;
+    }
+};
+
+TEST_F(MeshCompressionTests, EveryLevelRoundTripsWithinItsPrecision)
+{
+    for (int level : {1, 2, 3})
+    {
+        SCOPED_TRACE(level);
+        Mesh& source = FullQuad();
+        Mesh& copy = RoundTrip(source, level);
+        ASSERT_EQ(4u, copy.GetVertexCount());
+        EXPECT_EQ(source.GetAvailableChannels(), copy.GetAvailableChannels());
+        const MeshCompressionSettings& bits = GetMeshCompressionSettings(level);
+        // One quantization step of each value's range (positions span 1, normals and tangents' x
+        // and y span up to 2).
+        const float positionStep = 1.0f / float((1 << bits.positions) - 1);
+        const float directionStep = 2.0f / float((1 << bits.normals) - 1);
+        Vector3f a[4], b[4];
+        source.ExtractPositions(a);
+        copy.ExtractPositions(b);
+        for (int v = 0; v < 4; ++v)
+        {
+            EXPECT_NEAR(a[v].x, b[v].x, positionStep) << v;
+            EXPECT_NEAR(a[v].y, b[v].y, positionStep) << v;
+        }
+        source.ExtractNormals(a);
+        copy.ExtractNormals(b);
+        for (int v = 0; v < 4; ++v)
+            EXPECT_NEAR(a[v].z, b[v].z, 1e-6f) << v;
+        float uvA[12], uvB[12];
+        source.ExtractTexCoords(1, uvA, 3);
+        copy.ExtractTexCoords(1, uvB, 3);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_NEAR(uvA[i], uvB[i], 4.0f / float((1 << (bits.texCoords + 2)) - 1)) << i;
+        const StrideIterator tangents = copy.GetVertexData().GetChannelStrideIterator(kShaderChannelTangent);
+        const float* second = reinterpret_cast<const float*>(tangents.pointer + tangents.stride);
+        EXPECT_NEAR(0.6f, second[0], directionStep);
+        EXPECT_NEAR(0.8f, second[1], directionStep);
+        EXPECT_EQ(-1.0f, second[3]);
+        ColorRGBA32 colorsA[4], colorsB[4];
+        source.ExtractColors32(colorsA);
+        copy.ExtractColors32(colorsB);
+        for (int v = 0; v < 4; ++v)
+            EXPECT_NEAR(colorsA[v].g, colorsB[v].g, 255.0f / float((1 << bits.colors) - 1)) << v;
+        dynamic_array<uint32_t> indices(kMemTempAlloc);
+        ASSERT_TRUE(copy.GetIndices(indices, 0, false));
+        EXPECT_EQ((std::vector<uint32_t> {0, 2, 1, 0, 3, 2}), std::vector<uint32_t>(indices.begin(), indices.end()));
+        // Skin weights in 1/31 steps; a fourth bone's weight is implied.
+        const dynamic_array<BoneWeights4>& skin = copy.GetSharedData().boneWeights;
+        ASSERT_EQ(4u, skin.size());
+        EXPECT_FLOAT_EQ(15.0f / 31.0f, skin[0].weight[0]);
+        EXPECT_FLOAT_EQ(16.0f / 31.0f, skin[0].weight[1]);
+        EXPECT_EQ(0.0f, skin[0].weight[2]);
+        EXPECT_EQ(2, skin[0].boneIndex[1]);
+        EXPECT_FLOAT_EQ(12.0f / 31.0f, skin[1].weight[0]);
+        EXPECT_FLOAT_EQ(4.0f / 31.0f, skin[1].weight[3]);
+        EXPECT_EQ(3, skin[1].boneIndex[3]);
+        EXPECT_EQ(1.0f, skin[2].weight[0]);
+        EXPECT_EQ(3, skin[2].boneIndex[0]);
+    }
+}
+
+TEST_F(MeshCompressionTests, DamagedPackedLengthsAreRefused)
+{
+    Mesh& source = FullQuad();
+    CompressedMesh packed;
+    CompressMesh(packed, source, GetMeshCompressionSettings(2));
+    struct Case
+    {
+        const char* what;
+        void (*damage)(CompressedMesh&);
+    } cases[] = {
+        {"normals with two items more", [](CompressedMesh& c) { c.m_Normals.m_NumItems += 2; }},
+        {"positions not in threes", [](CompressedMesh& c) { c.m_Vertices.m_NumItems -= 1; }},
+        {"tangent signs short", [](CompressedMesh& c) { c.m_TangentSigns.m_NumItems -= 1; }},
+        {"colours short", [](CompressedMesh& c) { c.m_FloatColors.m_NumItems = 12; }},
+        {"index data shorter than its items", [](CompressedMesh& c) { c.m_Triangles.m_Data.resize(1); }},
+        {"texture coordinates fewer than their sets", [](CompressedMesh& c) { c.m_UVInfo |= 0x700; }},
+        {"a bit size beyond 32", [](CompressedMesh& c) { c.m_Weights.m_BitSize = 40; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CompressedMesh damaged = packed;
+        c.damage(damaged);
+        Mesh& target = NewMesh();
+        ScopedLogCapture log;
+        EXPECT_FALSE(DecompressMesh(damaged, target));
+        EXPECT_EQ(std::vector<std::string> {"Corrupt compressed mesh"}, log.Errors());
+        EXPECT_EQ(0u, target.GetVertexCount());
+    }
+}
+
+TEST_F(MeshCompressionTests, SkinStreamsThatDoNotFitTheVerticesStopWithoutOverrunning)
+{
+    Mesh& source = FullQuad();
+    CompressedMesh packed;
+    CompressMesh(packed, source, GetMeshCompressionSettings(1));
+    const uint32_t many[40] = {31, 31, 31, 31, 31, 31, 31, 31, 31, 31};
+    packed.m_Weights.PackInts(many, 10);
+    const uint32_t few[2] = {1, 2};
+    packed.m_BoneIndices.PackInts(few, 2);
+    Mesh& target = NewMesh();
+    EXPECT_TRUE(DecompressMesh(packed, target));
+    const dynamic_array<BoneWeights4>& skin = target.GetSharedData().boneWeights;
+    ASSERT_EQ(4u, skin.size());
+    EXPECT_EQ(2, skin[1].boneIndex[0]);
+    EXPECT_EQ(0.0f, skin[2].weight[0]);
+}
+
+TEST_F(MeshCompressionTests, TheOlderFormWithoutSetInfoReadsTwoSetsFromFourValuesAVertex)
+{
+    Mesh& source = Quad();
+    CompressedMesh packed;
+    CompressMesh(packed, source, GetMeshCompressionSettings(1));
+    float uv[16];
+    for (int i = 0; i < 16; ++i)
+        uv[i] = float(i) / 16.0f;
+    packed.m_UV.PackFloats(uv, 16, 0, 1, 16, true);
+    packed.m_UVInfo = 0;
+    Mesh& target = NewMesh();
+    ASSERT_TRUE(DecompressMesh(packed, target));
+    EXPECT_EQ(2, target.GetVertexData().GetChannel(kShaderChannelTexCoord0).dimension);
+    EXPECT_EQ(2, target.GetVertexData().GetChannel(kShaderChannelTexCoord1).dimension);
+    float second[8];
+    target.ExtractTexCoords(1, second, 2);
+    EXPECT_NEAR(8.0f / 16.0f, second[0], 1e-3f);
+}

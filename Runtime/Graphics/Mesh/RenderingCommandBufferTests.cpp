@@ -1,0 +1,307 @@
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+#include <cstring>
+
+using namespace ShaderLab;
+
+namespace
+{
+struct DrawMeshBlock
+{
+    float matrix[16];
+    int32_t material;
+    int16_t subMesh;
+    int16_t pass;
+    int32_t propertyBlock;
+    int32_t drawEntry;
+};
+static_assert(sizeof(DrawMeshBlock) == 80);
+
+struct ViewProjectionBlock
+{
+    float projection[16];
+    float view[16];
+    uint8_t setProjection;
+    uint8_t setView;
+    uint8_t padding[2];
+};
+static_assert(sizeof(ViewProjectionBlock) == 132);
+
+// Makes a stand-in program of every program it is given, so passes apply.
+class ProgramMeshDevice : public RecordingMeshDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource&, CreateGpuProgramOutput&) override
+    {
+        GpuProgram* program = new GpuProgram();
+        program->SetType(programType);
+        return program;
+    }
+};
+}
+
+class RenderingCommandBufferTests : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        Shader::RegisterClass();
+        Material::RegisterClass();
+        ScriptMapper::RegisterClass();
+    }
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        SetGfxDevice(&programDevice);
+        BuildBuiltinParamNameTables();
+        InitShaderKeywords();
+        ShaderLab::InitShaderTags();
+        GetGraphicsCaps().gles.programKinds[0] = 4;
+        GetGraphicsCaps().gles.programKindCount = 1;
+        ClearLogOnce();
+        context.properties = &properties;
+        context.keywords = &keywords;
+    }
+    void TearDown() override
+    {
+        MeshTests::TearDown();
+        Shader::Cleanup();
+        GetGraphicsCaps().Reset();
+        DestroyBuiltinParamNameTables();
+    }
+
+    // A shader of two passes, each with a vertex and a fragment program.
+    Material& TwoPassMaterial()
+    {
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = "Test/TwoPasses";
+        parsed.m_SubShaders.emplace_back();
+        for (int p = 0; p < 2; ++p)
+        {
+            SerializedPass pass;
+            pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+            for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+            {
+                SerializedSubProgram variant;
+                const std::string code = std::string("stage ") + char('0' + stage);
+                variant.m_Code.assign(code.begin(), code.end());
+                pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+            }
+            parsed.m_SubShaders[0].m_Passes.push_back(std::move(pass));
+        }
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        Material* material = CreateObjectOfType<Material>();
+        material->SetShader(shader);
+        return *material;
+    }
+
+    RenderingCommandBuffer& NewBuffer(const char* name)
+    {
+        RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)(name);
+        buffers.emplace_back(buffer, [](RenderingCommandBuffer* b) { b->Release(); });
+        return *buffer;
+    }
+
+    void AppendDrawMesh(RenderingCommandBuffer& buffer, Mesh& mesh, Material& material, int pass, const Vector3f& position)
+    {
+        DrawMeshBlock block {};
+        Matrix4x4f m;
+        m.SetTranslate(position);
+        memcpy(block.matrix, m.m_Data, sizeof(block.matrix));
+        block.material = buffer.AddMaterial(material.GetInstanceID());
+        block.pass = static_cast<int16_t>(pass);
+        block.propertyBlock = -1;
+        CommandBufferDrawEntry entry;
+        entry.meshInstanceID = mesh.GetInstanceID();
+        entry.materialIndex = block.material;
+        block.drawEntry = buffer.AddDrawEntry(entry);
+        buffer.AppendCommand(kRenderCommandDrawMesh, &block, sizeof(block));
+    }
+
+    ProgramMeshDevice programDevice;
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    CommandBufferPassContext context;
+    std::vector<std::unique_ptr<RenderingCommandBuffer, void (*)(RenderingCommandBuffer*)>> buffers;
+};
+
+TEST_F(RenderingCommandBufferTests, AnEmptyStreamChangesNothing)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Empty");
+    programDevice.SetViewport(RectInt {1, 2, 3, 4});
+    buffer.Execute(context, 0);
+    EXPECT_EQ(0, context.commandBufferFlag);
+    EXPECT_EQ((RectInt {1, 2, 3, 4}), programDevice.GetViewport());
+    EXPECT_TRUE(programDevice.draws.empty());
+}
+
+TEST_F(RenderingCommandBufferTests, DrawMeshDrawsEveryPassOrTheOneAskedAndRefusesAPassBeyondTheShader)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    ASSERT_EQ(2, material.GetPassCount());
+    struct Case
+    {
+        int pass;
+        size_t draws;
+        std::vector<std::string> errors;
+    } cases[] = {{-1, 2, {}}, {1, 1, {}}, {5, 0, {"RenderingCommandBuffer: invalid pass index 5 in DrawMesh"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        programDevice.draws.clear();
+        RenderingCommandBuffer& buffer = NewBuffer("Draws");
+        AppendDrawMesh(buffer, mesh, material, c.pass, Vector3f(3, 0, 0));
+        ScopedLogCapture log;
+        buffer.Execute(context, 0);
+        EXPECT_EQ(c.errors, log.Errors());
+        ASSERT_EQ(c.draws, programDevice.draws.size());
+        for (const RecordingMeshDevice::Draw& draw : programDevice.draws)
+        {
+            EXPECT_EQ(6u, draw.range.indexCount);
+            EXPECT_EQ(3.0f, draw.world.Get(0, 3));
+        }
+    }
+    // The world matrix the commands set is put back.
+    EXPECT_EQ(0.0f, programDevice.GetWorldMatrix().Get(0, 3));
+}
+
+TEST_F(RenderingCommandBufferTests, AnUnknownKindStopsTheStreamAndTheStateIsStillRestored)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Broken");
+    ViewProjectionBlock matrices {};
+    Matrix4x4f projection;
+    projection.SetTranslate(Vector3f(0, 0, 7));
+    memcpy(matrices.projection, projection.m_Data, 64);
+    memcpy(matrices.view, Matrix4x4f::identity.m_Data, 64);
+    matrices.setProjection = 1;
+    buffer.AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+    const int32_t bogus = 0;
+    buffer.AppendCommand(99, &bogus, 4);
+    const float bias[2] = {1.0f, 2.0f};
+    buffer.AppendCommand(kRenderCommandSetGlobalDepthBias, bias, sizeof(bias));
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    EXPECT_EQ(std::vector<std::string> {"Unknown RenderingCommandBuffer command: 99 (previous command: 31) in Broken"}, log.Errors());
+    float depthBias = -1, slope = -1;
+    programDevice.GetGlobalDepthBias(depthBias, slope);
+    EXPECT_EQ(0.0f, depthBias);
+    EXPECT_EQ(0.0f, programDevice.GetProjectionMatrix().Get(2, 3));
+
+    // Kept in force when the caller asks.
+    RenderingCommandBuffer& kept = NewBuffer("Kept");
+    kept.AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+    kept.Execute(context, RenderingCommandBuffer::kKeepDeviceState);
+    EXPECT_EQ(7.0f, programDevice.GetProjectionMatrix().Get(2, 3));
+}
+
+TEST_F(RenderingCommandBufferTests, GlobalValuesKeywordsAndTheViewportReachThePassContextAndTheDevice)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Globals");
+    struct
+    {
+        int32_t name;
+        float value;
+    } globalFloat {11, 0.25f};
+    buffer.AppendCommand(kRenderCommandSetGlobalFloat, &globalFloat, sizeof(globalFloat));
+    struct
+    {
+        int32_t name;
+        float value[4];
+    } globalVector {12, {1, 2, 3, 4}};
+    buffer.AppendCommand(kRenderCommandSetGlobalVector, &globalVector, sizeof(globalVector));
+    struct
+    {
+        int32_t name;
+        int32_t count;
+        float values[3];
+    } globalArray {13, 3, {5, 6, 7}};
+    buffer.AppendCommand(kRenderCommandSetGlobalFloatArray, &globalArray, sizeof(globalArray));
+    struct
+    {
+        uint32_t index;
+        uint8_t enable;
+        uint8_t padding[3];
+    } keyword {37, 1, {}};
+    buffer.AppendCommand(kRenderCommandSetShaderKeyword, &keyword, sizeof(keyword));
+    const int32_t viewport[4] = {10, 20, 30, 40};
+    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    const int32_t marker = 5;
+    buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+    buffer.Execute(context, 0);
+    int count = 0;
+    const float* value = properties.GetFloats(11, &count);
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(0.25f, value[0]);
+    value = properties.GetFloats(12, &count);
+    ASSERT_EQ(4, count);
+    EXPECT_EQ(3.0f, value[2]);
+    value = properties.GetFloats(13, &count);
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(7.0f, value[2]);
+    EXPECT_TRUE(keywords.IsEnabled(37));
+    EXPECT_EQ((RectInt {10, 20, 30, 40}), programDevice.GetViewport());
+    EXPECT_EQ(0, context.commandBufferFlag);
+}
+
+TEST_F(RenderingCommandBufferTests, AnAsyncQueueReportsADrawOnceAndMarkersNever)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    RenderingCommandBuffer& buffer = NewBuffer("Async");
+    AppendDrawMesh(buffer, mesh, material, 0, Vector3f::zero);
+    const int32_t marker = 1;
+    buffer.AppendCommand(kRenderCommandMarkerB, &marker, sizeof(marker));
+    buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+    ScopedLogCapture log;
+    buffer.Execute(context, 0, 0);
+    EXPECT_EQ(std::vector<std::string> {"Command buffer Async contains at least one command (command type: 1) that is not suitable to be executed in async "
+                                        "compute: (previous command: 43)"},
+        log.Errors());
+}
+
+TEST_F(RenderingCommandBufferTests, CopiedEventListsHoldIndependentBuffersWithEqualStreams)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Shared");
+    const int32_t viewport[4] = {0, 0, 8, 8};
+    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+    RenderingEvents events(25);
+    events.AddCommandBuffer(3, buffer, 1);
+    EXPECT_EQ(2, buffer.GetRefCount());
+    RenderingEvents copy(events);
+    RenderingEvents second(copy);
+    EXPECT_EQ(1, second.GetCommandBufferCount());
+    ASSERT_NE(&buffer, copy.GetCommandBuffer(3, 0));
+    EXPECT_EQ(buffer.GetStream(), copy.GetCommandBuffer(3, 0)->GetStream());
+    copy.GetCommandBuffer(3, 0)->ClearCommands();
+    EXPECT_TRUE(copy.GetCommandBuffer(3, 0)->GetStream().empty());
+    EXPECT_EQ(buffer.GetStream(), second.GetCommandBuffer(3, 0)->GetStream());
+
+    // Only buffers whose flags share a bit with the mask run.
+    programDevice.SetViewport(RectInt {});
+    events.ExecuteCommandBuffers(3, 2, context);
+    EXPECT_EQ(0, programDevice.GetViewport().width);
+    events.ExecuteCommandBuffers(3, 1, context);
+    EXPECT_EQ(8, programDevice.GetViewport().width);
+    events.RemoveAllCommandBuffers();
+    EXPECT_EQ(1, buffer.GetRefCount());
+    EXPECT_EQ(0, events.GetCommandBufferCount());
+}

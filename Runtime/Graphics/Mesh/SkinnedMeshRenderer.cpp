@@ -1,0 +1,580 @@
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
+
+int (*gQualityBonesPerVertex)() = nullptr;
+
+namespace
+{
+constexpr int kSkinningPlayerLoopSlot = 89;
+constexpr float kActiveBlendShapeWeight = 1e-4f;
+
+void SkinnedMeshRenderersUpdate()
+{
+    if (!IsGfxDevice() || !GetGfxDevice().IsValidState())
+        return;
+    GetSkinnedMeshRendererManager().Update();
+}
+
+void OnSkinnedMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshDeleted();
+}
+
+void OnSkinnedMeshChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<SkinnedMeshRenderer*>(receiver)->OnMeshChanged();
+}
+
+void UpdateSkinnedMeshRendererTransform(Renderer& renderer)
+{
+    renderer.UpdateTransformInfo();
+}
+
+void InitializeSkinnedMeshRendererClass()
+{
+    CreateSkinnedMeshRendererManager();
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMeshDelete, &OnSkinnedMeshDeleted, TypeOf<Mesh>());
+    handler.RegisterMessageCallback(TypeOf<SkinnedMeshRenderer>(), kOnDidModifyMesh, &OnSkinnedMeshChanged, nullptr);
+    GetRendererUpdateManager().RegisterRendererType(kRendererSkinnedMesh, &UpdateSkinnedMeshRendererTransform);
+    gPlayerLoopCallbacks.entries[kSkinningPlayerLoopSlot] = &SkinnedMeshRenderersUpdate;
+}
+
+void CleanupSkinnedMeshRendererClass()
+{
+    gPlayerLoopCallbacks.entries[kSkinningPlayerLoopSlot] = nullptr;
+    GetRendererUpdateManager().UnregisterRendererType(kRendererSkinnedMesh);
+    DestroySkinnedMeshRendererManager();
+}
+
+bool IsEmptyBoneBox(const MinMaxAABB& box)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    return (box.m_Min.x == inf && box.m_Min.y == inf && box.m_Min.z == inf) || (box.m_Max.x == -inf && box.m_Max.y == -inf && box.m_Max.z == -inf);
+}
+
+// Grows the box by the bone-space boxes of the bones through their matrices.
+bool AccumulateBoneBounds(Mesh& mesh, const Matrix4x4f* matrices, uint32_t count, AABB& out)
+{
+    const dynamic_array<MinMaxAABB>& boneBounds = mesh.GetCachedBoneBounds();
+    if (boneBounds.size() < count)
+        return false;
+    bool any = false;
+    Vector3f mn, mx;
+    for (uint32_t b = 0; b < count; ++b)
+    {
+        if (IsEmptyBoneBox(boneBounds[b]))
+            continue;
+        const AABB local((boneBounds[b].m_Min + boneBounds[b].m_Max) * 0.5f, (boneBounds[b].m_Max - boneBounds[b].m_Min) * 0.5f);
+        MinMaxAABB moved;
+        TransformAABBSlowMinMax(local, matrices[b], moved);
+        mn = any ? Min(mn, moved.m_Min) : moved.m_Min;
+        mx = any ? Max(mx, moved.m_Max) : moved.m_Max;
+        any = true;
+    }
+    out = any ? AABB((mn + mx) * 0.5f, (mx - mn) * 0.5f) : AABB::zero;
+    return true;
+}
+}
+
+void SkinnedMeshRenderer::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeSkinnedMeshRendererClass;
+    options.cleanupClass = &CleanupSkinnedMeshRendererClass;
+    RegisterObjectClass<SkinnedMeshRenderer>(137, "SkinnedMeshRenderer", options);
+}
+
+SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, kRendererSkinnedMesh)
+    , m_Quality(0)
+    , m_UpdateWhenOffscreen(0)
+    , m_SkinnedMotionVectors(1)
+    , m_DirtyAABB(1)
+    , m_NeedsSkinning(true)
+    , m_CachedMesh(nullptr)
+    , m_Bones(kMemDynamicArray)
+    , m_BlendShapeCount(0)
+    , m_BlendShapeWeights(label)
+    , m_AABB(AABB::zero)
+    , m_SkinnedBuffer(nullptr)
+    , m_PreviousSkinnedBuffer(nullptr)
+    , m_SkinnedVertices(kMemRenderer)
+    , m_SkinnedChannels(0)
+    , m_MeshNode(this)
+    , m_ManagerSlot(-1)
+{
+}
+
+SkinnedMeshRenderer::~SkinnedMeshRenderer() = default;
+
+void SkinnedMeshRenderer::PreDestroyCleanup()
+{
+    m_MeshNode.RemoveFromList();
+    m_CachedMesh = nullptr;
+    ReleaseSkinnedBuffers();
+    GetSkinnedMeshRendererManager().RemoveRenderer(*this);
+    Super::PreDestroyCleanup();
+}
+
+void SkinnedMeshRenderer::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    UpdateCachedMesh();
+    GetSkinnedMeshRendererManager().OnRendererLoaded(*this, m_UpdateWhenOffscreen != 0);
+    if (m_PreviousSkinnedBuffer != nullptr && IsGfxDevice())
+        GetGfxDevice().DeleteBuffer(m_PreviousSkinnedBuffer);
+    m_PreviousSkinnedBuffer = nullptr;
+}
+
+void SkinnedMeshRenderer::Reset()
+{
+    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    Super::Reset();
+    m_Quality = 0;
+    m_UpdateWhenOffscreen = 0;
+    m_SkinnedMotionVectors = 1;
+    m_AABB = AABB::zero;
+}
+
+void SkinnedMeshRenderer::DeactivateComponent(int mode)
+{
+    Super::DeactivateComponent(mode);
+}
+
+void SkinnedMeshRenderer::OnBecameVisible()
+{
+    Super::OnBecameVisible();
+    m_NeedsSkinning = true;
+    if (m_UpdateWhenOffscreen != 0 || m_RootBone.GetInstanceID() != 0)
+        GetRendererUpdateManager().DirtyTransform(*this);
+    GetSkinnedMeshRendererManager().SetVisible(*this, true);
+}
+
+void SkinnedMeshRenderer::OnBecameInvisible()
+{
+    Super::OnBecameInvisible();
+    GetSkinnedMeshRendererManager().SetVisible(*this, false);
+}
+
+void SkinnedMeshRenderer::OnAddedToScene()
+{
+    GetSkinnedMeshRendererManager().AddRenderer(*this);
+    GetSkinnedMeshRendererManager().SetUpdateWhenOffscreen(*this, m_UpdateWhenOffscreen != 0);
+}
+
+void SkinnedMeshRenderer::OnRemovedFromScene()
+{
+    GetSkinnedMeshRendererManager().RemoveRenderer(*this);
+}
+
+void SkinnedMeshRenderer::OnMeshDeleted()
+{
+    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    m_MeshNode.RemoveFromList();
+    m_CachedMesh = nullptr;
+    m_BlendShapeCount = 0;
+}
+
+void SkinnedMeshRenderer::OnMeshChanged()
+{
+    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    m_NeedsSkinning = true;
+}
+
+void SkinnedMeshRenderer::SetMesh(Mesh* mesh)
+{
+    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    m_Mesh = mesh;
+    UpdateCachedMesh();
+}
+
+Mesh* SkinnedMeshRenderer::GetMesh() const
+{
+    return m_Mesh;
+}
+
+void SkinnedMeshRenderer::SetBones(const Transform* const* bones, uint32_t count)
+{
+    GetSkinnedMeshRendererManager().MarkDirty(*this);
+    m_Bones.resize(count);
+    for (uint32_t b = 0; b < count; ++b)
+        m_Bones[b] = const_cast<Transform*>(bones[b]);
+    m_NeedsSkinning = true;
+}
+
+void SkinnedMeshRenderer::SetUpdateWhenOffscreen(bool flag)
+{
+    GetSkinnedMeshRendererManager().SetUpdateWhenOffscreen(*this, flag);
+    m_UpdateWhenOffscreen = flag ? 1 : 0;
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(uint32_t index) const
+{
+    const uint32_t limit = std::min<uint32_t>(static_cast<uint32_t>(m_BlendShapeWeights.size()), static_cast<uint32_t>(m_BlendShapeCount));
+    return index < limit ? m_BlendShapeWeights[index] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float value)
+{
+    if (index >= static_cast<uint32_t>(m_BlendShapeCount))
+    {
+        LogString(Format("Array index (%d) is out of bounds (size=%d)", static_cast<int>(index), m_BlendShapeCount).c_str(), 0, __FILE__, __LINE__,
+            kLogModeError, GetInstanceID());
+        return;
+    }
+    if (m_BlendShapeWeights.size() < static_cast<size_t>(m_BlendShapeCount))
+        m_BlendShapeWeights.resize(static_cast<size_t>(m_BlendShapeCount), 0.0f);
+    m_BlendShapeWeights[index] = value;
+    m_NeedsSkinning = true;
+}
+
+uint32_t SkinnedMeshRenderer::GetBindPoseCount() const
+{
+    return m_CachedMesh != nullptr ? m_CachedMesh->GetBindPoseCount() : 0;
+}
+
+int SkinnedMeshRenderer::GetBonesPerVertex() const
+{
+    if (m_Quality != 0)
+        return m_Quality;
+    // The quality level's blend weights; four influences without quality settings.
+    const int fromQuality = gQualityBonesPerVertex != nullptr ? gQualityBonesPerVertex() : 4;
+    return fromQuality == 1 || fromQuality == 2 ? fromQuality : 4;
+}
+
+Transform& SkinnedMeshRenderer::GetRootBoneTransform() const
+{
+    if (Transform* root = m_RootBone)
+        return *root;
+    return GetTransformForRendering();
+}
+
+void SkinnedMeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = m_Mesh;
+    if (mesh != m_CachedMesh)
+    {
+        m_CachedMesh = mesh;
+        if (GetSceneHandle() != -1)
+            GetRendererUpdateManager().DirtyTransform(*this);
+        m_MeshNode.RemoveFromList();
+        if (mesh != nullptr)
+            mesh->AddUser(m_MeshNode);
+        m_DirtyAABB = 1;
+    }
+    m_BlendShapeCount = mesh != nullptr ? static_cast<int32_t>(mesh->GetBlendShapeChannelCount()) : 0;
+    m_NeedsSkinning = true;
+}
+
+bool SkinnedMeshRenderer::CalculateRootLocalBounds(AABB& out)
+{
+    if (m_CachedMesh == nullptr)
+        return false;
+    const uint32_t bones = m_CachedMesh->GetBindPoseCount();
+    if (!m_CachedMesh->HasValidBoneIndices(static_cast<int>(bones)))
+        return false;
+    dynamic_array<Matrix4x4f> matrices(bones, kMemTempAlloc);
+    if (!GetSkinnedMeshRendererManager().CalculateBoneMatrices(*this, matrices.data(), bones))
+        return false;
+    const Matrix4x4f worldToLocal = GetRootBoneTransform().GetWorldToLocalMatrix();
+    for (Matrix4x4f& m : matrices)
+    {
+        const Matrix4x4f world = m;
+        MultiplyMatrices4x4(&worldToLocal, &world, &m);
+    }
+    return AccumulateBoneBounds(*m_CachedMesh, matrices.data(), bones, out);
+}
+
+void SkinnedMeshRenderer::UpdateTransformInfo()
+{
+    if (GetLiveTransform() == nullptr)
+        return;
+    Transform& root = GetRootBoneTransform();
+    const bool skinned = m_CachedMesh != nullptr && m_CachedMesh->HasBoneWeights();
+    RendererTransformInfo& info = GetTransformInfoWritable();
+    const Matrix4x4f world = skinned ? root.GetLocalToWorldMatrixNoScale() : root.GetLocalToWorldMatrix();
+    info.previousWorldMatrix = info.hasPrevious ? info.worldMatrix : world;
+    info.hasPrevious = true;
+    info.worldMatrix = world;
+
+    bool done = false;
+    if (skinned && m_UpdateWhenOffscreen != 0)
+    {
+        const uint32_t bones = m_CachedMesh->GetBindPoseCount();
+        dynamic_array<Matrix4x4f> matrices(bones, kMemTempAlloc);
+        AABB worldBox;
+        if (m_CachedMesh->HasValidBoneIndices(static_cast<int>(bones)) &&
+            GetSkinnedMeshRendererManager().CalculateBoneMatrices(*this, matrices.data(), bones) &&
+            AccumulateBoneBounds(*m_CachedMesh, matrices.data(), bones, worldBox))
+        {
+            info.worldAABB = worldBox;
+            Vector3f position;
+            Quaternionf rotation;
+            root.GetPositionAndRotation(position, rotation);
+            InverseTransformAABB(worldBox, position, rotation, info.localAABB);
+            done = true;
+        }
+    }
+    if (!done)
+    {
+        if (m_DirtyAABB != 0)
+        {
+            if (skinned || m_CachedMesh == nullptr)
+            {
+                if (!CalculateRootLocalBounds(m_AABB))
+                    m_AABB = AABB::zero;
+            }
+            else
+                m_AABB = m_CachedMesh->GetBounds();
+            m_DirtyAABB = 0;
+            GetSkinnedMeshRendererManager().SetBounds(*this, m_AABB);
+        }
+        // The stored box is in the root's full local space; the skinned renderer draws with
+        // its rotation and position only.
+        TransformAABB(m_AABB, root.GetLocalToWorldMatrix(), info.worldAABB);
+        if (skinned)
+        {
+            Vector3f position;
+            Quaternionf rotation;
+            root.GetPositionAndRotation(position, rotation);
+            InverseTransformAABB(info.worldAABB, position, rotation, info.localAABB);
+        }
+        else
+            info.localAABB = m_AABB;
+    }
+    if (GetSceneHandle() != -1)
+        GetRendererScene().GetNode(GetSceneHandle()).worldAABB = info.worldAABB;
+}
+
+bool SkinnedMeshRenderer::CalculateSkinMatrices(Matrix4x4f* out, uint32_t count)
+{
+    if (m_CachedMesh == nullptr)
+        return false;
+    const Matrix4x4f worldToLocal = GetRootBoneTransform().GetWorldToLocalMatrixNoScale();
+    return GetSkinnedMeshRendererManager().CalculateSkinMatrices(*this, worldToLocal, count != 0 ? m_CachedMesh->GetBindPoses() : nullptr, out, count);
+}
+
+bool SkinnedMeshRenderer::CanUseGPUSkinning() const
+{
+    return IsGfxDevice() && GetGraphicsCaps().hasGPUSkinning;
+}
+
+SkinJobBlock* SkinnedMeshRenderer::PrepareSkin(uint32_t flags)
+{
+    m_NeedsSkinning = false;
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexCount() == 0 || mesh->GetVertexData().GetDataPtr() == nullptr)
+        return nullptr;
+    const uint32_t weights = std::min<uint32_t>(static_cast<uint32_t>(m_BlendShapeWeights.size()), static_cast<uint32_t>(m_BlendShapeCount));
+    int active = 0;
+    for (uint32_t w = 0; w < weights; ++w)
+        if (m_BlendShapeWeights[w] > kActiveBlendShapeWeight)
+            active = static_cast<int>(w) + 1;
+    const uint32_t bindPoses = mesh->GetBindPoseCount();
+    if (bindPoses > 0 && !mesh->HasValidBoneIndices(static_cast<int>(bindPoses)))
+    {
+        LogString("Bone weights do not match bones.", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        return nullptr;
+    }
+    // No animator drives bones here: skinning needs the renderer's own bone list.
+    const bool skinning = bindPoses > 0 && mesh->HasBoneWeights() && !m_Bones.empty();
+    const bool blendShapes = active > 0 && mesh->GetBlendShapeChannelCount() != 0;
+    const bool gpu = (flags & kAllowGPU) != 0 && skinning && !blendShapes && CanUseGPUSkinning();
+
+    SkinJobBlock* block = SkinJobBlock::Create(skinning ? static_cast<int>(bindPoses) : 0, blendShapes ? active : 0);
+    block->boneCount = skinning ? static_cast<int32_t>(bindPoses) : 0;
+    block->blendShapeCount = blendShapes ? active : 0;
+    block->vertexCount = static_cast<int32_t>(mesh->GetVertexCount());
+    block->gpu = gpu ? 1 : 0;
+    if (skinning)
+    {
+        block->bonesPerVertex = GetBonesPerVertex();
+        block->influences = mesh->GetSkin(block->bonesPerVertex);
+        if (!CalculateSkinMatrices(block->palette, bindPoses))
+        {
+            block->Release();
+            return nullptr;
+        }
+    }
+    if (blendShapes)
+    {
+        memcpy(block->blendShapeWeights, m_BlendShapeWeights.data(), sizeof(float) * static_cast<size_t>(active));
+        block->blendShapes = &mesh->GetBlendShapeData();
+    }
+    const VertexData& vertices = mesh->GetVertexData();
+    const StreamInfo& stream = vertices.GetStream(0);
+    block->source = vertices.GetDataPtr() + stream.offset;
+    block->inStride = block->outStride = stream.stride;
+    m_SkinnedChannels = mesh->GetAvailableChannels();
+    if (gpu)
+        return block;
+    const ChannelInfo& normal = vertices.GetChannel(kShaderChannelNormal);
+    const ChannelInfo& tangent = vertices.GetChannel(kShaderChannelTangent);
+    block->hasNormals = normal.IsValid() && normal.stream == 0 && normal.format == kVertexFormatFloat && normal.dimension >= 3;
+    block->normalOffset = normal.offset;
+    block->hasTangents = tangent.IsValid() && tangent.stream == 0 && tangent.format == kVertexFormatFloat && tangent.dimension == 4;
+    block->tangentOffset = tangent.offset;
+    // The devices here do not map buffers for jobs: skin into memory, then upload.
+    m_SkinnedVertices.resize_uninitialized(static_cast<size_t>(stream.stride) * mesh->GetVertexCount());
+    block->output = m_SkinnedVertices.data();
+    return block;
+}
+
+void SkinnedMeshRenderer::UploadSkinnedVertices(const SkinJobBlock& block)
+{
+    if ((!IsGfxDevice()) || m_SkinnedVertices.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t size = static_cast<uint32_t>(m_SkinnedVertices.size());
+    if (m_SkinnedMotionVectors != 0)
+        std::swap(m_SkinnedBuffer, m_PreviousSkinnedBuffer);
+    if (m_SkinnedBuffer != nullptr && (m_SkinnedBuffer->GetSize() != size || m_SkinnedBuffer->GetDesc().stride != static_cast<uint32_t>(block.outStride)))
+    {
+        device.DeleteBuffer(m_SkinnedBuffer);
+        m_SkinnedBuffer = nullptr;
+    }
+    if (m_SkinnedBuffer == nullptr)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = kGfxBufferTargetVertex;
+        desc.usage = 1;
+        desc.stride = static_cast<uint32_t>(block.outStride);
+        m_SkinnedBuffer = device.CreateBuffer(desc, m_SkinnedVertices.data());
+    }
+    else
+        device.UpdateBuffer(m_SkinnedBuffer, m_SkinnedVertices.data(), size);
+}
+
+void SkinnedMeshRenderer::ReleaseSkinnedBuffers()
+{
+    for (GfxBuffer** buffer : {&m_SkinnedBuffer, &m_PreviousSkinnedBuffer})
+    {
+        if (*buffer != nullptr && IsGfxDevice())
+            GetGfxDevice().DeleteBuffer(*buffer);
+        *buffer = nullptr;
+    }
+}
+
+bool SkinnedMeshRenderer::SkinNow()
+{
+    SkinnedMeshRenderer* self = this;
+    SkinMeshes(&self, 1);
+    return !m_SkinnedVertices.empty() || m_SkinnedBuffer != nullptr;
+}
+
+void SkinnedMeshRenderer::SkinMeshes(SkinnedMeshRenderer* const* renderers, int count)
+{
+    for (int r = 0; r < count; ++r)
+    {
+        SkinnedMeshRenderer& renderer = *renderers[r];
+        SkinJobBlock* block = renderer.PrepareSkin(kAllowGPU | kSkinToMemory);
+        if (block == nullptr)
+            continue;
+        if (block->gpu != 0)
+        {
+            Mesh& mesh = *renderer.m_CachedMesh;
+            mesh.UploadIfDirty();
+            MeshDrawBinding binding;
+            if (mesh.GetMeshBuffers(binding, mesh.GetAvailableChannels(), nullptr, false) && binding.streamCount > 0)
+            {
+                GfxDevice& device = GetGfxDevice();
+                if (renderer.m_SkinnedBuffer == nullptr)
+                {
+                    GfxBufferDesc desc;
+                    desc.size = static_cast<uint32_t>(block->inStride) * static_cast<uint32_t>(block->vertexCount);
+                    desc.target = kGfxBufferTargetVertex;
+                    desc.usage = 3;
+                    desc.stride = static_cast<uint32_t>(block->outStride);
+                    renderer.m_SkinnedBuffer = device.CreateBuffer(desc, nullptr);
+                }
+                device.SkinOnGPU(binding.streams[0].buffer, mesh.GetSkinBuffer(block->bonesPerVertex), block->palette, renderer.m_SkinnedBuffer,
+                    block->vertexCount, block->bonesPerVertex, static_cast<uint32_t>(block->inStride));
+            }
+        }
+        else
+        {
+            DeformSkinnedMesh(*block);
+            renderer.UploadSkinnedVertices(*block);
+        }
+        block->Release();
+    }
+}
+
+int SkinnedMeshRenderer::DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count)
+{
+    int draws = 0;
+    for (int r = 0; r < count; ++r)
+    {
+        SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(renderers[r]);
+        Mesh* mesh = renderer.m_CachedMesh;
+        if (mesh == nullptr)
+            continue;
+        if (mesh->IsDirty())
+            mesh->UploadIfDirty();
+        if ((renderer.m_NeedsSkinning || renderer.m_SkinnedBuffer == nullptr) && !renderer.SkinNow())
+            continue;
+        int slot = 0;
+        for (int m = 0; m < renderer.GetMaterialCount(); ++m)
+            if (renderer.GetMaterial(m) == material.GetInstanceID())
+            {
+                slot = m;
+                break;
+            }
+        CustomMeshGeometry geometry;
+        geometry.sharedData = mesh->AcquireSharedMeshData();
+        geometry.buffers = mesh->AcquireMeshBuffers();
+        geometry.rendererInstanceID = renderer.GetInstanceID();
+        geometry.replacementStream0 = renderer.m_SkinnedBuffer;
+        const Matrix4x4f world = renderer.GetWorldMatrix();
+        for (int pass = 0; pass < material.GetPassCount(); ++pass)
+        {
+            const int channels = material.SetPass(pass);
+            if (channels < 0)
+                continue;
+            MeshDrawBinding binding;
+            MeshDrawRange range;
+            if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), renderer.GetSubsetIndex(slot), binding, range, false) == 0 ||
+                range.indexCount == 0)
+                continue;
+            device.SetWorldMatrix(world);
+            VertexStreamSource streams[kMaxVertexStreams];
+            for (int s = 0; s < binding.streamCount; ++s)
+                streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
+            DrawBuffersRange draw;
+            draw.topology = range.topology;
+            draw.firstIndexByte = range.firstIndexByte;
+            draw.indexCount = range.indexCount;
+            draw.baseVertex = range.baseVertex;
+            draw.firstVertex = range.firstVertex;
+            draw.vertexCount = range.vertexCount;
+            draw.instanceCount = 1;
+            device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, &draw, 1, binding.declaration, static_cast<uint32_t>(channels));
+            ++draws;
+        }
+        geometry.Release();
+    }
+    return draws;
+}

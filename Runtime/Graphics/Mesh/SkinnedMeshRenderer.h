@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class GfxBuffer;
+class GfxDevice;
+class Transform;
+struct SkinJobBlock;
+
+// The quality level's bones per vertex, set by whoever owns the quality settings; null means
+// four.
+extern int (*gQualityBonesPerVertex)();
+
+// Draws a mesh deformed by its bones and blend shapes; skinned on the CPU (or the GPU where
+// the device offers it) once a frame.
+class SkinnedMeshRenderer : public Renderer
+{
+    DECLARE_OBJECT_CLASS(SkinnedMeshRenderer, Renderer)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    // PrepareSkin flags.
+    enum PrepareFlags : uint32_t
+    {
+        kLeaveOutputBuffer = 1,
+        kSkinToMemory = 2,
+        kAllowGPU = 8,
+    };
+
+    SkinnedMeshRenderer(MemLabelId label, ObjectCreationMode mode);
+    ~SkinnedMeshRenderer() override;
+
+    void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+    void Reset() override;
+    void DeactivateComponent(int mode) override;
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+    void OnAddedToScene() override;
+    void OnRemovedFromScene() override;
+    void UpdateTransformInfo() override;
+    int DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count) override;
+
+    void SetMesh(Mesh* mesh);
+    Mesh* GetMesh() const;
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    void SetBones(const Transform* const* bones, uint32_t count);
+    uint32_t GetBoneCount() const { return static_cast<uint32_t>(m_Bones.size()); }
+    Transform* GetBone(uint32_t index) const { return m_Bones[index]; }
+    void SetRootBone(Transform* root) { m_RootBone = root; }
+    void SetUpdateWhenOffscreen(bool flag);
+    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen != 0; }
+    void SetQuality(int quality) { m_Quality = quality; }
+    void SetSkinnedMotionVectors(bool flag) { m_SkinnedMotionVectors = flag ? 1 : 0; }
+    float GetBlendShapeWeight(uint32_t index) const;
+    void SetBlendShapeWeight(uint32_t index, float value);
+    uint32_t GetBindPoseCount() const;
+    int GetBonesPerVertex() const;
+    Transform& GetRootBoneTransform() const;
+    void UpdateCachedMesh();
+    bool CalculateRootLocalBounds(AABB& out);
+    const AABB& GetStoredAABB() const { return m_AABB; }
+    void SetStoredAABB(const AABB& box)
+    {
+        m_AABB = box;
+        m_DirtyAABB = 0;
+    }
+    int GetManagerSlot() const { return m_ManagerSlot; }
+    void SetManagerSlot(int slot) { m_ManagerSlot = slot; }
+    bool NeedsSkinning() const { return m_NeedsSkinning; }
+
+    // The skin palette (world bones times bind poses, relative to the root's rotation and
+    // position); false without a mesh or when a bone is missing from the palette.
+    bool CalculateSkinMatrices(Matrix4x4f* out, uint32_t count);
+    SkinJobBlock* PrepareSkin(uint32_t flags);
+    // Skins now on the CPU into the renderer's output; false when there is nothing to draw.
+    bool SkinNow();
+    // The CPU output of the last skin: the mesh's first stream, deformed.
+    const dynamic_array<uint8_t>& GetSkinnedVertices() const { return m_SkinnedVertices; }
+    GfxBuffer* GetSkinnedBuffer() const { return m_SkinnedBuffer; }
+    // The renderers of one frame: CPU skins in jobs, GPU skins through the device.
+    static void SkinMeshes(SkinnedMeshRenderer* const* renderers, int count);
+    // Whether this renderer may skin on the device.
+    bool CanUseGPUSkinning() const;
+
+    // Message handlers.
+    void OnMeshDeleted();
+    void OnMeshChanged();
+
+private:
+    void UploadSkinnedVertices(const SkinJobBlock& block);
+    void ReleaseSkinnedBuffers();
+
+    int32_t m_Quality;
+    uint8_t m_UpdateWhenOffscreen;
+    uint8_t m_SkinnedMotionVectors;
+    uint8_t m_DirtyAABB;
+    bool m_NeedsSkinning;
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_CachedMesh;
+    dynamic_array<PPtr<Transform>> m_Bones;
+    PPtr<Transform> m_RootBone;
+    int32_t m_BlendShapeCount;
+    dynamic_array<float> m_BlendShapeWeights;
+    AABB m_AABB;
+    GfxBuffer* m_SkinnedBuffer;
+    GfxBuffer* m_PreviousSkinnedBuffer;
+    dynamic_array<uint8_t> m_SkinnedVertices;
+    uint32_t m_SkinnedChannels;
+    ListNode<Object> m_MeshNode;
+    int32_t m_ManagerSlot;
+};
+
+template<class TransferFunction>
+void SkinnedMeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    bool updateWhenOffscreen = m_UpdateWhenOffscreen != 0;
+    bool skinnedMotionVectors = m_SkinnedMotionVectors != 0;
+    bool dirtyAABB = m_DirtyAABB != 0;
+    transfer.Transfer(m_Quality, "m_Quality");
+    transfer.Transfer(updateWhenOffscreen, "m_UpdateWhenOffscreen");
+    transfer.Transfer(skinnedMotionVectors, "m_SkinnedMotionVectors");
+    transfer.Align();
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_Bones, "m_Bones");
+    transfer.Align();
+    transfer.Transfer(m_BlendShapeWeights, "m_BlendShapeWeights");
+    transfer.Align();
+    transfer.Transfer(m_RootBone, "m_RootBone");
+    transfer.Transfer(m_AABB, "m_AABB");
+    transfer.Transfer(dirtyAABB, "m_DirtyAABB");
+    transfer.Align();
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        m_UpdateWhenOffscreen = updateWhenOffscreen ? 1 : 0;
+        m_SkinnedMotionVectors = skinnedMotionVectors ? 1 : 0;
+        m_DirtyAABB = dirtyAABB ? 1 : 0;
+    }
+}

@@ -1,0 +1,343 @@
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+const Quaternionf kQuarterTurnZ(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f));
+
+// Four vertices up the y axis; the lowest follows bone 0, the one at 1.5 both bones half each,
+// the top two bone 1 (whose bind pose sits at y = 1).
+const Vector3f kPositions[] = {{0, 0, 0}, {0, 1.5f, 0}, {0, 2, 0}, {1, 2, 0}};
+const Vector3f kNormals[] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+const BoneWeights4 kWeights[] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+
+// Bone 1 turned a quarter about z around its joint at y = 1: (x, y) -> (1 - y, x) + (0, 1).
+const Vector3f kSkinnedPositions[] = {{0, 0, 0}, {-0.25f, 1.25f, 0}, {-1, 1, 0}, {-1, 2, 0}};
+const Vector3f kSkinnedNormals[] = {{1, 0, 0}, {0.5f, 0.5f, 0}, {0, 1, 0}, {0, 1, 0}};
+
+Vector3f ReadVector(const dynamic_array<uint8_t>& bytes, size_t offset)
+{
+    Vector3f v;
+    memcpy(&v, bytes.data() + offset, sizeof(v));
+    return v;
+}
+
+// Skins from the device's own copies of what the GPU path hands it, as a device would.
+class GpuSkinningDevice : public RecordingMeshDevice
+{
+public:
+    void SkinOnGPU(const void* vertices, const void* influences, const void* palette, void* output, int vertexCount, int bonesPerVertex,
+        uint32_t stride) override
+    {
+        ++gpuSkins;
+        lastBones = bonesPerVertex;
+        const Buffer& source = Bytes(static_cast<const GfxBuffer*>(vertices));
+        const Buffer& weights = Bytes(static_cast<const GfxBuffer*>(influences));
+        Buffer& out = *static_cast<Buffer*>(static_cast<GfxBuffer*>(output));
+        out.bytes.assign(source.bytes.begin(), source.bytes.end());
+        const Matrix4x4f* bones = static_cast<const Matrix4x4f*>(palette);
+        for (int v = 0; v < vertexCount; ++v)
+        {
+            BoneWeights4 w;
+            memcpy(&w, weights.bytes.data() + size_t(v) * sizeof(w), sizeof(w));
+            Vector3f p, n;
+            memcpy(&p, source.bytes.data() + size_t(v) * stride, 12);
+            memcpy(&n, source.bytes.data() + size_t(v) * stride + 12, 12);
+            Vector3f sp = Vector3f::zero, sn = Vector3f::zero;
+            for (int k = 0; k < 4; ++k)
+            {
+                sp = sp + bones[w.boneIndex[k]].MultiplyPoint3(p) * w.weight[k];
+                sn = sn + bones[w.boneIndex[k]].MultiplyVector3(n) * w.weight[k];
+            }
+            memcpy(out.bytes.data() + size_t(v) * stride, &sp, 12);
+            memcpy(out.bytes.data() + size_t(v) * stride + 12, &sn, 12);
+        }
+    }
+    int gpuSkins = 0;
+    int lastBones = 0;
+};
+}
+
+class SkinnedMeshRendererTests : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        SkinnedMeshRenderer::RegisterClass();
+    }
+
+    // The two-bone mesh; with packed set, its first stream holds only position and normal.
+    Mesh& TwoBoneMesh(bool packed)
+    {
+        Mesh& mesh = NewMesh();
+        const float uv[] = {0, 0, 0, 0.5f, 0, 1, 1, 1};
+        const uint32_t triangles[] = {0, 1, 2, 1, 3, 2};
+        mesh.SetVertices(kPositions, 4);
+        if (!packed)
+        {
+            mesh.SetNormals(kNormals, 4);
+            mesh.SetUVs(0, uv, 2, 4);
+        }
+        mesh.SetBoneWeights(kWeights, 4);
+        if (packed)
+        {
+            mesh.SetNormals(kNormals, 4);
+            mesh.SetUVs(0, uv, 2, 4);
+        }
+        mesh.SetTriangles(triangles, 6, 0, true);
+        Matrix4x4f bindPoses[2];
+        bindPoses[0].SetIdentity();
+        bindPoses[1].SetTranslate(Vector3f(0, -1, 0));
+        mesh.SetBindposes(bindPoses, 2);
+        return mesh;
+    }
+
+    SkinnedMeshRenderer& SkinnedObject(Mesh& mesh, bool turnBone = true)
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Skinned", "Transform", "SkinnedMeshRenderer", nullptr);
+        GameObject& bone0 = CreateGameObjectWithComponents("Bone0", "Transform", nullptr);
+        GameObject& bone1 = CreateGameObjectWithComponents("Bone1", "Transform", nullptr);
+        bone1.GetTransform().SetParent(&bone0.GetTransform());
+        bone1.GetTransform().SetLocalPosition(Vector3f(0, 1, 0));
+        if (turnBone)
+            bone1.GetTransform().SetLocalRotation(kQuarterTurnZ);
+        SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+        renderer.SetMesh(&mesh);
+        const Transform* bones[] = {&bone0.GetTransform(), &bone1.GetTransform()};
+        renderer.SetBones(bones, 2);
+        renderer.SetQuality(4);
+        return renderer;
+    }
+
+    void ExpectSkinned(const SkinnedMeshRenderer& renderer, const Mesh& mesh, const Vector3f* positions, const Vector3f* normals)
+    {
+        const uint32_t stride = mesh.GetVertexData().GetStream(0).stride;
+        const uint32_t normalOffset = mesh.GetVertexData().GetChannel(kShaderChannelNormal).offset;
+        ASSERT_EQ(size_t(stride) * 4, renderer.GetSkinnedVertices().size());
+        for (int v = 0; v < 4; ++v)
+        {
+            const Vector3f p = ReadVector(renderer.GetSkinnedVertices(), size_t(v) * stride);
+            const Vector3f n = ReadVector(renderer.GetSkinnedVertices(), size_t(v) * stride + normalOffset);
+            EXPECT_NEAR(positions[v].x, p.x, 1e-5f) << v;
+            EXPECT_NEAR(positions[v].y, p.y, 1e-5f) << v;
+            EXPECT_NEAR(positions[v].z, p.z, 1e-5f) << v;
+            EXPECT_NEAR(normals[v].x, n.x, 1e-5f) << v;
+            EXPECT_NEAR(normals[v].y, n.y, 1e-5f) << v;
+        }
+    }
+};
+
+TEST_F(SkinnedMeshRendererTests, TwoBonesDeformTheVerticesToTheHandComputedPlacesInEitherStreamLayout)
+{
+    for (bool packed : {true, false})
+    {
+        SCOPED_TRACE(packed ? "packed first stream" : "first stream with texture coordinates");
+        Mesh& mesh = TwoBoneMesh(packed);
+        EXPECT_EQ(packed ? 24u : 32u, mesh.GetVertexData().GetStream(0).stride);
+        SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+        ASSERT_TRUE(renderer.SkinNow());
+        ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
+        // The device draws from the skinned copy.
+        ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
+        EXPECT_EQ(renderer.GetSkinnedVertices().size(), RecordingMeshDevice::Bytes(renderer.GetSkinnedBuffer()).bytes.size());
+        if (!packed)
+        {
+            // The texture coordinates beside the skinned channels come through unchanged.
+            float uv[2];
+            memcpy(uv, renderer.GetSkinnedVertices().data() + 32 + mesh.GetVertexData().GetChannel(kShaderChannelTexCoord0).offset, 8);
+            EXPECT_FLOAT_EQ(0.5f, uv[1]);
+        }
+    }
+}
+
+TEST_F(SkinnedMeshRendererTests, FewerBonesPerVertexUseTheNormalisedTwoBoneAndFirstBoneCaches)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    renderer.SetQuality(2);
+    ASSERT_TRUE(renderer.SkinNow());
+    ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
+    renderer.SetQuality(1);
+    ASSERT_TRUE(renderer.SkinNow());
+    // With one bone the middle vertex follows bone 0 alone.
+    const Vector3f oneBone[] = {{0, 0, 0}, {0, 1.5f, 0}, {-1, 1, 0}, {-1, 2, 0}};
+    const Vector3f oneBoneNormals[] = {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}};
+    ExpectSkinned(renderer, mesh, oneBone, oneBoneNormals);
+}
+
+TEST_F(SkinnedMeshRendererTests, WithoutBonesTheOutputIsTheSourceStreamUnskinned)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    renderer.SetBones(nullptr, 0);
+    ASSERT_TRUE(renderer.SkinNow());
+    ExpectSkinned(renderer, mesh, kPositions, kNormals);
+}
+
+TEST_F(SkinnedMeshRendererTests, BoneIndicesBeyondTheBindPosesAreRefused)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    Matrix4x4f one = Matrix4x4f::identity;
+    mesh.SetBindposes(&one, 1);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, renderer.PrepareSkin(SkinnedMeshRenderer::kSkinToMemory));
+    EXPECT_EQ(std::vector<std::string> {"Bone weights do not match bones."}, log.Errors());
+}
+
+TEST_F(SkinnedMeshRendererTests, TheGpuPathHandsTheDeviceWhatReproducesTheCpuResult)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    ASSERT_TRUE(renderer.SkinNow());
+    const dynamic_array<uint8_t> cpu = renderer.GetSkinnedVertices();
+
+    GpuSkinningDevice gpuDevice;
+    SetGfxDevice(&gpuDevice);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.hasGPUSkinning;
+    caps.hasGPUSkinning = true;
+    Mesh& gpuMesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& gpuRenderer = SkinnedObject(gpuMesh);
+    gpuRenderer.SkinNow();
+    caps.hasGPUSkinning = saved;
+    ASSERT_EQ(1, gpuDevice.gpuSkins);
+    EXPECT_EQ(4, gpuDevice.lastBones);
+    ASSERT_NE(nullptr, gpuRenderer.GetSkinnedBuffer());
+    const std::vector<uint8_t>& gpu = RecordingMeshDevice::Bytes(gpuRenderer.GetSkinnedBuffer()).bytes;
+    ASSERT_EQ(cpu.size(), gpu.size());
+    for (size_t f = 0; f < cpu.size() / 4; ++f)
+    {
+        float a, b;
+        memcpy(&a, cpu.data() + f * 4, 4);
+        memcpy(&b, gpu.data() + f * 4, 4);
+        EXPECT_NEAR(a, b, 1e-5f) << f;
+    }
+    DestroyGameObjectHierarchy(gpuRenderer.GetGameObject());
+    SetGfxDevice(&device);
+}
+
+TEST_F(SkinnedMeshRendererTests, BlendShapeWeightsGrowToTheChannelCountAndRefuseIndicesBeyondIt)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    BlendShapeData& shapes = mesh.GetBlendShapeDataWritable();
+    shapes.channels.resize(5);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    renderer.UpdateCachedMesh();
+    EXPECT_EQ(0.0f, renderer.GetBlendShapeWeight(3));
+    renderer.SetBlendShapeWeight(3, 40.0f);
+    EXPECT_EQ(40.0f, renderer.GetBlendShapeWeight(3));
+    EXPECT_EQ(0.0f, renderer.GetBlendShapeWeight(4));
+    ScopedLogCapture log;
+    renderer.SetBlendShapeWeight(5, 1.0f);
+    EXPECT_EQ(std::vector<std::string> {"Array index (5) is out of bounds (size=5)"}, log.Errors());
+}
+
+TEST_F(SkinnedMeshRendererTests, BlendShapesApplyBeforeTheBonesAndAloneWithoutThem)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    BlendShapeData& shapes = mesh.GetBlendShapeDataWritable();
+    // One channel, one frame at full weight 100, moving the top right vertex by +1 in x.
+    BlendShapeVertex delta;
+    delta.vertex = Vector3f(1, 0, 0);
+    delta.index = 3;
+    shapes.vertices.push_back(delta);
+    MeshBlendShape frame;
+    frame.firstVertex = 0;
+    frame.vertexCount = 1;
+    shapes.shapes.push_back(frame);
+    MeshBlendShapeChannel channel;
+    channel.frameIndex = 0;
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(100.0f);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    renderer.UpdateCachedMesh();
+    renderer.SetBlendShapeWeight(0, 50.0f);
+    ASSERT_TRUE(renderer.SkinNow());
+    // (1.5, 2) through bone 1: (1 - 2, 1.5) + (0, 1).
+    const Vector3f blended[] = {kSkinnedPositions[0], kSkinnedPositions[1], kSkinnedPositions[2], {-1, 2.5f, 0}};
+    ExpectSkinned(renderer, mesh, blended, kSkinnedNormals);
+
+    renderer.SetBones(nullptr, 0);
+    ASSERT_TRUE(renderer.SkinNow());
+    const Vector3f unskinned[] = {kPositions[0], kPositions[1], kPositions[2], {1.5f, 2, 0}};
+    ExpectSkinned(renderer, mesh, unskinned, kNormals);
+}
+
+TEST_F(SkinnedMeshRendererTests, BoundsFollowTheBonesAndStayStoredWhenNotDirty)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    AABB box;
+    ASSERT_TRUE(renderer.CalculateRootLocalBounds(box));
+    // The skinned vertices span x -1..0 and y 0..2 (the bones' boxes of the bind-pose vertices).
+    EXPECT_NEAR(-1.0f, box.m_Center.x - box.m_Extent.x, 1e-5f);
+    EXPECT_NEAR(0.0f, box.m_Center.x + box.m_Extent.x, 1e-5f);
+    EXPECT_NEAR(0.0f, box.m_Center.y - box.m_Extent.y, 1e-5f);
+    EXPECT_NEAR(2.0f, box.m_Center.y + box.m_Extent.y, 1e-5f);
+
+    const AABB stored(Vector3f(5, 5, 5), Vector3f(1, 1, 1));
+    renderer.SetStoredAABB(stored);
+    renderer.UpdateTransformInfo();
+    EXPECT_EQ(stored.m_Center, renderer.GetLocalAABB().m_Center);
+    EXPECT_EQ(stored.m_Extent, renderer.GetLocalAABB().m_Extent);
+}
+
+TEST_F(SkinnedMeshRendererTests, TheFramesSkinningSelectsRenderersThatAreSeenOrUpdateOffscreen)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    SkinnedMeshRendererManager& manager = GetSkinnedMeshRendererManager();
+    manager.AddRenderer(renderer);
+    manager.Update();
+    EXPECT_TRUE(renderer.GetSkinnedVertices().empty());
+    renderer.SetUpdateWhenOffscreen(true);
+    manager.Update();
+    ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
+    manager.RemoveRenderer(renderer);
+    EXPECT_EQ(-1, renderer.GetManagerSlot());
+}
+
+TEST_F(SkinnedMeshRendererTests, TheSerializedFormRoundTripsThroughTheCheckedReader)
+{
+    Mesh& mesh = TwoBoneMesh(true);
+    SkinnedMeshRenderer& source = SkinnedObject(mesh);
+    source.SetUpdateWhenOffscreen(true);
+    source.SetQuality(2);
+    source.SetStoredAABB(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        BinaryWriteTransfer write(bytes, 0);
+        source.TransferWrite(write);
+        write.Finish();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        source.TransferGenerateTypeTree(build);
+    }
+    GameObject& other = CreateGameObjectWithComponents("Copy", "Transform", "SkinnedMeshRenderer", nullptr);
+    SkinnedMeshRenderer& copy = *other.QueryComponent<SkinnedMeshRenderer>();
+    {
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+        copy.TransferSafeRead(read);
+    }
+    EXPECT_EQ(&mesh, copy.GetMesh());
+    EXPECT_EQ(2u, copy.GetBoneCount());
+    EXPECT_EQ(source.GetBone(1), copy.GetBone(1));
+    EXPECT_TRUE(copy.GetUpdateWhenOffscreen());
+    EXPECT_EQ(Vector3f(4, 5, 6), copy.GetStoredAABB().m_Extent);
+}
