@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -120,7 +121,7 @@ void FrameStats::ResetCounters()
 }
 
 GfxDevice::GfxDevice(int renderer)
-    : m_Renderer(renderer)
+    : m_Renderer(renderer), m_FenceTracker(new GPUFenceTracker())
 {
     static const char* const kFBInputNames[8] = {"_ZizavFBInput0", "_ZizavFBInput1", "_ZizavFBInput2",
         "_ZizavFBInput3", "_ZizavFBInput4", "_ZizavFBInput5",
@@ -144,6 +145,7 @@ GfxDevice::~GfxDevice()
     DeleteStates(m_StencilStates);
     DeleteStates(m_RasterStates);
     m_Buffers.clear();
+    delete m_FenceTracker;
 }
 
 void GfxDevice::InvalidateState()
@@ -649,11 +651,6 @@ void GfxDevice::NewDynamicVBOFrame(uint32_t frameId)
 {
     if (DynamicVBO* vbo = EnsureDynamicVBO())
         vbo->NewFrame(frameId);
-}
-
-void GfxDevice::ImmediateColor(float r, float g, float b, float a)
-{
-    m_ImmediateColor = ColorRGBAf(r, g, b, a);
 }
 
 void GfxDevice::ResetFrameStats()

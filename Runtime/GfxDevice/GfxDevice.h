@@ -35,6 +35,7 @@ struct BuiltinParamsSnapshot;
 struct GeometryJobDescriptor;
 
 class GfxDevice;
+class GPUFenceTracker;
 
 // Receives the per-eye viewport, scissor and constants from the base device's stereo state.
 class ISinglePassStereoImpl
@@ -308,13 +309,17 @@ public:
     virtual void ReleaseThreadOwnership() {}
 
     // 164 to 176: immediate mode, read-back and draw hooks
-    virtual void ImmediateVertex(float, float, float) {}
-    virtual void ImmediateNormal(float, float, float) {}
+    // Immediate geometry: vertices with the current normal, colour and texture coordinates,
+    // collected between ImmediateBegin and ImmediateEnd and drawn through the dynamic vertex
+    // buffer in chunks of kImmediateChunkVertices.
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
     virtual void ImmediateColor(float r, float g, float b, float a);
-    virtual void ImmediateTexCoordAll(float, float, float) {}
-    virtual void ImmediateTexCoord(int, float, float, float) {}
-    virtual void ImmediateBegin(int) {}
-    virtual void ImmediateEnd() {}
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    // Ignored while geometry is open; a channel mask of -1 means all seven channels.
+    virtual void ImmediateBegin(int primitive, int channelMask);
+    virtual void ImmediateEnd();
     virtual bool CaptureScreenshot(int, int, int, int, uint8_t*) { return false; }
     virtual bool ReadbackImage(ImageReference&, int, int, int, int, int, int) { return false; }
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) {}
@@ -430,6 +435,12 @@ public:
     void DestroyDynamicVBO();
     void ReleaseDefaultDeviceResources();
     int GetSinglePassStereoEyeMask() const { return m_State.eyeMask; }
+    static constexpr uint32_t kImmediateChunkVertices = 768;
+    bool IsImmediateOpen() const { return m_Immediate.open; }
+    // The fences waiting for this device; made and destroyed with it.
+    GPUFenceTracker& GetGPUFenceTracker() { return *m_FenceTracker; }
+    // Primitives of an immediate draw of that many vertices.
+    static uint32_t ImmediatePrimitiveCount(int primitive, uint32_t vertexCount);
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels);
     bool IsViewportFullTarget() const;
@@ -567,6 +578,26 @@ protected:
 
     bool m_StopwatchRunning = false;
     double m_StopwatchStart = 0.0;
+
+    struct ImmediateVertexRecord
+    {
+        float position[3];
+        float normal[3];
+        ColorRGBAf color;
+        float texCoords[4][3];
+    };
+    struct ImmediateGeometry
+    {
+        bool open = false;
+        int primitive = 0;
+        uint32_t channels = 0;
+        float normal[3] = {};
+        float texCoords[4][3] = {};
+        std::vector<ImmediateVertexRecord> vertices;
+    } m_Immediate;
+    GPUFenceTracker* m_FenceTracker;
+    // Draws the collected vertices; false when nothing could be drawn.
+    bool DrawImmediateVertices();
 };
 
 // What SaveBuiltinParams copies: the built-in values, the world, projection and world-view
