@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -36,35 +37,6 @@ struct GeometryJobDescriptor;
 
 class GfxDevice;
 class GPUFenceTracker;
-
-// Receives the per-eye viewport, scissor and constants from the base device's stereo state.
-class ISinglePassStereoImpl
-{
-public:
-    virtual ~ISinglePassStereoImpl() = default;
-    virtual void SetViewportStereo(const RectInt& rect) = 0;
-    virtual void SetScissorRectStereo(const RectInt& rect) = 0;
-    virtual void CommitStereoConstants(int eye) = 0;
-};
-
-// Per-eye matrices of single-pass stereo: projection (kind 0), view (1), view-projection (2),
-// inverse view (3).
-struct StereoState
-{
-    static constexpr int kMatrixKindCount = 4;
-
-    Matrix4x4f matrices[2][kMatrixKindCount];
-    float vectors[2][4];
-    int currentEye = 0;
-    ISinglePassStereoImpl* impl = nullptr;
-    GfxDevice* device = nullptr;
-    bool enabled = false;
-
-    void Init(ISinglePassStereoImpl* stereoImpl, GfxDevice* owner);
-    void UpdateMatrices(int eye);
-    void SetMatrix(int eye, int kind, const Matrix4x4f& matrix);
-    void GetMatrix(int eye, int kind, Matrix4x4f& out) const;
-};
 
 // Counters of one frame and the statistics timer; the device keeps a current and a saved one.
 struct FrameStats
@@ -153,7 +125,7 @@ public:
     virtual void SetViewMatrix(const Matrix4x4f& matrix);
     virtual void SetProjectionMatrix(const Matrix4x4f& matrix);
     virtual void UpdateViewProjectionMatrix();
-    virtual void UpdateStereoMatrices(int eye) { m_StereoState.UpdateMatrices(eye); }
+    virtual void UpdateStereoMatrices(int eye) { m_StereoState.UpdateViewProjection(eye, false); }
     virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) { m_StereoState.SetMatrix(eye, kind, matrix); }
     virtual void GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const { m_StereoState.GetMatrix(eye, kind, out); }
     virtual void SetStereoVector(int eye, const float value[4]);
@@ -435,6 +407,7 @@ public:
     void DestroyDynamicVBO();
     void ReleaseDefaultDeviceResources();
     int GetSinglePassStereoEyeMask() const { return m_State.eyeMask; }
+    SinglePassStereoState& GetSinglePassStereoState() { return m_StereoState; }
     static constexpr uint32_t kImmediateChunkVertices = 768;
     bool IsImmediateOpen() const { return m_Immediate.open; }
     // The fences waiting for this device; made and destroyed with it.
@@ -513,8 +486,7 @@ protected:
     // Creates the dynamic vertex buffer on first use; null when the device makes none.
     DynamicVBO* EnsureDynamicVBO();
 
-    StereoState m_StereoState;
-    StereoState m_SavedStereoState;
+    SinglePassStereoState m_StereoState;
     BuiltinShaderParamValues m_BuiltinParamValues;
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;
