@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -64,45 +65,6 @@ void DeleteStates(std::vector<State*>& states)
 }
 }
 
-void StereoState::Init(ISinglePassStereoImpl* stereoImpl, GfxDevice* owner)
-{
-    for (auto& eye : matrices)
-        for (Matrix4x4f& matrix : eye)
-            matrix.SetIdentity();
-    memset(vectors, 0, sizeof(vectors));
-    currentEye = 0;
-    impl = stereoImpl;
-    device = owner;
-    enabled = false;
-}
-
-void StereoState::UpdateMatrices(int eye)
-{
-    if (eye < 0 || eye > 1)
-        return;
-    Matrix4x4f* m = matrices[eye];
-    m[2] = m[0] * m[1];
-    Matrix4x4f::InvertAffine(m[1], m[3]);
-}
-
-void StereoState::SetMatrix(int eye, int kind, const Matrix4x4f& matrix)
-{
-    if (eye < 0 || eye > 1 || kind < 0 || kind > 1)
-        return;
-    matrices[eye][kind] = matrix;
-    UpdateMatrices(eye);
-}
-
-void StereoState::GetMatrix(int eye, int kind, Matrix4x4f& out) const
-{
-    if (eye < 0 || eye > 1 || kind < 0 || kind >= kMatrixKindCount)
-    {
-        LogString("Trying to get an unsupported stereo matrix.", 0, "", __LINE__, kLogModeError);
-        return;
-    }
-    out = matrices[eye][kind];
-}
-
 FrameStats::FrameStats()
 {
     const uint32_t defaults[9] = {64, 64, 4, 4, 4, 49152, 0, 0, 0};
@@ -120,7 +82,7 @@ void FrameStats::ResetCounters()
 }
 
 GfxDevice::GfxDevice(int renderer)
-    : m_Renderer(renderer)
+    : m_Renderer(renderer), m_FenceTracker(new GPUFenceTracker())
 {
     static const char* const kFBInputNames[8] = {"_ZizavFBInput0", "_ZizavFBInput1", "_ZizavFBInput2",
         "_ZizavFBInput3", "_ZizavFBInput4", "_ZizavFBInput5",
@@ -131,8 +93,7 @@ GfxDevice::GfxDevice(int renderer)
     m_ProjectionMatrix.SetIdentity();
     m_WorldViewMatrix.SetIdentity();
     m_BuiltinParamValues.vectors[kShaderVecProjectionParams].x = 1.0f;
-    m_StereoState.Init(nullptr, this);
-    m_SavedStereoState = m_StereoState;
+    m_StereoState.Initialize(nullptr, this);
 }
 
 GfxDevice::~GfxDevice()
@@ -144,6 +105,7 @@ GfxDevice::~GfxDevice()
     DeleteStates(m_StencilStates);
     DeleteStates(m_RasterStates);
     m_Buffers.clear();
+    delete m_FenceTracker;
 }
 
 void GfxDevice::InvalidateState()
@@ -256,7 +218,7 @@ void GfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
     m_WorldMatrix.SetIdentity();
     m_BuiltinParamValues.matrices[kShaderMatViewProj] = m_BuiltinParamValues.matrices[kShaderMatProj] * matrix;
     m_MatrixChangeMask |= 1;
-    if (m_State.stereoMode == 1)
+    if (m_StereoState.GetMirror())
     {
         SetStereoMatrix(0, 1, matrix);
         SetStereoMatrix(1, 1, matrix);
@@ -273,7 +235,7 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
         ->CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().usesGLStyleClipSpace, m_State.invertProjection);
     m_ProjectionMatrix = matrix;
     m_MatrixChangeMask |= 2;
-    if (m_State.stereoMode == 1)
+    if (m_StereoState.GetMirror())
     {
         SetStereoMatrix(0, 0, matrix);
         SetStereoMatrix(1, 0, matrix);
@@ -290,12 +252,13 @@ void GfxDevice::UpdateViewProjectionMatrix()
 void GfxDevice::SetStereoVector(int eye, const float value[4])
 {
     if (eye >= 0 && eye <= 1)
-        memcpy(m_StereoState.vectors[eye], value, sizeof(m_StereoState.vectors[eye]));
+        m_StereoState.GetImpl().UploadVector(1, SinglePassStereoState::kOffsetPosition + eye * 16, value);
 }
 
 void GfxDevice::SetStereoVectorPair(const float values[2][4])
 {
-    memcpy(m_StereoState.vectors, values, sizeof(m_StereoState.vectors));
+    SetStereoVector(0, values[0]);
+    SetStereoVector(1, values[1]);
 }
 
 void GfxDevice::SetSinglePassStereoEyeMask(int mask)
@@ -306,12 +269,12 @@ void GfxDevice::SetSinglePassStereoEyeMask(int mask)
 
 void GfxDevice::SaveStereoState()
 {
-    m_SavedStereoState = m_StereoState;
+    m_StereoState.SaveConstants();
 }
 
 void GfxDevice::RestoreStereoState()
 {
-    m_StereoState = m_SavedStereoState;
+    m_StereoState.RestoreConstants();
 }
 
 const Matrix4x4f& GfxDevice::GetWorldViewMatrix() const
@@ -651,11 +614,6 @@ void GfxDevice::NewDynamicVBOFrame(uint32_t frameId)
         vbo->NewFrame(frameId);
 }
 
-void GfxDevice::ImmediateColor(float r, float g, float b, float a)
-{
-    m_ImmediateColor = ColorRGBAf(r, g, b, a);
-}
-
 void GfxDevice::ResetFrameStats()
 {
     m_FrameStats.ResetCounters();
@@ -730,6 +688,7 @@ void GfxDevice::SetSinglePassStereo(int mode)
 {
     if (m_State.stereoMode == mode)
         return;
+    m_StereoState.SetMode(mode);
     m_State.stereoMode = mode;
     m_State.stateDirty = true;
 }

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/GfxDevice/SinglePassStereoState.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -35,35 +36,7 @@ struct BuiltinParamsSnapshot;
 struct GeometryJobDescriptor;
 
 class GfxDevice;
-
-// Receives the per-eye viewport, scissor and constants from the base device's stereo state.
-class ISinglePassStereoImpl
-{
-public:
-    virtual ~ISinglePassStereoImpl() = default;
-    virtual void SetViewportStereo(const RectInt& rect) = 0;
-    virtual void SetScissorRectStereo(const RectInt& rect) = 0;
-    virtual void CommitStereoConstants(int eye) = 0;
-};
-
-// Per-eye matrices of single-pass stereo: projection (kind 0), view (1), view-projection (2),
-// inverse view (3).
-struct StereoState
-{
-    static constexpr int kMatrixKindCount = 4;
-
-    Matrix4x4f matrices[2][kMatrixKindCount];
-    float vectors[2][4];
-    int currentEye = 0;
-    ISinglePassStereoImpl* impl = nullptr;
-    GfxDevice* device = nullptr;
-    bool enabled = false;
-
-    void Init(ISinglePassStereoImpl* stereoImpl, GfxDevice* owner);
-    void UpdateMatrices(int eye);
-    void SetMatrix(int eye, int kind, const Matrix4x4f& matrix);
-    void GetMatrix(int eye, int kind, Matrix4x4f& out) const;
-};
+class GPUFenceTracker;
 
 // Counters of one frame and the statistics timer; the device keeps a current and a saved one.
 struct FrameStats
@@ -152,7 +125,7 @@ public:
     virtual void SetViewMatrix(const Matrix4x4f& matrix);
     virtual void SetProjectionMatrix(const Matrix4x4f& matrix);
     virtual void UpdateViewProjectionMatrix();
-    virtual void UpdateStereoMatrices(int eye) { m_StereoState.UpdateMatrices(eye); }
+    virtual void UpdateStereoMatrices(int eye) { m_StereoState.UpdateViewProjection(eye, false); }
     virtual void SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix) { m_StereoState.SetMatrix(eye, kind, matrix); }
     virtual void GetStereoMatrix(int eye, int kind, Matrix4x4f& out) const { m_StereoState.GetMatrix(eye, kind, out); }
     virtual void SetStereoVector(int eye, const float value[4]);
@@ -308,13 +281,17 @@ public:
     virtual void ReleaseThreadOwnership() {}
 
     // 164 to 176: immediate mode, read-back and draw hooks
-    virtual void ImmediateVertex(float, float, float) {}
-    virtual void ImmediateNormal(float, float, float) {}
+    // Immediate geometry: vertices with the current normal, colour and texture coordinates,
+    // collected between ImmediateBegin and ImmediateEnd and drawn through the dynamic vertex
+    // buffer in chunks of kImmediateChunkVertices.
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
     virtual void ImmediateColor(float r, float g, float b, float a);
-    virtual void ImmediateTexCoordAll(float, float, float) {}
-    virtual void ImmediateTexCoord(int, float, float, float) {}
-    virtual void ImmediateBegin(int) {}
-    virtual void ImmediateEnd() {}
+    virtual void ImmediateTexCoordAll(float x, float y, float z);
+    virtual void ImmediateTexCoord(int unit, float x, float y, float z);
+    // Ignored while geometry is open; a channel mask of -1 means all seven channels.
+    virtual void ImmediateBegin(int primitive, int channelMask);
+    virtual void ImmediateEnd();
     virtual bool CaptureScreenshot(int, int, int, int, uint8_t*) { return false; }
     virtual bool ReadbackImage(ImageReference&, int, int, int, int, int, int) { return false; }
     virtual void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) {}
@@ -430,6 +407,13 @@ public:
     void DestroyDynamicVBO();
     void ReleaseDefaultDeviceResources();
     int GetSinglePassStereoEyeMask() const { return m_State.eyeMask; }
+    SinglePassStereoState& GetSinglePassStereoState() { return m_StereoState; }
+    static constexpr uint32_t kImmediateChunkVertices = 768;
+    bool IsImmediateOpen() const { return m_Immediate.open; }
+    // The fences waiting for this device; made and destroyed with it.
+    GPUFenceTracker& GetGPUFenceTracker() { return *m_FenceTracker; }
+    // Primitives of an immediate draw of that many vertices.
+    static uint32_t ImmediatePrimitiveCount(int primitive, uint32_t vertexCount);
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
         const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration, uint32_t channels);
     bool IsViewportFullTarget() const;
@@ -502,8 +486,7 @@ protected:
     // Creates the dynamic vertex buffer on first use; null when the device makes none.
     DynamicVBO* EnsureDynamicVBO();
 
-    StereoState m_StereoState;
-    StereoState m_SavedStereoState;
+    SinglePassStereoState m_StereoState;
     BuiltinShaderParamValues m_BuiltinParamValues;
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;
@@ -567,6 +550,26 @@ protected:
 
     bool m_StopwatchRunning = false;
     double m_StopwatchStart = 0.0;
+
+    struct ImmediateVertexRecord
+    {
+        float position[3];
+        float normal[3];
+        ColorRGBAf color;
+        float texCoords[4][3];
+    };
+    struct ImmediateGeometry
+    {
+        bool open = false;
+        int primitive = 0;
+        uint32_t channels = 0;
+        float normal[3] = {};
+        float texCoords[4][3] = {};
+        std::vector<ImmediateVertexRecord> vertices;
+    } m_Immediate;
+    GPUFenceTracker* m_FenceTracker;
+    // Draws the collected vertices; false when nothing could be drawn.
+    bool DrawImmediateVertices();
 };
 
 // What SaveBuiltinParams copies: the built-in values, the world, projection and world-view

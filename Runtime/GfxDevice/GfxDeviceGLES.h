@@ -79,7 +79,7 @@ struct GfxDeviceGLESShellGlue
 
 // The OpenGL ES device: the GfxDevice interface over the GLES call layer and its GL state
 // cache, for OpenGL ES 2.0 and 3.x.
-class GfxDeviceGLES : public GfxThreadableDevice, public ISinglePassStereoImpl
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     explicit GfxDeviceGLES(int renderer);
@@ -195,11 +195,6 @@ public:
     bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
 
-    // ISinglePassStereoImpl: one eye is all this player renders.
-    void SetViewportStereo(const RectInt& rect) override { ApplyViewport(rect); }
-    void SetScissorRectStereo(const RectInt& rect) override { ApplyScissor(rect); }
-    void CommitStereoConstants(int) override {}
-
     // Null before InitLevel.
     GLESCallLayer* GetCallLayer() const { return m_CallLayer.get(); }
     // The texture record of an id; null when there is none.
@@ -219,6 +214,28 @@ private:
         int face;
         bool operator<(const FramebufferKey& other) const;
     };
+
+    // The stereo back end: one eye is all this player renders; per-eye constant blocks have no
+    // program that reads them. A member, as its operations share names with the device's.
+    class StereoImpl : public ISinglePassStereoImpl
+    {
+    public:
+        explicit StereoImpl(GfxDeviceGLES& device)
+            : m_Device(device) {}
+        void SetViewport(const RectInt& rect) override { m_Device.ApplyViewport(rect); }
+        void EnableScissor() override {}
+        void SetScissor(const RectInt& rect) override { m_Device.ApplyScissor(rect); }
+        void SetActiveEye(int, bool) override {}
+        void CreateConstantBuffer(int, int, int, const void*) override {}
+        void UploadConstantBuffer(int, const void*) override {}
+        void UploadMatrix(int, int, const float[16]) override {}
+        void UploadVector(int, int, const float[4]) override {}
+        void DrawBuffers(const void*, bool) override {}
+
+    private:
+        GfxDeviceGLES& m_Device;
+    };
+    StereoImpl m_StereoImpl {*this};
 
     TextureGLES& FindOrCreateTexture(TextureID texture, uint32_t target);
     void BindTextureForUpload(TextureGLES& record);

@@ -104,7 +104,7 @@ bool GfxDeviceGLES::InitLevel(int level)
     InvalidateState();
     m_ClientFlags[1] = true;
     SetGlobalDepthBias(0.0f, 0.0f);
-    m_StereoState.Init(this, this);
+    m_StereoState.Initialize(&m_StereoImpl, this);
     return true;
 }
 

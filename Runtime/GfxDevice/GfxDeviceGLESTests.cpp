@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -622,4 +623,100 @@ TEST_F(GfxDeviceGLESTests, DiscardedContentsAreInvalidatedInsteadOfLoaded)
     EXPECT_EQ(2u, m_Layer->CallCount(kGL_glInvalidateFramebuffer));
     EXPECT_EQ(0x00FF00FFu, Pixel(0, 0));
 }
+}
+
+// Errors logged while alive.
+struct ImmediateLogErrors
+{
+    ImmediateLogErrors() { RegisterLogCallback(&Handler, this); }
+    ~ImmediateLogErrors() { UnregisterLogCallback(&Handler, this); }
+    static void Handler(void* data, const LogEntryData& entry, LogType type, bool)
+    {
+        if (type == kLogTypeError)
+            static_cast<ImmediateLogErrors*>(data)->messages.push_back(entry.message);
+    }
+    std::vector<std::string> messages;
+};
+
+// Clip-space coordinate of the centre of pixel i of the 16-pixel target.
+float PixelCentre(int i)
+{
+    return -1.0f + (2.0f * float(i) + 1.0f) / 16.0f;
+}
+
+TEST_F(GfxDeviceGLESTests, ImmediateQuadsTrianglesAndLinesCoverTheirPixels)
+{
+    MakeProgram();
+    const int channels = int(m_Output.channelMask);
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+
+    // A quad over the left half, wound as the engine's front faces.
+    SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ImmediateBegin(2, channels);
+    m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(0.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(0.0f, -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(0xFF0000FFu, Pixel(0, 0));
+    EXPECT_EQ(0xFF0000FFu, Pixel(7, 15));
+    EXPECT_EQ(0x000000FFu, Pixel(8, 0));
+
+    // A triangle in the right half: its right-angle corner at the bottom right.
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->ImmediateBegin(0, channels);
+    m_Device->ImmediateVertex(0.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(0x00FF00FFu, Pixel(15, 1));
+    EXPECT_EQ(0x000000FFu, Pixel(9, 14));
+
+    // Lines through the centres of row 12 and of column 10.
+    SetColor(0.0f, 0.0f, 1.0f, 1.0f);
+    m_Device->ImmediateBegin(3, channels);
+    m_Device->ImmediateVertex(-1.0f, PixelCentre(12), 0.0f);
+    m_Device->ImmediateVertex(1.0f, PixelCentre(12), 0.0f);
+    m_Device->ImmediateVertex(PixelCentre(10), -1.0f, 0.0f);
+    m_Device->ImmediateVertex(PixelCentre(10), 1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(0x0000FFFFu, Pixel(3, 12));
+    EXPECT_EQ(0x0000FFFFu, Pixel(10, 5));
+    EXPECT_EQ(0xFF0000FFu, Pixel(3, 11));
+    EXPECT_EQ(0x000000FFu, Pixel(11, 14));
+}
+
+TEST_F(GfxDeviceGLESTests, ALongImmediateStripIsDrawnInChunksThatContinueTheStrip)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(1.0f, 1.0f, 0.0f, 1.0f);
+    // A strip of 1000 vertices that zigzags up a column band of the left half: the pixels
+    // past the first chunk's 768 vertices show only when the strip goes on across chunks.
+    m_Layer->ResetCallCounts();
+    m_Device->ImmediateBegin(1, int(m_Output.channelMask));
+    for (int i = 0; i < 1000; ++i)
+        m_Device->ImmediateVertex((i & 1) != 0 ? -1.0f : 0.0f, -1.0f + 2.0f * float(i / 2) / 499.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(2u, m_Layer->CallCount(kGL_glDrawArrays));
+    EXPECT_EQ(0xFFFF00FFu, Pixel(3, 1));
+    EXPECT_EQ(0xFFFF00FFu, Pixel(3, 12));
+    EXPECT_EQ(0xFFFF00FFu, Pixel(3, 15));
+    EXPECT_EQ(0x000000FFu, Pixel(12, 8));
+}
+
+TEST_F(GfxDeviceGLESTests, ImmediateGeometryWithoutAPassIsRefusedAtTheEnd)
+{
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    ImmediateLogErrors errors;
+    m_Device->ImmediateBegin(0, -1);
+    m_Device->ImmediateVertex(-1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateVertex(-1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, -1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(std::vector<std::string> {"GL.End requires material.SetPass before!"}, errors.messages);
+    EXPECT_EQ(0x000000FFu, Pixel(1, 1));
+    // An end without a begin does nothing.
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(1u, errors.messages.size());
 }

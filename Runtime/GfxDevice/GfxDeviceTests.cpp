@@ -365,7 +365,8 @@ TEST_F(GfxDeviceTests, StereoMatricesOfUnsupportedKindsAreRefused)
     Matrix4x4f out = Numbered(0.0f);
     device.GetStereoMatrix(0, 7, out);
     EXPECT_EQ(std::vector<std::string> {"Trying to get an unsupported stereo matrix."}, logs.Errors());
-    device.SetSinglePassStereo(1);
+    // With the mirror flag the mono view reaches both eyes.
+    device.GetSinglePassStereoState().SetMirror(true);
     device.SetViewMatrix(Numbered(5.0f));
     device.GetStereoMatrix(1, 1, out);
     EXPECT_EQ(5.0f, out[0]);

@@ -163,6 +163,13 @@ public:
     int GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
     uint32_t GetFlags() const { return m_Flags; }
+    // The baked lightmap index in the low half, the realtime one in the high half.
+    uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }
+    void SetLightmapIndices(uint32_t packed)
+    {
+        m_LightmapIndex = uint16_t(packed & 0xFFFF);
+        m_LightmapIndexDynamic = uint16_t(packed >> 16);
+    }
 
     // The transform info, brought up to date first.
     const AABB& GetWorldAABB();

@@ -61,7 +61,8 @@ TEST_F(SplashScreenTests, TheLogoPhaseLastsAsLongAsTheListedLogos)
     settings->m_SplashScreenLogos.resize_initialized(2, SplashScreenLogo());
     settings->m_SplashScreenLogos[0].duration = 2.5f;
     settings->m_SplashScreenLogos[1].duration = 1.5f;
-    EXPECT_EQ(GetSplashScreenLogosDuration(), 4.0);
+    // Every logo shows for at least 2 s.
+    EXPECT_EQ(GetSplashScreenLogosDuration(), 4.5);
 }
 
 TEST_F(SplashScreenTests, OffMeansFinished)

@@ -108,6 +108,12 @@ public:
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_Uploaded; }
     const TextureImageData* GetImageData() const { return m_ImageData; }
+    // The pixels, made private to this texture first; null without pixels.
+    uint8_t* GetWritablePixels()
+    {
+        UnshareImageData();
+        return m_ImageData != nullptr ? m_ImageData->pixels : nullptr;
+    }
     // Makes the pixels unique and describes one image's level; false for compressed formats
     // and without pixels.
     bool GetWritableImageReference(ImageReference& image, int imageIndex, int mip);

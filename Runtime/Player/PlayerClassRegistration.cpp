@@ -31,6 +31,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteAtlas.h"
@@ -148,6 +149,7 @@ const ClassEntry kClasses[] = {
     {"Sprite", &Sprite::RegisterClass},
     {"SpriteRenderer", &SpriteRenderer::RegisterClass},
     {"SpriteAtlas", &SpriteAtlas::RegisterClass},
+    {"LightmapSettings", &LightmapSettings::RegisterClass},
     {"Camera", &Camera::RegisterClass},
     {"AudioManager", &AudioManager::RegisterClass},
     {"SampleClip", &SampleClip::RegisterClass},

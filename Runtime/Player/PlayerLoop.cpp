@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GPUFenceTracker.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
+#include "Runtime/Graphics/SplashScreen.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/CommandLine.h"
@@ -129,9 +131,13 @@ void RenderDisplays(bool presentNow)
     GetRenderManager().RenderCameras(displayIndex);
     if (gPlayerLoopCallbacks.canvasRenderDisplay != nullptr)
         gPlayerLoopCallbacks.canvasRenderDisplay(displayIndex);
+    // Before the first scene shows, the splash covers the display.
+    if (IsSplashScreenActive())
+        SplashScreenFrame();
     RenderDisplayOverlay(displayIndex);
 
     device.FinishFrameMaintenance();
+    device.GetGPUFenceTracker().Poll(device);
     s_PresentPending = true;
     if (presentNow)
     {

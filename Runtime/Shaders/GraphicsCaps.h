@@ -140,6 +140,10 @@ struct GraphicsCaps
     // Above 0 when grab passes can copy the render target.
     int grabLevel = 1;
     bool hasLogicalBlend = false;
+    // Clears through the device: also of a viewport smaller than the target; never (a quad
+    // drawn with the clear shader instead).
+    bool hasPartialViewportClear = false;
+    bool clearsMustBeDrawn = false;
 
     uint32_t formatUsage[kGraphicsFormatCount] = {};
 

@@ -334,6 +334,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Material& spriteMaterial = MakeMaterial(shaders, Manifest::Materials::kSpriteMaterial, Manifest::Shaders::kSprite, white);
     made.push_back(&spriteMaterial);
     resources.objects.push_back(SerializedFileObject {&spriteMaterial, Manifest::Materials::kSpriteMaterialID});
+    const std::vector<Object*> splashLogo = MakeSplashEngineLogo();
+    made.insert(made.end(), splashLogo.begin(), splashLogo.end());
+    resources.objects.push_back(SerializedFileObject {splashLogo[0], Manifest::Splash::kEngineLogoTextureID});
+    resources.objects.push_back(SerializedFileObject {splashLogo[1], Manifest::Splash::kEngineLogoSpriteID});
     std::sort(resources.objects.begin(), resources.objects.end(),
         [](const SerializedFileObject& a, const SerializedFileObject& b) { return a.pathID < b.pathID; });
     FileContent managers {"globalgamemanagers", {}};

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -54,4 +55,27 @@ std::vector<Object*> MakeBadgeSprite(GameObject& gameObject, Material& material)
     const float* tint = Manifest::Garage::kBadgeTint;
     renderer.SetColor(ColorRGBAf(tint[0], tint[1], tint[2], tint[3]));
     return {&texture, &sprite, &renderer};
+}
+
+std::vector<Object*> MakeSplashEngineLogo()
+{
+    namespace S = Manifest::Splash;
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    texture.SetName(S::kEngineLogo);
+    texture.InitTexture(S::kEngineLogoSize, S::kEngineLogoSize, 4, 0, 1, -1, nullptr, 2);
+    uint8_t* pixels = texture.GetImageData()->pixels;
+    for (int y = 0; y < S::kEngineLogoSize; ++y)
+        for (int x = 0; x < S::kEngineLogoSize; ++x)
+        {
+            const bool inside = x >= S::kEngineLogoInset && x < S::kEngineLogoSize - S::kEngineLogoInset && y >= S::kEngineLogoInset &&
+                                y < S::kEngineLogoSize - S::kEngineLogoInset;
+            memset(pixels + (size_t(y) * S::kEngineLogoSize + x) * 4, inside ? 255 : 0, 4);
+        }
+    Sprite& sprite = *CreateObjectOfType<Sprite>();
+    sprite.SetName(S::kEngineLogo);
+    sprite.Initialize(Rectf(0, 0, float(S::kEngineLogoSize), float(S::kEngineLogoSize)), Vector2f(0.5f, 0.5f), 100.0f, Vector4f(0, 0, 0, 0));
+    sprite.SetTexture(&texture);
+    sprite.GenerateRectMesh();
+    return {&texture, &sprite};
 }

@@ -1,0 +1,95 @@
+#include "Runtime/Graphics/MeshDrawing.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+
+namespace
+{
+// Capability bits of the shader-capability word.
+constexpr uint32_t kCapsInstancing = 0x800;
+constexpr uint32_t kCapsIndirectDraw = 0x4000;
+
+void DrawBoundSubMesh(GfxDevice& device, uint32_t channels, const Mesh& mesh, const MeshDrawBinding& binding, int subMeshIndex)
+{
+    const uint32_t count = mesh.GetSubMeshCount();
+    if (count == 0)
+        return;
+    const uint32_t index = std::min(uint32_t(std::max(subMeshIndex, 0)), count - 1);
+    // Quads have no device topology: their triangulated copy is drawn.
+    const MeshDrawRange range = mesh.GetSubMeshDrawRange(index, 0);
+    if (range.indexCount == 0)
+        return;
+    VertexStreamSource streams[kMaxVertexStreams];
+    for (int s = 0; s < binding.streamCount; ++s)
+        streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
+    DrawBuffersRange draw;
+    draw.topology = range.topology;
+    draw.firstIndexByte = range.firstIndexByte;
+    draw.indexCount = range.indexCount;
+    draw.baseVertex = range.baseVertex;
+    draw.firstVertex = range.firstVertex;
+    draw.vertexCount = range.vertexCount;
+    draw.instanceCount = 1;
+    device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, &draw, 1, binding.declaration, channels);
+}
+}
+
+void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex)
+{
+    MeshDrawBinding binding;
+    if (!mesh.GetMeshBuffers(binding, channels, nullptr, true))
+        return;
+    DrawBoundSubMesh(GetGfxDevice(), channels, mesh, binding, subMeshIndex);
+}
+
+void DrawMeshWithMatrix(uint32_t channels, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, uint32_t transformType)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f saved = device.GetWorldMatrix();
+    device.SetWorldMatrixAndType(matrix, transformType);
+    if (subMeshIndex == -1)
+    {
+        MeshDrawBinding binding;
+        if (mesh.GetMeshBuffers(binding, channels, nullptr, true))
+            for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+                DrawBoundSubMesh(device, channels, mesh, binding, int(i));
+    }
+    else
+        DrawMeshSubMesh(channels, mesh, subMeshIndex);
+    device.SetWorldMatrix(saved);
+}
+
+void DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    if (instanceCount >= 2 && (GetGraphicsCaps().shaderCaps & kCapsInstancing) == 0)
+    {
+        LogString("Can't do instanced Graphics.DrawProcedural", 0, "", __LINE__, kLogModeError);
+        return;
+    }
+    // The device counts its draws and vertices.
+    GetGfxDevice().DrawNullGeometry(topology, vertexCount, instanceCount);
+}
+
+void DrawProceduralIndirect(int topology, ComputeBufferID buffer, uint32_t byteOffset)
+{
+    const uint32_t caps = GetGraphicsCaps().shaderCaps;
+    if ((caps & kCapsInstancing) == 0 || (caps & kCapsIndirectDraw) == 0)
+    {
+        LogString("Can't do indirect Graphics.DrawProcedural", 0, "", __LINE__, kLogModeError);
+        return;
+    }
+    if (buffer.m_ID == 0)
+    {
+        LogString("Graphics.DrawProceduralIndirect with invalid buffer", 0, "", __LINE__, kLogModeError);
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.DrawNullGeometryIndirect(topology, buffer, byteOffset);
+    ++device.GetFrameStats().counters[FrameStats::kDrawCalls];
+}
