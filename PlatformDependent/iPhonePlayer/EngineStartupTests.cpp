@@ -78,6 +78,8 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kSceneHopper);
         expected.insert(Manifest::Garage::kBadge);
         expected.insert(Manifest::Garage::kWebProbe);
+        expected.insert(Manifest::Garage::kMonitorCamera);
+        expected.insert(Manifest::Garage::kMonitor);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

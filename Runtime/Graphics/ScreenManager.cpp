@@ -102,14 +102,16 @@ ScreenManager::~ScreenManager()
         DestroySingleObject(texture);
 }
 
-LowerResBlitTexture& ScreenManager::GetLowerResBlitTexture()
+LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
 {
     if (auto* texture = dynamic_cast<LowerResBlitTexture*>(Object::IDToPointer(m_LowerResBlitTexture)))
-        return *texture;
+        return texture;
     LowerResBlitTexture* texture = CreateObjectOfType<LowerResBlitTexture>();
+    if (texture == nullptr)
+        return nullptr;
     texture->Reset();
     texture->SetHideFlags(61);
     texture->OnLoaded(4);
     m_LowerResBlitTexture = texture->GetInstanceID();
-    return *texture;
+    return texture;
 }

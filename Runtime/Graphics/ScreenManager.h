@@ -66,8 +66,9 @@ public:
     void InitOrientationFromPlayerSettings(int defaultOrientation);
 
     // The texture the screen is blitted through when it renders below the display's
-    // resolution: made on first request, destroyed with the screen manager.
-    LowerResBlitTexture& GetLowerResBlitTexture();
+    // resolution: made on first request, destroyed with the screen manager; null while the
+    // texture class is not registered.
+    LowerResBlitTexture* GetLowerResBlitTexture();
     bool HasLowerResBlitTexture() const { return m_LowerResBlitTexture != 0; }
 
     int GetAutorotationMask() const { return m_AutorotationMask; }
