@@ -78,6 +78,13 @@ inline constexpr const char* kCamera = "Main Camera";
 inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};
 // Carries the web probe script, which fetches the URL its preference names.
 inline constexpr const char* kWebProbe = "Web Probe";
+// A second camera renders the goal into the monitor texture against its own background; the
+// monitor, a quad beside the crate stack, shows the texture in the scene camera's view.
+inline constexpr const char* kMonitorCamera = "Monitor Camera";
+inline constexpr float kMonitorCameraPosition[] = {18.0f, 0.0f, -3.0f};
+inline constexpr float kMonitorBackground[] = {0.9f, 0.2f, 0.7f, 1.0f};
+inline constexpr const char* kMonitor = "Monitor";
+inline constexpr float kMonitorPosition[] = {-8.5f, 4.0f, 0.0f};
 
 // The stored field values of the cart's set-up script; its goal field names kGoal.
 namespace Setup
@@ -134,6 +141,9 @@ inline constexpr const char* kCheckerboard = "Checkerboard";
 inline constexpr const char* kTestPatternPrefix = "TestPattern";
 inline constexpr int kTestPatternFormats[] = {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 45, 47, 54};
 inline constexpr int kTestPatternSize = 64;
+// The render texture the monitor camera draws into, in the first scene's file.
+inline constexpr const char* kMonitorTexture = "MonitorTexture";
+inline constexpr int kMonitorTextureSize = 64;
 }
 
 // The engine's shaders, written into the built-in resources and the shader name map. The first
@@ -182,6 +192,8 @@ inline constexpr const char* kChecker = "Checker";
 inline constexpr float kCheckerTiling = 2.0f;
 // A lit material in the crates' colour, after the generated textures.
 inline constexpr const char* kLitCrate = "LitCrate";
+// The monitor's material, in the first scene's file: the monitor texture, untinted.
+inline constexpr const char* kMonitor = "Monitor";
 // The material of the built-in sprite shader, in the built-in resources.
 inline constexpr const char* kSpriteMaterial = "Sprites-Default";
 inline constexpr long long kSpriteMaterialID = 10754;

@@ -70,6 +70,8 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kWebProbe);
         expected.insert(Manifest::Garage::kLedge);
         expected.insert(Manifest::Garage::kLedgeBall);
+        expected.insert(Manifest::Garage::kMonitorCamera);
+        expected.insert(Manifest::Garage::kMonitor);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

@@ -7,6 +7,9 @@
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
@@ -22,9 +25,61 @@ namespace
 const ColorRGBAf kDefaultCameraBackgroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f);
 }
 
+namespace
+{
+RectInt CameraPixelRect(const Camera& camera)
+{
+    const Rectf rect = camera.GetScreenViewportRect();
+    RectInt pixels;
+    pixels.x = static_cast<int>(std::lround(rect.x));
+    pixels.y = static_cast<int>(std::lround(rect.y));
+    pixels.width = static_cast<int>(std::lround(rect.x + rect.width)) - pixels.x;
+    pixels.height = static_cast<int>(std::lround(rect.y + rect.height)) - pixels.y;
+    return pixels;
+}
+
+// What render textures ask of the cameras.
+bool RenderingCameraRects(RectInt& pixelRect, Rectf& normalizedViewport)
+{
+    const Camera* camera = GetRenderManager().GetCurrentCamera();
+    if (camera == nullptr || !camera->IsRendering())
+        return false;
+    pixelRect = CameraPixelRect(*camera);
+    normalizedViewport = camera->GetNormalizedViewportRect();
+    return true;
+}
+
+bool CurrentCameraPixelRect(RectInt& pixelRect)
+{
+    const Camera* camera = GetRenderManager().GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    pixelRect = CameraPixelRect(*camera);
+    return true;
+}
+
+void ForgetTargetTexture(RenderTexture& texture)
+{
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Camera>(), cameras, true);
+    for (Object* object : cameras)
+    {
+        Camera* camera = static_cast<Camera*>(object);
+        // The texture no longer answers to its ID while it is destroyed.
+        if (camera->GetTargetTextureInstanceID() != texture.GetInstanceID())
+            continue;
+        if (camera->GetEnabled())
+            LogString("Releasing render texture that is set as Camera.targetTexture!", 0, "", 0, kLogModeError,
+                texture.GetInstanceID());
+        camera->SetTargetTexture(nullptr);
+    }
+}
+}
+
 void Camera::RegisterClass()
 {
     RegisterObjectClass<Camera>(20, "Camera");
+    SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture});
 }
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)
@@ -221,8 +276,23 @@ Matrix4x4f Camera::GetCameraToWorldMatrix() const
     return inverse;
 }
 
+RenderTexture* Camera::GetTargetTexture() const
+{
+    return m_TargetTexture;
+}
+
+void Camera::SetTargetTexture(RenderTexture* texture)
+{
+    m_TargetTexture = texture;
+    // The render manager keeps cameras with and without a target apart.
+    if (m_Registered)
+        GetRenderManager().RegisterCamera(*this);
+}
+
 Vector2f Camera::GetTargetSize() const
 {
+    if (const RenderTexture* texture = GetTargetTexture())
+        return Vector2f(static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
     if (ScreenManager* screen = GetScreenManagerPtr())
         return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
     return Vector2f(1.0f, 1.0f);
@@ -313,12 +383,9 @@ void Camera::ClearTarget(GfxDevice& device) const
 
 void Camera::SetupRender(GfxDevice& device) const
 {
-    const Rectf rect = GetScreenViewportRect();
-    RectInt pixels;
-    pixels.x = static_cast<int>(std::lround(rect.x));
-    pixels.y = static_cast<int>(std::lround(rect.y));
-    pixels.width = static_cast<int>(std::lround(rect.x + rect.width)) - pixels.x;
-    pixels.height = static_cast<int>(std::lround(rect.y + rect.height)) - pixels.y;
+    if (RenderTexture* texture = GetTargetTexture())
+        RenderTexture::SetActive(texture);
+    const RectInt pixels = CameraPixelRect(*this);
     device.SetViewport(pixels);
     device.SetScissorRect(pixels);
     ClearTarget(device);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class RenderTexture;
 struct RectInt;
 
 // A layer mask stored as a one-word bit field.
@@ -24,12 +25,6 @@ struct CameraLayerMask
     {
         transfer.Transfer(m_Bits, "m_Bits", 0x400001);
     }
-};
-
-// Names the render-texture class for the target reference until render textures exist.
-struct CameraTargetTextureRef
-{
-    static const char* GetClassStringStatic() { return "RenderTexture"; }
 };
 
 // The component through which a scene is seen: projection, viewport, clear and target
@@ -80,7 +75,12 @@ public:
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
+    // The texture the camera renders into instead of the screen; null for none.
+    RenderTexture* GetTargetTexture() const;
+    int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
+    void SetTargetTexture(RenderTexture* texture);
     bool IsRegistered() const { return m_Registered; }
+    bool IsRendering() const { return m_IsRendering; }
 
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
@@ -99,7 +99,7 @@ public:
 
     // The viewport in pixels of the target (the screen), clamped into it.
     Rectf GetScreenViewportRect() const;
-    // The size of what the camera renders into.
+    // The size of what the camera renders into: its target texture, else the screen.
     Vector2f GetTargetSize() const;
 
     // Point conversions. Viewport points run from (0, 0) bottom left to (1, 1) top right with z
@@ -111,7 +111,7 @@ public:
     Vector3f ViewportToScreenPoint(const Vector3f& viewport) const;
     Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
 
-    // Binds the viewport, clears as the clear flags say and loads the matrices into the device.
+    // Binds the target texture when there is one, then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device) const;
     void ClearTarget(GfxDevice& device) const;
     // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
@@ -129,7 +129,7 @@ private:
     float m_Depth;
     CameraLayerMask m_CullingMask;
     int32_t m_RenderingPath;
-    PPtr<CameraTargetTextureRef> m_TargetTexture;
+    PPtr<RenderTexture> m_TargetTexture;
     int32_t m_TargetDisplay;
     int32_t m_TargetEye;
     bool m_HDR;

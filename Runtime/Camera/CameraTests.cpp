@@ -4,7 +4,11 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Transform/Transform.h"
@@ -64,6 +68,8 @@ protected:
         MeshTests::RegisterTestClasses();
         Behaviour::RegisterClass();
         Camera::RegisterClass();
+        Texture::RegisterClass();
+        RenderTexture::RegisterClass();
     }
 
     Camera& MakeCamera(const char* name, const Vector3f& position)
@@ -238,6 +244,40 @@ TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)
     const Matrix4x4f viewProjection = camera.GetWorldToClipMatrix();
     EXPECT_FLOAT_EQ(viewProjection.Get(2, 2), (clearing.GetProjectionMatrix() * clearing.GetViewMatrix()).Get(2, 2));
     SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().renderTextures.supportsFormat[0] = true;
+    GetGraphicsCaps().maxRenderbufferSize = 1024;
+    Camera& camera = MakeCamera("Monitor", Vector3f::zero);
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    target->SetWidth(64);
+    target->SetHeight(32);
+    target->OnLoaded(4);
+    camera.SetTargetTexture(target);
+    EXPECT_EQ(target, camera.GetTargetTexture());
+    EXPECT_EQ(std::vector<Camera*> {&camera}, GetRenderManager().GetOffscreenCameras());
+    EXPECT_TRUE(GetRenderManager().GetOnscreenCameras().empty());
+    EXPECT_FLOAT_EQ(64.0f, camera.GetTargetSize().x);
+    EXPECT_FLOAT_EQ(2.0f, camera.GetAspect());
+
+    camera.Render(device);
+    ASSERT_TRUE(target->IsCreated());
+    EXPECT_EQ(target->GetColorSurface(), device.GetActiveRenderColorSurface(0));
+    EXPECT_EQ((RectInt {0, 0, 64, 32}), device.GetViewport());
+
+    // Destroying the texture takes it from the camera, which reports it and renders on screen.
+    {
+        ScopedLogCapture capture;
+        DestroySingleObject(target);
+        EXPECT_EQ(std::vector<std::string> {"Releasing render texture that is set as Camera.targetTexture!"}, capture.Errors());
+    }
+    EXPECT_EQ(nullptr, camera.GetTargetTexture());
+    EXPECT_EQ(std::vector<Camera*> {&camera}, GetRenderManager().GetOnscreenCameras());
+    GetGraphicsCaps() = saved;
 }
 
 TEST_F(CameraTests, CamerasRenderInAscendingDepthAndLeaveWhenDisabled)

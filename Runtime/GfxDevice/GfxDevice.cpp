@@ -450,7 +450,10 @@ RenderSurfaceBase* GfxDevice::CreateRenderColorSurface(TextureID texture, int wi
     RenderSurfaceBase* surface = AllocRenderSurface(true);
     InitRenderSurface(surface, texture, width, height, samples, depth, dimension, flags);
     if (!CreateColorRenderSurfacePlatform(surface, format))
-        surface->flags |= kSurfaceCreateFailed;
+    {
+        DeallocRenderSurface(surface);
+        return nullptr;
+    }
     return surface;
 }
 
@@ -460,7 +463,10 @@ RenderSurfaceBase* GfxDevice::CreateRenderDepthSurface(TextureID texture, int wi
     RenderSurfaceBase* surface = AllocRenderSurface(false);
     InitRenderSurface(surface, texture, width, height, samples, depth, dimension, flags);
     if (!CreateDepthRenderSurfacePlatform(surface, depthFormat))
-        surface->flags |= kSurfaceCreateFailed;
+    {
+        DeallocRenderSurface(surface);
+        return nullptr;
+    }
     return surface;
 }
 

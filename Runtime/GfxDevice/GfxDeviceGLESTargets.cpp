@@ -62,6 +62,12 @@ bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface,
         return false;
     surface->format = uint32_t(format);
     surface->samples = std::clamp(surface->samples, 1, std::max(1, GetGraphicsCaps().gles.maxSamples));
+    if ((surface->flags & kSurfaceNoStorage) != 0 && !surface->textureID.IsValid() && surface->samples <= 1)
+    {
+        // A depth texture's colour target: the framebuffer has no colour attachment.
+        surface->dummy = true;
+        return true;
+    }
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == 0)
         return false;

@@ -298,18 +298,19 @@ TEST_F(GfxDeviceTests, BackBufferSurfacesAreNeverReleased)
     device.ReleaseRenderSurface(depthBack);
 }
 
-TEST_F(GfxDeviceTests, FailedPlatformCreationMarksTheSurface)
+TEST_F(GfxDeviceTests, FailedPlatformCreationGivesNoSurface)
 {
     class FailingDevice : public TestDevice
     {
     public:
         bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, int) override { return false; }
     } failing;
-    RenderSurfaceHandle depth(failing.CreateRenderDepthSurface(TextureID(99), 8, 8, 1, 1, kTexDim2D, 2, 0x100));
-    EXPECT_EQ(0x140u, depth->flags);
-    EXPECT_FALSE(depth->color);
-    failing.ReleaseRenderSurface(depth);
-    EXPECT_FALSE(depth.IsValid());
+    EXPECT_EQ(nullptr, failing.CreateRenderDepthSurface(TextureID(99), 8, 8, 1, 1, kTexDim2D, 2, 0x100));
+    RenderSurfaceHandle color(failing.CreateRenderColorSurface(TextureID(98), 8, 8, 1, 1, kTexDim2D, 8, 0x100));
+    ASSERT_TRUE(color.IsValid());
+    EXPECT_EQ(0x100u, color->flags);
+    failing.ReleaseRenderSurface(color);
+    EXPECT_FALSE(color.IsValid());
 }
 
 TEST_F(GfxDeviceTests, MemorylessSurfacesDontCareWhenTheCapsAllowThem)

@@ -76,7 +76,8 @@ enum ClearFlags : uint32_t
 // Render-surface flags the base device reads.
 enum RenderSurfaceFlags : uint32_t
 {
-    kSurfaceCreateFailed = 0x40,
+    // A surface that needs no storage of its own (a depth texture's colour stand-in).
+    kSurfaceNoStorage = 0x40,
     kSurfaceRegisterWithRenderTextures = 0x100,
     kSurfaceNotRegisteredDepth = 0x1000,
     kSurfaceMemoryless = 0x2000,

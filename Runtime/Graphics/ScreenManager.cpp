@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
@@ -94,9 +96,22 @@ void ScreenManagerApplyAutorotationSettings(bool portrait, bool portraitUpsideDo
     screen.EnableOrientation(4, landscapeLeft);
 }
 
-LowerResBlitTexture& ScreenManager::GetLowerResBlitTexture()
+ScreenManager::~ScreenManager()
 {
-    if (!m_LowerResBlitTexture)
-        m_LowerResBlitTexture = std::make_unique<LowerResBlitTexture>();
-    return *m_LowerResBlitTexture;
+    if (Object* texture = Object::IDToPointer(m_LowerResBlitTexture))
+        DestroySingleObject(texture);
+}
+
+LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
+{
+    if (auto* texture = dynamic_cast<LowerResBlitTexture*>(Object::IDToPointer(m_LowerResBlitTexture)))
+        return texture;
+    LowerResBlitTexture* texture = CreateObjectOfType<LowerResBlitTexture>();
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->SetHideFlags(61);
+    texture->OnLoaded(4);
+    m_LowerResBlitTexture = texture->GetInstanceID();
+    return texture;
 }

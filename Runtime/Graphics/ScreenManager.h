@@ -13,11 +13,7 @@ struct Resolution
     int32_t refreshRate = 0;
 };
 
-// The texture the screen is blitted through when it renders below the display's resolution.
-// Nothing renders at a lower resolution yet; the object is made once and kept.
-class LowerResBlitTexture
-{
-};
+class LowerResBlitTexture;
 
 // The engine's screen: size, resolution requests, orientation and autorotation. The platform
 // layer derives the one object the engine keeps.
@@ -27,7 +23,7 @@ public:
     ScreenManager() = default;
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
-    virtual ~ScreenManager() = default;
+    virtual ~ScreenManager();
 
     // Records the request as pending; -1 marks a value that was not given.
     virtual void RequestResolution(int width, int height, bool fullScreen, int refreshRate);
@@ -69,9 +65,11 @@ public:
     // 3 landscape left; other values request nothing.
     void InitOrientationFromPlayerSettings(int defaultOrientation);
 
-    // Made on first request, kept until the screen manager goes.
-    LowerResBlitTexture& GetLowerResBlitTexture();
-    bool HasLowerResBlitTexture() const { return m_LowerResBlitTexture != nullptr; }
+    // The texture the screen is blitted through when it renders below the display's
+    // resolution: made on first request, destroyed with the screen manager; null while the
+    // texture class is not registered.
+    LowerResBlitTexture* GetLowerResBlitTexture();
+    bool HasLowerResBlitTexture() const { return m_LowerResBlitTexture != 0; }
 
     int GetAutorotationMask() const { return m_AutorotationMask; }
     int GetBaseRequestedOrientation() const { return m_RequestedOrientation; }
@@ -90,7 +88,7 @@ protected:
     int32_t m_RequestedOrientation = 0;
     uint8_t m_AllowCursorLock = 1;
     uint8_t m_CursorInside = 0;
-    std::unique_ptr<LowerResBlitTexture> m_LowerResBlitTexture;
+    int32_t m_LowerResBlitTexture = 0;
 };
 
 // The one screen manager; null before the engine made it.

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -64,6 +65,8 @@ void ResetFrameStatsEarly()
 
 void CollectRenderTextures()
 {
+    // Temporaries not asked for again within 15 frames go.
+    GetRenderBufferManager().GarbageCollect(15);
     CallPlayerLoopEntry(PlayerLoopCallbacks::kAfterRenderTextureCollection);
 }
 

@@ -37,6 +37,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Threads/Thread.h"
@@ -113,6 +114,7 @@ void DefaultCleanupEngine()
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     // Shaders let go of the shared default program before the objects go.
     Shader::Cleanup();
+    GetRenderBufferManager().Cleanup();
     CleanupAllObjects();
     GetBuiltinResourceManager().DestroyAllResources();
     if (IsBatchDeleteThreadRunning())

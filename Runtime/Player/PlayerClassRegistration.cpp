@@ -32,6 +32,8 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteAtlas.h"
@@ -131,6 +133,8 @@ const ClassEntry kClasses[] = {
     {"Texture2D", &Texture2D::RegisterClass},
     {"Cubemap", &Cubemap::RegisterClass},
     {"Texture2DArray", &Texture2DArray::RegisterClass},
+    {"RenderTexture", &RenderTexture::RegisterClass},
+    {"LowerResBlitTexture", &LowerResBlitTexture::RegisterClass},
     {"Joint", &Zizav::Joint::RegisterClass},
     {"HingeJoint", &Zizav::HingeJoint::RegisterClass},
     {"FixedJoint", &Zizav::FixedJoint::RegisterClass},

@@ -8,6 +8,12 @@ GraphicsCaps::GraphicsCaps()
     memset(&gles, 0, sizeof(gles));
 }
 
+RenderTextureCaps::RenderTextureCaps()
+{
+    // The default and default HDR formats always answer.
+    supportsFormat[7] = supportsFormat[9] = true;
+}
+
 void GraphicsCaps::Reset()
 {
     *this = GraphicsCaps();

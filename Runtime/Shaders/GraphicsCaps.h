@@ -77,6 +77,46 @@ struct GraphicsCapsGLES
     bool forceProgramRebind, programBinaryRetrievableHint, hasVertexArrayObjects;
 };
 
+// Number of render-texture formats.
+constexpr int kRenderTextureFormatCount = 28;
+
+// What render textures may ask of the device. Sample masks have bit n set when n samples are
+// possible; the depth masks are indexed by depth format (0 none, 1 16-bit, 2 with stencil).
+struct RenderTextureCaps
+{
+    bool supportsFormat[kRenderTextureFormatCount] = {};
+    bool supportsRandomWriteFormat[kRenderTextureFormatCount] = {};
+    uint64_t colorSampleMasks[kRenderTextureFormatCount] = {};
+    uint64_t colorSampleMasksSRGB[kRenderTextureFormatCount] = {};
+    uint64_t depthSampleMasks[3] = {2, 2, 2};
+    int defaultFormat = 0;
+    int defaultHDRFormat = 2;
+    // 0 none, 2 full.
+    int npotSupport = 2;
+    bool hasRandomWrite = false;
+    bool hasCubemap = true;
+    bool hasDepthCubemap = false;
+    bool has3DTextures = false;
+    bool has3D = false;
+    bool has2DArrayTextures = false;
+    bool hasCubeArrayTextures = false;
+    bool hasNativeDepthTextures = false;
+    bool hasNativeShadowMaps = false;
+    bool hasMipMaps = true;
+    bool noMipsOn3D = false;
+    bool hasMultisampling = false;
+    bool hasMultisampled2DArray = false;
+    bool canSampleMultisampled2D = false;
+    bool canSampleMultisampled2DArray = false;
+    bool hasMemorylessMSAA = false;
+    bool canSampleDepthOfColorTextures = false;
+    bool hasDynamicResolution = false;
+    // Rendering into a texture keeps the texture's rows the right way up.
+    bool needsNoFlip = false;
+
+    RenderTextureCaps();
+};
+
 // The process-wide capability record the device fills when it starts; everything else reads it.
 struct GraphicsCaps
 {
@@ -146,6 +186,7 @@ struct GraphicsCaps
     bool clearsMustBeDrawn = false;
 
     uint32_t formatUsage[kGraphicsFormatCount] = {};
+    RenderTextureCaps renderTextures;
 
     GraphicsCapsGLES gles;
 };

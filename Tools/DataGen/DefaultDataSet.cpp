@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -601,6 +602,34 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     for (Object* object : {static_cast<Object*>(&eye), static_cast<Object*>(&eye.GetTransform()), static_cast<Object*>(camera)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The monitor camera draws the goal into a render texture that the monitor quad shows.
+    RenderTexture* monitorTexture = CreateObjectOfType<RenderTexture>();
+    monitorTexture->Reset();
+    monitorTexture->SetName(Manifest::Textures::kMonitorTexture);
+    monitorTexture->SetWidth(Manifest::Textures::kMonitorTextureSize);
+    monitorTexture->SetHeight(Manifest::Textures::kMonitorTextureSize);
+    made.push_back(monitorTexture);
+    Material& monitorMaterial = MakeMaterial(shaders, Manifest::Materials::kMonitor, Manifest::Shaders::kUnlitTexture, white);
+    monitorMaterial.GetSavedProperties().texEnvs[ShaderLab::GetPropertyID("_MainTex")].texture = monitorTexture->GetInstanceID();
+    made.push_back(&monitorMaterial);
+    GameObject& monitorEye = MakeSceneObject(Garage::kMonitorCamera,
+        Vector3f(Garage::kMonitorCameraPosition[0], Garage::kMonitorCameraPosition[1], Garage::kMonitorCameraPosition[2]), nullptr);
+    Camera* monitorCamera = static_cast<Camera*>(AddComponent(monitorEye, TypeOf<Camera>()));
+    monitorCamera->SetClearFlags(Camera::kClearSolidColor);
+    const float* background = Garage::kMonitorBackground;
+    monitorCamera->SetBackgroundColor(ColorRGBAf(background[0], background[1], background[2], background[3]));
+    monitorCamera->SetTargetTexture(monitorTexture);
+    GameObject& monitor = MakeSceneObject(Garage::kMonitor, Vector3f(Garage::kMonitorPosition[0], Garage::kMonitorPosition[1], Garage::kMonitorPosition[2]), nullptr);
+    std::vector<Object*> monitorParts = {monitorTexture, &monitorMaterial, &monitorEye, &monitorEye.GetTransform(), monitorCamera, &monitor, &monitor.GetTransform()};
+    for (Object* component : AttachMesh(monitor, quad))
+    {
+        if (Renderer* renderer = dynamic_cast<Renderer*>(component))
+            renderer->SetMaterial(monitorMaterial.GetInstanceID(), 0);
+        monitorParts.push_back(component);
+    }
+    for (Object* object : monitorParts)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     // The first playable level, with its generated sounds in a resource file of its own.
     GameLevelContent gameLevel;
     MakeGameLevel(gameLevel, [&shaders](const char* name, const float color[4]) -> Material& {
@@ -673,7 +702,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper, &badge, &webProbe})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper, &badge, &webProbe, &monitorEye, &monitor})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);

@@ -210,6 +210,8 @@ private:
     // uniform (64), transform-feedback (4), shader-storage (24) and atomic-counter (8) points.
     int32_t m_Buffers[106];
     GLESContextObject m_VertexArray {0, 0xFFFFFFFFu};
+    // A cached attribute buffer no draw names: the record of a deleted buffer.
+    static constexpr uint32_t kNoAttributeBuffer = 0xFFFFFFFFu;
     struct VertexAttribute
     {
         uint32_t buffer;

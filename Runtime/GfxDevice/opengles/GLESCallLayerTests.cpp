@@ -527,6 +527,28 @@ TEST_F(GLESCallLayerTests, ProgramsAreReboundWhenTheCapsAskForIt)
 
 namespace
 {
+TEST_F(GLESCallLayerTests, AnAttributeOfADeletedBufferIsSetAgainForANewBufferOfTheSameName)
+{
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    m_Layer.SetVertexAttribute(0, name, 0, 3, 12, 0);
+    int32_t buffer = int32_t(name);
+    m_Layer.DeleteBuffer(buffer);
+    // Names are handed out again; the attribute must point into the new buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, name);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_Layer.ResetCallCounts();
+    m_Layer.SetVertexAttribute(0, name, 0, 3, 12, 0);
+    EXPECT_EQ(1u, m_Layer.CallCount(kGL_glVertexAttribPointer));
+    GLint bound = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(name), bound);
+    m_Layer.DisableVertexAttribute(0);
+    buffer = int32_t(name);
+    m_Layer.DeleteBuffer(buffer);
+    EXPECT_TRUE(m_Layer.CheckErrors(nullptr, "", 0));
+}
+
 TEST_F(GLESCallLayerTests, TheBindBufferWorkaroundRebindsTheArrayBufferAfterIndexBuffers)
 {
     GetGraphicsCaps().gles.bindBufferWorkaround = true;

@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
+#include "Runtime/GfxDevice/RenderTextureFormatTable.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/GfxDevice/opengles/GLESEnumTables.h"
@@ -250,6 +251,55 @@ void DetectFormatUsage(Detection& d)
     u[141] = u[142] = 24;
     u[143] = b(caps.hasDepthTextures, 16);
     u[144] = b(caps.hasShadowSamplers, 16);
+}
+
+// What render textures may ask, from the format usage and the detected features.
+void DetectRenderTextureCaps(GraphicsCaps& caps, int level)
+{
+    RenderTextureCaps& rt = caps.renderTextures;
+    const bool es2 = level == 1;
+    const int maxSamples = std::max(1, caps.gles.maxSamples);
+    uint64_t sampleMask = 0;
+    for (int samples = 1; samples <= maxSamples && samples < 64; samples *= 2)
+        sampleMask |= uint64_t(1) << samples;
+    for (int format = 0; format < kRenderTextureFormatCount; ++format)
+    {
+        const int graphics = kRenderTextureGraphicsFormats[format].linear;
+        const uint32_t usage = graphics > 0 ? caps.formatUsage[graphics] : 0;
+        rt.supportsFormat[format] = (usage & kUsageRender) != 0;
+        rt.supportsRandomWriteFormat[format] = (usage & kUsageRandomWrite) != 0;
+        const int srgb = kRenderTextureGraphicsFormats[format].sRGB;
+        const uint32_t srgbUsage = srgb > 0 ? caps.formatUsage[srgb] : usage;
+        rt.colorSampleMasks[format] = rt.supportsFormat[format] ? sampleMask : 0;
+        rt.colorSampleMasksSRGB[format] = (srgbUsage & kUsageRender) != 0 ? sampleMask : 0;
+    }
+    rt.supportsFormat[7] = rt.supportsFormat[0];
+    rt.supportsFormat[9] = rt.supportsFormat[2] || rt.supportsFormat[0];
+    rt.defaultFormat = 0;
+    rt.defaultHDRFormat = rt.supportsFormat[2] ? 2 : 0;
+    for (uint64_t& mask : rt.depthSampleMasks)
+        mask = sampleMask;
+    rt.npotSupport = caps.npotSupport >= 2 ? 2 : 0;
+    rt.hasRandomWrite = (caps.shaderCaps & kShaderCapsRandomWrite) != 0;
+    rt.hasCubemap = true;
+    rt.hasDepthCubemap = caps.hasDepthTextures && !es2;
+    rt.has3DTextures = caps.has3DTextures;
+    rt.has3D = caps.has3DTextures && !es2;
+    rt.has2DArrayTextures = (caps.shaderCaps & kShaderCaps2DArray) != 0;
+    rt.hasCubeArrayTextures = (caps.shaderCaps & kShaderCapsCubeArray) != 0;
+    rt.hasNativeDepthTextures = caps.hasDepthTextures;
+    rt.hasNativeShadowMaps = caps.hasNativeShadowMaps;
+    rt.hasMipMaps = true;
+    rt.noMipsOn3D = false;
+    rt.hasMultisampling = maxSamples > 1;
+    rt.hasMultisampled2DArray = false;
+    rt.canSampleMultisampled2D = false;
+    rt.canSampleMultisampled2DArray = false;
+    rt.hasMemorylessMSAA = false;
+    rt.canSampleDepthOfColorTextures = caps.hasDepthTextures && !es2;
+    rt.hasDynamicResolution = false;
+    // OpenGL ES textures and the back buffer share their row order.
+    rt.needsNoFlip = true;
 }
 }
 
@@ -688,4 +738,5 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
 
     // Step 10: format usage.
     DetectFormatUsage(d);
+    DetectRenderTextureCaps(caps, level);
 }

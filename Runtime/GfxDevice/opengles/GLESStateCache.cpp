@@ -313,6 +313,11 @@ void GLESCallLayer::DeleteBuffer(int32_t& buffer)
     clearPoints(kTransformFeedbackBase, kTransformFeedbackPoints, GL_TRANSFORM_FEEDBACK_BUFFER);
     clearPoints(kStorageBase, kStoragePoints, GL_SHADER_STORAGE_BUFFER);
     clearPoints(kAtomicBase, kAtomicPoints, GL_ATOMIC_COUNTER_BUFFER);
+    // The driver drops the attributes' binding of the deleted buffer; a new buffer that gets
+    // its name must not match the cached record, or its pointers would never be set.
+    for (VertexAttribute& attribute : m_Attributes)
+        if (attribute.buffer == uint32_t(buffer))
+            attribute.buffer = kNoAttributeBuffer;
     const GLuint name = GLuint(buffer);
     GLES_CALL(glDeleteBuffers)
     (1, &name);

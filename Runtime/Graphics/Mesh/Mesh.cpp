@@ -245,7 +245,8 @@ void Mesh::UnshareMeshBuffers()
         copy->vertexStreams[s] = m_Buffers->vertexStreams[s];
     copy->vertexFormat = m_Buffers->vertexFormat;
     // The other holders keep drawing from the same device buffers until they drop the old
-    // record; the records never own the buffers, the mesh does.
+    // record; the copy owns them from now on.
+    m_Buffers->ownsBuffers.store(false, std::memory_order_release);
     m_Buffers->Release();
     m_Buffers = copy;
 }

@@ -305,6 +305,44 @@ TEST_F(MeshTests, TwoThreadsAskingForOneDeclarationGetTheSameOne)
     EXPECT_EQ(1u, format.GetCache().GetCount());
 }
 
+TEST_F(MeshTests, TheLastReferenceToMeshBuffersReleasesTheirDeviceBuffers)
+{
+    MeshBuffers* buffers = MeshBuffers::Create();
+    const uint8_t data[24] = {};
+    GfxBufferDesc desc;
+    desc.size = 24;
+    desc.stride = 12;
+    buffers->UpdateOrCreateBuffer(0, desc, data, 24);
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = 2;
+    buffers->UpdateOrCreateIndexBuffer(desc, data, 24);
+    ASSERT_EQ(2, device.created);
+    // A render node's reference keeps them.
+    buffers->AddRef();
+    buffers->Release();
+    EXPECT_EQ(0, device.deleted);
+    buffers->Release();
+    EXPECT_EQ(2, device.deleted);
+    EXPECT_TRUE(device.GetBufferList().empty());
+}
+
+TEST_F(MeshTests, AMeshsPrivateCopyKeepsTheBuffersAnOldReferenceLetsGo)
+{
+    Mesh& mesh = Quad();
+    mesh.UploadMeshData(false);
+    MeshBuffers* node = mesh.AcquireMeshBuffers();
+    const int created = device.created;
+    // The edit makes the mesh's record private; the node's old record still names the buffers.
+    mesh.UnshareMeshBuffers();
+    node->Release();
+    EXPECT_EQ(0, device.deleted);
+    EXPECT_EQ(created, device.created);
+    MeshDrawBinding binding;
+    ASSERT_TRUE(mesh.GetMeshBuffers(binding, 0x01, nullptr, false));
+    mesh.ReleaseGpuData();
+    EXPECT_EQ(created, device.deleted);
+}
+
 TEST_F(MeshTests, ASubMeshPastTheEndDrawsTheLastOne)
 {
     Mesh& mesh = Quad();

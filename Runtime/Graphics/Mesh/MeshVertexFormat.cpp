@@ -381,6 +381,8 @@ void MeshBuffers::Release()
 {
     if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
     {
+        if (ownsBuffers.load(std::memory_order_acquire))
+            ReleaseAll();
         MeshBuffers* self = this;
         ZIZAV_DELETE(self, kMemGeometry);
     }

@@ -176,10 +176,13 @@ struct MeshBuffers
     GfxBuffer* indexBuffer = nullptr;
     MeshVertexStream vertexStreams[kMaxVertexStreams];
     MeshVertexFormat* vertexFormat = nullptr;
+    // Cleared when another record took over the same device buffers (a mesh's private copy):
+    // the last reference to this one then leaves them to it.
+    std::atomic<bool> ownsBuffers {true};
 
     static MeshBuffers* Create();
     void AddRef() { refCount.fetch_add(1, std::memory_order_acq_rel); }
-    // The last reference releases the buffers and frees the record.
+    // The last reference releases the buffers it owns and frees the record.
     void Release();
 
     void ReleaseIndexBuffer();

@@ -1,0 +1,159 @@
+// The player on the default data set renders through a render texture: the monitor camera
+// draws the goal into it, the monitor quad samples it in the scene camera's frame; temporary
+// render textures given back are collected by the player loop. Runs in a process of its own (the
+// engine starts once), on OpenGL ES 3 and on ES 2.
+#include "Classes/SystemVersionFlags.h"
+#include "Classes/ZizavAppController.h"
+#include "Classes/Zizav/DisplayManager.h"
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+GameObject* FindSceneRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+// A colour as the frame holds it, 0xRRGGBBAA.
+uint32_t ColourPixel(const float colour[4])
+{
+    uint32_t pixel = 0;
+    for (int i = 0; i < 4; ++i)
+        pixel = (pixel << 8) | uint32_t(std::lround(colour[i] * 255.0f));
+    return pixel;
+}
+
+uint32_t GoalPixel()
+{
+    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
+        if (std::string(entry.name) == Manifest::Garage::kGoal)
+            return ColourPixel(entry.color);
+    ADD_FAILURE() << "no goal material";
+    return 0;
+}
+
+// Equal in red, green and blue within the rounding of the device's colour paths.
+bool NearColour(uint32_t a, uint32_t b)
+{
+    for (int shift = 8; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 3)
+            return false;
+    return true;
+}
+
+std::string Hex(uint32_t pixel)
+{
+    char text[16];
+    snprintf(text, sizeof(text), "%08x", pixel);
+    return text;
+}
+
+// The frame's pixel under a world point, as 0xRRGGBBAA.
+uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
+{
+    const Vector3f screen = camera.WorldToScreenPoint(world);
+    const int x = static_cast<int>(screen.x);
+    const int y = static_cast<int>(frame.height) - 1 - static_cast<int>(screen.y);
+    EXPECT_TRUE(x >= 0 && x < int(frame.width) && y >= 0 && y < int(frame.height)) << x << ", " << y;
+    return frame.Pixel(uint32_t(std::clamp(x, 0, int(frame.width) - 1)), uint32_t(std::clamp(y, 0, int(frame.height) - 1)));
+}
+
+TEST(RenderTextureStartup, TheMonitorShowsWhatTheMonitorCameraDrewIntoItsTexture)
+{
+    char folder[] = "/tmp/cobble-rendertex-XXXXXX";
+    const std::filesystem::path bundle = mkdtemp(folder);
+    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    SetPresentReadbackGLES(true);
+
+    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
+    harnessOptions.bundlePath = bundle.string();
+    {
+        plat::testing::LifecycleHarness harness(harnessOptions);
+        RegisterShellClasses();
+        ComputeSystemVersionFlags();
+        ASSERT_TRUE(harness.Step([] {
+            const char* argv[] = {"cobblecart"};
+            EngineInitRuntime(1, argv);
+        }));
+        ASSERT_TRUE(harness.Launch());
+        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(harness.Frames(2));
+        ASSERT_TRUE(IsGfxDevice());
+
+        namespace Garage = Manifest::Garage;
+        GameObject* eye = FindSceneRoot(Garage::kCamera);
+        GameObject* monitorEye = FindSceneRoot(Garage::kMonitorCamera);
+        GameObject* monitor = FindSceneRoot(Garage::kMonitor);
+        ASSERT_NE(nullptr, eye);
+        ASSERT_NE(nullptr, monitorEye);
+        ASSERT_NE(nullptr, monitor);
+        Camera* camera = eye->QueryComponent<Camera>();
+        Camera* monitorCamera = monitorEye->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        ASSERT_NE(nullptr, monitorCamera);
+
+        // The monitor camera renders off screen into its texture, which it made on first use.
+        RenderTexture* texture = monitorCamera->GetTargetTexture();
+        ASSERT_NE(nullptr, texture);
+        EXPECT_STREQ(Manifest::Textures::kMonitorTexture, texture->GetName());
+        EXPECT_EQ(Manifest::Textures::kMonitorTextureSize, texture->GetDataWidth());
+        EXPECT_TRUE(texture->IsCreated());
+        EXPECT_EQ(std::vector<Camera*> {monitorCamera}, GetRenderManager().GetOffscreenCameras());
+        EXPECT_EQ(std::vector<Camera*> {camera}, GetRenderManager().GetOnscreenCameras());
+
+        // The monitor shows the goal in the middle and the monitor camera's background at its
+        // top corners.
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        ASSERT_FALSE(frame.Empty());
+        const Vector3f centre = monitor->GetTransform().GetPosition();
+        const uint32_t middle = PixelAt(frame, *camera, centre);
+        EXPECT_TRUE(NearColour(GoalPixel(), middle)) << Hex(middle);
+        const uint32_t background = ColourPixel(Garage::kMonitorBackground);
+        for (float side : {-0.4f, 0.4f})
+        {
+            const uint32_t corner = PixelAt(frame, *camera, centre + Vector3f(side, 0.4f, 0));
+            EXPECT_TRUE(NearColour(background, corner)) << Hex(corner);
+        }
+
+        // A temporary texture given back stays for 15 frames and is then collected.
+        RenderTextureDesc desc;
+        desc.width = desc.height = 32;
+        RenderTexture* temporary = GetRenderBufferManager().GetTempBuffer(desc);
+        ASSERT_NE(nullptr, temporary);
+        EXPECT_TRUE(temporary->IsCreated());
+        const int32_t id = temporary->GetInstanceID();
+        GetRenderBufferManager().ReleaseTempBuffer(temporary);
+        ASSERT_TRUE(harness.Frames(3));
+        EXPECT_NE(nullptr, Object::IDToPointer(id));
+        ASSERT_TRUE(harness.Frames(20));
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+    DisplayManager::Destroy();
+    std::filesystem::remove_all(bundle);
+}
+}
