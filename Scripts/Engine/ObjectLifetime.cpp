@@ -43,3 +43,48 @@ void Transform::set_localScale(Vector3 value)
     icall(this, &value);
 }
 }
+
+namespace ZizavEngine
+{
+System::String* Object::get_name()
+{
+    DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::get_name()");
+    return icall(this);
+}
+
+void Object::set_name(System::String* value)
+{
+    DO2RUR_ICALL(void (*)(Object*, System::String*), "ZizavEngine.Object::set_name(System.String)");
+    icall(this, value);
+}
+
+std::int32_t Object::get_hideFlags()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Object*), "ZizavEngine.Object::get_hideFlags()");
+    return icall(this);
+}
+
+void Object::set_hideFlags(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(Object*, std::int32_t), "ZizavEngine.Object::set_hideFlags(ZizavEngine.HideFlags)");
+    icall(this, value);
+}
+
+void Object::DontDestroyOnLoad(Object* target)
+{
+    DO2RUR_ICALL(void (*)(Object*), "ZizavEngine.Object::DontDestroyOnLoad(ZizavEngine.Object)");
+    icall(target);
+}
+
+std::int32_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()");
+    return icall();
+}
+
+System::String* Object::ToString()
+{
+    DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::ToString(ZizavEngine.Object)");
+    return icall(this);
+}
+}
