@@ -57,6 +57,10 @@ inline constexpr const char* kCamera = "Main Camera";
 inline constexpr float kCameraPosition[] = {-6.0f, 1.5f, -10.0f};
 // Carries the web probe script, which fetches the URL its preference names.
 inline constexpr const char* kWebProbe = "Web Probe";
+// A box collider on the camera's axis, nearer than the crates and not drawn, whose script
+// component notes the mouse messages it receives.
+inline constexpr const char* kMouseTarget = "Mouse Target";
+inline constexpr float kMouseTargetPosition[] = {-6.0f, 1.5f, -5.0f};
 
 // The stored field values of the cart's set-up script; its goal field names kGoal.
 namespace Setup

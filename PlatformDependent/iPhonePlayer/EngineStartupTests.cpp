@@ -78,6 +78,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kSceneHopper);
         expected.insert(Manifest::Garage::kBadge);
         expected.insert(Manifest::Garage::kWebProbe);
+        expected.insert(Manifest::Garage::kMouseTarget);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

@@ -80,6 +80,7 @@ public:
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
+    int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
     bool IsRegistered() const { return m_Registered; }
 
     // Width over height; recomputed from the pixel rectangle until set explicitly.

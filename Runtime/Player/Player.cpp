@@ -2,6 +2,7 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Player/ApplicationBindings.h"
+#include "Runtime/Player/CameraBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -75,6 +76,7 @@ bool DefaultInitializeEngineNoGraphics()
     }
     RegisterCorePlayerLoopCallbacks();
     RegisterApplicationFrameRateInternalCalls();
+    RegisterCameraInternalCalls();
     InitializeWebRequestModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     return true;

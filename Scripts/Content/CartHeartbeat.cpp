@@ -4,6 +4,7 @@
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
+#include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
@@ -93,6 +94,7 @@ DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
 DO2RUR_DEFINE(Garage::TouchProbe, "Garage.dll", "Garage", "TouchProbe")
 DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
 DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
+DO2RUR_DEFINE(Garage::MouseProbe, "Garage.dll", "Garage", "MouseProbe")
 
 namespace
 {
@@ -102,6 +104,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
     a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
     a.Reg<Garage::WebProbe>();
+    a.Reg<Garage::MouseProbe>();
 }
 }
 
