@@ -30,6 +30,9 @@ bool SendMessageUpwards(GameObject& gameObject, const char* methodName, Scriptin
 // direct children) at once; the destruction runs in the first delayed-call pass after the delay.
 void DestroyObjectFromScript(int32_t instanceID, float delay);
 void DestroyObjectImmediateFromScript(Object* object);
+// Deletes a loaded asset so that it can be loaded again from its file; scene objects, game
+// objects, components and bundles are refused with a logged error. Null does nothing.
+void UnloadAssetFromScript(Object* object);
 
 // A new script data object of the System.Type's class (one derived from ScriptableObject),
 // reset and, when asked, woken (Awake and OnEnable); its script instance, or null.

@@ -51,8 +51,10 @@ public:
     // The instance ID sits right after the native object's vtable pointer.
     static std::int32_t GetOffsetOfInstanceIDInCPlusPlusObject();
     DO2RUR_METHOD(GetOffsetOfInstanceIDInCPlusPlusObject)
-    // "null" for a destroyed object, else the engine's text form.
-    System::String* ToString() override;
+    // "null" for a destroyed object, else the engine's text form. Inline, so the class keeps no
+    // key function and its type information goes wherever it is used.
+    System::String* ToString() override { return ToStringOf(this); }
+    static System::String* ToStringOf(Object* object);
 
     DO2RUR_FIELD(Private, System::IntPtr, m_CachedPtr)
     DO2RUR_END

@@ -82,9 +82,9 @@ std::int32_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
     return icall();
 }
 
-System::String* Object::ToString()
+System::String* Object::ToStringOf(Object* object)
 {
     DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::ToString(ZizavEngine.Object)");
-    return icall(this);
+    return icall(object);
 }
 }
