@@ -549,3 +549,24 @@ TEST_F(CoreModuleBindingsTests, AllGameObjectsWithATagComeInActivationOrder)
     DestroySingleObject(tags);
 }
 }
+
+namespace
+{
+TEST_F(CoreModuleBindingsTests, AScriptNewOfAScriptableObjectMakesItsEngineObjectWithAWarning)
+{
+    auto* made = plat::do2rur::New<nubotest::Settings>();
+    auto* native = dynamic_cast<NuboBehaviour*>(Scripting::GetCachedPtrFromScriptingWrapper(made));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetInstance(), made);
+    EXPECT_TRUE(Contains(log.Messages(), "NuboTests.Settings must be instantiated using the ScriptableObject.CreateInstance method instead of new Settings."))
+        << (log.Messages().empty() ? std::string() : log.Messages().back());
+    // The engine's own creation binds first, so its constructor run adds nothing.
+    const size_t logs = log.Count();
+    ZizavEngine::ScriptableObject* created = ZizavEngine::ScriptableObject::CreateInstance(static_cast<System::Type*>(SystemTypeOf(nubotest::Settings::StaticClass())));
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(created, static_cast<ZizavEngine::ScriptableObject*>(made));
+    EXPECT_EQ(log.Count(), logs);
+    EXPECT_TRUE(Contains(ScriptCalls(), At("0.Settings.Awake", CurrentTestFrame())));
+    EXPECT_EQ(ZizavEngine::ScriptableObject::CreateInstance(static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()))), nullptr);
+}
+}

@@ -183,6 +183,23 @@ void UnloadAssetFromScript(Object* object)
     DeleteObjectLocked(object);
 }
 
+void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr || GetCachedPtrFromScriptingWrapper(wrapper) != nullptr)
+        return;
+    ScriptingClassPtr klass = scripting_object_get_class(wrapper);
+    const char* nameSpace = scripting_class_get_namespace(klass);
+    const char* name = scripting_class_get_name(klass);
+    LogString(Format("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.", nameSpace, nameSpace[0] != '\0' ? "." : "", name, name)
+                  .c_str(),
+        0, "", 0, 0x200);
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(klass, wrapper);
+    behaviour->Reset();
+    behaviour->InvokeResetMessage();
+    behaviour->OnLoaded(4);
+}
+
 ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake)
 {
     ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;

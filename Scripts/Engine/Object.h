@@ -194,6 +194,17 @@ class ScriptableObject : public Object
     DO2RUR_CLASS(ScriptableObject, Object)
 public:
     static constexpr bool kDo2rurReceivesMessages = true;
+    // A script `new`: the engine object is made for this wrapper (with a warning, since
+    // CreateInstance is the way); nothing when the engine made the wrapper itself.
+    void Ctor() { Internal_CreateScriptableObject(this); }
+    DO2RUR_METHOD(Ctor)
+    static void Internal_CreateScriptableObject(ScriptableObject* self);
+    DO2RUR_METHOD(Internal_CreateScriptableObject)
+    // A new, woken script data object of the class, or null (the engine logged why).
+    static ScriptableObject* CreateInstance(System::Type* type) { return CreateInstanceFromType(type); }
+    DO2RUR_METHOD(CreateInstance)
+    static ScriptableObject* CreateInstanceFromType(System::Type* type);
+    DO2RUR_METHOD(CreateInstanceFromType)
     DO2RUR_END
 };
 }

@@ -87,4 +87,16 @@ System::String* Object::ToStringOf(Object* object)
     DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::ToString(ZizavEngine.Object)");
     return icall(object);
 }
+
+void ScriptableObject::Internal_CreateScriptableObject(ScriptableObject* self)
+{
+    DO2RUR_ICALL(void (*)(ScriptableObject*), "ZizavEngine.ScriptableObject::Internal_CreateScriptableObject(ZizavEngine.ScriptableObject)");
+    icall(self);
+}
+
+ScriptableObject* ScriptableObject::CreateInstanceFromType(System::Type* type)
+{
+    DO2RUR_ICALL(ScriptableObject * (*)(System::Type*), "ZizavEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
+    return icall(type);
+}
 }
