@@ -85,6 +85,10 @@ inline constexpr float kMonitorCameraPosition[] = {18.0f, 0.0f, -3.0f};
 inline constexpr float kMonitorBackground[] = {0.9f, 0.2f, 0.7f, 1.0f};
 inline constexpr const char* kMonitor = "Monitor";
 inline constexpr float kMonitorPosition[] = {-8.5f, 4.0f, 0.0f};
+// A box collider on the camera's axis, nearer than the crates and not drawn, whose script
+// component notes the mouse messages it receives.
+inline constexpr const char* kMouseTarget = "Mouse Target";
+inline constexpr float kMouseTargetPosition[] = {-6.0f, 1.5f, -5.0f};
 
 // The stored field values of the cart's set-up script; its goal field names kGoal.
 namespace Setup

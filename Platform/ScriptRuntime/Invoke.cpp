@@ -96,6 +96,21 @@ extern "C"
         return Guarded(exception, [&] { return Invoke(method, object, params); });
     }
 
+    Do2rurObject* do2rur_runtime_invoke_boxed(Do2rurMethod* method, Do2rurObject* boxed, void** params, Do2rurObject** exception)
+    {
+        return Guarded(exception, [&]() -> System::Object* {
+            if (method == nullptr)
+                Throw(static_cast<System::Exception*>(do2rur_get_exception_argument_null("method")));
+            if (method->isStatic || !method->klass->valueType)
+                return Invoke(method, boxed, params);
+            if (boxed == nullptr)
+                RaiseNullReference();
+            if (boxed->do2rurClass != method->klass)
+                Throw(NewCoreException("System", "ArgumentException", "Object type cannot be converted to target type."));
+            return Invoke(method, do2rur_object_unbox(boxed), params);
+        });
+    }
+
     Do2rurObject* do2rur_runtime_invoke_convert_args(Do2rurMethod* method, void* object, Do2rurObject** params,
         int paramCount, Do2rurObject** exception)
     {

@@ -27,9 +27,13 @@
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Engine/AssetBundle.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,6 +171,49 @@ void CheckBundles(const std::filesystem::path& data)
     EXPECT_EQ(GetFileSystem().HandlerForPath("mem:/x"), nullptr);
 }
 
+// The same road through the script API: bytes from a script array, an asset by name and type,
+// the argument checks, and unloading with the loaded objects.
+void CheckScriptBundles(const std::filesystem::path& data)
+{
+    using namespace Manifest::Bundles;
+    const std::vector<uint8_t> bytes = ReadBytes(data / kPartsFile);
+    plat::do2rur::Array<std::uint8_t>* binary = plat::do2rur::NewArray<std::uint8_t>(static_cast<std::int32_t>(bytes.size()));
+    std::memcpy(binary->Data(), bytes.data(), bytes.size());
+    EXPECT_EQ(ZizavEngine::AssetBundle::LoadFromMemory(nullptr), nullptr);
+    ZizavEngine::AssetBundle* bundle = ZizavEngine::AssetBundle::LoadFromMemory(binary);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(BundleRegistered(kPartsName));
+    auto* gameObjectType = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &ZizavEngine::GameObject::StaticClass()->type));
+    ZizavEngine::Object* wheel = bundle->LoadAsset(System::String::New(kWheel), gameObjectType);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(do2rur_object_get_class(wheel), ZizavEngine::GameObject::StaticClass());
+    EXPECT_EQ(wheel->get_name()->ToUtf8(), kWheel);
+    EXPECT_EQ(bundle->LoadAsset(System::String::New("Parts/Wheel")), nullptr);
+    struct Case
+    {
+        System::String* name;
+        System::Type* type;
+        const char* exception;
+    } cases[] = {{nullptr, gameObjectType, "NullReferenceException"}, {System::String::New(""), gameObjectType, "ArgumentException"},
+        {System::String::New(kWheel), nullptr, "NullReferenceException"}};
+    for (const Case& c : cases)
+    {
+        std::string raised;
+        try
+        {
+            bundle->LoadAsset(c.name, c.type);
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            raised = do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+        }
+        EXPECT_EQ(raised, c.exception);
+    }
+    bundle->Unload(true);
+    EXPECT_FALSE(BundleRegistered(kPartsName));
+    EXPECT_EQ(wheel->GetCachedPtr(), nullptr);
+}
+
 TEST(AssetBundleStartup, ThePlayerLoadsTheBundleFromMemoryFindsItsAssetsAndUnloadsIt)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -177,6 +224,8 @@ TEST(AssetBundleStartup, ThePlayerLoadsTheBundleFromMemoryFindsItsAssetsAndUnloa
         ASSERT_TRUE(harness.Frames(3));
 
         ASSERT_TRUE(harness.Step([&] { CheckBundles(bundle.DataFolder()); }));
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(harness.Step([&] { CheckScriptBundles(bundle.DataFolder()); }));
         ASSERT_TRUE(harness.Frames(2));
 
         ASSERT_TRUE(harness.ResignActive());

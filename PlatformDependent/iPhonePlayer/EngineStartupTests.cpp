@@ -72,6 +72,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kLedgeBall);
         expected.insert(Manifest::Garage::kMonitorCamera);
         expected.insert(Manifest::Garage::kMonitor);
+        expected.insert(Manifest::Garage::kMouseTarget);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

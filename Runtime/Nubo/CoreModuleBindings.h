@@ -13,6 +13,8 @@ void RegisterSceneInternalCalls();
 void RegisterObjectLifetimeInternalCalls();
 void RegisterRectTransformInternalCalls();
 void RegisterScreenInternalCalls();
+void RegisterMathInternalCalls();
+void RegisterRandomInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -27,4 +29,6 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterTransformInternalCalls();
     RegisterObjectLifetimeInternalCalls();
     RegisterScreenInternalCalls();
+    RegisterMathInternalCalls();
+    RegisterRandomInternalCalls();
 }

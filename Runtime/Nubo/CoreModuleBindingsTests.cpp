@@ -102,6 +102,24 @@ const SelfCase kSelfCases[] = {
         }},
     {"GameObject::SendMessage", false,
         [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>("ZizavEngine.GameObject::SendMessage")(s, ScriptText("Ping"), nullptr, 0); }},
+    {"GameObject::GetComponentInChildren", false,
+        [](ScriptingObjectPtr s) {
+            Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr, int32_t)>("ZizavEngine.GameObject::GetComponentInChildren")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass()), 0);
+        }},
+    {"GameObject::GetComponentInParent", false,
+        [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.GameObject::GetComponentInParent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+    {"GameObject::GetComponentsInternal", false,
+        [](ScriptingObjectPtr s) {
+            Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, ScriptingObjectPtr)>("ZizavEngine.GameObject::GetComponentsInternal")(
+                s, SystemTypeOf(ZizavEngine::Transform::StaticClass()), 0, 1, 1, 0, nullptr);
+        }},
+    {"GameObject::get_isStatic", false, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.GameObject::get_isStatic")(s); }},
+    {"Object::get_name", false, [](ScriptingObjectPtr s) { Native<ScriptingStringPtr(ScriptingObjectPtr)>("ZizavEngine.Object::get_name")(s); }},
+    {"Object::set_name", false, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, ScriptingStringPtr)>("ZizavEngine.Object::set_name")(s, ScriptText("x")); }},
+    {"Object::get_hideFlags", false, [](ScriptingObjectPtr s) { Native<int32_t(ScriptingObjectPtr)>("ZizavEngine.Object::get_hideFlags")(s); }},
+    {"Object::set_hideFlags", false, [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, int32_t)>("ZizavEngine.Object::set_hideFlags")(s, 1); }},
+    {"Component::SendMessageUpwards", true,
+        [](ScriptingObjectPtr s) { Native<void(ScriptingObjectPtr, ScriptingStringPtr, ScriptingObjectPtr, int32_t)>("ZizavEngine.Component::SendMessageUpwards")(s, ScriptText("Ping"), nullptr, 0); }},
     {"Component::get_transform", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_transform")(s); }},
     {"Component::get_gameObject", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_gameObject")(s); }},
     {"Component::GetComponent", true,
@@ -460,5 +478,95 @@ TEST_F(PlayerPrefsTests, ValuesKeepTheirKindAndAtSignsNameTheSameKey)
     PlayerPrefs::DeleteAll();
     EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("best_lap"), 0), 0);
     EXPECT_EQ(PlayerPrefs::GetString(ScriptText("driver"), ScriptText(""))->ToUtf8(), "");
+}
+TEST_F(CoreModuleBindingsTests, ComponentQueriesWalkChildrenAndParentsAsAsked)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Child");
+    GameObject& grandchild = MakeObject("Grandchild");
+    child.QueryTransform()->SetParent(root.QueryTransform());
+    grandchild.QueryTransform()->SetParent(child.QueryTransform());
+    NuboScript& script = MakeScript("Recorder");
+    NuboBehaviour& onChild = AddScript(child, script);
+    NuboBehaviour& onGrandchild = AddScript(grandchild, script);
+    auto* rootWrapper = WrapperOf<ZizavEngine::GameObject>(root);
+    auto* grandchildWrapper = WrapperOf<ZizavEngine::GameObject>(grandchild);
+    auto* type = static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()));
+
+    EXPECT_EQ(rootWrapper->GetComponent(type), nullptr);
+    EXPECT_EQ(rootWrapper->GetComponentInChildren(type), Scripting::ScriptingWrapperFor(&onChild));
+    EXPECT_EQ(grandchildWrapper->GetComponentInParent(type), Scripting::ScriptingWrapperFor(&onGrandchild));
+    plat::do2rur::Array<ZizavEngine::Component*>* all = rootWrapper->GetComponentsInChildren(type, false);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->Length(), 2);
+    EXPECT_EQ((*all)[0], Scripting::ScriptingWrapperFor(&onChild));
+    EXPECT_EQ(do2rur_object_get_class(all->AsObject()), do2rur_array_class_get(ZizavEngine::Component::StaticClass(), 1));
+    EXPECT_EQ(grandchildWrapper->GetComponentsInParent(type, false)->Length(), 2);
+    EXPECT_EQ(rootWrapper->GetComponents(type)->Length(), 0);
+
+    // Inactive children are found only when asked.
+    child.SetActive(false);
+    EXPECT_EQ(rootWrapper->GetComponentInChildren(type), nullptr);
+    EXPECT_EQ(rootWrapper->GetComponentInChildren(type, true), Scripting::ScriptingWrapperFor(&onChild));
+    EXPECT_EQ(rootWrapper->GetComponentsInChildren(type, true)->Length(), 2);
+    EXPECT_FALSE(rootWrapper->get_isStatic());
+    rootWrapper->set_isStatic(true);
+    EXPECT_FALSE(rootWrapper->get_isStatic());
+}
+
+TEST_F(CoreModuleBindingsTests, ObjectNamesFlagsAndTextForms)
+{
+    GameObject& crate = MakeObject("Crate");
+    auto* wrapper = WrapperOf<ZizavEngine::GameObject>(crate);
+    EXPECT_EQ(wrapper->get_name()->ToUtf8(), "Crate");
+    wrapper->set_name(ScriptText("Box"));
+    EXPECT_STREQ(crate.GetName(), "Box");
+    wrapper->set_name(nullptr);
+    EXPECT_STREQ(crate.GetName(), "");
+    wrapper->set_hideFlags(0xFF);
+    EXPECT_EQ(wrapper->get_hideFlags(), 0x7F);
+    EXPECT_EQ(ZizavEngine::Object::GetOffsetOfInstanceIDInCPlusPlusObject(), static_cast<int32_t>(sizeof(void*)));
+    EXPECT_NE(wrapper->ToString()->ToUtf8(), "null");
+    DestroyObjectImmediate(&crate);
+    EXPECT_EQ(wrapper->ToString()->ToUtf8(), "null");
+}
+
+TEST_F(CoreModuleBindingsTests, AllGameObjectsWithATagComeInActivationOrder)
+{
+    TagManager* tags = CreateObjectOfType<TagManager>();
+    tags->RegisterTag(TagManager::kFirstUserTag, "Cart");
+    SetGlobalManager(kTagManagerSlot, tags);
+    GameObject& first = MakeObject("First");
+    GameObject& second = MakeObject("Second");
+    MakeObject("Other");
+    first.SetTag(TagManager::kFirstUserTag);
+    second.SetTag(TagManager::kFirstUserTag);
+    plat::do2rur::Array<ZizavEngine::GameObject*>* found = ZizavEngine::GameObject::FindGameObjectsWithTag(ScriptText("Cart"));
+    ASSERT_EQ(found->Length(), 2);
+    EXPECT_EQ((*found)[0], WrapperOf<ZizavEngine::GameObject>(first));
+    EXPECT_EQ((*found)[1], WrapperOf<ZizavEngine::GameObject>(second));
+    EXPECT_EQ(RaisedBy([&] { ZizavEngine::GameObject::FindGameObjectsWithTag(ScriptText("Nope")); }).className, "ZizavException");
+    DestroySingleObject(tags);
+}
+}
+
+namespace
+{
+TEST_F(CoreModuleBindingsTests, AScriptNewOfAScriptableObjectMakesItsEngineObjectWithAWarning)
+{
+    auto* made = plat::do2rur::New<nubotest::Settings>();
+    auto* native = dynamic_cast<NuboBehaviour*>(Scripting::GetCachedPtrFromScriptingWrapper(made));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetInstance(), made);
+    EXPECT_TRUE(Contains(log.Messages(), "NuboTests.Settings must be instantiated using the ScriptableObject.CreateInstance method instead of new Settings."))
+        << (log.Messages().empty() ? std::string() : log.Messages().back());
+    // The engine's own creation binds first, so its constructor run adds nothing.
+    const size_t logs = log.Count();
+    ZizavEngine::ScriptableObject* created = ZizavEngine::ScriptableObject::CreateInstance(static_cast<System::Type*>(SystemTypeOf(nubotest::Settings::StaticClass())));
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(created, static_cast<ZizavEngine::ScriptableObject*>(made));
+    EXPECT_EQ(log.Count(), logs);
+    EXPECT_TRUE(Contains(ScriptCalls(), At("0.Settings.Awake", CurrentTestFrame())));
+    EXPECT_EQ(ZizavEngine::ScriptableObject::CreateInstance(static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()))), nullptr);
 }
 }

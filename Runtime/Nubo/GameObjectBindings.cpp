@@ -14,6 +14,7 @@
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -149,6 +150,63 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObj
     return FirstComponent(SelfOf<GameObject>(self), systemType);
 }
 
+ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr systemType, int32_t includeInactive)
+{
+    ComponentQuery query;
+    query.gameObject = &SelfOf<GameObject>(self);
+    query.type = systemType;
+    query.recursive = true;
+    query.firstOnly = true;
+    query.includeInactive = includeInactive != 0;
+    query.typedResult = true;
+    return Scripting::QueryComponents(query);
+}
+
+ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
+{
+    ComponentQuery query;
+    query.gameObject = &SelfOf<GameObject>(self);
+    query.type = systemType;
+    query.recursive = true;
+    query.firstOnly = true;
+    query.direction = 1;
+    query.typedResult = true;
+    return Scripting::QueryComponents(query);
+}
+
+// The reverse flag walks up through the parents.
+ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr systemType, int32_t useSearchTypeAsArrayReturnType, int32_t recursive,
+    int32_t includeInactive, int32_t reverse, ScriptingObjectPtr resultList)
+{
+    ComponentQuery query;
+    query.gameObject = &SelfOf<GameObject>(self);
+    query.type = systemType;
+    query.recursive = recursive != 0;
+    query.includeInactive = includeInactive != 0;
+    query.direction = reverse != 0 ? 1 : 0;
+    query.typedResult = useSearchTypeAsArrayReturnType != 0;
+    query.resultList = resultList;
+    return Scripting::QueryComponents(query);
+}
+
+int32_t GameObject_get_isStatic(ScriptingObjectPtr self)
+{
+    SelfOf<GameObject>(self);
+    return 0;
+}
+
+void GameObject_set_isStatic(ScriptingObjectPtr self, int32_t)
+{
+    SelfOf<GameObject>(self);
+}
+
+void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
+{
+    GameObject& gameObject = GameObjectOfComponent(self);
+    const EngineString name = ScriptingStringToCoreString(Scripting::Required(methodName));
+    Scripting::SendMessageUpwards(gameObject, name.c_str(), value);
+}
+
 ScriptingObjectPtr GameObject_Find(ScriptingStringPtr path)
 {
     const EngineString text = ScriptingStringToCoreString(Scripting::Required(path));
@@ -221,6 +279,17 @@ ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
     return Scripting::ScriptingWrapperFor(FindGameObjectWithTag(StringToTagForScripts(tag)));
 }
 
+ScriptingObjectPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
+{
+    dynamic_array<GameObject*> found;
+    FindGameObjectsWithTag(StringToTagForScripts(tag), found);
+    ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", "GameObject");
+    ScriptingArrayPtr result = scripting_array_new(klass, static_cast<int32_t>(sizeof(ScriptingObjectPtr)), found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        scripting_array_set_ref(result, i, Scripting::ScriptingWrapperFor(found[i]));
+    return result;
+}
+
 void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value, int32_t)
 {
     GameObject& gameObject = GameObjectOfComponent(self);
@@ -271,6 +340,7 @@ void RegisterComponentCalls()
     scripting_add_internal_call("ZizavEngine.Component::get_gameObject", reinterpret_cast<const void*>(&Component_get_gameObject));
     scripting_add_internal_call("ZizavEngine.Component::GetComponent", reinterpret_cast<const void*>(&Component_GetComponent));
     scripting_add_internal_call("ZizavEngine.Component::SendMessage", reinterpret_cast<const void*>(&Component_SendMessage));
+    scripting_add_internal_call("ZizavEngine.Component::SendMessageUpwards", reinterpret_cast<const void*>(&Component_SendMessageUpwards));
 }
 }
 
@@ -295,4 +365,10 @@ void RegisterGameObjectInternalCalls()
     scripting_add_internal_call("ZizavEngine.GameObject::set_tag", reinterpret_cast<const void*>(&GameObject_set_tag));
     scripting_add_internal_call("ZizavEngine.GameObject::CompareTag", reinterpret_cast<const void*>(&GameObject_CompareTag));
     scripting_add_internal_call("ZizavEngine.GameObject::FindGameObjectWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectWithTag));
+    scripting_add_internal_call("ZizavEngine.GameObject::FindGameObjectsWithTag", reinterpret_cast<const void*>(&GameObject_FindGameObjectsWithTag));
+    scripting_add_internal_call("ZizavEngine.GameObject::GetComponentInChildren", reinterpret_cast<const void*>(&GameObject_GetComponentInChildren));
+    scripting_add_internal_call("ZizavEngine.GameObject::GetComponentInParent", reinterpret_cast<const void*>(&GameObject_GetComponentInParent));
+    scripting_add_internal_call("ZizavEngine.GameObject::GetComponentsInternal", reinterpret_cast<const void*>(&GameObject_GetComponentsInternal));
+    scripting_add_internal_call("ZizavEngine.GameObject::get_isStatic", reinterpret_cast<const void*>(&GameObject_get_isStatic));
+    scripting_add_internal_call("ZizavEngine.GameObject::set_isStatic", reinterpret_cast<const void*>(&GameObject_set_isStatic));
 }

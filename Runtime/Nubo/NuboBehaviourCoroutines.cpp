@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -214,8 +215,23 @@ void Coroutine_ReleaseCoroutine(ScriptingObjectPtr self)
 }
 }
 
+namespace
+{
+void ScriptableObject_Internal_CreateScriptableObject(ScriptingObjectPtr self)
+{
+    Scripting::CreateScriptableObjectForWrapper(self);
+}
+
+ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr type)
+{
+    return Scripting::CreateScriptableObjectFromType(type, true);
+}
+}
+
 void RegisterNuboBehaviourInternalCalls()
 {
+    scripting_add_internal_call("ZizavEngine.ScriptableObject::Internal_CreateScriptableObject", reinterpret_cast<const void*>(&ScriptableObject_Internal_CreateScriptableObject));
+    scripting_add_internal_call("ZizavEngine.ScriptableObject::CreateInstanceFromType", reinterpret_cast<const void*>(&ScriptableObject_CreateInstanceFromType));
     scripting_add_internal_call("ZizavEngine.NuboBehaviour::StartCoroutine_Auto_Internal", reinterpret_cast<const void*>(&NuboBehaviour_StartCoroutine_Auto_Internal));
     scripting_add_internal_call("ZizavEngine.NuboBehaviour::StartCoroutine", reinterpret_cast<const void*>(&NuboBehaviour_StartCoroutine));
     scripting_add_internal_call("ZizavEngine.NuboBehaviour::StopCoroutine", reinterpret_cast<const void*>(&NuboBehaviour_StopCoroutine));

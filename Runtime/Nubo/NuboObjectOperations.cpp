@@ -158,6 +158,48 @@ void DestroyObjectImmediateFromScript(Object* object)
         DestroyObjectImmediate(object, false);
 }
 
+void UnloadAssetFromScript(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (!object->IsPersistent())
+    {
+        LogString("UnloadAsset can only be used on assets;", 0, "", 0, kLogModeError, object->GetInstanceID());
+        return;
+    }
+    const RuntimeTypeInfo* bundleType = FindRuntimeTypeByName("AssetBundle");
+    NuboBehaviour* behaviour = dynamic_cast<NuboBehaviour*>(object);
+    // Script data objects (script types 1 and 2) are assets; every other component is not.
+    const bool scriptData = behaviour != nullptr && (behaviour->GetScriptType() == 1 || behaviour->GetScriptType() == 2);
+    const bool component = dynamic_cast<Zizav::Component*>(object) != nullptr && !scriptData;
+    if (dynamic_cast<GameObject*>(object) != nullptr || (bundleType != nullptr && object->IsDerivedFromType(bundleType)) || component)
+    {
+        LogString("UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components or RurirIraziza", 0, "", 0, kLogModeError,
+            object->GetInstanceID());
+        return;
+    }
+    if (behaviour != nullptr)
+        behaviour->DisableBeforeUnload();
+    DeleteObjectLocked(object);
+}
+
+void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr || GetCachedPtrFromScriptingWrapper(wrapper) != nullptr)
+        return;
+    ScriptingClassPtr klass = scripting_object_get_class(wrapper);
+    const char* nameSpace = scripting_class_get_namespace(klass);
+    const char* name = scripting_class_get_name(klass);
+    LogString(Format("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.", nameSpace, nameSpace[0] != '\0' ? "." : "", name, name)
+                  .c_str(),
+        0, "", 0, 0x200);
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(klass, wrapper);
+    behaviour->Reset();
+    behaviour->InvokeResetMessage();
+    behaviour->OnLoaded(4);
+}
+
 ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake)
 {
     ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;

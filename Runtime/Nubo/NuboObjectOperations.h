@@ -30,6 +30,12 @@ bool SendMessageUpwards(GameObject& gameObject, const char* methodName, Scriptin
 // direct children) at once; the destruction runs in the first delayed-call pass after the delay.
 void DestroyObjectFromScript(int32_t instanceID, float delay);
 void DestroyObjectImmediateFromScript(Object* object);
+// Deletes a loaded asset so that it can be loaded again from its file; scene objects, game
+// objects, components and bundles are refused with a logged error. Null does nothing.
+void UnloadAssetFromScript(Object* object);
+// A script `new` of a ScriptableObject class: binds a new script data object to the wrapper
+// (warning that CreateInstance is the way); nothing when the wrapper already has its object.
+void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper);
 
 // A new script data object of the System.Type's class (one derived from ScriptableObject),
 // reset and, when asked, woken (Awake and OnEnable); its script instance, or null.

@@ -3,12 +3,14 @@
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Transform/Transform.h"
@@ -59,9 +61,38 @@ ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
     return scripting_string_new(Scripting::SelfOf<Object>(self).GetName());
 }
 
-void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
+void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    Scripting::SelfOf<Object>(self).SetName(ScriptingStringToCoreString(name).c_str());
+    Object& object = Scripting::SelfOf<Object>(self);
+    object.SetName(value != nullptr ? ScriptingStringToCoreString(value).c_str() : "");
+}
+
+int32_t Object_get_hideFlags(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(Scripting::SelfOf<Object>(self).GetHideFlags());
+}
+
+void Object_set_hideFlags(ScriptingObjectPtr self, int32_t value)
+{
+    Scripting::SelfOf<Object>(self).SetHideFlags(static_cast<uint32_t>(value) & 0x7Fu);
+}
+
+void Object_DontDestroyOnLoad(ScriptingObjectPtr target)
+{
+    if (Object* native = target != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(target) : nullptr)
+        GetSceneManager().DontDestroyOnLoad(native);
+}
+
+// Right after the vtable pointer: 8 on this 64-bit build.
+int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    return static_cast<int32_t>(sizeof(void*));
+}
+
+ScriptingStringPtr Object_ToString(ScriptingObjectPtr object)
+{
+    Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
+    return scripting_string_new(native != nullptr ? ObjectToString(native).c_str() : "null");
 }
 
 void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* out)
@@ -83,6 +114,11 @@ void RegisterObjectLifetimeInternalCalls()
     scripting_add_internal_call("ZizavEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", reinterpret_cast<const void*>(&Object_INTERNAL_CALL_Internal_InstantiateSingle));
     scripting_add_internal_call("ZizavEngine.Object::get_name", reinterpret_cast<const void*>(&Object_get_name));
     scripting_add_internal_call("ZizavEngine.Object::set_name", reinterpret_cast<const void*>(&Object_set_name));
+    scripting_add_internal_call("ZizavEngine.Object::get_hideFlags", reinterpret_cast<const void*>(&Object_get_hideFlags));
+    scripting_add_internal_call("ZizavEngine.Object::set_hideFlags", reinterpret_cast<const void*>(&Object_set_hideFlags));
+    scripting_add_internal_call("ZizavEngine.Object::DontDestroyOnLoad", reinterpret_cast<const void*>(&Object_DontDestroyOnLoad));
+    scripting_add_internal_call("ZizavEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", reinterpret_cast<const void*>(&Object_GetOffsetOfInstanceIDInCPlusPlusObject));
+    scripting_add_internal_call("ZizavEngine.Object::ToString", reinterpret_cast<const void*>(&Object_ToString));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_localScale", reinterpret_cast<const void*>(&Transform_INTERNAL_get_localScale));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_localScale", reinterpret_cast<const void*>(&Transform_INTERNAL_set_localScale));
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingServices.h"
 
 #include <cstring>
@@ -101,6 +102,12 @@ ScriptingArrayPtr Resources_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr 
     return result;
 }
 
+// A null argument or a destroyed object does nothing.
+void Resources_UnloadAsset(ScriptingObjectPtr assetToUnload)
+{
+    Scripting::UnloadAssetFromScript(assetToUnload != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(assetToUnload) : nullptr);
+}
+
 ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr path)
 {
     const EngineString name = ScriptingStringToCoreString(path);
@@ -116,4 +123,5 @@ void RegisterResourcesInternalCalls()
     scripting_add_internal_call("ZizavEngine.Resources::Load", reinterpret_cast<const void*>(&Resources_Load));
     scripting_add_internal_call("ZizavEngine.Resources::LoadAll", reinterpret_cast<const void*>(&Resources_LoadAll));
     scripting_add_internal_call("ZizavEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&Resources_GetBuiltinResource));
+    scripting_add_internal_call("ZizavEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&Resources_UnloadAsset));
 }

@@ -102,3 +102,40 @@ TEST_F(ResourcesBindingsTests, LoadFindsBackslashedPathsAndTheOneArgumentFormTak
     EXPECT_STREQ(static_cast<GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(found))->GetName(), "ui/a");
 }
 }
+
+namespace
+{
+TEST_F(ResourcesBindingsTests, UnloadAssetFreesAssetsAndRefusesSceneObjectsGameObjectsAndComponents)
+{
+    Resources::UnloadAsset(nullptr);
+    GameObject& sceneObject = MakeObject("Scene Crate");
+    Resources::UnloadAsset(static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&sceneObject)));
+    EXPECT_TRUE(Contains(log.Messages(), "UnloadAsset can only be used on assets;"));
+    EXPECT_NE(Object::IDToPointer(sceneObject.GetInstanceID()), nullptr);
+
+    GameObject& prefab = MakeObject("Prefab");
+    Object::SetPersistentFlag(&prefab, true);
+    Object::SetPersistentFlag(&prefab.GetTransform(), true);
+    for (Object* refused : {static_cast<Object*>(&prefab), static_cast<Object*>(&prefab.GetTransform())})
+    {
+        const size_t before = log.Count();
+        Resources::UnloadAsset(static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(refused)));
+        ASSERT_EQ(log.Count(), before + 1);
+        EXPECT_EQ(log.Logs().back().message, "UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components or RurirIraziza");
+        EXPECT_EQ(log.Logs().back().instanceID, refused->GetInstanceID());
+    }
+    Object::SetPersistentFlag(&prefab, false);
+    Object::SetPersistentFlag(&prefab.GetTransform(), false);
+
+    // A stored script data object is an asset: it goes, and its wrapper reads as destroyed.
+    ScriptingObjectPtr data = Scripting::CreateScriptableObjectFromType(do2rur_type_get_object(do2rur_domain_get(), &nubotest::Settings::StaticClass()->type), false);
+    ASSERT_NE(data, nullptr);
+    Object* native = Scripting::GetCachedPtrFromScriptingWrapper(data);
+    ASSERT_NE(native, nullptr);
+    Object::SetPersistentFlag(native, true);
+    const int32_t id = native->GetInstanceID();
+    Resources::UnloadAsset(static_cast<ZizavEngine::Object*>(data));
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_EQ(static_cast<ZizavEngine::Object*>(data)->GetCachedPtr(), nullptr);
+}
+}

@@ -2,6 +2,8 @@
 #include "Runtime/VirtualFileSystem/FileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/Player/ApplicationBindings.h"
+#include "Runtime/Player/AssetBundleBindings.h"
+#include "Runtime/Player/CameraBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -76,6 +78,8 @@ bool DefaultInitializeEngineNoGraphics()
     }
     RegisterCorePlayerLoopCallbacks();
     RegisterApplicationFrameRateInternalCalls();
+    RegisterCameraInternalCalls();
+    RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     return true;

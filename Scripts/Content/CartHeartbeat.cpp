@@ -5,6 +5,7 @@
 #include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
+#include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
@@ -98,6 +99,7 @@ DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
 DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
 DO2RUR_DEFINE(Garage::SpeakerTuner, "Garage.dll", "Garage", "SpeakerTuner")
 DO2RUR_DEFINE(Garage::Muffler, "Garage.dll", "Garage", "Muffler")
+DO2RUR_DEFINE(Garage::MouseProbe, "Garage.dll", "Garage", "MouseProbe")
 
 namespace
 {
@@ -108,6 +110,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
     a.Reg<Garage::WebProbe>();
     a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>();
+    a.Reg<Garage::MouseProbe>();
 }
 }
 

@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
@@ -10,6 +11,9 @@
 #include "Scripts/Engine/ZizavEvent.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/MatrixMath.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/SendMouseEvents.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -179,6 +183,12 @@ Object* Resources::GetBuiltinResource(System::Type* systemType, System::String* 
     return icall(systemType, path);
 }
 
+void Resources::UnloadAsset(ZizavEngine::Object* assetToUnload)
+{
+    DO2RUR_ICALL(void (*)(ZizavEngine::Object*), "ZizavEngine.Resources::UnloadAsset(ZizavEngine.Object)");
+    icall(assetToUnload);
+}
+
 System::Object* SetupCoroutine::InvokeMember(System::Object* behaviour, System::String* name, System::Object* variable)
 {
     if (behaviour == nullptr || name == nullptr)
@@ -253,6 +263,8 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
     a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<Time>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
+    a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
+    a.Reg<AssetBundle>().Reg<Camera>().Reg<Display>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
     RegisterInputClasses(a);
     Events::RegisterEventClasses(a);
     a.Reg<Application::LogCallback>().Reg<Application::AdvertisingIdentifierCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();

@@ -297,3 +297,50 @@ Quaternion QuaternionMath::Inverse(Quaternion rotation)
     return result;
 }
 }
+
+namespace ZizavEngine
+{
+Component* GameObject::GetComponentInChildren(System::Type* type, bool includeInactive)
+{
+    DO2RUR_ICALL(Component * (*)(GameObject*, System::Type*, std::int32_t), "ZizavEngine.GameObject::GetComponentInChildren(System.Type,System.Boolean)");
+    return icall(this, type, includeInactive ? 1 : 0);
+}
+
+Component* GameObject::GetComponentInParent(System::Type* type)
+{
+    DO2RUR_ICALL(Component * (*)(GameObject*, System::Type*), "ZizavEngine.GameObject::GetComponentInParent(System.Type)");
+    return icall(this, type);
+}
+
+System::Array* GameObject::GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, System::Object* resultList)
+{
+    DO2RUR_ICALL(System::Array * (*)(GameObject*, System::Type*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, System::Object*),
+        "ZizavEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,System.Boolean,System.Boolean,System.Boolean,System.Object)");
+    return icall(this, type, useSearchTypeAsArrayReturnType ? 1 : 0, recursive ? 1 : 0, includeInactive ? 1 : 0, reverse ? 1 : 0, resultList);
+}
+
+plat::do2rur::Array<GameObject*>* GameObject::FindGameObjectsWithTag(System::String* tag)
+{
+    DO2RUR_ICALL(System::Array * (*)(System::String*), "ZizavEngine.GameObject::FindGameObjectsWithTag(System.String)");
+    return plat::do2rur::Array<GameObject*>::Of(icall(tag));
+}
+
+bool GameObject::get_isStatic()
+{
+    DO2RUR_ICALL(std::int32_t(*)(GameObject*), "ZizavEngine.GameObject::get_isStatic()");
+    return icall(this) != 0;
+}
+
+void GameObject::set_isStatic(bool value)
+{
+    DO2RUR_ICALL(void (*)(GameObject*, std::int32_t), "ZizavEngine.GameObject::set_isStatic(System.Boolean)");
+    icall(this, value ? 1 : 0);
+}
+
+void Component::SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options)
+{
+    DO2RUR_ICALL(void (*)(Component*, System::String*, System::Object*, std::int32_t),
+        "ZizavEngine.Component::SendMessageUpwards(System.String,System.Object,ZizavEngine.SendMessageOptions)");
+    icall(this, methodName, value, options);
+}
+}

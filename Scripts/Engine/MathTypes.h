@@ -5,6 +5,12 @@
 
 #include "Platform/ScriptRuntime/ScriptMacros.h"
 
+namespace System
+{
+class Object;
+class String;
+}
+
 // The engine's value types as scripts hold them; each has the memory layout of the engine type
 // of the same meaning, so serialized fields move as those types do.
 namespace ZizavEngine
@@ -12,6 +18,13 @@ namespace ZizavEngine
 struct Vector2
 {
     DO2RUR_STRUCT(Vector2)
+    // Exact per field (NaN equals NaN) against a boxed Vector2; false for anything else.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Public, float, x)
     DO2RUR_FIELD(Public, float, y)
     DO2RUR_END
@@ -20,6 +33,13 @@ struct Vector2
 struct Vector3
 {
     DO2RUR_STRUCT(Vector3)
+    // Exact per field (NaN equals NaN) against a boxed Vector3; false for anything else.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Public, float, x)
     DO2RUR_FIELD(Public, float, y)
     DO2RUR_FIELD(Public, float, z)
@@ -29,6 +49,13 @@ struct Vector3
 struct Vector4
 {
     DO2RUR_STRUCT(Vector4)
+    // Exact per field (NaN equals NaN) against a boxed Vector4; false for anything else.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Public, float, x)
     DO2RUR_FIELD(Public, float, y)
     DO2RUR_FIELD(Public, float, z)
@@ -39,6 +66,13 @@ struct Vector4
 struct Quaternion
 {
     DO2RUR_STRUCT(Quaternion)
+    // Exact per field (NaN equals NaN) against a boxed Quaternion; false for anything else.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Public, float, x)
     DO2RUR_FIELD(Public, float, y)
     DO2RUR_FIELD(Public, float, z)
@@ -49,6 +83,13 @@ struct Quaternion
 struct Color
 {
     DO2RUR_STRUCT(Color)
+    // Exact per field (NaN equals NaN) against a boxed Color; false for anything else.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Public, float, r)
     DO2RUR_FIELD(Public, float, g)
     DO2RUR_FIELD(Public, float, b)
@@ -59,6 +100,8 @@ struct Color
 struct Color32
 {
     DO2RUR_STRUCT(Color32)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Public, std::uint8_t, r)
     DO2RUR_FIELD(Public, std::uint8_t, g)
     DO2RUR_FIELD(Public, std::uint8_t, b)
@@ -69,6 +112,13 @@ struct Color32
 struct Rect
 {
     DO2RUR_STRUCT(Rect)
+    // Exact per field (NaN equals NaN) against a boxed Rect; false for anything else.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Private, float, m_XMin)
     DO2RUR_FIELD(Private, float, m_YMin)
     DO2RUR_FIELD(Private, float, m_Width)
@@ -79,8 +129,82 @@ struct Rect
 struct Bounds
 {
     DO2RUR_STRUCT(Bounds)
+    // Exact per field (NaN equals NaN) against a boxed Bounds; false for anything else.
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
     DO2RUR_FIELD(Private, Vector3, m_Center)
     DO2RUR_FIELD(Private, Vector3, m_Extents)
+    DO2RUR_END
+};
+
+struct Ray
+{
+    DO2RUR_STRUCT(Ray)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
+    DO2RUR_FIELD(Private, Vector3, m_Origin)
+    DO2RUR_FIELD(Private, Vector3, m_Direction)
+    DO2RUR_END
+};
+
+// Sixteen floats column by column, as the engine's matrices.
+struct Matrix4x4
+{
+    DO2RUR_STRUCT(Matrix4x4)
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    System::String* ToString() const;
+    DO2RUR_METHOD(ToString)
+    DO2RUR_FIELD(Public, float, m00)
+    DO2RUR_FIELD(Public, float, m10)
+    DO2RUR_FIELD(Public, float, m20)
+    DO2RUR_FIELD(Public, float, m30)
+    DO2RUR_FIELD(Public, float, m01)
+    DO2RUR_FIELD(Public, float, m11)
+    DO2RUR_FIELD(Public, float, m21)
+    DO2RUR_FIELD(Public, float, m31)
+    DO2RUR_FIELD(Public, float, m02)
+    DO2RUR_FIELD(Public, float, m12)
+    DO2RUR_FIELD(Public, float, m22)
+    DO2RUR_FIELD(Public, float, m32)
+    DO2RUR_FIELD(Public, float, m03)
+    DO2RUR_FIELD(Public, float, m13)
+    DO2RUR_FIELD(Public, float, m23)
+    DO2RUR_FIELD(Public, float, m33)
+    DO2RUR_END
+};
+
+struct BoneWeight
+{
+    DO2RUR_STRUCT(BoneWeight)
+    bool Equals(System::Object* other) const;
+    DO2RUR_METHOD(Equals)
+    std::int32_t GetHashCode() const;
+    DO2RUR_METHOD(GetHashCode)
+    DO2RUR_FIELD(Private, float, m_Weight0)
+    DO2RUR_FIELD(Private, float, m_Weight1)
+    DO2RUR_FIELD(Private, float, m_Weight2)
+    DO2RUR_FIELD(Private, float, m_Weight3)
+    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex0)
+    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex1)
+    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex2)
+    DO2RUR_FIELD(Private, std::int32_t, m_BoneIndex3)
+    DO2RUR_END
+};
+
+struct IntSpan
+{
+    DO2RUR_STRUCT(IntSpan)
+    std::int32_t get_end() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(length)); }
+    DO2RUR_METHOD(get_end)
+    DO2RUR_FIELD(Public, std::int32_t, start)
+    DO2RUR_FIELD(Public, std::int32_t, length)
     DO2RUR_END
 };
 

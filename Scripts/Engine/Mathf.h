@@ -20,20 +20,59 @@ public:
     static constexpr float Deg2Rad = 0.017453292f;
     static constexpr float Rad2Deg = 57.29578f;
 
+    static constexpr float Infinity = __builtin_inff();
+
     static float Sqrt(float f) { return static_cast<float>(std::sqrt(static_cast<double>(f))); }
     DO2RUR_METHOD(Sqrt)
     static float Sin(float f) { return static_cast<float>(std::sin(static_cast<double>(f))); }
     DO2RUR_METHOD(Sin)
     static float Cos(float f) { return static_cast<float>(std::cos(static_cast<double>(f))); }
     DO2RUR_METHOD(Cos)
+    static float Tan(float f) { return static_cast<float>(std::tan(static_cast<double>(f))); }
+    DO2RUR_METHOD(Tan)
     static float Acos(float f) { return static_cast<float>(std::acos(static_cast<double>(f))); }
     DO2RUR_METHOD(Acos)
+    static float Exp(float f) { return static_cast<float>(std::exp(static_cast<double>(f))); }
+    DO2RUR_METHOD(Exp)
+    static float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+    DO2RUR_METHOD(Atan2)
+    static float Pow(float f, float p) { return static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(p))); }
+    DO2RUR_METHOD(Pow)
+    // ln f / ln p in double; a zero quotient comes back as +0.
+    static float Log(float f, float p)
+    {
+        const double quotient = std::log(static_cast<double>(f)) / std::log(static_cast<double>(p));
+        return quotient == 0.0 ? 0.0f : static_cast<float>(quotient);
+    }
+    DO2RUR_METHOD_AS(Log, float (*)(float, float))
+    // Clears the sign bit, so -0 and -NaN lose theirs too.
     static float Abs(float f) { return std::fabs(f); }
-    DO2RUR_METHOD(Abs)
+    DO2RUR_METHOD_AS(Abs, float (*)(float))
+    static std::int32_t Abs(std::int32_t value) { return value < 0 ? static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value)) : value; }
+    DO2RUR_METHOD_AS(Abs, std::int32_t (*)(std::int32_t))
     static float Min(float a, float b) { return a < b ? a : b; }
-    DO2RUR_METHOD(Min)
+    DO2RUR_METHOD_AS(Min, float (*)(float, float))
     static float Max(float a, float b) { return a > b ? a : b; }
-    DO2RUR_METHOD(Max)
+    DO2RUR_METHOD_AS(Max, float (*)(float, float))
+    static std::int32_t Min(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+    DO2RUR_METHOD_AS(Min, std::int32_t (*)(std::int32_t, std::int32_t))
+    static std::int32_t Max(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
+    DO2RUR_METHOD_AS(Max, std::int32_t (*)(std::int32_t, std::int32_t))
+    static float Ceil(float f) { return std::ceil(f); }
+    DO2RUR_METHOD(Ceil)
+    static float Floor(float f) { return std::floor(f); }
+    DO2RUR_METHOD(Floor)
+    static float Round(float f) { return static_cast<float>(RoundHalfToEven(static_cast<double>(f))); }
+    DO2RUR_METHOD(Round)
+    static std::int32_t CeilToInt(float f) { return ToInt32(static_cast<double>(std::ceil(f))); }
+    DO2RUR_METHOD(CeilToInt)
+    static std::int32_t FloorToInt(float f) { return ToInt32(static_cast<double>(std::floor(f))); }
+    DO2RUR_METHOD(FloorToInt)
+    static std::int32_t RoundToInt(float f) { return ToInt32(RoundHalfToEven(static_cast<double>(f))); }
+    DO2RUR_METHOD(RoundToInt)
+    // -0 gives 1, NaN gives -1.
+    static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
+    DO2RUR_METHOD(Sign)
     static float Clamp(float value, float min, float max)
     {
         if (value < min)
@@ -42,7 +81,16 @@ public:
             return max;
         return value;
     }
-    DO2RUR_METHOD(Clamp)
+    DO2RUR_METHOD_AS(Clamp, float (*)(float, float, float))
+    static std::int32_t Clamp(std::int32_t value, std::int32_t min, std::int32_t max)
+    {
+        if (value < min)
+            return min;
+        if (max < value)
+            return max;
+        return value;
+    }
+    DO2RUR_METHOD_AS(Clamp, std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t))
     // NaN stays NaN.
     static float Clamp01(float value)
     {
@@ -55,8 +103,55 @@ public:
     DO2RUR_METHOD(Lerp)
     static float InverseLerp(float a, float b, float value) { return a != b ? Clamp01((value - a) / (b - a)) : 0.0f; }
     DO2RUR_METHOD(InverseLerp)
-    static float Repeat(float t, float length) { return Clamp(t - static_cast<float>(std::floor(static_cast<double>(t / length))) * length, 0.0f, length); }
+    static float MoveTowards(float current, float target, float maxDelta)
+    {
+        if (Abs(target - current) <= maxDelta)
+            return target;
+        return current + Sign(target - current) * maxDelta;
+    }
+    DO2RUR_METHOD(MoveTowards)
+    static float SmoothStep(float from, float to, float t)
+    {
+        t = Clamp01(t);
+        t = t * (t * (t * -2.0f)) + t * (t * 3.0f);
+        return (1.0f - t) * from + t * to;
+    }
+    DO2RUR_METHOD(SmoothStep)
+    // A critically damped spring toward target; velocity carries over between calls.
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed, float deltaTime)
+    {
+        smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+        const float omega = 2.0f / smoothTime;
+        const float x = omega * deltaTime;
+        const float k = 1.0f / (((x + 1.0f) + x * (x * 0.48f)) + x * (x * (x * 0.235f)));
+        float change = current - target;
+        const float goal = target;
+        const float maxChange = maxSpeed * smoothTime;
+        change = Clamp(change, -maxChange, maxChange);
+        target = current - change;
+        const float temp = (currentVelocity + omega * change) * deltaTime;
+        float output = target + (change + temp) * k;
+        if ((goal - current > 0.0f) == (output > goal))
+        {
+            output = goal;
+            currentVelocity = (output - goal) / deltaTime;
+        }
+        else
+        {
+            currentVelocity = (currentVelocity - omega * temp) * k;
+        }
+        return output;
+    }
+    // maxSpeed infinite, deltaTime the frame's.
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime);
+    static float Repeat(float t, float length) { return Clamp(t - Floor(t / length) * length, 0.0f, length); }
     DO2RUR_METHOD(Repeat)
+    static float PingPong(float t, float length)
+    {
+        const float r = Repeat(t, length + length);
+        return length - Abs(r - length);
+    }
+    DO2RUR_METHOD(PingPong)
     static float LerpAngle(float a, float b, float t)
     {
         float delta = Repeat(b - a, 360.0f);
@@ -67,6 +162,35 @@ public:
     DO2RUR_METHOD(LerpAngle)
     static bool Approximately(float a, float b) { return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f); }
     DO2RUR_METHOD(Approximately)
+
+    static std::int32_t ClosestPowerOfTwo(std::int32_t value);
+    DO2RUR_METHOD(ClosestPowerOfTwo)
+    static std::int32_t NextPowerOfTwo(std::int32_t value);
+    DO2RUR_METHOD(NextPowerOfTwo)
+    static float PerlinNoise(float x, float y);
+    DO2RUR_METHOD(PerlinNoise)
+
+    // Ties go to the even neighbour: 0.5 -> 0, 1.5 -> 2, -2.5 -> -2.
+    static double RoundHalfToEven(double value)
+    {
+        double integral = 0.0;
+        const double fraction = std::modf(value, &integral);
+        const bool odd = std::fmod(integral, 2.0) != 0.0;
+        if (value >= 0.0)
+            return fraction != 0.5 ? std::floor(value + 0.5) : (odd ? integral + 1.0 : integral);
+        return fraction != -0.5 ? std::ceil(value - 0.5) : (odd ? integral - 1.0 : integral);
+    }
+    // Saturates outside the int32 range; NaN gives 0.
+    static std::int32_t ToInt32(double value)
+    {
+        if (std::isnan(value))
+            return 0;
+        if (value <= -2147483648.0)
+            return INT32_MIN;
+        if (value >= 2147483647.0)
+            return INT32_MAX;
+        return static_cast<std::int32_t>(value);
+    }
     DO2RUR_END
 };
 
@@ -113,6 +237,59 @@ struct Vector3Math
     static float Angle(Vector3 from, Vector3 to) { return Mathf::Acos(Mathf::Clamp(Dot(Normalize(from), Normalize(to)), -1.0f, 1.0f)) * Mathf::Rad2Deg; }
     static Vector3 Min(Vector3 a, Vector3 b) { return Vector3 {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)}; }
     static Vector3 Max(Vector3 a, Vector3 b) { return Vector3 {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)}; }
+    static Vector3 Negate(Vector3 v) { return Vector3 {-v.x, -v.y, -v.z}; }
+    static Vector3 Divide(Vector3 v, float d) { return Vector3 {v.x / d, v.y / d, v.z / d}; }
+    static Vector3 Slerp(Vector3 a, Vector3 b, float t);
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime)
+    {
+        smoothTime = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+        const float omega = 2.0f / smoothTime;
+        const float x = omega * deltaTime;
+        const float k = 1.0f / (((x + 1.0f) + x * (x * 0.48f)) + x * (x * (x * 0.235f)));
+        Vector3 change = current - target;
+        const Vector3 goal = target;
+        change = ClampMagnitude(change, maxSpeed * smoothTime);
+        target = current - change;
+        const Vector3 temp = (currentVelocity + omega * change) * deltaTime;
+        currentVelocity = (currentVelocity - omega * temp) * k;
+        Vector3 output = target + (change + temp) * k;
+        if (Dot(goal - current, output - goal) > 0.0f)
+        {
+            output = goal;
+            currentVelocity = Divide(output - goal, deltaTime);
+        }
+        return output;
+    }
+    static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime);
+    static float Get(const Vector3& v, std::int32_t index)
+    {
+        switch (index)
+        {
+        case 0: return v.x;
+        case 1: return v.y;
+        case 2: return v.z;
+        default: RaiseIndex("Invalid Vector3 index!");
+        }
+    }
+    static void Set(Vector3& v, std::int32_t index, float value)
+    {
+        switch (index)
+        {
+        case 0: v.x = value; break;
+        case 1: v.y = value; break;
+        case 2: v.z = value; break;
+        default: RaiseIndex("Invalid Vector3 index!");
+        }
+    }
+    [[noreturn]] static void RaiseIndex(const char* message);
+    static Vector3 zero() { return Vector3 {0, 0, 0}; }
+    static Vector3 one() { return Vector3 {1, 1, 1}; }
+    static Vector3 up() { return Vector3 {0, 1, 0}; }
+    static Vector3 down() { return Vector3 {0, -1, 0}; }
+    static Vector3 left() { return Vector3 {-1, 0, 0}; }
+    static Vector3 right() { return Vector3 {1, 0, 0}; }
+    static Vector3 forward() { return Vector3 {0, 0, 1}; }
+    static Vector3 back() { return Vector3 {0, 0, -1}; }
     static std::int32_t GetHashCode(const Vector3& v)
     {
         std::int32_t h[3];
@@ -154,8 +331,35 @@ struct QuaternionMath
     static float Angle(Quaternion a, Quaternion b) { return Mathf::Acos(Mathf::Min(Mathf::Abs(Dot(a, b)), 1.0f)) * 2.0f * Mathf::Rad2Deg; }
     // Degrees, turned by z, then x, then y.
     static Quaternion Euler(float x, float y, float z) { return Internal_FromEulerRad(Vector3 {x, y, z} * Mathf::Deg2Rad); }
+    static Quaternion Euler(Vector3 euler) { return Internal_FromEulerRad(euler * Mathf::Deg2Rad); }
     static Quaternion Internal_FromEulerRad(Vector3 euler);
+    static Vector3 Internal_ToEulerRad(Quaternion rotation);
     static Quaternion Inverse(Quaternion rotation);
+    static Quaternion AngleAxis(float angle, Vector3 axis);
+    static Quaternion FromToRotation(Vector3 fromDirection, Vector3 toDirection);
+    static Quaternion LookRotation(Vector3 forward, Vector3 upwards);
+    static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, Vector3 {0, 1, 0}); }
+    static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+    static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegreesDelta)
+    {
+        const float angle = Angle(from, to);
+        if (angle == 0.0f)
+            return to;
+        return SlerpUnclamped(from, to, Mathf::Min(1.0f, maxDegreesDelta / angle));
+    }
+    // Degrees folded into about [0, 360): within 0.0001 radians of 0 or 360 stays as it is.
+    static Vector3 EulerAngles(Quaternion q) { return Internal_MakePositive(Internal_ToEulerRad(q) * Mathf::Rad2Deg); }
+    static Vector3 Internal_MakePositive(Vector3 euler)
+    {
+        auto fold = [](float c) {
+            if (c < -0.005729578f)
+                return c + 360.0f;
+            if (c > 359.99426f)
+                return c - 360.0f;
+            return c;
+        };
+        return Vector3 {fold(euler.x), fold(euler.y), fold(euler.z)};
+    }
 };
 
 inline Quaternion operator*(Quaternion a, Quaternion b)

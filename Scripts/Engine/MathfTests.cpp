@@ -94,3 +94,120 @@ TEST(QuaternionMath, TheProductIsTheHamiltonProductInTheWrittenOrder)
     EXPECT_NEAR(QuaternionMath::Angle(a, Quaternion {-a.x, -a.y, -a.z, -a.w}), 0.0f, 0.05f);
 }
 }
+
+namespace
+{
+TEST(Mathf, RoundingSignAndIntegerHelpersFollowTheirTieRules)
+{
+    struct Case
+    {
+        float value;
+        float round;
+        std::int32_t roundToInt, floorToInt, ceilToInt;
+    } cases[] = {
+        {0.5f, 0, 0, 0, 1},
+        {1.5f, 2, 2, 1, 2},
+        {2.5f, 2, 2, 2, 3},
+        {3.5f, 4, 4, 3, 4},
+        {-2.5f, -2, -2, -3, -2},
+        {-0.5f, -0.0f, 0, -1, 0},
+        {2.4f, 2, 2, 2, 3},
+        {-2.6f, -3, -3, -3, -2},
+        {3e9f, 3e9f, INT32_MAX, INT32_MAX, INT32_MAX},
+        {-3e9f, -3e9f, INT32_MIN, INT32_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Mathf::Round(c.value), c.round) << c.value;
+        EXPECT_EQ(Mathf::RoundToInt(c.value), c.roundToInt) << c.value;
+        EXPECT_EQ(Mathf::FloorToInt(c.value), c.floorToInt) << c.value;
+        EXPECT_EQ(Mathf::CeilToInt(c.value), c.ceilToInt) << c.value;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Mathf::RoundToInt(nan), 0);
+    EXPECT_EQ(Mathf::Sign(0.0f), 1.0f);
+    EXPECT_EQ(Mathf::Sign(-0.0f), 1.0f);
+    EXPECT_EQ(Mathf::Sign(nan), -1.0f);
+    EXPECT_EQ(Mathf::Abs(INT32_MIN), INT32_MIN);
+    EXPECT_EQ(Mathf::Abs(-7), 7);
+    EXPECT_FALSE(std::signbit(Mathf::Abs(-0.0f)));
+    EXPECT_EQ(Mathf::Clamp(5.0f, 10.0f, 0.0f), 10.0f);
+    EXPECT_EQ(Mathf::Clamp(5, 10, 0), 10);
+    EXPECT_EQ(Mathf::Clamp(50, 0, 10), 10);
+    EXPECT_EQ(Mathf::Min(3, -4), -4);
+    EXPECT_EQ(Mathf::Max(3, -4), 3);
+    EXPECT_EQ(Mathf::Log(8.0f, 2.0f), 3.0f);
+    EXPECT_FALSE(std::signbit(Mathf::Log(1.0f, 0.5f)));
+}
+
+TEST(Mathf, RepeatPingPongAndMoveTowardsKeepTheirRanges)
+{
+    EXPECT_EQ(Mathf::Repeat(-1, 3), 2.0f);
+    EXPECT_EQ(Mathf::Repeat(3, 3), 0.0f);
+    EXPECT_EQ(Mathf::PingPong(4, 3), 2.0f);
+    EXPECT_EQ(Mathf::PingPong(1, 3), 1.0f);
+    EXPECT_EQ(Mathf::MoveTowards(0, 10, 20), 10.0f);
+    EXPECT_EQ(Mathf::MoveTowards(0, 10, -1), -1.0f);
+    EXPECT_EQ(Mathf::MoveTowards(5, 0, 2), 3.0f);
+}
+
+TEST(Mathf, SmoothStepAndSmoothDampAreBitExactInTheWrittenOrder)
+{
+    auto mul = [](float p, float q) { return R(static_cast<long double>(p) * q); };
+    auto add = [](float p, float q) { return R(static_cast<long double>(p) + q); };
+    auto sub = [](float p, float q) { return R(static_cast<long double>(p) - q); };
+    auto div = [](float p, float q) { return R(static_cast<long double>(p) / q); };
+    for (float t : {0.1f, 0.33f, 0.5f, 0.875f})
+    {
+        const float u = add(mul(t, mul(t, mul(t, -2.0f))), mul(t, mul(t, 3.0f)));
+        EXPECT_EQ(Mathf::SmoothStep(-3.5f, 12.25f, t), add(mul(sub(1.0f, u), -3.5f), mul(u, 12.25f))) << t;
+    }
+    // One step of the damped spring away from overshooting.
+    const float current = 0.0f, target = 10.0f, smoothTime = 0.3f, deltaTime = 0.02f;
+    float velocity = 1.5f;
+    const float result = Mathf::SmoothDamp(current, target, velocity, smoothTime, 1000.0f, deltaTime);
+    const float omega = div(2.0f, smoothTime);
+    const float x = mul(omega, deltaTime);
+    const float k = div(1.0f, add(add(add(x, 1.0f), mul(x, mul(x, 0.48f))), mul(x, mul(x, mul(x, 0.235f)))));
+    const float change = sub(current, target);
+    const float temp = mul(add(1.5f, mul(omega, change)), deltaTime);
+    EXPECT_EQ(result, add(sub(current, change), mul(add(change, temp), k)));
+    EXPECT_EQ(velocity, mul(sub(1.5f, mul(omega, temp)), k));
+    // A step that would pass the target lands on it and stops.
+    velocity = 100.0f;
+    EXPECT_EQ(Mathf::SmoothDamp(0.0f, 1.0f, velocity, 1.0f, Mathf::Infinity, 0.5f), 1.0f);
+    EXPECT_EQ(velocity, 0.0f);
+}
+
+TEST(Vector3Math, SmoothDampNegationAndIndexing)
+{
+    Vector3 velocity {100, 0, 0};
+    const Vector3 result = Vector3Math::SmoothDamp(Vector3 {0, 0, 0}, Vector3 {1, 0, 0}, velocity, 1.0f, Mathf::Infinity, 0.5f);
+    EXPECT_TRUE(Vector3Math::Equals(result, Vector3 {1, 0, 0}));
+    EXPECT_TRUE(Vector3Math::Equals(velocity, Vector3 {0, 0, 0}));
+    const Vector3 n = Vector3Math::Negate(Vector3 {0, 1, -2});
+    EXPECT_TRUE(std::signbit(n.x));
+    EXPECT_EQ(n.z, 2.0f);
+    Vector3 v {1, 2, 3};
+    Vector3Math::Set(v, 2, 9);
+    EXPECT_EQ(Vector3Math::Get(v, 2), 9.0f);
+    EXPECT_EQ(Vector3Math::Angle(Vector3 {1, 0, 0}, Vector3 {-2, 0, 0}), 180.0f);
+    EXPECT_EQ(Vector3Math::Angle(Vector3 {0, 3, 0}, Vector3 {0, 3, 0}), 0.0f);
+}
+
+TEST(QuaternionMath, EulerAnglesFoldIntoTheirBand)
+{
+    using ZizavEngine::QuaternionMath;
+    struct Case
+    {
+        Vector3 in, out;
+    } cases[] = {
+        {{-10, 0, 0}, {350, 0, 0}},
+        {{-0.004f, 0, 0}, {-0.004f, 0, 0}},
+        {{0, 359.999f, 0}, {0, 359.999f - 360.0f, 0}},
+        {{0, 720 - 1, -359}, {0, 359, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Vector3Math::Equals(QuaternionMath::Internal_MakePositive(c.in), c.out)) << c.in.x << " " << c.in.y << " " << c.in.z;
+}
+}

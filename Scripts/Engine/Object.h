@@ -38,8 +38,22 @@ public:
     static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const Vector3* position, const Quaternion* rotation);
     System::String* get_name();
     DO2RUR_METHOD(get_name)
+    // A null name is stored as "".
     void set_name(System::String* value);
     DO2RUR_METHOD(set_name)
+    // The seven hide-flag bits.
+    std::int32_t get_hideFlags();
+    void set_hideFlags(std::int32_t value);
+    // Keeps a root object (and its hierarchy) through scene loads.
+    static void DontDestroyOnLoad(Object* target);
+    DO2RUR_METHOD(DontDestroyOnLoad)
+    // The instance ID sits right after the native object's vtable pointer.
+    static std::int32_t GetOffsetOfInstanceIDInCPlusPlusObject();
+    DO2RUR_METHOD(GetOffsetOfInstanceIDInCPlusPlusObject)
+    // "null" for a destroyed object, else the engine's text form. Inline, so the class keeps no
+    // key function and its type information goes wherever it is used.
+    System::String* ToString() override { return ToStringOf(this); }
+    static System::String* ToStringOf(Object* object);
 
     DO2RUR_FIELD(Private, System::IntPtr, m_CachedPtr)
     DO2RUR_END
@@ -64,6 +78,30 @@ public:
     DO2RUR_METHOD(GetComponentByName)
     Component* GetComponent(System::Type* type);
     DO2RUR_METHOD(GetComponent)
+    // Depth first through the children, this game object first; inactive ones only when asked.
+    Component* GetComponentInChildren(System::Type* type, bool includeInactive);
+    DO2RUR_METHOD_AS(GetComponentInChildren, Component* (GameObject::*)(System::Type*, bool))
+    Component* GetComponentInChildren(System::Type* type) { return GetComponentInChildren(type, false); }
+    DO2RUR_METHOD_AS(GetComponentInChildren, Component* (GameObject::*)(System::Type*))
+    // This game object, then its parents; active ones only.
+    Component* GetComponentInParent(System::Type* type);
+    DO2RUR_METHOD(GetComponentInParent)
+    plat::do2rur::Array<Component*>* GetComponents(System::Type* type) { return AsComponents(GetComponentsInternal(type, false, false, true, false, nullptr)); }
+    DO2RUR_METHOD(GetComponents)
+    plat::do2rur::Array<Component*>* GetComponentsInChildren(System::Type* type, bool includeInactive)
+    {
+        return AsComponents(GetComponentsInternal(type, false, true, includeInactive, false, nullptr));
+    }
+    DO2RUR_METHOD(GetComponentsInChildren)
+    plat::do2rur::Array<Component*>* GetComponentsInParent(System::Type* type, bool includeInactive)
+    {
+        return AsComponents(GetComponentsInternal(type, false, true, includeInactive, true, nullptr));
+    }
+    DO2RUR_METHOD(GetComponentsInParent)
+    // Null after filling resultList (a List`1 of the asked type) instead of a new array.
+    System::Array* GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive, bool reverse, System::Object* resultList);
+    DO2RUR_METHOD(GetComponentsInternal)
+    static plat::do2rur::Array<Component*>* AsComponents(System::Array* array) { return plat::do2rur::Array<Component*>::Of(array); }
     Component* AddComponent(System::Type* componentType) { return Internal_AddComponentWithType(componentType); }
     DO2RUR_METHOD(AddComponent)
     Component* Internal_AddComponentWithType(System::Type* componentType);
@@ -101,6 +139,14 @@ public:
     DO2RUR_METHOD(CompareTag)
     static GameObject* FindGameObjectWithTag(System::String* tag);
     DO2RUR_METHOD(FindGameObjectWithTag)
+    // Every active game object with the tag, in the order they became active.
+    static plat::do2rur::Array<GameObject*>* FindGameObjectsWithTag(System::String* tag);
+    DO2RUR_METHOD(FindGameObjectsWithTag)
+    // Static batching is not part of this engine: always false, and setting it does nothing.
+    bool get_isStatic();
+    DO2RUR_METHOD(get_isStatic)
+    void set_isStatic(bool value);
+    DO2RUR_METHOD(set_isStatic)
     DO2RUR_END
 };
 
@@ -116,6 +162,14 @@ public:
     DO2RUR_METHOD(GetComponent)
     void SendMessage(System::String* methodName, System::Object* value, std::int32_t options);
     DO2RUR_METHOD(SendMessage)
+    void SendMessageUpwards(System::String* methodName, System::Object* value, std::int32_t options);
+    DO2RUR_METHOD(SendMessageUpwards)
+    Component* GetComponentInChildren(System::Type* type, bool includeInactive) { return plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentInChildren(type, includeInactive); }
+    DO2RUR_METHOD(GetComponentInChildren)
+    Component* GetComponentInParent(System::Type* type) { return plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponentInParent(type); }
+    DO2RUR_METHOD(GetComponentInParent)
+    plat::do2rur::Array<Component*>* GetComponents(System::Type* type) { return plat::do2rur::Ref<GameObject>(get_gameObject())->GetComponents(type); }
+    DO2RUR_METHOD(GetComponents)
     DO2RUR_END
 };
 
@@ -139,6 +193,17 @@ class ScriptableObject : public Object
     DO2RUR_CLASS(ScriptableObject, Object)
 public:
     static constexpr bool kDo2rurReceivesMessages = true;
+    // A script `new`: the engine object is made for this wrapper (with a warning, since
+    // CreateInstance is the way); nothing when the engine made the wrapper itself.
+    void Ctor() { Internal_CreateScriptableObject(this); }
+    DO2RUR_METHOD(Ctor)
+    static void Internal_CreateScriptableObject(ScriptableObject* self);
+    DO2RUR_METHOD(Internal_CreateScriptableObject)
+    // A new, woken script data object of the class, or null (the engine logged why).
+    static ScriptableObject* CreateInstance(System::Type* type) { return CreateInstanceFromType(type); }
+    DO2RUR_METHOD(CreateInstance)
+    static ScriptableObject* CreateInstanceFromType(System::Type* type);
+    DO2RUR_METHOD(CreateInstanceFromType)
     DO2RUR_END
 };
 }

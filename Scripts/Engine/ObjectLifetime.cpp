@@ -29,18 +29,6 @@ Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* original, const
     return icall(original, position, rotation);
 }
 
-System::String* Object::get_name()
-{
-    DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::get_name");
-    return icall(this);
-}
-
-void Object::set_name(System::String* value)
-{
-    DO2RUR_ICALL(void (*)(Object*, System::String*), "ZizavEngine.Object::set_name");
-    icall(this, value);
-}
-
 Vector3 Transform::get_localScale()
 {
     DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_get_localScale(ZizavEngine.Vector3&)");
@@ -53,5 +41,62 @@ void Transform::set_localScale(Vector3 value)
 {
     DO2RUR_ICALL(void (*)(Transform*, const Vector3*), "ZizavEngine.Transform::INTERNAL_set_localScale(ZizavEngine.Vector3&)");
     icall(this, &value);
+}
+}
+
+namespace ZizavEngine
+{
+System::String* Object::get_name()
+{
+    DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::get_name()");
+    return icall(this);
+}
+
+void Object::set_name(System::String* value)
+{
+    DO2RUR_ICALL(void (*)(Object*, System::String*), "ZizavEngine.Object::set_name(System.String)");
+    icall(this, value);
+}
+
+std::int32_t Object::get_hideFlags()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Object*), "ZizavEngine.Object::get_hideFlags()");
+    return icall(this);
+}
+
+void Object::set_hideFlags(std::int32_t value)
+{
+    DO2RUR_ICALL(void (*)(Object*, std::int32_t), "ZizavEngine.Object::set_hideFlags(ZizavEngine.HideFlags)");
+    icall(this, value);
+}
+
+void Object::DontDestroyOnLoad(Object* target)
+{
+    DO2RUR_ICALL(void (*)(Object*), "ZizavEngine.Object::DontDestroyOnLoad(ZizavEngine.Object)");
+    icall(target);
+}
+
+std::int32_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()");
+    return icall();
+}
+
+System::String* Object::ToStringOf(Object* object)
+{
+    DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::ToString(ZizavEngine.Object)");
+    return icall(object);
+}
+
+void ScriptableObject::Internal_CreateScriptableObject(ScriptableObject* self)
+{
+    DO2RUR_ICALL(void (*)(ScriptableObject*), "ZizavEngine.ScriptableObject::Internal_CreateScriptableObject(ZizavEngine.ScriptableObject)");
+    icall(self);
+}
+
+ScriptableObject* ScriptableObject::CreateInstanceFromType(System::Type* type)
+{
+    DO2RUR_ICALL(ScriptableObject * (*)(System::Type*), "ZizavEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
+    return icall(type);
 }
 }

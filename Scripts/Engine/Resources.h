@@ -25,6 +25,10 @@ public:
     // A built-in resource by file name, of the type.
     static ZizavEngine::Object* GetBuiltinResource(System::Type* systemType, System::String* path);
     DO2RUR_METHOD(GetBuiltinResource)
+    // Frees a loaded asset; it loads again from its file when next asked for. Scene objects,
+    // game objects and components are refused with a logged error.
+    static void UnloadAsset(ZizavEngine::Object* assetToUnload);
+    DO2RUR_METHOD(UnloadAsset)
     DO2RUR_END
 
 private:

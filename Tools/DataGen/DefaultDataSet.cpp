@@ -53,6 +53,7 @@
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
+#include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
@@ -89,6 +90,8 @@ void AuthorManager(GameManager& manager, const std::vector<AuthoredShader>& shad
         for (const char* path : Manifest::kScenePaths)
             build->scenes.push_back(EngineString(path));
         build->m_Version = kEngineVersionNumber;
+        // Scripts receive the mouse messages ("OnMouseDown" and the others).
+        build->flags[12] = 1;
     }
     else if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
     {
@@ -593,6 +596,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     NuboBehaviour& webProbeComponent = AttachScript(webProbe, webProbeScript);
     for (Object* object : {static_cast<Object*>(&webProbe), static_cast<Object*>(&webProbe.GetTransform()), static_cast<Object*>(&webProbeScript),
              static_cast<Object*>(&webProbeComponent)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
+    // The mouse target, with its collider and its script component.
+    GameObject& mouseTarget = MakeSceneObject(Garage::kMouseTarget, Vector3f(Garage::kMouseTargetPosition[0], Garage::kMouseTargetPosition[1], Garage::kMouseTargetPosition[2]), nullptr);
+    Object* mouseCollider = AddComponent(mouseTarget, TypeOf<BoxCollider>());
+    NuboScript& mouseScript = MakeScriptAsset(*::Garage::MouseProbe::StaticClass());
+    made.push_back(&mouseScript);
+    NuboBehaviour& mouseProbe = AttachScript(mouseTarget, mouseScript);
+    for (Object* object : {static_cast<Object*>(&mouseTarget), static_cast<Object*>(&mouseTarget.GetTransform()), mouseCollider, static_cast<Object*>(&mouseScript),
+             static_cast<Object*>(&mouseProbe)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
     // The camera sees the crates and the ground against its default background.

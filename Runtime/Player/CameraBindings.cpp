@@ -1,0 +1,170 @@
+#include "Runtime/Player/CameraBindings.h"
+
+#include "Modules/Physics/Collider.h"
+#include "Modules/Physics/PhysXRaycast.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Scripting/ScriptingServices.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+using Scripting::SelfOf;
+
+namespace
+{
+float Camera_get_nearClipPlane(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetNear();
+}
+
+float Camera_get_farClipPlane(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetFar();
+}
+
+int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(SelfOf<Camera>(self).GetCullingMask());
+}
+
+// Cameras keep no event mask of their own: every layer receives mouse events.
+int32_t Camera_get_eventMask(ScriptingObjectPtr self)
+{
+    SelfOf<Camera>(self);
+    return -1;
+}
+
+int32_t Camera_get_clearFlags(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(SelfOf<Camera>(self).GetClearFlags());
+}
+
+// The camera's own display setting is not consulted.
+int32_t Camera_get_targetDisplay(ScriptingObjectPtr self)
+{
+    SelfOf<Camera>(self);
+    return 0;
+}
+
+ScriptingObjectPtr Camera_get_targetTexture(ScriptingObjectPtr self)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    return camera.HasTargetTexture() ? Scripting::ScriptingWrapperFor(Object::IDToPointer(camera.GetTargetTextureInstanceID())) : nullptr;
+}
+
+void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* out)
+{
+    *Scripting::Required(out) = SelfOf<Camera>(self).GetScreenViewportRect();
+}
+
+// From the near plane through the point on the far plane; the direction has unit length.
+void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* out)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    const Vector3f screen = *Scripting::Required(position);
+    const Vector3f nearPoint = camera.ScreenToWorldPoint(Vector3f(screen.x, screen.y, camera.GetNear()));
+    const Vector3f farPoint = camera.ScreenToWorldPoint(Vector3f(screen.x, screen.y, camera.GetFar()));
+    *Scripting::Required(out) = Ray(nearPoint, NormalizeSafe(farPoint - nearPoint));
+}
+
+ScriptingObjectPtr Camera_get_main()
+{
+    return Scripting::ScriptingWrapperFor(FindMainCamera());
+}
+
+std::vector<Camera*> AllCameras()
+{
+    std::vector<Camera*> cameras = GetRenderManager().GetOnscreenCameras();
+    const std::vector<Camera*> offscreen = GetRenderManager().GetOffscreenCameras();
+    cameras.insert(cameras.end(), offscreen.begin(), offscreen.end());
+    return cameras;
+}
+
+int32_t Camera_get_allCamerasCount()
+{
+    return static_cast<int32_t>(AllCameras().size());
+}
+
+int32_t Camera_GetAllCameras(ScriptingArrayPtr cameras)
+{
+    Scripting::Required(cameras);
+    const std::vector<Camera*> all = AllCameras();
+    if (scripting_array_length(cameras) < all.size())
+        Scripting::RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
+    for (size_t i = 0; i < all.size(); ++i)
+        scripting_array_set_ref(cameras, i, Scripting::ScriptingWrapperFor(all[i]));
+    return static_cast<int32_t>(all.size());
+}
+
+// The cast uses the camera's culling and event masks without layer 2 ("Ignore Raycast"); the
+// mask argument takes no part.
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry(ScriptingObjectPtr self, const Ray* rayValue, float distance, int32_t)
+{
+    const Camera& camera = SelfOf<Camera>(self);
+    Ray ray = *Scripting::Required(rayValue);
+    const PhysXRaycast* raycast = GetPhysXRaycast();
+    if (distance < std::numeric_limits<float>::epsilon() || raycast == nullptr)
+        return nullptr;
+    const float length = Magnitude(ray.m_Direction);
+    if (length <= 1e-5f)
+        return nullptr;
+    ray.m_Direction = ray.m_Direction / length;
+    const uint32_t mask = (camera.GetCullingMask() & 0xFFFFFFFFu) & ~4u;
+    RaycastHit hit;
+    if (!raycast->Raycast(ray, std::isfinite(distance) ? distance : PhysXRaycast::kMaxQueryDistance, static_cast<int>(mask), kQueryTriggerUseGlobal, hit) || hit.collider == nullptr)
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(hit.collider->GetGameObjectPtr());
+}
+
+// No 2D physics module offers a raycast interface here.
+ScriptingObjectPtr Camera_INTERNAL_CALL_RaycastTry2D(ScriptingObjectPtr self, const Ray* rayValue, float, int32_t)
+{
+    SelfOf<Camera>(self);
+    Scripting::Required(rayValue);
+    return nullptr;
+}
+
+// No display maps the mouse on this platform.
+int32_t Display_RelativeMouseAtImpl(int32_t, int32_t, int32_t* rx, int32_t* ry)
+{
+    *Scripting::Required(rx) = 0;
+    *Scripting::Required(ry) = 0;
+    return 0;
+}
+
+// A zero handle (the placeholder display) leaves the outputs as they are.
+void Display_GetSystemExtImpl(void*, int32_t*, int32_t*) {}
+}
+
+void RegisterCameraInternalCalls()
+{
+    scripting_add_internal_call("ZizavEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&Camera_get_nearClipPlane));
+    scripting_add_internal_call("ZizavEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&Camera_get_farClipPlane));
+    scripting_add_internal_call("ZizavEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&Camera_get_cullingMask));
+    scripting_add_internal_call("ZizavEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&Camera_get_eventMask));
+    scripting_add_internal_call("ZizavEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&Camera_get_clearFlags));
+    scripting_add_internal_call("ZizavEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&Camera_get_targetDisplay));
+    scripting_add_internal_call("ZizavEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&Camera_get_targetTexture));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&Camera_INTERNAL_get_pixelRect));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_ScreenPointToRay", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ScreenPointToRay));
+    scripting_add_internal_call("ZizavEngine.Camera::get_main", reinterpret_cast<const void*>(&Camera_get_main));
+    scripting_add_internal_call("ZizavEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&Camera_get_allCamerasCount));
+    scripting_add_internal_call("ZizavEngine.Camera::GetAllCameras", reinterpret_cast<const void*>(&Camera_GetAllCameras));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_RaycastTry", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_RaycastTry));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_RaycastTry2D));
+    scripting_add_internal_call("ZizavEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&Display_RelativeMouseAtImpl));
+    scripting_add_internal_call("ZizavEngine.Display::GetSystemExtImpl", reinterpret_cast<const void*>(&Display_GetSystemExtImpl));
+}

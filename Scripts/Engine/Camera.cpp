@@ -1,0 +1,104 @@
+#include "Scripts/Engine/Camera.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/PropertyCalls.h"
+
+namespace ZizavEngine
+{
+ZIZAV_PROPERTY_GETTER(Camera, float, nearClipPlane)
+ZIZAV_PROPERTY_GETTER(Camera, float, farClipPlane)
+ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, cullingMask)
+ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, eventMask)
+ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, clearFlags)
+ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, targetDisplay)
+ZIZAV_PROPERTY_GETTER(Camera, Object*, targetTexture)
+ZIZAV_STRUCT_PROPERTY_GETTER(Camera, Rect, pixelRect)
+
+Ray Camera::ScreenPointToRay(Vector3 position)
+{
+    DO2RUR_ICALL(void (*)(Camera*, const Vector3*, Ray*), "ZizavEngine.Camera::INTERNAL_CALL_ScreenPointToRay(ZizavEngine.Camera,ZizavEngine.Vector3&,ZizavEngine.Ray&)");
+    Ray ray {};
+    icall(this, &position, &ray);
+    return ray;
+}
+
+Camera* Camera::get_main()
+{
+    DO2RUR_ICALL(Camera * (*)(), "ZizavEngine.Camera::get_main()");
+    return icall();
+}
+
+std::int32_t Camera::get_allCamerasCount()
+{
+    DO2RUR_ICALL(std::int32_t(*)(), "ZizavEngine.Camera::get_allCamerasCount()");
+    return icall();
+}
+
+std::int32_t Camera::GetAllCameras(plat::do2rur::Array<Camera*>* cameras)
+{
+    DO2RUR_ICALL(std::int32_t(*)(System::Array*), "ZizavEngine.Camera::GetAllCameras(ZizavEngine.Camera[])");
+    return icall(cameras != nullptr ? cameras->AsObject() : nullptr);
+}
+
+GameObject* Camera::RaycastTry(Ray ray, float distance, std::int32_t layerMask)
+{
+    DO2RUR_ICALL(GameObject * (*)(Camera*, const Ray*, float, std::int32_t),
+        "ZizavEngine.Camera::INTERNAL_CALL_RaycastTry(ZizavEngine.Camera,ZizavEngine.Ray&,System.Single,System.Int32)");
+    return icall(this, &ray, distance, layerMask);
+}
+
+GameObject* Camera::RaycastTry2D(Ray ray, float distance, std::int32_t layerMask)
+{
+    DO2RUR_ICALL(GameObject * (*)(Camera*, const Ray*, float, std::int32_t),
+        "ZizavEngine.Camera::INTERNAL_CALL_RaycastTry2D(ZizavEngine.Camera,ZizavEngine.Ray&,System.Single,System.Int32)");
+    return icall(this, &ray, distance, layerMask);
+}
+
+namespace
+{
+// One placeholder display with a zero handle until the engine lists the real ones.
+plat::do2rur::Array<Display*>* s_Displays = nullptr;
+}
+
+Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
+{
+    DO2RUR_ICALL(std::int32_t(*)(std::int32_t, std::int32_t, std::int32_t*, std::int32_t*),
+        "ZizavEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)");
+    std::int32_t rx = 0;
+    std::int32_t ry = 0;
+    const std::int32_t display = icall(static_cast<std::int32_t>(inputMouseCoordinates.x), static_cast<std::int32_t>(inputMouseCoordinates.y), &rx, &ry);
+    return Vector3 {static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(display)};
+}
+
+plat::do2rur::Array<Display*>* Display::get_displays()
+{
+    if (s_Displays == nullptr)
+    {
+        s_Displays = plat::do2rur::NewArray<Display*>(1);
+        (*s_Displays)[0] = plat::do2rur::New<Display>();
+    }
+    return s_Displays;
+}
+
+std::int32_t Display::get_systemWidth()
+{
+    DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    icall(m_NativeDisplay, &width, &height);
+    return width;
+}
+
+std::int32_t Display::get_systemHeight()
+{
+    DO2RUR_ICALL(void (*)(System::IntPtr, std::int32_t*, std::int32_t*), "ZizavEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)");
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    icall(m_NativeDisplay, &width, &height);
+    return height;
+}
+}
+
+DO2RUR_DEFINE(ZizavEngine::Camera, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Camera")
+DO2RUR_DEFINE(ZizavEngine::Display, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Display")

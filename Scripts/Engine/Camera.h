@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Object.h"
+
+// ZizavEngine.Camera and ZizavEngine.Display: what scripts read of cameras and displays, as
+// far as picking with the mouse needs it.
+namespace ZizavEngine
+{
+class Camera : public Behaviour
+{
+    DO2RUR_CLASS(Camera, Behaviour)
+public:
+    float get_nearClipPlane();
+    DO2RUR_METHOD(get_nearClipPlane)
+    float get_farClipPlane();
+    DO2RUR_METHOD(get_farClipPlane)
+    std::int32_t get_cullingMask();
+    DO2RUR_METHOD(get_cullingMask)
+    // The layers whose objects receive mouse events.
+    std::int32_t get_eventMask();
+    DO2RUR_METHOD(get_eventMask)
+    std::int32_t get_clearFlags();
+    DO2RUR_METHOD(get_clearFlags)
+    std::int32_t get_targetDisplay();
+    DO2RUR_METHOD(get_targetDisplay)
+    // The render texture the camera draws into, or null for the screen.
+    Object* get_targetTexture();
+    DO2RUR_METHOD(get_targetTexture)
+    // The viewport in pixels of the target.
+    Rect get_pixelRect();
+    DO2RUR_METHOD(get_pixelRect)
+    Ray ScreenPointToRay(Vector3 position);
+    DO2RUR_METHOD(ScreenPointToRay)
+    // The first enabled camera of an active game object tagged "MainCamera", or null.
+    static Camera* get_main();
+    DO2RUR_METHOD(get_main)
+    static std::int32_t get_allCamerasCount();
+    DO2RUR_METHOD(get_allCamerasCount)
+    // Fills cameras from index 0 (on-screen ones first, by depth) and answers how many.
+    static std::int32_t GetAllCameras(plat::do2rur::Array<Camera*>* cameras);
+    DO2RUR_METHOD(GetAllCameras)
+    // The game object a physics ray cast from this camera hits, or null.
+    GameObject* RaycastTry(Ray ray, float distance, std::int32_t layerMask);
+    GameObject* RaycastTry2D(Ray ray, float distance, std::int32_t layerMask);
+    DO2RUR_END
+};
+
+class Display : public System::Object
+{
+    DO2RUR_CLASS(Display, System::Object)
+public:
+    // x and y relative to the display under the mouse, z that display's index; the zero vector
+    // where displays do not map the mouse (this platform).
+    static Vector3 RelativeMouseAt(Vector3 inputMouseCoordinates);
+    DO2RUR_METHOD(RelativeMouseAt)
+    static plat::do2rur::Array<Display*>* get_displays();
+    DO2RUR_METHOD(get_displays)
+    std::int32_t get_systemWidth();
+    DO2RUR_METHOD(get_systemWidth)
+    std::int32_t get_systemHeight();
+    DO2RUR_METHOD(get_systemHeight)
+
+    DO2RUR_FIELD(Private, System::IntPtr, m_NativeDisplay)
+    DO2RUR_END
+};
+}
