@@ -73,6 +73,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kMonitorCamera);
         expected.insert(Manifest::Garage::kMonitor);
         expected.insert(Manifest::Garage::kMouseTarget);
+        expected.insert(Manifest::Garage::kSkinnedFlag);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {
