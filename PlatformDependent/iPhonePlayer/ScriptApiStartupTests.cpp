@@ -4,6 +4,7 @@
 // this suite twice, in two processes sharing the stored preferences through a carry file
 // (COBBLE_PREFS_CARRY); COBBLE_EXPECTED_RUN says which run it is.
 #include "Classes/ShellMain.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
@@ -60,14 +61,10 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
     if (expectedRun == 1 && !carry.empty())
         std::filesystem::remove(carry);
 
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
+        plat::testing::LifecycleHarness harness(bundle.Options());
         // The preferences of the previous run, where this run's user defaults read them.
         plat::UserDefaults::ResetStandard();
         const std::filesystem::path prefs = plat::UserDefaults::Standard().Path();
@@ -78,15 +75,7 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
             std::filesystem::copy_file(carry, prefs, std::filesystem::copy_options::overwrite_existing);
         }
 
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
         const Garage::PitJournal& journal = Garage::GetPitJournal();
@@ -123,7 +112,5 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         if (!carry.empty())
             std::filesystem::copy_file(prefs, carry, std::filesystem::copy_options::overwrite_existing);
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -2,6 +2,7 @@
 // moves the engine's mouse over the mouse target, whose collider the camera's ray hits, and
 // the target's script component receives the mouse messages in their order.
 #include "Classes/ShellMain.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -40,23 +41,11 @@ int FrameOf(const std::vector<Garage::MouseSighting>& journal, const char* messa
 
 TEST(ScriptMouseStartup, AFingerOverTheTargetSendsItTheMouseMessages)
 {
-    char folder[] = "/tmp/cobble-bundle-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
 
-    plat::testing::HarnessOptions options("ZizavAppController");
-    options.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-            RegisterScriptModules();
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
         std::vector<Garage::MouseSighting>& journal = Garage::GetMouseJournal();
@@ -91,7 +80,5 @@ TEST(ScriptMouseStartup, AFingerOverTheTargetSendsItTheMouseMessages)
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

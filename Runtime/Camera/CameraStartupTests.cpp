@@ -2,6 +2,7 @@
 // its background and draws the ground and the crates, which fall across its view, with their
 // materials. Runs in a process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -103,23 +104,12 @@ int TopRowOf(const plat::CapturedFrame& frame, int column, uint32_t colour)
 // in their materials' colours, and the top crate's pixels moving down as it falls.
 TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMaterialsColours)
 {
-    char folder[] = "/tmp/cobble-cameras-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     SetPresentReadbackGLES(true);
 
-    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
-    harnessOptions.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(2));
         ASSERT_TRUE(IsGfxDevice());
 
@@ -217,7 +207,5 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
     SetPresentReadbackGLES(false);
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }

@@ -3,6 +3,7 @@
 // first scene's camera once the splash has faded. Runs in a process of its own (the engine
 // starts once).
 #include "Classes/SystemVersionFlags.h"
+#include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -63,25 +64,14 @@ std::string Hex(uint32_t pixel)
 
 TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstScene)
 {
-    char folder[] = "/tmp/cobble-splash-XXXXXX";
-    const std::filesystem::path bundle = mkdtemp(folder);
-    std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
     SetPresentReadbackGLES(true);
     s_LoadManagers = GetEngineEntrySteps().playerInitEngineNoGraphics;
     GetEngineEntrySteps().playerInitEngineNoGraphics = &LoadManagersWithSplash;
 
-    plat::testing::HarnessOptions harnessOptions("ZizavAppController");
-    harnessOptions.bundlePath = bundle.string();
     {
-        plat::testing::LifecycleHarness harness(harnessOptions);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        ASSERT_TRUE(harness.Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        }));
-        ASSERT_TRUE(harness.Launch());
-        ASSERT_TRUE(harness.BecomeActive());
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
         // One second into the engine logo's two: it shows at full strength.
         ASSERT_TRUE(harness.Frames(60));
         ASSERT_TRUE(IsSplashScreenEnabled());
@@ -120,7 +110,5 @@ TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstSce
     }
     GetEngineEntrySteps().playerInitEngineNoGraphics = s_LoadManagers;
     SetPresentReadbackGLES(false);
-    DisplayManager::Destroy();
-    std::filesystem::remove_all(bundle);
 }
 }
