@@ -23,6 +23,8 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Camera/FrameProbeTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,17 +48,7 @@ uint32_t BadgePixel(const unsigned char colour[4], const float tint[3])
 
 bool NearBadgePixel(uint32_t a, uint32_t b)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 3)
-            return false;
-    return true;
-}
-
-std::string BadgeHex(uint32_t pixel)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "%08x", pixel);
-    return text;
+    return frameprobe::NearPixel(a, b, 3);
 }
 
 // The last frame's pixel under a point of the badge's plane, relative to the badge.
@@ -133,9 +125,9 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         const float rimAt = (S::kBadgeRadius - S::kBadgeRim * 0.5f) / S::kBadgePixelsPerUnit;
         const float cornerAt = (S::kBadgeSize * 0.5f - 1.0f) / S::kBadgePixelsPerUnit;
         uint32_t pixel = BadgeFramePixel(*camera, 0, 0);
-        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << BadgeHex(pixel);
+        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << frameprobe::PixelHex(pixel);
         pixel = BadgeFramePixel(*camera, rimAt, 0);
-        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeRimColour, white), pixel)) << BadgeHex(pixel);
+        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeRimColour, white), pixel)) << frameprobe::PixelHex(pixel);
         EXPECT_EQ(kBadgeBackground, BadgeFramePixel(*camera, cornerAt, cornerAt));
 
         // A tint multiplies the texture.
@@ -143,7 +135,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         renderer->SetColor(ColorRGBAf(tint[0], tint[1], tint[2], 1));
         ASSERT_TRUE(harness.Frames(1));
         pixel = BadgeFramePixel(*camera, 0, 0);
-        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, tint), pixel)) << BadgeHex(pixel);
+        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, tint), pixel)) << frameprobe::PixelHex(pixel);
         renderer->SetColor(ColorRGBAf(1, 1, 1, 1));
 
         // Sliced without borders, the badge stretches over the draw size: 4 x 2 units.
@@ -151,7 +143,7 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         renderer->SetSize(Vector2f(2 * size, size));
         ASSERT_TRUE(harness.Frames(1));
         pixel = BadgeFramePixel(*camera, size * 0.7f, 0);
-        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << BadgeHex(pixel);
+        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << frameprobe::PixelHex(pixel);
 
         // Tiled over 1.5 badges: a whole tile on the left, half a tile on the right, whose edge
         // at the tile seam shows the transparent ground. Flipped, the whole tile is on the right.
@@ -161,11 +153,11 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         const float seam = 0.25f * size;
         EXPECT_EQ(kBadgeBackground, BadgeFramePixel(*camera, seam + 0.05f, 0));
         pixel = BadgeFramePixel(*camera, -seam, 0);
-        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << BadgeHex(pixel);
+        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << frameprobe::PixelHex(pixel);
         renderer->SetFlipX(true);
         ASSERT_TRUE(harness.Frames(1));
         pixel = BadgeFramePixel(*camera, seam, 0);
-        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << BadgeHex(pixel);
+        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << frameprobe::PixelHex(pixel);
         EXPECT_EQ(kBadgeBackground, BadgeFramePixel(*camera, -seam - 0.05f, 0));
         renderer->SetFlipX(false);
         renderer->SetDrawMode(SpriteRenderer::kSimple);

@@ -23,6 +23,8 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Camera/FrameProbeTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,52 +45,18 @@ GameObject* FindSceneRoot(const char* name)
 
 constexpr uint32_t kBackground = (49u << 24) | (77u << 16) | (121u << 8) | 255u;
 
-// A material's colour as the frame holds it, 0xRRGGBBAA.
+using frameprobe::FramePoint;
+using frameprobe::PixelAt;
+
 uint32_t MaterialPixel(const char* name)
 {
-    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
-        if (std::string(entry.name) == name)
-        {
-            uint32_t pixel = 0;
-            for (float channel : entry.color)
-                pixel = (pixel << 8) | uint32_t(std::lround(channel * 255.0f));
-            return pixel;
-        }
-    ADD_FAILURE() << "no material " << name;
-    return 0;
+    return frameprobe::LevelMaterialPixel(name);
 }
 
 // Equal within the rounding of the device's colour paths.
 bool NearPixel(uint32_t a, uint32_t b)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 2)
-            return false;
-    return true;
-}
-
-std::string Hex(uint32_t pixel)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "%08x", pixel);
-    return text;
-}
-
-// The frame's column and row (from the top) under a world point.
-std::pair<int, int> FramePoint(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
-{
-    const Vector3f screen = camera.WorldToScreenPoint(world);
-    const int x = static_cast<int>(screen.x);
-    const int y = static_cast<int>(frame.height) - 1 - static_cast<int>(screen.y);
-    EXPECT_TRUE(x >= 0 && x < int(frame.width) && y >= 0 && y < int(frame.height)) << x << ", " << y;
-    return {std::clamp(x, 0, int(frame.width) - 1), std::clamp(y, 0, int(frame.height) - 1)};
-}
-
-// The frame's pixel under a world point, as 0xRRGGBBAA.
-uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
-{
-    const std::pair<int, int> at = FramePoint(frame, camera, world);
-    return frame.Pixel(uint32_t(at.first), uint32_t(at.second));
+    return frameprobe::NearPixel(a, b, 2);
 }
 
 // The first row from the top of the column that holds the colour; -1 when none does.
@@ -145,11 +113,11 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         EXPECT_EQ(kBackground, PixelAt(first, *camera, Vector3f(crate.x, crate.y + 3.0f, 0)));
         // The crates' front faces, and the ground's top beside the stack.
         const uint32_t topFace = PixelAt(first, *camera, crate - Vector3f(0, 0, 0.5f));
-        EXPECT_TRUE(NearPixel(crateColour, topFace)) << Hex(topFace);
+        EXPECT_TRUE(NearPixel(crateColour, topFace)) << frameprobe::PixelHex(topFace);
         const uint32_t bottomFace = PixelAt(first, *camera, bottom->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
-        EXPECT_TRUE(NearPixel(crateColour, bottomFace)) << Hex(bottomFace);
+        EXPECT_TRUE(NearPixel(crateColour, bottomFace)) << frameprobe::PixelHex(bottomFace);
         const uint32_t groundTop = PixelAt(first, *camera, Vector3f(crate.x + 4.0f, -0.5f, 0));
-        EXPECT_TRUE(NearPixel(groundColour, groundTop)) << Hex(groundTop);
+        EXPECT_TRUE(NearPixel(groundColour, groundTop)) << frameprobe::PixelHex(groundTop);
 
         // The falling crate's pixels move down the view from frame to frame.
         const int column = FramePoint(first, *camera, crate).first;
@@ -176,7 +144,7 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
         for (const Vector3f& face : {bottomFront, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f)})
         {
             const uint32_t pixel = PixelAt(recoloured, *camera, face);
-            EXPECT_TRUE(NearPixel(0x00FF00FFu, pixel)) << Hex(pixel);
+            EXPECT_TRUE(NearPixel(0x00FF00FFu, pixel)) << frameprobe::PixelHex(pixel);
         }
 
         // The textured material draws its tiled checkerboard on the crate it is given.

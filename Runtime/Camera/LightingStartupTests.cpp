@@ -16,6 +16,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include "Runtime/Camera/FrameProbeTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,40 +46,15 @@ Material* FindMaterial(const char* name)
 
 uint32_t CratePixel()
 {
-    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
-        if (std::string(entry.name) == Manifest::Materials::kCrate)
-        {
-            uint32_t pixel = 0;
-            for (float channel : entry.color)
-                pixel = (pixel << 8) | uint32_t(std::lround(channel * 255.0f));
-            return pixel;
-        }
-    return 0;
+    return frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate);
 }
 
 bool NearPixel(uint32_t a, uint32_t b)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 3)
-            return false;
-    return true;
+    return frameprobe::NearPixel(a, b, 3);
 }
 
-std::string Hex(uint32_t pixel)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "%08x", pixel);
-    return text;
-}
-
-uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
-{
-    const Vector3f screen = camera.WorldToScreenPoint(world);
-    const int x = static_cast<int>(screen.x);
-    const int y = static_cast<int>(frame.height) - 1 - static_cast<int>(screen.y);
-    EXPECT_TRUE(x >= 0 && x < int(frame.width) && y >= 0 && y < int(frame.height)) << x << ", " << y;
-    return frame.Pixel(uint32_t(std::clamp(x, 0, int(frame.width) - 1)), uint32_t(std::clamp(y, 0, int(frame.height) - 1)));
-}
+using frameprobe::PixelAt;
 
 TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOthersDark)
 {
@@ -125,22 +102,22 @@ TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOther
         const plat::CapturedFrame litFrame = plat::LastPresentedFrame();
         const uint32_t litTop = PixelAt(litFrame, *camera, top);
         const uint32_t darkFront = PixelAt(litFrame, *camera, front());
-        EXPECT_TRUE(NearPixel(CratePixel(), litTop)) << Hex(litTop);
-        EXPECT_TRUE(NearPixel(0x000000FFu, darkFront)) << Hex(darkFront);
+        EXPECT_TRUE(NearPixel(CratePixel(), litTop)) << frameprobe::PixelHex(litTop);
+        EXPECT_TRUE(NearPixel(0x000000FFu, darkFront)) << frameprobe::PixelHex(darkFront);
 
         // Turned the way the camera looks, the light moves to the front faces.
         Matrix4x4f ahead(Matrix4x4f::identity);
         sun.SetMatricesFromTransform(ahead);
         ASSERT_TRUE(harness.Frames(1));
         const plat::CapturedFrame turned = plat::LastPresentedFrame();
-        EXPECT_TRUE(NearPixel(CratePixel(), PixelAt(turned, *camera, front()))) << Hex(PixelAt(turned, *camera, front()));
-        EXPECT_TRUE(NearPixel(0x000000FFu, PixelAt(turned, *camera, top))) << Hex(PixelAt(turned, *camera, top));
+        EXPECT_TRUE(NearPixel(CratePixel(), PixelAt(turned, *camera, front()))) << frameprobe::PixelHex(PixelAt(turned, *camera, front()));
+        EXPECT_TRUE(NearPixel(0x000000FFu, PixelAt(turned, *camera, top))) << frameprobe::PixelHex(PixelAt(turned, *camera, top));
 
         // Without the light nothing of the lit material shows.
         sun.SetEnabled(false);
         ASSERT_TRUE(harness.Frames(1));
         const plat::CapturedFrame dark = plat::LastPresentedFrame();
-        EXPECT_TRUE(NearPixel(0x000000FFu, PixelAt(dark, *camera, top))) << Hex(PixelAt(dark, *camera, top));
+        EXPECT_TRUE(NearPixel(0x000000FFu, PixelAt(dark, *camera, top))) << frameprobe::PixelHex(PixelAt(dark, *camera, top));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

@@ -19,6 +19,8 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Runtime/Camera/FrameProbeTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,50 +38,18 @@ GameObject* FindSceneRoot(const char* name)
     return scene != nullptr ? scene->FindRoot(name) : nullptr;
 }
 
-// A colour as the frame holds it, 0xRRGGBBAA.
-uint32_t ColourPixel(const float colour[4])
-{
-    uint32_t pixel = 0;
-    for (int i = 0; i < 4; ++i)
-        pixel = (pixel << 8) | uint32_t(std::lround(colour[i] * 255.0f));
-    return pixel;
-}
-
 uint32_t GoalPixel()
 {
-    for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
-        if (std::string(entry.name) == Manifest::Garage::kGoal)
-            return ColourPixel(entry.color);
-    ADD_FAILURE() << "no goal material";
-    return 0;
+    return frameprobe::LevelMaterialPixel(Manifest::Garage::kGoal);
 }
 
 // Equal in red, green and blue within the rounding of the device's colour paths.
 bool NearColour(uint32_t a, uint32_t b)
 {
-    for (int shift = 8; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 3)
-            return false;
-    return true;
+    return frameprobe::NearPixel(a, b, 3, false);
 }
 
-std::string Hex(uint32_t pixel)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "%08x", pixel);
-    return text;
-}
-
-// The frame's pixel under a world point, as 0xRRGGBBAA.
-uint32_t PixelAt(const plat::CapturedFrame& frame, const Camera& camera, const Vector3f& world)
-{
-    const Vector3f screen = camera.WorldToScreenPoint(world);
-    const int x = static_cast<int>(screen.x);
-    const int y = static_cast<int>(frame.height) - 1 - static_cast<int>(screen.y);
-    EXPECT_TRUE(x >= 0 && x < int(frame.width) && y >= 0 && y < int(frame.height)) << x << ", " << y;
-    return frame.Pixel(uint32_t(std::clamp(x, 0, int(frame.width) - 1)), uint32_t(std::clamp(y, 0, int(frame.height) - 1)));
-}
-
+using frameprobe::PixelAt;
 TEST(RenderTextureStartup, TheMonitorShowsWhatTheMonitorCameraDrewIntoItsTexture)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -118,12 +88,12 @@ TEST(RenderTextureStartup, TheMonitorShowsWhatTheMonitorCameraDrewIntoItsTexture
         ASSERT_FALSE(frame.Empty());
         const Vector3f centre = monitor->GetTransform().GetPosition();
         const uint32_t middle = PixelAt(frame, *camera, centre);
-        EXPECT_TRUE(NearColour(GoalPixel(), middle)) << Hex(middle);
-        const uint32_t background = ColourPixel(Garage::kMonitorBackground);
+        EXPECT_TRUE(NearColour(GoalPixel(), middle)) << frameprobe::PixelHex(middle);
+        const uint32_t background = frameprobe::PackColour(Garage::kMonitorBackground);
         for (float side : {-0.4f, 0.4f})
         {
             const uint32_t corner = PixelAt(frame, *camera, centre + Vector3f(side, 0.4f, 0));
-            EXPECT_TRUE(NearColour(background, corner)) << Hex(corner);
+            EXPECT_TRUE(NearColour(background, corner)) << frameprobe::PixelHex(corner);
         }
 
         // A temporary texture given back stays for 15 frames and is then collected.

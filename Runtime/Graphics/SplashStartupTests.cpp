@@ -14,6 +14,8 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include "Runtime/Camera/FrameProbeTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,17 +51,7 @@ bool LoadManagersWithSplash(const EngineString& dataFolder, const EngineString& 
 
 bool NearPixel(uint32_t a, uint32_t b)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 2)
-            return false;
-    return true;
-}
-
-std::string Hex(uint32_t pixel)
-{
-    char text[16];
-    snprintf(text, sizeof(text), "%08x", pixel);
-    return text;
+    return frameprobe::NearPixel(a, b, 2);
 }
 
 TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstScene)
@@ -82,20 +74,20 @@ TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstSce
         const uint32_t w = during.width, h = during.height;
         // The background fills the screen; the logo's white square sits in the middle, on the
         // logo's transparent border.
-        EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(2, 2))) << Hex(during.Pixel(2, 2));
-        EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(w - 3, h - 3))) << Hex(during.Pixel(w - 3, h - 3));
-        EXPECT_TRUE(NearPixel(0xFFFFFFFFu, during.Pixel(w / 2, h / 2))) << Hex(during.Pixel(w / 2, h / 2));
+        EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(2, 2))) << frameprobe::PixelHex(during.Pixel(2, 2));
+        EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(w - 3, h - 3))) << frameprobe::PixelHex(during.Pixel(w - 3, h - 3));
+        EXPECT_TRUE(NearPixel(0xFFFFFFFFu, during.Pixel(w / 2, h / 2))) << frameprobe::PixelHex(during.Pixel(w / 2, h / 2));
         const uint32_t m = std::min(w, h);
         // The logo is 0.21 of the shorter side; its white square the middle half of that.
         const uint32_t logoHalf = uint32_t(0.21f * float(m) / 2.0f);
-        EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(w / 2 - logoHalf + 2, h / 2))) << Hex(during.Pixel(w / 2 - logoHalf + 2, h / 2));
+        EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(w / 2 - logoHalf + 2, h / 2))) << frameprobe::PixelHex(during.Pixel(w / 2 - logoHalf + 2, h / 2));
         EXPECT_TRUE(NearPixel(kSplashBackground, during.Pixel(w / 2 + logoHalf + 4, h / 2)));
 
         // The logo fades out over its last 0.8 s: half-way at 0.4 s before its end.
         ASSERT_TRUE(harness.Frames(36));
         const uint32_t fading = plat::LastPresentedFrame().Pixel(w / 2, h / 2);
-        EXPECT_GT((fading >> 24) & 255, 51u + 40u) << Hex(fading);
-        EXPECT_LT((fading >> 24) & 255, 255u - 40u) << Hex(fading);
+        EXPECT_GT((fading >> 24) & 255, 51u + 40u) << frameprobe::PixelHex(fading);
+        EXPECT_LT((fading >> 24) & 255, 255u - 40u) << frameprobe::PixelHex(fading);
 
         // Past the logos and the fade the first scene's camera shows.
         for (int i = 0; i < 20 && GetSplashScreenState() != kSplashScreenFinished; ++i)
@@ -104,7 +96,7 @@ TEST(SplashStartup, TheSplashShowsItsBackgroundAndTheEngineLogoBeforeTheFirstSce
         ASSERT_TRUE(harness.Frames(2));
         EXPECT_FALSE(IsSplashScreenActive());
         const plat::CapturedFrame after = plat::LastPresentedFrame();
-        EXPECT_EQ(kSceneBackground, after.Pixel(2, 2)) << Hex(after.Pixel(2, 2));
+        EXPECT_EQ(kSceneBackground, after.Pixel(2, 2)) << frameprobe::PixelHex(after.Pixel(2, 2));
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }
