@@ -25,18 +25,7 @@ void DrawBoundSubMesh(GfxDevice& device, uint32_t channels, const Mesh& mesh, co
     const MeshDrawRange range = mesh.GetSubMeshDrawRange(index, 0);
     if (range.indexCount == 0)
         return;
-    VertexStreamSource streams[kMaxVertexStreams];
-    for (int s = 0; s < binding.streamCount; ++s)
-        streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
-    DrawBuffersRange draw;
-    draw.topology = range.topology;
-    draw.firstIndexByte = range.firstIndexByte;
-    draw.indexCount = range.indexCount;
-    draw.baseVertex = range.baseVertex;
-    draw.firstVertex = range.firstVertex;
-    draw.vertexCount = range.vertexCount;
-    draw.instanceCount = 1;
-    device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, &draw, 1, binding.declaration, channels);
+    DrawMeshRange(device, binding, range, channels);
 }
 }
 

@@ -184,18 +184,7 @@ bool MeshRenderer::DrawSubset(GfxDevice& device, int materialIndex, uint32_t wan
     if (MeshBuffers::GetSubMeshDrawRange(geometry, wantedChannels, GetSubsetIndex(materialIndex), binding, range, false) != 0 && range.indexCount != 0)
     {
         device.SetWorldMatrix(GetWorldMatrix());
-        VertexStreamSource streams[kMaxVertexStreams];
-        for (int s = 0; s < binding.streamCount; ++s)
-            streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
-        DrawBuffersRange draw;
-        draw.topology = range.topology;
-        draw.firstIndexByte = range.firstIndexByte;
-        draw.indexCount = range.indexCount;
-        draw.baseVertex = range.baseVertex;
-        draw.firstVertex = range.firstVertex;
-        draw.vertexCount = range.vertexCount;
-        draw.instanceCount = 1;
-        device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, &draw, 1, binding.declaration, wantedChannels);
+        DrawMeshRange(device, binding, range, wantedChannels);
         drawn = true;
     }
     geometry.Release();

@@ -508,6 +508,22 @@ int MeshBuffers::BuildDrawStreams(const CustomMeshGeometry& geometry, uint32_t w
     return out.indexBuffer != nullptr || out.streamCount > 0 ? 1 : 0;
 }
 
+void DrawMeshRange(GfxDevice& device, const MeshDrawBinding& binding, const MeshDrawRange& range, uint32_t channels)
+{
+    VertexStreamSource streams[kMaxVertexStreams];
+    for (int s = 0; s < binding.streamCount; ++s)
+        streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
+    DrawBuffersRange draw;
+    draw.topology = range.topology;
+    draw.firstIndexByte = range.firstIndexByte;
+    draw.indexCount = range.indexCount;
+    draw.baseVertex = range.baseVertex;
+    draw.firstVertex = range.firstVertex;
+    draw.vertexCount = range.vertexCount;
+    draw.instanceCount = 1;
+    device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, &draw, 1, binding.declaration, channels);
+}
+
 int MeshBuffers::GetSubMeshDrawRange(const CustomMeshGeometry& geometry, uint32_t wantedChannels, int subMesh, MeshDrawBinding& out,
     MeshDrawRange& range, bool keepIndexBuffer)
 {

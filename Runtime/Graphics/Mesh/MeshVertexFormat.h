@@ -199,6 +199,10 @@ struct MeshBuffers
     static void AddDefaultStreams(MeshDrawBinding& out, uint32_t vertexCount, uint32_t wantedChannels, uint32_t presentChannels);
 };
 
+class GfxDevice;
+// One instance of a sub-mesh range with the binding's buffers and declaration.
+void DrawMeshRange(GfxDevice& device, const MeshDrawBinding& binding, const MeshDrawRange& range, uint32_t channels);
+
 uint32_t ReduceChannelMaskForDefaults(uint32_t mask, uint32_t excludedChannels);
 // Channels the device binds a default stream for when a mesh lacks them; none on these devices.
 uint32_t GetDeviceAlwaysBoundChannels();

@@ -224,18 +224,7 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
             Matrix4x4f world;
             memcpy(world.m_Data, matrix, sizeof(world.m_Data));
             device.SetWorldMatrix(world);
-            VertexStreamSource streams[kMaxVertexStreams];
-            for (int s = 0; s < binding.streamCount; ++s)
-                streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
-            DrawBuffersRange draw;
-            draw.topology = range.topology;
-            draw.firstIndexByte = range.firstIndexByte;
-            draw.indexCount = range.indexCount;
-            draw.baseVertex = range.baseVertex;
-            draw.firstVertex = range.firstVertex;
-            draw.vertexCount = range.vertexCount;
-            draw.instanceCount = 1;
-            device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, &draw, 1, binding.declaration, static_cast<uint32_t>(channels));
+            DrawMeshRange(device, binding, range, static_cast<uint32_t>(channels));
         }
         geometry.Release();
     }

@@ -560,18 +560,7 @@ int SkinnedMeshRenderer::DrawForwardRun(GfxDevice& device, Material& material, R
                 range.indexCount == 0)
                 continue;
             device.SetWorldMatrix(world);
-            VertexStreamSource streams[kMaxVertexStreams];
-            for (int s = 0; s < binding.streamCount; ++s)
-                streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
-            DrawBuffersRange draw;
-            draw.topology = range.topology;
-            draw.firstIndexByte = range.firstIndexByte;
-            draw.indexCount = range.indexCount;
-            draw.baseVertex = range.baseVertex;
-            draw.firstVertex = range.firstVertex;
-            draw.vertexCount = range.vertexCount;
-            draw.instanceCount = 1;
-            device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, &draw, 1, binding.declaration, static_cast<uint32_t>(channels));
+            DrawMeshRange(device, binding, range, static_cast<uint32_t>(channels));
             ++draws;
         }
         geometry.Release();
