@@ -19,6 +19,7 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
@@ -42,6 +43,7 @@ DO2RUR_DEFINE(Cobblecart::ConnectorMask, "Cobblecart.dll", "Cobblecart", "Connec
 DO2RUR_DEFINE(Cobblecart::ConnectorDisplay, "Cobblecart.dll", "Cobblecart", "ConnectorDisplay")
 DO2RUR_DEFINE(Cobblecart::LevelImpactExplosive, "Cobblecart.dll", "Cobblecart", "LevelImpactExplosive")
 DO2RUR_DEFINE(Cobblecart::ConnectorDisplayPart, "Cobblecart.dll", "Cobblecart", "ConnectorDisplayPart")
+DO2RUR_DEFINE(Cobblecart::SpringLinkPart, "Cobblecart.dll", "Cobblecart", "SpringLinkPart")
 
 namespace
 {
@@ -53,7 +55,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
-    a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>();
+    a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>();
 }
 }
 

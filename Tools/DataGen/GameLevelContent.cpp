@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -30,6 +31,7 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 
@@ -138,6 +140,7 @@ enum class PartClass
     kWing,
     kForcePulse,
     kConnectorDisplay,
+    kSpringLink,
 };
 
 struct PartPrefabSetup
@@ -166,13 +169,15 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[7], PartTypes::kExplosive, PartClass::kExplosive, false, 1, 0, 0, 0, 0, 0},
     {Level::kPrefabNames[8], PartTypes::kForcePulse, PartClass::kForcePulse, false, 1, 0, 1, 0, 0, 1},
     {Level::kPrefabNames[9], PartTypes::kConnector, PartClass::kConnectorDisplay, false, 1, 0, 0, 0, 0, 1},
+    // The spring link joins on its bottom side only.
+    {Level::kPrefabNames[10], PartTypes::kSpringLink, PartClass::kSpringLink, false, 1, 4, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
 // The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}};
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -217,6 +222,9 @@ struct PartScripts
     NuboScript* wing;
     NuboScript* pulse;
     NuboScript* connector;
+    NuboScript* springLink;
+    // The spring link's free anchor body.
+    GameObject* springAnchor;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -261,6 +269,12 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         return pulse;
     }
     case PartClass::kConnectorDisplay: return AttachLevelScript<Cobblecart::ConnectorDisplayPart>(prefab, *scripts.connector, content);
+    case PartClass::kSpringLink:
+    {
+        auto& link = AttachLevelScript<Cobblecart::SpringLinkPart>(prefab, *scripts.springLink, content);
+        link.anchorPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.springAnchor));
+        return link;
+    }
     case PartClass::kPlain: break;
     }
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
@@ -288,13 +302,27 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     DrawWith(drawn, look);
     for (Object* object : drawn)
         content.objects.push_back(object);
+    if (setup.partClass == PartClass::kSpringLink)
+    {
+        // The thin rod stretched between the link's two ends while the machine runs.
+        GameObject& stretch = CreateGameObjectWithComponents(Cobblecart::SpringLinkPart::kStretchVisualName, "Transform", nullptr);
+        stretch.GetTransform().SetParent(&prefab.GetTransform(), Transform::kKeepLocalValues);
+        stretch.GetTransform().SetLocalScale(Vector3f(0.15f, 1.0f, 0.15f));
+        stretch.SetLayer(Level::kPartLayer);
+        AddObjects(content, stretch);
+        const std::vector<Object*> rod = AttachMesh(stretch, cube);
+        DrawWith(rod, look);
+        for (Object* object : rod)
+            content.objects.push_back(object);
+    }
     Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
     part.partType = setup.partType;
     part.mass = 1.0f;
     part.reach = 0.5f;
     part.connectionRule = setup.connectionRule;
     part.primaryConnection = setup.primaryConnection;
-    part.secondaryConnection = 7;
+    // Only the spring link makes its own joint, on its bottom side.
+    part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : 7;
     part.autoOrientMode = setup.autoOrientMode;
     part.powerDemand = setup.powerDemand;
     part.powerOutput = setup.powerOutput;
@@ -365,10 +393,22 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.objects.push_back(tyre);
     content.assets.push_back(tyre);
 
+    // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
+    GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
+    springAnchor.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&springAnchor);
+    AddObjects(content, springAnchor);
+    Rigidbody* anchorBody = static_cast<Rigidbody*>(AddComponent(springAnchor, TypeOf<Rigidbody>()));
+    anchorBody->SetMass(0.1f);
+    anchorBody->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(anchorBody);
+    springAnchor.SetActive(false);
+
     const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content)};
+        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
