@@ -35,6 +35,7 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
 
 #include <gtest/gtest.h>
 
@@ -565,6 +566,52 @@ TEST_F(GamePartsStartup, ASpringLinkWhoseJointBreaksReanchorsHalfAUnitFromItsOld
     EXPECT_NE(box->GetBody(), link->GetConnectedBody());
     EXPECT_TRUE(std::isinf(second->get_breakForce()));
     EXPECT_EQ(link->get_transform(), link->GetConnectedBody()->get_transform()->get_parent());
+}
+
+TEST_F(GamePartsStartup, ATappedSpringPusherKnocksThePartInFrontLooseHoldsThePistonOutAndReArms)
+{
+    // Unturned, the pusher faces down onto the box.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kPusher}});
+    ASSERT_NE(nullptr, machine);
+    auto* pusher = plat::do2rur::As<Cobblecart::SpringPusherPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, pusher);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(box, pusher->GetFrontPart());
+    EXPECT_TRUE(pusher->IsReady());
+    ASSERT_TRUE(Cobblecart::IsAlive(pusher->GetPiston()));
+    EXPECT_FALSE(pusher->GetPiston()->get_activeInHierarchy());
+    EXPECT_EQ(0, pusher->GetPhase());
+    ASSERT_EQ(1u, machine->GetJointsOf(box).size());
+    const float rest = std::fabs(pusher->GetPiston()->get_transform()->get_localPosition().y);
+
+    // With no delay the push starts in the tap's own frame; a second tap while fired does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pusher->Activate();
+        EXPECT_TRUE(pusher->IsFired());
+        EXPECT_EQ(1, pusher->GetPhase());
+        pusher->Activate();
+    }));
+    EXPECT_TRUE(pusher->GetPiston()->get_activeInHierarchy());
+    EXPECT_TRUE(pusher->GetRodVisual()->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(machine->GetJointsOf(box).empty());
+    EXPECT_GT(std::fabs(pusher->GetPiston()->get_transform()->get_localPosition().y), rest + 0.3f);
+    EXPECT_EQ(1, pusher->GetPhase());
+
+    // Held out for a second, then pulled back and re-armed.
+    bool returned = false;
+    for (int frame = 0; frame < 240 && pusher->IsFired(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        returned = returned || pusher->GetPhase() == 2;
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(pusher->IsFired());
+    EXPECT_EQ(0, pusher->GetPhase());
+    EXPECT_FALSE(pusher->GetPiston()->get_activeInHierarchy());
+    EXPECT_FALSE(pusher->GetRodVisual()->get_activeInHierarchy());
 }
 
 TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)
