@@ -585,6 +585,8 @@ TEST_F(GamePartsStartup, ATappedSpringPusherKnocksThePartInFrontLooseHoldsThePis
     EXPECT_EQ(0, pusher->GetPhase());
     ASSERT_EQ(1u, machine->GetJointsOf(box).size());
     const float rest = std::fabs(pusher->GetPiston()->get_transform()->get_localPosition().y);
+    // Raised once when armed, kept on every later re-arm.
+    const std::int32_t iterations = pusher->GetPistonBody()->get_solverIterations();
 
     // With no delay the push starts in the tap's own frame; a second tap while fired does nothing.
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -612,6 +614,7 @@ TEST_F(GamePartsStartup, ATappedSpringPusherKnocksThePartInFrontLooseHoldsThePis
     EXPECT_EQ(0, pusher->GetPhase());
     EXPECT_FALSE(pusher->GetPiston()->get_activeInHierarchy());
     EXPECT_FALSE(pusher->GetRodVisual()->get_activeInHierarchy());
+    EXPECT_EQ(iterations, pusher->GetPistonBody()->get_solverIterations());
 }
 
 TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)
