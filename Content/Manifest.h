@@ -265,8 +265,8 @@ inline constexpr const char* kBuildScreen = "BuildScreen";
 inline constexpr const char* kGroundView = "Ground View";
 inline constexpr const char* kGoalView = "Goal View";
 // The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -278,6 +278,11 @@ inline constexpr const char* kExplosionSound = "ExplosionSound";
 inline constexpr const char* kPopSound = "PopSound";
 inline constexpr const char* kPulseSound = "PulseSound";
 inline constexpr const char* kDisplaySound = "DisplaySound";
+// The free anchor body a spring link hangs on when nothing is joined on its side (a prefab
+// waiting inactive in the scene).
+inline constexpr const char* kSpringAnchor = "SpringAnchor";
+// The spring pusher's piston body (a prefab waiting inactive in the scene).
+inline constexpr const char* kPusherPiston = "Piston";
 // The connector display's two connector objects, waiting inactive in the scene.
 inline constexpr const char* kConnectorA = "ConnectorA";
 inline constexpr const char* kConnectorB = "ConnectorB";

@@ -34,6 +34,8 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
 
 #include <gtest/gtest.h>
 
@@ -458,6 +460,161 @@ TEST_F(GamePartsStartup, ALevelExplosivePushesTheMachineWithoutTakingPartInIt)
     }));
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(Cobblecart::IsAlive(bomb));
+}
+
+float Distance(const ZizavEngine::Vector3& a, const ZizavEngine::Vector3& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+TEST_F(GamePartsStartup, ASpringLinkHoldsThePartBelowOnItsSliderJointAndSpringsBack)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
+    ASSERT_NE(nullptr, machine);
+    auto* link = plat::do2rur::As<Cobblecart::SpringLinkPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, link);
+    ASSERT_TRUE(Run());
+    ZizavEngine::ConfigurableJoint* joint = link->GetJoint();
+    ASSERT_TRUE(Cobblecart::IsAlive(joint));
+    ASSERT_EQ(1, machine->GetJointCount());
+    EXPECT_EQ(joint, machine->GetJoint(0));
+    EXPECT_EQ(box->GetBody(), joint->get_connectedBody());
+    EXPECT_EQ(250.0f, joint->get_breakForce());
+    EXPECT_FLOAT_EQ(0.1f, joint->get_linearLimit().get_limit());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    const float rest = Distance(link->Position(), box->Position());
+    EXPECT_NEAR(1.0f, rest, 0.15f);
+    // Thrown up, the link slides out along its axis and springs back.
+    ASSERT_TRUE(s_Harness->Step([&] { link->GetBody()->set_velocity(ZizavEngine::Vector3 {0, 3.0f, 0}); }));
+    float farthest = rest;
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        farthest = std::max(farthest, Distance(link->Position(), box->Position()));
+    }
+    EXPECT_GT(farthest, rest + 0.02f);
+    EXPECT_LT(farthest, rest + 1.0f);
+    EXPECT_NEAR(rest, Distance(link->Position(), box->Position()), 0.05f);
+    EXPECT_NEAR(box->Position().x, link->Position().x, 0.05f);
+    EXPECT_FALSE(link->IsBroken());
+    EXPECT_EQ(joint, link->GetJoint());
+    // The stretch visual spans the two ends.
+    ASSERT_NE(nullptr, link->GetStretchVisual());
+    EXPECT_NEAR(Distance(link->OwnEnd(), link->OtherEnd()), link->GetStretchVisual()->get_transform()->get_localScale().y, 1e-3f);
+}
+
+TEST_F(GamePartsStartup, ASpringLinkWithNothingToJoinHangsOnAnUnbreakableAnchorOfItsOwn)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {2, 0, PartTypes::kSpringLink}});
+    ASSERT_NE(nullptr, machine);
+    auto* link = plat::do2rur::As<Cobblecart::SpringLinkPart>(machine->FindPartAt(2, 0));
+    ASSERT_NE(nullptr, link);
+    ASSERT_TRUE(Run());
+    ZizavEngine::ConfigurableJoint* joint = link->GetJoint();
+    ASSERT_TRUE(Cobblecart::IsAlive(joint));
+    ZizavEngine::Rigidbody* anchor = link->GetConnectedBody();
+    ASSERT_TRUE(Cobblecart::IsAlive(anchor));
+    EXPECT_EQ(anchor, joint->get_connectedBody());
+    EXPECT_EQ(link->get_transform(), anchor->get_transform()->get_parent());
+    EXPECT_TRUE(std::isinf(joint->get_breakForce()));
+    EXPECT_EQ(0, machine->GetJointCount());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(link->IsBroken());
+    EXPECT_LT(Distance(link->OwnEnd(), link->OtherEnd()), 1.5f);
+}
+
+TEST_F(GamePartsStartup, ASpringLinkTornFartherThanThreeUnitsBreaksOffForGood)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
+    ASSERT_NE(nullptr, machine);
+    auto* link = plat::do2rur::As<Cobblecart::SpringLinkPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, link);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ASSERT_EQ(1u, machine->GetJointsOf(link).size());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const ZizavEngine::Vector3 at = box->Position();
+        box->get_transform()->set_position(ZizavEngine::Vector3 {at.x + 6.0f, at.y, at.z});
+        box->GetBody()->set_position(ZizavEngine::Vector3 {at.x + 6.0f, at.y, at.z});
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_TRUE(link->IsBroken());
+    EXPECT_TRUE(machine->GetJointsOf(link).empty());
+}
+
+TEST_F(GamePartsStartup, ASpringLinkWhoseJointBreaksReanchorsHalfAUnitFromItsOldBody)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
+    ASSERT_NE(nullptr, machine);
+    auto* link = plat::do2rur::As<Cobblecart::SpringLinkPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, link);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    ZizavEngine::ConfigurableJoint* first = link->GetJoint();
+    // Far more than the joint's 250 in one step.
+    ASSERT_TRUE(s_Harness->Step([&] { link->GetBody()->set_velocity(ZizavEngine::Vector3 {0, 40.0f, 0}); }));
+    for (int frame = 0; frame < 10 && Cobblecart::IsAlive(first); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(Cobblecart::IsAlive(first));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::ConfigurableJoint* second = link->GetJoint();
+    ASSERT_TRUE(Cobblecart::IsAlive(second));
+    EXPECT_NE(first, second);
+    EXPECT_NE(box->GetBody(), link->GetConnectedBody());
+    EXPECT_TRUE(std::isinf(second->get_breakForce()));
+    EXPECT_EQ(link->get_transform(), link->GetConnectedBody()->get_transform()->get_parent());
+}
+
+TEST_F(GamePartsStartup, ATappedSpringPusherKnocksThePartInFrontLooseHoldsThePistonOutAndReArms)
+{
+    // Unturned, the pusher faces down onto the box.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kPusher}});
+    ASSERT_NE(nullptr, machine);
+    auto* pusher = plat::do2rur::As<Cobblecart::SpringPusherPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, pusher);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(box, pusher->GetFrontPart());
+    EXPECT_TRUE(pusher->IsReady());
+    ASSERT_TRUE(Cobblecart::IsAlive(pusher->GetPiston()));
+    EXPECT_FALSE(pusher->GetPiston()->get_activeInHierarchy());
+    EXPECT_EQ(0, pusher->GetPhase());
+    ASSERT_EQ(1u, machine->GetJointsOf(box).size());
+    const float rest = std::fabs(pusher->GetPiston()->get_transform()->get_localPosition().y);
+    // Raised once when armed, kept on every later re-arm.
+    const std::int32_t iterations = pusher->GetPistonBody()->get_solverIterations();
+
+    // With no delay the push starts in the tap's own frame; a second tap while fired does nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pusher->Activate();
+        EXPECT_TRUE(pusher->IsFired());
+        EXPECT_EQ(1, pusher->GetPhase());
+        pusher->Activate();
+    }));
+    EXPECT_TRUE(pusher->GetPiston()->get_activeInHierarchy());
+    EXPECT_TRUE(pusher->GetRodVisual()->get_activeInHierarchy());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(machine->GetJointsOf(box).empty());
+    EXPECT_GT(std::fabs(pusher->GetPiston()->get_transform()->get_localPosition().y), rest + 0.3f);
+    EXPECT_EQ(1, pusher->GetPhase());
+
+    // Held out for a second, then pulled back and re-armed.
+    bool returned = false;
+    for (int frame = 0; frame < 240 && pusher->IsFired(); ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        returned = returned || pusher->GetPhase() == 2;
+    }
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(pusher->IsFired());
+    EXPECT_EQ(0, pusher->GetPhase());
+    EXPECT_FALSE(pusher->GetPiston()->get_activeInHierarchy());
+    EXPECT_FALSE(pusher->GetRodVisual()->get_activeInHierarchy());
+    EXPECT_EQ(iterations, pusher->GetPistonBody()->get_solverIterations());
 }
 
 TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)

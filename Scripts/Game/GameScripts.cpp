@@ -19,6 +19,8 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
@@ -42,6 +44,8 @@ DO2RUR_DEFINE(Cobblecart::ConnectorMask, "Cobblecart.dll", "Cobblecart", "Connec
 DO2RUR_DEFINE(Cobblecart::ConnectorDisplay, "Cobblecart.dll", "Cobblecart", "ConnectorDisplay")
 DO2RUR_DEFINE(Cobblecart::LevelImpactExplosive, "Cobblecart.dll", "Cobblecart", "LevelImpactExplosive")
 DO2RUR_DEFINE(Cobblecart::ConnectorDisplayPart, "Cobblecart.dll", "Cobblecart", "ConnectorDisplayPart")
+DO2RUR_DEFINE(Cobblecart::SpringLinkPart, "Cobblecart.dll", "Cobblecart", "SpringLinkPart")
+DO2RUR_DEFINE(Cobblecart::SpringPusherPart, "Cobblecart.dll", "Cobblecart", "SpringPusherPart")
 
 namespace
 {
@@ -53,7 +57,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
-    a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>();
+    a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
 }
 }
 

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -30,6 +31,8 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
+#include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 
@@ -138,6 +141,8 @@ enum class PartClass
     kWing,
     kForcePulse,
     kConnectorDisplay,
+    kSpringLink,
+    kSpringPusher,
 };
 
 struct PartPrefabSetup
@@ -166,13 +171,16 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[7], PartTypes::kExplosive, PartClass::kExplosive, false, 1, 0, 0, 0, 0, 0},
     {Level::kPrefabNames[8], PartTypes::kForcePulse, PartClass::kForcePulse, false, 1, 0, 1, 0, 0, 1},
     {Level::kPrefabNames[9], PartTypes::kConnector, PartClass::kConnectorDisplay, false, 1, 0, 0, 0, 0, 1},
+    // The spring link joins on its bottom side only.
+    {Level::kPrefabNames[10], PartTypes::kSpringLink, PartClass::kSpringLink, false, 1, 4, 0, 0, 0, 1},
+    {Level::kPrefabNames[11], PartTypes::kPusher, PartClass::kSpringPusher, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
 // The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}};
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -217,6 +225,11 @@ struct PartScripts
     NuboScript* wing;
     NuboScript* pulse;
     NuboScript* connector;
+    NuboScript* springLink;
+    // The spring link's free anchor body.
+    GameObject* springAnchor;
+    NuboScript* pusher;
+    GameObject* piston;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -261,9 +274,42 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         return pulse;
     }
     case PartClass::kConnectorDisplay: return AttachLevelScript<Cobblecart::ConnectorDisplayPart>(prefab, *scripts.connector, content);
+    case PartClass::kSpringLink:
+    {
+        auto& link = AttachLevelScript<Cobblecart::SpringLinkPart>(prefab, *scripts.springLink, content);
+        link.anchorPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.springAnchor));
+        return link;
+    }
+    case PartClass::kSpringPusher:
+    {
+        auto& pusher = AttachLevelScript<Cobblecart::SpringPusherPart>(prefab, *scripts.pusher, content);
+        pusher.pistonPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(scripts.piston));
+        pusher.pushDistance = 2.5f;
+        pusher.sideJitter = 0.01f;
+        pusher.returnTime = 1.0f;
+        pusher.holdTime = 1.0f;
+        pusher.pushSpring = 60.0f;
+        pusher.pushDamper = 3.0f;
+        return pusher;
+    }
     case PartClass::kPlain: break;
     }
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
+}
+
+// A drawn child of a part prefab, named for the part's script to find.
+GameObject& AddPartChild(GameObject& parent, const char* name, const Vector3f& scale, Mesh& cube, Material& look, GameLevelContent& content)
+{
+    GameObject& child = CreateGameObjectWithComponents(name, "Transform", nullptr);
+    child.GetTransform().SetParent(&parent.GetTransform(), Transform::kKeepLocalValues);
+    child.GetTransform().SetLocalScale(scale);
+    child.SetLayer(Level::kPartLayer);
+    AddObjects(content, child);
+    const std::vector<Object*> drawn = AttachMesh(child, cube);
+    DrawWith(drawn, look);
+    for (Object* object : drawn)
+        content.objects.push_back(object);
+    return child;
 }
 
 GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, Material& look, PhysicMaterial& tyre,
@@ -288,13 +334,22 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     DrawWith(drawn, look);
     for (Object* object : drawn)
         content.objects.push_back(object);
+    if (setup.partClass == PartClass::kSpringLink)
+        // The thin rod stretched between the link's two ends while the machine runs.
+        AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
+    if (setup.partClass == PartClass::kSpringPusher)
+    {
+        AddPartChild(prefab, Cobblecart::SpringPusherPart::kRodName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
+        AddPartChild(prefab, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.5f, 0.2f, 0.5f), cube, look, content);
+    }
     Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
     part.partType = setup.partType;
     part.mass = 1.0f;
     part.reach = 0.5f;
     part.connectionRule = setup.connectionRule;
     part.primaryConnection = setup.primaryConnection;
-    part.secondaryConnection = 7;
+    // Only the spring link makes its own joint, on its bottom side.
+    part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : 7;
     part.autoOrientMode = setup.autoOrientMode;
     part.powerDemand = setup.powerDemand;
     part.powerOutput = setup.powerOutput;
@@ -365,10 +420,43 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     content.objects.push_back(tyre);
     content.assets.push_back(tyre);
 
+    // The spring link's anchor: a small body of its own in the machine's plane, with no collider.
+    GameObject& springAnchor = MakeLevelObject(Level::kSpringAnchor, Vector3f(0, -20, 0));
+    springAnchor.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&springAnchor);
+    AddObjects(content, springAnchor);
+    Rigidbody* anchorBody = static_cast<Rigidbody*>(AddComponent(springAnchor, TypeOf<Rigidbody>()));
+    anchorBody->SetMass(0.1f);
+    anchorBody->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(anchorBody);
+    springAnchor.SetActive(false);
+
+    // The spring pusher's piston: a light box body with a tip the pusher turns with itself.
+    GameObject& piston = MakeLevelObject(Level::kPusherPiston, Vector3f(0, -20, 0));
+    piston.SetLayer(Level::kPartLayer);
+    content.roots.push_back(&piston);
+    AddObjects(content, piston);
+    BoxCollider* pistonBox = static_cast<BoxCollider*>(AddComponent(piston, TypeOf<BoxCollider>()));
+    content.objects.push_back(pistonBox);
+    Rigidbody* pistonBody = static_cast<Rigidbody*>(AddComponent(piston, TypeOf<Rigidbody>()));
+    pistonBody->SetMass(0.5f);
+    pistonBody->SetConstraints(Cobblecart::BasePart::kConstraints);
+    content.objects.push_back(pistonBody);
+    const float pistonColor[4] = {0.7f, 0.7f, 0.75f, 1.0f};
+    Material& pistonLook = AddLevelMaterial(makeMaterial, Level::kPusherPiston, pistonColor, content);
+    const std::vector<Object*> pistonDrawn = AttachMesh(piston, cube);
+    DrawWith(pistonDrawn, pistonLook);
+    for (Object* object : pistonDrawn)
+        content.objects.push_back(object);
+    AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), cube, pistonLook, content);
+    piston.SetActive(false);
+
     const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content)};
+        &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
+        &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {

@@ -7,11 +7,13 @@
 #include "Scripts/Game/contraption/ConnectedComponents.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/ContraptionGrid.h"
+#include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
+#include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Content/Manifest.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
@@ -339,6 +341,7 @@ void ContraptionController::EnterSimulation()
         else
             JoinRigid(a, b, planned.choice == JointChoice::kLimitedHinge, planned.breakForce);
     }
+    AnchorLooseSpringLinks(parts);
     for (GridPart* record : parts)
     {
         BasePart* part = OwnerOf(record);
@@ -382,6 +385,44 @@ void ContraptionController::JoinRigid(BasePart* a, BasePart* b, bool limitedHing
         joint->set_breakForce(breakForce);
     }
     RecordJoint(a, b, joint);
+}
+
+void ContraptionController::AnchorLooseSpringLinks(const std::vector<GridPart*>& parts)
+{
+    for (GridPart* record : parts)
+    {
+        auto* link = plat::do2rur::As<SpringLinkPart>(OwnerOf(record));
+        if (link == nullptr || record->partType != Manifest::PartTypes::kSpringLink)
+            continue;
+        const std::int32_t kind = record->EffectiveSecondary();
+        bool joined = false;
+        if (IsSingleSideKind(kind))
+        {
+            const std::int32_t direction = SideToDirection(kind);
+            const std::int32_t dx = direction == kRight ? 1 : (direction == kLeft ? -1 : 0);
+            const std::int32_t dy = direction == kUp ? 1 : (direction == kDown ? -1 : 0);
+            GridPart* neighbour = m_State->grid.FindPartAt(record->x + dx, record->y + dy);
+            joined = neighbour != nullptr && ContraptionGrid::CanConnect(record, neighbour, direction);
+        }
+        if (!joined)
+            link->CreateAnchorJoint();
+    }
+}
+
+std::vector<ZizavEngine::Joint*> ContraptionController::GetJointsOf(BasePart* part)
+{
+    std::vector<ZizavEngine::Joint*> found;
+    if (m_State == nullptr || !IsAlive(part))
+        return found;
+    GridPart* own = &part->Grid();
+    for (std::size_t i = 0; i < m_State->joints.size(); ++i)
+    {
+        const JointRecord& record = m_State->joints[i];
+        ZizavEngine::Joint* joint = (*joints)[static_cast<std::int32_t>(i)];
+        if ((record.partA == own || record.partB == own) && !record.jointGone && IsAlive(joint))
+            found.push_back(joint);
+    }
+    return found;
 }
 
 void ContraptionController::JoinByPart(BasePart* a, BasePart* b)

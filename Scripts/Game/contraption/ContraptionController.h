@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -92,6 +93,8 @@ public:
     std::int32_t DestroyJointsOf(BasePart* part);
     // Dissolves the part's pairing and takes it off the machine; false when it was not on it.
     bool UnpairPart(BasePart* part);
+    // The live joints recorded with the part on either end.
+    std::vector<ZizavEngine::Joint*> GetJointsOf(BasePart* part);
     // Records a joint a part made itself toward another.
     void RecordJointOf(BasePart* a, BasePart* b, ZizavEngine::Joint* joint) { RecordJoint(a, b, joint); }
     bool IsRebuilding();
@@ -119,6 +122,8 @@ private:
     void Keep(BasePart* part);
     void JoinRigid(BasePart* a, BasePart* b, bool limitedHinge, float breakForce);
     void JoinByPart(BasePart* a, BasePart* b);
+    // Spring links with nothing to join on their side hang on an anchor body of their own.
+    void AnchorLooseSpringLinks(const std::vector<GridPart*>& parts);
     void RecordJoint(BasePart* a, BasePart* b, ZizavEngine::Joint* joint);
     void SyncPartTransform(BasePart* part);
     void HandleTaps();
