@@ -316,7 +316,9 @@ TEST_F(ValmoNotificationsTests, TheLaunchNotificationFollowsEveryTokenOnSystem10
         EXPECT_EQ(2u, s_Received.tokens.size());
         ASSERT_EQ(2 * c.emittedPerToken, s_Received.notifications.size());
         if (c.emittedPerToken > 0)
+        {
             EXPECT_EQ(Json(R"({"aps":{"alert":"Come back"},"body":"Come back","clicked":true})"), Json(s_Received.notifications[1]));
+        }
         EXPECT_TRUE(CheckLaunchRemoteNotificationText("Come back"));
     }
 }

@@ -108,7 +108,9 @@ TEST_F(RuntimeInitializeOnLoadMethodsTests, OnlyTheFirstSceneAndMode4LoadsRunThe
         RuntimeInitializeOnLoadManager::OnAfterSceneLoad(nullptr, c.mode);
         EXPECT_EQ(ScriptCalls().size(), c.calls) << c.mode;
         if (c.calls == 2)
+        {
             EXPECT_EQ(ScriptCalls()[0].substr(0, 7), "1.Early");
+        }
     }
 }
 

@@ -87,7 +87,9 @@ TEST_F(ScriptFieldBindingTests, PathsBindToTheFieldsTheyName)
         ScriptFieldBinding binding;
         EXPECT_EQ(BindScriptFieldPath(c.path, instance, binding), c.bound) << c.path;
         if (c.field != nullptr)
+        {
             EXPECT_EQ(reinterpret_cast<uint8_t*>(instance) + binding.offset, c.field) << c.path;
+        }
     }
 }
 

@@ -380,9 +380,13 @@ TEST_F(ScriptFieldSerializationTests, DamagedArrayCountsReadNoElementsAndDoNotCr
     ASSERT_NE(read, nullptr);
     EXPECT_GT(log.Count(), 0u);
     if (read->numbers != nullptr)
+    {
         EXPECT_EQ(read->numbers->Length(), 0);
+    }
     if (read->tunings != nullptr)
+    {
         EXPECT_EQ(read->tunings->Length(), 0);
+    }
 }
 
 TEST_F(ScriptFieldSerializationTests, CompositionCycleStopsAtTheDepthLimitWithOneWarning)

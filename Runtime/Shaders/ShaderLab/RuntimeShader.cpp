@@ -30,14 +30,6 @@ int FindIn(const std::map<int, int>& tags, int key)
     return found != tags.end() ? found->second : 0;
 }
 
-EngineString UpperTagValue(const std::map<int, int>& tags, int key)
-{
-    EngineString text = GetShaderTagName(FindIn(tags, key));
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
-    return text;
-}
-
 Shader* ResolveShader(const EngineString& name, dynamic_array<PPtr<Shader>>& list, int listMode)
 {
     ScriptMapper* mapper = GetScriptMapperPtr();
