@@ -169,6 +169,27 @@ protected:
         return s_Harness->Step([&] { m_Level->StartRun(); });
     }
 
+    // A frame box with a spring link on it, built and set running.
+    struct LinkOnBox
+    {
+        Cobblecart::ContraptionController* machine = nullptr;
+        Cobblecart::SpringLinkPart* link = nullptr;
+        Cobblecart::BasePart* box = nullptr;
+    };
+    ::testing::AssertionResult RunLinkOnBox(LinkOnBox& out)
+    {
+        out.machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
+        if (out.machine == nullptr)
+            return ::testing::AssertionFailure() << "the machine was not built";
+        out.link = plat::do2rur::As<Cobblecart::SpringLinkPart>(out.machine->FindPartAt(0, 1));
+        out.box = out.machine->FindPartAt(0, 0);
+        if (out.link == nullptr)
+            return ::testing::AssertionFailure() << "no spring link above the box";
+        if (!Run())
+            return ::testing::AssertionFailure() << "the run did not start";
+        return ::testing::AssertionSuccess();
+    }
+
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
     Cobblecart::LevelManager* m_Level = nullptr;
@@ -469,12 +490,11 @@ float Distance(const ZizavEngine::Vector3& a, const ZizavEngine::Vector3& b)
 
 TEST_F(GamePartsStartup, ASpringLinkHoldsThePartBelowOnItsSliderJointAndSpringsBack)
 {
-    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
-    ASSERT_NE(nullptr, machine);
-    auto* link = plat::do2rur::As<Cobblecart::SpringLinkPart>(machine->FindPartAt(0, 1));
-    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
-    ASSERT_NE(nullptr, link);
-    ASSERT_TRUE(Run());
+    LinkOnBox built;
+    ASSERT_TRUE(RunLinkOnBox(built));
+    Cobblecart::ContraptionController* machine = built.machine;
+    Cobblecart::SpringLinkPart* link = built.link;
+    Cobblecart::BasePart* box = built.box;
     ZizavEngine::ConfigurableJoint* joint = link->GetJoint();
     ASSERT_TRUE(Cobblecart::IsAlive(joint));
     ASSERT_EQ(1, machine->GetJointCount());
@@ -526,12 +546,11 @@ TEST_F(GamePartsStartup, ASpringLinkWithNothingToJoinHangsOnAnUnbreakableAnchorO
 
 TEST_F(GamePartsStartup, ASpringLinkTornFartherThanThreeUnitsBreaksOffForGood)
 {
-    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
-    ASSERT_NE(nullptr, machine);
-    auto* link = plat::do2rur::As<Cobblecart::SpringLinkPart>(machine->FindPartAt(0, 1));
-    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
-    ASSERT_NE(nullptr, link);
-    ASSERT_TRUE(Run());
+    LinkOnBox built;
+    ASSERT_TRUE(RunLinkOnBox(built));
+    Cobblecart::ContraptionController* machine = built.machine;
+    Cobblecart::SpringLinkPart* link = built.link;
+    Cobblecart::BasePart* box = built.box;
     ASSERT_TRUE(s_Harness->Frames(10));
     ASSERT_EQ(1u, machine->GetJointsOf(link).size());
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -546,12 +565,10 @@ TEST_F(GamePartsStartup, ASpringLinkTornFartherThanThreeUnitsBreaksOffForGood)
 
 TEST_F(GamePartsStartup, ASpringLinkWhoseJointBreaksReanchorsHalfAUnitFromItsOldBody)
 {
-    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
-    ASSERT_NE(nullptr, machine);
-    auto* link = plat::do2rur::As<Cobblecart::SpringLinkPart>(machine->FindPartAt(0, 1));
-    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
-    ASSERT_NE(nullptr, link);
-    ASSERT_TRUE(Run());
+    LinkOnBox built;
+    ASSERT_TRUE(RunLinkOnBox(built));
+    Cobblecart::SpringLinkPart* link = built.link;
+    Cobblecart::BasePart* box = built.box;
     ASSERT_TRUE(s_Harness->Frames(10));
     ZizavEngine::ConfigurableJoint* first = link->GetJoint();
     // Far more than the joint's 250 in one step.
