@@ -5,14 +5,10 @@
 // program's (goal: at most 2x on llvmpipe).
 #include "BestTimeReporter.h"
 
-#include "Classes/SystemVersionFlags.h"
-#include "Classes/ZizavAppController.h"
-#include "Classes/Zizav/DisplayManager.h"
+#include "Classes/PlayerBoot.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
-#include "Platform/Testing/LifecycleHarness.h"
-#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -21,8 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -33,7 +27,8 @@ constexpr int kFrames = 300;
 // The player booted once on a copy of the data set; every iteration steps it further.
 struct Player
 {
-    std::filesystem::path bundle;
+    // Before the harness: it goes after it, with the display the engine drew into.
+    std::unique_ptr<PlayerBundle> bundle;
     std::unique_ptr<plat::testing::LifecycleHarness> harness;
     int width = 0;
     int height = 0;
@@ -41,24 +36,15 @@ struct Player
 
     bool Boot()
     {
-        char folder[] = "/tmp/cobble-framebench-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
+        bundle = std::make_unique<PlayerBundle>(COBBLE_DEFAULT_DATA);
+        if (bundle->Path().empty())
             return false;
-        bundle = folder;
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
         plat::SetPresentCapture(false);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = bundle.string();
+        plat::testing::HarnessOptions options = bundle->Options();
         // The benchmark's table goes to standard output while the player runs.
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        const bool started = harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        });
-        if (!started || !harness->Launch() || !harness->BecomeActive() || !harness->Frames(2) || !IsGfxDevice())
+        if (StartPlayer(*harness) != nullptr || !harness->Frames(2) || !IsGfxDevice())
             return false;
         width = GetScreenManager().GetWidth();
         height = GetScreenManager().GetHeight();
@@ -68,13 +54,7 @@ struct Player
     ~Player()
     {
         if (harness != nullptr)
-        {
             harness->Terminate();
-            harness.reset();
-            DisplayManager::Destroy();
-        }
-        if (!bundle.empty())
-            std::filesystem::remove_all(bundle);
     }
 };
 

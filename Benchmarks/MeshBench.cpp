@@ -4,15 +4,11 @@
 // second of both and the renderers' time over raw GL's.
 #include "BestTimeReporter.h"
 
-#include "Classes/SystemVersionFlags.h"
-#include "Classes/ZizavAppController.h"
-#include "Classes/Zizav/DisplayManager.h"
+#include "Classes/PlayerBoot.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
-#include "Platform/Testing/LifecycleHarness.h"
-#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
@@ -29,8 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -45,7 +39,8 @@ constexpr int kVertices = kColumns * kRows;
 // The player booted once on a copy of the data set, with the meshes and their renderers.
 struct Scene
 {
-    std::filesystem::path bundle;
+    // Before the harness: it goes after it, with the display the engine drew into.
+    std::unique_ptr<PlayerBundle> bundle;
     std::unique_ptr<plat::testing::LifecycleHarness> harness;
     std::vector<Vector3f> positions;
     std::vector<uint32_t> indices;
@@ -55,23 +50,14 @@ struct Scene
 
     bool Boot()
     {
-        char folder[] = "/tmp/cobble-meshbench-XXXXXX";
-        if (mkdtemp(folder) == nullptr)
+        bundle = std::make_unique<PlayerBundle>(COBBLE_DEFAULT_DATA);
+        if (bundle->Path().empty())
             return false;
-        bundle = folder;
-        std::filesystem::copy(COBBLE_DEFAULT_DATA, bundle / "Data", std::filesystem::copy_options::recursive);
         plat::SetPresentCapture(false);
-        plat::testing::HarnessOptions options("ZizavAppController");
-        options.bundlePath = bundle.string();
+        plat::testing::HarnessOptions options = bundle->Options();
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
-        RegisterShellClasses();
-        ComputeSystemVersionFlags();
-        const bool started = harness->Step([] {
-            const char* argv[] = {"cobblecart"};
-            EngineInitRuntime(1, argv);
-        });
-        if (!started || !harness->Launch() || !harness->BecomeActive() || !harness->Frames(2) || !IsGfxDevice())
+        if (StartPlayer(*harness) != nullptr || !harness->Frames(2) || !IsGfxDevice())
             return false;
         RuntimeScene* scene = GetSceneManager().GetActiveScene();
         GameObject* crate = scene != nullptr ? scene->FindRoot(Manifest::Garage::kCrates[0]) : nullptr;
@@ -110,13 +96,7 @@ struct Scene
     ~Scene()
     {
         if (harness != nullptr)
-        {
             harness->Terminate();
-            harness.reset();
-            DisplayManager::Destroy();
-        }
-        if (!bundle.empty())
-            std::filesystem::remove_all(bundle);
     }
 };
 
