@@ -232,7 +232,8 @@ namespace PartTypes
 {
 inline constexpr int kConnector = 5;
 inline constexpr int kFrameBox = 7;
-inline constexpr int kWheel = 8;
+// The plain wheel's 38 is the rolling sound's own number.
+inline constexpr int kWheel = 38;
 inline constexpr int kCore = 10;
 inline constexpr int kMotorWheel = 13;
 inline constexpr int kBalloon = 15;
@@ -258,6 +259,17 @@ inline constexpr const char* kCamera = "Main Camera";
 // What the level object builds.
 inline constexpr const char* kGround = "Ground";
 inline constexpr const char* kGoal = "Goal";
+// A capture zone past the goal, with the effect copy it shows and its sound.
+inline constexpr const char* kCaptureZone = "Capture Zone";
+inline constexpr const char* kCaptureEffect = "CaptureEffect";
+inline constexpr const char* kCaptureSound = "CaptureSound";
+inline constexpr float kCaptureCenter[] = {30.0f, 2.0f, 0.0f};
+inline constexpr float kCaptureSize[] = {3.0f, 6.0f, 4.0f};
+// A pickup on the way to the goal, at the height of the machine's middle row.
+inline constexpr const char* kPickup = "Pickup";
+inline constexpr const char* kCollectSound = "CollectSound";
+inline constexpr float kPickupPosition[] = {8.0f, 1.5f, 0.0f};
+inline constexpr float kPickupSize = 0.6f;
 inline constexpr const char* kContraption = "Contraption";
 inline constexpr const char* kBuildScreen = "BuildScreen";
 // What the camera shows of the ground and the goal zone the level object builds: boxes of the
@@ -314,6 +326,9 @@ inline constexpr const char* kListenerTag = "MainCamera";
 inline constexpr int kListenerTagValue = 5;
 // The motor wheels' looping rolling sound, played through one pool.
 inline constexpr const char* kRollSound = "RollSound";
+// The rolling parts' three looping sounds, one per kind of rolling part.
+inline constexpr const char* kRollingSounds[] = {"WheelRollSound", "GritRollSound", "DrumRollSound"};
+inline constexpr float kRollingSoundPitches[] = {150.0f, 200.0f, 90.0f};
 
 // The level's data.
 inline constexpr float kGroundCenter[] = {20.0f, -0.5f, 0.0f};
@@ -356,6 +371,7 @@ namespace Achievements
 {
 inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
+inline constexpr const char* kCaptureZone = "cobblecart.captured";
 }
 
 // The machine's own fixed texts.

@@ -35,6 +35,16 @@ float Camera_get_farClipPlane(ScriptingObjectPtr self)
     return SelfOf<Camera>(self).GetFar();
 }
 
+float Camera_get_orthographicSize(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetOrthographicSize();
+}
+
+void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
+{
+    SelfOf<Camera>(self).SetOrthographicSize(value);
+}
+
 int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
 {
     return static_cast<int32_t>(SelfOf<Camera>(self).GetCullingMask());
@@ -154,6 +164,8 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&Camera_get_nearClipPlane));
     scripting_add_internal_call("ZizavEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&Camera_get_farClipPlane));
     scripting_add_internal_call("ZizavEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&Camera_get_cullingMask));
+    scripting_add_internal_call("ZizavEngine.Camera::get_orthographicSize", reinterpret_cast<const void*>(&Camera_get_orthographicSize));
+    scripting_add_internal_call("ZizavEngine.Camera::set_orthographicSize", reinterpret_cast<const void*>(&Camera_set_orthographicSize));
     scripting_add_internal_call("ZizavEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&Camera_get_eventMask));
     scripting_add_internal_call("ZizavEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&Camera_get_clearFlags));
     scripting_add_internal_call("ZizavEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&Camera_get_targetDisplay));

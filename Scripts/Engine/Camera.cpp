@@ -9,6 +9,8 @@ namespace ZizavEngine
 ZIZAV_PROPERTY_GETTER(Camera, float, nearClipPlane)
 ZIZAV_PROPERTY_GETTER(Camera, float, farClipPlane)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, cullingMask)
+ZIZAV_PROPERTY_GETTER(Camera, float, orthographicSize)
+ZIZAV_PROPERTY_SETTER(Camera, float, orthographicSize)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, eventMask)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, clearFlags)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, targetDisplay)

@@ -21,6 +21,10 @@ public:
     DO2RUR_METHOD(get_farClipPlane)
     std::int32_t get_cullingMask();
     DO2RUR_METHOD(get_cullingMask)
+    float get_orthographicSize();
+    DO2RUR_METHOD(get_orthographicSize)
+    void set_orthographicSize(float value);
+    DO2RUR_METHOD(set_orthographicSize)
     // The layers whose objects receive mouse events.
     std::int32_t get_eventMask();
     DO2RUR_METHOD(get_eventMask)

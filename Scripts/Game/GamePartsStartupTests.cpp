@@ -13,6 +13,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -36,6 +37,14 @@
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/common/PartBehaviourBase.h"
+#include "Scripts/Game/contraption/PartTrayController.h"
+#include "Platform/GameKit/Achievement.h"
+#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Engine/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -697,5 +706,348 @@ TEST_F(GamePartsStartup, TheAchievementReporterKeepsTheHighestValidProgress)
         EXPECT_EQ(100.0, achievements->GetProgress(id));
         EXPECT_EQ(0.0, achievements->GetProgress(System::String::New("test.never")));
     }));
+}
+
+TEST_F(GamePartsStartup, APlainWheelTurnsItsRimAndSoundsAsTheMachineRollsOnlyInTheRun)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}, {0, 0, PartTypes::kMotorWheel}, {1, 0, PartTypes::kWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* motor = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, 0));
+    auto* wheel = plat::do2rur::As<Cobblecart::WheelPart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, motor);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, wheel->GetRollingChild());
+    ASSERT_NE(nullptr, wheel->GetWobbleChild());
+    EXPECT_NEAR(0.45f, wheel->GetRadius(), 1e-4f);
+    // While the machine is built nothing turns and nothing sounds.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_EQ(0.0f, wheel->GetRollAngle());
+    EXPECT_EQ(nullptr, wheel->GetRollingSound());
+
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    ASSERT_TRUE(s_Harness->Step([&] { motor->Activate(); }));
+    // The sound follows the speed frame by frame: it is heard while the machine rolls fast.
+    float loudest = 0.0f;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        if (Cobblecart::IsAlive(wheel->GetRollingSound()))
+            loudest = std::max(loudest, wheel->GetRollingSound()->get_volume());
+    }
+    EXPECT_GT(loudest, 0.0f);
+    EXPECT_GT(wheel->Position().x, 1.5f);
+    EXPECT_TRUE(wheel->IsTouching());
+    // Rolling right turns the rim clockwise.
+    EXPECT_LT(wheel->GetRollAngle(), -30.0f);
+    const ZizavEngine::Quaternion rim = wheel->GetRollingChild()->get_localRotation();
+    EXPECT_GT(std::fabs(rim.z), 0.05f);
+    ZizavEngine::AudioSource* sound = wheel->GetRollingSound();
+    ASSERT_TRUE(Cobblecart::IsAlive(sound));
+    Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    Cobblecart::LoopingSoundPool* pool = sounds->FindPool((*m_Level->rollingSounds)[0]);
+    ASSERT_NE(nullptr, pool);
+    EXPECT_EQ(1, pool->GetEmitterCount());
+}
+
+// The script component of the type on a root object of the scene.
+template<class T>
+T* ScriptOn(const char* rootName)
+{
+    GameObject* object = FindRoot(rootName);
+    if (object == nullptr)
+        return nullptr;
+    for (int i = 0; i < object->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object->GetComponentAtIndex(i)))
+            if (auto* script = plat::do2rur::As<T>(behaviour->GetInstance()))
+                return script;
+    return nullptr;
+}
+
+int LiveObjectsNamed(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    int count = 0;
+    for (Object* object : objects)
+        if (std::string(static_cast<GameObject*>(object)->GetName()) == name && static_cast<GameObject*>(object)->IsActiveInHierarchy())
+            ++count;
+    return count;
+}
+
+TEST_F(GamePartsStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoOther)
+{
+    // Two machines apart: a box with the core on it at column 0, a lone box at column 3.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}, {3, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    auto* zone = ScriptOn<Cobblecart::CaptureZone>(Level::kCaptureZone);
+    ASSERT_NE(nullptr, zone);
+    EXPECT_EQ(-1, zone->GetCapturedCount());
+    auto* core = plat::do2rur::As<Cobblecart::TypeTenPart>(machine->FindPartAt(0, 1));
+    ASSERT_NE(nullptr, core);
+    EXPECT_TRUE(core->get_BoundsCheck());
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* lone = machine->FindPartAt(3, 0);
+    // The zone is moved over column 0 only.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
+        zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
+    }));
+    ASSERT_TRUE(Run());
+    for (int frame = 0; frame < 30 && !zone->HasCaptured(core); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(zone->HasCaptured(box));
+    EXPECT_TRUE(zone->HasCaptured(core));
+    EXPECT_FALSE(zone->HasCaptured(lone));
+    // The group, then the entering part once more.
+    EXPECT_EQ(3, zone->GetCapturedCount());
+    EXPECT_FALSE(core->get_BoundsCheck());
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    EXPECT_EQ(100.0, achievements->GetProgress(System::String::New(Manifest::Achievements::kCaptureZone)));
+    EXPECT_EQ(1, LiveObjectsNamed((std::string(Level::kCaptureEffect) + "(Clone)").c_str()) + LiveObjectsNamed(Level::kCaptureEffect));
+    EXPECT_EQ(1, PlayingSourcesNamed(std::string(Level::kSoundCopyPrefix) + Level::kCaptureSound));
+
+    // A new run forgets what was taken in.
+    ASSERT_TRUE(s_Harness->Step([&] { zone->OnGameStateChanged(Cobblecart::kStateRunning, Cobblecart::kStateBuilding); }));
+    EXPECT_EQ(0, zone->GetCapturedCount());
+}
+
+TEST_F(GamePartsStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATouch)
+{
+    ASSERT_NE(nullptr, Build({}));
+    GameObject* eye = FindRoot(Level::kCamera);
+    ASSERT_NE(nullptr, eye);
+    auto* eyeObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye));
+    Cobblecart::CameraPath* path = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        path = Cobblecart::AddComponentTo<Cobblecart::CameraPath>(eyeObject);
+        ASSERT_NE(nullptr, path);
+        path->duration = 0.6f;
+        path->easing = 3;
+        path->AddWaypoint(0.0f, 2.0f, 6.0f);
+        path->AddWaypoint(4.0f, 3.0f, 5.0f);
+        path->AddWaypoint(8.0f, 2.0f, 4.0f);
+        path->AddWaypoint(12.0f, 1.0f, 3.0f);
+        Cobblecart::AddComponentTo<Cobblecart::CameraPathStart>(eyeObject);
+        Cobblecart::AddComponentTo<Cobblecart::CameraPathFlight>(eyeObject);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The end points are doubled: three segments.
+    ASSERT_EQ(6, path->GetWaypointCount());
+    EXPECT_EQ(path->GetWaypoint(0), path->GetWaypoint(1));
+    EXPECT_EQ(path->GetWaypoint(4), path->GetWaypoint(5));
+    EXPECT_NEAR(0.2f, path->GetSegmentTime(), 1e-6f);
+    auto* lens = Cobblecart::GetComponentOf<ZizavEngine::Camera>(eyeObject);
+    ASSERT_NE(nullptr, lens);
+    for (int frame = 0; frame < 600 && !path->get_IsDone(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(path->get_IsDone());
+    EXPECT_EQ(1, path->GetSpeedMultiplier());
+    const ZizavEngine::Vector3 at = eyeObject->get_transform()->get_position();
+    EXPECT_NEAR(12.0f, at.x, 0.5f);
+    EXPECT_NEAR(1.0f, at.y, 0.5f);
+    EXPECT_NEAR(Level::kViewCenter[2], at.z, 1e-4f);
+    EXPECT_NEAR(3.0f, lens->get_orthographicSize(), 0.5f);
+
+    // A second path, flown with the finger down, runs six times faster.
+    Cobblecart::CameraPath* fast = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        fast = plat::do2rur::New<Cobblecart::CameraPath>();
+        fast->Awake();
+        fast->duration = 3.0f;
+        fast->AddWaypoint(0.0f, 0.0f, 6.0f);
+        fast->AddWaypoint(10.0f, 0.0f, 6.0f);
+        fast->AddWaypoint(20.0f, 0.0f, 6.0f);
+        fast->Prepare();
+        ZizavEngine::Vector3 position {0, 0, -10};
+        float size = 6.0f;
+        fast->StepBy(position, size, 0.1f, false);
+        EXPECT_EQ(1, fast->GetSpeedMultiplier());
+        // Linear easing over a 1.5 s segment, on the spline from the doubled first point.
+        EXPECT_NEAR(Cobblecart::CameraPath::CatmullRom(0.0f, 0.0f, 10.0f, 20.0f, 0.1f / 1.5f), position.x, 1e-4f);
+        fast->StepBy(position, size, 0.1f, true);
+        EXPECT_EQ(6, fast->GetSpeedMultiplier());
+        EXPECT_NEAR(Cobblecart::CameraPath::CatmullRom(0.0f, 0.0f, 10.0f, 20.0f, 0.7f / 1.5f), position.x, 1e-4f);
+        EXPECT_EQ(-10.0f, position.z);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(path); }));
+}
+
+TEST_F(GamePartsStartup, AConnectorDisplayPartKeepsTheLevelSwitchInStepWithItsWish)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kConnector}});
+    ASSERT_NE(nullptr, machine);
+    auto* display = plat::do2rur::As<Cobblecart::ConnectorDisplayPart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, display);
+    Cobblecart::LevelSwitch* levelSwitch = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Level Switch"));
+        levelSwitch = Cobblecart::AddComponentTo<Cobblecart::LevelSwitch>(holder);
+        display->switchWanted = true;
+    }));
+    ASSERT_NE(nullptr, levelSwitch);
+    EXPECT_EQ(levelSwitch, Cobblecart::LevelSwitch::get_Instance());
+    EXPECT_FALSE(levelSwitch->get_IsOn());
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(levelSwitch->get_IsOn());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // With the accessory option the part leaves the switch alone.
+        display->switchWanted = false;
+        machine->set_AccessoryEnabled(true);
+        display->SyncSwitch();
+        EXPECT_TRUE(levelSwitch->get_IsOn());
+        machine->set_AccessoryEnabled(false);
+        display->SyncSwitch();
+        EXPECT_FALSE(levelSwitch->get_IsOn());
+        levelSwitch->Toggle();
+        Cobblecart::ConnectorDisplayPart::SwitchOffIfOn();
+        EXPECT_FALSE(levelSwitch->get_IsOn());
+        ZizavEngine::Object::DestroyImmediate(levelSwitch->get_gameObject());
+    }));
+    EXPECT_EQ(nullptr, Cobblecart::LevelSwitch::get_Instance());
+}
+
+TEST_F(GamePartsStartup, NumberedBehavioursAreNumberedByTheirObjectsNames)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::PartBehaviourBase* made[3] = {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const char* names[] = {"B", "A", "C"};
+        for (int i = 0; i < 3; ++i)
+            made[i] = Cobblecart::AddComponentTo<Cobblecart::PartBehaviourBase>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(names[i])));
+    }));
+    ASSERT_NE(nullptr, made[2]);
+    EXPECT_EQ(3, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(2, made[0]->get_Number());
+    EXPECT_EQ(1, made[1]->get_Number());
+    EXPECT_EQ(3, made[2]->get_Number());
+    EXPECT_EQ(made[1], (*Cobblecart::PartBehaviourBase::GetAll())[0]);
+    // Dropping number 1 renumbers the others.
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::DestroyImmediate(made[1]->get_gameObject()); }));
+    EXPECT_EQ(2, Cobblecart::PartBehaviourBase::GetAllCount());
+    EXPECT_EQ(1, made[0]->get_Number());
+    EXPECT_EQ(2, made[2]->get_Number());
+    // One never enabled keeps 0.
+    Cobblecart::PartBehaviourBase* loose = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("0"));
+        holder->SetActive(false);
+        loose = Cobblecart::AddComponentTo<Cobblecart::PartBehaviourBase>(holder);
+    }));
+    ASSERT_NE(nullptr, loose);
+    EXPECT_EQ(0, loose->get_Number());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Object::DestroyImmediate(made[0]->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(made[2]->get_gameObject());
+        ZizavEngine::Object::DestroyImmediate(loose->get_gameObject());
+    }));
+    EXPECT_EQ(0, Cobblecart::PartBehaviourBase::GetAllCount());
+}
+
+TEST_F(GamePartsStartup, APartCoveringTwoCellsIsFoundFromEitherAndFreesTheOtherWhenPlaced)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {3, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* screen = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, screen);
+    Cobblecart::BasePart* wide = machine->FindPartAt(0, 1);
+    ASSERT_NE(nullptr, wide);
+    wide->footprintMaxX = 1;
+    // A cell the wide part covers resolves to its own cell; others stay as they are.
+    const struct
+    {
+        int x, y, resolvedX, resolvedY;
+    } cases[] = {{1, 1, 0, 1}, {0, 1, 0, 1}, {1, 2, 1, 2}, {4, 1, 4, 1}, {1, 0, 1, 0}};
+    for (const auto& c : cases)
+    {
+        std::int32_t x = c.x, y = c.y;
+        screen->ResolveCell(x, y);
+        EXPECT_EQ(c.resolvedX, x) << c.x << "," << c.y;
+        EXPECT_EQ(c.resolvedY, y) << c.x << "," << c.y;
+    }
+    // A part two cells wide placed at column 2 takes column 3 from the box there.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BasePart* incoming = m_Level->SpawnPartObject(PartTypes::kFrameBox);
+        ASSERT_NE(nullptr, incoming);
+        incoming->footprintMaxX = 1;
+        screen->ClearFootprint(2, 1, incoming);
+        ZizavEngine::Object::Destroy(incoming->get_gameObject());
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(3, 1));
+    EXPECT_NE(nullptr, machine->FindPartAt(2, 1));
+    EXPECT_EQ(2, machine->GetPartCount());
+}
+
+TEST_F(GamePartsStartup, EveryValidAchievementReportReachesTheGameServices)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    plat::gamekit::GameCenterFake::Reset();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* id = System::String::New("test.services");
+        EXPECT_TRUE(achievements->ReportProgress(id, 30.0));
+        EXPECT_FALSE(achievements->ReportProgress(id, 130.0));
+        EXPECT_TRUE(achievements->ReportProgress(id, 100.0));
+    }));
+    plat::gamekit::GameCenterFake::WaitForCompletions();
+    const std::vector<plat::gamekit::Achievement> reported = plat::gamekit::GameCenterFake::Reported();
+    ASSERT_EQ(2u, reported.size());
+    EXPECT_EQ("test.services", reported[0].identifier);
+    EXPECT_EQ(30.0, reported[0].percentComplete);
+    EXPECT_TRUE(reported[1].IsCompleted());
+    plat::gamekit::GameCenterFake::Reset();
+}
+
+int g_PickupEvents = 0;
+void CountPickup(System::Object*, const Cobblecart::PickupCollectedEvent&)
+{
+    ++g_PickupEvents;
+}
+
+TEST_F(GamePartsStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* pickup = ScriptOn<Cobblecart::LevelPickup>(Level::kPickup);
+    ASSERT_NE(nullptr, pickup);
+    Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::AddListener(nullptr, &CountPickup);
+    g_PickupEvents = 0;
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kCollectSound;
+    const int soundsBefore = PlayingSourcesNamed(sound);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        pickup->get_transform()->set_position(ZizavEngine::Vector3 {8.0f, 3.0f, 0.0f});
+        pickup->OnTriggerEnter(nullptr);
+        pickup->OnTriggerEnter(nullptr);
+    }));
+    EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_TRUE(pickup->get_Hidden());
+    EXPECT_EQ(1, g_PickupEvents);
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(pickup->get_gameObject());
+    auto* trigger = Cobblecart::GetComponentOf<ZizavEngine::Collider>(pickup->get_gameObject());
+    ASSERT_NE(nullptr, drawn);
+    ASSERT_NE(nullptr, trigger);
+    EXPECT_FALSE(drawn->get_enabled());
+    EXPECT_FALSE(trigger->get_enabled());
+
+    ASSERT_TRUE(s_Harness->Step([&] { pickup->ResetPickup(); }));
+    EXPECT_FALSE(pickup->get_Collected());
+    EXPECT_FALSE(pickup->get_Hidden());
+    EXPECT_TRUE(drawn->get_enabled());
+    EXPECT_TRUE(trigger->get_enabled());
+    EXPECT_NEAR(Level::kPickupPosition[1], pickup->get_transform()->get_position().y, 1e-5f);
+
+    // At the level's end a touch takes nothing.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->SetGameState(Cobblecart::kStateLevelEnd);
+        pickup->OnTriggerEnter(nullptr);
+    }));
+    EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
+    EXPECT_FALSE(pickup->get_Collected());
+    EXPECT_EQ(1, g_PickupEvents);
+    Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
 }
 }

@@ -7,6 +7,12 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/level/ContextFlagManager.h"
+#include "Scripts/Game/level/LevelPickup.h"
+#include "Scripts/Game/common/KeyedList.h"
+#include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/PartVariants.h"
@@ -21,6 +27,7 @@
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
@@ -46,6 +53,22 @@ DO2RUR_DEFINE(Cobblecart::LevelImpactExplosive, "Cobblecart.dll", "Cobblecart", 
 DO2RUR_DEFINE(Cobblecart::ConnectorDisplayPart, "Cobblecart.dll", "Cobblecart", "ConnectorDisplayPart")
 DO2RUR_DEFINE(Cobblecart::SpringLinkPart, "Cobblecart.dll", "Cobblecart", "SpringLinkPart")
 DO2RUR_DEFINE(Cobblecart::SpringPusherPart, "Cobblecart.dll", "Cobblecart", "SpringPusherPart")
+DO2RUR_DEFINE(Cobblecart::WheelPart, "Cobblecart.dll", "Cobblecart", "WheelPart")
+DO2RUR_DEFINE(Cobblecart::TypeTenPart, "Cobblecart.dll", "Cobblecart", "TypeTenPart")
+DO2RUR_DEFINE(Cobblecart::CaptureZone, "Cobblecart.dll", "Cobblecart", "CaptureZone")
+DO2RUR_DEFINE(Cobblecart::CameraPathWaypoint, "Cobblecart.dll", "Cobblecart", "CameraPathWaypoint")
+DO2RUR_DEFINE(Cobblecart::CameraPath, "Cobblecart.dll", "Cobblecart", "CameraPath")
+DO2RUR_DEFINE(Cobblecart::CameraPathStart, "Cobblecart.dll", "Cobblecart", "CameraPathStart")
+DO2RUR_DEFINE(Cobblecart::CameraPathFlight, "Cobblecart.dll", "Cobblecart", "CameraPathFlight")
+DO2RUR_DEFINE(Cobblecart::KeyedListMissingKeyException, "Cobblecart.dll", "Cobblecart", "KeyedListMissingKeyException")
+DO2RUR_DEFINE(Cobblecart::KeyedList, "Cobblecart.dll", "Cobblecart", "KeyedList")
+DO2RUR_DEFINE(Cobblecart::PartBehaviourBase, "Cobblecart.dll", "Cobblecart", "PartBehaviourBase")
+DO2RUR_DEFINE(Cobblecart::ContextFlagListener, "Cobblecart.dll", "Cobblecart", "ContextFlagListener")
+DO2RUR_DEFINE(Cobblecart::ContextFlagManager, "Cobblecart.dll", "Cobblecart", "ContextFlagManager")
+DO2RUR_DEFINE(Cobblecart::LevelSwitch, "Cobblecart.dll", "Cobblecart", "LevelSwitch")
+DO2RUR_DEFINE(Cobblecart::ValuedPartBase, "Cobblecart.dll", "Cobblecart", "ValuedPartBase")
+DO2RUR_DEFINE(Cobblecart::ValuedPart, "Cobblecart.dll", "Cobblecart", "ValuedPart")
+DO2RUR_DEFINE(Cobblecart::LevelPickup, "Cobblecart.dll", "Cobblecart", "LevelPickup")
 
 namespace
 {
@@ -58,6 +81,9 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
+    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>();
+    a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
+    a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
 }
 }
 

@@ -28,6 +28,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Engine/Transform.h"
@@ -442,6 +443,9 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
             EXPECT_TRUE(wheel->IsPowerEnabled());
             EXPECT_GT(wheel->GetMaxSpeed(), 0.0f);
         }
+        Cobblecart::LevelPickup* pickup = ScriptOn<Cobblecart::LevelPickup>(FindRoot(Level::kPickup));
+        ASSERT_NE(nullptr, pickup);
+        EXPECT_FALSE(pickup->get_Collected());
         const float startX = machine->FindPartOfType10()->Position().x;
         for (int frame = 0; frame < 900 && level->get_GameState() == Cobblecart::kStateRunning; ++frame)
             ASSERT_TRUE(harness.Frames(1));
@@ -451,6 +455,9 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_NE(nullptr, front->GetRollSound());
         EXPECT_EQ(1, PlayingSourcesNamed(std::string(Level::kPooledCopyPrefix) + Level::kRollSound));
         EXPECT_EQ(Cobblecart::kStateLevelEnd, level->get_GameState());
+        // On the way the machine took the pickup, which hid itself.
+        EXPECT_TRUE(pickup->get_Collected());
+        EXPECT_TRUE(pickup->get_Hidden());
         const Cobblecart::LevelJournal& journal = Cobblecart::GetLevelJournal();
         ASSERT_GE(journal.requestCount, 1);
         EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 1]);

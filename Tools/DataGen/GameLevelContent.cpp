@@ -28,11 +28,13 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
+#include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 
@@ -143,6 +145,8 @@ enum class PartClass
     kConnectorDisplay,
     kSpringLink,
     kSpringPusher,
+    kWheel,
+    kTypeTen,
 };
 
 struct PartPrefabSetup
@@ -162,8 +166,8 @@ struct PartPrefabSetup
 // The part types' set-up: frame boxes and the core join on every side; wheels only on top.
 constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[0], PartTypes::kFrameBox, PartClass::kPlain, false, 1, 0, 1, 0, 0, 1},
-    {Level::kPrefabNames[1], PartTypes::kWheel, PartClass::kPlain, true, 2, 2, 0, 0, 0, 1},
-    {Level::kPrefabNames[2], PartTypes::kCore, PartClass::kPlain, false, 1, 0, 0, 0, 2.0f, 2},
+    {Level::kPrefabNames[1], PartTypes::kWheel, PartClass::kWheel, true, 2, 2, 0, 0, 0, 1},
+    {Level::kPrefabNames[2], PartTypes::kCore, PartClass::kTypeTen, false, 1, 0, 0, 0, 2.0f, 2},
     {Level::kPrefabNames[3], PartTypes::kMotorWheel, PartClass::kMotorWheel, true, 2, 2, 0, 1.0f, 0, 1},
     {Level::kPrefabNames[4], PartTypes::kBalloon, PartClass::kBalloon, false, 2, 4, 0, 0, 0, 0},
     {Level::kPrefabNames[5], PartTypes::kSwitch, PartClass::kToggle, false, 1, 0, 0, 0, 0, 1},
@@ -230,6 +234,8 @@ struct PartScripts
     GameObject* springAnchor;
     NuboScript* pusher;
     GameObject* piston;
+    NuboScript* wheel;
+    NuboScript* typeTen;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -292,6 +298,8 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         pusher.pushDamper = 3.0f;
         return pusher;
     }
+    case PartClass::kWheel: return AttachLevelScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
+    case PartClass::kTypeTen: return AttachLevelScript<Cobblecart::TypeTenPart>(prefab, *scripts.typeTen, content);
     case PartClass::kPlain: break;
     }
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
@@ -341,6 +349,12 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     {
         AddPartChild(prefab, Cobblecart::SpringPusherPart::kRodName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
         AddPartChild(prefab, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.5f, 0.2f, 0.5f), cube, look, content);
+    }
+    if (setup.partClass == PartClass::kWheel)
+    {
+        // The rim turns with the distance rolled, the hub shakes; both stand in front of the wheel.
+        AddPartChild(prefab, Cobblecart::WheelPart::kRollingChildName, Vector3f(0.8f, 0.25f, 1.1f), cube, look, content);
+        AddPartChild(prefab, Cobblecart::WheelPart::kWobbleChildName, Vector3f(0.3f, 0.3f, 1.2f), cube, look, content);
     }
     Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
     part.partType = setup.partType;
@@ -456,7 +470,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
-        &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston};
+        &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content)};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
@@ -477,6 +492,11 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
     level.rollSound = wrap(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
     level.displaySound = wrap(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
+    level.captureSound = wrap(MakeSoundPrefab(Level::kCaptureSound, 1320.0f, content));
+    level.collectSound = wrap(MakeSoundPrefab(Level::kCollectSound, 1560.0f, content));
+    level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
+    for (size_t i = 0; i < std::size(Level::kRollingSounds); ++i)
+        (*level.rollingSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));
     const float connectorColor[4] = {0.95f, 0.95f, 0.2f, 1.0f};
     Material& connectorLook = AddLevelMaterial(makeMaterial, Level::kConnectorA, connectorColor, content);
     const auto makeConnector = [&](const char* name) {
@@ -505,6 +525,40 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         marker.SetActive(false);
         level.cellMarkerPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&marker));
     }
+    {
+        // The capture effect: a bright flat box, shown for a while where a group is taken in.
+        const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
+        Material& effectLook = AddLevelMaterial(makeMaterial, Level::kCaptureEffect, effectColor, content);
+        GameObject& effect = MakeLevelObject(Level::kCaptureEffect, Vector3f(0, -20, 0));
+        effect.GetTransform().SetLocalScale(Vector3f(1.5f, 1.5f, 0.1f));
+        content.roots.push_back(&effect);
+        AddObjects(content, effect);
+        const std::vector<Object*> drawn = AttachMesh(effect, cube);
+        DrawWith(drawn, effectLook);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        effect.SetActive(false);
+        level.captureEffect = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&effect));
+    }
+    {
+        // The pickup: a small drawn trigger box the machine drives through.
+        const float pickupColor[4] = {0.95f, 0.75f, 0.1f, 1.0f};
+        Material& pickupLook = AddLevelMaterial(makeMaterial, Level::kPickup, pickupColor, content);
+        GameObject& pickup = MakeLevelObject(Level::kPickup, LevelVector(Level::kPickupPosition));
+        pickup.GetTransform().SetLocalScale(Vector3f(Level::kPickupSize, Level::kPickupSize, Level::kPickupSize));
+        content.roots.push_back(&pickup);
+        AddObjects(content, pickup);
+        BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(pickup, TypeOf<BoxCollider>()));
+        trigger->SetIsTrigger(true);
+        content.objects.push_back(trigger);
+        const std::vector<Object*> drawn = AttachMesh(pickup, cube);
+        DrawWith(drawn, pickupLook);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        AttachLevelScript<Cobblecart::LevelPickup>(pickup, MakeLevelScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
+    }
+    level.captureCenter = ScriptVector(Level::kCaptureCenter);
+    level.captureSize = ScriptVector(Level::kCaptureSize);
     level.connectorPrefabA = makeConnector(Level::kConnectorA);
     level.connectorPrefabB = makeConnector(Level::kConnectorB);
 

@@ -55,6 +55,9 @@ public:
     void StopConnectorDisplay();
     ConnectorDisplay* GetConnectorDisplay();
     bool get_IsHelperActive() { return isHelperActive; }
+    // The option that the core part shows an accessory; off unless a level sets it.
+    bool get_AccessoryEnabled() { return accessoryEnabled; }
+    void set_AccessoryEnabled(bool value) { accessoryEnabled = value; }
     bool IsDisplayStyleA();
     bool IsDisplayStyleB();
     bool HasVisibleConnectors();
@@ -116,6 +119,7 @@ public:
     DO2RUR_FIELD(Private, bool, partLossPending)
     DO2RUR_FIELD(Private, ConnectorDisplay*, connectorDisplay)
     DO2RUR_FIELD(Private, bool, isHelperActive)
+    DO2RUR_FIELD(Private, bool, accessoryEnabled)
     DO2RUR_END
 
 private:

@@ -339,6 +339,7 @@ void PartTrayController::HandlePointer()
         }
         std::int32_t x = 0, y = 0;
         CellUnder(pointer.position, x, y);
+        ResolveCell(x, y);
         BasePart* part = PartAtCell(x, y);
         if (!pressOnPart && part != nullptr && !part->locked)
         {
@@ -370,6 +371,8 @@ void PartTrayController::HandlePointer()
     {
         std::int32_t x = 0, y = 0;
         CellUnder(pressPosition, x, y);
+        if (BasePart* there = contraption->FindPartAt(x, y); there == nullptr || (there->partType != 28 && there->partType != 30))
+            ResolveCell(x, y);
         if (BasePart* removed = contraption->RemovePartAtCell(x, y))
         {
             dragVariant = removed->customPartIndex;
@@ -582,6 +585,7 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
     if (partType == 10)
         if (BasePart* below = contraption->FindPartAt(x, y); below != nullptr && below->partType == 5 && GenericSingleton<AchievementReporter>::IsInstantiated())
             GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kCoreOnConnector), 100.0);
+    ClearFootprint(x, y, part);
     if (BasePart* replaced = contraption->PlacePart(x, y, part, true))
     {
         SendRemoved(replaced);
@@ -598,6 +602,49 @@ void PartTrayController::ReturnToTray(BasePart* part)
     {
         --(*entryUsed)[index];
         SendCount(index);
+    }
+}
+
+void PartTrayController::ResolveCell(std::int32_t& x, std::int32_t& y)
+{
+    for (std::int32_t dy = -1; dy <= 0; ++dy)
+        for (std::int32_t dx = -1; dx <= 1; ++dx)
+        {
+            if (dx == 0 && dy == 0)
+                continue;
+            BasePart* part = PartAtCell(x + dx, y + dy);
+            if (part != nullptr && part->Covers(x + dx, y + dy, x, y))
+            {
+                x += dx;
+                y += dy;
+                return;
+            }
+        }
+}
+
+void PartTrayController::ClearFootprint(std::int32_t x, std::int32_t y, BasePart* part)
+{
+    for (std::int32_t dy = part->footprintMinY; dy <= part->footprintMaxY; ++dy)
+        for (std::int32_t dx = part->footprintMinX; dx <= part->footprintMaxX; ++dx)
+        {
+            if (dx == 0 && dy == 0)
+                continue;
+            BasePart* occupant = contraption->FindPartAt(x + dx, y + dy);
+            // Spring links and their kin stay under a part of type 45.
+            if (part->partType == 45 && occupant != nullptr && (occupant->partType == 28 || occupant->partType == 30))
+                continue;
+            RemovePartAt(x + dx, y + dy);
+        }
+}
+
+void PartTrayController::RemovePartAt(std::int32_t x, std::int32_t y)
+{
+    if (contraption->FindPartAt(x, y) == nullptr)
+        return;
+    if (BasePart* removed = contraption->RemovePartAtCell(x, y))
+    {
+        ReturnToTray(removed);
+        ZizavEngine::Object::Destroy(removed->get_gameObject());
     }
 }
 }

@@ -58,6 +58,13 @@ public:
     // Later taps on empty cells place copies of the entry.
     void SelectEntry(std::int32_t index);
     bool TryPlaceFromTray(std::int32_t x, std::int32_t y, std::int32_t index);
+    // The cell of the part whose footprint covers the cell, searched in the row below and the
+    // cell's own row; the cell itself when none does.
+    void ResolveCell(std::int32_t& x, std::int32_t& y);
+    // Frees the other cells of the part's footprint around (x, y).
+    void ClearFootprint(std::int32_t x, std::int32_t y, BasePart* part);
+    // Takes the part in the cell off the machine, back to the tray, and destroys it.
+    void RemovePartAt(std::int32_t x, std::int32_t y);
     void AddToCount(std::int32_t partType, std::int32_t amount);
     // The machine keeps only the level's own parts; every entry is back in the tray.
     void ClearAll();

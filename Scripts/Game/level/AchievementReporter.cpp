@@ -1,5 +1,6 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 
+#include "Platform/GameKit/Achievement.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 
 #include <cmath>
@@ -47,6 +48,10 @@ bool AchievementReporter::ReportProgress(System::String* id, double value)
     }
     if (value > (*progress)[index])
         (*progress)[index] = value;
+    // On to the game services; their answer comes on a queue of theirs and changes nothing here.
+    plat::gamekit::Achievement achievement(id->ToUtf8());
+    achievement.percentComplete = value;
+    plat::gamekit::Achievement::ReportAchievements({achievement}, [](const plat::ui::Error*) {});
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // Where the game reports achievement progress (100.0 = complete). It keeps the highest
-// progress reported per achievement id for the game services to pass on.
+// progress reported per achievement id and passes every valid report on to the game services.
 namespace Cobblecart
 {
 class AchievementReporter : public ZizavEngine::NuboBehaviour

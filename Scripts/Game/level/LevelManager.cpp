@@ -5,11 +5,13 @@
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 
@@ -75,6 +77,18 @@ void LevelManager::BuildLevel()
         box->set_isTrigger(true);
     }
     AddComponentTo<GoalZone>(goal);
+
+    if (captureSize.x > 0.0f)
+    {
+        GameObject* zone = MakeObject(Manifest::Level::kCaptureZone, captureCenter, 0);
+        if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(zone))
+        {
+            box->set_size(captureSize);
+            box->set_isTrigger(true);
+        }
+        if (auto* capture = AddComponentTo<CaptureZone>(zone))
+            capture->effectPrefab = captureEffect;
+    }
 
     GameObject* machine = MakeObject(Manifest::Level::kContraption, contraptionOrigin, 0);
     contraption = AddComponentTo<ContraptionController>(machine);
@@ -181,8 +195,10 @@ void LevelManager::SetGameState(std::int32_t requested)
     const std::int32_t next = NextState(requested);
     if (next == gameState)
         return;
+    const std::int32_t old = gameState;
     gameState = next;
     Note(journal.states, journal.stateCount, next);
+    EventChannel<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
 }
 
 void LevelManager::StartRun()

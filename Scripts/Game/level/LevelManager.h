@@ -26,6 +26,13 @@ inline constexpr std::int32_t kStateLevelEnd = 8;
 inline constexpr std::int32_t kStateFinishRequested = 22;
 inline constexpr std::int32_t kStateFinishShown = 23;
 
+// Sent on its channel whenever the level's game state changes.
+struct GameStateChangedEvent
+{
+    std::int32_t newState;
+    std::int32_t oldState;
+};
+
 // Every state the level entered, and the requests that led there, for the game's observers.
 struct LevelJournal
 {
@@ -52,6 +59,11 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, goalSize)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, contraptionOrigin)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureCenter)
+    DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureSize)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, captureEffect)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, captureSound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, collectSound)
     DO2RUR_FIELD(Public, std::int32_t, buildFirstColumn)
     DO2RUR_FIELD(Public, std::int32_t, buildLastColumn)
     DO2RUR_FIELD(Public, std::int32_t, buildHeight)
@@ -71,6 +83,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)
+    // The rolling parts' three looping sounds.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, rollingSounds)
     // The connector display's two connector objects (styles 2 and 3).
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabA)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)

@@ -41,6 +41,11 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, secondaryConnection)
     // The cell's support query: balloons tie to such parts.
     DO2RUR_FIELD(Public, bool, supportsParts)
+    // The cells the part covers beside its own, as column and row offsets from its cell.
+    DO2RUR_FIELD(Public, std::int32_t, footprintMinX)
+    DO2RUR_FIELD(Public, std::int32_t, footprintMaxX)
+    DO2RUR_FIELD(Public, std::int32_t, footprintMinY)
+    DO2RUR_FIELD(Public, std::int32_t, footprintMaxY)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, std::int32_t, connectedComponentIndex)
     DO2RUR_FIELD(Private, bool, awakeDone)
@@ -69,12 +74,19 @@ public:
     void SetRotation(std::int32_t index);
     void SetFlipped(bool value);
     bool IsWithinReach(ZizavEngine::Vector3 point);
+    // Whether the part, in cell (ownX, ownY), covers cell (x, y).
+    bool Covers(std::int32_t ownX, std::int32_t ownY, std::int32_t x, std::int32_t y)
+    {
+        return footprintMinX + ownX <= x && x <= footprintMaxX + ownX && footprintMinY + ownY <= y && y <= footprintMaxY + ownY;
+    }
     // Taps on the running machine reach the part here; nothing happens outside the run.
     void Activate();
     void ActivateAt(ZizavEngine::Vector3 point);
 
     // The part type operations.
     virtual std::int32_t GetAuxValue() { return jointStrengthClass; }
+    // What the part is worth; only valued parts carry one.
+    virtual std::int32_t GetPartValue() { return 0; }
     virtual void OnEnterSimulation() {}
     virtual void OnReset() {}
     virtual bool IsSwitchable() { return false; }
@@ -85,6 +97,8 @@ public:
     virtual void OnActivated() {}
     virtual void OnActivatedAt(bool, ZizavEngine::Vector3) {}
     virtual void UpdatePart() {}
+    // Keeps a running part's looping sound in step with its motion.
+    virtual void UpdateRunningSound() {}
     virtual void EnsureRigidbody();
     // The part's own joint toward a neighbour; null when it makes none.
     virtual ZizavEngine::Joint* CreateJointTo(BasePart*) { return nullptr; }

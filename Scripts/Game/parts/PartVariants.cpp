@@ -25,4 +25,40 @@ void ConnectorDisplayPart::OnActivated()
     machine->StartConnectorDisplay(3);
     machine->MakeJointsUnbreakable();
 }
+
+void ConnectorDisplayPart::OnEnterSimulation()
+{
+    BasePart::OnEnterSimulation();
+    SyncSwitch();
+}
+
+void ConnectorDisplayPart::SyncSwitch()
+{
+    LevelSwitch* levelSwitch = LevelSwitch::get_Instance();
+    if (levelSwitch == nullptr)
+        return;
+    ContraptionController* machine = get_Contraption();
+    const bool accessory = IsAlive(machine) && machine->get_AccessoryEnabled();
+    if (!accessory && switchWanted && !levelSwitch->get_IsOn())
+        levelSwitch->Toggle();
+    else if (!accessory && !switchWanted && levelSwitch->get_IsOn())
+        levelSwitch->Toggle();
+}
+
+void ConnectorDisplayPart::SwitchOffIfOn()
+{
+    if (LevelSwitch* levelSwitch = LevelSwitch::get_Instance(); levelSwitch != nullptr && levelSwitch->get_IsOn())
+        levelSwitch->Toggle();
+}
+
+void LevelSwitch::OnDestroy()
+{
+    if (s_Instance == this)
+        s_Instance = nullptr;
+}
+
+LevelSwitch* LevelSwitch::get_Instance()
+{
+    return IsAlive(s_Instance) ? s_Instance : nullptr;
+}
 }

@@ -25,7 +25,62 @@ class ConnectorDisplayPart : public BasePart
 {
     DO2RUR_CLASS(ConnectorDisplayPart, BasePart)
 public:
+    // Whether the level-wide switch should be on while this part is in the run.
+    DO2RUR_FIELD(Public, bool, switchWanted)
     void OnActivated() override;
+    void OnEnterSimulation() override;
+    void SyncSwitch();
+    static void SwitchOffIfOn();
+    DO2RUR_END
+};
+
+// The level's one switch that parts may turn on and off; a level places at most one.
+class LevelSwitch : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelSwitch, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, bool, isOn)
+    void Awake() { s_Instance = this; }
+    DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
+    bool get_IsOn() { return isOn; }
+    void Toggle() { isOn = !isOn; }
+    // The live switch, or null.
+    static LevelSwitch* get_Instance();
+    DO2RUR_END
+
+private:
+    // Static data is a root of the collector.
+    static inline LevelSwitch* s_Instance = nullptr;
+};
+
+// The base class of parts that carry a value of their own.
+class ValuedPartBase : public BasePart
+{
+    DO2RUR_CLASS(ValuedPartBase, BasePart)
+public:
+    DO2RUR_END
+};
+
+class ValuedPart : public ValuedPartBase
+{
+    DO2RUR_CLASS(ValuedPart, ValuedPartBase)
+public:
+    std::int32_t GetPartValue() override { return 3000; }
+    DO2RUR_END
+};
+
+// The machine's part of type 10, the core: it carries the check against the level's bounds,
+// which a capture switches off for a while.
+class TypeTenPart : public BasePart
+{
+    DO2RUR_CLASS(TypeTenPart, BasePart)
+public:
+    // Stored inverted, so a new part checks.
+    DO2RUR_FIELD(Private, bool, boundsCheckOff)
+    bool get_BoundsCheck() { return !boundsCheckOff; }
+    void set_BoundsCheck(bool value) { boundsCheckOff = !value; }
     DO2RUR_END
 };
 }

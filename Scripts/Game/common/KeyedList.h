@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/SystemExceptions.h"
+
+// The game's ordered string-to-string map: keys and values in two lists kept in step by index,
+// with a caller's tag beside them. Lookups are linear and ordinal; where a key occurs twice
+// (only a rename can do that) the first one counts.
+namespace Cobblecart
+{
+class KeyedListMissingKeyException : public System::Exception
+{
+    DO2RUR_CLASS(KeyedListMissingKeyException, System::Exception)
+    DO2RUR_END
+};
+
+class KeyedList : public System::Object
+{
+    DO2RUR_CLASS(KeyedList, System::Object)
+public:
+    DO2RUR_FIELD(Private, std::int32_t, tag)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, keys)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<System::String*>*, values)
+    DO2RUR_FIELD(Private, std::int32_t, count)
+
+    void Ctor(std::int32_t value);
+    std::int32_t get_Tag() { return tag; }
+    void set_Tag(std::int32_t value) { tag = value; }
+    std::int32_t get_Count() { return count; }
+    plat::do2rur::Array<System::String*>* GetKeys();
+    plat::do2rur::Array<System::String*>* GetValues();
+    System::String* get_Item(System::String* key);
+    void set_Item(System::String* key, System::String* value);
+    bool ContainsKey(System::String* key);
+    void Add(System::String* key, System::String* value);
+    void Remove(System::String* key);
+    void RenameKey(System::String* key, System::String* newKey);
+    DO2RUR_END
+
+private:
+    std::int32_t IndexOf(System::String* key);
+    std::int32_t IndexOrRaise(System::String* key);
+};
+}

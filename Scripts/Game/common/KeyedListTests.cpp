@@ -1,0 +1,104 @@
+#include "Scripts/Game/common/KeyedList.h"
+
+#include "Platform/ScriptRuntime/ManagedException.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Cobblecart::KeyedList;
+using plat::do2rur::ManagedException;
+
+System::String* S(const char* text)
+{
+    return System::String::New(text);
+}
+
+std::vector<std::string> Texts(plat::do2rur::Array<System::String*>* array)
+{
+    std::vector<std::string> out;
+    for (std::int32_t i = 0; i < array->Length(); ++i)
+        out.push_back((*array)[i]->ToUtf8());
+    return out;
+}
+
+TEST(KeyedList, KeepsInsertionOrderAndClosesTheGapOnRemove)
+{
+    KeyedList* list = plat::do2rur::New<KeyedList>(7);
+    EXPECT_EQ(7, list->get_Tag());
+    EXPECT_EQ(0, list->get_Count());
+    EXPECT_EQ(0, list->GetKeys()->Length());
+    EXPECT_EQ(0, list->GetValues()->Length());
+    list->Add(S("A"), S("1"));
+    list->Add(S("B"), S("2"));
+    list->Add(S("C"), S("3"));
+    list->Remove(S("A"));
+    EXPECT_EQ((std::vector<std::string> {"B", "C"}), Texts(list->GetKeys()));
+    EXPECT_EQ((std::vector<std::string> {"2", "3"}), Texts(list->GetValues()));
+    list->set_Item(S("C"), S("30"));
+    EXPECT_EQ("30", list->get_Item(S("C"))->ToUtf8());
+    // Keys differ by case.
+    list->Add(S("b"), S("4"));
+    EXPECT_EQ(3, list->get_Count());
+    EXPECT_EQ("2", list->get_Item(S("B"))->ToUtf8());
+    list->set_Tag(-2);
+    EXPECT_EQ(-2, list->get_Tag());
+    // The arrays handed out are copies.
+    (*list->GetKeys())[0] = S("Z");
+    EXPECT_TRUE(list->ContainsKey(S("B")));
+}
+
+TEST(KeyedList, MissingAndDuplicateKeysRaiseBeforeAnythingChanges)
+{
+    KeyedList* list = plat::do2rur::New<KeyedList>(0);
+    list->Add(S("A"), S("1"));
+    const struct
+    {
+        const char* what;
+        void (*call)(KeyedList*);
+        bool missingKey;
+    } cases[] = {
+        {"read", [](KeyedList* l) { l->get_Item(S("X")); }, true},
+        {"write", [](KeyedList* l) { l->set_Item(S("X"), S("9")); }, true},
+        {"remove", [](KeyedList* l) { l->Remove(S("X")); }, true},
+        {"add", [](KeyedList* l) { l->Add(S("A"), S("9")); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        bool raised = false;
+        try
+        {
+            c.call(list);
+        }
+        catch (const ManagedException& e)
+        {
+            raised = true;
+            if (c.missingKey)
+                EXPECT_NE(nullptr, e.As<Cobblecart::KeyedListMissingKeyException>()) << c.what;
+            else
+                EXPECT_NE(nullptr, e.As<System::ArgumentException>()) << c.what;
+        }
+        EXPECT_TRUE(raised) << c.what;
+        EXPECT_EQ((std::vector<std::string> {"A"}), Texts(list->GetKeys())) << c.what;
+        EXPECT_EQ((std::vector<std::string> {"1"}), Texts(list->GetValues())) << c.what;
+    }
+}
+
+TEST(KeyedList, ARenameOntoAPresentKeyLeavesTwoAndTheFirstWins)
+{
+    KeyedList* list = plat::do2rur::New<KeyedList>(0);
+    list->Add(S("A"), S("1"));
+    list->Add(S("B"), S("2"));
+    list->RenameKey(S("A"), S("B"));
+    EXPECT_EQ((std::vector<std::string> {"B", "B"}), Texts(list->GetKeys()));
+    EXPECT_EQ("1", list->get_Item(S("B"))->ToUtf8());
+    EXPECT_FALSE(list->ContainsKey(S("A")));
+    // A rename of an absent key does nothing.
+    list->RenameKey(S("Q"), S("R"));
+    EXPECT_EQ(2, list->get_Count());
+    EXPECT_FALSE(list->ContainsKey(S("R")));
+}
+}

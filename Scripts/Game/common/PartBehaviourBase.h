@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// A behaviour whose enabled instances share one list, numbered 1, 2, 3 ... in the order of
+// their game objects' names, so code elsewhere tells the instances of a scene apart by a
+// number that does not depend on the order they came in.
+namespace Cobblecart
+{
+class PartBehaviourBase : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(PartBehaviourBase, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Private, std::int32_t, number)
+    DO2RUR_FIELD(Protected, System::Object*, reference)
+
+    void OnEnable() { Register(); }
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable() { Unregister(); }
+    DO2RUR_METHOD(OnDisable)
+
+    void Register();
+    void Unregister();
+    static void Renumber();
+    // The live list itself: its entries and how many there are.
+    static plat::do2rur::Array<PartBehaviourBase*>* GetAll() { return s_All; }
+    static std::int32_t GetAllCount() { return s_Count; }
+    std::int32_t get_Number() { return number; }
+    void set_Number(std::int32_t value) { number = value; }
+    System::Object* get_Reference() { return reference; }
+    virtual std::int32_t GetQueryValue() { return 0; }
+    virtual bool GetQueryFlag() { return false; }
+
+    // The name order: case folded first, then ordinal, as a culture-aware comparison would
+    // order plain names.
+    static int CompareNames(const char16_t* a, std::int32_t aLength, const char16_t* b, std::int32_t bLength);
+    DO2RUR_END
+
+private:
+    // Static data is a root of the collector.
+    static inline plat::do2rur::Array<PartBehaviourBase*>* s_All = nullptr;
+    static inline std::int32_t s_Count = 0;
+};
+}

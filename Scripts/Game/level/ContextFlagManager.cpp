@@ -1,0 +1,212 @@
+#include "Scripts/Game/level/ContextFlagManager.h"
+
+#include "Platform/ScriptRuntime/ManagedException.h"
+#include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
+
+namespace Cobblecart
+{
+namespace
+{
+ContextFlagManager* FlagManagerOf(System::Object* target)
+{
+    return static_cast<ContextFlagManager*>(target);
+}
+void FlagsOnStateChanged(System::Object* target, const GameStateChangedEvent& event)
+{
+    FlagManagerOf(target)->OnGameStateChanged(event.newState, event.oldState);
+}
+void FlagsOnNotified(System::Object* target, const NotificationCodeEvent& event)
+{
+    FlagManagerOf(target)->OnNotificationCode(event.code);
+}
+void FlagsOnKindOn(System::Object* target, const KindOnEvent& event)
+{
+    FlagManagerOf(target)->OnKindOn(event.kind);
+}
+void FlagsOnKindOff(System::Object* target, const KindOffEvent& event)
+{
+    FlagManagerOf(target)->OnKindOff(event.kind);
+}
+}
+
+bool ContextFlagManager::FlagOfCode(std::int32_t code, std::int32_t& flag, bool& value)
+{
+    // Codes come in on/off pairs: 19/20, 45/46, ... 66/67; 51 sets nothing.
+    static constexpr std::int32_t kPairs[][2] = {{19, 1}, {45, 3}, {47, 2}, {49, 4}, {52, 14}, {54, 15}, {56, 16}, {58, 17}, {60, 19}, {62, 20}, {64, 21}, {66, 22}};
+    for (const auto& pair : kPairs)
+        if (code == pair[0] || code == pair[0] + 1)
+        {
+            flag = pair[1];
+            value = code == pair[0];
+            return true;
+        }
+    return false;
+}
+
+std::int32_t ContextFlagManager::FlagOfKind(std::int32_t kind)
+{
+    switch (kind)
+    {
+    case 1: return 5;
+    case 2: return 6;
+    case 3: return 7;
+    case 4: return 11;
+    case 10: return 10;
+    case 11: return 8;
+    case 12: return 9;
+    default: return -1;
+    }
+}
+
+void ContextFlagManager::Awake()
+{
+    GenericSingleton<ContextFlagManager>::SetPersistentInstance(this);
+    EventChannel<GameStateChangedEvent>::AddListener(this, &FlagsOnStateChanged);
+    EventChannel<NotificationCodeEvent>::AddListener(this, &FlagsOnNotified);
+    EventChannel<KindOnEvent>::AddListener(this, &FlagsOnKindOn);
+    EventChannel<KindOffEvent>::AddListener(this, &FlagsOnKindOff);
+    flags = plat::do2rur::NewArray<bool>(kContextFlagCount);
+    (*flags)[static_cast<std::int32_t>(ContextFlag::Always)] = true;
+    // The game has no configuration whose fixed-text test could be on.
+    (*flags)[static_cast<std::int32_t>(ContextFlag::FixedText)] = false;
+    listeners = plat::do2rur::NewArray<ContextFlagListener*>(8);
+    listenerStates = plat::do2rur::NewArray<bool>(8);
+    listenerCount = 0;
+}
+
+void ContextFlagManager::OnDestroy()
+{
+    EventChannel<GameStateChangedEvent>::RemoveListener(this, &FlagsOnStateChanged);
+    EventChannel<NotificationCodeEvent>::RemoveListener(this, &FlagsOnNotified);
+    EventChannel<KindOnEvent>::RemoveListener(this, &FlagsOnKindOn);
+    EventChannel<KindOffEvent>::RemoveListener(this, &FlagsOnKindOff);
+}
+
+std::int32_t ContextFlagManager::IndexOf(ContextFlagListener* listener)
+{
+    for (std::int32_t i = 0; i < listenerCount; ++i)
+        if ((*listeners)[i] == listener)
+            return i;
+    return -1;
+}
+
+void ContextFlagManager::Register(ContextFlagListener* listener, bool state)
+{
+    if (IndexOf(listener) < 0)
+    {
+        std::int32_t stateCount = listenerCount;
+        listeners = Append(listeners, listenerCount, listener);
+        if (stateCount >= listenerStates->Length())
+        {
+            auto* grown = plat::do2rur::NewArray<bool>(listeners->Length());
+            for (std::int32_t i = 0; i < stateCount; ++i)
+                (*grown)[i] = (*listenerStates)[i];
+            listenerStates = grown;
+        }
+        (*listenerStates)[stateCount] = state;
+    }
+    Refresh();
+}
+
+void ContextFlagManager::Unregister(ContextFlagListener* listener)
+{
+    const std::int32_t index = IndexOf(listener);
+    if (index < 0)
+        return;
+    for (std::int32_t i = index + 1; i < listenerCount; ++i)
+    {
+        (*listeners)[i - 1] = (*listeners)[i];
+        (*listenerStates)[i - 1] = (*listenerStates)[i];
+    }
+    --listenerCount;
+    (*listeners)[listenerCount] = nullptr;
+}
+
+void ContextFlagManager::SetListenerState(ContextFlagListener* listener, bool state)
+{
+    const std::int32_t index = IndexOf(listener);
+    if (index >= 0)
+        (*listenerStates)[index] = state;
+}
+
+bool ContextFlagManager::GetFlag(std::int32_t flag)
+{
+    if (flags == nullptr || flag < 0 || flag >= flags->Length())
+        plat::do2rur::RaiseIndexOutOfRange();
+    return (*flags)[flag];
+}
+
+void ContextFlagManager::SetFlag(std::int32_t flag, bool value)
+{
+    if (GetFlag(flag) == value)
+        return;
+    (*flags)[flag] = value;
+    Refresh();
+}
+
+void ContextFlagManager::OnGameStateChanged(std::int32_t newState, std::int32_t oldState)
+{
+    MapStateToFlag(oldState, false);
+    MapStateToFlag(newState, true);
+}
+
+void ContextFlagManager::MapStateToFlag(std::int32_t state, bool value)
+{
+    if (state == kStateFinishShown)
+        SetFlag(static_cast<std::int32_t>(ContextFlag::FinishShown), value);
+    else if (state == kStateLevelEnd)
+        SetFlag(static_cast<std::int32_t>(ContextFlag::LevelEnded), value);
+}
+
+void ContextFlagManager::OnNotificationCode(std::int32_t code)
+{
+    std::int32_t flag = 0;
+    bool value = false;
+    if (FlagOfCode(code, flag, value))
+        SetFlag(flag, value);
+}
+
+void ContextFlagManager::SetKindFlag(std::int32_t kind, bool value)
+{
+    const std::int32_t flag = FlagOfKind(kind);
+    if (flag >= 0)
+        SetFlag(flag, value);
+}
+
+bool ContextFlagManager::AnyFlagSet(plat::do2rur::Array<std::int32_t>* collection)
+{
+    if (collection == nullptr)
+        plat::do2rur::RaiseNullReference();
+    for (std::int32_t i = 0; i < collection->Length(); ++i)
+        if (GetFlag((*collection)[i]))
+            return true;
+    return false;
+}
+
+void ContextFlagManager::Refresh()
+{
+    // The changes are gathered first and delivered after the walk, so a callback that
+    // registers or drops a listener cannot disturb it.
+    auto* changed = plat::do2rur::NewArray<ContextFlagListener*>(listenerCount > 0 ? listenerCount : 1);
+    auto* results = plat::do2rur::NewArray<bool>(listenerCount > 0 ? listenerCount : 1);
+    std::int32_t changes = 0;
+    for (std::int32_t i = 0; i < listenerCount; ++i)
+    {
+        ContextFlagListener* listener = (*listeners)[i];
+        const bool active = AnyFlagSet(listener->GetRequiredFlags()) && !AnyFlagSet(listener->GetBlockingFlags());
+        if (active == (*listenerStates)[i])
+            continue;
+        (*changed)[changes] = listener;
+        (*results)[changes] = active;
+        ++changes;
+    }
+    for (std::int32_t i = 0; i < changes; ++i)
+    {
+        SetListenerState((*changed)[i], (*results)[i]);
+        (*changed)[i]->SetContextActive((*results)[i]);
+    }
+}
+}

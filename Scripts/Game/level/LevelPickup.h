@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
+
+// A collectable level object: touched during play it shows its effect, plays the pickup
+// sound, announces the collection and hides until it is reset.
+namespace Cobblecart
+{
+// Sent on its channel when a pickup is collected.
+struct PickupCollectedEvent
+{
+};
+
+class LevelPickup : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(LevelPickup, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    DO2RUR_FIELD(Private, bool, collected)
+    DO2RUR_FIELD(Private, bool, hidden)
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, startPosition)
+    DO2RUR_FIELD(Private, ZizavEngine::Renderer*, ownRenderer)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Renderer*>*, childRenderers)
+    DO2RUR_FIELD(Private, ZizavEngine::Collider*, ownCollider)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Collider*>*, childColliders)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnTriggerEnter(ZizavEngine::Collider* other);
+    DO2RUR_METHOD(OnTriggerEnter)
+
+    bool get_Collected() { return collected; }
+    bool get_Hidden() { return hidden; }
+    void SetHidden(bool value);
+    void ResetPickup();
+    DO2RUR_END
+};
+}
