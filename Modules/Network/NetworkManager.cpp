@@ -120,6 +120,9 @@ void ReportLog(const char* format, ...)
 void NetworkManager::RegisterClass()
 {
     RegisterObjectClass<NetworkManager>(149, "NetworkManager");
+    // Views exist only beside a manager.
+    if (FindRuntimeTypeByName("NetworkView") == nullptr)
+        NetworkViewComponent::RegisterClass();
 }
 
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
@@ -1101,6 +1104,17 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
         if (reading)
             transform.SetLocalPositionRotationAndScale(position, rotation, scale);
         return true;
+    }
+    if (observed->Is<NuboBehaviour>())
+    {
+        // Served only by a script of an active object with "OnSerializeNetworkView"; the script
+        // stream class that method takes is absent here, so no script packs anything.
+        NuboBehaviour& behaviour = *static_cast<NuboBehaviour*>(observed);
+        const bool served = behaviour.IsActive() && behaviour.GetInstance() != nullptr && behaviour.GetMethod(kMethodOnSerializeNetworkView) != nullptr;
+        if (served)
+            NetworkError(view.contextInstanceID, "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
+                view.viewID.ToString().c_str());
+        return !served;
     }
     if (reading)
         ReportErrorWithContext(view.contextInstanceID,

@@ -58,7 +58,6 @@ protected:
         MasterServerInterface::RegisterClass();
         TimeManager::RegisterClass();
         InputManager::RegisterClass();
-        NetworkViewComponent::RegisterClass();
         Behaviour::RegisterClass();
         NuboBehaviour::RegisterClass();
         NuboScript::RegisterClass();

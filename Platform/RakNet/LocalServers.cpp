@@ -3,6 +3,8 @@
 #include "Platform/RakNet/BitStream.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 
+#include <algorithm>
+
 namespace RakNet
 {
 namespace
@@ -34,6 +36,17 @@ void LocalMasterServer::Step()
             break;
         case ID_DATABASE_REMOVE_ROW:
             RemoveRow(*packet);
+            break;
+        case ID_DISCONNECTION_NOTIFICATION:
+        case ID_CONNECTION_LOST:
+            // A host that went away is no longer listed.
+            for (auto& [gameType, table] : m_Tables)
+                table.rows.erase(std::remove_if(table.rows.begin(), table.rows.end(),
+                                     [&](const DataStructures::Table::Row& row) {
+                                         return row.cells[0].bytes == packet->systemAddress.ToString(false) &&
+                                                row.cells[1].numeric == packet->systemAddress.port;
+                                     }),
+                    table.rows.end());
             break;
         default:
             break;

@@ -191,6 +191,9 @@ void RakPeerInterface::Shutdown(unsigned int blockDurationMs, unsigned char, Pac
     if (host == nullptr)
         return;
     bool waiting = false;
+    // What was sent before the shutdown leaves first and is acknowledged before the
+    // disconnection, which would otherwise drop it on the other side.
+    enet_host_flush(host);
     for (size_t i = 0; i < host->peerCount; ++i)
     {
         ENetPeer& peer = host->peers[i];
@@ -198,7 +201,7 @@ void RakPeerInterface::Shutdown(unsigned int blockDurationMs, unsigned char, Pac
             continue;
         if (blockDurationMs > 0 && peer.state == ENET_PEER_STATE_CONNECTED)
         {
-            enet_peer_disconnect(&peer, kGracefulDisconnect);
+            enet_peer_disconnect_later(&peer, kGracefulDisconnect);
             waiting = true;
         }
         else

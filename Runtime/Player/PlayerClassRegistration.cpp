@@ -12,7 +12,6 @@
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
-#include "Modules/Network/NetworkViewComponent.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -171,7 +170,6 @@ const ClassEntry kClasses[] = {
     {"AudioChorusFilter", &AudioChorusFilter::RegisterClass},
     {"AudioReverbFilter", &AudioReverbFilter::RegisterClass},
     {"NetworkManager", &NetworkManager::RegisterClass},
-    {"NetworkView", &NetworkViewComponent::RegisterClass},
     {"MasterServerInterface", &MasterServerInterface::RegisterClass},
     {"AssetBundle", &AssetBundle::RegisterClass},
 };

@@ -118,7 +118,6 @@ const EngineClassEntry kEngineClasses[] = {
     {"NuboManager", 116},
     {"MasterServerInterface", 155},
     {"NetworkManager", 149},
-    {"NetworkView", 1601},
     {"NuboScript", 115},
     {"PhysicsManager", 55},
     {"AudioManager", 11},
