@@ -1,16 +1,32 @@
 #include "Modules/Network/NetworkManager.h"
 
+#include "Content/Manifest.h"
+#include "Modules/Network/ConnectionTester.h"
+#include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkView.h"
+#include "Modules/Network/Ping.h"
+#include "Modules/Network/NetworkViewComponent.h"
 #include "Modules/Network/StatePacker.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Transform/Transform.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
 
 #include <algorithm>
 
@@ -34,6 +50,10 @@ constexpr int kStateUpdate = ID_USER_PACKET_ENUM;
 constexpr int kInitialState = ID_USER_PACKET_ENUM + 1;
 constexpr int kInitializationRequest = ID_USER_PACKET_ENUM + 4;
 constexpr int kRemoveRPCs = ID_USER_PACKET_ENUM + 3;
+constexpr int kProxyConnectionRequest = ID_USER_PACKET_ENUM + 5;
+constexpr int kProxyStateMarker = ID_USER_PACKET_ENUM + 6;
+constexpr int kRelayedMessage = ID_USER_PACKET_ENUM + 8;
+constexpr int kProxyInitialization = ID_USER_PACKET_ENUM + 9;
 
 void SendToAll(const MessageIdentifier& message, int value)
 {
@@ -43,6 +63,21 @@ void SendToAll(const MessageIdentifier& message, int value)
 std::string Text(const RakNet::SystemAddress& address)
 {
     return address.ToString();
+}
+
+// Depth first: the game object's views in component order, then each child's.
+void CollectViews(GameObject& gameObject, std::vector<NetworkViewComponent*>& views)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<NetworkViewComponent>())
+            views.push_back(static_cast<NetworkViewComponent*>(&component));
+    }
+    if (Transform* transform = gameObject.QueryTransform())
+        for (int i = 0; i < transform->GetChildCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                CollectViews(*child, views);
 }
 
 void LogFormatted(uint32_t mode, int instanceID, const char* format, va_list arguments)
@@ -85,6 +120,9 @@ void ReportLog(const char* format, ...)
 void NetworkManager::RegisterClass()
 {
     RegisterObjectClass<NetworkManager>(149, "NetworkManager");
+    // Views exist only beside a manager.
+    if (FindRuntimeTypeByName("NetworkView") == nullptr)
+        NetworkViewComponent::RegisterClass();
 }
 
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
@@ -103,15 +141,32 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
     , m_EnabledSendGroups(0)
     , m_ConnectingAsClient(false)
     , m_MaxConnections(0)
+    , m_UseNAT(false)
+    , m_FacilitatorAddress(0u, 50005)
+    , m_PreviousMasterServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+    , m_PreviousFacilitatorAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+    , m_LastConnectionTestStatus(-1)
+    , m_ConnectionTesterAddress(0u, 10737)
+    , m_ProxyAddress(0u, 10746)
+    , m_UseProxy(false)
 {
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [this](RakNet::RPCParameters& p) { ReceiveInstantiate(p); });
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", [this](RakNet::RPCParameters& p) { ReceiveDestroy(p); });
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", [this](RakNet::RPCParameters& p) { RequestViewIDBatch(p); });
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", [this](RakNet::RPCParameters& p) { ReceiveViewIDBatch(p); });
     m_Peer->SetOccasionalPing(true);
     Disconnect(0, true);
 }
 
+NetworkManager::~NetworkManager() = default;
+
 void NetworkManager::PreDestroyCleanup()
 {
+    CompleteFence(m_PingFence);
+    for (PingTime* ping : m_PingQueue)
+        ping->Release();
+    m_PingQueue.clear();
+    m_ConnectionTester.reset();
     if (m_Peer != nullptr)
     {
         RakNet::RakPeerInterface::DestroyInstance(m_Peer);
@@ -128,6 +183,30 @@ void NetworkManager::Reset()
     Super::Reset();
     m_DebugLevel = 0;
     m_Sendrate = 15.0f;
+    m_AssetToPrefab.clear();
+    m_PrefabToAsset.clear();
+}
+
+void NetworkManager::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    RebuildPrefabToAsset();
+}
+
+void NetworkManager::RebuildPrefabToAsset()
+{
+    m_PrefabToAsset.clear();
+    for (const auto& entry : m_AssetToPrefab)
+        m_PrefabToAsset[entry.second.GetInstanceID()] = entry.first;
+}
+
+void NetworkManager::SetAssetToPrefab(const GUID& guid, GameObject* prefab)
+{
+    if (prefab == nullptr)
+        m_AssetToPrefab.erase(guid);
+    else
+        m_AssetToPrefab[guid] = PPtr<GameObject>(prefab);
+    RebuildPrefabToAsset();
 }
 
 NetworkManager* GetNetworkManagerPtr()
@@ -177,28 +256,85 @@ bool NetworkManager::InitializeServer(int maxConnections, unsigned short port, c
     }
     m_PlayerID = 0;
     m_PeerType = kServer;
+    m_ViewIDAllocator.Configure(m_ViewIDAllocator.GetBatchSize(), m_InitialViewIDCount, 0, 0);
     m_MaxConnections = maxConnections;
     m_EnabledSendGroups = 0xFFFFFFFFu;
+    if (m_UseProxy && ResolveProxyAddress() && !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(), static_cast<int>(m_ProxyPassword.size())))
+        ReportError("Failed to connect to proxy server at %s\n", Text(m_ProxyAddress).c_str());
     NetworkInfo(0, "Running as server. Player ID is 0.");
     SendToAll(kOnServerInitialized, -1);
     return true;
 }
 
-bool NetworkManager::Connect(const char* host, unsigned short port)
+bool NetworkManager::Connect(const char* host, unsigned short port, const char* password)
 {
-    if (m_Peer == nullptr || m_PeerType != kDisconnected)
+    if (m_Peer == nullptr || m_PeerType != kDisconnected || host == nullptr)
         return false;
     if (!m_Peer->IsActive() && m_Peer->Startup(1, 0, nullptr) != RakNet::RAKNET_STARTED)
         return false;
-    if (!m_Peer->Connect(host, port))
-        return false;
-    m_ServerAddress = RakNet::SystemAddress(host, port);
     m_ConnectingAsClient = true;
+    m_UseNAT = false;
+    if (m_UseProxy)
+    {
+        if (!ResolveProxyAddress() ||
+            !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(), static_cast<int>(m_ProxyPassword.size())))
+        {
+            ReportError("Failed to connect to proxy server at %s\n", Text(m_ProxyAddress).c_str());
+            m_ConnectingAsClient = false;
+            return false;
+        }
+        NetworkInfo(0, "Sent connect request to proxy at %s\n", Text(m_ProxyAddress).c_str());
+    }
+    else if (!m_Peer->Connect(host, port))
+    {
+        ReportError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        m_ConnectingAsClient = false;
+        return false;
+    }
+    m_ServerAddress = RakNet::SystemAddress(host, port);
+    if (password != nullptr && password[0] != '\0')
+        m_ServerPassword = password;
+    NetworkInfo(0, "Running as client. No player ID set yet.");
     return true;
+}
+
+bool NetworkManager::ResolveProxyAddress()
+{
+    if (m_ProxyAddress.binaryAddress != 0)
+        return true;
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(Manifest::Network::kProxyHost, nullptr, &hints, &result) != 0 || result == nullptr)
+    {
+        ReportError("Cannot resolve proxy address, make sure you are connected to the internet before connecting to a server.");
+        return false;
+    }
+    m_ProxyAddress.binaryAddress = ntohl(reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr);
+    freeaddrinfo(result);
+    return true;
+}
+
+bool NetworkManager::SendToPlayer(const PlayerEntry& entry, const RakNet::BitStream& message, RakNet::PacketReliability reliability)
+{
+    if (!entry.relayed)
+        return m_Peer->Send(&message, RakNet::HIGH_PRIORITY, reliability, 0, entry.address, false);
+    RakNet::BitStream relayed;
+    relayed.Write(RakNet::RakPeerInterface::kRelayIdentifier);
+    relayed.Write(~entry.address.binaryAddress);
+    relayed.Write(entry.address.port);
+    relayed.Write(message);
+    return m_Peer->Send(&relayed, RakNet::HIGH_PRIORITY, reliability, 0, m_ProxyAddress, false);
 }
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
 {
+    MasterServerInterface* masterServer = GetNetworkManagerPtr() == this ? GetMasterServerInterfacePtr() : nullptr;
+    if (masterServer != nullptr)
+    {
+        masterServer->UnregisterHost();
+        masterServer->ShutdownQueryPeer(200);
+    }
     if (m_Peer != nullptr)
         m_Peer->Shutdown(static_cast<unsigned int>(timeoutMs > 0 ? timeoutMs : 0), 0, RakNet::LOW_PRIORITY);
     if (m_PeerType == kServer || m_PeerType == kClient)
@@ -219,6 +355,7 @@ void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
     m_PlayerID = -1;
     m_LastSendTime = -1.0f;
     m_ConnectingAsClient = false;
+    m_NATAttemptPending = false;
     m_UsedPlayerIndices.clear();
     for (NetworkView* view : m_AllViews)
     {
@@ -234,7 +371,51 @@ void NetworkManager::OnApplicationQuit()
         return;
     Disconnect(100, true);
     m_InitialViewIDCount = 100;
+    m_UseNAT = false;
+    m_FacilitatorAddress = RakNet::SystemAddress(0u, 50005);
+    m_ConnectionTesterAddress = RakNet::SystemAddress(0u, 10737);
+    m_ConnectionTester.reset();
+    m_LastConnectionTestStatus = -1;
     m_MaxConnections = 0;
+    CompleteFence(m_PingFence);
+    m_ProxyAddress = RakNet::SystemAddress(0u, 10746);
+    m_UseProxy = false;
+    m_ProxyPassword.clear();
+}
+
+void NetworkManager::ChangeFacilitator(const RakNet::SystemAddress& address)
+{
+    if (m_Peer == nullptr)
+        return;
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, RakNet::LOW_PRIORITY);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->IsConnected(m_PreviousFacilitatorAddress) && !m_Peer->Connect(address.ToString(false).c_str(), address.port))
+        ReportError("Internal problem connecting to new facilitator address");
+}
+
+int NetworkManager::TestConnection(bool forceTest)
+{
+    if (m_ConnectionTester != nullptr && !forceTest)
+        return m_LastConnectionTestStatus;
+    const int mode = m_PeerType == kServer ? ConnectionTester::kPublicAddressTest : ConnectionTester::kNATTypeTest;
+    m_ConnectionTester = std::make_unique<ConnectionTester>(*this, m_ConnectionTesterAddress, mode);
+    m_LastConnectionTestStatus = ConnectionTester::kUndetermined;
+    if (!m_ConnectionTester->Start())
+    {
+        NetworkError(0, "Failed to connect to connection tester at %s", Text(m_ConnectionTesterAddress).c_str());
+        m_LastConnectionTestStatus = ConnectionTester::kError;
+    }
+    return m_LastConnectionTestStatus;
+}
+
+void NetworkManager::StartPing(PingTime& ping)
+{
+    ping.Retain();
+    if (IsFenceDone(m_PingFence))
+        ScheduleJob(m_PingFence, &PingJob, &ping);
+    else
+        m_PingQueue.push_back(&ping);
 }
 
 void NetworkManager::PerFrameUpdate()
@@ -244,9 +425,27 @@ void NetworkManager::PerFrameUpdate()
     m_Packet = nullptr;
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->Receive();
+    if (m_NATAttemptPending && static_cast<int>(static_cast<double>(RakNet::GetTimeMS()) / 1000.0 - m_NATAttemptStart) >= 6)
+    {
+        m_NATAttemptPending = false;
+        ReportError("Unable to connect internally to NAT target(s), no response.");
+        SendToAll(kOnFailedToConnect, -5);
+    }
+    if (m_ConnectionTester != nullptr)
+        m_LastConnectionTestStatus = m_ConnectionTester->Update();
+    if (!m_PingQueue.empty() && IsFenceDone(m_PingFence))
+    {
+        PingTime* ping = m_PingQueue.front();
+        m_PingQueue.pop_front();
+        ScheduleJob(m_PingFence, &PingJob, ping);
+    }
+    MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
     while (m_Packet != nullptr)
     {
-        ProcessPacket(*m_Packet);
+        if (masterServer != nullptr && m_Packet->systemAddress == masterServer->GetMasterServerAddress())
+            masterServer->ProcessPacket(*m_Packet);
+        else
+            ProcessPacket(*m_Packet);
         m_Peer->DeallocatePacket(m_Packet);
         m_Packet = nullptr;
         if (!m_MessageQueueRunning)
@@ -315,7 +514,12 @@ void NetworkManager::ProcessPacket(RakNet::Packet& packet)
         FailedToConnect(identifier);
         break;
     case ID_NEW_INCOMING_CONNECTION:
-        if (m_PeerType == kServer)
+        if (packet.systemAddress == m_ConnectionTesterAddress && m_ConnectionTester != nullptr)
+        {
+            m_ConnectionTester->ReportPublicAddressConnectable();
+            m_LastConnectionTestStatus = m_ConnectionTester->GetStatus();
+        }
+        else if (m_PeerType == kServer)
             NetworkInfo(0, "New connection established (%s)", sender.c_str());
         else
         {
@@ -340,7 +544,10 @@ void NetworkManager::ProcessPacket(RakNet::Packet& packet)
         FailedToConnect(identifier);
         break;
     case ID_INVALID_PASSWORD:
-        ReportError("The remote system is using a password and has refused our connection because we did not set the correct password.");
+        if (packet.systemAddress == m_ProxyAddress)
+            ReportError("The proxy server is using a password and has refused our connection because we did not set it correctly.");
+        else
+            ReportError("The remote system is using a password and has refused our connection because we did not set the correct password.");
         FailedToConnect(identifier);
         break;
     case ID_MODIFIED_PACKET:
@@ -348,6 +555,18 @@ void NetworkManager::ProcessPacket(RakNet::Packet& packet)
         break;
     case ID_PONG:
         ReportLog("Received pong from %s", sender.c_str());
+        if (m_NATAttemptPending)
+        {
+            m_NATAttemptPending = false;
+            if (!Connect(packet.systemAddress.ToString(false).c_str(), packet.systemAddress.port, m_ServerPassword.c_str()))
+                FailedToConnect(ID_CONNECTION_ATTEMPT_FAILED);
+        }
+        break;
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_TARGET_UNRESPONSIVE:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    case ID_NAT_ALREADY_IN_PROGRESS:
+        NATPunchthroughResult(packet, identifier);
         break;
     case kStateUpdate:
     case kInitialState:
@@ -361,10 +580,70 @@ void NetworkManager::ProcessPacket(RakNet::Packet& packet)
         ClientInitialization(packet);
         break;
     case kInitializationRequest:
-        ServerInitializationRequest(packet, nullptr);
+    {
+        RakNet::BitStream request(packet.data, packet.length);
+        request.IgnoreBytes(1);
+        ServerInitializationRequest(packet, nullptr, request);
+        break;
+    }
+    case kRelayedMessage:
+        ReceiveRelayed(packet);
+        break;
+    case kProxyInitialization:
+        ProxyInitialization(packet);
         break;
     default:
         NetworkError(0, "Unhandled message %d from %s", identifier, sender.c_str());
+        break;
+    }
+}
+
+void NetworkManager::BeginNATAttempt()
+{
+    m_NATAttemptPending = true;
+    m_NATAttemptStart = static_cast<double>(RakNet::GetTimeMS()) / 1000.0;
+}
+
+void NetworkManager::NATPunchthroughResult(const RakNet::Packet& packet, int identifier)
+{
+    RakNet::BitStream in(packet.data, packet.length);
+    in.IgnoreBytes(1);
+    RakNet::RakNetGUID target;
+    switch (identifier)
+    {
+    case ID_NAT_TARGET_NOT_CONNECTED:
+        in.Read(target.g);
+        ReportError("NAT target %s not connected to NAT facilitator %s\n", target.ToString().c_str(), Text(m_FacilitatorAddress).c_str());
+        FailedToConnect(identifier);
+        break;
+    case ID_NAT_TARGET_UNRESPONSIVE:
+        in.Read(target.g);
+        ReportError("Connection to target %s lost\n", target.ToString().c_str());
+        FailedToConnect(identifier);
+        break;
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
+    {
+        bool initiator = false;
+        if (in.Read(initiator) && initiator)
+        {
+            ReportError("Initiating NAT punchthrough attempt to target %s failed\n", packet.guid.ToString().c_str());
+            FailedToConnect(identifier);
+        }
+        else
+            ReportError("Receiving NAT punchthrough attempt from target %s failed\n", packet.guid.ToString().c_str());
+        break;
+    }
+    default:
+        if (packet.length >= 2 && packet.data[1] != 0)
+        {
+            NetworkInfo(0, "Successfully performed NAT punchthrough to %s\n", Text(packet.systemAddress).c_str());
+            m_ServerAddress = packet.systemAddress;
+            if (!m_Peer->Connect(packet.systemAddress.ToString(false).c_str(), packet.systemAddress.port, m_ServerPassword.c_str(),
+                    static_cast<int>(m_ServerPassword.size())))
+                ReportError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        }
+        else
+            NetworkInfo(0, "Successfully accepted NAT punchthrough connection from %s\n", Text(packet.systemAddress).c_str());
         break;
     }
 }
@@ -377,16 +656,131 @@ void NetworkManager::FailedToConnect(int identifier)
 
 void NetworkManager::ClientConnectionAccepted(const RakNet::Packet& packet)
 {
+    const RakNet::SystemAddress& sender = packet.systemAddress;
+    if (sender == m_FacilitatorAddress && m_PeerType == kServer)
+    {
+        NetworkInfo(0, "Connected to facilitator at %s\n", Text(sender).c_str());
+        return;
+    }
+    if (sender == m_ProxyAddress && m_PeerType == kServer)
+    {
+        if (!m_UseProxy)
+        {
+            ReportError("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        m_Stream.Reset();
+        m_Stream.Write(static_cast<uint8_t>(kProxyInitialization));
+        m_Stream.Write(static_cast<int32_t>(1));
+        if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, sender, false))
+            ReportError("Failed to send server init to proxy server.");
+        NetworkInfo(0, "Sending init req. to proxy server at %s", Text(sender).c_str());
+        return;
+    }
     m_Stream.Reset();
-    m_Stream.Write(static_cast<uint8_t>(kInitializationRequest));
-    m_Stream.Write(static_cast<int32_t>(kProtocolVersion));
-    m_ServerAddress = packet.systemAddress;
-    if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, packet.systemAddress, false))
+    if (m_UseProxy)
+    {
+        m_Stream.Write(static_cast<uint8_t>(kProxyConnectionRequest));
+        m_Stream.Write(static_cast<int32_t>(1));
+        m_Stream.Write(~m_ServerAddress.binaryAddress);
+        m_Stream.Write(m_ServerAddress.port);
+        m_Stream.Write(!m_ServerPassword.empty());
+        if (!m_ServerPassword.empty())
+        {
+            m_Stream.Write(static_cast<uint32_t>(m_ServerPassword.size()));
+            m_Stream.WriteBytes(m_ServerPassword.data(), m_ServerPassword.size());
+        }
+        m_Stream.Write(m_UseNAT);
+        m_Stream.Write(static_cast<int32_t>(kProtocolVersion));
+        NetworkInfo(0, "Sending init req. to %s, relayed through proxy", Text(m_ServerAddress).c_str());
+    }
+    else
+    {
+        m_Stream.Write(static_cast<uint8_t>(kInitializationRequest));
+        m_Stream.Write(static_cast<int32_t>(kProtocolVersion));
+        m_ServerAddress = sender;
+    }
+    if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, sender, false))
         ReportError("Failed to send client init to server.");
-    NetworkInfo(0, "Connected to %s\n", Text(packet.systemAddress).c_str());
+    NetworkInfo(0, "Connected to %s\n", Text(sender).c_str());
 }
 
-void NetworkManager::ServerInitializationRequest(const RakNet::Packet& packet, const RakNet::SystemAddress* relayedClient)
+void NetworkManager::ProxyInitialization(const RakNet::Packet& packet)
+{
+    RakNet::BitStream in(packet.data, packet.length);
+    in.IgnoreBytes(1);
+    int32_t version = 0;
+    uint16_t port = 0;
+    if (m_PeerType != kServer || packet.systemAddress != m_ProxyAddress || !in.Read(version) || !in.Read(port))
+    {
+        NetworkError(0, "Unhandled message %d from %s", kProxyInitialization, Text(packet.systemAddress).c_str());
+        return;
+    }
+    NetworkLog(0, "Proxy version %d", version);
+    if (port != 0)
+    {
+        m_RelayPort = port;
+        NetworkLog(0, "Successfully initialized relay service from proxy server. Using port %u.", port);
+        SendToAll(kOnServerInitialized, -2);
+    }
+    else
+    {
+        NetworkLog(0, "Failed to initialize relay service from proxy server. No available ports reported.");
+        SendToAll(kOnServerInitialized, -1);
+    }
+}
+
+void NetworkManager::ReceiveRelayed(const RakNet::Packet& packet)
+{
+    RakNet::BitStream in(packet.data, packet.length);
+    in.IgnoreBytes(1);
+    uint32_t inverted = 0;
+    uint16_t port = 0;
+    if (m_PeerType != kServer || !in.Read(inverted) || !in.Read(port) || packet.length < 8)
+    {
+        NetworkError(0, "Unhandled message %d from %s", kRelayedMessage, Text(packet.systemAddress).c_str());
+        return;
+    }
+    m_ProxyAddress = packet.systemAddress;
+    const RakNet::SystemAddress client(~inverted, port);
+    const unsigned char* inner = packet.data + 7;
+    const unsigned int length = packet.length - 7;
+    int identifier = inner[0];
+    if (identifier == ID_TIMESTAMP && length >= 10)
+        identifier = inner[9];
+    switch (identifier)
+    {
+    case ID_RPC:
+        if (const char* error = m_Peer->HandleRPCPacket(inner, length, client))
+            NetworkError(0, "Error receiving proxy RPC: %s", error);
+        break;
+    case ID_DISCONNECTION_NOTIFICATION:
+        NetworkInfo(0, "A proxied client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(client), Text(client).c_str());
+        RemovePlayer(client);
+        break;
+    case kStateUpdate:
+    case kInitialState:
+        NetworkLog(0, "State update from client %s, through proxy", Text(client).c_str());
+        m_Stream = RakNet::BitStream(inner, length);
+        ReceiveState(client);
+        break;
+    case kInitializationRequest:
+    {
+        RakNet::BitStream request(inner, length);
+        request.IgnoreBytes(1);
+        int32_t version = 0;
+        request.Read(version);
+        NetworkLog(0, "Proxy version %d", version);
+        ServerInitializationRequest(packet, &client, request);
+        break;
+    }
+    default:
+        NetworkError(0, "Unhandled relayed message %d from %s", identifier, Text(client).c_str());
+        break;
+    }
+}
+
+void NetworkManager::ServerInitializationRequest(const RakNet::Packet& packet, const RakNet::SystemAddress* relayedClient, RakNet::BitStream& request)
 {
     // Only a server numbers players; a request to anything else is someone else's mistake.
     if (m_PeerType != kServer)
@@ -395,8 +789,6 @@ void NetworkManager::ServerInitializationRequest(const RakNet::Packet& packet, c
         return;
     }
     const int playerID = ++m_LastPlayerID;
-    RakNet::BitStream request(packet.data, packet.length);
-    request.IgnoreBytes(1);
     int32_t version = 0;
     request.Read(version);
     NetworkLog(0, "Network protocol version %d connected", version);
@@ -411,6 +803,9 @@ void NetworkManager::ServerInitializationRequest(const RakNet::Packet& packet, c
         entry.address = *relayedClient;
         entry.relayed = true;
         NetworkInfo(0, "Registering new proxied client %s", Text(*relayedClient).c_str());
+        m_Stream.Write(RakNet::RakPeerInterface::kRelayIdentifier);
+        m_Stream.Write(~relayedClient->binaryAddress);
+        m_Stream.Write(relayedClient->port);
     }
     else
         entry.address = packet.systemAddress;
@@ -462,12 +857,26 @@ void NetworkManager::ClientInitialization(const RakNet::Packet& packet)
     m_PeerType = kClient;
     m_EnabledSendGroups = 0xFFFFFFFFu;
     m_ConnectingAsClient = false;
+    if (m_UseProxy)
+        m_ServerAddress = m_ProxyAddress;
     SendToAll(kOnConnectedToServer, 0);
     NetworkInfo(0, "Set player ID to %d\n", m_PlayerID);
 }
 
 void NetworkManager::ConnectionLost(const RakNet::Packet& packet, int identifier)
 {
+    const RakNet::SystemAddress& sender = packet.systemAddress;
+    if ((m_PeerType == kServer && (sender == m_PreviousMasterServerAddress || sender == m_PreviousFacilitatorAddress)) ||
+        sender == m_ConnectionTesterAddress)
+        return;
+    if (sender == m_FacilitatorAddress && m_PeerType == kServer)
+    {
+        if (m_Peer->Connect(sender.ToString(false).c_str(), sender.port))
+            ReportLog("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            ReportError("Failed to reconnect to NAT facilitator at %s\n", Text(sender).c_str());
+        return;
+    }
     if (m_PeerType == kServer)
     {
         NetworkInfo(0, "A client has disconnected from this server. Player ID %d, IP %s", FindPlayerID(packet.systemAddress),
@@ -696,6 +1105,17 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
             transform.SetLocalPositionRotationAndScale(position, rotation, scale);
         return true;
     }
+    if (observed->Is<NuboBehaviour>())
+    {
+        // Served only by a script of an active object with "OnSerializeNetworkView"; the script
+        // stream class that method takes is absent here, so no script packs anything.
+        NuboBehaviour& behaviour = *static_cast<NuboBehaviour*>(observed);
+        const bool served = behaviour.IsActive() && behaviour.GetInstance() != nullptr && behaviour.GetMethod(kMethodOnSerializeNetworkView) != nullptr;
+        if (served)
+            NetworkError(view.contextInstanceID, "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
+                view.viewID.ToString().c_str());
+        return !served;
+    }
     if (reading)
         ReportErrorWithContext(view.contextInstanceID,
             "Network View synchronization error. Received packet but the observed class is not supported as a synchronization type");
@@ -708,6 +1128,8 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
 bool NetworkManager::BuildStateMessage(NetworkView& view, int identifier, std::vector<uint8_t>* newState, const std::vector<uint8_t>* reference)
 {
     m_Stream.Reset();
+    if (m_PeerType == kClient && m_UseProxy)
+        m_Stream.Write(static_cast<uint8_t>(kProxyStateMarker));
     m_Stream.Write(static_cast<uint8_t>(ID_TIMESTAMP));
     const uint64_t time = RakNet::GetTimeMS();
     m_Stream.Write(static_cast<uint32_t>(time >> 32));
@@ -746,9 +1168,12 @@ void NetworkManager::SendState(NetworkView& view, const RakNet::SystemAddress& t
         if (BuildStateMessage(view, kStateUpdate, reliable ? &newState : nullptr, reliable ? &view.lastState : nullptr))
         {
             for (const PlayerEntry* entry : updates)
-                if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED, 0,
-                        entry->address, false))
-                    NetworkError(view.contextInstanceID, "Failed to send state update");
+            {
+                if (entry->relayed)
+                    NetworkLog(view.contextInstanceID, "Sending state update relay message through proxy, destination is %s", Text(entry->address).c_str());
+                if (!SendToPlayer(*entry, m_Stream, reliable ? RakNet::RELIABLE_ORDERED : RakNet::UNRELIABLE_SEQUENCED))
+                    NetworkError(view.contextInstanceID, entry->relayed ? "Failed to send relayed state update" : "Failed to send state update");
+            }
             NetworkLog(view.contextInstanceID, "Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                 view.viewID.ToString().c_str());
             view.lastState.swap(newState);
@@ -759,8 +1184,12 @@ void NetworkManager::SendState(NetworkView& view, const RakNet::SystemAddress& t
         std::vector<uint8_t> newState;
         BuildStateMessage(view, kInitialState, reliable ? &newState : nullptr, nullptr);
         for (const PlayerEntry* entry : initials)
-            if (!m_Peer->Send(&m_Stream, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry->address, false))
-                NetworkError(view.contextInstanceID, "Failed to send initial update");
+        {
+            if (entry->relayed)
+                NetworkLog(view.contextInstanceID, "Sending initial state relay message through proxy, destination is %s", Text(entry->address).c_str());
+            if (!SendToPlayer(*entry, m_Stream, RakNet::RELIABLE_ORDERED))
+                NetworkError(view.contextInstanceID, entry->relayed ? "Failed to send relayed initial update" : "Failed to send initial update");
+        }
         NetworkLog(view.contextInstanceID, "Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
             view.viewID.ToString().c_str());
         view.lastState.swap(newState);
@@ -873,7 +1302,12 @@ void NetworkManager::RelayRPCToPlayers(const char* name, const RakNet::BitStream
     {
         if (entry.address == excluded || entry.disconnected || (entry.sendGroups & (1u << group)) == 0)
             continue;
-        if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry.address, false))
+        if (entry.relayed)
+        {
+            if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false, &entry.address))
+                NetworkError(0, "Couldn't send RPC function '%s' through proxy\n", name);
+        }
+        else if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry.address, false))
             NetworkError(0, "Couldn't send RPC function '%s'\n", name);
     }
 }
@@ -905,8 +1339,15 @@ void NetworkManager::AddRPCToBuffer(const char* name, int playerID, const Networ
 void NetworkManager::SendBufferedRPCs(const PlayerEntry& player)
 {
     for (const BufferedRPC& call : m_BufferedRPCs)
-        if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address, false))
+    {
+        if (player.relayed)
+        {
+            if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false, &player.address))
+                ReportError("Couldn't send buffered RPCs to proxied client");
+        }
+        else if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address, false))
             ReportError("Couldn't send buffered RPCs to client");
+    }
 }
 
 void NetworkManager::RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask)
@@ -955,4 +1396,316 @@ void NetworkManager::ReceiveRemoveRPCs(const RakNet::Packet& packet)
         return;
     }
     RemoveRPCs(playerID, viewID, mask);
+}
+
+NetworkViewID NetworkManager::AllocateViewID()
+{
+    if (m_PeerType == kServer && m_ViewIDAllocator.CountFreeIDs() == 0)
+        m_ViewIDAllocator.AddFreeRange(m_ViewIDAllocator.GiveBatchToPlayer(m_PlayerID));
+    NetworkViewID viewID;
+    if (!m_ViewIDAllocator.TakeViewID(viewID))
+    {
+        NetworkError(0, "No more view IDs are left; waiting for the server to send a new batch");
+        viewID = NetworkViewID();
+    }
+    if (m_PeerType == kClient && m_ViewIDAllocator.GetRequestedBatches() == 0 && m_ViewIDAllocator.CountFreeIDs() < m_ViewIDAllocator.GetMinimumAvailable())
+    {
+        RakNet::BitStream none;
+        if (m_Peer->RPC("__RPCRequestViewIDBatch", &none, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false))
+            m_ViewIDAllocator.SetRequestedBatches(1);
+    }
+    return viewID;
+}
+
+GameObject* NetworkManager::Instantiate(GameObject& prefab, const Vector3f& position, const Quaternionf& rotation, int group)
+{
+    if (m_PeerType == kDisconnected || group < 0 || group > 31)
+    {
+        NetworkError(prefab.GetInstanceID(), "Failed Network.Instantiate because we are not connected.");
+        return nullptr;
+    }
+    const auto asset = m_PrefabToAsset.find(prefab.GetInstanceID());
+    if (asset == m_PrefabToAsset.end())
+    {
+        NetworkError(prefab.GetInstanceID(), "Network.Instantiate of '%s' failed because it is not a registered network prefab.", prefab.GetName());
+        return nullptr;
+    }
+    std::vector<NetworkViewComponent*> views;
+    CollectViews(prefab, views);
+    RakNet::BitStream parameters;
+    parameters.Write(static_cast<int32_t>(group));
+    for (uint32_t word : asset->second.data)
+        parameters.Write(word);
+    parameters.Write(static_cast<uint8_t>(255));
+    for (float value : {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w})
+        parameters.Write(value);
+    parameters.Write(static_cast<int32_t>(views.size()));
+    for (size_t i = 0; i < views.size(); ++i)
+    {
+        const NetworkViewID viewID = AllocateViewID();
+        if (viewID.IsNone())
+            return nullptr;
+        viewID.Write(parameters);
+    }
+    GameObject* clone = InstantiateFromStream(parameters, RakNet::GetTimeMS(), m_Peer->GetInternalID());
+    parameters.ResetReadPointer();
+    if (m_PeerType == kClient)
+    {
+        if (!m_Peer->RPC("__RPCNetworkInstantiate", &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false))
+            NetworkError(0, "Couldn't send RPC function '%s'\n", "__RPCNetworkInstantiate");
+    }
+    else
+    {
+        RelayRPCToPlayers("__RPCNetworkInstantiate", parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group);
+        AddRPCToBuffer("__RPCNetworkInstantiate", m_PlayerID, NetworkViewID(), group, parameters);
+    }
+    return clone;
+}
+
+bool NetworkManager::Destroy(const NetworkViewID& viewID)
+{
+    NetworkView* view = m_PeerType != kDisconnected ? ViewIDToNetworkView(viewID) : nullptr;
+    if (view == nullptr)
+        return false;
+    const int group = view->group;
+    Object* context = Object::IDToPointer(view->contextInstanceID);
+    RakNet::BitStream parameters;
+    viewID.Write(parameters);
+    if (m_PeerType == kClient)
+        m_Peer->RPC("__RPCNetworkDestroy", &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false);
+    else
+        RelayRPCToPlayers("__RPCNetworkDestroy", parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group);
+    if (context != nullptr && context->Is<Zizav::Component>())
+        DestroyObjectImmediate(static_cast<Zizav::Component*>(context)->GetGameObjectPtr());
+    return true;
+}
+
+void NetworkManager::ReceiveInstantiate(RakNet::RPCParameters& call)
+{
+    RakNet::BitStream parameters(call.input, (call.numberOfBitsOfData + 7) / 8);
+    int32_t group = 0;
+    const PlayerEntry* sender = FindPlayerEntry(call.sender);
+    if (!parameters.Read(group) || group < 0 || group > 31 || sender == nullptr || (sender->receiveGroups & (1u << group)) == 0)
+    {
+        NetworkInfo(0, "Network.Instantiate was ignored since the group of the network view is disabled.");
+        return;
+    }
+    parameters.ResetReadPointer();
+    InstantiateFromStream(parameters, RakNet::GetTimeMS(), call.sender);
+    parameters.ResetReadPointer();
+    RelayReceivedRPC("__RPCNetworkInstantiate", 6, NetworkViewID(), group, call.sender, parameters);
+}
+
+void NetworkManager::DeliverNetworkInstantiate(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (!component.Is<NuboBehaviour>())
+            continue;
+        NuboBehaviour& behaviour = static_cast<NuboBehaviour&>(component);
+        if (behaviour.GetInstance() == nullptr)
+        {
+            NetworkError(0, "Network instantiated object, %s, has a missing script component attached", gameObject.GetName());
+            continue;
+        }
+        if (ScriptingMethodPtr method = behaviour.GetMethod(kMethodOnNetworkInstantiate))
+        {
+            RakNet::BitStream empty;
+            InvokeFromStream(behaviour, method, empty);
+        }
+    }
+    if (Transform* transform = gameObject.QueryTransform())
+        for (int i = 0; i < transform->GetChildCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                DeliverNetworkInstantiate(*child);
+}
+
+bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodPtr method, RakNet::BitStream& stream)
+{
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    ScriptCall call(instance, method);
+    call.SetContextInstanceID(behaviour.GetInstanceID());
+    // Value arguments live here until the call returns.
+    std::vector<std::vector<float>> values;
+    values.reserve(static_cast<size_t>(ScriptCallArguments::kMaxArguments));
+    const int count = scripting_method_get_param_count(method);
+    bool ok = instance != nullptr && count <= ScriptCallArguments::kMaxArguments;
+    for (int i = 0; ok && i < count; ++i)
+    {
+        ScriptingTypePtr type = scripting_method_get_param(method, i);
+        ScriptingClassPtr klass = scripting_type_get_class_or_element_class(type);
+        const std::string className = klass != nullptr ? scripting_class_get_name(klass) : "";
+        const int floats = className == "Vector3" ? 3 : className == "Quaternion" ? 4
+                                                                                  : 0;
+        switch (scripting_type_get_type(type))
+        {
+        case 2: // boolean
+        {
+            bool value = false;
+            ok = stream.Read(value);
+            call.AddBoolean(value);
+            break;
+        }
+        case 8: // 32-bit integer
+        {
+            int32_t value = 0;
+            ok = stream.Read(value);
+            call.AddInt(value);
+            break;
+        }
+        case 12: // float
+        {
+            float value = 0;
+            ok = stream.Read(value);
+            call.AddFloat(value);
+            break;
+        }
+        case 14: // string
+        {
+            std::string text;
+            ok = stream.ReadCompressedString(text, 4096);
+            call.AddString(text.c_str());
+            break;
+        }
+        case 17: // value type
+        {
+            ok = floats > 0;
+            values.emplace_back(static_cast<size_t>(floats));
+            for (float& value : values.back())
+                ok = ok && stream.Read(value);
+            call.AddStruct(values.back().data());
+            break;
+        }
+        case 29: // one-dimensional array, as its raw image
+        {
+            const size_t elementSize = floats > 0                                      ? 4u * static_cast<size_t>(floats)
+                                       : className == "Boolean" || className == "Byte" ? 1u
+                                       : className == "Int32" || className == "Single" ? 4u
+                                                                                       : 0u;
+            uint32_t elements = 0;
+            ok = elementSize > 0 && stream.Read(elements) && static_cast<uint64_t>(elements) * elementSize * 8 <= stream.GetNumberOfUnreadBits();
+            if (!ok)
+                break;
+            ScriptingArrayPtr array = scripting_array_new(klass, static_cast<int32_t>(elementSize), elements);
+            if (elements > 0)
+                ok = stream.ReadBytes(scripting_array_element_ptr(array, static_cast<int32_t>(elementSize), 0), elements * elementSize);
+            call.AddArray(array);
+            break;
+        }
+        default:
+            ok = false;
+            break;
+        }
+    }
+    if (!ok)
+    {
+        ScriptingClassPtr klass = behaviour.GetScriptClass();
+        NetworkError(behaviour.GetInstanceID(), "Failed to invoke arriving RPC method because the parameters didn't match the function declaration. '%s' of '%s'.",
+            scripting_method_get_name(method), klass != nullptr ? scripting_class_get_name(klass) : "");
+        return false;
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+    return exception == nullptr;
+}
+
+GameObject* NetworkManager::InstantiateFromStream(RakNet::BitStream& parameters, uint64_t, const RakNet::SystemAddress&)
+{
+    int32_t group = 0, count = 0;
+    GUID guid {};
+    uint8_t componentIndex = 0;
+    float values[7] = {};
+    bool ok = parameters.Read(group);
+    for (uint32_t& word : guid.data)
+        ok = ok && parameters.Read(word);
+    ok = ok && parameters.Read(componentIndex);
+    for (float& value : values)
+        ok = ok && parameters.Read(value);
+    ok = ok && parameters.Read(count);
+    // Every identifier takes at least 16 bits: a count beyond the data is a lie.
+    if (!ok || count < 0 || static_cast<size_t>(count) * 16 > parameters.GetNumberOfUnreadBits())
+    {
+        NetworkError(0, "Malformed RPC '%s'", "__RPCNetworkInstantiate");
+        return nullptr;
+    }
+    std::vector<NetworkViewID> viewIDs(static_cast<size_t>(count));
+    for (NetworkViewID& viewID : viewIDs)
+        if (!viewID.Read(parameters))
+        {
+            NetworkError(0, "Malformed RPC '%s'", "__RPCNetworkInstantiate");
+            return nullptr;
+        }
+    const auto found = m_AssetToPrefab.find(guid);
+    if (found == m_AssetToPrefab.end())
+    {
+        NetworkError(0, "Network.Instantiate on the receiving client failed because the asset couldn't be found in the project");
+        return nullptr;
+    }
+    GameObject* prefab = found->second;
+    if (prefab == nullptr)
+    {
+        NetworkError(0, "Network.Instantiate sent component but found asset is not a prefab.");
+        return nullptr;
+    }
+    Object* source = prefab;
+    if (componentIndex != 255)
+    {
+        if (componentIndex >= prefab->GetComponentCount())
+        {
+            NetworkError(0, "Network.Instantiate component index is out of bounds.");
+            return nullptr;
+        }
+        source = &prefab->GetComponentAtIndex(componentIndex);
+    }
+    Object* clone = CloneObjectAt(*source, Vector3f(values[0], values[1], values[2]), Quaternionf(values[3], values[4], values[5], values[6]));
+    GameObject* gameObject = clone == nullptr          ? nullptr
+                             : clone->Is<GameObject>() ? static_cast<GameObject*>(clone)
+                                                       : static_cast<Zizav::Component*>(clone)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return nullptr;
+    std::vector<NetworkViewComponent*> views;
+    CollectViews(*gameObject, views);
+    size_t next = 0;
+    int remaining = count;
+    for (NetworkViewComponent* view : views)
+    {
+        if (next == viewIDs.size())
+        {
+            remaining = -1;
+            break;
+        }
+        view->LinkTo(*this);
+        AssignViewID(view->GetView(), viewIDs[next++]);
+        --remaining;
+    }
+    if (remaining != 0)
+        NetworkError(0, "Network.Instantiate received non-matching number of view id's as contained in prefab");
+    DeliverNetworkInstantiate(*gameObject);
+    return gameObject;
+}
+
+void NetworkManager::ReceiveDestroy(RakNet::RPCParameters& call)
+{
+    RakNet::BitStream parameters(call.input, (call.numberOfBitsOfData + 7) / 8);
+    NetworkViewID viewID;
+    if (!viewID.Read(parameters))
+    {
+        NetworkError(0, "Malformed RPC '%s'", "__RPCNetworkDestroy");
+        return;
+    }
+    NetworkLog(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
+    int group = 0;
+    if (NetworkView* view = ViewIDToNetworkView(viewID))
+    {
+        group = view->group;
+        Object* context = Object::IDToPointer(view->contextInstanceID);
+        if (context != nullptr && context->Is<Zizav::Component>())
+            DestroyObjectImmediate(static_cast<Zizav::Component*>(context)->GetGameObjectPtr());
+    }
+    else
+        NetworkError(0, "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.", viewID.ToString().c_str());
+    parameters.ResetReadPointer();
+    if (m_PeerType == kServer)
+        RelayRPCToPlayers("__RPCNetworkDestroy", parameters, call.sender, group);
 }

@@ -3,6 +3,7 @@
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -307,6 +308,21 @@ TEST_F(StateTrafficTests, ASendRateOfZeroSendsNoState)
     ASSERT_EQ(1, counts[ID_USER_PACKET_ENUM + 2]);
     EXPECT_EQ(0, counts[ID_USER_PACKET_ENUM + 1]);
     EXPECT_EQ(0, counts[ID_USER_PACKET_ENUM]);
+}
+
+TEST_F(StateTrafficTests, AnObservedScriptWithoutASerializerSendsOnlyItsEmptyInitialState)
+{
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    MakeObject("Scripted").AddComponentInternal(behaviour);
+    view.observedInstanceID = behaviour->GetInstanceID();
+    ScopedLogCapture log;
+    Join();
+    Run(300);
+    ASSERT_EQ(1, counts[ID_USER_PACKET_ENUM + 2]);
+    EXPECT_EQ(1, counts[ID_USER_PACKET_ENUM + 1]);
+    EXPECT_EQ(0, counts[ID_USER_PACKET_ENUM]);
+    const std::vector<std::string> errors = log.Errors();
+    EXPECT_EQ(errors.end(), std::find_if(errors.begin(), errors.end(), [](const std::string& e) { return e.find("synchronization") != std::string::npos; }));
 }
 
 TEST_F(NetworkManagerTests, StateForAnUnknownViewIsDroppedWithTheLookupError)

@@ -1,11 +1,13 @@
-// The player on the default data set: the network manager comes from the global settings, the
-// player loop steps it as a server that a second peer joins on 127.0.0.1, and the quit
-// sequence disconnects it. Runs in a process of its own (the engine starts once).
+// The player on the default data set: the network manager and the master-server interface come
+// from the global settings, the player loop steps them as a server that a second peer joins on
+// 127.0.0.1 and that registers on a local master server, and the quit sequence disconnects it. Runs in a process of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
+#include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
+#include "Platform/RakNet/LocalServers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -54,6 +56,23 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
         ASSERT_EQ(1u, manager->GetPlayers().size());
         EXPECT_EQ(1, manager->GetPlayers()[0].playerID);
 
+        // The master-server interface from the same settings registers the server, stepped by
+        // the player loop right after the manager.
+        MasterServerInterface* masterServer = GetMasterServerInterfacePtr();
+        ASSERT_NE(nullptr, masterServer);
+        RakNet::LocalMasterServer master;
+        ASSERT_TRUE(master.Start("127.0.0.1"));
+        masterServer->SetMasterServerAddress(RakNet::SystemAddress("127.0.0.1", master.GetPort()));
+        masterServer->RegisterHost("cobble-race", "Garage cup", "");
+        for (int frame = 0; frame < 400 && masterServer->GetRowID() == -1; ++frame)
+        {
+            master.Step();
+            ASSERT_TRUE(harness.Frames(1));
+        }
+        ASSERT_NE(-1, masterServer->GetRowID());
+        ASSERT_NE(nullptr, master.FindTable("cobble-race"));
+        EXPECT_EQ(1u, master.FindTable("cobble-race")->rows.size());
+
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
         // The quit sequence shut the server down with notification.
@@ -68,6 +87,13 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
             RakNet::RakPeerInterface::Sleep(5);
         }
         EXPECT_TRUE(notified);
+        // The disconnection took the host off the master server's list.
+        for (int i = 0; i < 200 && !master.FindTable("cobble-race")->rows.empty(); ++i)
+        {
+            master.Step();
+            RakNet::RakPeerInterface::Sleep(5);
+        }
+        EXPECT_TRUE(master.FindTable("cobble-race")->rows.empty());
     }
 }
 }

@@ -3,9 +3,14 @@
 // Test helpers for the networking module: a fresh object system with the network classes and
 // a component that records the network messages its game object receives.
 
+#include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
 #include "Modules/Network/NetworkView.h"
+#include "Modules/Network/NetworkViewComponent.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -19,6 +24,9 @@ extern MessageIdentifier kOnConnectedToServer;
 extern MessageIdentifier kOnPlayerDisconnected;
 extern MessageIdentifier kOnDisconnectedFromServer;
 extern MessageIdentifier kOnFailedToConnect;
+extern MessageIdentifier kOnFailedToConnectToMasterServer;
+extern MessageIdentifier kOnDisconnectedFromMasterServer;
+extern MessageIdentifier kOnMasterServerEvent;
 
 // "<message> <argument>" lines.
 class NetworkRecorder : public Zizav::Component
@@ -47,14 +55,19 @@ protected:
     void RegisterTestClasses() override
     {
         NetworkManager::RegisterClass();
+        MasterServerInterface::RegisterClass();
         TimeManager::RegisterClass();
         InputManager::RegisterClass();
+        Behaviour::RegisterClass();
+        NuboBehaviour::RegisterClass();
+        NuboScript::RegisterClass();
         RegisterObjectClass<NetworkRecorder>(5301, "NetworkRecorder");
     }
     void RegisterMessageCallbacks() override
     {
         for (const MessageIdentifier* message : {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer,
-                 &kOnPlayerDisconnected, &kOnDisconnectedFromServer, &kOnFailedToConnect})
+                 &kOnPlayerDisconnected, &kOnDisconnectedFromServer, &kOnFailedToConnect, &kOnFailedToConnectToMasterServer,
+                 &kOnDisconnectedFromMasterServer, &kOnMasterServerEvent})
             GetMessageHandler().RegisterMessageCallback(TypeOf<NetworkRecorder>(), *message, &NetworkRecorder::Record, message->parameterType);
     }
 };

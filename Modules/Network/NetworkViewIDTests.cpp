@@ -92,4 +92,20 @@ TEST(ViewIDAllocator, ClientOwnsOnlyItsBatches)
     EXPECT_EQ(3, client.FindOwner(NetworkViewID::Allocated(120)));
     EXPECT_EQ(0, client.FindOwner(NetworkViewID::Allocated(10)));
 }
+
+TEST(ViewIDAllocator, IdentifiersAreTakenInOrderSkippingTheZeroIdentifier)
+{
+    ViewIDAllocator client;
+    client.Configure(2, 1, 0, 3);
+    client.AddBatch(0);
+    client.AddBatch(3);
+    EXPECT_EQ(4, client.CountFreeIDs());
+    NetworkViewID taken;
+    std::vector<uint32_t> ids;
+    while (client.TakeViewID(taken))
+        ids.push_back(taken.id);
+    EXPECT_EQ((std::vector<uint32_t> {1, 6, 7}), ids);
+    EXPECT_EQ(0, client.CountFreeIDs());
+    EXPECT_FALSE(client.TakeViewID(taken));
+}
 }

@@ -39,3 +39,36 @@ int ViewIDAllocator::FindOwner(const NetworkViewID& viewID) const
     const bool own = std::find(m_OwnBatches.begin(), m_OwnBatches.end(), static_cast<int>(batch)) != m_OwnBatches.end();
     return own ? m_OwnPlayerID : m_ServerPlayerID;
 }
+
+void ViewIDAllocator::AddFreeRange(int batchIndex)
+{
+    m_FreeRanges.emplace_back(batchIndex * m_BatchSize, m_BatchSize);
+}
+
+bool ViewIDAllocator::TakeViewID(NetworkViewID& viewID)
+{
+    while (!m_FreeRanges.empty() && m_FreeRanges.front().second <= 0)
+        m_FreeRanges.erase(m_FreeRanges.begin());
+    if (m_FreeRanges.empty())
+        return false;
+    std::pair<int, int>& range = m_FreeRanges.front();
+    // Allocated identifier 0 is the all-zero "no identifier": never handed out.
+    if (range.first == 0)
+    {
+        ++range.first;
+        --range.second;
+        return TakeViewID(viewID);
+    }
+    viewID = NetworkViewID::Allocated(static_cast<uint32_t>(range.first));
+    ++range.first;
+    --range.second;
+    return true;
+}
+
+int ViewIDAllocator::CountFreeIDs() const
+{
+    int count = 0;
+    for (const std::pair<int, int>& range : m_FreeRanges)
+        count += range.second > 0 ? range.second : 0;
+    return count;
+}

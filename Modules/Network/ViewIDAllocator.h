@@ -16,6 +16,11 @@ public:
     // Client.
     void AddBatch(int batchIndex);
     int FindOwner(const NetworkViewID& viewID) const;
+    // Server: the identifiers of a batch it gave itself.
+    void AddFreeRange(int batchIndex);
+    // The next free allocated identifier; false when none is left.
+    bool TakeViewID(NetworkViewID& viewID);
+    int CountFreeIDs() const;
 
     int GetBatchSize() const { return m_BatchSize; }
     int GetMinimumAvailable() const { return m_MinimumAvailable; }

@@ -146,4 +146,58 @@ bool BitStream::IgnoreBits(size_t bitCount)
     m_ReadOffset += bitCount;
     return true;
 }
+
+void BitStream::Write(uint64_t value)
+{
+    Write(static_cast<uint32_t>(value >> 32));
+    Write(static_cast<uint32_t>(value));
+}
+
+bool BitStream::Read(uint64_t& value)
+{
+    if (GetNumberOfUnreadBits() < 64)
+        return false;
+    uint32_t high = 0, low = 0;
+    Read(high);
+    Read(low);
+    value = (static_cast<uint64_t>(high) << 32) | low;
+    return true;
+}
+
+void BitStream::Write(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Write(bits);
+}
+
+bool BitStream::Read(double& value)
+{
+    uint64_t bits = 0;
+    if (!Read(bits))
+        return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+}
+
+void BitStream::WriteCompressedString(const std::string& text, size_t maxLength)
+{
+    const size_t length = text.size() < maxLength ? text.size() : maxLength;
+    Write(static_cast<uint16_t>(length > 0xFFFF ? 0xFFFF : length));
+    WriteBytes(text.data(), length > 0xFFFF ? 0xFFFF : length);
+}
+
+bool BitStream::ReadCompressedString(std::string& text, size_t maxLength)
+{
+    const size_t start = m_ReadOffset;
+    uint16_t length = 0;
+    if (!Read(length) || length > maxLength || GetNumberOfUnreadBits() < static_cast<size_t>(length) * 8)
+    {
+        m_ReadOffset = start;
+        return false;
+    }
+    text.resize(length);
+    ReadBytes(text.data(), length);
+    return true;
+}
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace RakNet
@@ -41,6 +42,15 @@ public:
     bool Read(float& value);
     bool ReadBytes(void* data, size_t length);
     bool IgnoreBits(size_t bitCount);
+
+    void Write(uint64_t value);
+    bool Read(uint64_t& value);
+    void Write(double value);
+    bool Read(double& value);
+    // Text as a 16-bit byte count and the bytes; at most maxLength bytes are written.
+    void WriteCompressedString(const std::string& text, size_t maxLength = 0xFFFF);
+    // Fails when the text is longer than maxLength or the stream too short.
+    bool ReadCompressedString(std::string& text, size_t maxLength = 0xFFFF);
     bool IgnoreBytes(size_t byteCount) { return IgnoreBits(byteCount * 8); }
 
     size_t GetNumberOfBitsUsed() const { return m_BitCount; }

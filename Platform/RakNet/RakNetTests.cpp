@@ -1,4 +1,5 @@
 #include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/LightweightDatabase.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 
@@ -8,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace RakNet;
@@ -85,6 +87,69 @@ TEST(BitStream, AppendingAnotherStreamKeepsItsBits)
     outer.Write(inner);
     EXPECT_EQ(11u, outer.GetNumberOfBitsUsed());
     EXPECT_EQ((std::vector<unsigned char> {0xFF, 0xA0}), Bytes(outer));
+}
+
+TEST(BitStream, StringsCarryTheirLengthAndRefuseTooLongOrLyingOnes)
+{
+    BitStream stream;
+    stream.Write1();
+    stream.WriteCompressedString("cart");
+    EXPECT_EQ((std::vector<unsigned char> {0x80, 0x02, 0x31, 0xB0, 0xB9, 0x3A, 0x00}), Bytes(stream));
+    bool bit = false;
+    std::string text;
+    ASSERT_TRUE(stream.Read(bit));
+    EXPECT_FALSE(stream.ReadCompressedString(text, 3));
+    EXPECT_EQ(1u, stream.GetReadOffset());
+    ASSERT_TRUE(stream.ReadCompressedString(text));
+    EXPECT_EQ("cart", text);
+
+    const unsigned char lying[] = {0x00, 0x09, 'a', 'b'};
+    BitStream lyingText(lying, sizeof lying);
+    EXPECT_FALSE(lyingText.ReadCompressedString(text));
+    EXPECT_EQ(0u, lyingText.GetReadOffset());
+}
+
+TEST(LightweightDatabase, TablesAndCellUpdatesReadBackAndLyingCountsFail)
+{
+    using namespace DataStructures;
+    Table table;
+    table.columns = {{"Name", STRING}, {"Players", NUMERIC}, {"Addresses", BINARY}};
+    Table::Row row {7, std::vector<Cell>(3)};
+    row.cells[0].Set(std::string("Garage cup"));
+    row.cells[1].Set(3.5);
+    table.rows.push_back(row);
+    BitStream stream;
+    table.Serialize(stream);
+    Table read;
+    ASSERT_TRUE(read.Deserialize(stream));
+    ASSERT_EQ(1u, read.rows.size());
+    EXPECT_EQ(7u, read.rows[0].rowID);
+    EXPECT_EQ("Garage cup", read.rows[0].cells[0].bytes);
+    EXPECT_EQ(3.5, read.rows[0].cells[1].numeric);
+    EXPECT_TRUE(read.rows[0].cells[2].isEmpty);
+    EXPECT_EQ(2, read.ColumnIndex("Addresses"));
+
+    BitStream lying;
+    lying.Write(static_cast<uint16_t>(0));
+    lying.Write(static_cast<uint32_t>(1000000));
+    Table untouched = read;
+    EXPECT_FALSE(untouched.Deserialize(lying));
+    EXPECT_EQ(1u, untouched.rows.size());
+
+    CellUpdate cell;
+    cell.columnName = "Comment";
+    cell.columnType = STRING;
+    cell.cellValue.Set(std::string("two laps"));
+    BitStream cells;
+    cell.Serialize(cells);
+    CellUpdate back;
+    ASSERT_TRUE(back.Deserialize(cells));
+    EXPECT_EQ("Comment", back.columnName);
+    EXPECT_EQ("two laps", back.cellValue.bytes);
+    BitStream badType;
+    badType.WriteCompressedString("NAT");
+    badType.Write(static_cast<uint8_t>(9));
+    EXPECT_FALSE(back.Deserialize(badType));
 }
 
 TEST(SystemAddress, ParsesAndPrintsDottedAddresses)
@@ -216,6 +281,27 @@ TEST_F(RakPeerTests, ShutdownNotifiesTheOtherSide)
     EXPECT_FALSE(client.IsActive());
     EXPECT_EQ(ID_DISCONNECTION_NOTIFICATION, Await(server));
     EXPECT_EQ(0, server.NumberOfConnections());
+}
+
+TEST_F(RakPeerTests, WhatWasSentBeforeAShutdownStillArrives)
+{
+    const unsigned char last[] = {ID_USER_PACKET_ENUM + 1, 7};
+    ASSERT_TRUE(client.Send(last, sizeof last, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.GetInternalID(), false));
+    // The other side keeps serving while this one shuts down.
+    std::thread shutdown([&] { client.Shutdown(1000); });
+    std::vector<int> received;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (received.size() < 2 && std::chrono::steady_clock::now() < end)
+    {
+        if (Packet* packet = server.Receive())
+        {
+            received.push_back(packet->data[0]);
+            server.DeallocatePacket(packet);
+        }
+        RakPeerInterface::Sleep(1);
+    }
+    shutdown.join();
+    EXPECT_EQ((std::vector<int> {ID_USER_PACKET_ENUM + 1, ID_DISCONNECTION_NOTIFICATION}), received);
 }
 
 TEST_F(RakPeerTests, ClosingAConnectionWithNotificationEndsItOnBothSides)

@@ -175,6 +175,11 @@ StartupResult RakPeerInterface::Startup(unsigned short maxConnections, unsigned 
     return RAKNET_STARTED;
 }
 
+bool RakPeerInterface::IsConnected(const SystemAddress& address) const
+{
+    return m_Host->host != nullptr && m_Host->Find(address) != nullptr;
+}
+
 bool RakPeerInterface::IsActive() const
 {
     return m_Host->host != nullptr;
@@ -186,6 +191,9 @@ void RakPeerInterface::Shutdown(unsigned int blockDurationMs, unsigned char, Pac
     if (host == nullptr)
         return;
     bool waiting = false;
+    // What was sent before the shutdown leaves first and is acknowledged before the
+    // disconnection, which would otherwise drop it on the other side.
+    enet_host_flush(host);
     for (size_t i = 0; i < host->peerCount; ++i)
     {
         ENetPeer& peer = host->peers[i];
@@ -193,7 +201,7 @@ void RakPeerInterface::Shutdown(unsigned int blockDurationMs, unsigned char, Pac
             continue;
         if (blockDurationMs > 0 && peer.state == ENET_PEER_STATE_CONNECTED)
         {
-            enet_peer_disconnect(&peer, kGracefulDisconnect);
+            enet_peer_disconnect_later(&peer, kGracefulDisconnect);
             waiting = true;
         }
         else
@@ -376,10 +384,22 @@ void RakPeerInterface::RegisterAsRemoteProcedureCall(const char* name, RPCHandle
 bool RakPeerInterface::RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
     char orderingChannel, const SystemAddress& target, bool broadcast)
 {
+    return RPC(name, parameters, priority, reliability, orderingChannel, target, broadcast, nullptr);
+}
+
+bool RakPeerInterface::RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
+    char orderingChannel, const SystemAddress& target, bool broadcast, const SystemAddress* relayTo)
+{
     const size_t nameLength = std::strlen(name);
     if (nameLength > kMaxRPCNameLength)
         return false;
     BitStream message;
+    if (relayTo != nullptr)
+    {
+        message.Write(kRelayIdentifier);
+        message.Write(~relayTo->binaryAddress);
+        message.Write(relayTo->port);
+    }
     message.Write(static_cast<uint8_t>(ID_RPC));
     message.Write(static_cast<uint16_t>(nameLength));
     message.WriteBytes(name, nameLength);

@@ -62,6 +62,11 @@ public:
     void RegisterAsRemoteProcedureCall(const char* name, RPCHandler handler);
     bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
         char orderingChannel, const SystemAddress& target, bool broadcast);
+    // The same wrapped for a proxy: kRelayIdentifier, the relayed system's address (bit-inverted)
+    // and port, then the call; sent to target, the proxy.
+    static constexpr uint8_t kRelayIdentifier = 134;
+    bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability, char orderingChannel,
+        const SystemAddress& target, bool broadcast, const SystemAddress* relayTo);
     // Runs the handler of a received ID_RPC packet. Answers null, or why the packet was refused.
     const char* HandleRPCPacket(const unsigned char* data, unsigned int length, const SystemAddress& sender);
 
@@ -69,6 +74,8 @@ public:
     SystemAddress GetInternalID() const;
     RakNetGUID GetMyGUID() const { return m_MyGUID; }
     unsigned short NumberOfConnections() const;
+    // Whether a connection to the system is established.
+    bool IsConnected(const SystemAddress& address) const;
     unsigned short GetMaximumIncomingConnections() const { return m_MaxConnections; }
 
     // Stored settings the transport does not act on.

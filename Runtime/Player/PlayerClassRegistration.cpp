@@ -10,6 +10,7 @@
 #include "Modules/Physics/Collider.h"
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicMaterial.h"
+#include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
@@ -169,6 +170,7 @@ const ClassEntry kClasses[] = {
     {"AudioChorusFilter", &AudioChorusFilter::RegisterClass},
     {"AudioReverbFilter", &AudioReverbFilter::RegisterClass},
     {"NetworkManager", &NetworkManager::RegisterClass},
+    {"MasterServerInterface", &MasterServerInterface::RegisterClass},
     {"AssetBundle", &AssetBundle::RegisterClass},
 };
 

@@ -1,5 +1,6 @@
 // A packet of any bytes handed to the network manager's dispatcher, once as received by a
-// running server and once by a connected-looking client with a synchronized view.
+// running server and once by a connected-looking client with a synchronized view, and to the
+// master-server interface's handler.
 #include "Modules/Network/NetworkTesting.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/Transform/Transform.h"
@@ -26,10 +27,12 @@ public:
         client->AddNetworkView(view, true);
         server->AddNetworkView(view, true);
         view.viewID = NetworkViewID::Scene(1, 0);
+        masterServer = CreateObjectOfType<MasterServerInterface>();
     }
 
     NetworkManager* server = nullptr;
     NetworkManager* client = nullptr;
+    MasterServerInterface* masterServer = nullptr;
     NetworkView view;
 };
 
@@ -55,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         packet.systemAddress = RakNet::SystemAddress("127.0.0.1", 9);
         manager->ProcessPacket(packet);
     }
+    std::vector<unsigned char> bytes(data, data + size);
+    RakNet::Packet packet;
+    packet.data = bytes.data();
+    packet.length = static_cast<unsigned int>(bytes.size());
+    packet.systemAddress = RakNet::SystemAddress("127.0.0.1", 9);
+    s_World->masterServer->ProcessPacket(packet);
     // What a client initialization set up is undone for the next input.
     s_World->client->Disconnect(0, true);
     s_World->view.initialStateReceived = false;

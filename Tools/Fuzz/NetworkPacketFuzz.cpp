@@ -1,7 +1,8 @@
-// A received network packet of any bytes: the remote procedure reader and the view identifier
-// reader over what follows the identifier byte.
+// A received network packet of any bytes: the remote procedure reader, the view identifier
+// reader, and the table and cell readers of the master server's messages.
 #include "Modules/Network/NetworkViewID.h"
 #include "Platform/RakNet/BitStream.h"
+#include "Platform/RakNet/LightweightDatabase.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -35,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         RakNet::BitStream again;
         id.Write(again);
+    }
+    RakNet::BitStream table(data, size);
+    RakNet::DataStructures::Table read;
+    if (read.Deserialize(table))
+    {
+        RakNet::BitStream again;
+        read.Serialize(again);
+    }
+    RakNet::BitStream cells(data, size);
+    RakNet::CellUpdate cell;
+    while (cell.Deserialize(cells))
+    {
     }
     return 0;
 }
