@@ -167,6 +167,8 @@ inline constexpr const char* kGUITexture = "Hidden/Internal-GUITexture";
 inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
 // Lit by the main directional light in its forward base pass.
 inline constexpr const char* kDiffuse = "Legacy Shaders/Diffuse";
+// Grabs what was drawn behind (into "_GrabTexture") and draws it tinted by its colour.
+inline constexpr const char* kGrabTint = "FX/Grab Tint";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }
@@ -196,6 +198,9 @@ inline constexpr const char* kChecker = "Checker";
 inline constexpr float kCheckerTiling = 2.0f;
 // A lit material in the crates' colour, after the generated textures.
 inline constexpr const char* kLitCrate = "LitCrate";
+// A grab-tint material after it: what is behind, at half brightness.
+inline constexpr const char* kGrabTint = "GrabTint";
+inline constexpr float kGrabTintColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 // The monitor's material, in the first scene's file: the monitor texture, untinted.
 inline constexpr const char* kMonitor = "Monitor";
 // The material of the built-in sprite shader, in the built-in resources.

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
+#include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -58,6 +59,15 @@ bool CurrentCameraPixelRect(RectInt& pixelRect)
     return true;
 }
 
+bool CurrentGrabCamera(ShaderLab::GrabCamera& out)
+{
+    const Camera* camera = GetRenderManager().GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    camera->FillGrabCamera(out);
+    return true;
+}
+
 void ForgetTargetTexture(RenderTexture& texture)
 {
     dynamic_array<Object*> cameras(kMemTempAlloc);
@@ -80,6 +90,18 @@ void Camera::RegisterClass()
 {
     RegisterObjectClass<Camera>(20, "Camera");
     SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture});
+    ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
+}
+
+void Camera::FillGrabCamera(ShaderLab::GrabCamera& out) const
+{
+    // Not clipped to the target: the grab clips, so a rectangle past an edge grabs less.
+    const Vector2f size = GetTargetSize();
+    const Rectf& n = m_NormalizedViewPortRect;
+    out.pixelRect = Rectf(n.x * size.x, n.y * size.y, n.width * size.x, n.height * size.y);
+    out.targetTexture = GetTargetTexture();
+    out.hdr = m_HDR;
+    out.sRGB = false;
 }
 
 Camera::Camera(MemLabelId label, ObjectCreationMode mode)

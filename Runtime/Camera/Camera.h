@@ -13,6 +13,10 @@
 class GfxDevice;
 class RenderTexture;
 struct RectInt;
+namespace ShaderLab
+{
+struct GrabCamera;
+}
 
 // A layer mask stored as a one-word bit field.
 struct CameraLayerMask
@@ -114,6 +118,8 @@ public:
     // Binds the target texture when there is one, then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device) const;
     void ClearTarget(GfxDevice& device) const;
+    // What grab passes copy while this camera renders.
+    void FillGrabCamera(ShaderLab::GrabCamera& out) const;
     // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
     int Render(GfxDevice& device);
 

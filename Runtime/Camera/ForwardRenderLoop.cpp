@@ -9,9 +9,11 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -115,13 +117,14 @@ bool SameLights(const ForwardObjectLights& a, const ForwardObjectLights& b)
 
 // Draws the accepted passes of one material over a run of mesh renderers lit alike.
 int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
-    const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching)
+    const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching,
+    ShaderLab::GrabCache& grabs)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     int draws = 0;
     auto drawPass = [&](int pass) {
-        const int channels = material.SetPass(pass, subShaderIndex);
+        const int channels = material.SetPass(pass, subShaderIndex, &grabs);
         if (channels >= 0)
             draws += DrawMeshesBatched(device, renderers.data(), materialIndices.data(), int(renderers.size()), static_cast<uint32_t>(channels), allowDynamicBatching);
     };
@@ -163,10 +166,35 @@ int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, Sha
 }
 }
 
+namespace
+{
+void PrepareForwardGrabs(const Camera& camera, const dynamic_array<ForwardObjectEntry>& entries, ShaderLab::GrabCache& grabs)
+{
+    ShaderLab::GrabCamera grabCamera;
+    camera.FillGrabCamera(grabCamera);
+    const Material* previous = nullptr;
+    for (const ForwardObjectEntry& entry : entries)
+    {
+        if (entry.material == previous)
+            continue;
+        previous = entry.material;
+        int subShaderIndex = 0;
+        bool forward = false;
+        const ShaderLab::SubShader* subShader = ForwardSubShader(*entry.material, &subShaderIndex, &forward);
+        for (int pass = 0; subShader != nullptr && pass < subShader->GetPassCount(); ++pass)
+            if (subShader->GetPass(pass)->GetKind() == ShaderLab::kPassGrab)
+                ShaderLab::GrabPass::Prepare(grabs, subShader->GetPass(pass)->GetGrabTextureName(), grabCamera, GetGlobalShaderProperties());
+    }
+}
+}
+
 int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible)
 {
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
+    // Grabs are made ahead of drawing and copied when their pass comes.
+    ShaderLab::GrabCache grabs(kMemTempAlloc);
+    PrepareForwardGrabs(camera, entries, grabs);
     const QualitySettings* quality = FindQualitySettings();
     const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
     const BuildSettings* build = GetBuildSettingsPtr();
@@ -215,7 +243,7 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
             meshRun.push_back(other);
             materialIndices.push_back(entries[next].materialIndex);
         }
-        draws += DrawMeshRun(device, camera, *entry.material, *subShader, subShaderIndex, forward, lights, meshRun, materialIndices, allowDynamicBatching);
+        draws += DrawMeshRun(device, camera, *entry.material, *subShader, subShaderIndex, forward, lights, meshRun, materialIndices, allowDynamicBatching, grabs);
         i = next - 1;
     }
     return draws;

@@ -1,8 +1,10 @@
 #include "Runtime/Camera/MeshBatching.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 
 #include <algorithm>
@@ -52,6 +54,107 @@ BatchCandidate MakeCandidate(MeshRenderer& renderer, int materialIndex, uint32_t
     candidate.vertexCount = vertexCount;
     return candidate;
 }
+
+const SubMesh* StaticBatchSubMesh(MeshRenderer& renderer, int materialIndex)
+{
+    const Mesh* mesh = renderer.GetCachedMesh();
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
+        return nullptr;
+    const uint32_t index = std::min(uint32_t(std::max(renderer.GetSubsetIndex(materialIndex), 0)), mesh->GetSubMeshCount() - 1);
+    return &mesh->GetSubMesh(index);
+}
+
+// How many renderers from the first one share its combined mesh, root and topology within the
+// run's index limit.
+int StaticBatchRunLength(MeshRenderer* const* renderers, const int* materialIndices, int count)
+{
+    MeshRenderer& first = *renderers[0];
+    const SubMesh* firstSub = StaticBatchSubMesh(first, materialIndices[0]);
+    if (firstSub == nullptr)
+        return 1;
+    uint32_t indices = BatchIndexCount(firstSub->indexCount, firstSub->topology, true);
+    int end = 1;
+    for (; end < count; ++end)
+    {
+        MeshRenderer& next = *renderers[end];
+        const SubMesh* sub = StaticBatchSubMesh(next, materialIndices[end]);
+        if (sub == nullptr || next.GetStaticBatchMeshID() != first.GetStaticBatchMeshID() ||
+            &next.GetTransformForRendering() != &first.GetTransformForRendering() || next.GetCachedAdditionalStreams() != first.GetCachedAdditionalStreams() ||
+            sub->topology != firstSub->topology)
+            break;
+        const uint32_t more = BatchIndexCount(sub->indexCount, sub->topology, false);
+        if (indices + more > kStaticBatchMaxIndices)
+            break;
+        indices += more;
+    }
+    return end;
+}
+}
+
+int BuildStaticBatchRanges(const SubMesh* const* subMeshes, int count, bool tessellation, DrawBuffersRange* out)
+{
+    int written = 0;
+    int previousTopology = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        const SubMesh& sub = *subMeshes[i];
+        DrawBuffersRange range;
+        range.topology = sub.topology;
+        range.firstIndexByte = sub.firstByte;
+        range.indexCount = sub.indexCount;
+        range.baseVertex = sub.baseVertex;
+        range.firstVertex = sub.firstVertex;
+        range.vertexCount = sub.vertexCount;
+        range.instanceCount = 1;
+        if ((sub.topology == kPrimitiveQuads && !tessellation) || (sub.topology == kPrimitiveTriangleStrip && tessellation))
+        {
+            range.topology = kPrimitiveTriangles;
+            range.firstIndexByte = sub.convertedFirstByte;
+            range.indexCount = sub.convertedIndexCount;
+        }
+        const bool mergeable = sub.topology == kPrimitiveTriangles || sub.topology == kPrimitiveQuads;
+        if (written > 0 && mergeable && sub.topology == previousTopology && out[written - 1].baseVertex == range.baseVertex &&
+            range.firstIndexByte == out[written - 1].firstIndexByte + 2 * out[written - 1].indexCount)
+        {
+            DrawBuffersRange& last = out[written - 1];
+            const uint32_t end = std::max(last.firstVertex + last.vertexCount, range.firstVertex + range.vertexCount);
+            last.firstVertex = std::min(last.firstVertex, range.firstVertex);
+            last.vertexCount = end - last.firstVertex;
+            last.indexCount += range.indexCount;
+        }
+        else
+            out[written++] = range;
+        previousTopology = sub.topology;
+    }
+    return written;
+}
+
+bool DrawStaticBatchRun(GfxDevice& device, const Matrix4x4f& world, MeshRenderer* const* renderers, const int* materialIndices, int count, uint32_t channels)
+{
+    CustomMeshGeometry geometry;
+    if (count <= 0 || !renderers[0]->FillCustomGeometry(geometry))
+        return false;
+    MeshDrawBinding binding;
+    bool drawn = false;
+    if (MeshBuffers::BuildDrawStreams(geometry, channels, binding, false, false) != 0)
+    {
+        dynamic_array<const SubMesh*> subMeshes(kMemTempAlloc);
+        for (int i = 0; i < count; ++i)
+            if (const SubMesh* sub = StaticBatchSubMesh(*renderers[i], materialIndices[i]))
+                subMeshes.push_back(sub);
+        // Hull or domain programs tessellate.
+        const bool tessellation = device.IsShaderActive(4) || device.IsShaderActive(5);
+        dynamic_array<DrawBuffersRange> ranges(subMeshes.size(), kMemTempAlloc);
+        ranges.resize(size_t(BuildStaticBatchRanges(subMeshes.data(), int(subMeshes.size()), tessellation, ranges.data())));
+        VertexStreamSource streams[kMaxVertexStreams];
+        for (int s = 0; s < binding.streamCount; ++s)
+            streams[s] = VertexStreamSource {binding.streams[s].buffer, binding.streams[s].stride};
+        device.SetWorldMatrix(world);
+        device.DrawBuffers(binding.indexBuffer, streams, binding.streamCount, ranges.data(), int(ranges.size()), binding.declaration, channels);
+        drawn = !ranges.empty();
+    }
+    geometry.Release();
+    return drawn;
 }
 
 bool CanDynamicBatchMesh(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount, bool noBatching)
@@ -112,6 +215,16 @@ int DrawMeshesBatched(GfxDevice& device, MeshRenderer* const* renderers, const i
     int i = 0;
     while (i < count)
     {
+        if (renderers[i]->GetStaticBatchMeshID() != 0)
+        {
+            const int length = StaticBatchRunLength(renderers + i, materialIndices + i, count - i);
+            if (length > 1)
+            {
+                draws += DrawStaticBatchRun(device, renderers[i]->GetWorldMatrix(), renderers + i, materialIndices + i, length, channels) ? 1 : 0;
+                i += length;
+                continue;
+            }
+        }
         const BatchCandidate first = MakeCandidate(*renderers[i], materialIndices[i], channels, allowDynamicBatching);
         int end = i + 1;
         uint32_t vertices = first.vertexCount;

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/BufferDynamicVBO.h"
+#include "Runtime/Graphics/Mesh/CombineMeshes.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -117,5 +118,93 @@ TEST_F(MeshBatchingTests, ChannelGapsAreFilledAndStripsCountTheirJoins)
     // Two strips of five indices: 5 + 1 for the first, 5 + 3 for the next.
     EXPECT_EQ(14u, BatchIndexCount(5, kPrimitiveTriangleStrip, true) + BatchIndexCount(5, kPrimitiveTriangleStrip, false));
     EXPECT_EQ(6u, BatchIndexCount(6, kPrimitiveTriangles, false));
+}
+
+TEST(MeshBatching, StaticBatchSubMeshesMergeWhereTheirIndicesFollowEachOther)
+{
+    auto sub = [](int topology, uint32_t firstByte, uint32_t count, uint32_t firstVertex, uint32_t vertices) {
+        SubMesh s;
+        s.topology = topology;
+        s.firstByte = firstByte;
+        s.indexCount = count;
+        s.firstVertex = firstVertex;
+        s.vertexCount = vertices;
+        s.convertedFirstByte = 1000 + firstByte;
+        s.convertedIndexCount = count * 3 / 2;
+        return s;
+    };
+    struct Case
+    {
+        std::vector<SubMesh> subMeshes;
+        bool tessellation;
+        // Per range: topology, first index byte, index count, first vertex, vertex count.
+        std::vector<std::vector<uint32_t>> ranges;
+    };
+    const Case cases[] = {
+        {{sub(kPrimitiveTriangles, 0, 6, 0, 4), sub(kPrimitiveTriangles, 12, 6, 4, 4), sub(kPrimitiveTriangles, 24, 3, 8, 3)}, false, {{0, 0, 15, 0, 11}}},
+        // A gap in the indices starts a new range.
+        {{sub(kPrimitiveTriangles, 0, 6, 0, 4), sub(kPrimitiveTriangles, 16, 6, 4, 4)}, false, {{0, 0, 6, 0, 4}, {0, 16, 6, 4, 4}}},
+        // Quads draw as their triangle lists; strips stay strips unless tessellated, and never merge.
+        {{sub(kPrimitiveQuads, 0, 4, 0, 4), sub(kPrimitiveQuads, 8, 4, 4, 4)}, false, {{0, 1000, 6, 0, 4}, {0, 1008, 6, 4, 4}}},
+        {{sub(kPrimitiveTriangleStrip, 0, 4, 0, 4), sub(kPrimitiveTriangleStrip, 8, 4, 4, 4)}, false, {{1, 0, 4, 0, 4}, {1, 8, 4, 4, 4}}},
+        {{sub(kPrimitiveTriangleStrip, 0, 4, 0, 4)}, true, {{0, 1000, 6, 0, 4}}},
+        {{sub(kPrimitiveTriangles, 0, 6, 0, 4), sub(kPrimitiveLines, 12, 2, 4, 2)}, false, {{0, 0, 6, 0, 4}, {3, 12, 2, 4, 2}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<const SubMesh*> pointers;
+        for (const SubMesh& s : c.subMeshes)
+            pointers.push_back(&s);
+        std::vector<DrawBuffersRange> ranges(pointers.size());
+        const int written = BuildStaticBatchRanges(pointers.data(), int(pointers.size()), c.tessellation, ranges.data());
+        ASSERT_EQ(c.ranges.size(), size_t(written));
+        for (int i = 0; i < written; ++i)
+        {
+            const DrawBuffersRange& r = ranges[size_t(i)];
+            EXPECT_EQ(c.ranges[size_t(i)], (std::vector<uint32_t> {uint32_t(r.topology), r.firstIndexByte, r.indexCount, r.firstVertex, r.vertexCount}))
+                << "range " << i;
+            EXPECT_EQ(1u, r.instanceCount);
+        }
+    }
+}
+
+TEST_F(MeshBatchingTests, RenderersOfOneStaticallyCombinedMeshAreDrawnWithOneDeviceDraw)
+{
+    Mesh& quad = Quad();
+    CombineInstance parts[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        parts[i].mesh = &quad;
+        parts[i].transform.SetTranslate(Vector3f(float(i) * 10.0f, 0, 0));
+    }
+    Mesh& combined = *CreateObjectOfType<Mesh>();
+    CombineMeshes(parts, 3, combined, false, true);
+    ASSERT_EQ(3u, combined.GetSubMeshCount());
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Static", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(combined.GetInstanceID());
+        // Where the object stands plays no part: the combined vertices are in the world.
+        gameObject.GetTransform().SetPosition(Vector3f(0, 50, 0));
+        MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+        renderer.UpdateCachedMesh();
+        renderer.SetStaticBatchInfo(i, 1);
+        ASSERT_NE(0, renderer.GetStaticBatchMeshID());
+        renderers.push_back(&renderer);
+    }
+    EXPECT_EQ(1, Draw(renderers, true));
+    uint32_t indices = 0;
+    for (const RecordingMeshDevice::Draw& draw : batching.draws)
+    {
+        indices += draw.range.indexCount;
+        EXPECT_FLOAT_EQ(0.0f, draw.world.Get(1, 3));
+    }
+    EXPECT_EQ(18u, indices);
+
+    // A renderer of another mesh ends the run.
+    batching.draws.clear();
+    MeshRenderer& loose = MakeQuadAt(Vector3f(0, 0, 0));
+    EXPECT_EQ(3, Draw({renderers[0], &loose, renderers[1]}, false));
 }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RenderManager.h"
 
+#include "Runtime/Shaders/ShaderLab/GrabPass.h"
+
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -116,6 +118,8 @@ void RenderManager::RenderCameras(int displayIndex)
     if (displayIndex != 0)
         return;
     RenderList(m_Onscreen);
+    // The display's cameras end the frame: its grab textures go back to the pool.
+    ShaderLab::GrabPass::ReleaseFrameTextures();
 }
 
 Camera* RenderManager::GetCurrentCamera() const

@@ -158,6 +158,8 @@ public:
     // Render surfaces and targets.
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // Copies a rectangle of the current target to the surface's origin.
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int format) override;

@@ -413,6 +413,34 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, key));
 }
 
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    RenderSurfaceBase* destination = color.object;
+    if (!m_CallLayer || destination == nullptr || width <= 0 || height <= 0 || !HasCurrentContext())
+        return;
+    ApplyRenderTarget();
+    const uint32_t key = m_CallLayer->GetContextKey();
+    if (m_Level >= kGLLevelES30)
+    {
+        // A blit also reads a multisampled target, which a texture copy cannot.
+        FramebufferKey to = {};
+        to.colors[0] = destination;
+        to.colorCount = 1;
+        const uint32_t draw = FramebufferFor(to);
+        const int sourceRect[4] = {x, y, x + width, y + height};
+        const int destinationRect[4] = {0, 0, width, height};
+        m_CallLayer->BlitFramebuffer(Framebuffer(m_CurrentFramebuffer, key), 1, Framebuffer(draw, key), Framebuffer(0, key), sourceRect,
+            destinationRect, 0);
+        m_CallLayer->BindFramebuffer(0, Framebuffer(m_CurrentFramebuffer, key));
+        return;
+    }
+    if (destination->textureName == 0)
+        return;
+    m_CallLayer->BindTexture(destination->textureName, GL_TEXTURE_2D);
+    DEVICE_GL(glCopyTexSubImage2D)
+    (GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+}
+
 void GfxDeviceGLES::ResolveDepthSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
 {
     if (!m_CallLayer || source == nullptr || destination == nullptr || source == destination ||

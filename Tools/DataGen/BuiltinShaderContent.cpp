@@ -62,6 +62,8 @@ struct ShaderDef
     // The pass's "LightMode" tag and whether its programs read normals.
     const char* lightMode = nullptr;
     bool readsNormals = false;
+    // A grab pass ahead of the pass, into this texture ("" for the default one); null for none.
+    const char* grabTexture = nullptr;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -149,6 +151,13 @@ Shader* MakeShader(const ShaderDef& def)
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
         subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(def.queue);
+    if (def.grabTexture != nullptr)
+    {
+        SerializedPass grab;
+        grab.m_Type = kPassTypeGrab;
+        grab.m_TextureName = def.grabTexture;
+        subShader.m_Passes.push_back(std::move(grab));
+    }
     subShader.m_Passes.push_back(std::move(pass));
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
@@ -191,6 +200,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, "Transparent", plain},
         {S::kDiffuse, "Legacy-Diffuse", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
             "FORWARDBASE", true},
+        {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
+            nullptr, false, ""},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

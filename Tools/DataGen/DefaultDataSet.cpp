@@ -700,6 +700,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Material& litCrate = MakeMaterial(shaders, Manifest::Materials::kLitCrate, Manifest::Shaders::kDiffuse, crateColour);
     made.push_back(&litCrate);
     shared.objects.push_back(SerializedFileObject {&litCrate, static_cast<int64_t>(shared.objects.size() + 1)});
+    Material& grabTint = MakeMaterial(shaders, Manifest::Materials::kGrabTint, Manifest::Shaders::kGrabTint, Manifest::Materials::kGrabTintColor);
+    made.push_back(&grabTint);
+    shared.objects.push_back(SerializedFileObject {&grabTint, static_cast<int64_t>(shared.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)

@@ -530,7 +530,7 @@ int Material::GetPassCount() const
     return runtime->GetActiveSubShader().GetPassCount();
 }
 
-int Material::SetPass(int passIndex, int subShaderIndex)
+int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* grabCache)
 {
     Shader* shader = GetShader();
     ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
@@ -541,7 +541,7 @@ int Material::SetPass(int passIndex, int subShaderIndex)
         return -1;
     EnsureBuilt();
     m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
-    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader);
+    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader, grabCache);
 }
 
 void Material::DetachDestroyedShader(Shader* shader)

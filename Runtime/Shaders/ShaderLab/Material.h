@@ -14,6 +14,10 @@
 #include <vector>
 
 class Shader;
+namespace ShaderLab
+{
+class GrabCache;
+}
 
 // A material's derived state, shared with holders that read it while the material changes:
 // every change copies it first when someone else holds it.
@@ -81,7 +85,8 @@ public:
     void SetRenderQueue(int queue) { m_CustomRenderQueue = queue; }
     int GetPassCount() const;
     // Sets the pass up on the device; the vertex channels it reads, or -1.
-    int SetPass(int passIndex, int subShaderIndex = 0);
+    // A grab pass binds the cache's prepared grab when one is given, else grabs at once.
+    int SetPass(int passIndex, int subShaderIndex = 0, ShaderLab::GrabCache* grabCache = nullptr);
 
     void SetFloat(int nameID, float value);
     float GetFloat(int nameID);

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsHelper.h"
+#include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/Shaders/ShaderLab/PropertyValueLookup.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
@@ -97,16 +98,25 @@ ShaderKeywordSet& GetGlobalShaderKeywords()
     return s_Keywords;
 }
 
-int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader)
+int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache)
 {
     ShaderKeywordSet requested = GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
-    return ApplyPassWithKeywords(pass, materialSheet, requested, shader);
+    return ApplyPassWithKeywords(pass, materialSheet, requested, shader, grabCache);
 }
 
-int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader)
+int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
+    GrabCache* grabCache)
 {
+    if (pass.GetKind() == kPassGrab)
+    {
+        if (grabCache != nullptr)
+            GrabPass::ApplyCached(pass.GetGrabTextureName(), GetGlobalShaderProperties(), *grabCache);
+        else
+            GrabPass::GrabNow(pass.GetGrabTextureName(), GetGlobalShaderProperties());
+        return -1;
+    }
     if (pass.GetKind() != kPassNormal || !IsGfxDevice())
         return -1;
     GfxDevice& device = GetGfxDevice();

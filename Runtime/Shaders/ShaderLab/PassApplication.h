@@ -7,17 +7,20 @@ class ShaderPropertySheet;
 
 namespace ShaderLab
 {
+class GrabCache;
 class Pass;
 
 // Applies a pass for drawing: the render state (constants, or the named properties of the
 // material's sheet, else the global one) and the programs chosen by the keywords, with their
 // parameter values from the sheet, reach the current device. Answers the vertex channels the
 // programs read, or -1 when a program could not be used (the shader is then queued for
-// revalidation).
-int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader);
+// revalidation). A grab pass draws nothing: it publishes the cache's prepared grab when a
+// cache is given, else grabs at once, and answers -1.
+int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache = nullptr);
 
 // The same with exactly these keywords choosing the programs; the global ones play no part.
-int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader);
+int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
+    GrabCache* grabCache = nullptr);
 
 // The keywords every pass is applied with, besides the material's.
 ShaderKeywordSet& GetGlobalShaderKeywords();

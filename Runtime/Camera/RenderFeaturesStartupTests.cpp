@@ -1,0 +1,172 @@
+// The player on the default data set, with the forward loop's static batches and grab passes:
+// renderers of one statically combined mesh show where their sub-meshes lie and cost one draw,
+// the grab-tint material shows what was drawn behind it at half brightness, and a blit through
+// a material fills a render texture. Runs in a
+// process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
+#include "Classes/PlayerBootTesting.h"
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/CombineMeshes.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+GameObject* FindSceneRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+Material* FindMaterial(const char* name)
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    for (Object* object : materials)
+        if (std::strcmp(static_cast<Material*>(object)->GetName(), name) == 0)
+            return static_cast<Material*>(object);
+    return nullptr;
+}
+
+uint32_t Halved(uint32_t pixel)
+{
+    uint32_t out = pixel & 0xFFu;
+    for (int shift = 8; shift < 32; shift += 8)
+        out |= uint32_t(std::lround(float((pixel >> shift) & 255u) * 0.5f)) << shift;
+    return out;
+}
+
+Shader* ScriptMapperShader(const char* name)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    return mapper != nullptr ? mapper->FindShader(EngineString(name)) : nullptr;
+}
+
+using frameprobe::PixelAt;
+
+TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(harness.Frames(2));
+
+        namespace Garage = Manifest::Garage;
+        GameObject* eye = FindSceneRoot(Garage::kCamera);
+        ASSERT_NE(nullptr, eye);
+        Camera* camera = eye->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
+        ASSERT_NE(nullptr, crate);
+        Mesh* cube = crate->QueryComponent<MeshRenderer>()->GetCachedMesh();
+        ASSERT_NE(nullptr, cube);
+        const int drawsBefore = GetRenderManager().GetLastDrawCount();
+
+        // Three small cubes near the camera's lower left, combined into one mesh in world space.
+        std::vector<Vector3f> centres;
+        CombineInstance parts[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            centres.push_back(camera->ViewportToWorldPoint(Vector3f(0.1f + 0.1f * float(i), 0.15f, 4.0f)));
+            parts[i].mesh = cube;
+            parts[i].transform.SetTRS(centres.back(), Quaternionf::identity(), Vector3f(0.3f, 0.3f, 0.3f));
+        }
+        Mesh* combined = CreateObjectOfType<Mesh>();
+        CombineMeshes(parts, 3, *combined, false, true);
+        ASSERT_EQ(3u, combined->GetSubMeshCount());
+        Material* magenta = Material::CreateMaterial(FindMaterial(Garage::kGround)->GetShader(), 0);
+        const float colour[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+        magenta->SetColor(ShaderLab::GetPropertyID("_Color"), colour);
+        std::vector<GameObject*> tiles;
+        for (int i = 0; i < 3; ++i)
+        {
+            GameObject& tile = CreateGameObjectWithComponents("StaticTile", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            tile.QueryComponent<MeshFilter>()->SetSharedMesh(combined->GetInstanceID());
+            MeshRenderer& renderer = *tile.QueryComponent<MeshRenderer>();
+            renderer.UpdateCachedMesh();
+            renderer.SetStaticBatchInfo(i, 1);
+            RendererSetMaterial(renderer, magenta);
+            tiles.push_back(&tile);
+        }
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame batched = plat::LastPresentedFrame();
+        for (const Vector3f& centre : centres)
+        {
+            const uint32_t pixel = PixelAt(batched, *camera, centre);
+            EXPECT_TRUE(frameprobe::NearPixel(0xFF00FFFFu, pixel, 2, false)) << frameprobe::PixelHex(pixel);
+        }
+        EXPECT_EQ(drawsBefore + 1, GetRenderManager().GetLastDrawCount());
+
+        // The ground drawn with the grab-tint material shows the background behind it, halved.
+        GameObject* ground = FindSceneRoot(Garage::kGround);
+        ASSERT_NE(nullptr, ground);
+        MeshRenderer* groundRenderer = ground->QueryComponent<MeshRenderer>();
+        Material* grabTint = FindMaterial(Manifest::Materials::kGrabTint);
+        ASSERT_NE(nullptr, grabTint);
+        const Vector3f groundTop(crate->GetTransform().GetPosition().x + 4.0f, -0.5f, 0.0f);
+        // Only background above the falling stack.
+        GameObject* topCrate = FindSceneRoot(Garage::kCrates[2]);
+        ASSERT_NE(nullptr, topCrate);
+        const Vector3f sky = topCrate->GetTransform().GetPosition() + Vector3f(0.0f, 3.0f, 0.0f);
+        const uint32_t background = PixelAt(batched, *camera, sky);
+        RendererSetMaterial(*groundRenderer, grabTint);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame grabbed = plat::LastPresentedFrame();
+        const uint32_t tinted = PixelAt(grabbed, *camera, groundTop);
+        EXPECT_TRUE(frameprobe::NearPixel(Halved(background), tinted, 3, false))
+            << frameprobe::PixelHex(tinted) << " behind " << frameprobe::PixelHex(background);
+        // What was drawn before the grab stays as it was.
+        EXPECT_EQ(background, PixelAt(grabbed, *camera, sky));
+
+        // A blit through a material fills a render texture, which a crate then shows.
+        RenderTextureDesc desc;
+        desc.width = desc.height = 32;
+        desc.depthFormat = 0;
+        RenderTexture* filled = GetRenderBufferManager().GetTempBuffer(desc);
+        ASSERT_NE(nullptr, filled);
+        ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
+        BlitWithMaterial(keywords, nullptr, filled, 0, *magenta, -1, kBlitSetRenderTarget, -1, Vector2f(1, 1), Vector2f(0, 0));
+        RenderTexture::SetActive(nullptr);
+        Material* shown = Material::CreateMaterial(ScriptMapperShader(Manifest::Shaders::kUnlitTexture), 0);
+        ASSERT_NE(nullptr, shown);
+        shown->SetTexture(ShaderLab::GetPropertyID("_MainTex"), filled->GetInstanceID());
+        RendererSetMaterial(*crate->QueryComponent<MeshRenderer>(), shown);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame blitted = plat::LastPresentedFrame();
+        const uint32_t face = PixelAt(blitted, *camera, crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
+        EXPECT_TRUE(frameprobe::NearPixel(0xFF00FFFFu, face, 2, false)) << frameprobe::PixelHex(face);
+        GetRenderBufferManager().ReleaseTempBuffer(filled);
+
+        for (GameObject* tile : tiles)
+            DestroyGameObjectHierarchy(*tile);
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+}
+}
