@@ -504,8 +504,10 @@ void DeliverNextGameCenterCallback()
         }
         InvokePlatformMethod(entry.method, arguments);
     }
-    queue.entries.front().callback.ReleaseAndClear();
-    queue.entries.pop_front();
+    // The method may have queued more behind the entry; it is still the front one.
+    entry.callback.ReleaseAndClear();
+    if (!queue.entries.empty())
+        queue.entries.pop_front();
 }
 
 size_t PendingCallbackCount()
