@@ -18,6 +18,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Game/GameScripts.h"
+#include "Scripts/Engine/GameCenterModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <csignal>
@@ -84,6 +85,7 @@ void InitShellEnvironment()
 void RegisterScriptModules()
 {
     RegisterZizavEngineCoreModule();
+    RegisterZizavEngineGameCenterModule();
     RegisterGarageScripts();
     RegisterGameScripts();
 }

@@ -7,7 +7,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
-#include "Platform/GameKit/Achievement.h"
+#include "Platform/GameKit/GameCenterFake.h"
 #include "Platform/Notifications/RemoteRegistration.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Runtime/Scripting/NativeMessageQueue.h"

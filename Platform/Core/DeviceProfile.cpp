@@ -174,6 +174,9 @@ std::set<std::string> DefaultCapabilities()
         "UIDevice name",
         "UIDevice systemName",
         "UIDevice systemVersion",
+        "GKLocalPlayer loadFriendPlayersWithCompletionHandler:",
+        "GKScore player",
+        "GKGameCenterViewController leaderboardIdentifier",
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/GameKit/Player.h"
 #include "Platform/UI/Application.h"
 
 #include <functional>
@@ -24,21 +25,29 @@ struct Achievement
     bool IsCompleted() const { return percentComplete >= 100.0; }
 
     using ReportCompletion = std::function<void(const ui::Error* error)>;
-    // Reports the achievements; the completion runs later on a background queue of the
-    // service's own (DispatchQueue::Global), with the error set by the test or none.
+    // Records the achievements; the completion runs later on the service's queue, with the
+    // error set by the test or none.
     static void ReportAchievements(const std::vector<Achievement>& achievements, ReportCompletion completion);
+    using LoadCompletion = std::function<void(const std::vector<Achievement>* achievements, const ui::Error* error)>;
+    // The local player's achievements the test set, later on the service's queue.
+    static void LoadAchievements(LoadCompletion completion);
+    // Counts the reset; answers later with the error set by the test or none.
+    static void ResetAchievements(ReportCompletion completion);
 };
 
-// Test control of the game-services fake.
-class GameCenterFake
+// What an achievement is, as the game's configuration on the service describes it.
+struct AchievementDescription
 {
-public:
-    // The error every later report answers with; none: reports succeed.
-    static void SetReportError(std::optional<ui::Error> error);
-    // Every achievement reported so far, successful or not, in order.
-    static std::vector<Achievement> Reported();
-    // Waits until every completion given so far has run.
-    static void WaitForCompletions();
-    static void Reset();
+    std::string identifier;
+    std::string title;
+    std::string achievedDescription;
+    std::string unachievedDescription;
+    bool hidden = false;
+    int maximumPoints = 0;
+
+    using LoadCompletion = std::function<void(const std::vector<AchievementDescription>* descriptions, const ui::Error* error)>;
+    static void LoadAchievementDescriptions(LoadCompletion completion);
+    // The image the test set for this identifier (none and none by default), later.
+    void LoadImage(PhotoCompletion completion) const;
 };
 }

@@ -13,6 +13,8 @@ struct LocalPlayerState
     std::mutex mutex;
     bool authenticated = false;
     std::string playerId = "G:local";
+    std::string alias = "Local Player";
+    bool underage = false;
     IdentityVerification verification {"https://static.gc.example/public-key.cer", "signature", "salt", 1700000000000ull};
     std::optional<ui::Error> verificationError;
     LocalPlayer::AuthenticateHandler handler;
@@ -44,6 +46,18 @@ std::string LocalPlayer::PlayerID() const
     return playerState().playerId;
 }
 
+std::string LocalPlayer::Alias() const
+{
+    std::lock_guard<std::mutex> lock(playerState().mutex);
+    return playerState().alias;
+}
+
+bool LocalPlayer::IsUnderage() const
+{
+    std::lock_guard<std::mutex> lock(playerState().mutex);
+    return playerState().underage;
+}
+
 void LocalPlayer::SetAuthenticateHandler(AuthenticateHandler handler)
 {
     std::lock_guard<std::mutex> lock(playerState().mutex);
@@ -73,6 +87,13 @@ void LocalPlayerFake::SetAuthenticated(bool authenticated, const std::string& pl
     std::lock_guard<std::mutex> lock(playerState().mutex);
     playerState().authenticated = authenticated;
     playerState().playerId = playerId;
+}
+
+void LocalPlayerFake::SetProfile(const std::string& alias, bool underage)
+{
+    std::lock_guard<std::mutex> lock(playerState().mutex);
+    playerState().alias = alias;
+    playerState().underage = underage;
 }
 
 void LocalPlayerFake::SetVerification(const IdentityVerification& verification)
@@ -122,6 +143,8 @@ void LocalPlayerFake::Reset()
     LocalPlayerState& state = playerState();
     state.authenticated = false;
     state.playerId = "G:local";
+    state.alias = "Local Player";
+    state.underage = false;
     state.verification = {"https://static.gc.example/public-key.cer", "signature", "salt", 1700000000000ull};
     state.verificationError.reset();
     state.handler = nullptr;

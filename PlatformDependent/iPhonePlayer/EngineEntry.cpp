@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 
+#include "Modules/GameCenter/GameCenter.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Process.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -245,6 +246,7 @@ void EngineInitRuntime(int argc, const char* const* argv)
     }
     ParseCommandLineSwitches(argc, argv);
     ParseGfxThreadingOptions();
+    GameCenter::SetRootViewControllerSource(&ShellRootViewController);
     PlayerInitializeRuntime();
 }
 

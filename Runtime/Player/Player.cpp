@@ -20,6 +20,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/Console.h"
+#include "Modules/GameCenter/GameCenterModule.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequestModule.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
@@ -81,6 +82,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterCameraInternalCalls();
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
+    InitializeGameCenterModule(&SetPlayerFocus);
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
     return true;
 }
@@ -114,6 +116,7 @@ void DefaultCleanupEngine()
     // Loads still running finish before the objects they read go away.
     DeletePreloadManager();
     CleanupWebRequestModule();
+    CleanupGameCenterModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
     // Shaders let go of the shared default program before the objects go.

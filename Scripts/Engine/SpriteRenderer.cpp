@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/PropertyCalls.h"
 #include "Scripts/Engine/SpriteAtlasManager.h"
+#include "Scripts/Engine/Texture.h"
 
 namespace ZizavEngine
 {
@@ -45,10 +46,13 @@ ZIZAV_PROPERTY_SETTER(SpriteRenderer, std::int32_t, maskInteraction)
 
 void RegisterSpriteScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
+    a.Reg<Texture>().Reg<Texture2D>();
     a.Reg<Renderer>().Reg<Sprite>().Reg<SpriteRenderer>().Reg<U2D::SpriteAtlas>().Reg<U2D::SpriteAtlasManager>();
 }
 }
 
+DO2RUR_DEFINE(ZizavEngine::Texture, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Texture")
+DO2RUR_DEFINE(ZizavEngine::Texture2D, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Texture2D")
 DO2RUR_DEFINE(ZizavEngine::Renderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Renderer")
 DO2RUR_DEFINE(ZizavEngine::Sprite, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Sprite")
 DO2RUR_DEFINE(ZizavEngine::SpriteRenderer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SpriteRenderer")

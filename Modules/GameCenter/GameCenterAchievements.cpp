@@ -1,0 +1,269 @@
+// Achievement descriptions, the player's achievements, progress reports through the local
+// cache, the reset and the achievements screen.
+#include "Modules/GameCenter/GameCenter.h"
+#include "Modules/GameCenter/GameCenterInternal.h"
+#include "Modules/GameCenter/GameCenterScriptClasses.h"
+
+#include "Platform/GameKit/Achievement.h"
+#include "Platform/GameKit/GameCenterViewController.h"
+#include "Platform/UI/ViewController.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+
+#include <atomic>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace GameCenter
+{
+using namespace detail;
+
+namespace
+{
+using plat::gamekit::Achievement;
+using plat::gamekit::AchievementDescription;
+
+// Identifier to achievement; absent until the first successful load or report. The kit's
+// completions and the internal calls both touch it, so it is locked.
+std::mutex s_CacheMutex;
+std::optional<std::map<std::string, Achievement>> s_AchievementCache;
+std::atomic<bool> s_ShowCompletionBanner {false};
+std::atomic<int32_t> s_DescriptionImageCounter {0};
+
+class AchievementScreen : public plat::gamekit::GameCenterControllerDelegate
+{
+public:
+    void Show();
+    void GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController* controller) override;
+
+private:
+    std::shared_ptr<plat::gamekit::GameCenterViewController> m_AchievementsView;
+};
+std::unique_ptr<AchievementScreen> s_AchievementScreen;
+
+void AchievementScreen::Show()
+{
+    m_AchievementsView = std::make_shared<plat::gamekit::GameCenterViewController>();
+    m_AchievementsView->gameCenterDelegate = this;
+    m_AchievementsView->viewState = 1;
+    if (plat::ui::ViewController* root = RootViewController())
+        root->PresentViewController(m_AchievementsView);
+    SetFocus(false);
+}
+
+void AchievementScreen::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
+{
+    // The screen object goes with the screen; the next request makes a new one.
+    std::unique_ptr<AchievementScreen> self = std::move(s_AchievementScreen);
+    if (plat::ui::ViewController* root = RootViewController())
+        root->DismissViewController();
+    SetFocus(true);
+}
+
+using ProgressCallback = std::function<void(bool success)>;
+
+void ReportProgressWithCache(double progress, const std::string& identifier, const ProgressCallback& userCallback)
+{
+    std::optional<Achievement> report;
+    {
+        std::lock_guard<std::mutex> lock(s_CacheMutex);
+        if (!s_AchievementCache)
+            s_AchievementCache.emplace();
+        auto found = s_AchievementCache->find(identifier);
+        if (found != s_AchievementCache->end())
+        {
+            Achievement& cached = found->second;
+            if (cached.percentComplete < 100.0 && progress > cached.percentComplete)
+            {
+                cached.showsCompletionBanner = s_ShowCompletionBanner;
+                cached.percentComplete = progress;
+                report = cached;
+            }
+        }
+        else
+        {
+            Achievement created(identifier);
+            created.percentComplete = progress;
+            created.showsCompletionBanner = s_ShowCompletionBanner;
+            (*s_AchievementCache)[created.identifier] = created;
+            report = created;
+        }
+    }
+    if (!report)
+    {
+        userCallback(false);
+        return;
+    }
+    Achievement::ReportAchievements({*report}, [userCallback](const plat::ui::Error* error) { userCallback(error == nullptr); });
+}
+}
+
+void LoadAchievementDescriptions(ScriptingObjectPtr callback)
+{
+    if (!HasGameKitClass(kGKAchievementDescription))
+        return;
+    ScriptingGCHandle handle = HoldCallback(callback);
+    AchievementDescription::LoadAchievementDescriptions(
+        [handle](const std::vector<AchievementDescription>* descriptions, const plat::ui::Error* error) {
+            if (error != nullptr || descriptions == nullptr)
+            {
+                Log(Format("Failed to load achievement descriptions %s\n", DescriptionOf(error).value_or("(null)").c_str()).c_str());
+                QueueCallback("ClearAchievementDescriptions", 0);
+                QueueCallback("TriggerAchievementDescriptionCallback", handle);
+                return;
+            }
+            const int32_t count = int32_t(descriptions->size());
+            {
+                ThreadAttachScope attach;
+                ScriptCallArguments clear;
+                clear.AddInt(count);
+                InvokePlatformMethod("ClearAchievementDescriptions", clear);
+            }
+            if (count == 0)
+            {
+                QueueCallback("TriggerAchievementDescriptionCallback", handle);
+                return;
+            }
+            for (int32_t i = 0; i < count; ++i)
+            {
+                const AchievementDescription& description = (*descriptions)[size_t(i)];
+                {
+                    ThreadAttachScope attach;
+                    GcAchievementDescriptionData record {StringOrNull(description.identifier), StringOrNull(description.title), nullptr,
+                        StringOrNull(description.achievedDescription), StringOrNull(description.unachievedDescription),
+                        description.hidden ? 1 : 0, description.maximumPoints};
+                    ScriptCallArguments arguments;
+                    arguments.AddStruct(&record);
+                    arguments.AddInt(i);
+                    InvokePlatformMethod("SetAchievementDescription", arguments);
+                }
+                description.LoadImage([handle, i, count](const plat::gamekit::Photo* image, const plat::ui::Error* imageError) {
+                    s_DescriptionImageCounter.fetch_add(1);
+                    if (imageError == nullptr)
+                    {
+                        ThreadAttachScope attach;
+                        ScriptCallArguments arguments;
+                        arguments.AddObject(TextureFromPlayerPhoto(image));
+                        arguments.AddInt(i);
+                        InvokePlatformMethod("SetAchievementDescriptionImage", arguments);
+                    }
+                    if (s_DescriptionImageCounter == count)
+                    {
+                        s_DescriptionImageCounter = 0;
+                        QueueCallback("TriggerAchievementDescriptionCallback", handle);
+                    }
+                });
+            }
+        });
+}
+
+void LoadAchievements(ScriptingObjectPtr callback)
+{
+    if (!HasGameKitClass(kGKAchievement))
+        return;
+    ScriptingGCHandle handle = HoldCallback(callback);
+    Achievement::LoadAchievements([handle](const std::vector<Achievement>* achievements, const plat::ui::Error* error) mutable {
+        ThreadAttachScope attach;
+        ScriptingClassPtr element = GetGameCenterScriptClasses().gcAchievementData;
+        const size_t count = error == nullptr && achievements != nullptr ? achievements->size() : 0;
+        ScriptingArrayPtr array = element != nullptr ? scripting_array_new(element, sizeof(GcAchievementData), count) : nullptr;
+        if (error != nullptr || achievements == nullptr)
+            Log(Format("Failed to load achievements %s\n", DescriptionOf(error).value_or("(null)").c_str()).c_str());
+        else
+        {
+            std::lock_guard<std::mutex> lock(s_CacheMutex);
+            s_AchievementCache.emplace();
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Achievement& achievement = (*achievements)[i];
+                Log(Format("Nr %d: %s - %d - %s\n", int(i), achievement.identifier.c_str(), achievement.IsCompleted() ? 1 : 0,
+                    DateDescription(achievement.lastReportedDate).c_str())
+                        .c_str());
+                (*s_AchievementCache)[achievement.identifier] = achievement;
+                if (array == nullptr)
+                    continue;
+                auto* record = static_cast<GcAchievementData*>(scripting_array_element_ptr(array, sizeof(GcAchievementData), i));
+                *record = {StringOrNull(achievement.identifier), achievement.percentComplete, achievement.IsCompleted() ? 1 : 0,
+                    achievement.hidden ? 1 : 0, int32_t(achievement.lastReportedDate)};
+            }
+        }
+        ScriptCallArguments arguments;
+        arguments.AddObject(handle.Resolve());
+        arguments.AddArray(array);
+        InvokePlatformMethod("AchievementCallbackWrapper", arguments);
+        handle.ReleaseAndClear();
+    });
+}
+
+void ReportProgress(const std::string& identifier, double progress, ScriptingObjectPtr callback)
+{
+    if (!HasGameKitClass(kGKAchievement))
+        return;
+    ScriptingGCHandle handle = HoldCallback(callback);
+    ProgressCallback userCallback = [handle](bool success) { QueueCallback("ProgressCallbackWrapper", handle, success ? 1 : 0); };
+    bool cached = false;
+    {
+        std::lock_guard<std::mutex> lock(s_CacheMutex);
+        cached = s_AchievementCache.has_value();
+    }
+    if (cached)
+    {
+        ReportProgressWithCache(progress, identifier, userCallback);
+        return;
+    }
+    Achievement::LoadAchievements(
+        [progress, identifier, userCallback](const std::vector<Achievement>* achievements, const plat::ui::Error* error) {
+            if (error != nullptr || achievements == nullptr)
+            {
+                userCallback(false);
+                return;
+            }
+            {
+                std::lock_guard<std::mutex> lock(s_CacheMutex);
+                if (!s_AchievementCache)
+                {
+                    s_AchievementCache.emplace();
+                    for (const Achievement& achievement : *achievements)
+                        (*s_AchievementCache)[achievement.identifier] = achievement;
+                }
+            }
+            ReportProgressWithCache(progress, identifier, userCallback);
+        });
+}
+
+void ResetAllAchievements()
+{
+    if (!HasGameKitClass(kGKAchievement))
+        return;
+    Achievement::ResetAchievements(
+        [](const plat::ui::Error* error) { QueueCallback("TriggerResetAchievementCallback", error == nullptr ? 1 : 0); });
+}
+
+void SetShowCompletionBanner(bool show)
+{
+    s_ShowCompletionBanner = show;
+}
+
+void ShowAchievementsUI()
+{
+    if (!HasGameKitClass(kGKGameCenterViewController))
+        return;
+    if (s_AchievementScreen == nullptr)
+        s_AchievementScreen = std::make_unique<AchievementScreen>();
+    s_AchievementScreen->Show();
+}
+
+namespace detail
+{
+void ResetAchievementState()
+{
+    std::lock_guard<std::mutex> lock(s_CacheMutex);
+    s_AchievementCache.reset();
+    s_ShowCompletionBanner = false;
+    s_DescriptionImageCounter = 0;
+    s_AchievementScreen.reset();
+}
+}
+}

@@ -1,0 +1,272 @@
+// Score reports, the top score of a leaderboard, loads into script leaderboards and the
+// leaderboard screen.
+#include "Modules/GameCenter/GameCenter.h"
+#include "Modules/GameCenter/GameCenterInternal.h"
+#include "Modules/GameCenter/GameCenterScriptClasses.h"
+
+#include "Platform/GameKit/GameCenterViewController.h"
+#include "Platform/GameKit/Leaderboard.h"
+#include "Platform/ScriptRuntime/Layout.h"
+#include "Platform/UI/ViewController.h"
+#include "Runtime/Misc/Format.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+
+#include <ctime>
+#include <memory>
+
+namespace GameCenter
+{
+using namespace detail;
+
+namespace
+{
+using plat::gamekit::Leaderboard;
+using plat::gamekit::Score;
+
+// The record a script GcLeaderboard keeps in its first field while it has loaded.
+struct NativeLeaderboard
+{
+    std::shared_ptr<Leaderboard> leaderboard;
+    ScriptingGCHandle scriptLeaderboard; // weak: the script object owns the record
+};
+
+NativeLeaderboard*& NativeField(ScriptingObjectPtr object)
+{
+    return *reinterpret_cast<NativeLeaderboard**>(reinterpret_cast<char*>(object) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+void FillScoreData(const Score& score, GcScoreData& record)
+{
+    record.category = StringOrNull(score.leaderboardIdentifier);
+    record.valueLow = int32_t(uint32_t(uint64_t(score.value) & 0xffffffffu));
+    record.valueHigh = int32_t(uint32_t(uint64_t(score.value) >> 32));
+    record.date = int32_t(score.date);
+    record.formattedValue = StringOrNull(score.formattedValue);
+    record.playerID = StringOrNull(score.playerID);
+    record.rank = score.rank;
+}
+
+void ApplyLeaderboardDetails(const Leaderboard& leaderboard, ScriptingObjectPtr scriptLeaderboard)
+{
+    if (leaderboard.localPlayerScore)
+    {
+        GcScoreData local {};
+        FillScoreData(*leaderboard.localPlayerScore, local);
+        ScriptCallArguments arguments;
+        arguments.AddStruct(&local);
+        InvokeObjectMethod(scriptLeaderboard, "SetLocalScore", arguments);
+    }
+    {
+        uint32_t maxRange = leaderboard.maxRange;
+        ScriptCallArguments arguments;
+        arguments.AddObject(scripting_value_box(FindClass("mscorlib.dll", "System", "UInt32"), &maxRange));
+        InvokeObjectMethod(scriptLeaderboard, "SetMaxRange", arguments);
+    }
+    ScriptCallArguments title;
+    title.AddString(leaderboard.title.c_str());
+    InvokeObjectMethod(scriptLeaderboard, "SetTitle", title);
+}
+
+// The script leaderboard's handle is weak; flag 1 loads into it, flag 0 is the top score.
+void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, ScriptingGCHandle scriptLeaderboard, bool withLeaderboard,
+    ScriptingObjectPtr callback)
+{
+    ScriptingGCHandle handle = HoldCallback(callback);
+    leaderboard->LoadScores([leaderboard, scriptLeaderboard, withLeaderboard, handle](
+                                const std::vector<Score>* scores, const plat::ui::Error* error) mutable {
+        ThreadAttachScope attach;
+        ScriptingClassPtr element = GetGameCenterScriptClasses().gcScoreData;
+        const size_t count = scores != nullptr ? scores->size() : 0;
+        ScriptingArrayPtr array = element != nullptr ? scripting_array_new(element, sizeof(GcScoreData), count) : nullptr;
+        if (error != nullptr || scores == nullptr)
+        {
+            Log(Format("Failed to load scores %s\n", DescriptionOf(error).value_or("(null)").c_str()).c_str());
+            if (withLeaderboard)
+                QueueCallback("LeaderboardCallbackWrapper", handle, 0);
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Score& score = (*scores)[i];
+                Log(Format("Nr %d: %s - %s - %s\n", int(i), score.playerID.c_str(), score.formattedValue.c_str(),
+                    DateDescription(score.date).c_str())
+                        .c_str());
+                if (array != nullptr)
+                    FillScoreData(score, *static_cast<GcScoreData*>(scripting_array_element_ptr(array, sizeof(GcScoreData), i)));
+            }
+            if (withLeaderboard)
+            {
+                if (ScriptingObjectPtr target = scriptLeaderboard.Resolve())
+                {
+                    ScriptCallArguments arguments;
+                    arguments.AddArray(array);
+                    InvokeObjectMethod(target, "SetScores", arguments, true);
+                    ApplyLeaderboardDetails(*leaderboard, target);
+                }
+                QueueCallback("LeaderboardCallbackWrapper", handle, 1);
+            }
+        }
+        scriptLeaderboard.ReleaseAndClear();
+        if (!withLeaderboard)
+        {
+            ScriptCallArguments arguments;
+            arguments.AddObject(handle.Resolve());
+            arguments.AddArray(array);
+            InvokePlatformMethod("ScoreLoaderCallbackWrapper", arguments);
+            handle.ReleaseAndClear();
+        }
+    });
+}
+
+void PerformCreateLeaderboard(const std::optional<std::vector<std::string>>& playerIds,
+    const std::function<void(std::shared_ptr<Leaderboard>)>& callback)
+{
+    if (!playerIds)
+    {
+        callback(std::make_shared<Leaderboard>());
+        return;
+    }
+    plat::gamekit::Player::LoadPlayersForIdentifiers(
+        *playerIds, [callback](const std::vector<plat::gamekit::Player>* players, const plat::ui::Error* error) {
+            if (error != nullptr || players == nullptr)
+            {
+                Log(Format("Failed to init leaderboard with player ids %s\n", DescriptionOf(error).value_or("(null)").c_str()).c_str());
+                callback(std::make_shared<Leaderboard>());
+            }
+            else
+                callback(std::make_shared<Leaderboard>(*players));
+        });
+}
+
+class LeaderboardScreen : public plat::gamekit::GameCenterControllerDelegate
+{
+public:
+    void Show(const std::optional<std::string>& identifier, int32_t timeScope);
+    void GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController* controller) override;
+
+private:
+    std::shared_ptr<plat::gamekit::GameCenterViewController> m_LeaderboardController;
+};
+std::unique_ptr<LeaderboardScreen> s_LeaderboardScreen;
+
+void LeaderboardScreen::Show(const std::optional<std::string>& identifier, int32_t timeScope)
+{
+    m_LeaderboardController = std::make_shared<plat::gamekit::GameCenterViewController>();
+    m_LeaderboardController->gameCenterDelegate = this;
+    m_LeaderboardController->viewState = 0;
+    if (identifier)
+    {
+        if (RespondsTo("GKGameCenterViewController", "leaderboardIdentifier"))
+            m_LeaderboardController->leaderboardIdentifier = *identifier;
+        else
+            m_LeaderboardController->leaderboardCategory = *identifier;
+        m_LeaderboardController->leaderboardTimeScope = timeScope;
+    }
+    if (plat::ui::ViewController* root = RootViewController())
+        root->PresentViewController(m_LeaderboardController);
+    SetFocus(false);
+}
+
+void LeaderboardScreen::GameCenterViewControllerDidFinish(plat::gamekit::GameCenterViewController*)
+{
+    std::unique_ptr<LeaderboardScreen> self = std::move(s_LeaderboardScreen);
+    if (plat::ui::ViewController* root = RootViewController())
+        root->DismissViewController();
+    SetFocus(true);
+}
+}
+
+void ReportScore(int64_t score, const std::string& leaderboard, ScriptingObjectPtr callback)
+{
+    if (!HasGameKitClass(kGKScore))
+        return;
+    Score report(leaderboard);
+    report.value = score;
+    ScriptingGCHandle handle = HoldCallback(callback);
+    Score::ReportScores(
+        {report}, [handle](const plat::ui::Error* error) { QueueCallback("ScoreCallbackWrapper", handle, error == nullptr ? 1 : 0); });
+}
+
+void LoadTopScore(const std::string& leaderboard, ScriptingObjectPtr callback)
+{
+    if (!HasGameKitClass(kGKLeaderboard))
+        return;
+    auto board = std::make_shared<Leaderboard>();
+    board->identifier = leaderboard;
+    board->timeScope = 2;
+    board->rangeLocation = 1;
+    board->rangeLength = 1;
+    LoadLeaderboardScoresInto(board, ScriptingGCHandle(), false, callback);
+}
+
+void LoadLeaderboardScores(ScriptingObjectPtr scriptLeaderboard, const std::string& category, int32_t from, int32_t count,
+    const std::optional<std::vector<std::string>>& playerIds, int32_t playerScope, int32_t timeScope, ScriptingObjectPtr callback)
+{
+    if (scriptLeaderboard == nullptr || !HasGameKitClass(kGKLeaderboard))
+        return;
+    // A second load replaces the record; the earlier one is freed rather than lost.
+    DisposeLeaderboard(scriptLeaderboard);
+    auto* record = new NativeLeaderboard();
+    record->scriptLeaderboard.Acquire(scriptLeaderboard, kGCHandleWeak);
+    NativeField(scriptLeaderboard) = record;
+    ScriptingGCHandle target;
+    target.Acquire(scriptLeaderboard, kGCHandleWeak);
+    ScriptingGCHandle callbackHandle = HoldCallback(callback);
+    PerformCreateLeaderboard(playerIds, [record, target, category, from, count, playerScope, timeScope, callbackHandle](
+                                            std::shared_ptr<Leaderboard> board) mutable {
+        board->identifier = category;
+        board->timeScope = timeScope;
+        board->playerScope = playerScope;
+        board->rangeLocation = from;
+        board->rangeLength = count;
+        // The record may have been disposed of meanwhile; the script object tells.
+        if (ScriptingObjectPtr owner = target.Resolve())
+            if (NativeField(owner) == record)
+                record->leaderboard = board;
+        {
+            ThreadAttachScope attach;
+            LoadLeaderboardScoresInto(board, target, true, callbackHandle.Resolve());
+        }
+        callbackHandle.ReleaseAndClear();
+    });
+}
+
+bool IsLeaderboardLoading(ScriptingObjectPtr scriptLeaderboard)
+{
+    if (scriptLeaderboard == nullptr)
+        return false;
+    NativeLeaderboard* record = NativeField(scriptLeaderboard);
+    return record != nullptr && record->leaderboard != nullptr && record->leaderboard->IsLoading();
+}
+
+void DisposeLeaderboard(ScriptingObjectPtr scriptLeaderboard)
+{
+    if (scriptLeaderboard == nullptr)
+        return;
+    if (NativeLeaderboard* record = NativeField(scriptLeaderboard))
+    {
+        record->scriptLeaderboard.ReleaseAndClear();
+        delete record;
+    }
+    NativeField(scriptLeaderboard) = nullptr;
+}
+
+void ShowLeaderboardUI(const std::optional<std::string>& identifier, int32_t timeScope)
+{
+    if (!HasGameKitClass(kGKGameCenterViewController))
+        return;
+    if (s_LeaderboardScreen == nullptr)
+        s_LeaderboardScreen = std::make_unique<LeaderboardScreen>();
+    s_LeaderboardScreen->Show(identifier, timeScope);
+}
+
+namespace detail
+{
+void ResetLeaderboardState()
+{
+    s_LeaderboardScreen.reset();
+}
+}
+}
