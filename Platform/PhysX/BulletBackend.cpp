@@ -365,8 +365,9 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
 }
 }
 
-// Solves each island with the highest iteration count of its moving bodies (position plus
-// velocity iterations).
+// Solves each island with the highest iteration count of its moving bodies: twice the
+// position iterations plus the velocity iterations, as Bullet's iterations converge more
+// slowly than the SDK's position iterations.
 class IterationSolver : public btSequentialImpulseConstraintSolver
 {
 public:
@@ -381,7 +382,7 @@ public:
                 continue;
             PxU32 position, velocity;
             static_cast<const PxRigidDynamic*>(resolved.actor)->getSolverIterationCounts(position, velocity);
-            iterations = std::max(iterations, static_cast<int>(std::min<PxU32>(position + velocity, 512)));
+            iterations = std::max(iterations, static_cast<int>(std::min<PxU32>(2 * position + velocity, 1024)));
         }
         btContactSolverInfo own = info;
         if (iterations > 0)
@@ -1281,7 +1282,8 @@ void SceneBackend::RefineContacts()
         const PxCombineMode::Enum modeA = ma->getFrictionCombineMode();
         const PxCombineMode::Enum modeB = mb->getFrictionCombineMode();
         const float dynamicFriction = Combine(modeA, modeB, ma->getDynamicFriction(), mb->getDynamicFriction());
-        const float staticFriction = Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction());
+        // A static coefficient below the dynamic one gives way at once to the dynamic one.
+        const float staticFriction = std::max(dynamicFriction, Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction()));
         // Points that do not slip hold with static friction; slipping ones use dynamic friction.
         constexpr float kSlipSpeed = 0.02f;
         for (int c = 0; c < manifold->getNumContacts(); ++c)
