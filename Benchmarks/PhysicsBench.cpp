@@ -93,6 +93,8 @@ void Settle_Bullet(benchmark::State& state)
         btSequentialImpulseConstraintSolver solver;
         btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
         world.setGravity(btVector3(0, -9.81f, 0));
+        // The iterations the engine's default settings (6 position, 1 velocity) give Bullet.
+        world.getSolverInfo().m_numIterations = 13;
         gDeactivationTime = 0.4f;
         btBoxShape groundShape(btVector3(50, 0.5f, 50));
         btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));

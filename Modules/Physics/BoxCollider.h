@@ -30,8 +30,19 @@ private:
 template<class TransferFunction>
 void BoxCollider::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     Super::Transfer(transfer);
     transfer.Align();
     transfer.Transfer(m_Size, "m_Size");
     transfer.Transfer(m_Center, "m_Center");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Older data kept the half size.
+        if (transfer.FileVersionEquals(1))
+        {
+            Vector3f extents = m_Size * 0.5f;
+            transfer.Transfer(extents, "m_Extents");
+            m_Size = extents * 2.0f;
+        }
+    }
 }

@@ -3,6 +3,8 @@
 #include "Modules/Physics/Joint.h"
 #include "Runtime/Math/Quaternionf.h"
 
+#include <algorithm>
+
 struct SoftJointLimit
 {
     static const char* GetTypeString() { return "SoftJointLimit"; }
@@ -47,6 +49,31 @@ struct JointDrive
         transfer.Transfer(positionSpring, "positionSpring");
         transfer.Transfer(positionDamper, "positionDamper");
         transfer.Transfer(maximumForce, "maximumForce");
+        if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        {
+            // The first drives had no force limit.
+            if (transfer.FileVersionEquals(1))
+                maximumForce = 3.4028235e38f;
+        }
+    }
+};
+
+// The soft limit of the first configurable joints: a spring of its own on every limit.
+struct SoftJointLimitVersion1
+{
+    static const char* GetTypeString() { return "SoftJointLimit_Zizav4"; }
+    float limit = 0.0f;
+    float bounciness = 0.0f;
+    float spring = 0.0f;
+    float damper = 0.0f;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(limit, "limit");
+        transfer.Transfer(bounciness, "bounciness");
+        transfer.Transfer(spring, "spring");
+        transfer.Transfer(damper, "damper");
     }
 };
 
@@ -138,6 +165,9 @@ protected:
     void Create() override;
 
 private:
+    // Reads the limits of class version 1 data, each with a spring of its own.
+    template<class TransferFunction>
+    void TransferVersion1Limits(TransferFunction& transfer);
     template<class T>
     void SetAndApply(T& field, T value)
     {
@@ -213,4 +243,29 @@ void Zizav::ConfigurableJoint::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SwapBodies, "m_SwapBodies");
     transfer.Align();
     TransferTail(transfer);
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionEquals(1))
+            TransferVersion1Limits(transfer);
+    }
+}
+
+template<class TransferFunction>
+void Zizav::ConfigurableJoint::TransferVersion1Limits(TransferFunction& transfer)
+{
+    SoftJointLimitVersion1 linear, lowX, highX, y, z;
+    auto read = [&](SoftJointLimitVersion1& old, SoftJointLimit& limit, const char* name) {
+        old.limit = limit.limit;
+        old.bounciness = limit.bounciness;
+        transfer.Transfer(old, name);
+        limit = SoftJointLimit {old.limit, old.bounciness, 0.0f};
+    };
+    read(linear, m_LinearLimit, "m_LinearLimit");
+    read(lowX, m_LowAngularXLimit, "m_LowAngularXLimit");
+    read(highX, m_HighAngularXLimit, "m_HighAngularXLimit");
+    read(y, m_AngularYLimit, "m_AngularYLimit");
+    read(z, m_AngularZLimit, "m_AngularZLimit");
+    m_LinearLimitSpring = SoftJointLimitSpring {linear.spring, linear.damper};
+    m_AngularXLimitSpring = SoftJointLimitSpring {std::max(lowX.spring, highX.spring), std::max(lowX.damper, highX.damper)};
+    m_AngularYZLimitSpring = SoftJointLimitSpring {std::max(y.spring, z.spring), std::max(y.damper, z.damper)};
 }

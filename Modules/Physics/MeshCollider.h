@@ -74,4 +74,13 @@ void MeshCollider::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_SkinWidth, "m_SkinWidth");
     transfer.Transfer(m_Mesh, "m_Mesh");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Older data had only the inflation switch of the cooking options.
+        bool inflate = false;
+        if (transfer.FileVersionEquals(2))
+            transfer.Transfer(inflate, "m_InflateMesh");
+        if (inflate)
+            m_CookingOptions |= 1;
+    }
 }

@@ -119,6 +119,7 @@ public:
     int GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }
     int GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    int GetContactsGeneration() const { return m_ContactsGeneration; }
     void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
@@ -233,6 +234,7 @@ PhysicsManager& GetPhysicsManager();
 template<class TransferFunction>
 void PhysicsManager::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(7);
     Super::Transfer(transfer);
     transfer.Transfer(m_Gravity, "m_Gravity");
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
@@ -259,4 +261,16 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_BroadphaseType, "m_BroadphaseType");
     transfer.Transfer(m_WorldBounds, "m_WorldBounds");
     transfer.Transfer(m_WorldSubdivisions, "m_WorldSubdivisions");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Older settings under their former names and types.
+        if (transfer.FileVersionEquals(1))
+            transfer.Transfer(m_QueriesHitTriggers, "m_RaycastsHitTriggers");
+        if (transfer.FileVersionEquals(3))
+        {
+            bool persistentManifold = false;
+            transfer.Transfer(persistentManifold, "m_EnablePCM");
+            m_ContactsGeneration = persistentManifold ? 1 : 0;
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Transform.h"
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -223,5 +224,52 @@ TEST_F(PhysicsScriptApiTests, CollisionAndContactAccessorsNameTheOtherSide)
     EXPECT_EQ(Wrap<Script::GameObject>(&ground), collision->get_gameObject());
     collision->m_Collider = nullptr;
     EXPECT_EQ("NullReferenceException", RaisedClassName([&] { collision->get_transform(); }));
+}
+
+TEST_F(PhysicsScriptApiTests, RayFormsQueryAlongTheRaysOriginAndDirection)
+{
+    Box("Wall", Vector3f(0, 0, 5), Vector3f(4, 4, 1), false);
+    GameObject& hidden = Box("IgnoreRaycast", Vector3f(0, 0, 3), Vector3f(1, 1, 1), false);
+    hidden.SetLayer(2);
+    Script::Ray ray {};
+    ray.m_Origin = V(0, 0, 0);
+    ray.m_Direction = V(0, 0, 2);
+    Script::RaycastHit hit {};
+
+    // Defaults: no distance limit, every layer but layer 2.
+    EXPECT_TRUE(Script::Physics::Raycast(ray));
+    ASSERT_TRUE(Script::Physics::Raycast(ray, &hit));
+    EXPECT_NEAR(4.5f, hit.get_distance(), 1e-3f);
+    EXPECT_EQ(1, Script::Physics::RaycastAll(ray)->Length());
+    EXPECT_FALSE(Script::Physics::Raycast(ray, 4.0f));
+    EXPECT_FALSE(Script::Physics::Raycast(ray, &hit, 4.0f));
+    EXPECT_EQ(0, Script::Physics::RaycastAll(ray, 4.0f)->Length());
+
+    EXPECT_TRUE(Script::Physics::Raycast(ray, 4.0f, -1));
+    ASSERT_TRUE(Script::Physics::Raycast(ray, &hit, 100.0f, -1));
+    EXPECT_NEAR(2.5f, hit.get_distance(), 1e-3f);
+    EXPECT_EQ(2, Script::Physics::RaycastAll(ray, 100.0f, -1)->Length());
+    EXPECT_TRUE(Script::Physics::Raycast(ray, 4.0f, -1, 1));
+    ASSERT_TRUE(Script::Physics::Raycast(ray, &hit, 100.0f, -1, 1));
+    EXPECT_NEAR(2.5f, hit.get_distance(), 1e-3f);
+    EXPECT_EQ(2, Script::Physics::RaycastAll(ray, 100.0f, -1, 1)->Length());
+
+    ray.m_Direction = V(0, 0, 0);
+    EXPECT_FALSE(Script::Physics::Raycast(ray, &hit));
+    EXPECT_EQ(0, Script::Physics::RaycastAll(ray)->Length());
+}
+
+TEST_F(PhysicsScriptApiTests, ACollisionEnumeratesItsContactsInOrder)
+{
+    Script::Collision* collision = New<Script::Collision>();
+    EXPECT_EQ("NullReferenceException", RaisedClassName([&] { collision->GetEnumerator(); }));
+    collision->m_Contacts = plat::do2rur::NewArray<Script::ContactPoint>(3);
+    for (int i = 0; i < 3; ++i)
+        (*collision->m_Contacts)[i].m_Separation = 0.5f * i;
+    plat::do2rur::Iterator each = collision->GetEnumerator();
+    std::vector<float> seen;
+    while (each.enumerator->MoveNext())
+        seen.push_back(static_cast<Script::ContactPoint*>(do2rur_object_unbox(each.enumerator->get_Current()))->m_Separation);
+    EXPECT_EQ((std::vector<float> {0.0f, 0.5f, 1.0f}), seen);
 }
 }

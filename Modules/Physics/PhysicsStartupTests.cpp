@@ -12,6 +12,7 @@
 #include "Modules/Physics/MeshCollider.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
+#include "Modules/Physics/SphereCollider.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -185,10 +186,33 @@ TEST(PhysicsStartup, TheCratesOfTheFirstSceneSettleReportTheirCollisionsToScript
             // Straight down onto the ground from above the first crate.
             EXPECT_TRUE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, -2.0f, 0.0f}));
             EXPECT_FALSE(ZizavEngine::Physics::Raycast(ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f}, ZizavEngine::Vector3 {0.0f, 2.0f, 0.0f}));
+            ZizavEngine::Ray down {};
+            down.m_Origin = ZizavEngine::Vector3 {-6.0f, 10.0f, 0.0f};
+            down.m_Direction = ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f};
+            ZizavEngine::RaycastHit hit {};
+            ASSERT_TRUE(ZizavEngine::Physics::Raycast(down, &hit));
+            EXPECT_EQ(plat::do2rur::As<ZizavEngine::Collider>(Scripting::ScriptingWrapperFor(crates.back()->QueryComponent<BoxCollider>())), hit.get_collider());
         }));
         EXPECT_EQ(90.0f, backAxle->GetMotor().targetVelocity);
         EXPECT_EQ(1234.0f, backAxle->GetBreakForce());
         EXPECT_EQ(3.0f, roverBody->GetMass());
+
+        // A small pellet shot at the ground four units a step stops on it when its body sweeps
+        // continuously, and passes through without.
+        GameObject* pellets[2];
+        for (int continuous = 0; continuous < 2; ++continuous)
+        {
+            GameObject& pellet = CreateGameObjectWithComponents(continuous != 0 ? "SweptPellet" : "PlainPellet", "Transform", "SphereCollider", "Rigidbody", nullptr);
+            pellet.GetTransform().SetPosition(Vector3f(15.0f, 5.0f, continuous != 0 ? 1.5f : -1.5f));
+            pellet.QueryComponent<SphereCollider>()->SetRadius(0.1f);
+            Rigidbody& body = *pellet.QueryComponent<Rigidbody>();
+            body.SetCollisionDetectionMode(continuous);
+            body.SetVelocity(Vector3f(0.0f, -200.0f, 0.0f));
+            pellets[continuous] = &pellet;
+        }
+        ASSERT_TRUE(harness.Frames(10));
+        EXPECT_LT(pellets[0]->GetTransform().GetPosition().y, groundTop - 2.0f);
+        EXPECT_NEAR(groundTop + 0.1f, pellets[1]->GetTransform().GetPosition().y, 0.05f);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

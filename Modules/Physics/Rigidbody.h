@@ -142,6 +142,7 @@ private:
 template<class TransferFunction>
 void Rigidbody::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     Super::Transfer(transfer);
     transfer.Transfer(m_Mass, "m_Mass");
     transfer.Transfer(m_Drag, "m_Drag");
@@ -152,4 +153,13 @@ void Rigidbody::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Constraints, "m_Constraints", 0xC00001);
     transfer.Transfer(m_CollisionDetection, "m_CollisionDetection", kReferenceFieldMetaFlag);
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Older data froze all three rotation axes with one switch.
+        bool freezeRotation = false;
+        if (transfer.FileVersionEquals(1))
+            transfer.Transfer(freezeRotation, "m_FreezeRotation");
+        if (freezeRotation)
+            m_Constraints = 112;
+    }
 }

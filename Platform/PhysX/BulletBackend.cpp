@@ -128,6 +128,7 @@ struct ActorBackend
             actor->m_Backend->dirty = true;
     }
     static const std::vector<PxShape*>& Children(const PxRigidActor& actor) { return actor.m_Backend->children; }
+    static btRigidBody& Body(const PxRigidActor& actor) { return *actor.m_Backend->body; }
 };
 
 struct SceneBackend;
@@ -330,10 +331,13 @@ public:
         PxPairFlags flags;
         for (PxShape* sa : Shapes(ra))
             for (PxShape* sb : Shapes(rb))
-                if (FilterShapePair(m_Scene, *sa, *sb, flags))
+                if (FilterShapePair(m_Scene, *sa, *sb, flags) && (!sweeping || (flags & PxPairFlag::eDETECT_CCD_CONTACT) != 0))
                     return true;
         return false;
     }
+
+    // Set while Bullet sweeps fast bodies: only pairs with continuous detection count then.
+    bool sweeping = false;
 
 private:
     static std::vector<PxShape*> Shapes(const ObjectShapes& resolved)
@@ -361,15 +365,80 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
 }
 }
 
+// Solves each island with the highest iteration count of its moving bodies: twice the
+// position iterations plus the velocity iterations, as Bullet's iterations converge more
+// slowly than the SDK's position iterations.
+class IterationSolver : public btSequentialImpulseConstraintSolver
+{
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int bodyCount, btPersistentManifold** manifolds, int manifoldCount, btTypedConstraint** constraints,
+        int constraintCount, const btContactSolverInfo& info, btIDebugDraw* draw, btDispatcher* dispatcher) override
+    {
+        int iterations = 0;
+        for (int i = 0; i < bodyCount; ++i)
+        {
+            const ObjectShapes resolved = Resolve(bodies[i]);
+            if (resolved.actor == nullptr || resolved.follower != nullptr || ActorKind(*resolved.actor) != 2)
+                continue;
+            PxU32 position, velocity;
+            static_cast<const PxRigidDynamic*>(resolved.actor)->getSolverIterationCounts(position, velocity);
+            iterations = std::max(iterations, static_cast<int>(std::min<PxU32>(2 * position + velocity, 1024)));
+        }
+        btContactSolverInfo own = info;
+        if (iterations > 0)
+            own.m_numIterations = iterations;
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, bodyCount, manifolds, manifoldCount, constraints, constraintCount, own, draw, dispatcher);
+    }
+};
+
+// Bullet's world with the SDK's contact rules between collision detection and the solver.
+class World : public btDiscreteDynamicsWorld
+{
+public:
+    World(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver, btCollisionConfiguration* configuration, SceneBackend& owner,
+        OverlapFilter& filter)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration)
+        , m_Owner(owner)
+        , m_Filter(filter) {}
+
+    void performDiscreteCollisionDetection() override;
+
+protected:
+    void createPredictiveContacts(btScalar dt) override
+    {
+        m_Filter.sweeping = true;
+        btDiscreteDynamicsWorld::createPredictiveContacts(dt);
+        m_Filter.sweeping = false;
+    }
+    void integrateTransforms(btScalar dt) override
+    {
+        m_Filter.sweeping = true;
+        btDiscreteDynamicsWorld::integrateTransforms(dt);
+        m_Filter.sweeping = false;
+    }
+
+private:
+    SceneBackend& m_Owner;
+    OverlapFilter& m_Filter;
+};
+
+struct ChildPairFilter
+{
+    uint32_t filterVersions[2];
+    bool kept;
+};
+
 struct SceneBackend
 {
     explicit SceneBackend(PxScene& owner)
         : scene(owner)
         , dispatcher(&configuration)
-        , world(&dispatcher, &broadphase, &solver, &configuration)
         , filter(owner)
+        , world(&dispatcher, &broadphase, &solver, &configuration, *this, filter)
     {
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Islands are solved one by one, each with its own iteration count.
+        world.getSolverInfo().m_minimumSolverBatchSize = 1;
         world.setGravity(ToBt(owner.m_Gravity));
         world.getSolverInfo().m_restitutionVelocityThreshold = owner.m_BounceThreshold;
         // The SDK's bodies fall asleep after resting for 0.4 s.
@@ -379,6 +448,13 @@ struct SceneBackend
 
     void Rebuild(PxRigidActor& actor);
     void PlaceFollowers(PxRigidActor& actor);
+    void ApplyContinuousDetection(PxRigidDynamic& actor);
+    // After collision detection: drops the contacts of filtered child-shape pairs of compound
+    // bodies and picks static or dynamic friction for each contact point.
+    void RefineContacts();
+    bool KeepsChildPair(PxShape& a, PxShape& b);
+    // Moves the actors of projected joints back within the joints' tolerances.
+    void ProjectJoints();
     void SyncAll();
     void Step(float dt);
     void CollectEvents();
@@ -393,9 +469,10 @@ struct SceneBackend
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    IterationSolver solver;
     OverlapFilter filter;
+    World world;
+    std::map<PairKey, ChildPairFilter> childFilters, lastChildFilters;
 
     // Touching pairs of the last step, in the order they were found.
     std::vector<TouchingPair> touching, nextTouching;
@@ -1132,6 +1209,100 @@ void SceneBackend::PlaceFollowers(PxRigidActor& actor)
     }
 }
 
+void SceneBackend::ApplyContinuousDetection(PxRigidDynamic& actor)
+{
+    btRigidBody& body = *actor.m_Backend->body;
+    const bool on = scene.getFlags().isSet(PxSceneFlag::eENABLE_CCD) && actor.m_BodyFlags.isSet(PxRigidBodyFlag::eENABLE_CCD) &&
+                    !actor.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && !actor.m_Backend->children.empty();
+    if (!on)
+    {
+        body.setCcdMotionThreshold(0.0f);
+        body.setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    // A body that moves more than half its thinnest extent in a step is swept as a sphere a
+    // little smaller than that extent.
+    btVector3 low, high;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 half = (high - low) * 0.5f;
+    const float radius = std::max(0.0f, std::min({half.x(), half.y(), half.z()}));
+    body.setCcdMotionThreshold(radius * 0.5f);
+    body.setCcdSweptSphereRadius(radius * 0.9f);
+}
+
+bool SceneBackend::KeepsChildPair(PxShape& a, PxShape& b)
+{
+    const bool ordered = a.m_Backend->serial < b.m_Backend->serial;
+    PxShape& first = ordered ? a : b;
+    PxShape& second = ordered ? b : a;
+    const PairKey key {first.m_Backend->serial, second.m_Backend->serial};
+    ChildPairFilter entry {{first.m_Backend->filterVersion, second.m_Backend->filterVersion}, false};
+    const auto last = lastChildFilters.find(key);
+    if (last != lastChildFilters.end() && last->second.filterVersions[0] == entry.filterVersions[0] && last->second.filterVersions[1] == entry.filterVersions[1])
+        entry.kept = last->second.kept;
+    else
+    {
+        PxPairFlags flags;
+        entry.kept = FilterShapePair(scene, a, b, flags);
+    }
+    childFilters[key] = entry;
+    return entry.kept;
+}
+
+void SceneBackend::RefineContacts()
+{
+    std::swap(childFilters, lastChildFilters);
+    childFilters.clear();
+    auto compound = [](const btCollisionObject* object) {
+        const ObjectShapes resolved = Resolve(object);
+        return resolved.follower == nullptr && resolved.actor != nullptr && ActorBackend::Children(*resolved.actor).size() > 1;
+    };
+    const int manifoldCount = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const btManifoldPoint& first = manifold->getContactPoint(0);
+        PxShape* a = ActorBackend::ShapeOf(manifold->getBody0(), first.m_index0);
+        PxShape* b = ActorBackend::ShapeOf(manifold->getBody1(), first.m_index1);
+        if (a == nullptr || b == nullptr)
+            continue;
+        if ((compound(manifold->getBody0()) || compound(manifold->getBody1())) && !KeepsChildPair(*a, *b))
+        {
+            manifold->clearManifold();
+            continue;
+        }
+        const btRigidBody* body0 = btRigidBody::upcast(manifold->getBody0());
+        const btRigidBody* body1 = btRigidBody::upcast(manifold->getBody1());
+        const PxMaterial* ma = a->getMaterial();
+        const PxMaterial* mb = b->getMaterial();
+        if (body0 == nullptr || body1 == nullptr || ma == nullptr || mb == nullptr)
+            continue;
+        const PxCombineMode::Enum modeA = ma->getFrictionCombineMode();
+        const PxCombineMode::Enum modeB = mb->getFrictionCombineMode();
+        const float dynamicFriction = Combine(modeA, modeB, ma->getDynamicFriction(), mb->getDynamicFriction());
+        // A static coefficient below the dynamic one gives way at once to the dynamic one.
+        const float staticFriction = std::max(dynamicFriction, Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction()));
+        // Points that do not slip hold with static friction; slipping ones use dynamic friction.
+        constexpr float kSlipSpeed = 0.02f;
+        for (int c = 0; c < manifold->getNumContacts(); ++c)
+        {
+            btManifoldPoint& point = manifold->getContactPoint(c);
+            const btVector3 velocity = body0->getVelocityInLocalPoint(point.getPositionWorldOnA() - body0->getCenterOfMassPosition()) -
+                                       body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
+            const btVector3 slip = velocity - point.m_normalWorldOnB * velocity.dot(point.m_normalWorldOnB);
+            point.m_combinedFriction = slip.length2() < kSlipSpeed * kSlipSpeed ? staticFriction : dynamicFriction;
+        }
+    }
+}
+
+void World::performDiscreteCollisionDetection()
+{
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    m_Owner.RefineContacts();
+}
+
 void SceneBackend::SyncAll()
 {
     for (PxRigidActor* actor : scene.m_Actors)
@@ -1152,6 +1323,7 @@ void SceneBackend::Step(float dt)
             actor->m_Backend->motionState->setWorldTransform(ToBt(dynamic.m_KinematicTarget * dynamic.m_CMassLocalPose));
             dynamic.m_HasKinematicTarget = false;
         }
+        ApplyContinuousDetection(dynamic);
         PlaceFollowers(*actor);
     }
     SyncJoints(dt);
@@ -1159,6 +1331,7 @@ void SceneBackend::Step(float dt)
     world.stepSimulation(dt, 0, dt);
 
     CheckJointBreaks();
+    ProjectJoints();
 
     for (PxRigidActor* actor : scene.m_Actors)
     {
@@ -2376,6 +2549,130 @@ void SceneBackend::CheckJointBreaks()
         info.externalReference = joint;
         info.type = PxConstraintExtIDs::eJOINT;
         brokenJoints.push_back(info);
+    }
+}
+}
+
+namespace physx
+{
+namespace
+{
+bool Moving(const PxRigidActor* actor)
+{
+    return actor != nullptr && ActorKind(*actor) == 2;
+}
+
+// The actor's frame as Bullet has it now (the world for null).
+PxTransform CurrentPose(const PxRigidActor* actor)
+{
+    if (actor == nullptr)
+        return PxTransform();
+    return FromBt(ActorBackend::Body(*actor).getWorldTransform()) * MassPoseOf(actor).getInverse();
+}
+
+// The relative frame with the joint's locked degrees of freedom put back; false when
+// nothing is beyond the tolerances.
+bool ProjectedFrame(const PxJoint& joint, const PxTransform& relative, float linearTolerance, float angularTolerance, PxTransform& projected)
+{
+    bool lockedLinear[3] = {true, true, true};
+    // 0 rotation free, 1 only the twist free, 2 all locked.
+    int angular = 2;
+    if (joint.getConcreteType() == PxJointConcreteType::eREVOLUTE)
+        angular = 1;
+    else if (joint.getConcreteType() == PxJointConcreteType::eD6)
+    {
+        const PxD6Joint& d6 = static_cast<const PxD6Joint&>(joint);
+        for (int axis = 0; axis < 3; ++axis)
+            lockedLinear[axis] = d6.getMotion(static_cast<PxD6Axis::Enum>(axis)) == PxD6Motion::eLOCKED;
+        const bool twistLocked = d6.getMotion(PxD6Axis::eTWIST) == PxD6Motion::eLOCKED;
+        const bool swingLocked = d6.getMotion(PxD6Axis::eSWING1) == PxD6Motion::eLOCKED && d6.getMotion(PxD6Axis::eSWING2) == PxD6Motion::eLOCKED;
+        angular = swingLocked ? (twistLocked ? 2 : 1) : 0;
+    }
+    projected = relative;
+    PxVec3 error;
+    for (int axis = 0; axis < 3; ++axis)
+        if (lockedLinear[axis])
+        {
+            (&error.x)[axis] = (&relative.p.x)[axis];
+            (&projected.p.x)[axis] = 0.0f;
+        }
+    bool moved = error.magnitude() > linearTolerance;
+    if (!moved)
+        projected.p = relative.p;
+    const PxQuat q = relative.q.getNormalized();
+    PxQuat target = q;
+    if (angular == 2)
+        target = PxQuat();
+    else if (angular == 1)
+    {
+        // Keep only the twist about X.
+        const float length = std::sqrt(q.x * q.x + q.w * q.w);
+        target = length > 1e-6f ? PxQuat(q.x / length, 0.0f, 0.0f, q.w / length) : PxQuat();
+    }
+    if (angular != 0)
+    {
+        const PxQuat error = target.getConjugate() * q;
+        const float angle = 2.0f * std::acos(std::min(1.0f, std::fabs(error.w)));
+        if (angle > angularTolerance)
+        {
+            projected.q = target;
+            moved = true;
+        }
+    }
+    return moved;
+}
+}
+
+void SceneBackend::ProjectJoints()
+{
+    for (PxJoint* joint : s_Joints)
+    {
+        const PxConstraintFlags flags = joint->m_Flags;
+        if ((flags & PxConstraintFlag::ePROJECTION) == 0 || flags.isSet(PxConstraintFlag::eBROKEN) || joint->m_Backend->world != &world)
+            continue;
+        const PxJointConcreteType::Enum type = joint->m_Type;
+        float linear = 0.0f, angular = 0.0f;
+        if (type == PxJointConcreteType::eREVOLUTE)
+        {
+            linear = static_cast<PxRevoluteJoint*>(joint)->getProjectionLinearTolerance();
+            angular = static_cast<PxRevoluteJoint*>(joint)->getProjectionAngularTolerance();
+        }
+        else if (type == PxJointConcreteType::eFIXED)
+        {
+            linear = static_cast<PxFixedJoint*>(joint)->getProjectionLinearTolerance();
+            angular = static_cast<PxFixedJoint*>(joint)->getProjectionAngularTolerance();
+        }
+        else if (type == PxJointConcreteType::eD6)
+        {
+            linear = static_cast<PxD6Joint*>(joint)->getProjectionLinearTolerance();
+            angular = static_cast<PxD6Joint*>(joint)->getProjectionAngularTolerance();
+        }
+        else
+            continue;
+        // Actor 1 is moved onto actor 0 when it can be, else actor 0 onto actor 1.
+        PxRigidActor* const* actors = joint->m_Actors;
+        int moved = -1;
+        if (flags.isSet(PxConstraintFlag::ePROJECT_TO_ACTOR0) && Moving(actors[1]))
+            moved = 1;
+        else if (flags.isSet(PxConstraintFlag::ePROJECT_TO_ACTOR1) && Moving(actors[0]))
+            moved = 0;
+        if (moved < 0)
+            continue;
+        const PxTransform frames[2] = {CurrentPose(actors[0]) * joint->m_LocalPoses[0], CurrentPose(actors[1]) * joint->m_LocalPoses[1]};
+        const PxTransform relative = frames[0].getInverse() * frames[1];
+        PxTransform projected;
+        if (!ProjectedFrame(*joint, relative, linear, angular, projected))
+            continue;
+        PxTransform pose;
+        if (moved == 1)
+            pose = frames[0] * projected * joint->m_LocalPoses[1].getInverse();
+        else
+            pose = frames[1] * projected.getInverse() * joint->m_LocalPoses[0].getInverse();
+        PxRigidActor& actor = *actors[moved];
+        btRigidBody& body = ActorBackend::Body(actor);
+        const btTransform com = ToBt(pose * MassPoseOf(&actor));
+        body.setWorldTransform(com);
+        body.setInterpolationWorldTransform(com);
     }
 }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,6 +43,13 @@ PxFilterFlags SuppressSameWord(PxFilterObjectAttributes, PxFilterData d0, PxFilt
     if (d0.word0 == d1.word0)
         return PxFilterFlags(PxFilterFlag::eSUPPRESS);
     flags = PxPairFlags(PxPairFlag::eSOLVE_CONTACT);
+    return PxFilterFlags();
+}
+
+// Solves every pair, continuously too.
+PxFilterFlags SolveContinuously(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData, PxPairFlags& flags, const void*, PxU32)
+{
+    flags = PxPairFlags(static_cast<PxU16>(PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eDETECT_DISCRETE_CONTACT | PxPairFlag::eDETECT_CCD_CONTACT));
     return PxFilterFlags();
 }
 
@@ -106,11 +114,12 @@ protected:
         return actor;
     }
 
-    PxScene* MakeScene(PxSimulationFilterShader shader)
+    PxScene* MakeScene(PxSimulationFilterShader shader, PxSceneFlags flags = PxSceneFlags())
     {
         PxSceneDesc desc(physics->getTolerancesScale());
         desc.gravity = PxVec3(0.0f, -9.81f, 0.0f);
         desc.filterShader = shader;
+        desc.flags = flags;
         desc.simulationEventCallback = &events;
         return physics->createScene(desc);
     }
@@ -652,4 +661,172 @@ TEST_F(PhysXTests, ARayOfTheLargestLengthStillHits)
     PxSweepBuffer swept;
     ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 10, 0)), PxVec3(0, -1, 0), 3.4028235e38f, swept));
     EXPECT_NEAR(9.5f, swept.block.distance, 1e-2f);
+}
+
+TEST_F(PhysXTests, ContinuousDetectionStopsAFastSmallSphereAtAThinBox)
+{
+    for (bool continuous : {false, true})
+    {
+        PxScene* fast = MakeScene(&SolveContinuously, PxSceneFlags(PxSceneFlag::eENABLE_CCD));
+        PxRigidStatic* plate = Track(physics->createRigidStatic(PxTransform(PxVec3(0.0f, 0.0f, 0.0f))));
+        plate->createShape(PxBoxGeometry(PxVec3(5.0f, 0.05f, 5.0f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+        fast->addActor(*plate);
+        PxRigidDynamic* ball = Track(physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 3.0f, 0.0f))));
+        ball->createShape(PxSphereGeometry(0.1f), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+        PxRigidBodyExt::setMassAndUpdateInertia(*ball, 1.0f);
+        ball->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, continuous);
+        fast->addActor(*ball);
+        // Two metres a step against a plate a tenth of a metre thick.
+        ball->setLinearVelocity(PxVec3(0.0f, -100.0f, 0.0f));
+        Step(*fast, 20);
+        if (continuous)
+            EXPECT_GT(ball->getGlobalPose().p.y, 0.0f);
+        else
+            EXPECT_LT(ball->getGlobalPose().p.y, -1.0f);
+        fast->release();
+    }
+}
+
+TEST_F(PhysXTests, StaticFrictionHoldsABoxOnASlopeThatItSlidesDownWithout)
+{
+    const PxQuat tilt(0.0f, 0.0f, std::sin(0.5f * 0.5235988f), std::cos(0.5f * 0.5235988f)); // 30 degrees: tan 0.577
+    const PxVec3 up = tilt.rotate(PxVec3(0.0f, 1.0f, 0.0f));
+    struct Case
+    {
+        float staticFriction;
+        bool holds;
+    };
+    for (const Case& c : {Case {0.8f, true}, Case {0.3f, false}})
+    {
+        PxMaterial* surface = physics->createMaterial(c.staticFriction, 0.3f, 0.0f);
+        PxScene* slope = MakeScene(nullptr);
+        PxRigidStatic* ramp = Track(physics->createRigidStatic(PxTransform(PxVec3(), tilt)));
+        ramp->createShape(PxBoxGeometry(PxVec3(20.0f, 0.5f, 20.0f)), *surface, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+        slope->addActor(*ramp);
+        const PxVec3 start = up * 1.0f;
+        PxRigidDynamic* box = Track(physics->createRigidDynamic(PxTransform(start, tilt)));
+        box->createShape(PxBoxGeometry(PxVec3(0.5f)), *surface, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+        PxRigidBodyExt::setMassAndUpdateInertia(*box, 1.0f);
+        slope->addActor(*box);
+        Step(*slope, 100);
+        const float travelled = (box->getGlobalPose().p - start).magnitude();
+        if (c.holds)
+            EXPECT_LT(travelled, 0.05f) << c.staticFriction;
+        else
+            EXPECT_GT(travelled, 1.0f) << c.staticFriction;
+        slope->release();
+        surface->release();
+    }
+}
+
+TEST_F(PhysXTests, TheFilterShaderSeparatesTheShapesOfOneBody)
+{
+    PxScene* filtered = MakeScene(&SuppressSameWord);
+    PxShape* groundShape;
+    Ground(*filtered)->getShapes(&groundShape, 1);
+    groundShape->setSimulationFilterData(PxFilterData(7, 0, 0, 0));
+    PxRigidDynamic* bar = Track(physics->createRigidDynamic(PxTransform(PxVec3(0.0f, 0.5f, 0.0f))));
+    PxShape* passes = bar->createShape(PxBoxGeometry(PxVec3(0.5f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+    passes->setLocalPose(PxTransform(PxVec3(-1.0f, 0.0f, 0.0f)));
+    passes->setSimulationFilterData(PxFilterData(7, 0, 0, 0));
+    PxShape* rests = bar->createShape(PxBoxGeometry(PxVec3(0.5f)), *material, PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE));
+    rests->setLocalPose(PxTransform(PxVec3(1.0f, 0.0f, 0.0f)));
+    rests->setSimulationFilterData(PxFilterData(8, 0, 0, 0));
+    PxRigidBodyExt::setMassAndUpdateInertia(*bar, 2.0f);
+    filtered->addActor(*bar);
+    Step(*filtered, 60);
+    // The bar tips over the resting box's edge: the other box sinks into the ground.
+    const PxTransform pose = bar->getGlobalPose();
+    EXPECT_LT((pose * passes->getLocalPose()).p.y, 0.0f);
+    EXPECT_GT((pose * rests->getLocalPose()).p.y, 0.2f);
+    filtered->release();
+}
+
+namespace
+{
+// Light links hanging from a world anchor with a heavy weight at the end: the joints stretch.
+struct HangingChain
+{
+    std::vector<PxRigidDynamic*> links;
+    std::vector<PxFixedJoint*> joints;
+
+    // The largest distance between the two anchors of any joint.
+    float Gap() const
+    {
+        float gap = 0.0f;
+        for (PxFixedJoint* joint : joints)
+        {
+            PxRigidActor* actors[2];
+            joint->getActors(actors[0], actors[1]);
+            PxVec3 anchors[2];
+            for (int i = 0; i < 2; ++i)
+            {
+                const PxTransform local = joint->getLocalPose(static_cast<PxJointActorIndex::Enum>(i));
+                anchors[i] = actors[i] != nullptr ? (actors[i]->getGlobalPose() * local).p : local.p;
+            }
+            gap = std::max(gap, (anchors[1] - anchors[0]).magnitude());
+        }
+        return gap;
+    }
+};
+}
+
+class PhysXChainTests : public PhysXJointTests
+{
+protected:
+    HangingChain Chain(PxU32 iterations, bool projected)
+    {
+        HangingChain chain;
+        PxRigidActor* above = nullptr;
+        for (int k = 1; k <= 4; ++k)
+        {
+            PxRigidDynamic* link = Box(*scene, PxVec3(0.0f, -static_cast<float>(k), 0.0f), 0.2f);
+            PxRigidBodyExt::setMassAndUpdateInertia(*link, k == 4 ? 50.0f : 0.1f);
+            link->setSolverIterationCounts(iterations, 1);
+            // Half a unit below the link above (or the world's origin).
+            PxFixedJoint* joint = Keep(PxFixedJointCreate(*physics, above, PxTransform(PxVec3(0.0f, -0.5f, 0.0f)), link, PxTransform(PxVec3(0.0f, 0.5f, 0.0f))));
+            joint->setProjectionLinearTolerance(0.01f);
+            joint->setProjectionAngularTolerance(0.01f);
+            joint->setConstraintFlag(PxConstraintFlag::ePROJECTION, projected);
+            chain.links.push_back(link);
+            chain.joints.push_back(joint);
+            above = link;
+        }
+        return chain;
+    }
+};
+
+TEST_F(PhysXChainTests, MoreSolverIterationsStretchAHeavyChainLess)
+{
+    HangingChain few = Chain(2, false);
+    Step(*scene, 50);
+    const float fewGap = few.Gap();
+    for (PxRigidDynamic* link : few.links)
+        scene->removeActor(*link);
+    HangingChain many = Chain(60, false);
+    Step(*scene, 50);
+    EXPECT_GT(fewGap, 0.02f);
+    EXPECT_LT(many.Gap(), 0.5f * fewGap) << fewGap;
+}
+
+TEST_F(PhysXChainTests, ProjectionKeepsEveryJointWithinItsTolerance)
+{
+    HangingChain loose = Chain(2, false);
+    float looseGap = 0.0f;
+    for (int i = 0; i < 50; ++i)
+    {
+        Step(*scene, 1);
+        looseGap = std::max(looseGap, loose.Gap());
+    }
+    for (PxRigidDynamic* link : loose.links)
+        scene->removeActor(*link);
+    HangingChain projected = Chain(2, true);
+    float projectedGap = 0.0f;
+    for (int i = 0; i < 50; ++i)
+    {
+        Step(*scene, 1);
+        projectedGap = std::max(projectedGap, projected.Gap());
+    }
+    EXPECT_GT(looseGap, 0.02f);
+    EXPECT_LT(projectedGap, 0.0101f) << looseGap;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
@@ -462,6 +463,9 @@ public:
     DO2RUR_METHOD(get_transform)
     GameObject* get_gameObject();
     DO2RUR_METHOD(get_gameObject)
+    // Each contact, boxed, in the order of the contacts array.
+    plat::do2rur::Iterator GetEnumerator();
+    DO2RUR_METHOD(GetEnumerator)
 
     DO2RUR_FIELD(Private, Vector3, m_Impulse)
     DO2RUR_FIELD(Private, Vector3, m_RelativeVelocity)
@@ -513,6 +517,18 @@ public:
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, float))
     static bool Raycast(Vector3 origin, Vector3 direction) { return Raycast(origin, direction, __builtin_inff(), -5, 0); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3))
+    // The ray forms: the ray's origin and direction.
+    static bool Raycast(Ray ray, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
+    {
+        return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
+    }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, float, std::int32_t, std::int32_t))
+    static bool Raycast(Ray ray, float maxDistance, std::int32_t layerMask) { return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, float, std::int32_t))
+    static bool Raycast(Ray ray, float maxDistance) { return Raycast(ray.m_Origin, ray.m_Direction, maxDistance, -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, float))
+    static bool Raycast(Ray ray) { return Raycast(ray.m_Origin, ray.m_Direction, __builtin_inff(), -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray))
     // Every collider touching the sphere.
     static plat::do2rur::Array<Collider*>* OverlapSphere(Vector3 position, float radius, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(OverlapSphere, plat::do2rur::Array<Collider*>* (*)(Vector3, float, std::int32_t, std::int32_t))
@@ -525,6 +541,20 @@ public:
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*, float))
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hitInfo) { return Raycast(origin, direction, hitInfo, __builtin_inff(), -5, 0); }
     DO2RUR_METHOD_AS(Raycast, bool (*)(Vector3, Vector3, RaycastHit*))
+    static bool Raycast(Ray ray, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
+    {
+        return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask, queryTriggerInteraction);
+    }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*, float, std::int32_t, std::int32_t))
+    static bool Raycast(Ray ray, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask)
+    {
+        return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask, 0);
+    }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*, float, std::int32_t))
+    static bool Raycast(Ray ray, RaycastHit* hitInfo, float maxDistance) { return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*, float))
+    static bool Raycast(Ray ray, RaycastHit* hitInfo) { return Raycast(ray.m_Origin, ray.m_Direction, hitInfo, __builtin_inff(), -5, 0); }
+    DO2RUR_METHOD_AS(Raycast, bool (*)(Ray, RaycastHit*))
     // Every hit along the ray, in the order the scene reports them (not sorted).
     static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float, std::int32_t, std::int32_t))
@@ -534,6 +564,17 @@ public:
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3, float))
     static plat::do2rur::Array<RaycastHit>* RaycastAll(Vector3 origin, Vector3 direction) { return RaycastAll(origin, direction, __builtin_inff(), -5, 0); }
     DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Vector3, Vector3))
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction)
+    {
+        return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
+    }
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray, float, std::int32_t, std::int32_t))
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance, std::int32_t layerMask) { return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, 0); }
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray, float, std::int32_t))
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray, float maxDistance) { return RaycastAll(ray.m_Origin, ray.m_Direction, maxDistance, -5, 0); }
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray, float))
+    static plat::do2rur::Array<RaycastHit>* RaycastAll(Ray ray) { return RaycastAll(ray.m_Origin, ray.m_Direction, __builtin_inff(), -5, 0); }
+    DO2RUR_METHOD_AS(RaycastAll, plat::do2rur::Array<RaycastHit>* (*)(Ray))
     // A sphere swept from the origin along the direction.
     static bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit* hitInfo, float maxDistance, std::int32_t layerMask, std::int32_t queryTriggerInteraction);
     DO2RUR_METHOD_AS(SphereCast, bool (*)(Vector3, float, Vector3, RaycastHit*, float, std::int32_t, std::int32_t))

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/PropertyCalls.h"
 
@@ -66,6 +67,23 @@ Collider* ContactPoint::ColliderFromInstanceId(std::int32_t instanceID)
 {
     DO2RUR_ICALL(Collider * (*)(std::int32_t), "ZizavEngine.ContactPoint::ColliderFromInstanceId");
     return icall(instanceID);
+}
+
+namespace
+{
+plat::do2rur::Iterator EachContact(plat::do2rur::Array<ContactPoint>* contacts)
+{
+    for (std::int32_t i = 0; i < contacts->Length(); ++i)
+        co_yield plat::do2rur::Box(plat::do2rur::ClassOf<ContactPoint>(), &(*contacts)[i]);
+}
+}
+
+plat::do2rur::Iterator Collision::GetEnumerator()
+{
+    // Raised by the call, not by the first step.
+    if (m_Contacts == nullptr)
+        plat::do2rur::RaiseNullReference();
+    return EachContact(m_Contacts);
 }
 
 Transform* Collision::get_transform()
