@@ -19,6 +19,7 @@
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Files/CachingManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Misc/CRC32.h"
@@ -33,11 +34,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -171,6 +175,78 @@ void CheckBundles(const std::filesystem::path& data)
     EXPECT_EQ(GetFileSystem().HandlerForPath("mem:/x"), nullptr);
 }
 
+// The cache below the app's library folder, as an earlier run left it: a bundle kept in an entry
+// folder, an entry past its expiration, and a download that ended without its writer.
+struct CacheFolders
+{
+    explicit CacheFolders(const std::filesystem::path& home)
+        : root(home / "Library" / "ZizavCache")
+        , kept(root / "Shared" / "parts@2")
+        , expired(root / "Shared" / "crates@1")
+        , abandoned(root / "Temp" / "abandoned")
+    {
+    }
+
+    void Fill(const std::filesystem::path& data) const
+    {
+        const int64_t now = std::time(nullptr);
+        for (const auto& [folder, age] : {std::pair {kept, int64_t(3600)}, std::pair {expired, int64_t(200) * 24 * 3600}})
+        {
+            std::filesystem::create_directories(folder);
+            std::filesystem::copy_file(data / Manifest::Bundles::kPartsFile, folder / "__data");
+            std::ofstream(folder / "__info") << "-1\n"
+                                             << now - age << "\n1\n__data\n";
+        }
+        std::filesystem::create_directories(abandoned);
+        std::ofstream(abandoned / "__data") << "partial";
+    }
+
+    std::filesystem::path root, kept, expired, abandoned;
+};
+
+// The first bundle load brought the caching manager up: the kept bundle is indexed with its
+// version, the expired one and the abandoned download are gone, and the bytes from the cache
+// load as the bundle.
+void CheckCache(const CacheFolders& folders)
+{
+    CachingManager& manager = GetCachingManager();
+    EXPECT_TRUE(manager.IsReady());
+    Cache& cache = *manager.GetCurrentCache();
+    for (int i = 0; i < 1000 && !cache.IsReady(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(cache.IsReady());
+    EXPECT_FALSE(std::filesystem::exists(folders.expired));
+    EXPECT_FALSE(std::filesystem::exists(folders.abandoned));
+    const std::vector<Cache::Entry> entries = cache.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path.c_str(), folders.kept.string());
+    EXPECT_EQ(entries[0].version, 2);
+    const uint64_t size = std::filesystem::file_size(folders.kept / "__data") + std::filesystem::file_size(folders.kept / "__info");
+    EXPECT_EQ(cache.GetBytesUsed(), size);
+    std::ifstream info(folders.root / "Shared" / "__info");
+    long long expiration = 0, one = 0, leastRecent = 0;
+    info >> expiration >> one >> leastRecent;
+    EXPECT_EQ(one, 1);
+    EXPECT_EQ(leastRecent, entries[0].lastUsed);
+
+    std::vector<EngineString> names;
+    ASSERT_TRUE(ReadCacheEntryInfo(EngineString(folders.kept.c_str()), nullptr, &names));
+    ASSERT_EQ(names.size(), 1u);
+    const std::vector<uint8_t> bytes = ReadBytes(folders.kept / names[0].c_str());
+    cache.MarkFolderInUse(EngineString(folders.kept.c_str()));
+    AssetBundle* bundle = LoadAssetBundleFromMemory(bytes.data(), bytes.size(), UncompressedCrc(folders.kept / "__data"));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_NE(bundle->LoadAssetByName(Manifest::Bundles::kWheel, FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "GameObject")), nullptr);
+    // Held, the entry survives a request for more room than the cache has.
+    cache.SetMaximumSize(int64_t(size));
+    EXPECT_FALSE(cache.FreeSpace(size + 1));
+    EXPECT_TRUE(std::filesystem::exists(folders.kept));
+    UnloadAssetBundle(bundle, true, true);
+    manager.ReleaseFolder(EngineString(folders.kept.c_str()));
+    EXPECT_TRUE(cache.FreeSpace(size));
+    EXPECT_FALSE(std::filesystem::exists(folders.kept));
+}
+
 // The same road through the script API: bytes from a script array, an asset by name and type,
 // the argument checks, and unloading with the loaded objects.
 void CheckScriptBundles(const std::filesystem::path& data)
@@ -220,10 +296,14 @@ TEST(AssetBundleStartup, ThePlayerLoadsTheBundleFromMemoryFindsItsAssetsAndUnloa
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
+        const CacheFolders cache(harness.HomeFolder());
+        cache.Fill(bundle.DataFolder());
         ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
         ASSERT_TRUE(harness.Step([&] { CheckBundles(bundle.DataFolder()); }));
+        ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(harness.Step([&] { CheckCache(cache); }));
         ASSERT_TRUE(harness.Frames(1));
         ASSERT_TRUE(harness.Step([&] { CheckScriptBundles(bundle.DataFolder()); }));
         ASSERT_TRUE(harness.Frames(2));

@@ -3,6 +3,7 @@
 #include "Platform/Core/BundleInfo.h"
 #include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/ExtendedAttributes.h"
+#include "Platform/Core/UserFolders.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,11 @@ EngineString GetDocumentsPath()
 EngineString GetCachesPath()
 {
     return EngineString(plat::GetDeviceProfile().cachesPath.c_str());
+}
+
+EngineString GetLibraryPath()
+{
+    return EngineString(plat::GetUserFolder(plat::UserFolder::kLibrary).c_str());
 }
 
 bool SetFileBackupFlags(const char* path, uint32_t mask, uint32_t flags)

@@ -7,6 +7,7 @@
 #include "Runtime/AssetBundles/AssetBundleUnload.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Compression/Compression.h"
+#include "Runtime/Files/CachingManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Files/PathNames.h"
 #include "Runtime/Files/TemporaryCacheDirectory.h"
@@ -27,8 +28,6 @@ namespace
 constexpr int32_t kNuboBehaviourTypeClassID = 114;
 constexpr uint32_t kCrcPieceSize = 32768;
 constexpr int kDataFolderAttempts = 5;
-
-std::atomic<bool> s_Recompression {true};
 
 const char* ErrorText(int code)
 {
@@ -82,16 +81,6 @@ EngineString TypeCompatibilityError(const SerializedFile& file, const EngineStri
     }
     return EngineString();
 }
-}
-
-bool GetAssetBundleRecompression()
-{
-    return s_Recompression.load();
-}
-
-void SetAssetBundleRecompression(bool recompress)
-{
-    s_Recompression = recompress;
 }
 
 AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(MemLabelId label)
@@ -449,7 +438,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderReady(ArchiveStorageConver
         return false;
     }
     m_LockFile.Lock(kFileLockExclusive);
-    const int compression = GetAssetBundleRecompression() ? kCompressionLz4 : kCompressionNone;
+    const int compression = GetCachingManager().GetRecompression() ? kCompressionLz4 : kCompressionNone;
     if (!converter.BeginOutput(AppendPathName(m_DataFolder, EngineString("__data")).c_str(), compression, kConversionChunkSize))
     {
         SetError(kErrorDecompressionFailed);

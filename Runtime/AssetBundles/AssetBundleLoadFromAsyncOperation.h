@@ -120,7 +120,3 @@ public:
 
 // Loads a bundle from bytes on the calling thread; null on failure (logged).
 AssetBundle* LoadAssetBundleFromMemory(const void* bytes, size_t length, uint32_t expectedCrc);
-
-// Whether converted bundle archives are recompressed (LZ4) rather than stored.
-bool GetAssetBundleRecompression();
-void SetAssetBundleRecompression(bool recompress);

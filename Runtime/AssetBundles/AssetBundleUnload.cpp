@@ -5,6 +5,7 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Files/CachingManager.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -83,7 +84,9 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadAllLoadedObjects, bool fo
             manager->UnloadStream(path.c_str(), true);
     GetArchiveRedirectFileSystem().RemoveArchive(owned);
     owned->Release();
-    if (!backingPath.empty() && !fromCache)
+    if (!backingPath.empty() && fromCache)
+        GetCachingManager().ReleaseFolder(backingPath);
+    else if (!backingPath.empty())
     {
         GetFileSystem().Delete(backingPath.c_str(), true);
         GetFileSystem().ReleaseMemoryFileSystem();

@@ -584,6 +584,12 @@ void DownloadHandlerBuffer::InternalCreateBuffer()
     m_Ptr.m_value = icall(this);
 }
 
+ZizavEngine::AssetBundle* DownloadHandlerAssetBundle::get_assetBundle()
+{
+    DO2RUR_ICALL(ZizavEngine::AssetBundle * (*)(DownloadHandlerAssetBundle*), "ZizavEngine.Networking.DownloadHandlerAssetBundle::get_assetBundle");
+    return icall(this);
+}
+
 // Upload handlers
 void UploadHandler::Release()
 {
@@ -944,6 +950,7 @@ DO2RUR_DEFINE(ZizavEngine::WWWForm, "ZizavEngine.ZizavWebRequestModule.dll", "Zi
 DO2RUR_DEFINE(ZizavEngine::WWWTranscoder, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine", "WWWTranscoder")
 DO2RUR_DEFINE(ZizavEngine::Networking::DownloadHandler, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "DownloadHandler")
 DO2RUR_DEFINE(ZizavEngine::Networking::DownloadHandlerBuffer, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "DownloadHandlerBuffer")
+DO2RUR_DEFINE(ZizavEngine::Networking::DownloadHandlerAssetBundle, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "DownloadHandlerAssetBundle")
 DO2RUR_DEFINE(ZizavEngine::Networking::UploadHandler, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "UploadHandler")
 DO2RUR_DEFINE(ZizavEngine::Networking::UploadHandlerRaw, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking", "UploadHandlerRaw")
 DO2RUR_DEFINE(ZizavEngine::Networking::ZizavWebRequestAsyncOperation, "ZizavEngine.ZizavWebRequestModule.dll", "ZizavEngine.Networking",
@@ -957,7 +964,7 @@ DO2RUR_ASSEMBLY(RegisterWebRequestModuleClasses, "ZizavEngine.ZizavWebRequestMod
 {
     using namespace ZizavEngine::Networking;
     a.Reg<ZizavEngine::WWWForm>().Reg<ZizavEngine::WWWTranscoder>();
-    a.Reg<DownloadHandler>().Reg<DownloadHandlerBuffer>().Reg<UploadHandler>().Reg<UploadHandlerRaw>();
+    a.Reg<DownloadHandler>().Reg<DownloadHandlerBuffer>().Reg<DownloadHandlerAssetBundle>().Reg<UploadHandler>().Reg<UploadHandlerRaw>();
     a.Reg<ZizavWebRequestAsyncOperation>().Reg<ZizavWebRequest>().Reg<ZizavEngineInternal::WebRequestUtils>();
 }
 }

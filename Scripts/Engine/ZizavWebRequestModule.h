@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 
@@ -132,6 +133,16 @@ public:
     plat::do2rur::Array<std::uint8_t>* GetData() override { return InternalGetData(); }
     plat::do2rur::Array<std::uint8_t>* InternalGetData() { return InternalGetByteArray(this); }
     DO2RUR_METHOD(InternalGetData)
+    DO2RUR_END
+};
+
+// Its handlers are made by the engine; scripts read the bundle they decoded.
+class DownloadHandlerAssetBundle : public DownloadHandler
+{
+    DO2RUR_CLASS(DownloadHandlerAssetBundle, DownloadHandler)
+public:
+    ZizavEngine::AssetBundle* get_assetBundle();
+    DO2RUR_METHOD(get_assetBundle)
     DO2RUR_END
 };
 

@@ -58,7 +58,9 @@ TEST_F(LocalStorageTests, ContentIsEncryptedPaddedAndReadBack)
         }
         EXPECT_EQ(c.fileSize, Bytes("cache").size()) << c.content;
         if (!c.content.empty())
+        {
             EXPECT_EQ(std::string::npos, Bytes("cache").find(c.content));
+        }
         EXPECT_EQ(c.content, LocalStorage("cache").content());
     }
 }

@@ -74,7 +74,9 @@ TEST(StorageJsonParser, AnswersOfTheWrongShapeAreInvalidResponses)
         {
             EXPECT_EQ(-2, e.getStatus()) << c.body;
             if (c.message)
+            {
                 EXPECT_EQ(c.message, std::string(e.what())) << c.body;
+            }
         }
     }
     const char* accountCases[] = {"{}", "{\"result\":{}}", "{\"result\":[{\"accountId\":\"a\",\"states\":[]}]}",

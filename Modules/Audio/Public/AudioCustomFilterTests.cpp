@@ -1,6 +1,7 @@
 // Script filters: a script behaviour that reads audio blocks sits in its source's effect chain
 // and changes what reaches the output; disabled, it is passed by.
 #include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
@@ -18,6 +19,8 @@ namespace audiofiltertest
 struct FilterJournal
 {
     float gain = 1.0f;
+    // Non-zero: every sample is set to it, as a generator would.
+    float fill = 0.0f;
     bool raise = false;
     int calls = 0;
     std::vector<int> lengths;
@@ -42,7 +45,8 @@ public:
         if (journal.lengths.empty() || journal.lengths.back() != data->Length())
             journal.lengths.push_back(data->Length());
         for (std::int32_t i = 0; i < data->Length(); ++i)
-            (*data)[i] = journal.raise ? 1.0f : (*data)[i] * journal.gain;
+            (*data)[i] = journal.raise ? 1.0f : journal.fill != 0.0f ? journal.fill
+                                                                     : (*data)[i] * journal.gain;
         if (journal.raise)
             plat::do2rur::RaiseNullReference();
     }
@@ -196,4 +200,64 @@ TEST_F(AudioCustomFilterTests, ABehaviourWhoseScriptReadsNoBlocksGetsNoFilter)
     gameObject.AddComponentInternal(behaviour);
     EXPECT_EQ(nullptr, behaviour->GetOrCreateAudioFilter());
     EXPECT_EQ(nullptr, behaviour->GetAudioFilter());
+}
+
+TEST_F(AudioCustomFilterTests, ASourceWithoutAClipPlaysItsScriptFilterAsTheGenerator)
+{
+    ListenerAt(Vector3f(0, 0, 0));
+    GameObject& gameObject = MakeObject("Generator");
+    AudioSource& source = AddComponentOf<AudioSource>(gameObject);
+    source.Reset();
+    NuboBehaviour& script = AddGainScript(gameObject);
+    audiofiltertest::Journal().fill = 0.25f;
+    source.Play();
+    manager->Update();
+    ASSERT_NE(nullptr, script.GetAudioFilter());
+    EXPECT_EQ(&source, script.GetAudioFilter()->m_PlayingSource);
+    EXPECT_TRUE(source.IsPlaying());
+    EXPECT_NEAR(0.25f, Mix(256).back(), 1e-4);
+    EXPECT_GT(audiofiltertest::Journal().calls, 0);
+
+    source.Stop();
+    EXPECT_EQ(nullptr, script.GetAudioFilter()->m_PlayingSource);
+    EXPECT_NEAR(0.0f, Mix(256).back(), 1e-6);
+    // Played again, the unit is the generator once more.
+    source.Play();
+    manager->Update();
+    EXPECT_NEAR(0.25f, Mix(256).back(), 1e-4);
+}
+
+TEST_F(AudioCustomFilterTests, WithoutAClipOnlyAScriptFilterCanBePlayed)
+{
+    ScopedLogCapture log;
+    GameObject& bare = MakeObject("Bare");
+    AudioSource& silent = AddComponentOf<AudioSource>(bare);
+    silent.Reset();
+    silent.Play();
+    EXPECT_FALSE(silent.m_Channel.IsValid());
+    EXPECT_TRUE(log.Messages().empty());
+
+    GameObject& filtered = MakeObject("Filtered");
+    AudioSource& source = AddComponentOf<AudioSource>(filtered);
+    source.Reset();
+    AddComponentOf<AudioLowPassFilter>(filtered);
+    AddGainScript(filtered);
+    source.Play();
+    EXPECT_FALSE(source.m_Channel.IsValid());
+    EXPECT_EQ(log.Messages(), std::vector<std::string> {"Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (Filtered)."});
+
+    // The listener of the same game object took the script filter first.
+    log.Clear();
+    GameObject& ear = ListenerAt(Vector3f(0, 0, 0));
+    NuboBehaviour& script = AddGainScript(ear);
+    ear.QueryComponent<AudioListener>()->ApplyFilters();
+    AudioSource& near = AddComponentOf<AudioSource>(ear);
+    near.Reset();
+    near.Play();
+    EXPECT_FALSE(near.m_Channel.IsValid());
+    EXPECT_EQ(ear.QueryComponent<AudioListener>(), script.GetAudioFilter()->m_PlayingListener);
+    // Once for the play on awake, once for this play.
+    ASSERT_FALSE(log.Messages().empty());
+    for (const std::string& message : log.Messages())
+        EXPECT_EQ(message.rfind("GameObject has both an AudioSource and an AudioListener attached.", 0), 0u) << message;
 }

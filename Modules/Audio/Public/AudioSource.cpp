@@ -7,9 +7,11 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioScriptClasses.h"
+#include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -316,6 +318,8 @@ void AudioSource::Play(double time)
         if (m_Channel.IsValid())
             ++clip->m_PlayCount;
     }
+    else
+        PlayScriptFilter(*manager);
     if (SoundChannelInstance* channel = m_Channel.Get())
     {
         channel->setChannelGroup(m_DryGroup);
@@ -323,9 +327,69 @@ void AudioSource::Play(double time)
         ApplyAll();
         UpdateChannel(*channel);
         m_UserPaused = false;
-        channel->SetPositionPCM(m_StartPositionPCM);
+        // A generator has no sound to start inside.
+        if (m_PlayingDSP == nullptr)
+            channel->SetPositionPCM(m_StartPositionPCM);
         manager->ScheduleSource(this, time);
     }
+}
+
+void AudioSource::PlayScriptFilter(AudioManager& manager)
+{
+    if (GetGameObjectPtr() == nullptr || manager.GetSoundManager() == nullptr)
+        return;
+    GameObject& gameObject = GetGameObject();
+    plat::audiokit::DSP* dsp = nullptr;
+    AudioCustomFilter* filter = nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount() && dsp == nullptr; ++i)
+    {
+        Zizav::Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.Is<AudioFilter>())
+            dsp = static_cast<AudioFilter&>(component).GetOrCreateDSP();
+        else if (component.Is<NuboBehaviour>())
+        {
+            NuboBehaviour& script = static_cast<NuboBehaviour&>(component);
+            dsp = script.GetOrCreateAudioFilter();
+            filter = dsp != nullptr ? script.GetAudioFilter() : nullptr;
+        }
+    }
+    if (dsp == nullptr)
+        return;
+    if (filter == nullptr)
+    {
+        LogString(Format("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).", gameObject.GetName()).c_str(), 0, "",
+            __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    if (filter->m_PlayingListener != nullptr)
+    {
+        LogString("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated separately, the custom "
+                  "script DSP filter components may only be used by either the AudioSource or AudioListener at a time. In this case it was attached to the "
+                  "AudioListener first, so it remains connected to this.",
+            0, "", __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    filter->m_PlayingSource = this;
+    m_PlayingDSP = dsp;
+    AUDIO_KIT_CALL(kSourceFile, dsp->remove());
+    plat::audiokit::System* system = manager.GetFMODSystem();
+    plat::audiokit::Channel* kitChannel = nullptr;
+    const plat::audiokit::Result result = system->playDSP(dsp, true, &kitChannel);
+    if (result == plat::audiokit::kErrChannelAlloc)
+    {
+        LogString("Ran out of virtual channels. Sound will not be played.", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    if (result != plat::audiokit::kOk)
+    {
+        LogString(Format("Sound could not be played. FMOD Error: %s", plat::audiokit::ErrorString(result)).c_str(), 0, "", __LINE__, kLogModeError, GetInstanceID());
+        return;
+    }
+    AUDIO_KIT_CALL(kSourceFile, kitChannel->setMode(0x52));
+    int sampleRate = 0;
+    AUDIO_KIT_CALL(kSourceFile, system->getSoftwareFormat(&sampleRate, nullptr, nullptr, nullptr, nullptr, nullptr));
+    AUDIO_KIT_CALL(kSourceFile, kitChannel->setFrequency(float(sampleRate)));
+    m_Channel = manager.GetSoundManager()->AdoptChannel(kitChannel, true);
 }
 
 void AudioSource::Stop()
@@ -335,6 +399,22 @@ void AudioSource::Stop()
     if (SoundChannelInstance* channel = m_Channel.Get())
         channel->Stop();
     m_Channel.Clear();
+    if (m_PlayingDSP != nullptr)
+    {
+        // Only through a filter that still has the unit: a released filter took it along.
+        GameObject* gameObject = GetGameObjectPtr();
+        for (int i = 0; gameObject != nullptr && i < gameObject->GetComponentCount(); ++i)
+        {
+            Zizav::Component& component = gameObject->GetComponentAtIndex(i);
+            AudioCustomFilter* filter = component.Is<NuboBehaviour>() ? static_cast<NuboBehaviour&>(component).GetAudioFilter() : nullptr;
+            if (filter == nullptr || filter->GetDSP() != m_PlayingDSP)
+                continue;
+            AUDIO_KIT_CALL(kSourceFile, m_PlayingDSP->remove());
+            if (filter->m_PlayingSource == this)
+                filter->m_PlayingSource = nullptr;
+        }
+        m_PlayingDSP = nullptr;
+    }
     RemoveFromManagerIfIdle();
 }
 
@@ -436,7 +516,8 @@ void AudioSource::ApplyFilters()
                 continue;
             filter->m_PlayingSource = this;
         }
-        if (dsp == nullptr)
+        // The filter played in place of a clip stays the channel's generator.
+        if (dsp == nullptr || dsp == m_PlayingDSP)
             continue;
         AUDIO_KIT_CALL(kSourceFile, dsp->remove());
         AUDIO_KIT_CALL(kSourceFile, m_WetGroup->addDSP(dsp, 0));

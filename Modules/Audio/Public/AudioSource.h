@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class AudioClip;
+class AudioManager;
 
 // The component that plays a clip in the scene, through two channel groups of its own (dry,
 // and wet with the filters of its game object) into one of the audio manager's groups.
@@ -125,6 +126,9 @@ private:
     void RefreshCache();
     bool UpdateChannel(SoundChannelInstance& channel);
     void PerFrameUpdate();
+    // Without a clip: the first filter of the game object, which must be a script's, is the
+    // channel's generator.
+    void PlayScriptFilter(AudioManager& manager);
     void RemoveFromManagerIfIdle();
     void SetEffectsActive(bool active);
     int VelocityUpdateMode();
@@ -155,6 +159,8 @@ private:
     PPtr<Object> m_OutputAudioMixerGroup; // no mixer groups exist here: stays empty
     plat::audiokit::ChannelGroup* m_DryGroup;
     plat::audiokit::ChannelGroup* m_WetGroup;
+    // The script filter played in place of a clip.
+    plat::audiokit::DSP* m_PlayingDSP = nullptr;
     bool m_PlayOnAwake;
     bool m_PendingPlayOnAwake;
     int32_t m_VelocityUpdateMode;

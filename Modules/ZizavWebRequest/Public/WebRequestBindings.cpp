@@ -3,11 +3,14 @@
 #include "Modules/ZizavWebRequest/Public/WebRequestBindings.h"
 
 #include "Modules/ZizavWebRequest/Public/DownloadHandler.h"
+#include "Modules/ZizavWebRequest/Public/DownloadHandlerAssetBundle.h"
 #include "Modules/ZizavWebRequest/Public/UploadHandler.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestError.h"
 #include "Modules/ZizavWebRequest/Public/WebRequestScriptClasses.h"
 #include "Modules/ZizavWebRequest/Public/ZizavWebRequest.h"
 #include "Platform/ScriptRuntime/Layout.h"
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
@@ -194,6 +197,11 @@ void* DownloadHandlerBuffer_Create(ScriptingObjectPtr scriptObject)
 {
     return DownloadHandlerBuffer::Create(scriptObject);
 }
+ScriptingObjectPtr DownloadHandlerAssetBundle_get_assetBundle(ScriptingObjectPtr self)
+{
+    auto* handler = dynamic_cast<DownloadHandlerAssetBundle*>(&Self<DownloadHandler>(self));
+    return handler != nullptr ? Scripting::ScriptingWrapperFor(handler->GetAssetBundle()) : nullptr;
+}
 
 // Upload handlers
 void UploadHandler_Release(ScriptingObjectPtr self)
@@ -243,6 +251,7 @@ void RegisterWebRequestInternalCalls()
     WEBREQUEST_ICALL(DownloadHandler, GetContentType);
     WEBREQUEST_ICALL(DownloadHandler, InternalGetByteArray);
     WEBREQUEST_ICALL(DownloadHandlerBuffer, Create);
+    WEBREQUEST_ICALL(DownloadHandlerAssetBundle, get_assetBundle);
     WEBREQUEST_ICALL(UploadHandler, Release);
     WEBREQUEST_ICALL(UploadHandlerRaw, Create);
     WEBREQUEST_ICALL(UploadHandlerRaw, InternalSetContentType);

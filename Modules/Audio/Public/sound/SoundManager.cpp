@@ -114,6 +114,15 @@ SoundChannel SoundManager::CreateChannel(const SoundHandle& handle, bool paused)
     return SoundChannel(instance);
 }
 
+SoundChannel SoundManager::AdoptChannel(plat::audiokit::Channel* kitChannel, bool paused)
+{
+    auto instance = std::make_shared<SoundChannelInstance>(SoundHandle(), paused);
+    instance->m_Self = instance;
+    m_Channels.push_back(instance);
+    instance->SetFMODChannel(kitChannel);
+    return SoundChannel(instance);
+}
+
 void SoundManager::ForgetChannel(SoundChannelInstance* instance)
 {
     auto found = std::find_if(m_Channels.begin(), m_Channels.end(), [instance](const std::shared_ptr<SoundChannelInstance>& c) { return c.get() == instance; });

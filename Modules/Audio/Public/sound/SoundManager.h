@@ -22,6 +22,8 @@ public:
     SoundHandle WrapSound(plat::audiokit::Sound* sound, unsigned mode, SampleClip* clip);
     // A paused or running channel for the handle (invalid when the kit refuses one).
     SoundChannel CreateChannel(const SoundHandle& handle, bool paused);
+    // A channel without a sound for a kit channel made elsewhere (a unit played as generator).
+    SoundChannel AdoptChannel(plat::audiokit::Channel* kitChannel, bool paused);
     // The clip lets go of its sound; the sound is released once no channel plays it.
     void UnloadClip(SampleClip* clip);
     void Update();
