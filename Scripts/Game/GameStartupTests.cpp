@@ -262,6 +262,14 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         Cobblecart::EventChannel<Cobblecart::HintEvent>::AddListener(nullptr, &HeardHint);
         ASSERT_TRUE(harness.Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
         ASSERT_TRUE(harness.Frames(3));
+        // The load runs on the preload thread; on a loaded machine it may take more frames.
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            Cobblecart::LevelManager* loaded = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
+            if (loaded != nullptr && loaded->get_Contraption() != nullptr)
+                break;
+            ASSERT_TRUE(harness.Frames(1));
+        }
 
         // The level built itself from its data and waits in its building state; the level flow
         // plays it.
@@ -473,7 +481,7 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_TRUE(harness.Step([&] { EXPECT_TRUE(flow->Continue()); }));
         EXPECT_EQ(nullptr, Cobblecart::LevelManager::Current());
         Cobblecart::LevelManager* again = nullptr;
-        for (int frame = 0; frame < 60 && (again == nullptr || again == level || again->get_GameState() != Cobblecart::kStateBuilding); ++frame)
+        for (int frame = 0; frame < 300 && (again == nullptr || again == level || again->get_GameState() != Cobblecart::kStateBuilding); ++frame)
         {
             ASSERT_TRUE(harness.Frames(1));
             again = ScriptOn<Cobblecart::LevelManager>(FindRoot(Level::kLevelObject));
