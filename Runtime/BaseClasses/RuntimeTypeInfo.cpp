@@ -8,6 +8,7 @@
 #include "Runtime/Misc/StringUtility.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 
+#include <algorithm>
 #include <map>
 #include <new>
 
@@ -211,6 +212,16 @@ void RegisterPlainRuntimeType(int32_t classID, RuntimeTypeInfo* destination, con
 void InitializeRuntimeTypes()
 {
     RuntimeTypeRegistry& registry = Registry();
+    // A second call numbers everything anew: a record keeping its old index would be skipped,
+    // and its new subclasses linked to a node that does not exist.
+    Object::s_RuntimeTypeInfo.typeIndex = RuntimeTypeInfo::kUndefinedTypeIndex;
+    for (ClassIDTable::Bucket& bucket : registry.classIDs)
+        bucket.value->typeIndex = RuntimeTypeInfo::kUndefinedTypeIndex;
+    for (RuntimeTypeInfo* record : registry.displaced)
+        record->typeIndex = RuntimeTypeInfo::kUndefinedTypeIndex;
+    for (RuntimeTypeAttributeKind* kind = s_AttributeKinds; kind != nullptr; kind = kind->next)
+        std::fill(kind->bits, kind->bits + RuntimeTypeArray::kMaxTypes / 32, 0u);
+
     TypeNumbering numbering;
     numbering.Add(&Object::s_RuntimeTypeInfo);
     for (ClassIDTable::Bucket& bucket : registry.classIDs)

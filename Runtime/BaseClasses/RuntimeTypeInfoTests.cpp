@@ -227,6 +227,34 @@ TEST_F(SystemTypesTests, ClassesAreNumberedDepthFirstByName)
     EXPECT_EQ(nullptr, GetRuntimeTypeFromIndex(122));
 }
 
+TEST_F(SystemTypesTests, NumberingAgainKeepsIndicesAndPlacesLateClassesUnderTheirBase)
+{
+    std::vector<uint32_t> first;
+    for (uint32_t index = 0; index < GetRuntimeTypeArray().count; ++index)
+        first.push_back(GetRuntimeTypeFromIndex(index)->classID);
+
+    // A class registered after the first numbering, under a class that was numbered then.
+    RuntimeTypeInfo late;
+    RuntimeTypeRegistration registration;
+    registration.info.className = "ZLateRenderer";
+    registration.info.classNamespace = "";
+    registration.info.classID = 99001;
+    registration.info.size = 16;
+    registration.info.base = FindRuntimeTypeByName("Renderer");
+    registration.destination = &late;
+    RegisterRuntimeType(registration);
+    InitializeRuntimeTypes();
+
+    const RuntimeTypeInfo* renderer = FindRuntimeTypeByName("Renderer");
+    EXPECT_TRUE(IsDerivedFrom(late.typeIndex, renderer));
+    EXPECT_EQ(8u, renderer->descendantCount);
+    EXPECT_EQ(first.size() + 1, GetRuntimeTypeArray().count);
+    for (uint32_t index = 0; index < GetRuntimeTypeArray().count; ++index)
+        EXPECT_EQ(index, GetRuntimeTypeFromIndex(index)->typeIndex);
+    EXPECT_EQ(0u, FindRuntimeTypeByName("Object")->typeIndex);
+    EXPECT_EQ(first.size() + 1, size_t(FindRuntimeTypeByName("Object")->descendantCount) + 12);
+}
+
 TEST_F(SystemTypesTests, DerivedRangesAnswerClassTests)
 {
     const RuntimeTypeInfo* renderer = FindRuntimeTypeByName("Renderer");
