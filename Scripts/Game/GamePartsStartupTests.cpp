@@ -43,6 +43,7 @@
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Platform/GameKit/Achievement.h"
+#include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Engine/Camera.h"
 
