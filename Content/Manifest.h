@@ -53,6 +53,8 @@ inline constexpr const char* kLedge = "Ledge";
 inline constexpr float kLedgePosition[] = {-12.0f, 0.0f, -20.0f};
 inline constexpr float kLedgeScale[] = {2.0f, 1.0f, 2.0f};
 inline constexpr const char* kLedgeBall = "LedgeBall";
+// Under the ledge, undrawn: its script reshapes its mesh through the mesh script API.
+inline constexpr const char* kSculpture = "Sculpture";
 inline constexpr float kLedgeBallRadius = 0.3f;
 // The scene's ear, and a speaker that plays the tone clip from the start, looped and 2D.
 inline constexpr const char* kListener = "Listener";

@@ -179,7 +179,7 @@ bool SpriteDrawNode(GfxDevice& device, const SpriteRenderNode& node, uint32_t wa
     vbo->ReleaseChunk(chunk, vertexCount, indexCount);
     device.SetWorldMatrix(node.worldMatrix);
     SetSpriteMaskStencil(device, node.maskState);
-    vbo->DrawChunk(chunk, wantedChannels, mask);
+    vbo->DrawChunk(chunk, wantedChannels, mask, GetInterleavedVertexDeclaration(device, mask));
     return true;
 }
 
@@ -204,7 +204,7 @@ bool SpriteDrawBatch(GfxDevice& device, const SpriteRenderNode* nodes, int count
     }
     vbo->ReleaseChunk(chunk, vertices, indices);
     device.SetWorldMatrix(Matrix4x4f::identity);
-    vbo->DrawChunk(chunk, wantedChannels, mask);
+    vbo->DrawChunk(chunk, wantedChannels, mask, GetInterleavedVertexDeclaration(device, mask));
     return true;
 }
 

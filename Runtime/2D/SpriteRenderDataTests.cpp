@@ -1,6 +1,12 @@
 #include "Runtime/2D/SpriteTesting.h"
 
+#include "Runtime/2D/SpriteRenderDataTransfer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +118,137 @@ TEST_F(SpriteRenderDataTests, UploadNamesItsBuffersAndSkipsAnEmptyIndexArray)
     data.UploadToGpu();
     EXPECT_EQ(nullptr, data.GetGpuBuffers()->indexBuffer);
     EXPECT_FALSE(data.IsUploadDirty());
+}
+
+namespace
+{
+// The version-1 stored form, written and described field by field.
+template<bool WithUV>
+struct StoredSpriteVertex
+{
+    Vector3f pos = Vector3f::zero;
+    Vector2f uv = Vector2f::zero;
+
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(WithUV ? 1 : 2);
+        transfer.Transfer(pos, "pos");
+        if constexpr (WithUV)
+            transfer.Transfer(uv, "uv");
+    }
+};
+
+template<bool WithUV>
+struct StoredVersion1RenderData
+{
+    PPtr<Texture2D> texture, alphaTexture;
+    dynamic_array<StoredSpriteVertex<WithUV>> vertices;
+    dynamic_array<uint16_t> indices;
+    Rectf textureRect {1, 2, 3, 4};
+    Vector2f textureRectOffset {0, 0};
+    Vector2f atlasRectOffset {-1, -1};
+    uint32_t settingsRaw = 0;
+    Vector4f uvTransform {1, 0, 1, 0};
+    float downscaleMultiplier = 1.0f;
+
+    static const char* GetTypeString() { return "SpriteRenderData"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(texture, "texture");
+        transfer.Transfer(alphaTexture, "alphaTexture");
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(indices, "indices");
+        transfer.Transfer(textureRect, "textureRect");
+        transfer.Transfer(textureRectOffset, "textureRectOffset");
+        transfer.Transfer(atlasRectOffset, "atlasRectOffset");
+        transfer.Transfer(settingsRaw, "settingsRaw");
+        transfer.Transfer(uvTransform, "uvTransform");
+        transfer.Transfer(downscaleMultiplier, "downscaleMultiplier");
+    }
+};
+
+template<class Stored>
+void ReadStored(Stored& stored, SpriteRenderData& data)
+{
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer build(tree, 0);
+        build.BeginTransfer("Base", "SpriteRenderData", nullptr, 0);
+        stored.Transfer(build);
+        build.EndTransfer();
+    }
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    BinaryWriteTransfer write(bytes, 0);
+    stored.Transfer(write);
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    TypeConversionFunction converter = nullptr;
+    ASSERT_NE(CheckedReadTransfer::kFieldAbsent, read.BeginTransfer("Base", "SpriteRenderData", &converter, true));
+    data.Transfer(read);
+    read.EndTransfer();
+}
+
+template<bool WithUV>
+void FillTriangle(StoredVersion1RenderData<WithUV>& stored)
+{
+    stored.vertices.resize(3);
+    stored.vertices[0].pos = Vector3f(0, 0, 0);
+    stored.vertices[1].pos = Vector3f(1, 0, 0);
+    stored.vertices[2].pos = Vector3f(0, 1, 0);
+    stored.vertices[2].uv = Vector2f(0.25f, 0.75f);
+    stored.indices.push_back(0);
+    stored.indices.push_back(2);
+    stored.indices.push_back(1);
+}
+}
+
+TEST_F(SpriteRenderDataTests, Version1VerticesAndIndicesBecomeOneTriangleSubMesh)
+{
+    StoredVersion1RenderData<true> stored;
+    FillTriangle(stored);
+    SpriteRenderData data;
+    ReadStored(stored, data);
+    const MeshSharedData& geometry = data.GetGeometryRef();
+    ASSERT_EQ(1u, geometry.subMeshes.size());
+    EXPECT_EQ(3u, geometry.subMeshes[0].indexCount);
+    EXPECT_EQ(3u, geometry.subMeshes[0].vertexCount);
+    EXPECT_EQ(kPrimitiveTriangles, geometry.subMeshes[0].topology);
+    ASSERT_EQ(6u, geometry.indexBuffer.size());
+    uint16_t indices[3];
+    memcpy(indices, geometry.indexBuffer.data(), sizeof(indices));
+    EXPECT_EQ(2, indices[1]);
+    EXPECT_EQ(kShaderChannelsVertexBit | (1u << kShaderChannelTexCoord0), geometry.vertexData.GetChannelMask());
+    EXPECT_EQ(3u, geometry.vertexData.GetVertexCount());
+    EXPECT_EQ(Vector2f(0.25f, 0.75f), UVOfVertex(geometry, 2));
+    const StrideIterator positions = geometry.vertexData.GetChannelStrideIterator(kShaderChannelVertex);
+    Vector3f second;
+    memcpy(&second, positions.pointer + positions.stride, sizeof(second));
+    EXPECT_EQ(Vector3f(1, 0, 0), second);
+    // The fields after the geometry are read in both forms.
+    EXPECT_EQ(3.0f, data.textureRect.width);
+}
+
+TEST_F(SpriteRenderDataTests, Version1VerticesWithoutTextureCoordinatesKeepZeros)
+{
+    StoredVersion1RenderData<false> stored;
+    FillTriangle(stored);
+    SpriteRenderData data;
+    ReadStored(stored, data);
+    ASSERT_EQ(3u, data.GetGeometryRef().vertexData.GetVertexCount());
+    EXPECT_EQ(Vector2f(0, 0), UVOfVertex(data.GetGeometryRef(), 2));
+}
+
+TEST_F(SpriteRenderDataTests, Version1VerticesWithoutIndicesLeaveTheGeometryEmpty)
+{
+    StoredVersion1RenderData<true> stored;
+    FillTriangle(stored);
+    stored.indices.clear();
+    SpriteRenderData data;
+    ReadStored(stored, data);
+    EXPECT_EQ(0u, data.GetGeometryRef().vertexData.GetVertexCount());
+    EXPECT_TRUE(data.GetGeometryRef().indexBuffer.empty());
+    EXPECT_EQ(3.0f, data.textureRect.width);
 }

@@ -8,20 +8,29 @@
 #include "Runtime/2D/SpriteAtlas.h"
 #include "Runtime/2D/SpriteAtlasManager.h"
 #include "Runtime/2D/SpriteRenderer.h"
-#include "Runtime/GfxDevice/BufferDynamicVBO.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <algorithm>
 #include <cstring>
 
 class SpriteRecordingDevice : public RecordingMeshDevice
 {
 public:
-    DynamicVBO* CreateDynamicVBO() override { return new BufferDynamicVBO(*this); }
-    // The vertices of a recorded draw, as the bytes of its first stream.
-    const std::vector<uint8_t>& DrawnVertices(size_t draw) const { return Bytes(draws[draw].streams[0].buffer).bytes; }
+    DynamicVBO* CreateDynamicVBO() override { return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend, 4096, 1024); }
+    // The vertices a recorded draw reads, as bytes of its first stream.
+    std::vector<uint8_t> DrawnVertices(size_t draw) const
+    {
+        const Draw& record = draws[draw];
+        const std::vector<uint8_t>& bytes = Bytes(record.streams[0].buffer).bytes;
+        const size_t stride = record.streams[0].stride;
+        const size_t first = std::min(size_t(record.indexBuffer != nullptr ? record.range.baseVertex : record.range.firstVertex) * stride, bytes.size());
+        const size_t end = std::min(first + size_t(record.range.vertexCount) * stride, bytes.size());
+        return std::vector<uint8_t>(bytes.begin() + long(first), bytes.begin() + long(end));
+    }
     // Draws keep their buffers alive until the device goes.
     void DeleteBuffer(GfxBuffer* buffer) override
     {

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/MeshBatching.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/GfxDevice/BufferDynamicVBO.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/Graphics/Mesh/CombineMeshes.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Transform/Transform.h"
@@ -17,7 +17,7 @@ namespace
 class BatchingMeshDevice : public RecordingMeshDevice
 {
 public:
-    DynamicVBO* CreateDynamicVBO() override { return new BufferDynamicVBO(*this); }
+    DynamicVBO* CreateDynamicVBO() override { return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend, 4096, 1024); }
 };
 
 class MeshBatchingTests : public MeshTests
@@ -70,8 +70,9 @@ TEST_F(MeshBatchingTests, SmallMeshesOfOneLayoutAreDrawnAsOneBatchInWorldSpace)
     const std::vector<uint8_t>& bytes = RecordingMeshDevice::Bytes(draw.streams[0].buffer).bytes;
     const uint32_t stride = draw.streams[0].stride;
     float x = 0.0f, y = 0.0f;
-    std::memcpy(&x, bytes.data() + (draw.range.firstVertex + 4) * stride, 4);
-    std::memcpy(&y, bytes.data() + (draw.range.firstVertex + 8) * stride + 4, 4);
+    const uint32_t first = draw.range.baseVertex + draw.range.firstVertex;
+    std::memcpy(&x, bytes.data() + (first + 4) * stride, 4);
+    std::memcpy(&y, bytes.data() + (first + 8) * stride + 4, 4);
     EXPECT_FLOAT_EQ(9.5f, x);
     EXPECT_FLOAT_EQ(19.5f, y);
 }

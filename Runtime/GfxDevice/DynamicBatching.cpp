@@ -50,7 +50,7 @@ uint32_t PrimitiveCount(int topology, uint32_t indices)
     {
     case kTopologyTriangles: return indices / 3;
     case kTopologyTriangleStrip: return indices >= 2 ? indices - 2 : 0;
-    case kTopologyQuads: return indices / 3;
+    case kTopologyQuads: return indices / 4 * 2;
     case kTopologyLines: return indices / 2;
     case kTopologyLineStrip: return indices >= 1 ? indices - 1 : 0;
     case kTopologyPoints: return indices;
@@ -67,15 +67,15 @@ void GfxDevice::BeginDynamicBatching(uint32_t shaderChannels, uint32_t meshChann
     batch.shaderChannels = shaderChannels;
     batch.meshChannels = meshChannels;
     batch.vertexCapacity = vertexCapacity;
-    batch.indexCapacity = topology == kTopologyQuads ? indexCapacity / 4 * 6 : indexCapacity;
+    batch.indexCapacity = indexCapacity;
     batch.topology = topology;
     batch.stride = stride;
     batch.extra = extra;
     batch.verticesWritten = batch.indicesWritten = batch.meshesWritten = 0;
     batch.chunk = DynamicVBOChunkHandle();
+    // Quads go in as they are: the buffer turns them into triangles at release.
     DynamicVBO* vbo = EnsureDynamicVBO();
-    const int mode = topology == kTopologyQuads ? kTopologyTriangles : topology;
-    batch.active = vbo != nullptr && vbo->GetChunk(stride, vertexCapacity, 2, batch.indexCapacity, mode, &batch.chunk);
+    batch.active = vbo != nullptr && vbo->GetChunk(stride, vertexCapacity, 2, batch.indexCapacity, topology, &batch.chunk);
     batch.vertexWrite = static_cast<uint8_t*>(batch.chunk.vertexAddress);
     batch.indexWrite = static_cast<uint16_t*>(batch.chunk.indexAddress);
 }
@@ -86,17 +86,8 @@ void GfxDevice::DynamicBatchMesh(const void* vertices, const Matrix4x4f& transfo
     DynamicBatchState& batch = m_DynamicBatch;
     if (!batch.active)
         return;
-    std::vector<uint16_t> quadIndices;
     if (batch.topology == kTopologyQuads)
-    {
-        for (uint32_t i = 0; i + 3 < indexCount; i += 4)
-        {
-            const uint16_t a = indices[i], b = indices[i + 1], c = indices[i + 2], d = indices[i + 3];
-            quadIndices.insert(quadIndices.end(), {a, b, c, a, c, d});
-        }
-        indices = quadIndices.data();
-        indexCount = uint32_t(quadIndices.size());
-    }
+        indexCount -= indexCount % 4;
     const int32_t delta = int32_t(batch.verticesWritten) - int32_t(firstVertex);
     uint16_t* out = batch.indexWrite;
     uint32_t written = 0;
@@ -149,7 +140,7 @@ void GfxDevice::EndDynamicBatching(uint32_t transformType)
     DynamicVBO& vbo = *m_DynamicVBO;
     vbo.ReleaseChunk(batch.chunk, batch.verticesWritten, batch.indicesWritten);
     SetWorldMatrixAndType(Matrix4x4f(Matrix4x4f::IdentityTag {}), transformType);
-    vbo.DrawChunk(batch.chunk, batch.shaderChannels, batch.meshChannels);
+    vbo.DrawChunk(batch.chunk, batch.shaderChannels, batch.meshChannels, GetInterleavedVertexDeclaration(*this, batch.meshChannels));
     batch.chunk = DynamicVBOChunkHandle();
     uint64_t* counters = m_FrameStats.counters;
     ++counters[FrameStats::kDynamicBatches];

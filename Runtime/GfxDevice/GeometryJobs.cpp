@@ -145,7 +145,7 @@ void GeometryJobState::FinishGeometryJobBatch(GfxDevice& device)
     SyncFence(m_BatchFence);
     DynamicVBO* vbo = device.GetDynamicVBOIfAny();
     // A chunk of an earlier frame is no longer the buffer's to release.
-    if (vbo != nullptr && m_Chunk.frame == vbo->GetFrame())
+    if (vbo != nullptr && vbo->IsHandleValid(m_Chunk))
         vbo->ReleaseChunk(m_Chunk, m_ChunkVertices, m_ChunkIndices);
     m_BatchFence = JobFence();
     m_Chunk = DynamicVBOChunkHandle();

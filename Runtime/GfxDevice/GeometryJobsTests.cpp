@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 
+#include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -10,28 +11,21 @@
 namespace
 {
 // Hands out chunks from its own memory and records the calls.
-class RecordingVBO : public DynamicVBO
+class RecordingVBO : public MemoryDynamicVBO
 {
 public:
-    bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexSize, uint32_t indexCount, int, DynamicVBOChunkHandle* handle) override
+    bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexSize, uint32_t indexCount, int mode, DynamicVBOChunkHandle* handle) override
     {
         calls.push_back("get " + std::to_string(stride) + "x" + std::to_string(vertexCount) + " " + std::to_string(indexSize) + "x" + std::to_string(indexCount));
-        vertices.assign(size_t(stride) * vertexCount, 0);
-        indices.assign(size_t(indexSize) * indexCount, 0);
-        handle->vertexAddress = vertices.empty() ? nullptr : vertices.data();
-        handle->indexAddress = indices.empty() ? nullptr : indices.data();
-        handle->chunkIndex = 0;
-        handle->frame = m_Frame;
-        return true;
+        return MemoryDynamicVBO::GetChunk(stride, vertexCount, indexSize, indexCount, mode, handle);
     }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t vertexCount, uint32_t indexCount) override
+    void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override
     {
         calls.push_back("release " + std::to_string(vertexCount) + " " + std::to_string(indexCount));
+        MemoryDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
     }
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
 
     std::vector<std::string> calls;
-    std::vector<uint8_t> vertices, indices;
 };
 
 class GeometryJobDevice : public GfxDevice
@@ -126,7 +120,7 @@ TEST_F(GeometryJobsTests, ASecondBatchFinishesTheFirstBeforeItStarts)
     EXPECT_EQ((std::vector<std::string> {"get 8x4 2x0", "release 4 0", "get 4x1 2x0"}), device.vbo->calls);
     EXPECT_EQ(1u, state.GetBatchesFinished());
     // A chunk of an earlier frame is not released.
-    device.vbo->NewFrame(5);
+    DynamicVBO::StartNewFrame(device);
     state.FinishGeometryJobBatch(device);
     EXPECT_EQ(3u, device.vbo->calls.size());
     EXPECT_EQ(2u, state.GetBatchesFinished());

@@ -614,10 +614,10 @@ void GfxDevice::EndFrame()
     m_State.stateDirty = true;
 }
 
-void GfxDevice::NewDynamicVBOFrame(uint32_t frameId)
+void GfxDevice::EndDynamicVBOFrame(uint32_t frameId)
 {
-    if (DynamicVBO* vbo = EnsureDynamicVBO())
-        vbo->NewFrame(frameId);
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->NewFrame(frameId);
 }
 
 void GfxDevice::ResetFrameStats()

@@ -1,6 +1,6 @@
 // The OpenGL ES device's textures, buffers and read-backs.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/BufferDynamicVBO.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -649,5 +649,8 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    return new BufferDynamicVBO(*this);
+    // Appending chunks into shared buffers needs writes into a part of a buffer in use.
+    if (GetGraphicsCaps().gles.hasMapBufferRange)
+        return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend, 1048576, 65536);
+    return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeExactSize, 0, 0);
 }

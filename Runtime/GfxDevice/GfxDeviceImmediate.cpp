@@ -12,18 +12,6 @@ constexpr uint32_t kImmediateAllChannels = 127;
 constexpr int kImmediateQuads = 2;
 constexpr int kImmediateTriangleStrip = 1;
 
-// Bytes of one vertex in the dynamic buffer's default interleaved layout of the channels:
-// position and normal three floats, colour four bytes, texture coordinates two floats.
-uint32_t ImmediateStride(uint32_t channels)
-{
-    static const uint32_t kSizes[7] = {12, 12, 4, 8, 8, 8, 8};
-    uint32_t stride = 0;
-    for (int c = 0; c < 7; ++c)
-        if ((channels & (1u << c)) != 0)
-            stride += kSizes[c];
-    return stride;
-}
-
 uint8_t ColorByte(float value)
 {
     return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -138,14 +126,12 @@ bool GfxDevice::DrawImmediateVertices()
     if (vbo == nullptr)
         return false;
     const uint32_t channels = m_Immediate.channels;
-    const uint32_t stride = ImmediateStride(channels);
-    // Quads are drawn as two triangles each.
+    const uint32_t stride = GetInterleavedVertexStride(channels);
+    // Quads go in as they are: the buffer turns them into triangles at release.
     const bool quads = m_Immediate.primitive == kImmediateQuads;
-    const uint32_t quadCount = count / 4;
-    const uint32_t vertexCount = quads ? quadCount * 4 : count;
-    const uint32_t indexCount = quads ? quadCount * 6 : 0;
+    const uint32_t vertexCount = quads ? count / 4 * 4 : count;
     DynamicVBOChunkHandle chunk;
-    if (!vbo->GetChunk(stride, vertexCount, 2, indexCount, quads ? 0 : m_Immediate.primitive, &chunk))
+    if (!vbo->GetChunk(stride, vertexCount, 2, 0, m_Immediate.primitive, &chunk))
         return false;
     uint8_t* out = static_cast<uint8_t*>(chunk.vertexAddress);
     for (uint32_t i = 0; i < vertexCount; ++i)
@@ -171,17 +157,7 @@ bool GfxDevice::DrawImmediateVertices()
                 out += 8;
             }
     }
-    if (quads)
-    {
-        uint16_t* indices = static_cast<uint16_t*>(chunk.indexAddress);
-        for (uint32_t q = 0; q < quadCount; ++q)
-        {
-            const uint16_t first = uint16_t(q * 4);
-            const uint16_t quad[6] = {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2), uint16_t(first + 3)};
-            memcpy(indices + q * 6, quad, sizeof(quad));
-        }
-    }
-    vbo->ReleaseChunk(chunk, vertexCount, indexCount);
-    vbo->DrawChunk(chunk, channels, channels);
+    vbo->ReleaseChunk(chunk, vertexCount, 0);
+    vbo->DrawChunk(chunk, channels, channels, GetInterleavedVertexDeclaration(*this, channels));
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBOTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -13,12 +14,10 @@
 
 namespace
 {
-class CountingVBO : public DynamicVBO
+class CountingVBO : public MemoryDynamicVBO
 {
 public:
     bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, int, DynamicVBOChunkHandle*) override { return false; }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
 };
 
 // A device that overrides only what the tests observe.
@@ -234,8 +233,9 @@ TEST_F(GfxDeviceTests, TheDynamicVertexBufferIsMadeOnceUnderContention)
     EXPECT_EQ(1, device.vboCreations);
     for (DynamicVBO* vbo : seen)
         EXPECT_EQ(seen[0], vbo);
-    device.NewDynamicVBOFrame(42);
-    EXPECT_EQ(42u, device.GetDynamicVBO().GetFrame());
+    const uint32_t frame = device.GetDynamicVBO().GetFrame();
+    DynamicVBO::StartNewFrame(device);
+    EXPECT_EQ(frame + 1, device.GetDynamicVBO().GetFrame());
 }
 
 TEST_F(GfxDeviceTests, DefaultVertexBuffersGrowToPowersOfTwo)
@@ -418,42 +418,14 @@ TEST(FastPropertyName, BuiltinNamesGetTaggedIdsAndOthersAreInterned)
 
 namespace
 {
-// A dynamic vertex buffer over plain memory that records what it was asked to draw.
-class MemoryVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t, uint32_t indexCount, int mode,
-        DynamicVBOChunkHandle* handle) override
-    {
-        vertices.assign(size_t(stride) * vertexCount, 0);
-        indices.assign(indexCount, 0);
-        requestedMode = mode;
-        handle->vertexAddress = vertices.data();
-        handle->indexAddress = indices.data();
-        handle->chunkIndex = 0;
-        return true;
-    }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t vertexCount, uint32_t indexCount) override
-    {
-        releasedVertices = vertexCount;
-        releasedIndices = indexCount;
-    }
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override { ++draws; }
-
-    std::vector<uint8_t> vertices;
-    std::vector<uint16_t> indices;
-    int requestedMode = -1;
-    uint32_t releasedVertices = 0, releasedIndices = 0;
-    int draws = 0;
-};
-
 class BatchingDevice : public GfxThreadableDevice
 {
 public:
     BatchingDevice()
         : GfxThreadableDevice(11) {}
-    DynamicVBO* CreateDynamicVBO() override { return vbo = new MemoryVBO(); }
-    MemoryVBO* vbo = nullptr;
+    DynamicVBO* CreateDynamicVBO() override { return vbo = new MemoryDynamicVBO(); }
+    DynamicVBOChunkHandle GetDynamicBatchChunk() const { return m_DynamicBatch.chunk; }
+    MemoryDynamicVBO* vbo = nullptr;
 };
 
 TEST(GfxDeviceDynamicBatching, QuadsAreWrittenAsTrianglesAndCounted)
@@ -462,8 +434,8 @@ TEST(GfxDeviceDynamicBatching, QuadsAreWrittenAsTrianglesAndCounted)
     // Positions only: 12-byte vertices.
     device.BeginDynamicBatching(1, 1, 12, 8, 8, 2, 0);
     ASSERT_NE(nullptr, device.vbo);
-    EXPECT_EQ(0, device.vbo->requestedMode);
-    EXPECT_EQ(12u, device.vbo->indices.size());
+    const DynamicVBOChunkHandle chunk = device.GetDynamicBatchChunk();
+    EXPECT_EQ(2, device.vbo->Of(chunk).desc.renderMode);
     const float quad[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     const uint16_t quadIndices[4] = {0, 1, 2, 3};
     Matrix4x4f move;
@@ -471,13 +443,15 @@ TEST(GfxDeviceDynamicBatching, QuadsAreWrittenAsTrianglesAndCounted)
     device.DynamicBatchMesh(quad, Matrix4x4f(Matrix4x4f::IdentityTag {}), 0, 4, quadIndices, 4, 0);
     device.DynamicBatchMesh(quad, move, 0, 4, quadIndices, 4, 0);
     device.EndDynamicBatching(0);
-    EXPECT_EQ(12u, device.vbo->releasedIndices);
-    EXPECT_EQ(8u, device.vbo->releasedVertices);
-    EXPECT_EQ(1, device.vbo->draws);
+    // The buffer turned the quads into triangles at release.
+    EXPECT_EQ(0, device.vbo->Of(chunk).desc.renderMode);
+    EXPECT_EQ(12u, device.vbo->Of(chunk).desc.indexCount);
+    EXPECT_EQ(8u, device.vbo->Of(chunk).desc.vertexCount);
+    EXPECT_EQ(1u, device.vbo->draws.size());
     const std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    EXPECT_EQ(expected, device.vbo->indices);
+    EXPECT_EQ(expected, device.vbo->Indices(chunk));
     float moved[3];
-    memcpy(moved, device.vbo->vertices.data() + 5 * 12, sizeof(moved));
+    memcpy(moved, device.vbo->Of(chunk).vertices.data() + 5 * 12, sizeof(moved));
     EXPECT_EQ(11.0f, moved[0]);
     const FrameStats& stats = device.GetFrameStats();
     EXPECT_EQ(4u, stats.counters[FrameStats::kDynamicBatchPrimitives]);
@@ -486,13 +460,14 @@ TEST(GfxDeviceDynamicBatching, QuadsAreWrittenAsTrianglesAndCounted)
     // Outside a batch nothing is written.
     device.DynamicBatchMesh(quad, move, 0, 4, quadIndices, 4, 0);
     device.EndDynamicBatching(0);
-    EXPECT_EQ(1, device.vbo->draws);
+    EXPECT_EQ(1u, device.vbo->draws.size());
 }
 
 TEST(GfxDeviceDynamicBatching, StripsAreJoinedWithDegenerateTriangles)
 {
     BatchingDevice device;
     device.BeginDynamicBatching(3, 3, 24, 8, 16, 1, 0);
+    const DynamicVBOChunkHandle chunk = device.GetDynamicBatchChunk();
     const float strip[3][6] = {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 1}};
     const uint16_t stripIndices[3] = {0, 1, 2};
     Matrix4x4f turn;
@@ -501,10 +476,10 @@ TEST(GfxDeviceDynamicBatching, StripsAreJoinedWithDegenerateTriangles)
     device.DynamicBatchMesh(strip, turn, 0, 3, stripIndices, 3, 0);
     device.EndDynamicBatching(0);
     const std::vector<uint16_t> expected = {0, 1, 2, 2, 3, 3, 3, 4, 5};
-    EXPECT_EQ(expected, std::vector<uint16_t>(device.vbo->indices.begin(), device.vbo->indices.begin() + 9));
-    EXPECT_EQ(9u, device.vbo->releasedIndices);
+    EXPECT_EQ(expected, device.vbo->Indices(chunk));
+    EXPECT_EQ(9u, device.vbo->Of(chunk).desc.indexCount);
     float normal[3];
-    memcpy(normal, device.vbo->vertices.data() + 3 * 24 + 12, sizeof(normal));
+    memcpy(normal, device.vbo->Of(chunk).vertices.data() + 3 * 24 + 12, sizeof(normal));
     EXPECT_EQ(-1.0f, normal[2]);
     EXPECT_EQ(7u, device.GetFrameStats().counters[FrameStats::kDynamicBatchPrimitives]);
 }

@@ -57,7 +57,7 @@ void DrawBlitQuad(GfxDevice& device, uint32_t channelMask, const DynamicVBOChunk
     // Position and the first texture coordinate.
     constexpr uint32_t kBlitQuadChannels = 9;
     if (DynamicVBO* vbo = device.GetDynamicVBOIfAny())
-        vbo->DrawChunk(chunk, channelMask, kBlitQuadChannels);
+        vbo->DrawChunk(chunk, channelMask, kBlitQuadChannels, GetInterleavedVertexDeclaration(device, kBlitQuadChannels));
 }
 
 void SetRenderTargets(GfxDevice& device, int colorCount, RenderSurfaceBase* const colors[], RenderSurfaceBase* depth, int mipLevel,

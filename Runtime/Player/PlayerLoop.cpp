@@ -137,6 +137,8 @@ void RenderDisplays(bool presentNow)
     RenderDisplayOverlay(displayIndex);
 
     device.FinishFrameMaintenance();
+    // This frame's dynamic geometry is drawn: its chunks end with it.
+    DynamicVBO::StartNewFrame(device);
     device.GetGPUFenceTracker().Poll(device);
     s_PresentPending = true;
     if (presentNow)

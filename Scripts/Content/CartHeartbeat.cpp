@@ -7,6 +7,7 @@
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/TouchProbe.h"
+#include "Scripts/Content/MeshSculptor.h"
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Engine/AudioModule.h"
@@ -100,6 +101,7 @@ DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
 DO2RUR_DEFINE(Garage::SpeakerTuner, "Garage.dll", "Garage", "SpeakerTuner")
 DO2RUR_DEFINE(Garage::Muffler, "Garage.dll", "Garage", "Muffler")
 DO2RUR_DEFINE(Garage::MouseProbe, "Garage.dll", "Garage", "MouseProbe")
+DO2RUR_DEFINE(Garage::MeshSculptor, "Garage.dll", "Garage", "MeshSculptor")
 
 namespace
 {
@@ -110,7 +112,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
     a.Reg<Garage::WebProbe>();
     a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>();
-    a.Reg<Garage::MouseProbe>();
+    a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
 }
 }
 

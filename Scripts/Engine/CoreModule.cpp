@@ -11,6 +11,7 @@
 #include "Scripts/Engine/ZizavEvent.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Mesh.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -271,6 +272,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
     RegisterSpriteScriptClasses(a);
+    RegisterMeshScriptClasses(a);
 }
 }
 

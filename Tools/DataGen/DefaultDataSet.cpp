@@ -18,6 +18,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -55,6 +56,7 @@
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/TouchProbe.h"
+#include "Scripts/Content/MeshSculptor.h"
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Content/CartSetup.h"
@@ -515,6 +517,16 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     for (Object* object : drawWith(AttachMesh(ledge, cube), Garage::kGround))
         drawn.push_back(object);
+    // The sculpture keeps a mesh filter of the quad and no renderer; its script reshapes it.
+    GameObject& sculpture = MakeSceneObject(Garage::kSculpture, Vector3f(0, 0, 0), &ledge.GetTransform());
+    MeshFilter* sculptureFilter = static_cast<MeshFilter*>(AddComponent(sculpture, TypeOf<MeshFilter>()));
+    sculptureFilter->SetSharedMesh(quad.GetInstanceID());
+    NuboScript& sculptorScript = MakeScriptAsset(*::Garage::MeshSculptor::StaticClass());
+    made.push_back(&sculptorScript);
+    NuboBehaviour& sculptor = AttachScript(sculpture, sculptorScript);
+    for (Object* object : {static_cast<Object*>(&sculpture), static_cast<Object*>(&sculpture.GetTransform()), static_cast<Object*>(sculptureFilter),
+             static_cast<Object*>(&sculptorScript), static_cast<Object*>(&sculptor)})
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     for (Object* object : drawWith(AttachMesh(goal, quad), Garage::kGoal))
         drawn.push_back(object);
     for (GameObject* crate : crates)

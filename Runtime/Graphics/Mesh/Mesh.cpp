@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include "Runtime/Graphics/Mesh/MeshBindings.h"
 #include "Runtime/Graphics/Mesh/TriangleStrips.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -129,7 +130,9 @@ void BlendShapeData::Clear()
 
 void Mesh::RegisterClass()
 {
-    RegisterObjectClass<Mesh>(43, "Mesh");
+    ObjectClassOptions options;
+    options.initializeClass = &RegisterMeshInternalCalls;
+    RegisterObjectClass<Mesh>(43, "Mesh", options);
 }
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
@@ -340,6 +343,18 @@ void Mesh::ExtractColors32(ColorRGBA32* out) const
     ExtractChannel(GetVertexData(), kShaderChannelColor, out, ChannelFormat(format, 4));
 }
 
+void Mesh::ExtractChannelAsFloats(int channel, float* out, uint8_t dimension) const
+{
+    if (channel < 0 || channel >= kShaderChannelCount || dimension < 1 || dimension > 4)
+        return;
+    ExtractChannel(GetVertexData(), channel, out, ChannelFormat(kVertexFormatFloat, dimension));
+}
+
+void Mesh::ExtractColors(ColorRGBAf* out) const
+{
+    ExtractChannel(GetVertexData(), kShaderChannelColor, out, ChannelFormat(kVertexFormatFloat, 4));
+}
+
 // Channel arrays.
 
 bool Mesh::SetVertices(const Vector3f* positions, uint32_t count)
@@ -423,6 +438,11 @@ bool Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
 bool Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
     return SetChannelArray(kShaderChannelColor, colors, count, kDefaultChannelFormats[kShaderChannelColor], kChannelNames[kShaderChannelColor]);
+}
+
+bool Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
+{
+    return SetChannelArray(kShaderChannelColor, colors, count, ChannelFormat(kVertexFormatFloat, 4), kChannelNames[kShaderChannelColor]);
 }
 
 bool Mesh::SetUVs(int set, const float* data, int dimension, uint32_t count)
@@ -615,6 +635,66 @@ bool Mesh::GetIndices(dynamic_array<uint32_t>& out, uint32_t subMesh, bool apply
     return true;
 }
 
+bool Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMesh, bool applyBaseVertex) const
+{
+    out.clear();
+    if (subMesh >= GetSubMeshCount())
+    {
+        LogMeshError("Failed getting triangles. Submesh index is out of bounds.", this);
+        return false;
+    }
+    const SubMesh& sub = GetSubMesh(subMesh);
+    if (sub.topology == kPrimitiveLines || sub.topology == kPrimitiveLineStrip || sub.topology == kPrimitivePoints)
+    {
+        LogMeshError("Failed getting triangles. Submesh topology is lines or points.", this);
+        return false;
+    }
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    GetIndices(indices, subMesh, false);
+    if (sub.topology == kPrimitiveTriangleStrip)
+        AppendStripAsTriangles(indices.data(), static_cast<uint32_t>(indices.size()), out);
+    else if (sub.topology == kPrimitiveQuads)
+    {
+        for (size_t j = 0; j + 3 < indices.size(); j += 4)
+            for (uint32_t k : {indices[j], indices[j + 1], indices[j + 2], indices[j], indices[j + 2], indices[j + 3]})
+                out.push_back(k);
+    }
+    else
+        out = indices;
+    if (applyBaseVertex && sub.baseVertex != 0)
+        for (uint32_t& index : out)
+            index += sub.baseVertex;
+    return true;
+}
+
+uint32_t Mesh::GetTrianglesAll(dynamic_array<uint32_t>& out) const
+{
+    out.clear();
+    dynamic_array<uint32_t> part(kMemTempAlloc);
+    for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
+        if (GetTriangles(part, s, true))
+            out.insert(out.end(), part.begin(), part.end());
+    return GetSubMeshCount();
+}
+
+void Mesh::SetSubMeshCountChecked(int count)
+{
+    if (count < 0)
+    {
+        LogMeshError("subMeshCount can't be set to negative value", this);
+        return;
+    }
+    SetSubMeshCount(static_cast<uint32_t>(count), true);
+}
+
+void Mesh::PrintErrorCantAccessChannel(int channel) const
+{
+    const char* name = channel >= 0 && channel < kShaderChannelCount ? kChannelNames[channel] : "";
+    const EngineString message =
+        Format("Not allowed to access %s on mesh '%s' (isReadable is false; Read/Write must be enabled in import settings)", name, GetName());
+    LogMeshError(message.c_str(), this);
+}
+
 void Mesh::RecalculateSubMeshVertexRange(uint32_t index)
 {
     SubMesh& sub = m_SharedData->subMeshes[index];
@@ -795,51 +875,37 @@ void Mesh::RecalculateNormals()
         if (positionInfo.format != kVertexFormatFloat || positionInfo.dimension != 3)
             SetChannelFormat(kShaderChannelVertex, kVertexFormatFloat, 3);
 
-        dynamic_array<Vector3f> normals(vertexCount, Vector3f::zero, kMemTempAlloc);
-        const StrideIterator positions = GetVertexData().GetChannelStrideIterator(kShaderChannelVertex);
         dynamic_array<uint32_t> triangles(kMemTempAlloc);
-        for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
-        {
-            const int topology = GetSubMesh(s).topology;
-            if (topology == kPrimitiveLines || topology == kPrimitiveLineStrip || topology == kPrimitivePoints)
-            {
-                LogMeshError("Failed getting triangles. Submesh topology is lines or points.", this);
-                continue;
-            }
-            GetIndices(triangles, s, true);
-            // Strips and quads are gathered as their triangle lists.
-            dynamic_array<uint32_t> list(kMemTempAlloc);
-            if (topology == kPrimitiveTriangleStrip)
-                AppendStripAsTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), list);
-            else if (topology == kPrimitiveQuads)
-            {
-                for (size_t j = 0; j + 3 < triangles.size(); j += 4)
-                    for (uint32_t k : {triangles[j], triangles[j + 1], triangles[j + 2], triangles[j], triangles[j + 2], triangles[j + 3]})
-                        list.push_back(k);
-            }
-            else
-                list = triangles;
-            for (size_t t = 0; t + 2 < list.size(); t += 3)
-            {
-                const uint32_t i0 = list[t], i1 = list[t + 1], i2 = list[t + 2];
-                if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
-                    continue;
-                const Vector3f p0 = ReadVector3(positions, i0);
-                const Vector3f n = Cross(ReadVector3(positions, i1) - p0, ReadVector3(positions, i2) - p0);
-                normals[i0] += n;
-                normals[i1] += n;
-                normals[i2] += n;
-            }
-        }
-        const StrideIterator out = GetVertexData().GetChannelStrideIterator(kShaderChannelNormal);
-        for (uint32_t v = 0; v < vertexCount; ++v)
-        {
-            const float length2 = SqrMagnitude(normals[v]);
-            WriteVector3(out, v, length2 != 0.0f ? normals[v] * (1.0f / std::sqrt(length2)) : Vector3f::zero);
-        }
+        GetTrianglesAll(triangles);
+        RecalculateNormalsKernel(GetVertexData().GetChannelStrideIterator(kShaderChannelVertex), triangles.data(),
+            static_cast<uint32_t>(triangles.size() / 3), vertexCount, GetVertexData().GetChannelStrideIterator(kShaderChannelNormal));
     }
     m_StateFlags |= kVerticesDirty;
     NotifyUsers(kOnDidModifyMesh);
+}
+
+void RecalculateNormalsKernel(const StrideIterator& positions, const uint32_t* triangles, uint32_t triangleCount, uint32_t vertexCount,
+    const StrideIterator& normals)
+{
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        WriteVector3(normals, v, Vector3f::zero);
+    for (uint32_t t = 0; t < triangleCount; ++t)
+    {
+        const uint32_t i0 = triangles[3 * t], i1 = triangles[3 * t + 1], i2 = triangles[3 * t + 2];
+        // Indices past the vertices (damaged data) add nothing.
+        if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount)
+            continue;
+        const Vector3f p0 = ReadVector3(positions, i0);
+        const Vector3f n = Cross(ReadVector3(positions, i1) - p0, ReadVector3(positions, i2) - p0);
+        for (uint32_t i : {i0, i1, i2})
+            WriteVector3(normals, i, ReadVector3(normals, i) + n);
+    }
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        const Vector3f n = ReadVector3(normals, v);
+        const float length2 = SqrMagnitude(n);
+        WriteVector3(normals, v, length2 != 0.0f ? n * (1.0f / std::sqrt(length2)) : Vector3f::zero);
+    }
 }
 
 void Mesh::Clear(bool keepVertexLayout)

@@ -18,6 +18,7 @@
 
 struct MessageIdentifier;
 struct ColorRGBA32;
+struct ColorRGBAf;
 struct CompressedMesh;
 struct MeshCompressionSettings;
 
@@ -190,6 +191,9 @@ public:
     void ExtractNormals(Vector3f* out) const;
     void ExtractTexCoords(int set, float* out, int dimension) const;
     void ExtractColors32(ColorRGBA32* out) const;
+    void ExtractColors(ColorRGBAf* out) const;
+    // A channel converted to floats of that many components; a missing channel writes nothing.
+    void ExtractChannelAsFloats(int channel, float* out, uint8_t dimension) const;
     StrideIterator GetChannelIterator(int channel, int format, int minimumDimension) const;
 
     // Channel arrays, with the checks and messages of the script accessors.
@@ -197,6 +201,8 @@ public:
     bool SetNormals(const Vector3f* normals, uint32_t count);
     bool SetTangents(const Vector4f* tangents, uint32_t count);
     bool SetColors32(const ColorRGBA32* colors, uint32_t count);
+    // Float colours: the colour channel becomes four floats.
+    bool SetColors(const ColorRGBAf* colors, uint32_t count);
     bool SetUVs(int set, const float* data, int dimension, uint32_t count);
     bool SetBoneWeights(const BoneWeights4* weights, uint32_t count);
     void SetBindposes(const Matrix4x4f* poses, uint32_t count);
@@ -230,6 +236,15 @@ public:
     bool SetIndices(const void* indices, uint32_t indexCount, uint32_t subMesh, int topology, uint32_t flags, uint32_t baseVertex);
     bool SetTriangles(const uint32_t* indices, uint32_t count, uint32_t subMesh, bool calculateBounds, uint32_t baseVertex = 0);
     bool GetIndices(dynamic_array<uint32_t>& out, uint32_t subMesh, bool applyBaseVertex) const;
+    // A sub-mesh's triangles: strips unrolled, quads split; none of lines or points.
+    bool GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMesh, bool applyBaseVertex) const;
+    // The triangles of every sub-mesh in order, base vertices applied; answers the sub-mesh count.
+    uint32_t GetTrianglesAll(dynamic_array<uint32_t>& out) const;
+    // A negative count is refused with a message.
+    void SetSubMeshCountChecked(int count);
+    // False for channel -1 and for channels the vertex layout does not hold.
+    bool HasChannel(int channel) const { return channel >= 0 && channel < kShaderChannelCount && IsAvailable(channel); }
+    void PrintErrorCantAccessChannel(int channel) const;
     void RecalculateSubMeshVertexRange(uint32_t index);
     bool AreIndicesWithin(uint32_t vertexCount) const;
     MeshDrawRange GetSubMeshDrawRange(uint32_t index, int convertStrips) const;
@@ -309,3 +324,8 @@ private:
 // Per-bone boxes (in bind-pose space) of the vertices each bone moves with a weight above 0.
 void ComputeBoneBounds(const Matrix4x4f* bindPoses, const Vector3f* positions, const BoneWeights4* weights, uint32_t vertexCount,
     const BlendShapeData& shapes, MinMaxAABB* out);
+
+// Area-weighted vertex normals of a triangle list over strided position and normal channels;
+// a vertex no triangle uses gets (0, 0, 0).
+void RecalculateNormalsKernel(const StrideIterator& positions, const uint32_t* triangles, uint32_t triangleCount, uint32_t vertexCount,
+    const StrideIterator& normals);

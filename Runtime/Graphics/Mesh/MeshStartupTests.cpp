@@ -3,6 +3,7 @@
 // Runs in a process of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
@@ -17,12 +18,14 @@
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Content/MeshSculptor.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -45,7 +48,8 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        // With the scripts: the sculpture's script works on its mesh.
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         namespace Garage = Manifest::Garage;
@@ -125,6 +129,33 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
             // The strip goes to the device with its triangle list after it.
             EXPECT_EQ(2u * (stripVertices + 3 * 2 * Manifest::Meshes::kGroundStripSegments), strip->GetBuffers().indexBuffer->GetSize());
         }
+
+        // The sculpture's script read its quad, reshaped a copy and gave its filter a mesh it built.
+        const ::Garage::SculptorJournal& sculptor = ::Garage::GetSculptorJournal();
+        EXPECT_EQ(1, sculptor.starts);
+        EXPECT_EQ(4, sculptor.vertexCount);
+        EXPECT_EQ(6, sculptor.triangleIndices);
+        EXPECT_FLOAT_EQ(1.0f, sculptor.stretchedExtentX);
+        EXPECT_FALSE(sculptor.normalsAfterRemoval);
+        EXPECT_TRUE(sculptor.normalsAfterRecalc);
+        EXPECT_FLOAT_EQ(1.0f, std::fabs(sculptor.recalculatedNormalZ));
+        EXPECT_EQ(4, sculptor.normalsAfterBadSet);
+        EXPECT_EQ(3, sculptor.madeVertexCount);
+        EXPECT_EQ(3, sculptor.madeTriangleIndices);
+        EXPECT_FLOAT_EQ(1.0f, sculptor.madeExtentY);
+        GameObject* ledge = FindRoot(Garage::kLedge);
+        ASSERT_NE(nullptr, ledge);
+        Transform* sculpture = ledge->GetTransform().Find(Garage::kSculpture);
+        ASSERT_NE(nullptr, sculpture);
+        Mesh* made = sculpture->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMesh();
+        ASSERT_NE(nullptr, made);
+        EXPECT_NE(quad, made);
+        EXPECT_EQ(3u, made->GetVertexCount());
+        dynamic_array<uint32_t> triangle(kMemTempAlloc);
+        made->GetTriangles(triangle, 0, true);
+        EXPECT_EQ((std::vector<uint32_t> {0, 2, 1}), std::vector<uint32_t>(triangle.begin(), triangle.end()));
+        // The shared quad kept its shape: the script stretched the filter's own copy.
+        ExpectNear(Vector3f(0.5f, 0.5f, 0), quad->GetBounds().m_Extent, 1e-6f, "quad extent");
 
         ASSERT_TRUE(harness.Frames(240));
         for (const char* name : Garage::kCrates)

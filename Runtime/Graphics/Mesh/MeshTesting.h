@@ -57,6 +57,16 @@ public:
         b.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
         ++b.updates;
     }
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        Buffer& b = *static_cast<Buffer*>(buffer);
+        if (b.bytes.size() < b.GetSize())
+            b.bytes.resize(b.GetSize());
+        if (offset + size > b.bytes.size())
+            return nullptr;
+        ++b.updates;
+        return b.bytes.data() + offset;
+    }
     void DeleteBuffer(GfxBuffer* buffer) override
     {
         if (buffer == nullptr)

@@ -109,7 +109,7 @@ bool WarmUpPassVariant(Shader& shader, int, Pass& pass, const ShaderVariantRecor
     if (channels < 0)
         return false;
     // This system's devices offer no instancing, so every variant draws the triangle once.
-    vbo.DrawChunk(chunk, uint32_t(channels), kWarmUpChannels);
+    vbo.DrawChunk(chunk, uint32_t(channels), kWarmUpChannels, GetInterleavedVertexDeclaration(GetGfxDevice(), kWarmUpChannels));
     return true;
 }
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
 
-#include "Runtime/GfxDevice/BufferDynamicVBO.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +38,13 @@ public:
         declarations.push_back(std::make_unique<VertexDeclaration>());
         return declarations.back().get();
     }
-    DynamicVBO* CreateDynamicVBO() override { return new BufferDynamicVBO(*this); }
+    DynamicVBO* CreateDynamicVBO() override { return new GenericDynamicVBO(*this, GenericDynamicVBO::kModeAppend, 4096, 1024); }
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        std::vector<uint8_t>& bytes = memory[buffer];
+        bytes.resize(std::max(bytes.size(), offset + size));
+        return bytes.data() + offset;
+    }
     GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override
     {
         GpuProgram* program = StandInProgramDevice::CreateGpuProgram(programType, source, output);
@@ -66,6 +73,7 @@ public:
 
     std::vector<std::unique_ptr<VertexDeclaration>> declarations;
     std::map<GpuProgram*, std::string> codes;
+    std::map<GfxBuffer*, std::vector<uint8_t>> memory;
     GpuProgram* current = nullptr;
     std::vector<std::string> drawn;
     int framesBegun = 0;

@@ -1,0 +1,61 @@
+#include "Scripts/Content/MeshSculptor.h"
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/Mesh.h"
+
+namespace Garage
+{
+SculptorJournal& GetSculptorJournal()
+{
+    static SculptorJournal journal {};
+    return journal;
+}
+
+void MeshSculptor::Start()
+{
+    using namespace ZizavEngine;
+    SculptorJournal& journal = GetSculptorJournal();
+    ++journal.starts;
+    auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &MeshFilter::StaticClass()->type));
+    auto* filter = plat::do2rur::As<MeshFilter>(get_gameObject()->GetComponent(type));
+    if (filter == nullptr)
+        return;
+    Mesh* mesh = filter->get_mesh();
+    if (mesh == nullptr)
+        return;
+
+    plat::do2rur::Array<Vector3>* vertices = mesh->get_vertices();
+    journal.vertexCount = vertices->Length();
+    journal.triangleIndices = mesh->get_triangles()->Length();
+    for (std::int32_t i = 0; i < vertices->Length(); ++i)
+        (*vertices)[i].x *= 2.0f;
+    mesh->set_vertices(vertices);
+    mesh->RecalculateBounds();
+    journal.stretchedExtentX = mesh->get_bounds().m_Extents.x;
+
+    mesh->set_normals(plat::do2rur::NewArray<Vector3>(0));
+    journal.normalsAfterRemoval = mesh->HasChannel(1);
+    mesh->RecalculateNormals();
+    journal.normalsAfterRecalc = mesh->HasChannel(1);
+    plat::do2rur::Array<Vector3>* normals = mesh->get_normals();
+    journal.recalculatedNormalZ = normals->Length() > 0 ? (*normals)[0].z : 0.0f;
+    mesh->set_normals(plat::do2rur::NewArray<Vector3>(3));
+    journal.normalsAfterBadSet = mesh->get_normals()->Length();
+
+    Mesh* made = plat::do2rur::New<Mesh>();
+    plat::do2rur::Array<Vector3>* corners = plat::do2rur::NewArray<Vector3>(3);
+    (*corners)[0] = Vector3 {0, 0, 0};
+    (*corners)[1] = Vector3 {1, 0, 0};
+    (*corners)[2] = Vector3 {0, 2, 0};
+    made->set_vertices(corners);
+    plat::do2rur::Array<std::int32_t>* triangle = plat::do2rur::NewArray<std::int32_t>(3);
+    (*triangle)[0] = 0;
+    (*triangle)[1] = 2;
+    (*triangle)[2] = 1;
+    made->set_triangles(triangle);
+    journal.madeVertexCount = made->get_vertexCount();
+    journal.madeTriangleIndices = made->get_triangles()->Length();
+    journal.madeExtentY = made->get_bounds().m_Extents.y;
+    filter->set_sharedMesh(made);
+}
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Object.h"
+
+namespace plat::do2rur
+{
+class AssemblyBuilder;
+}
+
+// ZizavEngine.Mesh and ZizavEngine.MeshFilter: whole vertex channels and index lists read and
+// written as arrays. Channels: 0 vertices, 1 normals, 2 colours, 3 to 6 texture coordinate
+// sets 0 to 3, 7 tangents. A mesh scripts may not access logs an error and gives empty arrays.
+namespace ZizavEngine
+{
+class Mesh : public Object
+{
+    DO2RUR_CLASS(Mesh, Object)
+public:
+    template<class T>
+    using ArrayOf = plat::do2rur::Array<T>;
+
+    void Ctor() { Internal_Create(this); }
+    DO2RUR_METHOD(Ctor)
+    static void Internal_Create(Mesh* mesh);
+    DO2RUR_METHOD(Internal_Create)
+
+    bool get_canAccess();
+    DO2RUR_METHOD(get_canAccess)
+    std::int32_t get_vertexCount();
+    DO2RUR_METHOD(get_vertexCount)
+    std::int32_t get_subMeshCount();
+    DO2RUR_METHOD(get_subMeshCount)
+    void set_subMeshCount(std::int32_t value);
+    DO2RUR_METHOD(set_subMeshCount)
+    Bounds get_bounds();
+    DO2RUR_METHOD(get_bounds)
+    void set_bounds(Bounds value);
+    DO2RUR_METHOD(set_bounds)
+    bool HasChannel(std::int32_t channel);
+    DO2RUR_METHOD(HasChannel)
+
+    ArrayOf<Vector3>* get_vertices() { return ReadChannel<Vector3>(0, 0, 3); }
+    DO2RUR_METHOD(get_vertices)
+    void set_vertices(ArrayOf<Vector3>* value) { WriteChannel(0, 0, 3, value); }
+    DO2RUR_METHOD(set_vertices)
+    ArrayOf<Vector3>* get_normals() { return ReadChannel<Vector3>(1, 0, 3); }
+    DO2RUR_METHOD(get_normals)
+    void set_normals(ArrayOf<Vector3>* value) { WriteChannel(1, 0, 3, value); }
+    DO2RUR_METHOD(set_normals)
+    ArrayOf<Vector4>* get_tangents() { return ReadChannel<Vector4>(7, 0, 4); }
+    DO2RUR_METHOD(get_tangents)
+    void set_tangents(ArrayOf<Vector4>* value) { WriteChannel(7, 0, 4, value); }
+    DO2RUR_METHOD(set_tangents)
+    ArrayOf<Vector2>* get_uv() { return ReadChannel<Vector2>(3, 0, 2); }
+    DO2RUR_METHOD(get_uv)
+    void set_uv(ArrayOf<Vector2>* value) { WriteChannel(3, 0, 2, value); }
+    DO2RUR_METHOD(set_uv)
+    ArrayOf<Vector2>* get_uv2() { return ReadChannel<Vector2>(4, 0, 2); }
+    DO2RUR_METHOD(get_uv2)
+    ArrayOf<Color>* get_colors() { return ReadChannel<Color>(2, 0, 4); }
+    DO2RUR_METHOD(get_colors)
+    void set_colors(ArrayOf<Color>* value) { WriteChannel(2, 0, 4, value); }
+    DO2RUR_METHOD(set_colors)
+    ArrayOf<Color32>* get_colors32() { return ReadChannel<Color32>(2, 2, 1); }
+    DO2RUR_METHOD(get_colors32)
+    void set_colors32(ArrayOf<Color32>* value) { WriteChannel(2, 2, 1, value); }
+    DO2RUR_METHOD(set_colors32)
+    void set_boneWeights(ArrayOf<BoneWeight>* value);
+    DO2RUR_METHOD(set_boneWeights)
+    void set_bindposes(ArrayOf<Matrix4x4>* value);
+    DO2RUR_METHOD(set_bindposes)
+
+    // Every sub-mesh's triangles, base vertices applied; setting makes the mesh one sub-mesh.
+    ArrayOf<std::int32_t>* get_triangles();
+    DO2RUR_METHOD(get_triangles)
+    void set_triangles(ArrayOf<std::int32_t>* value);
+    DO2RUR_METHOD(set_triangles)
+    ArrayOf<std::int32_t>* GetIndices(std::int32_t subMesh) { return GetIndices(subMesh, true); }
+    DO2RUR_METHOD_AS(GetIndices, ArrayOf<std::int32_t>* (Mesh::*)(std::int32_t))
+    ArrayOf<std::int32_t>* GetIndices(std::int32_t subMesh, bool applyBaseVertex);
+    DO2RUR_METHOD_AS(GetIndices, ArrayOf<std::int32_t>* (Mesh::*)(std::int32_t, bool))
+    void SetTriangles(ArrayOf<std::int32_t>* triangles, std::int32_t subMesh) { SetTriangles(triangles, subMesh, true, 0); }
+    DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ArrayOf<std::int32_t>*, std::int32_t))
+    void SetTriangles(ArrayOf<std::int32_t>* triangles, std::int32_t subMesh, bool calculateBounds, std::int32_t baseVertex);
+    DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ArrayOf<std::int32_t>*, std::int32_t, bool, std::int32_t))
+
+    void Clear() { ClearImpl(true); }
+    DO2RUR_METHOD(Clear)
+    void RecalculateBounds();
+    DO2RUR_METHOD(RecalculateBounds)
+    void RecalculateNormals();
+    DO2RUR_METHOD(RecalculateNormals)
+    void MarkDynamic();
+    DO2RUR_METHOD(MarkDynamic)
+    void UploadMeshData(bool markNoLongerReadable);
+    DO2RUR_METHOD(UploadMeshData)
+
+    System::Array* GetAllocArrayFromChannelImpl(std::int32_t channel, std::int32_t format, std::int32_t dimension);
+    DO2RUR_METHOD(GetAllocArrayFromChannelImpl)
+    void SetArrayForChannelImpl(std::int32_t channel, std::int32_t format, std::int32_t dimension, System::Array* values, std::int32_t count);
+    DO2RUR_METHOD(SetArrayForChannelImpl)
+    ArrayOf<std::int32_t>* GetTrianglesImpl(std::int32_t subMesh, bool applyBaseVertex);
+    DO2RUR_METHOD(GetTrianglesImpl)
+    ArrayOf<std::int32_t>* GetIndicesImpl(std::int32_t subMesh, bool applyBaseVertex);
+    DO2RUR_METHOD(GetIndicesImpl)
+    void SetIndicesImpl(std::int32_t subMesh, std::int32_t topology, System::Array* values, std::int32_t count, bool calculateBounds,
+        std::int32_t baseVertex);
+    DO2RUR_METHOD(SetIndicesImpl)
+    void PrintErrorCantAccessChannel(std::int32_t channel);
+    DO2RUR_METHOD(PrintErrorCantAccessChannel)
+    void ClearImpl(bool keepVertexLayout);
+    DO2RUR_METHOD(ClearImpl)
+    DO2RUR_END
+
+private:
+    template<class T>
+    ArrayOf<T>* ReadChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension)
+    {
+        if (!get_canAccess())
+        {
+            PrintErrorCantAccessChannel(channel);
+            return plat::do2rur::NewArray<T>(0);
+        }
+        if (!HasChannel(channel))
+            return plat::do2rur::NewArray<T>(0);
+        return ArrayOf<T>::Of(GetAllocArrayFromChannelImpl(channel, format, dimension));
+    }
+    template<class T>
+    void WriteChannel(std::int32_t channel, std::int32_t format, std::int32_t dimension, ArrayOf<T>* values)
+    {
+        if (!get_canAccess())
+        {
+            PrintErrorCantAccessChannel(channel);
+            return;
+        }
+        SetArrayForChannelImpl(channel, format, dimension, reinterpret_cast<System::Array*>(values), values != nullptr ? values->Length() : 0);
+    }
+    void PrintErrorCantAccessIndices();
+    bool CheckCanAccessSubmesh(std::int32_t subMesh, bool errorAboutTriangles);
+};
+
+class MeshFilter : public Component
+{
+    DO2RUR_CLASS(MeshFilter, Component)
+public:
+    Mesh* get_sharedMesh();
+    DO2RUR_METHOD(get_sharedMesh)
+    void set_sharedMesh(Mesh* value);
+    DO2RUR_METHOD(set_sharedMesh)
+    // The filter's own copy of its mesh, made on first use.
+    Mesh* get_mesh();
+    DO2RUR_METHOD(get_mesh)
+    DO2RUR_END
+};
+
+// Adds the classes above to the core module's registration.
+void RegisterMeshScriptClasses(plat::do2rur::AssemblyBuilder& a);
+}
