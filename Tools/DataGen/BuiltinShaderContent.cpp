@@ -62,6 +62,8 @@ struct ShaderDef
     // The pass's "LightMode" tag and whether its programs read normals.
     const char* lightMode = nullptr;
     bool readsNormals = false;
+    // Eight passes, one per combination of the colour, depth and stencil clear flags.
+    bool clearPasses = false;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -70,6 +72,29 @@ SerializedShaderFloatValue Value(float value, const char* property)
     if (property != nullptr)
         result.nameID = GetPropertyID(property);
     return result;
+}
+
+// The clear pass of a set of clear flags (bit 0 colour, bit 1 depth, bit 2 stencil): writes only
+// what is cleared, depth and stencil whatever is there.
+SerializedPass ClearPass(const SerializedPass& shared, int flags)
+{
+    SerializedPass pass = shared;
+    SerializedShaderState& state = pass.m_State;
+    state.rtBlend[0].colMask = SerializedShaderFloatValue((flags & 1) != 0 ? 15.0f : 0.0f);
+    state.zWrite = SerializedShaderFloatValue((flags & 2) != 0 ? 1.0f : 0.0f);
+    state.zTest = SerializedShaderFloatValue(kCompareAlways);
+    state.culling = SerializedShaderFloatValue(0.0f);
+    if ((flags & 4) != 0)
+    {
+        const float kStencilOpZero = 1.0f;
+        for (SerializedStencilOp* op : {&state.stencilOpFront, &state.stencilOpBack})
+        {
+            op->comp = SerializedShaderFloatValue(kCompareAlways);
+            op->pass = SerializedShaderFloatValue(kStencilOpZero);
+        }
+        state.stencilReadMask = state.stencilWriteMask = SerializedShaderFloatValue(255.0f);
+    }
+    return pass;
 }
 
 std::string WithKeywords(const char* source, const std::vector<const char*>& keywords)
@@ -149,7 +174,11 @@ Shader* MakeShader(const ShaderDef& def)
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
         subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(def.queue);
-    subShader.m_Passes.push_back(std::move(pass));
+    if (def.clearPasses)
+        for (int flags = 0; flags < 8; ++flags)
+            subShader.m_Passes.push_back(ClearPass(pass, flags));
+    else
+        subShader.m_Passes.push_back(std::move(pass));
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
     for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
@@ -172,7 +201,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     const float lequal = kCompareLessEqual, always = kCompareAlways;
     const ShaderDef definitions[] = {
         {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
-        {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain},
+        {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,
+            true},
         {S::kColored, "Internal-Colored", 69,
             {color, {"_SrcBlend", "SrcBlend", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_DstBlend", "DstBlend", kPropertyFloat, {0, 0, 0, 0}, nullptr},
                 {"_ZWrite", "ZWrite", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_Cull", "Cull", kPropertyFloat, {2, 0, 0, 0}, nullptr},
