@@ -128,6 +128,7 @@ AsyncUploadCommand* AsyncUploadManager::AcquireCommand()
     static_cast<AsyncUploadDesc&>(*command) = AsyncUploadDesc();
     command->reservedBytes = 0;
     command->data = nullptr;
+    command->readFailed = false;
     if (command->sequence.load() == 0)
         command->sequence.store(1);
     return command;
@@ -182,7 +183,9 @@ void AsyncUploadManager::AsyncResourceUpload(GfxDevice& device, int timeSliceMs,
             m_Ready.pop_front();
         }
         const TextureID uploaded = command->textureID;
-        if (!Upload(device, *command))
+        if (command->readFailed)
+            ConsolePrintf("async texture load: failed to load %s from %s\n", command->textureName.c_str(), command->filePath.c_str());
+        else if (!Upload(device, *command))
             LogString("AsyncResourceUpload failed.", 0, "", 0, kLogModeError);
         else if (!command->textureName.empty())
             device.SetTextureName(command->textureID, command->textureName.c_str());
@@ -261,16 +264,11 @@ void AsyncUploadManager::ProcessCompletedReads()
             slot.fileName.clear();
             m_OldestBusySlot = (m_OldestBusySlot + 1) % kSlotCount;
         }
-        if (status == AsyncReadCommand::kReadDone)
-        {
-            Mutex::AutoLock lock(m_QueueMutex);
-            m_Ready.push_back(command);
-        }
-        else
-        {
-            ConsolePrintf("async texture load: failed to load %s from %s\n", command->textureName.c_str(), command->filePath.c_str());
-            Finish(command);
-        }
+        // A failed read finishes in its turn too: ring-buffer bytes go back in reservation order,
+        // or a later reservation could take those of a read still waiting for its upload.
+        command->readFailed = status != AsyncReadCommand::kReadDone;
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_Ready.push_back(command);
     }
 }
 

@@ -71,6 +71,7 @@ struct AsyncUploadCommand : AsyncUploadDesc
     uint32_t reservedBytes = 0;
     // The read bytes in the ring buffer.
     uint8_t* data = nullptr;
+    bool readFailed = false;
 };
 
 // Reads streamed texture pixels into a ring buffer through the asynchronous file reader and

@@ -163,6 +163,44 @@ TEST_F(AsyncUploadManagerTests, AFailedReadCompletesTheCommandWithoutAnUpload)
     EXPECT_TRUE(device.uploads.empty());
 }
 
+TEST_F(AsyncUploadManagerTests, AFailedReadGivesItsBufferBackOnlyInItsTurn)
+{
+    ScopedLogCapture capture;
+    Printed().clear();
+    SetConsoleHook(&RecordPrinted);
+    // A 2x2 texture, then a failing read and a 32x32 texture that only fit once the first two
+    // are finished.
+    auto queue = [this](uint32_t id, uint32_t size, uint32_t offset, const std::string& file, uint32_t* sequence) {
+        AsyncUploadCommand* command = manager.AcquireCommand();
+        command->textureID = TextureID(id);
+        command->readSize = command->imageSize = size;
+        command->uploadWidth = command->uploadHeight = command->dataWidth = command->dataHeight = size == 16 ? 2 : 32;
+        command->format = 4;
+        command->fileOffset = offset;
+        command->filePath = file.c_str();
+        *sequence = manager.QueueCommand(command);
+        return command;
+    };
+    uint32_t first = 0, second = 0, third = 0;
+    AsyncUploadCommand* small = queue(21, 16, 100, path, &first);
+    queue(22, 4096, 0, path + ".missing", &second);
+    AsyncUploadCommand* large = queue(23, 4096, 8000, path, &third);
+    // Slices of 0 ms: reads complete, nothing is uploaded.
+    for (int i = 0; i < 4; ++i)
+    {
+        manager.AsyncResourceUpload(device, 0, 0, TextureID());
+        manager.WaitForHeadRead();
+    }
+    PumpUntilDone(large, third, 1000, 0);
+    SetConsoleHook(nullptr);
+    EXPECT_TRUE(AsyncUploadManager::IsUploadDone(small, first));
+    ASSERT_EQ(2u, device.uploads.size());
+    EXPECT_EQ(21u, device.uploads[0].texture);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 100, bytes.begin() + 116), device.uploads[0].bytes);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 8000, bytes.begin() + 12096), device.uploads[1].bytes);
+    EXPECT_NE(std::string::npos, Printed().find("async texture load: failed to load"));
+}
+
 TEST_F(AsyncUploadManagerTests, AZeroSliceReadsButUploadsNothing)
 {
     uint32_t sequence = 0;
