@@ -150,6 +150,10 @@ inline constexpr int kTestPatternSize = 64;
 // The render texture the monitor camera draws into, in the first scene's file.
 inline constexpr const char* kMonitorTexture = "MonitorTexture";
 inline constexpr int kMonitorTextureSize = 64;
+// The test pattern in RGBA32 once more, its pixels in the resource stream of the first
+// scene's shared assets, after the other generated textures.
+inline constexpr const char* kStreamedPattern = "StreamedPattern";
+inline constexpr const char* kStreamedResourceFile = "sharedassets0.resS";
 }
 
 // The engine's shaders, written into the built-in resources and the shader name map. The first

@@ -62,9 +62,11 @@ bool UploadCubeData(TextureID texture, const uint8_t* data, int dataSize, int fa
     // No crunch decoder: crunched faces cannot reach the device.
     if (IsCrunchedTextureFormat(format))
         return false;
-    device.UploadTextureCube(texture, data, faceSize, dataSize, int(TextureFormatToPixelFormat(format, colorSpace == 1)), mipCount,
-        0, uploadFlags);
-    (void)width;
+    // The device takes the face stride and the edge length; the whole size only bounds them.
+    if (width <= 0 || int64_t(faceSize) * 6 > int64_t(dataSize))
+        return false;
+    device.UploadTextureCube(texture, data, faceSize, width, int(TextureFormatToPixelFormat(format, colorSpace == 1)), mipCount, 0,
+        uploadFlags);
     return true;
 }
 

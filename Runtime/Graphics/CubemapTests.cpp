@@ -20,7 +20,8 @@ public:
     void UploadTextureCube(TextureID texture, const uint8_t* data, int faceSize, int size, int format, int mipCount, int,
         uint32_t flags) override
     {
-        uploads.push_back({texture.m_ID, std::vector<uint8_t>(data, data + size), faceSize, format, mipCount, flags});
+        // Six faces of faceSize bytes, each with the chain of a size x size top level.
+        uploads.push_back({texture.m_ID, std::vector<uint8_t>(data, data + 6 * faceSize), faceSize, size, format, mipCount, flags});
     }
     void SetTextureParams(TextureID, const GfxSamplerSettings& settings) override { samplers.push_back(settings); }
 
@@ -28,7 +29,7 @@ public:
     {
         uint32_t texture;
         std::vector<uint8_t> bytes;
-        int faceSize, format, mipCount;
+        int faceSize, size, format, mipCount;
         uint32_t flags;
     };
     std::vector<Upload> uploads;
@@ -90,6 +91,7 @@ TEST_F(CubemapTests, UploadSendsSixFacesAndClampsAddressing)
     ASSERT_EQ(device.uploads.size(), 1u);
     const CubeRecordingDevice::Upload& upload = device.uploads[0];
     EXPECT_EQ(upload.faceSize, 84);
+    EXPECT_EQ(upload.size, 4);
     EXPECT_EQ(upload.bytes.size(), 6u * 84u);
     EXPECT_EQ(upload.format, int(TextureFormatToPixelFormat(4, false)));
     EXPECT_EQ(upload.mipCount, 3);

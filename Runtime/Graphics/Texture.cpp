@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -49,6 +50,8 @@ Texture::Texture(MemLabelId label, ObjectCreationMode mode)
     , m_TexelSizeX(1.0f)
     , m_TexelSizeY(1.0f)
     , m_MipCount(1)
+    , m_UploadCommand(nullptr)
+    , m_UploadSequence(0)
 {
     if (IsGfxDevice())
         m_TexID = GetGfxDevice().CreateTextureID();
@@ -61,8 +64,43 @@ TextureID Texture::EnsureTextureID()
     return m_TexID;
 }
 
+bool Texture::IsAsyncUploadPending() const
+{
+    return m_UploadCommand != nullptr && !AsyncUploadManager::IsUploadDone(m_UploadCommand, m_UploadSequence);
+}
+
+void Texture::AwaitAsyncUpload()
+{
+    if (IsAsyncUploadPending() && IsGfxDevice())
+        GetAsyncUploadManager().AwaitAsyncResourceUpload(GetGfxDevice(), m_TexID, m_UploadCommand, m_UploadSequence);
+    m_UploadCommand = nullptr;
+}
+
+bool Texture::ScheduleStreamedUpload()
+{
+    if (m_StreamData.size == 0 || !IsGfxDevice())
+        return false;
+    AsyncUploadDesc desc;
+    if (!FillAsyncUploadCommand(desc))
+        return false;
+    desc.textureID = EnsureTextureID();
+    desc.settings = m_TextureSettings;
+    desc.colorSpace = GetActiveTextureColorSpace();
+    desc.fileOffset = m_StreamData.offset;
+    desc.filePath = ResolveStreamingPath(m_StreamData.path);
+    desc.textureName = GetName();
+    AsyncUploadManager& manager = GetAsyncUploadManager();
+    AsyncUploadCommand* command = manager.AcquireCommand();
+    static_cast<AsyncUploadDesc&>(*command) = desc;
+    m_UploadCommand = command;
+    m_UploadSequence = manager.QueueCommand(command);
+    return true;
+}
+
 void Texture::PreDestroyCleanup()
 {
+    // The device would otherwise take pixels into an ID given back below.
+    AwaitAsyncUpload();
     if (m_TexID.IsValid())
     {
         UnregisterTextureID(m_TexID);

@@ -8,6 +8,9 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Utilities/EngineString.h"
 
+struct AsyncUploadCommand;
+struct AsyncUploadDesc;
+
 // The base of every texture: the device handle, the sampler settings and their application,
 // and the process-wide texture state.
 class Texture : public NamedObject
@@ -41,6 +44,11 @@ public:
     virtual void UploadToGfxDevice() {}
 
     TextureID GetTextureID() const { return m_TexID; }
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    // True while the upload of the streamed pixels has not reached the device.
+    bool IsAsyncUploadPending() const;
+    // Does the upload work on this thread until the streamed pixels reached the device.
+    void AwaitAsyncUpload();
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
     GLTextureSettings& GetSettings() { return m_TextureSettings; }
     int GetUsageMode() const { return m_UsageMode; }
@@ -71,6 +79,11 @@ protected:
     static void UnregisterTextureID(TextureID texture);
     // Point filtering for half and float pixels the device cannot filter.
     void RestrictFilterForFormat(int32_t textureFormat);
+    // Queues the upload of the pixels in the resource stream; false when there is none or the
+    // type refuses it.
+    bool ScheduleStreamedUpload();
+    // The type's part of an upload command; false when its pixels cannot be streamed.
+    virtual bool FillAsyncUploadCommand(AsyncUploadDesc&) const { return false; }
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;
@@ -82,6 +95,8 @@ protected:
     float m_TexelSizeY;
     int m_MipCount;
     StreamingInfo m_StreamData;
+    AsyncUploadCommand* m_UploadCommand;
+    uint32_t m_UploadSequence;
 };
 
 template<class TransferFunction>

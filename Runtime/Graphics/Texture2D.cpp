@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelAccess.h"
@@ -143,6 +144,52 @@ int GetNextAllowedTextureSize(int size, bool hasMips, int32_t format)
     return supported ? size : NextPow2(size);
 }
 
+namespace
+{
+int Log2OfNextPowerOfTwo(int v)
+{
+    int log = 0;
+    while ((1 << log) < v)
+        ++log;
+    return log;
+}
+}
+
+TextureImageData* MakeUnscaledCopy(const TextureImageData& source, bool mips)
+{
+    const int32_t format = source.format;
+    const int w = GetNextAllowedTextureSize(source.width, mips, format);
+    const int h = GetNextAllowedTextureSize(source.height, mips, format);
+    const int levels = mips ? CalculateMipMapCount3D(w, h, 1) : 1;
+    TextureImageData* copy =
+        TextureImageData::Create(w, h, format, ComputeMipChainSize(w, h, format, levels), source.imageCount, levels, true, true, kMemTexture);
+    const bool compressed = IsCompressedTextureFormat(format);
+    for (int image = 0; image < source.imageCount; ++image)
+        for (int level = 0; level < levels; ++level)
+        {
+            const int tw = std::max(w >> level, 1), th = std::max(h >> level, 1);
+            // The largest source level that fits the target level.
+            const int down = std::max({Log2OfNextPowerOfTwo(source.width) - Log2OfNextPowerOfTwo(tw),
+                Log2OfNextPowerOfTwo(source.height) - Log2OfNextPowerOfTwo(th), 0});
+            const int from = std::min(down, source.mipCount - 1);
+            const int sw = std::min(std::max(source.width >> from, 1), tw), sh = std::min(std::max(source.height >> from, 1), th);
+            uint8_t* target = copy->GetLevel(image, level);
+            const uint8_t* pixels = source.GetLevel(image, from);
+            if (compressed)
+            {
+                CopyCompressedBlocksPadded(format, pixels, sw, sh, target, tw, th, false);
+                continue;
+            }
+            const ImageReference destination = ImageReference::MakeView(tw, th, GetRowBytesFromWidthAndFormat(tw, format), format, target);
+            destination.BlitImage(
+                ImageReference::MakeView(sw, sh, GetRowBytesFromWidthAndFormat(std::max(source.width >> from, 1), format), format,
+                    const_cast<uint8_t*>(pixels)),
+                0);
+            PadImageBorder(destination, sw, sh);
+        }
+    return copy;
+}
+
 bool UploadTexture2DData(const TextureUploadRecord& record, GfxDevice& device)
 {
     if (IsCrunchedTextureFormat(record.format))
@@ -213,6 +260,7 @@ void Texture2D::RegisterClass()
 Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode)
     : Texture(label, mode)
     , m_ImageData(nullptr)
+    , m_UnscaledUploaded(false)
     , m_TextureDimension(0)
     , m_Width(0)
     , m_Height(0)
@@ -236,7 +284,15 @@ Texture2D::~Texture2D()
 
 void Texture2D::PreDestroyCleanup()
 {
+    AwaitAsyncUpload();
     UnloadFromGfxDevice(true);
+    if (m_UnscaledTexID.IsValid())
+    {
+        UnregisterTextureID(m_UnscaledTexID);
+        if (IsGfxDevice())
+            GetGfxDevice().FreeTextureID(m_UnscaledTexID);
+        m_UnscaledTexID = TextureID();
+    }
     Super::PreDestroyCleanup();
 }
 
@@ -342,6 +398,20 @@ void Texture2D::ApplySettings()
         return;
     m_TextureSettings.Apply(GetGfxDevice(), m_TexID, GetDimension() == 0 ? kTexDim2D : GetDimension(), HasMipMap(), !m_IsPowerOfTwo,
         GetShadowSamplingMode());
+    if (m_UnscaledUploaded)
+        m_TextureSettings.Apply(GetGfxDevice(), m_UnscaledTexID, kTexDim2D, HasMipMap(), false, GetShadowSamplingMode());
+}
+
+TextureID Texture2D::GetUnscaledTextureID() const
+{
+    return m_UnscaledUploaded ? m_UnscaledTexID : m_TexID;
+}
+
+Vector2f Texture2D::GetTexelSize() const
+{
+    if (m_UnscaledUploaded)
+        return Vector2f(1.0f / float(std::max(m_Width, 1)), 1.0f / float(std::max(m_Height, 1)));
+    return Texture::GetTexelSize();
 }
 
 void Texture2D::UploadTexture()
@@ -365,6 +435,7 @@ void Texture2D::UploadTexture()
     // A size the device cannot take is resampled into the allowed size, compressed pixels
     // through RGBA32.
     TextureImageData* main = m_ImageData;
+    TextureImageData* unscaled = nullptr;
     main->AddRef();
     const int block = GetTextureFormatBlockSize(format);
     const bool needsScale = (m_Width % block) != 0 || (m_Height % block) != 0 || (!m_IsPowerOfTwo && !IsNPOTSupported());
@@ -392,6 +463,8 @@ void Texture2D::UploadTexture()
             if (mips > 1)
                 CreateMipMaps(scaled->GetLevel(image, 0), w, h, 1, scaledFormat);
         }
+        if (m_UsageMode != 6)
+            unscaled = MakeUnscaledCopy(*m_ImageData, HasMipMap());
         main->Release();
         main = scaled;
         m_GLWidth = w;
@@ -430,6 +503,25 @@ void Texture2D::UploadTexture()
     m_Uploaded = true;
     main->Release();
     device.SetTextureName(m_TexID, GetName());
+    if (unscaled != nullptr)
+    {
+        // Code that needs the pixels unscaled (pixel-exact blits, GUI) samples this one.
+        if (!m_UnscaledTexID.IsValid())
+            m_UnscaledTexID = device.CreateTextureID();
+        TextureUploadRecord copy = record;
+        copy.texture = m_UnscaledTexID;
+        copy.pixels = unscaled->pixels;
+        copy.dataSize = unscaled->imageSize;
+        copy.width = unscaled->width;
+        copy.height = unscaled->height;
+        copy.mipCount = unscaled->mipCount;
+        copy.uploadFlags = 1;
+        UploadTexture2DData(copy, device);
+        RegisterTextureID(m_UnscaledTexID, this);
+        m_TextureSettings.Apply(device, m_UnscaledTexID, kTexDim2D, unscaled->mipCount > 1, false, GetShadowSamplingMode());
+        m_UnscaledUploaded = true;
+        unscaled->Release();
+    }
     if (!m_IsReadable)
         DropImageData();
 }
@@ -447,6 +539,11 @@ void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)
     {
         device.DeleteTexture(m_TexID);
         m_Uploaded = false;
+    }
+    if (m_UnscaledUploaded)
+    {
+        device.DeleteTexture(m_UnscaledTexID);
+        m_UnscaledUploaded = false;
     }
 }
 
@@ -469,8 +566,45 @@ void Texture2D::OnLoaded(int mode)
     Super::OnLoaded(mode);
     if (mode & 0x20)
         return;
-    if (m_ImageData != nullptr)
+    if (m_ImageData != nullptr && m_ImageData->pixels != nullptr)
         UploadTexture();
+    else if (ScheduleStreamedUpload())
+    {
+        // The device texture is this texture's from now on; the player loop's upload step
+        // fills it.
+        RegisterTextureID(m_TexID, this);
+        m_Uploaded = true;
+    }
+    else if (m_ImageData != nullptr)
+        UploadTexture();
+}
+
+bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc) const
+{
+    const int64_t expected = int64_t(m_CompleteImageSize) * m_ImageCount;
+    if (m_Width <= 0 || m_Height <= 0 || expected != int64_t(m_StreamData.size))
+    {
+        LogTextureError("The streamed texture data does not match the texture's size", this);
+        return false;
+    }
+    desc.dimension = GetDimension() == kTexDimCube ? kTexDimCube : kTexDim2D;
+    desc.readSize = m_StreamData.size;
+    desc.imageSize = uint32_t(m_CompleteImageSize);
+    desc.uploadWidth = desc.dataWidth = m_Width;
+    desc.uploadHeight = desc.dataHeight = m_Height;
+    desc.depthOrImageCount = m_ImageCount;
+    desc.format = GetTextureFormat();
+    desc.mipCount = m_MipCount;
+    desc.usageMode = m_UsageMode;
+    desc.uploadFlags = 1;
+    return true;
+}
+
+void Texture2D::SetStreamedPixels(const StreamingInfo& stream)
+{
+    DropImageData();
+    m_IsReadable = false;
+    m_StreamData = stream;
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
@@ -816,3 +950,10 @@ void Texture2D::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_StreamData, "m_StreamData");
 }
+
+// Cubemap's transfer reads and writes the 2D part through these.
+template void Texture2D::Transfer(BinaryWriteTransfer&);
+template void Texture2D::Transfer(BinaryReadTransfer&);
+template void Texture2D::Transfer(CheckedReadTransfer&);
+template void Texture2D::Transfer(TypeTreeBuildTransfer&);
+template void Texture2D::Transfer(RemapPPtrTransfer&);

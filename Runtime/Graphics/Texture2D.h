@@ -53,6 +53,9 @@ struct TextureUploadRecord
     bool downscaleFallback = false;
 };
 bool UploadTexture2DData(const TextureUploadRecord& record, GfxDevice& device);
+// The pixels at the top-left of the device's allowed size, edges repeated into the rest (compressed
+// blocks copied unchanged).
+TextureImageData* MakeUnscaledCopy(const TextureImageData& source, bool mips);
 
 // Levels to skip for the master texture limit: stops at a level of at least 8x8.
 int ComputeMipSkip(int width, int height, int mipCount, int limit, bool imageLargerThanData);
@@ -83,7 +86,9 @@ public:
 
     // Texture's slots.
     void ApplySettings() override;
-    TextureID GetUnscaledTextureID() const override { return m_TexID; }
+    // The padded copy of a scaled texture's pixels, when one was made.
+    TextureID GetUnscaledTextureID() const override;
+    Vector2f GetTexelSize() const override;
     int GetGLWidth() const override { return m_GLWidth; }
     int GetGLHeight() const override { return m_GLHeight; }
     int GetDataWidth() const override { return m_Width; }
@@ -105,6 +110,8 @@ public:
     virtual void RebuildMipMap();
 
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    // The pixels live in a resource stream from now on: the CPU copy goes, the sizes stay.
+    void SetStreamedPixels(const StreamingInfo& stream);
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_Uploaded; }
     const TextureImageData* GetImageData() const { return m_ImageData; }
@@ -128,6 +135,7 @@ public:
     void ReadPixels(int face, int x, int y, int width, int height, int destX, int destY, bool flipVertically, bool recalculateMipMaps);
 
 protected:
+    bool FillAsyncUploadCommand(AsyncUploadDesc& desc) const override;
     void UnshareImageData();
     void DropImageData();
     bool CheckPixelAccess();
@@ -136,6 +144,8 @@ protected:
         uint32_t byteCount, bool allocate);
 
     TextureImageData* m_ImageData;
+    TextureID m_UnscaledTexID;
+    bool m_UnscaledUploaded;
     int m_TextureDimension;
     int m_Width;
     int m_Height;

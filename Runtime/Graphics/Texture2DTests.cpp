@@ -263,12 +263,33 @@ TEST_F(Texture2DTests, NonPowerOfTwoOnARestrictedDeviceIsScaled)
     Texture2D* texture = MakeTexture(100, 100, 4, true);
     std::vector<ColorRGBAf> blue(100 * 100, ColorRGBAf(0, 0, 1, 1));
     texture->SetPixels(0, 0, 100, 100, 100 * 100, blue.data(), 0, 0);
+    const ColorRGBAf red(1, 0, 0, 1);
+    texture->SetPixel(0, 99, 0, red);
     texture->Apply(true, false);
-    ASSERT_EQ(device.uploads.size(), 1u);
+    // The scaled image under the texture's ID, the padded pixels under the unscaled one.
+    ASSERT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads[0].texture, texture->GetTextureID().m_ID);
     EXPECT_EQ(device.uploads[0].width, 128);
     EXPECT_EQ(device.uploads[0].bytes[2], 255);
     EXPECT_EQ(texture->GetGLWidth(), 128);
-    EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 128.0f);
+    const TextureID unscaled = texture->GetUnscaledTextureID();
+    ASSERT_NE(unscaled, texture->GetTextureID());
+    EXPECT_EQ(device.uploads[1].texture, unscaled.m_ID);
+    EXPECT_EQ(device.uploads[1].width, 128);
+    EXPECT_EQ(device.uploads[1].height, 128);
+    EXPECT_EQ(device.uploads[1].mipCount, 8);
+    const std::vector<uint8_t>& padded = device.uploads[1].bytes;
+    // Pixel 99 of the first row is red and repeats to the right edge; pixel 98 stays blue.
+    for (int x : {99, 100, 127})
+        EXPECT_EQ(padded[size_t(x) * 4], 255) << x;
+    EXPECT_EQ(padded[98 * 4], 0);
+    EXPECT_EQ(padded[98 * 4 + 2], 255);
+    // Row 127 repeats row 99.
+    EXPECT_EQ(padded[(size_t(127) * 128 + 5) * 4 + 2], 255);
+    EXPECT_FLOAT_EQ(texture->GetTexelSize().x, 1.0f / 100.0f);
+    EXPECT_EQ(Texture::FindTextureByID(unscaled), texture);
+    texture->UnloadFromGfxDevice(true);
+    EXPECT_EQ(std::vector<uint32_t>({texture->GetTextureID().m_ID, unscaled.m_ID}), device.deleted);
 }
 
 TEST_F(Texture2DTests, UnreadableTexturesDropTheirPixelsAndStayOnTheDevice)

@@ -8,7 +8,19 @@
 #include "Content/Manifest.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/PixelPacking.h"
 #include "Runtime/Image/TextureFormatTraits.h"
@@ -83,6 +95,52 @@ ColorRGBA32 ReadPixel(const Texture2D& texture, int x, int y)
     return c;
 }
 
+constexpr int kDrawSize = 16;
+
+// The texture drawn over a 16x16 target with the unlit texture shader, read back.
+std::vector<ColorRGBA32> DrawnPixels(Texture2D& texture)
+{
+    std::vector<ColorRGBA32> pixels(kDrawSize * kDrawSize, ColorRGBA32(0, 0, 0, 0));
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(EngineString(Manifest::Shaders::kUnlitTexture)) : nullptr;
+    EXPECT_NE(nullptr, shader);
+    if (shader == nullptr)
+        return pixels;
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetTexture(ShaderLab::GetPropertyID("_MainTex"), texture.GetInstanceID());
+    RenderTextureDesc desc;
+    desc.width = desc.height = kDrawSize;
+    RenderTexture* target = GetRenderBufferManager().GetTempBuffer(desc);
+    RenderTexture::SetActive(target);
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewport(RectInt {0, 0, kDrawSize, kDrawSize});
+    const Matrix4x4f identity(Matrix4x4f::IdentityTag {});
+    device.SetProjectionMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetWorldMatrix(identity);
+    device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    material->SetPass(0);
+    device.ImmediateBegin(2, (1 << 0) | (1 << 3));
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateTexCoordAll(0.5f * (corner[0] + 1.0f), 0.5f * (corner[1] + 1.0f), 0.0f);
+        device.ImmediateVertex(corner[0], corner[1], 0.0f);
+    }
+    device.ImmediateEnd();
+    ImageReference image(kDrawSize, kDrawSize, kDrawSize * 4, 4, pixels.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kDrawSize, kDrawSize, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(target);
+    DestroySingleObject(material);
+    return pixels;
+}
+
+ColorRGBA32 DrawnCentre(Texture2D& texture)
+{
+    return DrawnPixels(texture)[(kDrawSize / 2) * kDrawSize + kDrawSize / 2];
+}
+
 TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
 {
     PlayerBundle bundle(COBBLE_DEFAULT_DATA);
@@ -138,6 +196,59 @@ TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
                     }
                 }
         }
+
+        // The streamed pattern kept no pixels of its own: the upload step of the player loop
+        // read them from the resource stream and sent them to the device.
+        Texture2D* streamed = textures[T::kStreamedPattern];
+        ASSERT_NE(streamed, nullptr);
+        EXPECT_EQ(nullptr, streamed->GetImageData());
+        EXPECT_EQ(size_t(size) * size * 4, streamed->GetStreamData().size);
+        for (int frame = 0; frame < 20 && streamed->IsAsyncUploadPending(); ++frame)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            GetAsyncUploadManager().WaitForHeadRead();
+        }
+        EXPECT_FALSE(streamed->IsAsyncUploadPending());
+        EXPECT_GE(GetAsyncUploadManager().GetTotalCommandsFinished(), 1);
+        EXPECT_EQ(Texture::FindTextureByID(streamed->GetTextureID()), streamed);
+        const ColorRGBA32 centre = DrawnCentre(*streamed);
+        const ColorRGBA32 expected = TestPatternColour(34, 34, size);
+        EXPECT_EQ(expected.r, centre.r);
+        EXPECT_EQ(expected.g, centre.g);
+        EXPECT_EQ(expected.b, centre.b);
+        // Once idle the manager lets its ring buffer go.
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(0u, GetAsyncUploadManager().GetBufferSize());
+
+        // ETC2 blocks as the device samples them (Mesa's own decoder where the level offers
+        // ETC2, ours otherwise) match our software decoding of the same blocks. Target pixel i
+        // samples texels 4i+1 and 4i+2, inside one block.
+        for (const int32_t format : {45, 47})
+        {
+            Texture2D* etc = textures[std::string(T::kTestPatternPrefix) + std::to_string(format)];
+            ASSERT_NE(etc, nullptr);
+            const std::vector<ColorRGBA32> drawn = DrawnPixels(*etc);
+            for (int i = 0; i < kDrawSize; ++i)
+            {
+                const ColorRGBA32 decoded = ReadPixel(*etc, 4 * i + 2, 4 * (kDrawSize / 2) + 2);
+                const ColorRGBA32 sampled = drawn[(kDrawSize / 2) * kDrawSize + i];
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(decoded[ch], sampled[ch], 2) << format << " at " << i << " channel " << ch;
+            }
+        }
+
+        // The engine's own textures exist and are bound to their property names.
+        ASSERT_NE(nullptr, builtintex::GetWhiteTexture());
+        EXPECT_TRUE(builtintex::GetWhiteTexture()->IsUploaded());
+        const int white = ShaderLab::GetPropertyID("white");
+        EXPECT_EQ(int32_t(builtintex::GetWhiteTexture()->GetTextureID().m_ID),
+            GetGfxDevice().GetBuiltinParamValues().textures[uint32_t(white) & ShaderLab::kBuiltinIndexMask][0]);
+        EXPECT_EQ(Texture::FindTextureByID(builtintex::GetDefaultTextureID(2))->GetName(), std::string("ZizavDefault2D"));
+        // A white texture draws white.
+        const ColorRGBA32 drawnWhite = DrawnCentre(*builtintex::GetWhiteTexture());
+        EXPECT_EQ(255, drawnWhite.r);
+        EXPECT_EQ(255, drawnWhite.b);
+
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/TextureDecoderETC.h"
+#include "Runtime/Image/TextureDecoderPVRTC.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/Console.h"
 
@@ -83,6 +84,14 @@ bool DecompressNativeTextureFormat(int32_t format, int32_t outputFormat, int wid
             DecodeETC2PunchThroughToRGBA4444(d16, source, width, height, destRowPixels, destRows);
         else if (outputFormat == 4)
             DecodeETC2PunchThroughToRGBA32(d32, source, width, height, destRowPixels, destRows);
+        return true;
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+        if (outputFormat != 4)
+            return false;
+        DecodePVRTCToRGBA32(source, width, height, format <= 31, destination, destRowPixels, destRows);
         return true;
     case 47:
         if (outputFormat == 13)

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -36,6 +38,18 @@ void RunDelayedCalls(uint32_t mask)
 
 // Steps whose systems this player does not have yet do nothing in their slot.
 void Nothing() {}
+
+// Streamed texture pixels reach the device within the quality level's slice and buffer.
+void AsyncUploadFrame()
+{
+    AsyncUploadManager* manager = GetAsyncUploadManagerPtr();
+    if (manager == nullptr)
+        return;
+    const QualitySettings* quality = FindQualitySettings();
+    const QualitySetting defaults;
+    const QualitySetting& current = quality != nullptr ? quality->GetCurrent() : defaults;
+    manager->ScheduleFrameUpload(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
+}
 
 void TimeUpdate()
 {
@@ -247,7 +261,7 @@ struct CoreEntry
 
 const CoreEntry kCoreEntries[] = {
     {0, TimeUpdate},
-    {1, Nothing},
+    {1, AsyncUploadFrame},
     {8, Nothing},
     {12, ExecuteMainThreadJobs},
     {13, Nothing},

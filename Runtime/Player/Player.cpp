@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
@@ -122,8 +124,11 @@ void DefaultCleanupEngine()
     // Shaders let go of the shared default program before the objects go.
     Shader::Cleanup();
     GetRenderBufferManager().Cleanup();
+    builtintex::ClearBuiltinTextures();
     CleanupAllObjects();
     GetBuiltinResourceManager().DestroyAllResources();
+    // Textures wait for their uploads as they go, so the manager outlives them.
+    DestroyAsyncUploadManager();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
 }
@@ -241,6 +246,7 @@ bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineStri
     DisplayAttachDialog();
     DataFolder() = dataFolder;
     GetSceneManager().SetDataFolder(dataFolder);
+    SetStreamingDataFolder(dataFolder);
     if (GetPersistentManagerPtr() == nullptr)
         InitPersistentManager();
     RegisterBuiltinResourcePaths(applicationFolder);
@@ -281,6 +287,8 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
         return false;
     }
+    if (IsGfxDevice())
+        builtintex::CreateBuiltinTextures();
     const EngineString error = s_Steps.loadGameManagerAssets();
     if (!error.empty())
     {

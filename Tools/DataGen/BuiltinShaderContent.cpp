@@ -64,6 +64,8 @@ struct ShaderDef
     bool readsNormals = false;
     // A grab pass ahead of the pass, into this texture ("" for the default one); null for none.
     const char* grabTexture = nullptr;
+    // Eight passes, one per combination of the colour, depth and stencil clear flags.
+    bool clearPasses = false;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -72,6 +74,29 @@ SerializedShaderFloatValue Value(float value, const char* property)
     if (property != nullptr)
         result.nameID = GetPropertyID(property);
     return result;
+}
+
+// The clear pass of a set of clear flags (bit 0 colour, bit 1 depth, bit 2 stencil): writes only
+// what is cleared, depth and stencil whatever is there.
+SerializedPass ClearPass(const SerializedPass& shared, int flags)
+{
+    SerializedPass pass = shared;
+    SerializedShaderState& state = pass.m_State;
+    state.rtBlend[0].colMask = SerializedShaderFloatValue((flags & 1) != 0 ? 15.0f : 0.0f);
+    state.zWrite = SerializedShaderFloatValue((flags & 2) != 0 ? 1.0f : 0.0f);
+    state.zTest = SerializedShaderFloatValue(kCompareAlways);
+    state.culling = SerializedShaderFloatValue(0.0f);
+    if ((flags & 4) != 0)
+    {
+        const float kStencilOpZero = 1.0f;
+        for (SerializedStencilOp* op : {&state.stencilOpFront, &state.stencilOpBack})
+        {
+            op->comp = SerializedShaderFloatValue(kCompareAlways);
+            op->pass = SerializedShaderFloatValue(kStencilOpZero);
+        }
+        state.stencilReadMask = state.stencilWriteMask = SerializedShaderFloatValue(255.0f);
+    }
+    return pass;
 }
 
 std::string WithKeywords(const char* source, const std::vector<const char*>& keywords)
@@ -158,7 +183,11 @@ Shader* MakeShader(const ShaderDef& def)
         grab.m_TextureName = def.grabTexture;
         subShader.m_Passes.push_back(std::move(grab));
     }
-    subShader.m_Passes.push_back(std::move(pass));
+    if (def.clearPasses)
+        for (int flags = 0; flags < 8; ++flags)
+            subShader.m_Passes.push_back(ClearPass(pass, flags));
+    else
+        subShader.m_Passes.push_back(std::move(pass));
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
     for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
@@ -181,7 +210,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
     const float lequal = kCompareLessEqual, always = kCompareAlways;
     const ShaderDef definitions[] = {
         {S::kError, "Internal-ErrorShader", 17, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
-        {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain},
+        {S::kClear, "Internal-Clear", 68, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0, nullptr, plain, nullptr, false,
+            nullptr, true},
         {S::kColored, "Internal-Colored", 69,
             {color, {"_SrcBlend", "SrcBlend", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_DstBlend", "DstBlend", kPropertyFloat, {0, 0, 0, 0}, nullptr},
                 {"_ZWrite", "ZWrite", kPropertyFloat, {1, 0, 0, 0}, nullptr}, {"_Cull", "Cull", kPropertyFloat, {2, 0, 0, 0}, nullptr},

@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/EngineVersion.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
 #include "Platform/ScriptRuntime/Api.h"
@@ -250,6 +251,29 @@ AudioClip& MakeToneClip(std::vector<uint8_t>& resource)
 }
 
 bool WriteBytes(const EngineString& path, const std::vector<uint8_t>& bytes, EngineString* error);
+
+// The test pattern in RGBA32 whose pixels go into the resource stream.
+Texture2D& MakeStreamedPattern(std::vector<uint8_t>& resource)
+{
+    const int size = Manifest::Textures::kTestPatternSize;
+    Texture2D* texture = CreateObjectOfType<Texture2D>();
+    texture->Reset();
+    texture->SetName(Manifest::Textures::kStreamedPattern);
+    texture->InitTexture(size, size, 4, 0, 1, 1, nullptr, 0);
+    std::vector<ColorRGBA32> colours;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            colours.push_back(TestPatternColour(x, y, size));
+    texture->SetPixels32(0, colours.data(), int(colours.size()));
+    const uint8_t* pixels = texture->GetImageData()->pixels;
+    StreamingInfo stream;
+    stream.offset = uint32_t(resource.size());
+    stream.size = uint32_t(texture->GetImageData()->GetDataSize());
+    stream.path = Manifest::Textures::kStreamedResourceFile;
+    resource.insert(resource.end(), pixels, pixels + stream.size);
+    texture->SetStreamedPixels(stream);
+    return *texture;
+}
 
 // Every object of every file gets its file identity before any file is written, so
 // references between the files resolve whichever is written first.
@@ -715,6 +739,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Material& grabTint = MakeMaterial(shaders, Manifest::Materials::kGrabTint, Manifest::Shaders::kGrabTint, Manifest::Materials::kGrabTintColor);
     made.push_back(&grabTint);
     shared.objects.push_back(SerializedFileObject {&grabTint, static_cast<int64_t>(shared.objects.size() + 1)});
+    std::vector<uint8_t> streamedPixels;
+    Texture2D& streamed = MakeStreamedPattern(streamedPixels);
+    made.push_back(&streamed);
+    shared.objects.push_back(SerializedFileObject {&streamed, static_cast<int64_t>(shared.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)
@@ -725,6 +753,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
             succeeded = WriteFile(EngineString(folder), content, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Sounds::kResourceFile, soundResource, error);
+    if (succeeded)
+        succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Textures::kStreamedResourceFile, streamedPixels, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
     if (succeeded)

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace
 {
-constexpr int32_t kFormats[] = {34, 41, 43, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+constexpr int32_t kFormats[] = {34, 41, 43, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 30, 31, 32, 33};
 constexpr int32_t kOutputs[] = {4, 7, 13};
 }
 

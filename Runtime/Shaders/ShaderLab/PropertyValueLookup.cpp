@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -17,9 +18,13 @@ const float kZeroVector[4] = {0, 0, 0, 0};
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const uint32_t kZeroHandle = 0;
 
-// Default texture records by dimension: no texture, of that dimension.
-const ShaderPropertySheet::TextureValue* DefaultTexture(int dimension)
+// The engine's default texture of the dimension once it exists, else no texture of that
+// dimension.
+const ShaderPropertySheet::TextureValue* DefaultTexture(int dimension, bool multisampled)
 {
+    const ShaderPropertySheet::TextureValue& builtin = builtintex::GetDefaultTexEnv(dimension, multisampled);
+    if (builtin.texture.IsValid())
+        return &builtin;
     static ShaderPropertySheet::TextureValue s_Defaults[8];
     static const bool s_Ready = [] {
         for (int d = 0; d < 8; ++d)
@@ -159,7 +164,6 @@ const int32_t* GetBuiltinTexture(int nameID, int dimension)
 int FindTextureValue(
     PropertyValueRef& out, const ShaderPropertySheet& material, const ShaderPropertySheet& global, int nameID, int dimension, bool multisampled)
 {
-    (void)multisampled;
     Fallback(out, nullptr, kValueNotFound);
     if (nameID != -1)
     {
@@ -173,7 +177,7 @@ int FindTextureValue(
         if (FindTextureInSheet(out, material, nameID, dimension, kValueFromMaterial) || FindTextureInSheet(out, global, nameID, dimension, kValueFromGlobal))
             return out.source;
     }
-    Fallback(out, DefaultTexture(dimension), kValueNotFound);
+    Fallback(out, DefaultTexture(dimension, multisampled), kValueNotFound);
     return out.source;
 }
 

@@ -11,6 +11,12 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsHelperClear.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Player/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -35,6 +41,137 @@ using namespace ShaderLab;
 int ExpectedProgramType()
 {
     return GetRealGfxDevice().GetRenderer() == 8 ? 5 : 4;
+}
+
+constexpr int kTargetSize = 16;
+const ColorRGBAf kRed(1.0f, 0.0f, 0.0f, 1.0f);
+
+// Every variant of every pass of the shader compiles and links on the running device.
+void ExpectEveryVariantLinks(Shader& shader)
+{
+    RuntimeShader* runtime = shader.GetShaderLabShader();
+    ASSERT_NE(nullptr, runtime);
+    for (int s = 0; s < runtime->GetSubShaderCount(); ++s)
+        for (int p = 0; p < runtime->GetSubShader(s).GetPassCount(); ++p)
+        {
+            Program* vertex = runtime->GetSubShader(s).GetPass(p)->GetState().GetProgram(kProgramStageVertex);
+            ASSERT_NE(nullptr, vertex) << shader.GetName() << " pass " << p;
+            for (int v = 0; v < vertex->GetSubProgramCount(); ++v)
+            {
+                SubProgram* variant = vertex->GetSubProgram(v);
+                variant->EnsureGpuProgram();
+                ASSERT_NE(nullptr, variant->GetGpuProgram()) << shader.GetName() << " pass " << p << " variant " << v;
+                EXPECT_TRUE(variant->GetGpuProgram()->IsSupported()) << shader.GetName() << " pass " << p << " variant " << v;
+            }
+        }
+}
+
+// A small target cleared to red, with matrices that take vertices as clip-space positions.
+struct DrawTarget
+{
+    DrawTarget()
+    {
+        RenderTextureDesc desc;
+        desc.width = desc.height = kTargetSize;
+        texture = GetRenderBufferManager().GetTempBuffer(desc);
+        EXPECT_NE(nullptr, texture);
+        RenderTexture::SetActive(texture);
+        GfxDevice& device = GetGfxDevice();
+        device.SetViewport(RectInt {0, 0, kTargetSize, kTargetSize});
+        const Matrix4x4f identity(Matrix4x4f::IdentityTag {});
+        device.SetProjectionMatrix(identity);
+        device.SetViewMatrix(identity);
+        device.SetWorldMatrix(identity);
+        device.Clear(7, kRed, 1.0f, 0);
+    }
+    ~DrawTarget()
+    {
+        RenderTexture::SetActive(nullptr);
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+    }
+    // The centre pixel as 0xRRGGBBAA.
+    uint32_t Centre()
+    {
+        uint8_t pixel[4] = {};
+        ImageReference image(1, 1, 4, 4, pixel);
+        EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, kTargetSize / 2, kTargetSize / 2, 1, 1, 0, 0));
+        return uint32_t(pixel[0]) << 24 | uint32_t(pixel[1]) << 16 | uint32_t(pixel[2]) << 8 | pixel[3];
+    }
+    RenderTexture* texture = nullptr;
+};
+
+// A quad over the whole target in the material's first pass.
+void DrawQuad(Material& material)
+{
+    GfxDevice& device = GetGfxDevice();
+    ASSERT_GT(material.SetPass(0), 0);
+    device.ImmediateBegin(2, (1 << 0) | (1 << 2) | (1 << 3));
+    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    for (const auto& corner : corners)
+    {
+        device.ImmediateTexCoordAll(0.5f * (corner[0] + 1.0f), 0.5f * (corner[1] + 1.0f), 0.0f);
+        device.ImmediateVertex(corner[0], corner[1], 0.0f);
+    }
+    device.ImmediateEnd();
+}
+
+// A 4x4 RGBA32 texture of one colour.
+Texture2D* SolidTexture(const ColorRGBA32& colour)
+{
+    Texture2D* texture = CreateObjectOfType<Texture2D>();
+    EXPECT_TRUE(texture->InitTexture(4, 4, 4, 0, 1, 1, nullptr, 0));
+    std::vector<ColorRGBA32> pixels(16, colour);
+    texture->SetPixels32(0, pixels.data(), 16);
+    texture->Apply(false, false);
+    return texture;
+}
+
+// Drawn clears go through the clear shader's pass of their flags: colour only where asked.
+void ExpectDrawnClearsWriteTheirFlags()
+{
+    Shader* clear = Shader::GetClearShader();
+    ASSERT_NE(nullptr, clear);
+    ASSERT_EQ(8, clear->GetShaderLabShader()->GetActiveSubShader().GetPassCount());
+    const ColorRGBAf green(0.0f, 1.0f, 0.0f, 1.0f);
+    {
+        DrawTarget target;
+        GraphicsHelper::ClearWithQuad(1 | 2, green);
+        EXPECT_EQ(0x00FF00FFu, target.Centre());
+    }
+    {
+        DrawTarget target;
+        GraphicsHelper::ClearWithQuad(2 | 4, green);
+        EXPECT_EQ(0xFF0000FFu, target.Centre());
+    }
+}
+
+// The sprite shader's external-alpha keyword switches to the variant that takes alpha from
+// _AlphaTex: a black alpha texture leaves the red background.
+void ExpectTheKeywordSelectsWhatIsDrawn(Shader& sprite)
+{
+    Texture2D* white = SolidTexture(ColorRGBA32(255, 255, 255, 255));
+    Texture2D* black = SolidTexture(ColorRGBA32(0, 0, 0, 255));
+    Material* material = Material::CreateMaterial(&sprite, 0);
+    ASSERT_NE(nullptr, material);
+    material->SetTexture(GetPropertyID("_MainTex"), white->GetInstanceID());
+    material->SetTexture(GetPropertyID("_AlphaTex"), black->GetInstanceID());
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    material->SetColor(GetPropertyID("_Color"), blue);
+    {
+        DrawTarget target;
+        DrawQuad(*material);
+        EXPECT_EQ(0x0000FFFFu, target.Centre());
+    }
+    material->EnableKeyword("ETC1_EXTERNAL_ALPHA");
+    {
+        DrawTarget target;
+        DrawQuad(*material);
+        EXPECT_EQ(0xFF0000FFu, target.Centre());
+    }
+    DestroySingleObject(material);
+    DestroySingleObject(black);
+    DestroySingleObject(white);
 }
 
 TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
@@ -79,7 +216,9 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
             ASSERT_NE(nullptr, vertex) << name;
             ASSERT_NE(nullptr, pass->GetState().GetProgram(kProgramStageFragment)) << name;
             EXPECT_EQ(ExpectedProgramType(), vertex->GetSubProgram(0)->GetProgramType()) << name;
+            ExpectEveryVariantLinks(*shader);
         }
+        ExpectDrawnClearsWriteTheirFlags();
 
         // The sprite shader's external-alpha keyword selects its own variant.
         Shader* sprite = mapper->FindShader(EngineString(Manifest::Shaders::kSprite));
@@ -96,6 +235,7 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         EXPECT_NE(chosenPlain, chosenExternal);
         EXPECT_TRUE(chosenExternal->GetKeywords() == external);
         EXPECT_EQ(nullptr, mapper->FindShader(EngineString("No/Such Shader")));
+        ExpectTheKeywordSelectsWhatIsDrawn(*sprite);
 
         // The sprite material of the built-in resources and the level's materials load with
         // their shaders and saved colours.
