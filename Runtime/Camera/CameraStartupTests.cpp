@@ -37,11 +37,7 @@
 
 namespace
 {
-GameObject* FindSceneRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
+using frameprobe::FindSceneRoot;
 
 constexpr uint32_t kBackground = (49u << 24) | (77u << 16) | (121u << 8) | 255u;
 

@@ -4,7 +4,11 @@
 
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +17,30 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
 namespace frameprobe
 {
+// A root of the active scene by name.
+inline GameObject* FindSceneRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+// A loaded material by name.
+inline Material* FindMaterial(const char* name)
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Material>(), materials);
+    for (Object* object : materials)
+        if (std::strcmp(static_cast<Material*>(object)->GetName(), name) == 0)
+            return static_cast<Material*>(object);
+    return nullptr;
+}
+
 inline uint32_t PackColour(const float (&rgba)[4])
 {
     uint32_t pixel = 0;

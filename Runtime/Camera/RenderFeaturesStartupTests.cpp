@@ -35,21 +35,8 @@
 
 namespace
 {
-GameObject* FindSceneRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
-
-Material* FindMaterial(const char* name)
-{
-    dynamic_array<Object*> materials(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<Material>(), materials);
-    for (Object* object : materials)
-        if (std::strcmp(static_cast<Material*>(object)->GetName(), name) == 0)
-            return static_cast<Material*>(object);
-    return nullptr;
-}
+using frameprobe::FindMaterial;
+using frameprobe::FindSceneRoot;
 
 uint32_t Halved(uint32_t pixel)
 {

@@ -32,11 +32,7 @@
 
 namespace
 {
-GameObject* FindSceneRoot(const char* name)
-{
-    RuntimeScene* scene = GetSceneManager().GetActiveScene();
-    return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
+using frameprobe::FindSceneRoot;
 
 uint32_t GoalPixel()
 {

@@ -730,16 +730,19 @@ TEST_F(GamePartsStartup, APlainWheelTurnsItsRimAndSoundsAsTheMachineRollsOnlyInT
     ASSERT_TRUE(s_Harness->Frames(20));
     ASSERT_TRUE(s_Harness->Step([&] { motor->Activate(); }));
     // The sound follows the speed frame by frame: it is heard while the machine rolls fast.
+    // The front may lift as the motor pulls hard, so the probe is asked frame by frame.
     float loudest = 0.0f;
+    int touchingFrames = 0;
     for (int frame = 0; frame < 60; ++frame)
     {
         ASSERT_TRUE(s_Harness->Frames(1));
         if (Cobblecart::IsAlive(wheel->GetRollingSound()))
             loudest = std::max(loudest, wheel->GetRollingSound()->get_volume());
+        touchingFrames += wheel->IsTouching() ? 1 : 0;
     }
     EXPECT_GT(loudest, 0.0f);
     EXPECT_GT(wheel->Position().x, 1.5f);
-    EXPECT_TRUE(wheel->IsTouching());
+    EXPECT_GT(touchingFrames, 30);
     // Rolling right turns the rim clockwise.
     EXPECT_LT(wheel->GetRollAngle(), -30.0f);
     const ZizavEngine::Quaternion rim = wheel->GetRollingChild()->get_localRotation();

@@ -169,7 +169,9 @@ TEST_F(DefaultDataSetTests, ReferencesToOtherFilesNameThemAsTheDataFolderHoldsTh
         for (const std::string& external : externals)
             EXPECT_EQ(std::string::npos, external.find(first)) << name << " refers to " << external;
         if (std::string(name) == "level0")
+        {
             EXPECT_NE(externals.end(), std::find(externals.begin(), externals.end(), "sharedassets0.assets"));
+        }
     }
 }
 
