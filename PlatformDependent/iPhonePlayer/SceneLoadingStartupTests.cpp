@@ -93,7 +93,9 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
             ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(operation->IsDone());
         EXPECT_EQ(operation->GetProgress(), 1.0f);
-        EXPECT_GE(GetTimeManager().GetFrameCount() - startFrame, 5);
+        // At least the three frames it was held, and one to activate; the preload thread may
+        // have taken the scene before the first frame.
+        EXPECT_GE(GetTimeManager().GetFrameCount() - startFrame, 4);
 
         RuntimeScene* workshop = GetSceneManager().GetActiveScene();
         ASSERT_NE(workshop, nullptr);
