@@ -13,6 +13,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/GameTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -760,14 +761,7 @@ TEST_F(GamePartsStartup, APlainWheelTurnsItsRimAndSoundsAsTheMachineRollsOnlyInT
 template<class T>
 T* ScriptOn(const char* rootName)
 {
-    GameObject* object = FindRoot(rootName);
-    if (object == nullptr)
-        return nullptr;
-    for (int i = 0; i < object->GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&object->GetComponentAtIndex(i)))
-            if (auto* script = plat::do2rur::As<T>(behaviour->GetInstance()))
-                return script;
-    return nullptr;
+    return ::ScriptOn<T>(FindRoot(rootName));
 }
 
 int LiveObjectsNamed(const char* name)

@@ -17,6 +17,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
+#include "Scripts/Game/GameTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -84,18 +85,6 @@ GameObject* FindRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
     return scene != nullptr ? scene->FindRoot(name) : nullptr;
-}
-
-template<class T>
-T* ScriptOn(GameObject* gameObject)
-{
-    if (gameObject == nullptr)
-        return nullptr;
-    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_cast<NuboBehaviour*>(&gameObject->GetComponentAtIndex(i)))
-            if (T* instance = plat::do2rur::As<T>(behaviour->GetInstance()))
-                return instance;
-    return nullptr;
 }
 
 // How many copies of a sound prefab are out, playing their clip of that name: the manager

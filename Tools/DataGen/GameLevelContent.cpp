@@ -511,35 +511,25 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         connector.SetActive(false);
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
     };
+    // A drawn box that waits inactive, for the level to show copies of.
+    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale) {
+        Material& look = AddLevelMaterial(makeMaterial, name, color, content);
+        GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
+        box.GetTransform().SetLocalScale(scale);
+        content.roots.push_back(&box);
+        AddObjects(content, box);
+        const std::vector<Object*> drawn = AttachMesh(box, cube);
+        DrawWith(drawn, look);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        box.SetActive(false);
+        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
+    };
     const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
-    Material& markerLook = AddLevelMaterial(makeMaterial, Level::kCellMarker, markerColor, content);
-    {
-        GameObject& marker = MakeLevelObject(Level::kCellMarker, Vector3f(0, -20, 0));
-        marker.GetTransform().SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
-        content.roots.push_back(&marker);
-        AddObjects(content, marker);
-        const std::vector<Object*> drawn = AttachMesh(marker, cube);
-        DrawWith(drawn, markerLook);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
-        marker.SetActive(false);
-        level.cellMarkerPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&marker));
-    }
-    {
-        // The capture effect: a bright flat box, shown for a while where a group is taken in.
-        const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
-        Material& effectLook = AddLevelMaterial(makeMaterial, Level::kCaptureEffect, effectColor, content);
-        GameObject& effect = MakeLevelObject(Level::kCaptureEffect, Vector3f(0, -20, 0));
-        effect.GetTransform().SetLocalScale(Vector3f(1.5f, 1.5f, 0.1f));
-        content.roots.push_back(&effect);
-        AddObjects(content, effect);
-        const std::vector<Object*> drawn = AttachMesh(effect, cube);
-        DrawWith(drawn, effectLook);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
-        effect.SetActive(false);
-        level.captureEffect = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&effect));
-    }
+    level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f));
+    // The capture effect: a bright flat box, shown for a while where a group is taken in.
+    const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
+    level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
     {
         // The pickup: a small drawn trigger box the machine drives through.
         const float pickupColor[4] = {0.95f, 0.75f, 0.1f, 1.0f};
