@@ -214,7 +214,11 @@ TEST_F(PreloadManagerTests, AnOperationThatCannotContinueHoldsTheThreadUntilItIs
     manager.UpdatePreloading();
     EXPECT_TRUE(exclusive.IsDone());
     FramesUntilPerformed(next);
-    EXPECT_THAT(log.Events(), ElementsAre("exclusive.perform", "exclusive.integrate", "next.perform"));
+    // The frame that sees "next" performed may already have integrated it.
+    std::vector<std::string> events = log.Events();
+    if (events.size() == 4 && events.back() == "next.integrate")
+        events.pop_back();
+    EXPECT_THAT(events, ElementsAre("exclusive.perform", "exclusive.integrate", "next.perform"));
 }
 
 TEST_F(PreloadManagerTests, StoppingCompletesIntegratingOperationsAndDropsQueuedOnes)
