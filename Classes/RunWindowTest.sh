@@ -60,8 +60,11 @@ run() {
     "$PLAYER" --window --size "${width}x${height}" --frames 600 --home "$WORK/home" "$@" >"$WORK/out.txt" 2>"$WORK/err.txt" &
     pid=$!
     shown=""
+    last=""
     i=0
-    while [ $i -lt 150 ] && kill -0 $pid 2>/dev/null; do
+    # Probes until the player ends (after its frames); the bound only guards against a hang. A
+    # loaded machine can take many seconds before the window shows its first frame.
+    while [ $i -lt 1500 ] && kill -0 $pid 2>/dev/null; do
         i=$((i + 1))
         sleep 0.1
         xwd -silent -name cobblecart -out "$WORK/shot.xwd" 2>/dev/null || continue
@@ -75,7 +78,8 @@ run() {
     wait $pid
     status=$?
     if [ -z "$shown" ]; then
-        echo "the window never showed the scene of $check (last pixels: ${last#, })"
+        pixels=${last#, }
+        echo "the window never showed the scene of $check (last pixels: ${pixels:-no ${width}x${height} screenshot})"
         cat "$WORK/err.txt"
         exit 1
     fi
