@@ -722,8 +722,15 @@ void Transform::DropLinksOutsideTree()
             break;
         }
     }
-    // From the root down, a link to a transform the walk has already reached is dropped:
-    // a tree keeps all of its links.
+    // A transform its parent does not list would be left out of the parent's storage.
+    if (m_Father != nullptr)
+    {
+        TransformComList& siblings = m_Father->m_Children;
+        if (std::find(siblings.begin(), siblings.end(), this) == siblings.end())
+            siblings.push_back(this);
+    }
+    // From the root down, a link to a transform the walk has already reached, or to one that
+    // names another parent, is dropped, so no transform is owned by two storages.
     std::unordered_set<const Transform*> reached;
     dynamic_array<Transform*> pending(kMemTempAlloc);
     pending.push_back(GetRoot());
@@ -736,6 +743,12 @@ void Transform::DropLinksOutsideTree()
         for (size_t i = 0; i < children.size();)
         {
             Transform* child = children[i];
+            if (child != nullptr && child->m_Father != nullptr && child->m_Father != node)
+            {
+                LogString("Transform child has another parent; the link is removed", 0, "", __LINE__, kLogModeError, child->GetInstanceID(), 0, 0);
+                children.erase(children.begin() + i);
+                continue;
+            }
             if (child == nullptr || !reached.insert(child).second)
             {
                 LogString("Transform child is reached twice; the extra link is removed", 0, "", __LINE__, kLogModeError, node->GetInstanceID(), 0, 0);

@@ -367,6 +367,36 @@ TEST_F(TransformTests, ConsistencyRepairsTheChildList)
     EXPECT_EQ(2, parent->GetChildCount());
 }
 
+// The loader builds storages without the consistency pass. A stored child that names another
+// parent must end up in its own parent's tree only, or both storages would own it.
+TEST_F(TransformTests, LoadingDropsTheLinkToAChildWithAnotherParent)
+{
+    Transform* claimer = CreateObjectOfType<Transform>();
+    Transform* parent = CreateObjectOfType<Transform>();
+    Transform* child = CreateObjectOfType<Transform>();
+    Transform* orphan = CreateObjectOfType<Transform>();
+    child->SetParentInternal(parent);
+    orphan->SetParentInternal(parent);
+    claimer->GetChildrenInternal().push_back(child);
+    parent->GetChildrenInternal().push_back(child);
+    ScopedLogCapture capture;
+
+    for (Transform* transform : {claimer, parent, child, orphan})
+        transform->OnLoaded(0);
+
+    EXPECT_EQ(0, claimer->GetChildCount());
+    ASSERT_EQ(2, parent->GetChildCount());
+    EXPECT_EQ(child, &parent->GetChild(0));
+    EXPECT_EQ(orphan, &parent->GetChild(1));
+    EXPECT_NE(claimer->GetHierarchyInternal(), child->GetHierarchyInternal());
+    EXPECT_EQ(parent->GetHierarchyInternal(), orphan->GetHierarchyInternal());
+    ExpectConsistent(*claimer);
+    ExpectConsistent(*parent);
+    ASSERT_FALSE(capture.Logs().empty());
+    EXPECT_EQ("Transform child has another parent; the link is removed", capture.Messages()[0]);
+    EXPECT_EQ(child->GetInstanceID(), capture.Logs()[0].instanceID);
+}
+
 TEST_F(TransformTests, SerializedFormWritesTheLiveValues)
 {
     Transform& root = Make("Root");
