@@ -14,7 +14,6 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -698,25 +697,43 @@ TEST(PooledHeap, PoolBlocksHandledAfterTheThreadsListsWereFlushed)
     EXPECT_EQ(0u, heap.GetAllocatedBytes());
 }
 
+TEST(PooledHeap, APoolBlockIsKeptWhenTheSystemRefusesToGrowIt)
+{
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    void* block = heap.Allocate(100, 16);
+    ASSERT_NE(nullptr, block);
+    Fill(block, 100, 4);
+
+    LargeBlockRefusal refusal;
+    ASSERT_TRUE(refusal.IsInPlace());
+    void* grown = heap.Reallocate(block, 1ull << 30, 16);
+    void* refused = heap.Allocate(1ull << 30, 16);
+    refusal.End();
+
+    EXPECT_EQ(nullptr, grown);
+    EXPECT_EQ(nullptr, refused);
+    EXPECT_TRUE(heap.OwnsBlock(block));
+    EXPECT_TRUE(Holds(block, 100, 4));
+    EXPECT_EQ(100u, heap.GetBlockSize(block));
+    EXPECT_EQ(1u, heap.GetAllocationCount());
+    EXPECT_EQ(100u, heap.GetAllocatedBytes());
+    heap.Deallocate(block);
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+}
+
 TEST(PooledHeap, OutOfMemoryReportCarriesThePooledBlocks)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator does not return null when the system refuses";
-#endif
     std::vector<void*> blocks;
     for (int i = 0; i < 100; ++i)
         blocks.push_back(Alloc(100, kMemDefault));
     BaseAllocator* heap = NamedAllocator("ALLOC_DEFAULT");
     const size_t used = heap->GetAllocatedBytes();
 
-    rlimit saved {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &saved));
-    rlimit capped = saved;
-    capped.rlim_cur = std::min<rlim_t>(saved.rlim_max, 512ull * 1024 * 1024);
-    ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &capped));
+    LargeBlockRefusal refusal;
+    ASSERT_TRUE(refusal.IsInPlace());
     LogCapture log;
     void* refused = MemAlloc(1ull << 30, 16, kMemDefault, kAllocateOptionNone, "Pooled.cpp", 7);
-    ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &saved));
+    refusal.End();
 
     EXPECT_EQ(nullptr, refused);
     ASSERT_EQ(1, log.Count());
