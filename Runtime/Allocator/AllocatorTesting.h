@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <sys/resource.h>
 
 struct CapturedLogEntry
 {
@@ -74,3 +75,41 @@ struct StaticInitBlocks
     bool readyBeforeMain;
 };
 extern StaticInitBlocks g_StaticInitBlocks;
+
+// While alive, the system refuses a block of 1 GiB: the data segment is capped at 512 MiB.
+// Under AddressSanitizer the cap stays off (the sanitizer's allocator would end the process on
+// the next region it cannot map); the test program's sanitizer options refuse such blocks.
+class LargeBlockRefusal
+{
+public:
+    LargeBlockRefusal()
+    {
+#if !defined(__SANITIZE_ADDRESS__)
+        if (getrlimit(RLIMIT_DATA, &m_Saved) != 0)
+            return;
+        rlimit capped = m_Saved;
+        capped.rlim_cur = std::min<rlim_t>(m_Saved.rlim_max, 512ull * 1024 * 1024);
+        if (setrlimit(RLIMIT_DATA, &capped) != 0)
+            return;
+        m_Capped = true;
+#endif
+        m_InPlace = true;
+    }
+    ~LargeBlockRefusal() { End(); }
+    LargeBlockRefusal(const LargeBlockRefusal&) = delete;
+    LargeBlockRefusal& operator=(const LargeBlockRefusal&) = delete;
+
+    bool IsInPlace() const { return m_InPlace; }
+    void End()
+    {
+        if (m_Capped)
+            setrlimit(RLIMIT_DATA, &m_Saved);
+        m_Capped = false;
+        m_InPlace = false;
+    }
+
+private:
+    rlimit m_Saved {};
+    bool m_Capped = false;
+    bool m_InPlace = false;
+};

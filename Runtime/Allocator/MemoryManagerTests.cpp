@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -463,15 +462,9 @@ TEST(MemoryManager, JobAllocationsOlderThanFourFramesAreReportedOnce)
 
 TEST(MemoryManager, OutOfMemoryReportListsEveryAllocator)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator does not return null when the system refuses";
-#endif
-    // Cap the data segment so that the system refuses a large block.
-    rlimit saved {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &saved));
-    rlimit capped = saved;
-    capped.rlim_cur = std::min<rlim_t>(saved.rlim_max, 512ull * 1024 * 1024);
-    ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &capped));
+    // The system refuses a large block.
+    LargeBlockRefusal refusal;
+    ASSERT_TRUE(refusal.IsInPlace());
 
     void* refusedQuietly = nullptr;
     int quietEntries = 0;
@@ -483,7 +476,7 @@ TEST(MemoryManager, OutOfMemoryReportListsEveryAllocator)
 
     LogCapture log;
     void* refused = MemAlloc(1ull << 30, 16, kMemPhysics, kAllocateOptionNone, "Physics.cpp", 42);
-    ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &saved));
+    refusal.End();
 
     EXPECT_EQ(nullptr, refusedQuietly);
     EXPECT_EQ(0, quietEntries);

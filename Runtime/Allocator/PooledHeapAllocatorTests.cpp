@@ -12,8 +12,8 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -285,121 +285,455 @@ TEST(PooledHeap, BlocksHandedBetweenThreadsUnderStress)
 
 TEST(PooledHeap, StatisticsOfAHeapOfItsOwn)
 {
-    PooledHeapAllocator heap("ALLOC_TEST", kSystemHeapBuild);
-    std::vector<void*> blocks;
-    size_t requested = 0;
-    for (size_t i = 0; i < 300; ++i)
+    // Both ways of serving blocks: the pools, and system blocks (the sanitizer build's).
+    for (const bool systemBlocks : {false, true})
     {
-        const size_t size = 1 + (i * 37) % 3000;
-        blocks.push_back(heap.Allocate(size, 16));
-        requested += size;
+        SCOPED_TRACE(systemBlocks ? "system blocks" : "pools");
+        PooledHeapAllocator heap("ALLOC_TEST", systemBlocks);
+        std::vector<void*> blocks;
+        size_t requested = 0;
+        for (size_t i = 0; i < 300; ++i)
+        {
+            const size_t size = 1 + (i * 37) % 3000;
+            blocks.push_back(heap.Allocate(size, 16));
+            requested += size;
+        }
+        EXPECT_EQ(300u, heap.GetAllocationCount());
+        EXPECT_EQ(requested, heap.GetAllocatedBytes());
+        EXPECT_EQ(requested + 300 * PooledHeapAllocator::kBlockOverhead, heap.GetReservedBytes());
+        EXPECT_GE(heap.GetBookkeepingBytes(), 300 * PooledHeapAllocator::kBlockOverhead);
+        EXPECT_EQ(requested, heap.GetPeakAllocatedBytes());
+
+        // Blocks allocated here and freed by a thread that then exits.
+        std::thread([&] {
+            for (size_t i = 0; i < blocks.size(); i += 2)
+                heap.Deallocate(blocks[i]);
+        }).join();
+        for (size_t i = 0; i < blocks.size(); ++i)
+            EXPECT_EQ(i % 2 == 1, heap.OwnsBlock(blocks[i])) << i;
+        for (size_t i = 1; i < blocks.size(); i += 2)
+            EXPECT_TRUE(heap.TryDeallocate(blocks[i]));
+
+        EXPECT_EQ(0u, heap.GetAllocationCount());
+        EXPECT_EQ(0u, heap.GetAllocatedBytes());
+        EXPECT_EQ(0u, heap.GetReservedBytes());
+        EXPECT_EQ(requested, heap.GetPeakAllocatedBytes());
     }
-    EXPECT_EQ(300u, heap.GetAllocationCount());
-    EXPECT_EQ(requested, heap.GetAllocatedBytes());
-    EXPECT_EQ(requested + 300 * PooledHeapAllocator::kBlockOverhead, heap.GetReservedBytes());
-    EXPECT_GE(heap.GetBookkeepingBytes(), 300 * PooledHeapAllocator::kBlockOverhead);
-    EXPECT_EQ(requested, heap.GetPeakAllocatedBytes());
-
-    // Blocks allocated here and freed by a thread that then exits.
-    std::thread([&] {
-        for (size_t i = 0; i < blocks.size(); i += 2)
-            heap.Deallocate(blocks[i]);
-    }).join();
-    for (size_t i = 0; i < blocks.size(); ++i)
-        EXPECT_EQ(i % 2 == 1, heap.OwnsBlock(blocks[i])) << i;
-    for (size_t i = 1; i < blocks.size(); i += 2)
-        EXPECT_TRUE(heap.TryDeallocate(blocks[i]));
-
-    EXPECT_EQ(0u, heap.GetAllocationCount());
-    EXPECT_EQ(0u, heap.GetAllocatedBytes());
-    EXPECT_EQ(0u, heap.GetReservedBytes());
-    EXPECT_EQ(requested, heap.GetPeakAllocatedBytes());
 }
 
 TEST(PooledHeap, CountsFollowBlocksFreedByAThreadThatIsStillRunning)
 {
-    // More blocks of one class than a thread's list keeps: the freeing thread hands batches back
-    // to the shared pool while the allocating thread still holds its own list.
-    constexpr size_t kBlocks = 1000;
-    PooledHeapAllocator heap("ALLOC_TEST", kSystemHeapBuild);
-    std::vector<void*> blocks;
-    for (size_t i = 0; i < kBlocks; ++i)
-        blocks.push_back(heap.Allocate(32, 16));
-    ASSERT_EQ(kBlocks, heap.GetAllocationCount());
+    // Both ways of serving blocks: the pools, and system blocks (the sanitizer build's).
+    for (const bool systemBlocks : {false, true})
+    {
+        SCOPED_TRACE(systemBlocks ? "system blocks" : "pools");
+        // More blocks of one class than a thread's list keeps: the freeing thread hands batches back
+        // to the shared pool while the allocating thread still holds its own list.
+        constexpr size_t kBlocks = 1000;
+        PooledHeapAllocator heap("ALLOC_TEST", systemBlocks);
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < kBlocks; ++i)
+            blocks.push_back(heap.Allocate(32, 16));
+        ASSERT_EQ(kBlocks, heap.GetAllocationCount());
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    int phase = 0;
-    auto waitFor = [&](int wanted) {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return phase >= wanted; });
-    };
-    auto advance = [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++phase;
-        changed.notify_all();
-    };
-    std::thread freer([&] {
-        for (size_t i = 0; i < kBlocks / 2; ++i)
+        std::mutex mutex;
+        std::condition_variable changed;
+        int phase = 0;
+        auto waitFor = [&](int wanted) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return phase >= wanted; });
+        };
+        auto advance = [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++phase;
+            changed.notify_all();
+        };
+        std::thread freer([&] {
+            for (size_t i = 0; i < kBlocks / 2; ++i)
+                heap.Deallocate(blocks[i]);
+            advance();
+            waitFor(2);
+            // Blocks from the shared pool, allocated and freed on this thread.
+            void* again = heap.Allocate(40, 16);
+            EXPECT_EQ(40u, heap.GetBlockSize(again));
+            heap.Deallocate(again);
+        });
+        waitFor(1);
+        EXPECT_EQ(kBlocks / 2, heap.GetAllocationCount());
+        EXPECT_EQ(kBlocks / 2 * 32, heap.GetAllocatedBytes());
+        for (size_t i = kBlocks / 2; i < kBlocks; i += 2)
             heap.Deallocate(blocks[i]);
+        EXPECT_EQ(kBlocks / 4, heap.GetAllocationCount());
         advance();
-        waitFor(2);
-        // Blocks from the shared pool, allocated and freed on this thread.
-        void* again = heap.Allocate(40, 16);
-        EXPECT_EQ(40u, heap.GetBlockSize(again));
-        heap.Deallocate(again);
-    });
-    waitFor(1);
-    EXPECT_EQ(kBlocks / 2, heap.GetAllocationCount());
-    EXPECT_EQ(kBlocks / 2 * 32, heap.GetAllocatedBytes());
-    for (size_t i = kBlocks / 2; i < kBlocks; i += 2)
-        heap.Deallocate(blocks[i]);
-    EXPECT_EQ(kBlocks / 4, heap.GetAllocationCount());
-    advance();
-    freer.join();
-    EXPECT_EQ(kBlocks / 4, heap.GetAllocationCount());
-    EXPECT_EQ(kBlocks / 4 * 32, heap.GetAllocatedBytes());
-    for (size_t i = kBlocks / 2 + 1; i < kBlocks; i += 2)
-        heap.Deallocate(blocks[i]);
-    EXPECT_EQ(0u, heap.GetAllocationCount());
-    EXPECT_EQ(0u, heap.GetAllocatedBytes());
-    EXPECT_EQ(kBlocks * 32, heap.GetPeakAllocatedBytes());
+        freer.join();
+        EXPECT_EQ(kBlocks / 4, heap.GetAllocationCount());
+        EXPECT_EQ(kBlocks / 4 * 32, heap.GetAllocatedBytes());
+        for (size_t i = kBlocks / 2 + 1; i < kBlocks; i += 2)
+            heap.Deallocate(blocks[i]);
+        EXPECT_EQ(0u, heap.GetAllocationCount());
+        EXPECT_EQ(0u, heap.GetAllocatedBytes());
+        EXPECT_EQ(kBlocks * 32, heap.GetPeakAllocatedBytes());
+    }
 }
 
 TEST(PooledHeap, FreeingAFreedBlockAgainChangesNothing)
 {
-    PooledHeapAllocator heap("ALLOC_TEST", kSystemHeapBuild);
-    void* kept = heap.Allocate(48, 16);
-    void* block = heap.Allocate(48, 16);
+    // Both ways of serving blocks: the pools, and system blocks (the sanitizer build's).
+    for (const bool systemBlocks : {false, true})
+    {
+        SCOPED_TRACE(systemBlocks ? "system blocks" : "pools");
+        PooledHeapAllocator heap("ALLOC_TEST", systemBlocks);
+        void* kept = heap.Allocate(48, 16);
+        void* block = heap.Allocate(48, 16);
+        heap.Deallocate(block);
+        EXPECT_FALSE(heap.TryDeallocate(block));
+        heap.Deallocate(block);
+        EXPECT_EQ(1u, heap.GetAllocationCount());
+        EXPECT_EQ(48u, heap.GetAllocatedBytes());
+        EXPECT_TRUE(heap.OwnsBlock(kept));
+        heap.Deallocate(kept);
+        EXPECT_EQ(0u, heap.GetAllocationCount());
+    }
+}
+
+// The heaps below are made with pools whatever the build, so that the pools' own paths also run
+// under the sanitizers (where the memory manager's heaps take system blocks).
+TEST(PooledHeap, PoolBlocksAreFreedByTheirOwnerWhicheverHeapIsAsked)
+{
+    PooledHeapAllocator owner("ALLOC_POOL_A", false);
+    PooledHeapAllocator other("ALLOC_POOL_B", false);
+    uint8_t seed = 0;
+    for (size_t size : kSizes)
+    {
+        for (int way = 0; way < 3; ++way)
+        {
+            SCOPED_TRACE(testing::Message() << size << " freed way " << way);
+            void* block = owner.Allocate(size, 16);
+            ASSERT_NE(nullptr, block);
+            Fill(block, size, ++seed);
+            EXPECT_EQ(PooledHeapAllocator::InPools(block), size <= PooledHeapAllocator::kMaxSmallSize);
+            EXPECT_TRUE(owner.OwnsBlock(block));
+            EXPECT_FALSE(other.OwnsBlock(block));
+            EXPECT_EQ(size, owner.GetBlockSize(block));
+            EXPECT_EQ(1u, owner.GetAllocationCount());
+            EXPECT_EQ(size, owner.GetAllocatedBytes());
+            EXPECT_FALSE(other.TryDeallocate(block));
+            EXPECT_TRUE(Holds(block, size, seed));
+            EXPECT_EQ(0u, other.GetAllocationCount());
+
+            const bool pooled = PooledHeapAllocator::InPools(block);
+            if (way == 0 || !pooled)
+                EXPECT_TRUE(owner.TryDeallocate(block));
+            else if (way == 1)
+                EXPECT_TRUE(PooledHeapAllocator::TryFreePooled(block)); // what MemFree does under any label
+            else
+                other.Deallocate(block);
+            EXPECT_FALSE(owner.OwnsBlock(block));
+            EXPECT_EQ(0u, owner.GetAllocationCount());
+            EXPECT_EQ(0u, owner.GetAllocatedBytes());
+            EXPECT_EQ(0u, other.GetAllocationCount());
+        }
+    }
+}
+
+TEST(PooledHeap, PoolBlocksHandedBetweenThreads)
+{
+    constexpr int kThreads = 4;
+    constexpr size_t kBlocksEach = 3000;
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    struct Handed
+    {
+        void* block;
+        size_t size;
+        uint8_t seed;
+    };
+    // Each thread allocates its blocks, and frees (some after growing them past their class)
+    // those its neighbour allocated, while the neighbour is still allocating.
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::vector<std::deque<Handed>> queues(kThreads);
+    std::atomic<int> damaged {0};
+    std::atomic<int> failed {0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            size_t received = 0;
+            auto take = [&](bool wait) {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (wait)
+                    ready.wait(lock, [&] { return !queues[t].empty(); });
+                if (queues[t].empty())
+                    return false;
+                Handed handed = queues[t].front();
+                queues[t].pop_front();
+                lock.unlock();
+                if (!Holds(handed.block, handed.size, handed.seed))
+                    ++damaged;
+                if (handed.size % 3 == 0)
+                {
+                    const size_t grown = handed.size * 3;
+                    handed.block = heap.Reallocate(handed.block, grown, 16);
+                    if (!handed.block || !Holds(handed.block, handed.size, handed.seed) || heap.GetBlockSize(handed.block) != grown)
+                        ++failed;
+                }
+                if (!heap.OwnsBlock(handed.block))
+                    ++failed;
+                if (PooledHeapAllocator::InPools(handed.block))
+                    PooledHeapAllocator::TryFreePooled(handed.block);
+                else
+                    heap.Deallocate(handed.block);
+                ++received;
+                return true;
+            };
+            for (size_t i = 0; i < kBlocksEach; ++i)
+            {
+                const size_t size = 1 + (i * 7 + size_t(t) * 13) % 1500;
+                void* block = heap.Allocate(size, 16);
+                if (!block)
+                {
+                    ++failed;
+                    continue;
+                }
+                const uint8_t seed = uint8_t(i + size_t(t));
+                Fill(block, size, seed);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    queues[(t + 1) % kThreads].push_back({block, size, seed});
+                }
+                ready.notify_all();
+                take(false);
+            }
+            while (received < kBlocksEach)
+                take(true);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, damaged.load());
+    EXPECT_EQ(0, failed.load());
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+    EXPECT_EQ(0u, heap.GetAllocatedBytes());
+
+    // What the threads left in the shared pools is handed out again once each.
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < 4000; ++i)
+    {
+        blocks.push_back(heap.Allocate(1 + (i * 11) % 1500, 16));
+        ASSERT_NE(nullptr, blocks.back());
+        Fill(blocks.back(), heap.GetBlockSize(blocks.back()), uint8_t(i));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        EXPECT_TRUE(Holds(blocks[i], heap.GetBlockSize(blocks[i]), uint8_t(i))) << i;
+        heap.Deallocate(blocks[i]);
+    }
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+}
+
+TEST(PooledHeap, PoolBlocksReallocateAcrossClassesAndToAndFromLarge)
+{
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    struct Step
+    {
+        size_t size;
+        size_t alignment;
+        bool sameBlock;
+    };
+    // Within a class the block stays; anything else moves it, into and out of the large blocks.
+    const Step steps[] = {{110, 16, true}, {97, 16, true}, {17, 16, false}, {32, 16, true}, {300, 16, false}, {2048, 16, false},
+        {2049, 16, false}, {100000, 16, false}, {1000, 16, false}, {40, 16, false}, {40, 64, false}, {5000, 256, false}, {24, 16, false},
+        {20, 16, true}, {1, 16, false}};
+    size_t size = 100;
+    char* block = static_cast<char*>(heap.Allocate(size, 16));
+    ASSERT_NE(nullptr, block);
+    Fill(block, size, 5);
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << size << " to " << step.size << " at " << step.alignment);
+        char* moved = static_cast<char*>(heap.Reallocate(block, step.size, step.alignment));
+        ASSERT_NE(nullptr, moved);
+        EXPECT_EQ(step.sameBlock, moved == block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(moved) % step.alignment);
+        EXPECT_TRUE(Holds(moved, std::min(size, step.size), 5));
+        EXPECT_EQ(step.size, heap.GetBlockSize(moved));
+        EXPECT_TRUE(heap.OwnsBlock(moved));
+        if (moved != block)
+        {
+            EXPECT_FALSE(heap.OwnsBlock(block));
+        }
+        EXPECT_EQ(1u, heap.GetAllocationCount());
+        EXPECT_EQ(step.size, heap.GetAllocatedBytes());
+        Fill(moved, step.size, 5);
+        block = moved;
+        size = step.size;
+    }
     heap.Deallocate(block);
-    EXPECT_FALSE(heap.TryDeallocate(block));
-    heap.Deallocate(block);
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+    EXPECT_EQ(0u, heap.GetAllocatedBytes());
+    EXPECT_GE(heap.GetPeakAllocatedBytes(), 100000u);
+}
+
+TEST(PooledHeap, PoolBlocksKeepAlignmentAndNeighbours)
+{
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    const size_t alignments[] = {16, 32, 64, 4096};
+    struct Live
+    {
+        void* block;
+        size_t size;
+        uint8_t seed;
+    };
+    std::vector<Live> live;
+    uint8_t seed = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        for (size_t alignment : alignments)
+        {
+            for (size_t size : kSizes)
+            {
+                void* block = heap.Allocate(size, alignment);
+                ASSERT_NE(nullptr, block);
+                EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignment) << size << " at " << alignment;
+                // Only blocks at the pools' own alignment come from them.
+                EXPECT_EQ(alignment == 16 && size <= PooledHeapAllocator::kMaxSmallSize, PooledHeapAllocator::InPools(block)) << size;
+                EXPECT_EQ(size, heap.GetBlockSize(block));
+                Fill(block, size, ++seed);
+                live.push_back({block, size, seed});
+            }
+        }
+    }
+    EXPECT_EQ(live.size(), heap.GetAllocationCount());
+    for (const Live& l : live)
+    {
+        EXPECT_TRUE(Holds(l.block, l.size, l.seed)) << l.size;
+        heap.Deallocate(l.block);
+    }
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+}
+
+TEST(PooledHeap, InlinePathsServeALabelBoundToAPooledHeap)
+{
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    const MemLabelId label = kMemPhysics;
+    auto* bound = static_cast<PooledHeapAllocator*>(GetMemoryManager().GetAllocatorForLabel(label));
+    struct Restore
+    {
+        MemLabelId label;
+        PooledHeapAllocator* heap;
+        ~Restore() { PooledHeapAllocator::SetLabelHeap(label, heap); }
+    } restore {label, bound};
+    PooledHeapAllocator::SetLabelHeap(label, &heap);
+
+    // The thread's list of a class is filled by the heap's slow path; after that MemAlloc takes
+    // its blocks inline, and MemFree under any label gives them back to their heap.
+    heap.Deallocate(heap.Allocate(64, 16));
+    for (MemLabelId freedUnder : {kMemPhysics, kMemDefault, kMemTexture, kMemTempOverflow})
+    {
+        void* block = MemAlloc(60, 16, label, kAllocateOptionNone, __FILE__, __LINE__);
+        ASSERT_NE(nullptr, block);
+        EXPECT_TRUE(heap.OwnsBlock(block)) << GetMemLabelName(freedUnder);
+        EXPECT_EQ(60u, heap.GetBlockSize(block));
+        EXPECT_EQ(1u, heap.GetAllocationCount());
+        EXPECT_EQ(60u, heap.GetAllocatedBytes());
+        MemFree(block, freedUnder);
+        EXPECT_FALSE(heap.OwnsBlock(block)) << GetMemLabelName(freedUnder);
+        EXPECT_EQ(0u, heap.GetAllocationCount());
+        EXPECT_EQ(0u, heap.GetAllocatedBytes());
+    }
+    // A stricter alignment never takes the inline path.
+    void* aligned = MemAlloc(60, 64, label, kAllocateOptionNone, __FILE__, __LINE__);
+    EXPECT_FALSE(heap.OwnsBlock(aligned));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % 64);
+    MemFree(aligned, label);
+}
+
+namespace
+{
+// What a thread does with a pooled heap after its lists were flushed at its exit: in a
+// thread-specific destructor that runs after the heap's own.
+struct LateWork
+{
+    PooledHeapAllocator* heap;
+    void* kept;
+    void* late;
+    bool lateOwned;
+};
+void DoLateWork(void* data)
+{
+    LateWork& work = *static_cast<LateWork*>(data);
+    work.late = work.heap->Allocate(48, 16);
+    work.lateOwned = work.heap->OwnsBlock(work.late);
+    work.heap->Deallocate(work.kept);
+}
+}
+
+TEST(PooledHeap, PoolBlocksHandledAfterTheThreadsListsWereFlushed)
+{
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    // The heap's thread key is made by the first thread to use the pools; ours comes after it,
+    // so its destructor runs after the heap's.
+    heap.Deallocate(heap.Allocate(16, 16));
+    pthread_key_t key;
+    ASSERT_EQ(0, pthread_key_create(&key, &DoLateWork));
+    LateWork work {&heap, nullptr, nullptr, false};
+    std::thread([&] {
+        work.kept = heap.Allocate(100, 16);
+        Fill(work.kept, 100, 9);
+        heap.Deallocate(heap.Allocate(200, 16));
+        pthread_setspecific(key, &work);
+    }).join();
+    pthread_key_delete(key);
+
+    ASSERT_NE(nullptr, work.late);
+    EXPECT_TRUE(work.lateOwned);
+    EXPECT_FALSE(heap.OwnsBlock(work.kept));
+    EXPECT_TRUE(heap.OwnsBlock(work.late));
     EXPECT_EQ(1u, heap.GetAllocationCount());
     EXPECT_EQ(48u, heap.GetAllocatedBytes());
-    EXPECT_TRUE(heap.OwnsBlock(kept));
-    heap.Deallocate(kept);
+    EXPECT_GE(heap.GetPeakAllocatedBytes(), 300u);
+    heap.Deallocate(work.late);
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+    EXPECT_EQ(0u, heap.GetAllocatedBytes());
+}
+
+TEST(PooledHeap, APoolBlockIsKeptWhenTheSystemRefusesToGrowIt)
+{
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    void* block = heap.Allocate(100, 16);
+    ASSERT_NE(nullptr, block);
+    Fill(block, 100, 4);
+
+    LargeBlockRefusal refusal;
+    ASSERT_TRUE(refusal.IsInPlace());
+    void* grown = heap.Reallocate(block, 1ull << 30, 16);
+    void* refused = heap.Allocate(1ull << 30, 16);
+    refusal.End();
+
+    EXPECT_EQ(nullptr, grown);
+    EXPECT_EQ(nullptr, refused);
+    EXPECT_TRUE(heap.OwnsBlock(block));
+    EXPECT_TRUE(Holds(block, 100, 4));
+    EXPECT_EQ(100u, heap.GetBlockSize(block));
+    EXPECT_EQ(1u, heap.GetAllocationCount());
+    EXPECT_EQ(100u, heap.GetAllocatedBytes());
+    heap.Deallocate(block);
     EXPECT_EQ(0u, heap.GetAllocationCount());
 }
 
 TEST(PooledHeap, OutOfMemoryReportCarriesThePooledBlocks)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator does not return null when the system refuses";
-#endif
     std::vector<void*> blocks;
     for (int i = 0; i < 100; ++i)
         blocks.push_back(Alloc(100, kMemDefault));
     BaseAllocator* heap = NamedAllocator("ALLOC_DEFAULT");
     const size_t used = heap->GetAllocatedBytes();
 
-    rlimit saved {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_DATA, &saved));
-    rlimit capped = saved;
-    capped.rlim_cur = std::min<rlim_t>(saved.rlim_max, 512ull * 1024 * 1024);
-    ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &capped));
+    LargeBlockRefusal refusal;
+    ASSERT_TRUE(refusal.IsInPlace());
     LogCapture log;
     void* refused = MemAlloc(1ull << 30, 16, kMemDefault, kAllocateOptionNone, "Pooled.cpp", 7);
-    ASSERT_EQ(0, setrlimit(RLIMIT_DATA, &saved));
+    refusal.End();
 
     EXPECT_EQ(nullptr, refused);
     ASSERT_EQ(1, log.Count());

@@ -19,8 +19,9 @@ StaticInitBlocks MakeStaticInitBlocks()
 StaticInitBlocks g_StaticInitBlocks = MakeStaticInitBlocks();
 
 // Some tests ask the system for blocks it must refuse; under a sanitizer that is a null result
-// too, not a fatal report.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// too, not a fatal report. The sanitizer's allocator does not give up when the system refuses
+// (the tests' data-segment cap): it refuses blocks above its own cap instead.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:max_allocation_size_mb=768"; }
 extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 // The engine's order: the main thread attaches first thing, and detaches last; what runs after
