@@ -21,7 +21,9 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/RendererGroupManager.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -237,6 +239,11 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_EQ(3, sculptor.madeVertexCount);
         EXPECT_EQ(3, sculptor.madeTriangleIndices);
         EXPECT_FLOAT_EQ(1.0f, sculptor.madeExtentY);
+        // Two copies of the triangle, the second moved 3 along x: x from 0 to 4.
+        EXPECT_TRUE(sculptor.combineSourceReadBack);
+        EXPECT_EQ(6, sculptor.combinedVertexCount);
+        EXPECT_EQ(2, sculptor.combinedSubMeshCount);
+        EXPECT_FLOAT_EQ(2.0f, sculptor.combinedExtentX);
         GameObject* ledge = FindRoot(Garage::kLedge);
         ASSERT_NE(nullptr, ledge);
         Transform* sculpture = ledge->GetTransform().Find(Garage::kSculpture);
@@ -250,6 +257,14 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_EQ((std::vector<uint32_t> {0, 2, 1}), std::vector<uint32_t>(triangle.begin(), triangle.end()));
         // The shared quad kept its shape: the script stretched the filter's own copy.
         ExpectNear(Vector3f(0.5f, 0.5f, 0), quad->GetBounds().m_Extent, 1e-6f, "quad extent");
+
+        // The renderer group manager runs in its player-loop slot; the data set has no groups, so
+        // the cameras' culling gets no group records.
+        ASSERT_NE(nullptr, RendererGroupManager::Get());
+        EXPECT_EQ(&RendererGroupManager::Update, gPlayerLoopCallbacks.entries[RendererGroupManager::kPlayerLoopSlot]);
+        dynamic_array<RendererGroupRecord> groupRecords(kMemTempAlloc);
+        RendererGroupManager::Get()->CopyRecords(groupRecords);
+        EXPECT_TRUE(groupRecords.empty());
 
         // The orange of the temporary texture reached the render texture, and the frame's own
         // target is active again.
