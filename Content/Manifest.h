@@ -156,6 +156,15 @@ inline constexpr const char* kStreamedPattern = "StreamedPattern";
 inline constexpr const char* kStreamedResourceFile = "sharedassets0.resS";
 }
 
+// The baked lightmaps of the first two scenes: each scene's lightmap settings hold one of the
+// generated textures as its single lightmap; an additive load of the second scene appends its
+// lightmap after the first scene's.
+namespace Lightmaps
+{
+inline constexpr const char* kGarageLightmap = Textures::kGradient;
+inline constexpr const char* kWorkshopLightmap = Textures::kCheckerboard;
+}
+
 // The engine's shaders, written into the built-in resources and the shader name map. The first
 // four are built-in resources with fixed names and local identifiers; the others get the local
 // identifiers below in the same file.

@@ -3,6 +3,9 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
@@ -394,6 +397,52 @@ LightmapSettings* FindLightmapSettings()
 {
     GameManager* manager = GetGlobalManager(kLightmapSettingsSlot);
     return manager != nullptr && manager->Is<LightmapSettings>() ? static_cast<LightmapSettings*>(manager) : nullptr;
+}
+
+namespace
+{
+LightmapSettings* SceneLightmapSettings(const RuntimeScene* scene)
+{
+    GameManager* manager = scene != nullptr ? scene->GetLevelManager(kLightmapSettingsSlot - kFirstLevelGameManagerSlot) : nullptr;
+    return manager != nullptr && manager->Is<LightmapSettings>() ? static_cast<LightmapSettings*>(manager) : nullptr;
+}
+
+void SceneObjectsIntegrated(RuntimeScene* scene, const dynamic_array<int32_t>& objects, int loadMode)
+{
+    if (LightmapSettings* current = FindLightmapSettings())
+        current->OnSceneLoaded(scene, std::vector<int32_t>(objects.begin(), objects.end()), loadMode);
+}
+
+void SceneUnloaded(int32_t handle)
+{
+    LightmapSettings* current = FindLightmapSettings();
+    const RuntimeScene* scene = GetSceneManager().GetSceneByHandle(handle);
+    if (current != nullptr && scene != nullptr)
+        current->OnSceneUnloaded(scene);
+}
+
+void ActiveSceneChanged(int32_t previousHandle, int32_t newHandle)
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    LightmapSettings* previous = previousHandle != 0 ? SceneLightmapSettings(scenes.GetSceneByHandle(previousHandle)) : nullptr;
+    LightmapSettings* next = newHandle != 0 ? SceneLightmapSettings(scenes.GetSceneByHandle(newHandle)) : nullptr;
+    if (previous != nullptr && next != nullptr)
+        next->OnActiveSceneChanged(*previous);
+}
+}
+
+void LightmapSettings::InitializeSceneCallbacks()
+{
+    SetSceneObjectsIntegratedCallback(&SceneObjectsIntegrated);
+    RegisterSceneUnloadedCallback(&SceneUnloaded);
+    RegisterActiveSceneChangedCallback(&ActiveSceneChanged);
+}
+
+void LightmapSettings::CleanupSceneCallbacks()
+{
+    SetSceneObjectsIntegratedCallback(nullptr);
+    UnregisterSceneUnloadedCallback(&SceneUnloaded);
+    UnregisterActiveSceneChangedCallback(&ActiveSceneChanged);
 }
 
 TextureID GetTextureIDOrBlack(const Texture2D* texture)

@@ -107,6 +107,10 @@ public:
     void OnSceneUnloaded(const RuntimeScene* scene);
     // Takes over the previous manager's lightmaps, light probes and scene mapping.
     void OnActiveSceneChanged(LightmapSettings& previous);
+    // Hooks the manager in its global slot into scene loads, unloads and changes of the active
+    // scene; cleaning up unhooks it.
+    static void InitializeSceneCallbacks();
+    static void CleanupSceneCallbacks();
 
     // Never null; not counted.
     LightmapRenderData& GetRenderData();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RendererGroupManager.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -38,14 +39,23 @@ void OnRendererLayersChanged(Object* receiver, int, MessageData&)
         GetRendererScene().GetNode(renderer.GetSceneHandle()).layer = renderer.GetLayer();
 }
 
+// A renderer moved in the hierarchy leaves its group until a group assigns it again.
+void OnRendererParentChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<Renderer*>(receiver)->ClearRendererGroup();
+}
+
 void CleanupRendererClass()
 {
     s_IdentityTransformObject = nullptr;
+    RendererGroupManager::Destroy();
 }
 
 void InitializeRendererClass()
 {
     GetMessageHandler().RegisterMessageCallback(TypeOf<Renderer>(), kOnLayersChanged, &OnRendererLayersChanged, nullptr);
+    GetMessageHandler().RegisterMessageCallback(TypeOf<Renderer>(), kOnTransformParentChanged, &OnRendererParentChanged, nullptr);
+    RendererGroupManager::Create();
 }
 }
 
@@ -81,6 +91,7 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, int rendererType)
     , m_SortingLayerID(0)
     , m_SortingOrder(0)
     , m_SortingLayer(0)
+    , m_RendererGroupIndex(kNoRendererGroup)
 {
     m_Flags |= (1u << kCastShadowsShift) | kReceiveShadowsBit | kDynamicOccludeeBit;
     m_Flags |= (1u << kMotionVectorsShift) | (1u << kReflectionProbeShift) | (1u << kLightProbeShift);
@@ -284,6 +295,8 @@ Transform& Renderer::GetTransformForRendering() const
 void Renderer::UpdateSortingKey()
 {
     m_SortingKey = ((static_cast<uint32_t>(static_cast<uint16_t>(m_SortingLayer)) << 16) ^ 0x80000000u) | static_cast<uint16_t>(static_cast<int>(m_SortingOrder) + 32768);
+    if (m_RendererGroupIndex != kNoRendererGroup)
+        UpdateRendererGroup();
 }
 
 void Renderer::SetSortingLayerID(int32_t id)

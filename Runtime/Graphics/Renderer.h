@@ -155,7 +155,13 @@ public:
     void SetSortingOrder(int order);
     int GetSortingOrder() const { return m_SortingOrder; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
+    // Recomputes the key; a renderer in a renderer group marks its group dirty.
     void UpdateSortingKey();
+    // The renderer group the renderer is drawn in (0xfffff: none), which groups assign.
+    uint32_t GetRendererGroupIndex() const { return m_RendererGroupIndex; }
+    void SetRendererGroupIndex(uint32_t index) { m_RendererGroupIndex = index; }
+    void UpdateRendererGroup();
+    void ClearRendererGroup();
     void SetCastShadows(int mode);
     int GetCastShadows() const { return static_cast<int>((m_Flags & kCastShadowsMask) >> kCastShadowsShift); }
 
@@ -205,6 +211,7 @@ protected:
     int32_t m_SortingLayerID;
     int16_t m_SortingOrder;
     int16_t m_SortingLayer;
+    uint32_t m_RendererGroupIndex;
     RendererTransformInfo m_TransformInfo;
 };
 

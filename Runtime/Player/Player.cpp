@@ -16,6 +16,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GameCode/BatchDelete.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
@@ -86,6 +87,7 @@ bool DefaultInitializeEngineNoGraphics()
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);
     SetSceneIntegrationCallbacks(&RuntimeInitializeOnLoadManager::OnBeforeSceneLoad, &RuntimeInitializeOnLoadManager::OnAfterSceneLoad);
+    LightmapSettings::InitializeSceneCallbacks();
     return true;
 }
 
@@ -121,6 +123,7 @@ void DefaultCleanupEngine()
     CleanupGameCenterModule();
     UnregisterCorePlayerLoopCallbacks();
     SetSceneIntegrationCallbacks(nullptr, nullptr);
+    LightmapSettings::CleanupSceneCallbacks();
     // Shaders let go of the shared default program before the objects go.
     Shader::Cleanup();
     GetRenderBufferManager().Cleanup();

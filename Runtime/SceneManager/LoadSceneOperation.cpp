@@ -24,6 +24,7 @@ constexpr int64_t kPreloadDataPathID = 1;
 
 SceneIntegrationCallback s_ObjectsLoaded = nullptr;
 SceneIntegrationCallback s_LoadDone = nullptr;
+SceneObjectsIntegratedCallback s_ObjectsIntegrated = nullptr;
 
 void LogLoadError(const EngineString& message)
 {
@@ -54,6 +55,11 @@ void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneI
 {
     s_ObjectsLoaded = objectsLoaded;
     s_LoadDone = loadDone;
+}
+
+void SetSceneObjectsIntegratedCallback(SceneObjectsIntegratedCallback callback)
+{
+    s_ObjectsIntegrated = callback;
 }
 
 LoadSceneOperation::LoadSceneOperation(MemLabelId label, RuntimeScene* scene, const char* levelFile, int loadMode, bool mustCompleteNextFrame)
@@ -221,6 +227,12 @@ void LoadSceneOperation::InstallScene()
     if (s_ObjectsLoaded != nullptr)
         s_ObjectsLoaded(m_Scene, m_LoadMode);
     m_AwakeQueue.AwakeAll(kAwakeFromLoad, false);
+    if (s_ObjectsIntegrated != nullptr)
+    {
+        dynamic_array<int32_t> objects(kMemTempAlloc);
+        m_AwakeQueue.AppendInstanceIDs(objects);
+        s_ObjectsIntegrated(m_Scene, objects, m_LoadMode);
+    }
     ActivateGameObjects();
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class RuntimeScene;
 
@@ -10,6 +11,11 @@ class RuntimeScene;
 // objects are read and its level managers installed, before they wake; and when it is done.
 using SceneIntegrationCallback = void (*)(RuntimeScene* scene, int loadMode);
 void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneIntegrationCallback loadDone);
+
+// Called once a loaded scene's objects are awake, with the instance IDs of every object the
+// load created, before its game objects activate.
+using SceneObjectsIntegratedCallback = void (*)(RuntimeScene* scene, const dynamic_array<int32_t>& objects, int loadMode);
+void SetSceneObjectsIntegratedCallback(SceneObjectsIntegratedCallback callback);
 
 // Loads one scene from the scene manager's data folder. The preload thread reads the preload
 // list and the shared-assets file, then the objects of the level file, which wait in the

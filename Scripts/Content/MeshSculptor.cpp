@@ -1,6 +1,7 @@
 #include "Scripts/Content/MeshSculptor.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Mesh.h"
 
 namespace Garage
@@ -57,5 +58,21 @@ void MeshSculptor::Start()
     journal.madeTriangleIndices = made->get_triangles()->Length();
     journal.madeExtentY = made->get_bounds().m_Extents.y;
     filter->set_sharedMesh(made);
+
+    // Two copies of the triangle side by side, one sub-mesh each.
+    plat::do2rur::Array<CombineInstance>* sources = plat::do2rur::NewArray<CombineInstance>(2);
+    for (std::int32_t i = 0; i < 2; ++i)
+    {
+        Matrix4x4 transform = Matrix4x4Math::identity();
+        transform.m03 = 3.0f * static_cast<float>(i);
+        (*sources)[i].set_mesh(made);
+        (*sources)[i].set_transform(transform);
+    }
+    journal.combineSourceReadBack = (*sources)[1].get_mesh() == made;
+    Mesh* combined = plat::do2rur::New<Mesh>();
+    combined->CombineMeshes(sources, false);
+    journal.combinedVertexCount = combined->get_vertexCount();
+    journal.combinedSubMeshCount = combined->get_subMeshCount();
+    journal.combinedExtentX = combined->get_bounds().m_Extents.x;
 }
 }

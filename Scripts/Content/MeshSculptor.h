@@ -6,8 +6,8 @@
 
 // A script on the first scene's sculpture: at its start it reads its filter's mesh through the
 // mesh script API, stretches it, takes its normals away and recalculates them, tries a normal
-// array of the wrong size, then builds a triangle mesh of its own and gives it to the filter.
-// It notes what the API answered.
+// array of the wrong size, then builds a triangle mesh of its own and gives it to the filter,
+// and combines two copies of that triangle into a further mesh. It notes what the API answered.
 namespace Garage
 {
 struct SculptorJournal
@@ -23,6 +23,10 @@ struct SculptorJournal
     int32_t madeVertexCount;    // of the mesh built in script
     int32_t madeTriangleIndices;
     float madeExtentY;
+    bool combineSourceReadBack; // a combine source gives back the mesh it was given
+    int32_t combinedVertexCount;
+    int32_t combinedSubMeshCount;
+    float combinedExtentX;
 };
 SculptorJournal& GetSculptorJournal();
 

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Debug.h"
 
+#include <cstring>
 #include <string>
 
 // The wrappers of the mesh internal calls and the checks scripts see before them.
@@ -234,11 +235,32 @@ Mesh* MeshFilter::get_mesh()
     return icall(this);
 }
 
+void Mesh::CombineMeshesImpl(ArrayOf<CombineInstance>* combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData)
+{
+    DO2RUR_ICALL(void (*)(Mesh*, ArrayOf<CombineInstance>*, bool, bool, bool), "ZizavEngine.Mesh::CombineMeshesImpl");
+    icall(this, combine, mergeSubMeshes, useMatrices, hasLightmapData);
+}
+
+void CombineInstance::set_mesh(Mesh* value)
+{
+    void* native = value != nullptr ? value->GetCachedPtr() : nullptr;
+    m_MeshInstanceID = 0;
+    if (native != nullptr)
+        memcpy(&m_MeshInstanceID, static_cast<const char*>(native) + Object::GetOffsetOfInstanceIDInCPlusPlusObject(), sizeof(m_MeshInstanceID));
+}
+
+Mesh* CombineInstance::InternalGetMesh(std::int32_t instanceID)
+{
+    DO2RUR_ICALL(Mesh * (*)(std::int32_t), "ZizavEngine.CombineInstance::InternalGetMesh");
+    return icall(instanceID);
+}
+
 void RegisterMeshScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<Mesh>().Reg<MeshFilter>();
+    a.Reg<CombineInstance>().Reg<Mesh>().Reg<MeshFilter>();
 }
 }
 
+DO2RUR_DEFINE(ZizavEngine::CombineInstance, "ZizavEngine.CoreModule.dll", "ZizavEngine", "CombineInstance")
 DO2RUR_DEFINE(ZizavEngine::Mesh, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Mesh")
 DO2RUR_DEFINE(ZizavEngine::MeshFilter, "ZizavEngine.CoreModule.dll", "ZizavEngine", "MeshFilter")

@@ -17,6 +17,46 @@ class AssemblyBuilder;
 // sets 0 to 3, 7 tangents. A mesh scripts may not access logs an error and gives empty arrays.
 namespace ZizavEngine
 {
+class Mesh;
+
+// ZizavEngine.CombineInstance: one source of Mesh.CombineMeshes, a sub-mesh of a mesh under a
+// transform with the lightmap scale-offsets of its second and third texture-coordinate sets;
+// the engine reads its 104 bytes by their offsets.
+struct CombineInstance
+{
+    DO2RUR_STRUCT(CombineInstance)
+    Mesh* get_mesh() const { return InternalGetMesh(m_MeshInstanceID); }
+    DO2RUR_METHOD(get_mesh)
+    // A destroyed or null mesh is stored as none.
+    void set_mesh(Mesh* value);
+    DO2RUR_METHOD(set_mesh)
+    std::int32_t get_subMeshIndex() const { return m_SubMeshIndex; }
+    DO2RUR_METHOD(get_subMeshIndex)
+    void set_subMeshIndex(std::int32_t value) { m_SubMeshIndex = value; }
+    DO2RUR_METHOD(set_subMeshIndex)
+    Matrix4x4 get_transform() const { return m_Transform; }
+    DO2RUR_METHOD(get_transform)
+    void set_transform(Matrix4x4 value) { m_Transform = value; }
+    DO2RUR_METHOD(set_transform)
+    Vector4 get_lightmapScaleOffset() const { return m_LightmapScaleOffset; }
+    DO2RUR_METHOD(get_lightmapScaleOffset)
+    void set_lightmapScaleOffset(Vector4 value) { m_LightmapScaleOffset = value; }
+    DO2RUR_METHOD(set_lightmapScaleOffset)
+    Vector4 get_realtimeLightmapScaleOffset() const { return m_RealtimeLightmapScaleOffset; }
+    DO2RUR_METHOD(get_realtimeLightmapScaleOffset)
+    void set_realtimeLightmapScaleOffset(Vector4 value) { m_RealtimeLightmapScaleOffset = value; }
+    DO2RUR_METHOD(set_realtimeLightmapScaleOffset)
+    static Mesh* InternalGetMesh(std::int32_t instanceID);
+    DO2RUR_METHOD(InternalGetMesh)
+
+    DO2RUR_FIELD(Private, std::int32_t, m_MeshInstanceID)
+    DO2RUR_FIELD(Private, std::int32_t, m_SubMeshIndex)
+    DO2RUR_FIELD(Private, Matrix4x4, m_Transform)
+    DO2RUR_FIELD(Private, Vector4, m_LightmapScaleOffset)
+    DO2RUR_FIELD(Private, Vector4, m_RealtimeLightmapScaleOffset)
+    DO2RUR_END
+};
+
 class Mesh : public Object
 {
     DO2RUR_CLASS(Mesh, Object)
@@ -88,6 +128,23 @@ public:
     DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ArrayOf<std::int32_t>*, std::int32_t))
     void SetTriangles(ArrayOf<std::int32_t>* triangles, std::int32_t subMesh, bool calculateBounds, std::int32_t baseVertex);
     DO2RUR_METHOD_AS(SetTriangles, void (Mesh::*)(ArrayOf<std::int32_t>*, std::int32_t, bool, std::int32_t))
+
+    // Builds this mesh from the sources' sub-meshes, one after another: into one sub-mesh or one
+    // per source, positions moved by the sources' transforms, lightmap coordinates mapped
+    // through their scale-offsets when the sources carry lightmap data.
+    void CombineMeshes(ArrayOf<CombineInstance>* combine) { CombineMeshesImpl(combine, true, true, false); }
+    DO2RUR_METHOD_AS(CombineMeshes, void (Mesh::*)(ArrayOf<CombineInstance>*))
+    void CombineMeshes(ArrayOf<CombineInstance>* combine, bool mergeSubMeshes) { CombineMeshesImpl(combine, mergeSubMeshes, true, false); }
+    DO2RUR_METHOD_AS(CombineMeshes, void (Mesh::*)(ArrayOf<CombineInstance>*, bool))
+    void CombineMeshes(ArrayOf<CombineInstance>* combine, bool mergeSubMeshes, bool useMatrices) { CombineMeshesImpl(combine, mergeSubMeshes, useMatrices, false); }
+    DO2RUR_METHOD_AS(CombineMeshes, void (Mesh::*)(ArrayOf<CombineInstance>*, bool, bool))
+    void CombineMeshes(ArrayOf<CombineInstance>* combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData)
+    {
+        CombineMeshesImpl(combine, mergeSubMeshes, useMatrices, hasLightmapData);
+    }
+    DO2RUR_METHOD_AS(CombineMeshes, void (Mesh::*)(ArrayOf<CombineInstance>*, bool, bool, bool))
+    void CombineMeshesImpl(ArrayOf<CombineInstance>* combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData);
+    DO2RUR_METHOD(CombineMeshesImpl)
 
     void Clear() { ClearImpl(true); }
     DO2RUR_METHOD(Clear)

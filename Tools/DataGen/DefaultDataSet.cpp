@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -728,6 +729,20 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     {
         made.push_back(texture);
         shared.objects.push_back(SerializedFileObject {texture, static_cast<int64_t>(shared.objects.size() + 1)});
+    }
+    // Each of the first two scenes bakes one lightmap.
+    const std::pair<FileContent*, const char*> lightmapped[] = {{&level, Manifest::Lightmaps::kGarageLightmap}, {&workshop, Manifest::Lightmaps::kWorkshopLightmap}};
+    for (const auto& [content, textureName] : lightmapped)
+    {
+        LightmapSettings* lightmaps = CreateObjectOfType<LightmapSettings>();
+        lightmaps->Reset();
+        dynamic_array<LightmapData> baked(kMemTempAlloc);
+        for (Object* texture : textures)
+            if (strcmp(static_cast<NamedObject*>(texture)->GetName(), textureName) == 0)
+                baked.push_back(LightmapData {PPtr<Texture2D>(static_cast<Texture2D*>(texture)), PPtr<Texture2D>(), PPtr<Texture2D>()});
+        lightmaps->SetLightmaps(baked);
+        made.push_back(lightmaps);
+        content->objects.push_back(SerializedFileObject {lightmaps, static_cast<int64_t>(content->objects.size() + 1)});
     }
     const float* crateColour = nullptr;
     for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)

@@ -2,6 +2,7 @@
 // object to the engine object and runs the mesh operation, which checks and logs.
 #include "Runtime/Graphics/Mesh/MeshBindings.h"
 
+#include "Runtime/Graphics/Mesh/CombineMeshes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Math/ColorRGBA.h"
@@ -184,6 +185,46 @@ void Mesh_UploadMeshDataImpl(ScriptingObjectPtr self, bool markNoLongerReadable)
     SelfOf<Mesh>(self).UploadMeshData(markNoLongerReadable);
 }
 
+// The script CombineInstance as the engine reads it: the mesh's instance ID, the sub-mesh
+// index, the transform and the two lightmap scale-offsets.
+constexpr int32_t kScriptCombineInstanceSize = 104;
+constexpr size_t kCombineMeshOffset = 0;
+constexpr size_t kCombineSubMeshOffset = 4;
+constexpr size_t kCombineTransformOffset = 8;
+constexpr size_t kCombineLightmapOffset = 72;
+constexpr size_t kCombineRealtimeLightmapOffset = 88;
+
+void Mesh_CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr combine, bool mergeSubMeshes, bool useMatrices, bool hasLightmapData)
+{
+    Mesh& destination = SelfOf<Mesh>(self);
+    if (combine == nullptr)
+        Scripting::RaiseArgumentNullException("combine");
+    const uintptr_t count = scripting_array_length(combine);
+    dynamic_array<CombineInstance> entries(kMemTempAlloc);
+    entries.resize_initialized(count, CombineInstance());
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        const uint8_t* element = static_cast<const uint8_t*>(scripting_array_element_ptr(combine, kScriptCombineInstanceSize, static_cast<uint32_t>(i)));
+        CombineInstance& entry = entries[i];
+        int32_t meshID = 0;
+        memcpy(&meshID, element + kCombineMeshOffset, sizeof(meshID));
+        entry.mesh = meshID != 0 ? PPtr<Mesh>::FromInstanceID(meshID) : nullptr;
+        memcpy(&entry.subMeshIndex, element + kCombineSubMeshOffset, sizeof(entry.subMeshIndex));
+        memcpy(entry.transform.m_Data, element + kCombineTransformOffset, sizeof(entry.transform.m_Data));
+        if (hasLightmapData)
+        {
+            memcpy(&entry.lightmapScaleOffset.x, element + kCombineLightmapOffset, 4 * sizeof(float));
+            memcpy(&entry.realtimeLightmapScaleOffset.x, element + kCombineRealtimeLightmapOffset, 4 * sizeof(float));
+        }
+    }
+    CombineMeshes(entries.data(), entries.size(), destination, mergeSubMeshes, useMatrices);
+}
+
+ScriptingObjectPtr CombineInstance_InternalGetMesh(int32_t instanceID)
+{
+    return instanceID != 0 ? Scripting::ScriptingWrapperFor(PPtr<Mesh>::FromInstanceID(instanceID)) : nullptr;
+}
+
 ScriptingObjectPtr MeshFilter_get_sharedMesh(ScriptingObjectPtr self)
 {
     return Scripting::ScriptingWrapperFor(SelfOf<MeshFilter>(self).GetSharedMesh());
@@ -308,6 +349,8 @@ void RegisterMeshInternalCalls()
     MESH_ICALL("ZizavEngine.Mesh::RecalculateNormalsImpl", Mesh_RecalculateNormalsImpl);
     MESH_ICALL("ZizavEngine.Mesh::MarkDynamicImpl", Mesh_MarkDynamicImpl);
     MESH_ICALL("ZizavEngine.Mesh::UploadMeshDataImpl", Mesh_UploadMeshDataImpl);
+    MESH_ICALL("ZizavEngine.Mesh::CombineMeshesImpl", Mesh_CombineMeshesImpl);
+    MESH_ICALL("ZizavEngine.CombineInstance::InternalGetMesh", CombineInstance_InternalGetMesh);
     MESH_ICALL("ZizavEngine.MeshFilter::get_sharedMesh", MeshFilter_get_sharedMesh);
     MESH_ICALL("ZizavEngine.MeshFilter::set_sharedMesh", MeshFilter_set_sharedMesh);
     MESH_ICALL("ZizavEngine.MeshFilter::get_mesh", MeshFilter_get_mesh);

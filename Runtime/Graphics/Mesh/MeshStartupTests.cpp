@@ -1,5 +1,6 @@
 // The player on the default data set: the scene's meshes load uncompressed with their vertex
-// data and bounds, reach the device, and their renderers keep world bounds as the crates fall.
+// data and bounds, reach the device, and their renderers keep world bounds as the crates fall;
+// a command buffer draws into a temporary texture and blits it into a render texture.
 // Runs in a process of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/PlayerBootTesting.h"
@@ -14,7 +15,15 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Graphics/RendererGroupManager.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
@@ -40,6 +49,93 @@ void ExpectNear(const Vector3f& expected, const Vector3f& actual, float toleranc
     EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
     EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
     EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}
+
+struct TemporaryBlock
+{
+    int32_t name;
+    RenderTextureDesc desc;
+    int32_t filterMode;
+    uint8_t stereo;
+    uint8_t padding[3];
+};
+
+struct SetTargetBlock
+{
+    RenderTargetIdentifierBlock target;
+    int32_t mip, face, slice;
+};
+
+struct ClearBlock
+{
+    float color[4];
+    uint32_t flags;
+    float depth;
+    int32_t stencil;
+};
+
+struct BlitBlock
+{
+    RenderTargetIdentifierBlock source;
+    RenderTargetIdentifierBlock destination;
+    int32_t material;
+    int16_t pass;
+    int16_t padding;
+    float scale[2];
+    float offset[2];
+};
+
+// Clears a temporary texture to orange through a command buffer and blits it into a render
+// texture named by the buffer's table; the pixel read back from that texture.
+ColorRGBA32 CommandBufferBlitPixel(bool& targetRestored)
+{
+    constexpr int kSize = 8;
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    RenderTextureDesc desc;
+    desc.width = desc.height = kSize;
+    desc.depthFormat = 0;
+    target->SetRenderTextureDesc(desc);
+    target->OnLoaded(4);
+
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup blit");
+    const int temporary = ShaderLab::GetPropertyID("_StartupTemporary");
+    TemporaryBlock get {};
+    get.name = temporary;
+    get.desc = desc;
+    get.filterMode = 1;
+    buffer->AppendCommand(kRenderCommandGetTemporaryRT, &get, sizeof(get));
+    SetTargetBlock set {};
+    set.target = RenderTargetIdentifierBlock {-1, 0, temporary};
+    buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
+    const ClearBlock clear {{1.0f, 0.5f, 0.0f, 1.0f}, 1, 1.0f, 0};
+    buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
+    BlitBlock blit {};
+    blit.source = RenderTargetIdentifierBlock {-1, 0, temporary};
+    blit.destination = RenderTargetIdentifierBlock {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
+    blit.material = -1;
+    blit.pass = -1;
+    blit.scale[0] = blit.scale[1] = 1.0f;
+    buffer->AppendCommand(kRenderCommandBlit, &blit, sizeof(blit));
+
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    CommandBufferPassContext context;
+    context.properties = &properties;
+    context.keywords = &keywords;
+    RenderTexture* before = RenderTexture::GetActive(0);
+    buffer->Execute(context, 0);
+    targetRestored = RenderTexture::GetActive(0) == before;
+
+    ColorRGBA32 pixel {};
+    RenderTexture::SetActive(target);
+    ImageReference image(1, 1, 4, 4, &pixel);
+    GetGfxDevice().ReadbackImage(image, kSize / 2, kSize / 2, 1, 1, 0, 0);
+    RenderTexture::SetActive(before);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    DestroySingleObject(target);
+    return pixel;
 }
 
 TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowTheCrates)
@@ -143,6 +239,11 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_EQ(3, sculptor.madeVertexCount);
         EXPECT_EQ(3, sculptor.madeTriangleIndices);
         EXPECT_FLOAT_EQ(1.0f, sculptor.madeExtentY);
+        // Two copies of the triangle, the second moved 3 along x: x from 0 to 4.
+        EXPECT_TRUE(sculptor.combineSourceReadBack);
+        EXPECT_EQ(6, sculptor.combinedVertexCount);
+        EXPECT_EQ(2, sculptor.combinedSubMeshCount);
+        EXPECT_FLOAT_EQ(2.0f, sculptor.combinedExtentX);
         GameObject* ledge = FindRoot(Garage::kLedge);
         ASSERT_NE(nullptr, ledge);
         Transform* sculpture = ledge->GetTransform().Find(Garage::kSculpture);
@@ -156,6 +257,25 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_EQ((std::vector<uint32_t> {0, 2, 1}), std::vector<uint32_t>(triangle.begin(), triangle.end()));
         // The shared quad kept its shape: the script stretched the filter's own copy.
         ExpectNear(Vector3f(0.5f, 0.5f, 0), quad->GetBounds().m_Extent, 1e-6f, "quad extent");
+
+        // The renderer group manager runs in its player-loop slot; the data set has no groups, so
+        // the cameras' culling gets no group records.
+        ASSERT_NE(nullptr, RendererGroupManager::Get());
+        EXPECT_EQ(&RendererGroupManager::Update, gPlayerLoopCallbacks.entries[RendererGroupManager::kPlayerLoopSlot]);
+        dynamic_array<RendererGroupRecord> groupRecords(kMemTempAlloc);
+        RendererGroupManager::Get()->CopyRecords(groupRecords);
+        EXPECT_TRUE(groupRecords.empty());
+
+        // The orange of the temporary texture reached the render texture, and the frame's own
+        // target is active again.
+        ColorRGBA32 blitted {};
+        bool restored = false;
+        ASSERT_TRUE(harness.Step([&] { blitted = CommandBufferBlitPixel(restored); }));
+        EXPECT_TRUE(restored);
+        EXPECT_EQ(255, blitted.r);
+        EXPECT_NEAR(128, blitted.g, 2);
+        EXPECT_EQ(0, blitted.b);
+        EXPECT_EQ(255, blitted.a);
 
         ASSERT_TRUE(harness.Frames(240));
         for (const char* name : Garage::kCrates)

@@ -2,17 +2,26 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsHelperClear.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TextureCopy.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -83,6 +92,22 @@ Matrix4x4f ReadMatrix(const uint8_t* block)
     memcpy(m.m_Data, block, sizeof(m.m_Data));
     return m;
 }
+
+RenderTargetIdentifierBlock ReadIdentifier(const uint8_t* block)
+{
+    return ReadAt<RenderTargetIdentifierBlock>(block, 0);
+}
+
+const char* PropertyName(int nameID)
+{
+    ShaderLab::FastPropertyName name;
+    name.index = nameID;
+    return name.GetName();
+}
+
+// The shadow-map colour format of render textures.
+constexpr int kShadowMapFormat = 3;
+constexpr int kMaxColorTargets = 8;
 }
 
 RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
@@ -92,6 +117,16 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
     , m_MaterialIDs(kMemRenderer)
     , m_Materials(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
+    , m_SourceTextureIDs(kMemRenderer)
+    , m_SourceTextures(kMemRenderer)
+    , m_RenderTargetIDs(kMemRenderer)
+    , m_RenderTargets(kMemRenderer)
+    , m_BuiltinTargets {}
+    , m_OwnTempRTs(kMemRenderer)
+    , m_ActiveTempRTs(nullptr)
+    , m_TargetsChanged(false)
+    , m_ShadowMapToRestore(nullptr)
+    , m_ShadowMapFilterMode(0)
     , m_Cleared(false)
     , m_Name(name)
 {
@@ -104,6 +139,16 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
     , m_MaterialIDs(source.m_MaterialIDs)
     , m_Materials(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
+    , m_SourceTextureIDs(source.m_SourceTextureIDs)
+    , m_SourceTextures(kMemRenderer)
+    , m_RenderTargetIDs(source.m_RenderTargetIDs)
+    , m_RenderTargets(kMemRenderer)
+    , m_BuiltinTargets {}
+    , m_OwnTempRTs(kMemRenderer)
+    , m_ActiveTempRTs(nullptr)
+    , m_TargetsChanged(false)
+    , m_ShadowMapToRestore(nullptr)
+    , m_ShadowMapFilterMode(0)
     , m_Cleared(source.m_Cleared)
     , m_Name(source.m_Name)
 {
@@ -112,6 +157,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ClearCommands();
+    ReleaseTempRTPairs(m_OwnTempRTs);
 }
 
 void RenderingCommandBuffer::Release()
@@ -145,25 +191,286 @@ int RenderingCommandBuffer::AddDrawEntry(const CommandBufferDrawEntry& entry)
     return static_cast<int>(m_DrawEntries.size()) - 1;
 }
 
+int RenderingCommandBuffer::AddSourceTexture(int32_t textureInstanceID)
+{
+    m_SourceTextureIDs.push_back(textureInstanceID);
+    return static_cast<int>(m_SourceTextureIDs.size()) - 1;
+}
+
+int RenderingCommandBuffer::AddRenderTarget(int32_t textureInstanceID)
+{
+    m_RenderTargetIDs.push_back(textureInstanceID);
+    return static_cast<int>(m_RenderTargetIDs.size()) - 1;
+}
+
 void RenderingCommandBuffer::ClearCommands()
 {
     m_Stream.clear();
     m_DrawEntries.clear();
     m_MaterialIDs.clear();
     m_Materials.clear();
+    m_SourceTextureIDs.clear();
+    m_SourceTextures.clear();
+    m_RenderTargetIDs.clear();
+    m_RenderTargets.clear();
     m_Cleared = true;
 }
 
 void RenderingCommandBuffer::CleanupAfterExecute()
 {
+    ReleaseTempRTPairs(m_OwnTempRTs);
+    m_ActiveTempRTs = nullptr;
     m_NodeIndices.clear();
 }
 
-void RenderingCommandBuffer::ResolveTables()
+void RenderingCommandBuffer::ReleaseTempRTPairs(dynamic_array<TempRTPair>& pairs)
 {
+    for (const TempRTPair& pair : pairs)
+        if (pair.texture != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(pair.texture);
+    pairs.clear_dealloc();
+}
+
+TempRTPair* RenderingCommandBuffer::FindTempRTPair(int nameID)
+{
+    if (m_ActiveTempRTs == nullptr)
+    {
+        LogOnce(Format("CommandBuffer %s FindTempRTPair %s called while command buffer is not setup for execution (m_ActiveTempRTs is NULL)", GetName(),
+                    PropertyName(nameID))
+                    .c_str(),
+            kLogModeError, 0);
+        return nullptr;
+    }
+    for (TempRTPair& pair : *m_ActiveTempRTs)
+        if (pair.nameID == nameID)
+            return &pair;
+    return nullptr;
+}
+
+bool RenderingCommandBuffer::ResolveRenderTarget(int type, int nameID, const char* purpose, Texture*& texture)
+{
+    if (type == 1)
+    {
+        texture = RenderTexture::GetActive(0);
+        return true;
+    }
+    if (type >= 2 && type < kBuiltinTargetCount)
+    {
+        texture = m_BuiltinTargets[type];
+        if (texture != nullptr || type == 2)
+            return true;
+        LogOnce(Format("CommandBuffer: built-in render texture type %i not found while executing %s (%s)", type, GetName(), purpose).c_str(), kLogModeWarning, 0);
+        return false;
+    }
+    if (nameID == -1)
+        return true;
+    if (TempRTPair* pair = FindTempRTPair(nameID); pair != nullptr && pair->texture != nullptr)
+    {
+        texture = pair->texture;
+        return true;
+    }
+    texture = nullptr;
+    LogOnce(Format("CommandBuffer: temporary render texture %s not found while executing %s (%s)", PropertyName(nameID), GetName(), purpose)
+                .c_str(),
+        kLogModeWarning, 0);
+    return false;
+}
+
+Texture* RenderingCommandBuffer::TableTexture(const dynamic_array<Texture*>& table, int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < table.size() ? table[index] : nullptr;
+}
+
+void RenderingCommandBuffer::SetRenderTarget(const uint8_t* block)
+{
+    const RenderTargetIdentifierBlock id = ReadIdentifier(block);
+    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    if (!ResolveRenderTarget(id.type, id.nameID, "SetRenderTarget", texture))
+        return;
+    // Only render textures take drawing; anything else is not a target.
+    RenderTexture* target = dynamic_cast<RenderTexture*>(texture);
+    if (texture != nullptr && target == nullptr)
+        return;
+    RenderTexture::SetActive(target, ReadAt<int32_t>(block, 12), ReadAt<int32_t>(block, 16), ReadAt<int32_t>(block, 20), 0);
+    m_TargetsChanged = true;
+}
+
+void RenderingCommandBuffer::SetRenderTargetMulti(const uint8_t* block)
+{
+    GfxDevice& device = GetGfxDevice();
+    const int count = std::clamp(ReadAt<int32_t>(block, 0), 0, kMaxColorTargets);
+    RenderSurfaceBase* colors[kMaxColorTargets] = {};
+    RenderTexture* first = nullptr;
+    bool resolved = true;
+    for (int i = 0; i < count; ++i)
+    {
+        Texture* texture = TableTexture(m_RenderTargets, ReadAt<int32_t>(block, 4 + 4 * i));
+        resolved &= ResolveRenderTarget(ReadAt<int32_t>(block, 36 + 4 * i), ReadAt<int32_t>(block, 68 + 4 * i), "SetRenderTarget color buffer", texture);
+        RenderTexture* target = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(texture));
+        colors[i] = target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
+        if (i == 0)
+            first = target;
+    }
+    const RenderTargetIdentifierBlock depthID = ReadAt<RenderTargetIdentifierBlock>(block, 100);
+    Texture* depthTexture = TableTexture(m_RenderTargets, depthID.index);
+    resolved &= ResolveRenderTarget(depthID.type, depthID.nameID, "SetRenderTarget depth buffer", depthTexture);
+    RenderTexture* depthTarget = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(depthTexture));
+    RenderSurfaceBase* depth = depthTarget != nullptr ? depthTarget->GetDepthSurface() : device.GetBackBufferDepthSurface();
+    if (!resolved || count == 0)
+        return;
+    RenderTexture::SetRenderTargets(count, colors, depth, first, ReadAt<int32_t>(block, 112), ReadAt<int32_t>(block, 116), ReadAt<int32_t>(block, 120), 0);
+    m_TargetsChanged = true;
+}
+
+void RenderingCommandBuffer::CopyTexture(const uint8_t* block)
+{
+    const RenderTargetIdentifierBlock sourceID = ReadIdentifier(block);
+    const RenderTargetIdentifierBlock destinationID = ReadAt<RenderTargetIdentifierBlock>(block, 36);
+    Texture* source = TableTexture(m_SourceTextures, sourceID.index);
+    if (source == nullptr && !ResolveRenderTarget(sourceID.type, sourceID.nameID, "Copy source", source))
+        return;
+    Texture* destination = TableTexture(m_SourceTextures, destinationID.index);
+    if (destination == nullptr && !ResolveRenderTarget(destinationID.type, destinationID.nameID, "Copy destination", destination))
+        return;
+    const auto at = [block](size_t offset) { return ReadAt<int32_t>(block, offset); };
+    switch (at(64))
+    {
+    case 1: ::CopyTexture(source, destination); break;
+    case 2: CopyTextureElement(source, at(12), destination, at(48)); break;
+    case 3: CopyTextureElementMip(source, at(12), at(16), destination, at(48), at(52)); break;
+    case 4: CopyTextureRegion(source, at(12), at(16), at(20), at(24), at(28), at(32), destination, at(48), at(52), at(56), at(60)); break;
+    default: break;
+    }
+}
+
+void RenderingCommandBuffer::Blit(CommandBufferPassContext& context, const uint8_t* block)
+{
+    const RenderTargetIdentifierBlock sourceID = ReadIdentifier(block);
+    const RenderTargetIdentifierBlock destinationID = ReadAt<RenderTargetIdentifierBlock>(block, 12);
+    const int32_t materialIndex = ReadAt<int32_t>(block, 24);
+    Material* material = materialIndex >= 0 && static_cast<size_t>(materialIndex) < m_Materials.size() ? m_Materials[materialIndex] : nullptr;
+
+    Texture* source = TableTexture(m_SourceTextures, sourceID.index);
+    bool sourceResolved = true;
+    if (source == nullptr && sourceID.type != 1)
+        sourceResolved = ResolveRenderTarget(sourceID.type, sourceID.nameID, "Blit source", source);
+    static const ShaderLab::FastPropertyName kMainTex("_MainTex");
+    const uint32_t sourceMode = source != nullptr && material != nullptr && material->GetProperties().GetTexture(kMainTex.index) != nullptr
+                                    ? kBlitSetRenderTarget | kBlitSetMainTexture
+                                    : kBlitSetRenderTarget;
+    if (source == nullptr && sourceID.type == 1)
+        sourceResolved = ResolveRenderTarget(1, sourceID.nameID, "Blit source", source);
+    Texture* destination = TableTexture(m_RenderTargets, destinationID.index);
+    const bool destinationResolved = ResolveRenderTarget(destinationID.type, destinationID.nameID, "Blit destination", destination);
+    if (!sourceResolved || !destinationResolved)
+        return;
+    RenderTexture* target = dynamic_cast<RenderTexture*>(destination);
+    if (destination != nullptr && target == nullptr)
+        return;
+
+    int depthSlice = 0;
+    if (destinationID.type == 1)
+        depthSlice = GetGfxDevice().GetRenderTargetSlice();
+    else
+    {
+        const RenderTexture* sourceTarget = dynamic_cast<const RenderTexture*>(source);
+        const auto isStereoArray = [](const RenderTexture* texture) {
+            return texture != nullptr && texture->GetDimension() == kTexDim2DArray && texture->GetRenderTextureDesc().volumeDepth == 2;
+        };
+        if (isStereoArray(sourceTarget) && isStereoArray(target))
+            depthSlice = -1;
+    }
+    ShaderKeywordSet localKeywords;
+    ShaderKeywordSet& keywords = context.keywords != nullptr ? *context.keywords : localKeywords;
+    if (material != nullptr)
+        BlitWithMaterial(keywords, source, target, depthSlice, *material, ReadAt<int16_t>(block, 28), sourceMode, -1, Vector2f(1, 1), Vector2f(0, 0));
+    else
+        BlitTexture(keywords, source, target, depthSlice, Vector2f(ReadAt<float>(block, 32), ReadAt<float>(block, 36)),
+            Vector2f(ReadAt<float>(block, 40), ReadAt<float>(block, 44)), false);
+    m_TargetsChanged = true;
+}
+
+void RenderingCommandBuffer::GetTemporaryRT(CommandBufferPassContext& context, const uint8_t* block)
+{
+    const int32_t nameID = ReadAt<int32_t>(block, 0);
+    RenderTextureDesc desc = ReadAt<RenderTextureDesc>(block, 4);
+    if (block[56] != 0)
+        desc.vrTextureUsage = GetGfxDevice().GetSinglePassStereo() != 0 ? 2 : 0;
+    RenderTexture* texture = GetRenderBufferManager().GetTempBuffer(desc);
+    if (texture == nullptr)
+        return;
+    texture->SetFilterMode(ReadAt<int32_t>(block, 52));
+    if (m_ActiveTempRTs != nullptr)
+        m_ActiveTempRTs->push_back(TempRTPair {nameID, texture});
+    if (context.properties != nullptr)
+        context.properties->SetTextureProperty(nameID, texture->GetTextureID(), texture->GetDimension());
+}
+
+void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
+{
+    if (m_ActiveTempRTs == nullptr)
+        return;
+    dynamic_array<TempRTPair>& pairs = *m_ActiveTempRTs;
+    for (size_t i = 0; i < pairs.size(); ++i)
+        if (pairs[i].nameID == nameID)
+        {
+            if (pairs[i].texture != nullptr)
+                GetRenderBufferManager().ReleaseTempBuffer(pairs[i].texture);
+            pairs[i] = pairs.back();
+            pairs.pop_back();
+            return;
+        }
+}
+
+void RenderingCommandBuffer::SetGlobalTexture(CommandBufferPassContext& context, const uint8_t* block)
+{
+    const int32_t nameID = ReadAt<int32_t>(block, 0);
+    Texture* texture = TableTexture(m_SourceTextures, ReadAt<int32_t>(block, 4));
+    const int32_t type = ReadAt<int32_t>(block, 8);
+    if (type != -1 && !ResolveRenderTarget(type, ReadAt<int32_t>(block, 12), "SetGlobalTexture", texture))
+        return;
+    if (context.properties != nullptr)
+        context.properties->SetTextureProperty(nameID, texture != nullptr ? texture->GetTextureID() : TextureID(), texture != nullptr ? texture->GetDimension() : kTexDim2D);
+}
+
+void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)
+{
+    const RenderTargetIdentifierBlock id = ReadIdentifier(block);
+    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    if (!ResolveRenderTarget(id.type, id.nameID, "Shadowmap", texture))
+        return;
+    RenderTexture* shadowMap = dynamic_cast<RenderTexture*>(texture);
+    if (shadowMap == nullptr || shadowMap->GetRenderTextureDesc().colorFormat != kShadowMapFormat)
+        return;
+    const int mode = ReadAt<int32_t>(block, 12);
+    shadowMap->SetShadowSamplingMode(mode);
+    m_ShadowMapFilterMode = shadowMap->GetSettings().m_FilterMode;
+    m_ShadowMapToRestore = shadowMap;
+    if (mode == 1)
+        shadowMap->SetFilterMode(0);
+}
+
+void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
+{
+    for (Texture*& slot : m_BuiltinTargets)
+        slot = nullptr;
+    RenderManager& renderManager = GetRenderManager();
+    if (Camera* camera = renderManager.GetCurrentCamera())
+    {
+        m_BuiltinTargets[1] = RenderTexture::GetActive(0);
+        m_BuiltinTargets[2] = camera->GetTargetTexture();
+    }
+    if (cameraTarget != nullptr)
+        m_BuiltinTargets[2] = cameraTarget;
+    m_SourceTextures.resize(m_SourceTextureIDs.size());
+    for (size_t i = 0; i < m_SourceTextureIDs.size(); ++i)
+        m_SourceTextures[i] = PPtr<Texture>::FromInstanceID(m_SourceTextureIDs[i]);
     m_Materials.resize(m_MaterialIDs.size());
     for (size_t i = 0; i < m_MaterialIDs.size(); ++i)
         m_Materials[i] = PPtr<Material>::FromInstanceID(m_MaterialIDs[i]);
+    m_RenderTargets.resize(m_RenderTargetIDs.size());
+    for (size_t i = 0; i < m_RenderTargetIDs.size(); ++i)
+        m_RenderTargets[i] = m_RenderTargetIDs[i] != 0 ? PPtr<Texture>::FromInstanceID(m_RenderTargetIDs[i]) : nullptr;
     // An entry is drawable with its material and a renderer or a mesh.
     m_NodeIndices.resize(m_DrawEntries.size());
     for (size_t i = 0; i < m_DrawEntries.size(); ++i)
@@ -230,12 +537,15 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     }
 }
 
-void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t flags, int queue)
+void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t flags, int queue, dynamic_array<TempRTPair>* outsidePairs, Texture* cameraTarget)
 {
     if (m_Stream.empty() || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    ResolveTables();
+    m_ActiveTempRTs = outsidePairs != nullptr ? outsidePairs : &m_OwnTempRTs;
+    ResolveTables(cameraTarget);
+    m_TargetsChanged = false;
+    m_ShadowMapToRestore = nullptr;
 
     // The state commands may change, put back at the end.
     float savedBias = 0.0f, savedSlopeBias = 0.0f;
@@ -243,6 +553,14 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
     const Matrix4x4f savedView = device.GetViewMatrix();
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    RenderSurfaceBase* savedColors[kMaxColorTargets] = {};
+    RenderSurfaceBase* savedDepth = nullptr;
+    const int savedTargetCount = std::min(device.GetActiveRenderTargetCount(), kMaxColorTargets);
+    for (int i = 0; i < savedTargetCount; ++i)
+        savedColors[i] = device.GetActiveRenderColorSurface(i);
+    savedDepth = device.GetActiveRenderDepthSurface();
+    RenderTexture* savedTexture = RenderTexture::GetActive(0);
+    const int savedCubeFace = device.GetRenderTargetCubeFace();
     const int savedFlag = context.commandBufferFlag;
     context.commandBufferFlag = 1;
 
@@ -297,12 +615,24 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         case kRenderCommandSetViewport:
             device.SetViewport(RectInt {ReadAt<int32_t>(block, 0), ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), ReadAt<int32_t>(block, 12)});
             break;
+        case kRenderCommandSetRenderTarget: SetRenderTarget(block); break;
+        case kRenderCommandSetRenderTargetMulti: SetRenderTargetMulti(block); break;
+        case kRenderCommandCopyTexture: CopyTexture(block); break;
+        case kRenderCommandBlit: Blit(context, block); break;
         case kRenderCommandClearRenderTarget:
         {
             const ColorRGBAf color(ReadAt<float>(block, 0), ReadAt<float>(block, 4), ReadAt<float>(block, 8), ReadAt<float>(block, 12));
-            device.Clear(ReadAt<uint32_t>(block, 16), color, ReadAt<float>(block, 20), ReadAt<int32_t>(block, 24));
+            GraphicsHelper::Clear(ReadAt<uint32_t>(block, 16), color, ReadAt<float>(block, 20), ReadAt<int32_t>(block, 24));
             break;
         }
+        case kRenderCommandGetTemporaryRT: GetTemporaryRT(context, block); break;
+        case kRenderCommandReleaseTemporaryRT: ReleaseTemporaryRT(ReadAt<int32_t>(block, 0)); break;
+        case kRenderCommandSetGlobalTexture: SetGlobalTexture(context, block); break;
+        case kRenderCommandSetShadowSamplingMode: SetShadowSamplingMode(block); break;
+        case kRenderCommandGenerateMips:
+            if (RenderTexture* texture = PPtr<RenderTexture>::FromInstanceID(ReadAt<int32_t>(block, 0)))
+                texture->GenerateMips();
+            break;
         case kRenderCommandSetGlobalFloat:
             if (context.properties != nullptr)
                 context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), 1);
@@ -353,8 +683,8 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         }
         case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
         default:
-            // Markers do nothing; render targets, temporaries, blits, compute and plugin events
-            // wait for their services and are stepped over.
+            // Markers do nothing; random-write targets, compute, procedural and instanced draws
+            // and plugin events wait for their device services and are stepped over.
             break;
         }
         if (queue != kGraphicsQueue && !IsAsyncComputeCommand(kind))
@@ -368,6 +698,14 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
 
     if ((flags & kKeepDeviceState) != 0)
         return;
+    if (m_ShadowMapToRestore != nullptr)
+    {
+        m_ShadowMapToRestore->SetShadowSamplingMode(0);
+        m_ShadowMapToRestore->SetFilterMode(m_ShadowMapFilterMode);
+        m_ShadowMapToRestore = nullptr;
+    }
+    if (m_TargetsChanged)
+        RenderTexture::SetRenderTargets(savedTargetCount, savedColors, savedDepth, savedTexture, 0, savedCubeFace, 0, 0);
     context.commandBufferFlag = savedFlag;
     device.SetGlobalDepthBias(savedBias, savedSlopeBias);
     device.SetProjectionMatrix(savedProjection);

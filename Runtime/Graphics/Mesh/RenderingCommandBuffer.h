@@ -11,13 +11,18 @@ class ShaderPropertySheet;
 class Material;
 class Mesh;
 class Renderer;
+class RenderTexture;
+class Texture;
 struct ShaderKeywordSet;
 
 enum RenderCommandType : uint32_t
 {
     kRenderCommandDrawRenderer = 0,
     kRenderCommandDrawMesh = 1,
+    kRenderCommandSetRenderTarget = 11,
+    kRenderCommandSetRenderTargetMulti = 12,
     kRenderCommandSetViewport = 16,
+    kRenderCommandCopyTexture = 17,
     kRenderCommandBlit = 18,
     kRenderCommandClearRenderTarget = 19,
     kRenderCommandGetTemporaryRT = 20,
@@ -25,16 +30,37 @@ enum RenderCommandType : uint32_t
     kRenderCommandSetGlobalFloat = 22,
     kRenderCommandSetGlobalVector = 23,
     kRenderCommandSetGlobalMatrix = 24,
+    kRenderCommandSetGlobalTexture = 25,
     kRenderCommandSetGlobalFloatArray = 27,
     kRenderCommandSetGlobalVectorArray = 28,
     kRenderCommandSetGlobalMatrixArray = 29,
     kRenderCommandSetShaderKeyword = 30,
     kRenderCommandSetViewProjectionMatrices = 31,
     kRenderCommandSetGlobalDepthBias = 32,
+    kRenderCommandSetShadowSamplingMode = 33,
     kRenderCommandMarkerA = 35,
     kRenderCommandMarkerB = 36,
+    kRenderCommandGenerateMips = 39,
     kRenderCommandLast = 42,
 };
+
+// A temporary render texture a command buffer holds under a property name.
+struct TempRTPair
+{
+    int32_t nameID = -1;
+    RenderTexture* texture = nullptr;
+};
+
+// A texture inside a command in table form: a table index, a built-in type (1 the active
+// target, 2 to 19 the built-in slots, anything else by name) and a property name ID (-1 keeps
+// the table's texture).
+struct RenderTargetIdentifierBlock
+{
+    int32_t index = 0;
+    int32_t type = 0;
+    int32_t nameID = -1;
+};
+static_assert(sizeof(RenderTargetIdentifierBlock) == 12);
 
 struct CommandBufferDrawEntry
 {
@@ -64,6 +90,7 @@ public:
         kKeepDeviceState = 1,
     };
     static constexpr int kGraphicsQueue = 3;
+    static constexpr int kBuiltinTargetCount = 20;
 
     explicit RenderingCommandBuffer(const char* name);
     // A copy of the recorded content under the source's label; no per-execution state.
@@ -80,6 +107,9 @@ public:
     void AppendCommand(uint32_t kind, const void* block, size_t size);
     int AddMaterial(int32_t materialInstanceID);
     int AddDrawEntry(const CommandBufferDrawEntry& entry);
+    // Table entries for the textures commands name (instance ID 0: no texture).
+    int AddSourceTexture(int32_t textureInstanceID);
+    int AddRenderTarget(int32_t textureInstanceID);
 
     void ClearCommands();
     bool IsCleared() const { return m_Cleared; }
@@ -87,12 +117,33 @@ public:
     const char* GetName() const { return m_Name.c_str(); }
 
     // Plays the stream against the device; the device state that commands change is put back
-    // unless kKeepDeviceState is set. Queue kinds other than 3 are asynchronous compute.
-    void Execute(CommandBufferPassContext& context, uint32_t flags, int queue = kGraphicsQueue);
+    // unless kKeepDeviceState is set. Queue kinds other than 3 are asynchronous compute. The
+    // temporary textures go to the outside list when one is given, else to the buffer's own;
+    // a camera target stands in for built-in slot 2.
+    void Execute(CommandBufferPassContext& context, uint32_t flags, int queue = kGraphicsQueue, dynamic_array<TempRTPair>* outsidePairs = nullptr,
+        Texture* cameraTarget = nullptr);
     void CleanupAfterExecute();
 
+    // The first pair of the list in use with the name; null outside an execution (logged).
+    TempRTPair* FindTempRTPair(int nameID);
+    // Resolves a built-in type and name into the texture (in: the table's texture); false with
+    // a warning when a built-in slot or a temporary is missing.
+    bool ResolveRenderTarget(int type, int nameID, const char* purpose, Texture*& texture);
+    const dynamic_array<TempRTPair>& GetOwnTempRTs() const { return m_OwnTempRTs; }
+    // Returns every pair's texture to the temporary pool and empties the list.
+    static void ReleaseTempRTPairs(dynamic_array<TempRTPair>& pairs);
+
 private:
-    void ResolveTables();
+    void ResolveTables(Texture* cameraTarget);
+    Texture* TableTexture(const dynamic_array<Texture*>& table, int index) const;
+    void SetRenderTarget(const uint8_t* block);
+    void SetRenderTargetMulti(const uint8_t* block);
+    void CopyTexture(const uint8_t* block);
+    void Blit(CommandBufferPassContext& context, const uint8_t* block);
+    void GetTemporaryRT(CommandBufferPassContext& context, const uint8_t* block);
+    void ReleaseTemporaryRT(int nameID);
+    void SetGlobalTexture(CommandBufferPassContext& context, const uint8_t* block);
+    void SetShadowSamplingMode(const uint8_t* block);
     void DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
         const CommandBufferDrawEntry* entry, const float* matrix);
 
@@ -102,6 +153,18 @@ private:
     dynamic_array<int32_t> m_MaterialIDs;
     dynamic_array<Material*> m_Materials;
     dynamic_array<int32_t> m_NodeIndices;
+    dynamic_array<int32_t> m_SourceTextureIDs;
+    dynamic_array<Texture*> m_SourceTextures;
+    dynamic_array<int32_t> m_RenderTargetIDs;
+    dynamic_array<Texture*> m_RenderTargets;
+    Texture* m_BuiltinTargets[kBuiltinTargetCount];
+    dynamic_array<TempRTPair> m_OwnTempRTs;
+    dynamic_array<TempRTPair>* m_ActiveTempRTs;
+    // Per execution: whether commands changed the targets, and the shadow map whose sampling
+    // mode and filter go back at the end.
+    bool m_TargetsChanged;
+    RenderTexture* m_ShadowMapToRestore;
+    int m_ShadowMapFilterMode;
     bool m_Cleared;
     EngineString m_Name;
 };

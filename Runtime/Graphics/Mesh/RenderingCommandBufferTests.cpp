@@ -3,8 +3,12 @@
 #include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -41,6 +45,34 @@ struct ViewProjectionBlock
     uint8_t padding[2];
 };
 static_assert(sizeof(ViewProjectionBlock) == 132);
+
+struct TemporaryBlock
+{
+    int32_t name;
+    RenderTextureDesc desc;
+    int32_t filterMode;
+    uint8_t stereo;
+    uint8_t padding[3];
+};
+static_assert(sizeof(TemporaryBlock) == 60);
+
+struct SetTargetBlock
+{
+    RenderTargetIdentifierBlock target;
+    int32_t mip, face, slice;
+};
+static_assert(sizeof(SetTargetBlock) == 24);
+
+struct SetTargetsBlock
+{
+    int32_t count;
+    int32_t indices[8];
+    int32_t types[8];
+    int32_t names[8];
+    RenderTargetIdentifierBlock depth;
+    int32_t mip, face, slice;
+};
+static_assert(sizeof(SetTargetsBlock) == 124);
 
 // Makes a stand-in program of every program it is given, so passes apply.
 class ProgramMeshDevice : public RecordingMeshDevice
@@ -134,6 +166,22 @@ protected:
         entry.materialIndex = block.material;
         block.drawEntry = buffer.AddDrawEntry(entry);
         buffer.AppendCommand(kRenderCommandDrawMesh, &block, sizeof(block));
+    }
+
+    void AppendTemporary(RenderingCommandBuffer& buffer, int name, int size)
+    {
+        TemporaryBlock block {};
+        block.name = name;
+        block.desc.width = block.desc.height = size;
+        block.desc.depthFormat = 0;
+        block.filterMode = 0;
+        buffer.AppendCommand(kRenderCommandGetTemporaryRT, &block, sizeof(block));
+    }
+    static void AppendSetTarget(RenderingCommandBuffer& buffer, int index, int type, int name)
+    {
+        SetTargetBlock block {};
+        block.target = RenderTargetIdentifierBlock {index, type, name};
+        buffer.AppendCommand(kRenderCommandSetRenderTarget, &block, sizeof(block));
     }
 
     ProgramMeshDevice programDevice;
@@ -304,4 +352,146 @@ TEST_F(RenderingCommandBufferTests, CopiedEventListsHoldIndependentBuffersWithEq
     events.RemoveAllCommandBuffers();
     EXPECT_EQ(1, buffer.GetRefCount());
     EXPECT_EQ(0, events.GetCommandBufferCount());
+}
+
+// Render textures on the recording device: the capabilities take the default format and the
+// back buffer has surfaces of its own.
+class RenderingCommandBufferTargetTests : public RenderingCommandBufferTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        RenderingCommandBufferTests::RegisterTestClasses();
+        Texture::RegisterClass();
+        RenderTexture::RegisterClass();
+    }
+    void SetUp() override
+    {
+        RenderingCommandBufferTests::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderbufferSize = 1024;
+        caps.renderTextures.supportsFormat[0] = true;
+        caps.renderTextures.needsNoFlip = true;
+        backColor.width = backDepth.width = 64;
+        backColor.height = backDepth.height = 64;
+        backDepth.color = false;
+        programDevice.SetBackBufferColorDepthSurface(&backColor, &backDepth);
+        SetRenderTextureCameraHooks({});
+        tempA = ShaderLab::GetPropertyID("_TempA");
+        tempB = ShaderLab::GetPropertyID("_TempB");
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr);
+        buffers.clear();
+        GetRenderBufferManager().Cleanup();
+        for (RenderSurfaceBase* surface : {programDevice.GetBackBufferColorSurface(), programDevice.GetBackBufferDepthSurface()})
+        {
+            RenderSurfaceHandle handle(surface);
+            surface->backBuffer = false;
+            programDevice.ReleaseRenderSurface(handle);
+        }
+        RenderingCommandBufferTests::TearDown();
+    }
+
+    RenderSurfaceBase backColor, backDepth;
+    int tempA = -1, tempB = -1;
+};
+
+TEST_F(RenderingCommandBufferTargetTests, TemporariesAreHeldByNameUntilReleasedOrCleanedUpAndTheTargetsComeBack)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Temporaries");
+    AppendTemporary(buffer, tempA, 16);
+    AppendTemporary(buffer, tempB, 8);
+    AppendSetTarget(buffer, -1, 0, tempA);
+    buffer.AppendCommand(kRenderCommandReleaseTemporaryRT, &tempA, sizeof(tempA));
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    EXPECT_TRUE(log.Messages().empty());
+
+    // The released one went back to the pool during the execution; the other waits for the
+    // clean-up. Both were global textures of the pass.
+    ASSERT_EQ(1u, buffer.GetOwnTempRTs().size());
+    EXPECT_EQ(tempB, buffer.GetOwnTempRTs()[0].nameID);
+    EXPECT_EQ(8, buffer.GetOwnTempRTs()[0].texture->GetDataWidth());
+    EXPECT_NE(nullptr, properties.GetTexture(tempA));
+    EXPECT_NE(nullptr, properties.GetTexture(tempB));
+    // The back buffer is active again.
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+    EXPECT_EQ(programDevice.GetBackBufferColorSurface(), programDevice.GetActiveRenderColorSurface(0));
+    buffer.CleanupAfterExecute();
+    EXPECT_TRUE(buffer.GetOwnTempRTs().empty());
+
+    // Kept in force when the caller asks.
+    RenderingCommandBuffer& kept = NewBuffer("Kept");
+    AppendTemporary(kept, tempA, 16);
+    AppendSetTarget(kept, -1, 0, tempA);
+    kept.Execute(context, RenderingCommandBuffer::kKeepDeviceState);
+    ASSERT_EQ(1u, kept.GetOwnTempRTs().size());
+    EXPECT_EQ(kept.GetOwnTempRTs()[0].texture, RenderTexture::GetActive(0));
+    kept.CleanupAfterExecute();
+}
+
+TEST_F(RenderingCommandBufferTargetTests, MissingTemporariesAndBuiltinSlotsWarnOnceAndChangeNoTarget)
+{
+    RenderTexture* explicitTarget = CreateObjectOfType<RenderTexture>();
+    explicitTarget->Reset();
+    RenderTextureDesc desc;
+    desc.width = desc.height = 4;
+    desc.depthFormat = 0;
+    explicitTarget->SetRenderTextureDesc(desc);
+    explicitTarget->OnLoaded(4);
+
+    RenderingCommandBuffer& buffer = NewBuffer("Missing");
+    const int target = buffer.AddRenderTarget(explicitTarget->GetInstanceID());
+    AppendTemporary(buffer, tempA, 16);
+    // The table's texture with name -1 is kept; an empty camera slot (2) is the back buffer.
+    AppendSetTarget(buffer, target, 0, -1);
+    SetTargetsBlock multi {};
+    multi.count = 2;
+    multi.indices[0] = multi.indices[1] = -1;
+    multi.names[0] = tempA;
+    multi.names[1] = tempB;
+    multi.depth = RenderTargetIdentifierBlock {-1, 0, tempA};
+    buffer.AppendCommand(kRenderCommandSetRenderTargetMulti, &multi, sizeof(multi));
+    AppendSetTarget(buffer, -1, 5, -1);
+    AppendSetTarget(buffer, -1, 5, -1);
+    ScopedLogCapture log;
+    buffer.Execute(context, RenderingCommandBuffer::kKeepDeviceState);
+    EXPECT_EQ((std::vector<std::string> {"CommandBuffer: temporary render texture _TempB not found while executing Missing (SetRenderTarget color buffer)",
+                  "CommandBuffer: built-in render texture type 5 not found while executing Missing (SetRenderTarget)"}),
+        log.Messages());
+    EXPECT_EQ(explicitTarget, RenderTexture::GetActive(0));
+
+    RenderingCommandBuffer& camera = NewBuffer("Camera");
+    AppendSetTarget(camera, -1, 2, -1);
+    camera.Execute(context, RenderingCommandBuffer::kKeepDeviceState);
+    EXPECT_EQ(nullptr, RenderTexture::GetActive(0));
+    EXPECT_EQ(programDevice.GetBackBufferColorSurface(), programDevice.GetActiveRenderColorSurface(0));
+    // A camera target given to the execution stands for slot 2.
+    camera.Execute(context, RenderingCommandBuffer::kKeepDeviceState, RenderingCommandBuffer::kGraphicsQueue, nullptr, explicitTarget);
+    EXPECT_EQ(explicitTarget, RenderTexture::GetActive(0));
+    buffer.CleanupAfterExecute();
+    camera.CleanupAfterExecute();
+    RenderTexture::SetActive(nullptr);
+    DestroySingleObject(explicitTarget);
+}
+
+TEST_F(RenderingCommandBufferTargetTests, LookingATemporaryUpOutsideAnExecutionIsAnError)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Idle");
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, buffer.FindTempRTPair(tempA));
+    EXPECT_EQ(std::vector<std::string> {"CommandBuffer Idle FindTempRTPair _TempA called while command buffer is not setup for execution (m_ActiveTempRTs is NULL)"},
+        log.Errors());
+
+    // A pair list lent by the caller takes the temporaries instead of the buffer's own.
+    AppendTemporary(buffer, tempA, 4);
+    dynamic_array<TempRTPair> lent;
+    buffer.Execute(context, 0, RenderingCommandBuffer::kGraphicsQueue, &lent);
+    EXPECT_EQ(1u, lent.size());
+    EXPECT_TRUE(buffer.GetOwnTempRTs().empty());
+    RenderingCommandBuffer::ReleaseTempRTPairs(lent);
+    EXPECT_TRUE(lent.empty());
+    buffer.CleanupAfterExecute();
 }
