@@ -788,8 +788,11 @@ TEST_F(GamePartsStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoO
     EXPECT_TRUE(core->get_BoundsCheck());
     Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
     Cobblecart::BasePart* lone = machine->FindPartAt(3, 0);
-    // The zone is moved over column 0 only.
+    // The zone is moved over column 0 only. The clip lasts a fifth of a second of real mixing
+    // time, which a loaded machine can spend within the frame that plays it: the copy loops so
+    // that it still plays when it is counted (it lives for the clip's length of game time).
     ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->captureSound->set_loop(true);
         zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
         zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
     }));
@@ -1016,6 +1019,8 @@ TEST_F(GamePartsStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kCollectSound;
     const int soundsBefore = PlayingSourcesNamed(sound);
     ASSERT_TRUE(s_Harness->Step([&] {
+        // Looping, the copy still plays when counted however long the machine takes.
+        m_Level->collectSound->set_loop(true);
         pickup->get_transform()->set_position(ZizavEngine::Vector3 {8.0f, 3.0f, 0.0f});
         pickup->OnTriggerEnter(nullptr);
         pickup->OnTriggerEnter(nullptr);
