@@ -323,12 +323,24 @@ inline constexpr const char* kConnectorB = "ConnectorB";
 inline constexpr const char* kCellMarker = "CellMarker";
 inline constexpr const char* kMarkerRoot = "Markers";
 inline constexpr const char* kDragVisual = "DraggedPart";
+// The build screen's widgets under their root: the group of the four arrows that shift the
+// machine by a cell, left, right, up and down, each a drawn box with a trigger beside the grid.
+inline constexpr const char* kWidgetRoot = "BuildWidgets";
+inline constexpr const char* kArrowGroup = "Arrows";
+inline constexpr const char* kArrowNames[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
+inline constexpr float kArrowPositions[][3] = {{-1.5f, 1.5f, -2.0f}, {5.5f, 1.5f, -2.0f}, {2.0f, 4.0f, -2.0f}, {2.0f, -1.0f, -2.0f}};
+inline constexpr float kArrowSize = 0.6f;
 // How many times the build screen's idle hint was shown.
 inline constexpr const char* kIdleHintKey = "cobblecart.idleHintCount";
 // The object of the flow between levels.
 inline constexpr const char* kLevelFlowObject = "LevelFlow";
-// The object that keeps the achievement progress the game reports.
+// The object that keeps the achievement progress the game reports, and its record.
 inline constexpr const char* kAchievementsObject = "Achievements";
+// An achievement tracker with this target name watches every object under the target root.
+inline constexpr const char* kEveryTargetMarker = "*";
+inline constexpr const char* kTargetRoot = "AchievementTargets";
+// Joins a scene's name and an object's into the key of the object's saved progress.
+inline constexpr const char* kSceneObjectSeparator = ".";
 // Balloons pop on objects with this tag (of kTags).
 inline constexpr const char* kHazardTag = "Hazard";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";

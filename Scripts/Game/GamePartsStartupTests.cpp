@@ -19,8 +19,11 @@
 #include "Runtime/Transform/Transform.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -39,9 +42,13 @@
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
+#include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
@@ -788,8 +795,11 @@ TEST_F(GamePartsStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoO
     EXPECT_TRUE(core->get_BoundsCheck());
     Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
     Cobblecart::BasePart* lone = machine->FindPartAt(3, 0);
-    // The zone is moved over column 0 only.
+    // The zone is moved over column 0 only. The clip lasts a fifth of a second of real mixing
+    // time, which a loaded machine can spend within the frame that plays it: the copy loops so
+    // that it still plays when it is counted (it lives for the clip's length of game time).
     ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->captureSound->set_loop(true);
         zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
         zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
     }));
@@ -811,6 +821,128 @@ TEST_F(GamePartsStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoO
     // A new run forgets what was taken in.
     ASSERT_TRUE(s_Harness->Step([&] { zone->OnGameStateChanged(Cobblecart::kStateRunning, Cobblecart::kStateBuilding); }));
     EXPECT_EQ(0, zone->GetCapturedCount());
+}
+
+bool ArrowShown(Cobblecart::PartTrayController* tray, int dx, int dy)
+{
+    ZizavEngine::GameObject* arrow = tray->GetArrow(dx, dy);
+    auto* drawn = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(arrow);
+    auto* trigger = Cobblecart::GetComponentOf<ZizavEngine::Collider>(arrow);
+    EXPECT_EQ(drawn->get_enabled(), trigger->get_enabled());
+    return drawn->get_enabled();
+}
+
+TEST_F(GamePartsStartup, TheArrowsShowWhereTheMachineCanStillShiftAndRefreshAfterEachEdit)
+{
+    // Two boxes in the corner of the build area, placed past the build screen.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    const int directions[4][2] = {{-1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    for (size_t i = 0; i < std::size(directions); ++i)
+    {
+        ZizavEngine::GameObject* arrow = tray->GetArrow(directions[i][0], directions[i][1]);
+        ASSERT_NE(nullptr, arrow) << i;
+        EXPECT_EQ(std::string(Level::kArrowNames[i]), arrow->get_name()->ToUtf8());
+        EXPECT_TRUE(ArrowShown(tray, directions[i][0], directions[i][1])) << i;
+    }
+    EXPECT_EQ(nullptr, tray->GetArrow(1, 1));
+
+    // A cell in the first column of the bottom row refreshes the left and the down arrows only.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RefreshArrowsAfter(0, 0); }));
+    EXPECT_FALSE(ArrowShown(tray, -1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, -1));
+    EXPECT_TRUE(ArrowShown(tray, 1, 0));
+    EXPECT_TRUE(ArrowShown(tray, 0, 1));
+
+    // Shifting right shows the left arrow again; up, the down arrow. Each shift is an action.
+    const int actions = tray->get_ActionCount();
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+    }));
+    ASSERT_NE(nullptr, machine->FindPartAt(2, 1));
+    EXPECT_EQ(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(actions + 2, tray->get_ActionCount());
+    for (const auto& direction : directions)
+        EXPECT_TRUE(ArrowShown(tray, direction[0], direction[1])) << direction[0] << "," << direction[1];
+
+    // Up against the top and the last column those arrows hide; a further shift that way is
+    // refused and keeps every part on its cell.
+    ASSERT_TRUE(s_Harness->Step([] {
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftUpCommand});
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+        Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand});
+    }));
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, 1));
+    EXPECT_TRUE(ArrowShown(tray, -1, 0));
+    EXPECT_TRUE(ArrowShown(tray, 0, -1));
+    const int before = tray->get_ActionCount();
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
+    EXPECT_EQ(before, tray->get_ActionCount());
+    EXPECT_EQ(2, machine->GetPartCount());
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1));
+    ASSERT_NE(nullptr, machine->FindPartAt(Level::kBuildLastColumn - 1, Level::kBuildHeight - 1));
+
+    // A removal through the build screen refreshes the arrows; with at most one part left, only
+    // the right one.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RemovePartAt(Level::kBuildLastColumn - 1, Level::kBuildHeight - 1); }));
+    EXPECT_EQ(1, machine->GetPartCount());
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RemovePartAt(Level::kBuildLastColumn, Level::kBuildHeight - 1); }));
+    EXPECT_EQ(0, machine->GetPartCount());
+    // An empty machine cannot shift.
+    EXPECT_FALSE(ArrowShown(tray, 1, 0));
+    EXPECT_FALSE(ArrowShown(tray, 0, 1));
+    EXPECT_TRUE(ArrowShown(tray, -1, 0));
+}
+
+TEST_F(GamePartsStartup, DuringPlayTheCameraPathTakesTheLevelsOwnWaypoints)
+{
+    ASSERT_NE(nullptr, Build({}));
+    GameObject* eye = FindRoot(Level::kCamera);
+    ASSERT_NE(nullptr, eye);
+    auto* eyeObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye));
+    Cobblecart::CameraPath* path = nullptr;
+    // Three waypoints and a trailing part of a fourth, which is left out.
+    const float route[] = {-3.0f, 4.0f, 5.0f, 2.0f, 3.0f, 5.0f, 6.0f, 2.0f, 4.0f, 9.0f};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->cameraRoute = plat::do2rur::NewArray<float>(static_cast<std::int32_t>(std::size(route)));
+        for (size_t i = 0; i < std::size(route); ++i)
+            (*m_Level->cameraRoute)[static_cast<std::int32_t>(i)] = route[i];
+        path = Cobblecart::AddComponentTo<Cobblecart::CameraPath>(eyeObject);
+        ASSERT_NE(nullptr, path);
+        // The path's own waypoints give way to the level's.
+        path->AddWaypoint(20.0f, 20.0f, 1.0f);
+        Cobblecart::AddComponentTo<Cobblecart::CameraPathStart>(eyeObject);
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    // The three, the end points doubled.
+    ASSERT_EQ(5, path->GetWaypointCount());
+    const int expected[] = {0, 0, 1, 2, 2};
+    for (int i = 0; i < 5; ++i)
+    {
+        const float* at = &route[3 * expected[i]];
+        EXPECT_EQ(at[0], path->GetWaypoint(i)->x) << i;
+        EXPECT_EQ(at[1], path->GetWaypoint(i)->y) << i;
+        EXPECT_EQ(at[2], path->GetWaypoint(i)->size) << i;
+    }
+    EXPECT_EQ(path->GetWaypoint(0), path->GetWaypoint(1));
+    EXPECT_EQ(path->GetWaypoint(3), path->GetWaypoint(4));
+    const ZizavEngine::Vector3 at = eyeObject->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(-3.0f, at.x);
+    EXPECT_FLOAT_EQ(4.0f, at.y);
+
+    // Without a whole waypoint of the level's, the path's own list is the one.
+    std::int32_t count = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->cameraRoute = plat::do2rur::NewArray<float>(2); }));
+    plat::do2rur::Array<Cobblecart::CameraPathWaypoint*>* own = path->GetWaypoints(count);
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(path->GetWaypoint(0), (*own)[0]);
+    EXPECT_EQ(5, count);
 }
 
 TEST_F(GamePartsStartup, TheCameraFliesItsPathThroughTheWaypointsAndFasterOnATouch)
@@ -1000,6 +1132,226 @@ TEST_F(GamePartsStartup, EveryValidAchievementReportReachesTheGameServices)
     plat::gamekit::GameCenterFake::Reset();
 }
 
+// A tracker made inactive, given its names, then woken.
+Cobblecart::AchievementTracker* MakeTracker(const char* targetName, const char* key)
+{
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Tracker"));
+    holder->SetActive(false);
+    auto* tracker = Cobblecart::AddComponentTo<Cobblecart::AchievementTracker>(holder);
+    tracker->targetName = System::String::New(targetName);
+    tracker->achievementKey = System::String::New(key);
+    holder->SetActive(true);
+    return tracker;
+}
+
+TEST_F(GamePartsStartup, AnAchievementTrackerReportsWhenEveryTargetIsDoneCountingTheSavedOnes)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    ASSERT_NE(nullptr, Cobblecart::GenericSingleton<Cobblecart::AchievementTable>::GetInstance());
+    System::String* key = System::String::New("test.tracker");
+    System::String* scene = System::String::New(Level::kSceneName);
+    Cobblecart::AchievementTarget* targets[3] = {};
+    Cobblecart::AchievementTracker* tracker = nullptr;
+    Cobblecart::AchievementTracker* lost = nullptr;
+    Cobblecart::AchievementTracker* finished = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Three targets under the root; the second was done in an earlier play.
+        auto* root = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(Level::kTargetRoot));
+        const char* names[] = {"TargetA", "TargetB", "TargetC"};
+        for (int i = 0; i < 3; ++i)
+        {
+            auto* target = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(names[i]));
+            target->get_transform()->SetParent(root->get_transform(), false);
+            targets[i] = Cobblecart::AddComponentTo<Cobblecart::AchievementTarget>(target);
+        }
+        ZizavEngine::PlayerPrefs::SetInt(Cobblecart::GameProgress::SceneObjectKey(scene, System::String::New("TargetB")), 1);
+        tracker = MakeTracker(Level::kEveryTargetMarker, "test.tracker");
+        // One that finds nothing to watch, and one whose achievement is complete already.
+        lost = MakeTracker("Nowhere", "test.lost");
+        achievements->ReportProgress(System::String::New("test.finished"), 100.0);
+        finished = MakeTracker("TargetA", "test.finished");
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(Cobblecart::IsAlive(tracker));
+    EXPECT_FALSE(Cobblecart::IsAlive(lost));
+    EXPECT_FALSE(Cobblecart::IsAlive(finished));
+    // The root and its three children are named; the root carries no target.
+    ASSERT_EQ(4, tracker->GetNameCount());
+    EXPECT_EQ(std::string(Level::kTargetRoot), tracker->GetName(0)->ToUtf8());
+    EXPECT_EQ("TargetC", tracker->GetName(3)->ToUtf8());
+    EXPECT_EQ(3, tracker->get_Total());
+    EXPECT_EQ(1, tracker->get_Done());
+    EXPECT_EQ(0, targets[1]->GetHandlerCount());
+
+    ASSERT_TRUE(s_Harness->Step([&] {
+        targets[0]->Complete();
+        targets[0]->Complete();
+    }));
+    EXPECT_EQ(2, tracker->get_Done());
+    EXPECT_EQ(0.0, achievements->GetProgress(key));
+    ASSERT_TRUE(s_Harness->Step([&] { targets[2]->Complete(); }));
+    EXPECT_EQ(3, tracker->get_Done());
+    EXPECT_EQ(100.0, achievements->GetProgress(key));
+
+    // A destroyed tracker leaves no handler behind.
+    Cobblecart::AchievementTracker* other = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { other = MakeTracker("TargetC", "test.other"); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, targets[2]->GetHandlerCount());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(other->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, targets[2]->GetHandlerCount());
+    ZizavEngine::PlayerPrefs::SetInt(Cobblecart::GameProgress::SceneObjectKey(scene, System::String::New("TargetB")), 0);
+}
+
+TEST_F(GamePartsStartup, AMachineWithoutItsPilotStillClosesTheLevelAndTheGoalSinks)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_EQ(nullptr, machine->FindPartOfType10());
+    GameObject* goalView = FindRoot(Level::kGoalView);
+    ASSERT_NE(nullptr, goalView);
+    const float top = goalView->GetTransform().GetPosition().y;
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->ReachGoal(); }));
+    // Half way through its sinking time the box is on its way down.
+    ASSERT_TRUE(s_Harness->Frames(45));
+    const float halfway = goalView->GetTransform().GetPosition().y;
+    EXPECT_LT(halfway, top - 1.0f);
+    EXPECT_GT(halfway, top - Cobblecart::LevelManager::kFinishSink + 1.0f);
+    EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_NEAR(top - Cobblecart::LevelManager::kFinishSink, goalView->GetTransform().GetPosition().y, 1e-4f);
+    // The closing sound's wait over, the level stays closed.
+    ASSERT_TRUE(s_Harness->Frames(120));
+    EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameState());
+}
+
+// A new object with an audio source playing the level's place sound and a fader over it.
+Cobblecart::AudioFader* MakeFadedSource(Cobblecart::LevelManager* level, float volume, float duration)
+{
+    auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Faded"));
+    auto* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+    source->set_clip(level->placeSound->get_clip());
+    source->set_loop(true);
+    source->set_volume(volume);
+    auto* fader = Cobblecart::AddComponentTo<Cobblecart::AudioFader>(holder);
+    fader->duration = duration;
+    return fader;
+}
+
+TEST_F(GamePartsStartup, AFaderRisesAtItsRateToTheSourcesVolumeAndAFadeOutTakesOverWhereItWas)
+{
+    ASSERT_NE(nullptr, Build({}));
+    Cobblecart::AudioFader* fader = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { fader = MakeFadedSource(m_Level, 0.5f, 1.0f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_NE(nullptr, fader->source);
+    // The source starts silent; the fade's rate is its volume per duration.
+    EXPECT_FLOAT_EQ(0.5f, fader->fullVolume);
+    EXPECT_FLOAT_EQ(0.5f, fader->fadeRate);
+    EXPECT_EQ(0.0f, fader->source->get_volume());
+    float duration = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] { duration = fader->StartFadeIn(); }));
+    EXPECT_EQ(1.0f, duration);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(Cobblecart::AudioFader::kFadingIn, fader->mode);
+    EXPECT_NEAR(0.25f, fader->source->get_volume(), 0.02f);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FLOAT_EQ(0.5f, fader->source->get_volume());
+    EXPECT_EQ(Cobblecart::AudioFader::kIdle, fader->mode);
+
+    // A fade-out right after a fade-in ends the fade-in and goes down from where it was.
+    ASSERT_TRUE(s_Harness->Step([&] { fader->source->set_volume(0.2f); }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        fader->StartFadeIn();
+        fader->StartFadeOut();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    const float falling = fader->source->get_volume();
+    EXPECT_LT(falling, 0.2f);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_EQ(0.0f, fader->source->get_volume());
+    EXPECT_EQ(Cobblecart::AudioFader::kIdle, fader->mode);
+}
+
+TEST_F(GamePartsStartup, TheSoundManagerFadesALoopingSourceInAndOutBeforeItStops)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    Cobblecart::AudioFader* fader = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { fader = MakeFadedSource(m_Level, 0.8f, 0.5f); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->PlayLooping(fader->source); }));
+    EXPECT_TRUE(fader->source->get_isPlaying());
+    EXPECT_EQ(Cobblecart::AudioFader::kFadingIn, fader->mode);
+    ASSERT_TRUE(s_Harness->Frames(40));
+    EXPECT_FLOAT_EQ(0.8f, fader->source->get_volume());
+    const int looping = sounds->GetLoopingCount();
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->StopLoopingSound(fader->source); }));
+    EXPECT_EQ(looping - 1, sounds->GetLoopingCount());
+    EXPECT_EQ(Cobblecart::AudioFader::kFadingOut, fader->mode);
+    // Still heard while it fades, stopped once the fade's time is over.
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_TRUE(fader->source->get_isPlaying());
+    EXPECT_LT(fader->source->get_volume(), 0.8f);
+    ASSERT_TRUE(s_Harness->Frames(30));
+    EXPECT_FALSE(fader->source->get_isPlaying());
+    EXPECT_EQ(0.0f, fader->source->get_volume());
+}
+
+TEST_F(GamePartsStartup, AnIntervalPlayerPlaysItsSoundAfterEachRandomPauseUntilStopped)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    Cobblecart::IntervalSoundPlayer* player = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* holder = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Chimes"));
+        auto* source = Cobblecart::AddComponentTo<ZizavEngine::AudioSource>(holder);
+        source->set_clip(m_Level->placeSound->get_clip());
+        player = Cobblecart::AddComponentTo<Cobblecart::IntervalSoundPlayer>(holder);
+    }));
+    EXPECT_EQ(1.0f, player->minInterval);
+    EXPECT_EQ(2.0f, player->maxInterval);
+    EXPECT_TRUE(player->repeat);
+    // The frames at which the manager's count of plain sounds went up: one per play.
+    std::vector<int> plays;
+    int before = sounds->GetSoundCount();
+    for (int frame = 1; frame <= 250; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const int now = sounds->GetSoundCount();
+        if (now > before)
+            plays.push_back(frame);
+        before = now;
+    }
+    ASSERT_GE(plays.size(), 2u);
+    EXPECT_GE(plays[0], 59);
+    EXPECT_LE(plays[0], 122);
+    for (size_t i = 1; i < plays.size(); ++i)
+    {
+        EXPECT_GE(plays[i] - plays[i - 1], 59) << i;
+        EXPECT_LE(plays[i] - plays[i - 1], 122) << i;
+    }
+    // Stopped, it plays at most the one its pause was waiting for, and then no more: a running
+    // loop would play within any two seconds.
+    ASSERT_TRUE(s_Harness->Step([&] { player->Stop(); }));
+    ASSERT_TRUE(s_Harness->Frames(125));
+    int after = 0;
+    before = sounds->GetSoundCount();
+    for (int frame = 0; frame < 125; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        after += sounds->GetSoundCount() > before ? 1 : 0;
+        before = sounds->GetSoundCount();
+    }
+    EXPECT_EQ(0, after);
+}
+
 int g_PickupEvents = 0;
 void CountPickup(System::Object*, const Cobblecart::PickupCollectedEvent&)
 {
@@ -1016,6 +1368,8 @@ TEST_F(GamePartsStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kCollectSound;
     const int soundsBefore = PlayingSourcesNamed(sound);
     ASSERT_TRUE(s_Harness->Step([&] {
+        // Looping, the copy still plays when counted however long the machine takes.
+        m_Level->collectSound->set_loop(true);
         pickup->get_transform()->set_position(ZizavEngine::Vector3 {8.0f, 3.0f, 0.0f});
         pickup->OnTriggerEnter(nullptr);
         pickup->OnTriggerEnter(nullptr);

@@ -4,9 +4,13 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
@@ -69,6 +73,12 @@ DO2RUR_DEFINE(Cobblecart::LevelSwitch, "Cobblecart.dll", "Cobblecart", "LevelSwi
 DO2RUR_DEFINE(Cobblecart::ValuedPartBase, "Cobblecart.dll", "Cobblecart", "ValuedPartBase")
 DO2RUR_DEFINE(Cobblecart::ValuedPart, "Cobblecart.dll", "Cobblecart", "ValuedPart")
 DO2RUR_DEFINE(Cobblecart::LevelPickup, "Cobblecart.dll", "Cobblecart", "LevelPickup")
+DO2RUR_DEFINE(Cobblecart::AchievementRecord, "Cobblecart.dll", "Cobblecart", "AchievementRecord")
+DO2RUR_DEFINE(Cobblecart::AchievementTable, "Cobblecart.dll", "Cobblecart", "AchievementTable")
+DO2RUR_DEFINE(Cobblecart::AchievementTarget, "Cobblecart.dll", "Cobblecart", "AchievementTarget")
+DO2RUR_DEFINE(Cobblecart::AchievementTracker, "Cobblecart.dll", "Cobblecart", "AchievementTracker")
+DO2RUR_DEFINE(Cobblecart::AudioFader, "Cobblecart.dll", "Cobblecart", "AudioFader")
+DO2RUR_DEFINE(Cobblecart::IntervalSoundPlayer, "Cobblecart.dll", "Cobblecart", "IntervalSoundPlayer")
 
 namespace
 {
@@ -84,6 +94,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
+    a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
+    a.Reg<AudioFader>().Reg<IntervalSoundPlayer>();
 }
 }
 

@@ -23,6 +23,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/PointerInput.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
@@ -32,6 +33,7 @@
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Engine/Transform.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,7 @@ struct Announcements
     int placed = 0;
     int removed = 0;
     int swipes = 0;
+    int shifts = 0;
     int hints = 0;
     int lastType = 0;
     int lastRemaining = -1;
@@ -162,6 +165,7 @@ void HeardHint(System::Object*, const Cobblecart::HintEvent& event)
 void HeardCommand(System::Object*, const Cobblecart::ScreenCommand& command)
 {
     s_Heard.swipes += command.code == Cobblecart::kSwipeCommand ? 1 : 0;
+    s_Heard.shifts += command.code >= Cobblecart::kShiftLeftCommand && command.code <= Cobblecart::kShiftDownCommand ? 1 : 0;
 }
 
 float ScaleOf(ZizavEngine::GameObject* object)
@@ -296,18 +300,25 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(nullptr, tray->GetCellMarker(Level::kBuildLastColumn + 1, 0));
         EXPECT_TRUE(static_cast<GameObject*>(tray->GetMarkerRoot()->GetCachedPtr())->IsActiveInHierarchy());
 
-        // A swipe across the screen sends its command; the arrow commands shift the machine
-        // while it stays in the build area.
+        // A swipe across the screen sends its command; taps on the arrows beside the grid shift
+        // the machine while it stays in the build area, and an arrow hides when its way is shut.
         MainRoad touches(harness);
         ASSERT_TRUE(touches.Drag(ScreenOf(-2.0f, 7.0f), ScreenOf(9.0f, 7.0f)));
         EXPECT_EQ(1, s_Heard.swipes);
         // Never shown before, the idle hint comes with the first building frame, once.
         EXPECT_EQ(1, s_Heard.hints);
-        ASSERT_TRUE(harness.Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftRightCommand}); }));
+        const auto arrowAt = [](int index) { return ScreenOf(Level::kArrowPositions[index][0], Level::kArrowPositions[index][1]); };
+        ASSERT_TRUE(touches.Tap(arrowAt(1)));
+        EXPECT_EQ(1, s_Heard.shifts);
         EXPECT_EQ(nullptr, machine->FindPartAt(0, 1));
         ASSERT_NE(nullptr, machine->FindPartAt(3, 1));
-        ASSERT_TRUE(harness.Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftLeftCommand}); }));
-        ASSERT_TRUE(harness.Step([] { Cobblecart::EventChannel<Cobblecart::ScreenCommand>::Send(Cobblecart::ScreenCommand {Cobblecart::kShiftLeftCommand}); }));
+        ASSERT_TRUE(touches.Tap(arrowAt(0)));
+        ASSERT_NE(nullptr, machine->FindPartAt(0, 1));
+        auto* leftArrow = Cobblecart::GetComponentOf<ZizavEngine::Renderer>(tray->GetArrow(-1, 0));
+        ASSERT_NE(nullptr, leftArrow);
+        EXPECT_FALSE(leftArrow->get_enabled());
+        ASSERT_TRUE(touches.Tap(arrowAt(0)));
+        EXPECT_EQ(2, s_Heard.shifts);
         ASSERT_NE(nullptr, machine->FindPartAt(0, 1));
         EXPECT_EQ(Manifest::PartTypes::kCore, machine->FindPartAt(1, 2)->partType);
         EXPECT_EQ(nullptr, machine->FindPartAt(3, 1));
@@ -465,6 +476,13 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(Cobblecart::kStateFinishRequested, journal.requests[journal.requestCount - 2]);
         EXPECT_EQ(Cobblecart::kStateFinishShown, journal.requests[journal.requestCount - 1]);
         EXPECT_EQ(Cobblecart::kStateLevelEnd, level->get_GameState());
+        // The goal's box sank out of view, and the pilot shows its finished face.
+        GameObject* goalView = FindRoot(Level::kGoalView);
+        ASSERT_NE(nullptr, goalView);
+        EXPECT_NEAR(Level::kGoalCenter[1] - Cobblecart::LevelManager::kFinishSink, goalView->GetTransform().GetPosition().y, 1e-4f);
+        auto* pilot = plat::do2rur::As<Cobblecart::TypeTenPart>(machine->FindPartOfType10());
+        ASSERT_NE(nullptr, pilot);
+        EXPECT_EQ(Cobblecart::TypeTenPart::kFinishedExpression, pilot->get_Expression());
 
         // The flow's continue step opens the level again, in its building state.
         ASSERT_TRUE(harness.Step([&] { EXPECT_TRUE(flow->Continue()); }));

@@ -27,6 +27,7 @@
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -206,7 +207,7 @@ void DrawWith(const std::vector<Object*>& drawn, Material& material)
 }
 
 // A box the camera sees where the level object builds a body of its own.
-void MakeLevelView(const char* name, const float (&center)[3], const float (&size)[3], Mesh& cube, Material& material, GameLevelContent& content)
+GameObject& MakeLevelView(const char* name, const float (&center)[3], const float (&size)[3], Mesh& cube, Material& material, GameLevelContent& content)
 {
     GameObject& view = MakeLevelObject(name, LevelVector(center));
     view.GetTransform().SetLocalScale(LevelVector(size));
@@ -216,6 +217,7 @@ void MakeLevelView(const char* name, const float (&center)[3], const float (&siz
     DrawWith(drawn, material);
     for (Object* object : drawn)
         content.objects.push_back(object);
+    return view;
 }
 
 // One script asset per part behaviour class.
@@ -410,6 +412,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddObjects(content, achievements);
     NuboScript& achievementScript = MakeLevelScript(*Cobblecart::AchievementReporter::StaticClass(), content);
     AttachLevelScript<Cobblecart::AchievementReporter>(achievements, achievementScript, content);
+    NuboScript& tableScript = MakeLevelScript(*Cobblecart::AchievementTable::StaticClass(), content);
+    AttachLevelScript<Cobblecart::AchievementTable>(achievements, tableScript, content);
 
     GameObject& eye = MakeLevelObject(Level::kCamera, LevelVector(Level::kViewCenter));
     content.roots.push_back(&eye);
@@ -547,6 +551,31 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             content.objects.push_back(object);
         AttachLevelScript<Cobblecart::LevelPickup>(pickup, MakeLevelScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
     }
+    {
+        // The build screen's arrows: drawn trigger boxes beside the grid, under their group.
+        const float arrowColor[4] = {0.2f, 0.8f, 0.4f, 1.0f};
+        Material& arrowLook = AddLevelMaterial(makeMaterial, Level::kArrowGroup, arrowColor, content);
+        GameObject& widgets = MakeLevelObject(Level::kWidgetRoot, Vector3f(0, 0, 0));
+        content.roots.push_back(&widgets);
+        AddObjects(content, widgets);
+        GameObject& group = MakeLevelObject(Level::kArrowGroup, Vector3f(0, 0, 0));
+        group.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
+        AddObjects(content, group);
+        for (size_t i = 0; i < std::size(Level::kArrowNames); ++i)
+        {
+            GameObject& arrow = MakeLevelObject(Level::kArrowNames[i], LevelVector(Level::kArrowPositions[i]));
+            arrow.GetTransform().SetParent(&group.GetTransform(), Transform::kKeepLocalValues);
+            arrow.GetTransform().SetLocalScale(Vector3f(Level::kArrowSize, Level::kArrowSize, Level::kArrowSize));
+            AddObjects(content, arrow);
+            BoxCollider* trigger = static_cast<BoxCollider*>(AddComponent(arrow, TypeOf<BoxCollider>()));
+            trigger->SetIsTrigger(true);
+            content.objects.push_back(trigger);
+            const std::vector<Object*> drawn = AttachMesh(arrow, cube);
+            DrawWith(drawn, arrowLook);
+            for (Object* object : drawn)
+                content.objects.push_back(object);
+        }
+    }
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);
     level.connectorPrefabA = makeConnector(Level::kConnectorA);
@@ -575,6 +604,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
 
     MakeLevelView(Level::kGroundView, Level::kGroundCenter, Level::kGroundSize, cube,
         AddLevelMaterial(makeMaterial, Level::kGround, kGroundColor, content), content);
-    MakeLevelView(Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, cube, AddLevelMaterial(makeMaterial, Level::kGoal, kGoalColor, content),
-        content);
+    GameObject& goalView = MakeLevelView(
+        Level::kGoalView, Level::kGoalCenter, Level::kGoalSize, cube, AddLevelMaterial(makeMaterial, Level::kGoal, kGoalColor, content), content);
+    // The goal's box sinks out of view when the level closes.
+    level.finishObject = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&goalView));
 }

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -230,7 +231,14 @@ void GameSoundManager::StartLooping(AudioSource* source, ZizavEngine::Transform*
         source->get_transform()->set_localPosition(ZizavEngine::Vector3 {0, 0, 0});
     }
     if (source->get_enabled())
+    {
+        if (AudioFader* fader = GetComponentOf<AudioFader>(source->get_gameObject()))
+        {
+            fader->mode = AudioFader::kFadingIn;
+            fader->StartCoroutine(fader->FadeIn());
+        }
         source->Play();
+    }
     source->set_mute(isMuted);
     loopingSources = Append(loopingSources, loopingCount, source);
 }
@@ -240,7 +248,23 @@ void GameSoundManager::StopLoopingSound(AudioSource* source)
     if (!IsAlive(source) || !source->get_isPlaying())
         return;
     RemoveFrom(loopingSources, loopingCount, source);
+    AudioFader* fader = GetComponentOf<AudioFader>(source->get_gameObject());
+    if (fader != nullptr && get_gameObject()->get_activeInHierarchy())
+    {
+        // Faded out first, then stopped.
+        fader->mode = AudioFader::kFadingOut;
+        fader->StartCoroutine(fader->FadeOut());
+        StartCoroutine(StopAfter(source, fader->duration));
+        return;
+    }
     source->Stop();
+}
+
+plat::do2rur::Iterator GameSoundManager::StopAfter(AudioSource* source, float seconds)
+{
+    co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(seconds);
+    if (IsAlive(source))
+        source->Stop();
 }
 
 bool GameSoundManager::ReleaseLoopingObject(ZizavEngine::GameObject*& object)

@@ -11,7 +11,8 @@
 // the manager makes a copy, plays it, lists it and destroys it when its clip has run out. At
 // most 20 copies of each kind live at once; the mute setting is kept between runs. Looping
 // sounds are listed so that mute and pause reach them; looping prefabs that many objects give
-// off at once play through one pool per prefab.
+// off at once play through one pool per prefab. A looping source with a fader fades in when it
+// starts and out before it stops.
 namespace Cobblecart
 {
 class LoopingSoundPool;
@@ -75,5 +76,6 @@ public:
 private:
     ZizavEngine::AudioSource* MakeCopy(ZizavEngine::AudioSource* prefab, ZizavEngine::Vector3 position);
     plat::do2rur::Iterator DestroyWhenDone(ZizavEngine::AudioSource* source, bool positioned);
+    plat::do2rur::Iterator StopAfter(ZizavEngine::AudioSource* source, float seconds);
 };
 }

@@ -2,6 +2,8 @@
 
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
@@ -16,6 +18,8 @@
 #include "Scripts/Game/parts/BasePart.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace Cobblecart
 {
@@ -78,6 +82,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
         }
     }
     BuildMarkers();
+    FindWidgets();
     if (!listening)
     {
         listening = true;
@@ -137,6 +142,81 @@ void PartTrayController::BuildMarkers()
             (*markers)[markerCount] = marker;
             ++markerCount;
         }
+}
+
+void PartTrayController::FindWidgets()
+{
+    GameObject* root = GameObject::Find(System::String::New(Manifest::Level::kWidgetRoot));
+    if (!IsAlive(root))
+        return;
+    ZizavEngine::Transform* group = root->get_transform()->Find(System::String::New(Manifest::Level::kArrowGroup));
+    if (!IsAlive(group))
+        return;
+    arrowGroup = group->get_gameObject();
+    GameObject** arrows[] = {&arrowLeft, &arrowRight, &arrowUp, &arrowDown};
+    for (size_t i = 0; i < std::size(arrows); ++i)
+    {
+        ZizavEngine::Transform* arrow = group->Find(System::String::New(Manifest::Level::kArrowNames[i]));
+        *arrows[i] = IsAlive(arrow) ? arrow->get_gameObject() : nullptr;
+    }
+}
+
+GameObject* PartTrayController::GetArrow(std::int32_t dx, std::int32_t dy)
+{
+    if (dx == 1 && dy == 0)
+        return arrowRight;
+    if (dx == -1 && dy == 0)
+        return arrowLeft;
+    if (dx == 0 && dy == -1)
+        return arrowDown;
+    if (dx == 0 && dy == 1)
+        return arrowUp;
+    return nullptr;
+}
+
+void PartTrayController::RefreshArrow(std::int32_t dx, std::int32_t dy)
+{
+    GameObject* arrow = GetArrow(dx, dy);
+    if (!IsAlive(arrow) || !IsAlive(contraption))
+        return;
+    const bool possible = contraption->CanShift(dx, dy);
+    if (auto* drawn = GetComponentOf<ZizavEngine::Renderer>(arrow))
+        drawn->set_enabled(possible);
+    if (auto* trigger = GetComponentOf<ZizavEngine::Collider>(arrow))
+        trigger->set_enabled(possible);
+}
+
+void PartTrayController::RefreshArrowsAfter(std::int32_t x, std::int32_t y)
+{
+    if (!IsAlive(contraption) || contraption->GetPartCount() <= 1)
+    {
+        RefreshArrow(1, 0);
+        return;
+    }
+    if (x == level->buildFirstColumn)
+        RefreshArrow(-1, 0);
+    if (x == level->buildLastColumn)
+        RefreshArrow(1, 0);
+    if (y == 0)
+        RefreshArrow(0, -1);
+    if (y == level->buildHeight - 1)
+        RefreshArrow(0, 1);
+}
+
+std::int32_t PartTrayController::ArrowCommandAt(Vector3 world)
+{
+    const std::pair<GameObject*, std::int32_t> arrows[] = {
+        {arrowLeft, kShiftLeftCommand}, {arrowRight, kShiftRightCommand}, {arrowUp, kShiftUpCommand}, {arrowDown, kShiftDownCommand}};
+    for (const auto& [arrow, code] : arrows)
+    {
+        if (!IsAlive(arrow) || !arrow->get_activeInHierarchy())
+            continue;
+        // A hidden arrow has its trigger off as well and takes no tap.
+        auto* trigger = GetComponentOf<ZizavEngine::Collider>(arrow);
+        if (IsAlive(trigger) && trigger->get_enabled() && Within(world, arrow->get_transform()->get_position()))
+            return code;
+    }
+    return 0;
 }
 
 GameObject* PartTrayController::GetCellMarker(std::int32_t x, std::int32_t y)
@@ -229,6 +309,7 @@ void PartTrayController::ClearAll()
         (*entryUsed)[i] = 0;
         SendCount(i);
     }
+    RefreshArrow(1, 0);
     actionCount = 0;
 }
 
@@ -240,10 +321,22 @@ void PartTrayController::StartConnectorDisplay()
 
 void PartTrayController::Move(std::int32_t dx, std::int32_t dy)
 {
+    // A shift past the build area would leave parts on no cell: it is refused (a command can
+    // ask for one while the arrow is hidden).
     if (!IsAlive(contraption) || !contraption->CanShift(dx, dy))
         return;
     CountAction();
     contraption->ShiftParts(dx, dy);
+    if (dx != 0)
+    {
+        RefreshArrow(1, 0);
+        RefreshArrow(-1, 0);
+    }
+    if (dy != 0)
+    {
+        RefreshArrow(0, 1);
+        RefreshArrow(0, -1);
+    }
 }
 
 void PartTrayController::CellUnder(Vector3 screen, std::int32_t& x, std::int32_t& y)
@@ -328,6 +421,11 @@ void PartTrayController::HandlePointer()
             level->StartRun();
             return;
         }
+        if (const std::int32_t command = ArrowCommandAt(world); command != 0)
+        {
+            EventChannel<ScreenCommand>::Send(ScreenCommand {command});
+            return;
+        }
         const std::int32_t slot = SlotUnder(world);
         if (slot != -1)
         {
@@ -386,6 +484,7 @@ void PartTrayController::HandlePointer()
                 selectedIndex = index;
             }
             ZizavEngine::Object::Destroy(removed->get_gameObject());
+            RefreshArrowsAfter(x, y);
             level->PlayLevelSound(level->pickUpSound);
         }
         pressOnPart = false;
@@ -455,6 +554,7 @@ void PartTrayController::HandlePointer()
                 ReturnToTray(removed);
                 CountAction();
                 ZizavEngine::Object::Destroy(removed->get_gameObject());
+                RefreshArrowsAfter(x, y);
             }
     }
 
@@ -592,6 +692,7 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
         ReturnToTray(replaced);
         ZizavEngine::Object::Destroy(replaced->get_gameObject());
     }
+    RefreshArrowsAfter(x, y);
     return part;
 }
 
@@ -645,6 +746,7 @@ void PartTrayController::RemovePartAt(std::int32_t x, std::int32_t y)
     {
         ReturnToTray(removed);
         ZizavEngine::Object::Destroy(removed->get_gameObject());
+        RefreshArrowsAfter(x, y);
     }
 }
 }

@@ -10,7 +10,8 @@
 // places copies of a selected entry with taps, turns a part on a tap, picks placed parts up
 // again and erases them with the secondary button, with the place, turn, pick-up and refusal
 // sounds. Every change is announced on the game's event channel; a swipe sends its screen
-// command and the arrow commands shift the machine. A tap on the run button starts the run.
+// command, and the arrow buttons send the arrow commands that shift the machine; each
+// arrow shows only while a shift its way is possible. A tap on the run button starts the run.
 namespace Cobblecart
 {
 class BasePart;
@@ -74,6 +75,12 @@ public:
     void StartConnectorDisplay();
     // Shifts the machine by one cell (the arrow buttons).
     void Move(std::int32_t dx, std::int32_t dy);
+    // Shows the arrow of the direction exactly when the machine can still shift that way.
+    void RefreshArrow(std::int32_t dx, std::int32_t dy);
+    // After a placement or removal at the cell: the arrows of the edges the cell lies on.
+    void RefreshArrowsAfter(std::int32_t x, std::int32_t y);
+    // The arrow button of the direction, or null.
+    ZizavEngine::GameObject* GetArrow(std::int32_t dx, std::int32_t dy);
 
     DO2RUR_FIELD(Private, LevelManager*, level)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
@@ -110,6 +117,11 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, swipeStart)
     DO2RUR_FIELD(Private, bool, paused)
     DO2RUR_FIELD(Private, bool, listening)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowGroup)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowLeft)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowRight)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowUp)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowDown)
     DO2RUR_END
 
 private:
@@ -125,6 +137,9 @@ private:
     void SendRemoved(BasePart* part);
     void CountAction();
     void BuildMarkers();
+    void FindWidgets();
+    // The command code of the shown arrow under the world point, or 0.
+    std::int32_t ArrowCommandAt(ZizavEngine::Vector3 world);
     void HighlightMarker(ZizavEngine::GameObject* marker);
     void MakeDragVisual(std::int32_t partType);
     ZizavEngine::Vector3 DragPoint();

@@ -1,10 +1,12 @@
 #include "Scripts/Game/level/CameraPath.h"
 
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Camera.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/level/LevelManager.h"
 
 #include <cmath>
 
@@ -54,8 +56,29 @@ void CameraPath::AddWaypoint(float x, float y, float size)
     waypoints = Append(waypoints, waypointCount, plat::do2rur::New<CameraPathWaypoint>(x, y, size));
 }
 
+plat::do2rur::Array<CameraPathWaypoint*>* CameraPath::GetWaypoints(std::int32_t& count)
+{
+    if (ZizavEngine::Application::get_isPlaying())
+        if (LevelManager* level = LevelManager::Current(); level != nullptr && level->cameraRoute != nullptr && level->cameraRoute->Length() >= 3)
+        {
+            // Whole waypoints only: a trailing part of one is left out.
+            plat::do2rur::Array<float>& route = *level->cameraRoute;
+            count = route.Length() / 3;
+            auto* list = plat::do2rur::NewArray<CameraPathWaypoint*>(count > 0 ? count : 1);
+            for (std::int32_t i = 0; i < count; ++i)
+                (*list)[i] = plat::do2rur::New<CameraPathWaypoint>(route[3 * i], route[3 * i + 1], route[3 * i + 2]);
+            return list;
+        }
+    count = waypointCount;
+    return waypoints;
+}
+
 void CameraPath::Prepare()
 {
+    std::int32_t count = 0;
+    plat::do2rur::Array<CameraPathWaypoint*>* source = GetWaypoints(count);
+    waypoints = source;
+    waypointCount = count;
     if (waypoints == nullptr || waypointCount < 3)
         return;
     CameraPathWaypoint* first = (*waypoints)[0];
@@ -123,11 +146,13 @@ void CameraPath::StepBy(ZizavEngine::Vector3& position, float& size, float delta
 void CameraPathStart::Start()
 {
     CameraPath* path = GetComponentOf<CameraPath>(get_gameObject());
-    if (path == nullptr || path->GetWaypointCount() < 1)
+    std::int32_t count = 0;
+    plat::do2rur::Array<CameraPathWaypoint*>* list = path != nullptr ? path->GetWaypoints(count) : nullptr;
+    if (list == nullptr || count < 1 || (*list)[0] == nullptr)
         return;
     ZizavEngine::Transform* own = get_transform();
     const ZizavEngine::Vector3 at = own->get_position();
-    own->set_position(ZizavEngine::Vector3 {path->GetWaypoint(0)->x, path->GetWaypoint(0)->y, at.z});
+    own->set_position(ZizavEngine::Vector3 {(*list)[0]->x, (*list)[0]->y, at.z});
 }
 
 void CameraPathFlight::Update()

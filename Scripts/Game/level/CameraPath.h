@@ -48,9 +48,12 @@ public:
     DO2RUR_METHOD(Start)
 
     void AddWaypoint(float x, float y, float size);
+    // During play the level's own waypoints, when it has at least one; else the path's.
+    plat::do2rur::Array<CameraPathWaypoint*>* GetWaypoints(std::int32_t& count);
     std::int32_t GetWaypointCount() { return waypointCount; }
     CameraPathWaypoint* GetWaypoint(std::int32_t index) { return (*waypoints)[index]; }
-    // Doubles the end points for the spline; fewer than three waypoints are left as they are.
+    // Takes the waypoints GetWaypoints gives and doubles their end points for the spline; fewer
+    // than three waypoints are left as they are.
     void Prepare();
     // One frame of the flight: writes x and y of the position and the size.
     void Step(ZizavEngine::Vector3& position, float& size);

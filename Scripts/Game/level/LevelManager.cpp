@@ -3,6 +3,8 @@
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/common/EventChannel.h"
@@ -14,6 +16,7 @@
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/PartVariants.h"
 
 #include <cmath>
 #include <string>
@@ -221,12 +224,35 @@ void LevelManager::ReachGoal()
 
 plat::do2rur::Iterator LevelManager::FinishSequence(bool withSound)
 {
+    if (IsAlive(finishObject))
+    {
+        ZizavEngine::Transform* moved = finishObject->get_transform();
+        const Vector3 from = moved->get_position();
+        StartCoroutine(MoveOver(moved, from, Vector3 {from.x, from.y - kFinishSink, from.z}, kFinishSinkSeconds));
+    }
+    // A machine without its pilot still closes the level.
+    if (IsAlive(contraption))
+        if (auto* pilot = plat::do2rur::As<TypeTenPart>(contraption->FindPartOfType10()); IsAlive(pilot))
+            pilot->SetExpression(TypeTenPart::kFinishedExpression);
     if (withSound)
         PlayLevelSound(finishSound);
     SetGameState(kStateFinishRequested);
     if (withSound)
         co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(3.0f);
     SetGameState(kStateFinishShown);
+}
+
+plat::do2rur::Iterator LevelManager::MoveOver(ZizavEngine::Transform* moved, Vector3 from, Vector3 to, float seconds)
+{
+    for (float elapsed = 0.0f; elapsed < seconds;)
+    {
+        co_yield nullptr;
+        if (!IsAlive(moved))
+            co_return;
+        elapsed += ZizavEngine::Time::get_deltaTime();
+        const float t = ZizavEngine::Mathf::Clamp01(elapsed / seconds);
+        moved->set_position(Vector3 {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t});
+    }
 }
 
 void GoalZone::OnTriggerEnter(ZizavEngine::Collider* other)

@@ -90,6 +90,11 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, connectorPrefabB)
     // One marker per buildable cell while the machine is built.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, cellMarkerPrefab)
+    // The level's own camera route, which the camera's path flies instead of its own: x, y and
+    // orthographic size per waypoint; without one whole waypoint the level has none.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, cameraRoute)
+    // What sinks out of view when the level closes; none when null.
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -121,12 +126,16 @@ public:
     // Plays one of the level's sounds through the sound manager, when there is one.
     void PlayLevelSound(ZizavEngine::AudioSource* sound);
     void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);
+    // The finish object sinks this far down over this long.
+    static constexpr float kFinishSink = 4.0f;
+    static constexpr float kFinishSinkSeconds = 1.5f;
     DO2RUR_END
 
 private:
     void BuildLevel();
     void LoadDefaultLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
+    plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
     static std::int32_t NextState(std::int32_t requested);
 };
 

@@ -81,6 +81,11 @@ public:
     DO2RUR_FIELD(Private, bool, boundsCheckOff)
     bool get_BoundsCheck() { return !boundsCheckOff; }
     void set_BoundsCheck(bool value) { boundsCheckOff = !value; }
+    // The face the pilot shows; 3 when its level is done.
+    DO2RUR_FIELD(Private, std::int32_t, expression)
+    std::int32_t get_Expression() { return expression; }
+    void SetExpression(std::int32_t value) { expression = value; }
+    static constexpr std::int32_t kFinishedExpression = 3;
     DO2RUR_END
 };
 }

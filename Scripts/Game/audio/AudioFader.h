@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/ScriptRuntime/Iterator.h"
+#include "Scripts/Engine/AudioModule.h"
+#include "Scripts/Engine/NuboBehaviour.h"
+
+// Fades its object's audio source in or out over a fixed time. The source starts silent; the
+// sound manager fades a looping source in when it starts it and out when it stops it. A fade
+// started while the other direction runs waits for that one, which stops on its next frame.
+namespace Cobblecart
+{
+class AudioFader : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(AudioFader, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, float, duration)
+    DO2RUR_FIELD(Public, float, fullVolume)
+    DO2RUR_FIELD(Public, float, fadeRate)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, source)
+    // 0 idle, 1 fading out, 2 fading in.
+    DO2RUR_FIELD(Public, std::int32_t, mode)
+
+    void Ctor()
+    {
+        duration = 1.0f;
+        fullVolume = 1.0f;
+        fadeRate = 1.0f;
+    }
+    DO2RUR_METHOD(Ctor)
+    void Start();
+    DO2RUR_METHOD(Start)
+
+    // Each returns the fade's duration.
+    float StartFadeIn();
+    float StartFadeOut();
+    plat::do2rur::Iterator FadeIn();
+    plat::do2rur::Iterator FadeOut();
+
+    static constexpr std::int32_t kIdle = 0;
+    static constexpr std::int32_t kFadingOut = 1;
+    static constexpr std::int32_t kFadingIn = 2;
+    DO2RUR_END
+};
+}
