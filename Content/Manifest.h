@@ -147,6 +147,14 @@ inline constexpr const char* kCheckerboard = "Checkerboard";
 inline constexpr const char* kTestPatternPrefix = "TestPattern";
 inline constexpr int kTestPatternFormats[] = {1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15, 16, 17, 18, 19, 20, 22, 23, 45, 47, 54};
 inline constexpr int kTestPatternSize = 64;
+// The test pattern crunched (without its mip chain) in these formats, named as above: crunched
+// ETC and crunched ETC2 RGBA8.
+inline constexpr int kCrunchedPatternFormats[] = {64, 65};
+// A cube-map array of two cube maps with 4x4 RGBA32 faces and their mip chains, each face one
+// flat colour (Tools/DataGen/TextureContent.h).
+inline constexpr const char* kCubeArray = "CubeArrayPattern";
+inline constexpr int kCubeArraySize = 4;
+inline constexpr int kCubeArrayCount = 2;
 // The render texture the monitor camera draws into, in the first scene's file.
 inline constexpr const char* kMonitorTexture = "MonitorTexture";
 inline constexpr int kMonitorTextureSize = 64;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <algorithm>
@@ -238,13 +239,13 @@ void GfxDeviceGLES::UploadImage(TextureGLES& record, uint32_t target, int level,
 
 namespace
 {
-// Bytes of one image of a format: whole blocks for compressed formats (4x4 blocks of the given
-// block bytes), pixels otherwise.
-int ImageBytes(int pixelBytes, int width, int height, int depth, int blockBytes)
+// Bytes of one image of a format: pixels, or for compressed formats whole blocks of the format's
+// own block size and bytes (ETC1, ETC2 RGB, DXT1 and EAC R blocks hold 8 bytes).
+int ImageBytes(int pixelBytes, int width, int height, int depth, uint32_t format)
 {
     if (pixelBytes > 0)
         return pixelBytes * width * height * depth;
-    return blockBytes * ((width + 3) / 4) * ((height + 3) / 4) * depth;
+    return ComputeVolumeSize(width, height, depth, format);
 }
 }
 
@@ -264,7 +265,7 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     for (int level = 0; level < record.mipCount; ++level)
     {
         const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int bytes = ImageBytes(pixelBytes, w, h, 1, 16);
+        const int bytes = ImageBytes(pixelBytes, w, h, 1, uint32_t(format));
         if (cursor + bytes > end)
             break;
         UploadImage(record, record.target, level, w, h, 1, format, cursor, bytes, 0);
@@ -302,7 +303,7 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
         for (int level = 0; level < record.mipCount; ++level)
         {
             const int s = std::max(1, size >> level);
-            const int bytes = ImageBytes(pixelBytes, s, s, 1, 16);
+            const int bytes = ImageBytes(pixelBytes, s, s, 1, uint32_t(format));
             UploadImage(record, GL_TEXTURE_CUBE_MAP_POSITIVE_X + uint32_t(face), level, s, s, 1, format, cursor, bytes, 0);
             cursor += bytes;
         }
@@ -324,7 +325,7 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
     for (int level = 0; level < record.mipCount; ++level)
     {
         const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
-        const int bytes = ImageBytes(pixelBytes, w, h, d, 16);
+        const int bytes = ImageBytes(pixelBytes, w, h, d, uint32_t(format));
         if (cursor + bytes > end)
             break;
         UploadImage(record, GL_TEXTURE_3D, level, w, h, d, format, cursor, bytes, 0);
@@ -348,7 +349,7 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
         for (int level = 0; level < record.mipCount; ++level)
         {
             const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-            const int bytes = ImageBytes(pixelBytes, w, h, 1, 16);
+            const int bytes = ImageBytes(pixelBytes, w, h, 1, uint32_t(format));
             UploadImage(record, GL_TEXTURE_2D_ARRAY, level, w, h, 1, format, cursor, bytes, slice);
             cursor += bytes;
         }

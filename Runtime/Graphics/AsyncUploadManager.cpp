@@ -7,7 +7,10 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/TextureDecrunch.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/Console.h"
@@ -155,6 +158,26 @@ AsyncUploadCommand* AsyncUploadManager::DequeueRequest()
     return command;
 }
 
+void DoDeCruncherJob(void* userData)
+{
+    AsyncUploadCommand& command = *static_cast<AsyncUploadCommand*>(userData);
+    int size = int(command.readSize);
+    int32_t format = command.format;
+    const int faces = command.dimension == kTexDim2D ? 1 : 6;
+    uint8_t* decoded = DecrunchTextureData(command.data, size, format, command.mipCount, command.uploadWidth, command.uploadHeight, faces,
+        kMemTexture);
+    if (decoded == nullptr)
+    {
+        LogString("DoDeCruncherJob failed.", 0, "", 0, kLogModeError);
+        return;
+    }
+    command.decodedData = decoded;
+    command.readSize = uint32_t(size);
+    if (command.dimension == kTexDimCube)
+        command.imageSize = uint32_t(size / 6);
+    command.format = format;
+}
+
 void AsyncUploadManager::Finish(AsyncUploadCommand* command)
 {
     ++m_CommandsFinished;
@@ -163,6 +186,9 @@ void AsyncUploadManager::Finish(AsyncUploadCommand* command)
         m_RingBuffer->Release(command->reservedBytes);
     command->reservedBytes = 0;
     command->data = nullptr;
+    if (command->decodedData != nullptr)
+        ZIZAV_FREE(kMemTexture, command->decodedData);
+    command->decodedData = nullptr;
     command->sequence.fetch_add(1);
     Mutex::AutoLock lock(m_PoolMutex);
     m_Pool.push_back(command);
@@ -182,6 +208,7 @@ void AsyncUploadManager::AsyncResourceUpload(GfxDevice& device, int timeSliceMs,
             command = m_Ready.front();
             m_Ready.pop_front();
         }
+        CompleteFence(command->jobFence);
         const TextureID uploaded = command->textureID;
         if (command->readFailed)
             ConsolePrintf("async texture load: failed to load %s from %s\n", command->textureName.c_str(), command->filePath.c_str());
@@ -208,7 +235,7 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
     {
         TextureUploadRecord record;
         record.texture = command.textureID;
-        record.pixels = command.data;
+        record.pixels = command.decodedData != nullptr ? command.decodedData : command.data;
         record.dataSize = int(command.readSize);
         record.width = command.uploadWidth;
         record.height = command.uploadHeight;
@@ -223,7 +250,7 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
         break;
     }
     case kTexDimCube:
-        if (!UploadCubeData(command.textureID, command.data, int(command.readSize), int(command.imageSize), command.uploadWidth,
+        if (!UploadCubeData(command.textureID, command.decodedData != nullptr ? command.decodedData : command.data, int(command.readSize), int(command.imageSize), command.uploadWidth,
                 command.mipCount, command.format, command.uploadFlags, command.colorSpace, device))
             return false;
         break;
@@ -267,6 +294,13 @@ void AsyncUploadManager::ProcessCompletedReads()
         // A failed read finishes in its turn too: ring-buffer bytes go back in reservation order,
         // or a later reservation could take those of a read still waiting for its upload.
         command->readFailed = status != AsyncReadCommand::kReadDone;
+        if (!command->readFailed && IsCrunchedTextureFormat(command->format))
+        {
+            if (GetJobQueueWorkerCount() > 0)
+                ScheduleJob(command->jobFence, DoDeCruncherJob, command);
+            else
+                DoDeCruncherJob(command);
+        }
         Mutex::AutoLock lock(m_QueueMutex);
         m_Ready.push_back(command);
     }

@@ -3,6 +3,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -72,7 +73,14 @@ struct AsyncUploadCommand : AsyncUploadDesc
     // The read bytes in the ring buffer.
     uint8_t* data = nullptr;
     bool readFailed = false;
+    // Blocks decoded from a crunched stream by the decrunch job; uploaded in place of data.
+    uint8_t* decodedData = nullptr;
+    JobFence jobFence;
 };
+
+// Decodes a command's crunched stream into its blocks, replacing its format and sizes; on
+// failure the command keeps the stream.
+void DoDeCruncherJob(void* command);
 
 // Reads streamed texture pixels into a ring buffer through the asynchronous file reader and
 // uploads them within a per-call time budget. Producers only acquire and queue commands; the

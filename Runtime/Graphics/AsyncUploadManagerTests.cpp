@@ -2,6 +2,9 @@
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Image/CrunchDecoder.h"
+#include "Runtime/Image/CrunchEncoder.h"
+#include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -249,4 +252,42 @@ TEST_F(AsyncUploadManagerTests, ClosingAFileThatIsBeingReadIsRefused)
     manager.AsyncResourceUpload(device, 2, 1, TextureID());
     EXPECT_TRUE(manager.CloseFile(EngineString(path.c_str())));
 }
+}
+
+TEST_F(AsyncUploadManagerTests, ACrunchedStreamIsDecodedBeforeItsUpload)
+{
+    // A 32x32 crunched ETC stream of two endpoints and two selectors in checker order.
+    CrunchEncoderInput in;
+    in.format = kCrunchETC1;
+    in.width = in.height = 32;
+    in.colorEndpoints = {10 | 20 << 8 | 5 << 16, 30 | 2 << 8 | 17 << 16 | 3u << 24};
+    in.colorSelectors = {0x1B1B1B1B, 0xFFFFFFFF};
+    in.levels.resize(1);
+    for (uint32_t i = 0; i < 64; ++i)
+        in.levels[0].push_back({(i + i / 8) & 1, (i + i / 8) & 1, true, i % 3 == 0 ? 1u : 0u});
+    const std::vector<uint8_t> stream = EncodeCrunch(in);
+    ASSERT_FALSE(stream.empty());
+    const std::string crunched = path + ".crn";
+    FILE* file = std::fopen(crunched.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(stream.data(), 1, stream.size(), file);
+    std::fclose(file);
+    GetGraphicsCaps().formatUsage[TextureFormatToPixelFormat(34, false)] |= kUsageSample;
+
+    uint32_t sequence = 0;
+    AsyncUploadCommand* command = Queue(14, 0, &sequence, crunched);
+    command->format = 64;
+    command->readSize = command->imageSize = uint32_t(stream.size());
+    PumpUntilDone(command, sequence);
+    std::remove(crunched.c_str());
+
+    // The device gets the ETC blocks the stream decodes to.
+    CrunchUnpackContext* context = CrunchUnpackBegin(stream.data(), uint32_t(stream.size()));
+    ASSERT_NE(context, nullptr);
+    std::vector<uint8_t> blocks(8 * 8 * 8);
+    void* faces[1] = {blocks.data()};
+    ASSERT_TRUE(CrunchUnpackLevel(context, faces, uint32_t(blocks.size()), 64, 0));
+    CrunchUnpackEnd(context);
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_EQ(blocks, device.uploads[0].bytes);
 }

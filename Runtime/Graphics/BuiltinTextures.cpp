@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -37,6 +38,7 @@ struct Textures
     Texture3D* default3D;
     Texture2DArray* default2DArray;
     Cubemap* defaultCube;
+    CubemapArray* defaultCubeArray;
     Texture2D* ditherMask2D;
     Texture3D* ditherMask3D;
     Texture2D* nhxRoughness;
@@ -243,7 +245,7 @@ LayeredType* CreateGreyLayered(const char* name)
     texture->SetHideFlags(kOtherHideFlags);
     texture->InitTexture(1, 1, 1, kRGBA32, false);
     texture->SetName(name);
-    std::memset(texture->GetPixelData(), 128, 4);
+    std::memset(texture->GetPixelData(), 128, texture->GetDataSize());
     texture->Apply(false);
     return texture;
 }
@@ -320,9 +322,12 @@ void CreateBuiltinTextures()
         t.default3D = CreateGreyLayered<Texture3D>("ZizavDefault3D");
     if (caps.has3DAndArrayTextures)
         t.default2DArray = CreateGreyLayered<Texture2DArray>("ZizavDefault2DArray");
+    if (caps.shaderCaps & kShaderCapsCubeArray)
+        t.defaultCubeArray = CreateGreyLayered<CubemapArray>("ZizavDefaultCubeArray");
     t.defaultCube = CreateSolidCubemap("ZizavDefaultCube", ColorRGBA32(128, 128, 128, 128));
 
-    const Texture* byDimension[kDimensionCount] = {nullptr, nullptr, t.default2D, t.default3D, t.defaultCube, t.default2DArray, nullptr};
+    const Texture* byDimension[kDimensionCount] = {
+        nullptr, nullptr, t.default2D, t.default3D, t.defaultCube, t.default2DArray, t.defaultCubeArray};
     for (int d = 0; d < kDimensionCount; ++d)
     {
         ShaderPropertySheet::TextureValue& env = s_DefaultEnvs[d];

@@ -1,8 +1,10 @@
 #include "Runtime/Graphics/Cubemap.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/TextureDecrunch.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -59,15 +61,24 @@ bool Cubemap::InitTexture(int width, int height, int32_t format, int flags, int,
 bool UploadCubeData(TextureID texture, const uint8_t* data, int dataSize, int faceSize, int width, int mipCount, int32_t format,
     uint32_t uploadFlags, int colorSpace, GfxDevice& device)
 {
-    // No crunch decoder: crunched faces cannot reach the device.
+    uint8_t* decrunched = nullptr;
     if (IsCrunchedTextureFormat(format))
-        return false;
+    {
+        decrunched = DecrunchTextureData(data, dataSize, format, mipCount, width, width, 6, kMemTexture);
+        if (decrunched == nullptr)
+            return false;
+        data = decrunched;
+        faceSize = dataSize / 6;
+        uploadFlags &= ~1u;
+    }
     // The device takes the face stride and the edge length; the whole size only bounds them.
-    if (width <= 0 || int64_t(faceSize) * 6 > int64_t(dataSize))
-        return false;
-    device.UploadTextureCube(texture, data, faceSize, width, int(TextureFormatToPixelFormat(format, colorSpace == 1)), mipCount, 0,
-        uploadFlags);
-    return true;
+    const bool ok = width > 0 && int64_t(faceSize) * 6 <= int64_t(dataSize);
+    if (ok)
+        device.UploadTextureCube(texture, data, faceSize, width, int(TextureFormatToPixelFormat(format, colorSpace == 1)), mipCount, 0,
+            uploadFlags);
+    if (decrunched != nullptr)
+        ZIZAV_FREE(kMemTexture, decrunched);
+    return ok;
 }
 
 void Cubemap::UploadTexture()

@@ -7,6 +7,7 @@
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/TextureDecrunch.h"
 #include "Runtime/Image/TextureFormatTraits.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/LogOnce.h"
@@ -190,17 +191,39 @@ TextureImageData* MakeUnscaledCopy(const TextureImageData& source, bool mips)
     return copy;
 }
 
+namespace
+{
+bool UploadTexture2DLevels(const TextureUploadRecord& record, GfxDevice& device);
+}
+
 bool UploadTexture2DData(const TextureUploadRecord& record, GfxDevice& device)
 {
-    if (IsCrunchedTextureFormat(record.format))
+    if (!IsCrunchedTextureFormat(record.format))
+        return UploadTexture2DLevels(record, device);
+    if (record.pixels == nullptr)
+        return false;
+    TextureUploadRecord decoded = record;
+    uint8_t* blocks = DecrunchTextureData(record.pixels, decoded.dataSize, decoded.format, record.mipCount, record.width, record.height,
+        1, kMemTexture);
+    if (blocks == nullptr)
     {
-        // No crunch decoder here: the stream cannot reach the device.
         char message[160];
         std::snprintf(message, sizeof(message), "Failed to decompress Crunch texture data (size %dx%d format %d mips %d)", record.width,
             record.height, record.format, record.mipCount);
         LogString(message, 0, "", 0, kLogModeError);
         return false;
     }
+    decoded.pixels = blocks;
+    decoded.uploadFlags &= ~1u;
+    const bool uploaded = UploadTexture2DLevels(decoded, device);
+    ZIZAV_FREE(kMemTexture, blocks);
+    return uploaded;
+}
+
+namespace
+{
+bool UploadTexture2DLevels(const TextureUploadRecord& record, GfxDevice& device)
+{
     const uint8_t* pixels = record.pixels;
     int width = record.width, height = record.height;
     int skipped = ComputeMipSkip(width, height, record.mipCount, record.masterTextureLimit, record.imageLargerThanData);
@@ -251,6 +274,7 @@ bool UploadTexture2DData(const TextureUploadRecord& record, GfxDevice& device)
         record.usageMode);
     return true;
 }
+} // namespace
 
 void Texture2D::RegisterClass()
 {
@@ -605,6 +629,17 @@ void Texture2D::SetStreamedPixels(const StreamingInfo& stream)
     DropImageData();
     m_IsReadable = false;
     m_StreamData = stream;
+}
+
+bool Texture2D::SetCrunchedImageData(const uint8_t* stream, int size)
+{
+    if (!IsCrunchedTextureFormat(m_TextureFormat) || stream == nullptr || size <= 0)
+        return false;
+    AfterRead(m_Width, m_Height, m_TextureFormat, size, 1, m_MipCount, uint32_t(size), true);
+    if (m_ImageData == nullptr || m_ImageData->pixels == nullptr)
+        return false;
+    std::memcpy(m_ImageData->pixels, stream, size_t(size));
+    return true;
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)

@@ -112,6 +112,9 @@ public:
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     // The pixels live in a resource stream from now on: the CPU copy goes, the sizes stay.
     void SetStreamedPixels(const StreamingInfo& stream);
+    // Takes a crunched stream as the one image of a texture made in a crunched format (the data
+    // tool authors its crunched textures so); false for other formats or no bytes.
+    bool SetCrunchedImageData(const uint8_t* stream, int size);
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool IsUploaded() const { return m_Uploaded; }
     const TextureImageData* GetImageData() const { return m_ImageData; }

@@ -12,12 +12,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -236,6 +238,57 @@ TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
                     EXPECT_NEAR(decoded[ch], sampled[ch], 2) << format << " at " << i << " channel " << ch;
             }
         }
+
+        // Crunched patterns keep their stream as data and reach the device as the blocks it
+        // decodes to: the drawn bars have the pattern's colours.
+        for (const int32_t format : T::kCrunchedPatternFormats)
+        {
+            const std::string name = std::string(T::kTestPatternPrefix) + std::to_string(format);
+            Texture2D* crunched = textures[name];
+            ASSERT_NE(crunched, nullptr) << name;
+            EXPECT_EQ(crunched->GetTextureFormat(), format);
+            ASSERT_NE(crunched->GetImageData(), nullptr) << name;
+            EXPECT_EQ(crunched->GetImageData()->pixels[0], 'H') << name;
+            EXPECT_TRUE(crunched->IsUploaded()) << name;
+            const std::vector<ColorRGBA32> drawn = DrawnPixels(*crunched);
+            for (int i = 0; i < kDrawSize; ++i)
+            {
+                const ColorRGBA32 expected = TestPatternColour(4 * i + 2, 10, size);
+                const ColorRGBA32 sampled = drawn[2 * kDrawSize + i];
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(expected[ch], sampled[ch], 8) << name << " at " << i << " channel " << ch;
+            }
+        }
+
+        // The cube-map array loads whole: every face of both cube maps with its mip chain. It
+        // reaches the device only where the device has cube-map arrays, and so does the engine's
+        // default one.
+        dynamic_array<Object*> arrays(kMemTempAlloc);
+        Object::FindObjectsOfType(TypeOf<CubemapArray>(), arrays);
+        CubemapArray* cubes = nullptr;
+        for (Object* object : arrays)
+            if (std::string(object->GetName()) == T::kCubeArray)
+                cubes = static_cast<CubemapArray*>(object);
+        ASSERT_NE(cubes, nullptr);
+        EXPECT_EQ(cubes->GetDimension(), kTexDimCubeArray);
+        EXPECT_EQ(cubes->GetCubemapCount(), T::kCubeArrayCount);
+        EXPECT_EQ(cubes->GetImageCount(), 6 * T::kCubeArrayCount);
+        EXPECT_EQ(cubes->GetDataWidth(), T::kCubeArraySize);
+        EXPECT_EQ(cubes->CountMipmaps(), 3);
+        EXPECT_EQ(cubes->GetFaceDataSize(), uint32_t((16 + 4 + 1) * 4));
+        ASSERT_NE(cubes->GetPixelData(), nullptr);
+        for (int image = 0; image < cubes->GetImageCount(); ++image)
+        {
+            const ColorRGBA32 c = CubeArrayFaceColour(image / 6, image % 6);
+            // The top level and the 1x1 level at the end of the chain hold the face colour.
+            const uint8_t* face = cubes->GetPixelData() + size_t(image) * cubes->GetFaceDataSize();
+            EXPECT_EQ(face[0], c.r) << image;
+            EXPECT_EQ(face[cubes->GetFaceDataSize() - 4], c.r) << image;
+            EXPECT_EQ(face[cubes->GetFaceDataSize() - 3], c.g) << image;
+        }
+        const bool cubeArrays = (GetGraphicsCaps().shaderCaps & kShaderCapsCubeArray) != 0;
+        EXPECT_EQ(cubes->IsUploaded(), cubeArrays);
+        EXPECT_EQ(builtintex::GetDefaultTextureID(kTexDimCubeArray).IsValid(), cubeArrays);
 
         // The engine's own textures exist and are bound to their property names.
         ASSERT_NE(nullptr, builtintex::GetWhiteTexture());

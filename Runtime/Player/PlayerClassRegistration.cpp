@@ -32,6 +32,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -208,6 +209,9 @@ void RegisterPlayerClasses()
     if (GetRuntimeTypeArray().count == 0)
     {
         RegisterEngineClasses();
+        // Not among the classes scripts see, but the data set and the built-in textures hold one.
+        if (FindRuntimeTypeByClassID(188) == nullptr)
+            CubemapArray::RegisterClass();
         InitializeRuntimeTypes();
     }
     InitializeGlobalManagerTypes();

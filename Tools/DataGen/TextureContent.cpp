@@ -1,7 +1,10 @@
 #include "Tools/DataGen/TextureContent.h"
 
 #include "Content/Manifest.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/CrunchDecoder.h"
+#include "Runtime/Image/CrunchEncoder.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Image/PixelPacking.h"
@@ -72,6 +75,52 @@ void EncodeETCPattern(int size, int32_t format, uint8_t* out)
         }
 }
 
+// The pattern as a crunch stream of flat ETC blocks (and flat EAC alpha for format 65): one
+// endpoint per bar colour, and one selector per table-0 modifier applied to a whole block.
+std::vector<uint8_t> EncodeCrunchedPattern(int size, int32_t format)
+{
+    static constexpr int kModifiers[4] = {-8, -2, 2, 8}; // by linear selector value
+    const bool alpha = format == 65;
+    CrunchEncoderInput in;
+    in.format = alpha ? kCrunchETC2A : kCrunchETC1;
+    in.width = in.height = uint32_t(size);
+    for (uint32_t linear = 0; linear < 4; ++linear)
+        in.colorSelectors.push_back(linear * 0x55555555u);
+    in.alphaSelectors = {0};
+    in.levels.resize(1);
+    auto indexOf = [](std::vector<uint32_t>& palette, uint32_t value) {
+        const auto it = std::find(palette.begin(), palette.end(), value);
+        if (it != palette.end())
+            return uint32_t(it - palette.begin());
+        palette.push_back(value);
+        return uint32_t(palette.size() - 1);
+    };
+    for (int by = 0; by < size / 4; ++by)
+        for (int bx = 0; bx < size / 4; ++bx)
+        {
+            const ColorRGBA32 c = TestPatternColour(bx * 4, by * 4, size);
+            const int channels[3] = {c.r, c.g, c.b};
+            uint32_t best = 0;
+            int bestError = 1 << 30;
+            for (uint32_t linear = 0; linear < 4; ++linear)
+            {
+                int error = 0;
+                for (int ch : channels)
+                    error += std::abs(std::clamp(ExtendFive(ch >> 3) + kModifiers[linear], 0, 255) - ch);
+                if (error < bestError)
+                    bestError = error, best = linear;
+            }
+            CrunchBlockCodes block;
+            block.colorEndpoint = block.secondColorEndpoint =
+                indexOf(in.colorEndpoints, uint32_t(c.r >> 3) | uint32_t(c.g >> 3) << 8 | uint32_t(c.b >> 3) << 16);
+            block.colorSelector = best;
+            if (alpha)
+                block.alphaEndpoint = indexOf(in.alphaEndpoints, c.a);
+            in.levels[0].push_back(block);
+        }
+    return EncodeCrunch(in);
+}
+
 bool EncodeASTCPattern(int size, uint8_t* out, size_t bytes)
 {
     std::vector<uint8_t> rgba(size_t(size) * size * 4);
@@ -133,6 +182,8 @@ void MakeGeneratedTextures(std::vector<Object*>& textures)
     for (uint32_t& usage : caps.formatUsage)
         usage |= kUsageSample;
     caps.npotSupport = 2;
+    caps.shaderCaps |= kShaderCapsCubeArray;
+    caps.maxTextureArraySlices = std::max(caps.maxTextureArraySlices, 6 * Manifest::Textures::kCubeArrayCount);
 
     namespace T = Manifest::Textures;
     const int size = T::kTestPatternSize;
@@ -160,5 +211,32 @@ void MakeGeneratedTextures(std::vector<Object*>& textures)
             FillTexture(*pattern, [&](int x, int y) { return TestPatternColour(x, y, size); });
         textures.push_back(pattern);
     }
+    for (int32_t format : T::kCrunchedPatternFormats)
+    {
+        const std::string name = std::string(T::kTestPatternPrefix) + std::to_string(format);
+        Texture2D* pattern = MakeTexture(name.c_str(), size, format, false);
+        pattern->GetSettings().m_WrapU = pattern->GetSettings().m_WrapV = pattern->GetSettings().m_WrapW = 1;
+        const std::vector<uint8_t> stream = EncodeCrunchedPattern(size, format);
+        pattern->SetCrunchedImageData(stream.data(), int(stream.size()));
+        textures.push_back(pattern);
+    }
+    CubemapArray* cubes = CreateObjectOfType<CubemapArray>();
+    cubes->Reset();
+    cubes->SetName(T::kCubeArray);
+    cubes->InitTexture(T::kCubeArraySize, T::kCubeArraySize, T::kCubeArrayCount, 4, true);
+    for (int image = 0; image < cubes->GetImageCount(); ++image)
+    {
+        const ColorRGBA32 c = CubeArrayFaceColour(image / 6, image % 6);
+        uint8_t* face = cubes->GetPixelData() + size_t(image) * cubes->GetFaceDataSize();
+        for (int p = 0; p < T::kCubeArraySize * T::kCubeArraySize; ++p)
+        {
+            face[4 * p] = c.r;
+            face[4 * p + 1] = c.g;
+            face[4 * p + 2] = c.b;
+            face[4 * p + 3] = c.a;
+        }
+    }
+    cubes->RebuildMipMap();
+    textures.push_back(cubes);
     caps = saved;
 }

@@ -32,5 +32,11 @@ inline ColorRGBA32 CheckerboardColour(int x, int y)
     return ColorRGBA32(v, v, v, 255);
 }
 
+// The flat colour of one face of the generated cube-map array.
+inline ColorRGBA32 CubeArrayFaceColour(int cubemap, int face)
+{
+    return ColorRGBA32(uint8_t(40 * face), uint8_t(cubemap == 0 ? 255 : 60), uint8_t(200 - 30 * face), 255);
+}
+
 // Makes the generated textures of the default data set, in the order they are stored.
 void MakeGeneratedTextures(std::vector<Object*>& textures);
