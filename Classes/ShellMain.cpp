@@ -19,6 +19,7 @@
 #include "Scripts/Content/CartHeartbeat.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Engine/GameCenterModule.h"
+#include "Scripts/Engine/NetworkModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 
 #include <csignal>
@@ -86,6 +87,7 @@ void RegisterScriptModules()
 {
     RegisterZizavEngineCoreModule();
     RegisterZizavEngineGameCenterModule();
+    RegisterZizavEngineNetworkModule();
     RegisterGarageScripts();
     RegisterGameScripts();
 }

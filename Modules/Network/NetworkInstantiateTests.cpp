@@ -223,6 +223,7 @@ TEST_F(NetworkInstantiateTests, DestroyingAnUnknownViewIsReported)
     const std::string name = "__RPCNetworkDestroy";
     packet.Write(static_cast<uint16_t>(name.size()));
     packet.WriteBytes(name.data(), name.size());
+    packet.Write(static_cast<uint64_t>(0));
     packet.Write(static_cast<uint32_t>(parameters.GetNumberOfBitsUsed()));
     packet.WriteBytes(parameters.GetData(), parameters.GetNumberOfBytesUsed());
     std::vector<unsigned char> bytes(packet.GetData(), packet.GetData() + packet.GetNumberOfBytesUsed());

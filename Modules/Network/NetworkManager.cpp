@@ -20,6 +20,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Scripting/ScriptCall.h"
+#include "Modules/Network/NetworkScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -32,6 +33,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 IMPLEMENT_OBJECT_CLASS(NetworkManager)
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
@@ -1083,7 +1085,7 @@ void NetworkManager::SetInitialStateSent(NetworkView& view, int playerIndex, boo
     }
 }
 
-bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, bool reading)
+bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, bool reading, double timestamp, const RakNet::SystemAddress& sender)
 {
     Object* observed = view.observedInstanceID != 0 ? Object::IDToPointer(view.observedInstanceID) : nullptr;
     if (observed == nullptr)
@@ -1107,14 +1109,33 @@ bool NetworkManager::PackObservedState(NetworkView& view, StatePacker& packer, b
     }
     if (observed->Is<NuboBehaviour>())
     {
-        // Served only by a script of an active object with "OnSerializeNetworkView"; the script
-        // stream class that method takes is absent here, so no script packs anything.
+        // Served only by a script of an active object with "OnSerializeNetworkView"; anything
+        // else counts as nothing to pack.
         NuboBehaviour& behaviour = *static_cast<NuboBehaviour*>(observed);
-        const bool served = behaviour.IsActive() && behaviour.GetInstance() != nullptr && behaviour.GetMethod(kMethodOnSerializeNetworkView) != nullptr;
-        if (served)
+        ScriptingObjectPtr instance = behaviour.GetInstance();
+        ScriptingMethodPtr method = behaviour.GetMethod(kMethodOnSerializeNetworkView);
+        const GameObject* gameObject = behaviour.GetGameObjectPtr();
+        if (gameObject == nullptr || !gameObject->IsActiveInHierarchy() || instance == nullptr || method == nullptr)
+            return true;
+        ScriptingObjectPtr stream = NewScriptBitStream(packer);
+        if (stream == nullptr)
+        {
             NetworkError(view.contextInstanceID, "Network View synchronization of  %s is not supported. Pack the state manually from a script.",
                 view.viewID.ToString().c_str());
-        return !served;
+            return false;
+        }
+        NetworkMessageInfoValue info {reading ? timestamp : -1.0, {reading ? SenderPlayerID(sender) : -1}, view.viewID};
+        ScriptCall call(instance, method);
+        call.SetContextInstanceID(behaviour.GetInstanceID());
+        call.AddObject(stream);
+        call.AddStruct(&info);
+        // The info is optional in the method's declaration.
+        call.TrimArgumentsToMethod();
+        ScriptingExceptionPtr exception = nullptr;
+        call.Invoke(&exception);
+        // A script that kept the stream must not reach the packer once it is gone.
+        ReleaseScriptBitStream(stream);
+        return true;
     }
     if (reading)
         ReportErrorWithContext(view.contextInstanceID,
@@ -1138,7 +1159,7 @@ bool NetworkManager::BuildStateMessage(NetworkView& view, int identifier, std::v
     view.viewID.Write(m_Stream);
     StatePacker packer(m_Stream, newState, reference != nullptr ? reference->data() : nullptr,
         reference != nullptr ? static_cast<int>(reference->size()) : 0, false);
-    return PackObservedState(view, packer, false) && packer.HasChanged();
+    return PackObservedState(view, packer, false, -1.0, RakNet::UNASSIGNED_SYSTEM_ADDRESS) && packer.HasChanged();
 }
 
 void NetworkManager::SendState(NetworkView& view, const RakNet::SystemAddress& target, bool broadcast)
@@ -1200,11 +1221,13 @@ void NetworkManager::ReceiveState(const RakNet::SystemAddress& sender)
 {
     uint8_t identifier = 0;
     m_Stream.Read(identifier);
+    double timestamp = -1.0;
     if (identifier == ID_TIMESTAMP)
     {
         uint32_t high = 0, low = 0;
         if (!m_Stream.Read(high) || !m_Stream.Read(low) || !m_Stream.Read(identifier))
             return;
+        timestamp = static_cast<double>((static_cast<uint64_t>(high) << 32) | low) / 1000.0;
     }
     NetworkViewID viewID;
     if (!viewID.Read(m_Stream))
@@ -1254,7 +1277,7 @@ void NetworkManager::ReceiveState(const RakNet::SystemAddress& sender)
     std::vector<uint8_t> newState;
     StatePacker packer(m_Stream, reliable ? &newState : nullptr, reliable ? view->lastState.data() : nullptr,
         reliable ? static_cast<int>(view->lastState.size()) : 0, true);
-    PackObservedState(*view, packer, true);
+    PackObservedState(*view, packer, true, timestamp, sender);
     NetworkLog(view->contextInstanceID, "Received state update for view ID %s\n", viewID.ToString().c_str());
     view->lastState.swap(newState);
 }
@@ -1272,9 +1295,15 @@ void NetworkManager::RegisterRPC(const char* name, CallHandler handler)
             NetworkError(0, "Malformed RPC '%s' from %s", callName.c_str(), Text(call.sender).c_str());
             return;
         }
-        handler(parameters, call.sender);
+        ReceivedRPC received;
+        received.sender = call.sender;
+        received.timestamp = call.remoteTimestamp;
+        received.viewID = viewID;
+        received.mode = mode;
+        received.group = group;
+        handler(parameters, received);
         parameters.SetReadOffset(0);
-        RelayReceivedRPC(callName.c_str(), mode, viewID, group, call.sender, parameters);
+        RelayReceivedRPC(callName.c_str(), mode, viewID, group, call.sender, parameters, call.remoteTimestamp);
     });
 }
 
@@ -1287,15 +1316,17 @@ bool NetworkManager::SendRPC(const char* name, int mode, const NetworkViewID& vi
     viewID.Write(parameters);
     parameters.Write(static_cast<int32_t>(group));
     parameters.Write(arguments);
+    const uint64_t now = RakNet::GetTimeMS();
     if (m_PeerType == kClient)
-        return m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false);
-    RelayRPCToPlayers(name, parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group);
+        return m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false, now);
+    RelayRPCToPlayers(name, parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group, now);
     if ((mode & 4) != 0)
         AddRPCToBuffer(name, m_PlayerID, viewID, group, parameters);
     return true;
 }
 
-void NetworkManager::RelayRPCToPlayers(const char* name, const RakNet::BitStream& parameters, const RakNet::SystemAddress& excluded, int group)
+void NetworkManager::RelayRPCToPlayers(const char* name, const RakNet::BitStream& parameters, const RakNet::SystemAddress& excluded, int group,
+    uint64_t timestamp)
 {
     const std::vector<PlayerEntry> players = m_Players;
     for (const PlayerEntry& entry : players)
@@ -1304,22 +1335,23 @@ void NetworkManager::RelayRPCToPlayers(const char* name, const RakNet::BitStream
             continue;
         if (entry.relayed)
         {
-            if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false, &entry.address))
+            if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false, &entry.address,
+                    timestamp))
                 NetworkError(0, "Couldn't send RPC function '%s' through proxy\n", name);
         }
-        else if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry.address, false))
+        else if (!m_Peer->RPC(name, &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, entry.address, false, timestamp))
             NetworkError(0, "Couldn't send RPC function '%s'\n", name);
     }
 }
 
 void NetworkManager::RelayReceivedRPC(const char* name, int mode, const NetworkViewID& viewID, int group, const RakNet::SystemAddress& sender,
-    const RakNet::BitStream& parameters)
+    const RakNet::BitStream& parameters, uint64_t timestamp)
 {
     NetworkLog(0, "Relay RPC - name: %s - mode %d - sender %s", name, mode & 3, Text(sender).c_str());
     if (m_PeerType != kServer)
         return;
     if ((mode & 3) == 1 || (mode & 3) == 2)
-        RelayRPCToPlayers(name, parameters, sender, group);
+        RelayRPCToPlayers(name, parameters, sender, group, timestamp);
     if ((mode & 4) != 0)
         AddRPCToBuffer(name, FindPlayerID(sender), viewID, group, parameters);
 }
@@ -1338,14 +1370,16 @@ void NetworkManager::AddRPCToBuffer(const char* name, int playerID, const Networ
 
 void NetworkManager::SendBufferedRPCs(const PlayerEntry& player)
 {
+    const uint64_t now = RakNet::GetTimeMS();
     for (const BufferedRPC& call : m_BufferedRPCs)
     {
         if (player.relayed)
         {
-            if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false, &player.address))
+            if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ProxyAddress, false, &player.address,
+                    now))
                 ReportError("Couldn't send buffered RPCs to proxied client");
         }
-        else if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address, false))
+        else if (!m_Peer->RPC(call.name.c_str(), &call.data, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, player.address, false, now))
             ReportError("Couldn't send buffered RPCs to client");
     }
 }
@@ -1447,16 +1481,17 @@ GameObject* NetworkManager::Instantiate(GameObject& prefab, const Vector3f& posi
             return nullptr;
         viewID.Write(parameters);
     }
-    GameObject* clone = InstantiateFromStream(parameters, RakNet::GetTimeMS(), m_Peer->GetInternalID());
+    const uint64_t now = RakNet::GetTimeMS();
+    GameObject* clone = InstantiateFromStream(parameters, now, m_Peer->GetInternalID());
     parameters.ResetReadPointer();
     if (m_PeerType == kClient)
     {
-        if (!m_Peer->RPC("__RPCNetworkInstantiate", &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false))
+        if (!m_Peer->RPC("__RPCNetworkInstantiate", &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false, now))
             NetworkError(0, "Couldn't send RPC function '%s'\n", "__RPCNetworkInstantiate");
     }
     else
     {
-        RelayRPCToPlayers("__RPCNetworkInstantiate", parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group);
+        RelayRPCToPlayers("__RPCNetworkInstantiate", parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group, now);
         AddRPCToBuffer("__RPCNetworkInstantiate", m_PlayerID, NetworkViewID(), group, parameters);
     }
     return clone;
@@ -1474,7 +1509,7 @@ bool NetworkManager::Destroy(const NetworkViewID& viewID)
     if (m_PeerType == kClient)
         m_Peer->RPC("__RPCNetworkDestroy", &parameters, RakNet::HIGH_PRIORITY, RakNet::RELIABLE_ORDERED, 0, m_ServerAddress, false);
     else
-        RelayRPCToPlayers("__RPCNetworkDestroy", parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group);
+        RelayRPCToPlayers("__RPCNetworkDestroy", parameters, RakNet::UNASSIGNED_SYSTEM_ADDRESS, group, 0);
     if (context != nullptr && context->Is<Zizav::Component>())
         DestroyObjectImmediate(static_cast<Zizav::Component*>(context)->GetGameObjectPtr());
     return true;
@@ -1491,12 +1526,12 @@ void NetworkManager::ReceiveInstantiate(RakNet::RPCParameters& call)
         return;
     }
     parameters.ResetReadPointer();
-    InstantiateFromStream(parameters, RakNet::GetTimeMS(), call.sender);
+    InstantiateFromStream(parameters, call.remoteTimestamp, call.sender);
     parameters.ResetReadPointer();
-    RelayReceivedRPC("__RPCNetworkInstantiate", 6, NetworkViewID(), group, call.sender, parameters);
+    RelayReceivedRPC("__RPCNetworkInstantiate", 6, NetworkViewID(), group, call.sender, parameters, call.remoteTimestamp);
 }
 
-void NetworkManager::DeliverNetworkInstantiate(GameObject& gameObject)
+void NetworkManager::DeliverNetworkInstantiate(GameObject& gameObject, uint64_t timestamp, const RakNet::SystemAddress& sender)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
@@ -1512,22 +1547,31 @@ void NetworkManager::DeliverNetworkInstantiate(GameObject& gameObject)
         if (ScriptingMethodPtr method = behaviour.GetMethod(kMethodOnNetworkInstantiate))
         {
             RakNet::BitStream empty;
-            InvokeFromStream(behaviour, method, empty);
+            InvokeFromStream(behaviour, method, empty, timestamp, sender, NetworkViewID());
         }
     }
     if (Transform* transform = gameObject.QueryTransform())
         for (int i = 0; i < transform->GetChildCount(); ++i)
             if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
-                DeliverNetworkInstantiate(*child);
+                DeliverNetworkInstantiate(*child, timestamp, sender);
 }
 
-bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodPtr method, RakNet::BitStream& stream)
+int NetworkManager::SenderPlayerID(const RakNet::SystemAddress& sender) const
+{
+    if (m_Peer != nullptr && m_Peer->IsActive() && sender == m_Peer->GetInternalID())
+        return m_PlayerID;
+    return FindPlayerID(sender);
+}
+
+bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodPtr method, RakNet::BitStream& stream, uint64_t timestamp,
+    const RakNet::SystemAddress& sender, const NetworkViewID& viewID)
 {
     ScriptingObjectPtr instance = behaviour.GetInstance();
     ScriptCall call(instance, method);
     call.SetContextInstanceID(behaviour.GetInstanceID());
+    const NetworkScriptingClasses& classes = GetNetworkScriptingClasses();
     // Value arguments live here until the call returns.
-    std::vector<std::vector<float>> values;
+    std::vector<std::vector<uint8_t>> values;
     values.reserve(static_cast<size_t>(ScriptCallArguments::kMaxArguments));
     const int count = scripting_method_get_param_count(method);
     bool ok = instance != nullptr && count <= ScriptCallArguments::kMaxArguments;
@@ -1538,6 +1582,8 @@ bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodP
         const std::string className = klass != nullptr ? scripting_class_get_name(klass) : "";
         const int floats = className == "Vector3" ? 3 : className == "Quaternion" ? 4
                                                                                   : 0;
+        const bool isPlayer = klass != nullptr && klass == classes.networkPlayer;
+        const bool isViewID = klass != nullptr && klass == classes.networkViewID;
         switch (scripting_type_get_type(type))
         {
         case 2: // boolean
@@ -1570,19 +1616,47 @@ bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodP
         }
         case 17: // value type
         {
-            ok = floats > 0;
-            values.emplace_back(static_cast<size_t>(floats));
-            for (float& value : values.back())
-                ok = ok && stream.Read(value);
-            call.AddStruct(values.back().data());
+            std::vector<uint8_t>& value = values.emplace_back();
+            if (floats > 0)
+            {
+                value.resize(sizeof(float) * static_cast<size_t>(floats));
+                for (int f = 0; ok && f < floats; ++f)
+                {
+                    float component = 0;
+                    ok = stream.Read(component);
+                    std::memcpy(value.data() + sizeof(float) * static_cast<size_t>(f), &component, sizeof component);
+                }
+            }
+            else if (isPlayer)
+            {
+                NetworkPlayerValue player {0};
+                ok = stream.Read(player.index);
+                value.assign(reinterpret_cast<const uint8_t*>(&player), reinterpret_cast<const uint8_t*>(&player) + sizeof player);
+            }
+            else if (isViewID)
+            {
+                NetworkViewID read;
+                ok = read.Read(stream);
+                value.assign(reinterpret_cast<const uint8_t*>(&read), reinterpret_cast<const uint8_t*>(&read) + sizeof read);
+            }
+            else if (klass != nullptr && klass == classes.networkMessageInfo)
+            {
+                // Filled, not read.
+                const NetworkMessageInfoValue info {static_cast<double>(timestamp) / 1000.0, {SenderPlayerID(sender)}, viewID};
+                value.assign(reinterpret_cast<const uint8_t*>(&info), reinterpret_cast<const uint8_t*>(&info) + sizeof info);
+            }
+            else
+                ok = false;
+            call.AddStruct(value.data());
             break;
         }
         case 29: // one-dimensional array, as its raw image
         {
-            const size_t elementSize = floats > 0                                      ? 4u * static_cast<size_t>(floats)
-                                       : className == "Boolean" || className == "Byte" ? 1u
-                                       : className == "Int32" || className == "Single" ? 4u
-                                                                                       : 0u;
+            const size_t elementSize = floats > 0                                                  ? 4u * static_cast<size_t>(floats)
+                                       : className == "Boolean" || className == "Byte"             ? 1u
+                                       : className == "Int32" || className == "Single" || isPlayer ? 4u
+                                       : isViewID                                                  ? sizeof(NetworkViewID)
+                                                                                                   : 0u;
             uint32_t elements = 0;
             ok = elementSize > 0 && stream.Read(elements) && static_cast<uint64_t>(elements) * elementSize * 8 <= stream.GetNumberOfUnreadBits();
             if (!ok)
@@ -1610,7 +1684,7 @@ bool NetworkManager::InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodP
     return exception == nullptr;
 }
 
-GameObject* NetworkManager::InstantiateFromStream(RakNet::BitStream& parameters, uint64_t, const RakNet::SystemAddress&)
+GameObject* NetworkManager::InstantiateFromStream(RakNet::BitStream& parameters, uint64_t timestamp, const RakNet::SystemAddress& sender)
 {
     int32_t group = 0, count = 0;
     GUID guid {};
@@ -1681,7 +1755,7 @@ GameObject* NetworkManager::InstantiateFromStream(RakNet::BitStream& parameters,
     }
     if (remaining != 0)
         NetworkError(0, "Network.Instantiate received non-matching number of view id's as contained in prefab");
-    DeliverNetworkInstantiate(*gameObject);
+    DeliverNetworkInstantiate(*gameObject, timestamp, sender);
     return gameObject;
 }
 
@@ -1707,5 +1781,5 @@ void NetworkManager::ReceiveDestroy(RakNet::RPCParameters& call)
         NetworkError(0, "Couldn't perform remote Network.Destroy because the network view '%s' could not be located.", viewID.ToString().c_str());
     parameters.ResetReadPointer();
     if (m_PeerType == kServer)
-        RelayRPCToPlayers("__RPCNetworkDestroy", parameters, call.sender, group);
+        RelayRPCToPlayers("__RPCNetworkDestroy", parameters, call.sender, group, 0);
 }

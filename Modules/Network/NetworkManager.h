@@ -69,6 +69,17 @@ struct GUIDLess
     }
 };
 
+// What a call's handler learns besides its arguments.
+struct ReceivedRPC
+{
+    RakNet::SystemAddress sender;
+    // The sender's library time in milliseconds; 0 when it gave none.
+    uint64_t timestamp = 0;
+    NetworkViewID viewID;
+    int mode = 0;
+    int group = 0;
+};
+
 // One stored entry of the prefabs that may be instantiated over the network.
 struct AssetToPrefabEntry
 {
@@ -149,13 +160,14 @@ public:
 
     // Calls. A call's parameters begin with its mode (8 bits: target mode in the low two bits,
     // 4 = buffered), its view identifier and its group (32 bits); the handler reads on from there.
-    using CallHandler = std::function<void(RakNet::BitStream& parameters, const RakNet::SystemAddress& sender)>;
+    using CallHandler = std::function<void(RakNet::BitStream& parameters, const ReceivedRPC& call)>;
     void RegisterRPC(const char* name, CallHandler handler);
     // Sends a call: from a client to the server, from a server to every player in the group.
     bool SendRPC(const char* name, int mode, const NetworkViewID& viewID, int group, const RakNet::BitStream& arguments);
-    void RelayRPCToPlayers(const char* name, const RakNet::BitStream& parameters, const RakNet::SystemAddress& excluded, int group);
+    void RelayRPCToPlayers(const char* name, const RakNet::BitStream& parameters, const RakNet::SystemAddress& excluded, int group,
+        uint64_t timestamp);
     void RelayReceivedRPC(const char* name, int mode, const NetworkViewID& viewID, int group, const RakNet::SystemAddress& sender,
-        const RakNet::BitStream& parameters);
+        const RakNet::BitStream& parameters, uint64_t timestamp);
     void AddRPCToBuffer(const char* name, int playerID, const NetworkViewID& viewID, int group, const RakNet::BitStream& parameters);
     void SendBufferedRPCs(const PlayerEntry& player);
     void RemoveRPCs(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
@@ -174,8 +186,12 @@ public:
     bool Destroy(const NetworkViewID& viewID);
     // Reads the method's parameters from the stream in declaration order and invokes it on
     // the behaviour's script instance; false (with the mismatch error) when a parameter type is
-    // not carried or a read failed.
-    bool InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodPtr method, RakNet::BitStream& stream);
+    // not carried or a read failed. A NetworkMessageInfo parameter is filled from the call's
+    // timestamp (milliseconds), its sender and the view identifier.
+    bool InvokeFromStream(NuboBehaviour& behaviour, ScriptingMethodPtr method, RakNet::BitStream& stream, uint64_t timestamp,
+        const RakNet::SystemAddress& sender, const NetworkViewID& viewID);
+    // The player ID of a call's sender: this peer's own for its own address.
+    int SenderPlayerID(const RakNet::SystemAddress& sender) const;
     // The receiving side of an instantiation: parameters from their start.
     GameObject* InstantiateFromStream(RakNet::BitStream& parameters, uint64_t timestamp, const RakNet::SystemAddress& sender);
 
@@ -230,13 +246,14 @@ private:
     void ReceiveRemoveRPCs(const RakNet::Packet& packet);
     // Builds a state message with the identifier; answers whether it holds a change.
     bool BuildStateMessage(NetworkView& view, int identifier, std::vector<uint8_t>* newState, const std::vector<uint8_t>* reference);
-    bool PackObservedState(NetworkView& view, StatePacker& packer, bool reading);
+    // Reading, the timestamp (seconds, -1 when none) and the sender describe the message.
+    bool PackObservedState(NetworkView& view, StatePacker& packer, bool reading, double timestamp, const RakNet::SystemAddress& sender);
     void RequestViewIDBatch(RakNet::RPCParameters& parameters);
     void ReceiveInstantiate(RakNet::RPCParameters& parameters);
     void ReceiveDestroy(RakNet::RPCParameters& parameters);
     void RebuildPrefabToAsset();
     // "OnNetworkInstantiate" to every script behaviour of the hierarchy, depth first.
-    void DeliverNetworkInstantiate(GameObject& gameObject);
+    void DeliverNetworkInstantiate(GameObject& gameObject, uint64_t timestamp, const RakNet::SystemAddress& sender);
     void ReceiveViewIDBatch(RakNet::RPCParameters& parameters);
 
     bool m_MessageQueueRunning;

@@ -147,7 +147,7 @@ TEST_F(NetworkManagerTests, BadPacketsAreReportedAndChangeNothing)
         {server, {200}, "Unhandled message 200 from 127.0.0.1|9"},
         {server, {ID_DISCONNECTION_NOTIFICATION}, "A client which was not in the connected player list disconnected. ???"},
         {server, {ID_RPC, 0, 200, 'x'}, "Malformed RPC packet"},
-        {server, {ID_RPC, 0, 4, 'N', 'o', 'p', 'e', 0, 0, 0, 0}, "Unknown RPC Nope"},
+        {server, {ID_RPC, 0, 4, 'N', 'o', 'p', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Unknown RPC Nope"},
         {client, {ID_USER_PACKET_ENUM + 2, 0, 0, 0, 1, 0}, "Malformed client initialization from 127.0.0.1|9"},
         {client, {ID_USER_PACKET_ENUM + 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 50, 0x7F, 0xFF, 0xFF, 0xFF},
             "Malformed client initialization from 127.0.0.1|9"},
@@ -373,7 +373,7 @@ TEST_F(NetworkManagerTests, ABufferedCallReachesEveryoneAndALateJoiner)
     NetworkManager* late = CreateObjectOfType<NetworkManager>();
     std::map<NetworkManager*, std::vector<int>> received;
     for (NetworkManager* manager : {server, client, late})
-        manager->RegisterRPC("Score", [&received, manager](RakNet::BitStream& parameters, const RakNet::SystemAddress&) {
+        manager->RegisterRPC("Score", [&received, manager](RakNet::BitStream& parameters, const ReceivedRPC&) {
             int32_t value = 0;
             parameters.Read(value);
             received[manager].push_back(value);

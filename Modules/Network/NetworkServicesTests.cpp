@@ -439,7 +439,7 @@ TEST_F(ProxyTests, AClientReachesTheServerThroughTheProxyBothWays)
 
     std::vector<std::string> calls;
     for (NetworkManager* manager : {server, player})
-        manager->RegisterRPC("Horn", [&calls, manager, this](RakNet::BitStream& parameters, const RakNet::SystemAddress&) {
+        manager->RegisterRPC("Horn", [&calls, manager, this](RakNet::BitStream& parameters, const ReceivedRPC&) {
             int32_t value = 0;
             parameters.Read(value);
             calls.push_back((manager == server ? "server " : "player ") + std::to_string(value));

@@ -1,8 +1,11 @@
 // The player on the default data set: the network manager and the master-server interface come
 // from the global settings, the player loop steps them as a server that a second peer joins on
-// 127.0.0.1 and that registers on a local master server, and the quit sequence disconnects it. Runs in a process of its own (the engine starts once).
+// 127.0.0.1, whose network instantiation reaches a script with its message info, and that
+// registers on a local master server, and the quit sequence disconnects it. Runs in a process
+// of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Modules/Network/MasterServerInterface.h"
@@ -11,10 +14,55 @@
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Nubo/NuboScript.h"
+#include "Scripts/Engine/NetworkModule.h"
+#include "Scripts/Engine/NuboBehaviour.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
+
+namespace networkstartup
+{
+struct Heard
+{
+    double timestamp;
+    int32_t sender;
+    bool viewIDNone;
+};
+std::vector<Heard>& Instantiations()
+{
+    static std::vector<Heard> heard;
+    return heard;
+}
+
+// Hears its own network instantiation.
+class Beacon : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Beacon, ZizavEngine::NuboBehaviour)
+public:
+    void OnNetworkInstantiate(ZizavEngine::NetworkMessageInfo info)
+    {
+        const ZizavEngine::NetworkViewID& id = info.m_ViewID;
+        Instantiations().push_back({info.m_TimeStamp, info.m_Sender.index, id.levelPrefix == 0 && id.id == 0 && id.isSceneID == 0});
+    }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterNetworkStartupScripts, "NetworkStartupScripts.dll")
+{
+    a.Reg<Beacon>();
+}
+}
+
+DO2RUR_DEFINE(networkstartup::Beacon, "NetworkStartupScripts.dll", "NetworkStartupScripts", "Beacon")
 
 namespace
 {
@@ -24,7 +72,7 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
 
         NetworkManager* manager = GetNetworkManagerPtr();
@@ -55,6 +103,30 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
         ASSERT_TRUE(initialized);
         ASSERT_EQ(1u, manager->GetPlayers().size());
         EXPECT_EQ(1, manager->GetPlayers()[0].playerID);
+
+        // A script on a network prefab hears its instantiation, told who made it and when.
+        uint64_t before = 0, after = 0;
+        ASSERT_TRUE(harness.Step([&] {
+            networkstartup::RegisterNetworkStartupScripts();
+            GameObject& beacon = CreateGameObjectWithComponents("Beacon", "Transform", nullptr);
+            NuboScript* script = CreateObjectOfType<NuboScript>();
+            script->SetNames("NetworkStartupScripts.dll", "NetworkStartupScripts", "Beacon");
+            script->OnLoaded(0);
+            NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+            beacon.AddComponentInternal(behaviour);
+            behaviour->SetScript(PPtr<NuboScript>(script), nullptr);
+            behaviour->OnLoaded(4);
+            manager->SetAssetToPrefab(GUID {{9, 8, 7, 6}}, &beacon);
+            before = RakNet::GetTimeMS();
+            EXPECT_NE(nullptr, manager->Instantiate(beacon, Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), 0));
+            after = RakNet::GetTimeMS();
+        }));
+        ASSERT_EQ(1u, networkstartup::Instantiations().size());
+        const networkstartup::Heard& heard = networkstartup::Instantiations()[0];
+        EXPECT_EQ(manager->GetPlayerID(), heard.sender);
+        EXPECT_GE(heard.timestamp, static_cast<double>(before) / 1000.0);
+        EXPECT_LE(heard.timestamp, static_cast<double>(after) / 1000.0);
+        EXPECT_TRUE(heard.viewIDNone);
 
         // The master-server interface from the same settings registers the server, stepped by
         // the player loop right after the manager.

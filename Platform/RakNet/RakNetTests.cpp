@@ -239,18 +239,25 @@ TEST_F(RakPeerTests, RemoteProceduresRunWithTheirParameters)
 {
     uint32_t received = 0;
     SystemAddress from;
+    uint64_t timestamp = 0;
+    std::string name;
     server.RegisterAsRemoteProcedureCall("Batch", [&](RPCParameters& parameters) {
         BitStream input(parameters.input, (parameters.numberOfBitsOfData + 7) / 8);
         input.Read(received);
         from = parameters.sender;
+        timestamp = parameters.remoteTimestamp;
+        name = parameters.functionName;
     });
     BitStream parameters;
     parameters.Write(static_cast<uint32_t>(42));
-    ASSERT_TRUE(client.RPC("Batch", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.GetInternalID(), false));
+    const uint64_t sent = (uint64_t {1} << 40) + 7;
+    ASSERT_TRUE(client.RPC("Batch", &parameters, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.GetInternalID(), false, sent));
     ASSERT_EQ(ID_RPC, Await(server));
     EXPECT_EQ(nullptr, server.HandleRPCPacket(last.data(), static_cast<unsigned int>(last.size()), lastSender));
     EXPECT_EQ(42u, received);
     EXPECT_EQ(client.GetInternalID(), from);
+    EXPECT_EQ(sent, timestamp);
+    EXPECT_EQ("Batch", name);
 }
 
 TEST_F(RakPeerTests, MalformedRemoteProcedurePacketsAreRefused)
@@ -264,8 +271,10 @@ TEST_F(RakPeerTests, MalformedRemoteProcedurePacketsAreRefused)
     const Case cases[] = {
         {{ID_RPC}, "Malformed RPC packet"},
         {{ID_RPC, 0, 9, 'B'}, "Malformed RPC packet"},
-        {{ID_RPC, 0, 5, 'B', 'a', 't', 'c', 'h', 0, 0, 1, 0}, "RPC parameter length exceeds the packet"},
-        {{ID_RPC, 0, 4, 'N', 'o', 'n', 'e', 0, 0, 0, 0}, "Unknown RPC None"},
+        // A timestamp cut short.
+        {{ID_RPC, 0, 5, 'B', 'a', 't', 'c', 'h', 0, 0, 0, 0, 0, 0, 0}, "Malformed RPC packet"},
+        {{ID_RPC, 0, 5, 'B', 'a', 't', 'c', 'h', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, "RPC parameter length exceeds the packet"},
+        {{ID_RPC, 0, 4, 'N', 'o', 'n', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Unknown RPC None"},
     };
     for (const Case& c : cases)
     {

@@ -382,13 +382,13 @@ void RakPeerInterface::RegisterAsRemoteProcedureCall(const char* name, RPCHandle
 }
 
 bool RakPeerInterface::RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
-    char orderingChannel, const SystemAddress& target, bool broadcast)
+    char orderingChannel, const SystemAddress& target, bool broadcast, uint64_t timestamp)
 {
-    return RPC(name, parameters, priority, reliability, orderingChannel, target, broadcast, nullptr);
+    return RPC(name, parameters, priority, reliability, orderingChannel, target, broadcast, nullptr, timestamp);
 }
 
 bool RakPeerInterface::RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
-    char orderingChannel, const SystemAddress& target, bool broadcast, const SystemAddress* relayTo)
+    char orderingChannel, const SystemAddress& target, bool broadcast, const SystemAddress* relayTo, uint64_t timestamp)
 {
     const size_t nameLength = std::strlen(name);
     if (nameLength > kMaxRPCNameLength)
@@ -403,6 +403,7 @@ bool RakPeerInterface::RPC(const char* name, const BitStream* parameters, Packet
     message.Write(static_cast<uint8_t>(ID_RPC));
     message.Write(static_cast<uint16_t>(nameLength));
     message.WriteBytes(name, nameLength);
+    message.Write(timestamp);
     const uint32_t bits = parameters != nullptr ? static_cast<uint32_t>(parameters->GetNumberOfBitsUsed()) : 0;
     message.Write(bits);
     if (parameters != nullptr)
@@ -418,8 +419,9 @@ const char* RakPeerInterface::HandleRPCPacket(const unsigned char* data, unsigne
     if (!message.Read(id) || id != ID_RPC || !message.Read(nameLength) || nameLength > kMaxRPCNameLength)
         return "Malformed RPC packet";
     std::string name(nameLength, '\0');
+    uint64_t timestamp = 0;
     uint32_t bits = 0;
-    if (!message.ReadBytes(name.data(), nameLength) || !message.Read(bits))
+    if (!message.ReadBytes(name.data(), nameLength) || !message.Read(timestamp) || !message.Read(bits))
         return "Malformed RPC packet";
     // The stated length must fit what arrived.
     if (bits > message.GetNumberOfUnreadBits())
@@ -435,6 +437,8 @@ const char* RakPeerInterface::HandleRPCPacket(const unsigned char* data, unsigne
     parameters.numberOfBitsOfData = bits;
     parameters.sender = sender;
     parameters.recipient = this;
+    parameters.remoteTimestamp = timestamp;
+    parameters.functionName = handler->first.c_str();
     if (ENetPeer* peer = m_Host->host != nullptr ? m_Host->Find(sender) : nullptr)
         if (peer->data != nullptr)
             parameters.senderGuid = static_cast<ConnectionInfo*>(peer->data)->guid;

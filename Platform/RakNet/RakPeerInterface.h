@@ -20,6 +20,9 @@ struct RPCParameters
     SystemAddress sender;
     RakNetGUID senderGuid;
     RakPeerInterface* recipient = nullptr;
+    // The sender's GetTimeMS when it sent or relayed the call; 0 when it gave none.
+    uint64_t remoteTimestamp = 0;
+    const char* functionName = nullptr;
 };
 using RPCHandler = std::function<void(RPCParameters&)>;
 
@@ -60,13 +63,14 @@ public:
 
     // Remote procedures by name.
     void RegisterAsRemoteProcedureCall(const char* name, RPCHandler handler);
+    // timestamp travels with the call (0: none).
     bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability,
-        char orderingChannel, const SystemAddress& target, bool broadcast);
+        char orderingChannel, const SystemAddress& target, bool broadcast, uint64_t timestamp = 0);
     // The same wrapped for a proxy: kRelayIdentifier, the relayed system's address (bit-inverted)
     // and port, then the call; sent to target, the proxy.
     static constexpr uint8_t kRelayIdentifier = 134;
     bool RPC(const char* name, const BitStream* parameters, PacketPriority priority, PacketReliability reliability, char orderingChannel,
-        const SystemAddress& target, bool broadcast, const SystemAddress* relayTo);
+        const SystemAddress& target, bool broadcast, const SystemAddress* relayTo, uint64_t timestamp = 0);
     // Runs the handler of a received ID_RPC packet. Answers null, or why the packet was refused.
     const char* HandleRPCPacket(const unsigned char* data, unsigned int length, const SystemAddress& sender);
 
