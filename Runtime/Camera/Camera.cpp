@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
@@ -9,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 IMPLEMENT_OBJECT_CLASS(Camera)
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
@@ -70,20 +74,28 @@ bool CurrentGrabCamera(ShaderLab::GrabCamera& out)
 
 void ForgetTargetTexture(RenderTexture& texture)
 {
+    Camera::OnRenderTextureDestroyed(texture);
+}
+}
+
+void Camera::OnRenderTextureDestroyed(RenderTexture& texture)
+{
     dynamic_array<Object*> cameras(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Camera>(), cameras, true);
     for (Object* object : cameras)
     {
         Camera* camera = static_cast<Camera*>(object);
+        if (camera->m_CurrentTarget == &texture)
+            camera->m_CurrentTarget = nullptr;
         // The texture no longer answers to its ID while it is destroyed.
         if (camera->GetTargetTextureInstanceID() != texture.GetInstanceID())
             continue;
-        if (camera->GetEnabled())
-            LogString("Releasing render texture that is set as Camera.targetTexture!", 0, "", 0, kLogModeError,
-                texture.GetInstanceID());
         camera->SetTargetTexture(nullptr);
+        if (camera->GetEnabled())
+            LogString("Releasing render texture that is set as Camera.targetTexture!", 0, "", 0, kLogModeError, camera->GetInstanceID());
     }
-}
+    if (CameraStackState* state = GetRenderManager().GetCurrentStackState(); state != nullptr && state->GetKey().targetTexture == &texture)
+        state->SetTargetTextureOverride(nullptr);
 }
 
 void Camera::RegisterClass()
@@ -99,7 +111,7 @@ void Camera::FillGrabCamera(ShaderLab::GrabCamera& out) const
     const Vector2f size = GetTargetSize();
     const Rectf& n = m_NormalizedViewPortRect;
     out.pixelRect = Rectf(n.x * size.x, n.y * size.y, n.width * size.x, n.height * size.y);
-    out.targetTexture = GetTargetTexture();
+    out.targetTexture = m_IsRendering ? m_CurrentTarget : GetTargetTexture();
     out.hdr = m_HDR;
     out.sRGB = false;
 }
@@ -114,6 +126,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_StereoSeparation(0.022f)
     , m_Registered(false)
     , m_IsRendering(false)
+    , m_CurrentTarget(nullptr)
 {
     Reset();
 }
@@ -305,10 +318,48 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    const bool wasOnScreen = m_TargetTexture.IsNull();
     m_TargetTexture = texture;
-    // The render manager keeps cameras with and without a target apart.
-    if (m_Registered)
-        GetRenderManager().RegisterCamera(*this);
+    m_CurrentTarget = texture;
+    if (!m_Registered)
+        return;
+    // A camera being rendered that keeps an off-screen target only retargets its stack; the
+    // render manager keeps cameras with and without a target apart otherwise.
+    RenderManager& manager = GetRenderManager();
+    if (manager.GetCurrentCamera() == this && m_IsRendering && !wasOnScreen && texture != nullptr)
+    {
+        if (CameraStackState* state = manager.GetCurrentStackState())
+            state->SetTargetTextureOverride(texture);
+        return;
+    }
+    manager.RegisterCamera(*this);
+}
+
+int Camera::CalculateRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        const int tier = GetGraphicsCaps().activeTier;
+        const TierGraphicsSettings* tiers[3] = {nullptr, nullptr, nullptr};
+        if (settings != nullptr)
+        {
+            tiers[0] = &settings->m_TierSettings_Tier1;
+            tiers[1] = &settings->m_TierSettings_Tier2;
+            tiers[2] = &settings->m_TierSettings_Tier3;
+        }
+        path = tiers[std::clamp(tier, 0, 2)] != nullptr ? tiers[std::clamp(tier, 0, 2)]->renderingPath : 1;
+    }
+    if (path != 2 && path != 3)
+        return path;
+    // No legacy deferred lighting on this device class.
+    if (path == 2 || !GetGraphicsCaps().hasDeferredShading || m_Orthographic)
+        return 1;
+    const Matrix4x4f projection = GetProjectionMatrix();
+    if (projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
+        return 1;
+    return path;
 }
 
 Vector2f Camera::GetTargetSize() const
@@ -403,15 +454,25 @@ void Camera::ClearTarget(GfxDevice& device) const
         device.Clear(flags, m_BackGroundColor, 1.0f, 0);
 }
 
-void Camera::SetupRender(GfxDevice& device) const
+void Camera::SetupRender(GfxDevice& device, bool clear) const
 {
-    if (RenderTexture* texture = GetTargetTexture())
-        RenderTexture::SetActive(texture);
-    const RectInt pixels = CameraPixelRect(*this);
+    RenderTexture* target = m_IsRendering ? m_CurrentTarget : GetTargetTexture();
+    RenderTexture::SetActive(target);
+    RectInt pixels = CameraPixelRect(*this);
+    // A stack's intermediate has the camera's pixel size and is drawn whole.
+    if (target != nullptr && target != GetTargetTexture())
+    {
+        pixels.x = pixels.y = 0;
+        pixels.width = target->GetDataWidth();
+        pixels.height = target->GetDataHeight();
+    }
     device.SetViewport(pixels);
-    device.SetScissorRect(pixels);
-    ClearTarget(device);
-    device.DisableScissor();
+    if (clear)
+    {
+        device.SetScissorRect(pixels);
+        ClearTarget(device);
+        device.DisableScissor();
+    }
     // The view-projection is built when the view is set, so the projection goes first.
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
@@ -422,11 +483,25 @@ int Camera::Render(GfxDevice& device)
 {
     if (m_IsRendering)
         return 0;
+    // Outside the render manager's loop the camera is a stack of its own.
+    std::optional<CameraStackScope> ownStack;
+    if (GetRenderManager().GetCurrentStackState() == nullptr)
+        ownStack.emplace(*this);
+    CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
+    m_CurrentTarget = stack.GetIntermediateOrTarget();
     SetupRender(device);
     CullResults visible;
     CullCamera(*this, visible);
-    const int draws = RenderForward(device, *this, visible);
+    int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
+    if (!m_ImageEffects.lists[0].empty())
+    {
+        m_CurrentTarget = RenderOpaqueImageEffects(m_ImageEffects);
+        SetupRender(device, false);
+    }
+    draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
+    m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
+    m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     return draws;
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
@@ -85,6 +86,27 @@ public:
     void SetTargetTexture(RenderTexture* texture);
     bool IsRegistered() const { return m_Registered; }
     bool IsRendering() const { return m_IsRendering; }
+    bool IsRenderingInProgress() const { return m_IsRendering; }
+    // What the camera draws into while it renders: its stack's intermediate or target; null is
+    // the screen.
+    RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    void SetCurrentTarget(RenderTexture* texture) { m_CurrentTarget = texture; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
+    bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    void SetForceIntoRT(bool force) { m_ForceIntoRT = force; }
+    int GetTargetEye() const { return m_TargetEye; }
+    // 0 vertex-lit, 1 forward, 2 legacy deferred, 3 deferred; deferred paths the device or the
+    // projection cannot take fall back to forward.
+    int CalculateRenderingPath() const;
+
+    // The behaviours that post-process the camera's image.
+    ImageEffectLists& GetImageEffects() { return m_ImageEffects; }
+    bool HasImageEffects() const { return !m_ImageEffects.IsEmpty(); }
+    // A destroyed render texture stops being any camera's target; enabled cameras log it.
+    static void OnRenderTextureDestroyed(RenderTexture& texture);
 
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
@@ -115,8 +137,8 @@ public:
     Vector3f ViewportToScreenPoint(const Vector3f& viewport) const;
     Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
 
-    // Binds the target texture when there is one, then the viewport; clears as the clear flags say and loads the matrices into the device.
-    void SetupRender(GfxDevice& device) const;
+    // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
+    void SetupRender(GfxDevice& device, bool clear = true) const;
     void ClearTarget(GfxDevice& device) const;
     // What grab passes copy while this camera renders.
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
@@ -154,6 +176,8 @@ private:
     bool m_IsRendering;
     Matrix4x4f m_WorldToCamera;
     Matrix4x4f m_Projection;
+    RenderTexture* m_CurrentTarget;
+    ImageEffectLists m_ImageEffects;
 };
 
 template<class TransferFunction>
