@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -101,7 +102,7 @@ void Camera::OnRenderTextureDestroyed(RenderTexture& texture)
 void Camera::RegisterClass()
 {
     RegisterObjectClass<Camera>(20, "Camera");
-    SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture});
+    SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture, &Camera::OnRenderSurfaceDestroyed});
     ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
 }
 
@@ -127,6 +128,10 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_Registered(false)
     , m_IsRendering(false)
     , m_CurrentTarget(nullptr)
+    , m_TargetColorSurfaces {}
+    , m_TargetColorCount(1)
+    , m_TargetDepthSurface(nullptr)
+    , m_EventCallbacks(kMemRenderer)
 {
     Reset();
 }
@@ -318,21 +323,126 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
-    const bool wasOnScreen = m_TargetTexture.IsNull();
+    RenderSurfaceBase* const screen[1] = {nullptr};
+    SetTargetBuffersInternal(texture, 1, screen, nullptr, nullptr);
+}
+
+void Camera::SetTargetBuffersInternal(RenderTexture* texture, int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+    RenderTexture* const* colorTextures)
+{
+    count = std::clamp(count, 0, kMaxTargetBuffers);
+    const int32_t textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (textureID == m_TargetTexture.GetInstanceID())
+    {
+        bool same = count == m_TargetColorCount && depth == m_TargetDepthSurface;
+        for (int i = 0; same && i < count; ++i)
+            same = (colors != nullptr ? colors[i] : nullptr) == m_TargetColorSurfaces[i];
+        // An unchanged target texture ignores buffer changes.
+        if (same || texture != nullptr)
+            return;
+    }
+    RenderManager& manager = GetRenderManager();
+    const bool wasCurrent = m_Registered && manager.GetCurrentCamera() == this;
+    const bool wasOnScreen = RendersToScreen();
     m_TargetTexture = texture;
     m_CurrentTarget = texture;
+    RenderSurfaceBase* newColors[kMaxTargetBuffers] = {};
+    RenderTexture* newTextures[kMaxTargetBuffers] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        newColors[i] = colors != nullptr ? colors[i] : nullptr;
+        newTextures[i] = colorTextures != nullptr ? colorTextures[i] : nullptr;
+    }
+    for (int i = 0; i < kMaxTargetBuffers; ++i)
+    {
+        m_TargetColorSurfaces[i] = newColors[i];
+        m_TargetColorTextures[i] = newTextures[i];
+    }
+    m_TargetColorCount = count;
+    m_TargetDepthSurface = depth;
     if (!m_Registered)
         return;
     // A camera being rendered that keeps an off-screen target only retargets its stack; the
-    // render manager keeps cameras with and without a target apart otherwise.
-    RenderManager& manager = GetRenderManager();
-    if (manager.GetCurrentCamera() == this && m_IsRendering && !wasOnScreen && texture != nullptr)
+    // render manager files cameras on screen and off screen apart otherwise.
+    if (!wasCurrent || !m_IsRendering || wasOnScreen || RendersToScreen())
     {
-        if (CameraStackState* state = manager.GetCurrentStackState())
-            state->SetTargetTextureOverride(texture);
-        return;
+        manager.UnregisterCamera(*this);
+        manager.RegisterCamera(*this);
     }
-    manager.RegisterCamera(*this);
+    else if (CameraStackState* state = manager.GetCurrentStackState())
+        state->SetTargetTextureOverride(texture);
+}
+
+RenderTexture* Camera::GetTargetColorTexture(int index) const
+{
+    return index >= 0 && index < kMaxTargetBuffers ? static_cast<RenderTexture*>(m_TargetColorTextures[index]) : nullptr;
+}
+
+void Camera::OnRenderSurfaceDestroyed(RenderSurfaceBase* surface, RenderTexture* owner)
+{
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Camera>(), cameras, true);
+    const int32_t ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
+    for (Object* object : cameras)
+    {
+        Camera& camera = *static_cast<Camera*>(object);
+        const bool textureMatch = owner != nullptr && ownerID == camera.m_TargetTexture.GetInstanceID();
+        const bool currentMatch = camera.m_CurrentTarget != nullptr && owner != nullptr && camera.m_CurrentTarget == owner;
+        bool surfaceMatch = surface != nullptr && surface == camera.m_TargetDepthSurface;
+        for (int i = 0; i < camera.m_TargetColorCount && !surfaceMatch; ++i)
+            surfaceMatch = surface != nullptr && surface == camera.m_TargetColorSurfaces[i];
+        if (surfaceMatch || textureMatch)
+        {
+            camera.m_TargetColorSurfaces[0] = nullptr;
+            camera.m_TargetDepthSurface = nullptr;
+            camera.m_TargetColorCount = 1;
+        }
+        if (currentMatch)
+            camera.m_CurrentTarget = nullptr;
+        if (surfaceMatch && camera.m_TargetTexture.IsNull() && camera.GetEnabled())
+            LogString("Releasing render texture whose render buffer is set as Camera's target buffer with Camera.SetTargetBuffers!", 0, "", 0,
+                kLogModeError, camera.GetInstanceID());
+    }
+}
+
+bool Camera::BindTarget(GfxDevice& device)
+{
+    RenderSurfaceBase* colors[kMaxTargetBuffers] = {};
+    RenderSurfaceBase* depth = nullptr;
+    int count = 1;
+    RenderTexture* texture = m_CurrentTarget;
+    if (texture != nullptr)
+    {
+        if (!texture->IsCreated())
+            texture->Create();
+        colors[0] = texture->GetColorSurface();
+        depth = texture->GetDepthSurface();
+    }
+    else
+    {
+        count = std::max(m_TargetColorCount, 1);
+        for (int i = 0; i < count; ++i)
+            colors[i] = m_TargetColorSurfaces[i];
+        if (colors[0] == nullptr)
+            colors[0] = device.GetBackBufferColorSurface();
+        depth = m_TargetDepthSurface != nullptr ? m_TargetDepthSurface : device.GetBackBufferDepthSurface();
+        m_CurrentTarget = GetTargetColorTexture(0);
+        texture = m_CurrentTarget;
+    }
+    RenderTexture::SetRenderTargets(count, colors, depth, texture, 0, -1, 0, 1);
+    return colors[0] != nullptr && colors[0]->backBuffer;
+}
+
+void Camera::AddEventCallback(EventCallback callback, void* userData, int kind)
+{
+    m_EventCallbacks.push_back(EventCallbackEntry {callback, userData, kind});
+}
+
+void Camera::InvokeEventCallbacks(int kind)
+{
+    for (size_t i = 0; i < m_EventCallbacks.size(); ++i)
+        if (m_EventCallbacks[i].kind == kind)
+            m_EventCallbacks[i].callback(*this, m_EventCallbacks[i].userData);
 }
 
 int Camera::CalculateRenderingPath() const
@@ -454,10 +564,12 @@ void Camera::ClearTarget(GfxDevice& device) const
         device.Clear(flags, m_BackGroundColor, 1.0f, 0);
 }
 
-void Camera::SetupRender(GfxDevice& device, bool clear) const
+void Camera::SetupRender(GfxDevice& device, bool clear)
 {
-    RenderTexture* target = m_IsRendering ? m_CurrentTarget : GetTargetTexture();
-    RenderTexture::SetActive(target);
+    if (!m_IsRendering)
+        m_CurrentTarget = GetTargetTexture();
+    BindTarget(device);
+    RenderTexture* target = m_CurrentTarget;
     RectInt pixels = CameraPixelRect(*this);
     // A stack's intermediate has the camera's pixel size and is drawn whole.
     if (target != nullptr && target != GetTargetTexture())

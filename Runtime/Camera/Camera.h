@@ -14,6 +14,7 @@
 class GfxDevice;
 class RenderTexture;
 struct RectInt;
+struct RenderSurfaceBase;
 namespace ShaderLab
 {
 struct GrabCamera;
@@ -80,6 +81,8 @@ public:
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
+    // Neither a target texture nor a first target colour texture.
+    bool RendersToScreen() const { return m_TargetTexture.IsNull() && m_TargetColorTextures[0].IsNull(); }
     // The texture the camera renders into instead of the screen; null for none.
     RenderTexture* GetTargetTexture() const;
     int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
@@ -107,6 +110,26 @@ public:
     bool HasImageEffects() const { return !m_ImageEffects.IsEmpty(); }
     // A destroyed render texture stops being any camera's target; enabled cameras log it.
     static void OnRenderTextureDestroyed(RenderTexture& texture);
+    // A camera whose target buffers hold a surface about to be destroyed falls back to the screen.
+    static void OnRenderSurfaceDestroyed(RenderSurfaceBase* surface, RenderTexture* owner);
+
+    static constexpr int kMaxTargetBuffers = 8;
+    // Sets the target texture, or colour surfaces (with the textures they belong to) and a depth
+    // surface; the same texture again ignores new buffers.
+    void SetTargetBuffersInternal(RenderTexture* texture, int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+        RenderTexture* const* colorTextures);
+    int GetTargetColorSurfaceCount() const { return m_TargetColorCount; }
+    RenderSurfaceBase* GetTargetColorSurface(int index) const { return m_TargetColorSurfaces[index]; }
+    RenderSurfaceBase* GetTargetDepthSurface() const { return m_TargetDepthSurface; }
+    RenderTexture* GetTargetColorTexture(int index) const;
+    // Binds the current target, else the target buffers (the back buffer's for missing ones);
+    // true when the first colour surface bound is the back buffer's.
+    bool BindTarget(GfxDevice& device);
+
+    // Called with (camera, user data) when an event of the kind is invoked.
+    using EventCallback = void (*)(Camera& camera, void* userData);
+    void AddEventCallback(EventCallback callback, void* userData, int kind);
+    void InvokeEventCallbacks(int kind);
 
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
@@ -138,7 +161,7 @@ public:
     Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
 
     // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
-    void SetupRender(GfxDevice& device, bool clear = true) const;
+    void SetupRender(GfxDevice& device, bool clear = true);
     void ClearTarget(GfxDevice& device) const;
     // What grab passes copy while this camera renders.
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
@@ -178,6 +201,17 @@ private:
     Matrix4x4f m_Projection;
     RenderTexture* m_CurrentTarget;
     ImageEffectLists m_ImageEffects;
+    RenderSurfaceBase* m_TargetColorSurfaces[kMaxTargetBuffers];
+    PPtr<RenderTexture> m_TargetColorTextures[kMaxTargetBuffers];
+    int m_TargetColorCount;
+    RenderSurfaceBase* m_TargetDepthSurface;
+    struct EventCallbackEntry
+    {
+        EventCallback callback;
+        void* userData;
+        int kind;
+    };
+    dynamic_array<EventCallbackEntry> m_EventCallbacks;
 };
 
 template<class TransferFunction>

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -94,7 +96,8 @@ int GetQualityAntiAliasingSamples()
 bool CameraStackKey::operator==(const CameraStackKey& other) const
 {
     return reserved == other.reserved && stereo == other.stereo && viewport.x == other.viewport.x && viewport.y == other.viewport.y &&
-           viewport.width == other.viewport.width && viewport.height == other.viewport.height && targetTexture == other.targetTexture;
+           viewport.width == other.viewport.width && viewport.height == other.viewport.height && targetTexture == other.targetTexture &&
+           std::equal(std::begin(colorSurfaces), std::end(colorSurfaces), std::begin(other.colorSurfaces)) && depthSurface == other.depthSurface;
 }
 
 void ComputeCameraStackKey(const Camera& camera, CameraStackKey& out)
@@ -102,6 +105,14 @@ void ComputeCameraStackKey(const Camera& camera, CameraStackKey& out)
     out = CameraStackKey();
     out.viewport = camera.GetNormalizedViewportRect();
     out.targetTexture = camera.GetTargetTexture();
+    RenderSurfaceBase* backBuffer = IsGfxDevice() ? GetGfxDevice().GetBackBufferColorSurface() : nullptr;
+    for (int i = 0; i < Camera::kMaxTargetBuffers; ++i)
+    {
+        out.colorSurfaces[i] = camera.GetTargetColorSurface(i);
+        if (out.colorSurfaces[i] != nullptr && out.colorSurfaces[i] != backBuffer)
+            ++out.offscreenSurfaceCount;
+    }
+    out.depthSurface = camera.GetTargetDepthSurface();
     out.stereo = false;
     out.stereoMode = 0;
 }
@@ -294,6 +305,8 @@ bool CameraStackState::UsesDynamicScale() const
 {
     if (const RenderTexture* target = m_Key.targetTexture)
         return (target->GetRenderTextureDesc().flags & kRTDynamicScale) != 0 && GetGraphicsCaps().renderTextures.hasDynamicResolution;
+    if (const RenderSurfaceBase* surface = m_Key.colorSurfaces[0] != nullptr ? m_Key.colorSurfaces[0] : m_Key.depthSurface)
+        return (surface->flags & kRenderSurfaceDynamicScale) != 0;
     return m_DynamicResolution;
 }
 

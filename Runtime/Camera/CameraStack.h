@@ -7,6 +7,7 @@
 
 class Camera;
 class RenderTexture;
+struct RenderSurfaceBase;
 struct RenderTextureDesc;
 
 // The render-texture format of a camera's intermediate target: an HDR format when the tier and
@@ -24,6 +25,8 @@ struct CameraStackKey
 {
     Rectf viewport;
     RenderTexture* targetTexture = nullptr;
+    RenderSurfaceBase* colorSurfaces[8] = {};
+    RenderSurfaceBase* depthSurface = nullptr;
     int reserved = 0;
     // Target colour surfaces that are not the back buffer's; not compared.
     int offscreenSurfaceCount = 0;

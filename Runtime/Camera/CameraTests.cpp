@@ -278,8 +278,12 @@ TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)
         EXPECT_EQ(std::vector<std::string> {"Releasing render texture that is set as Camera.targetTexture!"}, capture.Errors());
         // Reported against the camera.
         for (const CapturedLog& entry : capture.Logs())
+        {
             if (entry.mode == kLogModeError)
+            {
                 EXPECT_EQ(camera.GetInstanceID(), entry.instanceID);
+            }
+        }
     }
     EXPECT_EQ(nullptr, camera.GetTargetTexture());
     EXPECT_EQ(std::vector<Camera*> {&camera}, GetRenderManager().GetOnscreenCameras());
@@ -328,6 +332,68 @@ TEST_F(CameraTargetTests, ADisabledCameraLosesADestroyedTargetSilently)
     DestroySingleObject(&target);
     EXPECT_EQ(0u, capture.Count());
     EXPECT_EQ(nullptr, camera.GetTargetTexture());
+}
+
+TEST_F(CameraTargetTests, TargetBuffersRenderOffscreenUntilTheirTextureGoes)
+{
+    RenderTexture& colors = MakeTarget(32, 16);
+    ASSERT_TRUE(colors.Create());
+    RenderTexture& other = MakeTarget(8, 8);
+    Camera& buffers = MakeCamera("Buffers", Vector3f::zero);
+    Camera& textured = MakeCamera("Textured", Vector3f::zero);
+    textured.SetTargetTexture(&colors);
+    RenderSurfaceBase* surfaces[1] = {colors.GetColorSurface()};
+    RenderTexture* owners[1] = {&colors};
+    buffers.SetTargetBuffersInternal(nullptr, 1, surfaces, colors.GetDepthSurface(), owners);
+    EXPECT_FALSE(buffers.RendersToScreen());
+    EXPECT_EQ((std::vector<Camera*> {&textured, &buffers}), GetRenderManager().GetOffscreenCameras());
+    // Bound as given: the first colour surface is not the back buffer's.
+    EXPECT_FALSE(buffers.BindTarget(device));
+    EXPECT_EQ(colors.GetColorSurface(), device.GetActiveRenderColorSurface(0));
+    // The same texture again with other buffers changes nothing.
+    RenderSurfaceBase* otherSurfaces[1] = {nullptr};
+    textured.SetTargetBuffersInternal(&colors, 1, otherSurfaces, colors.GetDepthSurface(), owners);
+    EXPECT_EQ(nullptr, textured.GetTargetColorTexture(0));
+    EXPECT_EQ(nullptr, textured.GetTargetDepthSurface());
+    textured.SetTargetTexture(&other);
+    EXPECT_EQ(&other, textured.GetTargetTexture());
+    textured.SetTargetTexture(&colors);
+
+    // Both fall back to the screen; the buffer error only for the camera without a texture.
+    {
+        ScopedLogCapture capture;
+        DestroySingleObject(&colors);
+        EXPECT_EQ((std::vector<std::string> {"Releasing render texture whose render buffer is set as Camera's target buffer with "
+                                             "Camera.SetTargetBuffers!",
+                      "Releasing render texture that is set as Camera.targetTexture!"}),
+            capture.Errors());
+    }
+    EXPECT_EQ(nullptr, buffers.GetTargetColorSurface(0));
+    EXPECT_EQ(nullptr, buffers.GetTargetDepthSurface());
+    EXPECT_EQ(nullptr, textured.GetTargetTexture());
+    buffers.BindTarget(device);
+    EXPECT_EQ(device.GetBackBufferColorSurface(), device.GetActiveRenderColorSurface(0));
+}
+
+void CountEvent(Camera&, void* userData)
+{
+    ++*static_cast<int*>(userData);
+}
+
+TEST_F(CameraTargetTests, EventCallbacksRunForTheirKindOnly)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    int first = 0;
+    int second = 0;
+    camera.AddEventCallback(&CountEvent, &first, 0);
+    camera.AddEventCallback(&CountEvent, &second, 2);
+    camera.AddEventCallback(&CountEvent, &first, 0);
+    camera.InvokeEventCallbacks(0);
+    camera.InvokeEventCallbacks(1);
+    EXPECT_EQ(2, first);
+    EXPECT_EQ(0, second);
+    camera.InvokeEventCallbacks(2);
+    EXPECT_EQ(1, second);
 }
 
 TEST_F(CameraTargetTests, ConsecutiveCamerasSharingATargetFormOneStack)

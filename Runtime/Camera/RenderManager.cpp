@@ -54,7 +54,7 @@ void RenderManager::RegisterCamera(Camera& camera)
     }
     for (std::vector<int32_t>* list : {&m_PendingAdd, &m_PendingRemove, &m_Onscreen, &m_Offscreen})
         RemoveAll(*list, id);
-    Insert(camera.HasTargetTexture() ? m_Offscreen : m_Onscreen, camera);
+    Insert(camera.RendersToScreen() ? m_Onscreen : m_Offscreen, camera);
 }
 
 void RenderManager::UnregisterCamera(Camera& camera)
