@@ -2,13 +2,17 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 IMPLEMENT_OBJECT_CLASS(Camera)
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
@@ -70,26 +75,34 @@ bool CurrentGrabCamera(ShaderLab::GrabCamera& out)
 
 void ForgetTargetTexture(RenderTexture& texture)
 {
+    Camera::OnRenderTextureDestroyed(texture);
+}
+}
+
+void Camera::OnRenderTextureDestroyed(RenderTexture& texture)
+{
     dynamic_array<Object*> cameras(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Camera>(), cameras, true);
     for (Object* object : cameras)
     {
         Camera* camera = static_cast<Camera*>(object);
+        if (camera->m_CurrentTarget == &texture)
+            camera->m_CurrentTarget = nullptr;
         // The texture no longer answers to its ID while it is destroyed.
         if (camera->GetTargetTextureInstanceID() != texture.GetInstanceID())
             continue;
-        if (camera->GetEnabled())
-            LogString("Releasing render texture that is set as Camera.targetTexture!", 0, "", 0, kLogModeError,
-                texture.GetInstanceID());
         camera->SetTargetTexture(nullptr);
+        if (camera->GetEnabled())
+            LogString("Releasing render texture that is set as Camera.targetTexture!", 0, "", 0, kLogModeError, camera->GetInstanceID());
     }
-}
+    if (CameraStackState* state = GetRenderManager().GetCurrentStackState(); state != nullptr && state->GetKey().targetTexture == &texture)
+        state->SetTargetTextureOverride(nullptr);
 }
 
 void Camera::RegisterClass()
 {
     RegisterObjectClass<Camera>(20, "Camera");
-    SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture});
+    SetRenderTextureCameraHooks({&RenderingCameraRects, &CurrentCameraPixelRect, &ForgetTargetTexture, &Camera::OnRenderSurfaceDestroyed});
     ShaderLab::SetGrabCameraQuery(&CurrentGrabCamera);
 }
 
@@ -99,7 +112,7 @@ void Camera::FillGrabCamera(ShaderLab::GrabCamera& out) const
     const Vector2f size = GetTargetSize();
     const Rectf& n = m_NormalizedViewPortRect;
     out.pixelRect = Rectf(n.x * size.x, n.y * size.y, n.width * size.x, n.height * size.y);
-    out.targetTexture = GetTargetTexture();
+    out.targetTexture = m_IsRendering ? m_CurrentTarget : GetTargetTexture();
     out.hdr = m_HDR;
     out.sRGB = false;
 }
@@ -114,6 +127,11 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_StereoSeparation(0.022f)
     , m_Registered(false)
     , m_IsRendering(false)
+    , m_CurrentTarget(nullptr)
+    , m_TargetColorSurfaces {}
+    , m_TargetColorCount(1)
+    , m_TargetDepthSurface(nullptr)
+    , m_EventCallbacks(kMemRenderer)
 {
     Reset();
 }
@@ -305,10 +323,153 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    RenderSurfaceBase* const screen[1] = {nullptr};
+    SetTargetBuffersInternal(texture, 1, screen, nullptr, nullptr);
+}
+
+void Camera::SetTargetBuffersInternal(RenderTexture* texture, int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+    RenderTexture* const* colorTextures)
+{
+    count = std::clamp(count, 0, kMaxTargetBuffers);
+    const int32_t textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+    if (textureID == m_TargetTexture.GetInstanceID())
+    {
+        bool same = count == m_TargetColorCount && depth == m_TargetDepthSurface;
+        for (int i = 0; same && i < count; ++i)
+            same = (colors != nullptr ? colors[i] : nullptr) == m_TargetColorSurfaces[i];
+        // An unchanged target texture ignores buffer changes.
+        if (same || texture != nullptr)
+            return;
+    }
+    RenderManager& manager = GetRenderManager();
+    const bool wasCurrent = m_Registered && manager.GetCurrentCamera() == this;
+    const bool wasOnScreen = RendersToScreen();
     m_TargetTexture = texture;
-    // The render manager keeps cameras with and without a target apart.
-    if (m_Registered)
-        GetRenderManager().RegisterCamera(*this);
+    m_CurrentTarget = texture;
+    RenderSurfaceBase* newColors[kMaxTargetBuffers] = {};
+    RenderTexture* newTextures[kMaxTargetBuffers] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        newColors[i] = colors != nullptr ? colors[i] : nullptr;
+        newTextures[i] = colorTextures != nullptr ? colorTextures[i] : nullptr;
+    }
+    for (int i = 0; i < kMaxTargetBuffers; ++i)
+    {
+        m_TargetColorSurfaces[i] = newColors[i];
+        m_TargetColorTextures[i] = newTextures[i];
+    }
+    m_TargetColorCount = count;
+    m_TargetDepthSurface = depth;
+    if (!m_Registered)
+        return;
+    // A camera being rendered that keeps an off-screen target only retargets its stack; the
+    // render manager files cameras on screen and off screen apart otherwise.
+    if (!wasCurrent || !m_IsRendering || wasOnScreen || RendersToScreen())
+    {
+        manager.UnregisterCamera(*this);
+        manager.RegisterCamera(*this);
+    }
+    else if (CameraStackState* state = manager.GetCurrentStackState())
+        state->SetTargetTextureOverride(texture);
+}
+
+RenderTexture* Camera::GetTargetColorTexture(int index) const
+{
+    return index >= 0 && index < kMaxTargetBuffers ? static_cast<RenderTexture*>(m_TargetColorTextures[index]) : nullptr;
+}
+
+void Camera::OnRenderSurfaceDestroyed(RenderSurfaceBase* surface, RenderTexture* owner)
+{
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<Camera>(), cameras, true);
+    const int32_t ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
+    for (Object* object : cameras)
+    {
+        Camera& camera = *static_cast<Camera*>(object);
+        const bool textureMatch = owner != nullptr && ownerID == camera.m_TargetTexture.GetInstanceID();
+        const bool currentMatch = camera.m_CurrentTarget != nullptr && owner != nullptr && camera.m_CurrentTarget == owner;
+        bool surfaceMatch = surface != nullptr && surface == camera.m_TargetDepthSurface;
+        for (int i = 0; i < camera.m_TargetColorCount && !surfaceMatch; ++i)
+            surfaceMatch = surface != nullptr && surface == camera.m_TargetColorSurfaces[i];
+        if (surfaceMatch || textureMatch)
+        {
+            camera.m_TargetColorSurfaces[0] = nullptr;
+            camera.m_TargetDepthSurface = nullptr;
+            camera.m_TargetColorCount = 1;
+        }
+        if (currentMatch)
+            camera.m_CurrentTarget = nullptr;
+        if (surfaceMatch && camera.m_TargetTexture.IsNull() && camera.GetEnabled())
+            LogString("Releasing render texture whose render buffer is set as Camera's target buffer with Camera.SetTargetBuffers!", 0, "", 0,
+                kLogModeError, camera.GetInstanceID());
+    }
+}
+
+bool Camera::BindTarget(GfxDevice& device)
+{
+    RenderSurfaceBase* colors[kMaxTargetBuffers] = {};
+    RenderSurfaceBase* depth = nullptr;
+    int count = 1;
+    RenderTexture* texture = m_CurrentTarget;
+    if (texture != nullptr)
+    {
+        if (!texture->IsCreated())
+            texture->Create();
+        colors[0] = texture->GetColorSurface();
+        depth = texture->GetDepthSurface();
+    }
+    else
+    {
+        count = std::max(m_TargetColorCount, 1);
+        for (int i = 0; i < count; ++i)
+            colors[i] = m_TargetColorSurfaces[i];
+        if (colors[0] == nullptr)
+            colors[0] = device.GetBackBufferColorSurface();
+        depth = m_TargetDepthSurface != nullptr ? m_TargetDepthSurface : device.GetBackBufferDepthSurface();
+        m_CurrentTarget = GetTargetColorTexture(0);
+        texture = m_CurrentTarget;
+    }
+    RenderTexture::SetRenderTargets(count, colors, depth, texture, 0, -1, 0, 1);
+    return colors[0] != nullptr && colors[0]->backBuffer;
+}
+
+void Camera::AddEventCallback(EventCallback callback, void* userData, int kind)
+{
+    m_EventCallbacks.push_back(EventCallbackEntry {callback, userData, kind});
+}
+
+void Camera::InvokeEventCallbacks(int kind)
+{
+    for (size_t i = 0; i < m_EventCallbacks.size(); ++i)
+        if (m_EventCallbacks[i].kind == kind)
+            m_EventCallbacks[i].callback(*this, m_EventCallbacks[i].userData);
+}
+
+int Camera::CalculateRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        const int tier = GetGraphicsCaps().activeTier;
+        const TierGraphicsSettings* tiers[3] = {nullptr, nullptr, nullptr};
+        if (settings != nullptr)
+        {
+            tiers[0] = &settings->m_TierSettings_Tier1;
+            tiers[1] = &settings->m_TierSettings_Tier2;
+            tiers[2] = &settings->m_TierSettings_Tier3;
+        }
+        path = tiers[std::clamp(tier, 0, 2)] != nullptr ? tiers[std::clamp(tier, 0, 2)]->renderingPath : 1;
+    }
+    if (path != 2 && path != 3)
+        return path;
+    // No legacy deferred lighting on this device class.
+    if (path == 2 || !GetGraphicsCaps().hasDeferredShading || m_Orthographic)
+        return 1;
+    const Matrix4x4f projection = GetProjectionMatrix();
+    if (projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f)
+        return 1;
+    return path;
 }
 
 Vector2f Camera::GetTargetSize() const
@@ -403,15 +564,27 @@ void Camera::ClearTarget(GfxDevice& device) const
         device.Clear(flags, m_BackGroundColor, 1.0f, 0);
 }
 
-void Camera::SetupRender(GfxDevice& device) const
+void Camera::SetupRender(GfxDevice& device, bool clear)
 {
-    if (RenderTexture* texture = GetTargetTexture())
-        RenderTexture::SetActive(texture);
-    const RectInt pixels = CameraPixelRect(*this);
+    if (!m_IsRendering)
+        m_CurrentTarget = GetTargetTexture();
+    BindTarget(device);
+    RenderTexture* target = m_CurrentTarget;
+    RectInt pixels = CameraPixelRect(*this);
+    // A stack's intermediate has the camera's pixel size and is drawn whole.
+    if (target != nullptr && target != GetTargetTexture())
+    {
+        pixels.x = pixels.y = 0;
+        pixels.width = target->GetDataWidth();
+        pixels.height = target->GetDataHeight();
+    }
     device.SetViewport(pixels);
-    device.SetScissorRect(pixels);
-    ClearTarget(device);
-    device.DisableScissor();
+    if (clear)
+    {
+        device.SetScissorRect(pixels);
+        ClearTarget(device);
+        device.DisableScissor();
+    }
     // The view-projection is built when the view is set, so the projection goes first.
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
@@ -422,11 +595,25 @@ int Camera::Render(GfxDevice& device)
 {
     if (m_IsRendering)
         return 0;
+    // Outside the render manager's loop the camera is a stack of its own.
+    std::optional<CameraStackScope> ownStack;
+    if (GetRenderManager().GetCurrentStackState() == nullptr)
+        ownStack.emplace(*this);
+    CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
+    m_CurrentTarget = stack.GetIntermediateOrTarget();
     SetupRender(device);
     CullResults visible;
     CullCamera(*this, visible);
-    const int draws = RenderForward(device, *this, visible);
+    int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
+    if (!m_ImageEffects.lists[0].empty())
+    {
+        m_CurrentTarget = RenderOpaqueImageEffects(m_ImageEffects);
+        SetupRender(device, false);
+    }
+    draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
+    m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
+    m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
     return draws;
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
@@ -13,6 +14,7 @@
 class GfxDevice;
 class RenderTexture;
 struct RectInt;
+struct RenderSurfaceBase;
 namespace ShaderLab
 {
 struct GrabCamera;
@@ -79,12 +81,55 @@ public:
     int GetRenderingPath() const { return m_RenderingPath; }
     int GetTargetDisplay() const { return 0; }
     bool HasTargetTexture() const { return !m_TargetTexture.IsNull(); }
+    // Neither a target texture nor a first target colour texture.
+    bool RendersToScreen() const { return m_TargetTexture.IsNull() && m_TargetColorTextures[0].IsNull(); }
     // The texture the camera renders into instead of the screen; null for none.
     RenderTexture* GetTargetTexture() const;
     int32_t GetTargetTextureInstanceID() const { return m_TargetTexture.GetInstanceID(); }
     void SetTargetTexture(RenderTexture* texture);
     bool IsRegistered() const { return m_Registered; }
     bool IsRendering() const { return m_IsRendering; }
+    bool IsRenderingInProgress() const { return m_IsRendering; }
+    // What the camera draws into while it renders: its stack's intermediate or target; null is
+    // the screen.
+    RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    void SetCurrentTarget(RenderTexture* texture) { m_CurrentTarget = texture; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
+    bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    void SetForceIntoRT(bool force) { m_ForceIntoRT = force; }
+    int GetTargetEye() const { return m_TargetEye; }
+    // 0 vertex-lit, 1 forward, 2 legacy deferred, 3 deferred; deferred paths the device or the
+    // projection cannot take fall back to forward.
+    int CalculateRenderingPath() const;
+
+    // The behaviours that post-process the camera's image.
+    ImageEffectLists& GetImageEffects() { return m_ImageEffects; }
+    bool HasImageEffects() const { return !m_ImageEffects.IsEmpty(); }
+    // A destroyed render texture stops being any camera's target; enabled cameras log it.
+    static void OnRenderTextureDestroyed(RenderTexture& texture);
+    // A camera whose target buffers hold a surface about to be destroyed falls back to the screen.
+    static void OnRenderSurfaceDestroyed(RenderSurfaceBase* surface, RenderTexture* owner);
+
+    static constexpr int kMaxTargetBuffers = 8;
+    // Sets the target texture, or colour surfaces (with the textures they belong to) and a depth
+    // surface; the same texture again ignores new buffers.
+    void SetTargetBuffersInternal(RenderTexture* texture, int count, RenderSurfaceBase* const* colors, RenderSurfaceBase* depth,
+        RenderTexture* const* colorTextures);
+    int GetTargetColorSurfaceCount() const { return m_TargetColorCount; }
+    RenderSurfaceBase* GetTargetColorSurface(int index) const { return m_TargetColorSurfaces[index]; }
+    RenderSurfaceBase* GetTargetDepthSurface() const { return m_TargetDepthSurface; }
+    RenderTexture* GetTargetColorTexture(int index) const;
+    // Binds the current target, else the target buffers (the back buffer's for missing ones);
+    // true when the first colour surface bound is the back buffer's.
+    bool BindTarget(GfxDevice& device);
+
+    // Called with (camera, user data) when an event of the kind is invoked.
+    using EventCallback = void (*)(Camera& camera, void* userData);
+    void AddEventCallback(EventCallback callback, void* userData, int kind);
+    void InvokeEventCallbacks(int kind);
 
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
@@ -115,8 +160,8 @@ public:
     Vector3f ViewportToScreenPoint(const Vector3f& viewport) const;
     Vector3f ScreenToWorldPoint(const Vector3f& screen) const;
 
-    // Binds the target texture when there is one, then the viewport; clears as the clear flags say and loads the matrices into the device.
-    void SetupRender(GfxDevice& device) const;
+    // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
+    void SetupRender(GfxDevice& device, bool clear = true);
     void ClearTarget(GfxDevice& device) const;
     // What grab passes copy while this camera renders.
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
@@ -154,6 +199,19 @@ private:
     bool m_IsRendering;
     Matrix4x4f m_WorldToCamera;
     Matrix4x4f m_Projection;
+    RenderTexture* m_CurrentTarget;
+    ImageEffectLists m_ImageEffects;
+    RenderSurfaceBase* m_TargetColorSurfaces[kMaxTargetBuffers];
+    PPtr<RenderTexture> m_TargetColorTextures[kMaxTargetBuffers];
+    int m_TargetColorCount;
+    RenderSurfaceBase* m_TargetDepthSurface;
+    struct EventCallbackEntry
+    {
+        EventCallback callback;
+        void* userData;
+        int kind;
+    };
+    dynamic_array<EventCallbackEntry> m_EventCallbacks;
 };
 
 template<class TransferFunction>

@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -274,10 +276,309 @@ TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)
         ScopedLogCapture capture;
         DestroySingleObject(target);
         EXPECT_EQ(std::vector<std::string> {"Releasing render texture that is set as Camera.targetTexture!"}, capture.Errors());
+        // Reported against the camera.
+        for (const CapturedLog& entry : capture.Logs())
+        {
+            if (entry.mode == kLogModeError)
+            {
+                EXPECT_EQ(camera.GetInstanceID(), entry.instanceID);
+            }
+        }
     }
     EXPECT_EQ(nullptr, camera.GetTargetTexture());
     EXPECT_EQ(std::vector<Camera*> {&camera}, GetRenderManager().GetOnscreenCameras());
     GetGraphicsCaps() = saved;
+}
+
+RenderTexture& MakeTarget(int width, int height)
+{
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    target->SetWidth(width);
+    target->SetHeight(height);
+    target->OnLoaded(4);
+    return *target;
+}
+
+// Lets render textures of the default and the camera formats be made.
+class CameraTargetTests : public CameraTests
+{
+protected:
+    void SetUp() override
+    {
+        CameraTests::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        for (int format : {0, 7})
+            GetGraphicsCaps().renderTextures.supportsFormat[format] = true;
+        GetGraphicsCaps().maxRenderbufferSize = 1024;
+    }
+    void TearDown() override
+    {
+        GetGraphicsCaps() = m_SavedCaps;
+        CameraTests::TearDown();
+    }
+
+private:
+    GraphicsCaps m_SavedCaps;
+};
+
+TEST_F(CameraTargetTests, ADisabledCameraLosesADestroyedTargetSilently)
+{
+    Camera& camera = MakeCamera("Monitor", Vector3f::zero);
+    RenderTexture& target = MakeTarget(16, 16);
+    camera.SetTargetTexture(&target);
+    camera.SetEnabled(false);
+    ScopedLogCapture capture;
+    DestroySingleObject(&target);
+    EXPECT_EQ(0u, capture.Count());
+    EXPECT_EQ(nullptr, camera.GetTargetTexture());
+}
+
+TEST_F(CameraTargetTests, TargetBuffersRenderOffscreenUntilTheirTextureGoes)
+{
+    RenderTexture& colors = MakeTarget(32, 16);
+    ASSERT_TRUE(colors.Create());
+    RenderTexture& other = MakeTarget(8, 8);
+    Camera& buffers = MakeCamera("Buffers", Vector3f::zero);
+    Camera& textured = MakeCamera("Textured", Vector3f::zero);
+    textured.SetTargetTexture(&colors);
+    RenderSurfaceBase* surfaces[1] = {colors.GetColorSurface()};
+    RenderTexture* owners[1] = {&colors};
+    buffers.SetTargetBuffersInternal(nullptr, 1, surfaces, colors.GetDepthSurface(), owners);
+    EXPECT_FALSE(buffers.RendersToScreen());
+    EXPECT_EQ((std::vector<Camera*> {&textured, &buffers}), GetRenderManager().GetOffscreenCameras());
+    // Bound as given: the first colour surface is not the back buffer's.
+    EXPECT_FALSE(buffers.BindTarget(device));
+    EXPECT_EQ(colors.GetColorSurface(), device.GetActiveRenderColorSurface(0));
+    // The same texture again with other buffers changes nothing.
+    RenderSurfaceBase* otherSurfaces[1] = {nullptr};
+    textured.SetTargetBuffersInternal(&colors, 1, otherSurfaces, colors.GetDepthSurface(), owners);
+    EXPECT_EQ(nullptr, textured.GetTargetColorTexture(0));
+    EXPECT_EQ(nullptr, textured.GetTargetDepthSurface());
+    textured.SetTargetTexture(&other);
+    EXPECT_EQ(&other, textured.GetTargetTexture());
+    textured.SetTargetTexture(&colors);
+
+    // Both fall back to the screen; the buffer error only for the camera without a texture.
+    {
+        ScopedLogCapture capture;
+        DestroySingleObject(&colors);
+        EXPECT_EQ((std::vector<std::string> {"Releasing render texture whose render buffer is set as Camera's target buffer with "
+                                             "Camera.SetTargetBuffers!",
+                      "Releasing render texture that is set as Camera.targetTexture!"}),
+            capture.Errors());
+    }
+    EXPECT_EQ(nullptr, buffers.GetTargetColorSurface(0));
+    EXPECT_EQ(nullptr, buffers.GetTargetDepthSurface());
+    EXPECT_EQ(nullptr, textured.GetTargetTexture());
+    buffers.BindTarget(device);
+    EXPECT_EQ(device.GetBackBufferColorSurface(), device.GetActiveRenderColorSurface(0));
+}
+
+void CountEvent(Camera&, void* userData)
+{
+    ++*static_cast<int*>(userData);
+}
+
+TEST_F(CameraTargetTests, EventCallbacksRunForTheirKindOnly)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    int first = 0;
+    int second = 0;
+    camera.AddEventCallback(&CountEvent, &first, 0);
+    camera.AddEventCallback(&CountEvent, &second, 2);
+    camera.AddEventCallback(&CountEvent, &first, 0);
+    camera.InvokeEventCallbacks(0);
+    camera.InvokeEventCallbacks(1);
+    EXPECT_EQ(2, first);
+    EXPECT_EQ(0, second);
+    camera.InvokeEventCallbacks(2);
+    EXPECT_EQ(1, second);
+}
+
+TEST_F(CameraTargetTests, ConsecutiveCamerasSharingATargetFormOneStack)
+{
+    RenderTexture& target = MakeTarget(32, 32);
+    Camera& screenA = MakeCamera("ScreenA", Vector3f::zero);
+    Camera& toTexture = MakeCamera("ToTexture", Vector3f::zero);
+    toTexture.SetTargetTexture(&target);
+    Camera& screenB = MakeCamera("ScreenB", Vector3f::zero);
+    Camera& disabled = MakeCamera("Disabled", Vector3f::zero);
+    disabled.SetTargetTexture(&target);
+    disabled.SetEnabled(false);
+    Camera& screenC = MakeCamera("ScreenC", Vector3f::zero);
+    Camera& halfA = MakeCamera("HalfA", Vector3f::zero);
+    halfA.SetTargetTexture(&target);
+    Camera& halfB = MakeCamera("HalfB", Vector3f::zero);
+    halfB.SetTargetTexture(&target);
+    halfB.SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+
+    std::vector<CameraStack> stacks;
+    const std::vector<int32_t> order = {screenA.GetInstanceID(), toTexture.GetInstanceID(), screenB.GetInstanceID(), disabled.GetInstanceID(),
+        screenC.GetInstanceID(), halfA.GetInstanceID(), halfB.GetInstanceID()};
+    BuildCameraStacks(order, stacks);
+    ASSERT_EQ(5u, stacks.size());
+    EXPECT_EQ(std::vector<int32_t> {screenA.GetInstanceID()}, stacks[0].cameras);
+    EXPECT_EQ(std::vector<int32_t> {toTexture.GetInstanceID()}, stacks[1].cameras);
+    // The disabled camera in between does not split the screen cameras.
+    EXPECT_EQ((std::vector<int32_t> {screenB.GetInstanceID(), screenC.GetInstanceID()}), stacks[2].cameras);
+    // The same target with another viewport is another stack.
+    EXPECT_EQ(std::vector<int32_t> {halfA.GetInstanceID()}, stacks[3].cameras);
+    EXPECT_EQ(std::vector<int32_t> {halfB.GetInstanceID()}, stacks[4].cameras);
+    EXPECT_EQ(&target, stacks[1].key.targetTexture);
+    EXPECT_EQ(nullptr, stacks[0].key.targetTexture);
+    // No tier allows HDR and one sample is all the quality asks for.
+    for (const CameraStack& stack : stacks)
+        EXPECT_FALSE(stack.hdr || stack.msaa || stack.needsIntermediate);
+}
+
+void NoEffect(Object*, RenderTexture*, RenderTexture*) {}
+
+TEST_F(CameraTargetTests, TheStackTargetTypeFollowsTargetAndEffects)
+{
+    RenderTexture& target = MakeTarget(32, 32);
+    struct Case
+    {
+        const char* what;
+        bool toTexture, forceIntoRT, effect;
+        int expected;
+    };
+    const Case cases[] = {
+        {"screen", false, false, false, kStackTargetBackBuffer},
+        {"screen, forced into a texture", false, true, false, kStackTargetIntermediate},
+        {"screen with an effect", false, false, true, kStackTargetIntermediate},
+        {"texture", true, false, false, kStackTargetDirect},
+        {"texture with an effect", true, false, true, kStackTargetDirect},
+    };
+    for (const Case& c : cases)
+    {
+        Camera& camera = MakeCamera(c.what, Vector3f::zero);
+        camera.SetTargetTexture(c.toTexture ? &target : nullptr);
+        camera.SetForceIntoRT(c.forceIntoRT);
+        if (c.effect)
+            AddImageEffect(camera.GetImageEffects(), ImageEffectEntry {&camera, &NoEffect, false, kImageEffectFinal});
+        std::vector<CameraStack> stacks;
+        BuildCameraStacks({camera.GetInstanceID()}, stacks);
+        ASSERT_EQ(1u, stacks.size()) << c.what;
+        CameraStackState state;
+        state.Init();
+        state.FillFromStack(stacks[0], true);
+        EXPECT_EQ(c.expected, state.GetTargetType()) << c.what;
+        EXPECT_EQ(c.forceIntoRT || c.effect, state.NeedsIntermediate()) << c.what;
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+    }
+}
+
+TEST_F(CameraTargetTests, TemporaryBuiltinTexturesAreSharedWithinAStack)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    CameraStackScope scope(camera);
+    CameraStackState& state = scope.GetState();
+    RenderTexture* light = state.GetTemporaryBuiltin(8, 64, 64, 0, 0, 0, 1, 0, 1);
+    ASSERT_NE(nullptr, light);
+    // Later requests of the type get the first texture, whatever they ask for.
+    EXPECT_EQ(light, state.GetTemporaryBuiltin(8, 16, 16, 0, 0, 0, 1, 0, 1));
+    EXPECT_NE(light, state.GetTemporaryBuiltin(7, 64, 64, 0, 0, 0, 1, 0, 1));
+    // Type 1 is whatever is active at the time.
+    RenderTexture::SetActive(light);
+    EXPECT_EQ(light, state.GetTemporaryBuiltin(1, 1, 1, 0, 0, 0, 1, 0, 1));
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(nullptr, state.GetTemporaryBuiltin(1, 1, 1, 0, 0, 0, 1, 0, 1));
+    state.ReleaseTemporaries();
+    RenderTexture* again = state.GetTemporaryBuiltin(8, 16, 16, 0, 0, 0, 1, 0, 1);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(16, again->GetDataWidth());
+    // Releasing a state whose intermediate was never made logs nothing.
+    ScopedLogCapture capture;
+    state.ReleaseTemporaries();
+    EXPECT_EQ(0u, capture.Count());
+}
+
+TEST_F(CameraTargetTests, AFailedTemporaryBuiltinWarnsWithTheRequestedSize)
+{
+    // Without a current camera the pool cannot size a texture from it.
+    CameraStackState state;
+    state.Init();
+    ScopedLogCapture capture;
+    EXPECT_EQ(nullptr, state.GetTemporaryBuiltin(4, -1, -1, 0, 0, 0, 1, 0, 1));
+    EXPECT_EQ(nullptr, state.GetTemporaryBuiltin(4, -1, -1, 0, 0, 0, 1, 0, 1));
+    const std::string expected = "Failed to create temporary builtin render texture (type 4 size -1x-1 color format 0 depth format 0)";
+    EXPECT_EQ((std::vector<std::string> {expected, expected}), capture.Messages());
+}
+
+struct EffectCall
+{
+    Object* owner;
+    RenderTexture* source;
+    RenderTexture* destination;
+};
+std::vector<EffectCall>& EffectCalls()
+{
+    static std::vector<EffectCall> calls;
+    return calls;
+}
+void RecordEffect(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    EffectCalls().push_back({owner, source, destination});
+}
+void OtherEffect(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    RecordEffect(owner, source, destination);
+}
+
+TEST_F(CameraTargetTests, ImageEffectsAreKeptByKindThenComponentOrder)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    GameObject& gameObject = camera.GetGameObject();
+    Object* transform = &gameObject.GetTransform();
+    ImageEffectLists& effects = camera.GetImageEffects();
+    AddImageEffect(effects, ImageEffectEntry {&camera, &RecordEffect, false, kImageEffectAfterScale});
+    AddImageEffect(effects, ImageEffectEntry {&camera, &OtherEffect, false, kImageEffectFinal});
+    AddImageEffect(effects, ImageEffectEntry {transform, &RecordEffect, false, kImageEffectFinal});
+    ASSERT_EQ(3u, effects.lists[1].size());
+    // Kind first, then the owner's place among the components: the transform comes first.
+    EXPECT_EQ(transform, effects.lists[1][0].owner);
+    EXPECT_EQ(&OtherEffect, effects.lists[1][1].callback);
+    EXPECT_EQ(kImageEffectAfterScale, effects.lists[1][2].kind);
+    // Adding again moves the entry; another kind takes it to the other list.
+    AddImageEffect(effects, ImageEffectEntry {&camera, &RecordEffect, true, kImageEffectOpaque});
+    ASSERT_EQ(2u, effects.lists[1].size());
+    ASSERT_EQ(1u, effects.lists[0].size());
+    EXPECT_TRUE(effects.lists[0][0].transformsToLDR);
+    RemoveImageEffect(effects, ImageEffectEntry {&camera, &RecordEffect, false, kImageEffectFinal});
+    EXPECT_TRUE(effects.lists[0].empty());
+    RemoveImageEffect(effects, ImageEffectEntry {&camera, &OtherEffect, false, kImageEffectFinal});
+    RemoveImageEffect(effects, ImageEffectEntry {transform, &RecordEffect, false, kImageEffectFinal});
+    EXPECT_TRUE(effects.IsEmpty());
+}
+
+TEST_F(CameraTargetTests, EffectsRunFromTheStackIntermediateIntoTheScreen)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    AddImageEffect(camera.GetImageEffects(), ImageEffectEntry {&camera, &RecordEffect, false, kImageEffectFinal});
+    AddImageEffect(camera.GetImageEffects(), ImageEffectEntry {&camera, &OtherEffect, false, kImageEffectOpaque});
+    EffectCalls().clear();
+    {
+        // No blit shader here: the copies log and draw nothing.
+        ScopedLogCapture capture;
+        GetRenderManager().RenderCameras(0);
+    }
+    ASSERT_EQ(2u, EffectCalls().size());
+    // The opaque effect writes a temporary like the intermediate, copied back afterwards.
+    const EffectCall& opaque = EffectCalls()[0];
+    ASSERT_NE(nullptr, opaque.source);
+    ASSERT_NE(nullptr, opaque.destination);
+    EXPECT_NE(opaque.source, opaque.destination);
+    EXPECT_STREQ("ImageEffects Temp", opaque.destination->GetName());
+    EXPECT_EQ(320, opaque.source->GetDataWidth());
+    EXPECT_EQ(200, opaque.source->GetDataHeight());
+    EXPECT_EQ(320, opaque.destination->GetDataWidth());
+    // The final effect reads the intermediate and writes the screen.
+    const EffectCall& final = EffectCalls()[1];
+    EXPECT_EQ(opaque.source, final.source);
+    EXPECT_EQ(nullptr, final.destination);
+    EXPECT_EQ(nullptr, GetRenderManager().GetCurrentStackState());
+    EXPECT_EQ(nullptr, camera.GetCurrentTarget());
 }
 
 TEST_F(CameraTests, CamerasRenderInAscendingDepthAndLeaveWhenDisabled)

@@ -188,10 +188,20 @@ void PrepareForwardGrabs(const Camera& camera, const dynamic_array<ForwardObject
 }
 }
 
-int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible)
+int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible, ForwardObjectSet set)
 {
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
+    if (set != kForwardAllObjects)
+    {
+        // Entries are sorted by queue, so each set is one contiguous run.
+        const bool opaque = set == kForwardOpaqueObjects;
+        size_t kept = 0;
+        for (const ForwardObjectEntry& entry : entries)
+            if ((entry.queue <= kForwardOpaqueQueueLast) == opaque)
+                entries[kept++] = entry;
+        entries.resize_initialized(kept);
+    }
     // Grabs are made ahead of drawing and copied when their pass comes.
     ShaderLab::GrabCache grabs(kMemTempAlloc);
     PrepareForwardGrabs(camera, entries, grabs);

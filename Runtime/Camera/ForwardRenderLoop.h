@@ -34,6 +34,14 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
 // objects with additional pixel lights.
 bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights);
 
-// Draws every accepted pass of every prepared slot through the device, lit by the visible
-// lights; answers the device draws made.
-int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible);
+enum ForwardObjectSet
+{
+    kForwardAllObjects,
+    // Queues up to kForwardOpaqueQueueLast.
+    kForwardOpaqueObjects,
+    kForwardTransparentObjects,
+};
+
+// Draws every accepted pass of every prepared slot of the set through the device, lit by the
+// visible lights; answers the device draws made.
+int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible, ForwardObjectSet set = kForwardAllObjects);

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStack.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void RenderManager::RegisterCamera(Camera& camera)
     }
     for (std::vector<int32_t>* list : {&m_PendingAdd, &m_PendingRemove, &m_Onscreen, &m_Offscreen})
         RemoveAll(*list, id);
-    Insert(camera.HasTargetTexture() ? m_Offscreen : m_Onscreen, camera);
+    Insert(camera.RendersToScreen() ? m_Onscreen : m_Offscreen, camera);
 }
 
 void RenderManager::UnregisterCamera(Camera& camera)
@@ -94,13 +95,26 @@ void RenderManager::RenderList(std::vector<int32_t>& list)
     {
         GfxDevice& device = GetGfxDevice();
         // Cameras registered during the walk wait in the pending list, so the list is stable.
-        for (size_t i = 0; i < list.size(); ++i)
+        std::vector<CameraStack> stacks;
+        BuildCameraStacks(list, stacks);
+        for (size_t s = 0; s < stacks.size(); ++s)
         {
-            Camera* camera = DereferenceCamera(list[i]);
-            if (camera == nullptr || !camera->GetEnabled())
-                continue;
-            m_CurrentCamera = list[i];
-            m_LastDrawCount += camera->Render(device);
+            CameraStackState state;
+            state.Init();
+            state.FillFromStack(stacks[s], s == 0);
+            m_CurrentStackState = &state;
+            for (int32_t id : stacks[s].cameras)
+            {
+                Camera* camera = DereferenceCamera(id);
+                state.SetCurrentCamera(camera);
+                if (camera == nullptr || !camera->GetEnabled())
+                    continue;
+                m_CurrentCamera = id;
+                m_LastDrawCount += camera->Render(device);
+            }
+            state.FinishStereo();
+            state.ReleaseTemporaries();
+            m_CurrentStackState = nullptr;
         }
     }
     m_Rendering = false;
@@ -120,6 +134,12 @@ void RenderManager::RenderCameras(int displayIndex)
     RenderList(m_Onscreen);
     // The display's cameras end the frame: its grab textures go back to the pool.
     ShaderLab::GrabPass::ReleaseFrameTextures();
+}
+
+void RenderManager::SetCurrent(int32_t cameraID, CameraStackState* state)
+{
+    m_CurrentCamera = cameraID;
+    m_CurrentStackState = state;
 }
 
 Camera* RenderManager::GetCurrentCamera() const

@@ -4,6 +4,7 @@
 #include <vector>
 
 class Camera;
+class CameraStackState;
 class GfxDevice;
 
 // The registry of cameras and the per-frame camera loop. Cameras are held by instance ID in
@@ -15,11 +16,16 @@ public:
     void RegisterCamera(Camera& camera);
     void UnregisterCamera(Camera& camera);
 
-    // Renders the enabled cameras with a target texture, then those of the display.
+    // Renders the enabled cameras with a target texture, then those of the display; consecutive
+    // cameras sharing a target render as one stack.
     void RenderOffscreenCameras();
     void RenderCameras(int displayIndex);
 
     Camera* GetCurrentCamera() const;
+    int32_t GetCurrentCameraID() const { return m_CurrentCamera; }
+    // The state of the camera stack being rendered; null outside rendering.
+    CameraStackState* GetCurrentStackState() const { return m_CurrentStackState; }
+    void SetCurrent(int32_t cameraID, CameraStackState* state);
     // The registered cameras in render order, dereferenced (destroyed ones left out).
     std::vector<Camera*> GetOnscreenCameras() const;
     std::vector<Camera*> GetOffscreenCameras() const;
@@ -37,6 +43,7 @@ private:
     std::vector<int32_t> m_PendingAdd;
     std::vector<int32_t> m_PendingRemove;
     int32_t m_CurrentCamera = 0;
+    CameraStackState* m_CurrentStackState = nullptr;
     int m_LastDrawCount = 0;
     bool m_Rendering = false;
 };

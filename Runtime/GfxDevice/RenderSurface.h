@@ -27,6 +27,9 @@ struct RenderSurfaceExtents
 // texture or of the back buffer. For buffers the shell made, OpenGL ES surfaces name a texture
 // or a renderbuffer and Metal surfaces hold textures. A depth surface without storage stands in
 // where a depth buffer is required but none exists.
+// The surface flag of a render texture's surfaces that follow the dynamic resolution scale.
+inline constexpr uint32_t kRenderSurfaceDynamicScale = 0x100;
+
 struct RenderSurfaceBase
 {
     TextureID textureID;

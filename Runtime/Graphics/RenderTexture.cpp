@@ -29,7 +29,7 @@ constexpr uint32_t kSurfaceShadowMap = 0x8;
 constexpr uint32_t kSurfaceRandomWrite = 0x10;
 constexpr uint32_t kSurfaceDepthOption = 0x20;
 constexpr uint32_t kSurfaceAutoMips = 0x80;
-constexpr uint32_t kSurfaceDynamicScale = 0x100;
+constexpr uint32_t kSurfaceDynamicScale = kRenderSurfaceDynamicScale;
 constexpr uint32_t kSurfaceEye = 0x200;
 constexpr uint32_t kSurfaceNoDepth = 0x1000;
 constexpr uint32_t kSurfaceBindMS = 0x4000;
@@ -492,6 +492,10 @@ void RenderTexture::DestroySurfaces()
 {
     s_TotalMemory -= m_MemorySize;
     m_MemorySize = 0;
+    if (s_CameraHooks.surfaceDestroyed != nullptr)
+        for (RenderSurfaceBase* surface : {m_ColorSurface, m_ResolvedColorSurface, m_DepthSurface})
+            if (surface != nullptr)
+                s_CameraHooks.surfaceDestroyed(surface, this);
     if (m_ColorSurface != nullptr)
         m_ColorSurface->resolveSurface = nullptr;
     ReleaseSurface(m_ColorSurface);

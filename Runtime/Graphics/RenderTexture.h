@@ -65,6 +65,8 @@ struct RenderTextureCameraHooks
     bool (*currentCameraPixelRect)(RectInt& pixelRect) = nullptr;
     // Every camera that targets the texture loses it.
     void (*forgetTargetTexture)(RenderTexture& texture) = nullptr;
+    // A colour or depth surface of the texture is about to be destroyed.
+    void (*surfaceDestroyed)(RenderSurfaceBase* surface, RenderTexture* owner) = nullptr;
 };
 void SetRenderTextureCameraHooks(const RenderTextureCameraHooks& hooks);
 const RenderTextureCameraHooks& GetRenderTextureCameraHooks();

@@ -534,6 +534,39 @@ void NuboBehaviour::UnlinkFromManagers()
     m_LateUpdateNode.Unlink();
 }
 
+namespace
+{
+NuboImageEffectHooks s_ImageEffectHooks;
+
+// An attribute class the scripts do not define counts as absent.
+bool MethodHasEngineAttribute(ScriptingMethodPtr method, const char* attribute)
+{
+    ScriptingClassPtr klass = FindClassInAssembly("ZizavEngine.dll", "ZizavEngine", attribute);
+    return klass != nullptr && scripting_method_has_attribute(method, klass);
+}
+}
+
+void SetNuboImageEffectHooks(const NuboImageEffectHooks& hooks)
+{
+    s_ImageEffectHooks = hooks;
+}
+
+void NuboBehaviour::RenderImage(Object* source, Object* destination)
+{
+    if (GetInstance() == nullptr)
+        return;
+    RunStartIfNeeded();
+    ScriptingObjectPtr instance = GetInstance();
+    ScriptingMethodPtr method = GetMethod(kMethodOnRenderImage);
+    if (instance == nullptr || method == nullptr)
+        return;
+    ScriptCall call(instance, method);
+    call.AddObject(Scripting::ScriptingWrapperFor(source));
+    call.AddObject(Scripting::ScriptingWrapperFor(destination));
+    call.SetContextInstanceID(GetInstanceID());
+    call.Invoke(nullptr);
+}
+
 void NuboBehaviour::AddToManager()
 {
     ScriptingObjectPtr instance = GetInstance();
@@ -543,6 +576,13 @@ void NuboBehaviour::AddToManager()
         if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
             delayed->CallDelayed(&RunDelayedStart, GetInstanceID(), kDelayedStartTime, nullptr, 0.0f, nullptr, kDelayedStartMode);
     LinkToManagers(m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0);
+    if (ScriptingMethodPtr onRenderImage = GetMethod(kMethodOnRenderImage); onRenderImage != nullptr && s_ImageEffectHooks.add != nullptr)
+    {
+        const int kind = MethodHasEngineAttribute(onRenderImage, "ImageEffectOpaque")       ? 0
+                         : MethodHasEngineAttribute(onRenderImage, "ImageEffectAfterScale") ? 2
+                                                                                            : 1;
+        s_ImageEffectHooks.add(*this, MethodHasEngineAttribute(onRenderImage, "ImageEffectTransformsToLDR"), kind);
+    }
     if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
         audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), false);
     if (!m_DidAwake)
@@ -565,6 +605,8 @@ void NuboBehaviour::AddToManager()
 void NuboBehaviour::RemoveFromManager()
 {
     UnlinkFromManagers();
+    if (GetInstance() != nullptr && GetMethod(kMethodOnRenderImage) != nullptr && s_ImageEffectHooks.remove != nullptr)
+        s_ImageEffectHooks.remove(*this);
     if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
         audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), true);
     ScriptingObjectPtr instance = GetInstance();

@@ -10,8 +10,19 @@
 
 #include <cstdint>
 
+class NuboBehaviour;
 struct MessageData;
 struct NuboScriptCache;
+
+// Cameras sit above the script layer: the player installs how a behaviour with "OnRenderImage"
+// joins and leaves the image effects of the camera on its game object.
+struct NuboImageEffectHooks
+{
+    // kind 0 runs after opaque geometry, 1 at the end, 2 at the end after scaling.
+    void (*add)(NuboBehaviour& behaviour, bool transformsToLDR, int kind) = nullptr;
+    void (*remove)(NuboBehaviour& behaviour) = nullptr;
+};
+void SetNuboImageEffectHooks(const NuboImageEffectHooks& hooks);
 
 // The engine component of one script component: a behaviour whose work is done by an instance
 // of a script class. It turns loading, enabling, the update passes, deactivation, destruction
@@ -49,6 +60,10 @@ public:
     // Joining and leaving the managers: Awake, OnEnable and the delayed Start; OnDisable.
     void AddToManager() override;
     void RemoveFromManager() override;
+
+    // The image-effect routine: "OnRenderImage" with the two render textures (null is the
+    // screen).
+    void RenderImage(Object* source, Object* destination);
 
     // The script instance, or null.
     ScriptingObjectPtr GetInstance() const { return GetScriptingHandle().Resolve(); }

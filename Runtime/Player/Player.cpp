@@ -4,6 +4,7 @@
 #include "Runtime/Player/ApplicationBindings.h"
 #include "Runtime/Player/AssetBundleBindings.h"
 #include "Runtime/Player/CameraBindings.h"
+#include "Runtime/Player/GraphicsBindings.h"
 #include "Runtime/Player/Player.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -83,6 +84,7 @@ bool DefaultInitializeEngineNoGraphics()
     RegisterCorePlayerLoopCallbacks();
     RegisterApplicationFrameRateInternalCalls();
     RegisterCameraInternalCalls();
+    RegisterGraphicsInternalCalls();
     RegisterAssetBundleInternalCalls();
     InitializeWebRequestModule();
     InitializeGameCenterModule(&SetPlayerFocus);

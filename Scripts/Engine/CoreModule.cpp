@@ -5,6 +5,7 @@
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/KeepWaitingInstruction.h"
 #include "Scripts/Engine/SceneManager.h"
@@ -272,6 +273,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
     RegisterSpriteScriptClasses(a);
+    RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
 }
 }

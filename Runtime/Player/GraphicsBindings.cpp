@@ -1,0 +1,74 @@
+#include "Runtime/Player/GraphicsBindings.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Nubo/BindingSelf.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+
+using Scripting::OptionalOf;
+
+namespace
+{
+struct ScriptVector2
+{
+    float x, y;
+};
+
+void Graphics_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    BlitTexture(ShaderLab::GetGlobalShaderKeywords(), OptionalOf<Texture>(source), OptionalOf<RenderTexture>(destination), 0, Vector2f(1, 1),
+        Vector2f(0, 0), false);
+}
+
+void Graphics_INTERNAL_CALL_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material,
+    int32_t pass, bool setRenderTarget, const ScriptVector2* scale, const ScriptVector2* offset)
+{
+    Material* blitMaterial = OptionalOf<Material>(material);
+    if (blitMaterial == nullptr)
+        Scripting::RaiseArgumentException("material is null");
+    const ScriptVector2& s = *Scripting::Required(scale);
+    const ScriptVector2& o = *Scripting::Required(offset);
+    BlitWithMaterial(ShaderLab::GetGlobalShaderKeywords(), OptionalOf<Texture>(source), OptionalOf<RenderTexture>(destination), 0, *blitMaterial,
+        pass, setRenderTarget ? kBlitSetRenderTarget : 0u, -1, Vector2f(s.x, s.y), Vector2f(o.x, o.y));
+}
+
+void RunScriptImageEffect(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    static_cast<NuboBehaviour*>(owner)->RenderImage(source, destination);
+}
+
+Camera* CameraOf(NuboBehaviour& behaviour)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+}
+
+void AddScriptImageEffect(NuboBehaviour& behaviour, bool transformsToLDR, int kind)
+{
+    if (Camera* camera = CameraOf(behaviour))
+        AddImageEffect(camera->GetImageEffects(), ImageEffectEntry {&behaviour, &RunScriptImageEffect, transformsToLDR, kind});
+}
+
+void RemoveScriptImageEffect(NuboBehaviour& behaviour)
+{
+    if (Camera* camera = CameraOf(behaviour))
+        RemoveImageEffect(camera->GetImageEffects(), ImageEffectEntry {&behaviour, &RunScriptImageEffect, false, kImageEffectFinal});
+}
+}
+
+void RegisterGraphicsInternalCalls()
+{
+    scripting_add_internal_call("ZizavEngine.Graphics::Blit", reinterpret_cast<const void*>(&Graphics_Blit));
+    scripting_add_internal_call(
+        "ZizavEngine.Graphics::INTERNAL_CALL_Internal_BlitMaterial", reinterpret_cast<const void*>(&Graphics_INTERNAL_CALL_Internal_BlitMaterial));
+    SetNuboImageEffectHooks({&AddScriptImageEffect, &RemoveScriptImageEffect});
+}

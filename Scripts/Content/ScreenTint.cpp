@@ -1,0 +1,12 @@
+#include "Scripts/Content/ScreenTint.h"
+
+namespace Garage
+{
+void ScreenTint::OnRenderImage(ZizavEngine::RenderTexture* source, ZizavEngine::RenderTexture* destination)
+{
+    if (material == nullptr)
+        ZizavEngine::Graphics::Blit(source, destination);
+    else
+        ZizavEngine::Graphics::Blit(source, destination, material);
+}
+}
