@@ -17,6 +17,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
@@ -53,6 +54,18 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot})
             EXPECT_NE(GetGlobalManager(slot), nullptr) << GetGlobalManagerClassName(slot);
         EXPECT_EQ(FindQualitySettings()->GetCurrentIndex(), Manifest::kQualityLevel);
+        // Each was read from its row of the managers' file: its instance ID names that row, and
+        // the row names the same ID and the manager's class.
+        PersistentManager& persistent = GetPersistentManager();
+        for (int slot : {kPlayerSettingsSlot, kInputManagerSlot, kTagManagerSlot, kTimeManagerSlot, kBuildSettingsSlot, kQualitySettingsSlot})
+        {
+            const int32_t id = GetGlobalManager(slot)->GetInstanceID();
+            const SerializedObjectKey key = persistent.KeyForInstanceID(id);
+            EXPECT_GE(key.serializedFileIndex, 0) << GetGlobalManagerClassName(slot);
+            EXPECT_EQ(key.pathID, slot + 1) << GetGlobalManagerClassName(slot);
+            EXPECT_EQ(persistent.InstanceIDForKey(key), id) << GetGlobalManagerClassName(slot);
+            EXPECT_EQ(persistent.StoredClassOfInstanceID(id), GetGlobalManager(slot)->GetRuntimeType()) << GetGlobalManagerClassName(slot);
+        }
         EXPECT_TRUE(IsGfxDevice());
         EXPECT_TRUE(IsBatchDeleteThreadRunning());
 

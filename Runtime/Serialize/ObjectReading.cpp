@@ -65,7 +65,7 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
         ReadObject(*entry, threaded, persistent, treeUsed, readChecked, object);
 }
 
-void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
+inline void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
 {
     BinaryReadTransfer* transfer = m_ReadTransfer;
     if (transfer == nullptr || m_ReadTransferBusy)
@@ -75,8 +75,8 @@ void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const Type
     }
     const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
     const uint64_t size = entry.byteSize;
-    if (const uint8_t* memory = m_Reader->ResidentData())
-        transfer->ResetResident(*m_Reader, memory, m_Reader->Length(), start, size, options, object.GetMemoryLabel());
+    if (m_ResidentData != nullptr)
+        transfer->ResetResident(*m_Reader, m_ResidentData, m_ResidentLength, start, size, options, object.GetMemoryLabel());
     else
         transfer->Reset(*m_Reader, start, size, options, object.GetMemoryLabel());
     m_ReadTransferBusy = true;
@@ -95,7 +95,8 @@ void SerializedFile::ReadObject(const ObjectEntry& entry, bool threaded, bool pe
     TypeRecord& type = m_Types[static_cast<size_t>(entry.typeIndex)];
     if (m_HasTypeTrees && type.compareLayout && type.layoutState == -1)
         CompareStoredLayout(type, object);
-    Object::SetPersistentFlag(&object, persistent);
+    if (object.IsPersistent() != persistent)
+        Object::SetPersistentFlag(&object, persistent);
 
     uint32_t options = m_Options | kSerializedFileTransfer;
     if (m_BigEndian)

@@ -97,6 +97,7 @@ PersistentManager::PersistentManager(MemLabelId label)
     , m_LocalToGlobal(label)
     , m_RemapperPool(kMemSerialization, false, "Remapper pool", kRemapperNodeSize, 16 * 1024, 16)
     , m_FileIdentities(kMemSerialization)
+    , m_IDKeyPages(kMemSerialization)
     , m_IDToKey(kMemSerialization)
     , m_HighestID(0)
     , m_PreallocatedStart(0)
@@ -115,6 +116,8 @@ PersistentManager::~PersistentManager()
     Mutex::AutoLock lock(m_StreamMutex);
     for (StreamSlot& slot : m_Streams)
         ReleaseSlot(slot, true);
+    for (SerializedObjectKey* page : m_IDKeyPages)
+        delete[] page;
 }
 
 void PersistentManager::AddFileSlot()
@@ -312,9 +315,61 @@ SerializedObjectKey PersistentManager::KeyForInstanceID(int32_t instanceID)
     Mutex::AutoLock lock(m_StreamMutex);
     if (m_PreallocatedFile != -1 && instanceID >= m_PreallocatedStart && instanceID <= m_PreallocatedEnd)
         return SerializedObjectKey {m_PreallocatedFile, (instanceID - m_PreallocatedStart) / 2};
-    if (const SerializedObjectKey* found = m_IDToKey.Find(instanceID))
+    if (const SerializedObjectKey* found = FindKeyOfID(instanceID))
         return *found;
     return SerializedObjectKey {-1, 0};
+}
+
+const SerializedObjectKey* PersistentManager::FindKeyOfID(int32_t instanceID) const
+{
+    if (instanceID > 0 && (instanceID & 1) == 0)
+    {
+        const uint32_t slot = static_cast<uint32_t>(instanceID) >> 1;
+        const size_t page = slot >> kIDKeyPageShift;
+        if (page < m_IDKeyPages.size() && m_IDKeyPages[page] != nullptr)
+        {
+            const SerializedObjectKey& key = m_IDKeyPages[page][slot & ((1u << kIDKeyPageShift) - 1)];
+            if (key.serializedFileIndex != -1)
+                return &key;
+        }
+    }
+    return m_IDToKey.Empty() ? nullptr : m_IDToKey.Find(instanceID);
+}
+
+void PersistentManager::SetKeyOfID(int32_t instanceID, const SerializedObjectKey& key)
+{
+    // Pages cover only IDs handed out here, so a stray large ID costs no pages; a key of file
+    // -1 would read as none there.
+    if (instanceID > 0 && (instanceID & 1) == 0 && instanceID <= m_HighestID && key.serializedFileIndex != -1)
+    {
+        const uint32_t slot = static_cast<uint32_t>(instanceID) >> 1;
+        const size_t page = slot >> kIDKeyPageShift;
+        if (page >= m_IDKeyPages.size())
+            m_IDKeyPages.resize_initialized(page + 1, nullptr);
+        if (m_IDKeyPages[page] == nullptr)
+            m_IDKeyPages[page] = new SerializedObjectKey[size_t(1) << kIDKeyPageShift];
+        m_IDKeyPages[page][slot & ((1u << kIDKeyPageShift) - 1)] = key;
+        if (!m_IDToKey.Empty())
+            m_IDToKey.Erase(instanceID);
+        return;
+    }
+    // Only an ID the pages cover can be held there as well.
+    if (instanceID > 0 && (instanceID & 1) == 0)
+        EraseKeyOfID(instanceID);
+    m_IDToKey.InsertOrAssign(instanceID, key);
+}
+
+void PersistentManager::EraseKeyOfID(int32_t instanceID)
+{
+    if (instanceID > 0 && (instanceID & 1) == 0)
+    {
+        const uint32_t slot = static_cast<uint32_t>(instanceID) >> 1;
+        const size_t page = slot >> kIDKeyPageShift;
+        if (page < m_IDKeyPages.size() && m_IDKeyPages[page] != nullptr)
+            m_IDKeyPages[page][slot & ((1u << kIDKeyPageShift) - 1)] = SerializedObjectKey {};
+    }
+    if (!m_IDToKey.Empty())
+        m_IDToKey.Erase(instanceID);
 }
 
 PersistentManager::FileIdentities& PersistentManager::IdentitiesOf(int index)
@@ -384,7 +439,7 @@ void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t inst
     }
     else
         identities.sparse[key.pathID] = instanceID;
-    m_IDToKey.InsertOrAssign(instanceID, key);
+    SetKeyOfID(instanceID, key);
 }
 
 void PersistentManager::EraseKey(const SerializedObjectKey& key)
@@ -392,7 +447,7 @@ void PersistentManager::EraseKey(const SerializedObjectKey& key)
     int32_t* found = FindIdentity(key);
     if (found == nullptr)
         return;
-    m_IDToKey.Erase(*found);
+    EraseKeyOfID(*found);
     FileIdentities& identities = m_FileIdentities[static_cast<size_t>(key.serializedFileIndex)];
     if (key.pathID >= 0 && static_cast<uint64_t>(key.pathID) < identities.dense.size() && found == &identities.dense[static_cast<size_t>(key.pathID)])
         *found = 0;
@@ -553,12 +608,12 @@ bool PersistentManager::ForgetInstanceIDsOfFile(const char* path)
     if (index < 0)
         return false;
     ForEachIdentity(index, [&](int64_t, int32_t instanceID) {
-        const SerializedObjectKey* found = m_IDToKey.Find(instanceID);
+        const SerializedObjectKey* found = FindKeyOfID(instanceID);
         if (found == nullptr)
             return;
         if (found->serializedFileIndex != index)
             LogError("i->first.serializedFileIndex != serializedFileIndex");
-        m_IDToKey.Erase(instanceID);
+        EraseKeyOfID(instanceID);
     });
     if (static_cast<size_t>(index) < m_FileIdentities.size())
     {
@@ -884,7 +939,6 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     }
     else
     {
-        ReserveEntries(m_IDToKey, static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
             instanceIDs[i] = InstanceIDForKey(SerializedObjectKey {index, pathIDs[i]});
         DropKnownInstanceIDs(instanceIDs, count);

@@ -224,8 +224,13 @@ private:
         dynamic_array<int32_t> dense {kMemSerialization};
         SparseIDMap sparse;
     };
-    // Remapper, ID -> key.
+    // Remapper, ID -> key. The IDs this manager hands out are positive, even and ascending, so
+    // they index pages of keys (a key of file -1 for none); any other ID goes to the map.
     using IDToKeyMap = HashMap<int32_t, SerializedObjectKey, IntegerHash, IntegerEqual>;
+    static constexpr int kIDKeyPageShift = 11;
+    const SerializedObjectKey* FindKeyOfID(int32_t instanceID) const;
+    void SetKeyOfID(int32_t instanceID, const SerializedObjectKey& key);
+    void EraseKeyOfID(int32_t instanceID);
     FileIdentities& IdentitiesOf(int index);
     int32_t* FindIdentity(const SerializedObjectKey& key);
     // Calls visit (pathID, instanceID) for every key of the file.
@@ -237,6 +242,7 @@ private:
     dynamic_array<IndexTable> m_LocalToGlobal;
     MemoryPool m_RemapperPool;
     dynamic_array<FileIdentities> m_FileIdentities;
+    dynamic_array<SerializedObjectKey*> m_IDKeyPages;
     IDToKeyMap m_IDToKey;
     int32_t m_HighestID;
     int32_t m_PreallocatedStart;

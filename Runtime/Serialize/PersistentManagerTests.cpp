@@ -100,6 +100,34 @@ TEST_F(PersistentManagerTests, IdentitiesOfSmallLargeAndNegativePathIDsRoundTrip
     EXPECT_EQ(20, manager->InstanceIDForKey(SerializedObjectKey {index, 5000000}));
 }
 
+TEST_F(PersistentManagerTests, ManyIdentitiesOfTwoFilesStayApartAcrossIDPages)
+{
+    // Enough keys for the instance IDs to fill several pages of the ID table.
+    constexpr int kKeys = 5000;
+    const int first = manager->PathToFileIndex("d.assets", true);
+    const int second = manager->PathToFileIndex("e.assets", true);
+    std::vector<int32_t> ids;
+    for (int i = 0; i < kKeys; ++i)
+        ids.push_back(manager->InstanceIDForKey(SerializedObjectKey {i % 2 == 0 ? first : second, 1000 + i / 2}));
+    for (int i = 0; i < kKeys; ++i)
+    {
+        ASSERT_EQ(2 * (i + 1), ids[static_cast<size_t>(i)]);
+        const SerializedObjectKey key = manager->KeyForInstanceID(ids[static_cast<size_t>(i)]);
+        EXPECT_EQ(i % 2 == 0 ? first : second, key.serializedFileIndex);
+        EXPECT_EQ(1000 + i / 2, key.pathID);
+    }
+    // IDs this manager never handed out have no key.
+    for (int32_t id : {2 * kKeys + 2, 2 * kKeys + 4098, 3, -2, 0})
+        EXPECT_EQ(-1, manager->KeyForInstanceID(id).serializedFileIndex) << id;
+    manager->DropFileIdentity(ids[4097], 0);
+    EXPECT_EQ(-1, manager->KeyForInstanceID(ids[4097]).serializedFileIndex);
+    EXPECT_TRUE(manager->ForgetInstanceIDsOfFile("d.assets"));
+    for (int i = 0; i < kKeys; ++i)
+        EXPECT_EQ(i % 2 == 0 || i == 4097 ? -1 : second, manager->KeyForInstanceID(ids[static_cast<size_t>(i)]).serializedFileIndex) << i;
+    EXPECT_EQ(ids[1], manager->InstanceIDForKey(SerializedObjectKey {second, 1000}));
+    EXPECT_EQ(2 * kKeys + 2, manager->InstanceIDForKey(SerializedObjectKey {first, 1000}));
+}
+
 TEST_F(PersistentManagerTests, AGroupWakesInAscendingInstanceIDs)
 {
     const int32_t kIDs[] = {400002, -5, 7, 1 << 20, -100000, 12, 300, -2147483647, 2147483646};

@@ -234,6 +234,8 @@ SerializedFile::SerializedFile(MemLabelId label, MemLabelId objectLabel)
     , m_TargetPlatform(-2)
     , m_ScriptTypes(label)
     , m_Reader(nullptr)
+    , m_ResidentData(nullptr)
+    , m_ResidentLength(0)
     , m_Images {}
     , m_ReferenceCount(1)
     , m_FormatVersion(0)
@@ -274,6 +276,8 @@ int SerializedFile::OpenForRead(CacheReaderBase* reader, uint32_t options, uint3
 {
     delete m_Reader;
     m_Reader = reader;
+    m_ResidentData = reader->ResidentData();
+    m_ResidentLength = m_ResidentData != nullptr ? reader->Length() : 0;
     m_FileOffset = fileOffset;
     m_AvailableSize = size >= 0 ? static_cast<uint64_t>(size) : reader->Length();
     m_Options = options | kReadFromSerializedFile;
@@ -332,7 +336,7 @@ int SerializedFile::ReadHeader()
 
     // Metadata already in memory is parsed where it lies.
     dynamic_array<uint8_t> metadata(kMemTempAlloc);
-    const uint8_t* metadataBytes = m_Reader->ResidentData();
+    const uint8_t* metadataBytes = m_ResidentData;
     if (metadataBytes != nullptr)
         metadataBytes += m_FileOffset + metadataStart;
     else

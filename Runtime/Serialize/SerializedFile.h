@@ -126,7 +126,8 @@ private:
     bool ReadObjectRows17(const uint8_t* rows, size_t count, bool swap, uint32_t dataOffset, uint64_t dataEnd);
     static bool PlaceObjectRow(ObjectEntry& entry, const ObjectEntry* previous, uint32_t dataOffset, uint64_t dataEnd);
     bool FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script);
-    void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
+    // Defined beside ReadObject, its one caller.
+    inline void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     // The rare roads of ReadObject, kept out of its common one.
     void ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     void CompareStoredLayout(TypeRecord& type, Object& object);
@@ -148,6 +149,9 @@ private:
     dynamic_array<ScriptTypeRef> m_ScriptTypes;
     std::deque<ExternalFileRef> m_Externals;
     CacheReaderBase* m_Reader;
+    // The reader's data when it lies in memory as one piece (asked once at open), else null.
+    const uint8_t* m_ResidentData;
+    uint64_t m_ResidentLength;
     dynamic_array<uint8_t>* m_Images[kImageCount];
     std::atomic<int32_t> m_ReferenceCount;
     uint32_t m_FormatVersion;
