@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Input.h"
@@ -182,6 +183,12 @@ Object* Resources::GetBuiltinResource(System::Type* systemType, System::String* 
 {
     DO2RUR_ICALL(ZizavEngine::Object * (*)(System::Type*, System::String*), "ZizavEngine.Resources::GetBuiltinResource(System.Type,System.String)");
     return icall(systemType, path);
+}
+
+AsyncOperation* Resources::UnloadUnusedAssets()
+{
+    DO2RUR_ICALL(AsyncOperation * (*)(), "ZizavEngine.Resources::UnloadUnusedAssets()");
+    return icall();
 }
 
 void Resources::UnloadAsset(ZizavEngine::Object* assetToUnload)
