@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/StackFrames.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
@@ -110,6 +111,8 @@ System::String* StackTraceUtility::ExtractStringFromExceptionInternal(System::Ob
         if (System::String* own = e->get_StackTrace())
             trace += own->ToUtf8();
     }
+    // The frames between the engine and this call follow the exception's own.
+    trace += plat::do2rur::FormatCurrentStackTrace(1);
     *message = System::String::New(text.c_str());
     *stackTrace = System::String::New(trace.c_str());
     return *message;
@@ -120,9 +123,10 @@ System::String* StackTraceUtility::PostprocessStacktrace(System::String* stackTr
     return stackTrace != nullptr ? stackTrace : System::String::New("");
 }
 
+// The engine invokes this by name, so its own frame is the innermost and is skipped.
 System::String* StackTraceUtility::ExtractStackTrace()
 {
-    return System::String::New("");
+    return System::String::New(plat::do2rur::FormatCurrentStackTrace(1).c_str());
 }
 
 namespace
