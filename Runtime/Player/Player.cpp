@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/GameCode/BatchDelete.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -79,6 +80,7 @@ bool DefaultInitializeEngineNoGraphics()
         // Hierarchies are deleted on their own thread from here to the engine's clean-up.
         StartBatchDeleteThread();
     }
+    InstallComponentRules();
     RegisterCorePlayerLoopCallbacks();
     RegisterApplicationFrameRateInternalCalls();
     RegisterCameraInternalCalls();
@@ -131,6 +133,7 @@ void DefaultCleanupEngine()
     DestroyAsyncUploadManager();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
+    SetAddComponentRulesHook(nullptr);
 }
 
 void DefaultDestroyPersistentManager()
