@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/StackFrames.h"
 
 namespace plat::do2rur
 {
@@ -71,6 +72,7 @@ System::Object* Invoke(Method* method, void* object, void** params)
         Throw(static_cast<System::Exception*>(do2rur_get_exception_argument_null("method")));
     if (!method->isStatic && object == nullptr)
         RaiseNullReference();
+    InvokeFrame frame(method);
     return method->invoker(object, params);
 }
 
@@ -145,7 +147,10 @@ extern "C"
         if (object == nullptr)
             RaiseNullReference();
         if (Method* constructor = DefaultConstructor(object->do2rurClass))
+        {
+            InvokeFrame frame(constructor);
             constructor->invoker(object, nullptr);
+        }
     }
 
     void do2rur_runtime_object_init_exception(Do2rurObject* object, Do2rurObject** exception)

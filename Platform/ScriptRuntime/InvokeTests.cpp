@@ -7,6 +7,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Checked.h"
+#include "Platform/ScriptRuntime/StackFrames.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
 namespace
@@ -127,6 +128,55 @@ TEST_F(ScriptInvokeTests, ExceptionRaisedInAMethodIsCapturedByInvoke)
         ASSERT_NE(e.As<System::InvalidOperationException>(), nullptr);
         EXPECT_EQ(e.As<System::ArgumentException>(), nullptr);
         EXPECT_EQ(Utf8(e.Get()->get_Message()), "gear jammed");
+    }
+}
+
+TEST_F(ScriptInvokeTests, ARaisedExceptionCarriesTheScriptFramesItWasRaisedIn)
+{
+    auto* object = do2rur_object_new(part);
+    void* args[] = {do2rur_string_new_wrapper("stuck")};
+    Do2rurMethod* fail = do2rur_class_get_method_from_name(part, "Fail", 1);
+    Do2rurMethod* describe = do2rur_class_get_method_from_name(part, "Describe", 0);
+    struct Case
+    {
+        const char* name;
+        bool insideDescribe;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"invoked by the engine", false, "Game.Part:Fail (System.String)\n"},
+        {"called from another script frame", true, "Game.Part:Fail (System.String)\nGame.Part:Describe ()\n"},
+    };
+    for (const Case& c : cases)
+    {
+        Do2rurObject* exception = nullptr;
+        if (c.insideDescribe)
+        {
+            plat::do2rur::InvokeFrame outer(describe);
+            do2rur_runtime_invoke(fail, object, args, &exception);
+            EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), "Game.Part:Describe ()\n");
+        }
+        else
+        {
+            do2rur_runtime_invoke(fail, object, args, &exception);
+        }
+        ASSERT_NE(exception, nullptr) << c.name;
+        EXPECT_EQ(Utf8(static_cast<System::Exception*>(exception)->get_StackTrace()), c.trace) << c.name;
+        EXPECT_EQ(plat::do2rur::FormatCurrentStackTrace(), "") << c.name;
+    }
+
+    // Raised again from elsewhere, the exception keeps the frames of its first raise.
+    Do2rurObject* first = nullptr;
+    do2rur_runtime_invoke(fail, object, args, &first);
+    ASSERT_NE(first, nullptr);
+    plat::do2rur::InvokeFrame elsewhere(describe);
+    try
+    {
+        do2rur_raise_exception(first);
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        EXPECT_EQ(Utf8(e.Get()->get_StackTrace()), "Game.Part:Fail (System.String)\n");
     }
 }
 

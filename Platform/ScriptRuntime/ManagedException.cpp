@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Platform/ScriptRuntime/StackFrames.h"
 
 namespace plat::do2rur
 {
@@ -36,6 +37,13 @@ void Throw(System::Exception* exception)
 {
     if (exception == nullptr)
         exception = NewCoreException("System", "NullReferenceException", nullptr);
+    // The trace is taken where the exception is first raised; raising it again keeps it.
+    if (exception->_stackTraceString == nullptr)
+    {
+        const std::string trace = FormatCurrentStackTrace();
+        if (!trace.empty())
+            exception->_stackTraceString = System::String::New(trace.c_str());
+    }
     throw ManagedException(exception);
 }
 

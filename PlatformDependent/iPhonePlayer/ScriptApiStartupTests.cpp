@@ -104,6 +104,8 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         const std::string output = harness.StdoutText();
         EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun)), std::string::npos) << output;
         EXPECT_NE(output.find("Pit crew waited 0.5"), std::string::npos) << output;
+        // Each with the script frames it was logged from.
+        EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun) + "\nGarage.PitCrew:Start ()\n"), std::string::npos) << output;
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -10,6 +10,8 @@
 
 namespace
 {
+AddComponentRulesHook s_AddComponentRules = nullptr;
+
 void SetError(EngineString* error, const EngineString& message)
 {
     if (error != nullptr)
@@ -135,8 +137,15 @@ Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo*
     return component;
 }
 
+void SetAddComponentRulesHook(AddComponentRulesHook hook)
+{
+    s_AddComponentRules = hook;
+}
+
 Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error)
 {
+    if (s_AddComponentRules != nullptr)
+        return s_AddComponentRules(gameObject, type, error);
     if (gameObject.IsBeingDestroyed())
     {
         SetError(error, EngineString("Can't add component to object that is being destroyed."));

@@ -3,9 +3,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Utilities/EngineString.h"
 
-// Making and unmaking game objects and components from code. The add-component rule tables
-// (required, conflicting and multiple components) are not built yet: only the checks that
-// need no table run.
+// Making and unmaking game objects and components from code. The add-component rules
+// (required, conflicting and multiple components) live in the game code above this library:
+// once their hook is installed, AddComponent (and so AddComponentByName and the creation of
+// game objects with components) goes through them; without it only the checks that need no
+// table run.
+
+using AddComponentRulesHook = Zizav::Component* (*)(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error);
+// Null removes the hook.
+void SetAddComponentRulesHook(AddComponentRulesHook hook);
 
 // Creates, appends, resets and initializes a component; no rule is checked, no message sent.
 Zizav::Component* AddComponentUnchecked(GameObject& gameObject, const RuntimeTypeInfo* type);

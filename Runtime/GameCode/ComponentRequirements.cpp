@@ -500,6 +500,19 @@ Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* ty
     return last;
 }
 
+namespace
+{
+Zizav::Component* AddComponentWithRules(GameObject& gameObject, const RuntimeTypeInfo* type, EngineString* error)
+{
+    return AddComponent(gameObject, type, nullptr, error);
+}
+}
+
+void InstallComponentRules()
+{
+    SetAddComponentRulesHook(&AddComponentWithRules);
+}
+
 Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, Object* script, EngineString* error)
 {
     const ScriptComponentRules* rules = s_ScriptRules;

@@ -96,6 +96,9 @@ Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* ty
 // Creates one component; a script component receives its script (from the asset when given,
 // else from the class) before its reset, and null is answered when that destroyed it.
 Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo* type, ScriptingClassPtr scriptClass, Object* script, EngineString* error);
+// Makes the object model's AddComponent (and AddComponentByName) go through these rules; the
+// engine's start-up calls it. Remove with SetAddComponentRulesHook(nullptr).
+void InstallComponentRules();
 // For objects made in code outside a game object (a new font): Reset, ResetOnAdd, then
 // OnLoaded with mode 0.
 void ResetObjectToDefaults(Object& object);

@@ -395,6 +395,41 @@ TEST_F(ComponentRequirementsTests, AddingCreatesTheRequiredComponentsFirst)
     EXPECT_EQ((Names {"Transform", "Rigidbody", "HingeJoint", "HingeJoint"}), ComponentNames(*player));
 }
 
+TEST_F(ComponentRequirementsTests, InstalledRulesGovernTheObjectModelsAdditions)
+{
+    struct Case
+    {
+        const char* name;
+        bool installed;
+        Names components;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"without the hook", false, {"Transform", "SpriteRenderer", "MeshRenderer"}, ""},
+        {"with the hook", true, {"Transform", "SpriteRenderer"}, "Can't add component 'MeshRenderer' to Player because it conflicts with the existing 'SpriteRenderer' derived component!"},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = MakeObject("Player");
+        Attach<RuleSpriteRenderer>(gameObject);
+        if (c.installed)
+            InstallComponentRules();
+        EngineString error;
+        AddComponentByName(gameObject, "ZizavEngine.MeshRenderer", &error);
+        SetAddComponentRulesHook(nullptr);
+        EXPECT_EQ(c.components, ComponentNames(gameObject)) << c.name;
+        EXPECT_STREQ(c.error, error.c_str()) << c.name;
+    }
+
+    // Requirements come first through the object model's call as well.
+    InstallComponentRules();
+    GameObject& jointed = MakeObject("Jointed");
+    EngineString error;
+    EXPECT_NE(nullptr, AddComponent(jointed, FindRuntimeTypeByName("HingeJoint"), &error));
+    SetAddComponentRulesHook(nullptr);
+    EXPECT_EQ((Names {"Transform", "Rigidbody", "HingeJoint"}), ComponentNames(jointed));
+}
+
 TEST_F(ComponentRequirementsTests, RefusedAdditionCreatesNothing)
 {
     Attach<RuleSpriteRenderer>(*player);

@@ -38,10 +38,34 @@ NuboScript::NuboScript(MemLabelId label, ObjectCreationMode mode)
 
 NuboScript::~NuboScript() = default;
 
+// Files of class version 1 name the assembly by an identifier instead of its file name. Files
+// this system wrote before it stored the class version also read as version 1: they hold the
+// assembly name, which is read when there is no identifier.
+void NuboScript::ReadAssemblyIdentifier(CheckedReadTransfer& transfer)
+{
+    EngineString identifier(kMemString);
+    transfer.Transfer(identifier, "m_AssemblyIdentifier");
+    if (identifier.empty())
+        transfer.Transfer(m_AssemblyName, "m_AssemblyName", kScriptFieldMetaFlags);
+    else if (identifier == "Zizav Engine Special")
+    {
+        m_AssemblyName = "ZizavEngine.dll";
+        m_Namespace = "ZizavEngine";
+    }
+    else if (identifier == "Zizav Editor Special")
+    {
+        m_AssemblyName = "ZizavEditor.dll";
+        m_Namespace = "ZizavEditor";
+    }
+    else
+        m_AssemblyName = EngineString("Assembly - ") + identifier + ".dll";
+}
+
 template<class TransferFunction>
 void NuboScript::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.SetVersion(4);
     constexpr TransferKind kind = TransferFunction::kKind;
     if constexpr (kind != TransferKind::kRemapPPtr)
     {
@@ -53,7 +77,15 @@ void NuboScript::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Namespace, "m_Namespace", kScriptFieldMetaFlags);
         if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kBinaryWrite)
             transfer.Align();
-        transfer.Transfer(m_AssemblyName, "m_AssemblyName", kScriptFieldMetaFlags);
+        if constexpr (kind == TransferKind::kCheckedRead)
+        {
+            if (transfer.FileVersionAtMost(1))
+                ReadAssemblyIdentifier(transfer);
+            else
+                transfer.Transfer(m_AssemblyName, "m_AssemblyName", kScriptFieldMetaFlags);
+        }
+        else
+            transfer.Transfer(m_AssemblyName, "m_AssemblyName", kScriptFieldMetaFlags);
         if constexpr (kind == TransferKind::kBinaryRead || kind == TransferKind::kBinaryWrite)
             transfer.Align();
         transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", kEditorFlagMetaFlags);

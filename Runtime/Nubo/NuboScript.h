@@ -46,6 +46,8 @@ public:
     void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
 
 private:
+    void ReadAssemblyIdentifier(CheckedReadTransfer& transfer);
+
     int32_t m_ExecutionOrder;
     Hash128 m_PropertiesHash;
     NuboScriptCache* m_ScriptCache;

@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/SceneBindings.h"
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Scripting/BuiltinResourceManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
@@ -108,6 +110,12 @@ void Resources_UnloadAsset(ScriptingObjectPtr assetToUnload)
     Scripting::UnloadAssetFromScript(assetToUnload != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(assetToUnload) : nullptr);
 }
 
+// Script references count: an asset a script still holds stays.
+ScriptingObjectPtr Resources_UnloadUnusedAssets()
+{
+    return Scripting::WrapAsyncOperation(UnloadUnusedAssetsOperation::Queue(true));
+}
+
 ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr systemType, ScriptingStringPtr path)
 {
     const EngineString name = ScriptingStringToCoreString(path);
@@ -124,4 +132,5 @@ void RegisterResourcesInternalCalls()
     scripting_add_internal_call("ZizavEngine.Resources::LoadAll", reinterpret_cast<const void*>(&Resources_LoadAll));
     scripting_add_internal_call("ZizavEngine.Resources::GetBuiltinResource", reinterpret_cast<const void*>(&Resources_GetBuiltinResource));
     scripting_add_internal_call("ZizavEngine.Resources::UnloadAsset", reinterpret_cast<const void*>(&Resources_UnloadAsset));
+    scripting_add_internal_call("ZizavEngine.Resources::UnloadUnusedAssets", reinterpret_cast<const void*>(&Resources_UnloadUnusedAssets));
 }

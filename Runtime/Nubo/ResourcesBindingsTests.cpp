@@ -3,8 +3,10 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -137,5 +139,39 @@ TEST_F(ResourcesBindingsTests, UnloadAssetFreesAssetsAndRefusesSceneObjectsGameO
     Resources::UnloadAsset(static_cast<ZizavEngine::Object*>(data));
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
     EXPECT_EQ(static_cast<ZizavEngine::Object*>(data)->GetCachedPtr(), nullptr);
+}
+}
+
+namespace
+{
+TEST_F(ResourcesBindingsTests, UnloadUnusedAssetsKeepsWhatScriptsHoldAndDeletesTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        bool heldByScript;
+    };
+    const Case cases[] = {{"script-held", true}, {"unreferenced", false}};
+    int32_t prefabs[2] = {0, 0};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        GameObject& prefab = MakeObject(cases[i].name);
+        Object::SetPersistentFlag(&prefab, true);
+        Object::SetPersistentFlag(&prefab.GetTransform(), true);
+        if (cases[i].heldByScript)
+        {
+            ASSERT_NE(Scripting::ScriptingWrapperFor(&prefab), nullptr);
+        }
+        prefabs[i] = prefab.GetInstanceID();
+    }
+
+    ZizavEngine::AsyncOperation* operation = Resources::UnloadUnusedAssets();
+    ASSERT_NE(operation, nullptr);
+    EXPECT_FALSE(operation->get_isDone());
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->get_isDone());
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Object::IDToPointer(prefabs[i]) != nullptr, cases[i].heldByScript) << cases[i].name;
+    DeletePreloadManager();
 }
 }

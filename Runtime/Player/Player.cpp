@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GameCode/BatchDelete.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Files/FilePaths.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -81,6 +82,7 @@ bool DefaultInitializeEngineNoGraphics()
         // Hierarchies are deleted on their own thread from here to the engine's clean-up.
         StartBatchDeleteThread();
     }
+    InstallComponentRules();
     RegisterCorePlayerLoopCallbacks();
     RegisterApplicationFrameRateInternalCalls();
     RegisterCameraInternalCalls();
@@ -136,6 +138,7 @@ void DefaultCleanupEngine()
     DestroyAsyncUploadManager();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
+    SetAddComponentRulesHook(nullptr);
 }
 
 void DefaultDestroyPersistentManager()

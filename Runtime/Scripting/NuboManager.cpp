@@ -1,6 +1,8 @@
 #include "Runtime/Scripting/NuboManager.h"
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(NuboManager)
@@ -81,7 +83,10 @@ void NuboManager::OnLoaded(int mode)
         if (Do2rurAssembly* assembly = do2rur_domain_assembly_open(domain, m_AssemblyNames[i].c_str()))
             m_Images[i] = do2rur_assembly_get_image(assembly);
     }
+    SetStackTraceHook(&ExtractScriptStackTraceForLog);
 }
+
+NuboManager::~NuboManager() { SetStackTraceHook(nullptr); }
 
 NuboManager* GetNuboManagerPtr()
 {

@@ -29,7 +29,10 @@ public:
     };
 
     NuboManager(MemLabelId label, ObjectCreationMode mode);
+    // Takes the log's script stack-trace hook out again.
+    ~NuboManager() override;
 
+    // Opens the assemblies, then lets the log attach script stack traces to its entries.
     void OnLoaded(int mode) override;
 
     // The image of the assembly at the position, null when it did not open.

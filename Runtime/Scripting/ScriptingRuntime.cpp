@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
+#include "Runtime/Logging/LogAssert.h"
+
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Scripting/ScriptingRegistration.h"
 
@@ -25,5 +27,6 @@ bool ScriptingRuntimeInit(const EngineString& configFolder, const EngineString& 
 
 void ScriptingRuntimeCleanup()
 {
+    SetStackTraceHook(nullptr);
     do2rur_shutdown();
 }

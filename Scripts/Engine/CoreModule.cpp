@@ -1,8 +1,10 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/StackFrames.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
+#include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/Graphics.h"
@@ -110,6 +112,8 @@ System::String* StackTraceUtility::ExtractStringFromExceptionInternal(System::Ob
         if (System::String* own = e->get_StackTrace())
             trace += own->ToUtf8();
     }
+    // The frames between the engine and this call follow the exception's own.
+    trace += plat::do2rur::FormatCurrentStackTrace(1);
     *message = System::String::New(text.c_str());
     *stackTrace = System::String::New(trace.c_str());
     return *message;
@@ -120,9 +124,10 @@ System::String* StackTraceUtility::PostprocessStacktrace(System::String* stackTr
     return stackTrace != nullptr ? stackTrace : System::String::New("");
 }
 
+// The engine invokes this by name, so its own frame is the innermost and is skipped.
 System::String* StackTraceUtility::ExtractStackTrace()
 {
-    return System::String::New("");
+    return System::String::New(plat::do2rur::FormatCurrentStackTrace(1).c_str());
 }
 
 namespace
@@ -185,6 +190,12 @@ Object* Resources::GetBuiltinResource(System::Type* systemType, System::String* 
     return icall(systemType, path);
 }
 
+AsyncOperation* Resources::UnloadUnusedAssets()
+{
+    DO2RUR_ICALL(AsyncOperation * (*)(), "ZizavEngine.Resources::UnloadUnusedAssets()");
+    return icall();
+}
+
 void Resources::UnloadAsset(ZizavEngine::Object* assetToUnload)
 {
     DO2RUR_ICALL(void (*)(ZizavEngine::Object*), "ZizavEngine.Resources::UnloadAsset(ZizavEngine.Object)");
@@ -223,6 +234,7 @@ DO2RUR_DEFINE(ZizavEngine::Transform, "ZizavEngine.CoreModule.dll", "ZizavEngine
 DO2RUR_DEFINE(ZizavEngine::DebugLogHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DebugLogHandler")
 DO2RUR_DEFINE(ZizavEngine::Logger, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Logger")
 DO2RUR_DEFINE(ZizavEngine::Debug, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Debug")
+DO2RUR_DEFINE(ZizavEngineInternal::FloatLimits, "ZizavEngine.CoreModule.dll", "ZizavEngineInternal", "FloatLimits")
 DO2RUR_DEFINE(ZizavEngine::Mathf, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Mathf")
 DO2RUR_DEFINE(ZizavEngine::Time, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Time")
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefs, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefs")
@@ -263,7 +275,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
     RegisterKeepWaitingClasses(a);
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
-    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<Time>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<Mathf>();
+    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<Time>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<AssetBundle>().Reg<Camera>().Reg<Display>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();

@@ -8,12 +8,55 @@
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+
+namespace ZizavEngineInternal
+{
+volatile float FloatLimits::MinNormal = 0.0f;
+volatile float FloatLimits::MinDenormal = 0.0f;
+volatile bool FloatLimits::FlushToZeroEnabled = false;
+
+// The fields are volatile: each store is preceded by a full barrier.
+void FloatLimits::StaticConstructor()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    MinNormal = 1.17549435e-38f;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    MinDenormal = 1.4e-45f;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    FlushToZeroEnabled = true;
+}
+
+void FloatLimits::EnsureInitialized()
+{
+    static std::once_flag once;
+    std::call_once(once, &FloatLimits::StaticConstructor);
+}
+}
 
 namespace ZizavEngine
 {
+volatile float Mathf::Epsilon = 0.0f;
+
+void Mathf::StaticConstructor()
+{
+    using ZizavEngineInternal::FloatLimits;
+    FloatLimits::EnsureInitialized();
+    const float epsilon = FloatLimits::FlushToZeroEnabled ? FloatLimits::MinNormal : FloatLimits::MinDenormal;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    Epsilon = epsilon;
+}
+
+void Mathf::EnsureInitialized()
+{
+    static std::once_flag once;
+    std::call_once(once, &Mathf::StaticConstructor);
+}
+
 namespace
 {
 std::int32_t FloatBits(float f)

@@ -7,6 +7,26 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Scripts/Engine/MathTypes.h"
 
+// ZizavEngineInternal.FloatLimits: the float limits the maths classes build on, written once
+// by the static constructor before the first use.
+namespace ZizavEngineInternal
+{
+class FloatLimits : public System::Object
+{
+    DO2RUR_CLASS(FloatLimits, System::Object)
+public:
+    static volatile float MinNormal;
+    static volatile float MinDenormal;
+    static volatile bool FlushToZeroEnabled;
+    // Runs the static constructor on the first call only; safe from any thread.
+    static void EnsureInitialized();
+    DO2RUR_END
+
+private:
+    static void StaticConstructor();
+};
+}
+
 // ZizavEngine.Mathf: single-precision helpers, each sum and product rounded on its own in the
 // written order; the elementary functions go through double and narrow the result.
 namespace ZizavEngine
@@ -15,8 +35,15 @@ class Mathf : public System::Object
 {
     DO2RUR_CLASS(Mathf, System::Object)
 public:
-    // The smallest normal float: this system flushes denormals to zero.
-    static constexpr float Epsilon = 1.17549435e-38f;
+    // The smallest normal float when denormals flush to zero (as here), else the smallest
+    // denormal; set by the static constructor from FloatLimits.
+    static volatile float Epsilon;
+    static void EnsureInitialized();
+    static float GetEpsilon()
+    {
+        EnsureInitialized();
+        return Epsilon;
+    }
     static constexpr float Deg2Rad = 0.017453292f;
     static constexpr float Rad2Deg = 57.29578f;
 
@@ -160,7 +187,7 @@ public:
         return a + delta * Clamp01(t);
     }
     DO2RUR_METHOD(LerpAngle)
-    static bool Approximately(float a, float b) { return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f); }
+    static bool Approximately(float a, float b) { return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), GetEpsilon() * 8.0f); }
     DO2RUR_METHOD(Approximately)
 
     static std::int32_t ClosestPowerOfTwo(std::int32_t value);
@@ -192,6 +219,9 @@ public:
         return static_cast<std::int32_t>(value);
     }
     DO2RUR_END
+
+private:
+    static void StaticConstructor();
 };
 
 // The static members of ZizavEngine.Vector3 (the value type's layout stays its three fields).
@@ -228,7 +258,7 @@ struct Vector3Math
     static Vector3 Project(Vector3 v, Vector3 onNormal)
     {
         const float s = Dot(onNormal, onNormal);
-        if (s < Mathf::Epsilon)
+        if (s < Mathf::GetEpsilon())
             return Vector3 {0, 0, 0};
         const float dot = Dot(v, onNormal);
         return Vector3 {onNormal.x * dot / s, onNormal.y * dot / s, onNormal.z * dot / s};

@@ -30,6 +30,17 @@ TEST(Mathf, ClampLerpAndAnglesFollowTheirEdgeRules)
     EXPECT_TRUE(Mathf::Approximately(0.0f, 9e-38f));
 }
 
+TEST(Mathf, EpsilonIsTheSmallestNormalFloatFromTheFloatLimits)
+{
+    using ZizavEngineInternal::FloatLimits;
+    const float epsilon = Mathf::GetEpsilon();
+    EXPECT_TRUE(FloatLimits::FlushToZeroEnabled);
+    EXPECT_EQ(FloatLimits::MinNormal, std::numeric_limits<float>::min());
+    EXPECT_EQ(FloatLimits::MinDenormal, std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(epsilon, std::numeric_limits<float>::min());
+    EXPECT_EQ(epsilon * 8.0f, 9.403955e-38f);
+}
+
 TEST(Mathf, ResultsAreBitExactToSinglePrecisionInTheWrittenOrder)
 {
     struct Case

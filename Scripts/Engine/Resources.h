@@ -3,6 +3,11 @@
 #include "Platform/ScriptRuntime/CoreTypes.h"
 #include "Scripts/Engine/Object.h"
 
+namespace ZizavEngine
+{
+class AsyncOperation;
+}
+
 // ZizavEngine.Resources: assets by path, from the project's resources or the engine's own.
 namespace ZizavEngine
 {
@@ -29,6 +34,10 @@ public:
     // game objects and components are refused with a logged error.
     static void UnloadAsset(ZizavEngine::Object* assetToUnload);
     DO2RUR_METHOD(UnloadAsset)
+    // Deletes, over the next frames, the assets nothing (scenes, managers, bundles, scripts)
+    // references any more.
+    static AsyncOperation* UnloadUnusedAssets();
+    DO2RUR_METHOD(UnloadUnusedAssets)
     DO2RUR_END
 
 private:

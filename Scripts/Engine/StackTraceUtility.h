@@ -14,7 +14,7 @@ public:
     // The trace as the log shows it; traces are passed through unchanged.
     static System::String* PostprocessStacktrace(System::String* stackTrace, bool stripEngineInternalInformation);
     DO2RUR_METHOD(PostprocessStacktrace)
-    // The script frames of the calling thread; this runtime records none.
+    // The script frames of the calling thread, innermost first, below this call.
     static System::String* ExtractStackTrace();
     DO2RUR_METHOD(ExtractStackTrace)
     DO2RUR_END

@@ -1,0 +1,155 @@
+#include "Runtime/GameCode/UnloadUnusedAssets.h"
+
+#include "Runtime/GameCode/GameCodeTesting.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// A scene component or asset that references one object.
+class HoldingComponent : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(HoldingComponent, Zizav::Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    HoldingComponent(MemLabelId label, ObjectCreationMode mode)
+        : Zizav::Component(label, mode) {}
+    PPtr<Object> target;
+};
+
+template<class TransferFunction>
+void HoldingComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(target, "m_Target");
+}
+IMPLEMENT_OBJECT_SERIALIZE(HoldingComponent)
+
+class HeldAsset : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(HeldAsset, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    HeldAsset(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode) {}
+    PPtr<Object> target;
+};
+
+template<class TransferFunction>
+void HeldAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(target, "m_Target");
+}
+IMPLEMENT_OBJECT_SERIALIZE(HeldAsset)
+}
+RuntimeTypeInfo HoldingComponent::s_RuntimeTypeInfo;
+RuntimeTypeInfo HeldAsset::s_RuntimeTypeInfo;
+
+namespace
+{
+std::string s_Console;
+
+int RecordConsole(int, const char* format, va_list args)
+{
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, args);
+    s_Console += text;
+    return 0;
+}
+
+class UnloadUnusedAssetsTests : public GameCodeTest
+{
+protected:
+    void RegisterMoreClasses() override
+    {
+        RegisterObjectClass<HoldingComponent>(5501, "HoldingComponent");
+        RegisterObjectClass<HeldAsset>(5502, "HeldAsset");
+    }
+    void SetUp() override
+    {
+        GameCodeTest::SetUp();
+        s_Console.clear();
+        SetConsoleHook(&RecordConsole);
+    }
+    void TearDown() override
+    {
+        SetConsoleHook(nullptr);
+        GameCodeTest::TearDown();
+    }
+
+    HeldAsset& MakeAsset(Object* target = nullptr)
+    {
+        HeldAsset* asset = CreateObjectOfType<HeldAsset>();
+        asset->target = target;
+        return *asset;
+    }
+    HoldingComponent& Hold(GameObject& gameObject, Object* target)
+    {
+        HoldingComponent* component = CreateObjectOfType<HoldingComponent>();
+        component->target = target;
+        gameObject.AddComponentInternal(component);
+        return *component;
+    }
+    static bool Alive(int32_t instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
+};
+
+TEST_F(UnloadUnusedAssetsTests, AssetsReachedFromTheSceneStayAndTheOthersGo)
+{
+    GameObject& holder = MakeObject("Holder");
+    HeldAsset& deep = MakeAsset();
+    HeldAsset& reached = MakeAsset(&deep);
+    HoldingComponent& component = Hold(holder, &reached);
+    HeldAsset& loose = MakeAsset();
+    HeldAsset& kept = MakeAsset();
+    kept.SetHideFlags(kHideFlagDontUnloadUnusedAsset);
+    GameObject& empty = MakeObject("Empty");
+    const int32_t ids[] = {deep.GetInstanceID(), reached.GetInstanceID(), loose.GetInstanceID(), kept.GetInstanceID(), empty.GetInstanceID()};
+
+    CollectUnusedAssets(false);
+    EXPECT_TRUE(Alive(ids[0]));
+    EXPECT_TRUE(Alive(ids[1]));
+    EXPECT_FALSE(Alive(ids[2]));
+    EXPECT_TRUE(Alive(ids[3]));
+    EXPECT_TRUE(Alive(ids[4]));
+    EXPECT_NE(s_Console.find("\nUnloading 1 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos) << s_Console;
+    EXPECT_NE(s_Console.find("Total: "), std::string::npos);
+    EXPECT_NE(s_Console.find(" ms (FindLiveObjects: "), std::string::npos);
+
+    // Once the renderer lets go, the next collection takes the chain.
+    component.target = nullptr;
+    s_Console.clear();
+    CollectUnusedAssets(false);
+    EXPECT_FALSE(Alive(ids[0]));
+    EXPECT_FALSE(Alive(ids[1]));
+    EXPECT_NE(s_Console.find("\nUnloading 2 unused Assets"), std::string::npos) << s_Console;
+}
+
+TEST_F(UnloadUnusedAssetsTests, AnUnreferencedPrefabGoesWithItsComponentsAndAReferencedOneStays)
+{
+    struct Case
+    {
+        const char* name;
+        bool referencedFromScene;
+    };
+    const Case cases[] = {{"unreferenced", false}, {"referenced", true}};
+    for (const Case& c : cases)
+    {
+        GameObject& prefab = MakeObject("Prefab");
+        GameObject& child = MakeObject("Child", &prefab.GetTransform());
+        HeldAsset& asset = MakeAsset();
+        HoldingComponent& held = Hold(child, &asset);
+        for (Object* part : {static_cast<Object*>(&prefab), static_cast<Object*>(&prefab.GetTransform()), static_cast<Object*>(&child), static_cast<Object*>(&child.GetTransform()), static_cast<Object*>(&held)})
+            Object::SetPersistentFlag(part, true);
+        GameObject& scene = MakeObject("Scene");
+        Hold(scene, c.referencedFromScene ? &prefab : nullptr);
+        const int32_t parts[] = {prefab.GetInstanceID(), child.GetTransform().GetInstanceID(), held.GetInstanceID(), asset.GetInstanceID()};
+
+        CollectUnusedAssets(false);
+        for (int32_t id : parts)
+            EXPECT_EQ(c.referencedFromScene, Alive(id)) << c.name << " " << id;
+    }
+}
+}

@@ -1,0 +1,106 @@
+#include "Runtime/Nubo/NuboScript.h"
+
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectReading.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A script asset as files of class version 1 stored it: the assembly by its identifier.
+class VersionOneScript : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(VersionOneScript, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    VersionOneScript(MemLabelId label, ObjectCreationMode mode)
+        : NamedObject(label, mode) {}
+    EngineString className;
+    EngineString assemblyIdentifier;
+    EngineString assemblyName;
+};
+
+template<class TransferFunction>
+void VersionOneScript::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(className, "m_ClassName");
+    transfer.Align();
+    transfer.Transfer(assemblyIdentifier, "m_AssemblyIdentifier");
+    transfer.Align();
+    transfer.Transfer(assemblyName, "m_AssemblyName");
+    transfer.Align();
+}
+IMPLEMENT_OBJECT_SERIALIZE(VersionOneScript)
+}
+RuntimeTypeInfo VersionOneScript::s_RuntimeTypeInfo;
+
+namespace
+{
+class NuboScriptTests : public NuboTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        NuboTest::RegisterTestClasses();
+        RegisterObjectClass<VersionOneScript>(5601, "VersionOneScript");
+    }
+};
+
+TEST_F(NuboScriptTests, VersionOneAssemblyIdentifiersBecomeAssemblyNames)
+{
+    struct Case
+    {
+        const char* identifier;
+        const char* assembly;
+        const char* nameSpace;
+    };
+    const Case cases[] = {
+        {"Zizav Engine Special", "ZizavEngine.dll", "ZizavEngine"},
+        {"Zizav Editor Special", "ZizavEditor.dll", "ZizavEditor"},
+        {"Garage", "Assembly - Garage.dll", ""},
+        // Written before the class version was stored: the assembly name as it is.
+        {"", "Garage.dll", ""},
+    };
+    for (const Case& c : cases)
+    {
+        VersionOneScript* old = CreateObjectOfType<VersionOneScript>();
+        old->className = "Mover";
+        old->assemblyIdentifier = c.identifier;
+        old->assemblyName = "Garage.dll";
+        TypeTree stored(kMemTempAlloc);
+        BuildTypeTreeOfObject(*old, stored, 0);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBytes(*old, bytes, 0);
+
+        NuboScript* script = CreateObjectOfType<NuboScript>();
+        MemoryCacheReader reader(bytes);
+        CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+        script->TransferSafeRead(transfer);
+        transfer.Finish();
+        EXPECT_EQ(script->GetClassName(), "Mover") << c.identifier;
+        EXPECT_EQ(script->GetAssemblyName(), c.assembly) << c.identifier;
+        EXPECT_EQ(script->GetNamespace(), c.nameSpace) << c.identifier;
+    }
+
+    // A current file keeps its assembly name as stored.
+    NuboScript* current = CreateObjectOfType<NuboScript>();
+    current->SetNames("Garage.dll", "Garage", "Mover");
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(*current, stored, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(*current, bytes, 0);
+    NuboScript* read = CreateObjectOfType<NuboScript>();
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    read->TransferSafeRead(transfer);
+    transfer.Finish();
+    EXPECT_EQ(read->GetAssemblyName(), "Garage.dll");
+    EXPECT_EQ(read->GetNamespace(), "Garage");
+}
+}
