@@ -43,10 +43,37 @@ MediaResourceLoaderDelegate* MediaAsset::ResourceLoaderDelegate() const
     return m_Delegate;
 }
 
-void MediaAsset::FailNextLoads(const std::string& key, int count)
+namespace
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_FailLoads[key] = count;
+struct FailedLoads
+{
+    std::mutex mutex;
+    std::map<std::string, std::map<std::string, int>> byURL;
+};
+
+FailedLoads& GetFailedLoads()
+{
+    static FailedLoads loads;
+    return loads;
+}
+
+bool TakeFailedLoad(const std::string& url, const std::string& key)
+{
+    FailedLoads& loads = GetFailedLoads();
+    std::lock_guard<std::mutex> lock(loads.mutex);
+    auto found = loads.byURL.find(url);
+    if (found == loads.byURL.end() || found->second[key] <= 0)
+        return false;
+    --found->second[key];
+    return true;
+}
+}
+
+void MediaAsset::FailNextLoads(const std::string& url, const std::string& key, int count)
+{
+    FailedLoads& loads = GetFailedLoads();
+    std::lock_guard<std::mutex> lock(loads.mutex);
+    loads.byURL[url][key] = count;
 }
 
 bool MediaAsset::ReadHeader(std::string* error)
@@ -74,13 +101,9 @@ void MediaAsset::LoadValuesAsynchronously(const std::vector<std::string>& keys, 
         m_Error = error;
         for (const std::string& key : keys)
         {
-            int& failures = m_FailLoads[key];
             bool known = key == "tracks" || key == "playable" || key == "duration";
-            if (failures > 0)
-            {
-                --failures;
+            if (TakeFailedLoad(m_URL, key))
                 m_Status[key] = kStatusFailed;
-            }
             else
                 m_Status[key] = read && known ? kStatusLoaded : kStatusFailed;
         }

@@ -43,6 +43,8 @@ struct MediaTrack
     float estimatedDataRate = 0;
     uint32_t mediaSubtype = 0;
     bool hasAlpha = false;
+    // Bits per pixel of the coded format; 0 when unknown.
+    uint32_t depth = 0;
     // Audio: the stream description.
     uint32_t channelsPerFrame = 0;
     double sampleRate = 0;
@@ -89,8 +91,8 @@ public:
     std::vector<const MediaTrack*> TracksWithMediaType(MediaType type) const;
     const MediaTrack* TrackWithID(int32_t trackID) const;
 
-    // Test control: fail the next loads of a key.
-    void FailNextLoads(const std::string& key, int count);
+    // Test control: the next loads of the key by assets of this URL fail (new assets included).
+    static void FailNextLoads(const std::string& url, const std::string& key, int count);
 
 private:
     MediaAsset(std::string url, bool precise);
@@ -101,7 +103,6 @@ private:
     MediaResourceLoaderDelegate* m_Delegate = nullptr;
     mutable std::mutex m_Mutex;
     std::map<std::string, KeyStatus> m_Status;
-    std::map<std::string, int> m_FailLoads;
     std::string m_Error;
     bool m_HeaderRead = false;
     bool m_Playable = false;

@@ -1,6 +1,7 @@
 #include "Platform/Media/MediaClipWriter.h"
 
 #include "Platform/Core/PixelBuffer.h"
+#include "Platform/Media/MediaDecoder.h"
 
 extern "C"
 {
@@ -241,6 +242,7 @@ std::vector<uint8_t> MediaClipWriter::Encode(const MediaClipSpec& spec, std::str
         *error = "Bad clip size or rate";
         return {};
     }
+    QuietMediaLibraries();
     Muxer muxer;
     if (avformat_alloc_output_context2(&muxer.format, nullptr, "mp4", nullptr) < 0)
     {

@@ -100,6 +100,15 @@ std::string LocalPath(const std::string& url)
 }
 }
 
+void QuietMediaLibraries()
+{
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_QUIET);
+        return true;
+    }();
+    (void)quiet;
+}
+
 struct MediaDemuxer
 {
     AVFormatContext* format = nullptr;
@@ -118,6 +127,7 @@ struct MediaDemuxer
 
     bool Open(const std::shared_ptr<MediaAsset>& asset, std::string* error)
     {
+        QuietMediaLibraries();
         format = avformat_alloc_context();
         if (!format)
             return false;
@@ -358,6 +368,7 @@ bool ReadMediaTracks(const std::shared_ptr<MediaAsset>& asset, std::vector<Media
             track.nominalFrameRate = rate.den ? static_cast<float>(av_q2d(rate)) : 0.0f;
             const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(p->format));
             track.hasAlpha = descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
+            track.depth = descriptor ? static_cast<uint32_t>(av_get_bits_per_pixel(descriptor)) : 0;
             if (p->codec_id == AV_CODEC_ID_MPEG4)
                 track.mediaSubtype = kMediaSubtypeMPEG4Video;
             else if (p->codec_id == AV_CODEC_ID_H264)

@@ -48,6 +48,9 @@ private:
     std::unique_ptr<Codec> m_Codec;
 };
 
+// The libraries print nothing of their own (the player's output is its own).
+void QuietMediaLibraries();
+
 // Opens the container of an asset and reads its streams' descriptions.
 bool ReadMediaTracks(const std::shared_ptr<MediaAsset>& asset, std::vector<MediaTrack>* tracks, MediaTime* duration, std::string* error);
 }
