@@ -415,11 +415,10 @@ TEST_F(VideoPlaybackTests, ARoutedTrackPlaysThroughItsAudioSource)
     Advance(0.5);
     EXPECT_GT(entry.audioData->GetBufferedBytes(), 0u);
     manager->Update();
-    // The clip's tone is 44.1 kHz, mixed at 48 kHz without conversion: its measured frequency
-    // is scaled by 48/44.1.
+    // The clip's tone is at 44.1 kHz; the channel plays it at that rate into the 48 kHz mix.
     Mix(kRate / 10);
     const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(Mix(kRate / 5), 0);
-    EXPECT_NEAR(440.0 * 48000.0 / 44100.0, left.frequency, 6.0);
+    EXPECT_NEAR(440.0, left.frequency, 3.0);
     EXPECT_NEAR(0.5 / std::sqrt(2.0), left.rms, 0.05);
 
     // A seek drops what was buffered.
