@@ -9,7 +9,7 @@
 #include "Classes/ZizavAppController.h"
 #include "Classes/Zizav/DeviceSettings.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Classes/Zizav/FullScreenVideoPlayer.h"
+#include "Classes/FullScreenVideoPlayer.h"
 #include "Platform/Core/CrashReportClient.h"
 #include "Platform/Core/ProcessInfo.h"
 #include "Platform/Core/Symbols.h"
@@ -46,7 +46,7 @@ protected:
         ResetLaunchStoryboardName();
         ResetDeviceSettings();
         ResetTimeSinceStartup();
-        SetFullScreenVideoShowing(false);
+        ResetFullScreenVideo();
         plat::ResetCrashReportClient();
         plat::testing::GetFakeEngine().Reset();
         plat::testing::GetFakeEngine().onStartGraphics = [] {

@@ -6,7 +6,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/ZizavView.h"
 #include "Classes/Zizav/DisplayManager.h"
-#include "Classes/Zizav/FullScreenVideoPlayer.h"
+#include "Classes/FullScreenVideoPlayer.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Libraries/ValmoNotifications/LaunchNotificationRecords.h"
 #include "Platform/Core/Bundle.h"
@@ -60,6 +60,8 @@ void ShellPrintf(const char* format, ...)
 void RegisterShellClasses()
 {
     plat::RegisterClass("ZizavRenderingView", [] { return std::unique_ptr<plat::Object>(new ZizavRenderingView()); });
+    // Found only on devices that have the player kit.
+    PlayerViewController::Register();
     // A subclass registered under the name first keeps its place.
     if (plat::LookupClass("ZizavAppController") != nullptr)
         return;

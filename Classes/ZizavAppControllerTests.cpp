@@ -4,15 +4,21 @@
 #include "Classes/CrashReporter.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/ZizavView.h"
+#include "Classes/FullScreenVideoPlayer.h"
 #include "Classes/iPhone_Sensors.h"
 #include "Libraries/ValmoNotifications/LaunchNotificationRecords.h"
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Media/MediaClipWriter.h"
 #include "Platform/UI/Device.h"
 #include "Platform/UI/DisplayLink.h"
 #include "Platform/UI/Window.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace
 {
@@ -145,8 +151,21 @@ TEST_F(ShellTests, ResignActiveRendersTheLastFrameThenPausesAndShowsASnapshot)
 TEST_F(ShellTests, AnEngineAlreadyPausedStaysPausedAndTheVideoResumes)
 {
     ASSERT_TRUE(Start());
+    PlayerViewController::Register();
+    const plat::DeviceProfile original = plat::GetDeviceProfile();
+    plat::DeviceProfile withPlayerKit = original;
+    withPlayerKit.frameworks.insert(PlayerViewController::kFramework);
+    plat::SetDeviceProfile(withPlayerKit);
+    const std::string clip = std::filesystem::temp_directory_path() / ("cobble-shell-video-" + std::to_string(getpid()) + ".mp4");
+    std::string error;
+    ASSERT_TRUE(plat::MediaClipWriter::WriteFile(plat::MediaClipSpec {}, clip, &error)) << error;
+    ASSERT_TRUE(PlayFullScreenVideo("file://" + clip, 0, false, AVKitVideoPlayback::kGravityResizeAspect, false));
+    ASSERT_TRUE(H().RunTurns(5));
+    AVKitVideoPlayback* video = CurrentFullScreenVideo();
+    ASSERT_NE(nullptr, video);
+    ASSERT_TRUE(video->videoPlayer()->readyToPlay());
+    video->videoPlayer()->pause();
     Engine().pauseState = 2;
-    SetFullScreenVideoShowing(true);
     ForgetCalls();
     ASSERT_TRUE(H().ResignActive());
     EXPECT_EQ(Lines {"EngineSetFocus(0)"}, Calls());
@@ -155,8 +174,10 @@ TEST_F(ShellTests, AnEngineAlreadyPausedStaysPausedAndTheVideoResumes)
     EXPECT_EQ(nullptr, App().snapshotView());
     ASSERT_TRUE(H().BecomeActive());
     EXPECT_EQ((Lines {"EngineSetFocus(0)", "EngineSetFocus(1)"}), Calls());
-    EXPECT_EQ(1, FullScreenVideoResumeCount());
+    EXPECT_TRUE(video->videoPlayer()->isPlaying());
     EXPECT_TRUE(EngineIsPaused());
+    std::filesystem::remove(clip);
+    plat::SetDeviceProfile(original);
 }
 
 TEST_F(ShellTests, BackgroundBehaviourDecidesWhetherResigningPauses)

@@ -161,6 +161,10 @@ struct Channel::Impl
     bool isVirtual = false;
     ChannelCallback callback = nullptr;
     void* userData = nullptr;
+    // A generator played at another rate than the mixer's: the stereo frames read from it and
+    // not yet passed (the first is the one at the integer position), and the position past it.
+    std::vector<float> generatorFrames;
+    double generatorPhase = 0;
 };
 
 struct ChannelGroup::Impl
@@ -1229,6 +1233,40 @@ bool System::Impl::SampleFrame(Sound::Impl& s, unsigned frame, float* out)
     return true;
 }
 
+// Reads the generator at its own rate and interpolates its frames linearly to the mixer's.
+static void ResampleGenerator(Channel::Impl& c, DSP::Impl& d, float* out, unsigned frames, double step)
+{
+    std::vector<float>& buffered = c.generatorFrames;
+    if (buffered.empty())
+        buffered.assign(kOutputChannels, 0.0f);
+    const double end = c.generatorPhase + frames * step;
+    const size_t needed = static_cast<size_t>(std::floor(end)) + 2;
+    const size_t have = buffered.size() / kOutputChannels;
+    if (have < needed)
+    {
+        const unsigned more = static_cast<unsigned>(needed - have);
+        std::vector<float> in(static_cast<size_t>(more) * kOutputChannels, 0.0f);
+        std::vector<float> read(in.size(), 0.0f);
+        d.description.read(&d.state, in.data(), read.data(), more, kOutputChannels, kOutputChannels);
+        buffered.insert(buffered.end(), read.begin(), read.end());
+    }
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const double p = c.generatorPhase + i * step;
+        const size_t k = static_cast<size_t>(p);
+        const float t = static_cast<float>(p - static_cast<double>(k));
+        for (int ch = 0; ch < kOutputChannels; ++ch)
+        {
+            const float a = buffered[k * kOutputChannels + ch];
+            const float b = buffered[(k + 1) * kOutputChannels + ch];
+            out[i * kOutputChannels + ch] = a + (b - a) * t;
+        }
+    }
+    const size_t passed = static_cast<size_t>(end);
+    buffered.erase(buffered.begin(), buffered.begin() + static_cast<std::ptrdiff_t>(passed * kOutputChannels));
+    c.generatorPhase = end - static_cast<double>(passed);
+}
+
 void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch)
 {
     Channel::Impl& c = *channel->impl;
@@ -1284,9 +1322,15 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
         DSP::Impl& d = *c.dsp->impl;
         if (d.description.read == nullptr || c.isVirtual)
             return;
-        std::vector<float> in(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
-        std::vector<float> out(in.size(), 0.0f);
-        d.description.read(&d.state, in.data(), out.data(), frames, kOutputChannels, kOutputChannels);
+        std::vector<float> out(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+        const double step = static_cast<double>(c.frequency) / sampleRate;
+        if (std::fabs(step - 1.0) < 1e-9 || !(step > 0))
+        {
+            std::vector<float> in(out.size(), 0.0f);
+            d.description.read(&d.state, in.data(), out.data(), frames, kOutputChannels, kOutputChannels);
+        }
+        else
+            ResampleGenerator(c, d, out.data(), frames, step);
         for (unsigned i = first; i < last; ++i)
         {
             dest[i * 2] += out[i * 2] * left;

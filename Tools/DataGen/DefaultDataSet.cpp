@@ -36,6 +36,7 @@
 #include "Runtime/Scripting/ResourceManager.h"
 #include "Runtime/Scripting/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Platform/Media/MediaClipWriter.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -294,6 +295,32 @@ bool WriteFile(const EngineString& folder, const FileContent& content, EngineStr
         return false;
 
     return WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()), error);
+}
+
+// The clip of the data set after its header, padded with zeros to the clip's offset.
+bool WriteVideoResource(const EngineString& folder, EngineString* error)
+{
+    namespace Videos = Manifest::Videos;
+    plat::MediaClipSpec spec;
+    spec.width = Videos::kWidth;
+    spec.height = Videos::kHeight;
+    spec.framesPerSecond = Videos::kFramesPerSecond;
+    spec.frameCount = Videos::kFrameCount;
+    spec.audioChannels = Videos::kAudioChannels;
+    spec.sampleRate = Videos::kSampleRate;
+    spec.toneFrequency = Videos::kToneFrequency;
+    spec.toneAmplitude = Videos::kToneAmplitude;
+    std::string reason;
+    std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(spec, &reason);
+    if (clip.empty())
+    {
+        *error = EngineString("The video clip was not encoded: ") + reason.c_str();
+        return false;
+    }
+    std::vector<uint8_t> bytes(Videos::kClipOffset, 0);
+    std::copy(Videos::kResourceHeader, Videos::kResourceHeader + std::strlen(Videos::kResourceHeader), bytes.begin());
+    bytes.insert(bytes.end(), clip.begin(), clip.end());
+    return WriteBytes(folder + "/" + Videos::kResourceFile, bytes, error);
 }
 
 bool WriteBytes(const EngineString& path, const std::vector<uint8_t>& bytes, EngineString* error)
@@ -772,6 +799,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Textures::kStreamedResourceFile, streamedPixels, error);
     if (succeeded)
         succeeded = WriteBytes(EngineString(folder) + "/" + Manifest::Level::kSoundResourceFile, gameLevel.soundResource, error);
+    if (succeeded)
+        succeeded = WriteVideoResource(EngineString(folder), error);
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
 

@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioScriptClasses.h"
+#include "Modules/Audio/Public/VideoAudioData.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
@@ -170,6 +171,7 @@ void AudioSource::ApplyAll()
 
 void AudioSource::PreDestroyCleanup()
 {
+    CleanupVideoInputs();
     // The game object's other components may already be gone: touch only what is ours.
     if (SoundChannelInstance* channel = m_Channel.Get())
         channel->Stop();
@@ -543,6 +545,8 @@ void AudioSource::SetEffectsActive(bool active)
 void AudioSource::AddToManager()
 {
     AudioManager* manager = SourceAudio();
+    if (manager != nullptr && !m_VideoInputs.empty())
+        RouteVideoInputs();
     if (manager == nullptr || !m_PlayOnAwake || !::IsPlaying())
         return;
     if (manager->GetFirstListener() != nullptr)
@@ -563,12 +567,62 @@ void AudioSource::RemoveFromManager()
 {
     Stop();
     ReleaseResources();
-    RemoveFromManagerIfIdle();
+    for (ListNode<VideoAudioData>* node = m_VideoInputs.begin(); node != m_VideoInputs.end(); node = node->GetNext())
+        if (SoundChannelInstance* channel = node->GetData()->GetChannel().Get())
+            channel->setMute(true);
+    RemoveFromManagerIfIdle(true);
 }
 
-void AudioSource::RemoveFromManagerIfIdle()
+VideoAudioData* AudioSource::CreateVideoAudioInput(uint16_t channels, uint32_t sampleRate)
 {
-    if (m_Channel.IsValid())
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr || channels == 0 || sampleRate == 0)
+        return nullptr;
+    CreateChannelGroups();
+    VideoAudioData* data = new VideoAudioData(channels, sampleRate);
+    if (!data->CreateOutput(manager->GetFMODSystem(), *manager->GetSoundManager()))
+    {
+        delete data;
+        return nullptr;
+    }
+    m_VideoInputs.push_back(data->m_Node);
+    if (SoundChannelInstance* channel = data->GetChannel().Get())
+        channel->setChannelGroup(m_DryGroup);
+    ApplyFilters();
+    ApplyAll();
+    if (SoundChannelInstance* channel = data->GetChannel().Get())
+        UpdateChannel(*channel);
+    manager->AddActiveSource(this);
+    return data;
+}
+
+void AudioSource::RouteVideoInputs()
+{
+    CreateChannelGroups();
+    RefreshCache();
+    for (ListNode<VideoAudioData>* node = m_VideoInputs.begin(); node != m_VideoInputs.end(); node = node->GetNext())
+        if (SoundChannelInstance* channel = node->GetData()->GetChannel().Get())
+        {
+            channel->setChannelGroup(m_DryGroup);
+            UpdateChannel(*channel);
+            channel->setMute(m_Mute);
+        }
+    ApplyFilters();
+    ApplyAll();
+}
+
+void AudioSource::CleanupVideoInputs()
+{
+    while (ListNode<VideoAudioData>* node = m_VideoInputs.first())
+    {
+        node->GetData()->Cleanup();
+        node->RemoveFromList();
+    }
+}
+
+void AudioSource::RemoveFromManagerIfIdle(bool forced)
+{
+    if (m_Channel.IsValid() || (!forced && !m_VideoInputs.empty()))
         return;
     if (GetGameObjectPtr() != nullptr && GetAudioManagerPtr() != nullptr && GetAudioManagerPtr()->GetFMODSystem() != nullptr)
     {
@@ -760,8 +814,11 @@ void AudioSource::PerFrameUpdate()
         return;
     RefreshCache();
     bool allVirtual = true;
+    for (ListNode<VideoAudioData>* node = m_VideoInputs.begin(); node != m_VideoInputs.end(); node = node->GetNext())
+        if (SoundChannelInstance* channel = node->GetData()->GetChannel().Get())
+            allVirtual = UpdateChannel(*channel) && allVirtual;
     if (SoundChannelInstance* channel = m_Channel.Get())
-        allVirtual = UpdateChannel(*channel);
+        allVirtual = UpdateChannel(*channel) && allVirtual;
     else
     {
         m_PendingPlayOnAwake = false;

@@ -8,11 +8,13 @@
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 
 class AudioClip;
 class AudioManager;
+class VideoAudioData;
 
 // The component that plays a clip in the scene, through two channel groups of its own (dry,
 // and wet with the filters of its game object) into one of the audio manager's groups.
@@ -112,6 +114,12 @@ public:
     // The Doppler pitch of a source receding from the listener at speed v.
     static float DopplerPitch(float dopplerFactor, float dopplerLevel, float spatialBlend, float separationSpeed);
 
+    // A video track's audio played through this source: a new record on a channel of its own
+    // in the dry group, or null when audio is disabled or no channel is free. The caller owns
+    // the record; the source unlinks and stops it when it goes first.
+    VideoAudioData* CreateVideoAudioInput(uint16_t channels, uint32_t sampleRate);
+    bool HasVideoAudioInputs() const { return !m_VideoInputs.empty(); }
+
     void CreateChannelGroups();
     void AssignOutputGroups();
     void ApplyFilters();
@@ -129,7 +137,9 @@ private:
     // Without a clip: the first filter of the game object, which must be a script's, is the
     // channel's generator.
     void PlayScriptFilter(AudioManager& manager);
-    void RemoveFromManagerIfIdle();
+    void RemoveFromManagerIfIdle(bool forced = false);
+    void RouteVideoInputs();
+    void CleanupVideoInputs();
     void SetEffectsActive(bool active);
     int VelocityUpdateMode();
     float CurveValue(const AnimationCurve& curve) const;
@@ -168,6 +178,7 @@ private:
     uint32_t m_StartPositionPCM;
     bool m_UserPaused;
     bool m_EffectsVirtualized;
+    List<VideoAudioData> m_VideoInputs;
 };
 
 template<class TransferFunction>

@@ -1,0 +1,99 @@
+// The player on the default data set plays the data set's video clip: streamed from its
+// resource file through the media loader's private scheme, its frames show the colour bars in
+// order as the player's frames go by, and its audio track plays through the first scene's
+// speaker into the mixer. Runs in a process of its own (the engine starts once); the kit mixes
+// only when the test pumps it.
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/VideoAudioData.h"
+#include "Platform/AudioKit/AudioKitTesting.h"
+#include "Platform/Media/MediaClipWriter.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "PlatformDependent/iPhonePlayer/AVFoundationVideoPlayback.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+std::vector<float> MixOnMainThread(plat::testing::LifecycleHarness& harness, unsigned frames)
+{
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    harness.Step([&] { GetAudioManager().GetFMODSystem()->mixManual(out.data(), frames); });
+    return out;
+}
+
+TEST(VideoStartup, TheDataSetsClipPlaysFramesAndSoundInThePlayer)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputManual, nullptr);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(harness.Frames(2));
+
+        AudioSource* speaker = nullptr;
+        std::unique_ptr<AVFoundationVideoPlayback> playback;
+        const std::string resource = (bundle.DataFolder() / Manifest::Videos::kResourceFile).string();
+        ASSERT_TRUE(harness.Step([&] {
+            GameObject* root = GetSceneManager().GetActiveScene()->FindRoot(Manifest::Garage::kSpeaker);
+            ASSERT_NE(nullptr, root);
+            speaker = root->QueryComponent<AudioSource>();
+            ASSERT_NE(nullptr, speaker);
+            // The speaker's own tone stops so that only the clip's is heard.
+            speaker->Stop();
+            playback = std::make_unique<AVFoundationVideoPlayback>();
+            playback->SetAudioTrack(0, true, speaker);
+            ASSERT_TRUE(playback->GetLoader().OpenWithFile(resource.c_str(), Manifest::Videos::kClipOffset, 0));
+            playback->GetLoader().Play();
+        }));
+        for (int i = 0; i < 10 && !playback->IsReady(); ++i)
+            ASSERT_TRUE(harness.Frames(1));
+        ASSERT_TRUE(playback->IsReady()) << playback->GetLastError().c_str();
+        EXPECT_EQ(playback->GetLoader().GetWidth(), static_cast<uint32_t>(Manifest::Videos::kWidth));
+        EXPECT_TRUE(playback->GetLoader().IsPlaying());
+
+        // Half a second of frames: the frame shown is the one due.
+        int last = -1;
+        for (int i = 0; i < 30; ++i)
+        {
+            ASSERT_TRUE(harness.Frames(1));
+            ASSERT_TRUE(harness.Step([&] {
+                if (playback->UpdateFrame())
+                {
+                    int number = plat::MediaClipWriter::ReadFrameNumber(*playback->GetLastFrame());
+                    EXPECT_GT(number, last);
+                    last = number;
+                }
+            }));
+        }
+        const double clipTime = playback->GetLoader().GetCurrentTime().Seconds();
+        EXPECT_NEAR(clipTime, 0.5, 0.05);
+        EXPECT_EQ(last, static_cast<int>(clipTime * Manifest::Videos::kFramesPerSecond + 1e-6));
+        const plat::PixelBuffer& frame = *playback->GetLastFrame();
+        plat::MediaClipSpec spec;
+        for (int bar = 0; bar < plat::MediaClipWriter::kBarCount; ++bar)
+        {
+            int x = 0, y = 0;
+            plat::MediaClipWriter::BarProbePoint(spec, bar, &x, &y);
+            EXPECT_TRUE(plat::ColoursNear(plat::PixelColour(frame, x, y), plat::MediaClipWriter::BarColour(bar), 24)) << bar;
+        }
+
+        // The clip's tone reaches the mixer through the speaker.
+        const std::vector<float> out = MixOnMainThread(harness, 9600);
+        const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(std::vector<float>(out.begin() + 2 * 2400, out.end()), 0);
+        EXPECT_NEAR(Manifest::Videos::kToneFrequency, left.frequency, 5.0);
+        EXPECT_GT(left.rms, 0.1);
+
+        ASSERT_TRUE(harness.Step([&] { playback.reset(); }));
+        harness.Terminate();
+    }
+    plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
+}
+}
