@@ -311,9 +311,11 @@ TEST_F(DefaultDataSetTests, ASceneTransformChildThatDoesNotResolveIsDropped)
         if (strcmp(root->GetGameObject().GetName(), Manifest::Garage::kCart) != 0)
             continue;
         sawCart = true;
-        // The chassis, which still names the cart as its parent, may join it again; no
-        // unresolved child is left to walk into.
-        EXPECT_EQ(1 + root->GetChildCount(), root->CountTransformsInSubtree());
+        // The chassis, which still names the cart as its parent, joins it again; no
+        // unresolved child is left to walk into, and the storage holds what the links reach.
+        ASSERT_EQ(1, root->GetChildCount());
+        EXPECT_EQ(root->GetHierarchyInternal(), root->GetChild(0).GetHierarchyInternal());
+        EXPECT_EQ(static_cast<uint32_t>(root->CountTransformsInSubtree()), root->GetHierarchyInternal()->subtreeSize[0]);
     }
     EXPECT_TRUE(sawCart);
     const std::vector<std::string> errors = log.Errors();
