@@ -32,33 +32,10 @@ CubemapArray::CubemapArray(MemLabelId label, ObjectCreationMode mode)
 
 bool CubemapArray::InitTexture(int width, int height, int cubemapCount, int32_t format, bool mipChain)
 {
+    if (!CheckNewTexture("TextureCubeArray", kShaderCapsCubeArray, width, height, format))
+        return false;
     const GraphicsCaps& caps = GetGraphicsCaps();
     char message[160];
-    if (!(caps.shaderCaps & kShaderCapsCubeArray))
-    {
-        LogTextureError("TextureCubeArray is not supported on this platform/GPU");
-        return false;
-    }
-    if (!IsValidTextureFormat(format))
-    {
-        std::snprintf(message, sizeof(message), "Invalid texture format (%i) for TextureCubeArray", format);
-        LogTextureError(message);
-        return false;
-    }
-    if (width < 1 || width > caps.maxTextureSize)
-    {
-        std::snprintf(message, sizeof(message), "TextureCubeArray has out of range width (got %i max supported %i)", width,
-            caps.maxTextureSize);
-        LogTextureError(message);
-        return false;
-    }
-    if (height < 1 || height > caps.maxTextureSize)
-    {
-        std::snprintf(message, sizeof(message), "TextureCubeArray has out of range height (got %i max supported %i)", height,
-            caps.maxTextureSize);
-        LogTextureError(message);
-        return false;
-    }
     if (cubemapCount < 1 || int64_t(cubemapCount) * 6 > caps.maxTextureArraySlices)
     {
         std::snprintf(message, sizeof(message), "TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
@@ -69,11 +46,8 @@ bool CubemapArray::InitTexture(int width, int height, int cubemapCount, int32_t 
     const int mipCount = mipChain ? CalculateMipMapCount3D(width, width, 1) : 1;
     const int64_t face = ComputeMipChainSize(width, width, format, mipCount);
     const int64_t total = face * 6 * cubemapCount;
-    if (total < 0 || total > std::numeric_limits<int32_t>::max())
-    {
-        LogTextureError("TextureCubeArray is too large; only support up to 2GB sizes");
+    if (!CheckNewTextureSize("TextureCubeArray", total))
         return false;
-    }
     if (!AdoptNewPixels(width, width, cubemapCount, format, total, 0, 0xFF))
         return false;
     m_MipCount = mipCount;

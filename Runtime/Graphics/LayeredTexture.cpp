@@ -3,8 +3,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Image/TextureFormatTraits.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 LayeredTexture::LayeredTexture(MemLabelId label, ObjectCreationMode mode)
     : Texture(label, mode)
@@ -109,4 +113,41 @@ void LayeredTexture::UploadToGfxDevice()
 {
     if (!m_MadeUnreadable)
         UploadTexture();
+}
+
+bool LayeredTexture::CheckNewTexture(const char* kind, uint32_t shaderCap, int width, int height, int32_t format) const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    char message[160];
+    if (!(caps.shaderCaps & shaderCap))
+    {
+        std::snprintf(message, sizeof(message), "%s is not supported on this platform/GPU", kind);
+        LogTextureError(message);
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        std::snprintf(message, sizeof(message), "Invalid texture format (%i) for %s", format, kind);
+        LogTextureError(message);
+        return false;
+    }
+    const std::pair<const char*, int> edges[] = {{"width", width}, {"height", height}};
+    for (const auto& [edge, length] : edges)
+        if (length < 1 || length > caps.maxTextureSize)
+        {
+            std::snprintf(message, sizeof(message), "%s has out of range %s (got %i max supported %i)", kind, edge, length, caps.maxTextureSize);
+            LogTextureError(message);
+            return false;
+        }
+    return true;
+}
+
+bool LayeredTexture::CheckNewTextureSize(const char* kind, int64_t total) const
+{
+    if (total >= 0 && total <= std::numeric_limits<int32_t>::max())
+        return true;
+    char message[160];
+    std::snprintf(message, sizeof(message), "%s is too large; only support up to 2GB sizes", kind);
+    LogTextureError(message);
+    return false;
 }

@@ -32,6 +32,11 @@ public:
 protected:
     void FreePixels();
     void LogTextureError(const char* message) const;
+    // The creation checks every layered texture makes before its layer count: the device's
+    // support (`shaderCap`), the format and both edge lengths, each refusal naming `kind`.
+    bool CheckNewTexture(const char* kind, uint32_t shaderCap, int width, int height, int32_t format) const;
+    // Refuses pixel data of more than 2 GB.
+    bool CheckNewTextureSize(const char* kind, int64_t total) const;
     // Takes a new buffer of `size` bytes (plus `padding` behind them) filled with `fill`, for a
     // texture of the given size and format; false when memory ran out.
     bool AdoptNewPixels(int width, int height, int depth, int32_t format, int64_t size, size_t padding, int fill);

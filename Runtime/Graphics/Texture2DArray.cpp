@@ -33,32 +33,10 @@ Texture2DArray::Texture2DArray(MemLabelId label, ObjectCreationMode mode)
 
 bool Texture2DArray::InitTexture(int width, int height, int depth, int32_t format, bool mipmap)
 {
+    if (!CheckNewTexture("Texture2DArray", kShaderCaps2DArray, width, height, format))
+        return false;
     const GraphicsCaps& caps = GetGraphicsCaps();
     char message[160];
-    if (!(caps.shaderCaps & kShaderCaps2DArray))
-    {
-        LogTextureError("Texture2DArray is not supported on this platform/GPU");
-        return false;
-    }
-    if (!IsValidTextureFormat(format))
-    {
-        std::snprintf(message, sizeof(message), "Invalid texture format (%i) for Texture2DArray", format);
-        LogTextureError(message);
-        return false;
-    }
-    if (width < 1 || width > caps.maxTextureSize)
-    {
-        std::snprintf(message, sizeof(message), "Texture2DArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
-        LogTextureError(message);
-        return false;
-    }
-    if (height < 1 || height > caps.maxTextureSize)
-    {
-        std::snprintf(message, sizeof(message), "Texture2DArray has out of range height (got %i max supported %i)", height,
-            caps.maxTextureSize);
-        LogTextureError(message);
-        return false;
-    }
     if (depth < 1 || depth > caps.maxTextureArraySlices)
     {
         std::snprintf(message, sizeof(message), "Texture2DArray has out of range depth (got %i max supported %i)", depth,
@@ -69,11 +47,8 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, int32_t forma
     const int mipCount = mipmap ? CalculateMipMapCount3D(width, height, 1) : 1;
     const int64_t slice = ComputeMipChainSize(width, height, format, mipCount);
     const int64_t total = slice * depth;
-    if (total < 0 || total > std::numeric_limits<int32_t>::max())
-    {
-        LogTextureError("Texture2DArray is too large; only support up to 2GB sizes");
+    if (!CheckNewTextureSize("Texture2DArray", total))
         return false;
-    }
     if (!AdoptNewPixels(width, height, depth, format, total, 0, 0xFF))
         return false;
     m_MipCount = mipCount;
