@@ -61,13 +61,18 @@ run() {
     pid=$!
     shown=""
     last=""
+    seen="no screenshot"
     i=0
     # Probes until the player ends (after its frames); the bound only guards against a hang. A
     # loaded machine can take many seconds before the window shows its first frame.
     while [ $i -lt 1500 ] && kill -0 $pid 2>/dev/null; do
         i=$((i + 1))
         sleep 0.1
-        xwd -silent -name cobblecart -out "$WORK/shot.xwd" 2>/dev/null || continue
+        if ! xwd -silent -name cobblecart -out "$WORK/shot.xwd" 2>"$WORK/xwd.txt"; then
+            seen="xwd: $(head -n 1 "$WORK/xwd.txt")"
+            continue
+        fi
+        seen="a $(field 16)x$(field 20) screenshot"
         [ "$(field 16)" -eq "$width" ] && [ "$(field 20)" -eq "$height" ] || continue
         last=""
         $check || continue
@@ -79,7 +84,7 @@ run() {
     status=$?
     if [ -z "$shown" ]; then
         pixels=${last#, }
-        echo "the window never showed the scene of $check (last pixels: ${pixels:-no ${width}x${height} screenshot})"
+        echo "the window never showed the scene of $check (last pixels: ${pixels:-none, last seen: $seen})"
         cat "$WORK/err.txt"
         exit 1
     fi
