@@ -153,6 +153,9 @@ public:
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     DynamicVBO* CreateDynamicVBO() override;
     void BeforeDrawCall() override;
+    // Constant buffers become uniform buffers, one per buffer name, bound at draw time to the
+    // binding point of the current program's block of that name.
+    void UpdateConstantBuffer(int id, int size, const void* data, uint32_t dataSize) override;
     using GfxDevice::DrawBuffers;
 
     // Render surfaces and targets.
@@ -300,4 +303,13 @@ private:
     uint32_t m_UniformStamp = 1;
     bool m_WorldChanged = true;
     std::vector<uint8_t> m_ParameterScratch;
+
+    struct UniformBufferGLES
+    {
+        uint32_t buffer = 0;
+        uint32_t capacity = 0;
+    };
+    std::unordered_map<int, UniformBufferGLES> m_UniformBuffers;
+    void BindUniformBuffers();
+    void DeleteUniformBuffers();
 };

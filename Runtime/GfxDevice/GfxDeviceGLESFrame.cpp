@@ -1,5 +1,6 @@
 // The OpenGL ES device's life: initialisation on a context, frames, ownership and validity.
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
 
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
@@ -56,6 +57,7 @@ GfxDeviceGLES::GfxDeviceGLES(int renderer)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    ResetInstancingCaps();
     // Its buffers are this device's.
     DestroyDynamicVBO();
     // The back-buffer records are the device's copies of the shell's surfaces.
@@ -65,6 +67,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (!m_CallLayer || !HasCurrentContext())
         return;
     ReleaseDefaultDeviceResources();
+    DeleteUniformBuffers();
     for (auto& entry : m_Framebuffers)
     {
         GLESContextObject framebuffer {int32_t(entry.second), m_CallLayer->GetContextKey()};
@@ -105,6 +108,7 @@ bool GfxDeviceGLES::InitLevel(int level)
     m_ClientFlags[1] = true;
     SetGlobalDepthBias(0.0f, 0.0f);
     m_StereoState.Initialize(&m_StereoImpl, this);
+    InitializeInstancingCaps(caps, m_Renderer);
     return true;
 }
 

@@ -392,6 +392,60 @@ void GfxDeviceGLES::BeforeDrawCall()
         return;
     m_Program->BindForDraw(m_UniformStamp);
     UploadBuiltinMatrices();
+    BindUniformBuffers();
+}
+
+void GfxDeviceGLES::UpdateConstantBuffer(int id, int size, const void* data, uint32_t dataSize)
+{
+    if (!m_CallLayer || !GetGraphicsCaps().gles.hasUniformBuffers || data == nullptr)
+        return;
+    UniformBufferGLES& entry = m_UniformBuffers[id];
+    if (entry.buffer == 0)
+    {
+        GLuint name = 0;
+        DEVICE_GL(glGenBuffers)
+        (1, &name);
+        entry.buffer = name;
+    }
+    const uint32_t needed = std::max(uint32_t(std::max(size, 0)), dataSize);
+    DEVICE_GL(glBindBuffer)
+    (GL_UNIFORM_BUFFER, entry.buffer);
+    if (needed > entry.capacity)
+    {
+        DEVICE_GL(glBufferData)
+        (GL_UNIFORM_BUFFER, GLsizeiptr(needed), nullptr, GL_DYNAMIC_DRAW);
+        entry.capacity = needed;
+    }
+    if (dataSize > 0)
+        DEVICE_GL(glBufferSubData)
+    (GL_UNIFORM_BUFFER, 0, GLsizeiptr(dataSize), data);
+}
+
+void GfxDeviceGLES::BindUniformBuffers()
+{
+    if (m_ProgramParameters == nullptr || m_UniformBuffers.empty())
+        return;
+    const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = m_ProgramParameters->GetConstantBuffers();
+    // The program's blocks are bound to points in their own order.
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const auto found = m_UniformBuffers.find(blocks[i].nameID);
+        if (found != m_UniformBuffers.end())
+            DEVICE_GL(glBindBufferBase)
+        (GL_UNIFORM_BUFFER, GLuint(i), found->second.buffer);
+    }
+}
+
+void GfxDeviceGLES::DeleteUniformBuffers()
+{
+    for (auto& entry : m_UniformBuffers)
+    {
+        GLuint name = entry.second.buffer;
+        if (name != 0)
+            DEVICE_GL(glDeleteBuffers)
+        (1, &name);
+    }
+    m_UniformBuffers.clear();
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const VertexChannelsLayout& layout)

@@ -3,6 +3,7 @@
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -82,6 +83,25 @@ const char* const kFlatColorES3 = "#version 300 es\n"
                                   "out vec4 fragColor;\n"
                                   "void main() { fragColor = _Color * _Scale; }\n"
                                   "#endif\n";
+
+// Each instance reads its world matrix and colour from the arrays of one uniform block.
+const char* const kInstancedColorES3 =
+    "#version 300 es\n"
+    "layout(std140) uniform zizav_InstanceBlock { mat4 zizav_ObjectToWorldArray[4]; vec4 _ColorArray[4]; };\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\n"
+    "uniform mat4 zizav_MatrixVP;\n"
+    "flat out vec4 color;\n"
+    "void main() {\n"
+    "  color = _ColorArray[gl_InstanceID];\n"
+    "  gl_Position = zizav_MatrixVP * (zizav_ObjectToWorldArray[gl_InstanceID] * _glesVertex);\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "flat in highp vec4 color;\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = color; }\n"
+    "#endif\n";
 
 const char* const kFlatColorES2 = "#version 100\n"
                                   "#ifdef VERTEX\n"
@@ -173,10 +193,11 @@ protected:
         return uint32_t(rgba[0]) << 24 | uint32_t(rgba[1]) << 16 | uint32_t(rgba[2]) << 8 | rgba[3];
     }
 
-    void MakeProgram()
+    void MakeProgram(const char* text = nullptr)
     {
         GpuProgramSource source;
-        source.text = m_ES2 ? kFlatColorES2 : kFlatColorES3;
+        source.text = text != nullptr ? text : m_ES2 ? kFlatColorES2
+                                                     : kFlatColorES3;
         source.shaderName = "FlatColor";
         const GraphicsCapsGLES& gl = GetGraphicsCaps().gles;
         ASSERT_GT(gl.programKindCount, 0);
@@ -204,7 +225,7 @@ protected:
 
     // A triangle in clip space at the depth z, its right angle at the bottom left. The engine's
     // front faces wind clockwise; `backFacing` flips the winding.
-    void DrawTriangle(float left, float right, float z, bool backFacing = false)
+    void DrawTriangle(float left, float right, float z, bool backFacing = false, uint32_t instances = 0)
     {
         const float vertices[9] = {left, -1.0f, z, left, 1.0f, z, right, -1.0f, z};
         const float flipped[9] = {left, -1.0f, z, right, -1.0f, z, left, 1.0f, z};
@@ -221,6 +242,7 @@ protected:
         DrawBuffersRange range;
         range.topology = 0;
         range.vertexCount = 3;
+        range.instanceCount = instances;
         m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, m_Device->GetVertexDeclaration(layout), 1);
     }
 
@@ -719,4 +741,97 @@ TEST_F(GfxDeviceGLESTests, ImmediateGeometryWithoutAPassIsRefusedAtTheEnd)
     // An end without a begin does nothing.
     m_Device->ImmediateEnd();
     EXPECT_EQ(1u, errors.messages.size());
+}
+
+// Four renderers of one triangle, each a quarter further right with its own colour: one
+// instanced draw from a uniform block gives the pixels of four single draws.
+TEST_F(GfxDeviceGLESTests, AnInstancedDrawFromAConstantBufferMatchesSingleDraws)
+{
+    if (m_ES2)
+    {
+        // The OpenGL ES 2.0 device has neither uniform blocks nor instanced draws.
+        EXPECT_FALSE(IsInstancingSupported());
+        EXPECT_FALSE(IsInstancingArrayPathSupported());
+        EXPECT_FALSE(GetGraphicsCaps().gles.hasUniformBuffers);
+        return;
+    }
+    ASSERT_TRUE(IsInstancingSupported());
+    EXPECT_TRUE(IsInstancingArrayPathSupported());
+    const uint32_t colors[4] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu};
+    auto rgba = [](uint32_t color, float out[4]) {
+        for (int c = 0; c < 4; ++c)
+            out[c] = float((color >> (24 - 8 * c)) & 0xFF) / 255.0f;
+    };
+    auto shifted = [](int i) {
+        Matrix4x4f world;
+        world.SetIdentity();
+        world.Get(0, 3) = 0.5f * float(i);
+        return world;
+    };
+
+    // The single draws, through the flat-colour program.
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    for (int i = 0; i < 4; ++i)
+    {
+        float color[4];
+        rgba(colors[i], color);
+        m_Device->SetWorldMatrix(shifted(i));
+        SetColor(color[0], color[1], color[2], color[3]);
+        DrawTriangle(-1.0f, -0.5f, 0.0f);
+    }
+    EXPECT_EQ(4u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    std::vector<uint32_t> single;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            single.push_back(Pixel(x, y));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(colors[i], single[size_t(i * 4 + 1 + kSize)]) << i;
+    m_Device->DestroyGpuProgram(m_Program);
+    m_Program = nullptr;
+
+    // The block and its arrays are found with their byte offsets.
+    MakeProgram(kInstancedColorES3);
+    const std::vector<GpuProgramParameters::ConstantBuffer>& blocks = m_Output.parameters.GetConstantBuffers();
+    ASSERT_EQ(1u, blocks.size());
+    const GpuProgramParameters::ConstantBuffer& block = blocks[0];
+    EXPECT_EQ(ShaderLab::FastPropertyName("zizav_InstanceBlock").index, block.nameID);
+    EXPECT_EQ(1, block.bindKind);
+    ASSERT_EQ(320, block.size);
+    int matrices = -1, colorsAt = -1;
+    for (const GpuProgramParameters::ValueParameter& value : block.values)
+    {
+        if (value.nameID == ShaderLab::FastPropertyName("zizav_ObjectToWorldArray").index)
+            matrices = value.location;
+        if (value.nameID == ShaderLab::FastPropertyName("_ColorArray").index)
+            colorsAt = value.location;
+        EXPECT_EQ(4, value.arraySize);
+    }
+    ASSERT_EQ(0, matrices);
+    ASSERT_EQ(256, colorsAt);
+    std::vector<float> data(size_t(block.size) / 4, 0.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        const Matrix4x4f world = shifted(i);
+        memcpy(&data[size_t(16 * i)], world.GetPtr(), 64);
+        rgba(colors[i], &data[size_t(64 + 4 * i)]);
+    }
+    m_Device->UpdateConstantBuffer(block.nameID, block.size, data.data(), uint32_t(block.size));
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    DrawTriangle(-1.0f, -0.5f, 0.0f, false, 4);
+    EXPECT_EQ(1u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(4u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(single[size_t(y * kSize + x)], Pixel(x, y)) << x << "," << y;
+
+    // A new upload of the same buffer reaches the next draw.
+    data[64] = 0.0f;
+    data[66] = 1.0f;
+    m_Device->UpdateConstantBuffer(block.nameID, block.size, data.data(), uint32_t(block.size));
+    DrawTriangle(-1.0f, -0.5f, 0.0f, false, 4);
+    EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
+    EXPECT_EQ(colors[1], Pixel(5, 1));
 }

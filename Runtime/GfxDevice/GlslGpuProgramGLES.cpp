@@ -254,6 +254,25 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
     GLSL_CALL(glGetProgramiv)
     (m_Program, GL_ACTIVE_UNIFORMS, &count);
     int textureUnit = 0;
+    // Uniform blocks take binding points in their own order; the device binds its constant buffer
+    // of the same name there.
+    GLint blockCount = 0;
+    if (GetGraphicsCaps().gles.hasUniformBuffers)
+        GLSL_CALL(glGetProgramiv)
+    (m_Program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
+    for (GLint block = 0; block < blockCount; ++block)
+    {
+        char blockName[256] = {};
+        GLsizei length = 0;
+        GLint size = 0;
+        GLSL_CALL(glGetActiveUniformBlockName)
+        (m_Program, GLuint(block), sizeof(blockName), &length, blockName);
+        GLSL_CALL(glGetActiveUniformBlockiv)
+        (m_Program, GLuint(block), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        GLSL_CALL(glUniformBlockBinding)
+        (m_Program, GLuint(block), GLuint(block));
+        m_Parameters.AddConstantBuffer(blockName, size, 1);
+    }
     for (GLint index = 0; index < count; ++index)
     {
         char name[1024] = {};
@@ -264,8 +283,23 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         (m_Program, GLuint(index), sizeof(name), &length, &size, &type, name);
         if (strncmp(name, "gl_", 3) == 0)
             continue;
-        const GLint location = GLSL_CALL(glGetUniformLocation)(m_Program, name);
-        // Uniforms inside blocks have no location; blocks are not bound by this device.
+        GLint location = GLSL_CALL(glGetUniformLocation)(m_Program, name);
+        // A uniform inside a block has no location: its place is its byte offset in the block.
+        int blockIndex = -1;
+        if (location < 0 && blockCount > 0)
+        {
+            const GLuint uniform = GLuint(index);
+            GLint inBlock = -1, offset = -1;
+            GLSL_CALL(glGetActiveUniformsiv)
+            (m_Program, 1, &uniform, GL_UNIFORM_BLOCK_INDEX, &inBlock);
+            GLSL_CALL(glGetActiveUniformsiv)
+            (m_Program, 1, &uniform, GL_UNIFORM_OFFSET, &offset);
+            if (inBlock >= 0 && inBlock < blockCount && offset >= 0)
+            {
+                blockIndex = inBlock;
+                location = offset;
+            }
+        }
         if (location < 0)
             continue;
         bool isArray = false;
@@ -303,7 +337,7 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
             size = 1;
         }
         int builtin = -1;
-        if (rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
+        if (blockIndex < 0 && rows == 4 && columns == 4 && FindBuiltinMatrixInstanceParam(baseName, &builtin) && builtin >= 0 &&
             builtin < kGlslBuiltinMatrixCount)
         {
             m_Builtins[builtin] = BuiltinMatrix {location, vectorized};
@@ -311,10 +345,10 @@ void GlslGpuProgramGLES::DiscoverParameters(CreateGpuProgramOutput& output)
         }
         const int arraySize = isArray ? size : 0;
         if (rows > 1)
-            m_Parameters.AddMatrixParam(baseName, location, arraySize, valueType, rows, columns, -1, -1,
+            m_Parameters.AddMatrixParam(baseName, location, arraySize, valueType, rows, columns, blockIndex, -1,
                 uint8_t(vectorized ? 5 : 1), nullptr);
         else
-            m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, -1, -1, nullptr);
+            m_Parameters.AddValueParam(baseName, location, arraySize, valueType, columns, blockIndex, -1, nullptr);
     }
     m_Parameters.MakeReady();
     output.parameters = m_Parameters;
