@@ -8,6 +8,7 @@
 #include "Modules/Network/NetworkViewComponent.h"
 #include "Modules/Network/StatePacker.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/NatPunchthroughClient.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectLookups.h"
@@ -151,6 +152,7 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
     , m_ConnectionTesterAddress(0u, 10737)
     , m_ProxyAddress(0u, 10746)
     , m_UseProxy(false)
+    , m_NATClient(new RakNet::NatPunchthroughClient(m_Peer))
 {
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", [this](RakNet::RPCParameters& p) { ReceiveInstantiate(p); });
     m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", [this](RakNet::RPCParameters& p) { ReceiveDestroy(p); });
@@ -171,6 +173,7 @@ void NetworkManager::PreDestroyCleanup()
     m_ConnectionTester.reset();
     if (m_Peer != nullptr)
     {
+        m_Peer->DetachPlugin(m_NATClient.get());
         RakNet::RakPeerInterface::DestroyInstance(m_Peer);
         m_Peer = nullptr;
     }
@@ -263,6 +266,12 @@ bool NetworkManager::InitializeServer(int maxConnections, unsigned short port, c
     m_EnabledSendGroups = 0xFFFFFFFFu;
     if (m_UseProxy && ResolveProxyAddress() && !m_Peer->Connect(m_ProxyAddress.ToString(false).c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(), static_cast<int>(m_ProxyPassword.size())))
         ReportError("Failed to connect to proxy server at %s\n", Text(m_ProxyAddress).c_str());
+    if (m_UseNAT)
+    {
+        m_Peer->AttachPlugin(m_NATClient.get());
+        if (!m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port))
+            ReportError("Failed to connect to NAT facilitator at %s\n", Text(m_FacilitatorAddress).c_str());
+    }
     NetworkInfo(0, "Running as server. Player ID is 0.");
     SendToAll(kOnServerInitialized, -1);
     return true;
@@ -275,7 +284,11 @@ bool NetworkManager::Connect(const char* host, unsigned short port, const char* 
     if (!m_Peer->IsActive() && m_Peer->Startup(1, 0, nullptr) != RakNet::RAKNET_STARTED)
         return false;
     m_ConnectingAsClient = true;
-    m_UseNAT = false;
+    if (m_UseNAT)
+    {
+        m_UseNAT = false;
+        m_Peer->DetachPlugin(m_NATClient.get());
+    }
     if (m_UseProxy)
     {
         if (!ResolveProxyAddress() ||
@@ -385,14 +398,36 @@ void NetworkManager::OnApplicationQuit()
     m_ProxyPassword.clear();
 }
 
+bool NetworkManager::ConnectToNATTarget(const RakNet::RakNetGUID& target, const char* password)
+{
+    if (m_Peer == nullptr || m_PeerType != kDisconnected)
+        return false;
+    // The facilitator and the server.
+    if (!m_Peer->IsActive() && m_Peer->Startup(2, 0, nullptr) != RakNet::RAKNET_STARTED)
+        return false;
+    m_UseNAT = true;
+    m_Peer->AttachPlugin(m_NATClient.get());
+    m_NATTargetGUID = target;
+    m_ServerPassword = password != nullptr ? password : "";
+    if (!m_Peer->Connect(m_FacilitatorAddress.ToString(false).c_str(), m_FacilitatorAddress.port))
+    {
+        ReportError("Failed to connect. This is caused by an incorrect parameters, internal error or too many existing connections.");
+        return false;
+    }
+    m_ConnectingAsClient = true;
+    return true;
+}
+
 void NetworkManager::ChangeFacilitator(const RakNet::SystemAddress& address)
 {
     if (m_Peer == nullptr)
         return;
+    // Closing forgets the connection, so whether it was connected is asked first.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, RakNet::LOW_PRIORITY);
     m_PreviousFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
-    if (m_Peer->IsConnected(m_PreviousFacilitatorAddress) && !m_Peer->Connect(address.ToString(false).c_str(), address.port))
+    if (wasConnected && !m_Peer->Connect(address.ToString(false).c_str(), address.port))
         ReportError("Internal problem connecting to new facilitator address");
 }
 
@@ -659,6 +694,13 @@ void NetworkManager::FailedToConnect(int identifier)
 void NetworkManager::ClientConnectionAccepted(const RakNet::Packet& packet)
 {
     const RakNet::SystemAddress& sender = packet.systemAddress;
+    if (m_UseNAT && sender == m_FacilitatorAddress && m_PeerType != kServer)
+    {
+        NetworkInfo(0, "Connected to facilitator at %s\n", Text(sender).c_str());
+        NetworkInfo(0, "Doing NAT punch through to %s using %s\n", m_NATTargetGUID.ToString().c_str(), Text(sender).c_str());
+        m_NATClient->OpenNAT(m_NATTargetGUID, sender);
+        return;
+    }
     if (sender == m_FacilitatorAddress && m_PeerType == kServer)
     {
         NetworkInfo(0, "Connected to facilitator at %s\n", Text(sender).c_str());

@@ -21,6 +21,7 @@
 
 namespace RakNet
 {
+class NatPunchthroughClient;
 class RakPeerInterface;
 struct RPCParameters;
 }
@@ -197,6 +198,12 @@ public:
 
     // Outside services.
     bool GetUseNAT() const { return m_UseNAT; }
+    // A server with use NAT on registers with the facilitator when it starts.
+    void SetUseNAT(bool use) { m_UseNAT = use; }
+    // Connects to the facilitator, then asks it to open a connection to the server known by
+    // target; the password goes to the server once connected.
+    bool ConnectToNATTarget(const RakNet::RakNetGUID& target, const char* password = nullptr);
+    const RakNet::RakNetGUID& GetNATTargetGUID() const { return m_NATTargetGUID; }
     // An internal-address attempt: the first pong connects to its sender; none within five
     // seconds fails the attempt.
     void BeginNATAttempt();
@@ -294,6 +301,8 @@ private:
     unsigned short m_RelayPort = 0;
     bool m_NATAttemptPending = false;
     double m_NATAttemptStart = 0.0;
+    std::unique_ptr<RakNet::NatPunchthroughClient> m_NATClient;
+    RakNet::RakNetGUID m_NATTargetGUID;
     std::map<GUID, PPtr<GameObject>, GUIDLess> m_AssetToPrefab;
     std::map<int32_t, GUID> m_PrefabToAsset;
 };

@@ -549,3 +549,86 @@ TEST_F(MasterServerTests, APongEndsAnInternalAttemptByConnectingToItsSender)
     ASSERT_TRUE(StepUntil([&] { return player->GetPeerType() == NetworkManager::kClient; }));
 }
 }
+
+namespace
+{
+class NATPunchthroughTests : public MasterServerTests
+{
+protected:
+    void SetUp() override
+    {
+        MasterServerTests::SetUp();
+        ASSERT_TRUE(facilitator.Start("127.0.0.1"));
+        facilitatorAddress = RakNet::SystemAddress("127.0.0.1", facilitator.GetPort());
+        player = CreateObjectOfType<NetworkManager>();
+        for (NetworkManager* manager : {server, player})
+            manager->ChangeFacilitator(facilitatorAddress);
+    }
+
+    bool Facilitate(const std::function<bool()>& done)
+    {
+        return StepUntil([&] {
+            facilitator.Step();
+            return done();
+        });
+    }
+
+    static bool Has(const std::vector<std::string>& lines, const std::string& line)
+    {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    RakNet::LocalNATFacilitator facilitator;
+    RakNet::SystemAddress facilitatorAddress;
+};
+
+TEST_F(NATPunchthroughTests, AClientReachesAServerKnownOnlyByItsGUID)
+{
+    for (NetworkManager* manager : {server, player})
+        manager->SetDebugLevel(1);
+    server->SetUseNAT(true);
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    ASSERT_TRUE(Facilitate([&] { return server->GetPeer().IsConnected(facilitatorAddress); }));
+
+    ScopedLogCapture log;
+    ASSERT_TRUE(player->ConnectToNATTarget(server->GetPeer().GetMyGUID()));
+    ASSERT_TRUE(Facilitate([&] { return player->GetPeerType() == NetworkManager::kClient && server->GetPlayers().size() == 1; }));
+    EXPECT_EQ(1, facilitator.GetAttempts());
+    const std::string serverText = RakNet::SystemAddress("127.0.0.1", server->GetPort()).ToString();
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_TRUE(Has(messages, "Doing NAT punch through to " + server->GetPeer().GetMyGUID().ToString() + " using " + facilitatorAddress.ToString() + "\n"));
+    EXPECT_TRUE(Has(messages, "Successfully performed NAT punchthrough to " + serverText + "\n"));
+    EXPECT_TRUE(Has(messages, "Successfully accepted NAT punchthrough connection from " + player->GetPeer().GetInternalID().ToString() + "\n"));
+    EXPECT_TRUE(log.Errors().empty());
+    // The server knows the client by the GUID the client has.
+    EXPECT_EQ(player->GetPeer().GetMyGUID().ToString(), server->GetPlayers()[0].guid);
+    EXPECT_EQ(server->GetPort(), player->GetServerAddress().port);
+    EXPECT_EQ(0, Events("OnFailedToConnect 69"));
+}
+
+TEST_F(NATPunchthroughTests, AnUnknownTargetFailsWithTheFacilitatorsAnswer)
+{
+    ScopedLogCapture log;
+    RakNet::RakNetGUID stranger;
+    stranger.g = 12345;
+    ASSERT_TRUE(player->ConnectToNATTarget(stranger));
+    ASSERT_TRUE(Facilitate([&] { return Events("OnFailedToConnect 69") == 1; }));
+    EXPECT_TRUE(Has(log.Errors(), "NAT target 12345 not connected to NAT facilitator " + facilitatorAddress.ToString() + "\n"));
+    EXPECT_EQ(NetworkManager::kDisconnected, player->GetPeerType());
+}
+
+TEST_F(NATPunchthroughTests, AServerThatLeftTheFacilitatorIsUnknownToIt)
+{
+    server->SetUseNAT(true);
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    ASSERT_TRUE(Facilitate([&] { return facilitator.GetKnownPeers() == 1; }));
+    const RakNet::RakNetGUID gone = server->GetPeer().GetMyGUID();
+    server->Disconnect(100, true);
+    ASSERT_TRUE(Facilitate([&] { return facilitator.GetKnownPeers() == 0; }));
+
+    ScopedLogCapture log;
+    ASSERT_TRUE(player->ConnectToNATTarget(gone));
+    ASSERT_TRUE(Facilitate([&] { return Events("OnFailedToConnect 69") == 1; }));
+    EXPECT_TRUE(Has(log.Errors(), "NAT target " + gone.ToString() + " not connected to NAT facilitator " + facilitatorAddress.ToString() + "\n"));
+}
+}

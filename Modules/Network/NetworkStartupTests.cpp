@@ -1,7 +1,8 @@
 // The player on the default data set: the network manager and the master-server interface come
 // from the global settings, the player loop steps them as a server that a second peer joins on
 // 127.0.0.1, whose network instantiation reaches a script with its message info, and that
-// registers on a local master server, and the quit sequence disconnects it. Runs in a process
+// registers on a local master server and a local NAT facilitator, through which a peer that
+// knows only its GUID reaches it, and the quit sequence disconnects it. Runs in a process
 // of its own (the engine starts once).
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/PlayerBootTesting.h"
@@ -11,6 +12,7 @@
 #include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
 #include "Platform/RakNet/LocalServers.h"
+#include "Platform/RakNet/NatPunchthroughClient.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -79,7 +81,13 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
         ASSERT_NE(nullptr, manager);
         EXPECT_EQ(15.0f, manager->GetSendRate());
         EXPECT_EQ(0, manager->GetDebugLevel());
-        ASSERT_TRUE(manager->InitializeServer(2, 0, "127.0.0.1"));
+        // The server registers with a facilitator; its connection takes one of the slots.
+        RakNet::LocalNATFacilitator facilitator;
+        ASSERT_TRUE(facilitator.Start("127.0.0.1"));
+        const RakNet::SystemAddress facilitatorAddress("127.0.0.1", facilitator.GetPort());
+        manager->ChangeFacilitator(facilitatorAddress);
+        manager->SetUseNAT(true);
+        ASSERT_TRUE(manager->InitializeServer(4, 0, "127.0.0.1"));
 
         // A bare peer stands in for the client: the handshake's first message is its own.
         RakNet::RakPeerInterface client;
@@ -103,6 +111,40 @@ TEST(NetworkStartup, TheManagerFromTheGlobalSettingsServesAPeerUntilQuit)
         ASSERT_TRUE(initialized);
         ASSERT_EQ(1u, manager->GetPlayers().size());
         EXPECT_EQ(1, manager->GetPlayers()[0].playerID);
+
+        // A peer that knows the server only by its GUID punches through the facilitator and
+        // connects to the address it was told.
+        RakNet::RakPeerInterface natPeer;
+        RakNet::NatPunchthroughClient natClient(&natPeer);
+        natPeer.AttachPlugin(&natClient);
+        ASSERT_EQ(RakNet::RAKNET_STARTED, natPeer.Startup(2, 0, "127.0.0.1"));
+        ASSERT_TRUE(natPeer.Connect("127.0.0.1", facilitator.GetPort()));
+        bool reached = false;
+        RakNet::SystemAddress punched;
+        for (int frame = 0; frame < 400 && !reached; ++frame)
+        {
+            facilitator.Step();
+            ASSERT_TRUE(harness.Frames(1));
+            while (RakNet::Packet* packet = natPeer.Receive())
+            {
+                if (packet->data[0] == 14 && packet->systemAddress == facilitatorAddress)
+                    EXPECT_TRUE(natClient.OpenNAT(manager->GetPeer().GetMyGUID(), facilitatorAddress));
+                else if (packet->data[0] == 74)
+                {
+                    EXPECT_EQ(2u, packet->length);
+                    EXPECT_NE(0, packet->data[1]);
+                    EXPECT_EQ(manager->GetPeer().GetMyGUID(), packet->guid);
+                    punched = packet->systemAddress;
+                    ASSERT_TRUE(natPeer.Connect("127.0.0.1", punched.port));
+                }
+                else if (packet->data[0] == 14)
+                    reached = packet->guid == manager->GetPeer().GetMyGUID();
+                natPeer.DeallocatePacket(packet);
+            }
+        }
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(manager->GetPort(), punched.port);
+        EXPECT_EQ(1, facilitator.GetAttempts());
 
         // A script on a network prefab hears its instantiation, told who made it and when.
         uint64_t before = 0, after = 0;

@@ -283,4 +283,54 @@ void LocalProxy::Step()
         m_Peer.DeallocatePacket(packet);
     }
 }
+
+bool LocalNATFacilitator::Start(const char* bindAddress, unsigned short port)
+{
+    return m_Peer.Startup(32, port, bindAddress) == RAKNET_STARTED;
+}
+
+void LocalNATFacilitator::Step()
+{
+    while (Packet* packet = m_Peer.Receive())
+    {
+        const unsigned char id = packet->data[0];
+        if (id == ID_NEW_INCOMING_CONNECTION)
+            m_Peers[packet->guid.g] = packet->systemAddress;
+        else if (id == ID_DISCONNECTION_NOTIFICATION || id == ID_CONNECTION_LOST)
+            m_Peers.erase(packet->guid.g);
+        else if (id == ID_NAT_PUNCHTHROUGH_REQUEST)
+        {
+            BitStream in(packet->data, packet->length);
+            in.IgnoreBytes(1);
+            RakNetGUID target;
+            if (in.Read(target.g))
+            {
+                ++m_Attempts;
+                const auto found = m_Peers.find(target.g);
+                if (found == m_Peers.end() || !m_Peer.IsConnected(found->second))
+                {
+                    BitStream answer;
+                    answer.Write(static_cast<uint8_t>(ID_NAT_TARGET_NOT_CONNECTED));
+                    answer.Write(target.g);
+                    m_Peer.Send(&answer, HIGH_PRIORITY, RELIABLE_ORDERED, 0, packet->systemAddress, false);
+                }
+                else
+                {
+                    auto tell = [this](const SystemAddress& to, bool initiator, const RakNetGUID& other, const SystemAddress& at) {
+                        BitStream message;
+                        message.Write(static_cast<uint8_t>(ID_NAT_CONNECT_TO));
+                        message.Write(static_cast<uint8_t>(initiator ? 1 : 0));
+                        message.Write(other.g);
+                        message.Write(~at.binaryAddress);
+                        message.Write(at.port);
+                        m_Peer.Send(&message, HIGH_PRIORITY, RELIABLE_ORDERED, 0, to, false);
+                    };
+                    tell(found->second, false, packet->guid, packet->systemAddress);
+                    tell(packet->systemAddress, true, target, found->second);
+                }
+            }
+        }
+        m_Peer.DeallocatePacket(packet);
+    }
+}
 }

@@ -90,4 +90,22 @@ private:
     bool m_NoRelayPorts = false;
     int m_Relayed = 0;
 };
+
+// The NAT facilitator: knows every connected peer by GUID. A punch-through request (64 and
+// the target's GUID) for an unknown target is answered with 69 and the GUID; otherwise both
+// sides get 65 with the other's GUID and address, the asking side marked as initiator.
+class LocalNATFacilitator
+{
+public:
+    bool Start(const char* bindAddress, unsigned short port = 0);
+    unsigned short GetPort() const { return m_Peer.GetInternalID().port; }
+    void Step();
+    int GetAttempts() const { return m_Attempts; }
+    size_t GetKnownPeers() const { return m_Peers.size(); }
+
+private:
+    RakPeerInterface m_Peer;
+    std::map<uint64_t, SystemAddress> m_Peers;
+    int m_Attempts = 0;
+};
 }

@@ -25,6 +25,10 @@ enum DefaultMessageIDTypes : unsigned char
     ID_NAT_TARGET_UNRESPONSIVE = 71,
     ID_NAT_CONNECTION_TO_TARGET_LOST = 73,
     ID_NAT_ALREADY_IN_PROGRESS = 74,
+    // Our own: a punch-through request to the facilitator (the target's 64-bit GUID), and its
+    // answer to both sides (initiator byte, the other side's GUID, bit-inverted address, port).
+    ID_NAT_PUNCHTHROUGH_REQUEST = 64,
+    ID_NAT_CONNECT_TO = 65,
     ID_DATABASE_QUERY_REQUEST = 75,
     ID_DATABASE_UPDATE_ROW = 76,
     ID_DATABASE_REMOVE_ROW = 77,
@@ -35,4 +39,6 @@ enum DefaultMessageIDTypes : unsigned char
     ID_NAT_TYPE_DETECTION_REQUEST = 107,
     ID_NAT_TYPE_DETECTION_RESULT = 108,
     ID_USER_PACKET_ENUM = 127,
+    // Our own, never handed to the engine: the first message of every connection, the sender's GUID.
+    ID_CONNECTION_IDENTITY = 255,
 };

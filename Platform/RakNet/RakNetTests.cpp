@@ -170,7 +170,9 @@ protected:
         ASSERT_EQ(RAKNET_STARTED, client.Startup(1, 0, "127.0.0.1"));
         ASSERT_TRUE(client.Connect("127.0.0.1", server.GetInternalID().port));
         ASSERT_EQ(ID_NEW_INCOMING_CONNECTION, Await(server));
+        clientGuidSeen = lastGuid;
         ASSERT_EQ(ID_CONNECTION_REQUEST_ACCEPTED, Await(client));
+        serverGuidSeen = lastGuid;
     }
 
     // The identifier of the next packet for that peer (kept in last), or -1 after two seconds.
@@ -189,6 +191,7 @@ protected:
             return -1;
         last = mine.front().bytes;
         lastSender = mine.front().sender;
+        lastGuid = mine.front().guid;
         mine.pop_front();
         return last[0];
     }
@@ -197,12 +200,13 @@ protected:
     {
         std::vector<unsigned char> bytes;
         SystemAddress sender;
+        RakNetGUID guid;
     };
     static void Pump(RakPeerInterface& peer, std::deque<Received>& queue)
     {
         while (Packet* packet = peer.Receive())
         {
-            queue.push_back({std::vector<unsigned char>(packet->data, packet->data + packet->length), packet->systemAddress});
+            queue.push_back({std::vector<unsigned char>(packet->data, packet->data + packet->length), packet->systemAddress, packet->guid});
             peer.DeallocatePacket(packet);
         }
     }
@@ -213,7 +217,28 @@ protected:
     RakPeerInterface client;
     std::vector<unsigned char> last;
     SystemAddress lastSender;
+    RakNetGUID lastGuid;
+    RakNetGUID clientGuidSeen;
+    RakNetGUID serverGuidSeen;
 };
+
+TEST_F(RakPeerTests, EachSideLearnsTheOthersGUIDWhenTheConnectionOpens)
+{
+    EXPECT_NE(UNASSIGNED_RAKNET_GUID, server.GetMyGUID());
+    EXPECT_NE(server.GetMyGUID(), client.GetMyGUID());
+    EXPECT_EQ(client.GetMyGUID(), clientGuidSeen);
+    EXPECT_EQ(server.GetMyGUID(), serverGuidSeen);
+    const unsigned char byte = ID_USER_PACKET_ENUM;
+    ASSERT_TRUE(server.Send(&byte, 1, HIGH_PRIORITY, RELIABLE, 3, client.GetInternalID(), false));
+    ASSERT_EQ(ID_USER_PACKET_ENUM, Await(client));
+    EXPECT_EQ(server.GetMyGUID(), lastGuid);
+    // A second identity on an open connection is no message and changes nothing.
+    const unsigned char identity[9] = {ID_CONNECTION_IDENTITY, 1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(client.Send(identity, sizeof identity, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.GetInternalID(), false));
+    ASSERT_TRUE(client.Send(&byte, 1, HIGH_PRIORITY, RELIABLE_ORDERED, 0, server.GetInternalID(), false));
+    ASSERT_EQ(ID_USER_PACKET_ENUM, Await(server));
+    EXPECT_EQ(client.GetMyGUID(), lastGuid);
+}
 
 TEST_F(RakPeerTests, MessagesArriveWithTheirSender)
 {

@@ -25,7 +25,7 @@ struct SystemAddress
 
 inline const SystemAddress UNASSIGNED_SYSTEM_ADDRESS(0xFFFFFFFFu, 0xFFFF);
 
-// A connection's identity, unique within the process.
+// A peer's identity: random per peer, learnt by the other side when a connection opens.
 struct RakNetGUID
 {
     uint64_t g = 0xFFFFFFFFFFFFFFFFull;

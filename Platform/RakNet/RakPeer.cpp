@@ -1,5 +1,6 @@
 #include "Platform/RakNet/BitStream.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/NatPunchthroughClient.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 
 #include <enet/enet.h>
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -24,7 +27,7 @@ constexpr size_t kChannelCount = 8;
 // Longest remote procedure name accepted on the wire.
 constexpr uint16_t kMaxRPCNameLength = 255;
 
-std::atomic<uint64_t> s_NextGUID {1};
+constexpr size_t kIdentityLength = 9;
 std::mutex s_EnetLock;
 int s_EnetUsers = 0;
 
@@ -47,12 +50,34 @@ SystemAddress ToSystemAddress(const ENetAddress& address)
     return SystemAddress(ntohl(address.host), address.port);
 }
 
-// What the peer keeps about each ENet connection.
+RakNetGUID RandomGUID()
+{
+    static std::mutex lock;
+    static std::mt19937_64 generator(std::random_device {}() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::lock_guard<std::mutex> guard(lock);
+    RakNetGUID guid;
+    do
+        guid.g = generator();
+    while (guid == UNASSIGNED_RAKNET_GUID);
+    return guid;
+}
+
+void FreePacket(Packet* packet);
+
+// What the peer keeps about each ENet connection. The connection is announced only once the
+// other side's GUID arrived; messages that overtake it wait in early.
 struct ConnectionInfo
 {
     bool outgoing = false;
     bool connected = false;
+    bool identified = false;
     RakNetGUID guid;
+    std::vector<Packet*> early;
+    ~ConnectionInfo()
+    {
+        for (Packet* packet : early)
+            FreePacket(packet);
+    }
 };
 
 Packet* MakePacket(const unsigned char* data, size_t length, const SystemAddress& sender, const RakNetGUID& guid)
@@ -71,6 +96,12 @@ Packet* MakePacket(const unsigned char* data, size_t length, const SystemAddress
 Packet* MakeNotice(unsigned char id, const SystemAddress& sender, const RakNetGUID& guid)
 {
     return MakePacket(&id, 1, sender, guid);
+}
+
+void FreePacket(Packet* packet)
+{
+    delete[] packet->data;
+    delete packet;
 }
 }
 
@@ -108,15 +139,17 @@ std::string RakNetGUID::ToString() const
 struct RakPeerInterface::Host
 {
     ENetHost* host = nullptr;
+    std::deque<Packet*> ready;
 
+    ~Host()
+    {
+        for (Packet* packet : ready)
+            FreePacket(packet);
+    }
     ConnectionInfo* InfoOf(ENetPeer* peer)
     {
         if (peer->data == nullptr)
-        {
-            ConnectionInfo* info = new ConnectionInfo;
-            info->guid.g = s_NextGUID++;
-            peer->data = info;
-        }
+            peer->data = new ConnectionInfo;
         return static_cast<ConnectionInfo*>(peer->data);
     }
     static void Forget(ENetPeer* peer)
@@ -149,7 +182,7 @@ void RakPeerInterface::DestroyInstance(RakPeerInterface* peer)
 RakPeerInterface::RakPeerInterface()
     : m_Host(new Host)
 {
-    m_MyGUID.g = s_NextGUID++;
+    m_MyGUID = RandomGUID();
     AcquireEnet();
 }
 
@@ -235,6 +268,9 @@ void RakPeerInterface::Shutdown(unsigned int blockDurationMs, unsigned char, Pac
     enet_host_flush(host);
     enet_host_destroy(host);
     m_Host->host = nullptr;
+    for (Packet* packet : m_Host->ready)
+        FreePacket(packet);
+    m_Host->ready.clear();
     m_MaxConnections = 0;
 }
 
@@ -273,6 +309,12 @@ Packet* RakPeerInterface::Receive()
     ENetHost* host = m_Host->host;
     if (host == nullptr)
         return nullptr;
+    if (!m_Host->ready.empty())
+    {
+        Packet* packet = m_Host->ready.front();
+        m_Host->ready.pop_front();
+        return packet;
+    }
     ENetEvent event;
     while (enet_host_service(host, &event, 0) > 0)
     {
@@ -283,14 +325,22 @@ Packet* RakPeerInterface::Receive()
         {
             ConnectionInfo* info = m_Host->InfoOf(event.peer);
             info->connected = true;
-            return MakeNotice(info->outgoing ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NEW_INCOMING_CONNECTION, sender, info->guid);
+            // Both sides first tell their GUID; the connection is announced when the other's arrives.
+            unsigned char identity[kIdentityLength] = {ID_CONNECTION_IDENTITY};
+            for (int i = 0; i < 8; ++i)
+                identity[1 + i] = static_cast<unsigned char>(m_MyGUID.g >> (56 - 8 * i));
+            ENetPacket* packet = enet_packet_create(identity, sizeof identity, ENET_PACKET_FLAG_RELIABLE);
+            if (packet != nullptr && enet_peer_send(event.peer, 0, packet) != 0)
+                enet_packet_destroy(packet);
+            enet_host_flush(host);
+            continue;
         }
         case ENET_EVENT_TYPE_DISCONNECT:
         {
             ConnectionInfo* info = static_cast<ConnectionInfo*>(event.peer->data);
             if (info == nullptr)
                 continue;
-            const bool connected = info->connected;
+            const bool connected = info->connected && info->identified;
             const bool outgoing = info->outgoing;
             const RakNetGUID guid = info->guid;
             Host::Forget(event.peer);
@@ -305,10 +355,43 @@ Packet* RakPeerInterface::Receive()
         case ENET_EVENT_TYPE_RECEIVE:
         {
             ConnectionInfo* info = static_cast<ConnectionInfo*>(event.peer->data);
+            const unsigned char* data = event.packet->data;
+            const size_t length = event.packet->dataLength;
             Packet* packet = nullptr;
+            if (info != nullptr && length > 0 && data[0] == ID_CONNECTION_IDENTITY)
+            {
+                // Only the first, well-formed identity counts.
+                if (!info->identified && length == kIdentityLength)
+                {
+                    info->guid.g = 0;
+                    for (size_t i = 1; i < kIdentityLength; ++i)
+                        info->guid.g = info->guid.g << 8 | data[i];
+                    info->identified = true;
+                    packet = MakeNotice(info->outgoing ? ID_CONNECTION_REQUEST_ACCEPTED : ID_NEW_INCOMING_CONNECTION, sender, info->guid);
+                    for (Packet* waiting : info->early)
+                    {
+                        waiting->guid = info->guid;
+                        m_Host->ready.push_back(waiting);
+                    }
+                    info->early.clear();
+                }
+            }
             // Empty messages carry no identifier; they are dropped here.
-            if (info != nullptr && event.packet->dataLength > 0)
-                packet = MakePacket(event.packet->data, event.packet->dataLength, sender, info->guid);
+            else if (info != nullptr && length > 0)
+            {
+                packet = MakePacket(data, length, sender, info->guid);
+                if (data[0] == ID_NAT_CONNECT_TO)
+                {
+                    Packet* result = m_NATClient != nullptr ? m_NATClient->OnConnectTo(*packet) : nullptr;
+                    FreePacket(packet);
+                    packet = result;
+                }
+                if (packet != nullptr && !info->identified)
+                {
+                    info->early.push_back(packet);
+                    packet = nullptr;
+                }
+            }
             enet_packet_destroy(event.packet);
             if (packet != nullptr)
                 return packet;
@@ -323,10 +406,21 @@ Packet* RakPeerInterface::Receive()
 
 void RakPeerInterface::DeallocatePacket(Packet* packet)
 {
-    if (packet == nullptr)
-        return;
-    delete[] packet->data;
-    delete packet;
+    if (packet != nullptr)
+        FreePacket(packet);
+}
+
+bool RakPeerInterface::SendUnconnected(const SystemAddress& target, const unsigned char* data, size_t length)
+{
+    if (m_Host->host == nullptr || data == nullptr || length == 0)
+        return false;
+    ENetAddress address {};
+    address.host = htonl(target.binaryAddress);
+    address.port = target.port;
+    ENetBuffer buffer;
+    buffer.data = const_cast<unsigned char*>(data);
+    buffer.dataLength = length;
+    return enet_socket_send(m_Host->host->socket, &address, &buffer, 1) == static_cast<int>(length);
 }
 
 bool RakPeerInterface::Send(const BitStream* stream, PacketPriority priority, PacketReliability reliability, char orderingChannel,

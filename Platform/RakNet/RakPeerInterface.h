@@ -10,6 +10,7 @@
 namespace RakNet
 {
 class BitStream;
+class NatPunchthroughClient;
 class RakPeerInterface;
 
 // What a remote procedure's handler receives.
@@ -90,6 +91,17 @@ public:
     void DisableSecurity() { m_Security = false; }
     bool IsSecurityEnabled() const { return m_Security; }
 
+    // The punch-through client turns the facilitator's answers into result packets.
+    void AttachPlugin(NatPunchthroughClient* client) { m_NATClient = client; }
+    void DetachPlugin(NatPunchthroughClient* client)
+    {
+        if (m_NATClient == client)
+            m_NATClient = nullptr;
+    }
+    NatPunchthroughClient* GetNATClient() const { return m_NATClient; }
+    // One datagram from this peer's own socket to a system it need not be connected to.
+    bool SendUnconnected(const SystemAddress& target, const unsigned char* data, size_t length);
+
     static void Sleep(unsigned int milliseconds);
 
 private:
@@ -102,5 +114,6 @@ private:
     bool m_Security = false;
     std::string m_IncomingPassword;
     std::string m_RPCError;
+    NatPunchthroughClient* m_NATClient = nullptr;
 };
 }

@@ -1,9 +1,11 @@
 // A received network packet of any bytes: the remote procedure reader, the view identifier
-// reader, and the table and cell readers of the master server's messages.
+// reader, the table and cell readers of the master server's messages, and the punch-through
+// client's reader of the facilitator's answer.
 #include "Modules/Network/NetworkViewID.h"
 #include "Platform/RakNet/BitStream.h"
 #include "Platform/RakNet/LightweightDatabase.h"
 #include "Platform/RakNet/MessageIdentifiers.h"
+#include "Platform/RakNet/NatPunchthroughClient.h"
 #include "Platform/RakNet/RakPeerInterface.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
@@ -49,5 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (cell.Deserialize(cells))
     {
     }
+    std::vector<unsigned char> answer(data, data + size);
+    RakNet::Packet connectTo;
+    connectTo.data = answer.data();
+    connectTo.length = static_cast<unsigned int>(answer.size());
+    RakNet::NatPunchthroughClient client;
+    peer->DeallocatePacket(client.OnConnectTo(connectTo));
     return 0;
 }
