@@ -642,13 +642,15 @@ void Texture2D::OnLoaded(int mode)
         // The device texture is this texture's from now on; the player loop's upload step
         // fills it.
         RegisterTextureID(m_TexID, this);
+        if (m_UnscaledUploaded)
+            RegisterTextureID(m_UnscaledTexID, this);
         m_Uploaded = true;
     }
     else if (m_ImageData != nullptr)
         UploadTexture();
 }
 
-bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc) const
+bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc)
 {
     const int64_t expected = int64_t(m_CompleteImageSize) * m_ImageCount;
     if (m_Width <= 0 || m_Height <= 0 || expected != int64_t(m_StreamData.size))
@@ -666,6 +668,36 @@ bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc) const
     desc.mipCount = m_MipCount;
     desc.usageMode = m_UsageMode;
     desc.uploadFlags = 1;
+    if (desc.dimension != kTexDim2D)
+        return true;
+    const int32_t format = desc.format;
+    const int block = GetTextureFormatBlockSize(format);
+    desc.needsResize = (m_Width % block) != 0 || (m_Height % block) != 0 || (!m_IsPowerOfTwo && !IsNPOTSupported());
+    desc.secondTexture = m_UsageMode != 6 && (GetNextAllowedTextureSize(m_Width, HasMipMap(), format) != m_Width ||
+                                                 GetNextAllowedTextureSize(m_Height, HasMipMap(), format) != m_Height);
+    if (desc.secondTexture)
+    {
+        if (!m_UnscaledTexID.IsValid())
+            m_UnscaledTexID = GetGfxDevice().CreateTextureID();
+        desc.secondTextureID = m_UnscaledTexID;
+        m_UnscaledUploaded = true;
+    }
+    if (desc.needsResize && m_UsageMode == 6)
+    {
+        const int32_t scaledFormat = IsCompressedTextureFormat(format) ? 4 : format;
+        m_GLWidth = GetNextAllowedTextureSize(m_Width, HasMipMap(), scaledFormat);
+        m_GLHeight = GetNextAllowedTextureSize(m_Height, HasMipMap(), scaledFormat);
+    }
+    if (m_UsageMode == 6)
+    {
+        m_TexelSizeX = 1.0f / float(m_GLWidth);
+        m_TexelSizeY = 1.0f / float(m_GLHeight);
+    }
+    else if (!desc.needsResize)
+    {
+        m_TexelSizeX = 1.0f / float(m_Width);
+        m_TexelSizeY = 1.0f / float(m_Height);
+    }
     return true;
 }
 

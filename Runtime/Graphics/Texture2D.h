@@ -140,7 +140,7 @@ public:
     void ReadPixels(int face, int x, int y, int width, int height, int destX, int destY, bool flipVertically, bool recalculateMipMaps);
 
 protected:
-    bool FillAsyncUploadCommand(AsyncUploadDesc& desc) const override;
+    bool FillAsyncUploadCommand(AsyncUploadDesc& desc) override;
     void UnshareImageData();
     void DropImageData();
     bool CheckPixelAccess();
