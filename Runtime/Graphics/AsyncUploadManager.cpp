@@ -178,6 +178,29 @@ void DoDeCruncherJob(void* userData)
     command.format = format;
 }
 
+void DoResizeJob(void* userData)
+{
+    AsyncUploadCommand& command = *static_cast<AsyncUploadCommand*>(userData);
+    if (IsCrunchedTextureFormat(command.format))
+    {
+        DoDeCruncherJob(userData);
+        if (command.decodedData == nullptr)
+            return;
+    }
+    const int images = std::max(command.depthOrImageCount, 1);
+    TextureImageData* source = TextureImageData::Create(command.dataWidth, command.dataHeight, command.format,
+        int(command.readSize / uint32_t(images)), images, std::max(command.mipCount, 1), false, false, kMemTexture);
+    source->pixels = command.decodedData != nullptr ? command.decodedData : command.data;
+    const bool mips = command.mipCount > 1;
+    if (command.usageMode != 6)
+        command.scaledCopy = MakeScaledCopy(*source, mips);
+    if (command.secondTexture || command.usageMode == 6)
+        command.paddedCopy = MakeUnscaledCopy(*source, mips);
+    // The pixels are the command's, not the record's.
+    source->pixels = nullptr;
+    source->Release();
+}
+
 void AsyncUploadManager::Finish(AsyncUploadCommand* command)
 {
     ++m_CommandsFinished;
@@ -189,6 +212,12 @@ void AsyncUploadManager::Finish(AsyncUploadCommand* command)
     if (command->decodedData != nullptr)
         ZIZAV_FREE(kMemTexture, command->decodedData);
     command->decodedData = nullptr;
+    for (TextureImageData** copy : {&command->scaledCopy, &command->paddedCopy})
+        if (*copy != nullptr)
+        {
+            (*copy)->Release();
+            *copy = nullptr;
+        }
     command->sequence.fetch_add(1);
     Mutex::AutoLock lock(m_PoolMutex);
     m_Pool.push_back(command);
@@ -233,6 +262,8 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
     {
     case kTexDim2D:
     {
+        if (command.needsResize && (command.scaledCopy != nullptr || command.paddedCopy != nullptr))
+            return UploadResized(device, command);
         TextureUploadRecord record;
         record.texture = command.textureID;
         record.pixels = command.decodedData != nullptr ? command.decodedData : command.data;
@@ -247,6 +278,13 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
         record.masterTextureLimit = Texture::GetMasterTextureLimit();
         if (!UploadTexture2DData(record, device))
             return false;
+        if (command.secondTexture && command.secondTextureID.IsValid())
+        {
+            record.texture = command.secondTextureID;
+            if (!UploadTexture2DData(record, device))
+                return false;
+            command.settings.Apply(device, command.secondTextureID, command.dimension, hasMips, npot, 2);
+        }
         break;
     }
     case kTexDimCube:
@@ -272,6 +310,36 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
     return true;
 }
 
+bool AsyncUploadManager::UploadResized(GfxDevice& device, AsyncUploadCommand& command)
+{
+    const auto send = [&](const TextureImageData& image, TextureID texture) {
+        TextureUploadRecord record;
+        record.texture = texture;
+        record.pixels = image.pixels;
+        record.dataSize = image.imageSize;
+        record.width = image.width;
+        record.height = image.height;
+        record.mipCount = image.mipCount;
+        record.format = image.format;
+        record.uploadFlags = command.uploadFlags;
+        record.usageMode = command.usageMode;
+        record.colorSpace = command.colorSpace;
+        record.masterTextureLimit = Texture::GetMasterTextureLimit();
+        record.imageLargerThanData = &image == command.paddedCopy && (image.width > command.dataWidth || image.height > command.dataHeight);
+        if (!UploadTexture2DData(record, device))
+            return false;
+        command.settings.Apply(device, texture, command.dimension, image.mipCount > 1, !IsPow2(image.width) || !IsPow2(image.height), 2);
+        return true;
+    };
+    if (command.usageMode == 6 || command.scaledCopy == nullptr)
+        return command.paddedCopy != nullptr && send(*command.paddedCopy, command.textureID);
+    if (!send(*command.scaledCopy, command.textureID))
+        return false;
+    if (command.secondTexture && command.paddedCopy != nullptr && command.secondTextureID.IsValid())
+        return send(*command.paddedCopy, command.secondTextureID);
+    return true;
+}
+
 void AsyncUploadManager::ProcessCompletedReads()
 {
     for (int n = 0; n < kSlotCount; ++n)
@@ -294,12 +362,14 @@ void AsyncUploadManager::ProcessCompletedReads()
         // A failed read finishes in its turn too: ring-buffer bytes go back in reservation order,
         // or a later reservation could take those of a read still waiting for its upload.
         command->readFailed = status != AsyncReadCommand::kReadDone;
-        if (!command->readFailed && IsCrunchedTextureFormat(command->format))
+        const bool resize = command->needsResize && command->dimension == kTexDim2D;
+        if (!command->readFailed && (resize || IsCrunchedTextureFormat(command->format)))
         {
+            JobFunc* job = resize ? DoResizeJob : DoDeCruncherJob;
             if (GetJobQueueWorkerCount() > 0)
-                ScheduleJob(command->jobFence, DoDeCruncherJob, command);
+                ScheduleJob(command->jobFence, job, command);
             else
-                DoDeCruncherJob(command);
+                job(command);
         }
         Mutex::AutoLock lock(m_QueueMutex);
         m_Ready.push_back(command);

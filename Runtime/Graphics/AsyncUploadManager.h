@@ -13,6 +13,7 @@
 #include <vector>
 
 class GfxDevice;
+struct TextureImageData;
 
 // Read destination memory used in ring order: a power-of-two capacity, reservations taken at
 // the write position and given back in the same order at the read position.
@@ -62,6 +63,11 @@ struct AsyncUploadDesc
     uint32_t fileOffset = 0;
     EngineString filePath;
     EngineString textureName;
+    // A 2D size the device cannot take: the resize job makes a resampled copy for textureID
+    // and, with secondTexture, the pixels padded to the allowed size for secondTextureID.
+    bool needsResize = false;
+    bool secondTexture = false;
+    TextureID secondTextureID;
 };
 
 // One streamed texture's way from its resource file to the device; pooled, its sequence grows
@@ -75,12 +81,17 @@ struct AsyncUploadCommand : AsyncUploadDesc
     bool readFailed = false;
     // Blocks decoded from a crunched stream by the decrunch job; uploaded in place of data.
     uint8_t* decodedData = nullptr;
+    // Made by the resize job; released after the upload.
+    TextureImageData* scaledCopy = nullptr;
+    TextureImageData* paddedCopy = nullptr;
     JobFence jobFence;
 };
 
 // Decodes a command's crunched stream into its blocks, replacing its format and sizes; on
 // failure the command keeps the stream.
 void DoDeCruncherJob(void* command);
+// Makes a resize command's copies of its read (decrunched first) pixels.
+void DoResizeJob(void* command);
 
 // Reads streamed texture pixels into a ring buffer through the asynchronous file reader and
 // uploads them within a per-call time budget. Producers only acquire and queue commands; the
@@ -124,6 +135,7 @@ public:
 private:
     void ProcessCompletedReads();
     bool Upload(GfxDevice& device, AsyncUploadCommand& command);
+    bool UploadResized(GfxDevice& device, AsyncUploadCommand& command);
     void UpdateRingBuffer(int bufferMiB);
     void IssueReads();
     bool IssueRead(AsyncUploadCommand* command);

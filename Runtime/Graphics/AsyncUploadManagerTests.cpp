@@ -2,6 +2,7 @@
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/CrunchDecoder.h"
 #include "Runtime/Image/CrunchEncoder.h"
 #include "Runtime/Image/PixelFormat.h"
@@ -13,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -290,4 +292,60 @@ TEST_F(AsyncUploadManagerTests, ACrunchedStreamIsDecodedBeforeItsUpload)
     CrunchUnpackEnd(context);
     ASSERT_EQ(1u, device.uploads.size());
     EXPECT_EQ(blocks, device.uploads[0].bytes);
+}
+
+TEST_F(AsyncUploadManagerTests, ASizeTheDeviceCannotTakeIsResizedBeforeItsUpload)
+{
+    // A 24x20 RGBA32 texture on a device without non-power-of-two textures.
+    GetGraphicsCaps().npotSupport = 0;
+    constexpr int kWidth = 24, kHeight = 20;
+    TextureImageData* source = TextureImageData::Create(kWidth, kHeight, 4, kWidth * kHeight * 4, 1, 1, false, true, kMemTexture);
+    std::memcpy(source->pixels, bytes.data(), size_t(source->imageSize));
+    TextureImageData* scaled = MakeScaledCopy(*source, false);
+    TextureImageData* padded = MakeUnscaledCopy(*source, false);
+    const std::vector<uint8_t> scaledBytes(scaled->pixels, scaled->pixels + scaled->imageSize);
+    const std::vector<uint8_t> paddedBytes(padded->pixels, padded->pixels + padded->imageSize);
+    ASSERT_EQ(32, scaled->width);
+    ASSERT_EQ(32, padded->height);
+    // The padding repeats the last column and row.
+    EXPECT_EQ(0, std::memcmp(&paddedBytes[(5 * 32 + 30) * 4], &bytes[(5 * kWidth + kWidth - 1) * 4], 4));
+    EXPECT_EQ(0, std::memcmp(&paddedBytes[(31 * 32 + 3) * 4], &bytes[((kHeight - 1) * kWidth + 3) * 4], 4));
+    for (TextureImageData* image : {source, scaled, padded})
+        image->Release();
+
+    struct Case
+    {
+        int usageMode;
+        bool secondTexture;
+        std::vector<std::pair<uint32_t, const std::vector<uint8_t>*>> uploads;
+    };
+    const Case cases[] = {
+        {0, true, {{21, &scaledBytes}, {22, &paddedBytes}}},
+        {0, false, {{21, &scaledBytes}}},
+        // The padded pixels are the texture itself.
+        {6, false, {{21, &paddedBytes}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.usageMode * 10 + c.secondTexture);
+        device.uploads.clear();
+        uint32_t sequence = 0;
+        AsyncUploadCommand* command = Queue(21, 0, &sequence);
+        command->readSize = command->imageSize = kWidth * kHeight * 4;
+        command->uploadWidth = command->dataWidth = kWidth;
+        command->uploadHeight = command->dataHeight = kHeight;
+        command->usageMode = c.usageMode;
+        command->needsResize = true;
+        command->secondTexture = c.secondTexture;
+        command->secondTextureID = TextureID(22);
+        PumpUntilDone(command, sequence);
+        ASSERT_EQ(c.uploads.size(), device.uploads.size());
+        for (size_t i = 0; i < c.uploads.size(); ++i)
+        {
+            EXPECT_EQ(c.uploads[i].first, device.uploads[i].texture);
+            EXPECT_EQ(32, device.uploads[i].width);
+            EXPECT_EQ(32, device.uploads[i].height);
+            EXPECT_TRUE(*c.uploads[i].second == device.uploads[i].bytes);
+        }
+    }
 }

@@ -83,7 +83,7 @@ protected:
     // type refuses it.
     bool ScheduleStreamedUpload();
     // The type's part of an upload command; false when its pixels cannot be streamed.
-    virtual bool FillAsyncUploadCommand(AsyncUploadDesc&) const { return false; }
+    virtual bool FillAsyncUploadCommand(AsyncUploadDesc&) { return false; }
 
     GLTextureSettings m_TextureSettings;
     TextureID m_TexID;

@@ -71,6 +71,44 @@ bool DeviceSamples(uint32_t pixelFormat)
 {
     return pixelFormat < uint32_t(kGraphicsFormatCount) && (GetGraphicsCaps().formatUsage[pixelFormat] & kUsageSample) != 0;
 }
+
+// One image's mip level as the pixel reads see it: a crunched stream has no levels of its own,
+// so it is decoded into its blocks for the read.
+struct ReadableLevel
+{
+    const uint8_t* pixels = nullptr;
+    int32_t format = 0;
+    uint8_t* decoded = nullptr;
+
+    ReadableLevel() = default;
+    ReadableLevel(const ReadableLevel&) = delete;
+    ReadableLevel& operator=(const ReadableLevel&) = delete;
+    ~ReadableLevel()
+    {
+        if (decoded != nullptr)
+            MemFree(decoded, kMemTempAlloc);
+    }
+
+    bool Take(const TextureImageData& data, int image, int mip)
+    {
+        format = data.format;
+        if (!IsCrunchedTextureFormat(format))
+        {
+            pixels = data.GetLevel(image, mip);
+            return pixels != nullptr;
+        }
+        int size = int(std::min(data.GetDataSize(), size_t(std::numeric_limits<int>::max())));
+        decoded = DecrunchTextureData(data.pixels, size, format, data.mipCount, data.width, data.height, data.imageCount, kMemTempAlloc);
+        if (decoded == nullptr)
+        {
+            LogString("Decrunching failed.", 0, "", 0, kLogModeError);
+            return false;
+        }
+        const size_t imageBytes = size_t(size) / size_t(std::max(data.imageCount, 1));
+        pixels = decoded + size_t(image) * imageBytes + size_t(ComputeMipChainSize(data.width, data.height, format, mip));
+        return true;
+    }
+};
 }
 
 TextureImageData* TextureImageData::Create(int width, int height, int32_t format, int imageSize, int imageCount, int mipCount,
@@ -189,6 +227,33 @@ TextureImageData* MakeUnscaledCopy(const TextureImageData& source, bool mips)
             PadImageBorder(destination, sw, sh);
         }
     return copy;
+}
+
+TextureImageData* MakeScaledCopy(const TextureImageData& source, bool mips)
+{
+    const int32_t format = source.format;
+    const int32_t scaledFormat = IsCompressedTextureFormat(format) ? 4 : format;
+    const int w = GetNextAllowedTextureSize(source.width, mips, scaledFormat);
+    const int h = GetNextAllowedTextureSize(source.height, mips, scaledFormat);
+    const int levels = mips ? CalculateMipMapCount3D(w, h, 1) : 1;
+    TextureImageData* scaled =
+        TextureImageData::Create(w, h, scaledFormat, ComputeMipChainSize(w, h, scaledFormat, levels), source.imageCount, levels, true, true, kMemTexture);
+    for (int image = 0; image < source.imageCount; ++image)
+    {
+        Image level(source.width, source.height, 4);
+        if (IsCompressedTextureFormat(format))
+            ConvertImage(TextureFormatToPixelFormat(format, false), source.GetLevel(image, 0), 8, level.m_Pixels, source.width, source.height, 1);
+        else
+            level.BlitImage(ImageReference::MakeView(source.width, source.height, GetRowBytesFromWidthAndFormat(source.width, format), format,
+                                source.GetLevel(image, 0)),
+                0);
+        const ImageReference top =
+            ImageReference::MakeView(w, h, GetRowBytesFromWidthAndFormat(w, scaledFormat), scaledFormat, scaled->GetLevel(image, 0));
+        top.BlitImage(level, 3);
+        if (levels > 1)
+            CreateMipMaps(scaled->GetLevel(image, 0), w, h, 1, scaledFormat);
+    }
+    return scaled;
 }
 
 namespace
@@ -465,28 +530,8 @@ void Texture2D::UploadTexture()
     const bool needsScale = (m_Width % block) != 0 || (m_Height % block) != 0 || (!m_IsPowerOfTwo && !IsNPOTSupported());
     if (needsScale)
     {
-        const int32_t scaledFormat = IsCompressedTextureFormat(format) ? 4 : format;
-        const int w = GetNextAllowedTextureSize(m_Width, HasMipMap(), scaledFormat);
-        const int h = GetNextAllowedTextureSize(m_Height, HasMipMap(), scaledFormat);
-        const int mips = HasMipMap() ? CalculateMipMapCount3D(w, h, 1) : 1;
-        TextureImageData* scaled = TextureImageData::Create(w, h, scaledFormat, ComputeMipChainSize(w, h, scaledFormat, mips),
-            m_ImageCount, mips, true, true, kMemTexture);
-        for (int image = 0; image < m_ImageCount; ++image)
-        {
-            Image source(m_Width, m_Height, 4);
-            if (IsCompressedTextureFormat(format))
-                ConvertImage(TextureFormatToPixelFormat(format, false), m_ImageData->GetLevel(image, 0), 8, source.m_Pixels, m_Width,
-                    m_Height, 1);
-            else
-                source.BlitImage(ImageReference::MakeView(m_Width, m_Height, GetRowBytesFromWidthAndFormat(m_Width, format), format,
-                                     m_ImageData->GetLevel(image, 0)),
-                    0);
-            const ImageReference top = ImageReference::MakeView(w, h, GetRowBytesFromWidthAndFormat(w, scaledFormat), scaledFormat,
-                scaled->GetLevel(image, 0));
-            top.BlitImage(source, 3);
-            if (mips > 1)
-                CreateMipMaps(scaled->GetLevel(image, 0), w, h, 1, scaledFormat);
-        }
+        TextureImageData* scaled = MakeScaledCopy(*m_ImageData, HasMipMap());
+        const int w = scaled->width, h = scaled->height;
         if (m_UsageMode != 6)
             unscaled = MakeUnscaledCopy(*m_ImageData, HasMipMap());
         main->Release();
@@ -597,13 +642,15 @@ void Texture2D::OnLoaded(int mode)
         // The device texture is this texture's from now on; the player loop's upload step
         // fills it.
         RegisterTextureID(m_TexID, this);
+        if (m_UnscaledUploaded)
+            RegisterTextureID(m_UnscaledTexID, this);
         m_Uploaded = true;
     }
     else if (m_ImageData != nullptr)
         UploadTexture();
 }
 
-bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc) const
+bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc)
 {
     const int64_t expected = int64_t(m_CompleteImageSize) * m_ImageCount;
     if (m_Width <= 0 || m_Height <= 0 || expected != int64_t(m_StreamData.size))
@@ -621,6 +668,36 @@ bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc) const
     desc.mipCount = m_MipCount;
     desc.usageMode = m_UsageMode;
     desc.uploadFlags = 1;
+    if (desc.dimension != kTexDim2D)
+        return true;
+    const int32_t format = desc.format;
+    const int block = GetTextureFormatBlockSize(format);
+    desc.needsResize = (m_Width % block) != 0 || (m_Height % block) != 0 || (!m_IsPowerOfTwo && !IsNPOTSupported());
+    desc.secondTexture = m_UsageMode != 6 && (GetNextAllowedTextureSize(m_Width, HasMipMap(), format) != m_Width ||
+                                                 GetNextAllowedTextureSize(m_Height, HasMipMap(), format) != m_Height);
+    if (desc.secondTexture)
+    {
+        if (!m_UnscaledTexID.IsValid())
+            m_UnscaledTexID = GetGfxDevice().CreateTextureID();
+        desc.secondTextureID = m_UnscaledTexID;
+        m_UnscaledUploaded = true;
+    }
+    if (desc.needsResize && m_UsageMode == 6)
+    {
+        const int32_t scaledFormat = IsCompressedTextureFormat(format) ? 4 : format;
+        m_GLWidth = GetNextAllowedTextureSize(m_Width, HasMipMap(), scaledFormat);
+        m_GLHeight = GetNextAllowedTextureSize(m_Height, HasMipMap(), scaledFormat);
+    }
+    if (m_UsageMode == 6)
+    {
+        m_TexelSizeX = 1.0f / float(m_GLWidth);
+        m_TexelSizeY = 1.0f / float(m_GLHeight);
+    }
+    else if (!desc.needsResize)
+    {
+        m_TexelSizeX = 1.0f / float(m_Width);
+        m_TexelSizeY = 1.0f / float(m_Height);
+    }
     return true;
 }
 
@@ -776,7 +853,10 @@ bool Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight, int mip
     if (!CheckFace(face, m_ImageData->imageCount, "GetPixels", this))
         return false;
     const int w = std::max(m_ImageData->width >> mip, 1), h = std::max(m_ImageData->height >> mip, 1);
-    return ::GetPixels(m_ImageData->GetLevel(face, mip), w, h, m_ImageData->format, x, y, blockWidth, blockHeight, out);
+    ReadableLevel level;
+    if (!level.Take(*m_ImageData, face, mip))
+        return false;
+    return ::GetPixels(level.pixels, w, h, level.format, x, y, blockWidth, blockHeight, out);
 }
 
 bool Texture2D::GetPixelBlock32(int x, int y, int blockWidth, int blockHeight, int mip, ColorRGBA32* out, int face)
@@ -793,7 +873,10 @@ bool Texture2D::GetPixelBlock32(int x, int y, int blockWidth, int blockHeight, i
     if (!CheckFace(face, m_ImageData->imageCount, "GetPixels", this))
         return false;
     const int w = std::max(m_ImageData->width >> mip, 1), h = std::max(m_ImageData->height >> mip, 1);
-    return ::GetPixels32(m_ImageData->GetLevel(face, mip), w, h, m_ImageData->format, x, y, blockWidth, blockHeight, out);
+    ReadableLevel level;
+    if (!level.Take(*m_ImageData, face, mip))
+        return false;
+    return ::GetPixels32(level.pixels, w, h, level.format, x, y, blockWidth, blockHeight, out);
 }
 
 ColorRGBAf Texture2D::GetPixelBilinear(int face, float u, float v)
@@ -803,8 +886,11 @@ ColorRGBAf Texture2D::GetPixelBilinear(int face, float u, float v)
         return out;
     if (!CheckFace(face, m_ImageData->imageCount, "GetPixelBilinear", this))
         return out;
-    ::GetPixelBilinear(out, m_ImageData->GetLevel(face, 0), m_ImageData->width, m_ImageData->height, m_ImageData->format,
-        m_TextureSettings.m_WrapU == 1, m_TextureSettings.m_WrapV == 1, u, v);
+    ReadableLevel level;
+    if (!level.Take(*m_ImageData, face, 0))
+        return out;
+    ::GetPixelBilinear(out, level.pixels, m_ImageData->width, m_ImageData->height, level.format, m_TextureSettings.m_WrapU == 1,
+        m_TextureSettings.m_WrapV == 1, u, v);
     return out;
 }
 

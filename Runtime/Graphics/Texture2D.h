@@ -56,6 +56,8 @@ bool UploadTexture2DData(const TextureUploadRecord& record, GfxDevice& device);
 // The pixels at the top-left of the device's allowed size, edges repeated into the rest (compressed
 // blocks copied unchanged).
 TextureImageData* MakeUnscaledCopy(const TextureImageData& source, bool mips);
+// The pixels resampled into the device's allowed size, compressed formats through RGBA32.
+TextureImageData* MakeScaledCopy(const TextureImageData& source, bool mips);
 
 // Levels to skip for the master texture limit: stops at a level of at least 8x8.
 int ComputeMipSkip(int width, int height, int mipCount, int limit, bool imageLargerThanData);
@@ -138,7 +140,7 @@ public:
     void ReadPixels(int face, int x, int y, int width, int height, int destX, int destY, bool flipVertically, bool recalculateMipMaps);
 
 protected:
-    bool FillAsyncUploadCommand(AsyncUploadDesc& desc) const override;
+    bool FillAsyncUploadCommand(AsyncUploadDesc& desc) override;
     void UnshareImageData();
     void DropImageData();
     bool CheckPixelAccess();

@@ -1,8 +1,11 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/CrunchDecoder.h"
+#include "Runtime/Image/CrunchEncoder.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/TextureDecompressor.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Player/PlayerTesting.h"
 #include "Runtime/Serialize/SerializeTesting.h"
@@ -325,6 +328,94 @@ TEST_F(Texture2DTests, PixelAccessChecks)
     EXPECT_EQ(errors[1], "Invalid mip level");
     EXPECT_EQ(errors[2], "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats");
     EXPECT_EQ(errors[3], "Texture '' has no data");
+}
+
+namespace
+{
+// An 8x8 crunched stream of one level: 2x2 blocks of two endpoints in checker order.
+std::vector<uint8_t> CrunchedChecker(uint32_t crunchFormat)
+{
+    CrunchEncoderInput in;
+    in.format = crunchFormat;
+    in.width = in.height = 8;
+    if (crunchFormat == kCrunchDXT1)
+        in.colorEndpoints = {0xF800001F, 0x07E0F81F};
+    else
+        in.colorEndpoints = {10 | 20 << 8 | 5 << 16, 30 | 2 << 8 | 17 << 16 | 3u << 24};
+    in.colorSelectors = {0x1B1B1B1B, 0xE4E4E4E4};
+    in.alphaEndpoints = {0x80 | 0x8Bu << 8};
+    in.alphaSelectors = {0x0123456701234567ull};
+    in.levels.resize(1);
+    for (uint32_t i = 0; i < 4; ++i)
+        in.levels[0].push_back({(i + i / 2) & 1, (i + i / 2) & 1, true, i & 1, 0, 0});
+    return EncodeCrunch(in);
+}
+}
+
+TEST_F(Texture2DTests, PixelReadsOfCrunchedTexturesDecrunchFirst)
+{
+    struct Case
+    {
+        int32_t format;
+        uint32_t crunchFormat;
+        int32_t blockFormat;
+        bool readable;
+    };
+    const Case cases[] = {
+        {64, kCrunchETC1, 34, true},
+        {65, kCrunchETC2A, 47, true},
+        // DXT blocks cannot be read piecewise, crunched or not.
+        {28, kCrunchDXT1, 10, false},
+    };
+    const char* const notPartial = "Cannot access pixel data of compressed texture formats which cannot be partially decompressed (such as Crunch).";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        capture.Clear();
+        const std::vector<uint8_t> stream = CrunchedChecker(c.crunchFormat);
+        ASSERT_FALSE(stream.empty());
+        Texture2D* texture = MakeTexture(8, 8, c.format, false);
+        ASSERT_TRUE(texture->SetCrunchedImageData(stream.data(), int(stream.size())));
+
+        std::vector<ColorRGBA32> block(8 * 8);
+        const bool read = texture->GetPixelBlock32(0, 0, 8, 8, 0, block.data(), 0);
+        EXPECT_EQ(c.readable, read);
+        if (!c.readable)
+        {
+            ASSERT_EQ(1u, capture.Errors().size());
+            EXPECT_EQ(notPartial, capture.Errors()[0]);
+            continue;
+        }
+        EXPECT_TRUE(capture.Errors().empty());
+        // What the stream's blocks decode to.
+        CrunchUnpackContext* context = CrunchUnpackBegin(stream.data(), uint32_t(stream.size()));
+        ASSERT_NE(context, nullptr);
+        const int blockBytes = c.blockFormat == 34 ? 8 : 16;
+        std::vector<uint8_t> blocks(size_t(4 * blockBytes));
+        void* faces[1] = {blocks.data()};
+        ASSERT_TRUE(CrunchUnpackLevel(context, faces, uint32_t(blocks.size()), uint32_t(2 * blockBytes), 0));
+        CrunchUnpackEnd(context);
+        std::vector<uint8_t> expected(8 * 8 * 4);
+        ASSERT_TRUE(DecompressNativeTextureFormat(c.blockFormat, 4, 8, 8, blocks.data(), 8, 8, expected.data()));
+        ASSERT_EQ(0, std::memcmp(expected.data(), block.data(), expected.size()));
+
+        ColorRGBAf pixel[1];
+        ASSERT_TRUE(texture->GetPixels(5, 6, 1, 1, 0, pixel, 0));
+        EXPECT_FLOAT_EQ(pixel[0].g, expected[(6 * 8 + 5) * 4 + 1] / 255.0f);
+        const ColorRGBAf sampled = texture->GetPixelBilinear(0, 2.0f / 8.0f, 1.0f / 8.0f);
+        EXPECT_NEAR(sampled.r, expected[(1 * 8 + 2) * 4] / 255.0f, 1e-5f);
+    }
+
+    // A stream the decoder refuses fails the read and leaves the output untouched.
+    capture.Clear();
+    Texture2D* broken = MakeTexture(8, 8, 64, false);
+    const std::vector<uint8_t> junk(64, 0x5A);
+    ASSERT_TRUE(broken->SetCrunchedImageData(junk.data(), int(junk.size())));
+    ColorRGBA32 untouched[1] = {ColorRGBA32(1, 2, 3, 4)};
+    EXPECT_FALSE(broken->GetPixelBlock32(0, 0, 1, 1, 0, untouched, 0));
+    EXPECT_EQ(untouched[0], ColorRGBA32(1, 2, 3, 4));
+    ASSERT_FALSE(capture.Errors().empty());
+    EXPECT_EQ("Decrunching failed.", capture.Errors().back());
 }
 
 TEST_F(Texture2DTests, ReadPixelsClipsToTheTextureAndFlips)
