@@ -456,6 +456,18 @@ AudioEffectRecord* AudioManager::GetAmbisonicDecoderPlugin()
     return m_EffectPlugins->FindByName(m_AmbisonicDecoderPlugin.c_str(), kAudioEffectFlagAmbisonicDecoder);
 }
 
+EngineString AudioManager::GetSpatializerPluginName()
+{
+    AudioEffectRecord* record = m_SpatializerPlugin.empty() ? nullptr : GetSpatializerPlugin();
+    return record != nullptr ? EngineString(record->name.c_str()) : EngineString();
+}
+
+EngineString AudioManager::GetAmbisonicDecoderPluginName()
+{
+    AudioEffectRecord* record = m_AmbisonicDecoderPlugin.empty() ? nullptr : GetAmbisonicDecoderPlugin();
+    return record != nullptr ? EngineString(record->name.c_str()) : EngineString();
+}
+
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)

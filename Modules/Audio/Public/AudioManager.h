@@ -83,9 +83,10 @@ public:
     plat::audiokit::ChannelGroup* GetMasterGroup() const { return m_ChannelGroup_FMODMaster; }
 
     // The resolved effect plug-in names, "" when the setting is empty or names no registered
-    // plug-in. No effect plug-in library is registered in this player, so none resolves.
-    EngineString GetSpatializerPluginName() const { return EngineString(); }
-    EngineString GetAmbisonicDecoderPluginName() const { return EngineString(); }
+    // plug-in.
+    EngineString GetSpatializerPluginName();
+    EngineString GetAmbisonicDecoderPluginName();
+    bool IsSpatializerPluginSelected() const { return !m_SpatializerPlugin.empty(); }
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }

@@ -390,3 +390,43 @@ TEST_F(AudioPluginHostDisabledTests, DisabledAudioOffersNoPlugins)
     EXPECT_EQ(nullptr, manager->GetEffectPlugins(&count));
     EXPECT_EQ(0u, count);
 }
+
+TEST_F(AudioPluginHostTests, ASpatializedSourceRunsTheSelectedSpatializer)
+{
+    manager->SetSpatializerPluginSetting("Test Spatializer");
+    EXPECT_EQ("Test Spatializer", std::string(manager->GetSpatializerPluginName().c_str()));
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+
+    source.SetSpatialize(true);
+    ASSERT_NE(nullptr, source.GetSpatializerDSP());
+    ASSERT_NE(nullptr, g_LastCreated);
+    EXPECT_EQ(&source, g_LastCreated->hostData);
+    ASSERT_EQ(kOk, source.GetSpatializerDSP()->setParameter(0, 0.5f));
+    MixedLevel(); // the block already queued
+    EXPECT_GT(g_Processed, 0);
+    EXPECT_NEAR(plain * 0.5, MixedLevel(), 1e-3);
+
+    source.SetSpatialize(false);
+    EXPECT_EQ(nullptr, source.GetSpatializerDSP());
+    EXPECT_EQ(1, g_Releases);
+    MixedLevel();
+    EXPECT_NEAR(plain, MixedLevel(), 1e-3);
+}
+
+TEST_F(AudioPluginHostTests, ASpatializerSettingThatNamesNoPluginLeavesTheSourcePlain)
+{
+    manager->SetSpatializerPluginSetting("Nobody's Spatializer");
+    EXPECT_EQ("", std::string(manager->GetSpatializerPluginName().c_str()));
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    source.SetSpatialize(true);
+    EXPECT_EQ(nullptr, source.GetSpatializerDSP());
+    EXPECT_GT(MixedLevel(), 0.1);
+}
