@@ -14,7 +14,13 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+
+namespace
+{
+const AudioEffectDefinition& MasterEffectDefinition();
+}
 
 IMPLEMENT_OBJECT_CLASS(AudioManager)
 IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
@@ -257,6 +263,22 @@ bool AudioManager::InitializeAudio(bool useDevice)
             return false;
         }
     }
+    AudioEffectClock& effectClock = GetAudioEffectClock();
+    int rate = 0;
+    unsigned blockLength = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_FMODSystem->getDSPBufferSize(&blockLength, nullptr);
+    effectClock.sampleRate = static_cast<uint32_t>(rate);
+    effectClock.blockLength = blockLength;
+    effectClock.sampleCounter = GetDSPClock();
+    effectClock.dspClock = effectClock.sampleCounter;
+    if (AudioEffectRecord* master = ConvertEffectDefinition(&MasterEffectDefinition()))
+    {
+        m_MasterDSP = CreateEffectInstance(master, m_FMODSystem, nullptr, nullptr, this, nullptr);
+        ReleaseEffectRecord(master); // the instance holds its own reference
+        if (m_MasterDSP != nullptr)
+            LogKitResult(kManagerFile, __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, 0));
+    }
     m_Active = {m_SpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
     return true;
@@ -344,6 +366,9 @@ void AudioManager::ShutdownAudio()
             (*group)->release();
         *group = nullptr;
     }
+    if (m_MasterDSP != nullptr)
+        m_MasterDSP->release();
+    m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
     m_SoundManager.reset();
     m_FMODSystem->close();
@@ -376,13 +401,78 @@ void AudioManager::PreDestroyCleanup()
     if (m_FMODSystem != nullptr)
         m_FMODSystem->release();
     m_FMODSystem = nullptr;
+    m_EffectPlugins.reset();
     Super::PreDestroyCleanup();
+}
+
+namespace
+{
+// The master unit passes its input through and counts the frames mixed.
+int MasterProcess(AudioEffectState* state, float* in, float* out, unsigned length, int inChannels, int outChannels)
+{
+    for (unsigned frame = 0; frame < length; ++frame)
+        for (int channel = 0; channel < outChannels; ++channel)
+            out[frame * outChannels + channel] = channel < inChannels ? in[frame * inChannels + channel] : 0.0f;
+    state->clock->sampleCounter += length;
+    return 0;
+}
+
+const AudioEffectDefinition& MasterEffectDefinition()
+{
+    static const AudioEffectDefinition definition = [] {
+        AudioEffectDefinition made {};
+        made.structSize = kAudioEffectDefinitionSize;
+        made.parameterStructSize = kAudioEffectParameterDefinitionSize;
+        std::snprintf(made.name, sizeof(made.name), "%s", "MasterDSP");
+        made.process = &MasterProcess;
+        return made;
+    }();
+    return definition;
+}
+} // namespace
+
+AudioEffectRecord** AudioManager::GetEffectPlugins(unsigned* count)
+{
+    if (m_EffectPlugins == nullptr)
+        m_EffectPlugins = std::make_unique<AudioEffectRegistry>();
+    return m_EffectPlugins->GetEffectPlugins(m_DisableAudio, count);
+}
+
+void AudioManager::GetEffectPluginsWithFlags(uint64_t flags, std::vector<AudioEffectRecord*>& out)
+{
+    if (m_EffectPlugins != nullptr)
+        m_EffectPlugins->GetEffectPluginsWithFlags(flags, out);
+}
+
+AudioEffectRecord* AudioManager::GetSpatializerPlugin()
+{
+    GetEffectPlugins(nullptr);
+    return m_EffectPlugins->FindByName(m_SpatializerPlugin.c_str(), kAudioEffectFlagSpatializer);
+}
+
+AudioEffectRecord* AudioManager::GetAmbisonicDecoderPlugin()
+{
+    GetEffectPlugins(nullptr);
+    return m_EffectPlugins->FindByName(m_AmbisonicDecoderPlugin.c_str(), kAudioEffectFlagAmbisonicDecoder);
+}
+
+EngineString AudioManager::GetSpatializerPluginName()
+{
+    AudioEffectRecord* record = m_SpatializerPlugin.empty() ? nullptr : GetSpatializerPlugin();
+    return record != nullptr ? EngineString(record->name.c_str()) : EngineString();
+}
+
+EngineString AudioManager::GetAmbisonicDecoderPluginName()
+{
+    AudioEffectRecord* record = m_AmbisonicDecoderPlugin.empty() ? nullptr : GetAmbisonicDecoderPlugin();
+    return record != nullptr ? EngineString(record->name.c_str()) : EngineString();
 }
 
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    GetAudioEffectClock().stateBits = m_PlayerPause != 0 ? 3u : 1u;
     const uint64_t clock = GetDSPClock();
     const double rate = GetOutputSampleRate();
     for (AudioSource* source : m_ScheduledSources)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
@@ -59,6 +60,13 @@ public:
     float GetVolume() const { return m_Volume; }
     uint64_t GetPausedTime() const { return m_PausedTime; }
 
+    // The effect plug-in registry; empty while audio is disabled.
+    AudioEffectRecord** GetEffectPlugins(unsigned* count);
+    void GetEffectPluginsWithFlags(uint64_t flags, std::vector<AudioEffectRecord*>& out);
+    AudioEffectRecord* GetSpatializerPlugin();
+    AudioEffectRecord* GetAmbisonicDecoderPlugin();
+    plat::audiokit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+
     uint64_t GetDSPClock() const;
     int GetOutputSampleRate() const;
     int GetDSPBufferSize() const;
@@ -75,12 +83,15 @@ public:
     plat::audiokit::ChannelGroup* GetMasterGroup() const { return m_ChannelGroup_FMODMaster; }
 
     // The resolved effect plug-in names, "" when the setting is empty or names no registered
-    // plug-in. No effect plug-in library is registered in this player, so none resolves.
-    EngineString GetSpatializerPluginName() const { return EngineString(); }
-    EngineString GetAmbisonicDecoderPluginName() const { return EngineString(); }
+    // plug-in.
+    EngineString GetSpatializerPluginName();
+    EngineString GetAmbisonicDecoderPluginName();
+    bool IsSpatializerPluginSelected() const { return !m_SpatializerPlugin.empty(); }
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
+    void SetSpatializerPluginSetting(const char* name) { m_SpatializerPlugin = name; }
+    void SetAmbisonicDecoderPluginSetting(const char* name) { m_AmbisonicDecoderPlugin = name; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
     float GetRolloffScale() const { return m_RolloffScale; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
@@ -144,6 +155,8 @@ private:
     bool m_PauseRunning;
     uint32_t m_DefaultDSPBufferLength;
     std::unique_ptr<SoundManager> m_SoundManager;
+    plat::audiokit::DSP* m_MasterDSP = nullptr;
+    std::unique_ptr<AudioEffectRegistry> m_EffectPlugins;
 };
 
 AudioManager* GetAudioManagerPtr();

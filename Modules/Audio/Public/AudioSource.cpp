@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -239,6 +240,16 @@ void AudioSource::SetLoop(bool loop)
     m_Loop = loop;
     if (SoundChannelInstance* channel = m_Channel.Get())
         channel->setLoop(loop);
+}
+
+void AudioSource::SetSpatialize(bool spatialize)
+{
+    const bool changed = m_Spatialize != spatialize;
+    m_Spatialize = spatialize;
+    if ((m_SpatializerDSP != nullptr) != spatialize)
+        CreateChannelGroups();
+    if (changed)
+        ++m_Cache.changeCount;
 }
 
 void AudioSource::SetSpatialBlend(float blend)
@@ -477,6 +488,22 @@ void AudioSource::CreateChannelGroups()
         AUDIO_KIT_CALL(kSourceFile, manager->GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_DryGroup));
     if (m_WetGroup == nullptr)
         AUDIO_KIT_CALL(kSourceFile, manager->GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_WetGroup));
+    if (!m_Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            AUDIO_KIT_CALL(kSourceFile, m_SpatializerDSP->release());
+        m_SpatializerDSP = nullptr;
+    }
+    else if (m_SpatializerDSP == nullptr && manager->IsSpatializerPluginSelected())
+    {
+        if (AudioEffectRecord* record = manager->GetSpatializerPlugin(); record == nullptr)
+            LogString("Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project settings, but the associated plugin was not found or initialized properly. Please make sure that the selected spatializer is compatible with the target.", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
+        else if ((m_SpatializerDSP = CreateEffectInstance(record, manager->GetFMODSystem(), this, nullptr, this, &m_SpatializerData)) == nullptr)
+            LogString("Audio source failed to initialize audio spatializer. Please check that the project audio settings and make sure that the selected spatializer is compatible with the target.", 0, "", __LINE__, kLogModeWarning, GetInstanceID());
+        else
+            ApplyFilters();
+    }
     AssignOutputGroups();
 }
 
@@ -524,11 +551,21 @@ void AudioSource::ApplyFilters()
         AUDIO_KIT_CALL(kSourceFile, dsp->remove());
         AUDIO_KIT_CALL(kSourceFile, m_WetGroup->addDSP(dsp, 0));
     }
+    if (m_SpatializerDSP != nullptr)
+    {
+        AUDIO_KIT_CALL(kSourceFile, m_SpatializerDSP->remove());
+        if (m_SpatializePostEffects && !m_BypassEffects)
+            LogKitResult(kSourceFile, __LINE__, "m_wetGroup->addDSP(m_SpatializerDSP, NULL)", m_WetGroup->addDSP(m_SpatializerDSP, 0));
+        else if (m_DryGroup != nullptr)
+            LogKitResult(kSourceFile, __LINE__, "m_dryGroup->addDSP(m_SpatializerDSP, NULL)", m_DryGroup->addDSP(m_SpatializerDSP, 0));
+    }
     SetEffectsActive(!m_EffectsVirtualized);
 }
 
 void AudioSource::SetEffectsActive(bool active)
 {
+    if (m_SpatializerDSP != nullptr)
+        AUDIO_KIT_CALL(kSourceFile, m_SpatializerDSP->setActive(active));
     if (GetGameObjectPtr() == nullptr)
         return;
     GameObject& gameObject = GetGameObject();
@@ -658,11 +695,15 @@ void AudioSource::ReleaseResources()
     }
     if (running)
     {
+        if (m_SpatializerDSP != nullptr)
+            AUDIO_KIT_CALL(kSourceFile, m_SpatializerDSP->release());
         if (m_DryGroup != nullptr)
             AUDIO_KIT_CALL(kSourceFile, m_DryGroup->release());
         if (m_WetGroup != nullptr)
             AUDIO_KIT_CALL(kSourceFile, m_WetGroup->release());
     }
+    m_SpatializerDSP = nullptr;
+    m_SpatializerData = nullptr;
     m_DryGroup = nullptr;
     m_WetGroup = nullptr;
 }

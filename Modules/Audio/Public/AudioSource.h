@@ -89,6 +89,9 @@ public:
     void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
     void SetSpatialBlend(float blend);
     bool GetSpatialize() const { return m_Spatialize; }
+    void SetSpatialize(bool spatialize);
+    void SetSpatializePostEffects(bool postEffects) { m_SpatializePostEffects = postEffects; }
+    plat::audiokit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
     float GetStereoPan() const { return m_Pan2D; }
     void SetStereoPan(float pan) { m_Pan2D = pan; }
     void SetRolloffMode(int mode) { m_RolloffMode = mode; }
@@ -171,6 +174,8 @@ private:
     plat::audiokit::ChannelGroup* m_WetGroup;
     // The script filter played in place of a clip.
     plat::audiokit::DSP* m_PlayingDSP = nullptr;
+    plat::audiokit::DSP* m_SpatializerDSP = nullptr;
+    struct AudioSpatializerData* m_SpatializerData = nullptr;
     bool m_PlayOnAwake;
     bool m_PendingPlayOnAwake;
     int32_t m_VelocityUpdateMode;

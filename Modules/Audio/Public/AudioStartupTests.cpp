@@ -84,7 +84,21 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_FLOAT_EQ(Manifest::Garage::kSpeakerVolume, journal.volume);
         const double tunedRms = Manifest::Sounds::kToneAmplitude * Manifest::Garage::kSpeakerVolume / std::sqrt(2.0);
 
+        // The master unit is the host's effect at the head of the kit's master group; it counts what is mixed.
+        ASSERT_NE(nullptr, manager->GetMasterDSP());
+        plat::audiokit::ChannelGroup* master = nullptr;
+        plat::audiokit::DSP* head = nullptr;
+        ASSERT_EQ(plat::audiokit::kOk, manager->GetFMODSystem()->getMasterChannelGroup(&master));
+        ASSERT_EQ(plat::audiokit::kOk, master->getDSP(0, &head));
+        EXPECT_EQ(manager->GetMasterDSP(), head);
+        char masterName[32] = {};
+        ASSERT_EQ(plat::audiokit::kOk, head->getInfo(masterName, nullptr, nullptr));
+        EXPECT_STREQ("MasterDSP", masterName);
+        EXPECT_EQ(1u, GetAudioEffectClock().stateBits & 3u);
+        const uint64_t countedBefore = GetAudioEffectClock().sampleCounter;
+
         const std::vector<float> out = MixOnMainThread(harness, 24000);
+        EXPECT_EQ(countedBefore + 24000, GetAudioEffectClock().sampleCounter);
         const plat::audiokit::BlockMeasure left = plat::audiokit::MeasureBlock(out, 0, manager->GetOutputSampleRate());
         const plat::audiokit::BlockMeasure right = plat::audiokit::MeasureBlock(out, 1, manager->GetOutputSampleRate());
         EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, left.frequency, 4.0);

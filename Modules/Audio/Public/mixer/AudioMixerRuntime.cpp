@@ -1,5 +1,8 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
+
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -175,6 +178,21 @@ float MixerTransitionValue(uint32_t type, float a, float b, float t)
     }
 }
 
+namespace
+{
+// The first record of the plug-in registry whose definition name is byte-equal to the name.
+AudioEffectRecord* FindEffectPluginByName(const char* name)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    unsigned count = 0;
+    AudioEffectRecord** records = manager != nullptr ? manager->GetEffectPlugins(&count) : nullptr;
+    for (unsigned i = 0; i < count; ++i)
+        if (records[i]->kitDspType < 0 && records[i]->name == name)
+            return records[i];
+    return nullptr;
+}
+} // namespace
+
 AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot)
 {
     using namespace plat::audiokit;
@@ -225,15 +243,23 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
             continue;
         if (e.type >= AudioMixerConstant::kFirstPluginEffect)
         {
-            // No effect plug-in library is registered in this player.
             const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
             const char* name = index < constant.pluginEffectNames.size() ? constant.pluginEffectNames[index].c_str() : "";
-            const std::string message = std::string("Audio effect ") + name +
-                                        " could not be found. Check that the project contains the correct native audio plugin libraries and that the importer settings are set up correctly.";
-            LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
-            continue;
+            AudioEffectRecord* record = FindEffectPluginByName(name);
+            if (record != nullptr)
+                dsp = CreateEffectInstance(record, system, nullptr, nullptr, nullptr, nullptr);
+            if (dsp == nullptr)
+            {
+                const std::string message = std::string("Audio effect ") + (record != nullptr ? record->name.c_str() : name) +
+                                            " could not be found. Check that the project contains the correct native audio plugin libraries and that the importer settings are set up correctly.";
+                LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
+                if (record == nullptr)
+                    continue;
+            }
+            else
+                MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
         }
-        if (!IsBuiltInUnit(e.type))
+        else if (!IsBuiltInUnit(e.type))
         {
             const int kitType = e.type >= 1 ? e.type : 1;
             if (system->createDSPByType(kitType, &dsp) != kOk)
@@ -246,7 +272,7 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
         }
         if (dsp == nullptr)
         {
-            const std::string message = "AudioMixer: Instantiation of DSP effect of type " + std::to_string(e.type >= 1 ? e.type : 0) +
+            const std::string message = "AudioMixer: Instantiation of DSP effect of type " + std::to_string(e.type >= 1 && e.type < AudioMixerConstant::kFirstPluginEffect ? e.type : 0) +
                                         " failed. The target platform does not seem to support it.\n";
             LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
         }

@@ -1,5 +1,6 @@
 // The mixer runtime over the kit with the manual output: groups route and scale what plays
 // into them, snapshots move the parameters, solo and mute re-route, effects filter.
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -186,6 +187,51 @@ TEST_F(AudioMixerRuntimeTests, EffectsThatCannotBeMadeSayWhyOrNothingAsTheyShoul
         log.Messages()[0]);
     EXPECT_EQ(nullptr, runtime->effects[0].dsp);
     EXPECT_EQ(nullptr, runtime->effects[1].dsp);
+}
+
+namespace
+{
+// A plug-in library offering one effect that halves its input.
+int HalveProcess(AudioEffectState*, float* in, float* out, unsigned length, int, int outChannels)
+{
+    for (size_t i = 0; i < static_cast<size_t>(length) * outChannels; ++i)
+        out[i] = in[i] * 0.5f;
+    return 0;
+}
+
+AudioEffectDefinition g_Halver = [] {
+    AudioEffectDefinition d {};
+    d.structSize = kAudioEffectDefinitionSize;
+    d.parameterStructSize = kAudioEffectParameterDefinitionSize;
+    std::snprintf(d.name, sizeof(d.name), "%s", "Granulator");
+    d.process = &HalveProcess;
+    return d;
+}();
+
+int HalverLibrary(AudioEffectDefinition*** definitions)
+{
+    static AudioEffectDefinition* offered[] = {&g_Halver};
+    *definitions = offered;
+    return 1;
+}
+} // namespace
+
+TEST_F(AudioMixerRuntimeTests, APlugInEffectNamedByTheMixerRunsInItsGroup)
+{
+    RegisterAudioPluginLibrary(&HalverLibrary);
+    AudioMixerConstant c = ThreeGroupMixer();
+    AudioMixerConstant::Effect plugin;
+    plugin.type = AudioMixerConstant::kFirstPluginEffect;
+    plugin.group = 1;
+    c.effects = {plugin};
+    c.pluginEffectNames = {"Granulator"};
+    ScopedLogCapture log;
+    Build(c);
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_NE(nullptr, runtime->effects[0].dsp);
+    PlayInto(kMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
+    EXPECT_NEAR(0.25f, Level(), 1e-3);
+    UnregisterAudioPluginLibrary(&HalverLibrary);
 }
 
 TEST(AudioMixerConstant, BlocksThatBreakTheirOwnRulesAreRefused)

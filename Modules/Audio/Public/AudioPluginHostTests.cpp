@@ -1,0 +1,432 @@
+#include "Modules/Audio/Public/AudioPluginHost.h"
+#include "Modules/Audio/Public/AudioTesting.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using plat::audiokit::DSP;
+using plat::audiokit::kOk;
+using plat::audiokit::MeasureBlock;
+
+namespace
+{
+// A plug-in library of our own: a gain effect with two parameters, the same effect as a
+// spatializer, and whatever the test adds.
+struct GainData
+{
+    float gain = 1.0f;
+    float trim = 1.0f;
+};
+
+int g_Creates = 0;
+int g_Releases = 0;
+int g_Processed = 0;
+AudioEffectState* g_LastCreated = nullptr;
+
+int GainCreate(AudioEffectState* state)
+{
+    ++g_Creates;
+    g_LastCreated = state;
+    state->effectData = new GainData();
+    return 0;
+}
+
+int GainRelease(AudioEffectState* state)
+{
+    ++g_Releases;
+    delete static_cast<GainData*>(state->effectData);
+    return 0;
+}
+
+int GainProcess(AudioEffectState* state, float* in, float* out, unsigned length, int inChannels, int outChannels)
+{
+    if (inChannels != outChannels)
+        return 1;
+    ++g_Processed;
+    const GainData& data = *static_cast<GainData*>(state->effectData);
+    for (size_t i = 0; i < static_cast<size_t>(length) * outChannels; ++i)
+        out[i] = in[i] * data.gain * data.trim;
+    return 0;
+}
+
+int GainSet(AudioEffectState* state, int index, float value)
+{
+    GainData& data = *static_cast<GainData*>(state->effectData);
+    if (index == 0)
+        data.gain = value;
+    else if (index == 1)
+        data.trim = value;
+    else
+        return 1;
+    return 0;
+}
+
+int GainGet(AudioEffectState* state, int index, float* value, char*)
+{
+    const GainData& data = *static_cast<GainData*>(state->effectData);
+    if (index > 1)
+        return 1;
+    *value = index == 0 ? data.gain : data.trim;
+    return 0;
+}
+
+AudioEffectParameterDefinition g_GainParameters[2] = {
+    {"Gain", "dB", "Level of the output", 0.0f, 4.0f, 1.0f, 1.0f, 1.0f},
+    {"Trim", "x", "Fine level", 0.0f, 2.0f, 1.0f, 1.0f, 1.0f},
+};
+
+AudioEffectDefinition MakeGain(const char* name, uint64_t flags)
+{
+    AudioEffectDefinition definition {};
+    definition.structSize = kAudioEffectDefinitionSize;
+    definition.parameterStructSize = kAudioEffectParameterDefinitionSize;
+    definition.numParameters = 2;
+    definition.flags = flags;
+    std::snprintf(definition.name, sizeof(definition.name), "%s", name);
+    definition.create = &GainCreate;
+    definition.release = &GainRelease;
+    definition.process = &GainProcess;
+    definition.parameterDefinitions = g_GainParameters;
+    definition.setFloatParameter = &GainSet;
+    definition.getFloatParameter = &GainGet;
+    return definition;
+}
+
+std::vector<AudioEffectDefinition*> g_Offered;
+
+int TestLibrary(AudioEffectDefinition*** definitions)
+{
+    *definitions = g_Offered.data();
+    return static_cast<int>(g_Offered.size());
+}
+
+std::vector<std::string> Names(AudioEffectRecord** records, unsigned count)
+{
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < count; ++i)
+        names.push_back(records[i]->name);
+    return names;
+}
+} // namespace
+
+class AudioPluginHostTests : public AudioTests
+{
+protected:
+    void SetUp() override
+    {
+        AudioTests::SetUp();
+        g_Creates = g_Releases = g_Processed = 0;
+        g_LastCreated = nullptr;
+        gain = MakeGain("Test Gain", 0);
+        spatializer = MakeGain("Test Spatializer", kAudioEffectFlagSpatializer);
+        g_Offered = {&gain, &spatializer};
+        RegisterAudioPluginLibrary(&TestLibrary);
+    }
+
+    void TearDown() override
+    {
+        UnregisterAudioPluginLibrary(&TestLibrary);
+        g_Offered.clear();
+        AudioTests::TearDown();
+    }
+
+    AudioEffectRecord* Find(const char* name)
+    {
+        unsigned count = 0;
+        AudioEffectRecord** records = manager->GetEffectPlugins(&count);
+        for (unsigned i = 0; i < count; ++i)
+            if (records[i]->name == name)
+                return records[i];
+        return nullptr;
+    }
+
+    // The unit at the head of the master group, a 2D constant playing through it.
+    DSP* PlayThrough(AudioEffectRecord* record)
+    {
+        DSP* dsp = CreateEffectInstance(record, manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(nullptr, dsp);
+        plat::audiokit::ChannelGroup* master = nullptr;
+        EXPECT_EQ(kOk, manager->GetFMODSystem()->getMasterChannelGroup(&master));
+        EXPECT_EQ(kOk, master->addDSP(dsp, 0));
+        return dsp;
+    }
+
+    double MixedLevel() { return MeasureBlock(Mix(4800), 0).rms; }
+
+    AudioEffectDefinition gain {};
+    AudioEffectDefinition spatializer {};
+};
+
+TEST_F(AudioPluginHostTests, OfferedDefinitionsBecomeRecordsWithKitDescriptions)
+{
+    unsigned count = 0;
+    AudioEffectRecord** records = manager->GetEffectPlugins(&count);
+    EXPECT_EQ((std::vector<std::string> {"Test Gain", "Test Spatializer"}), Names(records, count));
+    AudioEffectRecord* record = records[0];
+    EXPECT_STREQ("Test Gain", record->description.name);
+    EXPECT_EQ(2, record->description.numParameters);
+    ASSERT_EQ(2u, record->kitParameters.size());
+    EXPECT_STREQ("Trim", record->kitParameters[1].name);
+    EXPECT_STREQ("x", record->kitParameters[1].label);
+    EXPECT_EQ("Fine level", record->kitParameters[1].description);
+    EXPECT_FLOAT_EQ(2.0f, record->kitParameters[1].maximum);
+    EXPECT_FLOAT_EQ(1.0f, record->kitParameters[1].defaultValue);
+    // The record holds its own copies, not the library's.
+    EXPECT_NE(g_GainParameters, record->definition.parameterDefinitions);
+
+    // Asking again adds nothing twice.
+    manager->GetEffectPlugins(&count);
+    EXPECT_EQ(2u, count);
+
+    std::vector<AudioEffectRecord*> spatializers;
+    manager->GetEffectPluginsWithFlags(kAudioEffectFlagSpatializer, spatializers);
+    ASSERT_EQ(1u, spatializers.size());
+    EXPECT_EQ("Test Spatializer", spatializers[0]->name);
+}
+
+TEST_F(AudioPluginHostTests, DefinitionsThatCannotBeReadAreDropped)
+{
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(AudioEffectDefinition&);
+    };
+    const Case cases[] = {
+        {"definition size", [](AudioEffectDefinition& d) { d.structSize = 99; }},
+        {"parameter size", [](AudioEffectDefinition& d) { d.parameterStructSize = 64; }},
+        {"more parameters than the kit carries", [](AudioEffectDefinition& d) { d.numParameters = 17; }},
+        {"parameters without definitions", [](AudioEffectDefinition& d) { d.parameterDefinitions = nullptr; }},
+        {"empty name", [](AudioEffectDefinition& d) { d.name[0] = 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AudioEffectDefinition bad = MakeGain("Spoiled", 0);
+        c.spoil(bad);
+        g_Offered = {&gain, &bad};
+        unsigned count = 0;
+        AudioEffectRecord** records = manager->GetEffectPlugins(&count);
+        EXPECT_EQ((std::vector<std::string> {"Test Gain"}), Names(records, count));
+    }
+}
+
+TEST_F(AudioPluginHostTests, AnUnterminatedNameIsReadWithinItsField)
+{
+    AudioEffectDefinition longName = MakeGain("", 0);
+    std::memset(longName.name, 'N', sizeof(longName.name));
+    g_Offered = {&longName};
+    AudioEffectRecord* record = Find(std::string(32, 'N').c_str());
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(31u, std::strlen(record->description.name));
+}
+
+TEST_F(AudioPluginHostTests, TheProcessCallbackChangesTheMixedSamplesAndParametersGoThroughTheKit)
+{
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+
+    DSP* dsp = PlayThrough(Find("Test Gain"));
+    EXPECT_EQ(1, g_Creates);
+    ASSERT_NE(nullptr, g_LastCreated);
+    EXPECT_EQ(kAudioEffectStateSize, g_LastCreated->structSize);
+    EXPECT_EQ(kAudioEffectApiVersion, g_LastCreated->apiVersion);
+    EXPECT_EQ(static_cast<uint32_t>(kRate), g_LastCreated->sampleRate);
+    EXPECT_EQ(nullptr, g_LastCreated->spatializerData);
+    EXPECT_NEAR(plain, MixedLevel(), 1e-4);
+    EXPECT_GT(g_Processed, 0);
+
+    ASSERT_EQ(kOk, dsp->setParameter(0, 0.5f));
+    ASSERT_EQ(kOk, dsp->setParameter(1, 0.5f));
+    float value = 0;
+    ASSERT_EQ(kOk, dsp->getParameter(0, &value));
+    EXPECT_FLOAT_EQ(0.5f, value);
+    MixedLevel(); // the block already queued
+    EXPECT_NEAR(plain * 0.25, MixedLevel(), 1e-3);
+
+    EXPECT_EQ(kOk, dsp->release());
+    EXPECT_EQ(1, g_Releases);
+    EXPECT_NEAR(plain, MixedLevel(), 1e-3);
+}
+
+TEST_F(AudioPluginHostTests, APluginFailureIsAnsweredAsUnsupportedAndAMissingCallbackAsSuccess)
+{
+    AudioEffectDefinition refusing = MakeGain("Refusing", 0);
+    refusing.setFloatParameter = [](AudioEffectState*, int, float) { return 7; };
+    refusing.getFloatParameter = nullptr;
+    g_Offered = {&refusing};
+    DSP* dsp = CreateEffectInstance(Find("Refusing"), manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, dsp);
+    EXPECT_EQ(kAudioEffectPluginFailed, dsp->setParameter(1, 0.5f));
+    float value = -1.0f;
+    EXPECT_EQ(kOk, dsp->getParameter(1, &value));
+    EXPECT_EQ(plat::audiokit::kErrInvalidParam, dsp->setParameter(2, 0.5f)); // the kit's own bound
+    dsp->release();
+}
+
+TEST_F(AudioPluginHostTests, ACreateThatFailsLeavesNoInstanceAndNoReference)
+{
+    AudioEffectDefinition failing = MakeGain("Failing", 0);
+    failing.create = [](AudioEffectState*) { return 1; };
+    g_Offered = {&failing};
+    AudioEffectRecord* record = Find("Failing");
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(nullptr, CreateEffectInstance(record, manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(1, record->referenceCount);
+}
+
+TEST_F(AudioPluginHostTests, ADefinitionNoLongerOfferedLeavesTheRegistryButNotItsInstances)
+{
+    AudioEffectRecord* record = Find("Test Gain");
+    ASSERT_NE(nullptr, record);
+    DSP* dsp = CreateEffectInstance(record, manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, dsp);
+    EXPECT_EQ(2, record->referenceCount);
+
+    g_Offered = {&spatializer};
+    unsigned count = 0;
+    AudioEffectRecord** records = manager->GetEffectPlugins(&count);
+    EXPECT_EQ((std::vector<std::string> {"Test Spatializer"}), Names(records, count));
+    // The instance still runs on its own reference.
+    EXPECT_EQ(1, record->referenceCount);
+    ASSERT_EQ(kOk, dsp->setParameter(0, 2.0f));
+    float value = 0;
+    ASSERT_EQ(kOk, dsp->getParameter(0, &value));
+    EXPECT_FLOAT_EQ(2.0f, value);
+    EXPECT_EQ(kOk, dsp->release());
+    EXPECT_EQ(1, g_Releases);
+
+    // Offered again, it comes back as a new record.
+    g_Offered = {&spatializer, &gain};
+    EXPECT_NE(nullptr, Find("Test Gain"));
+}
+
+TEST_F(AudioPluginHostTests, RecordsWrappingAKitTypeStayAndCreateThatType)
+{
+    AudioEffectRegistry registry;
+    registry.AddKitDspType(plat::audiokit::kDspTypeLowPass, "Low Pass");
+    g_Offered.clear();
+    unsigned count = 0;
+    AudioEffectRecord** records = registry.GetEffectPlugins(false, &count);
+    ASSERT_EQ(1u, count);
+    DSP* dsp = CreateEffectInstance(records[0], manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, dsp);
+    int type = 0;
+    ASSERT_EQ(kOk, dsp->getType(&type));
+    EXPECT_EQ(plat::audiokit::kDspTypeLowPass, type);
+    dsp->release();
+    EXPECT_EQ(nullptr, registry.GetEffectPlugins(true, &count));
+    EXPECT_EQ(0u, count);
+}
+
+TEST_F(AudioPluginHostTests, TheSpatializerSettingNamesAnInstanceWithSpatializerData)
+{
+    manager->SetSpatializerPluginSetting("Test Gain"); // not a spatializer
+    EXPECT_EQ(nullptr, manager->GetSpatializerPlugin());
+    manager->SetSpatializerPluginSetting("Test Spatializer");
+    AudioEffectRecord* record = manager->GetSpatializerPlugin();
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ("Test Spatializer", record->name);
+    EXPECT_EQ(nullptr, manager->GetAmbisonicDecoderPlugin());
+
+    AudioSpatializerData* data = nullptr;
+    DSP* dsp = CreateEffectInstance(record, manager->GetFMODSystem(), nullptr, nullptr, nullptr, &data);
+    ASSERT_NE(nullptr, dsp);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(data, g_LastCreated->spatializerData);
+    EXPECT_FLOAT_EQ(1.0f, data->listenerMatrix[0]);
+    EXPECT_FLOAT_EQ(0.0f, data->listenerMatrix[1]);
+    EXPECT_FLOAT_EQ(1.0f, data->sourceMatrix[0]);
+    EXPECT_FLOAT_EQ(1.0f, data->distanceGain);
+    EXPECT_FLOAT_EQ(0.0f, data->spread);
+    dsp->release();
+}
+
+TEST_F(AudioPluginHostTests, SideDataIsClearedAroundEachBlock)
+{
+    AudioEffectDefinition sided = MakeGain("Sided", kAudioEffectFlagUsesSideData);
+    // The plug-in marks its side buffer while it processes.
+    sided.process = [](AudioEffectState* state, float* in, float* out, unsigned length, int, int outChannels) {
+        float* side = static_cast<float*>(state->sideData);
+        EXPECT_FLOAT_EQ(0.0f, side[0]);
+        side[0] = 1.0f;
+        std::memcpy(out, in, sizeof(float) * length * outChannels);
+        return 0;
+    };
+    g_Offered = {&sided};
+    std::vector<float> side(8192 * 8, 0.0f);
+    DSP* dsp = CreateEffectInstance(Find("Sided"), manager->GetFMODSystem(), nullptr, side.data(), nullptr, nullptr);
+    ASSERT_NE(nullptr, dsp);
+    EXPECT_EQ(kAudioEffectStateSideData, g_LastCreated->flags & kAudioEffectStateSideData);
+    plat::audiokit::ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, manager->GetFMODSystem()->getMasterChannelGroup(&master));
+    ASSERT_EQ(kOk, master->addDSP(dsp, 0));
+    Mix(4800);
+    EXPECT_FLOAT_EQ(0.0f, side[0]);
+    dsp->release();
+}
+
+TEST_F(AudioPluginHostTests, TheMasterUnitCountsTheMixedFrames)
+{
+    ASSERT_NE(nullptr, manager->GetMasterDSP());
+    const uint64_t before = GetAudioEffectClock().sampleCounter;
+    Mix(4800);
+    EXPECT_EQ(before + 4800, GetAudioEffectClock().sampleCounter);
+}
+
+class AudioPluginHostDisabledTests : public AudioPluginHostTests
+{
+protected:
+    void ConfigureManager(AudioManager& configured) override { configured.SetDisableAudio(true); }
+};
+
+TEST_F(AudioPluginHostDisabledTests, DisabledAudioOffersNoPlugins)
+{
+    unsigned count = 5;
+    EXPECT_EQ(nullptr, manager->GetEffectPlugins(&count));
+    EXPECT_EQ(0u, count);
+}
+
+TEST_F(AudioPluginHostTests, ASpatializedSourceRunsTheSelectedSpatializer)
+{
+    manager->SetSpatializerPluginSetting("Test Spatializer");
+    EXPECT_EQ("Test Spatializer", std::string(manager->GetSpatializerPluginName().c_str()));
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+
+    source.SetSpatialize(true);
+    ASSERT_NE(nullptr, source.GetSpatializerDSP());
+    ASSERT_NE(nullptr, g_LastCreated);
+    EXPECT_EQ(&source, g_LastCreated->hostData);
+    ASSERT_EQ(kOk, source.GetSpatializerDSP()->setParameter(0, 0.5f));
+    MixedLevel(); // the block already queued
+    EXPECT_GT(g_Processed, 0);
+    EXPECT_NEAR(plain * 0.5, MixedLevel(), 1e-3);
+
+    source.SetSpatialize(false);
+    EXPECT_EQ(nullptr, source.GetSpatializerDSP());
+    EXPECT_EQ(1, g_Releases);
+    MixedLevel();
+    EXPECT_NEAR(plain, MixedLevel(), 1e-3);
+}
+
+TEST_F(AudioPluginHostTests, ASpatializerSettingThatNamesNoPluginLeavesTheSourcePlain)
+{
+    manager->SetSpatializerPluginSetting("Nobody's Spatializer");
+    EXPECT_EQ("", std::string(manager->GetSpatializerPluginName().c_str()));
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    source.SetSpatialize(true);
+    EXPECT_EQ(nullptr, source.GetSpatializerDSP());
+    EXPECT_GT(MixedLevel(), 0.1);
+}
