@@ -25,7 +25,7 @@ protected:
         AVKitVideoPlayback::ResetSupport();
         m_Clip = std::filesystem::temp_directory_path() / ("cobble-fullscreen-" + std::to_string(getpid()) + ".mp4");
         std::string error;
-        ASSERT_TRUE(plat::MediaClipWriter::WriteFile(plat::MediaClipSpec {}, m_Clip, &error)) << error;
+        ASSERT_TRUE(plat::MediaClipWriter::WriteFile(plat::MediaClipLayout {}, m_Clip, &error)) << error;
     }
     void TearDown() override
     {

@@ -158,7 +158,7 @@ TEST_F(ShellTests, AnEngineAlreadyPausedStaysPausedAndTheVideoResumes)
     plat::SetDeviceProfile(withPlayerKit);
     const std::string clip = std::filesystem::temp_directory_path() / ("cobble-shell-video-" + std::to_string(getpid()) + ".mp4");
     std::string error;
-    ASSERT_TRUE(plat::MediaClipWriter::WriteFile(plat::MediaClipSpec {}, clip, &error)) << error;
+    ASSERT_TRUE(plat::MediaClipWriter::WriteFile(plat::MediaClipLayout {}, clip, &error)) << error;
     ASSERT_TRUE(PlayFullScreenVideo("file://" + clip, 0, false, AVKitVideoPlayback::kGravityResizeAspect, false));
     ASSERT_TRUE(H().RunTurns(5));
     AVKitVideoPlayback* video = CurrentFullScreenVideo();

@@ -36,7 +36,7 @@ protected:
     {
         s_Path = new std::string(std::filesystem::temp_directory_path() / ("cobble-videoplayer-" + std::to_string(getpid()) + ".mp4"));
         std::string error;
-        plat::MediaClipWriter::WriteFile(plat::MediaClipSpec {}, *s_Path, &error);
+        plat::MediaClipWriter::WriteFile(plat::MediaClipLayout {}, *s_Path, &error);
     }
     static void TearDownTestSuite()
     {
@@ -153,7 +153,7 @@ TEST_F(VideoPlayerTests, FramesBecomeTexturesAsThePlayerTimeMoves)
     for (int bar = 0; bar < plat::MediaClipWriter::kBarCount; ++bar)
     {
         int x = 0, y = 0;
-        plat::MediaClipWriter::BarProbePoint(plat::MediaClipSpec {}, bar, &x, &y);
+        plat::MediaClipWriter::BarProbePoint(plat::MediaClipLayout {}, bar, &x, &y);
         EXPECT_TRUE(plat::ColoursNear(TexelColour(first, x, y), plat::MediaClipWriter::BarColour(bar), 24)) << bar;
     }
     // The reader stops at the first frame after the player's time, and that frame shows.
@@ -187,7 +187,7 @@ TEST_F(VideoPlayerTests, AViewShowsThePlayersFrames)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(plat::MediaClipWriter::ReadFrameNumber(*frame), 25);
     int x = 0, y = 0;
-    plat::MediaClipWriter::BarProbePoint(plat::MediaClipSpec {}, 1, &x, &y);
+    plat::MediaClipWriter::BarProbePoint(plat::MediaClipLayout {}, 1, &x, &y);
     EXPECT_TRUE(plat::ColoursNear(plat::PixelColour(*frame, x, y), 0xFFFF00, 24));
     player.pause();
     EXPECT_FALSE(player.isPlaying());

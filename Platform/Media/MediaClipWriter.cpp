@@ -99,12 +99,12 @@ void RgbToYuv(uint32_t rgb, uint8_t* y, uint8_t* u, uint8_t* v)
     *v = static_cast<uint8_t>(std::lround(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255));
 }
 
-uint32_t CellColour(const MediaClipSpec& spec, int x, int y, int frameNumber)
+uint32_t CellColour(const MediaClipLayout& layout, int x, int y, int frameNumber)
 {
-    int barTop = spec.height * 3 / 4;
+    int barTop = layout.height * 3 / 4;
     if (y < barTop)
-        return kBarColours[x * MediaClipWriter::kBarCount / spec.width];
-    int bit = MediaClipWriter::kFrameBits - 1 - x * MediaClipWriter::kFrameBits / spec.width;
+        return kBarColours[x * MediaClipWriter::kBarCount / layout.width];
+    int bit = MediaClipWriter::kFrameBits - 1 - x * MediaClipWriter::kFrameBits / layout.width;
     return (frameNumber >> bit) & 1 ? 0xFFFFFF : 0x000000;
 }
 
@@ -132,7 +132,7 @@ bool Send(AVFormatContext* format, Encoder& encoder, AVFrame* frame, std::string
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF;
 }
 
-bool OpenVideo(const MediaClipSpec& spec, AVFormatContext* format, Encoder& video, std::string* error)
+bool OpenVideo(const MediaClipLayout& layout, AVFormatContext* format, Encoder& video, std::string* error)
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     video.stream = avformat_new_stream(format, nullptr);
@@ -143,12 +143,12 @@ bool OpenVideo(const MediaClipSpec& spec, AVFormatContext* format, Encoder& vide
         return false;
     }
     AVCodecContext* c = video.context;
-    c->width = spec.width;
-    c->height = spec.height;
+    c->width = layout.width;
+    c->height = layout.height;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->time_base = AVRational {1, spec.framesPerSecond};
-    c->framerate = AVRational {spec.framesPerSecond, 1};
-    c->gop_size = spec.framesPerSecond / 2 > 0 ? spec.framesPerSecond / 2 : 1;
+    c->time_base = AVRational {1, layout.framesPerSecond};
+    c->framerate = AVRational {layout.framesPerSecond, 1};
+    c->gop_size = layout.framesPerSecond / 2 > 0 ? layout.framesPerSecond / 2 : 1;
     c->max_b_frames = 0;
     c->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
     c->global_quality = FF_QP2LAMBDA * 2;
@@ -169,7 +169,7 @@ bool OpenVideo(const MediaClipSpec& spec, AVFormatContext* format, Encoder& vide
     return av_frame_get_buffer(video.frame, 0) == 0;
 }
 
-bool OpenAudio(const MediaClipSpec& spec, AVFormatContext* format, Encoder& audio, std::string* error)
+bool OpenAudio(const MediaClipLayout& layout, AVFormatContext* format, Encoder& audio, std::string* error)
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     audio.stream = avformat_new_stream(format, nullptr);
@@ -181,10 +181,10 @@ bool OpenAudio(const MediaClipSpec& spec, AVFormatContext* format, Encoder& audi
     }
     AVCodecContext* c = audio.context;
     c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    c->sample_rate = spec.sampleRate;
-    av_channel_layout_default(&c->ch_layout, spec.audioChannels);
-    c->bit_rate = 64000 * spec.audioChannels;
-    c->time_base = AVRational {1, spec.sampleRate};
+    c->sample_rate = layout.sampleRate;
+    av_channel_layout_default(&c->ch_layout, layout.audioChannels);
+    c->bit_rate = 64000 * layout.audioChannels;
+    c->time_base = AVRational {1, layout.sampleRate};
     c->flags |= AV_CODEC_FLAG_BITEXACT;
     c->thread_count = 1;
     if (format->oformat->flags & AVFMT_GLOBALHEADER)
@@ -195,8 +195,8 @@ bool OpenAudio(const MediaClipSpec& spec, AVFormatContext* format, Encoder& audi
         return false;
     }
     audio.stream->time_base = c->time_base;
-    if (!spec.language.empty())
-        av_dict_set(&audio.stream->metadata, "language", spec.language.c_str(), 0);
+    if (!layout.language.empty())
+        av_dict_set(&audio.stream->metadata, "language", layout.language.c_str(), 0);
     audio.frame = av_frame_alloc();
     audio.frame->format = c->sample_fmt;
     audio.frame->nb_samples = c->frame_size;
@@ -205,13 +205,13 @@ bool OpenAudio(const MediaClipSpec& spec, AVFormatContext* format, Encoder& audi
     return av_frame_get_buffer(audio.frame, 0) == 0;
 }
 
-void FillVideo(const MediaClipSpec& spec, AVFrame* frame, int number)
+void FillVideo(const MediaClipLayout& layout, AVFrame* frame, int number)
 {
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x)
         {
             uint8_t Y, U, V;
-            RgbToYuv(CellColour(spec, x, y, number), &Y, &U, &V);
+            RgbToYuv(CellColour(layout, x, y, number), &Y, &U, &V);
             frame->data[0][y * frame->linesize[0] + x] = Y;
             if ((x & 1) == 0 && (y & 1) == 0)
             {
@@ -221,23 +221,23 @@ void FillVideo(const MediaClipSpec& spec, AVFrame* frame, int number)
         }
 }
 
-void FillAudio(const MediaClipSpec& spec, AVFrame* frame, int64_t firstSample, float frequency)
+void FillAudio(const MediaClipLayout& layout, AVFrame* frame, int64_t firstSample, float frequency)
 {
     for (int c = 0; c < frame->ch_layout.nb_channels; ++c)
     {
         float* samples = reinterpret_cast<float*>(frame->data[c]);
         for (int i = 0; i < frame->nb_samples; ++i)
         {
-            double t = static_cast<double>(firstSample + i) / spec.sampleRate;
-            samples[i] = spec.toneAmplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * t));
+            double t = static_cast<double>(firstSample + i) / layout.sampleRate;
+            samples[i] = layout.toneAmplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * t));
         }
     }
 }
 }
 
-std::vector<uint8_t> MediaClipWriter::Encode(const MediaClipSpec& spec, std::string* error)
+std::vector<uint8_t> MediaClipWriter::Encode(const MediaClipLayout& layout, std::string* error)
 {
-    if (spec.width < kFrameBits * 2 || spec.height < 8 || spec.framesPerSecond <= 0 || spec.frameCount <= 0 || (spec.width & 1) || (spec.height & 1))
+    if (layout.width < kFrameBits * 2 || layout.height < 8 || layout.framesPerSecond <= 0 || layout.frameCount <= 0 || (layout.width & 1) || (layout.height & 1))
     {
         *error = "Bad clip size or rate";
         return {};
@@ -251,12 +251,12 @@ std::vector<uint8_t> MediaClipWriter::Encode(const MediaClipSpec& spec, std::str
     }
     muxer.format->flags |= AVFMT_FLAG_BITEXACT;
     Encoder video, audio, second;
-    if (!OpenVideo(spec, muxer.format, video, error))
+    if (!OpenVideo(layout, muxer.format, video, error))
         return {};
-    bool hasAudio = spec.audioChannels > 0;
-    if (hasAudio && !OpenAudio(spec, muxer.format, audio, error))
+    bool hasAudio = layout.audioChannels > 0;
+    if (hasAudio && !OpenAudio(layout, muxer.format, audio, error))
         return {};
-    if (hasAudio && spec.secondAudioTrack && !OpenAudio(spec, muxer.format, second, error))
+    if (hasAudio && layout.secondAudioTrack && !OpenAudio(layout, muxer.format, second, error))
         return {};
     uint8_t* buffer = static_cast<uint8_t*>(av_malloc(65536));
     muxer.io = avio_alloc_context(buffer, 65536, 1, &muxer.output, nullptr, &MemoryOutput::Write, &MemoryOutput::Seek);
@@ -267,23 +267,23 @@ std::vector<uint8_t> MediaClipWriter::Encode(const MediaClipSpec& spec, std::str
         *error = "The MP4 header was not written";
         return {};
     }
-    int64_t totalSamples = static_cast<int64_t>(spec.frameCount) * spec.sampleRate / spec.framesPerSecond;
+    int64_t totalSamples = static_cast<int64_t>(layout.frameCount) * layout.sampleRate / layout.framesPerSecond;
     int64_t audioSamples = 0;
-    for (int number = 0; number < spec.frameCount; ++number)
+    for (int number = 0; number < layout.frameCount; ++number)
     {
         av_frame_make_writable(video.frame);
-        FillVideo(spec, video.frame, number);
+        FillVideo(layout, video.frame, number);
         video.frame->pts = number;
         if (!Send(muxer.format, video, video.frame, error))
             return {};
-        int64_t until = static_cast<int64_t>(number + 1) * spec.sampleRate / spec.framesPerSecond;
+        int64_t until = static_cast<int64_t>(number + 1) * layout.sampleRate / layout.framesPerSecond;
         while (hasAudio && audioSamples < until && audioSamples < totalSamples)
         {
-            Encoder* tracks[2] = {&audio, spec.secondAudioTrack ? &second : nullptr};
+            Encoder* tracks[2] = {&audio, layout.secondAudioTrack ? &second : nullptr};
             for (int t = 0; t < 2 && tracks[t]; ++t)
             {
                 av_frame_make_writable(tracks[t]->frame);
-                FillAudio(spec, tracks[t]->frame, audioSamples, spec.toneFrequency * (t + 1));
+                FillAudio(layout, tracks[t]->frame, audioSamples, layout.toneFrequency * (t + 1));
                 tracks[t]->frame->pts = audioSamples;
                 if (!Send(muxer.format, *tracks[t], tracks[t]->frame, error))
                     return {};
@@ -291,7 +291,7 @@ std::vector<uint8_t> MediaClipWriter::Encode(const MediaClipSpec& spec, std::str
             audioSamples += audio.frame->nb_samples;
         }
     }
-    if (!Send(muxer.format, video, nullptr, error) || (hasAudio && !Send(muxer.format, audio, nullptr, error)) || (hasAudio && spec.secondAudioTrack && !Send(muxer.format, second, nullptr, error)))
+    if (!Send(muxer.format, video, nullptr, error) || (hasAudio && !Send(muxer.format, audio, nullptr, error)) || (hasAudio && layout.secondAudioTrack && !Send(muxer.format, second, nullptr, error)))
         return {};
     if (av_write_trailer(muxer.format) < 0)
     {
@@ -302,9 +302,9 @@ std::vector<uint8_t> MediaClipWriter::Encode(const MediaClipSpec& spec, std::str
     return std::move(muxer.output.bytes);
 }
 
-bool MediaClipWriter::WriteFile(const MediaClipSpec& spec, const std::string& path, std::string* error)
+bool MediaClipWriter::WriteFile(const MediaClipLayout& layout, const std::string& path, std::string* error)
 {
-    std::vector<uint8_t> bytes = Encode(spec, error);
+    std::vector<uint8_t> bytes = Encode(layout, error);
     if (bytes.empty())
         return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -319,10 +319,10 @@ uint32_t MediaClipWriter::BarColour(int bar)
     return bar >= 0 && bar < kBarCount ? kBarColours[bar] : 0;
 }
 
-void MediaClipWriter::BarProbePoint(const MediaClipSpec& spec, int bar, int* x, int* y)
+void MediaClipWriter::BarProbePoint(const MediaClipLayout& layout, int bar, int* x, int* y)
 {
-    *x = (2 * bar + 1) * spec.width / (2 * kBarCount);
-    *y = spec.height * 3 / 8;
+    *x = (2 * bar + 1) * layout.width / (2 * kBarCount);
+    *y = layout.height * 3 / 8;
 }
 
 int MediaClipWriter::ReadFrameNumber(const PixelBuffer& frame)

@@ -11,7 +11,7 @@ class PixelBuffer;
 // Test clips: colour bars with the frame number in binary below them, and a sine tone,
 // encoded as MPEG-4 video and AAC audio in an MP4 file by the libraries' own encoders. The
 // bytes are the same on every run.
-struct MediaClipSpec
+struct MediaClipLayout
 {
     int width = 320;
     int height = 240;
@@ -34,14 +34,14 @@ public:
     static constexpr int kFrameBits = 8;
 
     // The encoded file's bytes; empty with `error` set on failure.
-    static std::vector<uint8_t> Encode(const MediaClipSpec& spec, std::string* error);
-    static bool WriteFile(const MediaClipSpec& spec, const std::string& path, std::string* error);
+    static std::vector<uint8_t> Encode(const MediaClipLayout& layout, std::string* error);
+    static bool WriteFile(const MediaClipLayout& layout, const std::string& path, std::string* error);
 
     // Bar b's colour (white, yellow, cyan, green, magenta, red, blue, black) as 0xRRGGBB.
     static uint32_t BarColour(int bar);
     // The bars fill the top three quarters; the frame number's bits, most significant first,
     // are white or black cells across the bottom quarter.
-    static void BarProbePoint(const MediaClipSpec& spec, int bar, int* x, int* y);
+    static void BarProbePoint(const MediaClipLayout& layout, int bar, int* x, int* y);
     // Reads the frame number from a decoded frame; -1 when the cells are unclear.
     static int ReadFrameNumber(const PixelBuffer& frame);
 };

@@ -17,7 +17,7 @@
 namespace
 {
 // Every test clip: 320 x 240 bars at 25 fps for two seconds, a 440 Hz stereo tone.
-const plat::MediaClipSpec kSpec;
+const plat::MediaClipLayout kSpec;
 
 class MediaTests : public ::testing::Test
 {

@@ -67,8 +67,8 @@ protected:
         char folder[] = "/tmp/cobble-video-XXXXXX";
         s_Clips->folder = mkdtemp(folder);
         std::string error;
-        plat::MediaClipSpec spec;
-        std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(spec, &error);
+        plat::MediaClipLayout layout;
+        std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(layout, &error);
         ASSERT_FALSE(clip.empty()) << error;
         s_Clips->clipSize = static_cast<uint32_t>(clip.size());
         std::vector<uint8_t> data(kClipOffset, 0xCD);
@@ -78,10 +78,10 @@ protected:
         WriteFile(s_Clips->data, data);
         s_Clips->plain = s_Clips->folder + "/bars.mp4";
         WriteFile(s_Clips->plain, clip);
-        spec.secondAudioTrack = true;
-        spec.frameCount = 10;
+        layout.secondAudioTrack = true;
+        layout.frameCount = 10;
         s_Clips->twoTracks = s_Clips->folder + "/two.mp4";
-        WriteFile(s_Clips->twoTracks, plat::MediaClipWriter::Encode(spec, &error));
+        WriteFile(s_Clips->twoTracks, plat::MediaClipWriter::Encode(layout, &error));
     }
     static void TearDownTestSuite()
     {
@@ -250,7 +250,7 @@ TEST_F(VideoPlaybackTests, AClipInsideADataFileStreamsThroughTheScheme)
     std::shared_ptr<plat::PixelBuffer> frame = loader.CopyPixelBufferForItemTime(plat::MediaTime::Zero());
     ASSERT_NE(frame, nullptr);
     int x = 0, y = 0;
-    plat::MediaClipWriter::BarProbePoint(plat::MediaClipSpec {}, 5, &x, &y);
+    plat::MediaClipWriter::BarProbePoint(plat::MediaClipLayout {}, 5, &x, &y);
     EXPECT_TRUE(plat::ColoursNear(plat::PixelColour(*frame, x, y), 0xFF0000, 24));
     EXPECT_EQ(loader.CopyPixelBufferForItemTime(plat::MediaTime::Zero()), nullptr);
 
@@ -491,7 +491,7 @@ TEST_F(VideoPlaybackTests, FramesGoIntoATexture)
     for (int bar = 0; bar < plat::MediaClipWriter::kBarCount; ++bar)
     {
         int x = 0, y = 0;
-        plat::MediaClipWriter::BarProbePoint(plat::MediaClipSpec {}, bar, &x, &y);
+        plat::MediaClipWriter::BarProbePoint(plat::MediaClipLayout {}, bar, &x, &y);
         uint8_t p[4] = {};
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         uint32_t colour = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];

@@ -77,11 +77,11 @@ TEST(VideoStartup, TheDataSetsClipPlaysFramesAndSoundInThePlayer)
         EXPECT_NEAR(clipTime, 0.5, 0.05);
         EXPECT_EQ(last, static_cast<int>(clipTime * Manifest::Videos::kFramesPerSecond + 1e-6));
         const plat::PixelBuffer& frame = *playback->GetLastFrame();
-        plat::MediaClipSpec spec;
+        plat::MediaClipLayout layout;
         for (int bar = 0; bar < plat::MediaClipWriter::kBarCount; ++bar)
         {
             int x = 0, y = 0;
-            plat::MediaClipWriter::BarProbePoint(spec, bar, &x, &y);
+            plat::MediaClipWriter::BarProbePoint(layout, bar, &x, &y);
             EXPECT_TRUE(plat::ColoursNear(plat::PixelColour(frame, x, y), plat::MediaClipWriter::BarColour(bar), 24)) << bar;
         }
 

@@ -301,17 +301,17 @@ bool WriteFile(const EngineString& folder, const FileContent& content, EngineStr
 bool WriteVideoResource(const EngineString& folder, EngineString* error)
 {
     namespace Videos = Manifest::Videos;
-    plat::MediaClipSpec spec;
-    spec.width = Videos::kWidth;
-    spec.height = Videos::kHeight;
-    spec.framesPerSecond = Videos::kFramesPerSecond;
-    spec.frameCount = Videos::kFrameCount;
-    spec.audioChannels = Videos::kAudioChannels;
-    spec.sampleRate = Videos::kSampleRate;
-    spec.toneFrequency = Videos::kToneFrequency;
-    spec.toneAmplitude = Videos::kToneAmplitude;
+    plat::MediaClipLayout layout;
+    layout.width = Videos::kWidth;
+    layout.height = Videos::kHeight;
+    layout.framesPerSecond = Videos::kFramesPerSecond;
+    layout.frameCount = Videos::kFrameCount;
+    layout.audioChannels = Videos::kAudioChannels;
+    layout.sampleRate = Videos::kSampleRate;
+    layout.toneFrequency = Videos::kToneFrequency;
+    layout.toneAmplitude = Videos::kToneAmplitude;
     std::string reason;
-    std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(spec, &reason);
+    std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(layout, &reason);
     if (clip.empty())
     {
         *error = EngineString("The video clip was not encoded: ") + reason.c_str();
