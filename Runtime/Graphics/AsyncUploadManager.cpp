@@ -301,11 +301,12 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
                 command.mipCount, command.uploadFlags);
         return true;
     case kTexDimCubeArray:
-        if (caps.shaderCaps & kShaderCapsCubeArray)
-            device.UploadTextureCubeArray(command.textureID, command.decodedData != nullptr ? command.decodedData : command.data,
-                int(command.layerDataSize), command.uploadWidth, command.layerCount,
-                int(TextureFormatToPixelFormat(command.format, command.colorSpace == 1)), command.mipCount, command.uploadFlags);
-        return true;
+        if ((caps.shaderCaps & kShaderCapsCubeArray) == 0)
+            return true;
+        device.UploadTextureCubeArray(command.textureID, command.decodedData != nullptr ? command.decodedData : command.data,
+            int(command.layerDataSize), command.uploadWidth, command.layerCount,
+            int(TextureFormatToPixelFormat(command.format, command.colorSpace == 1)), command.mipCount, command.uploadFlags);
+        break;
     default:
         return false;
     }

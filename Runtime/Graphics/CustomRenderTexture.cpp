@@ -30,11 +30,9 @@ CustomRenderTexture::~CustomRenderTexture()
 void CustomRenderTexture::PreDestroyCleanup()
 {
     ForgetDependencies();
-    if (m_SecondBuffer != nullptr)
-    {
-        DestroySingleObject(m_SecondBuffer);
-        m_SecondBuffer = nullptr;
-    }
+    if (RenderTexture* second = m_SecondBuffer)
+        DestroySingleObject(second);
+    m_SecondBuffer = PPtr<RenderTexture>();
     if (CustomRenderTextureManager* manager = GetCustomRenderTextureManagerPtr())
         manager->Unregister(*this);
     Super::PreDestroyCleanup();
@@ -48,6 +46,11 @@ Material* CustomRenderTexture::GetMaterial() const
 Material* CustomRenderTexture::GetInitializationMaterial() const
 {
     return m_InitMaterial;
+}
+
+RenderTexture* CustomRenderTexture::GetDoubleBufferTexture() const
+{
+    return m_SecondBuffer;
 }
 
 Texture* CustomRenderTexture::GetInitializationTexture() const
@@ -171,26 +174,25 @@ void CustomRenderTexture::RebuildUpdateZones()
 
 void CustomRenderTexture::UpdateDoubleBuffer()
 {
+    RenderTexture* existing = m_SecondBuffer;
     if (!m_DoubleBuffered)
     {
-        if (m_SecondBuffer != nullptr)
-        {
-            DestroySingleObject(m_SecondBuffer);
-            m_SecondBuffer = nullptr;
-        }
+        if (existing != nullptr)
+            DestroySingleObject(existing);
+        m_SecondBuffer = PPtr<RenderTexture>();
         return;
     }
     const RenderTextureDesc& desc = GetRenderTextureDesc();
     constexpr uint32_t kMatchedFlags = kRTMipMap | kRTAutoGenerateMips | kRTSRGB;
-    if (m_SecondBuffer != nullptr)
+    if (existing != nullptr)
     {
-        const RenderTextureDesc& other = m_SecondBuffer->GetRenderTextureDesc();
+        const RenderTextureDesc& other = existing->GetRenderTextureDesc();
         if (other.width == desc.width && other.height == desc.height && other.volumeDepth == desc.volumeDepth &&
             other.colorFormat == desc.colorFormat && other.dimension == desc.dimension && other.antiAliasing == desc.antiAliasing &&
             (other.flags & kMatchedFlags) == (desc.flags & kMatchedFlags))
             return;
-        DestroySingleObject(m_SecondBuffer);
-        m_SecondBuffer = nullptr;
+        DestroySingleObject(existing);
+        m_SecondBuffer = PPtr<RenderTexture>();
     }
     RenderTexture* second = CreateObjectOfType<RenderTexture>();
     second->SetHideFlags(61);

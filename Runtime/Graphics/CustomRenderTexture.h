@@ -84,7 +84,7 @@ public:
     void SetWrapUpdateZones(bool wrap);
     void SetDoubleBuffered(bool doubleBuffered) { m_DoubleBuffered = doubleBuffered; }
     bool IsDoubleBuffered() const { return m_DoubleBuffered; }
-    RenderTexture* GetDoubleBufferTexture() const { return m_SecondBuffer; }
+    RenderTexture* GetDoubleBufferTexture() const;
     void SetCubemapFaceMask(uint32_t mask) { m_CubemapFaceMask = mask; }
     uint32_t GetCubemapFaceMask() const { return m_CubemapFaceMask; }
 
@@ -129,7 +129,8 @@ private:
     bool m_WrapZones = false;
     bool m_ZonesDirty = true;
     bool m_DoubleBuffered = false;
-    RenderTexture* m_SecondBuffer = nullptr;
+    // Held by ID: the objects may go in any order at shut-down.
+    PPtr<RenderTexture> m_SecondBuffer;
     uint32_t m_CubemapFaceMask = 0x3F;
     std::vector<Vector4f> m_ZoneCenters;
     std::vector<Vector4f> m_ZoneSizesAndRotations;

@@ -62,8 +62,10 @@ CustomRenderTextureManager::CustomRenderTextureManager()
 
 CustomRenderTextureManager::~CustomRenderTextureManager()
 {
-    if (m_BlitMaterial != nullptr && Object::IsObjectSystemInitialized())
-        DestroySingleObject(m_BlitMaterial);
+    if (!Object::IsObjectSystemInitialized())
+        return;
+    if (Material* blit = m_BlitMaterial)
+        DestroySingleObject(blit);
 }
 
 void CustomRenderTextureManager::Register(CustomRenderTexture& texture)
@@ -231,6 +233,7 @@ void CustomRenderTextureManager::InitializeTexture(CustomRenderTexture& texture)
                                         : 1;
     Material* init = texture.GetInitializationMaterial();
     Texture* source = texture.GetInitializationTexture();
+    Material* blit = m_BlitMaterial;
     const ColorRGBAf color = texture.GetInitializationColor();
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     std::vector<RenderTexture*> targets;
@@ -247,15 +250,15 @@ void CustomRenderTextureManager::InitializeTexture(CustomRenderTexture& texture)
                 SetParameters(*init, m_ParametersID, m_InfoID, texture, unit);
                 BlitWithMaterial(keywords, nullptr, target, slice, *init, 0, kBlitSetRenderTarget, face, Vector2f(1, 1), Vector2f(0, 0));
             }
-            else if (source == nullptr || m_BlitMaterial == nullptr)
+            else if (source == nullptr || blit == nullptr)
             {
                 RenderTexture::SetActive(target, 0, face, slice);
                 device.Clear(kClearColor, color, 1.0f, 0);
             }
             else
             {
-                m_BlitMaterial->SetColor(ShaderLab::GetPropertyID("_Color"), color.GetPtr());
-                BlitWithMaterial(keywords, source, target, slice, *m_BlitMaterial, 0, kBlitSetRenderTarget | kBlitSetMainTexture, face,
+                blit->SetColor(ShaderLab::GetPropertyID("_Color"), color.GetPtr());
+                BlitWithMaterial(keywords, source, target, slice, *blit, 0, kBlitSetRenderTarget | kBlitSetMainTexture, face,
                     Vector2f(1, 1), Vector2f(0, 0));
             }
         }

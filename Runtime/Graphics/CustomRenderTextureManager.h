@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/BaseClasses/PPtr.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -48,7 +50,8 @@ private:
     std::vector<CustomRenderTexture*> m_InitializeSecond;
     std::vector<CustomRenderTexture*> m_Continuous;
     std::vector<CustomRenderTexture*> m_OneShot;
-    Material* m_BlitMaterial = nullptr;
+    // Held by ID: shut-down may have destroyed it already.
+    PPtr<Material> m_BlitMaterial;
     const DeviceDepthState* m_DepthState = nullptr;
     bool m_Made = false;
     bool m_Resort = true;

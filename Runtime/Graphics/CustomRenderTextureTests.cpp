@@ -359,5 +359,15 @@ TEST_F(CustomRenderTextureTests, TheSecondBufferFollowsTheTextureAndIsInitialize
     texture->SetDoubleBuffered(false);
     texture->UpdateDoubleBuffer();
     EXPECT_EQ(nullptr, texture->GetDoubleBufferTexture());
+
+    // Objects may go in any order: a second buffer destroyed first is not destroyed again.
+    CustomRenderTexture* other = MakeTexture(16);
+    other->SetDoubleBuffered(true);
+    other->UpdateDoubleBuffer();
+    ASSERT_NE(nullptr, other->GetDoubleBufferTexture());
+    DestroySingleObject(other->GetDoubleBufferTexture());
+    EXPECT_EQ(nullptr, other->GetDoubleBufferTexture());
+    DestroySingleObject(other);
+    EXPECT_EQ(1, manager.GetRegisteredCount());
 }
 }
