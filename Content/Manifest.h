@@ -162,6 +162,13 @@ inline constexpr int kMonitorTextureSize = 64;
 // scene's shared assets, after the other generated textures.
 inline constexpr const char* kStreamedPattern = "StreamedPattern";
 inline constexpr const char* kStreamedResourceFile = "sharedassets0.resS";
+// The test pattern at an edge of 30 pixels, no multiple of the 4x4 blocks, crunched in crunched
+// ETC: once with its stream in the texture (after the cube-map array), once in the resource
+// stream after the streamed pattern's pixels.
+inline constexpr int kOddPatternSize = 30;
+inline constexpr int kOddPatternFormat = 64;
+inline constexpr const char* kOddCrunchedPattern = "OddCrunchedPattern";
+inline constexpr const char* kStreamedOddCrunchedPattern = "StreamedOddCrunchedPattern";
 }
 
 // The baked lightmaps of the first two scenes: each scene's lightmap settings hold one of the

@@ -183,6 +183,9 @@ public:
         int format, int mipCount, uint32_t uploadFlags) override;
     void UploadTexture2DArray(TextureID texture, const uint8_t* data, int elementSize, int width, int height,
         int count, int format, int mipCount, uint32_t uploadFlags) override;
+    // Refused (nothing made) where the capabilities have no cube-map arrays.
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width, int cubemapCount,
+        int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
     bool SupportsTextureReadback() const override { return true; }

@@ -24,9 +24,10 @@ bool CanSampleFormat(int format)
 
 namespace
 {
+// A cube-map array is allocated as one volume of layer-faces, not face by face.
 bool IsCubeTarget(uint32_t target)
 {
-    return target == GL_TEXTURE_CUBE_MAP || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+    return target == GL_TEXTURE_CUBE_MAP;
 }
 
 bool IsVolumeTarget(uint32_t target)
@@ -351,6 +352,36 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const uint8_t* data,
             const int w = std::max(1, width >> level), h = std::max(1, height >> level);
             const int bytes = ImageBytes(pixelBytes, w, h, 1, uint32_t(format));
             UploadImage(record, GL_TEXTURE_2D_ARRAY, level, w, h, 1, format, cursor, bytes, slice);
+            cursor += bytes;
+        }
+    }
+}
+
+void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int faceDataSize, int width,
+    int cubemapCount, int format, int mipCount, uint32_t)
+{
+    // Without cube-map arrays (OpenGL ES 3.0) the target does not exist: nothing is made.
+    if (!m_CallLayer || !texture.IsValid() || (GetGraphicsCaps().shaderCaps & kShaderCapsCubeArray) == 0 ||
+        cubemapCount <= 0 || width <= 0)
+        return;
+    TextureGLES& record = FindOrCreateTexture(texture, GL_TEXTURE_CUBE_MAP_ARRAY);
+    const int layerFaces = 6 * cubemapCount;
+    AllocateTexture(record, format, mipCount, width, width, layerFaces);
+    if (data == nullptr)
+        return;
+    const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), format);
+    // Layer-face i is face i % 6 of cube map i / 6, as the images follow each other in the data.
+    for (int image = 0; image < layerFaces; ++image)
+    {
+        const uint8_t* cursor = data + size_t(image) * size_t(faceDataSize);
+        const uint8_t* end = cursor + std::max(faceDataSize, 0);
+        for (int level = 0; level < record.mipCount; ++level)
+        {
+            const int s = std::max(1, width >> level);
+            const int bytes = ImageBytes(pixelBytes, s, s, 1, uint32_t(format));
+            if (cursor + bytes > end)
+                break;
+            UploadImage(record, GL_TEXTURE_CUBE_MAP_ARRAY, level, s, s, 1, format, cursor, bytes, image);
             cursor += bytes;
         }
     }

@@ -389,6 +389,55 @@ TEST_F(GfxDeviceGLESTests, EveryUncompressedFormatTheCapsAllowReadsBackBitExactl
     EXPECT_GE(tested, m_ES2 ? 1 : 10) << "formats not readable here:" << skipped;
 }
 
+TEST_F(GfxDeviceGLESTests, ACubeMapArrayIsUploadedOnlyWhereTheCapsHaveCubeMapArrays)
+{
+    // Two cube maps of 2x2 RGBA8 faces with their 1x1 level, each level of each face one value.
+    constexpr int kCubes = 2, kFaceBytes = (4 + 1) * 4;
+    std::vector<uint8_t> data(size_t(6 * kCubes * kFaceBytes));
+    for (int image = 0; image < 6 * kCubes; ++image)
+        for (int byte = 0; byte < kFaceBytes; ++byte)
+            data[size_t(image * kFaceBytes + byte)] = uint8_t(byte < 16 ? 10 * image + 1 : 200 + image);
+
+    // The capabilities of this context leave cube-map arrays out: the device makes nothing.
+    const TextureID refused = m_Device->CreateTextureID();
+    ASSERT_EQ(0u, GetGraphicsCaps().shaderCaps & kShaderCapsCubeArray);
+    m_Device->UploadTextureCubeArray(refused, data.data(), kFaceBytes, 2, kCubes, 8, 2, 0);
+    EXPECT_EQ(nullptr, m_Device->FindTexture(refused));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+
+    // Where the context has them after all (Mesa gives OpenGL ES 3.2 to a 3.x request), the same
+    // call puts every layer-face and level in place.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (m_ES2 || version == nullptr || std::string(version).find("OpenGL ES 3.2") == std::string::npos)
+        GTEST_SKIP() << "no cube-map arrays in this context";
+    GetGraphicsCaps().shaderCaps |= kShaderCapsCubeArray;
+    const TextureID texture = m_Device->CreateTextureID();
+    m_Device->UploadTextureCubeArray(texture, data.data(), kFaceBytes, 2, kCubes, 8, 2, 0);
+    GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
+    const TextureGLES* record = m_Device->FindTexture(texture);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(GLenum(GL_TEXTURE_CUBE_MAP_ARRAY), GLenum(record->target));
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    for (int image = 0; image < 6 * kCubes; ++image)
+        for (int level = 0; level < 2; ++level)
+        {
+            glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, record->name, level, image);
+            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER)) << image;
+            uint8_t back[4] = {};
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
+            const uint8_t expected = uint8_t(level == 0 ? 10 * image + 1 : 200 + image);
+            EXPECT_EQ(expected, back[0]) << "layer-face " << image << " level " << level;
+            EXPECT_EQ(expected, back[3]) << "layer-face " << image << " level " << level;
+        }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    m_Device->DeleteTexture(texture);
+    m_Device->InvalidateState();
+}
+
 TEST_F(GfxDeviceGLESTests, BuffersAreUpdatedAndReadBack)
 {
     std::vector<uint8_t> initial(1024), update(1024), patch(100);

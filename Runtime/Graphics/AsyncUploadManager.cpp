@@ -131,6 +131,7 @@ AsyncUploadCommand* AsyncUploadManager::AcquireCommand()
     static_cast<AsyncUploadDesc&>(*command) = AsyncUploadDesc();
     command->reservedBytes = 0;
     command->data = nullptr;
+    command->scaledData = command->paddedData = nullptr;
     command->readFailed = false;
     if (command->sequence.load() == 0)
         command->sequence.store(1);
@@ -191,11 +192,12 @@ void DoResizeJob(void* userData)
     TextureImageData* source = TextureImageData::Create(command.dataWidth, command.dataHeight, command.format,
         int(command.readSize / uint32_t(images)), images, std::max(command.mipCount, 1), false, false, kMemTexture);
     source->pixels = command.decodedData != nullptr ? command.decodedData : command.data;
-    const bool mips = command.mipCount > 1;
-    if (command.usageMode != 6)
-        command.scaledCopy = MakeScaledCopy(*source, mips);
-    if (command.secondTexture || command.usageMode == 6)
-        command.paddedCopy = MakeUnscaledCopy(*source, mips);
+    // The copies go where the read reserved room for them; one that cannot be written is not
+    // uploaded.
+    if (command.usageMode == 6 || !WriteScaledCopy(*source, command.scaledLayout, command.scaledData))
+        command.scaledData = nullptr;
+    if (!(command.secondTexture || command.usageMode == 6) || !WriteUnscaledCopy(*source, command.paddedLayout, command.paddedData))
+        command.paddedData = nullptr;
     // The pixels are the command's, not the record's.
     source->pixels = nullptr;
     source->Release();
@@ -212,12 +214,7 @@ void AsyncUploadManager::Finish(AsyncUploadCommand* command)
     if (command->decodedData != nullptr)
         ZIZAV_FREE(kMemTexture, command->decodedData);
     command->decodedData = nullptr;
-    for (TextureImageData** copy : {&command->scaledCopy, &command->paddedCopy})
-        if (*copy != nullptr)
-        {
-            (*copy)->Release();
-            *copy = nullptr;
-        }
+    command->scaledData = command->paddedData = nullptr;
     command->sequence.fetch_add(1);
     Mutex::AutoLock lock(m_PoolMutex);
     m_Pool.push_back(command);
@@ -262,7 +259,7 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
     {
     case kTexDim2D:
     {
-        if (command.needsResize && (command.scaledCopy != nullptr || command.paddedCopy != nullptr))
+        if (command.needsResize && (command.scaledData != nullptr || command.paddedData != nullptr))
             return UploadResized(device, command);
         TextureUploadRecord record;
         record.texture = command.textureID;
@@ -303,6 +300,13 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
                 command.uploadHeight, command.depthOrImageCount, int(TextureFormatToPixelFormat(command.format, command.colorSpace == 1)),
                 command.mipCount, command.uploadFlags);
         return true;
+    case kTexDimCubeArray:
+        if ((caps.shaderCaps & kShaderCapsCubeArray) == 0)
+            return true;
+        device.UploadTextureCubeArray(command.textureID, command.decodedData != nullptr ? command.decodedData : command.data,
+            int(command.layerDataSize), command.uploadWidth, command.layerCount,
+            int(TextureFormatToPixelFormat(command.format, command.colorSpace == 1)), command.mipCount, command.uploadFlags);
+        break;
     default:
         return false;
     }
@@ -312,10 +316,10 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
 
 bool AsyncUploadManager::UploadResized(GfxDevice& device, AsyncUploadCommand& command)
 {
-    const auto send = [&](const TextureImageData& image, TextureID texture) {
+    const auto send = [&](const TextureImageLayout& image, const uint8_t* pixels, TextureID texture) {
         TextureUploadRecord record;
         record.texture = texture;
-        record.pixels = image.pixels;
+        record.pixels = pixels;
         record.dataSize = image.imageSize;
         record.width = image.width;
         record.height = image.height;
@@ -325,18 +329,19 @@ bool AsyncUploadManager::UploadResized(GfxDevice& device, AsyncUploadCommand& co
         record.usageMode = command.usageMode;
         record.colorSpace = command.colorSpace;
         record.masterTextureLimit = Texture::GetMasterTextureLimit();
-        record.imageLargerThanData = &image == command.paddedCopy && (image.width > command.dataWidth || image.height > command.dataHeight);
+        record.imageLargerThanData =
+            pixels == command.paddedData && (image.width > command.dataWidth || image.height > command.dataHeight);
         if (!UploadTexture2DData(record, device))
             return false;
         command.settings.Apply(device, texture, command.dimension, image.mipCount > 1, !IsPow2(image.width) || !IsPow2(image.height), 2);
         return true;
     };
-    if (command.usageMode == 6 || command.scaledCopy == nullptr)
-        return command.paddedCopy != nullptr && send(*command.paddedCopy, command.textureID);
-    if (!send(*command.scaledCopy, command.textureID))
+    if (command.usageMode == 6 || command.scaledData == nullptr)
+        return command.paddedData != nullptr && send(command.paddedLayout, command.paddedData, command.textureID);
+    if (!send(command.scaledLayout, command.scaledData, command.textureID))
         return false;
-    if (command.secondTexture && command.paddedCopy != nullptr && command.secondTextureID.IsValid())
-        return send(*command.paddedCopy, command.secondTextureID);
+    if (command.secondTexture && command.paddedData != nullptr && command.secondTextureID.IsValid())
+        return send(command.paddedLayout, command.paddedData, command.secondTextureID);
     return true;
 }
 
@@ -423,10 +428,18 @@ bool AsyncUploadManager::IssueRead(AsyncUploadCommand* command)
     AsyncReadCommand& slot = m_Slots[m_NextFreeSlot];
     if (slot.status.load() != kSlotIdle)
         return false;
+    const auto align = [](uint32_t n) { return (n + 3u) & ~3u; };
     uint32_t needed = command->readSize;
     if (!IsCompressedTextureFormat(command->format))
         needed += uint32_t(GetBytesPerPixel(command->format));
-    needed = (needed + 3u) & ~3u;
+    needed = align(needed);
+    // The resize job's copies follow the read bytes in the same reservation, each on a 4-byte
+    // boundary for the blitters.
+    const bool resize = command->needsResize && command->dimension == kTexDim2D;
+    const uint32_t scaledOffset = needed;
+    const uint32_t paddedOffset = resize ? scaledOffset + align(command->scaledLayout.GetBufferSize()) : needed;
+    if (resize)
+        needed = paddedOffset + align(command->paddedLayout.GetBufferSize());
     if (needed >= m_BufferSize)
         m_RequestedSize = std::max(m_RequestedSize, needed);
     uint8_t* data = m_RingBuffer->Allocate(needed);
@@ -436,6 +449,8 @@ bool AsyncUploadManager::IssueRead(AsyncUploadCommand* command)
         Mutex::AutoLock lock(m_SlotMutex);
         command->reservedBytes = needed;
         command->data = data;
+        command->scaledData = resize ? data + scaledOffset : nullptr;
+        command->paddedData = resize ? data + paddedOffset : nullptr;
         slot.buffer = data;
         slot.size = command->readSize;
         slot.offset = command->fileOffset;

@@ -3,6 +3,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/GLTextureSettings.h"
+#include "Runtime/Graphics/TextureImageLayout.h"
 #include "Runtime/Jobs/JobTypes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -30,6 +31,7 @@ public:
     void Release(uint32_t n);
     uint32_t GetCapacity() const { return m_Capacity; }
     int GetWrapCount() const { return m_WrapCount.load(); }
+    bool Contains(const uint8_t* p, uint32_t n) const { return p >= m_Data && p + n <= m_Data + m_Capacity; }
 
 private:
     uint8_t* m_Data;
@@ -64,10 +66,13 @@ struct AsyncUploadDesc
     EngineString filePath;
     EngineString textureName;
     // A 2D size the device cannot take: the resize job makes a resampled copy for textureID
-    // and, with secondTexture, the pixels padded to the allowed size for secondTextureID.
+    // and, with secondTexture, the pixels padded to the allowed size for secondTextureID, both
+    // in the ring buffer behind the read bytes, laid out as given.
     bool needsResize = false;
     bool secondTexture = false;
     TextureID secondTextureID;
+    TextureImageLayout scaledLayout;
+    TextureImageLayout paddedLayout;
 };
 
 // One streamed texture's way from its resource file to the device; pooled, its sequence grows
@@ -81,9 +86,9 @@ struct AsyncUploadCommand : AsyncUploadDesc
     bool readFailed = false;
     // Blocks decoded from a crunched stream by the decrunch job; uploaded in place of data.
     uint8_t* decodedData = nullptr;
-    // Made by the resize job; released after the upload.
-    TextureImageData* scaledCopy = nullptr;
-    TextureImageData* paddedCopy = nullptr;
+    // Where the resize job writes its copies (in the ring buffer); null when it did not.
+    uint8_t* scaledData = nullptr;
+    uint8_t* paddedData = nullptr;
     JobFence jobFence;
 };
 
@@ -129,6 +134,8 @@ public:
     int GetCommandsQueued() const { return m_CommandsQueued.load(); }
     uint32_t GetBufferSize() const { return m_BufferSize; }
     uint32_t GetPeakBufferSize() const { return m_PeakBufferSize; }
+    // Null while idle.
+    const AsyncUploadRingBuffer* GetRingBuffer() const { return m_RingBuffer; }
     // Commands finished in the manager's whole life.
     int GetTotalCommandsFinished() const { return m_TotalFinished; }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Image/CrunchDecoder.h"
 #include "Runtime/Image/CrunchEncoder.h"
 #include "Runtime/Image/PixelFormat.h"
+#include "Runtime/Image/TextureDecompressor.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -66,13 +67,18 @@ public:
         uint32_t texture;
         std::vector<uint8_t> bytes;
         int width, height;
+        // The pixels came from the manager's ring buffer.
+        bool fromRing;
     };
     void UploadTexture2D(TextureID texture, int, const uint8_t* data, int size, int width, int height, int, int, uint32_t, int) override
     {
-        uploads.push_back({texture.m_ID, std::vector<uint8_t>(data, data + size), width, height});
+        const AsyncUploadRingBuffer* ring = manager != nullptr ? manager->GetRingBuffer() : nullptr;
+        const bool fromRing = ring != nullptr && ring->Contains(data, uint32_t(size));
+        uploads.push_back({texture.m_ID, std::vector<uint8_t>(data, data + size), width, height, fromRing});
     }
     bool IsRenderingToBackBuffer() const override { return false; }
     std::vector<Upload> uploads;
+    const AsyncUploadManager* manager = nullptr;
 };
 
 class AsyncUploadManagerTests : public ::testing::Test
@@ -83,6 +89,7 @@ protected:
         savedCaps = GetGraphicsCaps();
         GetGraphicsCaps().maxTextureSize = 4096;
         CreateAsyncReadManager();
+        device.manager = &manager;
         path = (std::filesystem::path(::testing::TempDir()) / "async-upload-pixels.resS").string();
         for (int i = 0; i < 3 * 4096; ++i)
             bytes.push_back(uint8_t(i * 7));
@@ -338,14 +345,76 @@ TEST_F(AsyncUploadManagerTests, ASizeTheDeviceCannotTakeIsResizedBeforeItsUpload
         command->needsResize = true;
         command->secondTexture = c.secondTexture;
         command->secondTextureID = TextureID(22);
+        command->scaledLayout = GetScaledCopyLayout(kWidth, kHeight, 4, 1, false);
+        command->paddedLayout = GetUnscaledCopyLayout(kWidth, kHeight, 4, 1, false);
         PumpUntilDone(command, sequence);
         ASSERT_EQ(c.uploads.size(), device.uploads.size());
         for (size_t i = 0; i < c.uploads.size(); ++i)
         {
+            // The copies are made within the ring buffer, behind the read pixels.
+            EXPECT_TRUE(device.uploads[i].fromRing);
             EXPECT_EQ(c.uploads[i].first, device.uploads[i].texture);
             EXPECT_EQ(32, device.uploads[i].width);
             EXPECT_EQ(32, device.uploads[i].height);
             EXPECT_TRUE(*c.uploads[i].second == device.uploads[i].bytes);
         }
     }
+}
+
+TEST_F(AsyncUploadManagerTests, ACrunchedStreamOfAnOddSizeIsDecodedThenResizedWithinTheRingBuffer)
+{
+    // 30x30 is no multiple of the 4x4 blocks: the texture gets the pixels as RGBA32, the
+    // second texture the ETC blocks padded to 32x32.
+    GetGraphicsCaps().npotSupport = 2;
+    GetGraphicsCaps().formatUsage[TextureFormatToPixelFormat(34, false)] |= kUsageSample;
+    constexpr int kSize = 30, kBlocks = 8;
+    CrunchEncoderInput in;
+    in.format = kCrunchETC1;
+    in.width = in.height = kSize;
+    in.colorEndpoints = {10 | 20 << 8 | 5 << 16, 30 | 2 << 8 | 17 << 16 | 3u << 24};
+    in.colorSelectors = {0x1B1B1B1B, 0xFFFFFFFF};
+    in.levels.resize(1);
+    for (uint32_t i = 0; i < kBlocks * kBlocks; ++i)
+        in.levels[0].push_back({(i + i / kBlocks) & 1, (i + i / kBlocks) & 1, true, i % 3 == 0 ? 1u : 0u});
+    const std::vector<uint8_t> stream = EncodeCrunch(in);
+    ASSERT_FALSE(stream.empty());
+    const std::string crunched = path + ".odd.crn";
+    FILE* file = std::fopen(crunched.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(stream.data(), 1, stream.size(), file);
+    std::fclose(file);
+
+    uint32_t sequence = 0;
+    AsyncUploadCommand* command = Queue(31, 0, &sequence, crunched);
+    command->format = 64;
+    command->readSize = command->imageSize = uint32_t(stream.size());
+    command->uploadWidth = command->uploadHeight = command->dataWidth = command->dataHeight = kSize;
+    command->needsResize = command->secondTexture = true;
+    command->secondTextureID = TextureID(32);
+    command->scaledLayout = GetScaledCopyLayout(kSize, kSize, 64, 1, false);
+    command->paddedLayout = GetUnscaledCopyLayout(kSize, kSize, 64, 1, false);
+    ASSERT_EQ(34, command->paddedLayout.format);
+    PumpUntilDone(command, sequence);
+    std::remove(crunched.c_str());
+
+    CrunchUnpackContext* context = CrunchUnpackBegin(stream.data(), uint32_t(stream.size()));
+    ASSERT_NE(context, nullptr);
+    std::vector<uint8_t> blocks(kBlocks * kBlocks * 8);
+    void* faces[1] = {blocks.data()};
+    ASSERT_TRUE(CrunchUnpackLevel(context, faces, uint32_t(blocks.size()), kBlocks * 8, 0));
+    CrunchUnpackEnd(context);
+    std::vector<uint8_t> decoded(32 * 32 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(34, 4, 32, 32, blocks.data(), 32, 32, decoded.data()));
+
+    ASSERT_EQ(2u, device.uploads.size());
+    EXPECT_EQ(31u, device.uploads[0].texture);
+    EXPECT_EQ(kSize, device.uploads[0].width);
+    ASSERT_EQ(size_t(kSize * kSize * 4), device.uploads[0].bytes.size());
+    for (int y = 0; y < kSize; ++y)
+        EXPECT_EQ(0, std::memcmp(&decoded[size_t(y) * 32 * 4], &device.uploads[0].bytes[size_t(y) * kSize * 4], kSize * 4)) << y;
+    EXPECT_EQ(32u, device.uploads[1].texture);
+    EXPECT_EQ(32, device.uploads[1].width);
+    EXPECT_EQ(blocks, device.uploads[1].bytes);
+    for (const UploadRecordingDevice::Upload& upload : device.uploads)
+        EXPECT_TRUE(upload.fromRing);
 }

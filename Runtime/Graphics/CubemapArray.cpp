@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/CubemapArray.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LayeredTextureTransfer.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/MipMapUtility.h"
@@ -90,6 +91,49 @@ void CubemapArray::UploadTexture()
     const uint32_t pixelFormat = TextureFormatToPixelFormat(m_Format, GetActiveTextureColorSpace() == 1);
     device.UploadTextureCubeArray(EnsureTextureID(), m_Data, int(m_FaceDataSize), m_Width, m_Depth, int(pixelFormat), m_MipCount, 0);
     MarkUploaded();
+}
+
+void CubemapArray::SetStreamedPixels(const StreamingInfo& stream)
+{
+    FreePixels();
+    m_IsReadable = false;
+    m_StreamData = stream;
+}
+
+void CubemapArray::OnLoaded(int mode)
+{
+    if (m_Data == nullptr && m_StreamData.size != 0 && !m_Uploaded && ScheduleStreamedUpload())
+    {
+        // The device texture is this texture's from now on; the player loop's upload step fills it.
+        RegisterTextureID(m_TexID, this);
+        m_Uploaded = true;
+        return;
+    }
+    Super::OnLoaded(mode);
+}
+
+bool CubemapArray::FillAsyncUploadCommand(AsyncUploadDesc& desc)
+{
+    const int images = GetImageCount();
+    const int64_t chain = ComputeMipChainSize(m_Width, m_Width, m_Format, m_MipCount);
+    const int64_t expected = IsCrunchedTextureFormat(m_Format) ? int64_t(m_StreamData.size) : chain * images;
+    const bool crunched = IsCrunchedTextureFormat(m_Format);
+    if (m_Width <= 0 || images <= 0 || expected != int64_t(m_StreamData.size) || (!crunched && chain != int64_t(m_FaceDataSize)))
+    {
+        LogTextureError("The streamed CubemapArray data does not match the texture's size");
+        return false;
+    }
+    desc.dimension = kTexDimCubeArray;
+    desc.format = m_Format;
+    desc.readSize = m_StreamData.size;
+    desc.imageSize = desc.layerDataSize = m_FaceDataSize;
+    desc.uploadWidth = desc.uploadHeight = desc.dataWidth = desc.dataHeight = m_Width;
+    desc.layerCount = m_Depth;
+    desc.depthOrImageCount = images;
+    desc.mipCount = m_MipCount;
+    desc.uploadFlags = 0;
+    desc.needsResize = desc.secondTexture = false;
+    return true;
 }
 
 bool CubemapArray::ExtractImage(ImageReference& destination, int blitMode) const

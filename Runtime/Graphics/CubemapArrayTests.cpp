@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PixelFormat.h"
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -118,6 +122,78 @@ TEST_F(CubemapArrayTests, NewArraysAreWhiteAndUploadEveryFaceWithMips)
     EXPECT_EQ(array->GetPixelData(), nullptr);
     EXPECT_EQ(array->GetDataSize(), 0u);
     EXPECT_TRUE(array->IsUploaded());
+}
+
+TEST_F(CubemapArrayTests, StreamedPixelsReachTheDeviceThroughTheAsynchronousUpload)
+{
+    // Two cube maps of 4x4 RGBA32 faces with their chains, each byte numbered, in a file.
+    CubemapArray* source = CreateObjectOfType<CubemapArray>();
+    ASSERT_TRUE(source->InitTexture(4, 4, 2, 4, true));
+    std::vector<uint8_t> bytes(source->GetDataSize());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13);
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "cube-array-pixels.resS").string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    CreateAsyncUploadManager();
+
+    struct Case
+    {
+        bool deviceHasCubeArrays;
+        uint32_t streamSize;
+        size_t uploads;
+    };
+    const uint32_t size = uint32_t(bytes.size());
+    // The textures go before the manager that holds their commands.
+    std::vector<CubemapArray*> made;
+    for (const Case& c : {Case {true, size, 1}, Case {false, size, 0}, Case {true, size - 4, 0}})
+    {
+        SCOPED_TRACE(c.deviceHasCubeArrays * 10 + (c.streamSize == size));
+        device.uploads.clear();
+        capture.Clear();
+        CubemapArray* array = CreateObjectOfType<CubemapArray>();
+        made.push_back(array);
+        ASSERT_TRUE(array->InitTexture(4, 4, 2, 4, true));
+        StreamingInfo stream;
+        stream.path = path.c_str();
+        stream.size = c.streamSize;
+        array->SetStreamedPixels(stream);
+        EXPECT_EQ(nullptr, array->GetPixelData());
+        if (!c.deviceHasCubeArrays)
+            GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
+        array->OnLoaded(0);
+        for (int i = 0; i < 100 && array->IsAsyncUploadPending(); ++i)
+        {
+            GetAsyncUploadManager().AsyncResourceUpload(device, 1000, 1, TextureID());
+            GetAsyncUploadManager().WaitForHeadRead();
+        }
+        GetGraphicsCaps().shaderCaps |= kShaderCapsCubeArray;
+        EXPECT_FALSE(array->IsAsyncUploadPending());
+        ASSERT_EQ(c.uploads, device.uploads.size());
+        if (c.streamSize != size)
+        {
+            EXPECT_FALSE(array->IsUploaded());
+            ASSERT_EQ(1u, capture.Errors().size());
+            EXPECT_EQ("The streamed CubemapArray data does not match the texture's size", capture.Errors()[0]);
+            continue;
+        }
+        // Without cube-map arrays the command completes without an upload and without an error.
+        EXPECT_TRUE(capture.Errors().empty());
+        EXPECT_TRUE(array->IsUploaded());
+        if (c.uploads == 0)
+            continue;
+        EXPECT_EQ(array->GetTextureID().m_ID, device.uploads[0].texture);
+        EXPECT_EQ(2, device.uploads[0].count);
+        EXPECT_EQ(int(array->GetFaceDataSize()), device.uploads[0].faceSize);
+        EXPECT_EQ(3, device.uploads[0].mipCount);
+        EXPECT_EQ(bytes, device.uploads[0].bytes);
+    }
+    for (CubemapArray* array : made)
+        DestroySingleObject(array);
+    DestroyAsyncUploadManager();
+    std::remove(path.c_str());
 }
 
 TEST_F(CubemapArrayTests, CompressedMipsAreNotRebuilt)

@@ -194,66 +194,171 @@ int Log2OfNextPowerOfTwo(int v)
 }
 }
 
+uint32_t TextureImageLayout::GetBufferSize() const
+{
+    return uint32_t(imageSize) * uint32_t(imageCount) + uint32_t(GetTextureDataTailSize(format));
+}
+
+namespace
+{
+TextureImageLayout CopyLayout(int width, int height, int32_t format, int imageCount, bool mips)
+{
+    TextureImageLayout layout;
+    layout.format = format;
+    layout.width = GetNextAllowedTextureSize(width, mips, format);
+    layout.height = GetNextAllowedTextureSize(height, mips, format);
+    layout.mipCount = mips ? CalculateMipMapCount3D(layout.width, layout.height, 1) : 1;
+    layout.imageSize = ComputeMipChainSize(layout.width, layout.height, format, layout.mipCount);
+    layout.imageCount = imageCount;
+    return layout;
+}
+
+// The blocks a crunched stream decodes to, as image data of their own; null (logged) when the
+// stream does not decode.
+TextureImageData* DecrunchImageData(const TextureImageData& source)
+{
+    int size = int(std::min(source.GetDataSize(), size_t(std::numeric_limits<int>::max())));
+    int32_t format = source.format;
+    const int images = std::max(source.imageCount, 1);
+    uint8_t* blocks = DecrunchTextureData(source.pixels, size, format, source.mipCount, source.width, source.height, images, kMemTempAlloc);
+    if (blocks == nullptr)
+    {
+        LogString("Decrunching failed.", 0, "", 0, kLogModeError);
+        return nullptr;
+    }
+    TextureImageData* decoded =
+        TextureImageData::Create(source.width, source.height, format, size / images, images, source.mipCount, false, false, kMemTempAlloc);
+    decoded->pixels = blocks;
+    return decoded;
+}
+
+// Runs `write` on the pixels themselves, or on the blocks of a crunched stream.
+template<class Write>
+bool WithDecodedSource(const TextureImageData& source, Write write)
+{
+    if (!IsCrunchedTextureFormat(source.format))
+        return write(source);
+    TextureImageData* decoded = DecrunchImageData(source);
+    if (decoded == nullptr)
+        return false;
+    const bool written = write(*decoded);
+    decoded->Release();
+    return written;
+}
+}
+
+TextureImageLayout GetUnscaledCopyLayout(int width, int height, int32_t format, int imageCount, bool mips)
+{
+    return CopyLayout(width, height, GetDecrunchedTextureFormat(format), imageCount, mips);
+}
+
+TextureImageLayout GetScaledCopyLayout(int width, int height, int32_t format, int imageCount, bool mips)
+{
+    return CopyLayout(width, height, IsCompressedTextureFormat(format) ? 4 : format, imageCount, mips);
+}
+
+namespace
+{
+// The room of a layout holds its images as it says, and they are no smaller than the source.
+bool FitsLayout(const TextureImageData& source, const TextureImageLayout& layout)
+{
+    return layout.width >= source.width && layout.height >= source.height && layout.imageCount >= source.imageCount &&
+           layout.mipCount >= 1 && layout.imageSize == ComputeMipChainSize(layout.width, layout.height, layout.format, layout.mipCount);
+}
+}
+
+bool WriteUnscaledCopy(const TextureImageData& input, const TextureImageLayout& layout, uint8_t* pixels)
+{
+    return WithDecodedSource(input, [&](const TextureImageData& source) {
+        const int32_t format = source.format;
+        // Blocks of another format would not fit the room made for them.
+        if (pixels == nullptr || format != layout.format || !FitsLayout(source, layout))
+            return false;
+        const bool compressed = IsCompressedTextureFormat(format);
+        for (int image = 0; image < source.imageCount; ++image)
+            for (int level = 0; level < layout.mipCount; ++level)
+            {
+                const int tw = std::max(layout.width >> level, 1), th = std::max(layout.height >> level, 1);
+                // The largest source level that fits the target level.
+                const int down = std::max({Log2OfNextPowerOfTwo(source.width) - Log2OfNextPowerOfTwo(tw),
+                    Log2OfNextPowerOfTwo(source.height) - Log2OfNextPowerOfTwo(th), 0});
+                const int from = std::min(down, source.mipCount - 1);
+                const int sw = std::min(std::max(source.width >> from, 1), tw), sh = std::min(std::max(source.height >> from, 1), th);
+                uint8_t* target = pixels + size_t(image) * size_t(layout.imageSize) +
+                                  size_t(ComputeMipChainSize(layout.width, layout.height, format, level));
+                const uint8_t* level0 = source.GetLevel(image, from);
+                if (compressed)
+                {
+                    CopyCompressedBlocksPadded(format, level0, sw, sh, target, tw, th, false);
+                    continue;
+                }
+                const ImageReference destination = ImageReference::MakeView(tw, th, GetRowBytesFromWidthAndFormat(tw, format), format, target);
+                destination.BlitImage(
+                    ImageReference::MakeView(sw, sh, GetRowBytesFromWidthAndFormat(std::max(source.width >> from, 1), format), format,
+                        const_cast<uint8_t*>(level0)),
+                    0);
+                PadImageBorder(destination, sw, sh);
+            }
+        return true;
+    });
+}
+
+bool WriteScaledCopy(const TextureImageData& input, const TextureImageLayout& layout, uint8_t* pixels)
+{
+    return WithDecodedSource(input, [&](const TextureImageData& source) {
+        const int32_t format = source.format;
+        const int32_t scaledFormat = layout.format;
+        if (pixels == nullptr || !FitsLayout(source, layout) || (scaledFormat != format && scaledFormat != 4))
+            return false;
+        const int w = layout.width, h = layout.height;
+        for (int image = 0; image < source.imageCount; ++image)
+        {
+            Image level(source.width, source.height, 4);
+            if (IsCompressedTextureFormat(format))
+                ConvertImage(TextureFormatToPixelFormat(format, false), source.GetLevel(image, 0), 8, level.m_Pixels, source.width,
+                    source.height, 1);
+            else
+                level.BlitImage(ImageReference::MakeView(source.width, source.height, GetRowBytesFromWidthAndFormat(source.width, format),
+                                    format, source.GetLevel(image, 0)),
+                    0);
+            uint8_t* top = pixels + size_t(image) * size_t(layout.imageSize);
+            ImageReference::MakeView(w, h, GetRowBytesFromWidthAndFormat(w, scaledFormat), scaledFormat, top).BlitImage(level, 3);
+            if (layout.mipCount > 1)
+                CreateMipMaps(top, w, h, 1, scaledFormat);
+        }
+        return true;
+    });
+}
+
+namespace
+{
+template<class Write>
+TextureImageData* MakeCopy(const TextureImageData& input, bool mips, bool scaled, Write write)
+{
+    TextureImageData* copy = nullptr;
+    WithDecodedSource(input, [&](const TextureImageData& source) {
+        const TextureImageLayout layout = scaled ? GetScaledCopyLayout(source.width, source.height, source.format, source.imageCount, mips)
+                                                 : GetUnscaledCopyLayout(source.width, source.height, source.format, source.imageCount, mips);
+        copy = TextureImageData::Create(layout.width, layout.height, layout.format, layout.imageSize, layout.imageCount, layout.mipCount,
+            true, true, kMemTexture);
+        if (write(source, layout, copy->pixels))
+            return true;
+        copy->Release();
+        copy = nullptr;
+        return false;
+    });
+    return copy;
+}
+}
+
 TextureImageData* MakeUnscaledCopy(const TextureImageData& source, bool mips)
 {
-    const int32_t format = source.format;
-    const int w = GetNextAllowedTextureSize(source.width, mips, format);
-    const int h = GetNextAllowedTextureSize(source.height, mips, format);
-    const int levels = mips ? CalculateMipMapCount3D(w, h, 1) : 1;
-    TextureImageData* copy =
-        TextureImageData::Create(w, h, format, ComputeMipChainSize(w, h, format, levels), source.imageCount, levels, true, true, kMemTexture);
-    const bool compressed = IsCompressedTextureFormat(format);
-    for (int image = 0; image < source.imageCount; ++image)
-        for (int level = 0; level < levels; ++level)
-        {
-            const int tw = std::max(w >> level, 1), th = std::max(h >> level, 1);
-            // The largest source level that fits the target level.
-            const int down = std::max({Log2OfNextPowerOfTwo(source.width) - Log2OfNextPowerOfTwo(tw),
-                Log2OfNextPowerOfTwo(source.height) - Log2OfNextPowerOfTwo(th), 0});
-            const int from = std::min(down, source.mipCount - 1);
-            const int sw = std::min(std::max(source.width >> from, 1), tw), sh = std::min(std::max(source.height >> from, 1), th);
-            uint8_t* target = copy->GetLevel(image, level);
-            const uint8_t* pixels = source.GetLevel(image, from);
-            if (compressed)
-            {
-                CopyCompressedBlocksPadded(format, pixels, sw, sh, target, tw, th, false);
-                continue;
-            }
-            const ImageReference destination = ImageReference::MakeView(tw, th, GetRowBytesFromWidthAndFormat(tw, format), format, target);
-            destination.BlitImage(
-                ImageReference::MakeView(sw, sh, GetRowBytesFromWidthAndFormat(std::max(source.width >> from, 1), format), format,
-                    const_cast<uint8_t*>(pixels)),
-                0);
-            PadImageBorder(destination, sw, sh);
-        }
-    return copy;
+    return MakeCopy(source, mips, false, WriteUnscaledCopy);
 }
 
 TextureImageData* MakeScaledCopy(const TextureImageData& source, bool mips)
 {
-    const int32_t format = source.format;
-    const int32_t scaledFormat = IsCompressedTextureFormat(format) ? 4 : format;
-    const int w = GetNextAllowedTextureSize(source.width, mips, scaledFormat);
-    const int h = GetNextAllowedTextureSize(source.height, mips, scaledFormat);
-    const int levels = mips ? CalculateMipMapCount3D(w, h, 1) : 1;
-    TextureImageData* scaled =
-        TextureImageData::Create(w, h, scaledFormat, ComputeMipChainSize(w, h, scaledFormat, levels), source.imageCount, levels, true, true, kMemTexture);
-    for (int image = 0; image < source.imageCount; ++image)
-    {
-        Image level(source.width, source.height, 4);
-        if (IsCompressedTextureFormat(format))
-            ConvertImage(TextureFormatToPixelFormat(format, false), source.GetLevel(image, 0), 8, level.m_Pixels, source.width, source.height, 1);
-        else
-            level.BlitImage(ImageReference::MakeView(source.width, source.height, GetRowBytesFromWidthAndFormat(source.width, format), format,
-                                source.GetLevel(image, 0)),
-                0);
-        const ImageReference top =
-            ImageReference::MakeView(w, h, GetRowBytesFromWidthAndFormat(w, scaledFormat), scaledFormat, scaled->GetLevel(image, 0));
-        top.BlitImage(level, 3);
-        if (levels > 1)
-            CreateMipMaps(scaled->GetLevel(image, 0), w, h, 1, scaledFormat);
-    }
-    return scaled;
+    return MakeCopy(source, mips, true, WriteScaledCopy);
 }
 
 namespace
@@ -530,7 +635,13 @@ void Texture2D::UploadTexture()
     const bool needsScale = (m_Width % block) != 0 || (m_Height % block) != 0 || (!m_IsPowerOfTwo && !IsNPOTSupported());
     if (needsScale)
     {
+        // Crunched pixels are decoded for each copy; a stream that does not decode is not sent.
         TextureImageData* scaled = MakeScaledCopy(*m_ImageData, HasMipMap());
+        if (scaled == nullptr)
+        {
+            main->Release();
+            return;
+        }
         const int w = scaled->width, h = scaled->height;
         if (m_UsageMode != 6)
             unscaled = MakeUnscaledCopy(*m_ImageData, HasMipMap());
@@ -584,6 +695,7 @@ void Texture2D::UploadTexture()
         copy.width = unscaled->width;
         copy.height = unscaled->height;
         copy.mipCount = unscaled->mipCount;
+        copy.format = unscaled->format;
         copy.uploadFlags = 1;
         UploadTexture2DData(copy, device);
         RegisterTextureID(m_UnscaledTexID, this);
@@ -681,6 +793,11 @@ bool Texture2D::FillAsyncUploadCommand(AsyncUploadDesc& desc)
             m_UnscaledTexID = GetGfxDevice().CreateTextureID();
         desc.secondTextureID = m_UnscaledTexID;
         m_UnscaledUploaded = true;
+    }
+    if (desc.needsResize)
+    {
+        desc.scaledLayout = GetScaledCopyLayout(m_Width, m_Height, format, m_ImageCount, HasMipMap());
+        desc.paddedLayout = GetUnscaledCopyLayout(m_Width, m_Height, format, m_ImageCount, HasMipMap());
     }
     if (desc.needsResize && m_UsageMode == 6)
     {

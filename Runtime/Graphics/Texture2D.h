@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/TextureImageLayout.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
 
@@ -53,10 +54,18 @@ struct TextureUploadRecord
     bool downscaleFallback = false;
 };
 bool UploadTexture2DData(const TextureUploadRecord& record, GfxDevice& device);
-// The pixels at the top-left of the device's allowed size, edges repeated into the rest (compressed
-// blocks copied unchanged).
+// The copies of a size the device cannot take, in the device's allowed size: the unscaled copy
+// holds the pixels at the top-left, edges repeated into the rest (compressed blocks copied
+// unchanged); the scaled copy holds them resampled, compressed formats through RGBA32. Crunched
+// pixels are decoded first, so their unscaled copy is in the block format they decode to.
+TextureImageLayout GetUnscaledCopyLayout(int width, int height, int32_t format, int imageCount, bool mips);
+TextureImageLayout GetScaledCopyLayout(int width, int height, int32_t format, int imageCount, bool mips);
+// Write the copy into `pixels`, laid out as given; false when crunched pixels do not decode
+// (logged) or decode to blocks the layout has no room for.
+bool WriteUnscaledCopy(const TextureImageData& source, const TextureImageLayout& layout, uint8_t* pixels);
+bool WriteScaledCopy(const TextureImageData& source, const TextureImageLayout& layout, uint8_t* pixels);
+// The copies in buffers of their own; null when crunched pixels do not decode.
 TextureImageData* MakeUnscaledCopy(const TextureImageData& source, bool mips);
-// The pixels resampled into the device's allowed size, compressed formats through RGBA32.
 TextureImageData* MakeScaledCopy(const TextureImageData& source, bool mips);
 
 // Levels to skip for the master texture limit: stops at a level of at least 8x8.

@@ -333,11 +333,13 @@ TEST_F(Texture2DTests, PixelAccessChecks)
 namespace
 {
 // An 8x8 crunched stream of one level: 2x2 blocks of two endpoints in checker order.
-std::vector<uint8_t> CrunchedChecker(uint32_t crunchFormat)
+// Four blocks in checker order over an 8x8 area; `size` of 5 to 8 leaves the last blocks partly
+// outside.
+std::vector<uint8_t> CrunchedChecker(uint32_t crunchFormat, uint32_t size = 8)
 {
     CrunchEncoderInput in;
     in.format = crunchFormat;
-    in.width = in.height = 8;
+    in.width = in.height = size;
     if (crunchFormat == kCrunchDXT1)
         in.colorEndpoints = {0xF800001F, 0x07E0F81F};
     else
@@ -414,6 +416,66 @@ TEST_F(Texture2DTests, PixelReadsOfCrunchedTexturesDecrunchFirst)
     ColorRGBA32 untouched[1] = {ColorRGBA32(1, 2, 3, 4)};
     EXPECT_FALSE(broken->GetPixelBlock32(0, 0, 1, 1, 0, untouched, 0));
     EXPECT_EQ(untouched[0], ColorRGBA32(1, 2, 3, 4));
+    ASSERT_FALSE(capture.Errors().empty());
+    EXPECT_EQ("Decrunching failed.", capture.Errors().back());
+}
+
+TEST_F(Texture2DTests, ACrunchedTextureOfAnOddSizeIsDecrunchedThenScaled)
+{
+    // 6x6 is no multiple of the 4x4 blocks: the texture ID gets the pixels as RGBA32 and the
+    // unscaled ID the decoded blocks, which cover 8x8.
+    struct Case
+    {
+        int32_t format;
+        uint32_t crunchFormat;
+        int32_t blockFormat;
+    };
+    for (const Case& c : {Case {64, kCrunchETC1, 34}, Case {65, kCrunchETC2A, 47}})
+    {
+        SCOPED_TRACE(c.format);
+        GetGraphicsCaps().formatUsage[TextureFormatToPixelFormat(c.blockFormat, false)] |= kUsageSample;
+        device.uploads.clear();
+        const std::vector<uint8_t> stream = CrunchedChecker(c.crunchFormat, 6);
+        ASSERT_FALSE(stream.empty());
+        Texture2D* texture = MakeTexture(6, 6, c.format, false);
+        ASSERT_TRUE(texture->SetCrunchedImageData(stream.data(), int(stream.size())));
+        texture->Apply(false, false);
+
+        CrunchUnpackContext* context = CrunchUnpackBegin(stream.data(), uint32_t(stream.size()));
+        ASSERT_NE(context, nullptr);
+        const int blockBytes = c.blockFormat == 34 ? 8 : 16;
+        std::vector<uint8_t> blocks(size_t(4 * blockBytes));
+        void* faces[1] = {blocks.data()};
+        ASSERT_TRUE(CrunchUnpackLevel(context, faces, uint32_t(blocks.size()), uint32_t(2 * blockBytes), 0));
+        CrunchUnpackEnd(context);
+        std::vector<uint8_t> decoded(8 * 8 * 4);
+        ASSERT_TRUE(DecompressNativeTextureFormat(c.blockFormat, 4, 8, 8, blocks.data(), 8, 8, decoded.data()));
+
+        ASSERT_EQ(2u, device.uploads.size());
+        const TextureRecordingDevice::Upload& main = device.uploads[0];
+        EXPECT_EQ(texture->GetTextureID().m_ID, main.texture);
+        EXPECT_EQ(6, main.width);
+        EXPECT_EQ(6, main.height);
+        EXPECT_EQ(int(TextureFormatToPixelFormat(4, false)), main.format);
+        ASSERT_EQ(size_t(6 * 6 * 4), main.bytes.size());
+        for (int y = 0; y < 6; ++y)
+            EXPECT_EQ(0, std::memcmp(&decoded[size_t(y) * 8 * 4], &main.bytes[size_t(y) * 6 * 4], 6 * 4)) << "row " << y;
+        const TextureRecordingDevice::Upload& unscaled = device.uploads[1];
+        EXPECT_EQ(texture->GetUnscaledTextureID().m_ID, unscaled.texture);
+        EXPECT_NE(main.texture, unscaled.texture);
+        EXPECT_EQ(8, unscaled.width);
+        EXPECT_EQ(int(TextureFormatToPixelFormat(c.blockFormat, false)), unscaled.format);
+        EXPECT_EQ(blocks, unscaled.bytes);
+        EXPECT_TRUE(capture.Errors().empty());
+    }
+
+    // A stream that does not decode sends nothing.
+    device.uploads.clear();
+    Texture2D* broken = MakeTexture(6, 6, 64, false);
+    const std::vector<uint8_t> junk(64, 0x5A);
+    ASSERT_TRUE(broken->SetCrunchedImageData(junk.data(), int(junk.size())));
+    broken->Apply(false, false);
+    EXPECT_TRUE(device.uploads.empty());
     ASSERT_FALSE(capture.Errors().empty());
     EXPECT_EQ("Decrunching failed.", capture.Errors().back());
 }

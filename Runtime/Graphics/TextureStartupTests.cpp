@@ -260,6 +260,42 @@ TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
             }
         }
 
+        // The crunched pattern of an odd size, inline and streamed, is decoded and then scaled
+        // for the device: the texture draws the blocks' colours, and its unscaled texture holds
+        // the blocks padded to whole blocks.
+        const int odd = T::kOddPatternSize;
+        for (const char* name : {T::kOddCrunchedPattern, T::kStreamedOddCrunchedPattern})
+        {
+            Texture2D* pattern = textures[name];
+            ASSERT_NE(pattern, nullptr) << name;
+            EXPECT_EQ(pattern->GetTextureFormat(), T::kOddPatternFormat) << name;
+            EXPECT_EQ(pattern->GetDataWidth(), odd) << name;
+            for (int frame = 0; frame < 20 && pattern->IsAsyncUploadPending(); ++frame)
+            {
+                ASSERT_TRUE(harness.Frames(1));
+                GetAsyncUploadManager().WaitForHeadRead();
+            }
+            EXPECT_FALSE(pattern->IsAsyncUploadPending()) << name;
+            EXPECT_TRUE(pattern->IsUploaded()) << name;
+            EXPECT_NE(pattern->GetUnscaledTextureID(), pattern->GetTextureID()) << name;
+            const std::vector<ColorRGBA32> drawn = DrawnPixels(*pattern);
+            int probed = 0;
+            for (int i = 0; i < kDrawSize; ++i)
+            {
+                // Only samples whose filter footprint stays inside one block.
+                const float x = (float(i) + 0.5f) * float(odd) / float(kDrawSize);
+                const float inBlock = x - 4.0f * float(int(x / 4.0f));
+                if (inBlock < 1.0f || inBlock > 3.0f)
+                    continue;
+                ++probed;
+                const ColorRGBA32 expected = TestPatternColour(4 * int(x / 4.0f), 4, odd);
+                const ColorRGBA32 sampled = drawn[2 * kDrawSize + i];
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(expected[ch], sampled[ch], 8) << name << " at " << i << " channel " << ch;
+            }
+            EXPECT_GE(probed, 4) << name;
+        }
+
         // The cube-map array loads whole: every face of both cube maps with its mip chain. It
         // reaches the device only where the device has cube-map arrays, and so does the engine's
         // default one.

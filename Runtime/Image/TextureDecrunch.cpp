@@ -130,3 +130,20 @@ uint8_t* DecrunchTextureData(const uint8_t* data, int& size, int32_t& format, in
     format = decoded;
     return buffer;
 }
+
+int32_t GetDecrunchedTextureFormat(int32_t format)
+{
+    switch (format)
+    {
+    case 28:
+        return 10;
+    case 29:
+        return 12;
+    case 64:
+        return 34;
+    case 65:
+        return 47;
+    default:
+        return format;
+    }
+}

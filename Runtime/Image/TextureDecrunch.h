@@ -11,3 +11,6 @@
 // the caller's; null on failure, with the reason logged.
 uint8_t* DecrunchTextureData(const uint8_t* data, int& size, int32_t& format, int mipCount, int width, int height, int faces,
     MemLabelId label);
+// The block format the streams of a crunched texture format decode to (DXT1, DXT5, ETC, ETC2
+// RGBA8), for sizing before a stream is at hand; other formats are returned unchanged.
+int32_t GetDecrunchedTextureFormat(int32_t format);

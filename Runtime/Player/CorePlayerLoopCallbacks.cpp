@@ -7,6 +7,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -49,6 +50,14 @@ void AsyncUploadFrame()
     const QualitySetting defaults;
     const QualitySetting& current = quality != nullptr ? quality->GetCurrent() : defaults;
     manager->ScheduleFrameUpload(current.asyncUploadTimeSlice, current.asyncUploadBufferSize);
+}
+
+// Custom render textures are redrawn before the cameras render, while the device can draw.
+void CustomRenderTextureFrame()
+{
+    CustomRenderTextureManager* manager = GetCustomRenderTextureManagerPtr();
+    if (manager != nullptr && IsGfxDevice() && GetGfxDevice().IsValidState())
+        manager->Update(false);
 }
 
 void TimeUpdate()
@@ -290,7 +299,7 @@ const CoreEntry kCoreEntries[] = {
     {82, DelayedCallsDynamic},
     {85, Nothing},
     {86, Nothing},
-    {87, Nothing},
+    {87, CustomRenderTextureFrame},
     {90, DeliverNativeSendMessages},
     {94, CanvasLateHooks},
     {95, Render},

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/GameCode/BatchDelete.h"
@@ -136,6 +137,7 @@ void DefaultCleanupEngine()
     GetBuiltinResourceManager().DestroyAllResources();
     // Textures wait for their uploads as they go, so the manager outlives them.
     DestroyAsyncUploadManager();
+    DestroyCustomRenderTextureManager();
     if (IsBatchDeleteThreadRunning())
         StopBatchDeleteThread();
     SetAddComponentRulesHook(nullptr);

@@ -277,6 +277,20 @@ Texture2D& MakeStreamedPattern(std::vector<uint8_t>& resource)
     return *texture;
 }
 
+// The odd-sized crunched pattern whose stream goes into the resource bytes.
+Texture2D& MakeStreamedOddCrunchedPattern(std::vector<uint8_t>& resource)
+{
+    Texture2D& texture = MakeOddCrunchedPattern(Manifest::Textures::kStreamedOddCrunchedPattern);
+    const TextureImageData* data = texture.GetImageData();
+    StreamingInfo stream;
+    stream.offset = uint32_t(resource.size());
+    stream.size = uint32_t(data->GetDataSize());
+    stream.path = Manifest::Textures::kStreamedResourceFile;
+    resource.insert(resource.end(), data->pixels, data->pixels + stream.size);
+    texture.SetStreamedPixels(stream);
+    return texture;
+}
+
 // Every object of every file gets its file identity before any file is written, so
 // references between the files resolve whichever is written first.
 void MakeFilePersistent(PersistentManager& manager, const FileContent& content)
@@ -785,6 +799,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Texture2D& streamed = MakeStreamedPattern(streamedPixels);
     made.push_back(&streamed);
     shared.objects.push_back(SerializedFileObject {&streamed, static_cast<int64_t>(shared.objects.size() + 1)});
+    Texture2D& streamedOdd = MakeStreamedOddCrunchedPattern(streamedPixels);
+    made.push_back(&streamedOdd);
+    shared.objects.push_back(SerializedFileObject {&streamedOdd, static_cast<int64_t>(shared.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)

@@ -75,8 +75,9 @@ void EncodeETCPattern(int size, int32_t format, uint8_t* out)
         }
 }
 
-// The pattern as a crunch stream of flat ETC blocks (and flat EAC alpha for format 65): one
-// endpoint per bar colour, and one selector per table-0 modifier applied to a whole block.
+}
+
+// One endpoint per bar colour, and one selector per table-0 modifier applied to a whole block.
 std::vector<uint8_t> EncodeCrunchedPattern(int size, int32_t format)
 {
     static constexpr int kModifiers[4] = {-8, -2, 2, 8}; // by linear selector value
@@ -95,8 +96,9 @@ std::vector<uint8_t> EncodeCrunchedPattern(int size, int32_t format)
         palette.push_back(value);
         return uint32_t(palette.size() - 1);
     };
-    for (int by = 0; by < size / 4; ++by)
-        for (int bx = 0; bx < size / 4; ++bx)
+    const int blocks = (size + 3) / 4;
+    for (int by = 0; by < blocks; ++by)
+        for (int bx = 0; bx < blocks; ++bx)
         {
             const ColorRGBA32 c = TestPatternColour(bx * 4, by * 4, size);
             const int channels[3] = {c.r, c.g, c.b};
@@ -120,6 +122,9 @@ std::vector<uint8_t> EncodeCrunchedPattern(int size, int32_t format)
         }
     return EncodeCrunch(in);
 }
+
+namespace
+{
 
 bool EncodeASTCPattern(int size, uint8_t* out, size_t bytes)
 {
@@ -238,5 +243,16 @@ void MakeGeneratedTextures(std::vector<Object*>& textures)
     }
     cubes->RebuildMipMap();
     textures.push_back(cubes);
+    textures.push_back(&MakeOddCrunchedPattern(T::kOddCrunchedPattern));
     caps = saved;
+}
+
+Texture2D& MakeOddCrunchedPattern(const char* name)
+{
+    namespace T = Manifest::Textures;
+    Texture2D* pattern = MakeTexture(name, T::kOddPatternSize, T::kOddPatternFormat, false);
+    pattern->GetSettings().m_WrapU = pattern->GetSettings().m_WrapV = pattern->GetSettings().m_WrapW = 1;
+    const std::vector<uint8_t> stream = EncodeCrunchedPattern(T::kOddPatternSize, T::kOddPatternFormat);
+    pattern->SetCrunchedImageData(stream.data(), int(stream.size()));
+    return *pattern;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 class Object;
+class Texture2D;
 
 // The colour of the generated test pattern at a pixel: eight vertical bars (white, yellow,
 // cyan, green, magenta, red, blue, black), opaque in the upper half and half transparent in the
@@ -40,3 +41,9 @@ inline ColorRGBA32 CubeArrayFaceColour(int cubemap, int face)
 
 // Makes the generated textures of the default data set, in the order they are stored.
 void MakeGeneratedTextures(std::vector<Object*>& textures);
+
+// The test pattern as a crunch stream of flat ETC blocks (and flat EAC alpha for format 65),
+// one block per 4x4 pixels, the last ones partly outside when the size is no multiple of 4.
+std::vector<uint8_t> EncodeCrunchedPattern(int size, int32_t format);
+// The crunched pattern of an odd size (Content/Manifest.h), its stream in the texture.
+Texture2D& MakeOddCrunchedPattern(const char* name);

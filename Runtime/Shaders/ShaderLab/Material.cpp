@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/CRC32.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -333,6 +334,48 @@ void Material::SetFloat(int nameID, float value)
     UnshareMaterialData();
     m_Shared->properties.SetFloats(nameID, &value, 1);
     m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::SetRuntimeFloats(int nameID, const float* values, int count)
+{
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetFloats(nameID, values, count);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+void Material::SetRuntimeTexture(int nameID, TextureID texture, int dimension)
+{
+    EnsureBuilt();
+    UnshareMaterialData();
+    m_Shared->properties.SetTextureProperty(nameID, texture, dimension);
+    m_Shared->flags |= SharedMaterialData::kHashesStale;
+}
+
+uint32_t Material::ComputeCRC() const
+{
+    uint32_t crc = CRC32Begin();
+    const int32_t shader = m_Shader.GetInstanceID();
+    crc = CRC32Update(crc, &shader, sizeof(shader));
+    crc = CRC32Update(crc, m_ShaderKeywords.c_str(), m_ShaderKeywords.size());
+    for (const auto& [id, env] : m_SavedProperties.texEnvs)
+    {
+        crc = CRC32Update(crc, &id, sizeof(id));
+        crc = CRC32Update(crc, env.scale, sizeof(env.scale));
+        crc = CRC32Update(crc, env.offset, sizeof(env.offset));
+        crc = CRC32Update(crc, &env.texture, sizeof(env.texture));
+    }
+    for (const auto& [id, value] : m_SavedProperties.floats)
+    {
+        crc = CRC32Update(crc, &id, sizeof(id));
+        crc = CRC32Update(crc, &value, sizeof(value));
+    }
+    for (const auto& [id, color] : m_SavedProperties.colors)
+    {
+        crc = CRC32Update(crc, &id, sizeof(id));
+        crc = CRC32Update(crc, color.values, sizeof(color.values));
+    }
+    return CRC32End(crc);
 }
 
 float Material::GetFloat(int nameID)

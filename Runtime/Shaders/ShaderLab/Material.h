@@ -103,6 +103,12 @@ public:
     // no such texture.
     void GetTextureScaleAndOffset(int nameID, float values[4]);
     bool HasProperty(int nameID);
+    // Values the engine sets for one draw (arrays included): in the built sheet only, never
+    // saved, so they leave ComputeCRC alone.
+    void SetRuntimeFloats(int nameID, const float* values, int count);
+    void SetRuntimeTexture(int nameID, TextureID texture, int dimension);
+    // A checksum of what the material saves: its shader, keywords and saved values.
+    uint32_t ComputeCRC() const;
 
     void EnableKeyword(const char* name);
     void DisableKeyword(const char* name);
