@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -128,13 +129,34 @@ void BuildObjectLights(const CullResults& visible, const AABB& bounds, int layer
     GatherLightCandidates(visible.activeLights, layer, bounds, candidates);
     const uint8_t flags = forward ? 0 : kObjectLightsVertexLit;
     BuildForwardLightBlock(visible.activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
+    lights.lightProbe = false;
+    lights.probeOcclusion = Vector4f(1, 1, 1, 1);
+}
+
+// A renderer that blends light probes and has no baked lightmap takes the scene's probes at the
+// centre of its bounds (for forward passes, the only ones that read them).
+void AddLightProbes(Renderer& renderer, ForwardObjectLights& lights)
+{
+    const uint32_t usage = (renderer.GetFlags() & Renderer::kLightProbeMask) >> Renderer::kLightProbeShift;
+    const bool lightmapped = (renderer.GetLightmapIndices() & 0xFFFFu) < 0xFFFEu;
+    if (usage != 1 || lightmapped)
+        return;
+    int32_t hint = renderer.GetLightProbeTetrahedron();
+    SphericalHarmonicsL2 probeSH;
+    if (!SampleLightProbesAt(renderer.GetWorldAABB().m_Center, hint, probeSH, lights.probeOcclusion))
+        return;
+    renderer.SetLightProbeTetrahedron(hint);
+    lights.sh += probeSH;
+    lights.lightProbe = true;
 }
 
 // Objects lit alike may share their passes' draws.
 bool SameLights(const ForwardObjectLights& a, const ForwardObjectLights& b)
 {
     return a.mainLight == b.mainLight && a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights && a.pixelFade == b.pixelFade &&
-           a.vertexFade == b.vertexFade && a.mainLightOcclusion == b.mainLightOcclusion && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
+           a.vertexFade == b.vertexFade && a.mainLightOcclusion == b.mainLightOcclusion && a.lightProbe == b.lightProbe &&
+           a.probeOcclusion.x == b.probeOcclusion.x && a.probeOcclusion.y == b.probeOcclusion.y && a.probeOcclusion.z == b.probeOcclusion.z &&
+           a.probeOcclusion.w == b.probeOcclusion.w && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
 }
 
 // Draws the accepted passes of one material, lit by the lights; drawGeometry (channels) draws
@@ -295,6 +317,8 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
         if (meshRenderer == nullptr || subShader == nullptr)
             continue;
         BuildObjectLights(visible, meshRenderer->GetWorldAABB(), int(meshRenderer->GetLayer()), forward, pixelLightLimit, candidates, lights);
+        if (forward)
+            AddLightProbes(*meshRenderer, lights);
         // The mesh renderers of this material that follow, lit alike, share the passes.
         meshRun.assign(1, meshRenderer);
         materialIndices.assign(1, entry.materialIndex);
@@ -305,6 +329,8 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
             if (other == nullptr)
                 break;
             BuildObjectLights(visible, other->GetWorldAABB(), int(other->GetLayer()), forward, pixelLightLimit, candidates, nextLights);
+            if (forward)
+                AddLightProbes(*other, nextLights);
             if (!SameLights(lights, nextLights))
                 break;
             meshRun.push_back(other);

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Mesh/CombineMeshes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -223,6 +224,38 @@ TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
             const plat::CapturedFrame after = plat::LastPresentedFrame();
             for (const Vector3f& centre : squares)
                 EXPECT_EQ(before, PixelAt(after, *camera, centre));
+        }
+
+        // Light probes: a crate in the probe-lit material shows the first scene's probes'
+        // colours, weighted by where it stands in their cell.
+        {
+            namespace P = Manifest::LightProbeSet;
+            LightProbes* probes = GetLightProbes();
+            ASSERT_NE(nullptr, probes);
+            EXPECT_EQ(4, probes->GetData().GetNumProbes());
+            Material* probeLit = FindMaterial(Manifest::Materials::kProbeLit);
+            ASSERT_NE(nullptr, probeLit);
+            const Vector3f at = camera->ViewportToWorldPoint(Vector3f(0.5f, 0.8f, 5.0f));
+            GameObject& lit = CreateGameObjectWithComponents("ProbeLitCrate", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            lit.GetTransform().SetPosition(at);
+            lit.GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+            lit.QueryComponent<MeshFilter>()->SetSharedMesh(cube->GetInstanceID());
+            MeshRenderer& litRenderer = *lit.QueryComponent<MeshRenderer>();
+            litRenderer.UpdateCachedMesh();
+            RendererSetMaterial(litRenderer, probeLit);
+            ASSERT_TRUE(harness.Frames(1));
+            const plat::CapturedFrame probed = plat::LastPresentedFrame();
+            const Vector3f centre = litRenderer.GetWorldAABB().m_Center;
+            const float w[4] = {(centre.x - P::kCorner) / P::kEdge, (centre.y - P::kCorner) / P::kEdge, (centre.z - P::kCorner) / P::kEdge,
+                1.0f - (centre.x + centre.y + centre.z - 3.0f * P::kCorner) / P::kEdge};
+            float expected[4] = {0, 0, 0, 1};
+            for (int probe = 0; probe < 4; ++probe)
+                for (int channel = 0; channel < 3; ++channel)
+                    expected[channel] += w[probe] * P::kColors[probe][channel];
+            const uint32_t pixel = PixelAt(probed, *camera, at - Vector3f(0, 0, 0.25f));
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(expected), pixel, 3, false))
+                << frameprobe::PixelHex(pixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(expected));
+            DestroyGameObjectHierarchy(lit);
         }
 
         for (GameObject* tile : tiles)
