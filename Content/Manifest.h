@@ -180,6 +180,18 @@ inline constexpr const char* kGarageLightmap = Textures::kGradient;
 inline constexpr const char* kWorkshopLightmap = Textures::kCheckerboard;
 }
 
+// The first scene's light probes: one cell of four probes, the corner probe and one along each
+// axis, each with a constant colour only (the same light from every direction). The cell holds
+// every point with all coordinates above the corner's and a coordinate sum below 100.
+namespace LightProbeSet
+{
+inline constexpr const char* kGarageProbes = "GarageProbes";
+inline constexpr float kCorner = -100.0f;
+inline constexpr float kEdge = 400.0f;
+// Probes 0 to 2 lie kEdge along x, y and z from the corner; probe 3 is the corner.
+inline constexpr float kColors[4][3] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.9f, 0.1f}, {0.1f, 0.1f, 0.9f}, {0.5f, 0.5f, 0.5f}};
+}
+
 // The engine's shaders, written into the built-in resources and the shader name map. The first
 // four are built-in resources with fixed names and local identifiers; the others get the local
 // identifiers below in the same file.
@@ -199,6 +211,8 @@ inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
 inline constexpr const char* kDiffuse = "Legacy Shaders/Diffuse";
 // Grabs what was drawn behind (into "_GrabTexture") and draws it tinted by its colour.
 inline constexpr const char* kGrabTint = "FX/Grab Tint";
+// Its colour lit by the object's light probes, in its forward base pass.
+inline constexpr const char* kProbeLit = "Legacy Shaders/Probe Lit";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }
@@ -231,6 +245,8 @@ inline constexpr const char* kLitCrate = "LitCrate";
 // A grab-tint material after it: what is behind, at half brightness.
 inline constexpr const char* kGrabTint = "GrabTint";
 inline constexpr float kGrabTintColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+// A white material lit by light probes after it: it shows the probes' colour.
+inline constexpr const char* kProbeLit = "ProbeLit";
 // The monitor's material, in the first scene's file: the monitor texture, untinted.
 inline constexpr const char* kMonitor = "Monitor";
 // The material of the built-in sprite shader, in the built-in resources.

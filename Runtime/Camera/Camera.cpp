@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -193,6 +194,12 @@ void Camera::RemoveFromManager()
 {
     m_Registered = false;
     GetRenderManager().UnregisterCamera(*this);
+}
+
+void Camera::PreDestroyCleanup()
+{
+    Super::PreDestroyCleanup();
+    RemoveCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
 }
 
 void Camera::SetDepth(float depth)
@@ -615,5 +622,7 @@ int Camera::Render(GfxDevice& device)
     m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
+    // What was queued for this camera was for this render only.
+    ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
 }

@@ -56,6 +56,8 @@ public:
     void OnLoaded(int mode) override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // The camera's queued intermediate renderers go with it.
+    void PreDestroyCleanup() override;
 
     uint32_t GetClearFlags() const { return m_ClearFlags; }
     void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -68,7 +69,25 @@ void CullCamera(const Camera& camera, CullResults& results)
             continue;
         results.visibleRenderers.push_back(renderer);
     }
+    results.visibleIntermediate.clear();
+    CullIntermediateRenderers(scene.GetIntermediateRenderers(), mask, planes, results.visibleIntermediate);
+    if (CameraIntermediateRendererMap::Bucket* own = GetCameraIntermediateRendererMap().Find(camera.GetInstanceID()))
+        CullIntermediateRenderers(*own->value, mask, planes, results.visibleIntermediate);
     CullCameraLights(camera, planes, results.activeLights);
+}
+
+void CullIntermediateRenderers(const IntermediateRendererList& list, uint32_t cullingMask, const Plane planes[6], dynamic_array<IntermediateRenderer*>& out)
+{
+    const IntermediateRendererList::Entry* entries = list.GetEntries();
+    const AABB* bounds = list.GetBounds();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if ((cullingMask & (1u << (uint32_t(entries[i].layer) & 31))) == 0)
+            continue;
+        if (!BoxTouchesPlanes(bounds[i], planes))
+            continue;
+        out.push_back(entries[i].renderer);
+    }
 }
 
 void CullCameraLights(const Camera& camera, const Plane planes[6], ActiveLightList& lights)

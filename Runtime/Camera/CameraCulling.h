@@ -5,13 +5,18 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Camera;
+class IntermediateRenderer;
 class Matrix4x4f;
 class Renderer;
+struct IntermediateRendererList;
 
-// What a camera sees: the visible renderers in scene order and the lights that may reach them.
+// What a camera sees: the visible renderers in scene order, the visible intermediate renderers
+// (those queued for every camera, then the camera's own, each in queuing order) and the lights
+// that may reach them.
 struct CullResults
 {
     dynamic_array<Renderer*> visibleRenderers;
+    dynamic_array<IntermediateRenderer*> visibleIntermediate;
     ActiveLightList activeLights;
 };
 
@@ -19,9 +24,13 @@ struct CullResults
 // pointing inside.
 void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 
-// Fills the visible renderers of the renderer scene: in the camera's culling mask and with
-// world bounds touching its frustum; then the camera's active lights.
+// Fills the visible renderers of the renderer scene and of the intermediate-renderer lists: in
+// the camera's culling mask and with world bounds touching its frustum; then the camera's
+// active lights.
 void CullCamera(const Camera& camera, CullResults& results);
+
+// Appends the list's renderers on a layer of the mask whose bounds touch the planes.
+void CullIntermediateRenderers(const IntermediateRendererList& list, uint32_t cullingMask, const Plane planes[6], dynamic_array<IntermediateRenderer*>& out);
 
 // The camera's active lights: the directional ones (main light first), then the spot and point
 // lights whose spheres reach its frustum, with their screen rectangles.

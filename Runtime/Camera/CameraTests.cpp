@@ -5,6 +5,9 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
@@ -641,6 +644,93 @@ TEST_F(CameraTests, CullingKeepsTheRenderersInTheFrustumAndTheMask)
     CullCamera(camera, results);
     EXPECT_FALSE(visible(otherLayer));
     EXPECT_TRUE(visible(ahead));
+}
+
+// A unit box at a position; counts its destruction.
+class BoxIntermediateRenderer : public IntermediateRenderer
+{
+public:
+    BoxIntermediateRenderer(const Vector3f& position, int layer, int* destroyed = nullptr)
+        : IntermediateRenderer(11), m_Destroyed(destroyed)
+    {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        matrix.SetTranslate(position);
+        Setup(matrix, AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)), 0, layer, 0, 0x80000000u, 0, 0);
+    }
+    ~BoxIntermediateRenderer() override
+    {
+        if (m_Destroyed != nullptr)
+            ++*m_Destroyed;
+    }
+    int Draw(GfxDevice&, uint32_t) override { return 0; }
+
+private:
+    int* m_Destroyed;
+};
+
+bool Contains(const dynamic_array<IntermediateRenderer*>& list, const IntermediateRenderer* renderer)
+{
+    return std::find(list.begin(), list.end(), renderer) != list.end();
+}
+
+TEST_F(CameraTests, IntermediateRenderersForEveryCameraOrOneAreCulledByFrustumAndLayer)
+{
+    Camera& first = MakeCamera("First", Vector3f(0, 0, -10));
+    Camera& second = MakeCamera("Second", Vector3f(0, 0, -10));
+    IntermediateRendererList& global = GetRendererScene().GetIntermediateRenderers();
+    BoxIntermediateRenderer* everyone = new BoxIntermediateRenderer(Vector3f(0, 0, 0), 0);
+    BoxIntermediateRenderer* outside = new BoxIntermediateRenderer(Vector3f(0, 0, -30), 0);
+    // Layer 40 is stored as layer 0.
+    BoxIntermediateRenderer* highLayer = new BoxIntermediateRenderer(Vector3f(1, 0, 0), 40);
+    BoxIntermediateRenderer* layerFive = new BoxIntermediateRenderer(Vector3f(-1, 0, 0), 5);
+    global.Append(everyone);
+    global.Append(outside);
+    global.Append(highLayer);
+    global.Append(layerFive);
+    BoxIntermediateRenderer* own = new BoxIntermediateRenderer(Vector3f(0, 1, 0), 0);
+    GetOrCreateCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), first.GetInstanceID()).Append(own);
+
+    second.SetCullingMask(1u << 0);
+    CullResults results;
+    CullCamera(first, results);
+    EXPECT_EQ((std::vector<IntermediateRenderer*> {everyone, highLayer, layerFive, own}),
+        std::vector<IntermediateRenderer*>(results.visibleIntermediate.begin(), results.visibleIntermediate.end()));
+    CullCamera(second, results);
+    EXPECT_TRUE(Contains(results.visibleIntermediate, everyone));
+    EXPECT_TRUE(Contains(results.visibleIntermediate, highLayer));
+    EXPECT_FALSE(Contains(results.visibleIntermediate, layerFive));
+    EXPECT_FALSE(Contains(results.visibleIntermediate, own));
+    EXPECT_FALSE(Contains(results.visibleIntermediate, outside));
+    global.ClearFrom(0);
+    ClearAllCameraIntermediateRenderers(GetCameraIntermediateRendererMap());
+}
+
+TEST_F(CameraTests, ACamerasIntermediateRenderersLastOneRenderAndGoWithTheCamera)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    Camera& other = MakeCamera("Other", Vector3f(0, 0, -10));
+    other.SetEnabled(false);
+    CameraIntermediateRendererMap& map = GetCameraIntermediateRendererMap();
+    int destroyed = 0;
+    GetOrCreateCameraIntermediateRenderers(map, camera.GetInstanceID()).Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
+    GetOrCreateCameraIntermediateRenderers(map, other.GetInstanceID()).Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
+    GetRendererScene().GetIntermediateRenderers().Append(new BoxIntermediateRenderer(Vector3f::zero, 0, &destroyed));
+
+    GetRenderManager().RenderCameras(0);
+    // The camera's own list is emptied but kept; the disabled camera's and the global one wait
+    // for the frame's end.
+    EXPECT_EQ(1, destroyed);
+    ASSERT_NE(nullptr, map.Find(camera.GetInstanceID()));
+    EXPECT_EQ(0u, map.Find(camera.GetInstanceID())->value->size());
+    EXPECT_EQ(1u, map.Find(other.GetInstanceID())->value->size());
+    EXPECT_EQ(1u, GetRendererScene().GetIntermediateRenderers().size());
+
+    const int32_t otherID = other.GetInstanceID();
+    DestroyGameObjectHierarchy(other.GetGameObject());
+    EXPECT_EQ(2, destroyed);
+    EXPECT_EQ(nullptr, map.Find(otherID));
+    GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+    EXPECT_EQ(3, destroyed);
 }
 
 TEST(CameraFrustumPlanes, PlanesOfAnOrthographicBoxFaceInwards)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Math/Vector4f.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,9 @@ struct ForwardObjectLights
     std::vector<const ActiveLightRecord*> vertexLights;
     float pixelFade = 1.0f;
     float vertexFade = 1.0f;
+    // Lit by the scene's light probes too: their coefficients are in sh.
+    bool lightProbe = false;
+    Vector4f probeOcclusion = Vector4f(1, 1, 1, 1);
 };
 
 // The term added to a light's importance by its render mode: important lights first, lights
@@ -64,8 +68,8 @@ void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords
 // The light's world-to-light matrix for cookies and falloff; false when the light has none.
 bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
 
-// The forward base pass's light values: main light, four vertex lights and the spherical
-// harmonics.
+// The forward base pass's light values: main light, four vertex lights, the spherical
+// harmonics with the light-probe keyword, and the probe occlusion.
 void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
 // One additional pixel light for a forward add pass.
 void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);

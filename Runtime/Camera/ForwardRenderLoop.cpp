@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,12 +16,24 @@
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace
+{
+Material* ResolveForwardMaterial(int32_t instanceID)
+{
+    PPtr<Material> reference;
+    reference.SetInstanceID(instanceID);
+    Material* material = reference;
+    return material != nullptr && material->GetShader() != nullptr ? material : nullptr;
+}
+}
 
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out)
 {
@@ -32,10 +45,8 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
         const float distance = Dot(offset, offset);
         for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
         {
-            PPtr<Material> reference;
-            reference.SetInstanceID(renderer->GetMaterial(slot));
-            Material* material = reference;
-            if (material == nullptr || material->GetShader() == nullptr)
+            Material* material = ResolveForwardMaterial(renderer->GetMaterial(slot));
+            if (material == nullptr)
                 continue;
             ForwardObjectEntry entry;
             entry.renderer = renderer;
@@ -46,12 +57,26 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
             out.push_back(entry);
         }
     }
+    for (IntermediateRenderer* renderer : visible.visibleIntermediate)
+    {
+        Material* material = renderer->EmitsRenderNode() ? ResolveForwardMaterial(renderer->GetMaterial(0)) : nullptr;
+        if (material == nullptr)
+            continue;
+        const Vector3f offset = renderer->GetWorldAABB().m_Center - eye;
+        ForwardObjectEntry entry;
+        entry.intermediate = renderer;
+        entry.sortTieBreak = renderer->GetSortTieBreak();
+        entry.material = material;
+        entry.queue = material->GetRenderQueue();
+        entry.distance = Dot(offset, offset);
+        out.push_back(entry);
+    }
     std::stable_sort(out.begin(), out.end(), [](const ForwardObjectEntry& a, const ForwardObjectEntry& b) {
         if (a.queue != b.queue)
             return a.queue < b.queue;
-        if (a.queue <= kForwardOpaqueQueueLast)
-            return a.distance < b.distance;
-        return a.distance > b.distance;
+        if (a.distance != b.distance)
+            return a.queue <= kForwardOpaqueQueueLast ? a.distance < b.distance : a.distance > b.distance;
+        return a.sortTieBreak < b.sortTieBreak;
     });
 }
 
@@ -98,27 +123,47 @@ ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, boo
     return &subShader;
 }
 
-void BuildObjectLights(const CullResults& visible, Renderer& renderer, bool forward, int pixelLightLimit, std::vector<LightCandidate>& candidates,
+void BuildObjectLights(const CullResults& visible, const AABB& bounds, int layer, bool forward, int pixelLightLimit, std::vector<LightCandidate>& candidates,
     ForwardObjectLights& lights)
 {
-    const AABB& bounds = renderer.GetWorldAABB();
-    const int layer = int(renderer.GetLayer());
     GatherLightCandidates(visible.activeLights, layer, bounds, candidates);
     const uint8_t flags = forward ? 0 : kObjectLightsVertexLit;
     BuildForwardLightBlock(visible.activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
+    lights.lightProbe = false;
+    lights.probeOcclusion = Vector4f(1, 1, 1, 1);
+}
+
+// A renderer that blends light probes and has no baked lightmap takes the scene's probes at the
+// centre of its bounds (for forward passes, the only ones that read them).
+void AddLightProbes(Renderer& renderer, ForwardObjectLights& lights)
+{
+    const uint32_t usage = (renderer.GetFlags() & Renderer::kLightProbeMask) >> Renderer::kLightProbeShift;
+    const bool lightmapped = (renderer.GetLightmapIndices() & 0xFFFFu) < 0xFFFEu;
+    if (usage != 1 || lightmapped)
+        return;
+    int32_t hint = renderer.GetLightProbeTetrahedron();
+    SphericalHarmonicsL2 probeSH;
+    if (!SampleLightProbesAt(renderer.GetWorldAABB().m_Center, hint, probeSH, lights.probeOcclusion))
+        return;
+    renderer.SetLightProbeTetrahedron(hint);
+    lights.sh += probeSH;
+    lights.lightProbe = true;
 }
 
 // Objects lit alike may share their passes' draws.
 bool SameLights(const ForwardObjectLights& a, const ForwardObjectLights& b)
 {
     return a.mainLight == b.mainLight && a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights && a.pixelFade == b.pixelFade &&
-           a.vertexFade == b.vertexFade && a.mainLightOcclusion == b.mainLightOcclusion && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
+           a.vertexFade == b.vertexFade && a.mainLightOcclusion == b.mainLightOcclusion && a.lightProbe == b.lightProbe &&
+           a.probeOcclusion.x == b.probeOcclusion.x && a.probeOcclusion.y == b.probeOcclusion.y && a.probeOcclusion.z == b.probeOcclusion.z &&
+           a.probeOcclusion.w == b.probeOcclusion.w && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
 }
 
-// Draws the accepted passes of one material over a run of mesh renderers lit alike.
-int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
-    const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching,
-    ShaderLab::GrabCache& grabs)
+// Draws the accepted passes of one material, lit by the lights; drawGeometry (channels) draws
+// after each pass set-up and answers its device draws.
+template<class DrawGeometry>
+int DrawLitPasses(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
+    const ForwardObjectLights& lights, ShaderLab::GrabCache& grabs, DrawGeometry drawGeometry)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
@@ -126,7 +171,7 @@ int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, Sha
     auto drawPass = [&](int pass) {
         const int channels = material.SetPass(pass, subShaderIndex, &grabs);
         if (channels >= 0)
-            draws += DrawMeshesBatched(device, renderers.data(), materialIndices.data(), int(renderers.size()), static_cast<uint32_t>(channels), allowDynamicBatching);
+            draws += drawGeometry(static_cast<uint32_t>(channels));
     };
     for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
     {
@@ -162,6 +207,35 @@ int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, Sha
         drawPass(pass);
     }
     ClearLightKeywords(keywords);
+    return draws;
+}
+
+// Draws the accepted passes of one material over a run of mesh renderers lit alike.
+int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
+    const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching,
+    ShaderLab::GrabCache& grabs)
+{
+    return DrawLitPasses(device, camera, material, subShader, subShaderIndex, forward, lights, grabs, [&](uint32_t channels) {
+        return DrawMeshesBatched(device, renderers.data(), materialIndices.data(), int(renderers.size()), channels, allowDynamicBatching);
+    });
+}
+
+// Draws the accepted passes of the renderer's material over its geometry at its matrix.
+int DrawIntermediateRenderer(GfxDevice& device, const Camera& camera, const CullResults& visible, IntermediateRenderer& renderer, Material& material,
+    int pixelLightLimit, std::vector<LightCandidate>& candidates, ForwardObjectLights& lights, ShaderLab::GrabCache& grabs)
+{
+    int subShaderIndex = 0;
+    bool forward = false;
+    ShaderLab::SubShader* subShader = ForwardSubShader(material, &subShaderIndex, &forward);
+    if (subShader == nullptr)
+        return 0;
+    BuildObjectLights(visible, renderer.GetWorldAABB(), renderer.GetLayer(), forward, pixelLightLimit, candidates, lights);
+    renderer.BeginMaterialUse(material);
+    const int draws = DrawLitPasses(device, camera, material, *subShader, subShaderIndex, forward, lights, grabs, [&](uint32_t channels) {
+        device.SetWorldMatrixAndType(renderer.GetWorldMatrix(), renderer.GetTransformType());
+        return renderer.Draw(device, channels);
+    });
+    renderer.EndMaterialUse(material);
     return draws;
 }
 }
@@ -218,10 +292,15 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const ForwardObjectEntry& entry = entries[i];
+        if (entry.intermediate != nullptr)
+        {
+            draws += DrawIntermediateRenderer(device, camera, visible, *entry.intermediate, *entry.material, pixelLightLimit, candidates, lights, grabs);
+            continue;
+        }
         // Neighbours of one renderer type and material may be drawn together by their type.
         run.clear();
         size_t end = i;
-        while (end < entries.size() && entries[end].material == entry.material &&
+        while (end < entries.size() && entries[end].renderer != nullptr && entries[end].material == entry.material &&
                entries[end].renderer->GetRendererType() == entry.renderer->GetRendererType())
             run.push_back(entries[end++].renderer);
         const int runDraws = entry.renderer->DrawForwardRun(device, *entry.material, run.data(), int(run.size()));
@@ -237,7 +316,9 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
         ShaderLab::SubShader* subShader = ForwardSubShader(*entry.material, &subShaderIndex, &forward);
         if (meshRenderer == nullptr || subShader == nullptr)
             continue;
-        BuildObjectLights(visible, *meshRenderer, forward, pixelLightLimit, candidates, lights);
+        BuildObjectLights(visible, meshRenderer->GetWorldAABB(), int(meshRenderer->GetLayer()), forward, pixelLightLimit, candidates, lights);
+        if (forward)
+            AddLightProbes(*meshRenderer, lights);
         // The mesh renderers of this material that follow, lit alike, share the passes.
         meshRun.assign(1, meshRenderer);
         materialIndices.assign(1, entry.materialIndex);
@@ -247,7 +328,9 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
             MeshRenderer* other = dynamic_cast<MeshRenderer*>(entries[next].renderer);
             if (other == nullptr)
                 break;
-            BuildObjectLights(visible, *other, forward, pixelLightLimit, candidates, nextLights);
+            BuildObjectLights(visible, other->GetWorldAABB(), int(other->GetLayer()), forward, pixelLightLimit, candidates, nextLights);
+            if (forward)
+                AddLightProbes(*other, nextLights);
             if (!SameLights(lights, nextLights))
                 break;
             meshRun.push_back(other);

@@ -9,16 +9,21 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Camera/FrameProbeTesting.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Mesh/CombineMeshes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -53,6 +58,32 @@ Shader* ScriptMapperShader(const char* name)
 }
 
 using frameprobe::PixelAt;
+
+// A square of half-size 0.3 at each centre, as one canvas's geometry: positions only, two
+// triangles per square.
+CanvasBatchMeshData* MakeSquares(const std::vector<Vector3f>& centres)
+{
+    std::vector<Vector3f> positions;
+    std::vector<uint16_t> indices;
+    for (const Vector3f& c : centres)
+    {
+        const uint16_t base = uint16_t(positions.size());
+        for (const Vector3f& corner : {Vector3f(-0.3f, -0.3f, 0), Vector3f(0.3f, -0.3f, 0), Vector3f(0.3f, 0.3f, 0), Vector3f(-0.3f, 0.3f, 0)})
+            positions.push_back(c + corner);
+        for (int i : {0, 2, 1, 0, 3, 2})
+            indices.push_back(uint16_t(base + i));
+    }
+    GfxDevice& device = GetGfxDevice();
+    GfxBufferDesc desc;
+    desc.size = uint32_t(positions.size() * sizeof(Vector3f));
+    desc.stride = sizeof(Vector3f);
+    GfxBuffer* vertices = device.CreateBuffer(desc, positions.data());
+    desc.size = uint32_t(indices.size() * sizeof(uint16_t));
+    desc.target = kGfxBufferTargetIndex;
+    desc.stride = sizeof(uint16_t);
+    GfxBuffer* indexBuffer = device.CreateBuffer(desc, indices.data());
+    return new CanvasBatchMeshData(kMemDynamicArray, vertices, indexBuffer);
+}
 
 TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
 {
@@ -148,6 +179,84 @@ TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
         const uint32_t face = PixelAt(blitted, *camera, crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
         EXPECT_TRUE(frameprobe::NearPixel(0xFF00FFFFu, face, 2, false)) << frameprobe::PixelHex(face);
         GetRenderBufferManager().ReleaseTempBuffer(filled);
+
+        // Intermediate renderers: a batch queued for every camera and one queued for the level's
+        // camera show for the frame they were queued in, one device draw per range, and are gone
+        // after it.
+        {
+            const std::vector<Vector3f> squares = {camera->ViewportToWorldPoint(Vector3f(0.8f, 0.85f, 4.0f)),
+                camera->ViewportToWorldPoint(Vector3f(0.9f, 0.85f, 4.0f))};
+            const uint32_t before = PixelAt(blitted, *camera, squares[0]);
+            EXPECT_EQ(before, PixelAt(blitted, *camera, squares[1]));
+            Material* cyan = Material::CreateMaterial(FindMaterial(Garage::kGround)->GetShader(), 0);
+            const float cyanColour[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+            cyan->SetColor(ShaderLab::GetPropertyID("_Color"), cyanColour);
+            CanvasBatchMeshData* meshData = MakeSquares(squares);
+            VertexChannelsLayout layout;
+            layout.channels[0].dimension = 3;
+            VertexDeclaration* declaration = GetGfxDevice().GetVertexDeclaration(layout);
+            const AABB bounds(Vector3f::zero, Vector3f(100, 100, 100));
+            const int drawsBeforeBatches = GetRenderManager().GetLastDrawCount();
+            CanvasBatchRendererList canvas;
+            for (Camera* queuedFor : {static_cast<Camera*>(nullptr), camera})
+            {
+                CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::CreateBatchRenderer(&canvas, meshData, declaration,
+                    sizeof(Vector3f), Matrix4x4f::identity, 0, bounds, cyan->GetInstanceID(), 0, 0, 0, queuedFor, false);
+                ASSERT_NE(nullptr, batch);
+                DrawBuffersRange range;
+                range.firstIndexByte = queuedFor == nullptr ? 0 : 12;
+                range.indexCount = 6;
+                range.vertexCount = 8;
+                batch->AppendDraw(range, nullptr);
+            }
+            meshData->Release();
+            ASSERT_TRUE(harness.Frames(1));
+            const plat::CapturedFrame queued = plat::LastPresentedFrame();
+            for (const Vector3f& centre : squares)
+            {
+                const uint32_t pixel = PixelAt(queued, *camera, centre);
+                EXPECT_TRUE(frameprobe::NearPixel(0x00FFFFFFu, pixel, 2, false)) << frameprobe::PixelHex(pixel);
+            }
+            EXPECT_EQ(drawsBeforeBatches + 2, GetRenderManager().GetLastDrawCount());
+            EXPECT_EQ(0u, GetRendererScene().GetIntermediateRenderers().size());
+            EXPECT_EQ(nullptr, canvas.first);
+            ASSERT_TRUE(harness.Frames(1));
+            const plat::CapturedFrame after = plat::LastPresentedFrame();
+            for (const Vector3f& centre : squares)
+                EXPECT_EQ(before, PixelAt(after, *camera, centre));
+        }
+
+        // Light probes: a crate in the probe-lit material shows the first scene's probes'
+        // colours, weighted by where it stands in their cell.
+        {
+            namespace P = Manifest::LightProbeSet;
+            LightProbes* probes = GetLightProbes();
+            ASSERT_NE(nullptr, probes);
+            EXPECT_EQ(4, probes->GetData().GetNumProbes());
+            Material* probeLit = FindMaterial(Manifest::Materials::kProbeLit);
+            ASSERT_NE(nullptr, probeLit);
+            const Vector3f at = camera->ViewportToWorldPoint(Vector3f(0.5f, 0.8f, 5.0f));
+            GameObject& lit = CreateGameObjectWithComponents("ProbeLitCrate", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            lit.GetTransform().SetPosition(at);
+            lit.GetTransform().SetLocalScale(Vector3f(0.5f, 0.5f, 0.5f));
+            lit.QueryComponent<MeshFilter>()->SetSharedMesh(cube->GetInstanceID());
+            MeshRenderer& litRenderer = *lit.QueryComponent<MeshRenderer>();
+            litRenderer.UpdateCachedMesh();
+            RendererSetMaterial(litRenderer, probeLit);
+            ASSERT_TRUE(harness.Frames(1));
+            const plat::CapturedFrame probed = plat::LastPresentedFrame();
+            const Vector3f centre = litRenderer.GetWorldAABB().m_Center;
+            const float w[4] = {(centre.x - P::kCorner) / P::kEdge, (centre.y - P::kCorner) / P::kEdge, (centre.z - P::kCorner) / P::kEdge,
+                1.0f - (centre.x + centre.y + centre.z - 3.0f * P::kCorner) / P::kEdge};
+            float expected[4] = {0, 0, 0, 1};
+            for (int probe = 0; probe < 4; ++probe)
+                for (int channel = 0; channel < 3; ++channel)
+                    expected[channel] += w[probe] * P::kColors[probe][channel];
+            const uint32_t pixel = PixelAt(probed, *camera, at - Vector3f(0, 0, 0.25f));
+            EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(expected), pixel, 3, false))
+                << frameprobe::PixelHex(pixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(expected));
+            DestroyGameObjectHierarchy(lit);
+        }
 
         for (GameObject* tile : tiles)
             DestroyGameObjectHierarchy(*tile);

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 
 #include <algorithm>
 
@@ -119,6 +120,11 @@ void RenderManager::RenderList(std::vector<int32_t>& list)
     }
     m_Rendering = false;
     ApplyPendingCameraChanges();
+}
+
+void RenderManager::ClearCameraIntermediateRenderers()
+{
+    ClearAllCameraIntermediateRenderers(GetCameraIntermediateRendererMap());
 }
 
 void RenderManager::RenderOffscreenCameras()

@@ -20,6 +20,8 @@ public:
     // cameras sharing a target render as one stack.
     void RenderOffscreenCameras();
     void RenderCameras(int displayIndex);
+    // Empties every camera's list of intermediate renderers (the lists stay).
+    void ClearCameraIntermediateRenderers();
 
     Camera* GetCurrentCamera() const;
     int32_t GetCurrentCameraID() const { return m_CurrentCamera; }

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
 
 namespace
 {
@@ -17,23 +18,32 @@ IntermediateRendererList::IntermediateRendererList()
 
 IntermediateRendererList::~IntermediateRendererList()
 {
-    ClearFromIndex(0);
+    ClearFrom(0);
 }
 
-void IntermediateRendererList::Add(IntermediateRenderer* renderer, const AABB& box, uint64_t sortingData, uint32_t layerMask)
+void IntermediateRendererList::Append(IntermediateRenderer* renderer)
 {
-    entries.push_back(Entry {renderer, sortingData, layerMask});
-    bounds.push_back(box);
+    Entry entry;
+    entry.cullingMask = renderer->GetCullingMask();
+    entry.renderer = renderer;
+    entry.layer = renderer->GetLayer();
+    entry.lodIndex = -1;
+    entry.lodFade = 0;
+    entry.visibleCount = 1;
+    entry.reserved = 0;
+    entry.shadowBits = uint32_t(renderer->GetCastShadows()) << 30;
+    entries.push_back(entry);
+    bounds.push_back(renderer->GetWorldAABB());
 }
 
-void IntermediateRendererList::ClearFromIndex(size_t index)
+void IntermediateRendererList::ClearFrom(size_t first)
 {
-    if (index >= entries.size())
+    if (first >= entries.size())
         return;
-    for (size_t i = index; i < entries.size(); ++i)
+    for (size_t i = first; i < entries.size(); ++i)
         delete entries[i].renderer;
-    entries.erase(entries.begin() + index, entries.end());
-    bounds.erase(bounds.begin() + index, bounds.end());
+    entries.erase(entries.begin() + first, entries.end());
+    bounds.erase(bounds.begin() + first, bounds.end());
 }
 
 CameraIntermediateRendererMap::Bucket* CameraIntermediateRendererMap::EmptyBuckets()
@@ -176,7 +186,7 @@ IntermediateRendererList& GetOrCreateCameraIntermediateRenderers(CameraIntermedi
 void ClearCameraIntermediateRenderers(CameraIntermediateRendererMap& map, int32_t cameraInstanceID)
 {
     if (CameraIntermediateRendererMap::Bucket* bucket = map.Find(cameraInstanceID))
-        bucket->value->ClearFromIndex(0);
+        bucket->value->ClearFrom(0);
 }
 
 void RemoveCameraIntermediateRenderers(CameraIntermediateRendererMap& map, int32_t cameraInstanceID)
@@ -190,5 +200,5 @@ void RemoveCameraIntermediateRenderers(CameraIntermediateRendererMap& map, int32
 
 void ClearAllCameraIntermediateRenderers(CameraIntermediateRendererMap& map)
 {
-    map.ForEach([](CameraIntermediateRendererMap::Bucket& bucket) { bucket.value->ClearFromIndex(0); });
+    map.ForEach([](CameraIntermediateRendererMap::Bucket& bucket) { bucket.value->ClearFrom(0); });
 }

@@ -5,22 +5,23 @@
 
 #include <cstdint>
 
-// A renderer queued for the current frame only (a mesh drawn with Graphics.DrawMesh, a canvas
-// batch); its list owns it.
-class IntermediateRenderer
-{
-public:
-    virtual ~IntermediateRenderer() = default;
-};
+class IntermediateRenderer;
 
-// The renderers queued for one camera (or for all), with their world bounds.
+// The renderers queued for one camera (or for all), with their world bounds in the same order.
 struct IntermediateRendererList
 {
+    // What culling reads of each renderer.
     struct Entry
     {
+        uint64_t cullingMask;
         IntermediateRenderer* renderer;
-        uint64_t sortingData;
-        uint32_t layerMask;
+        int32_t layer;
+        int32_t lodIndex;
+        uint16_t lodFade;
+        uint16_t visibleCount;
+        uint32_t reserved;
+        // The shadow-casting mode in the top two bits.
+        uint32_t shadowBits;
     };
 
     IntermediateRendererList();
@@ -29,10 +30,12 @@ struct IntermediateRendererList
     IntermediateRendererList& operator=(const IntermediateRendererList&) = delete;
 
     // Takes ownership.
-    void Add(IntermediateRenderer* renderer, const AABB& bounds, uint64_t sortingData, uint32_t layerMask);
-    // Destroys the renderers from the index on.
-    void ClearFromIndex(size_t index);
+    void Append(IntermediateRenderer* renderer);
+    // Destroys the renderers from the position on.
+    void ClearFrom(size_t first);
     size_t size() const { return entries.size(); }
+    const Entry* GetEntries() const { return entries.data(); }
+    const AABB* GetBounds() const { return bounds.data(); }
 
     dynamic_array<Entry> entries;
     dynamic_array<AABB> bounds;

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,9 @@ class CountedIntermediateRenderer : public IntermediateRenderer
 {
 public:
     explicit CountedIntermediateRenderer(int& destroyed)
-        : m_Destroyed(destroyed) {}
+        : IntermediateRenderer(11), m_Destroyed(destroyed) {}
     ~CountedIntermediateRenderer() override { ++m_Destroyed; }
+    int Draw(GfxDevice&, uint32_t) override { return 0; }
 
 private:
     int& m_Destroyed;
@@ -57,9 +59,9 @@ TEST(CameraIntermediateRendererMap, ACamerasListIsMadeOnceClearedAfterRenderingA
     int destroyed = 0;
     IntermediateRendererList& list = GetOrCreateCameraIntermediateRenderers(map, 42);
     EXPECT_EQ(&list, &GetOrCreateCameraIntermediateRenderers(map, 42));
-    list.Add(new CountedIntermediateRenderer(destroyed), AABB::zero, 0, 1);
-    list.Add(new CountedIntermediateRenderer(destroyed), AABB::zero, 0, 1);
-    list.ClearFromIndex(1);
+    list.Append(new CountedIntermediateRenderer(destroyed));
+    list.Append(new CountedIntermediateRenderer(destroyed));
+    list.ClearFrom(1);
     EXPECT_EQ(1, destroyed);
     EXPECT_EQ(1u, list.bounds.size());
     ClearCameraIntermediateRenderers(map, 42);
@@ -69,12 +71,12 @@ TEST(CameraIntermediateRendererMap, ACamerasListIsMadeOnceClearedAfterRenderingA
 
     RemoveCameraIntermediateRenderers(map, 7);
     EXPECT_EQ(1u, map.GetCount());
-    GetOrCreateCameraIntermediateRenderers(map, 42).Add(new CountedIntermediateRenderer(destroyed), AABB::zero, 0, 1);
-    GetOrCreateCameraIntermediateRenderers(map, 43).Add(new CountedIntermediateRenderer(destroyed), AABB::zero, 0, 1);
+    GetOrCreateCameraIntermediateRenderers(map, 42).Append(new CountedIntermediateRenderer(destroyed));
+    GetOrCreateCameraIntermediateRenderers(map, 43).Append(new CountedIntermediateRenderer(destroyed));
     ClearAllCameraIntermediateRenderers(map);
     EXPECT_EQ(4, destroyed);
     EXPECT_EQ(2u, map.GetCount());
-    GetOrCreateCameraIntermediateRenderers(map, 43).Add(new CountedIntermediateRenderer(destroyed), AABB::zero, 0, 1);
+    GetOrCreateCameraIntermediateRenderers(map, 43).Append(new CountedIntermediateRenderer(destroyed));
     RemoveCameraIntermediateRenderers(map, 43);
     EXPECT_EQ(5, destroyed);
     EXPECT_EQ(nullptr, map.Find(43));

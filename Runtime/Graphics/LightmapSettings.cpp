@@ -84,9 +84,23 @@ void LightmapRenderData::Release()
         delete this;
 }
 
+namespace
+{
+LightProbes* SceneLightProbes()
+{
+    LightmapSettings* settings = FindLightmapSettings();
+    if (settings == nullptr)
+        return nullptr;
+    PPtr<LightProbes> probes;
+    probes.SetInstanceID(settings->GetLightProbesInstanceID());
+    return probes;
+}
+}
+
 void LightmapSettings::RegisterClass()
 {
     RegisterObjectClass<LightmapSettings>(kClassID, "LightmapSettings");
+    SetLightProbesLookup(&SceneLightProbes);
 }
 
 LightmapSettings::LightmapSettings(MemLabelId label, ObjectCreationMode mode)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -15,15 +16,6 @@
 
 class RuntimeScene;
 class Texture2D;
-
-namespace LightmapSettingsReferences
-{
-// The light probes asset, which this player does not load: its references are kept as stored.
-struct LightProbes
-{
-    static const char* GetClassStringStatic() { return "LightProbes"; }
-};
-}
 
 // The baked lightmap of one index: the lightmap, its directional lightmap and its shadow mask.
 struct LightmapData
@@ -130,12 +122,13 @@ public:
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
+    void SetLightProbes(LightProbes* probes) { m_LightProbes = probes; }
 
 private:
     void RebuildTextureTable();
 
     LightmapRenderData* m_RenderData;
-    PPtr<LightmapSettingsReferences::LightProbes> m_LightProbes;
+    PPtr<LightProbes> m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps;
     dynamic_array<SceneRange> m_SceneLightmapRanges;
     EnlightenSceneMapping m_EnlightenSceneMapping;

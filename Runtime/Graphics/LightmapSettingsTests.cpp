@@ -102,7 +102,7 @@ struct StoredLightmapSettings
         transfer.SetVersion(version);
         EnlightenSceneMapping mapping;
         transfer.Transfer(mapping, "m_EnlightenSceneMapping");
-        PPtr<LightmapSettingsReferences::LightProbes> probes;
+        PPtr<LightProbes> probes;
         transfer.Transfer(probes, "m_LightProbes");
         transfer.Transfer(lightmaps, "m_Lightmaps");
         transfer.Align();

@@ -184,6 +184,9 @@ public:
     const RendererTransformInfo& GetTransformInfo() const { return m_TransformInfo; }
     RendererTransformInfo& GetTransformInfoWritable() { return m_TransformInfo; }
     void SetLocalAABB(const AABB& box) { m_TransformInfo.localAABB = box; }
+    // The light-probe cell the renderer was last found in, where the next search starts.
+    int32_t GetLightProbeTetrahedron() const { return m_LightProbeTetrahedron; }
+    void SetLightProbeTetrahedron(int32_t index) { m_LightProbeTetrahedron = index; }
 
 protected:
     void UpdateSceneState();
@@ -213,6 +216,7 @@ protected:
     int16_t m_SortingLayer;
     uint32_t m_RendererGroupIndex;
     RendererTransformInfo m_TransformInfo;
+    int32_t m_LightProbeTetrahedron = -1;
 };
 
 extern MessageIdentifier kOnBecameVisible;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -31,8 +32,11 @@ public:
     Node& GetNode(int handle) { return m_Nodes[handle]; }
     const Node& GetNode(int handle) const { return m_Nodes[handle]; }
     bool IsValidHandle(int handle) const { return handle >= 0 && handle < GetNodeCount(); }
+    // The intermediate renderers every camera draws this frame.
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
 private:
+    IntermediateRendererList m_IntermediateRenderers;
     dynamic_array<Node> m_Nodes;
 };
 

@@ -5,10 +5,12 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -262,6 +264,14 @@ void ProcessShadersAndResetFrameStats()
     ResetFrameStatsLate();
 }
 
+// What was queued for drawing this frame is dropped once the frame is drawn; lists of cameras
+// that did not render are emptied too, so nothing piles up for a disabled camera.
+void ClearIntermediateRenderers()
+{
+    GetRendererScene().GetIntermediateRenderers().ClearFrom(0);
+    GetRenderManager().ClearCameraIntermediateRenderers();
+}
+
 struct CoreEntry
 {
     int entry;
@@ -306,7 +316,7 @@ const CoreEntry kCoreEntries[] = {
     {96, Nothing},
     {97, DelayedCallsEndOfFrame},
     {99, EndOfFramePresent},
-    {100, Nothing},
+    {100, ClearIntermediateRenderers},
     {102, ApplyPendingResolution},
     {103, InputEndFrame},
     {104, ClearGUIEvents},

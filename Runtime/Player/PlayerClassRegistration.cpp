@@ -156,6 +156,7 @@ const ClassEntry kClasses[] = {
     {"SpriteRenderer", &SpriteRenderer::RegisterClass},
     {"SpriteAtlas", &SpriteAtlas::RegisterClass},
     {"LightmapSettings", &LightmapSettings::RegisterClass},
+    {"LightProbes", &LightProbes::RegisterClass},
     {"Camera", &Camera::RegisterClass},
     {"AudioManager", &AudioManager::RegisterClass},
     {"SampleClip", &SampleClip::RegisterClass},

@@ -232,6 +232,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             "FORWARDBASE", true},
         {S::kGrabTint, "Grab-Tint", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 2, "Transparent", plain,
             nullptr, false, ""},
+        {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
+            "FORWARDBASE", true},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -212,6 +213,38 @@ Material& MakeMaterial(const std::vector<AuthoredShader>& shaders, const char* n
     std::copy(color, color + 4, saved.colors[ShaderLab::GetPropertyID("_Color")].values);
     saved.texEnvs[ShaderLab::GetPropertyID("_MainTex")] = ZizavPropertySheet::TexEnv();
     return *material;
+}
+
+// One cell of four probes (a corner and one probe along each axis) with constant colours.
+LightProbes& MakeGarageLightProbes()
+{
+    namespace P = Manifest::LightProbeSet;
+    LightProbes& probes = *CreateObjectOfType<LightProbes>();
+    probes.SetName(P::kGarageProbes);
+    LightProbeData& data = probes.GetData();
+    data.m_Positions.push_back(Vector3f(P::kCorner + P::kEdge, P::kCorner, P::kCorner));
+    data.m_Positions.push_back(Vector3f(P::kCorner, P::kCorner + P::kEdge, P::kCorner));
+    data.m_Positions.push_back(Vector3f(P::kCorner, P::kCorner, P::kCorner + P::kEdge));
+    data.m_Positions.push_back(Vector3f(P::kCorner, P::kCorner, P::kCorner));
+    // Weights of probes 0 to 2: the offset from the corner along their axis over the edge.
+    Tetrahedron cell {};
+    for (int i = 0; i < 4; ++i)
+    {
+        cell.indices[i] = i;
+        cell.neighbors[i] = -1;
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        cell.Get(axis, axis) = 1.0f / P::kEdge;
+    data.m_Tetrahedralization.m_Tetrahedra.push_back(cell);
+    for (const auto& colour : P::kColors)
+    {
+        SphericalHarmonicsL2 sh {};
+        for (int channel = 0; channel < 3; ++channel)
+            sh.Get(channel, 0) = colour[channel];
+        probes.GetBakedCoefficients().push_back(sh);
+        probes.GetBakedLightOcclusion().push_back(LightProbeOcclusion());
+    }
+    return probes;
 }
 
 // The objects of one file with their local identifiers, ascending.
@@ -784,6 +817,13 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         lightmaps->SetLightmaps(baked);
         made.push_back(lightmaps);
         content->objects.push_back(SerializedFileObject {lightmaps, static_cast<int64_t>(content->objects.size() + 1)});
+        if (content == &level)
+        {
+            LightProbes& probes = MakeGarageLightProbes();
+            lightmaps->SetLightProbes(&probes);
+            made.push_back(&probes);
+            content->objects.push_back(SerializedFileObject {&probes, static_cast<int64_t>(content->objects.size() + 1)});
+        }
     }
     const float* crateColour = nullptr;
     for (const Manifest::Materials::LevelMaterial& entry : Manifest::Materials::kLevelMaterials)
@@ -802,6 +842,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Texture2D& streamedOdd = MakeStreamedOddCrunchedPattern(streamedPixels);
     made.push_back(&streamedOdd);
     shared.objects.push_back(SerializedFileObject {&streamedOdd, static_cast<int64_t>(shared.objects.size() + 1)});
+    Material& probeLit = MakeMaterial(shaders, Manifest::Materials::kProbeLit, Manifest::Shaders::kProbeLit, white);
+    made.push_back(&probeLit);
+    shared.objects.push_back(SerializedFileObject {&probeLit, static_cast<int64_t>(shared.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)

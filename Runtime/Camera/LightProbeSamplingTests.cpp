@@ -1,0 +1,137 @@
+#include "Runtime/Camera/LightProbeSampling.h"
+
+#include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+LightProbes* s_SceneProbes = nullptr;
+LightProbes* SceneProbes()
+{
+    return s_SceneProbes;
+}
+
+class LightProbeSamplingTests : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        LightProbes::RegisterClass();
+    }
+    void TearDown() override
+    {
+        SetLightProbesLookup(nullptr);
+        s_SceneProbes = nullptr;
+        MeshTests::TearDown();
+    }
+
+    // Probes at (4, 0, 0), (0, 4, 0), (0, 0, 4), the origin, each with its own constant red
+    // term (1, 2, 3, 4); cell 0 is inner, cell 1 the outer cell of the first three.
+    LightProbes& MakeProbes()
+    {
+        LightProbes& probes = *CreateObjectOfType<LightProbes>(kMemRenderer);
+        LightProbeData& data = probes.GetData();
+        for (const Vector3f& p : {Vector3f(4, 0, 0), Vector3f(0, 4, 0), Vector3f(0, 0, 4), Vector3f(0, 0, 0)})
+            data.m_Positions.push_back(p);
+        Tetrahedron inner {};
+        Tetrahedron outer {};
+        for (int i = 0; i < 4; ++i)
+        {
+            inner.indices[i] = outer.indices[i] = i;
+            inner.neighbors[i] = outer.neighbors[i] = -1;
+        }
+        outer.indices[3] = -1;
+        for (int row = 0; row < 3; ++row)
+            inner.Get(row, row) = 0.25f;
+        data.m_Tetrahedralization.m_Tetrahedra.push_back(inner);
+        data.m_Tetrahedralization.m_Tetrahedra.push_back(outer);
+        for (int i = 0; i < 4; ++i)
+        {
+            SphericalHarmonicsL2 sh {};
+            sh.sh[0] = float(i + 1);
+            sh.sh[9] = 10.0f;
+            probes.GetBakedCoefficients().push_back(sh);
+        }
+        return probes;
+    }
+};
+
+TEST_F(LightProbeSamplingTests, CoefficientsAreTheCellsProbesWeighted)
+{
+    LightProbes& probes = MakeProbes();
+    ProbeTetrahedronCache cache;
+    ASSERT_TRUE(FindProbeTetrahedron(probes, Vector3f(1, 2, 0.5f), 0, cache));
+    EXPECT_EQ(0, cache.index);
+    SphericalHarmonicsL2 sh;
+    InterpolateProbeSH(probes, cache, kProbeModeBaked, sh);
+    // 0.25 * 1 + 0.5 * 2 + 0.125 * 3 + 0.125 * 4.
+    EXPECT_NEAR(2.125f, sh.sh[0], 1e-5f);
+    EXPECT_NEAR(10.0f, sh.sh[9], 1e-5f);
+    // An outer cell has three corners: the fourth probe is left out whatever its weight.
+    cache.index = 1;
+    cache.weights[0] = cache.weights[1] = cache.weights[2] = cache.weights[3] = 1.0f;
+    InterpolateProbeSH(probes, cache, kProbeModeBaked, sh);
+    EXPECT_NEAR(6.0f, sh.sh[0], 1e-5f);
+    // Ambient mode and invalid cells give nothing.
+    InterpolateProbeSH(probes, cache, kProbeModeAmbient, sh);
+    EXPECT_EQ(0.0f, sh.sh[0]);
+    cache.index = 2;
+    InterpolateProbeSH(probes, cache, kProbeModeBaked, sh);
+    EXPECT_EQ(0.0f, sh.sh[9]);
+    SampleProbeSH(probes, 4, kProbeModeBaked, sh);
+    EXPECT_EQ(0.0f, sh.sh[0]);
+}
+
+TEST_F(LightProbeSamplingTests, OcclusionBySlotChannelAndLight)
+{
+    LightProbes& probes = MakeProbes();
+    ProbeTetrahedronCache cache;
+    cache.index = 0;
+    const float weights[4] = {0.5f, 0.25f, 0.25f, 0.0f};
+    std::copy(weights, weights + 4, cache.weights);
+    // Without occlusion data everything is unoccluded.
+    EXPECT_EQ(1.0f, InterpolateProbeOcclusion(probes, cache).x);
+    EXPECT_EQ(1.0f, LightOcclusionAtProbe(probes, 0, 3));
+    probes.GetBakedLightOcclusion().resize_initialized(4);
+    for (int i = 0; i < 4; ++i)
+    {
+        LightProbeOcclusion& o = probes.GetBakedLightOcclusion()[size_t(i)];
+        o.m_ProbeOcclusionLightIndex[0] = 7;
+        o.m_Occlusion[0] = 0.2f * float(i);
+        o.m_OcclusionMaskChannel[0] = 1;
+    }
+    const Vector4f atProbe = ProbeOcclusionAtProbe(probes, 2);
+    EXPECT_FLOAT_EQ(0.0f, atProbe.x);
+    EXPECT_FLOAT_EQ(0.4f, atProbe.y);
+    const Vector4f interpolated = InterpolateProbeOcclusion(probes, cache);
+    // Channel 1: 0.5 * 0 + 0.25 * 0.2 + 0.25 * 0.4; untouched channels stay 1.
+    EXPECT_NEAR(0.15f, interpolated.y, 1e-6f);
+    EXPECT_EQ(1.0f, interpolated.x);
+    EXPECT_EQ(1.0f, interpolated.w);
+    EXPECT_NEAR(0.15f, LightOcclusionAtTetrahedron(probes, cache, 7), 1e-6f);
+    // A light in no slot reaches every probe fully; a negative light index is unoccluded.
+    EXPECT_NEAR(1.0f, LightOcclusionAtTetrahedron(probes, cache, 5), 1e-6f);
+    EXPECT_EQ(1.0f, LightOcclusionAtProbe(probes, 1, 5));
+    EXPECT_FLOAT_EQ(0.2f, LightOcclusionAtProbe(probes, 1, 7));
+    EXPECT_EQ(1.0f, LightOcclusionAtProbe(probes, 1, -1));
+}
+
+TEST_F(LightProbeSamplingTests, ObjectsSampleTheScenesProbesFromTheirLastCell)
+{
+    SphericalHarmonicsL2 sh;
+    Vector4f occlusion;
+    int32_t hint = -1;
+    EXPECT_FALSE(SampleLightProbesAt(Vector3f(1, 1, 1), hint, sh, occlusion));
+    SetLightProbesLookup(&SceneProbes);
+    EXPECT_FALSE(SampleLightProbesAt(Vector3f(1, 1, 1), hint, sh, occlusion));
+    s_SceneProbes = &MakeProbes();
+    ASSERT_TRUE(SampleLightProbesAt(Vector3f(1, 1, 1), hint, sh, occlusion));
+    EXPECT_EQ(0, hint);
+    // 0.25 * (1 + 2 + 3 + 4).
+    EXPECT_NEAR(2.5f, sh.sh[0], 1e-5f);
+    EXPECT_EQ(1.0f, occlusion.z);
+}
+}
