@@ -215,7 +215,7 @@ void SpriteRenderer::ResetMaterials()
     SetMaterialCount(1);
     int32_t material = 0;
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        material = settings->m_SpritesDefaultMaterial.GetInstanceID();
+        material = settings->GetDefaultSpriteMaterialID();
     SetMaterial(material, 0);
     if (m_DrawMode != kSimple)
     {
