@@ -4,6 +4,7 @@
 #include "Runtime/2D/SpriteAtlasManager.h"
 #include "Runtime/2D/SpriteBindings.h"
 #include "Runtime/2D/SpriteDrawing.h"
+#include "Runtime/2D/SpriteRendererAnimationBinding.h"
 #include "Runtime/2D/SpriteTiling.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -89,12 +90,14 @@ void InitializeSpriteRendererClass()
     RegisterSpriteInternalCalls();
     if (GetSpriteAtlasManager() == nullptr)
         CreateSpriteAtlasManager();
+    InitializeSpriteRendererAnimationBinding();
 }
 
 void CleanupSpriteRendererClass()
 {
     GetRendererUpdateManager().UnregisterRendererType(kRendererSprite);
     DestroySpriteAtlasManager();
+    CleanupSpriteRendererAnimationBinding();
 }
 
 // The material's property sheet with a renderer's property block over it, for one pass.
@@ -215,7 +218,7 @@ void SpriteRenderer::ResetMaterials()
     SetMaterialCount(1);
     int32_t material = 0;
     if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
-        material = settings->m_SpritesDefaultMaterial.GetInstanceID();
+        material = settings->GetDefaultSpriteMaterialID();
     SetMaterial(material, 0);
     if (m_DrawMode != kSimple)
     {

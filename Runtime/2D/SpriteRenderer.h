@@ -69,6 +69,7 @@ public:
 
     void ClearCachedSprite() { m_CachedSprite = nullptr; }
     void SetSprite(Sprite* sprite);
+    int32_t GetSpriteInstanceID() const { return m_Sprite.GetInstanceID(); }
     int32_t GetSpriteID() const { return m_Sprite.GetInstanceID(); }
     Sprite* GetCachedSprite() const { return m_CachedSprite; }
     SpriteRenderData* GetDrawRenderData();

@@ -1,4 +1,5 @@
 #include "Runtime/2D/SpriteDrawing.h"
+#include "Runtime/2D/SpriteRendererAnimationBinding.h"
 #include "Runtime/2D/SpriteTesting.h"
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -184,4 +185,37 @@ TEST_F(SpriteRendererTests, ARendererRoundTripsItsFields)
     EXPECT_EQ(1, copy.GetMaskInteraction());
     EXPECT_EQ(SpriteRenderer::kTiled, copy.GetDrawMode());
     EXPECT_TRUE(copy.GetWasSpriteAssigned());
+}
+
+TEST_F(SpriteRendererTests, TheSpriteBindingSwapsSpritesOnReferenceCurvesOnly)
+{
+    SpriteRendererAnimationBinding binding;
+    struct Case
+    {
+        const char* path;
+        bool isPPtrCurve;
+        bool binds;
+    };
+    for (const Case& c : {Case {"m_Sprite", true, true}, Case {"m_Sprite", false, false}, Case {"m_Color.r", true, false}, Case {"", true, false}})
+    {
+        GenericBinding record {7, c.isPPtrCurve};
+        EXPECT_EQ(c.binds, binding.ResolveAttribute(EngineString(c.path), c.isPPtrCurve, record)) << c.path << c.isPPtrCurve;
+        if (c.binds)
+        {
+            EXPECT_EQ(0u, record.attribute);
+        }
+    }
+    Texture2D& texture = MakeOpaqueTexture(32, 32);
+    Sprite& first = MakeSprite(&texture, Rectf(0, 0, 32, 32), 32.0f);
+    Sprite& second = MakeSprite(&texture, Rectf(0, 0, 16, 16), 32.0f);
+    SpriteRenderer& renderer = MakeRenderer("Animated", &first);
+    BoundCurve bound {nullptr, 5};
+    EXPECT_EQ(nullptr, binding.BindCurve(renderer, GenericBinding {0, false}, bound));
+    EXPECT_EQ(TypeOf<Sprite>(), binding.BindCurve(renderer, GenericBinding {0, true}, bound));
+    bound.targetObject = &renderer;
+    EXPECT_EQ(first.GetInstanceID(), binding.ReadReferenceValue(bound));
+    binding.WriteReferenceValue(bound, second.GetInstanceID());
+    EXPECT_EQ(&second, renderer.GetCachedSprite());
+    EXPECT_EQ(second.GetInstanceID(), binding.ReadReferenceValue(bound));
+    EXPECT_EQ(0.0f, binding.ReadFloatValue(bound));
 }

@@ -12,12 +12,14 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteDrawing.h"
+#include "Runtime/2D/SpriteColliderTiling.h"
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -154,6 +156,39 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         EXPECT_EQ(kBadgeBackground, BadgeFramePixel(*camera, seam + 0.05f, 0));
         pixel = BadgeFramePixel(*camera, -seam, 0);
         EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, white), pixel)) << frameprobe::PixelHex(pixel);
+        // A box collider over the whole badge follows the tiled picture: one rectangle over the
+        // 1.5 badges drawn, the half tile closed at its cut; a polygon outline in the badge's
+        // middle is repeated in both tiles, the second copy cut there.
+        SpriteTilingProperty tiling;
+        renderer->FillTilingProperty(tiling);
+        {
+            Polygon2D box;
+            JobFence fence;
+            ScheduleTiledBoxShapeJob(fence, tiling, 0.0025f, Vector2f(-0.5f * size, -0.5f * size), Vector2f(0.5f * size, 0.5f * size), box);
+            CompleteFence(fence);
+            ASSERT_EQ(1u, box.GetPathCount());
+            const Vector2f corners[4] = {Vector2f(-0.75f * size, -0.5f * size), Vector2f(-0.75f * size, 0.5f * size), Vector2f(0.75f * size, 0.5f * size),
+                Vector2f(0.75f * size, -0.5f * size)};
+            ASSERT_EQ(4u, box.GetPath(0).size());
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_NEAR(corners[i].x, box.GetPath(0)[i].x, 1e-4f) << i;
+                EXPECT_NEAR(corners[i].y, box.GetPath(0)[i].y, 1e-4f) << i;
+            }
+            Polygon2D outline, tiled;
+            const Vector2f square[4] = {Vector2f(-0.25f * size, -0.25f * size), Vector2f(0.25f * size, -0.25f * size), Vector2f(0.25f * size, 0.25f * size),
+                Vector2f(-0.25f * size, 0.25f * size)};
+            outline.SetPath(0, square, 4);
+            ScheduleTiledPolygonShapeJob(fence, tiling, 0.0025f, 3, outline, tiled);
+            CompleteFence(fence);
+            ASSERT_EQ(2u, tiled.GetPathCount());
+            float right[2] = {-1e9f, -1e9f};
+            for (int p = 0; p < 2; ++p)
+                for (const Vector2f& point : tiled.GetPath(p))
+                    right[p] = std::max(right[p], point.x);
+            EXPECT_NEAR(0.0f, right[0], 1e-4f);
+            EXPECT_NEAR(0.75f * size, right[1], 1e-4f);
+        }
         renderer->SetFlipX(true);
         ASSERT_TRUE(harness.Frames(1));
         pixel = BadgeFramePixel(*camera, seam, 0);

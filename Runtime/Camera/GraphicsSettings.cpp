@@ -1,11 +1,35 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 
+#include "Runtime/Camera/ScriptableRenderContext.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+
 IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 
+namespace
+{
+Material* PipelineDefaultMaterial()
+{
+    return GetDefaultMaterialFromRenderPipeline(kDefaultMaterial);
+}
+
+void InitializeGraphicsSettingsClass()
+{
+    Material::SetPipelineDefaultMaterialLookup(&PipelineDefaultMaterial);
+}
+
+void CleanupGraphicsSettingsClass()
+{
+    Material::SetPipelineDefaultMaterialLookup(nullptr);
+}
+}
+
 void GraphicsSettings::RegisterClass()
 {
-    RegisterObjectClass<GraphicsSettings>(30, "GraphicsSettings");
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeGraphicsSettingsClass;
+    options.cleanupClass = &CleanupGraphicsSettingsClass;
+    RegisterObjectClass<GraphicsSettings>(30, "GraphicsSettings", options);
 }
 
 GraphicsSettings::GraphicsSettings(MemLabelId label, ObjectCreationMode mode)
@@ -57,6 +81,13 @@ void GraphicsSettings::Transfer(TransferFunction& transfer)
             m_LightsUseColorTemperature = false;
         }
     }
+}
+
+int32_t GraphicsSettings::GetDefaultSpriteMaterialID() const
+{
+    if (Material* material = GetDefaultMaterialFromRenderPipeline(kDefault2DMaterial))
+        return material->GetInstanceID();
+    return m_SpritesDefaultMaterial.GetInstanceID();
 }
 
 GraphicsSettings* GetGraphicsSettingsPtr()

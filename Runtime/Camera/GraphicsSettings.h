@@ -89,6 +89,9 @@ class GraphicsSettings : public GlobalGameManager
 public:
     GraphicsSettings(MemLabelId label, ObjectCreationMode mode);
 
+    // The render pipeline's 2D material when it gives one, else m_SpritesDefaultMaterial.
+    int32_t GetDefaultSpriteMaterialID() const;
+
     BuiltinShaderSettings m_Deferred;
     BuiltinShaderSettings m_DeferredReflections;
     BuiltinShaderSettings m_ScreenSpaceShadows;

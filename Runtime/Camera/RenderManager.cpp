@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 
@@ -129,6 +130,9 @@ void RenderManager::ClearCameraIntermediateRenderers()
 
 void RenderManager::RenderOffscreenCameras()
 {
+    // A script pipeline renders every camera with the display.
+    if (IsScriptableRenderPipelineActive())
+        return;
     RenderList(m_Offscreen);
 }
 
@@ -137,7 +141,21 @@ void RenderManager::RenderCameras(int displayIndex)
     // Every camera targets display 0, the only active one.
     if (displayIndex != 0)
         return;
-    RenderList(m_Onscreen);
+    if (IsScriptableRenderPipelineActive())
+    {
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        for (const std::vector<int32_t>* list : {&m_Onscreen, &m_Offscreen})
+            for (int32_t id : *list)
+                if (Camera* camera = DereferenceCamera(id))
+                    cameras.push_back(camera);
+        m_Rendering = true;
+        m_LastDrawCount = 0;
+        RenderWithScriptableRenderPipeline(cameras, nullptr, nullptr);
+        m_Rendering = false;
+        ApplyPendingCameraChanges();
+    }
+    else
+        RenderList(m_Onscreen);
     // The display's cameras end the frame: its grab textures go back to the pool.
     ShaderLab::GrabPass::ReleaseFrameTextures();
 }

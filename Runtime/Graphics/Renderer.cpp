@@ -5,11 +5,13 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererGroupManager.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -48,6 +50,7 @@ void OnRendererParentChanged(Object* receiver, int, MessageData&)
 void CleanupRendererClass()
 {
     s_IdentityTransformObject = nullptr;
+    CleanupRendererAnimationBindings();
     RendererGroupManager::Destroy();
 }
 
@@ -56,6 +59,7 @@ void InitializeRendererClass()
     GetMessageHandler().RegisterMessageCallback(TypeOf<Renderer>(), kOnLayersChanged, &OnRendererLayersChanged, nullptr);
     GetMessageHandler().RegisterMessageCallback(TypeOf<Renderer>(), kOnTransformParentChanged, &OnRendererParentChanged, nullptr);
     RendererGroupManager::Create();
+    InitializeRendererAnimationBindings();
 }
 }
 
@@ -92,6 +96,7 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, int rendererType)
     , m_SortingOrder(0)
     , m_SortingLayer(0)
     , m_RendererGroupIndex(kNoRendererGroup)
+    , m_CustomProperties(nullptr)
 {
     m_Flags |= (1u << kCastShadowsShift) | kReceiveShadowsBit | kDynamicOccludeeBit;
     m_Flags |= (1u << kMotionVectorsShift) | (1u << kReflectionProbeShift) | (1u << kLightProbeShift);
@@ -101,6 +106,25 @@ Renderer::Renderer(MemLabelId label, ObjectCreationMode mode, int rendererType)
 Renderer::Renderer(MemLabelId label, ObjectCreationMode mode)
     : Renderer(label, mode, kRendererUnknown)
 {
+}
+
+Renderer::~Renderer()
+{
+    if (m_CustomProperties != nullptr)
+        m_CustomProperties->Release();
+}
+
+ShaderPropertySheet& Renderer::GetPropertyBlockWritable()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = new ShaderPropertySheet(kMemShader);
+    else if (m_CustomProperties->GetRefCount() != 1)
+    {
+        ShaderPropertySheet* unique = new ShaderPropertySheet(kMemShader, *m_CustomProperties);
+        m_CustomProperties->Release();
+        m_CustomProperties = unique;
+    }
+    return *m_CustomProperties;
 }
 
 void Renderer::Reset()

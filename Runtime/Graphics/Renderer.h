@@ -14,7 +14,7 @@ class Material;
 class Transform;
 class GameObject;
 class GfxDevice;
-class Material;
+class ShaderPropertySheet;
 
 // Renderer type indices of the update manager.
 enum RendererType : int
@@ -106,6 +106,7 @@ public:
 
     Renderer(MemLabelId label, ObjectCreationMode mode, int rendererType);
     Renderer(MemLabelId label, ObjectCreationMode mode);
+    ~Renderer() override;
 
     void PreDestroyCleanup() override;
     void OnLoaded(int mode) override;
@@ -164,6 +165,14 @@ public:
     void ClearRendererGroup();
     void SetCastShadows(int mode);
     int GetCastShadows() const { return static_cast<int>((m_Flags & kCastShadowsMask) >> kCastShadowsShift); }
+    bool GetReceiveShadows() const { return (m_Flags & kReceiveShadowsBit) != 0; }
+    void SetReceiveShadows(bool value) { m_Flags = value ? (m_Flags | kReceiveShadowsBit) : (m_Flags & ~uint32_t(kReceiveShadowsBit)); }
+
+    // The renderer's own shader properties over its materials' (shared, reference-counted);
+    // null until something writes one.
+    const ShaderPropertySheet* GetPropertyBlock() const { return m_CustomProperties; }
+    // A sheet only this renderer holds: made empty on first use, copied when shared.
+    ShaderPropertySheet& GetPropertyBlockWritable();
 
     bool IsVisibleInScene() const { return (m_Flags & kVisibleBit) != 0 && m_SceneHandle != -1; }
     int GetSceneHandle() const { return m_SceneHandle; }
@@ -217,6 +226,7 @@ protected:
     uint32_t m_RendererGroupIndex;
     RendererTransformInfo m_TransformInfo;
     int32_t m_LightProbeTetrahedron = -1;
+    ShaderPropertySheet* m_CustomProperties;
 };
 
 extern MessageIdentifier kOnBecameVisible;

@@ -10,10 +10,16 @@
 // the main thread during start-up and shut-down only. Each module extends its interface
 // with the operations its callers need.
 
+class IAnimationBinding;
+struct RuntimeTypeInfo;
+
 class IAnimation
 {
 public:
     virtual ~IAnimation() {}
+    // A module's binding for the properties of one component type under its binding kind; the
+    // module keeps the object and frees it at its own clean-up.
+    virtual void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) = 0;
 };
 
 class IAnimationStateNetworkProvider

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 class Object;
-class RuntimeTypeInfo;
+struct RuntimeTypeInfo;
 
 // The animation system's record of a resolved curve binding, as far as custom bindings
 // touch it.

@@ -60,6 +60,7 @@ public:
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     virtual bool HasDynamicEntries() const { return false; }
 
     void CopyFrom(const ShaderPropertySheet& other);

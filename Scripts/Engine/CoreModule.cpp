@@ -15,6 +15,7 @@
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/RenderPipeline.h"
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SendMouseEvents.h"
@@ -287,6 +288,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterSpriteScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
+    Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);
 }
 }
 

@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -38,6 +40,19 @@
 
 namespace
 {
+// Records the bindings modules register with the animation module.
+class RecordingAnimation : public IAnimation
+{
+public:
+    struct Registration
+    {
+        const RuntimeTypeInfo* type;
+        int kind;
+        IAnimationBinding* binding;
+    };
+    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override { registrations.push_back({type, kind, binding}); }
+    std::vector<Registration> registrations;
+};
 GameObject* FindRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
@@ -144,6 +159,9 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
 
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
+        // An animation module stands in to take the renderer type's bindings at start-up.
+        RecordingAnimation animation;
+        SetIAnimation(&animation);
         // With the scripts: the sculpture's script works on its mesh.
         ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(1));
@@ -277,6 +295,50 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_EQ(0, blitted.b);
         EXPECT_EQ(255, blitted.a);
 
+        // Animation curves reach the crates' renderers through the registered bindings: a
+        // material reference curve swaps the first slot, a colour channel curve writes the
+        // renderer's own block and reads back from it.
+        {
+            const IAnimationBinding* materials = nullptr;
+            const IAnimationBinding* properties = nullptr;
+            std::vector<int> rendererKinds, spriteKinds;
+            for (const RecordingAnimation::Registration& r : animation.registrations)
+            {
+                (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
+                if (r.kind == kBindRendererMaterials)
+                    materials = r.binding;
+                if (r.kind == kBindRendererMaterialProperties)
+                    properties = r.binding;
+            }
+            EXPECT_EQ((std::vector<int> {21, 22, 26}), rendererKinds);
+            // The sprite renderer type, for the badge, adds its sprite binding.
+            EXPECT_EQ((std::vector<int> {23}), spriteKinds);
+            ASSERT_NE(nullptr, materials);
+            ASSERT_NE(nullptr, properties);
+            MeshRenderer* crate = FindRoot(Garage::kCrates[0])->QueryComponent<MeshRenderer>();
+            const int32_t groundMaterial = groundRenderer->GetMaterial(0);
+            const int32_t crateMaterial = crate->GetMaterial(0);
+            ASSERT_NE(groundMaterial, crateMaterial);
+            GenericBinding record {0, true};
+            ASSERT_TRUE(materials->ResolveAttribute(EngineString("m_Materials.Array.data[0]"), true, record));
+            BoundCurve slot {crate, 0};
+            ASSERT_NE(nullptr, materials->BindCurve(*crate, record, slot));
+            materials->WriteReferenceValue(slot, groundMaterial);
+            EXPECT_EQ(groundMaterial, crate->GetMaterial(0));
+            ASSERT_TRUE(harness.Frames(1));
+            materials->WriteReferenceValue(slot, crateMaterial);
+            EXPECT_EQ(crateMaterial, materials->ReadReferenceValue(slot));
+
+            record = GenericBinding {0, false};
+            ASSERT_TRUE(properties->ResolveAttribute(EngineString("material._Color.g"), false, record));
+            BoundCurve green {crate, 0};
+            ASSERT_NE(nullptr, properties->BindCurve(*crate, record, green));
+            EXPECT_EQ(nullptr, crate->GetPropertyBlock());
+            properties->WriteFloatValue(green, 0.25f);
+            ASSERT_NE(nullptr, crate->GetPropertyBlock());
+            EXPECT_NEAR(0.25f, properties->ReadFloatValue(green), 1e-5f);
+        }
+
         ASSERT_TRUE(harness.Frames(240));
         for (const char* name : Garage::kCrates)
         {
@@ -287,6 +349,7 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         }
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
+        SetIAnimation(nullptr);
     }
 }
 }

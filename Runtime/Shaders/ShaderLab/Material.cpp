@@ -201,8 +201,21 @@ Material* Material::GetStandardMaterial()
     return CachedMaterial(s_Standard, "Standard");
 }
 
+namespace
+{
+Material::PipelineDefaultMaterialLookup s_PipelineDefaultMaterialLookup = nullptr;
+}
+
+void Material::SetPipelineDefaultMaterialLookup(PipelineDefaultMaterialLookup lookup)
+{
+    s_PipelineDefaultMaterialLookup = lookup;
+}
+
 Material* Material::GetDefaultMaterial()
 {
+    if (s_PipelineDefaultMaterialLookup != nullptr)
+        if (Material* material = s_PipelineDefaultMaterialLookup())
+            return material;
     return GetStandardMaterial();
 }
 

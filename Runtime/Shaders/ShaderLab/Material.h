@@ -65,9 +65,13 @@ public:
     static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);
     // A new material with the source's name, shader, saved values and settings.
     static Material* CreateMaterialFromMaterial(Material& source, uint32_t hideFlags);
-    // The material of a renderer that names none: one cached material of the "Standard"
-    // shader (the error shader where there is none).
+    // The material of a renderer that names none: the render pipeline's default material when
+    // it gives one, else one cached material of the "Standard" shader (the error shader where
+    // there is none).
     static Material* GetDefaultMaterial();
+    // The render pipeline's answer, asked first; null switches the question off.
+    using PipelineDefaultMaterialLookup = Material* (*)();
+    static void SetPipelineDefaultMaterialLookup(PipelineDefaultMaterialLookup lookup);
     static Material* GetStandardMaterial();
     // The renderer's own copy of the material (of the default material for null); the material
     // itself when it already belongs to that renderer.
