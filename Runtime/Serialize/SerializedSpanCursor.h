@@ -92,10 +92,10 @@ public:
     {
         if (!m_InSpan || m_LockedBlock >= 0)
             return FinishSlow();
-        // An empty span at the final position: the position stays readable.
-        const uint64_t position = GetPosition();
-        MakeEmptySpan(position);
-        return position;
+        // The span ends at the final position: the position stays readable and nothing more
+        // is read from it.
+        m_SpanEnd = m_Cursor;
+        return GetPosition();
     }
 
     uint64_t GetPosition() const { return m_InSpan ? m_SpanPosition + static_cast<uint64_t>(m_Cursor - m_SpanStart) : m_Blocks.GetPosition(); }
