@@ -1,20 +1,24 @@
 // Reading a serialized file of 100,000 small objects, beside a memcpy of the same bytes in the
 // same run: objects read from the file's data in declaration order, the same objects from a
 // big-endian file (read field by field against the stored type tree), and the whole file
-// loaded through the persistent manager (objects made, read, registered and awakened). Two
-// hand-written floors run beside them: a walk of the object table copying each object's bytes
-// into a plain struct, and the same walk with one malloc per object.
+// loaded through the persistent manager from a file of the memory file system (objects made,
+// read, registered and awakened). Two hand-written floors run beside them: a walk of the
+// object table copying each object's bytes into a plain struct, and the same walk with one
+// malloc per object.
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/VirtualFileSystem/FileSystem.h"
+#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -83,12 +87,28 @@ struct Fixture
         WriteSerializedFile("parts.assets", objects.data(), objects.size(), bigEndian, big);
         for (Object* part : parts)
             DestroySingleObject(part);
-        path = "/tmp/serialize-bench-" + std::to_string(getpid()) + ".assets";
-        FILE* file = fopen(path.c_str(), "wb");
-        fwrite(little.data(), 1, little.size(), file);
-        fclose(file);
+        // The whole-file load reads a file of the memory file system, so that its time is the
+        // code's and not the disk's.
+        GetFileSystem().AcquireMemoryFileSystem();
+        path = "mem:/serialize-bench-" + std::to_string(getpid()) + ".assets";
+        FileEntryData entry;
+        GetFileSystem().MakeEntry(entry, path.c_str());
+        uint64_t written = 0;
+        if (entry.handler == nullptr || !entry.handler->Open(entry, kFileWritePermission, 0))
+            std::abort();
+        const bool complete = entry.handler->Write(entry, little.size(), little.data(), &written) && written == little.size();
+        entry.handler->Close(entry);
+        if (!complete)
+            std::abort();
     }
-    ~Fixture() { unlink(path.c_str()); }
+    ~Fixture()
+    {
+        FileEntryData entry;
+        GetFileSystem().MakeEntry(entry, path.c_str());
+        if (entry.handler != nullptr)
+            entry.handler->Delete(entry, false);
+        GetFileSystem().ReleaseMemoryFileSystem();
+    }
 };
 
 Fixture& GetFixture()

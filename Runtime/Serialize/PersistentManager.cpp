@@ -415,6 +415,13 @@ int32_t PersistentManager::InstanceIDForKey(const SerializedObjectKey& key)
     if (key.serializedFileIndex == -1)
         return 0;
     Mutex::AutoLock lock(m_StreamMutex);
+    return InstanceIDForKeyLocked(key);
+}
+
+int32_t PersistentManager::InstanceIDForKeyLocked(const SerializedObjectKey& key)
+{
+    if (key.serializedFileIndex == -1)
+        return 0;
     if (m_PreallocatedFile != -1 && key.serializedFileIndex == m_PreallocatedFile)
         return static_cast<int32_t>(static_cast<uint32_t>(m_PreallocatedStart) + 2u * static_cast<uint32_t>(key.pathID));
     if (const int32_t* found = FindIdentity(key))
@@ -435,7 +442,8 @@ void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t inst
         if (identities.dense.size() <= static_cast<uint64_t>(key.pathID))
             identities.dense.resize_initialized(std::max(static_cast<size_t>(key.pathID) + 1, identities.dense.size() * 2), 0);
         identities.dense[static_cast<size_t>(key.pathID)] = instanceID;
-        identities.sparse.erase(key.pathID);
+        if (!identities.sparse.empty())
+            identities.sparse.erase(key.pathID);
     }
     else
         identities.sparse[key.pathID] = instanceID;
@@ -688,6 +696,11 @@ Object* PersistentManager::ReadObjectOnly(int32_t instanceID)
 PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePending(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started)
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
+    return FindOrProducePendingLocked(file, key, instanceID, started);
+}
+
+PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started)
+{
     if (IntegrationEntry* entry = m_Integration.Find(instanceID))
     {
         if (started)
@@ -697,7 +710,31 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePending(Ser
     Object* object = ProduceObjectForFile(*this, file, key.serializedFileIndex, key.pathID, instanceID, kCreateObjectFromNonMainThread);
     if (object == nullptr)
         return nullptr;
+    ++m_IntegrationChanges;
     return m_Integration.Insert(instanceID, IntegrationEntry {instanceID, object, nullptr, false, false, started}).first;
+}
+
+void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read)
+{
+    const int previous = m_LoadingFileIndex;
+    m_LoadingFileIndex = key.serializedFileIndex;
+    // References met while reading resolve to pending objects, read afterwards in file order.
+    file.ReadObject(key.pathID, true, persistent, &read.tree, &read.checked, object);
+    m_LoadingFileIndex = previous;
+}
+
+void PersistentManager::CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read)
+{
+    // The entry found before the read is still the object's while the table is unchanged;
+    // else it is looked up again.
+    if (changes != m_IntegrationChanges)
+        entry = m_Integration.Find(instanceID);
+    if (entry != nullptr)
+    {
+        entry->tree = read.tree;
+        entry->readWithTypeTree = read.checked;
+        entry->readComplete = true;
+    }
 }
 
 Object* PersistentManager::LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent)
@@ -707,27 +744,41 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID, const Serializ
         file = FileHoldingObject(key);
     if (file == nullptr)
         return nullptr;
-    IntegrationEntry* entry = FindOrProducePending(*file, key, instanceID, true);
+    IntegrationEntry* entry = nullptr;
+    uint64_t changes = 0;
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        entry = FindOrProducePendingLocked(*file, key, instanceID, true);
+        if (entry == nullptr)
+            return nullptr;
+        if (entry->readComplete)
+            return entry->object;
+        changes = m_IntegrationChanges;
+    }
+    Object* object = entry->object;
+    PendingRead read;
+    ReadPendingObject(*file, key, persistent, *object, read);
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    CompletePendingRead(instanceID, entry, changes, read);
+    return object;
+}
+
+Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent)
+{
+    if (file == nullptr)
+        file = FileHoldingObject(key);
+    if (file == nullptr)
+        return nullptr;
+    IntegrationEntry* entry = FindOrProducePendingLocked(*file, key, instanceID, true);
     if (entry == nullptr)
         return nullptr;
     Object* object = entry->object;
     if (entry->readComplete)
         return object;
-    const int previous = m_LoadingFileIndex;
-    m_LoadingFileIndex = key.serializedFileIndex;
-    const TypeTree* tree = nullptr;
-    bool checked = false;
-    // References met while reading resolve to pending objects, read afterwards in file order.
-    file->ReadObject(key.pathID, true, persistent, &tree, &checked, *object);
-    m_LoadingFileIndex = previous;
-
-    Mutex::AutoLock integration(m_IntegrationMutex);
-    if (IntegrationEntry* read = m_Integration.Find(instanceID))
-    {
-        read->tree = tree;
-        read->readWithTypeTree = checked;
-        read->readComplete = true;
-    }
+    const uint64_t changes = m_IntegrationChanges;
+    PendingRead read;
+    ReadPendingObject(*file, key, persistent, *object, read);
+    CompletePendingRead(instanceID, entry, changes, read);
     return object;
 }
 
@@ -811,6 +862,7 @@ void PersistentManager::IntegrateAllPendingObjects()
         for (auto& bucket : m_Integration)
             queue.Add(*bucket.value.object);
         m_Integration.Clear();
+        ++m_IntegrationChanges;
     }
     queue.RegisterAll();
     queue.AwakeAllSorted();
@@ -827,6 +879,7 @@ Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
     }
     Object* object = entry->object;
     m_Integration.Erase(instanceID);
+    ++m_IntegrationChanges;
     RegisterObject(*object);
     m_IntegrationMutex.Unlock();
     object->OnLoaded(3);
@@ -841,6 +894,7 @@ void PersistentManager::TakePendingObjects(const int32_t* instanceIDs, int count
         {
             queue.Add(*entry->object);
             m_Integration.Erase(instanceIDs[i]);
+            ++m_IntegrationChanges;
         }
 }
 
@@ -891,7 +945,7 @@ bool PersistentManager::LoadObjectsByInstanceID(const int32_t* instanceIDs, int 
             progress.Step();
             if (list[i].second == 0)
                 continue;
-            if (Object* object = LoadObjectFromFile(list[i].second, list[i].first, nullptr, true))
+            if (Object* object = LoadObjectInBatch(list[i].second, list[i].first, nullptr, true))
                 progress.ObjectLoaded(object);
         }
     }
@@ -940,12 +994,13 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     else
     {
         for (int i = 0; i < count; ++i)
-            instanceIDs[i] = InstanceIDForKey(SerializedObjectKey {index, pathIDs[i]});
+            instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathIDs[i]});
         DropKnownInstanceIDs(instanceIDs, count);
     }
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         ReserveEntries(m_Integration, static_cast<size_t>(count));
+        ++m_IntegrationChanges;
     }
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
@@ -955,7 +1010,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;
-            if (Object* object = LoadObjectFromFile(instanceIDs[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+            if (Object* object = LoadObjectInBatch(instanceIDs[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
                 progress.ObjectLoaded(object);
         }
     }

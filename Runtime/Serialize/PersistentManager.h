@@ -203,8 +203,24 @@ private:
 
     void RegisterExternals(int index);
     SerializedFile* FileHoldingObject(const SerializedObjectKey& key);
+    struct PendingRead
+    {
+        const TypeTree* tree = nullptr;
+        bool checked = false;
+    };
+
     IntegrationEntry* FindOrProducePending(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
+    // The same for a caller holding the integration mutex.
+    IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
+    // Takes the stream mutex, and the integration mutex around the table's uses (not around the
+    // read, so the main thread's integration never waits for a read).
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
+    // The same inside a batch, whose caller holds both mutexes for the whole batch.
+    Object* LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
+    void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read);
+    // Marks the object's entry read; entry is the one found when changes was the table's count
+    // of changes. Under the integration mutex.
+    void CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);
     void DropKnownInstanceIDs(int32_t* instanceIDs, int count);
     void ReleaseSlot(StreamSlot& slot, bool dropDestroyed);
     void RegisterObject(Object& object);
@@ -213,6 +229,8 @@ private:
     // Remapper.
     void EraseKey(const SerializedObjectKey& key);
     void SetIdentity(const SerializedObjectKey& key, int32_t instanceID);
+    // InstanceIDForKey for a caller holding the stream mutex.
+    int32_t InstanceIDForKeyLocked(const SerializedObjectKey& key);
 
     // Remapper, key -> ID: per file, small path IDs index an array (0 for none), any other
     // path ID goes to an ordered map with nodes from the remapper pool.
@@ -257,6 +275,9 @@ private:
     Mutex m_IntegrationMutex;
     Mutex m_ExternalStreamsMutex;
     IntegrationTable m_Integration;
+    // Counts the insertions, erasures and rebuilds of m_Integration (under its mutex): while
+    // it is unchanged, an entry found before stays where it was.
+    uint64_t m_IntegrationChanges = 0;
     MemLabelId m_Label;
 };
 

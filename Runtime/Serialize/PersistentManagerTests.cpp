@@ -30,6 +30,31 @@ void Dereferencer::Transfer(TransferFunction&)
 
 constexpr int32_t kDereferencerClassID = 1102;
 
+// Asks for the pending objects of s_Targets while it is being read, so the pending table
+// changes (and grows) under the read.
+class Preallocator : public Object
+{
+    DECLARE_OBJECT_CLASS(Preallocator, Object)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    Preallocator(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
+    static std::vector<int32_t> s_Targets;
+};
+RuntimeTypeInfo Preallocator::s_RuntimeTypeInfo;
+std::vector<int32_t> Preallocator::s_Targets;
+IMPLEMENT_OBJECT_SERIALIZE(Preallocator)
+
+template<class TransferFunction>
+void Preallocator::Transfer(TransferFunction&)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+        for (int32_t target : s_Targets)
+            GetPersistentManager().FindOrPreallocateObject(target);
+}
+
+constexpr int32_t kPreallocatorClassID = 1103;
+
 std::string s_Console;
 int RecordConsole(int, const char* format, va_list args)
 {
@@ -49,6 +74,7 @@ protected:
         RegisterObjectClass<IntHolder>(kIntHolderClassID, "IntHolder");
         RegisterObjectClass<Sample>(kSampleClassID, "Sample");
         RegisterObjectClass<Dereferencer>(kDereferencerClassID, "Dereferencer");
+        RegisterObjectClass<Preallocator>(kPreallocatorClassID, "Preallocator");
         InitializeRuntimeTypes();
         RegisterConversions();
         manager = new PathNamePersistentManager();
@@ -365,6 +391,34 @@ TEST_F(PersistentManagerTests, LoadingThreadReferencesBecomePendingObjectsReadIn
     const int32_t both[] = {missing, id};
     EXPECT_TRUE(manager->LoadObjectsByInstanceID(both, 2, progress, true));
     EXPECT_EQ(0u, manager->GetPendingObjectCount());
+}
+
+TEST_F(PersistentManagerTests, ABatchReadIsCompletedWhenTheReadAddsPendingObjects)
+{
+    // More targets than the table first holds, so it is rebuilt while the first object is read.
+    std::vector<int32_t>& targets = Preallocator::s_Targets;
+    targets.clear();
+    for (int i = 0; i < 100; ++i)
+        targets.push_back(manager->InstanceIDForPathAndPathID(Stored("target" + std::to_string(i) + ".assets").c_str(), 5));
+    FileSpec spec;
+    spec.classID = kPreallocatorClassID;
+    const int32_t id = manager->InstanceIDForPathAndPathID(Stored("preallocator.assets", spec).c_str(), 5);
+
+    LoadProgress progress;
+    EXPECT_TRUE(manager->LoadObjectsByInstanceID(&id, 1, progress, true));
+    const std::vector<int32_t> expected = targets;
+    targets.clear();
+    EXPECT_NE(nullptr, manager->FindLoadedPendingObject(id));
+    for (int32_t target : expected)
+    {
+        IntHolder* holder = static_cast<IntHolder*>(manager->FindLoadedPendingObject(target));
+        ASSERT_NE(nullptr, holder) << target;
+        EXPECT_EQ(42, holder->m_Value);
+    }
+    EXPECT_EQ(101u, manager->GetPendingObjectCount());
+    manager->IntegrateAllPendingObjects();
+    EXPECT_EQ(0u, manager->GetPendingObjectCount());
+    EXPECT_NE(nullptr, Object::IDToPointer(id));
 }
 
 namespace

@@ -126,8 +126,9 @@ private:
     bool ReadObjectRows17(const uint8_t* rows, size_t count, bool swap, uint32_t dataOffset, uint64_t dataEnd);
     static bool PlaceObjectRow(ObjectEntry& entry, const ObjectEntry* previous, uint32_t dataOffset, uint64_t dataEnd);
     bool FindScriptReference(const ObjectEntry& entry, const TypeRecord& type, ScriptTypeRef& script);
-    // Defined beside ReadObject, its one caller.
-    inline void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
+    // Defined beside ReadObject, its one caller, and kept inside it: the call with its register
+    // saves costs a tenth of a small object's read.
+    [[gnu::always_inline]] inline void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     // The rare roads of ReadObject, kept out of its common one.
     void ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     void CompareStoredLayout(TypeRecord& type, Object& object);

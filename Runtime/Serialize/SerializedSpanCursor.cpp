@@ -19,7 +19,7 @@ void SerializedSpanCursor::Init(CacheReaderBase& reader, uint64_t start, uint64_
     m_Start = start;
     m_End = start + size;
     m_InSpan = false;
-    m_Cursor = m_SpanStart = m_SpanEnd = s_Empty;
+    MakeEmptySpan(start);
     // Bytes past the reader's end are left to the block cursor, which reports them.
     const uint64_t spanEnd = std::min(m_End, reader.Length());
     if (start <= spanEnd)
@@ -55,7 +55,7 @@ void SerializedSpanCursor::Init(CacheReaderBase& reader, uint64_t start, uint64_
     {
         m_Cursor = m_SpanStart;
         m_SpanPosition = start;
-        m_SpanBias = static_cast<size_t>(start & 3);
+        m_AlignOrigin = reinterpret_cast<uintptr_t>(m_SpanStart) - static_cast<uintptr_t>(start & 3);
     }
     else
         m_Blocks.Init(reader, start, size);
@@ -68,7 +68,7 @@ void SerializedSpanCursor::EnterBlocks()
     const uint64_t position = GetPosition();
     ReleaseBlock();
     m_InSpan = false;
-    m_Cursor = m_SpanStart = m_SpanEnd = s_Empty;
+    MakeEmptySpan(position);
     m_Blocks.Init(*m_Reader, m_Start, m_End - m_Start);
     if (position != m_Start)
         m_Blocks.Seek(position);
@@ -107,7 +107,6 @@ uint64_t SerializedSpanCursor::FinishSlow()
     const uint64_t position = GetPosition();
     ReleaseBlock();
     // An empty span at the final position: the position stays readable.
-    m_Cursor = m_SpanStart = m_SpanEnd = s_Empty;
-    m_SpanPosition = position;
+    MakeEmptySpan(position);
     return position;
 }

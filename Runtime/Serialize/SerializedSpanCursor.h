@@ -38,7 +38,7 @@ public:
         m_SpanStart = m_Cursor = memory + start;
         m_SpanEnd = memory + (m_End < length ? m_End : length);
         m_SpanPosition = start;
-        m_SpanBias = static_cast<size_t>(start & 3);
+        m_AlignOrigin = reinterpret_cast<uintptr_t>(m_SpanStart) - static_cast<uintptr_t>(start & 3);
         m_InSpan = true;
     }
 
@@ -52,13 +52,19 @@ public:
         else
             ReadSlow(destination, size);
     }
+    // The value goes through a local and is stored with its own type: a byte copy straight
+    // into the field could alias the cursor, which would then be reloaded for every field.
     template<class T>
     void ReadValue(T& value)
     {
-        if (sizeof(T) <= static_cast<size_t>(m_SpanEnd - m_Cursor))
+        // Compared as addresses, the next cursor doubles as the bound.
+        const uintptr_t next = reinterpret_cast<uintptr_t>(m_Cursor) + sizeof(T);
+        if (next <= reinterpret_cast<uintptr_t>(m_SpanEnd))
         {
-            memcpy(&value, m_Cursor, sizeof(T));
-            m_Cursor += sizeof(T);
+            T read;
+            memcpy(&read, m_Cursor, sizeof(T));
+            m_Cursor = reinterpret_cast<const uint8_t*>(next);
+            value = read;
         }
         else
             ReadSlow(&value, sizeof(T));
@@ -71,10 +77,12 @@ public:
             SkipSlow(size);
     }
     // Next multiple of 4 counted from the start of the cached data.
+    // Outside a span the origin makes the padding 1 where nothing is left, so the block cursor
+    // aligns.
     void Align()
     {
-        const size_t padding = static_cast<size_t>(0u - (m_SpanBias + static_cast<size_t>(m_Cursor - m_SpanStart))) & 3u;
-        if (m_InSpan && padding <= static_cast<size_t>(m_SpanEnd - m_Cursor))
+        const size_t padding = static_cast<size_t>(m_AlignOrigin - reinterpret_cast<uintptr_t>(m_Cursor)) & 3u;
+        if (padding <= static_cast<size_t>(m_SpanEnd - m_Cursor))
             m_Cursor += padding;
         else
             AlignSlow();
@@ -84,11 +92,10 @@ public:
     {
         if (!m_InSpan || m_LockedBlock >= 0)
             return FinishSlow();
-        // An empty span at the final position: the position stays readable.
-        const uint64_t position = GetPosition();
-        m_Cursor = m_SpanStart = m_SpanEnd = s_Empty;
-        m_SpanPosition = position;
-        return position;
+        // The span ends at the final position: the position stays readable and nothing more
+        // is read from it.
+        m_SpanEnd = m_Cursor;
+        return GetPosition();
     }
 
     uint64_t GetPosition() const { return m_InSpan ? m_SpanPosition + static_cast<uint64_t>(m_Cursor - m_SpanStart) : m_Blocks.GetPosition(); }
@@ -100,6 +107,13 @@ public:
     bool CheckBounds(uint64_t position, uint64_t size);
 
 private:
+    // No bytes at position: every read, skip and alignment takes the slow road.
+    void MakeEmptySpan(uint64_t position)
+    {
+        m_Cursor = m_SpanStart = m_SpanEnd = s_Empty;
+        m_AlignOrigin = reinterpret_cast<uintptr_t>(s_Empty) + 1;
+        m_SpanPosition = position;
+    }
     // Continues in the block cursor at the current position.
     void EnterBlocks();
     void ReadSlow(void* destination, size_t size);
@@ -111,9 +125,10 @@ private:
     const uint8_t* m_Cursor = s_Empty;
     const uint8_t* m_SpanEnd = s_Empty;
     const uint8_t* m_SpanStart = s_Empty;
-    // The stream position of m_SpanStart, and its low bits for alignment.
+    // Where the cached data would start if it lay at this address: alignment counts from it.
+    uintptr_t m_AlignOrigin = reinterpret_cast<uintptr_t>(s_Empty) + 1;
+    // The stream position of m_SpanStart.
     uint64_t m_SpanPosition = 0;
-    size_t m_SpanBias = 0;
     bool m_InSpan = false;
     CacheReaderBase* m_Reader = nullptr;
     // The block the span lies in, when the reader is not memory-resident.
