@@ -6,6 +6,9 @@ namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
 inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav"};
+// The graphics APIs of the build, by renderer code, in the order the player tries them: OpenGL
+// ES 3, then ES 2.
+inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart", "Hazard"};
@@ -192,6 +195,9 @@ inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
 inline constexpr const char* kDiffuse = "Legacy Shaders/Diffuse";
 // Grabs what was drawn behind (into "_GrabTexture") and draws it tinted by its colour.
 inline constexpr const char* kGrabTint = "FX/Grab Tint";
+// One colour, drawn instanced where the device can: each instance's matrix and colour from the
+// instancing arrays.
+inline constexpr const char* kUnlitColorInstanced = "Unlit/Color Instanced";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }
@@ -224,6 +230,8 @@ inline constexpr const char* kLitCrate = "LitCrate";
 // A grab-tint material after it: what is behind, at half brightness.
 inline constexpr const char* kGrabTint = "GrabTint";
 inline constexpr float kGrabTintColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+// An instanced material after the streamed texture, in the crates' colour.
+inline constexpr const char* kInstancedCrate = "InstancedCrate";
 // The monitor's material, in the first scene's file: the monitor texture, untinted.
 inline constexpr const char* kMonitor = "Monitor";
 // The material of the built-in sprite shader, in the built-in resources.

@@ -3,15 +3,19 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/ForwardInstancing.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -123,10 +127,47 @@ int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, Sha
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     int draws = 0;
-    auto drawPass = [&](int pass) {
+    auto drawBatched = [&](int pass, size_t first, size_t end) {
         const int channels = material.SetPass(pass, subShaderIndex, &grabs);
         if (channels >= 0)
-            draws += DrawMeshesBatched(device, renderers.data(), materialIndices.data(), int(renderers.size()), static_cast<uint32_t>(channels), allowDynamicBatching);
+            draws += DrawMeshesBatched(device, renderers.data() + first, materialIndices.data() + first, int(end - first), static_cast<uint32_t>(channels),
+                allowDynamicBatching);
+    };
+    auto drawPass = [&](int pass) {
+        if (!IsInstancingSupported() || !material.GetEnableInstancingVariants() || !subShader.GetPass(pass)->HasInstancingVariant())
+        {
+            drawBatched(pass, 0, renderers.size());
+            return;
+        }
+        // Runs of renderers that can be instances draw with the pass's instanced programs; the
+        // others, in their place in the order, the usual way.
+        for (size_t first = 0; first < renderers.size();)
+        {
+            const bool instanceable = CanInstanceMeshRenderer(*renderers[first], materialIndices[first]);
+            size_t end = first + 1;
+            while (end < renderers.size() && CanInstanceMeshRenderer(*renderers[end], materialIndices[end]) == instanceable)
+                ++end;
+            bool drawn = false;
+            if (instanceable)
+            {
+                const GpuProgramParameters* stages[6];
+                keywords.Enable(kKeywordInstancingOn);
+                const int channels = material.SetPass(pass, subShaderIndex, &grabs, stages);
+                keywords.Disable(kKeywordInstancingOn);
+                InstancingProps props;
+                if (channels >= 0)
+                    props.Build(stages);
+                if (channels >= 0 && props.CanInstance())
+                {
+                    draws += DrawMeshRenderersInstanced(device, props, renderers.data() + first, materialIndices.data() + first, int(end - first),
+                        static_cast<uint32_t>(channels), material.GetProperties());
+                    drawn = true;
+                }
+            }
+            if (!drawn)
+                drawBatched(pass, first, end);
+            first = end;
+        }
     };
     for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
     {

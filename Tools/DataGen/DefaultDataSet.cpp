@@ -97,6 +97,9 @@ void AuthorManager(GameManager& manager, const std::vector<AuthoredShader>& shad
         build->m_Version = kEngineVersionNumber;
         // Scripts receive the mouse messages ("OnMouseDown" and the others).
         build->flags[12] = 1;
+        // OpenGL ES 3 where the device offers it, else ES 2.
+        for (int32_t api : Manifest::kGraphicsAPIs)
+            build->m_GraphicsAPIs.push_back(api);
     }
     else if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
     {
@@ -785,6 +788,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Texture2D& streamed = MakeStreamedPattern(streamedPixels);
     made.push_back(&streamed);
     shared.objects.push_back(SerializedFileObject {&streamed, static_cast<int64_t>(shared.objects.size() + 1)});
+    Material& instancedCrate = MakeMaterial(shaders, Manifest::Materials::kInstancedCrate, Manifest::Shaders::kUnlitColorInstanced, crateColour);
+    instancedCrate.SetEnableInstancingVariants(true);
+    made.push_back(&instancedCrate);
+    shared.objects.push_back(SerializedFileObject {&instancedCrate, static_cast<int64_t>(shared.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)
