@@ -435,3 +435,19 @@ void FillInstanceDataFromSheets(const InstancingProps& props, void* const blocks
             WriteValue(base + size_t(i) * record.stride, record, value);
     }
 }
+
+bool PrepareDefaultInstanceData(const InstancingProps& props, GfxDevice& device)
+{
+    if (!props.IsArrayPath() || !props.CanInstance())
+        return false;
+    const size_t bufferCount = props.GetConstantBuffers().size();
+    std::vector<void*> blocks(bufferCount, nullptr);
+    std::vector<ConstantBufferBinding> bindings(props.GetConstantBuffers());
+    std::vector<int> sizes(bufferCount, 0);
+    UpdateInstancingConstantBuffers(props, device, blocks.data(), bindings.data(), sizes.data(), props.GetMaxInstances());
+    ShaderPropertySheet empty(kMemTempAlloc);
+    FillInstanceDataFromSheets(props, blocks.data(), 0, 1, &empty, InstanceDataSource(&Matrix4x4f::identity, nullptr));
+    JobFence none;
+    device.CommitConstantBufferUpdates(none, blocks.data(), bindings.data(), sizes.data(), int(bufferCount));
+    return true;
+}

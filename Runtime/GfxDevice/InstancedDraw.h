@@ -100,3 +100,8 @@ int FindInstancedPropertyValue(const InstancedPropertyRecord& record, const Shad
 // `first` at each record's offset.
 void FillInstanceDataFromSheets(const InstancingProps& props, void* const blocks[], int first, int count, const ShaderPropertySheet* defaultSheet,
     const InstanceDataSource& source);
+
+// Fills and uploads the buffers of a run-time sized layout with one instance of default values
+// (zeros, the identity for the matrices), for a pass drawn ahead of its first use; false for a
+// layout of fixed-size arrays.
+bool PrepareDefaultInstanceData(const InstancingProps& props, GfxDevice& device);
