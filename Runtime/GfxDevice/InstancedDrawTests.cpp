@@ -305,6 +305,36 @@ TEST_F(InstancedDrawTests, ConstantBuffersAreSizedForTheBatchAndRunTimeSizedOnes
     EXPECT_EQ(size_t(sizes[0]), device.uploads[0].data.size());
 }
 
+TEST_F(InstancedDrawTests, ARunTimeSizedLayoutIsPreparedWithOneDefaultInstance)
+{
+    RecordingDevice device;
+    // Fixed-size arrays are not prepared ahead.
+    EXPECT_FALSE(PrepareDefaultInstanceData(Build(InstanceStruct(8)), device));
+    EXPECT_TRUE(device.uploads.empty());
+
+    GraphicsCaps caps;
+    caps.shaderCaps = kShaderCapsInstancing;
+    caps.maxConstantBufferSize = 65536;
+    caps.gles.instancingLimitA = 64;
+    InitializeInstancingCaps(caps, 11);
+    GpuProgramParameters parameters;
+    const int cb = parameters.AddConstantBuffer("ZizavInstancing_PerDraw", 160, 1);
+    parameters.AddStructParam(cb, 0, "PerDraw", 0, 2, 80);
+    parameters.AddMatrixParam("zizav_ObjectToWorldArray", 0, 0, kShaderParamFloat, 4, 4, cb, 0, 1, nullptr);
+    parameters.AddValueParam("_Color", 64, 0, kShaderParamFloat, 4, cb, 0, nullptr);
+    parameters.MakeReady();
+    const InstancingProps props = Build(parameters);
+    ASSERT_EQ(64, props.GetMaxInstances());
+    EXPECT_TRUE(PrepareDefaultInstanceData(props, device));
+    ASSERT_EQ(1u, device.uploads.size());
+    // Sized for the maximum; instance 0 holds the identity and a zero colour.
+    EXPECT_EQ(size_t(63 * 80 + 80), device.uploads[0].data.size());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, FloatAt(device.uploads[0].data, size_t(4 * i))) << i;
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(0.0f, FloatAt(device.uploads[0].data, size_t(64 + 4 * c))) << c;
+}
+
 TEST_F(InstancedDrawTests, AHundredNodesDrawInTwoBatchesOfSixtyFourAndThirtySix)
 {
     const InstancingProps props = Build(InstanceStruct(64));
