@@ -300,8 +300,8 @@ int DrawInstancedNodes(const InstancingProps& props, GfxDevice& device, const In
             const int n = std::min(props.GetMaxInstances(), count - segment.first);
             UpdateInstancingConstantBuffers(props, device, blocks.data(), bindings.data(), sizes.data(), n);
             JobFence fence;
+            // The device waits for the fill before it uploads the blocks.
             ScheduleJob(fence, &RunFillJob, new FillJob {&props, nodes + segment.first, n, shared, blocks.data()});
-            device.AddPendingFence(fence);
             device.CommitConstantBufferUpdates(fence, blocks.data(), bindings.data(), sizes.data(), int(bufferCount));
         }
         if (segment.newDraw)
