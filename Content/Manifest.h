@@ -213,6 +213,9 @@ inline constexpr const char* kDiffuse = "Legacy Shaders/Diffuse";
 inline constexpr const char* kGrabTint = "FX/Grab Tint";
 // Its colour lit by the object's light probes, in its forward base pass.
 inline constexpr const char* kProbeLit = "Legacy Shaders/Probe Lit";
+// One colour, drawn instanced where the device can: each instance's matrix and colour from the
+// instancing arrays.
+inline constexpr const char* kUnlitColorInstanced = "Unlit/Color Instanced";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }
@@ -247,6 +250,8 @@ inline constexpr const char* kGrabTint = "GrabTint";
 inline constexpr float kGrabTintColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 // A white material lit by light probes after it: it shows the probes' colour.
 inline constexpr const char* kProbeLit = "ProbeLit";
+// An instanced material after the streamed texture, in the crates' colour.
+inline constexpr const char* kInstancedCrate = "InstancedCrate";
 // The monitor's material, in the first scene's file: the monitor texture, untinted.
 inline constexpr const char* kMonitor = "Monitor";
 // The material of the built-in sprite shader, in the built-in resources.

@@ -3,16 +3,20 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/ForwardInstancing.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -159,20 +163,15 @@ bool SameLights(const ForwardObjectLights& a, const ForwardObjectLights& b)
            a.probeOcclusion.w == b.probeOcclusion.w && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
 }
 
-// Draws the accepted passes of one material, lit by the lights; drawGeometry (channels) draws
-// after each pass set-up and answers its device draws.
-template<class DrawGeometry>
-int DrawLitPasses(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
-    const ForwardObjectLights& lights, ShaderLab::GrabCache& grabs, DrawGeometry drawGeometry)
+// Draws the accepted passes of one material, lit by the lights; drawPass (pass) sets the pass up,
+// draws and answers its device draws.
+template<class DrawPass>
+int DrawLitPasses(GfxDevice& device, const Camera& camera, ShaderLab::SubShader& subShader, bool forward, const ForwardObjectLights& lights,
+    DrawPass drawPass)
 {
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     int draws = 0;
-    auto drawPass = [&](int pass) {
-        const int channels = material.SetPass(pass, subShaderIndex, &grabs);
-        if (channels >= 0)
-            draws += drawGeometry(static_cast<uint32_t>(channels));
-    };
     for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
     {
         const int mode = subShader.GetPass(pass)->GetLightMode();
@@ -189,7 +188,7 @@ int DrawLitPasses(GfxDevice& device, const Camera& camera, Material& material, S
                 const RectInt savedScissor = device.GetScissorRect();
                 if (local)
                     SetLightScissor(device, *light);
-                drawPass(pass);
+                draws += drawPass(pass);
                 if (local)
                 {
                     if (scissorWasOn)
@@ -204,7 +203,7 @@ int DrawLitPasses(GfxDevice& device, const Camera& camera, Material& material, S
             SetupForwardBaseLights(lights, values, keywords);
         else if (mode == ShaderLab::kLightModeVertex)
             SetupVertexLitLights(lights, camera.GetWorldToCameraMatrix(), values, keywords);
-        drawPass(pass);
+        draws += drawPass(pass);
     }
     ClearLightKeywords(keywords);
     return draws;
@@ -215,8 +214,48 @@ int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, Sha
     const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching,
     ShaderLab::GrabCache& grabs)
 {
-    return DrawLitPasses(device, camera, material, subShader, subShaderIndex, forward, lights, grabs, [&](uint32_t channels) {
-        return DrawMeshesBatched(device, renderers.data(), materialIndices.data(), int(renderers.size()), channels, allowDynamicBatching);
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    auto drawBatched = [&](int pass, size_t first, size_t end) {
+        const int channels = material.SetPass(pass, subShaderIndex, &grabs);
+        if (channels < 0)
+            return 0;
+        return DrawMeshesBatched(device, renderers.data() + first, materialIndices.data() + first, int(end - first), static_cast<uint32_t>(channels),
+            allowDynamicBatching);
+    };
+    return DrawLitPasses(device, camera, subShader, forward, lights, [&](int pass) {
+        if (!IsInstancingSupported() || !material.GetEnableInstancingVariants() || !subShader.GetPass(pass)->HasInstancingVariant())
+            return drawBatched(pass, 0, renderers.size());
+        // Runs of renderers that can be instances draw with the pass's instanced programs; the
+        // others, in their place in the order, the usual way.
+        int draws = 0;
+        for (size_t first = 0; first < renderers.size();)
+        {
+            const bool instanceable = CanInstanceMeshRenderer(*renderers[first], materialIndices[first]);
+            size_t end = first + 1;
+            while (end < renderers.size() && CanInstanceMeshRenderer(*renderers[end], materialIndices[end]) == instanceable)
+                ++end;
+            bool drawn = false;
+            if (instanceable)
+            {
+                const GpuProgramParameters* stages[6];
+                keywords.Enable(kKeywordInstancingOn);
+                const int channels = material.SetPass(pass, subShaderIndex, &grabs, stages);
+                keywords.Disable(kKeywordInstancingOn);
+                InstancingProps props;
+                if (channels >= 0)
+                    props.Build(stages);
+                if (channels >= 0 && props.CanInstance())
+                {
+                    draws += DrawMeshRenderersInstanced(device, props, renderers.data() + first, materialIndices.data() + first, int(end - first),
+                        static_cast<uint32_t>(channels), material.GetProperties());
+                    drawn = true;
+                }
+            }
+            if (!drawn)
+                draws += drawBatched(pass, first, end);
+            first = end;
+        }
+        return draws;
     });
 }
 
@@ -231,9 +270,12 @@ int DrawIntermediateRenderer(GfxDevice& device, const Camera& camera, const Cull
         return 0;
     BuildObjectLights(visible, renderer.GetWorldAABB(), renderer.GetLayer(), forward, pixelLightLimit, candidates, lights);
     renderer.BeginMaterialUse(material);
-    const int draws = DrawLitPasses(device, camera, material, *subShader, subShaderIndex, forward, lights, grabs, [&](uint32_t channels) {
+    const int draws = DrawLitPasses(device, camera, *subShader, forward, lights, [&](int pass) {
+        const int channels = material.SetPass(pass, subShaderIndex, &grabs);
+        if (channels < 0)
+            return 0;
         device.SetWorldMatrixAndType(renderer.GetWorldMatrix(), renderer.GetTransformType());
-        return renderer.Draw(device, channels);
+        return renderer.Draw(device, static_cast<uint32_t>(channels));
     });
     renderer.EndMaterialUse(material);
     return draws;

@@ -3,7 +3,9 @@
 #include "Platform/GLES/GLESContext.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/InstancedDraw.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
@@ -95,6 +97,27 @@ const char* const kInstancedColorES3 =
     "void main() {\n"
     "  color = _ColorArray[gl_InstanceID];\n"
     "  gl_Position = zizav_MatrixVP * (zizav_ObjectToWorldArray[gl_InstanceID] * _glesVertex);\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "flat in highp vec4 color;\n"
+    "out vec4 fragColor;\n"
+    "void main() { fragColor = color; }\n"
+    "#endif\n";
+
+// The same with the draw's first instance in the arrays, as instanced node draws give it.
+const char* const kInstancedNodesES3 =
+    "#version 300 es\n"
+    "layout(std140) uniform ZizavInstancing_Props { mat4 zizav_ObjectToWorldArray[4]; vec4 _Color[4]; };\n"
+    "uniform highp float zizav_BaseInstanceID;\n"
+    "#ifdef VERTEX\n"
+    "in vec4 _glesVertex;\n"
+    "uniform mat4 zizav_MatrixVP;\n"
+    "flat out vec4 color;\n"
+    "void main() {\n"
+    "  int instance = int(zizav_BaseInstanceID) + gl_InstanceID;\n"
+    "  color = _Color[instance];\n"
+    "  gl_Position = zizav_MatrixVP * (zizav_ObjectToWorldArray[instance] * _glesVertex);\n"
     "}\n"
     "#endif\n"
     "#ifdef FRAGMENT\n"
@@ -883,4 +906,102 @@ TEST_F(GfxDeviceGLESTests, AnInstancedDrawFromAConstantBufferMatchesSingleDraws)
     DrawTriangle(-1.0f, -0.5f, 0.0f, false, 4);
     EXPECT_EQ(0x0000FFFFu, Pixel(1, 1));
     EXPECT_EQ(colors[1], Pixel(5, 1));
+}
+
+namespace
+{
+// One small triangle in the lower left quarter of a quadrant, for instanced node draws.
+struct InstancedTriangle
+{
+    GfxBuffer* buffer = nullptr;
+    VertexDeclaration* declaration = nullptr;
+};
+
+bool SetupInstancedTriangle(const InstancedNode&, InstancedDrawDescription& out, void* userData)
+{
+    const InstancedTriangle& triangle = *static_cast<const InstancedTriangle*>(userData);
+    out.streams[0] = VertexStreamSource {triangle.buffer, 12};
+    out.streamCount = 1;
+    out.declaration = triangle.declaration;
+    out.range.topology = 0;
+    out.range.vertexCount = 3;
+    out.channels = 1;
+    return true;
+}
+}
+
+// Six renderers of one triangle, each with its own colour: batches of four instances give the
+// pixels of six single draws with two draws.
+TEST_F(GfxDeviceGLESTests, InstancedNodesDrawInBatchesWithTheSingleDrawsPixels)
+{
+    if (m_ES2)
+    {
+        EXPECT_FALSE(IsInstancingSupported());
+        return;
+    }
+    const uint32_t colors[6] = {0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu, 0xFFFF00FFu, 0xFF00FFFFu, 0x00FFFFFFu};
+    const float vertices[9] = {-1.0f, -1.0f, 0.0f, -1.0f, 0.0f, 0.0f, -0.5f, -1.0f, 0.0f};
+    GfxBufferDesc desc;
+    desc.size = sizeof(vertices);
+    desc.stride = 12;
+    InstancedTriangle triangle;
+    triangle.buffer = m_Device->CreateBuffer(desc, vertices);
+    m_Buffers.push_back(triangle.buffer);
+    VertexChannelsLayout layout;
+    layout.channels[0] = VertexChannelInfo {0, 0, 0, 3};
+    triangle.declaration = m_Device->GetVertexDeclaration(layout);
+    std::vector<InstancedNode> nodes(6);
+    std::vector<ShaderPropertySheet> sheets(6);
+    for (int i = 0; i < 6; ++i)
+    {
+        nodes[size_t(i)].worldMatrix.SetIdentity();
+        nodes[size_t(i)].worldMatrix.Get(0, 3) = 0.5f * float(i % 4);
+        nodes[size_t(i)].worldMatrix.Get(1, 3) = 1.0f * float(i / 4);
+        float color[4];
+        for (int c = 0; c < 4; ++c)
+            color[c] = float((colors[i] >> (24 - 8 * c)) & 0xFF) / 255.0f;
+        sheets[size_t(i)].SetVector(ShaderLab::FastPropertyName("_Color").index, color);
+        nodes[size_t(i)].properties = &sheets[size_t(i)];
+        nodes[size_t(i)].groupKey = uint64_t(i);
+    }
+
+    // The single draws.
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    for (int i = 0; i < 6; ++i)
+    {
+        int count = 0;
+        const float* color = sheets[size_t(i)].GetFloats(ShaderLab::FastPropertyName("_Color").index, &count);
+        m_Device->SetWorldMatrix(nodes[size_t(i)].worldMatrix);
+        SetColor(color[0], color[1], color[2], color[3]);
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        const VertexStreamSource stream {triangle.buffer, 12};
+        m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, triangle.declaration, 1);
+    }
+    EXPECT_EQ(6u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    std::vector<uint32_t> single;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            single.push_back(Pixel(x, y));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(colors[i], single[size_t((i / 4) * 8 * kSize + (i % 4) * 4 + 1 + kSize)]) << i;
+    m_Device->DestroyGpuProgram(m_Program);
+    m_Program = nullptr;
+
+    // The instanced draws.
+    MakeProgram(kInstancedNodesES3);
+    const GpuProgramParameters* stages[6] = {nullptr, &m_Output.parameters};
+    InstancingProps props;
+    props.Build(stages);
+    ASSERT_EQ(4, props.GetMaxInstances());
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    m_Device->ResetFrameStats();
+    EXPECT_EQ(2, DrawInstancedNodes(props, *m_Device, nodes.data(), 6, nullptr, &SetupInstancedTriangle, &triangle));
+    EXPECT_EQ(2u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(6u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            EXPECT_EQ(single[size_t(y * kSize + x)], Pixel(x, y)) << x << "," << y;
 }

@@ -160,6 +160,22 @@ void GpuProgramParameters::AddValueParam(const char* name, int location, int arr
     AddMatrixParam(name, location, arraySize, type, 1, columns, constantBufferIndex, structIndex, 0, nameList);
 }
 
+void GpuProgramParameters::AddStructParam(int constantBufferIndex, int structIndex, const char* name, int location, int arraySize,
+    int stride)
+{
+    if (constantBufferIndex < 0 || size_t(constantBufferIndex) >= m_ConstantBuffers.size() || structIndex < 0)
+        return;
+    ConstantBuffer& buffer = m_ConstantBuffers[size_t(constantBufferIndex)];
+    if (size_t(structIndex) >= buffer.structs.size())
+        buffer.structs.resize(size_t(structIndex) + 1);
+    StructParameter& parameter = buffer.structs[size_t(structIndex)];
+    parameter.nameID = ResolveParamName(name, nullptr);
+    parameter.location = location;
+    parameter.arraySize = arraySize;
+    parameter.stride = stride;
+    m_Ready = false;
+}
+
 void GpuProgramParameters::AddMatrixParam(const char* name, int location, int arraySize, int type, int rows,
     int columns, int constantBufferIndex, int structIndex, uint8_t flags,
     std::vector<int>* nameList)
@@ -174,7 +190,7 @@ void GpuProgramParameters::AddMatrixParam(const char* name, int location, int ar
         if (size_t(structIndex) >= buffer.structs.size())
             buffer.structs.resize(size_t(structIndex) + 1);
         buffer.structs[size_t(structIndex)].members.push_back(
-            StructMember {id, location, arraySize, uint8_t(rows), uint8_t(columns)});
+            StructMember {id, location, arraySize, uint8_t(rows), uint8_t(columns), type});
         return;
     }
     int builtin = -1;

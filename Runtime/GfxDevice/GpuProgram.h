@@ -72,9 +72,14 @@ public:
         int arraySize = 0;
         uint8_t rows = 1;
         uint8_t columns = 1;
+        int type = kShaderParamFloat;
     };
     struct StructParameter
     {
+        int nameID = -1;
+        int location = 0;
+        int arraySize = 0;
+        int stride = 0;
         std::vector<StructMember> members;
     };
     struct ConstantBuffer
@@ -127,6 +132,9 @@ public:
     void AddUAVParam(const char* name, int index, int secondIndex, std::vector<int>* nameList);
     void AddBufferParam(const char* name, int index, std::vector<int>* nameList, int word0, int word1);
     int AddConstantBuffer(const char* name, int size, int bindKind);
+    // A struct of a constant buffer: where its first element lies, how many there are and their
+    // stride; its members are added with the struct's index.
+    void AddStructParam(int constantBufferIndex, int structIndex, const char* name, int location, int arraySize, int stride);
     void AddSamplerBinding(int sampler, int bindPoint);
     // Sorts and groups every list and computes the values-buffer size.
     void MakeReady();

@@ -66,6 +66,8 @@ struct ShaderDef
     const char* grabTexture = nullptr;
     // Eight passes, one per combination of the colour, depth and stencil clear flags.
     bool clearPasses = false;
+    // The pass has programs for instanced draws (the "INSTANCING_ON" variants).
+    bool instancing = false;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -140,6 +142,7 @@ Shader* MakeShader(const ShaderDef& def)
     state.zTest = Value(def.zTest, def.zTestProperty);
     state.culling = Value(def.cull, def.cullProperty);
     pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+    pass.m_HasInstancingVariant = def.instancing;
     if (def.lightMode != nullptr)
         state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(def.lightMode);
 
@@ -234,6 +237,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             nullptr, false, ""},
         {S::kProbeLit, "Probe-Lit", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
             "FORWARDBASE", true},
+        {S::kUnlitColorInstanced, "Unlit-ColorInstanced", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
+            nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

@@ -845,6 +845,10 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Material& probeLit = MakeMaterial(shaders, Manifest::Materials::kProbeLit, Manifest::Shaders::kProbeLit, white);
     made.push_back(&probeLit);
     shared.objects.push_back(SerializedFileObject {&probeLit, static_cast<int64_t>(shared.objects.size() + 1)});
+    Material& instancedCrate = MakeMaterial(shaders, Manifest::Materials::kInstancedCrate, Manifest::Shaders::kUnlitColorInstanced, crateColour);
+    instancedCrate.SetEnableInstancingVariants(true);
+    made.push_back(&instancedCrate);
+    shared.objects.push_back(SerializedFileObject {&instancedCrate, static_cast<int64_t>(shared.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)

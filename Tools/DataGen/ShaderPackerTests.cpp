@@ -92,7 +92,7 @@ TEST(ShaderPacker, BlobsAndChunksFollowTheirTables)
 TEST(ShaderPacker, EveryShaderSourceIsEmbeddedForBothLevels)
 {
     for (const char* name : {"Internal-ErrorShader", "Internal-Clear", "Internal-Colored", "Internal-GUIText", "Sprites-Default", "Unlit-Color",
-             "Unlit-Texture", "BlitCopy", "Internal-GUITexture", "Internal-GUITextureClip"})
+             "Unlit-Texture", "BlitCopy", "Internal-GUITexture", "Internal-GUITextureClip", "Unlit-ColorInstanced"})
         for (const char* level : {".es2.glsl", ".es3.glsl"})
         {
             const char* text = FindShaderSource((std::string(name) + level).c_str());

@@ -111,6 +111,15 @@ void Material::Reset()
     }
 }
 
+void Material::SetEnableInstancingVariants(bool enable)
+{
+    m_EnableInstancingVariants = enable;
+    if (enable)
+        m_Shared->flags |= SharedMaterialData::kInstancingEnabled;
+    else
+        m_Shared->flags &= uint8_t(~SharedMaterialData::kInstancingEnabled);
+}
+
 void Material::OnLoaded(int)
 {
     ParseKeywords();
@@ -586,8 +595,10 @@ int Material::GetPassCount() const
     return runtime->GetActiveSubShader().GetPassCount();
 }
 
-int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* grabCache)
+int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* grabCache, const GpuProgramParameters* stages[6])
 {
+    if (stages != nullptr)
+        std::fill(stages, stages + 6, nullptr);
     Shader* shader = GetShader();
     ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     if (runtime == nullptr || subShaderIndex < 0 || subShaderIndex >= runtime->GetSubShaderCount())
@@ -597,7 +608,7 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
         return -1;
     EnsureBuilt();
     m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
-    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader, grabCache);
+    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader, grabCache, stages);
 }
 
 void Material::DetachDestroyedShader(Shader* shader)

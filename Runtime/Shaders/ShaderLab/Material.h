@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class GpuProgramParameters;
 class Shader;
 namespace ShaderLab
 {
@@ -90,7 +91,11 @@ public:
     int GetPassCount() const;
     // Sets the pass up on the device; the vertex channels it reads, or -1.
     // A grab pass binds the cache's prepared grab when one is given, else grabs at once.
-    int SetPass(int passIndex, int subShaderIndex = 0, ShaderLab::GrabCache* grabCache = nullptr);
+    // `stages`, when given, receives the chosen programs' parameters per stage.
+    int SetPass(int passIndex, int subShaderIndex = 0, ShaderLab::GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr);
+    // Whether the material's passes may be drawn instanced.
+    bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
+    void SetEnableInstancingVariants(bool enable);
 
     void SetFloat(int nameID, float value);
     float GetFloat(int nameID);

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ShaderLab
@@ -98,17 +99,20 @@ ShaderKeywordSet& GetGlobalShaderKeywords()
     return s_Keywords;
 }
 
-int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache)
+int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache,
+    const GpuProgramParameters* stages[6])
 {
     ShaderKeywordSet requested = GetGlobalShaderKeywords();
     for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
         requested.words[w] |= keywords.words[w];
-    return ApplyPassWithKeywords(pass, materialSheet, requested, shader, grabCache);
+    return ApplyPassWithKeywords(pass, materialSheet, requested, shader, grabCache, stages);
 }
 
 int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& requested, Shader* shader,
-    GrabCache* grabCache)
+    GrabCache* grabCache, const GpuProgramParameters* stages[6])
 {
+    if (stages != nullptr)
+        std::fill(stages, stages + 6, nullptr);
     if (pass.GetKind() == kPassGrab)
     {
         if (grabCache != nullptr)
@@ -121,7 +125,7 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
         return -1;
     GfxDevice& device = GetGfxDevice();
 
-    GraphicsHelper::StageProgram stages[GraphicsHelper::kStageCount] = {};
+    GraphicsHelper::StageProgram chosen[GraphicsHelper::kStageCount] = {};
     int channels = 0;
     PassState& state = pass.GetState();
     for (int stage = kProgramStageVertex; stage < kProgramStageCount; ++stage)
@@ -141,8 +145,8 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
         if (subProgram == nullptr)
             continue;
         subProgram->EnsureGpuProgram();
-        stages[stage].program = subProgram->GetGpuProgram();
-        stages[stage].parameters = &subProgram->GetParameters();
+        chosen[stage].program = subProgram->GetGpuProgram();
+        chosen[stage].parameters = &subProgram->GetParameters();
         if (stage == kProgramStageVertex)
             channels = subProgram->GetVertexInputChannels();
     }
@@ -153,7 +157,10 @@ int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, 
     GpuProgram* programs[GraphicsHelper::kStageCount];
     const GpuProgramParameters* parameters[GraphicsHelper::kStageCount];
     const uint8_t* values[GraphicsHelper::kStageCount];
-    GraphicsHelper::SetupShaderParameters(s_Values, stages, materialSheet, 0, programs, parameters, values);
+    GraphicsHelper::SetupShaderParameters(s_Values, chosen, materialSheet, 0, programs, parameters, values);
+    if (stages != nullptr)
+        for (int stage = 0; stage < 6 && stage < GraphicsHelper::kStageCount; ++stage)
+            stages[stage] = chosen[stage].parameters;
     // Devices that may run on a render thread take the prepared values; the others read the
     // sheets themselves.
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))

@@ -2,6 +2,7 @@
 
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
+class GpuProgramParameters;
 class Shader;
 class ShaderPropertySheet;
 
@@ -15,12 +16,14 @@ class Pass;
 // parameter values from the sheet, reach the current device. Answers the vertex channels the
 // programs read, or -1 when a program could not be used (the shader is then queued for
 // revalidation). A grab pass draws nothing: it publishes the cache's prepared grab when a
-// cache is given, else grabs at once, and answers -1.
-int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache = nullptr);
+// cache is given, else grabs at once, and answers -1. `stages`, when given, receives the
+// parameters of the six stages' chosen programs (null for a stage without one).
+int ApplyPass(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader, GrabCache* grabCache = nullptr,
+    const GpuProgramParameters* stages[6] = nullptr);
 
 // The same with exactly these keywords choosing the programs; the global ones play no part.
 int ApplyPassWithKeywords(Pass& pass, const ShaderPropertySheet& materialSheet, const ShaderKeywordSet& keywords, Shader* shader,
-    GrabCache* grabCache = nullptr);
+    GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr);
 
 // The keywords every pass is applied with, besides the material's.
 ShaderKeywordSet& GetGlobalShaderKeywords();

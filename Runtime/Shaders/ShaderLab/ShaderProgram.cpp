@@ -414,6 +414,8 @@ SubProgram* CreateSubProgram(const SerializedSubProgram& serialized, std::vector
         AddMatrices(parameters, buffer.m_MatrixParams, index, -1, stateNames);
         for (size_t s = 0; s < buffer.m_StructParams.size(); ++s)
         {
+            const StructParameter& structParam = buffer.m_StructParams[s];
+            parameters.AddStructParam(index, int(s), structParam.m_Name.c_str(), structParam.m_Index, structParam.m_ArraySize, structParam.m_StructSize);
             AddVectors(parameters, buffer.m_StructParams[s].m_VectorMembers, index, int(s), stateNames);
             AddMatrices(parameters, buffer.m_StructParams[s].m_MatrixMembers, index, int(s), stateNames);
         }

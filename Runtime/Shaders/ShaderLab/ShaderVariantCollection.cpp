@@ -3,11 +3,17 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancedDraw.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -19,6 +25,21 @@ constexpr uint32_t kWarmUpChannels = 159;
 constexpr uint32_t kWarmUpStride = 60;
 constexpr int kWarmUpTopology = 1;
 constexpr int kNullRenderer = 4;
+// Instanced warm-up draws grow by this many instances up to the layout's maximum.
+constexpr int64_t kWarmUpInstanceStep = 32;
+
+void DrawWarmUpInstances(DynamicVBO& vbo, const DynamicVBOChunkHandle& chunk, uint32_t channels, VertexDeclaration* declaration, uint32_t instances)
+{
+    DynamicVBOChunkDesc* desc = vbo.IsHandleValid(chunk) ? vbo.GetChunkDesc(chunk, false) : nullptr;
+    if (desc == nullptr || desc->renderMode < 0 || desc->vertexCount == 0 || (desc->hasIndices && desc->indexCount == 0))
+        return;
+    DrawBuffersRange range;
+    range.topology = desc->renderMode;
+    range.vertexCount = desc->vertexCount;
+    range.indexCount = desc->hasIndices ? desc->indexCount : 0;
+    range.instanceCount = instances;
+    vbo.DrawChunkRanges(chunk, channels, kWarmUpChannels, declaration, &range, 1, desc->vertexStride, desc->indexStride);
+}
 }
 
 void ShaderVariantCollection::AddVariant(const Shader& shader, const ShaderVariantRecord& variant)
@@ -105,11 +126,26 @@ bool WarmUpPassVariant(Shader& shader, int, Pass& pass, const ShaderVariantRecor
     RuntimeShader* runtime = shader.GetShaderLabShader();
     if (runtime == nullptr)
         return false;
-    const int channels = ApplyPassWithKeywords(pass, runtime->GetDefaultProperties(), state, &shader);
+    const GpuProgramParameters* stages[6];
+    const int channels = ApplyPassWithKeywords(pass, runtime->GetDefaultProperties(), state, &shader, nullptr, stages);
     if (channels < 0)
         return false;
-    // This system's devices offer no instancing, so every variant draws the triangle once.
-    vbo.DrawChunk(chunk, uint32_t(channels), kWarmUpChannels, GetInterleavedVertexDeclaration(GetGfxDevice(), kWarmUpChannels));
+    GfxDevice& device = GetGfxDevice();
+    VertexDeclaration* declaration = GetInterleavedVertexDeclaration(device, kWarmUpChannels);
+    if (!state.IsEnabled(kKeywordInstancingOn) || !pass.HasInstancingVariant() || !IsInstancingSupported())
+    {
+        vbo.DrawChunk(chunk, uint32_t(channels), kWarmUpChannels, declaration);
+        return true;
+    }
+    // Instanced variants draw at every batch size in steps, up to the layout's maximum.
+    InstancingProps props;
+    props.Build(stages);
+    if (!props.CanInstance())
+        return true;
+    PrepareDefaultInstanceData(props, device);
+    const int64_t maximum = props.GetMaxInstances();
+    for (int64_t n = kWarmUpInstanceStep; n < maximum + kWarmUpInstanceStep; n += kWarmUpInstanceStep)
+        DrawWarmUpInstances(vbo, chunk, uint32_t(channels), declaration, uint32_t(std::min(maximum, n)));
     return true;
 }
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Shaders/ShaderLab/ShaderVariantCollection.h"
 
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabTesting.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +65,7 @@ public:
             EXPECT_EQ(3u, ranges[r].vertexCount);
             EXPECT_EQ(1, ranges[r].topology);
             drawn.push_back(codes[current]);
+            instances.push_back(ranges[r].instanceCount);
         }
     }
     void BeginFrame() override
@@ -76,6 +79,7 @@ public:
     std::map<GfxBuffer*, std::vector<uint8_t>> memory;
     GpuProgram* current = nullptr;
     std::vector<std::string> drawn;
+    std::vector<uint32_t> instances;
     int framesBegun = 0;
 };
 
@@ -132,6 +136,45 @@ protected:
         return record;
     }
 
+    // One "FORWARDBASE" pass with a plain and an "INSTANCING_ON" variant, whose programs read
+    // `arraySize` instance matrices from an instancing buffer.
+    Shader* MakeInstancedShader(int arraySize, bool instancingVariant)
+    {
+        Shader* made = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *made->GetParsedForm();
+        parsed.m_Name = "Test/WarmUpInstanced";
+        parsed.m_SubShaders.emplace_back();
+        SerializedPass pass;
+        pass.m_State.m_Tags.tags[kTagLightMode] = GetShaderTagID("FORWARDBASE");
+        pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+        pass.m_HasInstancingVariant = instancingVariant;
+        for (const char* keyword : {"", "INSTANCING_ON"})
+            for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+            {
+                SerializedSubProgram variant;
+                const std::string code = std::string("instanced ") + keyword;
+                variant.m_Code.assign(code.begin(), code.end());
+                if (keyword[0] != '\0')
+                {
+                    variant.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
+                    ConstantBuffer buffer;
+                    buffer.m_Name = "ZizavInstancing_Props";
+                    buffer.m_Size = 64 * arraySize;
+                    MatrixParameter matrices;
+                    matrices.m_Name = "zizav_ObjectToWorldArray";
+                    matrices.m_ArraySize = arraySize;
+                    matrices.m_RowCount = 4;
+                    buffer.m_MatrixParams.push_back(matrices);
+                    variant.m_ConstantBuffers.push_back(buffer);
+                }
+                pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+            }
+        parsed.m_SubShaders.back().m_Passes.push_back(std::move(pass));
+        made->OnDataRead();
+        made->ParseIfNeeded();
+        return made;
+    }
+
     WarmUpDevice* recorder = nullptr;
 };
 
@@ -174,5 +217,38 @@ TEST_F(ShaderVariantCollectionTests, AnEmptyCollectionTouchesNoFrameAndARunningF
     EXPECT_TRUE(recorder->IsInsideFrame());
     EXPECT_EQ(1u, recorder->drawn.size());
     recorder->EndFrame();
+}
+
+// Instanced variants warm every batch size in steps of 32 up to the layout's maximum; without
+// the keyword, the pass's instancing variant or the device's instancing, one triangle.
+TEST_F(ShaderVariantCollectionTests, InstancedVariantsDrawInStepsOfThirtyTwoUpToTheMaximum)
+{
+    struct Case
+    {
+        const char* what;
+        int arraySize;
+        bool instancingVariant, supported, keyword;
+        std::vector<uint32_t> instances;
+    };
+    const Case cases[] = {
+        {"a hundred", 100, true, true, true, {32, 64, 96, 100}},
+        {"sixty-four", 64, true, true, true, {32, 64}},
+        {"no instancing variant", 100, false, true, true, {1}},
+        {"no device instancing", 100, true, false, true, {1}},
+        {"no keyword", 100, true, true, false, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        GraphicsCaps caps;
+        caps.shaderCaps = c.supported ? uint32_t(kShaderCapsInstancing) : 0u;
+        InitializeInstancingCaps(caps, 8);
+        Shader* shader = MakeInstancedShader(c.arraySize, c.instancingVariant);
+        ShaderVariantCollection collection;
+        collection.AddVariant(*shader, Variant(kLightModeForwardBase, c.keyword ? "INSTANCING_ON" : nullptr));
+        recorder->instances.clear();
+        collection.WarmUp();
+        EXPECT_EQ(c.instances, recorder->instances) << c.what;
+        ResetInstancingCaps();
+    }
 }
 }
