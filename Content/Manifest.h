@@ -169,6 +169,13 @@ inline constexpr int kOddPatternSize = 30;
 inline constexpr int kOddPatternFormat = 64;
 inline constexpr const char* kOddCrunchedPattern = "OddCrunchedPattern";
 inline constexpr const char* kStreamedOddCrunchedPattern = "StreamedOddCrunchedPattern";
+// A 2D array of three slices and a volume of depth 2, 4x4 RGBA32 with their mip chains, each
+// layer one flat colour, their pixels in the resource stream after the streamed patterns'.
+inline constexpr const char* kStreamedArray = "StreamedArrayPattern";
+inline constexpr const char* kStreamedVolume = "StreamedVolumePattern";
+inline constexpr int kStreamedLayeredSize = 4;
+inline constexpr int kStreamedArraySlices = 3;
+inline constexpr int kStreamedVolumeDepth = 2;
 }
 
 // The baked lightmaps of the first two scenes: each scene's lightmap settings hold one of the

@@ -164,7 +164,8 @@ void DoDeCruncherJob(void* userData)
     AsyncUploadCommand& command = *static_cast<AsyncUploadCommand*>(userData);
     int size = int(command.readSize);
     int32_t format = command.format;
-    const int faces = command.dimension == kTexDim2D ? 1 : 6;
+    const int faces = command.dimension == kTexDim2D ? 1 : command.dimension == kTexDim2DArray ? std::max(command.depthOrImageCount, 1)
+                                                                                               : 6;
     uint8_t* decoded = DecrunchTextureData(command.data, size, format, command.mipCount, command.uploadWidth, command.uploadHeight, faces,
         kMemTexture);
     if (decoded == nullptr)
@@ -176,6 +177,8 @@ void DoDeCruncherJob(void* userData)
     command.readSize = uint32_t(size);
     if (command.dimension == kTexDimCube)
         command.imageSize = uint32_t(size / 6);
+    else if (command.dimension == kTexDim2DArray)
+        command.imageSize = command.layerDataSize = uint32_t(size / faces);
     command.format = format;
 }
 
@@ -289,17 +292,20 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadCommand& command)
                 command.mipCount, command.format, command.uploadFlags, command.colorSpace, device))
             return false;
         break;
+    // Without the device's support the command completes without an upload.
     case kTexDim3D:
-        if (caps.has3DTextures)
-            device.UploadTexture3D(command.textureID, command.data, int(command.readSize), command.uploadWidth, command.uploadHeight,
-                command.depthOrImageCount, int(TextureFormatToPixelFormat(command.format, false)), command.mipCount, command.uploadFlags);
-        return true;
+        if (!caps.has3DTextures)
+            return true;
+        device.UploadTexture3D(command.textureID, command.data, int(command.readSize), command.uploadWidth, command.uploadHeight,
+            command.depthOrImageCount, int(TextureFormatToPixelFormat(command.format, false)), command.mipCount, command.uploadFlags);
+        break;
     case kTexDim2DArray:
-        if (caps.has3DAndArrayTextures)
-            device.UploadTexture2DArray(command.textureID, command.data, int(command.layerDataSize), command.uploadWidth,
-                command.uploadHeight, command.depthOrImageCount, int(TextureFormatToPixelFormat(command.format, command.colorSpace == 1)),
-                command.mipCount, command.uploadFlags);
-        return true;
+        if ((caps.shaderCaps & kShaderCaps2DArray) == 0)
+            return true;
+        device.UploadTexture2DArray(command.textureID, command.decodedData != nullptr ? command.decodedData : command.data,
+            int(command.layerDataSize), command.uploadWidth, command.uploadHeight, command.depthOrImageCount,
+            int(TextureFormatToPixelFormat(command.format, command.colorSpace == 1)), command.mipCount, command.uploadFlags);
+        break;
     case kTexDimCubeArray:
         if ((caps.shaderCaps & kShaderCapsCubeArray) == 0)
             return true;

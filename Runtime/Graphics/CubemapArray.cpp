@@ -93,25 +93,6 @@ void CubemapArray::UploadTexture()
     MarkUploaded();
 }
 
-void CubemapArray::SetStreamedPixels(const StreamingInfo& stream)
-{
-    FreePixels();
-    m_IsReadable = false;
-    m_StreamData = stream;
-}
-
-void CubemapArray::OnLoaded(int mode)
-{
-    if (m_Data == nullptr && m_StreamData.size != 0 && !m_Uploaded && ScheduleStreamedUpload())
-    {
-        // The device texture is this texture's from now on; the player loop's upload step fills it.
-        RegisterTextureID(m_TexID, this);
-        m_Uploaded = true;
-        return;
-    }
-    Super::OnLoaded(mode);
-}
-
 bool CubemapArray::FillAsyncUploadCommand(AsyncUploadDesc& desc)
 {
     const int images = GetImageCount();

@@ -15,11 +15,7 @@ public:
 
     int GetImageCount() const override { return m_Depth * 6; }
     int GetDimension() const override { return kTexDimCubeArray; }
-    // Pixels in a resource stream go to the device through the asynchronous upload.
-    void OnLoaded(int mode) override;
     bool FillAsyncUploadCommand(AsyncUploadDesc& desc) override;
-    // Authoring: the pixels live in a resource stream; the texture keeps none.
-    void SetStreamedPixels(const StreamingInfo& stream);
 
     // A new white array; the height is only checked, faces take the width.
     bool InitTexture(int width, int height, int cubemapCount, int32_t format, bool mipChain);

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/CubemapArray.h"
+#include "Runtime/Graphics/StreamedTextureTesting.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -129,14 +130,8 @@ TEST_F(CubemapArrayTests, StreamedPixelsReachTheDeviceThroughTheAsynchronousUplo
     // Two cube maps of 4x4 RGBA32 faces with their chains, each byte numbered, in a file.
     CubemapArray* source = CreateObjectOfType<CubemapArray>();
     ASSERT_TRUE(source->InitTexture(4, 4, 2, 4, true));
-    std::vector<uint8_t> bytes(source->GetDataSize());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t(i * 13);
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "cube-array-pixels.resS").string();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const std::vector<uint8_t> bytes = NumberedTestBytes(source->GetDataSize());
+    const std::string path = WriteTestStreamFile("cube-array-pixels.resS", bytes);
     CreateAsyncUploadManager();
 
     struct Case
@@ -164,11 +159,7 @@ TEST_F(CubemapArrayTests, StreamedPixelsReachTheDeviceThroughTheAsynchronousUplo
         if (!c.deviceHasCubeArrays)
             GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
         array->OnLoaded(0);
-        for (int i = 0; i < 100 && array->IsAsyncUploadPending(); ++i)
-        {
-            GetAsyncUploadManager().AsyncResourceUpload(device, 1000, 1, TextureID());
-            GetAsyncUploadManager().WaitForHeadRead();
-        }
+        PumpTestAsyncUploads(device, *array);
         GetGraphicsCaps().shaderCaps |= kShaderCapsCubeArray;
         EXPECT_FALSE(array->IsAsyncUploadPending());
         ASSERT_EQ(c.uploads, device.uploads.size());

@@ -90,8 +90,22 @@ void LayeredTexture::MarkUploaded()
         FreePixels();
 }
 
+void LayeredTexture::SetStreamedPixels(const StreamingInfo& stream)
+{
+    FreePixels();
+    m_IsReadable = false;
+    m_StreamData = stream;
+}
+
 void LayeredTexture::OnLoaded(int mode)
 {
+    if (m_Data == nullptr && m_StreamData.size != 0 && !m_Uploaded && ScheduleStreamedUpload())
+    {
+        // The device texture is this texture's from now on; the player loop's upload step fills it.
+        RegisterTextureID(m_TexID, this);
+        m_Uploaded = true;
+        return;
+    }
     Texture::OnLoaded(mode);
     if ((mode == 0 || mode == 4) && m_Data == nullptr)
         return;

@@ -28,6 +28,8 @@ public:
     uint8_t* GetPixelData() const { return m_Data; }
     uint32_t GetDataSize() const { return m_DataSize; }
     bool IsUploaded() const { return m_Uploaded; }
+    // Drops the pixels; the device texture is filled from `stream` by the asynchronous upload.
+    void SetStreamedPixels(const StreamingInfo& stream);
 
 protected:
     void FreePixels();

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture2DArray.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
@@ -70,6 +71,29 @@ void Texture2DArray::UploadTexture()
     const uint32_t pixelFormat = TextureFormatToPixelFormat(m_Format, GetActiveTextureColorSpace() == 1);
     device.UploadTexture2DArray(EnsureTextureID(), m_Data, m_SliceSize, m_Width, m_Height, m_Depth, int(pixelFormat), m_MipCount, 0);
     MarkUploaded();
+}
+
+bool Texture2DArray::FillAsyncUploadCommand(AsyncUploadDesc& desc)
+{
+    const bool crunched = IsCrunchedTextureFormat(m_Format);
+    const int64_t slice = ComputeMipChainSize(m_Width, m_Height, m_Format, m_MipCount);
+    const int64_t expected = crunched ? int64_t(m_StreamData.size) : slice * m_Depth;
+    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || expected != int64_t(m_StreamData.size))
+    {
+        LogTextureError("The streamed Texture2DArray data does not match the texture's size");
+        return false;
+    }
+    desc.dimension = kTexDim2DArray;
+    desc.format = m_Format;
+    desc.readSize = m_StreamData.size;
+    desc.imageSize = desc.layerDataSize = uint32_t(crunched ? int64_t(m_StreamData.size) / m_Depth : slice);
+    desc.uploadWidth = desc.dataWidth = m_Width;
+    desc.uploadHeight = desc.dataHeight = m_Height;
+    desc.layerCount = desc.depthOrImageCount = m_Depth;
+    desc.mipCount = m_MipCount;
+    desc.uploadFlags = 0;
+    desc.needsResize = desc.secondTexture = false;
+    return true;
 }
 
 void Texture2DArray::Apply(bool updateMipmaps)

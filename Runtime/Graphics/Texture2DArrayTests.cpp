@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/StreamedTextureTesting.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
@@ -124,5 +125,66 @@ TEST_F(Texture2DArrayTests, SerializedFormRoundTripsAndRefusesShortData)
     EXPECT_TRUE(device.uploads.empty());
     ASSERT_EQ(capture.Errors().size(), 1u);
     EXPECT_EQ(capture.Errors()[0], "Texture2DArray data is smaller than its size and format need");
+}
+
+TEST_F(Texture2DArrayTests, StreamedSlicesReachTheDeviceThroughTheAsynchronousUpload)
+{
+    // Three 4x4 RGBA32 slices with their chains, each byte numbered, in a file.
+    Texture2DArray* source = CreateObjectOfType<Texture2DArray>();
+    ASSERT_TRUE(source->InitTexture(4, 4, 3, 4, true));
+    const std::vector<uint8_t> bytes = NumberedTestBytes(source->GetDataSize());
+    const std::string path = WriteTestStreamFile("array-pixels.resS", bytes);
+    CreateAsyncUploadManager();
+
+    struct Case
+    {
+        bool deviceHasArrays;
+        uint32_t streamSize;
+        size_t uploads;
+    };
+    const uint32_t size = uint32_t(bytes.size());
+    // The textures go before the manager that holds their commands.
+    std::vector<Texture2DArray*> made;
+    for (const Case& c : {Case {true, size, 1}, Case {false, size, 0}, Case {true, size + 84, 0}})
+    {
+        SCOPED_TRACE(c.deviceHasArrays * 10 + (c.streamSize == size));
+        device.uploads.clear();
+        capture.Clear();
+        Texture2DArray* array = CreateObjectOfType<Texture2DArray>();
+        made.push_back(array);
+        ASSERT_TRUE(array->InitTexture(4, 4, 3, 4, true));
+        StreamingInfo stream;
+        stream.path = path.c_str();
+        stream.size = c.streamSize;
+        array->SetStreamedPixels(stream);
+        EXPECT_EQ(nullptr, array->GetPixelData());
+        if (!c.deviceHasArrays)
+            GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCaps2DArray);
+        array->OnLoaded(0);
+        PumpTestAsyncUploads(device, *array);
+        GetGraphicsCaps().shaderCaps |= kShaderCaps2DArray;
+        EXPECT_FALSE(array->IsAsyncUploadPending());
+        ASSERT_EQ(c.uploads, device.uploads.size());
+        if (c.streamSize != size)
+        {
+            EXPECT_FALSE(array->IsUploaded());
+            ASSERT_EQ(1u, capture.Errors().size());
+            EXPECT_EQ("The streamed Texture2DArray data does not match the texture's size", capture.Errors()[0]);
+            continue;
+        }
+        EXPECT_TRUE(capture.Errors().empty());
+        EXPECT_TRUE(array->IsUploaded());
+        if (c.uploads == 0)
+            continue;
+        EXPECT_EQ(array->GetTextureID().m_ID, device.uploads[0].texture);
+        EXPECT_EQ(3, device.uploads[0].count);
+        EXPECT_EQ(84, device.uploads[0].sliceSize);
+        EXPECT_EQ(3, device.uploads[0].mipCount);
+        EXPECT_EQ(bytes, device.uploads[0].bytes);
+    }
+    for (Texture2DArray* array : made)
+        DestroySingleObject(array);
+    DestroyAsyncUploadManager();
+    std::remove(path.c_str());
 }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/MipMapUtility.h"
 #include "Runtime/Image/PixelFormat.h"
@@ -102,6 +103,26 @@ void Texture3D::UploadTexture()
     device.UploadTexture3D(EnsureTextureID(), m_Data, int(m_DataSize), m_Width, m_Height, m_Depth,
         int(TextureFormatToPixelFormat(m_Format, false)), CountMipmaps(), 0);
     MarkUploaded();
+}
+
+bool Texture3D::FillAsyncUploadCommand(AsyncUploadDesc& desc)
+{
+    const int64_t expected = ComputeVolumeMipChainSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount);
+    if (m_Width <= 0 || m_Height <= 0 || m_Depth <= 0 || IsCompressedTextureFormat(m_Format) || expected != int64_t(m_StreamData.size))
+    {
+        LogTextureError("The streamed Texture3D data does not match the texture's size");
+        return false;
+    }
+    desc.dimension = kTexDim3D;
+    desc.format = m_Format;
+    desc.readSize = desc.imageSize = desc.layerDataSize = m_StreamData.size;
+    desc.uploadWidth = desc.dataWidth = m_Width;
+    desc.uploadHeight = desc.dataHeight = m_Height;
+    desc.depthOrImageCount = m_Depth;
+    desc.mipCount = m_MipCount;
+    desc.uploadFlags = 0;
+    desc.needsResize = desc.secondTexture = false;
+    return true;
 }
 
 void Texture3D::Apply(bool updateMipmaps)

@@ -16,6 +16,7 @@ public:
     bool InitTexture(int width, int height, int depth, int32_t format, bool mipmap);
     void Apply(bool updateMipmaps);
     void UploadTexture() override;
+    bool FillAsyncUploadCommand(AsyncUploadDesc& desc) override;
 };
 
 // Bytes of a volume's mip chain: every level a whole volume.

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/StreamedTextureTesting.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
@@ -104,5 +105,62 @@ TEST_F(Texture3DTests, SerializedFormRoundTrips)
     EXPECT_EQ(back->GetImageCount(), 2);
     ASSERT_EQ(back->GetDataSize(), 8u);
     EXPECT_EQ(back->GetPixelData()[7], 99);
+}
+
+TEST_F(Texture3DTests, StreamedVolumeReachesTheDeviceThroughTheAsynchronousUpload)
+{
+    // A 4x4x2 RGBA32 volume with its chain (4x4x2, 2x2x1, 1x1x1), each byte numbered, in a file.
+    Texture3D* source = CreateObjectOfType<Texture3D>();
+    ASSERT_TRUE(source->InitTexture(4, 4, 2, 4, true));
+    const uint32_t size = uint32_t((32 + 4 + 1) * 4);
+    const std::vector<uint8_t> bytes = NumberedTestBytes(size);
+    const std::string path = WriteTestStreamFile("volume-pixels.resS", bytes);
+    CreateAsyncUploadManager();
+
+    struct Case
+    {
+        bool deviceHasVolumes;
+        uint32_t streamSize;
+        size_t uploads;
+    };
+    std::vector<Texture3D*> made;
+    for (const Case& c : {Case {true, size, 1}, Case {false, size, 0}, Case {true, size - 4, 0}})
+    {
+        SCOPED_TRACE(c.deviceHasVolumes * 10 + (c.streamSize == size));
+        device.uploads.clear();
+        capture.Clear();
+        Texture3D* volume = CreateObjectOfType<Texture3D>();
+        made.push_back(volume);
+        ASSERT_TRUE(volume->InitTexture(4, 4, 2, 4, true));
+        StreamingInfo stream;
+        stream.path = path.c_str();
+        stream.size = c.streamSize;
+        volume->SetStreamedPixels(stream);
+        GetGraphicsCaps().has3DTextures = c.deviceHasVolumes;
+        volume->OnLoaded(0);
+        PumpTestAsyncUploads(device, *volume);
+        GetGraphicsCaps().has3DTextures = true;
+        EXPECT_FALSE(volume->IsAsyncUploadPending());
+        ASSERT_EQ(c.uploads, device.uploads.size());
+        if (c.streamSize != size)
+        {
+            EXPECT_FALSE(volume->IsUploaded());
+            ASSERT_EQ(1u, capture.Errors().size());
+            EXPECT_EQ("The streamed Texture3D data does not match the texture's size", capture.Errors()[0]);
+            continue;
+        }
+        EXPECT_TRUE(capture.Errors().empty());
+        EXPECT_TRUE(volume->IsUploaded());
+        if (c.uploads == 0)
+            continue;
+        EXPECT_EQ(2, device.uploads[0].depth);
+        EXPECT_EQ(3, device.uploads[0].mipCount);
+        EXPECT_EQ(int(TextureFormatToPixelFormat(4, false)), device.uploads[0].format);
+        EXPECT_EQ(bytes, device.uploads[0].bytes);
+    }
+    for (Texture3D* volume : made)
+        DestroySingleObject(volume);
+    DestroyAsyncUploadManager();
+    std::remove(path.c_str());
 }
 }

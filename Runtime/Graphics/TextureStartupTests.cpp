@@ -16,6 +16,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -325,6 +327,47 @@ TEST(TextureStartup, GeneratedTexturesLoadUploadAndHoldTheirPixels)
         const bool cubeArrays = (GetGraphicsCaps().shaderCaps & kShaderCapsCubeArray) != 0;
         EXPECT_EQ(cubes->IsUploaded(), cubeArrays);
         EXPECT_EQ(builtintex::GetDefaultTextureID(kTexDimCubeArray).IsValid(), cubeArrays);
+
+        // The streamed 2D array and volume kept no pixels: the upload step sent their streams to
+        // the device where it has such textures, and completed them without an upload elsewhere.
+        const auto findNamed = [](const RuntimeTypeInfo* type, const char* name) -> LayeredTexture* {
+            dynamic_array<Object*> found(kMemTempAlloc);
+            Object::FindObjectsOfType(type, found);
+            for (Object* object : found)
+                if (std::string(object->GetName()) == name)
+                    return static_cast<LayeredTexture*>(object);
+            return nullptr;
+        };
+        struct Layered
+        {
+            LayeredTexture* texture;
+            uint32_t streamSize;
+            bool deviceHasIt;
+        };
+        const int edge = T::kStreamedLayeredSize;
+        const Layered layered[] = {
+            {findNamed(TypeOf<Texture2DArray>(), T::kStreamedArray), uint32_t((16 + 4 + 1) * 4 * T::kStreamedArraySlices),
+                (GetGraphicsCaps().shaderCaps & kShaderCaps2DArray) != 0},
+            {findNamed(TypeOf<Texture3D>(), T::kStreamedVolume), uint32_t((edge * edge * T::kStreamedVolumeDepth + 4 + 1) * 4),
+                GetGraphicsCaps().has3DTextures},
+        };
+        for (const Layered& l : layered)
+        {
+            ASSERT_NE(l.texture, nullptr);
+            SCOPED_TRACE(l.texture->GetName());
+            EXPECT_EQ(nullptr, l.texture->GetPixelData());
+            EXPECT_EQ(l.streamSize, l.texture->GetStreamData().size);
+            for (int frame = 0; frame < 20 && l.texture->IsAsyncUploadPending(); ++frame)
+            {
+                ASSERT_TRUE(harness.Frames(1));
+                GetAsyncUploadManager().WaitForHeadRead();
+            }
+            EXPECT_FALSE(l.texture->IsAsyncUploadPending());
+            EXPECT_TRUE(l.texture->IsUploaded());
+            EXPECT_EQ(Texture::FindTextureByID(l.texture->GetTextureID()), l.texture);
+            EXPECT_EQ(l.texture->CountMipmaps(), 3);
+            EXPECT_EQ(l.deviceHasIt, GetGfxDevice().GetNativeTexturePointer(l.texture->GetTextureID()) != nullptr);
+        }
 
         // The engine's own textures exist and are bound to their property names.
         ASSERT_NE(nullptr, builtintex::GetWhiteTexture());

@@ -23,6 +23,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/LayeredTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/EngineVersion.h"
@@ -842,6 +843,12 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     Texture2D& streamedOdd = MakeStreamedOddCrunchedPattern(streamedPixels);
     made.push_back(&streamedOdd);
     shared.objects.push_back(SerializedFileObject {&streamedOdd, static_cast<int64_t>(shared.objects.size() + 1)});
+    for (const bool volume : {false, true})
+    {
+        LayeredTexture& layered = MakeStreamedLayeredPattern(streamedPixels, volume);
+        made.push_back(&layered);
+        shared.objects.push_back(SerializedFileObject {&layered, static_cast<int64_t>(shared.objects.size() + 1)});
+    }
     Material& probeLit = MakeMaterial(shaders, Manifest::Materials::kProbeLit, Manifest::Shaders::kProbeLit, white);
     made.push_back(&probeLit);
     shared.objects.push_back(SerializedFileObject {&probeLit, static_cast<int64_t>(shared.objects.size() + 1)});

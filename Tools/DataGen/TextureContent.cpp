@@ -3,6 +3,8 @@
 #include "Content/Manifest.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/CrunchDecoder.h"
 #include "Runtime/Image/CrunchEncoder.h"
 #include "Runtime/Image/MipMapUtility.h"
@@ -255,4 +257,57 @@ Texture2D& MakeOddCrunchedPattern(const char* name)
     const std::vector<uint8_t> stream = EncodeCrunchedPattern(T::kOddPatternSize, T::kOddPatternFormat);
     pattern->SetCrunchedImageData(stream.data(), int(stream.size()));
     return *pattern;
+}
+
+LayeredTexture& MakeStreamedLayeredPattern(std::vector<uint8_t>& resource, bool volume)
+{
+    namespace T = Manifest::Textures;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.shaderCaps |= kShaderCaps2DArray;
+    caps.has3DTextures = true;
+    caps.maxTextureSize = std::max(caps.maxTextureSize, T::kStreamedLayeredSize);
+    caps.maxTextureArraySlices = std::max(caps.maxTextureArraySlices, T::kStreamedArraySlices);
+    LayeredTexture* texture = nullptr;
+    int layers = 0;
+    if (volume)
+    {
+        Texture3D* made = CreateObjectOfType<Texture3D>();
+        made->Reset();
+        made->InitTexture(T::kStreamedLayeredSize, T::kStreamedLayeredSize, T::kStreamedVolumeDepth, 4, true);
+        made->SetName(T::kStreamedVolume);
+        texture = made;
+        // A volume's chain is not made of slices; its first level's depth slices take the colours.
+        layers = T::kStreamedVolumeDepth;
+    }
+    else
+    {
+        Texture2DArray* made = CreateObjectOfType<Texture2DArray>();
+        made->Reset();
+        made->InitTexture(T::kStreamedLayeredSize, T::kStreamedLayeredSize, T::kStreamedArraySlices, 4, true);
+        made->SetName(T::kStreamedArray);
+        texture = made;
+        layers = T::kStreamedArraySlices;
+    }
+    caps = saved;
+    uint8_t* pixels = texture->GetPixelData();
+    const uint32_t size = texture->GetDataSize();
+    // Arrays: every slice with its whole chain in one colour. Volumes: level 0's depth slices
+    // in their colours, the smaller levels in the last one.
+    const uint32_t layerBytes = volume ? uint32_t(T::kStreamedLayeredSize * T::kStreamedLayeredSize * 4) : size / uint32_t(layers);
+    for (uint32_t offset = 0; offset + 4 <= size; offset += 4)
+    {
+        const ColorRGBA32 c = StreamedLayerColour(std::min(int(offset / layerBytes), layers - 1));
+        pixels[offset] = c.r;
+        pixels[offset + 1] = c.g;
+        pixels[offset + 2] = c.b;
+        pixels[offset + 3] = c.a;
+    }
+    StreamingInfo stream;
+    stream.offset = uint32_t(resource.size());
+    stream.size = size;
+    stream.path = T::kStreamedResourceFile;
+    resource.insert(resource.end(), pixels, pixels + size);
+    texture->SetStreamedPixels(stream);
+    return *texture;
 }

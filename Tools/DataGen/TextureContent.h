@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class LayeredTexture;
 class Object;
 class Texture2D;
 
@@ -47,3 +48,11 @@ void MakeGeneratedTextures(std::vector<Object*>& textures);
 std::vector<uint8_t> EncodeCrunchedPattern(int size, int32_t format);
 // The crunched pattern of an odd size (Content/Manifest.h), its stream in the texture.
 Texture2D& MakeOddCrunchedPattern(const char* name);
+// The streamed 2D array (volume false) or volume of Content/Manifest.h: each layer one flat
+// colour, mips included, its pixels appended to `resource` and kept nowhere else.
+LayeredTexture& MakeStreamedLayeredPattern(std::vector<uint8_t>& resource, bool volume);
+// The flat colour of layer `layer` (slice or depth level 0 slice) of the streamed layered patterns.
+inline ColorRGBA32 StreamedLayerColour(int layer)
+{
+    return ColorRGBA32(uint8_t(70 * layer), uint8_t(255 - 70 * layer), 90, 255);
+}
