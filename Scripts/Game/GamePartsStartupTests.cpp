@@ -15,7 +15,9 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Scripts/Engine/Transform.h"
@@ -160,8 +162,20 @@ protected:
     // A fresh load of the level; its stored machine is cleared and this one built instead.
     Cobblecart::ContraptionController* Build(const std::vector<Cell>& cells)
     {
-        EXPECT_TRUE(s_Harness->Step([] { ASSERT_NE(nullptr, GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false)); }));
-        EXPECT_TRUE(s_Harness->Frames(3));
+        LoadSceneOperation* load = nullptr;
+        EXPECT_TRUE(s_Harness->Step([&] { load = GetSceneManager().LoadScene(EngineString(Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+        if (load == nullptr)
+            return nullptr;
+        // The preload thread reads the level while frames run; until it is in, the level found
+        // would be the previous test's.
+        for (int frame = 0; frame < 20000 && !load->IsDone(); ++frame)
+        {
+            EXPECT_TRUE(s_Harness->Frames(1));
+            Thread::Sleep(0.0005);
+        }
+        EXPECT_TRUE(load->IsDone());
+        EXPECT_TRUE(s_Harness->Step([&] { load->Release(); }));
+        EXPECT_TRUE(s_Harness->Frames(1));
         m_Level = LevelScript();
         // The level builds its machine when it starts; on a loaded machine that may take a few
         // frames more.
