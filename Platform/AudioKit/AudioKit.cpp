@@ -1068,7 +1068,11 @@ Result System::playDSP(DSP* dsp, bool paused, Channel** channel)
     if (dsp == nullptr || dsp->impl == nullptr)
         return kErrInvalidHandle;
     impl->RemoveDsp(dsp);
-    return impl->PlayOn(nullptr, dsp, paused, channel);
+    const Result result = impl->PlayOn(nullptr, dsp, paused, channel);
+    // A generator played again starts from a clean state.
+    if (result == kOk && dsp->impl->description.reset != nullptr)
+        dsp->impl->description.reset(&dsp->impl->state);
+    return result;
 }
 
 Result System::mixManual(float* interleaved, unsigned frames)
@@ -1776,6 +1780,19 @@ Result Channel::getChannelGroup(ChannelGroup** group)
 Result Channel::setPosition(unsigned position, unsigned timeUnit)
 {
     KIT_CHANNEL_ENTRY();
+    if (impl->sound == nullptr && impl->dsp != nullptr)
+    {
+        // A generator has no length of its own: the unit is told where to go, in output frames.
+        DSP::Impl& d = *impl->dsp->impl;
+        unsigned frames;
+        if (timeUnit == kTimeUnitPcm)
+            frames = position;
+        else if (timeUnit == kTimeUnitMs)
+            frames = static_cast<unsigned>(position * static_cast<double>(impl->system->impl->sampleRate) / 1000.0);
+        else
+            return kErrInvalidParam;
+        return d.description.setPosition != nullptr ? d.description.setPosition(&d.state, frames) : kOk;
+    }
     if (impl->sound == nullptr)
         return kErrBadCommand;
     const Sound::Impl& s = *impl->sound->impl;
@@ -2048,6 +2065,8 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(impl->dsps.size())));
     impl->dsps.insert(impl->dsps.begin() + static_cast<std::ptrdiff_t>(at), dsp);
     dsp->impl->group = this;
+    if (dsp->impl->description.reset != nullptr)
+        dsp->impl->description.reset(&dsp->impl->state);
     return kOk;
 }
 

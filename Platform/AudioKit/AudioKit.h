@@ -22,7 +22,7 @@ enum : Result
     kErrFileNotFound = 23,
     kErrFormat = 25,
     kErrInitialization = 29,
-    kErrInvalidFloat = 32,
+    kErrInvalidFloat = 35,
     kErrInvalidHandle = 36,
     kErrInvalidParam = 37,
     kErrMemory = 43,
@@ -254,6 +254,8 @@ using DspCreateCallback = Result (*)(DspState* state);
 using DspReleaseCallback = Result (*)(DspState* state);
 using DspSetParamCallback = Result (*)(DspState* state, int index, float value);
 using DspGetParamCallback = Result (*)(DspState* state, int index, float* value);
+using DspResetCallback = Result (*)(DspState* state);
+using DspSetPositionCallback = Result (*)(DspState* state, unsigned position);
 
 struct DspDescription
 {
@@ -264,6 +266,10 @@ struct DspDescription
     DspReadCallback read = nullptr;
     DspSetParamCallback setParameter = nullptr;
     DspGetParamCallback getParameter = nullptr;
+    // Called when the unit starts afresh: played as a generator or added to a chain.
+    DspResetCallback reset = nullptr;
+    // Called when the channel that plays the unit as a generator is moved (position in frames).
+    DspSetPositionCallback setPosition = nullptr;
     int numParameters = 0;
     void* userData = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
+#include "Modules/Audio/Public/mixer/AudioMixerEffects.h"
 #include "Platform/AudioKit/AudioKit.h"
 
 #include <array>
@@ -49,16 +50,18 @@ float MixerTransitionValue(uint32_t type, float a, float b, float t);
 // the master), their effects and fader units, and the parameters that snapshots drive.
 struct AudioMixerRuntime
 {
-    struct Effect
-    {
-        plat::audiokit::DSP* dsp = nullptr;
-        float wetLevel = 0;
-    };
+    using Effect = RuntimeEffect;
     const AudioMixerConstant* constant = nullptr;
     std::vector<plat::audiokit::ChannelGroup*> groups;
     std::vector<plat::audiokit::DSP*> meterUnits;
+    // Read by the fader units on the mixer thread: never reallocated while the runtime lives.
     std::unique_ptr<FaderRecord[]> groupFaders;
-    std::vector<Effect> effects;
+    std::unique_ptr<FaderRecord[]> embeddedFaders;
+    std::vector<Effect> effects; // sized once: the Send units point into it
+    // One block of every channel for each effect that is a side-chain target.
+    std::unique_ptr<float[]> sideChainMemory;
+    // Each sink's unit points at it: held by pointer so the list may change.
+    std::vector<std::unique_ptr<MixerSink>> sinks;
     std::vector<float> startValues;
     std::vector<float> currentValues;
     std::vector<float> appliedValues;
@@ -78,6 +81,10 @@ void UpdateAudioMixerRuntime(AudioMixerRuntime& runtime, float deltaTime);
 void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, plat::audiokit::System* system);
 // The group's channel group, the mute group for a muted one, null for an unknown GUID.
 plat::audiokit::ChannelGroup* GetRuntimeGroupChannelGroup(const AudioMixerRuntime& runtime, const std::array<uint32_t, 4>& guid);
+// Builds the units of sinks added to the runtime and drops the finished ones (no capture
+// buffer); the runtime's sinks are released with it.
+void UpdateMixerSinks(AudioMixerRuntime& runtime, plat::audiokit::System* system);
+void ReleaseMixerSinks(AudioMixerRuntime& runtime);
 // Parents the master group under the given group.
 void ConnectRuntimeOutput(AudioMixerRuntime& runtime, plat::audiokit::ChannelGroup* parent);
 // Applies the groups' mute and solo flags: with any solo, groups outside soloed subtrees (and
