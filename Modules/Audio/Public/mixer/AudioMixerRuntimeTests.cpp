@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+#include "Modules/Audio/Public/mixer/AudioMixerTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <cmath>
@@ -37,47 +38,7 @@ AudioMixerConstant ThreeGroupMixer()
 }
 }
 
-class AudioMixerRuntimeTests : public AudioTests
-{
-protected:
-    void TearDown() override
-    {
-        if (sound != nullptr)
-            sound->release();
-        DestroyAudioMixerRuntime(runtime, manager->GetFMODSystem());
-        AudioTests::TearDown();
-    }
-
-    // Reads the constant back from its block, builds the runtime and connects it to the device.
-    void Build(const AudioMixerConstant& written)
-    {
-        const std::vector<uint8_t> block = WriteAudioMixerConstant(written);
-        std::string error;
-        ASSERT_TRUE(ReadAudioMixerConstant(block.data(), block.size(), constant, &error)) << error;
-        runtime = CreateAudioMixerRuntime(constant, manager->GetFMODSystem(), 0);
-        ASSERT_NE(nullptr, runtime);
-        ConnectRuntimeOutput(*runtime, manager->GetChannelGroup_FX_UseVolume());
-    }
-
-    // A kit channel playing a looped sound in the mixer group.
-    void PlayInto(const std::array<uint32_t, 4>& guid, const std::vector<uint8_t>& wav)
-    {
-        using namespace plat::audiokit;
-        CreateSoundInfo info;
-        info.length = static_cast<unsigned>(wav.size());
-        ASSERT_EQ(kOk, manager->GetFMODSystem()->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory | kModeLoopNormal | kMode2D | kModeSoftware, &info, &sound));
-        Channel* channel = nullptr;
-        ASSERT_EQ(kOk, manager->GetFMODSystem()->playSound(sound, true, &channel));
-        ASSERT_EQ(kOk, channel->setChannelGroup(GetRuntimeGroupChannelGroup(*runtime, guid)));
-        ASSERT_EQ(kOk, channel->setPaused(false));
-    }
-
-    float Level(unsigned frames = 480) { return Mix(frames).back(); }
-
-    AudioMixerConstant constant;
-    AudioMixerRuntime* runtime = nullptr;
-    plat::audiokit::Sound* sound = nullptr;
-};
+using AudioMixerRuntimeTests = AudioMixerTests;
 
 TEST_F(AudioMixerRuntimeTests, AGroupPassesWhatPlaysIntoItAtItsVolume)
 {
