@@ -130,6 +130,7 @@ struct DSP::Impl
     DspState state {};
     ChannelGroup* group = nullptr;
     Channel* playingOn = nullptr;
+    ChannelGroup* headOf = nullptr; // the group whose head this unit is
 };
 
 struct Channel::Impl
@@ -175,6 +176,7 @@ struct ChannelGroup::Impl
     ChannelGroup* parent = nullptr;
     std::vector<ChannelGroup*> children;
     std::vector<DSP*> dsps; // 0 = head, nearest the output
+    DSP* head = nullptr;    // the group's own head unit, once asked for
     std::vector<Channel*> channels;
     float volume = 1;
     float pitch = 1;
@@ -1138,6 +1140,8 @@ void System::Impl::RemoveDsp(DSP* dsp)
 void System::Impl::ReleaseDsp(DSP* dsp)
 {
     RemoveDsp(dsp);
+    if (ChannelGroup* owner = dsp->impl->headOf)
+        owner->impl->head = nullptr;
     if (Channel* channel = dsp->impl->playingOn)
     {
         channel->impl->dsp = nullptr;
@@ -1181,6 +1185,8 @@ void System::Impl::ReleaseGroup(ChannelGroup* group)
     }
     for (DSP* dsp : g.dsps)
         dsp->impl->group = nullptr;
+    if (g.head != nullptr)
+        ReleaseDsp(g.head);
     if (g.parent != nullptr)
     {
         auto& siblings = g.parent->impl->children;
@@ -1421,6 +1427,9 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
 void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames, float parentPitch, bool parentPaused)
 {
     ChannelGroup::Impl& g = *group->impl;
+    // An inactive head stops the whole tree: nothing in it is mixed or advanced.
+    if (g.head != nullptr && !g.head->impl->active)
+        return;
     const size_t samples = static_cast<size_t>(frames) * kOutputChannels;
     g.buffer.assign(samples, 0.0f);
     const float pitch = parentPitch * g.pitch;
@@ -2059,7 +2068,7 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     KIT_OBJECT_ENTRY();
     if (dsp == nullptr || dsp->impl == nullptr)
         return kErrInvalidHandle;
-    if (dsp->impl->playingOn != nullptr)
+    if (dsp->impl->playingOn != nullptr || dsp->impl->headOf != nullptr)
         return kErrBadCommand;
     impl->system->impl->RemoveDsp(dsp);
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(impl->dsps.size())));
@@ -2067,6 +2076,24 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     dsp->impl->group = this;
     if (dsp->impl->description.reset != nullptr)
         dsp->impl->description.reset(&dsp->impl->state);
+    return kOk;
+}
+
+Result ChannelGroup::getDSPHead(DSP** head)
+{
+    KIT_OBJECT_ENTRY();
+    if (head == nullptr)
+        return kErrInvalidParam;
+    if (impl->head == nullptr)
+    {
+        DspDescription description;
+        snprintf(description.name, sizeof(description.name), "%s", "ChannelGroup head");
+        const Result result = impl->system->createDSP(&description, &impl->head);
+        if (result != kOk)
+            return result;
+        impl->head->impl->headOf = this;
+    }
+    *head = impl->head;
     return kOk;
 }
 

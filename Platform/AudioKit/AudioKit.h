@@ -381,6 +381,10 @@ public:
     Result addDSP(DSP* dsp, int index = 0);
     Result getNumDSPs(int* count);
     Result getDSP(int index, DSP** dsp); // 0 = head
+    // The group's own head unit, made on first use: it passes the group's output on, and while
+    // it is inactive nothing of the group's tree is processed (channels, children, units).
+    // It is not one of the chain's units and goes with the group.
+    Result getDSPHead(DSP** head);
     Result setVolume(float volume);
     Result getVolume(float* volume);
     Result setPitch(float pitch);

@@ -350,6 +350,40 @@ TEST_F(AudioKitTests, FilterChainRunsFromTailToHead)
     EXPECT_FLOAT_EQ(0.5f, out[0]);
 }
 
+TEST_F(AudioKitTests, AnInactiveGroupHeadStopsItsWholeTree)
+{
+    ChannelGroup* parent = nullptr;
+    ChannelGroup* child = nullptr;
+    ASSERT_EQ(kOk, system->createChannelGroup("parent", &parent));
+    ASSERT_EQ(kOk, system->createChannelGroup("child", &child));
+    ASSERT_EQ(kOk, parent->addGroup(child));
+    DSP* head = nullptr;
+    ASSERT_EQ(kOk, parent->getDSPHead(&head));
+    DSP* again = nullptr;
+    ASSERT_EQ(kOk, parent->getDSPHead(&again));
+    EXPECT_EQ(head, again);
+    int units = -1;
+    ASSERT_EQ(kOk, parent->getNumDSPs(&units));
+    EXPECT_EQ(0, units);
+    EXPECT_EQ(kErrBadCommand, child->addDSP(head, 0));
+
+    Channel* channel = Play(MakeSound(MakeConstantWav(0.25f, kRate, kRate)), true);
+    channel->setChannelGroup(child);
+    channel->setPaused(false);
+    EXPECT_NEAR(0.25f, Mix(480).back(), 1e-3f);
+    unsigned before = 0;
+    ASSERT_EQ(kOk, channel->getPosition(&before, kTimeUnitPcm));
+    ASSERT_EQ(kOk, head->setActive(false));
+    EXPECT_EQ(-1, FirstNonZeroFrame(Mix(480)));
+    unsigned after = 0;
+    ASSERT_EQ(kOk, channel->getPosition(&after, kTimeUnitPcm));
+    EXPECT_EQ(before, after); // not advanced while stopped
+    ASSERT_EQ(kOk, head->setActive(true));
+    EXPECT_NEAR(0.25f, Mix(480).back(), 1e-3f);
+    // The head goes with its group.
+    EXPECT_EQ(kOk, parent->release());
+}
+
 TEST_F(AudioKitTests, OggVorbisSoundsDecodeAsSamplesAndAsStreams)
 {
     const std::vector<uint8_t> ogg = EncodeOggTone(440.0f, 0.5f, 44100, 1);

@@ -506,3 +506,49 @@ TEST_F(AudioMixerEffectsTests, ANonFiniteEffectParameterIsNotReported)
     SetConsoleHook(nullptr);
     EXPECT_EQ(0, s_Lines);
 }
+
+TEST_F(AudioMixerEffectsTests, AnIdleMixerSuspendsASecondAfterItLastPlayedOnlyWhenAllowed)
+{
+    for (const bool enableSuspend : {true, false})
+    {
+        DestroyAudioMixerRuntime(runtime, manager->GetFMODSystem());
+        const std::vector<uint8_t> block = WriteAudioMixerConstant(VoiceAndMusic({}, {}));
+        ASSERT_TRUE(ReadAudioMixerConstant(block.data(), block.size(), constant, nullptr));
+        runtime = CreateAudioMixerRuntime(constant, manager->GetFMODSystem(), 0, enableSuspend);
+        ASSERT_NE(nullptr, runtime);
+        ConnectRuntimeOutput(*runtime, manager->GetChannelGroup_FX_UseVolume());
+        plat::audiokit::DSP* head = nullptr;
+        ASSERT_EQ(plat::audiokit::kOk, runtime->groups[0]->getDSPHead(&head));
+        auto active = [&] {
+            bool value = false;
+            head->getActive(&value);
+            return value;
+        };
+        // Nothing played into the new mixer yet.
+        EXPECT_EQ(!enableSuspend, active()) << enableSuspend;
+        EXPECT_EQ(enableSuspend ? -1 : 0, runtime->groupFaders[0].countdown) << enableSuspend;
+
+        plat::audiokit::Channel* channel = PlayInto(kMixMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
+        const float suspendLevel = MixerSuspendLevel(-60.0f, enableSuspend);
+        UpdateAudioMixerRuntime(*runtime, 0.0f, suspendLevel);
+        EXPECT_TRUE(active()) << enableSuspend;
+        UpdateAudioMixerRuntime(*runtime, 0.0f, suspendLevel);
+        EXPECT_EQ(kRate, runtime->groupFaders[0].countdown) << enableSuspend;
+        EXPECT_NEAR(0.5f, Level(1024), 1e-3f) << enableSuspend;
+
+        ASSERT_EQ(plat::audiokit::kOk, channel->stop());
+        Mix(kRate / 2);
+        UpdateAudioMixerRuntime(*runtime, 0.0f, suspendLevel);
+        EXPECT_TRUE(active()) << "half a second after it played, " << enableSuspend;
+        Mix(kRate);
+        UpdateAudioMixerRuntime(*runtime, 0.0f, suspendLevel);
+        EXPECT_EQ(!enableSuspend, active()) << enableSuspend;
+
+        // A source routed to it wakes it at the next update.
+        channel = PlayInto(kMixMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
+        UpdateAudioMixerRuntime(*runtime, 0.0f, suspendLevel);
+        EXPECT_TRUE(active()) << enableSuspend;
+        EXPECT_NEAR(0.5f, Level(1024), 1e-3f) << enableSuspend;
+        ASSERT_EQ(plat::audiokit::kOk, channel->stop());
+    }
+}

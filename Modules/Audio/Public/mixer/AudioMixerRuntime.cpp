@@ -220,7 +220,7 @@ MixerUnit BuiltInUnitOf(int32_t type)
 }
 } // namespace
 
-AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot)
+AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot, bool enableSuspend)
 {
     using namespace plat::audiokit;
     if (system == nullptr || constant.groups.empty() || constant.snapshots.empty())
@@ -245,6 +245,7 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
         sampleRate = 48000;
     if (outputChannels <= 0)
         outputChannels = 8;
+    r.sampleRate = sampleRate;
     unsigned blockLength = 0;
     if (system->getDSPBufferSize(&blockLength, nullptr) != kOk || blockLength == 0)
         blockLength = 1024;
@@ -377,11 +378,14 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
         if (meter != nullptr)
             MIXER_KIT_CALL(meter->setBypass(false));
     UpdateEffectBypass(r);
-    UpdateAudioMixerRuntime(r, 0.0f);
+    if (enableSuspend)
+        r.groupFaders[0].flags |= FaderRecord::kLevel;
+    // A new mixer that nothing plays into yet suspends at once.
+    UpdateAudioMixerRuntime(r, 0.0f, 10000.0f);
     return runtime.release();
 }
 
-void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime)
+void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime, float suspendLevel)
 {
     const AudioMixerConstant& c = *r.constant;
     r.progress = r.transitionTime <= 0 ? 1.0f : std::min(1.0f, r.progress + deltaTime / r.transitionTime);
@@ -439,6 +443,51 @@ void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime)
     if (bypassChanged)
         UpdateEffectBypass(r);
     r.appliedValues = r.currentValues;
+
+    FaderRecord& master = r.groupFaders[0];
+    if (IsGroupPlaying(r.groups[0]))
+        SetMixerSuspended(r, false);
+    else if ((master.flags & FaderRecord::kLevel) != 0 && master.treeLevel < suspendLevel && master.countdown == 0)
+    {
+        master.countdown = -1;
+        SetMixerSuspended(r, true);
+    }
+}
+
+void SetMixerSuspended(AudioMixerRuntime& r, bool suspended)
+{
+    plat::audiokit::DSP* head = nullptr;
+    if (r.groups.empty() || r.groups[0] == nullptr || MIXER_KIT_CALL(r.groups[0]->getDSPHead(&head)) != plat::audiokit::kOk || head == nullptr)
+        return;
+    bool active = false;
+    MIXER_KIT_CALL(head->getActive(&active));
+    // Seen playing: at least a second more before it may suspend.
+    if (!suspended && active)
+        r.groupFaders[0].countdown = r.sampleRate;
+    MIXER_KIT_CALL(head->setActive(!suspended));
+}
+
+bool IsGroupPlaying(plat::audiokit::ChannelGroup* group)
+{
+    if (group == nullptr)
+        return false;
+    int count = 0;
+    if (group->getNumChannels(&count) == plat::audiokit::kOk && count > 0)
+        return true;
+    int children = 0;
+    group->getNumGroups(&children);
+    for (int i = 0; i < children; ++i)
+    {
+        plat::audiokit::ChannelGroup* child = nullptr;
+        if (group->getGroup(i, &child) == plat::audiokit::kOk && IsGroupPlaying(child))
+            return true;
+    }
+    return false;
+}
+
+float MixerSuspendLevel(float thresholdDecibels, bool enableSuspend)
+{
+    return enableSuspend ? FastPow2(thresholdDecibels / 10.0f * 3.3229959f) : 0.0f;
 }
 
 void UpdateEffectBypass(AudioMixerRuntime& r)

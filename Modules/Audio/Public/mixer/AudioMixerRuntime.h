@@ -71,13 +71,23 @@ struct AudioMixerRuntime
     float transitionTime = 0;
     uint32_t targetSnapshot = 0;
     std::vector<uint8_t> groupMuted;
+    int sampleRate = 48000;
     plat::audiokit::ChannelGroup* muteGroup = nullptr;
 };
 
 // Null when the kit cannot make the groups; kit failures of single units are printed and the
 // step goes on.
-AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot);
-void UpdateAudioMixerRuntime(AudioMixerRuntime& runtime, float deltaTime);
+// With enable suspend the master's fader tracks the tree level, so an idle mixer can suspend.
+AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot, bool enableSuspend = false);
+// One frame of transitions; then the mixer wakes while anything plays in its tree, and
+// suspends once its level (as power) is below the suspend level a second after it last played.
+void UpdateAudioMixerRuntime(AudioMixerRuntime& runtime, float deltaTime, float suspendLevel = 0.0f);
+// Stops (or restarts) the processing of the whole tree through the master group's head.
+void SetMixerSuspended(AudioMixerRuntime& runtime, bool suspended);
+// True when a channel plays in the group or any group below it.
+bool IsGroupPlaying(plat::audiokit::ChannelGroup* group);
+// The suspend level for a threshold in dB: a power, 0 when suspension is off.
+float MixerSuspendLevel(float thresholdDecibels, bool enableSuspend);
 void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, plat::audiokit::System* system);
 // The group's channel group, the mute group for a muted one, null for an unknown GUID.
 plat::audiokit::ChannelGroup* GetRuntimeGroupChannelGroup(const AudioMixerRuntime& runtime, const std::array<uint32_t, 4>& guid);
