@@ -29,6 +29,7 @@ enum : uint32_t
 {
     kAudioEffectStateRunning = 1,
     kAudioEffectStatePaused = 2,
+    kAudioEffectStateMuted = 4, // the effect's mixer group is muted
     kAudioEffectStateSideData = 8,
 };
 

@@ -594,7 +594,26 @@ void ApplyRuntimeMuteSolo(AudioMixerRuntime& r)
         bool flagged = false;
         for (int32_t at = static_cast<int32_t>(i); at >= 0 && !flagged; at = c.groups[at].parent)
             flagged = anySolo ? c.groups[at].solo : c.groups[at].mute;
-        r.groupMuted[i] = (anySolo ? !flagged : flagged) ? 1 : 0;
+        SetGroupMuted(r, i, anySolo ? !flagged : flagged);
+    }
+}
+
+void SetGroupMuted(AudioMixerRuntime& r, size_t group, bool muted)
+{
+    const AudioMixerConstant& c = *r.constant;
+    if (group >= r.groupMuted.size())
+        return;
+    r.groupMuted[group] = muted ? 1 : 0;
+    for (size_t i = 0; i < c.effects.size(); ++i)
+    {
+        // Only plug-in units carry a host state; the kit's own have none.
+        if (c.effects[i].group != group || c.effects[i].type < AudioMixerConstant::kFirstPluginEffect || r.effects[i].dsp == nullptr)
+            continue;
+        void* data = nullptr;
+        if (r.effects[i].dsp->getUserData(&data) != plat::audiokit::kOk || data == nullptr)
+            continue;
+        AudioEffectState& state = *static_cast<AudioEffectState*>(data);
+        state.flags = muted ? (state.flags | kAudioEffectStateMuted) : (state.flags & ~static_cast<uint32_t>(kAudioEffectStateMuted));
     }
 }
 

@@ -101,6 +101,8 @@ void ConnectRuntimeOutput(AudioMixerRuntime& runtime, plat::audiokit::ChannelGro
 // the master) are muted; otherwise groups under a muted one.
 void ApplyRuntimeMuteSolo(AudioMixerRuntime& runtime);
 void UpdateEffectBypass(AudioMixerRuntime& runtime);
+// The group's muted flag; its plug-in effects see it in their state flags.
+void SetGroupMuted(AudioMixerRuntime& runtime, size_t group, bool muted);
 // Starts a transition from the current values to a snapshot over the time in seconds.
 void TransitionToSnapshot(AudioMixerRuntime& runtime, uint32_t snapshot, float seconds);
 // Overrides an exposed parameter; -infinity hands it back to the snapshots.

@@ -192,6 +192,20 @@ TEST_F(AudioMixerRuntimeTests, APlugInEffectNamedByTheMixerRunsInItsGroup)
     EXPECT_NE(nullptr, runtime->effects[0].dsp);
     PlayInto(kMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
     EXPECT_NEAR(0.25f, Level(), 1e-3);
+
+    // A muted group tells its plug-in effects through their state.
+    void* data = nullptr;
+    ASSERT_EQ(plat::audiokit::kOk, runtime->effects[0].dsp->getUserData(&data));
+    const AudioEffectState& state = *static_cast<AudioEffectState*>(data);
+    EXPECT_EQ(0u, state.flags & kAudioEffectStateMuted);
+    constant.groups[0].mute = true;
+    ApplyRuntimeMuteSolo(*runtime);
+    EXPECT_EQ(kAudioEffectStateMuted, state.flags & kAudioEffectStateMuted);
+    Mix(480); // the host keeps the flag while it refreshes the running bits
+    EXPECT_EQ(kAudioEffectStateMuted, state.flags & kAudioEffectStateMuted);
+    constant.groups[0].mute = false;
+    ApplyRuntimeMuteSolo(*runtime);
+    EXPECT_EQ(0u, state.flags & kAudioEffectStateMuted);
     UnregisterAudioPluginLibrary(&HalverLibrary);
 }
 
