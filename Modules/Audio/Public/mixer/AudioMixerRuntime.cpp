@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 
+#include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPluginHost.h"
 
@@ -15,6 +16,8 @@
 namespace
 {
 const char* const kMixerRuntimeFile = "Modules/Audio/Public/mixer/audiomixerruntime";
+// Kit failures of the sinks are logged as errors under the mixer's own file.
+const char* const kMixerFile = "Modules/Audio/Public/AudioMixer";
 
 // Kit failures of the runtime go to the console, and the step goes on.
 plat::audiokit::Result MixerKitCall(int line, plat::audiokit::Result result)
@@ -546,7 +549,7 @@ void UpdateMixerSinks(AudioMixerRuntime& r, plat::audiokit::System* system)
         if (sink.captureBuffer == nullptr)
         {
             if (sink.dsp != nullptr)
-                MIXER_KIT_CALL(sink.dsp->release());
+                LogKitResult(kMixerFile, __LINE__, "sink->m_DSP->release()", sink.dsp->release());
             r.sinks[i] = std::move(r.sinks.back());
             r.sinks.pop_back();
             continue;
@@ -565,7 +568,7 @@ void UpdateMixerSinks(AudioMixerRuntime& r, plat::audiokit::System* system)
         if (sink.dsp == nullptr)
             continue;
         MIXER_KIT_CALL(sink.dsp->setBypass(false));
-        MIXER_KIT_CALL(group->addDSP(sink.dsp, 0));
+        LogKitResult(kMixerFile, __LINE__, "outputGroup->addDSP(sink->m_DSP, NULL)", group->addDSP(sink.dsp, 0));
     }
 }
 
@@ -573,7 +576,7 @@ void ReleaseMixerSinks(AudioMixerRuntime& r)
 {
     for (std::unique_ptr<MixerSink>& sink : r.sinks)
         if (sink->dsp != nullptr)
-            MIXER_KIT_CALL(sink->dsp->release());
+            LogKitResult(kMixerFile, __LINE__, "sink->m_DSP->release()", sink->dsp->release());
     r.sinks.clear();
 }
 
