@@ -115,6 +115,14 @@ struct Sound::Impl
     Sound* self = nullptr;
 };
 
+struct DSPConnection::Impl
+{
+    System* system = nullptr;
+    DSP* input = nullptr; // added connections only; a chain connection's input follows the chain
+    DSP* output = nullptr;
+    float mix = 1;
+};
+
 struct DSP::Impl
 {
     System* system = nullptr;
@@ -131,6 +139,17 @@ struct DSP::Impl
     ChannelGroup* group = nullptr;
     Channel* playingOn = nullptr;
     ChannelGroup* headOf = nullptr; // the group whose head this unit is
+    ChannelGroup* tailOf = nullptr; // the group whose mix unit this is
+    // The connection from the unit before it in the chain, and the added ones.
+    DSPConnection chainIn {};
+    std::vector<DSPConnection*> addedIn;
+    std::vector<DSPConnection*> addedOut;
+    std::vector<float> lastOutput; // kept for the added connections it feeds
+
+    Impl() { chainIn.impl = new DSPConnection::Impl(); }
+    ~Impl() { delete chainIn.impl; }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 };
 
 struct Channel::Impl
@@ -177,6 +196,7 @@ struct ChannelGroup::Impl
     std::vector<ChannelGroup*> children;
     std::vector<DSP*> dsps; // 0 = head, nearest the output
     DSP* head = nullptr;    // the group's own head unit, once asked for
+    DSP* tail = nullptr;    // the group's mix unit, once asked for
     std::vector<Channel*> channels;
     float volume = 1;
     float pitch = 1;
@@ -239,6 +259,11 @@ struct System::Impl
     void ReleaseDsp(DSP* dsp);
     void ReleaseSound(Sound* sound);
     void RemoveDsp(DSP* dsp);
+    void DisconnectAdded(DSP* dsp, bool inputs, bool outputs);
+    DSP* GroupUnit(ChannelGroup* group, bool head);
+    DSP* ChainInput(DSP* dsp);
+    DSP* ChainOutput(DSP* dsp);
+    int ChainPosition(DSP* dsp, ChannelGroup** group);
     Result PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out);
     Result ReadFileBytes(const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
     Result CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound);
@@ -950,6 +975,8 @@ Result System::createDSP(const DspDescription* description, DSP** dsp)
     made->impl->description.name[sizeof(made->impl->description.name) - 1] = 0;
     made->impl->parameterCount = std::clamp(description->numParameters, 0, kMaxDspParameters);
     made->impl->state.instance = made;
+    made->impl->chainIn.impl->system = this;
+    made->impl->chainIn.impl->output = made;
     made->impl->userData = description->userData;
     if (description->create != nullptr && description->create(&made->impl->state) != kOk)
     {
@@ -981,6 +1008,8 @@ Result System::createDSPByType(int type, DSP** dsp)
     made->impl->self = made;
     made->impl->type = type;
     made->impl->state.instance = made;
+    made->impl->chainIn.impl->system = this;
+    made->impl->chainIn.impl->output = made;
     impl->dsps.push_back(made);
     *dsp = made;
     return kOk;
@@ -1132,6 +1161,9 @@ void System::Impl::RemoveDsp(DSP* dsp)
     ChannelGroup* group = dsp->impl->group;
     if (group == nullptr)
         return;
+    // Added connections only make sense in the chain they were made in.
+    DisconnectAdded(dsp, true, true);
+    dsp->impl->chainIn.impl->mix = 1;
     auto& list = group->impl->dsps;
     list.erase(std::remove(list.begin(), list.end(), dsp), list.end());
     dsp->impl->group = nullptr;
@@ -1140,8 +1172,11 @@ void System::Impl::RemoveDsp(DSP* dsp)
 void System::Impl::ReleaseDsp(DSP* dsp)
 {
     RemoveDsp(dsp);
+    DisconnectAdded(dsp, true, true);
     if (ChannelGroup* owner = dsp->impl->headOf)
         owner->impl->head = nullptr;
+    if (ChannelGroup* owner = dsp->impl->tailOf)
+        owner->impl->tail = nullptr;
     if (Channel* channel = dsp->impl->playingOn)
     {
         channel->impl->dsp = nullptr;
@@ -1152,6 +1187,79 @@ void System::Impl::ReleaseDsp(DSP* dsp)
     dsps.erase(std::remove(dsps.begin(), dsps.end(), dsp), dsps.end());
     delete dsp->impl;
     delete dsp;
+}
+
+void System::Impl::DisconnectAdded(DSP* dsp, bool inputs, bool outputs)
+{
+    DSP::Impl& d = *dsp->impl;
+    auto drop = [](std::vector<DSPConnection*>& list, DSPConnection* connection) { list.erase(std::remove(list.begin(), list.end(), connection), list.end()); };
+    if (inputs)
+        for (DSPConnection* connection : std::vector<DSPConnection*>(d.addedIn))
+        {
+            drop(connection->impl->input->impl->addedOut, connection);
+            drop(d.addedIn, connection);
+            delete connection->impl;
+            delete connection;
+        }
+    if (outputs)
+        for (DSPConnection* connection : std::vector<DSPConnection*>(d.addedOut))
+        {
+            drop(connection->impl->output->impl->addedIn, connection);
+            drop(d.addedOut, connection);
+            delete connection->impl;
+            delete connection;
+        }
+}
+
+DSP* System::Impl::GroupUnit(ChannelGroup* group, bool head)
+{
+    ChannelGroup::Impl& g = *group->impl;
+    DSP*& unit = head ? g.head : g.tail;
+    if (unit == nullptr)
+    {
+        DspDescription description;
+        snprintf(description.name, sizeof(description.name), "%s", head ? "ChannelGroup head" : "ChannelGroup mix");
+        if (self->createDSP(&description, &unit) != kOk)
+            return nullptr;
+        (head ? unit->impl->headOf : unit->impl->tailOf) = group;
+    }
+    return unit;
+}
+
+// Places in a group's flow: the mix unit first (the chain's length), the head last (-1).
+int System::Impl::ChainPosition(DSP* dsp, ChannelGroup** group)
+{
+    DSP::Impl& d = *dsp->impl;
+    *group = d.headOf != nullptr ? d.headOf : d.tailOf != nullptr ? d.tailOf
+                                                                  : d.group;
+    if (*group == nullptr)
+        return -2;
+    const auto& chain = (*group)->impl->dsps;
+    if (d.headOf != nullptr)
+        return -1;
+    if (d.tailOf != nullptr)
+        return static_cast<int>(chain.size());
+    return static_cast<int>(std::find(chain.begin(), chain.end(), dsp) - chain.begin());
+}
+
+DSP* System::Impl::ChainInput(DSP* dsp)
+{
+    ChannelGroup* group = nullptr;
+    const int at = ChainPosition(dsp, &group);
+    if (group == nullptr || dsp->impl->tailOf != nullptr)
+        return nullptr;
+    const auto& chain = group->impl->dsps;
+    return at + 1 < static_cast<int>(chain.size()) ? chain[static_cast<size_t>(at + 1)] : GroupUnit(group, false);
+}
+
+DSP* System::Impl::ChainOutput(DSP* dsp)
+{
+    ChannelGroup* group = nullptr;
+    const int at = ChainPosition(dsp, &group);
+    if (group == nullptr || dsp->impl->headOf != nullptr)
+        return nullptr;
+    const auto& chain = group->impl->dsps;
+    return at > 0 ? chain[static_cast<size_t>(at - 1)] : GroupUnit(group, true);
 }
 
 void System::Impl::ReleaseSound(Sound* sound)
@@ -1184,9 +1292,14 @@ void System::Impl::ReleaseGroup(ChannelGroup* group)
         master->impl->children.push_back(child);
     }
     for (DSP* dsp : g.dsps)
+    {
+        DisconnectAdded(dsp, true, true);
         dsp->impl->group = nullptr;
+    }
     if (g.head != nullptr)
         ReleaseDsp(g.head);
+    if (g.tail != nullptr)
+        ReleaseDsp(g.tail);
     if (g.parent != nullptr)
     {
         auto& siblings = g.parent->impl->children;
@@ -1424,6 +1537,24 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     }
 }
 
+// A unit's input: what the chain brings, scaled by its connection, plus the added connections.
+static void TakeInputs(DSP::Impl& d, std::vector<float>& buffer)
+{
+    const float mix = d.chainIn.impl->mix;
+    if (mix != 1.0f)
+        for (float& sample : buffer)
+            sample *= mix;
+    for (DSPConnection* connection : d.addedIn)
+    {
+        const std::vector<float>& from = connection->impl->input->impl->lastOutput;
+        const float addedMix = connection->impl->mix;
+        if (from.size() != buffer.size())
+            continue;
+        for (size_t k = 0; k < buffer.size(); ++k)
+            buffer[k] += from[k] * addedMix;
+    }
+}
+
 void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames, float parentPitch, bool parentPaused)
 {
     ChannelGroup::Impl& g = *group->impl;
@@ -1442,21 +1573,27 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
     }
     for (ChannelGroup* child : g.children)
         RenderGroup(child, g.buffer.data(), frames, pitch, paused);
+    if (g.tail != nullptr && !g.tail->impl->addedOut.empty())
+        g.tail->impl->lastOutput = g.buffer;
     // The chain runs from its tail to its head, the unit nearest the output last.
     for (size_t i = g.dsps.size(); i-- > 0;)
     {
         DSP::Impl& d = *g.dsps[i]->impl;
-        if (d.bypass || !d.active)
-            continue;
-        g.scratch.assign(samples, 0.0f);
-        if (d.unit != nullptr)
-            d.unit->Process(g.buffer.data(), g.scratch.data(), frames, kOutputChannels, sampleRate, d.parameters);
-        else if (d.description.read != nullptr)
-            d.description.read(&d.state, g.buffer.data(), g.scratch.data(), frames, kOutputChannels, kOutputChannels);
-        else
-            continue;
-        g.buffer.swap(g.scratch);
+        TakeInputs(d, g.buffer);
+        if (!d.bypass && d.active && (d.unit != nullptr || d.description.read != nullptr))
+        {
+            g.scratch.assign(samples, 0.0f);
+            if (d.unit != nullptr)
+                d.unit->Process(g.buffer.data(), g.scratch.data(), frames, kOutputChannels, sampleRate, d.parameters);
+            else
+                d.description.read(&d.state, g.buffer.data(), g.scratch.data(), frames, kOutputChannels, kOutputChannels);
+            g.buffer.swap(g.scratch);
+        }
+        if (!d.addedOut.empty())
+            d.lastOutput = g.buffer;
     }
+    if (g.head != nullptr)
+        TakeInputs(*g.head->impl, g.buffer);
     const float gain = g.mute ? 0.0f : g.volume;
     for (size_t i = 0; i < samples; ++i)
         dest[i] += g.buffer[i] * gain;
@@ -2068,7 +2205,7 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     KIT_OBJECT_ENTRY();
     if (dsp == nullptr || dsp->impl == nullptr)
         return kErrInvalidHandle;
-    if (dsp->impl->playingOn != nullptr || dsp->impl->headOf != nullptr)
+    if (dsp->impl->playingOn != nullptr || dsp->impl->headOf != nullptr || dsp->impl->tailOf != nullptr)
         return kErrBadCommand;
     impl->system->impl->RemoveDsp(dsp);
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(impl->dsps.size())));
@@ -2084,17 +2221,8 @@ Result ChannelGroup::getDSPHead(DSP** head)
     KIT_OBJECT_ENTRY();
     if (head == nullptr)
         return kErrInvalidParam;
-    if (impl->head == nullptr)
-    {
-        DspDescription description;
-        snprintf(description.name, sizeof(description.name), "%s", "ChannelGroup head");
-        const Result result = impl->system->createDSP(&description, &impl->head);
-        if (result != kOk)
-            return result;
-        impl->head->impl->headOf = this;
-    }
-    *head = impl->head;
-    return kOk;
+    *head = impl->system->impl->GroupUnit(this, true);
+    return *head != nullptr ? kOk : kErrMemory;
 }
 
 Result ChannelGroup::getNumDSPs(int* count)
@@ -2351,6 +2479,145 @@ Result DSP::getChannelGroup(ChannelGroup** group)
     if (group == nullptr)
         return kErrInvalidParam;
     *group = impl->group;
+    return kOk;
+}
+
+Result DSP::getNumInputs(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    ChannelGroup* group = nullptr;
+    impl->system->impl->ChainPosition(this, &group);
+    *count = group == nullptr || impl->tailOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedIn.size());
+    return kOk;
+}
+
+Result DSP::getInput(int index, DSP** input, DSPConnection** connection)
+{
+    KIT_OBJECT_ENTRY();
+    DSP* found = nullptr;
+    DSPConnection* link = nullptr;
+    if (index == 0)
+    {
+        found = impl->system->impl->ChainInput(this);
+        link = &impl->chainIn;
+    }
+    else if (index > 0 && static_cast<size_t>(index) <= impl->addedIn.size() && impl->system->impl->ChainInput(this) != nullptr)
+    {
+        link = impl->addedIn[static_cast<size_t>(index - 1)];
+        found = link->impl->input;
+    }
+    if (found == nullptr)
+        return kErrInvalidParam;
+    if (input != nullptr)
+        *input = found;
+    if (connection != nullptr)
+        *connection = link;
+    return kOk;
+}
+
+Result DSP::getNumOutputs(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    ChannelGroup* group = nullptr;
+    impl->system->impl->ChainPosition(this, &group);
+    *count = group == nullptr || impl->headOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedOut.size());
+    return kOk;
+}
+
+Result DSP::getOutput(int index, DSP** output, DSPConnection** connection)
+{
+    KIT_OBJECT_ENTRY();
+    DSP* next = impl->system->impl->ChainOutput(this);
+    DSP* found = nullptr;
+    DSPConnection* link = nullptr;
+    if (next != nullptr && index == 0)
+    {
+        found = next;
+        link = &next->impl->chainIn;
+    }
+    else if (next != nullptr && index > 0 && static_cast<size_t>(index) <= impl->addedOut.size())
+    {
+        link = impl->addedOut[static_cast<size_t>(index - 1)];
+        found = link->impl->output;
+    }
+    if (found == nullptr)
+        return kErrInvalidParam;
+    if (output != nullptr)
+        *output = found;
+    if (connection != nullptr)
+        *connection = link;
+    return kOk;
+}
+
+Result DSP::addInput(DSP* input, DSPConnection** connection)
+{
+    KIT_OBJECT_ENTRY();
+    if (input == nullptr || input->impl == nullptr || input == this)
+        return kErrInvalidParam;
+    System::Impl& system = *impl->system->impl;
+    ChannelGroup* group = nullptr;
+    ChannelGroup* inputGroup = nullptr;
+    const int at = system.ChainPosition(this, &group);
+    const int from = system.ChainPosition(input, &inputGroup);
+    // Only from earlier in the same flow: the chain is processed in one pass.
+    if (group == nullptr || group != inputGroup || from <= at || impl->tailOf != nullptr)
+        return kErrInvalidParam;
+    DSPConnection* made = new DSPConnection();
+    made->impl = new DSPConnection::Impl();
+    made->impl->system = impl->system;
+    made->impl->input = input;
+    made->impl->output = this;
+    impl->addedIn.push_back(made);
+    input->impl->addedOut.push_back(made);
+    if (connection != nullptr)
+        *connection = made;
+    return kOk;
+}
+
+Result DSP::disconnectAll(bool inputs, bool outputs)
+{
+    KIT_OBJECT_ENTRY();
+    impl->system->impl->DisconnectAdded(this, inputs, outputs);
+    return kOk;
+}
+
+Result DSPConnection::setMix(float mix)
+{
+    KIT_OBJECT_ENTRY();
+    if (!IsFinite(mix))
+        return kErrInvalidFloat;
+    impl->mix = mix;
+    return kOk;
+}
+
+Result DSPConnection::getMix(float* mix)
+{
+    KIT_OBJECT_ENTRY();
+    if (mix == nullptr)
+        return kErrInvalidParam;
+    *mix = impl->mix;
+    return kOk;
+}
+
+Result DSPConnection::getInputUnit(DSP** input)
+{
+    KIT_OBJECT_ENTRY();
+    if (input == nullptr)
+        return kErrInvalidParam;
+    *input = impl->input != nullptr ? impl->input : impl->system->impl->ChainInput(impl->output);
+    return kOk;
+}
+
+Result DSPConnection::getOutputUnit(DSP** output)
+{
+    KIT_OBJECT_ENTRY();
+    if (output == nullptr)
+        return kErrInvalidParam;
+    *output = impl->output;
     return kOk;
 }
 }

@@ -201,6 +201,7 @@ class Sound;
 class Channel;
 class ChannelGroup;
 class DSP;
+class DSPConnection;
 
 struct Vector
 {
@@ -297,6 +298,32 @@ public:
     Result getUserData(void** userData);
     // The group whose chain holds the unit, or null.
     Result getChannelGroup(ChannelGroup** group);
+
+    // Connections of a unit in a group's chain: input 0 is the unit before it (for the tail,
+    // the group's mix unit: its channels and children), output 0 the unit after it (for the
+    // chain's head, the group's head unit). Further inputs come from addInput.
+    Result getNumInputs(int* count);
+    Result getInput(int index, DSP** input, DSPConnection** connection);
+    Result getNumOutputs(int* count);
+    Result getOutput(int index, DSP** output, DSPConnection** connection);
+    // Adds the output of a unit earlier in the same group (or the group's mix unit) to this
+    // unit's input, scaled by the new connection's mix (1). Others answer 37.
+    Result addInput(DSP* input, DSPConnection** connection);
+    // Drops the added connections into and out of the unit; chain connections stay.
+    Result disconnectAll(bool inputs, bool outputs);
+
+    struct Impl;
+    Impl* impl;
+};
+
+// The link from one unit to the next; its mix scales what it carries.
+class DSPConnection
+{
+public:
+    Result setMix(float mix);
+    Result getMix(float* mix);
+    Result getInputUnit(DSP** input);
+    Result getOutputUnit(DSP** output);
 
     struct Impl;
     Impl* impl;
