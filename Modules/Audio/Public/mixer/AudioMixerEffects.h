@@ -35,8 +35,10 @@ struct DuckVolumeState
 struct RuntimeEffect
 {
     plat::audiokit::DSP* dsp = nullptr;
-    float wetLevel = 0;         // linear; a Send's target send level
-    float currentSendLevel = 0; // where a Send's ramp stands
+    plat::audiokit::DSPConnection* wetConnection = nullptr; // from the unit to the one after it
+    plat::audiokit::DSPConnection* dryConnection = nullptr; // from its input past it
+    float wetLevel = 0;                                     // linear; a Send's target send level
+    float currentSendLevel = 0;                             // where a Send's ramp stands
     float* sideChainBuffer = nullptr;
 };
 

@@ -364,8 +364,26 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
         if (r.meterUnits[i] != nullptr)
             MIXER_KIT_CALL(r.groups[i]->addDSP(r.meterUnits[i], 0));
     }
-    for (AudioMixerRuntime::Effect& effect : r.effects)
+    for (size_t i = 0; i < constant.effects.size(); ++i)
+    {
+        const AudioMixerConstant::Effect& e = constant.effects[i];
+        AudioMixerRuntime::Effect& effect = r.effects[i];
         effect.wetLevel = effect.dsp != nullptr ? 1.0f : 0.0f;
+        // An effect with a wet level runs beside a direct path from its input; the update
+        // sets the two mixes.
+        const bool sideChainUnit = e.type == AudioMixerConstant::kEffectDuckVolume || e.type == AudioMixerConstant::kEffectReceive || e.type == AudioMixerConstant::kEffectSend;
+        if (effect.dsp == nullptr || sideChainUnit || e.wetParameter < 0)
+            continue;
+        DSP* input = nullptr;
+        DSP* output = nullptr;
+        if (MIXER_KIT_CALL(effect.dsp->getInput(0, &input, nullptr)) != kOk || MIXER_KIT_CALL(effect.dsp->getOutput(0, &output, &effect.wetConnection)) != kOk)
+        {
+            effect.wetConnection = nullptr;
+            continue;
+        }
+        if (MIXER_KIT_CALL(output->addInput(input, &effect.dryConnection)) != kOk)
+            effect.dryConnection = nullptr;
+    }
 
     r.targetSnapshot = static_cast<uint32_t>(std::clamp(startSnapshot, 0, static_cast<int>(constant.snapshots.size()) - 1));
     const uint32_t parameterCount = constant.ParameterCount();
@@ -432,6 +450,14 @@ void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime, float suspen
         if (e.wetParameter >= 0 && r.changed[e.wetParameter] != 0)
         {
             effect.wetLevel = MixerDecibelsToGain(r.currentValues[e.wetParameter]);
+            if (effect.wetConnection != nullptr)
+            {
+                MIXER_KIT_CALL(effect.wetConnection->setMix(effect.wetLevel));
+                // What a second effect stands for is not settled: its direct path is not
+                // weighted by it.
+                if (effect.dryConnection != nullptr)
+                    MIXER_KIT_CALL(effect.dryConnection->setMix(1.0f - effect.wetLevel));
+            }
             bypassChanged = true;
         }
         for (size_t k = 0; k < e.parameters.size(); ++k)

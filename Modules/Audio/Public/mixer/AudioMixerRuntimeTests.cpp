@@ -209,6 +209,36 @@ TEST_F(AudioMixerRuntimeTests, APlugInEffectNamedByTheMixerRunsInItsGroup)
     UnregisterAudioPluginLibrary(&HalverLibrary);
 }
 
+TEST_F(AudioMixerRuntimeTests, AnEffectWithAWetLevelRunsBesideADirectPath)
+{
+    RegisterAudioPluginLibrary(&HalverLibrary);
+    AudioMixerConstant c = ThreeGroupMixer();
+    AudioMixerConstant::Effect plugin;
+    plugin.type = AudioMixerConstant::kFirstPluginEffect;
+    plugin.group = 1;
+    plugin.wetParameter = static_cast<int32_t>(kSpare);
+    c.effects = {plugin};
+    c.pluginEffectNames = {"Granulator"};
+    c.exposedParameters = {kSpare};
+    Build(c);
+    ASSERT_NE(nullptr, runtime->effects[0].wetConnection);
+    ASSERT_NE(nullptr, runtime->effects[0].dryConnection);
+    PlayInto(kMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
+    struct Case
+    {
+        float wetDecibels;
+        float expected; // wet x (0.5 halved) + (1 - wet) x 0.5
+    };
+    const Case cases[] = {{0.0f, 0.25f}, {-6.0206f, 0.375f}, {-80.0f, 0.5f}, {-12.0412f, 0.4375f}};
+    for (const Case& k : cases)
+    {
+        SetExposedParameter(*runtime, 0, k.wetDecibels);
+        UpdateAudioMixerRuntime(*runtime, 0.0f);
+        EXPECT_NEAR(k.expected, Level(), 1e-3) << k.wetDecibels << " dB";
+    }
+    UnregisterAudioPluginLibrary(&HalverLibrary);
+}
+
 TEST(AudioMixerConstant, BlocksThatBreakTheirOwnRulesAreRefused)
 {
     struct Case
