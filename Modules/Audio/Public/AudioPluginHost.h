@@ -22,6 +22,7 @@ enum : uint64_t
     kAudioEffectFlagUsesSideData = 1,
     kAudioEffectFlagSpatializer = 2,
     kAudioEffectFlagAmbisonicDecoder = 4,
+    kAudioEffectFlagSpatializerAttenuates = 8, // a spatializer that applies the distance gain itself
 };
 
 // State flags.

@@ -480,6 +480,49 @@ TEST_F(AudioPluginHostTests, ASpatializedSourceRunsTheSelectedSpatializer)
     EXPECT_NEAR(plain, MixedLevel(), 1e-3);
 }
 
+TEST_F(AudioPluginHostTests, ASpatializerIsFedTheDistanceGainBeforeItOrThroughTheSourceVolume)
+{
+    struct Case
+    {
+        const char* name;
+        bool postEffects;
+        uint64_t extraFlags;
+        double level;   // of the plain level, at distance gain 0.5
+        float inputMix; // of the spatializer's input connection
+    };
+    AudioEffectDefinition before = MakeGain("Before Effects", kAudioEffectFlagSpatializer);
+    AudioEffectDefinition after = MakeGain("After Effects", kAudioEffectFlagSpatializer);
+    AudioEffectDefinition itself = MakeGain("Attenuating Itself", kAudioEffectFlagSpatializer | kAudioEffectFlagSpatializerAttenuates);
+    g_Offered = {&before, &after, &itself};
+    const Case cases[] = {{"Before Effects", false, 0, 0.5, 1.0f}, {"After Effects", true, 0, 0.5, 0.5f}, {"Attenuating Itself", true, 0, 1.0, 1.0f}};
+    ListenerAt(Vector3f(0, 0, 2)); // the logarithmic roll-off gives 0.5 there
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+    for (const Case& c : cases)
+    {
+        manager->SetSpatializerPluginSetting(c.name);
+        source.SetSpatializePostEffects(c.postEffects);
+        source.SetSpatialize(true);
+        ASSERT_NE(nullptr, source.GetSpatializerDSP()) << c.name;
+        ASSERT_NE(nullptr, g_LastCreated->spatializerData) << c.name;
+        g_LastCreated->spatializerData->spatialBlend = 1.0f;
+        manager->Update();
+        MixedLevel(); // the block already queued
+        EXPECT_NEAR(plain * c.level, MixedLevel(), 2e-3) << c.name;
+        plat::audiokit::DSPConnection* input = nullptr;
+        ASSERT_EQ(kOk, source.GetSpatializerDSP()->getInput(0, nullptr, &input)) << c.name;
+        float mix = 0;
+        ASSERT_EQ(kOk, input->getMix(&mix));
+        EXPECT_FLOAT_EQ(c.inputMix, mix) << c.name;
+        source.SetSpatialize(false);
+        manager->Update();
+    }
+}
+
 TEST_F(AudioPluginHostTests, ASpatializerSettingThatNamesNoPluginLeavesTheSourcePlain)
 {
     manager->SetSpatializerPluginSetting("Nobody's Spatializer");
