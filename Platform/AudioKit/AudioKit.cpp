@@ -626,9 +626,16 @@ Result System::init(int maxChannels, unsigned, void*)
     std::unique_ptr<AudioOutput> output;
     AudioOutputFormat format {impl->sampleRate, kOutputChannels, impl->blockLength};
     System::Impl* self = impl;
+    // Units get at most one DSP block at a time, whatever the device asks for: their buffers
+    // are sized for it.
     auto mix = [self](float* out, unsigned frames) {
         Lock mixGuard(self->lock);
-        self->MixBlock(out, frames);
+        for (unsigned done = 0; done < frames;)
+        {
+            const unsigned count = std::min(frames - done, self->blockLength);
+            self->MixBlock(out + static_cast<size_t>(done) * kOutputChannels, count);
+            done += count;
+        }
     };
     Result result = CreateAudioOutput(type, format, file, impl->driver, mix, output);
     if (result != kOk)
