@@ -115,6 +115,14 @@ struct Sound::Impl
     Sound* self = nullptr;
 };
 
+struct DSPConnection::Impl
+{
+    System* system = nullptr;
+    DSP* input = nullptr; // added connections only; a chain connection's input follows the chain
+    DSP* output = nullptr;
+    float mix = 1;
+};
+
 struct DSP::Impl
 {
     System* system = nullptr;
@@ -130,6 +138,18 @@ struct DSP::Impl
     DspState state {};
     ChannelGroup* group = nullptr;
     Channel* playingOn = nullptr;
+    ChannelGroup* headOf = nullptr; // the group whose head this unit is
+    ChannelGroup* tailOf = nullptr; // the group whose mix unit this is
+    // The connection from the unit before it in the chain, and the added ones.
+    DSPConnection chainIn {};
+    std::vector<DSPConnection*> addedIn;
+    std::vector<DSPConnection*> addedOut;
+    std::vector<float> lastOutput; // kept for the added connections it feeds
+
+    Impl() { chainIn.impl = new DSPConnection::Impl(); }
+    ~Impl() { delete chainIn.impl; }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
 };
 
 struct Channel::Impl
@@ -175,6 +195,8 @@ struct ChannelGroup::Impl
     ChannelGroup* parent = nullptr;
     std::vector<ChannelGroup*> children;
     std::vector<DSP*> dsps; // 0 = head, nearest the output
+    DSP* head = nullptr;    // the group's own head unit, once asked for
+    DSP* tail = nullptr;    // the group's mix unit, once asked for
     std::vector<Channel*> channels;
     float volume = 1;
     float pitch = 1;
@@ -237,6 +259,11 @@ struct System::Impl
     void ReleaseDsp(DSP* dsp);
     void ReleaseSound(Sound* sound);
     void RemoveDsp(DSP* dsp);
+    void DisconnectAdded(DSP* dsp, bool inputs, bool outputs);
+    DSP* GroupUnit(ChannelGroup* group, bool head);
+    DSP* ChainInput(DSP* dsp);
+    DSP* ChainOutput(DSP* dsp);
+    int ChainPosition(DSP* dsp, ChannelGroup** group);
     Result PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out);
     Result ReadFileBytes(const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
     Result CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound);
@@ -599,9 +626,16 @@ Result System::init(int maxChannels, unsigned, void*)
     std::unique_ptr<AudioOutput> output;
     AudioOutputFormat format {impl->sampleRate, kOutputChannels, impl->blockLength};
     System::Impl* self = impl;
+    // Units get at most one DSP block at a time, whatever the device asks for: their buffers
+    // are sized for it.
     auto mix = [self](float* out, unsigned frames) {
         Lock mixGuard(self->lock);
-        self->MixBlock(out, frames);
+        for (unsigned done = 0; done < frames;)
+        {
+            const unsigned count = std::min(frames - done, self->blockLength);
+            self->MixBlock(out + static_cast<size_t>(done) * kOutputChannels, count);
+            done += count;
+        }
     };
     Result result = CreateAudioOutput(type, format, file, impl->driver, mix, output);
     if (result != kOk)
@@ -948,6 +982,8 @@ Result System::createDSP(const DspDescription* description, DSP** dsp)
     made->impl->description.name[sizeof(made->impl->description.name) - 1] = 0;
     made->impl->parameterCount = std::clamp(description->numParameters, 0, kMaxDspParameters);
     made->impl->state.instance = made;
+    made->impl->chainIn.impl->system = this;
+    made->impl->chainIn.impl->output = made;
     made->impl->userData = description->userData;
     if (description->create != nullptr && description->create(&made->impl->state) != kOk)
     {
@@ -979,6 +1015,8 @@ Result System::createDSPByType(int type, DSP** dsp)
     made->impl->self = made;
     made->impl->type = type;
     made->impl->state.instance = made;
+    made->impl->chainIn.impl->system = this;
+    made->impl->chainIn.impl->output = made;
     impl->dsps.push_back(made);
     *dsp = made;
     return kOk;
@@ -1068,7 +1106,11 @@ Result System::playDSP(DSP* dsp, bool paused, Channel** channel)
     if (dsp == nullptr || dsp->impl == nullptr)
         return kErrInvalidHandle;
     impl->RemoveDsp(dsp);
-    return impl->PlayOn(nullptr, dsp, paused, channel);
+    const Result result = impl->PlayOn(nullptr, dsp, paused, channel);
+    // A generator played again starts from a clean state.
+    if (result == kOk && dsp->impl->description.reset != nullptr)
+        dsp->impl->description.reset(&dsp->impl->state);
+    return result;
 }
 
 Result System::mixManual(float* interleaved, unsigned frames)
@@ -1126,6 +1168,9 @@ void System::Impl::RemoveDsp(DSP* dsp)
     ChannelGroup* group = dsp->impl->group;
     if (group == nullptr)
         return;
+    // Added connections only make sense in the chain they were made in.
+    DisconnectAdded(dsp, true, true);
+    dsp->impl->chainIn.impl->mix = 1;
     auto& list = group->impl->dsps;
     list.erase(std::remove(list.begin(), list.end(), dsp), list.end());
     dsp->impl->group = nullptr;
@@ -1134,6 +1179,11 @@ void System::Impl::RemoveDsp(DSP* dsp)
 void System::Impl::ReleaseDsp(DSP* dsp)
 {
     RemoveDsp(dsp);
+    DisconnectAdded(dsp, true, true);
+    if (ChannelGroup* owner = dsp->impl->headOf)
+        owner->impl->head = nullptr;
+    if (ChannelGroup* owner = dsp->impl->tailOf)
+        owner->impl->tail = nullptr;
     if (Channel* channel = dsp->impl->playingOn)
     {
         channel->impl->dsp = nullptr;
@@ -1144,6 +1194,79 @@ void System::Impl::ReleaseDsp(DSP* dsp)
     dsps.erase(std::remove(dsps.begin(), dsps.end(), dsp), dsps.end());
     delete dsp->impl;
     delete dsp;
+}
+
+void System::Impl::DisconnectAdded(DSP* dsp, bool inputs, bool outputs)
+{
+    DSP::Impl& d = *dsp->impl;
+    auto drop = [](std::vector<DSPConnection*>& list, DSPConnection* connection) { list.erase(std::remove(list.begin(), list.end(), connection), list.end()); };
+    if (inputs)
+        for (DSPConnection* connection : std::vector<DSPConnection*>(d.addedIn))
+        {
+            drop(connection->impl->input->impl->addedOut, connection);
+            drop(d.addedIn, connection);
+            delete connection->impl;
+            delete connection;
+        }
+    if (outputs)
+        for (DSPConnection* connection : std::vector<DSPConnection*>(d.addedOut))
+        {
+            drop(connection->impl->output->impl->addedIn, connection);
+            drop(d.addedOut, connection);
+            delete connection->impl;
+            delete connection;
+        }
+}
+
+DSP* System::Impl::GroupUnit(ChannelGroup* group, bool head)
+{
+    ChannelGroup::Impl& g = *group->impl;
+    DSP*& unit = head ? g.head : g.tail;
+    if (unit == nullptr)
+    {
+        DspDescription description;
+        snprintf(description.name, sizeof(description.name), "%s", head ? "ChannelGroup head" : "ChannelGroup mix");
+        if (self->createDSP(&description, &unit) != kOk)
+            return nullptr;
+        (head ? unit->impl->headOf : unit->impl->tailOf) = group;
+    }
+    return unit;
+}
+
+// Places in a group's flow: the mix unit first (the chain's length), the head last (-1).
+int System::Impl::ChainPosition(DSP* dsp, ChannelGroup** group)
+{
+    DSP::Impl& d = *dsp->impl;
+    *group = d.headOf != nullptr ? d.headOf : d.tailOf != nullptr ? d.tailOf
+                                                                  : d.group;
+    if (*group == nullptr)
+        return -2;
+    const auto& chain = (*group)->impl->dsps;
+    if (d.headOf != nullptr)
+        return -1;
+    if (d.tailOf != nullptr)
+        return static_cast<int>(chain.size());
+    return static_cast<int>(std::find(chain.begin(), chain.end(), dsp) - chain.begin());
+}
+
+DSP* System::Impl::ChainInput(DSP* dsp)
+{
+    ChannelGroup* group = nullptr;
+    const int at = ChainPosition(dsp, &group);
+    if (group == nullptr || dsp->impl->tailOf != nullptr)
+        return nullptr;
+    const auto& chain = group->impl->dsps;
+    return at + 1 < static_cast<int>(chain.size()) ? chain[static_cast<size_t>(at + 1)] : GroupUnit(group, false);
+}
+
+DSP* System::Impl::ChainOutput(DSP* dsp)
+{
+    ChannelGroup* group = nullptr;
+    const int at = ChainPosition(dsp, &group);
+    if (group == nullptr || dsp->impl->headOf != nullptr)
+        return nullptr;
+    const auto& chain = group->impl->dsps;
+    return at > 0 ? chain[static_cast<size_t>(at - 1)] : GroupUnit(group, true);
 }
 
 void System::Impl::ReleaseSound(Sound* sound)
@@ -1176,7 +1299,14 @@ void System::Impl::ReleaseGroup(ChannelGroup* group)
         master->impl->children.push_back(child);
     }
     for (DSP* dsp : g.dsps)
+    {
+        DisconnectAdded(dsp, true, true);
         dsp->impl->group = nullptr;
+    }
+    if (g.head != nullptr)
+        ReleaseDsp(g.head);
+    if (g.tail != nullptr)
+        ReleaseDsp(g.tail);
     if (g.parent != nullptr)
     {
         auto& siblings = g.parent->impl->children;
@@ -1414,9 +1544,30 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     }
 }
 
+// A unit's input: what the chain brings, scaled by its connection, plus the added connections.
+static void TakeInputs(DSP::Impl& d, std::vector<float>& buffer)
+{
+    const float mix = d.chainIn.impl->mix;
+    if (mix != 1.0f)
+        for (float& sample : buffer)
+            sample *= mix;
+    for (DSPConnection* connection : d.addedIn)
+    {
+        const std::vector<float>& from = connection->impl->input->impl->lastOutput;
+        const float addedMix = connection->impl->mix;
+        if (from.size() != buffer.size())
+            continue;
+        for (size_t k = 0; k < buffer.size(); ++k)
+            buffer[k] += from[k] * addedMix;
+    }
+}
+
 void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames, float parentPitch, bool parentPaused)
 {
     ChannelGroup::Impl& g = *group->impl;
+    // An inactive head stops the whole tree: nothing in it is mixed or advanced.
+    if (g.head != nullptr && !g.head->impl->active)
+        return;
     const size_t samples = static_cast<size_t>(frames) * kOutputChannels;
     g.buffer.assign(samples, 0.0f);
     const float pitch = parentPitch * g.pitch;
@@ -1429,21 +1580,27 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
     }
     for (ChannelGroup* child : g.children)
         RenderGroup(child, g.buffer.data(), frames, pitch, paused);
+    if (g.tail != nullptr && !g.tail->impl->addedOut.empty())
+        g.tail->impl->lastOutput = g.buffer;
     // The chain runs from its tail to its head, the unit nearest the output last.
     for (size_t i = g.dsps.size(); i-- > 0;)
     {
         DSP::Impl& d = *g.dsps[i]->impl;
-        if (d.bypass || !d.active)
-            continue;
-        g.scratch.assign(samples, 0.0f);
-        if (d.unit != nullptr)
-            d.unit->Process(g.buffer.data(), g.scratch.data(), frames, kOutputChannels, sampleRate, d.parameters);
-        else if (d.description.read != nullptr)
-            d.description.read(&d.state, g.buffer.data(), g.scratch.data(), frames, kOutputChannels, kOutputChannels);
-        else
-            continue;
-        g.buffer.swap(g.scratch);
+        TakeInputs(d, g.buffer);
+        if (!d.bypass && d.active && (d.unit != nullptr || d.description.read != nullptr))
+        {
+            g.scratch.assign(samples, 0.0f);
+            if (d.unit != nullptr)
+                d.unit->Process(g.buffer.data(), g.scratch.data(), frames, kOutputChannels, sampleRate, d.parameters);
+            else
+                d.description.read(&d.state, g.buffer.data(), g.scratch.data(), frames, kOutputChannels, kOutputChannels);
+            g.buffer.swap(g.scratch);
+        }
+        if (!d.addedOut.empty())
+            d.lastOutput = g.buffer;
     }
+    if (g.head != nullptr)
+        TakeInputs(*g.head->impl, g.buffer);
     const float gain = g.mute ? 0.0f : g.volume;
     for (size_t i = 0; i < samples; ++i)
         dest[i] += g.buffer[i] * gain;
@@ -1776,6 +1933,19 @@ Result Channel::getChannelGroup(ChannelGroup** group)
 Result Channel::setPosition(unsigned position, unsigned timeUnit)
 {
     KIT_CHANNEL_ENTRY();
+    if (impl->sound == nullptr && impl->dsp != nullptr)
+    {
+        // A generator has no length of its own: the unit is told where to go, in output frames.
+        DSP::Impl& d = *impl->dsp->impl;
+        unsigned frames;
+        if (timeUnit == kTimeUnitPcm)
+            frames = position;
+        else if (timeUnit == kTimeUnitMs)
+            frames = static_cast<unsigned>(position * static_cast<double>(impl->system->impl->sampleRate) / 1000.0);
+        else
+            return kErrInvalidParam;
+        return d.description.setPosition != nullptr ? d.description.setPosition(&d.state, frames) : kOk;
+    }
     if (impl->sound == nullptr)
         return kErrBadCommand;
     const Sound::Impl& s = *impl->sound->impl;
@@ -2042,13 +2212,24 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     KIT_OBJECT_ENTRY();
     if (dsp == nullptr || dsp->impl == nullptr)
         return kErrInvalidHandle;
-    if (dsp->impl->playingOn != nullptr)
+    if (dsp->impl->playingOn != nullptr || dsp->impl->headOf != nullptr || dsp->impl->tailOf != nullptr)
         return kErrBadCommand;
     impl->system->impl->RemoveDsp(dsp);
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(impl->dsps.size())));
     impl->dsps.insert(impl->dsps.begin() + static_cast<std::ptrdiff_t>(at), dsp);
     dsp->impl->group = this;
+    if (dsp->impl->description.reset != nullptr)
+        dsp->impl->description.reset(&dsp->impl->state);
     return kOk;
+}
+
+Result ChannelGroup::getDSPHead(DSP** head)
+{
+    KIT_OBJECT_ENTRY();
+    if (head == nullptr)
+        return kErrInvalidParam;
+    *head = impl->system->impl->GroupUnit(this, true);
+    return *head != nullptr ? kOk : kErrMemory;
 }
 
 Result ChannelGroup::getNumDSPs(int* count)
@@ -2305,6 +2486,145 @@ Result DSP::getChannelGroup(ChannelGroup** group)
     if (group == nullptr)
         return kErrInvalidParam;
     *group = impl->group;
+    return kOk;
+}
+
+Result DSP::getNumInputs(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    ChannelGroup* group = nullptr;
+    impl->system->impl->ChainPosition(this, &group);
+    *count = group == nullptr || impl->tailOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedIn.size());
+    return kOk;
+}
+
+Result DSP::getInput(int index, DSP** input, DSPConnection** connection)
+{
+    KIT_OBJECT_ENTRY();
+    DSP* found = nullptr;
+    DSPConnection* link = nullptr;
+    if (index == 0)
+    {
+        found = impl->system->impl->ChainInput(this);
+        link = &impl->chainIn;
+    }
+    else if (index > 0 && static_cast<size_t>(index) <= impl->addedIn.size() && impl->system->impl->ChainInput(this) != nullptr)
+    {
+        link = impl->addedIn[static_cast<size_t>(index - 1)];
+        found = link->impl->input;
+    }
+    if (found == nullptr)
+        return kErrInvalidParam;
+    if (input != nullptr)
+        *input = found;
+    if (connection != nullptr)
+        *connection = link;
+    return kOk;
+}
+
+Result DSP::getNumOutputs(int* count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count == nullptr)
+        return kErrInvalidParam;
+    ChannelGroup* group = nullptr;
+    impl->system->impl->ChainPosition(this, &group);
+    *count = group == nullptr || impl->headOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedOut.size());
+    return kOk;
+}
+
+Result DSP::getOutput(int index, DSP** output, DSPConnection** connection)
+{
+    KIT_OBJECT_ENTRY();
+    DSP* next = impl->system->impl->ChainOutput(this);
+    DSP* found = nullptr;
+    DSPConnection* link = nullptr;
+    if (next != nullptr && index == 0)
+    {
+        found = next;
+        link = &next->impl->chainIn;
+    }
+    else if (next != nullptr && index > 0 && static_cast<size_t>(index) <= impl->addedOut.size())
+    {
+        link = impl->addedOut[static_cast<size_t>(index - 1)];
+        found = link->impl->output;
+    }
+    if (found == nullptr)
+        return kErrInvalidParam;
+    if (output != nullptr)
+        *output = found;
+    if (connection != nullptr)
+        *connection = link;
+    return kOk;
+}
+
+Result DSP::addInput(DSP* input, DSPConnection** connection)
+{
+    KIT_OBJECT_ENTRY();
+    if (input == nullptr || input->impl == nullptr || input == this)
+        return kErrInvalidParam;
+    System::Impl& system = *impl->system->impl;
+    ChannelGroup* group = nullptr;
+    ChannelGroup* inputGroup = nullptr;
+    const int at = system.ChainPosition(this, &group);
+    const int from = system.ChainPosition(input, &inputGroup);
+    // Only from earlier in the same flow: the chain is processed in one pass.
+    if (group == nullptr || group != inputGroup || from <= at || impl->tailOf != nullptr)
+        return kErrInvalidParam;
+    DSPConnection* made = new DSPConnection();
+    made->impl = new DSPConnection::Impl();
+    made->impl->system = impl->system;
+    made->impl->input = input;
+    made->impl->output = this;
+    impl->addedIn.push_back(made);
+    input->impl->addedOut.push_back(made);
+    if (connection != nullptr)
+        *connection = made;
+    return kOk;
+}
+
+Result DSP::disconnectAll(bool inputs, bool outputs)
+{
+    KIT_OBJECT_ENTRY();
+    impl->system->impl->DisconnectAdded(this, inputs, outputs);
+    return kOk;
+}
+
+Result DSPConnection::setMix(float mix)
+{
+    KIT_OBJECT_ENTRY();
+    if (!IsFinite(mix))
+        return kErrInvalidFloat;
+    impl->mix = mix;
+    return kOk;
+}
+
+Result DSPConnection::getMix(float* mix)
+{
+    KIT_OBJECT_ENTRY();
+    if (mix == nullptr)
+        return kErrInvalidParam;
+    *mix = impl->mix;
+    return kOk;
+}
+
+Result DSPConnection::getInputUnit(DSP** input)
+{
+    KIT_OBJECT_ENTRY();
+    if (input == nullptr)
+        return kErrInvalidParam;
+    *input = impl->input != nullptr ? impl->input : impl->system->impl->ChainInput(impl->output);
+    return kOk;
+}
+
+Result DSPConnection::getOutputUnit(DSP** output)
+{
+    KIT_OBJECT_ENTRY();
+    if (output == nullptr)
+        return kErrInvalidParam;
+    *output = impl->output;
     return kOk;
 }
 }

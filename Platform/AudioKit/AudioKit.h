@@ -22,7 +22,7 @@ enum : Result
     kErrFileNotFound = 23,
     kErrFormat = 25,
     kErrInitialization = 29,
-    kErrInvalidFloat = 32,
+    kErrInvalidFloat = 35,
     kErrInvalidHandle = 36,
     kErrInvalidParam = 37,
     kErrMemory = 43,
@@ -201,6 +201,7 @@ class Sound;
 class Channel;
 class ChannelGroup;
 class DSP;
+class DSPConnection;
 
 struct Vector
 {
@@ -254,6 +255,8 @@ using DspCreateCallback = Result (*)(DspState* state);
 using DspReleaseCallback = Result (*)(DspState* state);
 using DspSetParamCallback = Result (*)(DspState* state, int index, float value);
 using DspGetParamCallback = Result (*)(DspState* state, int index, float* value);
+using DspResetCallback = Result (*)(DspState* state);
+using DspSetPositionCallback = Result (*)(DspState* state, unsigned position);
 
 struct DspDescription
 {
@@ -264,6 +267,10 @@ struct DspDescription
     DspReadCallback read = nullptr;
     DspSetParamCallback setParameter = nullptr;
     DspGetParamCallback getParameter = nullptr;
+    // Called when the unit starts afresh: played as a generator or added to a chain.
+    DspResetCallback reset = nullptr;
+    // Called when the channel that plays the unit as a generator is moved (position in frames).
+    DspSetPositionCallback setPosition = nullptr;
     int numParameters = 0;
     void* userData = nullptr;
 };
@@ -291,6 +298,32 @@ public:
     Result getUserData(void** userData);
     // The group whose chain holds the unit, or null.
     Result getChannelGroup(ChannelGroup** group);
+
+    // Connections of a unit in a group's chain: input 0 is the unit before it (for the tail,
+    // the group's mix unit: its channels and children), output 0 the unit after it (for the
+    // chain's head, the group's head unit). Further inputs come from addInput.
+    Result getNumInputs(int* count);
+    Result getInput(int index, DSP** input, DSPConnection** connection);
+    Result getNumOutputs(int* count);
+    Result getOutput(int index, DSP** output, DSPConnection** connection);
+    // Adds the output of a unit earlier in the same group (or the group's mix unit) to this
+    // unit's input, scaled by the new connection's mix (1). Others answer 37.
+    Result addInput(DSP* input, DSPConnection** connection);
+    // Drops the added connections into and out of the unit; chain connections stay.
+    Result disconnectAll(bool inputs, bool outputs);
+
+    struct Impl;
+    Impl* impl;
+};
+
+// The link from one unit to the next; its mix scales what it carries.
+class DSPConnection
+{
+public:
+    Result setMix(float mix);
+    Result getMix(float* mix);
+    Result getInputUnit(DSP** input);
+    Result getOutputUnit(DSP** output);
 
     struct Impl;
     Impl* impl;
@@ -375,6 +408,10 @@ public:
     Result addDSP(DSP* dsp, int index = 0);
     Result getNumDSPs(int* count);
     Result getDSP(int index, DSP** dsp); // 0 = head
+    // The group's own head unit, made on first use: it passes the group's output on, and while
+    // it is inactive nothing of the group's tree is processed (channels, children, units).
+    // It is not one of the chain's units and goes with the group.
+    Result getDSPHead(DSP** head);
     Result setVolume(float volume);
     Result getVolume(float* volume);
     Result setPitch(float pitch);

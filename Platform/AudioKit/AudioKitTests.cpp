@@ -350,6 +350,108 @@ TEST_F(AudioKitTests, FilterChainRunsFromTailToHead)
     EXPECT_FLOAT_EQ(0.5f, out[0]);
 }
 
+TEST_F(AudioKitTests, AnInactiveGroupHeadStopsItsWholeTree)
+{
+    ChannelGroup* parent = nullptr;
+    ChannelGroup* child = nullptr;
+    ASSERT_EQ(kOk, system->createChannelGroup("parent", &parent));
+    ASSERT_EQ(kOk, system->createChannelGroup("child", &child));
+    ASSERT_EQ(kOk, parent->addGroup(child));
+    DSP* head = nullptr;
+    ASSERT_EQ(kOk, parent->getDSPHead(&head));
+    DSP* again = nullptr;
+    ASSERT_EQ(kOk, parent->getDSPHead(&again));
+    EXPECT_EQ(head, again);
+    int units = -1;
+    ASSERT_EQ(kOk, parent->getNumDSPs(&units));
+    EXPECT_EQ(0, units);
+    EXPECT_EQ(kErrBadCommand, child->addDSP(head, 0));
+
+    Channel* channel = Play(MakeSound(MakeConstantWav(0.25f, kRate, kRate)), true);
+    channel->setChannelGroup(child);
+    channel->setPaused(false);
+    EXPECT_NEAR(0.25f, Mix(480).back(), 1e-3f);
+    unsigned before = 0;
+    ASSERT_EQ(kOk, channel->getPosition(&before, kTimeUnitPcm));
+    ASSERT_EQ(kOk, head->setActive(false));
+    EXPECT_EQ(-1, FirstNonZeroFrame(Mix(480)));
+    unsigned after = 0;
+    ASSERT_EQ(kOk, channel->getPosition(&after, kTimeUnitPcm));
+    EXPECT_EQ(before, after); // not advanced while stopped
+    ASSERT_EQ(kOk, head->setActive(true));
+    EXPECT_NEAR(0.25f, Mix(480).back(), 1e-3f);
+    // The head goes with its group.
+    EXPECT_EQ(kOk, parent->release());
+}
+
+TEST_F(AudioKitTests, ConnectionsCarryAUnitsInputPastItAtTheirMix)
+{
+    DspDescription description;
+    snprintf(description.name, sizeof(description.name), "%s", "Doubler");
+    description.read = [](DspState*, float* in, float* out, unsigned length, int, int outChannels) -> Result {
+        for (unsigned i = 0; i < length * static_cast<unsigned>(outChannels); ++i)
+            out[i] = in[i] * 2.0f;
+        return kOk;
+    };
+    DSP* doubler = nullptr;
+    ASSERT_EQ(kOk, system->createDSP(&description, &doubler));
+    DSP* loose = nullptr;
+    EXPECT_EQ(kErrInvalidParam, doubler->getInput(0, &loose, nullptr)); // in no chain yet
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kOk, system->createChannelGroup("flow", &group));
+    ASSERT_EQ(kOk, group->addDSP(doubler, 0));
+    Channel* channel = Play(MakeSound(MakeConstantWav(0.125f, kRate, kRate)), true);
+    channel->setChannelGroup(group);
+    channel->setPaused(false);
+
+    DSP* mix = nullptr;
+    DSP* head = nullptr;
+    DSPConnection* wet = nullptr;
+    ASSERT_EQ(kOk, doubler->getInput(0, &mix, nullptr));
+    ASSERT_EQ(kOk, doubler->getOutput(0, &head, &wet));
+    DSP* groupHead = nullptr;
+    ASSERT_EQ(kOk, group->getDSPHead(&groupHead));
+    EXPECT_EQ(groupHead, head);
+    char name[32] = {};
+    mix->getInfo(name, nullptr, nullptr);
+    EXPECT_STREQ("ChannelGroup mix", name);
+    EXPECT_EQ(kErrInvalidParam, doubler->addInput(head, nullptr)); // from later in the flow
+    DSPConnection* dry = nullptr;
+    ASSERT_EQ(kOk, head->addInput(mix, &dry));
+    int inputs = 0;
+    ASSERT_EQ(kOk, head->getNumInputs(&inputs));
+    EXPECT_EQ(2, inputs);
+
+    struct Case
+    {
+        const char* what;
+        float wetMix, dryMix;
+        bool bypass;
+        float expected; // times the input
+    };
+    const Case cases[] = {{"full wet and dry", 1.0f, 1.0f, false, 3.0f}, {"half wet", 0.5f, 1.0f, false, 2.0f}, {"half wet, quarter dry", 0.5f, 0.25f, false, 1.25f},
+        {"bypassed", 0.5f, 0.25f, true, 0.75f}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(kOk, wet->setMix(c.wetMix));
+        ASSERT_EQ(kOk, dry->setMix(c.dryMix));
+        ASSERT_EQ(kOk, doubler->setBypass(c.bypass));
+        EXPECT_NEAR(0.125f * c.expected, Mix(480).back(), 1e-4f) << c.what;
+    }
+
+    // Taken out of the chain, the unit loses what was added around it.
+    ASSERT_EQ(kOk, doubler->setBypass(false));
+    ASSERT_EQ(kOk, mix->disconnectAll(false, true));
+    ASSERT_EQ(kOk, head->getNumInputs(&inputs));
+    EXPECT_EQ(1, inputs);
+    EXPECT_NEAR(0.125f, Mix(480).back(), 1e-4f); // the head's own connection still at 0.5
+    ASSERT_EQ(kOk, doubler->remove());
+    ASSERT_EQ(kOk, head->getInput(0, &loose, nullptr));
+    EXPECT_EQ(mix, loose);
+    doubler->release();
+    EXPECT_EQ(kOk, group->release());
+}
+
 TEST_F(AudioKitTests, OggVorbisSoundsDecodeAsSamplesAndAsStreams)
 {
     const std::vector<uint8_t> ogg = EncodeOggTone(440.0f, 0.5f, 44100, 1);

@@ -109,6 +109,26 @@ plat::audiokit::Result HostRead(plat::audiokit::DspState* kitState, float* in, f
     return Answer(pluginResult);
 }
 
+plat::audiokit::Result HostReset(plat::audiokit::DspState* kitState)
+{
+    plat::audiokit::Result result = plat::audiokit::kOk;
+    AudioEffectState* state = StateOf(kitState, &result);
+    if (state == nullptr)
+        return result;
+    const AudioEffectCallback reset = state->record->definition.reset;
+    return reset != nullptr ? Answer(reset(state)) : plat::audiokit::kOk;
+}
+
+plat::audiokit::Result HostSetPosition(plat::audiokit::DspState* kitState, unsigned position)
+{
+    plat::audiokit::Result result = plat::audiokit::kOk;
+    AudioEffectState* state = StateOf(kitState, &result);
+    if (state == nullptr)
+        return result;
+    const AudioEffectSetPositionCallback setPosition = state->record->definition.setPosition;
+    return setPosition != nullptr ? Answer(setPosition(state, position)) : plat::audiokit::kOk;
+}
+
 plat::audiokit::Result HostSetParameter(plat::audiokit::DspState* kitState, int index, float value)
 {
     plat::audiokit::Result result = plat::audiokit::kOk;
@@ -173,6 +193,8 @@ AudioEffectRecord* ConvertEffectDefinition(const AudioEffectDefinition* definiti
     description.create = &HostCreate;
     description.release = &HostRelease;
     description.read = &HostRead;
+    description.reset = &HostReset;
+    description.setPosition = &HostSetPosition;
     description.setParameter = &HostSetParameter;
     description.getParameter = &HostGetParameter;
     description.numParameters = static_cast<int>(definition->numParameters);

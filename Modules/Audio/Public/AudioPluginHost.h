@@ -22,6 +22,7 @@ enum : uint64_t
     kAudioEffectFlagUsesSideData = 1,
     kAudioEffectFlagSpatializer = 2,
     kAudioEffectFlagAmbisonicDecoder = 4,
+    kAudioEffectFlagSpatializerAttenuates = 8, // a spatializer that applies the distance gain itself
 };
 
 // State flags.
@@ -29,6 +30,7 @@ enum : uint32_t
 {
     kAudioEffectStateRunning = 1,
     kAudioEffectStatePaused = 2,
+    kAudioEffectStateMuted = 4, // the effect's mixer group is muted
     kAudioEffectStateSideData = 8,
 };
 

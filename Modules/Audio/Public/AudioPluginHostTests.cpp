@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -370,6 +371,67 @@ TEST_F(AudioPluginHostTests, SideDataIsClearedAroundEachBlock)
     dsp->release();
 }
 
+namespace
+{
+int g_Resets = 0;
+std::vector<unsigned> g_Positions;
+}
+
+TEST_F(AudioPluginHostTests, AnEffectIsResetWhenItStartsAgainAndToldWhereASeekGoes)
+{
+    g_Resets = 0;
+    g_Positions.clear();
+    AudioEffectDefinition generator = MakeGain("Generator", 0);
+    generator.reset = [](AudioEffectState*) {
+        ++g_Resets;
+        return 0;
+    };
+    generator.setPosition = [](AudioEffectState*, unsigned position) {
+        g_Positions.push_back(position);
+        return position == 7u ? 1 : 0;
+    };
+    generator.process = [](AudioEffectState*, float*, float* out, unsigned length, int, int outChannels) {
+        std::fill(out, out + static_cast<size_t>(length) * outChannels, 0.25f);
+        return 0;
+    };
+    AudioEffectDefinition plain = MakeGain("Plain", 0);
+    g_Offered = {&generator, &plain};
+    plat::audiokit::System* system = manager->GetFMODSystem();
+    DSP* dsp = CreateEffectInstance(Find("Generator"), system, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, dsp);
+    EXPECT_EQ(0, g_Resets);
+
+    plat::audiokit::Channel* channel = nullptr;
+    ASSERT_EQ(kOk, system->playDSP(dsp, false, &channel));
+    EXPECT_EQ(1, g_Resets);
+    EXPECT_NEAR(0.25, MeasureBlock(Mix(480), 0).rms, 1e-6);
+    EXPECT_EQ(kOk, channel->setPosition(4800, plat::audiokit::kTimeUnitPcm));
+    EXPECT_EQ(kOk, channel->setPosition(500, plat::audiokit::kTimeUnitMs));
+    EXPECT_EQ(kAudioEffectPluginFailed, channel->setPosition(7, plat::audiokit::kTimeUnitPcm));
+    EXPECT_EQ(plat::audiokit::kErrInvalidParam, channel->setPosition(7, plat::audiokit::kTimeUnitRawBytes));
+    EXPECT_EQ((std::vector<unsigned> {4800, static_cast<unsigned>(kRate / 2), 7}), g_Positions);
+
+    // Played again after a stop, and moved into a chain: each a fresh start.
+    ASSERT_EQ(kOk, channel->stop());
+    ASSERT_EQ(kOk, system->playDSP(dsp, false, &channel));
+    EXPECT_EQ(2, g_Resets);
+    ASSERT_EQ(kOk, channel->stop());
+    plat::audiokit::ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, system->getMasterChannelGroup(&master));
+    ASSERT_EQ(kOk, master->addDSP(dsp, 0));
+    EXPECT_EQ(3, g_Resets);
+    dsp->release();
+
+    // Without the callbacks the kit is answered success.
+    DSP* quiet = CreateEffectInstance(Find("Plain"), system, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, quiet);
+    ASSERT_EQ(kOk, system->playDSP(quiet, false, &channel));
+    EXPECT_EQ(kOk, channel->setPosition(10, plat::audiokit::kTimeUnitPcm));
+    EXPECT_EQ(3, g_Resets);
+    ASSERT_EQ(kOk, channel->stop());
+    quiet->release();
+}
+
 TEST_F(AudioPluginHostTests, TheMasterUnitCountsTheMixedFrames)
 {
     ASSERT_NE(nullptr, manager->GetMasterDSP());
@@ -416,6 +478,49 @@ TEST_F(AudioPluginHostTests, ASpatializedSourceRunsTheSelectedSpatializer)
     EXPECT_EQ(1, g_Releases);
     MixedLevel();
     EXPECT_NEAR(plain, MixedLevel(), 1e-3);
+}
+
+TEST_F(AudioPluginHostTests, ASpatializerIsFedTheDistanceGainBeforeItOrThroughTheSourceVolume)
+{
+    struct Case
+    {
+        const char* name;
+        bool postEffects;
+        uint64_t extraFlags;
+        double level;   // of the plain level, at distance gain 0.5
+        float inputMix; // of the spatializer's input connection
+    };
+    AudioEffectDefinition before = MakeGain("Before Effects", kAudioEffectFlagSpatializer);
+    AudioEffectDefinition after = MakeGain("After Effects", kAudioEffectFlagSpatializer);
+    AudioEffectDefinition itself = MakeGain("Attenuating Itself", kAudioEffectFlagSpatializer | kAudioEffectFlagSpatializerAttenuates);
+    g_Offered = {&before, &after, &itself};
+    const Case cases[] = {{"Before Effects", false, 0, 0.5, 1.0f}, {"After Effects", true, 0, 0.5, 0.5f}, {"Attenuating Itself", true, 0, 1.0, 1.0f}};
+    ListenerAt(Vector3f(0, 0, 2)); // the logarithmic roll-off gives 0.5 there
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+    for (const Case& c : cases)
+    {
+        manager->SetSpatializerPluginSetting(c.name);
+        source.SetSpatializePostEffects(c.postEffects);
+        source.SetSpatialize(true);
+        ASSERT_NE(nullptr, source.GetSpatializerDSP()) << c.name;
+        ASSERT_NE(nullptr, g_LastCreated->spatializerData) << c.name;
+        g_LastCreated->spatializerData->spatialBlend = 1.0f;
+        manager->Update();
+        MixedLevel(); // the block already queued
+        EXPECT_NEAR(plain * c.level, MixedLevel(), 2e-3) << c.name;
+        plat::audiokit::DSPConnection* input = nullptr;
+        ASSERT_EQ(kOk, source.GetSpatializerDSP()->getInput(0, nullptr, &input)) << c.name;
+        float mix = 0;
+        ASSERT_EQ(kOk, input->getMix(&mix));
+        EXPECT_FLOAT_EQ(c.inputMix, mix) << c.name;
+        source.SetSpatialize(false);
+        manager->Update();
+    }
 }
 
 TEST_F(AudioPluginHostTests, ASpatializerSettingThatNamesNoPluginLeavesTheSourcePlain)

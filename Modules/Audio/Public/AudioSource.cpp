@@ -825,9 +825,33 @@ void AudioSource::RefreshCache()
     m_Cache.outputChannelCount = manager != nullptr ? manager->GetSpeakerModeChannelCount() : 2;
     m_Cache.distanceAttenuation =
         ComputeDistanceGain(m_RolloffMode, m_Cache.distance, m_MinDistance, m_MaxDistance, manager != nullptr ? manager->GetRolloffScale() : 1.0f, m_RolloffCustomCurve);
+    float volume = m_Volume;
+    float audibility = 1.0f;
+    if (m_SpatializerData != nullptr && m_SpatializerDSP != nullptr)
+    {
+        // The spatializer attenuates by distance itself: either before it, through its input
+        // connection, or the source does it through its volume.
+        const float gain = 1.0f + m_SpatializerData->spatialBlend * (m_Cache.distanceAttenuation - 1.0f);
+        void* state = nullptr;
+        m_SpatializerDSP->getUserData(&state);
+        const uint64_t flags = state != nullptr ? static_cast<AudioEffectState*>(state)->record->definition.flags : 0;
+        float inputLevel = 1.0f;
+        if ((flags & kAudioEffectFlagSpatializerAttenuates) != 0)
+            audibility = gain;
+        else if (!m_SpatializePostEffects || m_BypassEffects)
+            volume *= gain;
+        else
+        {
+            inputLevel = gain;
+            audibility = gain;
+        }
+        plat::audiokit::DSPConnection* connection = nullptr;
+        if (LogKitResult(kSourceFile, __LINE__, "dsp->getInput(0, NULL, &dspCon)", m_SpatializerDSP->getInput(0, nullptr, &connection)) == plat::audiokit::kOk)
+            LogKitResult(kSourceFile, __LINE__, "dspCon->setMix(gain)", connection->setMix(inputLevel));
+    }
     if (m_DryGroup != nullptr)
-        AUDIO_KIT_CALL(kSourceFile, m_DryGroup->setAudibilityFactor(1.0f));
-    m_Cache.volume = m_Volume;
+        LogKitResult(kSourceFile, __LINE__, "m_dryGroup->setAudibilityFactor(audibilityFactor)", m_DryGroup->setAudibilityFactor(audibility));
+    m_Cache.volume = volume;
     m_Cache.mute = m_Mute;
     m_Cache.priority = m_Priority;
 }

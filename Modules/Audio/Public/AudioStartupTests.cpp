@@ -1,6 +1,7 @@
 // The player on the default data set: the speaker of the first scene plays the generated tone
 // through the mixer from its first frames, retuned by its script through the audio script API,
-// falls silent while the application is paused, is muffled by a script audio filter added at
+// falls silent while the application is paused, is doubled at half level by a mixer's send and
+// receive it is routed through, is muffled by a script audio filter added at
 // run time and stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
@@ -13,6 +14,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
@@ -39,6 +41,35 @@ GameObject* FindSceneRoot(const char* name)
 {
     RuntimeScene* scene = GetSceneManager().GetActiveScene();
     return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+plat::audiokit::ChannelGroup* FindChildGroup(plat::audiokit::ChannelGroup* parent, const char* name)
+{
+    int count = 0;
+    parent->getNumGroups(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        plat::audiokit::ChannelGroup* child = nullptr;
+        char childName[64] = {};
+        if (parent->getGroup(i, &child) == plat::audiokit::kOk && child->getName(childName, sizeof(childName)) == plat::audiokit::kOk && std::string(childName) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+// A mixer whose "Music" group sends what plays into it, at half level, to a "Receive" of its
+// "Echo" group.
+AudioMixerConstant SendingMixer()
+{
+    AudioMixerConstant c;
+    c.groups = {{-1, 0, 1, false, false, false}, {0, 2, 3, false, false, false}, {0, 4, 5, false, false, false}};
+    c.groupGUIDs = {{{1, 0, 0, 0}}, {{2, 0, 0, 0}}, {{3, 0, 0, 0}}};
+    c.groupNames = {"Master", "Music", "Echo"};
+    c.effects = {AudioMixerConstant::Effect {AudioMixerConstant::kEffectReceive, 2, -1, -1, -1, false, {}}, AudioMixerConstant::Effect {AudioMixerConstant::kEffectSend, 1, 0, 6, -1, false, {}}};
+    AudioMixerConstant::Snapshot snapshot;
+    snapshot.values = {0, 1, 0, 1, 0, 1, -6.0206f};
+    c.snapshots = {snapshot};
+    return c;
 }
 
 std::vector<float> MixOnMainThread(plat::testing::LifecycleHarness& harness, unsigned frames)
@@ -114,6 +145,35 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_TRUE(harness.BecomeActive());
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_NEAR(tunedRms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+
+        // Routed through a mixer, the speaker's tone reaches the device once directly and once
+        // more through the mixer's send and receive, at half level; the master fader meters it.
+        {
+            const std::vector<uint8_t> block = WriteAudioMixerConstant(SendingMixer());
+            AudioMixerConstant constant;
+            ASSERT_TRUE(ReadAudioMixerConstant(block.data(), block.size(), constant, nullptr));
+            AudioMixerRuntime* mixer = nullptr;
+            plat::audiokit::ChannelGroup* speakerGroup = nullptr;
+            ASSERT_TRUE(harness.Step([&] {
+                mixer = CreateAudioMixerRuntime(constant, manager->GetFMODSystem(), 0);
+                ASSERT_NE(nullptr, mixer);
+                ConnectRuntimeOutput(*mixer, manager->GetChannelGroup_FX_UseVolume());
+                speakerGroup = FindChildGroup(manager->GetChannelGroup_FX_UseVolume(), "ASrcWetGroup");
+                ASSERT_NE(nullptr, speakerGroup);
+                ASSERT_EQ(plat::audiokit::kOk, GetRuntimeGroupChannelGroup(*mixer, {{2, 0, 0, 0}})->addGroup(speakerGroup));
+            }));
+            ASSERT_NE(nullptr, mixer);
+            MixOnMainThread(harness, 4096); // the send level ramps up over the first block
+            const plat::audiokit::BlockMeasure mixed = plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0, manager->GetOutputSampleRate());
+            EXPECT_NEAR(tunedRms * 1.5, mixed.rms, 0.015);
+            EXPECT_NEAR(Manifest::Sounds::kToneFrequency * Manifest::Garage::kSpeakerPitch, mixed.frequency, 4.0);
+            EXPECT_NEAR(tunedRms * tunedRms * 2.25, mixer->groupFaders[0].maxRmsHold, 0.2 * tunedRms * tunedRms * 2.25);
+            ASSERT_TRUE(harness.Step([&] {
+                manager->GetChannelGroup_FX_UseVolume()->addGroup(speakerGroup);
+                DestroyAudioMixerRuntime(mixer, manager->GetFMODSystem());
+            }));
+            EXPECT_NEAR(tunedRms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 4800), 0).rms, 0.02);
+        }
 
         // A script audio filter added to the speaker at run time muffles it from its next play.
         ASSERT_TRUE(harness.Step([&] {

@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 
+#include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPluginHost.h"
 
@@ -15,6 +16,8 @@
 namespace
 {
 const char* const kMixerRuntimeFile = "Modules/Audio/Public/mixer/audiomixerruntime";
+// Kit failures of the sinks are logged as errors under the mixer's own file.
+const char* const kMixerFile = "Modules/Audio/Public/AudioMixer";
 
 // Kit failures of the runtime go to the console, and the step goes on.
 plat::audiokit::Result MixerKitCall(int line, plat::audiokit::Result result)
@@ -43,17 +46,6 @@ float FastPow2(float x)
     const float i = std::floor(x);
     const float f = x - i;
     return (1.0f + 0.6822701f * f + 0.3177299f * f * f) * std::ldexp(1.0f, static_cast<int>(i));
-}
-
-plat::audiokit::Result FaderRead(plat::audiokit::DspState* state, float* in, float* out, unsigned length, int, int outChannels)
-{
-    void* data = nullptr;
-    state->instance->getUserData(&data);
-    if (data != nullptr)
-        FaderProcess(*static_cast<FaderRecord*>(data), in, out, length, outChannels);
-    else if (in != out)
-        std::memcpy(out, in, sizeof(float) * length * outChannels);
-    return plat::audiokit::kOk;
 }
 
 bool IsBuiltInUnit(int32_t type)
@@ -193,7 +185,45 @@ AudioEffectRecord* FindEffectPluginByName(const char* name)
 }
 } // namespace
 
-AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot)
+namespace
+{
+bool IsSideChainTarget(const AudioMixerConstant& constant, const AudioMixerConstant::Effect& e)
+{
+    if (e.type == AudioMixerConstant::kEffectDuckVolume || e.type == AudioMixerConstant::kEffectReceive)
+        return true;
+    if (e.type < AudioMixerConstant::kFirstPluginEffect)
+        return false;
+    const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
+    const AudioEffectRecord* record = index < constant.pluginEffectNames.size() ? FindEffectPluginByName(constant.pluginEffectNames[index].c_str()) : nullptr;
+    return record != nullptr && (record->definition.flags & kAudioEffectFlagUsesSideData) != 0;
+}
+
+// One of the mixer's own units through the plug-in host, bypassed until the runtime is built.
+plat::audiokit::DSP* CreateMixerUnit(MixerUnit unit, plat::audiokit::System* system, void* hostData, void* sideData)
+{
+    const AudioEffectDefinition definition = MixerUnitDefinition(unit);
+    AudioEffectRecord* record = ConvertEffectDefinition(&definition);
+    plat::audiokit::DSP* dsp = CreateEffectInstance(record, system, hostData, sideData, nullptr, nullptr);
+    // The instance keeps its own reference.
+    ReleaseEffectRecord(record);
+    if (dsp != nullptr)
+        MIXER_KIT_CALL(dsp->setBypass(true));
+    return dsp;
+}
+
+MixerUnit BuiltInUnitOf(int32_t type)
+{
+    switch (type)
+    {
+    case AudioMixerConstant::kEffectDuckVolume: return MixerUnit::kDuckVolume;
+    case AudioMixerConstant::kEffectReceive: return MixerUnit::kReceive;
+    case AudioMixerConstant::kEffectSend: return MixerUnit::kSend;
+    default: return MixerUnit::kEmbeddedFader;
+    }
+}
+} // namespace
+
+AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, plat::audiokit::System* system, int startSnapshot, bool enableSuspend)
 {
     using namespace plat::audiokit;
     if (system == nullptr || constant.groups.empty() || constant.snapshots.empty())
@@ -205,6 +235,7 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
     r.groups.assign(groupCount, nullptr);
     r.meterUnits.assign(groupCount, nullptr);
     r.groupFaders = std::make_unique<FaderRecord[]>(groupCount);
+    r.embeddedFaders = std::make_unique<FaderRecord[]>(groupCount);
     r.groupMuted.assign(groupCount, 0);
     r.effects.assign(constant.effects.size(), AudioMixerRuntime::Effect());
 
@@ -212,8 +243,15 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
         return nullptr;
     MIXER_KIT_CALL(r.muteGroup->setMute(true));
     int sampleRate = 0;
-    if (system->getSoftwareFormat(&sampleRate, nullptr, nullptr, nullptr, nullptr, nullptr) != kOk || sampleRate <= 0)
+    int outputChannels = 0;
+    if (system->getSoftwareFormat(&sampleRate, nullptr, &outputChannels, nullptr, nullptr, nullptr) != kOk || sampleRate <= 0)
         sampleRate = 48000;
+    if (outputChannels <= 0)
+        outputChannels = 8;
+    r.sampleRate = sampleRate;
+    unsigned blockLength = 0;
+    if (system->getDSPBufferSize(&blockLength, nullptr) != kOk || blockLength == 0)
+        blockLength = 1024;
 
     for (size_t i = 0; i < groupCount; ++i)
     {
@@ -235,19 +273,58 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
     for (size_t i = 1; i < groupCount; ++i)
         MIXER_KIT_CALL(r.groups[constant.groups[i].parent]->addGroup(r.groups[i]));
 
+    // Side-chain buffers: counted from the effects themselves, so a constant that states too few
+    // cannot make two targets share memory or a unit write past the end.
+    const size_t sideFloats = static_cast<size_t>(blockLength) * static_cast<size_t>(outputChannels);
+    size_t targets = 0;
+    for (const AudioMixerConstant::Effect& e : constant.effects)
+        targets += IsSideChainTarget(constant, e) ? 1 : 0;
+    const size_t bufferCount = std::max<size_t>(targets, constant.sideChainBufferCount);
+    if (bufferCount > 0)
+        r.sideChainMemory = std::make_unique<float[]>(bufferCount * sideFloats);
+    size_t nextBuffer = 0;
+    for (size_t i = 0; i < constant.effects.size(); ++i)
+        if (IsSideChainTarget(constant, constant.effects[i]))
+            r.effects[i].sideChainBuffer = &r.sideChainMemory[sideFloats * nextBuffer++];
+
     for (size_t i = 0; i < constant.effects.size(); ++i)
     {
         const AudioMixerConstant::Effect& e = constant.effects[i];
-        DSP*& dsp = r.effects[i].dsp;
-        if (e.type == AudioMixerConstant::kEffectSend && e.sendTarget < 0)
-            continue;
-        if (e.type >= AudioMixerConstant::kFirstPluginEffect)
+        AudioMixerRuntime::Effect& effect = r.effects[i];
+        DSP*& dsp = effect.dsp;
+        dsp = nullptr;
+        if (IsBuiltInUnit(e.type))
+        {
+            void* hostData = &effect;
+            void* sideData = effect.sideChainBuffer;
+            if (e.type == AudioMixerConstant::kEffectSend)
+            {
+                if (e.sendTarget < 0 || static_cast<size_t>(e.sendTarget) >= r.effects.size() || r.effects[e.sendTarget].sideChainBuffer == nullptr)
+                    continue;
+                effect.sideChainBuffer = r.effects[e.sendTarget].sideChainBuffer;
+                sideData = effect.sideChainBuffer;
+            }
+            else if (e.type == AudioMixerConstant::kEffectEmbeddedFader)
+            {
+                // The group's volume is applied here instead of after all its effects.
+                FaderRecord& embedded = r.embeddedFaders[e.group];
+                InitFaderRecord(embedded, static_cast<float>(sampleRate));
+                embedded.flags |= FaderRecord::kFader;
+                r.groupFaders[e.group].flags &= ~static_cast<uint32_t>(FaderRecord::kFader);
+                hostData = &embedded;
+                sideData = nullptr;
+            }
+            dsp = CreateMixerUnit(BuiltInUnitOf(e.type), system, hostData, sideData);
+            if (dsp != nullptr)
+                MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
+        }
+        else if (e.type >= AudioMixerConstant::kFirstPluginEffect)
         {
             const size_t index = static_cast<size_t>(e.type - AudioMixerConstant::kFirstPluginEffect);
             const char* name = index < constant.pluginEffectNames.size() ? constant.pluginEffectNames[index].c_str() : "";
             AudioEffectRecord* record = FindEffectPluginByName(name);
             if (record != nullptr)
-                dsp = CreateEffectInstance(record, system, nullptr, nullptr, nullptr, nullptr);
+                dsp = CreateEffectInstance(record, system, nullptr, effect.sideChainBuffer, nullptr, nullptr);
             if (dsp == nullptr)
             {
                 const std::string message = std::string("Audio effect ") + (record != nullptr ? record->name.c_str() : name) +
@@ -259,7 +336,7 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
             else
                 MIXER_KIT_CALL(r.groups[e.group]->addDSP(dsp, 0));
         }
-        else if (!IsBuiltInUnit(e.type))
+        else
         {
             const int kitType = e.type >= 1 ? e.type : 1;
             if (system->createDSPByType(kitType, &dsp) != kOk)
@@ -282,21 +359,31 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
     {
         if ((r.groupFaders[i].flags & (FaderRecord::kFader | FaderRecord::kMeter)) == 0)
             continue;
-        DspDescription description;
-        std::strncpy(description.name, "VUFader", sizeof(description.name) - 1);
-        description.read = &FaderRead;
-        description.userData = &r.groupFaders[i];
-        if (MIXER_KIT_CALL(system->createDSP(&description, &r.meterUnits[i])) != kOk)
+        r.meterUnits[i] = CreateMixerUnit(MixerUnit::kVUFader, system, &r.groupFaders[i], nullptr);
+        // After all of the group's effects: at the head of its chain.
+        if (r.meterUnits[i] != nullptr)
+            MIXER_KIT_CALL(r.groups[i]->addDSP(r.meterUnits[i], 0));
+    }
+    for (size_t i = 0; i < constant.effects.size(); ++i)
+    {
+        const AudioMixerConstant::Effect& e = constant.effects[i];
+        AudioMixerRuntime::Effect& effect = r.effects[i];
+        effect.wetLevel = effect.dsp != nullptr ? 1.0f : 0.0f;
+        // An effect with a wet level runs beside a direct path from its input; the update
+        // sets the two mixes.
+        const bool sideChainUnit = e.type == AudioMixerConstant::kEffectDuckVolume || e.type == AudioMixerConstant::kEffectReceive || e.type == AudioMixerConstant::kEffectSend;
+        if (effect.dsp == nullptr || sideChainUnit || e.wetParameter < 0)
+            continue;
+        DSP* input = nullptr;
+        DSP* output = nullptr;
+        if (MIXER_KIT_CALL(effect.dsp->getInput(0, &input, nullptr)) != kOk || MIXER_KIT_CALL(effect.dsp->getOutput(0, &output, &effect.wetConnection)) != kOk)
         {
-            r.meterUnits[i] = nullptr;
+            effect.wetConnection = nullptr;
             continue;
         }
-        MIXER_KIT_CALL(r.meterUnits[i]->setUserData(&r.groupFaders[i]));
-        // After all of the group's effects: at the head of its chain.
-        MIXER_KIT_CALL(r.groups[i]->addDSP(r.meterUnits[i], 0));
+        if (MIXER_KIT_CALL(output->addInput(input, &effect.dryConnection)) != kOk)
+            effect.dryConnection = nullptr;
     }
-    for (AudioMixerRuntime::Effect& effect : r.effects)
-        effect.wetLevel = effect.dsp != nullptr ? 1.0f : 0.0f;
 
     r.targetSnapshot = static_cast<uint32_t>(std::clamp(startSnapshot, 0, static_cast<int>(constant.snapshots.size()) - 1));
     const uint32_t parameterCount = constant.ParameterCount();
@@ -305,12 +392,21 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
     r.appliedValues.assign(parameterCount, -std::numeric_limits<float>::infinity());
     r.changed.assign(parameterCount, 0);
     r.exposedOverrides.assign(constant.exposedParameters.size(), -std::numeric_limits<float>::infinity());
+    for (AudioMixerRuntime::Effect& effect : r.effects)
+        if (effect.dsp != nullptr)
+            MIXER_KIT_CALL(effect.dsp->setBypass(false));
+    for (DSP* meter : r.meterUnits)
+        if (meter != nullptr)
+            MIXER_KIT_CALL(meter->setBypass(false));
     UpdateEffectBypass(r);
-    UpdateAudioMixerRuntime(r, 0.0f);
+    if (enableSuspend)
+        r.groupFaders[0].flags |= FaderRecord::kLevel;
+    // A new mixer that nothing plays into yet suspends at once.
+    UpdateAudioMixerRuntime(r, 0.0f, 10000.0f);
     return runtime.release();
 }
 
-void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime)
+void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime, float suspendLevel)
 {
     const AudioMixerConstant& c = *r.constant;
     r.progress = r.transitionTime <= 0 ? 1.0f : std::min(1.0f, r.progress + deltaTime / r.transitionTime);
@@ -334,11 +430,12 @@ void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime)
         if (r.changed[g.volumeParameter] != 0)
         {
             const float gain = MixerDecibelsToGain(r.currentValues[g.volumeParameter]);
-            if ((r.groupFaders[i].flags & FaderRecord::kFader) != 0)
-            {
-                r.groupFaders[i].targetGain = gain;
-                MIXER_KIT_CALL(r.groups[i]->setAudibilityFactor(gain));
-            }
+            for (FaderRecord* record : {&r.groupFaders[i], &r.embeddedFaders[i]})
+                if ((record->flags & FaderRecord::kFader) != 0)
+                {
+                    record->targetGain = gain;
+                    MIXER_KIT_CALL(r.groups[i]->setAudibilityFactor(gain));
+                }
         }
         if (r.changed[g.pitchParameter] != 0)
             MIXER_KIT_CALL(r.groups[i]->setPitch(r.currentValues[g.pitchParameter]));
@@ -353,6 +450,14 @@ void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime)
         if (e.wetParameter >= 0 && r.changed[e.wetParameter] != 0)
         {
             effect.wetLevel = MixerDecibelsToGain(r.currentValues[e.wetParameter]);
+            if (effect.wetConnection != nullptr)
+            {
+                MIXER_KIT_CALL(effect.wetConnection->setMix(effect.wetLevel));
+                // What a second effect stands for is not settled: its direct path is not
+                // weighted by it.
+                if (effect.dryConnection != nullptr)
+                    MIXER_KIT_CALL(effect.dryConnection->setMix(1.0f - effect.wetLevel));
+            }
             bypassChanged = true;
         }
         for (size_t k = 0; k < e.parameters.size(); ++k)
@@ -360,13 +465,58 @@ void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime)
             {
                 const plat::audiokit::Result result = effect.dsp->setParameter(static_cast<int>(k), r.currentValues[e.parameters[k]]);
                 // A value the unit refuses as not finite is not reported.
-                if (result != 35)
+                if (result != plat::audiokit::kErrInvalidFloat)
                     MixerKitCall(__LINE__, result);
             }
     }
     if (bypassChanged)
         UpdateEffectBypass(r);
     r.appliedValues = r.currentValues;
+
+    FaderRecord& master = r.groupFaders[0];
+    if (IsGroupPlaying(r.groups[0]))
+        SetMixerSuspended(r, false);
+    else if ((master.flags & FaderRecord::kLevel) != 0 && master.treeLevel < suspendLevel && master.countdown == 0)
+    {
+        master.countdown = -1;
+        SetMixerSuspended(r, true);
+    }
+}
+
+void SetMixerSuspended(AudioMixerRuntime& r, bool suspended)
+{
+    plat::audiokit::DSP* head = nullptr;
+    if (r.groups.empty() || r.groups[0] == nullptr || MIXER_KIT_CALL(r.groups[0]->getDSPHead(&head)) != plat::audiokit::kOk || head == nullptr)
+        return;
+    bool active = false;
+    MIXER_KIT_CALL(head->getActive(&active));
+    // Seen playing: at least a second more before it may suspend.
+    if (!suspended && active)
+        r.groupFaders[0].countdown = r.sampleRate;
+    MIXER_KIT_CALL(head->setActive(!suspended));
+}
+
+bool IsGroupPlaying(plat::audiokit::ChannelGroup* group)
+{
+    if (group == nullptr)
+        return false;
+    int count = 0;
+    if (group->getNumChannels(&count) == plat::audiokit::kOk && count > 0)
+        return true;
+    int children = 0;
+    group->getNumGroups(&children);
+    for (int i = 0; i < children; ++i)
+    {
+        plat::audiokit::ChannelGroup* child = nullptr;
+        if (group->getGroup(i, &child) == plat::audiokit::kOk && IsGroupPlaying(child))
+            return true;
+    }
+    return false;
+}
+
+float MixerSuspendLevel(float thresholdDecibels, bool enableSuspend)
+{
+    return enableSuspend ? FastPow2(thresholdDecibels / 10.0f * 3.3229959f) : 0.0f;
 }
 
 void UpdateEffectBypass(AudioMixerRuntime& r)
@@ -391,6 +541,7 @@ void DestroyAudioMixerRuntime(AudioMixerRuntime* runtime, plat::audiokit::System
 {
     if (runtime == nullptr)
         return;
+    ReleaseMixerSinks(*runtime);
     for (AudioMixerRuntime::Effect& effect : runtime->effects)
         if (effect.dsp != nullptr)
             MIXER_KIT_CALL(effect.dsp->release());
@@ -416,6 +567,45 @@ plat::audiokit::ChannelGroup* GetRuntimeGroupChannelGroup(const AudioMixerRuntim
     return r.groupMuted[index] != 0 ? r.muteGroup : r.groups[index];
 }
 
+void UpdateMixerSinks(AudioMixerRuntime& r, plat::audiokit::System* system)
+{
+    for (size_t i = 0; i < r.sinks.size();)
+    {
+        MixerSink& sink = *r.sinks[i];
+        if (sink.captureBuffer == nullptr)
+        {
+            if (sink.dsp != nullptr)
+                LogKitResult(kMixerFile, __LINE__, "sink->m_DSP->release()", sink.dsp->release());
+            r.sinks[i] = std::move(r.sinks.back());
+            r.sinks.pop_back();
+            continue;
+        }
+        ++i;
+    }
+    for (std::unique_ptr<MixerSink>& held : r.sinks)
+    {
+        MixerSink& sink = *held;
+        if (sink.dsp != nullptr)
+            continue;
+        plat::audiokit::ChannelGroup* group = GetRuntimeGroupChannelGroup(r, sink.group);
+        if (group == nullptr)
+            continue;
+        sink.dsp = CreateMixerUnit(MixerUnit::kSink, system, &sink, nullptr);
+        if (sink.dsp == nullptr)
+            continue;
+        MIXER_KIT_CALL(sink.dsp->setBypass(false));
+        LogKitResult(kMixerFile, __LINE__, "outputGroup->addDSP(sink->m_DSP, NULL)", group->addDSP(sink.dsp, 0));
+    }
+}
+
+void ReleaseMixerSinks(AudioMixerRuntime& r)
+{
+    for (std::unique_ptr<MixerSink>& sink : r.sinks)
+        if (sink->dsp != nullptr)
+            LogKitResult(kMixerFile, __LINE__, "sink->m_DSP->release()", sink->dsp->release());
+    r.sinks.clear();
+}
+
 void ConnectRuntimeOutput(AudioMixerRuntime& r, plat::audiokit::ChannelGroup* parent)
 {
     if (parent != nullptr)
@@ -433,7 +623,26 @@ void ApplyRuntimeMuteSolo(AudioMixerRuntime& r)
         bool flagged = false;
         for (int32_t at = static_cast<int32_t>(i); at >= 0 && !flagged; at = c.groups[at].parent)
             flagged = anySolo ? c.groups[at].solo : c.groups[at].mute;
-        r.groupMuted[i] = (anySolo ? !flagged : flagged) ? 1 : 0;
+        SetGroupMuted(r, i, anySolo ? !flagged : flagged);
+    }
+}
+
+void SetGroupMuted(AudioMixerRuntime& r, size_t group, bool muted)
+{
+    const AudioMixerConstant& c = *r.constant;
+    if (group >= r.groupMuted.size())
+        return;
+    r.groupMuted[group] = muted ? 1 : 0;
+    for (size_t i = 0; i < c.effects.size(); ++i)
+    {
+        // Only plug-in units carry a host state; the kit's own have none.
+        if (c.effects[i].group != group || c.effects[i].type < AudioMixerConstant::kFirstPluginEffect || r.effects[i].dsp == nullptr)
+            continue;
+        void* data = nullptr;
+        if (r.effects[i].dsp->getUserData(&data) != plat::audiokit::kOk || data == nullptr)
+            continue;
+        AudioEffectState& state = *static_cast<AudioEffectState*>(data);
+        state.flags = muted ? (state.flags | kAudioEffectStateMuted) : (state.flags & ~static_cast<uint32_t>(kAudioEffectStateMuted));
     }
 }
 

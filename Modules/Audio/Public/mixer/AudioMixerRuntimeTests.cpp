@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
+#include "Modules/Audio/Public/mixer/AudioMixerTesting.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <cmath>
@@ -37,47 +38,7 @@ AudioMixerConstant ThreeGroupMixer()
 }
 }
 
-class AudioMixerRuntimeTests : public AudioTests
-{
-protected:
-    void TearDown() override
-    {
-        if (sound != nullptr)
-            sound->release();
-        DestroyAudioMixerRuntime(runtime, manager->GetFMODSystem());
-        AudioTests::TearDown();
-    }
-
-    // Reads the constant back from its block, builds the runtime and connects it to the device.
-    void Build(const AudioMixerConstant& written)
-    {
-        const std::vector<uint8_t> block = WriteAudioMixerConstant(written);
-        std::string error;
-        ASSERT_TRUE(ReadAudioMixerConstant(block.data(), block.size(), constant, &error)) << error;
-        runtime = CreateAudioMixerRuntime(constant, manager->GetFMODSystem(), 0);
-        ASSERT_NE(nullptr, runtime);
-        ConnectRuntimeOutput(*runtime, manager->GetChannelGroup_FX_UseVolume());
-    }
-
-    // A kit channel playing a looped sound in the mixer group.
-    void PlayInto(const std::array<uint32_t, 4>& guid, const std::vector<uint8_t>& wav)
-    {
-        using namespace plat::audiokit;
-        CreateSoundInfo info;
-        info.length = static_cast<unsigned>(wav.size());
-        ASSERT_EQ(kOk, manager->GetFMODSystem()->createSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory | kModeLoopNormal | kMode2D | kModeSoftware, &info, &sound));
-        Channel* channel = nullptr;
-        ASSERT_EQ(kOk, manager->GetFMODSystem()->playSound(sound, true, &channel));
-        ASSERT_EQ(kOk, channel->setChannelGroup(GetRuntimeGroupChannelGroup(*runtime, guid)));
-        ASSERT_EQ(kOk, channel->setPaused(false));
-    }
-
-    float Level(unsigned frames = 480) { return Mix(frames).back(); }
-
-    AudioMixerConstant constant;
-    AudioMixerRuntime* runtime = nullptr;
-    plat::audiokit::Sound* sound = nullptr;
-};
+using AudioMixerRuntimeTests = AudioMixerTests;
 
 TEST_F(AudioMixerRuntimeTests, AGroupPassesWhatPlaysIntoItAtItsVolume)
 {
@@ -231,6 +192,50 @@ TEST_F(AudioMixerRuntimeTests, APlugInEffectNamedByTheMixerRunsInItsGroup)
     EXPECT_NE(nullptr, runtime->effects[0].dsp);
     PlayInto(kMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
     EXPECT_NEAR(0.25f, Level(), 1e-3);
+
+    // A muted group tells its plug-in effects through their state.
+    void* data = nullptr;
+    ASSERT_EQ(plat::audiokit::kOk, runtime->effects[0].dsp->getUserData(&data));
+    const AudioEffectState& state = *static_cast<AudioEffectState*>(data);
+    EXPECT_EQ(0u, state.flags & kAudioEffectStateMuted);
+    constant.groups[0].mute = true;
+    ApplyRuntimeMuteSolo(*runtime);
+    EXPECT_EQ(kAudioEffectStateMuted, state.flags & kAudioEffectStateMuted);
+    Mix(480); // the host keeps the flag while it refreshes the running bits
+    EXPECT_EQ(kAudioEffectStateMuted, state.flags & kAudioEffectStateMuted);
+    constant.groups[0].mute = false;
+    ApplyRuntimeMuteSolo(*runtime);
+    EXPECT_EQ(0u, state.flags & kAudioEffectStateMuted);
+    UnregisterAudioPluginLibrary(&HalverLibrary);
+}
+
+TEST_F(AudioMixerRuntimeTests, AnEffectWithAWetLevelRunsBesideADirectPath)
+{
+    RegisterAudioPluginLibrary(&HalverLibrary);
+    AudioMixerConstant c = ThreeGroupMixer();
+    AudioMixerConstant::Effect plugin;
+    plugin.type = AudioMixerConstant::kFirstPluginEffect;
+    plugin.group = 1;
+    plugin.wetParameter = static_cast<int32_t>(kSpare);
+    c.effects = {plugin};
+    c.pluginEffectNames = {"Granulator"};
+    c.exposedParameters = {kSpare};
+    Build(c);
+    ASSERT_NE(nullptr, runtime->effects[0].wetConnection);
+    ASSERT_NE(nullptr, runtime->effects[0].dryConnection);
+    PlayInto(kMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
+    struct Case
+    {
+        float wetDecibels;
+        float expected; // wet x (0.5 halved) + (1 - wet) x 0.5
+    };
+    const Case cases[] = {{0.0f, 0.25f}, {-6.0206f, 0.375f}, {-80.0f, 0.5f}, {-12.0412f, 0.4375f}};
+    for (const Case& k : cases)
+    {
+        SetExposedParameter(*runtime, 0, k.wetDecibels);
+        UpdateAudioMixerRuntime(*runtime, 0.0f);
+        EXPECT_NEAR(k.expected, Level(), 1e-3) << k.wetDecibels << " dB";
+    }
     UnregisterAudioPluginLibrary(&HalverLibrary);
 }
 
