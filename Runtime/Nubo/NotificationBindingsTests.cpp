@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/Metadata.h"
 #include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Nubo/ScriptDictionaries.h"
@@ -512,5 +513,17 @@ TEST_F(NotificationBindingsTests, RegistrationTokenAndErrorReachScripts)
     iOS::NotificationServices::UnregisterForRemoteNotifications();
     EXPECT_EQ(nullptr, iOS::NotificationServices::get_deviceToken());
     EXPECT_EQ("unregisterForRemoteNotifications", plat::notifications::RemoteRegistration::Shared().Calls().back());
+}
+
+TEST_F(NotificationBindingsTests, FinalizingGivesTheHandleBackOnce)
+{
+    EXPECT_TRUE(iOS::LocalNotification::StaticClass()->finalizable);
+    EXPECT_TRUE(iOS::RemoteNotification::StaticClass()->finalizable);
+    auto* notification = plat::do2rur::New<iOS::LocalNotification>();
+    notification->set_alertBody(Text("gone"));
+    notification->Finalize();
+    EXPECT_EQ(nullptr, notification->notificationWrapper.m_value);
+    notification->Finalize();
+    EXPECT_EQ("ArgumentNullException", RaisedBy([&] { notification->get_alertBody(); }).className) << "the copy is gone";
 }
 }

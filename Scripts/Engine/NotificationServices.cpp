@@ -65,7 +65,9 @@ void LocalNotification::Finalize()
 {
     try
     {
-        NotificationHelper::DestroyLocal(notificationWrapper);
+        System::IntPtr handle = notificationWrapper;
+        notificationWrapper = System::IntPtr {};
+        NotificationHelper::DestroyLocal(handle);
     }
     catch (...)
     {
@@ -180,7 +182,9 @@ void RemoteNotification::Finalize()
 {
     try
     {
-        NotificationHelper::DestroyRemote(notificationWrapper);
+        System::IntPtr handle = notificationWrapper;
+        notificationWrapper = System::IntPtr {};
+        NotificationHelper::DestroyRemote(handle);
     }
     catch (...)
     {
@@ -294,6 +298,6 @@ void RegisterNotificationScriptClasses(plat::do2rur::AssemblyBuilder& a)
 
 DO2RUR_DEFINE(ZizavEngine::iOS::Device, "ZizavEngine.CoreModule.dll", "ZizavEngine.iOS", "Device")
 DO2RUR_DEFINE(ZizavEngine::iOS::NotificationHelper, "ZizavEngine.CoreModule.dll", "ZizavEngine.iOS", "NotificationHelper")
-DO2RUR_DEFINE(ZizavEngine::iOS::LocalNotification, "ZizavEngine.CoreModule.dll", "ZizavEngine.iOS", "LocalNotification")
-DO2RUR_DEFINE(ZizavEngine::iOS::RemoteNotification, "ZizavEngine.CoreModule.dll", "ZizavEngine.iOS", "RemoteNotification")
+DO2RUR_DEFINE(ZizavEngine::iOS::LocalNotification, "ZizavEngine.CoreModule.dll", "ZizavEngine.iOS", "LocalNotification", .finalizable())
+DO2RUR_DEFINE(ZizavEngine::iOS::RemoteNotification, "ZizavEngine.CoreModule.dll", "ZizavEngine.iOS", "RemoteNotification", .finalizable())
 DO2RUR_DEFINE(ZizavEngine::iOS::NotificationServices, "ZizavEngine.CoreModule.dll", "ZizavEngine.iOS", "NotificationServices")

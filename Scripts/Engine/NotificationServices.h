@@ -14,7 +14,8 @@ class AssemblyBuilder;
 // ZizavEngine.iOS: local notifications scripts build, schedule, present and cancel; the
 // registration for remote notifications; the notifications the app received; the device
 // generation. Each notification object owns its native handle (a copy of its own) and gives it
-// back in its finalizer. Booleans cross to the engine as 32-bit 0 or 1; dates as seconds since
+// back in its finalizer, which runs when the collector frees the object (or when called, once:
+// it clears the handle). Booleans cross to the engine as 32-bit 0 or 1; dates as seconds since
 // 2001-01-01 00:00:00 UTC.
 namespace ZizavEngine::iOS
 {
