@@ -174,6 +174,7 @@ std::set<std::string> DefaultCapabilities()
         "UIDevice name",
         "UIDevice systemName",
         "UIDevice systemVersion",
+        "UIApplication registerForRemoteNotifications",
         "GKLocalPlayer loadFriendPlayersWithCompletionHandler:",
         "GKScore player",
         "GKGameCenterViewController leaderboardIdentifier",

@@ -151,6 +151,7 @@ void Write(std::string& out, const PropertyValue& value, bool pretty, int depth)
     case PropertyValue::Type::kInteger: out += std::to_string(value.AsInteger()); break;
     case PropertyValue::Type::kReal: WriteReal(out, value.AsReal()); break;
     case PropertyValue::Type::kString: WriteString(out, *value.AsString()); break;
+    case PropertyValue::Type::kDate: WriteReal(out, value.AsDate()->secondsSinceReference); break;
     case PropertyValue::Type::kData:
         out += pretty ? "{\"$data\": " : "{\"$data\":";
         WriteString(out, EncodeBase64(*value.AsData()));
@@ -514,6 +515,38 @@ private:
     std::string m_Error;
     size_t m_ErrorPos = 0;
 };
+}
+
+PropertyValue PropertyValue::Int32(int32_t value)
+{
+    PropertyValue number(static_cast<int64_t>(value));
+    number.m_NumberCode = 'i';
+    return number;
+}
+
+PropertyValue PropertyValue::Int16(int16_t value)
+{
+    PropertyValue number(static_cast<int64_t>(value));
+    number.m_NumberCode = 's';
+    return number;
+}
+
+PropertyValue PropertyValue::Float(float value)
+{
+    PropertyValue number(static_cast<double>(value));
+    number.m_NumberCode = 'f';
+    return number;
+}
+
+char PropertyValue::NumberCode() const
+{
+    switch (GetType())
+    {
+    case Type::kBoolean: return 'c';
+    case Type::kInteger: return m_NumberCode != 0 ? m_NumberCode : 'q';
+    case Type::kReal: return m_NumberCode != 0 ? m_NumberCode : 'd';
+    default: return 0;
+    }
 }
 
 bool PropertyValue::AsBool(bool fallback) const

@@ -100,4 +100,41 @@ TEST(PropertyList, NumberReadingsFollowThePlatform)
     EXPECT_EQ(1, PropertyValue(true).AsInteger());
     EXPECT_EQ(3, PropertyValue(3.9).AsInteger());
 }
+
+TEST(PropertyList, NumbersKeepThePlatformTypeCodeTheyWereMadeWith)
+{
+    struct Case
+    {
+        PropertyValue value;
+        char code;
+        double reading;
+    };
+    const Case cases[] = {
+        {PropertyValue(true), 'c', 1.0},
+        {PropertyValue::Int16(-3), 's', -3.0},
+        {PropertyValue::Int32(70000), 'i', 70000.0},
+        {PropertyValue(int64_t(1) << 40), 'q', 1099511627776.0},
+        {PropertyValue::Float(0.5f), 'f', 0.5},
+        {PropertyValue(0.25), 'd', 0.25},
+        {PropertyValue("7"), 0, 7.0},
+        {PropertyValue(PropertyValue::Date {3.0}), 0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.code, c.value.NumberCode()) << ToJson(c.value);
+        EXPECT_EQ(c.reading, c.value.AsReal()) << ToJson(c.value);
+        PropertyValue copy = c.value;
+        EXPECT_EQ(c.code, copy.NumberCode()) << "a copy keeps the code";
+    }
+}
+
+TEST(PropertyList, DatesAreValuesOfTheirOwnWrittenAsSeconds)
+{
+    PropertyValue date(PropertyValue::Date {90.5});
+    ASSERT_NE(nullptr, date.AsDate());
+    EXPECT_EQ(PropertyValue::Type::kDate, date.GetType());
+    EXPECT_EQ(90.5, date.AsDate()->secondsSinceReference);
+    EXPECT_NE(date, PropertyValue(90.5));
+    EXPECT_EQ("{\"at\":90.5}", ToJson(PropertyValue(PropertyValue::Dictionary {{"at", date}})));
+}
 }

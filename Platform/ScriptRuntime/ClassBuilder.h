@@ -515,6 +515,14 @@ public:
         m_Klass->generic = true;
         return *this;
     }
+    // Objects of the class (and of its subclasses) run Finalize once the collector finds them
+    // unreachable, on whichever attached thread allocates then; an exception it raises is
+    // dropped.
+    ClassBuilderT& finalizable()
+    {
+        m_Klass->finalizable = true;
+        return *this;
+    }
     // Abstract in the metadata although the C++ class can be built.
     ClassBuilderT& abstract_class()
     {

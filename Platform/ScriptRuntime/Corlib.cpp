@@ -139,8 +139,6 @@ DO2RUR_DEFINE(System::Collections::IEnumerable, "mscorlib.dll", "System.Collecti
 DO2RUR_DEFINE(System::Collections::ICollection, "mscorlib.dll", "System.Collections", "ICollection")
 DO2RUR_DEFINE(System::Collections::IList, "mscorlib.dll", "System.Collections", "IList")
 DO2RUR_DEFINE(System::Collections::IDictionary, "mscorlib.dll", "System.Collections", "IDictionary")
-DO2RUR_DEFINE(System::Collections::ArrayList, "mscorlib.dll", "System.Collections", "ArrayList", .serializable())
-DO2RUR_DEFINE(System::Collections::Hashtable, "mscorlib.dll", "System.Collections", "Hashtable", .serializable())
 DO2RUR_DEFINE(System::Collections::Generic::ListDefinition, "mscorlib.dll", "System.Collections.Generic", "List`1",
     .generic_definition().serializable())
 DO2RUR_DEFINE(System::Collections::Generic::DictionaryDefinition, "mscorlib.dll", "System.Collections.Generic",
@@ -193,13 +191,15 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
         .Primitive<std::uint64_t>("System", "UInt64", kTypeU8)
         .Primitive<float>("System", "Single", kTypeR4)
         .Primitive<double>("System", "Double", kTypeR8);
-    a.Reg<IntPtr>().Reg<String>().Reg<System::Array>().Reg<System::Type>().Reg<DateTime>();
+    a.Reg<IntPtr>().Reg<String>().Reg<System::Array>().Reg<System::Type>();
+    a.Enum<DateTimeKind>("System", "DateTimeKind", {{"Unspecified", 0}, {"Utc", 1}, {"Local", 2}}).Reg<DateTime>();
     a.Reg<Attribute>().Reg<AttributeUsageAttribute>().Reg<SerializableAttribute>().Reg<NonSerializedAttribute>();
     a.Reg<Runtime::CompilerServices::FixedBufferAttribute>();
     a.Reg<IDisposable>().Reg<Delegate>().Reg<MulticastDelegate>();
     a.Reg<Collections::IEnumerator>().Reg<Collections::IEnumerable>().Reg<Collections::ICollection>();
-    a.Reg<Collections::IList>().Reg<Collections::IDictionary>().Reg<Collections::ArrayList>();
-    a.Reg<Collections::Hashtable>();
+    a.Reg<Collections::IList>().Reg<Collections::DictionaryEntry>().Reg<Collections::IDictionaryEnumerator>();
+    a.Reg<Collections::IDictionary>().Reg<Collections::ArrayList>();
+    a.Reg<Collections::Hashtable>().Reg<Collections::HashtableEnumerator>();
     a.Reg<Collections::Generic::ListDefinition>().Reg<Collections::Generic::DictionaryDefinition>();
     a.Reg<IteratorEnumerator>();
     a.Reg<Exception>().Reg<SystemException>().Reg<ArgumentException>().Reg<ArgumentNullException>();

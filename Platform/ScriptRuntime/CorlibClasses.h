@@ -54,9 +54,33 @@ class MulticastDelegate : public Delegate
     DO2RUR_END
 };
 
+enum class DateTimeKind : std::int32_t
+{
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2,
+};
+
+// A point in time as 100-nanosecond ticks since 0001-01-01 00:00:00 with its kind, packed as the
+// core library packs it: the ticks in the low 62 bits, the kind in the top two.
 struct DateTime
 {
     DO2RUR_STRUCT(DateTime)
+    static constexpr std::int64_t kTicksPerSecond = 10000000;
+    static DateTime FromTicks(std::int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified);
+    // A date and time of day of the proleptic Gregorian calendar.
+    static DateTime FromParts(std::int32_t year, std::int32_t month, std::int32_t day, std::int32_t hour,
+        std::int32_t minute, std::int32_t second, DateTimeKind kind);
+    std::int64_t get_Ticks() const;
+    DO2RUR_METHOD(get_Ticks)
+    DateTimeKind get_Kind() const;
+    DO2RUR_METHOD(get_Kind)
+    // A UTC value as it is; any other is read as local time of the current time zone.
+    DateTime ToUniversalTime() const;
+    DO2RUR_METHOD(ToUniversalTime)
+    // Equal ticks against a boxed DateTime; the kinds are not compared.
+    bool Equals(Object* other) const;
+    DO2RUR_METHOD(Equals)
     DO2RUR_FIELD(Private, std::uint64_t, _dateData)
     DO2RUR_END
 };
@@ -104,28 +128,128 @@ class ICollection
 class IList
 {
     DO2RUR_INTERFACE(IList)
+    virtual std::int32_t get_Count() = 0;
+    DO2RUR_METHOD(get_Count)
+    virtual Object* get_Item(std::int32_t index) = 0;
+    DO2RUR_METHOD(get_Item)
+    virtual std::int32_t Add(Object* value) = 0;
+    DO2RUR_METHOD(Add)
+    DO2RUR_END
+};
+
+struct DictionaryEntry
+{
+    DO2RUR_STRUCT(DictionaryEntry)
+    DO2RUR_FIELD(Private, Object*, _key)
+    DO2RUR_FIELD(Private, Object*, _value)
+    DO2RUR_END
+};
+
+// Current is a boxed DictionaryEntry.
+class IDictionaryEnumerator : public IEnumerator
+{
+    DO2RUR_INTERFACE(IDictionaryEnumerator)
+    virtual Object* get_Key() = 0;
+    DO2RUR_METHOD(get_Key)
+    virtual Object* get_Value() = 0;
+    DO2RUR_METHOD(get_Value)
     DO2RUR_END
 };
 
 class IDictionary
 {
     DO2RUR_INTERFACE(IDictionary)
+    virtual std::int32_t get_Count() = 0;
+    DO2RUR_METHOD(get_Count)
+    // Null when the key is absent.
+    virtual Object* get_Item(Object* key) = 0;
+    DO2RUR_METHOD(get_Item)
+    virtual void set_Item(Object* key, Object* value) = 0;
+    DO2RUR_METHOD(set_Item)
+    // ArgumentException when the key is there already.
+    virtual void Add(Object* key, Object* value) = 0;
+    DO2RUR_METHOD(Add)
+    virtual bool Contains(Object* key) = 0;
+    DO2RUR_METHOD(Contains)
+    virtual IDictionaryEnumerator* GetEnumerator() = 0;
+    DO2RUR_METHOD(GetEnumerator)
     DO2RUR_END
 };
 
-class ArrayList : public Object
+// A growable list of objects; index failures raise ArgumentOutOfRangeException.
+class ArrayList : public Object, public IList, public IEnumerable
 {
     DO2RUR_CLASS(ArrayList, Object)
 public:
+    std::int32_t get_Count() override { return _size; }
+    DO2RUR_METHOD(get_Count)
+    Object* get_Item(std::int32_t index) override;
+    DO2RUR_METHOD(get_Item)
+    void set_Item(std::int32_t index, Object* value);
+    DO2RUR_METHOD(set_Item)
+    std::int32_t Add(Object* value) override;
+    DO2RUR_METHOD(Add)
+    IEnumerator* GetEnumerator() override;
+    DO2RUR_METHOD(GetEnumerator)
     DO2RUR_FIELD(Private, ::plat::do2rur::Array<Object*>*, _items)
     DO2RUR_FIELD(Private, std::int32_t, _size)
     DO2RUR_FIELD(Private, std::int32_t, _version)
     DO2RUR_END
 };
 
-class Hashtable : public Object
+// Keys compare with Equals and must not be null (ArgumentNullException "key"); entries are
+// enumerated in the order of their first insertion. Meant for the small tables scripts and the
+// platform exchange: lookups walk the entries.
+class Hashtable : public Object, public IDictionary
 {
     DO2RUR_CLASS(Hashtable, Object)
+public:
+    std::int32_t get_Count() override { return _count; }
+    DO2RUR_METHOD(get_Count)
+    Object* get_Item(Object* key) override;
+    DO2RUR_METHOD(get_Item)
+    void set_Item(Object* key, Object* value) override;
+    DO2RUR_METHOD(set_Item)
+    void Add(Object* key, Object* value) override;
+    DO2RUR_METHOD(Add)
+    bool Contains(Object* key) override { return IndexOf(key) >= 0; }
+    DO2RUR_METHOD(Contains)
+    bool ContainsKey(Object* key) { return Contains(key); }
+    DO2RUR_METHOD(ContainsKey)
+    void Remove(Object* key);
+    DO2RUR_METHOD(Remove)
+    IDictionaryEnumerator* GetEnumerator() override;
+    DO2RUR_METHOD(GetEnumerator)
+
+    std::int32_t IndexOf(Object* key);
+    Object* KeyAt(std::int32_t index) { return (*_keys)[index]; }
+    Object* ValueAt(std::int32_t index) { return (*_values)[index]; }
+
+    DO2RUR_FIELD(Private, ::plat::do2rur::Array<Object*>*, _keys)
+    DO2RUR_FIELD(Private, ::plat::do2rur::Array<Object*>*, _values)
+    DO2RUR_FIELD(Private, std::int32_t, _count)
+    DO2RUR_FIELD(Private, std::int32_t, _version)
+    DO2RUR_END
+};
+
+// Walks a Hashtable; a change of the table during the walk raises InvalidOperationException.
+class HashtableEnumerator : public Object, public IDictionaryEnumerator
+{
+    DO2RUR_CLASS(HashtableEnumerator, Object)
+public:
+    bool MoveNext() override;
+    DO2RUR_METHOD(MoveNext)
+    Object* get_Current() override;
+    DO2RUR_METHOD(get_Current)
+    void Reset() override { _index = -1; }
+    DO2RUR_METHOD(Reset)
+    Object* get_Key() override;
+    DO2RUR_METHOD(get_Key)
+    Object* get_Value() override;
+    DO2RUR_METHOD(get_Value)
+    DO2RUR_FIELD(Private, Hashtable*, _table)
+    DO2RUR_FIELD(Private, std::int32_t, _index)
+    DO2RUR_FIELD(Private, std::int32_t, _version)
     DO2RUR_END
 };
 

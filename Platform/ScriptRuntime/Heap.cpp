@@ -33,7 +33,24 @@ void* CheckAllocation(void* memory)
     return memory;
 }
 
+void RunFinalizer(void* object, void*)
+{
+    try
+    {
+        static_cast<System::Object*>(object)->Finalize();
+    }
+    catch (...)
+    {
+        // A finalizer's failure has no caller to reach.
+    }
+}
+
 } // namespace
+
+void RegisterFinalizer(System::Object* object)
+{
+    GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
+}
 
 void InitHeap()
 {
@@ -75,8 +92,10 @@ void* AllocateUncollectable(std::size_t size)
 
 void CollectNow()
 {
-    if (HeapReady())
-        GC_gcollect();
+    if (!HeapReady())
+        return;
+    GC_gcollect();
+    GC_invoke_finalizers();
 }
 
 void SetCollectEvery(unsigned allocations) { gCollectEvery.store(allocations); }

@@ -1,12 +1,57 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
 
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
+
+namespace finalizing
+{
+
+std::atomic<int> gFinalized {0};
+
+// Counts its finalizations; the subclass raises from its finalizer.
+class Tracked : public System::Object
+{
+    DO2RUR_CLASS(Tracked, System::Object)
+public:
+    void Finalize() override { ++gFinalized; }
+    DO2RUR_END
+};
+
+class Failing : public Tracked
+{
+    DO2RUR_CLASS(Failing, Tracked)
+public:
+    void Finalize() override
+    {
+        Tracked::Finalize();
+        plat::do2rur::RaiseNullReference();
+    }
+    DO2RUR_END
+};
+
+// Finalize exists but the class did not ask for it.
+class Untracked : public System::Object
+{
+    DO2RUR_CLASS(Untracked, System::Object)
+public:
+    void Finalize() override { ++gFinalized; }
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterFinalizingAssembly, "Finalizing.dll") { a.Reg<Tracked>().Reg<Failing>().Reg<Untracked>(); }
+
+} // namespace finalizing
+
+DO2RUR_DEFINE(finalizing::Tracked, "Finalizing.dll", "Finalizing", "Tracked", .finalizable())
+DO2RUR_DEFINE(finalizing::Failing, "Finalizing.dll", "Finalizing", "Failing")
+DO2RUR_DEFINE(finalizing::Untracked, "Finalizing.dll", "Finalizing", "Untracked")
 
 namespace
 {
@@ -231,6 +276,48 @@ TEST(ScriptRuntimeStart, InitIsIdempotentAndRecordsConfiguration)
     EXPECT_EQ(state.arguments.size(), 2u);
     EXPECT_EQ(state.dataDir, "Data/Managed");
     EXPECT_EQ(state.configName, "unused_application_configuration");
+}
+
+// Objects dropped on a thread that leaves, so nothing but the collector can still find them.
+template<class T>
+void DropElsewhere(int count)
+{
+    std::thread worker([count] {
+        do2rur_thread_attach(do2rur_domain_get());
+        for (int i = 0; i < count; ++i)
+            do2rur_object_new(T::StaticClass());
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    worker.join();
+}
+
+TEST(ScriptFinalizers, RunOnceForCollectedObjectsOfFinalizableClassesOnly)
+{
+    static bool registered = false;
+    if (!registered)
+        finalizing::RegisterFinalizingAssembly();
+    registered = true;
+    finalizing::gFinalized = 0;
+    DropElsewhere<finalizing::Untracked>(50);
+    do2rur_gc_collect(0);
+    do2rur_gc_collect(0);
+    EXPECT_EQ(0, finalizing::gFinalized.load()) << "a class that did not ask is never finalized";
+
+    DropElsewhere<finalizing::Tracked>(50);
+    DropElsewhere<finalizing::Failing>(50);
+    do2rur_gc_collect(0);
+    do2rur_gc_collect(0);
+    int finalized = finalizing::gFinalized.load();
+    EXPECT_GT(finalized, 50) << "both classes, the failing one too";
+    EXPECT_LE(finalized, 100);
+    do2rur_gc_collect(0);
+    EXPECT_EQ(finalized, finalizing::gFinalized.load()) << "once each";
+
+    auto* kept = do2rur_object_new(finalizing::Tracked::StaticClass());
+    finalizing::gFinalized = 0;
+    do2rur_gc_collect(0);
+    EXPECT_EQ(0, finalizing::gFinalized.load()) << "a reachable object stays";
+    EXPECT_EQ(finalizing::Tracked::StaticClass(), do2rur_object_get_class(kept));
 }
 
 } // namespace

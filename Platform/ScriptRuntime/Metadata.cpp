@@ -73,6 +73,7 @@ void BeginClass(Class* klass, Image* image, const char* assemblyFile, const char
     klass->interfaceType = shape.interfaceType;
     klass->abstractType = shape.abstractType || shape.interfaceType;
     klass->parent = shape.parent;
+    klass->finalizable = shape.parent != nullptr && shape.parent->finalizable;
     if (shape.valueType)
         klass->parent = System::ValueType::StaticClass();
     klass->construct = shape.construct;

@@ -138,6 +138,7 @@ public:
     bool generic = false;
     bool inflated = false;
     bool atomic = false;            // holds no references: allocated unscanned
+    bool finalizable = false;       // its objects' Finalize runs once they are collected
     std::uint32_t instanceSize = 0; // header included
     std::uint32_t valueSize = 0;    // value types: the bytes of the value; else the reference size
     Type type;

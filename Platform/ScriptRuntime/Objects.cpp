@@ -38,6 +38,8 @@ System::Object* NewObject(Class* klass)
     void* memory = AllocateScanned(klass->instanceSize);
     System::Object* object = klass->construct(memory);
     object->do2rurClass = klass;
+    if (klass->finalizable)
+        RegisterFinalizer(object);
     return object;
 }
 

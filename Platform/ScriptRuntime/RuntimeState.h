@@ -39,7 +39,11 @@ bool HeapReady();
 void* AllocateScanned(std::size_t size);
 void* AllocateAtomic(std::size_t size);
 void* AllocateUncollectable(std::size_t size);
+// A full collection, then the finalizers of the objects it found unreachable.
 void CollectNow();
+// Finalizable objects (ClassBuilderT::finalizable): Finalize runs once, after the collector finds
+// the object unreachable, at the next allocation or collection of an attached thread.
+void RegisterFinalizer(System::Object* object);
 
 // Test mode: a full collection every n allocations (0 turns it off). The environment variable
 // DO2RUR_GC_STRESS sets it at start-up.

@@ -313,7 +313,7 @@ int GetDisableDepthAndStencilBuffers()
 
 void EngineReceivedLocalNotification(const plat::ui::LocalNotification& notification)
 {
-    Record("EngineReceivedLocalNotification(" + notification.alertBody + ")");
+    Record("EngineReceivedLocalNotification(" + notification.alertBody.value_or("") + ")");
 }
 
 void EngineReceivedRemoteNotification(const plat::PropertyValue& payload)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,31 @@ enum ApplicationState : int
     kApplicationStateBackground = 2,
 };
 
-// A local notification as the application receives it.
+// A local notification: what the application schedules, presents and receives. Absent texts
+// and an absent fire date are none, not empty.
 struct LocalNotification
 {
-    std::string alertBody;
+    std::optional<std::string> alertBody;
+    std::optional<std::string> alertAction;
+    std::optional<std::string> soundName;
     PropertyValue userInfo;
-    double fireDate = 0.0;
+    // Seconds since 2001-01-01 00:00:00 UTC.
+    std::optional<double> fireDate;
+    // The calendar unit of the repetition; 0 for none.
+    uint32_t repeatInterval = 0;
     int applicationIconBadgeNumber = 0;
-    // Its property-list form: {"alertBody", "fireDate", "applicationIconBadgeNumber", "userInfo"}.
+    bool hasAction = true;
+
+    bool operator==(const LocalNotification& other) const = default;
+    // Its property-list form: {"alertBody", "alertAction", "soundName", "fireDate",
+    // "repeatInterval", "applicationIconBadgeNumber", "hasAction", "userInfo"}, absent values
+    // left out.
     PropertyValue ToPropertyValue() const;
     static LocalNotification FromPropertyValue(const PropertyValue& value);
 };
+
+// The platform's default notification sound name.
+extern const char* const kLocalNotificationDefaultSoundName;
 
 // An error the platform reports.
 struct Error

@@ -247,6 +247,8 @@ void EngineInitRuntime(int argc, const char* const* argv)
     ParseCommandLineSwitches(argc, argv);
     ParseGfxThreadingOptions();
     GameCenter::SetRootViewControllerSource(&ShellRootViewController);
+    // The device generation is the shell's; the rest of the script API registers with its module.
+    scripting_add_internal_call("ZizavEngine.iOS.Device::get_generation", reinterpret_cast<const void*>(&DeviceGeneration));
     PlayerInitializeRuntime();
 }
 

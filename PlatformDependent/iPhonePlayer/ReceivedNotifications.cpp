@@ -1,5 +1,9 @@
 #include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
 
+#include "Platform/Notifications/LocalNotificationSchedule.h"
+#include "Platform/Notifications/RemoteRegistration.h"
+#include "Platform/UI/Selectors.h"
+
 namespace
 {
 void ReadAps(const plat::PropertyValue& aps, RemoteNotificationRecord& record)
@@ -82,6 +86,35 @@ bool ReceivedNotifications::CopyRemoteNotification(size_t index, RemoteNotificat
         return false;
     out = m_Remote[index];
     return true;
+}
+
+void ReceivedNotifications::ClearLocalNotifications()
+{
+    plat::ui::Application::Shared().applicationIconBadgeNumber = 0;
+    for (const plat::ui::LocalNotification& notification : m_Local)
+        plat::notifications::LocalNotificationSchedule::Shared().Cancel(notification);
+    m_Local.clear();
+}
+
+void ReceivedNotifications::RegisterForNotifications(uint32_t types, bool registerForRemote)
+{
+    plat::notifications::RemoteRegistration& registration = plat::notifications::RemoteRegistration::Shared();
+    const bool newerRequest = plat::ui::HasNativeSelector("UIApplication", "registerForRemoteNotifications");
+    if (newerRequest)
+        registration.RegisterUserNotificationSettings(types);
+    if (!registerForRemote)
+        return;
+    ClearRegistration();
+    if (newerRequest)
+        registration.RegisterForRemoteNotifications();
+    else
+        registration.RegisterForRemoteNotificationTypes(types);
+}
+
+void ReceivedNotifications::UnregisterForRemoteNotifications()
+{
+    ClearRegistration();
+    plat::notifications::RemoteRegistration::Shared().UnregisterForRemoteNotifications();
 }
 
 const std::vector<uint8_t>* ReceivedNotifications::GetDeviceToken() const

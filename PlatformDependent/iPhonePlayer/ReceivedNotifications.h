@@ -41,8 +41,16 @@ public:
     bool CopyRemoteNotification(size_t index, RemoteNotificationRecord& out) const;
     const std::vector<plat::ui::LocalNotification>& GetLocalNotifications() const { return m_Local; }
 
-    void ClearLocalNotifications() { m_Local.clear(); }
+    // Sets the application's icon badge number to 0 and cancels each received notification
+    // (a repeating one stops) before forgetting them.
+    void ClearLocalNotifications();
     void ClearRemoteNotifications() { m_Remote.clear(); }
+
+    // Registers the user-notification settings for the types (badge 1, sound 2, alert 4) when
+    // the application offers the newer remote registration; with the flag, forgets the error
+    // and the token, then asks for remote notifications (the older request takes the types).
+    void RegisterForNotifications(uint32_t types, bool registerForRemote);
+    void UnregisterForRemoteNotifications();
 
     // Null when there is no token or it has no bytes.
     const std::vector<uint8_t>* GetDeviceToken() const;

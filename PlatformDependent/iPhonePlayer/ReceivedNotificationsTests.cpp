@@ -1,5 +1,9 @@
 #include "PlatformDependent/iPhonePlayer/ReceivedNotifications.h"
 
+#include "Platform/Core/DeviceProfile.h"
+#include "Platform/Notifications/LocalNotificationSchedule.h"
+#include "Platform/Notifications/RemoteRegistration.h"
+
 #include <gtest/gtest.h>
 
 using plat::PropertyValue;
@@ -85,4 +89,95 @@ TEST(ReceivedNotifications, DeviceTokenAndRegistrationError)
     n.ClearRegistration();
     EXPECT_EQ(nullptr, n.GetDeviceToken());
     EXPECT_EQ(nullptr, n.GetRegistrationError());
+}
+
+namespace
+{
+class ReceivedNotificationsRegistrationTests : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        plat::notifications::RemoteRegistration::Shared().Reset();
+        plat::notifications::LocalNotificationSchedule::Shared().Reset();
+        plat::ui::Application::Shared().applicationIconBadgeNumber = 0;
+        plat::ResetDeviceProfile();
+    }
+
+    static void NewerRequest(bool available)
+    {
+        plat::DeviceProfile profile = plat::FixedProfile();
+        if (available)
+            profile.capabilities.insert("UIApplication registerForRemoteNotifications");
+        else
+            profile.capabilities.erase("UIApplication registerForRemoteNotifications");
+        plat::SetDeviceProfile(profile);
+    }
+};
+}
+
+TEST_F(ReceivedNotificationsRegistrationTests, RegistrationFollowsTheRequestsTheApplicationOffers)
+{
+    struct Case
+    {
+        bool newer;
+        bool remote;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {true, true, {"registerUserNotificationSettings:6", "registerForRemoteNotifications"}},
+        {true, false, {"registerUserNotificationSettings:6"}},
+        {false, true, {"registerForRemoteNotificationTypes:6"}},
+        {false, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        plat::notifications::RemoteRegistration::Shared().Reset();
+        NewerRequest(c.newer);
+        ReceivedNotifications n;
+        n.SetDeviceToken({9});
+        plat::ui::Error error;
+        error.localizedDescription = "offline";
+        n.SetRegistrationError(error);
+
+        n.RegisterForNotifications(6, c.remote);
+        EXPECT_EQ(c.calls, plat::notifications::RemoteRegistration::Shared().Calls()) << c.newer << c.remote;
+        EXPECT_EQ(c.remote, n.GetDeviceToken() == nullptr) << "a remote registration forgets the token";
+        EXPECT_EQ(c.remote, n.GetRegistrationError() == nullptr) << "and the error";
+    }
+}
+
+TEST_F(ReceivedNotificationsRegistrationTests, UnregisteringForgetsTheTokenAndTellsTheApplication)
+{
+    ReceivedNotifications n;
+    n.SetDeviceToken({1, 2});
+    n.UnregisterForRemoteNotifications();
+    EXPECT_EQ(nullptr, n.GetDeviceToken());
+    EXPECT_EQ((std::vector<std::string> {"unregisterForRemoteNotifications"}), plat::notifications::RemoteRegistration::Shared().Calls());
+}
+
+TEST_F(ReceivedNotificationsRegistrationTests, ClearingLocalNotificationsResetsTheBadgeAndCancelsThem)
+{
+    plat::notifications::LocalNotificationSchedule& schedule = plat::notifications::LocalNotificationSchedule::Shared();
+    plat::ui::LocalNotification daily;
+    daily.alertBody = "daily";
+    daily.repeatInterval = 16;
+    plat::ui::LocalNotification other;
+    other.alertBody = "other";
+    schedule.Schedule(daily);
+    schedule.Schedule(other);
+
+    ReceivedNotifications n;
+    plat::ui::Application::Shared().applicationIconBadgeNumber = 4;
+    n.ClearLocalNotifications();
+    EXPECT_EQ(0, plat::ui::Application::Shared().applicationIconBadgeNumber) << "also with nothing received";
+    EXPECT_EQ(2u, schedule.Scheduled().size());
+
+    n.AddLocalNotification(daily);
+    plat::ui::Application::Shared().applicationIconBadgeNumber = 4;
+    n.ClearLocalNotifications();
+    EXPECT_EQ(0, plat::ui::Application::Shared().applicationIconBadgeNumber);
+    EXPECT_EQ(0u, n.GetLocalNotificationCount());
+    ASSERT_EQ(1u, schedule.Scheduled().size()) << "the received repeating notification stops";
+    EXPECT_EQ("other", schedule.Scheduled()[0].alertBody);
 }

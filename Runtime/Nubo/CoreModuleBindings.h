@@ -15,6 +15,9 @@ void RegisterRectTransformInternalCalls();
 void RegisterScreenInternalCalls();
 void RegisterMathInternalCalls();
 void RegisterRandomInternalCalls();
+// The notifications of the script API; the device generation is the shell's and registered
+// with the engine's start-up.
+void RegisterNotificationInternalCalls();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -31,4 +34,5 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterScreenInternalCalls();
     RegisterMathInternalCalls();
     RegisterRandomInternalCalls();
+    RegisterNotificationInternalCalls();
 }

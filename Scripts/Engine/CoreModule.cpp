@@ -19,6 +19,7 @@
 #include "Scripts/Engine/MatrixMath.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/SendMouseEvents.h"
+#include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -285,6 +286,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Application::LogCallback>().Reg<Application::AdvertisingIdentifierCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
+    iOS::RegisterNotificationScriptClasses(a);
     RegisterSpriteScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
