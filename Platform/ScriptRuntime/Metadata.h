@@ -151,8 +151,11 @@ public:
     std::vector<Class*> nestedTypes;
     std::vector<Class*> interfaces;
     std::vector<Class*> attributes;
-    std::vector<Class*> arrayClasses; // by rank - 1, made on demand
-    std::string ownedName;            // names the runtime builds (array classes)
+    std::vector<Class*> arrayClasses;   // by rank - 1, made on demand
+    Class* listClass = nullptr;         // the core list closed over this class, made on demand
+    Class* genericDefinition = nullptr; // closed generic classes: their open definition
+    std::vector<Class*> genericArguments;
+    std::string ownedName; // names the runtime builds (array classes)
 };
 
 class Assembly;
