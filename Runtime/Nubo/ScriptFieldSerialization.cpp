@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -26,6 +27,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 
 #include <algorithm>
 #include <atomic>
@@ -502,13 +505,76 @@ EngineString ReferenceTypeName(ScriptingClassPtr klass)
     return EngineString("PPtr<$") + (klass != nullptr ? scripting_class_get_name(klass) : "") + ">";
 }
 
-// The wrapper of the instance ID, kept only when it is of the expected class.
-ScriptingObjectPtr ReferenceOfClass(int32_t instanceID, ScriptingClassPtr expected)
+// A reference to a script component whose script object is not made yet (stored later in the
+// same file, so not read yet): its slot is filled when the component's instance is built.
+struct PendingScriptReference
 {
-    ScriptingObjectPtr object = ResolveScriptObjectReference(instanceID);
-    if (object == nullptr || expected == nullptr || !scripting_class_is_subclass_of(scripting_object_get_class(object), expected))
+    int32_t target;
+    ScriptingGCHandle holder; // weak: a holder gone before the target is built needs nothing
+    int32_t offset;           // of the slot in the holder
+    ScriptingClassPtr expected;
+};
+
+struct PendingScriptReferences
+{
+    Mutex mutex;
+    std::vector<PendingScriptReference> entries;
+};
+
+PendingScriptReferences& GetPendingScriptReferences()
+{
+    static PendingScriptReferences* const pending = new PendingScriptReferences();
+    return *pending;
+}
+
+Object* FindReferencedObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    LockObjectCreation();
+    Object* object = Object::IDToPointer(instanceID);
+    UnlockObjectCreation();
+    // A read may not load: an object of a file being read is found among the pending ones.
+    if (object == nullptr)
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            object = manager->FindOrPreallocateObject(instanceID);
+    return object;
+}
+
+// The wrapper of the instance ID when it is of the expected class, else null; a script component
+// without its script object yet is remembered for the slot at `slot` inside `holder`.
+ScriptingObjectPtr ReferenceOfClass(int32_t instanceID, ScriptingClassPtr expected, ScriptingObjectPtr holder, uint8_t* slot)
+{
+    Object* target = FindReferencedObject(instanceID);
+    if (target == nullptr || expected == nullptr)
+        return nullptr;
+    if (target->Is<NuboBehaviour>() && static_cast<NuboBehaviour*>(target)->GetInstance() == nullptr)
+    {
+        if (holder != nullptr && slot != nullptr)
+        {
+            PendingScriptReference entry {instanceID, ScriptingGCHandle(), static_cast<int32_t>(slot - reinterpret_cast<uint8_t*>(holder)), expected};
+            entry.holder.AcquireWeak(holder);
+            PendingScriptReferences& pending = GetPendingScriptReferences();
+            Mutex::AutoLock lock(pending.mutex);
+            pending.entries.push_back(entry);
+        }
+        return nullptr;
+    }
+    ScriptingObjectPtr object = Scripting::ScriptingWrapperFor(target);
+    if (object == nullptr || !scripting_class_is_subclass_of(scripting_object_get_class(object), expected))
         return nullptr;
     return object;
+}
+
+void StoreReferenceInto(uint8_t* address, ScriptingObjectPtr holder, int32_t instanceID, ScriptingClassPtr expected)
+{
+    StoreField(address, ReferenceOfClass(instanceID, expected, holder, address));
+}
+
+void StoreReferenceElement(ScriptingArrayPtr array, size_t index, int32_t instanceID, ScriptingClassPtr expected)
+{
+    auto* slot = static_cast<uint8_t*>(scripting_array_element_ptr(array, sizeof(ScriptingObjectPtr), index));
+    scripting_array_set_ref(array, index, ReferenceOfClass(instanceID, expected, reinterpret_cast<ScriptingObjectPtr>(array), slot));
 }
 
 // One reference through any kind; answers whether the instance ID came from the transfer.
@@ -551,7 +617,7 @@ void TransferReference(const SerializationCommand& command, const ScriptInstance
     uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
     int32_t instanceID = Scripting::GetInstanceIDFromScriptingWrapper(LoadReference(address));
     if (TransferReferenceID(command.fieldName, command.valueClass, command.metaFlags, instanceID, transfer) && address != nullptr)
-        StoreField(address, ReferenceOfClass(instanceID, command.valueClass));
+        StoreReferenceInto(address, instance.object, instanceID, command.valueClass);
 }
 
 ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
@@ -802,7 +868,7 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
             {
                 ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(ids.size()));
                 for (size_t i = 0; i < ids.size(); ++i)
-                    scripting_array_set_ref(array, i, ReferenceOfClass(ids[i], command.valueClass));
+                    StoreReferenceElement(array, i, ids[i], command.valueClass);
                 StoreScriptArrayHolder(access, holder);
             }
         }
@@ -842,7 +908,7 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
                 return;
             ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(references.size()));
             for (size_t i = 0; i < references.size(); ++i)
-                scripting_array_set_ref(array, i, ReferenceOfClass(references[i].GetInstanceID(), command.valueClass));
+                StoreReferenceElement(array, i, references[i].GetInstanceID(), command.valueClass);
             StoreScriptArrayHolder(access, holder);
         }
     }
@@ -1112,16 +1178,34 @@ uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffs
 
 ScriptingObjectPtr ResolveScriptObjectReference(int32_t instanceID)
 {
-    if (instanceID == 0)
-        return nullptr;
-    LockObjectCreation();
-    Object* object = Object::IDToPointer(instanceID);
-    UnlockObjectCreation();
-    // A read may not load: an object of a file being read is found among the pending ones.
-    if (object == nullptr)
-        if (PersistentManager* manager = GetPersistentManagerPtr())
-            object = manager->FindOrPreallocateObject(instanceID);
-    return Scripting::ScriptingWrapperFor(object);
+    return Scripting::ScriptingWrapperFor(FindReferencedObject(instanceID));
+}
+
+void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr instance)
+{
+    if (instance == nullptr)
+        return;
+    std::vector<PendingScriptReference> resolved;
+    {
+        PendingScriptReferences& pending = GetPendingScriptReferences();
+        Mutex::AutoLock lock(pending.mutex);
+        auto kept = std::stable_partition(pending.entries.begin(), pending.entries.end(), [&](const PendingScriptReference& entry) { return entry.target != instanceID; });
+        resolved.assign(kept, pending.entries.end());
+        pending.entries.erase(kept, pending.entries.end());
+    }
+    ScriptingClassPtr klass = scripting_object_get_class(instance);
+    for (PendingScriptReference& entry : resolved)
+    {
+        ScriptingObjectPtr holder = entry.holder.Resolve();
+        // A slot written since (by a script or a later read) keeps its value.
+        if (holder != nullptr && scripting_class_is_subclass_of(klass, entry.expected))
+        {
+            uint8_t* slot = reinterpret_cast<uint8_t*>(holder) + entry.offset;
+            if (LoadField<ScriptingObjectPtr>(slot) == nullptr)
+                StoreField(slot, instance);
+        }
+        entry.holder.ReleaseAndClear();
+    }
 }
 
 template<class TransferFunction>

@@ -161,10 +161,20 @@ public:
     DO2RUR_END
 };
 
+class Partner : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Partner, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Listed*, listed)
+    DO2RUR_FIELD(Public, ScriptList<Listed*>*, many)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, anything)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
-    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>();
+    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>();
 }
 }
 
@@ -180,6 +190,7 @@ DO2RUR_DEFINE(fieldtest::Cyclic, "FieldTests.dll", "FieldTests", "Cyclic")
 DO2RUR_DEFINE(fieldtest::Spring, "FieldTests.dll", "FieldTests", "Spring", .serializable())
 DO2RUR_DEFINE(fieldtest::Listed, "FieldTests.dll", "FieldTests", "Listed")
 DO2RUR_DEFINE(fieldtest::ListBytes, "FieldTests.dll", "FieldTests", "ListBytes")
+DO2RUR_DEFINE(fieldtest::Partner, "FieldTests.dll", "FieldTests", "Partner")
 
 void RegisterFieldTestAssembly()
 {
@@ -763,5 +774,61 @@ TEST_F(ScriptFieldSerializationTests, ListFieldsMakeArrayCommandsOverTheirElemen
     BuildSerializationCommands(Listed::StaticClass(), {kScriptTransferRemap, 1}, remap);
     ASSERT_EQ(remap.commands.size(), 1u);
     EXPECT_STREQ(remap.commands[0].fieldName, "targets");
+}
+
+// A component stored after the one that references it has no script object when the reference
+// is read: the reference is filled once that component's instance is built, when its class fits.
+TEST_F(ScriptFieldSerializationTests, AReferenceToAComponentNotBuiltYetIsFilledWhenItsInstanceIsBuilt)
+{
+    struct Case
+    {
+        const char* laterClass;
+        bool fits;
+    };
+    const Case cases[] = {{"Listed", true}, {"ListBytes", false}};
+    for (const Case& c : cases)
+    {
+        GameObject& cart = MakeObject("Cart");
+        NuboBehaviour& standIn = Attach(cart, FieldScript("Listed"));
+        NuboBehaviour& source = Attach(cart, FieldScript("Partner"));
+        Partner* partner = InstanceOf<Partner>(source);
+        Listed* standInInstance = InstanceOf<Listed>(standIn);
+        partner->listed = standInInstance;
+        partner->many = NewList<Listed*>({standInInstance, nullptr, standInInstance});
+        partner->anything = standInInstance;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBytes(source, bytes, 0);
+
+        GameObject& other = MakeObject("Other");
+        NuboBehaviour* later = CreateObjectOfType<NuboBehaviour>();
+        other.AddComponentInternal(later);
+        const int32_t standInID = standIn.GetInstanceID();
+        const int32_t laterID = later->GetInstanceID();
+        int replaced = 0;
+        for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+            if (std::memcmp(&bytes[at], &standInID, 4) == 0)
+            {
+                std::memcpy(&bytes[at], &laterID, 4);
+                ++replaced;
+            }
+        ASSERT_EQ(replaced, 4) << c.laterClass;
+
+        Partner* read = InstanceOf<Partner>(ReadCopy(bytes));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->listed, nullptr) << c.laterClass;
+        EXPECT_EQ(read->anything, nullptr) << c.laterClass;
+        EXPECT_EQ(later->GetInstance(), nullptr) << "no stand-in script object is bound to the component";
+
+        later->SetScript(PPtr<NuboScript>(&FieldScript(c.laterClass)), nullptr);
+        ScriptingObjectPtr instance = later->GetInstance();
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(read->listed) == instance, c.fits) << c.laterClass;
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(read->anything), instance) << c.laterClass;
+        ASSERT_NE(read->many, nullptr);
+        ASSERT_EQ(read->many->Count(), 3);
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>((*read->many)[0]) == instance, c.fits) << c.laterClass;
+        EXPECT_EQ((*read->many)[1], nullptr);
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>((*read->many)[2]) == instance, c.fits) << c.laterClass;
+    }
 }
 }
