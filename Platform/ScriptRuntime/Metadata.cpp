@@ -489,6 +489,30 @@ extern "C"
     {
         return Bool(HasAttribute(klass->attributes, attribute));
     }
+    Do2rurArray* do2rur_class_get_attributes(Do2rurClass* klass, Do2rurClass* attribute)
+    {
+        std::uintptr_t count = 0;
+        for (Class* declared : klass->attributes)
+            count += IsSubclassOf(declared, attribute, false) ? 1 : 0;
+        System::Array* result = NewArrayOf(System::Object::StaticClass(), count);
+        std::uintptr_t at = 0;
+        auto** slots = reinterpret_cast<System::Object**>(reinterpret_cast<char*>(result) + layout::kArrayDataOffset);
+        for (std::size_t i = 0; i < klass->attributes.size(); ++i)
+        {
+            Class* declared = klass->attributes[i];
+            if (!IsSubclassOf(declared, attribute, false))
+                continue;
+            System::Object* (*make)() = nullptr;
+            for (const auto& factory : klass->attributeFactories)
+                if (factory.first == i)
+                    make = factory.second;
+            System::Object* object = make != nullptr ? make() : NewObject(declared);
+            if (make == nullptr && object != nullptr)
+                do2rur_runtime_object_init(object);
+            slots[at++] = object;
+        }
+        return result;
+    }
     Do2rurMethod* do2rur_class_get_methods(Do2rurClass* klass, void** iterator) { return Iterate(klass->methods, iterator); }
     Do2rurField* do2rur_class_get_fields(Do2rurClass* klass, void** iterator) { return Iterate(klass->fields, iterator); }
 
