@@ -831,4 +831,38 @@ TEST_F(ScriptFieldSerializationTests, AReferenceToAComponentNotBuiltYetIsFilledW
         EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>((*read->many)[2]) == instance, c.fits) << c.laterClass;
     }
 }
+
+// The checked read (by field name, from a stored description) fills lists as the binary read
+// does.
+TEST_F(ScriptFieldSerializationTests, CheckedReadFillsListsByFieldName)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("ListBytes");
+    NuboBehaviour& source = Attach(cart, script);
+    ListBytes* fields = InstanceOf<ListBytes>(source);
+    fields->laps = NewList<std::int32_t>({3, 1, 4, 1, 5});
+    fields->springList = NewList<Spring>({MakeSpring(1.0f, 2.0f, 3), MakeSpring(4.0f, 5.0f, 6)});
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+
+    NuboBehaviour& copy = Attach(MakeObject("Copy"), script);
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy.TransferSafeRead(transfer);
+    transfer.Finish();
+    ListBytes* read = InstanceOf<ListBytes>(copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->laps, nullptr);
+    ASSERT_EQ(read->laps->Count(), 5);
+    EXPECT_EQ((*read->laps)[4], 5);
+    ASSERT_NE(read->springList, nullptr);
+    ASSERT_EQ(read->springList->Count(), 2);
+    EXPECT_EQ((*read->springList)[1].damping, 5.0f);
+    EXPECT_EQ((*read->springList)[1].mode, 6);
+    // A null array is stored without elements and read back as an empty one.
+    ASSERT_NE(read->springs, nullptr);
+    EXPECT_EQ(read->springs->Length(), 0);
+}
 }
