@@ -548,7 +548,8 @@ ScriptingObjectPtr ReferenceOfClass(int32_t instanceID, ScriptingClassPtr expect
     Object* target = FindReferencedObject(instanceID);
     if (target == nullptr || expected == nullptr)
         return nullptr;
-    if (target->Is<NuboBehaviour>() && static_cast<NuboBehaviour*>(target)->GetInstance() == nullptr)
+    // Not built yet (a built one without instance has a script cache: its script is missing).
+    if (target->Is<NuboBehaviour>() && static_cast<NuboBehaviour*>(target)->GetInstance() == nullptr && static_cast<NuboBehaviour*>(target)->GetScriptCache() == nullptr)
     {
         if (holder != nullptr && slot != nullptr)
         {
