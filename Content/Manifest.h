@@ -101,6 +101,7 @@ inline constexpr const char* kDriver = "Pim";
 inline constexpr float kGearRatio = 2.25f;
 inline constexpr int kGears = 4;
 inline constexpr float kCheckpoints[] = {4.0f, 9.5f, 15.0f};
+inline constexpr int kSplits[] = {31, 29, 33, 28};
 }
 }
 

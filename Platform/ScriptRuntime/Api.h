@@ -66,6 +66,9 @@ extern "C"
     std::uint32_t do2rur_class_get_flags(Do2rurClass* klass);
     Do2rurType* do2rur_class_enum_basetype(Do2rurClass* klass);
     int do2rur_class_has_attribute(Do2rurClass* klass, Do2rurClass* attribute);
+    // The attribute objects the class itself declares (not its bases) of the attribute class or
+    // derived from it, in declaration order, as an array of System.Object; empty when none.
+    Do2rurArray* do2rur_class_get_attributes(Do2rurClass* klass, Do2rurClass* attribute);
     Do2rurMethod* do2rur_class_get_methods(Do2rurClass* klass, void** iterator);
     Do2rurField* do2rur_class_get_fields(Do2rurClass* klass, void** iterator);
     Do2rurField* do2rur_class_get_field_from_name(Do2rurClass* klass, const char* name);

@@ -537,6 +537,14 @@ public:
         m_Klass->attributes.push_back(ClassOf<A>());
         return *this;
     }
+    // An attribute declared with arguments: `make` builds its object as the declaration does.
+    template<class A>
+    ClassBuilderT& attribute(System::Object* (*make)())
+    {
+        m_Klass->attributeFactories.emplace_back(m_Klass->attributes.size(), make);
+        m_Klass->attributes.push_back(ClassOf<A>());
+        return *this;
+    }
     template<class A>
     ClassBuilderT& field_attribute(const char* fieldName)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "Platform/ScriptRuntime/Script.h"
 
@@ -268,6 +269,45 @@ public:
     DO2RUR_END
 };
 
+// A closed list of T: the open definition's layout under a class of its own per element type,
+// so a field of this type tells its element class. Native code fills it in place too.
+template<class T>
+class List : public Object
+{
+public:
+    ::plat::do2rur::Array<T>* _items;
+    std::int32_t _size;
+    std::int32_t _version;
+
+    std::int32_t Count() const { return _size; }
+    std::int32_t Capacity() const { return _items != nullptr ? _items->Length() : 0; }
+    T& operator[](std::int32_t index)
+    {
+        if (index < 0 || index >= _size)
+            ::plat::do2rur::RaiseIndexOutOfRange();
+        return (*_items)[index];
+    }
+    void Add(T value)
+    {
+        if (_size == Capacity())
+        {
+            auto* grown = ::plat::do2rur::NewArray<T>(_size == 0 ? 4 : 2 * _size);
+            for (std::int32_t i = 0; i < _size; ++i)
+                grown->Data()[i] = _items->Data()[i];
+            _items = grown;
+        }
+        _items->Data()[_size++] = value;
+        ++_version;
+    }
+    void Clear()
+    {
+        for (std::int32_t i = 0; i < _size; ++i)
+            _items->Data()[i] = T {};
+        _size = 0;
+        ++_version;
+    }
+};
+
 class DictionaryDefinition : public Object
 {
     DO2RUR_CLASS(DictionaryDefinition, Object)
@@ -279,3 +319,13 @@ class DictionaryDefinition : public Object
 } // namespace Collections
 
 } // namespace System
+
+namespace plat::do2rur
+{
+template<class T>
+struct ClassTraits<System::Collections::Generic::List<T>>
+{
+    static System::Object* Construct(void* memory) { return ::new (memory) System::Collections::Generic::List<T>(); }
+    static Class* Get() { return ListClassOf(ElementClass<T>::Get(), &Construct); }
+};
+} // namespace plat::do2rur

@@ -7,6 +7,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 
 namespace plat::do2rur
@@ -331,6 +332,40 @@ Class* ArrayClassOf(Class* elementClass, std::int32_t rank)
     return slot;
 }
 
+Class* ListClassOf(Class* elementClass, Constructor construct)
+{
+    if (elementClass == nullptr)
+        return nullptr;
+    std::lock_guard lock(State().mutex);
+    if (elementClass->listClass != nullptr)
+        return elementClass->listClass;
+    Class* open = System::Collections::Generic::ListDefinition::StaticClass();
+    if (!open->defined)
+        RegisterCorlibAssembly();
+    auto* list = new Class;
+    list->name = open->name;
+    list->nameSpace = open->nameSpace;
+    list->image = open->image;
+    list->parent = open->parent;
+    list->flags = open->flags;
+    list->inflated = true;
+    list->genericDefinition = open;
+    list->genericArguments.push_back(elementClass);
+    list->instanceSize = open->instanceSize;
+    list->valueSize = static_cast<std::uint32_t>(layout::kReferenceSize);
+    list->construct = construct;
+    InitTypes(list, kTypeGenericInst);
+    // The open definition's fields at its offsets; the item array's type names the element.
+    for (const Field* field : open->fields)
+    {
+        const Type* type = std::strcmp(field->name, "_items") == 0 ? MakeArrayType(elementClass, false) : field->type;
+        AddField(list, field->name, type, field->offset, field->flags, field->size);
+    }
+    list->defined = true;
+    elementClass->listClass = list;
+    return list;
+}
+
 std::uint32_t ElementSize(const Class* elementClass)
 {
     return elementClass->valueType ? elementClass->valueSize : static_cast<std::uint32_t>(layout::kReferenceSize);
@@ -347,6 +382,18 @@ std::string TypeName(const Type* type)
     else if (type->code == 15)
     {
         name = "System.Void*";
+    }
+    else if (type->klass != nullptr && !type->klass->genericArguments.empty())
+    {
+        AppendFullName(type->klass, name);
+        name += '<';
+        for (std::size_t i = 0; i < type->klass->genericArguments.size(); ++i)
+        {
+            if (i > 0)
+                name += ',';
+            AppendFullName(type->klass->genericArguments[i], name);
+        }
+        name += '>';
     }
     else
     {
@@ -442,6 +489,30 @@ extern "C"
     int do2rur_class_has_attribute(Do2rurClass* klass, Do2rurClass* attribute)
     {
         return Bool(HasAttribute(klass->attributes, attribute));
+    }
+    Do2rurArray* do2rur_class_get_attributes(Do2rurClass* klass, Do2rurClass* attribute)
+    {
+        std::uintptr_t count = 0;
+        for (Class* declared : klass->attributes)
+            count += IsSubclassOf(declared, attribute, false) ? 1 : 0;
+        System::Array* result = NewArrayOf(System::Object::StaticClass(), count);
+        std::uintptr_t at = 0;
+        auto** slots = reinterpret_cast<System::Object**>(reinterpret_cast<char*>(result) + layout::kArrayDataOffset);
+        for (std::size_t i = 0; i < klass->attributes.size(); ++i)
+        {
+            Class* declared = klass->attributes[i];
+            if (!IsSubclassOf(declared, attribute, false))
+                continue;
+            System::Object* (*make)() = nullptr;
+            for (const auto& factory : klass->attributeFactories)
+                if (factory.first == i)
+                    make = factory.second;
+            System::Object* object = make != nullptr ? make() : NewObject(declared);
+            if (make == nullptr && object != nullptr)
+                do2rur_runtime_object_init(object);
+            slots[at++] = object;
+        }
+        return result;
     }
     Do2rurMethod* do2rur_class_get_methods(Do2rurClass* klass, void** iterator) { return Iterate(klass->methods, iterator); }
     Do2rurField* do2rur_class_get_fields(Do2rurClass* klass, void** iterator) { return Iterate(klass->fields, iterator); }

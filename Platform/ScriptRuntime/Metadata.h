@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace System
@@ -152,8 +154,13 @@ public:
     std::vector<Class*> nestedTypes;
     std::vector<Class*> interfaces;
     std::vector<Class*> attributes;
-    std::vector<Class*> arrayClasses; // by rank - 1, made on demand
-    std::string ownedName;            // names the runtime builds (array classes)
+    // Attributes declared with constructor arguments: {index in attributes, builder of the object}.
+    std::vector<std::pair<std::size_t, System::Object* (*)()>> attributeFactories;
+    std::vector<Class*> arrayClasses;   // by rank - 1, made on demand
+    Class* listClass = nullptr;         // the core list closed over this class, made on demand
+    Class* genericDefinition = nullptr; // closed generic classes: their open definition
+    std::vector<Class*> genericArguments;
+    std::string ownedName; // names the runtime builds (array classes)
 };
 
 class Assembly;

@@ -19,6 +19,8 @@ System::Object* NewObject(Class* klass);
 System::Array* NewArrayOf(Class* elementClass, std::uintptr_t length);
 System::Object* Box(Class* klass, const void* value);
 Class* ArrayClassOf(Class* elementClass, std::int32_t rank);
+// The core library's List`1 closed over the element class; `construct` builds its C++ object.
+Class* ListClassOf(Class* elementClass, Constructor construct);
 
 // A reference whose -> raises NullReferenceException on null.
 template<class T>

@@ -1,6 +1,7 @@
 // The shell and the engine on the default data set: the pit crew's script component finds the
-// goal by name, moves under it, adds a component, drives with Time.deltaTime, waits in a
-// coroutine, logs through Debug.Log, and counts the player's runs in a preference. CTest runs
+// goal by name, moves under it, adds a component (a second one of its once-only class is
+// refused), drives with Time.deltaTime, waits in a coroutine, logs through Debug.Log, and
+// counts the player's runs in a preference. CTest runs
 // this suite twice, in two processes sharing the stored preferences through a carry file
 // (COBBLE_PREFS_CARRY); COBBLE_EXPECTED_RUN says which run it is.
 #include "Classes/ShellMain.h"
@@ -88,6 +89,8 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         // Re-parented under the goal, keeping its local values, and flagged.
         EXPECT_EQ(pit->GetTransform().GetParent(), &goal->GetTransform());
         EXPECT_EQ(ComponentsOfClass(*pit, "PitFlag"), 1);
+        // The flag's class allows one per game object: the second one was refused.
+        EXPECT_EQ(journal.secondFlagRefused, 1);
 
         // At 60 frames a second the half-second wait takes 30 frames of game time.
         const float xBefore = pit->GetTransform().GetLocalPosition().x;
@@ -104,6 +107,7 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         const std::string output = harness.StdoutText();
         EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun)), std::string::npos) << output;
         EXPECT_NE(output.find("Pit crew waited 0.5"), std::string::npos) << output;
+        EXPECT_NE(output.find(std::string("Can't add 'PitFlag' to ") + Manifest::Garage::kPit + " because a 'PitFlag' is already added to the game object!"), std::string::npos) << output;
         // Each with the script frames it was logged from.
         EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun) + "\nGarage.PitCrew:Start ()\n"), std::string::npos) << output;
 

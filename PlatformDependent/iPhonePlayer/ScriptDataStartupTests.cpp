@@ -1,5 +1,5 @@
 // The shell and the engine on the default data set: the cart's set-up script runs with the
-// field values the level stores, the track settings load from the project's resources by path,
+// field values the level stores (a list and references to other script components included), the track settings load from the project's resources by path,
 // the game's run-on-load methods run around the first scene and the low-memory notice reaches
 // the scripts. The engine starts once per process; CTest runs this suite on its own.
 #include "Classes/ShellMain.h"
@@ -26,17 +26,23 @@
 
 namespace
 {
-Garage::CartSetup* FindCartSetup()
+template<class T>
+T* FindScriptComponent()
 {
     dynamic_array<Object*> behaviours(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<NuboBehaviour>(), behaviours);
     for (Object* object : behaviours)
     {
         NuboBehaviour* behaviour = static_cast<NuboBehaviour*>(object);
-        if (behaviour->GetScriptClass() == Garage::CartSetup::StaticClass())
-            return static_cast<Garage::CartSetup*>(behaviour->GetInstance());
+        if (behaviour->GetScriptClass() == T::StaticClass())
+            return static_cast<T*>(behaviour->GetInstance());
     }
     return nullptr;
+}
+
+Garage::CartSetup* FindCartSetup()
+{
+    return FindScriptComponent<Garage::CartSetup>();
 }
 
 GameObject* GameObjectOf(ZizavEngine::Object* wrapper)
@@ -66,6 +72,19 @@ TEST(ScriptDataStartup, StoredFieldsResourcesRunOnLoadMethodsAndTheLowMemoryNoti
         ASSERT_NE(setup->checkpoints, nullptr);
         ASSERT_EQ(setup->checkpoints->Length(), 3);
         EXPECT_EQ((*setup->checkpoints)[2], Setup::kCheckpoints[2]);
+        ASSERT_NE(setup->splits, nullptr);
+        const int splitCount = static_cast<int>(sizeof(Setup::kSplits) / sizeof(Setup::kSplits[0]));
+        ASSERT_EQ(setup->splits->Count(), splitCount);
+        for (int i = 0; i < splitCount; ++i)
+            EXPECT_EQ((*setup->splits)[i], Setup::kSplits[i]) << i;
+        // Script components stored before and after the set-up are both its live components.
+        Garage::CartHeartbeat* heartbeat = FindScriptComponent<Garage::CartHeartbeat>();
+        Garage::PitCrew* pitCrew = FindScriptComponent<Garage::PitCrew>();
+        ASSERT_NE(heartbeat, nullptr);
+        ASSERT_NE(pitCrew, nullptr);
+        EXPECT_EQ(setup->heartbeat, heartbeat);
+        EXPECT_EQ(setup->pitCrew, pitCrew);
+        EXPECT_NE(pitCrew->GetCachedPtr(), nullptr);
         GameObject* goal = GameObjectOf(setup->goal);
         ASSERT_NE(goal, nullptr);
         EXPECT_STREQ(goal->GetName(), Manifest::Garage::kGoal);

@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/ComponentQueries.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
@@ -48,6 +49,14 @@ Zizav::Component* AddComponentForScripts(GameObject& gameObject, ScriptingObject
         return nullptr;
     }
     EngineString error;
+    if (nubo != nullptr && scripting_class_is_subclass_of(klass, nubo) && GetScriptComponentRules() != nullptr)
+    {
+        // The rules add what the class requires first and give the new component its script.
+        Zizav::Component* added = AddComponent(gameObject, TypeOf<NuboBehaviour>(), klass, &error);
+        if (added == nullptr)
+            LogAddComponentError(error.c_str(), gameObject);
+        return added;
+    }
     if (nubo != nullptr && scripting_class_is_subclass_of(klass, nubo))
     {
         Zizav::Component* added = AddComponent(gameObject, TypeOf<NuboBehaviour>(), &error);

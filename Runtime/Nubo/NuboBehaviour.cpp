@@ -365,16 +365,18 @@ void NuboBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObje
     }
     m_Methods = m_ScriptCache->methods.data();
     if (instance != nullptr)
-    {
         Scripting::ConnectScriptingWrapperToObject(instance, this);
-        return;
+    else
+    {
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingObjectPtr created = scripting_object_new_wrapper_and_construct(m_ScriptCache->klass, this, &exception);
+        if (created != nullptr && exception != nullptr)
+            Scripting::LogException(exception, GetInstanceID(), nullptr);
+        if (created == nullptr && IsPlaying())
+            LogBehaviourWarning(Format("The script behaviour '%s' could not be instantiated!", GetScriptFullName().c_str()), this);
     }
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr created = scripting_object_new_wrapper_and_construct(m_ScriptCache->klass, this, &exception);
-    if (created != nullptr && exception != nullptr)
-        Scripting::LogException(exception, GetInstanceID(), nullptr);
-    if (created == nullptr && IsPlaying())
-        LogBehaviourWarning(Format("The script behaviour '%s' could not be instantiated!", GetScriptFullName().c_str()), this);
+    // Fields read before this component (stored before it) may point at it.
+    ResolvePendingScriptReferences(GetInstanceID(), GetInstance());
 }
 
 EngineString NuboBehaviour::GetScriptFullName() const

@@ -75,6 +75,7 @@ public:
     ScriptingMethodPtr GetMethod(int index) const { return m_Methods != nullptr ? m_Methods[index] : nullptr; }
     bool DidAwake() const { return m_DidAwake != 0; }
     bool DidStart() const { return m_DidStart != 0; }
+    bool IsDestroying() const { return m_Destroying != 0; }
 
     // Stores the script reference only, as a read does: the instance is built when the
     // behaviour awakes (data authoring, where no script runs).

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScript.h"
@@ -26,7 +27,10 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -340,11 +344,11 @@ void AddFieldCommands(const BuildContext& context, FieldInfo& info, Serializatio
 {
     if (IsArrayOrList(info))
     {
-        // Lists need closed generic classes, which the script runtime does not make; only
-        // one-dimensional arrays are serialized.
-        if (info.typeCode != do2rur::kTypeSzArray)
+        // A list's elements are those of its item array.
+        ScriptingFieldPtr arrayField = info.typeCode == do2rur::kTypeSzArray ? info.field : scripting_list_items_field(info.klass);
+        if (arrayField == nullptr)
             return;
-        ScriptingClassPtr element = scripting_type_get_class_or_element_class(scripting_field_get_type(info.field));
+        ScriptingClassPtr element = scripting_type_get_class_or_element_class(scripting_field_get_type(arrayField));
         FieldInfo elementInfo = info;
         elementInfo.depth = info.depth + 1;
         elementInfo.klass = element;
@@ -501,13 +505,77 @@ EngineString ReferenceTypeName(ScriptingClassPtr klass)
     return EngineString("PPtr<$") + (klass != nullptr ? scripting_class_get_name(klass) : "") + ">";
 }
 
-// The wrapper of the instance ID, kept only when it is of the expected class.
-ScriptingObjectPtr ReferenceOfClass(int32_t instanceID, ScriptingClassPtr expected)
+// A reference to a script component whose script object is not made yet (stored later in the
+// same file, so not read yet): its slot is filled when the component's instance is built.
+struct PendingScriptReference
 {
-    ScriptingObjectPtr object = ResolveScriptObjectReference(instanceID);
-    if (object == nullptr || expected == nullptr || !scripting_class_is_subclass_of(scripting_object_get_class(object), expected))
+    int32_t target;
+    ScriptingGCHandle holder; // weak: a holder gone before the target is built needs nothing
+    int32_t offset;           // of the slot in the holder
+    ScriptingClassPtr expected;
+};
+
+struct PendingScriptReferences
+{
+    Mutex mutex;
+    std::vector<PendingScriptReference> entries;
+};
+
+PendingScriptReferences& GetPendingScriptReferences()
+{
+    static PendingScriptReferences* const pending = new PendingScriptReferences();
+    return *pending;
+}
+
+Object* FindReferencedObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    LockObjectCreation();
+    Object* object = Object::IDToPointer(instanceID);
+    UnlockObjectCreation();
+    // A read may not load: an object of a file being read is found among the pending ones.
+    if (object == nullptr)
+        if (PersistentManager* manager = GetPersistentManagerPtr())
+            object = manager->FindOrPreallocateObject(instanceID);
+    return object;
+}
+
+// The wrapper of the instance ID when it is of the expected class, else null; a script component
+// without its script object yet is remembered for the slot at `slot` inside `holder`.
+ScriptingObjectPtr ReferenceOfClass(int32_t instanceID, ScriptingClassPtr expected, ScriptingObjectPtr holder, uint8_t* slot)
+{
+    Object* target = FindReferencedObject(instanceID);
+    if (target == nullptr || expected == nullptr)
+        return nullptr;
+    // Not built yet (a built one without instance has a script cache: its script is missing).
+    if (target->Is<NuboBehaviour>() && static_cast<NuboBehaviour*>(target)->GetInstance() == nullptr && static_cast<NuboBehaviour*>(target)->GetScriptCache() == nullptr)
+    {
+        if (holder != nullptr && slot != nullptr)
+        {
+            PendingScriptReference entry {instanceID, ScriptingGCHandle(), static_cast<int32_t>(slot - reinterpret_cast<uint8_t*>(holder)), expected};
+            entry.holder.AcquireWeak(holder);
+            PendingScriptReferences& pending = GetPendingScriptReferences();
+            Mutex::AutoLock lock(pending.mutex);
+            pending.entries.push_back(entry);
+        }
+        return nullptr;
+    }
+    ScriptingObjectPtr object = Scripting::ScriptingWrapperFor(target);
+    if (object == nullptr || !scripting_class_is_subclass_of(scripting_object_get_class(object), expected))
         return nullptr;
     return object;
+}
+
+void StoreReferenceInto(uint8_t* address, ScriptingObjectPtr holder, int32_t instanceID, ScriptingClassPtr expected)
+{
+    StoreField(address, ReferenceOfClass(instanceID, expected, holder, address));
+}
+
+void StoreReferenceElement(ScriptingArrayPtr array, size_t index, int32_t instanceID, ScriptingClassPtr expected)
+{
+    auto* slot = static_cast<uint8_t*>(scripting_array_element_ptr(array, sizeof(ScriptingObjectPtr), index));
+    scripting_array_set_ref(array, index, ReferenceOfClass(instanceID, expected, reinterpret_cast<ScriptingObjectPtr>(array), slot));
 }
 
 // One reference through any kind; answers whether the instance ID came from the transfer.
@@ -550,7 +618,7 @@ void TransferReference(const SerializationCommand& command, const ScriptInstance
     uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
     int32_t instanceID = Scripting::GetInstanceIDFromScriptingWrapper(LoadReference(address));
     if (TransferReferenceID(command.fieldName, command.valueClass, command.metaFlags, instanceID, transfer) && address != nullptr)
-        StoreField(address, ReferenceOfClass(instanceID, command.valueClass));
+        StoreReferenceInto(address, instance.object, instanceID, command.valueClass);
 }
 
 ScriptingObjectPtr NewConstructed(ScriptingClassPtr klass)
@@ -628,16 +696,83 @@ int32_t ArrayLength(ScriptingArrayPtr array)
     return array != nullptr ? static_cast<int32_t>(scripting_array_length(array)) : 0;
 }
 
-// The field's array when it already has the length, else a new one stored into the field.
-ScriptingArrayPtr ArrayOfLength(uint8_t* address, ScriptingClassPtr elementClass, int32_t elementSize, int32_t length)
+// Where the elements of an array or list field live: the field itself for T[], the item array
+// of the field's list for List<T>. Without an owner object there is nothing to address.
+struct ScriptArrayAccess
 {
-    ScriptingArrayPtr array = LoadArray(address);
-    if (array == nullptr || ArrayLength(array) != length)
+    uint8_t* arrayField = nullptr;
+    ScriptingObjectPtr list = nullptr;
+    uint8_t* listField = nullptr;
+};
+
+// The managed array and the number of elements in use; length -1 when there is no array.
+struct ScriptArrayHolder
+{
+    ScriptingArrayPtr array;
+    int32_t length;
+};
+
+bool IsListCommand(const SerializationCommand& command)
+{
+    return command.typeCode == do2rur::kTypeGenericInst;
+}
+
+// A null list is made (not stored) when the caller reads into it; storing the holder keeps it.
+ScriptArrayAccess PrepareScriptArrayAccess(const SerializationCommand& command, const ScriptInstanceRef& owner, bool createList)
+{
+    ScriptArrayAccess access;
+    uint8_t* field = ScriptFieldAddress(owner, command.fieldOffset);
+    if (field == nullptr || !IsListCommand(command))
     {
-        array = scripting_array_new(elementClass, elementSize, static_cast<uintptr_t>(length));
-        StoreField<ScriptingObjectPtr>(address, reinterpret_cast<ScriptingObjectPtr>(array));
+        access.arrayField = field;
+        return access;
     }
-    return array;
+    ScriptingObjectPtr list = LoadReference(field);
+    if (list == nullptr && createList)
+        list = NewConstructed(command.typeClass);
+    if (list == nullptr)
+        return access;
+    access.list = list;
+    access.listField = field;
+    access.arrayField = reinterpret_cast<uint8_t*>(list) + do2rur::layout::kListItemsOffset;
+    return access;
+}
+
+ScriptArrayHolder ReadScriptArrayHolder(const ScriptArrayAccess& access)
+{
+    ScriptingArrayPtr array = access.arrayField != nullptr ? LoadArray(access.arrayField) : nullptr;
+    if (array == nullptr)
+        return ScriptArrayHolder {nullptr, -1};
+    if (access.list == nullptr)
+        return ScriptArrayHolder {array, ArrayLength(array)};
+    // A list's count never reaches past its item array.
+    const int32_t count = LoadField<int32_t>(reinterpret_cast<const uint8_t*>(access.list) + do2rur::layout::kListSizeOffset);
+    return ScriptArrayHolder {array, std::clamp(count, 0, ArrayLength(array))};
+}
+
+void StoreScriptArrayHolder(const ScriptArrayAccess& access, const ScriptArrayHolder& holder)
+{
+    if (access.arrayField == nullptr || holder.length == -1)
+        return;
+    StoreField<ScriptingObjectPtr>(access.arrayField, reinterpret_cast<ScriptingObjectPtr>(holder.array));
+    if (access.list == nullptr)
+        return;
+    StoreField<int32_t>(reinterpret_cast<uint8_t*>(access.list) + do2rur::layout::kListSizeOffset, holder.length);
+    StoreField<ScriptingObjectPtr>(access.listField, access.list);
+}
+
+// The holder's array when it already holds the count, else a new one put into the holder.
+ScriptingArrayPtr ArrayForCount(ScriptArrayHolder& holder, ScriptingClassPtr elementClass, int32_t count)
+{
+    if (holder.array == nullptr || holder.length != count)
+        holder.array = scripting_array_new(elementClass, scripting_class_array_element_size(elementClass), static_cast<uintptr_t>(count));
+    holder.length = count;
+    return holder.array;
+}
+
+int32_t UsedLength(const ScriptArrayHolder& holder)
+{
+    return holder.length > 0 ? holder.length : 0;
 }
 
 // The stored count when the remaining data can hold it (each element takes at least a byte);
@@ -660,20 +795,22 @@ void TransferScalarArray(const SerializationCommand& command, const ScriptInstan
         return;
     else
     {
-        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+        ScriptArrayHolder holder = ReadScriptArrayHolder(access);
         dynamic_array<V> values(kMemTempAlloc);
         if constexpr (!IsReadKind<TransferFunction>())
-            if (ScriptingArrayPtr array = LoadArray(address))
+            if (holder.array != nullptr)
             {
-                const V* data = static_cast<const V*>(scripting_array_element_ptr(array, sizeof(V), 0));
-                values.assign(data, data + ArrayLength(array));
+                const V* data = static_cast<const V*>(scripting_array_element_ptr(holder.array, sizeof(V), 0));
+                values.assign(data, data + UsedLength(holder));
             }
         transfer.Transfer(values, command.fieldName, command.metaFlags);
-        if (address == nullptr || !ValueWasRead(transfer))
+        if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
-        ScriptingArrayPtr array = ArrayOfLength(address, command.valueClass, sizeof(V), static_cast<int32_t>(values.size()));
+        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(values.size()));
         if (!values.empty())
             std::memcpy(scripting_array_element_ptr(array, sizeof(V), 0), values.data(), values.size() * sizeof(V));
+        StoreScriptArrayHolder(access, holder);
     }
 }
 
@@ -684,28 +821,28 @@ void TransferStringArray(const SerializationCommand& command, const ScriptInstan
         return;
     else
     {
-        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+        ScriptArrayHolder holder = ReadScriptArrayHolder(access);
         dynamic_array<EngineString> values(kMemTempAlloc);
         if constexpr (!IsReadKind<TransferFunction>())
-            if (ScriptingArrayPtr array = LoadArray(address))
-                for (int32_t i = 0; i < ArrayLength(array); ++i)
-                    values.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(scripting_array_get_ref(array, static_cast<uintptr_t>(i)))));
+            for (int32_t i = 0; i < UsedLength(holder); ++i)
+                values.push_back(ScriptingStringToCoreString(reinterpret_cast<ScriptingStringPtr>(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)))));
         transfer.Transfer(values, command.fieldName, command.metaFlags);
-        if (address == nullptr || !ValueWasRead(transfer))
+        if (access.arrayField == nullptr || !ValueWasRead(transfer))
             return;
-        ScriptingArrayPtr array = ArrayOfLength(address, command.valueClass, sizeof(ScriptingObjectPtr), static_cast<int32_t>(values.size()));
+        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(values.size()));
         for (size_t i = 0; i < values.size(); ++i)
             scripting_array_set_ref(array, i, reinterpret_cast<ScriptingObjectPtr>(scripting_string_new(values[i].c_str())));
+        StoreScriptArrayHolder(access, holder);
     }
 }
 
 template<class TransferFunction>
 void TransferReferenceArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
-    uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
-    ScriptingArrayPtr array = LoadArray(address);
     constexpr TransferKind kind = TransferFunction::kKind;
-    const EngineString elementType = ReferenceTypeName(command.valueClass);
+    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+    ScriptArrayHolder holder = ReadScriptArrayHolder(access);
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
         transfer.BeginTransfer(command.fieldName, "vector", nullptr, command.metaFlags);
@@ -728,11 +865,12 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
             for (int32_t& id : ids)
                 TransferReferenceID("data", command.valueClass, 0, id, transfer);
             transfer.EndArrayTransfer();
-            if (address != nullptr)
+            if (access.arrayField != nullptr)
             {
-                array = ArrayOfLength(address, command.valueClass, sizeof(ScriptingObjectPtr), static_cast<int32_t>(ids.size()));
+                ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(ids.size()));
                 for (size_t i = 0; i < ids.size(); ++i)
-                    scripting_array_set_ref(array, i, ReferenceOfClass(ids[i], command.valueClass));
+                    StoreReferenceElement(array, i, ids[i], command.valueClass);
+                StoreScriptArrayHolder(access, holder);
             }
         }
         transfer.EndTransfer();
@@ -740,10 +878,10 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
     else
     {
         dynamic_array<PPtr<Object>> references(kMemTempAlloc);
-        for (int32_t i = 0; i < ArrayLength(array); ++i)
+        for (int32_t i = 0; i < UsedLength(holder); ++i)
         {
             PPtr<Object> reference;
-            reference.SetInstanceID(Scripting::GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(array, static_cast<uintptr_t>(i))));
+            reference.SetInstanceID(Scripting::GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i))));
             references.push_back(reference);
         }
         if constexpr (kind == TransferKind::kRemapPPtr)
@@ -758,7 +896,7 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
             }
             if (command.metaFlags != 0)
                 transfer.PopMetaFlag();
-            if (!transfer.IsWriteBack() || array == nullptr)
+            if (!transfer.IsWriteBack() || holder.array == nullptr)
                 return;
         }
         else
@@ -767,20 +905,23 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
             return;
         else
         {
-            if (address == nullptr)
+            if (access.arrayField == nullptr)
                 return;
-            array = ArrayOfLength(address, command.valueClass, sizeof(ScriptingObjectPtr), static_cast<int32_t>(references.size()));
+            ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(references.size()));
             for (size_t i = 0; i < references.size(); ++i)
-                scripting_array_set_ref(array, i, ReferenceOfClass(references[i].GetInstanceID(), command.valueClass));
+                StoreReferenceElement(array, i, references[i].GetInstanceID(), command.valueClass);
+            StoreScriptArrayHolder(access, holder);
         }
     }
 }
 
+// Element i of an array of nested values: inline at the element size of the element class for
+// structs, the object in the slot (made when null) for classes.
 ScriptInstanceRef ArrayElementInstance(ScriptingArrayPtr array, const SerializationCommand& command, int32_t index)
 {
     ScriptingObjectPtr object = reinterpret_cast<ScriptingObjectPtr>(array);
     if (command.valueType)
-        return ScriptInstanceRef {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(scripting_array_class_get(command.valueClass, 1))};
+        return ScriptInstanceRef {0, object, command.valueClass, kArrayDataOffset + index * scripting_class_array_element_size(command.valueClass)};
     ScriptingObjectPtr element = scripting_array_get_ref(array, static_cast<uintptr_t>(index));
     if (element == nullptr)
     {
@@ -790,19 +931,14 @@ ScriptInstanceRef ArrayElementInstance(ScriptingArrayPtr array, const Serializat
     return ScriptInstanceRef {1, element, command.valueClass, -1};
 }
 
-int32_t ElementSizeOf(const SerializationCommand& command)
-{
-    return scripting_class_array_element_size(scripting_array_class_get(command.valueClass, 1));
-}
-
 template<class TransferFunction>
 void TransferNestedArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
 {
     const SerializationCommand* children = &command + 1;
     const SerializationCommand* childrenEnd = children + command.childCount;
-    uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
-    ScriptingArrayPtr array = LoadArray(address);
     constexpr TransferKind kind = TransferFunction::kKind;
+    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+    ScriptArrayHolder holder = ReadScriptArrayHolder(access);
     const char* elementName = command.elementClassName != nullptr ? command.elementClassName : "Generic Nubo";
     if constexpr (kind == TransferKind::kTypeTreeBuild)
     {
@@ -825,9 +961,9 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
         if (transfer.BeginArrayTransfer("Array", "Array", count) != kFieldAbsentResult)
         {
             count = CheckedCount(transfer.GetCursor(), transfer.GetCurrentPosition(), count);
-            if (address != nullptr)
+            if (access.arrayField != nullptr)
             {
-                array = ArrayOfLength(address, command.valueClass, ElementSizeOf(command), count);
+                ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, count);
                 for (int32_t i = 0; i < count; ++i)
                 {
                     if (transfer.BeginTransfer("data", elementName, &converter, true) == kFieldAbsentResult)
@@ -835,6 +971,7 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
                     RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
                     transfer.EndTransfer();
                 }
+                StoreScriptArrayHolder(access, holder);
             }
             transfer.EndArrayTransfer();
         }
@@ -845,25 +982,26 @@ void TransferNestedArray(const SerializationCommand& command, const ScriptInstan
         int32_t count = 0;
         transfer.Transfer(count, "size");
         count = CheckedCount(transfer.GetCursor(), transfer.GetCursor().GetPosition(), count);
-        if (address == nullptr)
+        if (access.arrayField == nullptr)
             return;
-        array = ArrayOfLength(address, command.valueClass, ElementSizeOf(command), count);
+        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, count);
         for (int32_t i = 0; i < count; ++i)
             RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+        StoreScriptArrayHolder(access, holder);
     }
     else if constexpr (kind == TransferKind::kBinaryWrite)
     {
-        int32_t count = ArrayLength(array);
+        int32_t count = UsedLength(holder);
         transfer.Transfer(count, "size");
         for (int32_t i = 0; i < count; ++i)
-            RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+            RunCommands(children, childrenEnd, ArrayElementInstance(holder.array, command, i), transfer);
     }
     else
     {
         if (command.metaFlags != 0)
             transfer.PushMetaFlag(command.metaFlags);
-        for (int32_t i = 0; i < ArrayLength(array); ++i)
-            RunCommands(children, childrenEnd, ArrayElementInstance(array, command, i), transfer);
+        for (int32_t i = 0; i < UsedLength(holder); ++i)
+            RunCommands(children, childrenEnd, ArrayElementInstance(holder.array, command, i), transfer);
         if (command.metaFlags != 0)
             transfer.PopMetaFlag();
     }
@@ -1041,16 +1179,34 @@ uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffs
 
 ScriptingObjectPtr ResolveScriptObjectReference(int32_t instanceID)
 {
-    if (instanceID == 0)
-        return nullptr;
-    LockObjectCreation();
-    Object* object = Object::IDToPointer(instanceID);
-    UnlockObjectCreation();
-    // A read may not load: an object of a file being read is found among the pending ones.
-    if (object == nullptr)
-        if (PersistentManager* manager = GetPersistentManagerPtr())
-            object = manager->FindOrPreallocateObject(instanceID);
-    return Scripting::ScriptingWrapperFor(object);
+    return Scripting::ScriptingWrapperFor(FindReferencedObject(instanceID));
+}
+
+void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr instance)
+{
+    if (instance == nullptr)
+        return;
+    std::vector<PendingScriptReference> resolved;
+    {
+        PendingScriptReferences& pending = GetPendingScriptReferences();
+        Mutex::AutoLock lock(pending.mutex);
+        auto kept = std::stable_partition(pending.entries.begin(), pending.entries.end(), [&](const PendingScriptReference& entry) { return entry.target != instanceID; });
+        resolved.assign(kept, pending.entries.end());
+        pending.entries.erase(kept, pending.entries.end());
+    }
+    ScriptingClassPtr klass = scripting_object_get_class(instance);
+    for (PendingScriptReference& entry : resolved)
+    {
+        ScriptingObjectPtr holder = entry.holder.Resolve();
+        // A slot written since (by a script or a later read) keeps its value.
+        if (holder != nullptr && scripting_class_is_subclass_of(klass, entry.expected))
+        {
+            uint8_t* slot = reinterpret_cast<uint8_t*>(holder) + entry.offset;
+            if (LoadField<ScriptingObjectPtr>(slot) == nullptr)
+                StoreField(slot, instance);
+        }
+        entry.holder.ReleaseAndClear();
+    }
 }
 
 template<class TransferFunction>

@@ -124,6 +124,10 @@ uint8_t* ScriptFieldAddress(const ScriptInstanceRef& instance, int32_t fieldOffs
 // (a stored object still being read is found among the pending ones); null for 0 or unknown IDs.
 ScriptingObjectPtr ResolveScriptObjectReference(int32_t instanceID);
 
+// Fills the reference slots read while the script component of the instance ID had no script
+// object yet (it was stored after them); called once its instance is built.
+void ResolvePendingScriptReferences(int32_t instanceID, ScriptingObjectPtr instance);
+
 // The engine's transfer of the script fields of a managed instance, one per kind
 // (BinaryReadTransfer, BinaryWriteTransfer, CheckedReadTransfer, TypeTreeBuildTransfer,
 // RemapPPtrTransfer). Nothing happens for a null instance.

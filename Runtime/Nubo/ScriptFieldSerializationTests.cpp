@@ -21,6 +21,8 @@
 namespace fieldtest
 {
 using plat::do2rur::Array;
+template<class T>
+using ScriptList = System::Collections::Generic::List<T>;
 
 struct Tuning
 {
@@ -126,10 +128,53 @@ public:
     DO2RUR_END
 };
 
+// Twelve bytes: wider than a reference, so an element stride of the reference size shows.
+struct Spring
+{
+    DO2RUR_STRUCT(Spring)
+    DO2RUR_FIELD(Public, float, stiffness)
+    DO2RUR_FIELD(Public, float, damping)
+    DO2RUR_FIELD(Public, std::int32_t, mode)
+    DO2RUR_END
+};
+
+class Listed : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Listed, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ScriptList<std::int32_t>*, laps)
+    DO2RUR_FIELD(Public, ScriptList<System::String*>*, tags)
+    DO2RUR_FIELD(Public, ScriptList<Spring>*, springList)
+    DO2RUR_FIELD(Public, Array<Spring>*, springs)
+    DO2RUR_FIELD(Public, ScriptList<ZizavEngine::Object*>*, targets)
+    DO2RUR_FIELD(Public, ScriptList<Note*>*, notes)
+    DO2RUR_END
+};
+
+class ListBytes : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(ListBytes, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ScriptList<std::int32_t>*, laps)
+    DO2RUR_FIELD(Public, Array<Spring>*, springs)
+    DO2RUR_FIELD(Public, ScriptList<Spring>*, springList)
+    DO2RUR_END
+};
+
+class Partner : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Partner, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, Listed*, listed)
+    DO2RUR_FIELD(Public, ScriptList<Listed*>*, many)
+    DO2RUR_FIELD(Public, ZizavEngine::Object*, anything)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
-    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>();
+    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>();
 }
 }
 
@@ -142,6 +187,10 @@ DO2RUR_DEFINE(fieldtest::NewLayout, "FieldTests.dll", "FieldTests", "NewLayout")
 DO2RUR_DEFINE(fieldtest::Link, "FieldTests.dll", "FieldTests", "Link", .serializable())
 DO2RUR_DEFINE(fieldtest::Loop, "FieldTests.dll", "FieldTests", "Loop", .serializable())
 DO2RUR_DEFINE(fieldtest::Cyclic, "FieldTests.dll", "FieldTests", "Cyclic")
+DO2RUR_DEFINE(fieldtest::Spring, "FieldTests.dll", "FieldTests", "Spring", .serializable())
+DO2RUR_DEFINE(fieldtest::Listed, "FieldTests.dll", "FieldTests", "Listed")
+DO2RUR_DEFINE(fieldtest::ListBytes, "FieldTests.dll", "FieldTests", "ListBytes")
+DO2RUR_DEFINE(fieldtest::Partner, "FieldTests.dll", "FieldTests", "Partner")
 
 void RegisterFieldTestAssembly()
 {
@@ -487,5 +536,333 @@ TEST_F(ScriptFieldSerializationTests, ScriptCacheKeepsOneListPerClassAndKind)
     EXPECT_NE(GetSerializationCommands(cache, {kScriptTransferRemap, 1}), nullptr);
     EXPECT_EQ(GetSerializationCommands(cache, {kScriptTransferSwappedRead, 0}), nullptr);
     EXPECT_EQ(GetSerializationCommands(nullptr, {kScriptTransferBinaryRead, 0}), nullptr);
+}
+
+template<class T>
+ScriptList<T>* NewList(std::initializer_list<T> values)
+{
+    auto* list = plat::do2rur::New<ScriptList<T>>();
+    for (const T& value : values)
+        list->Add(value);
+    return list;
+}
+
+Spring MakeSpring(float stiffness, float damping, std::int32_t mode)
+{
+    Spring spring;
+    spring.stiffness = stiffness;
+    spring.damping = damping;
+    spring.mode = mode;
+    return spring;
+}
+
+TEST_F(ScriptFieldSerializationTests, ListsAndStructArraysReadBackIntoANewInstance)
+{
+    GameObject& cart = MakeObject("Cart");
+    GameObject& chassis = MakeObject("Chassis");
+    NuboBehaviour& source = Attach(cart, FieldScript("Listed"));
+    Listed* listed = InstanceOf<Listed>(source);
+    ASSERT_NE(listed, nullptr);
+    // Five elements in a list of capacity eight: only the five in use are stored.
+    listed->laps = NewList<std::int32_t>({4, 8, 15, 16, 23});
+    ASSERT_GT(listed->laps->Capacity(), listed->laps->Count());
+    listed->tags = NewList<System::String*>({Text("fast"), nullptr});
+    listed->springList = NewList<Spring>({MakeSpring(1.5f, 0.25f, 3), MakeSpring(2.0f, 0.5f, 4), MakeSpring(-1.0f, 9.0f, 5)});
+    listed->springs = plat::do2rur::NewArray<Spring>(3);
+    for (int i = 0; i < 3; ++i)
+        (*listed->springs)[i] = MakeSpring(10.0f + i, 20.0f + i, 30 + i);
+    ZizavEngine::Object* chassisWrapper = static_cast<ZizavEngine::Object*>(Scripting::ScriptingWrapperFor(&chassis));
+    listed->targets = NewList<ZizavEngine::Object*>({chassisWrapper, nullptr});
+    listed->notes = plat::do2rur::New<ScriptList<Note*>>();
+    listed->notes->Add(plat::do2rur::New<Note>());
+    (*listed->notes)[0]->value = 77;
+    (*listed->notes)[0]->text = Text("pit");
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    Listed* read = InstanceOf<Listed>(ReadCopy(bytes));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read, listed);
+
+    ASSERT_NE(read->laps, nullptr) << "a null list receives a new list";
+    EXPECT_EQ(read->laps->do2rurClass, plat::do2rur::ClassOf<ScriptList<std::int32_t>>());
+    ASSERT_EQ(read->laps->Count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ((*read->laps)[i], (*listed->laps)[i]) << i;
+    ASSERT_NE(read->tags, nullptr);
+    ASSERT_EQ(read->tags->Count(), 2);
+    EXPECT_EQ(Utf8((*read->tags)[0]), "fast");
+    EXPECT_EQ(Utf8((*read->tags)[1]), "");
+    ASSERT_NE(read->springList, nullptr);
+    ASSERT_EQ(read->springList->Count(), 3);
+    ASSERT_NE(read->springs, nullptr);
+    ASSERT_EQ(read->springs->Length(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const Spring& listWas = (*listed->springList)[i];
+        const Spring& listNow = (*read->springList)[i];
+        EXPECT_EQ(listNow.stiffness, listWas.stiffness) << i;
+        EXPECT_EQ(listNow.damping, listWas.damping) << i;
+        EXPECT_EQ(listNow.mode, listWas.mode) << i;
+        EXPECT_EQ((*read->springs)[i].stiffness, 10.0f + i) << i;
+        EXPECT_EQ((*read->springs)[i].damping, 20.0f + i) << i;
+        EXPECT_EQ((*read->springs)[i].mode, 30 + i) << i;
+    }
+    ASSERT_NE(read->targets, nullptr);
+    ASSERT_EQ(read->targets->Count(), 2);
+    EXPECT_EQ((*read->targets)[0], chassisWrapper);
+    EXPECT_EQ((*read->targets)[1], nullptr);
+    ASSERT_NE(read->notes, nullptr);
+    ASSERT_EQ(read->notes->Count(), 1);
+    ASSERT_NE((*read->notes)[0], nullptr);
+    EXPECT_NE((*read->notes)[0], (*listed->notes)[0]);
+    EXPECT_EQ((*read->notes)[0]->value, 77);
+    EXPECT_EQ(Utf8((*read->notes)[0]->text), "pit");
+}
+
+void AppendWord(std::vector<uint8_t>& bytes, const void* value)
+{
+    const uint8_t* raw = static_cast<const uint8_t*>(value);
+    bytes.insert(bytes.end(), raw, raw + 4);
+}
+
+void AppendInt(std::vector<uint8_t>& bytes, int32_t value)
+{
+    AppendWord(bytes, &value);
+}
+
+void AppendFloat(std::vector<uint8_t>& bytes, float value)
+{
+    AppendWord(bytes, &value);
+}
+
+void AppendSprings(std::vector<uint8_t>& bytes, std::initializer_list<Spring> springs)
+{
+    AppendInt(bytes, static_cast<int32_t>(springs.size()));
+    for (const Spring& spring : springs)
+    {
+        AppendFloat(bytes, spring.stiffness);
+        AppendFloat(bytes, spring.damping);
+        AppendInt(bytes, spring.mode);
+    }
+}
+
+// Lists and struct arrays in the stream: a 32-bit count, then the elements one after another
+// (each struct element as its fields' values, twelve bytes here).
+TEST_F(ScriptFieldSerializationTests, ListsAndStructArraysHaveTheirByteLayout)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("ListBytes"));
+    ListBytes* fields = InstanceOf<ListBytes>(source);
+    ASSERT_NE(fields, nullptr);
+    fields->laps = NewList<std::int32_t>({7, -2, 9});
+    fields->springs = plat::do2rur::NewArray<Spring>(2);
+    (*fields->springs)[0] = MakeSpring(1.5f, 0.25f, 3);
+    (*fields->springs)[1] = MakeSpring(2.0f, 0.5f, 4);
+    fields->springList = NewList<Spring>({MakeSpring(6.0f, 7.0f, 8)});
+    std::vector<uint8_t> expected;
+    AppendInt(expected, 3);
+    for (int32_t lap : {7, -2, 9})
+        AppendInt(expected, lap);
+    AppendSprings(expected, {MakeSpring(1.5f, 0.25f, 3), MakeSpring(2.0f, 0.5f, 4)});
+    AppendSprings(expected, {MakeSpring(6.0f, 7.0f, 8)});
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    ASSERT_GE(bytes.size(), expected.size());
+    const size_t prefix = bytes.size() - expected.size();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + prefix, bytes.end()), expected);
+
+    // Other values built by hand behind the same engine fields.
+    std::vector<uint8_t> built;
+    AppendInt(built, 2);
+    AppendInt(built, 40);
+    AppendInt(built, 41);
+    AppendSprings(built, {MakeSpring(3.0f, 4.0f, 5), MakeSpring(-3.0f, -4.0f, -5), MakeSpring(0.5f, 0.125f, 6)});
+    AppendSprings(built, {});
+    dynamic_array<uint8_t> input(kMemTempAlloc);
+    input.assign(bytes.begin(), bytes.begin() + prefix);
+    for (uint8_t byte : built)
+        input.push_back(byte);
+    ListBytes* read = InstanceOf<ListBytes>(ReadCopy(input));
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->laps, nullptr);
+    ASSERT_EQ(read->laps->Count(), 2);
+    EXPECT_EQ((*read->laps)[0], 40);
+    EXPECT_EQ((*read->laps)[1], 41);
+    ASSERT_NE(read->springs, nullptr);
+    ASSERT_EQ(read->springs->Length(), 3);
+    const float stiffness[] = {3.0f, -3.0f, 0.5f};
+    const float damping[] = {4.0f, -4.0f, 0.125f};
+    const int32_t modes[] = {5, -5, 6};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ((*read->springs)[i].stiffness, stiffness[i]) << i;
+        EXPECT_EQ((*read->springs)[i].damping, damping[i]) << i;
+        EXPECT_EQ((*read->springs)[i].mode, modes[i]) << i;
+    }
+    ASSERT_NE(read->springList, nullptr);
+    EXPECT_EQ(read->springList->Count(), 0);
+}
+
+TEST_F(ScriptFieldSerializationTests, AListOfTheStoredCountIsFilledInPlace)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("ListBytes");
+    NuboBehaviour& source = Attach(cart, script);
+    ListBytes* fields = InstanceOf<ListBytes>(source);
+    fields->laps = NewList<std::int32_t>({1, 2, 3});
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+
+    struct Case
+    {
+        std::initializer_list<std::int32_t> before;
+        bool sameItems;
+    };
+    const Case cases[] = {{{9, 9, 9}, true}, {{9, 9}, false}, {{9, 9, 9, 9, 9}, false}};
+    for (const Case& c : cases)
+    {
+        NuboBehaviour& target = Attach(MakeObject("Target"), script);
+        ListBytes* into = InstanceOf<ListBytes>(target);
+        ScriptList<std::int32_t>* list = NewList<std::int32_t>(c.before);
+        into->laps = list;
+        Array<std::int32_t>* items = list->_items;
+        ReadObjectFromBytes(target, bytes, 0);
+        into = InstanceOf<ListBytes>(target);
+        ASSERT_EQ(into->laps, list) << "the list object is kept";
+        EXPECT_EQ(list->_items == items, c.sameItems) << c.before.size();
+        ASSERT_EQ(list->Count(), 3);
+        EXPECT_EQ((*list)[2], 3);
+    }
+}
+
+TEST_F(ScriptFieldSerializationTests, ListFieldsMakeArrayCommandsOverTheirElementClass)
+{
+    SerializationCommandList list;
+    BuildSerializationCommands(Listed::StaticClass(), {kScriptTransferBinaryRead, 0}, list);
+    struct Expected
+    {
+        const char* name;
+        ScriptValueOp elementOp;
+        ScriptingClassPtr valueClass;
+        int32_t childCount;
+    };
+    const Expected expected[] = {
+        {"laps", ScriptValueOp::kInt32, plat::do2rur::ClassOf<std::int32_t>(), 0},
+        {"tags", ScriptValueOp::kString, System::String::StaticClass(), 0},
+        {"springList", ScriptValueOp::kNestedArrayElements, Spring::StaticClass(), 3},
+        {"springs", ScriptValueOp::kNestedArrayElements, Spring::StaticClass(), 3},
+        {"targets", ScriptValueOp::kObjectReference, ZizavEngine::Object::StaticClass(), 0},
+        {"notes", ScriptValueOp::kNestedArrayElements, Note::StaticClass(), 2},
+    };
+    size_t at = 0;
+    for (const Expected& e : expected)
+    {
+        ASSERT_LT(at, list.commands.size()) << e.name;
+        const SerializationCommand& command = list.commands[at];
+        EXPECT_EQ(command.op, ScriptValueOp::kArray) << e.name;
+        EXPECT_STREQ(command.fieldName, e.name);
+        EXPECT_EQ(command.elementOp, e.elementOp) << e.name;
+        EXPECT_EQ(command.valueClass, e.valueClass) << e.name;
+        EXPECT_EQ(command.childCount, e.childCount) << e.name;
+        at += 1 + static_cast<size_t>(command.childCount);
+    }
+    EXPECT_EQ(at, list.commands.size());
+    // Of the lists only the one of references is remapped.
+    SerializationCommandList remap;
+    BuildSerializationCommands(Listed::StaticClass(), {kScriptTransferRemap, 1}, remap);
+    ASSERT_EQ(remap.commands.size(), 1u);
+    EXPECT_STREQ(remap.commands[0].fieldName, "targets");
+}
+
+// A component stored after the one that references it has no script object when the reference
+// is read: the reference is filled once that component's instance is built, when its class fits.
+TEST_F(ScriptFieldSerializationTests, AReferenceToAComponentNotBuiltYetIsFilledWhenItsInstanceIsBuilt)
+{
+    struct Case
+    {
+        const char* laterClass;
+        bool fits;
+    };
+    const Case cases[] = {{"Listed", true}, {"ListBytes", false}};
+    for (const Case& c : cases)
+    {
+        GameObject& cart = MakeObject("Cart");
+        NuboBehaviour& standIn = Attach(cart, FieldScript("Listed"));
+        NuboBehaviour& source = Attach(cart, FieldScript("Partner"));
+        Partner* partner = InstanceOf<Partner>(source);
+        Listed* standInInstance = InstanceOf<Listed>(standIn);
+        partner->listed = standInInstance;
+        partner->many = NewList<Listed*>({standInInstance, nullptr, standInInstance});
+        partner->anything = standInInstance;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        WriteObjectToBytes(source, bytes, 0);
+
+        GameObject& other = MakeObject("Other");
+        NuboBehaviour* later = CreateObjectOfType<NuboBehaviour>();
+        other.AddComponentInternal(later);
+        const int32_t standInID = standIn.GetInstanceID();
+        const int32_t laterID = later->GetInstanceID();
+        int replaced = 0;
+        for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+            if (std::memcmp(&bytes[at], &standInID, 4) == 0)
+            {
+                std::memcpy(&bytes[at], &laterID, 4);
+                ++replaced;
+            }
+        ASSERT_EQ(replaced, 4) << c.laterClass;
+
+        Partner* read = InstanceOf<Partner>(ReadCopy(bytes));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->listed, nullptr) << c.laterClass;
+        EXPECT_EQ(read->anything, nullptr) << c.laterClass;
+        EXPECT_EQ(later->GetInstance(), nullptr) << "no stand-in script object is bound to the component";
+
+        later->SetScript(PPtr<NuboScript>(&FieldScript(c.laterClass)), nullptr);
+        ScriptingObjectPtr instance = later->GetInstance();
+        ASSERT_NE(instance, nullptr);
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(read->listed) == instance, c.fits) << c.laterClass;
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(read->anything), instance) << c.laterClass;
+        ASSERT_NE(read->many, nullptr);
+        ASSERT_EQ(read->many->Count(), 3);
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>((*read->many)[0]) == instance, c.fits) << c.laterClass;
+        EXPECT_EQ((*read->many)[1], nullptr);
+        EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>((*read->many)[2]) == instance, c.fits) << c.laterClass;
+    }
+}
+
+// The checked read (by field name, from a stored description) fills lists as the binary read
+// does.
+TEST_F(ScriptFieldSerializationTests, CheckedReadFillsListsByFieldName)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("ListBytes");
+    NuboBehaviour& source = Attach(cart, script);
+    ListBytes* fields = InstanceOf<ListBytes>(source);
+    fields->laps = NewList<std::int32_t>({3, 1, 4, 1, 5});
+    fields->springList = NewList<Spring>({MakeSpring(1.0f, 2.0f, 3), MakeSpring(4.0f, 5.0f, 6)});
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+
+    NuboBehaviour& copy = Attach(MakeObject("Copy"), script);
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy.TransferSafeRead(transfer);
+    transfer.Finish();
+    ListBytes* read = InstanceOf<ListBytes>(copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->laps, nullptr);
+    ASSERT_EQ(read->laps->Count(), 5);
+    EXPECT_EQ((*read->laps)[4], 5);
+    ASSERT_NE(read->springList, nullptr);
+    ASSERT_EQ(read->springList->Count(), 2);
+    EXPECT_EQ((*read->springList)[1].damping, 5.0f);
+    EXPECT_EQ((*read->springList)[1].mode, 6);
+    // A null array is stored without elements and read back as an empty one.
+    ASSERT_NE(read->springs, nullptr);
+    EXPECT_EQ(read->springs->Length(), 0);
 }
 }

@@ -11,6 +11,7 @@
 #include "Scripts/Content/MeshSculptor.h"
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
+#include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Engine/Serialization.h"
@@ -95,7 +96,7 @@ DO2RUR_DEFINE(Garage::Boot, "Garage.dll", "Garage", "Boot")
 DO2RUR_DEFINE(Garage::TrackSettings, "Garage.dll", "Garage", "TrackSettings")
 DO2RUR_DEFINE(Garage::CrateImpact, "Garage.dll", "Garage", "CrateImpact")
 DO2RUR_DEFINE(Garage::PitCrew, "Garage.dll", "Garage", "PitCrew")
-DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag")
+DO2RUR_DEFINE(Garage::PitFlag, "Garage.dll", "Garage", "PitFlag", .attribute<ZizavEngine::DisallowMultipleInclusionAttribute>())
 DO2RUR_DEFINE(Garage::TouchProbe, "Garage.dll", "Garage", "TouchProbe")
 DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
 DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")

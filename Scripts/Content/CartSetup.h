@@ -2,12 +2,17 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
+#include "Scripts/Content/CartHeartbeat.h"
+#include "Scripts/Content/PitCrew.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
 
 // The cart's set-up as the level stores it: plain values, a nested gearing record, the
-// checkpoints and the goal it drives to. The track settings are a resource asset.
+// checkpoints, the split times as a list, the goal it drives to, and the cart's heartbeat and
+// the pit crew's script components (one stored before it, one after). The track settings are
+// a resource asset.
 namespace Garage
 {
 struct Gearing
@@ -28,6 +33,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, goal)
     DO2RUR_FIELD(Private, Gearing, gearing)
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, checkpoints)
+    DO2RUR_FIELD(Public, System::Collections::Generic::List<std::int32_t>*, splits)
+    DO2RUR_FIELD(Public, CartHeartbeat*, heartbeat)
+    DO2RUR_FIELD(Public, PitCrew*, pitCrew)
     DO2RUR_END
 
     Gearing& GetGearing() { return gearing; }

@@ -35,7 +35,9 @@ void PitCrew::Start()
     own->SetParent(goal->get_transform(), false);
     own->set_localPosition(Vector3 {0, 0, 0});
     plat::do2rur::Class* flag = PitFlag::StaticClass();
-    get_gameObject()->AddComponent(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &flag->type)));
+    auto* flagType = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &flag->type));
+    get_gameObject()->AddComponent(flagType);
+    journal.secondFlagRefused = get_gameObject()->AddComponent(flagType) == nullptr ? 1 : 0;
 
     System::String* key = System::String::New(kRunsKey);
     journal.run = PlayerPrefs::GetInt(key, 0) + 1;

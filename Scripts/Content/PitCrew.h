@@ -6,7 +6,7 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 
 // The pit crew rides on the cart's chassis until it starts: then it finds the goal by name,
-// moves under it, hangs out its flag (a component it adds), drives along the track at a
+// moves under it, hangs out its flag (a component it adds; a second one is refused), drives along the track at a
 // steady speed and, after a wait of game time, reports how far it went. It counts the runs of
 // the player in a preference and logs each one.
 namespace Garage
@@ -16,8 +16,9 @@ struct PitJournal
     int32_t starts;
     int32_t run; // this run's number, kept across runs
     int32_t updates;
-    float waitedSeconds; // game time between the start and the end of the wait, 0 before
-    float xAfterWait;    // local x under the goal when the wait ended
+    float waitedSeconds;       // game time between the start and the end of the wait, 0 before
+    float xAfterWait;          // local x under the goal when the wait ended
+    int32_t secondFlagRefused; // 1 when adding a second flag was refused
 };
 PitJournal& GetPitJournal();
 
@@ -37,7 +38,7 @@ public:
     DO2RUR_END
 };
 
-// The flag the crew adds to its own game object.
+// The flag the crew adds to its own game object; one per game object.
 class PitFlag : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PitFlag, ZizavEngine::NuboBehaviour)

@@ -195,6 +195,9 @@ void AuthorCartSetup(NuboBehaviour& behaviour, GameObject& goal)
     setup->checkpoints = plat::do2rur::NewArray<float>(count);
     for (int i = 0; i < count; ++i)
         (*setup->checkpoints)[i] = Setup::kCheckpoints[i];
+    setup->splits = plat::do2rur::New<System::Collections::Generic::List<std::int32_t>>();
+    for (int split : Setup::kSplits)
+        setup->splits->Add(split);
 }
 
 Shader* FindAuthoredShader(const std::vector<AuthoredShader>& shaders, const char* name)
@@ -481,11 +484,13 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     GameObject& goal = MakeSceneObject(Garage::kGoal, Vector3f(18, 0, 0), nullptr);
     NuboScript& heartbeatScript = MakeScriptAsset(*::Garage::CartHeartbeat::StaticClass());
     made.push_back(&heartbeatScript);
-    NuboBehaviour& heartbeat = AttachScript(cart, heartbeatScript);
+    NuboBehaviour& heartbeat = AttachScriptInstance(&cart, heartbeatScript);
     NuboScript& setupScript = MakeScriptAsset(*::Garage::CartSetup::StaticClass());
     made.push_back(&setupScript);
     NuboBehaviour& setup = AttachScriptInstance(&cart, setupScript);
     AuthorCartSetup(setup, goal);
+    auto* setupFields = static_cast<::Garage::CartSetup*>(setup.GetInstance());
+    setupFields->heartbeat = static_cast<::Garage::CartHeartbeat*>(heartbeat.GetInstance());
 
     // The track settings, a script data object, are the project's resource asset; it and its
     // script follow the managers in their file.
@@ -681,7 +686,9 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     GameObject& pit = MakeSceneObject(Garage::kPit, Vector3f(0, 0.25f, 0), &chassis.GetTransform());
     NuboScript& pitScript = MakeScriptAsset(*::Garage::PitCrew::StaticClass());
     made.push_back(&pitScript);
-    NuboBehaviour& pitCrew = AttachScript(pit, pitScript);
+    // The cart's set-up, stored before the crew, points at it.
+    NuboBehaviour& pitCrew = AttachScriptInstance(&pit, pitScript);
+    setupFields->pitCrew = static_cast<::Garage::PitCrew*>(pitCrew.GetInstance());
     for (Object* object : {static_cast<Object*>(&pit), static_cast<Object*>(&pit.GetTransform()), static_cast<Object*>(&pitScript), static_cast<Object*>(&pitCrew)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
