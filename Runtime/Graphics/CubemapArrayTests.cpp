@@ -134,55 +134,30 @@ TEST_F(CubemapArrayTests, StreamedPixelsReachTheDeviceThroughTheAsynchronousUplo
     const std::string path = WriteTestStreamFile("cube-array-pixels.resS", bytes);
     CreateAsyncUploadManager();
 
-    struct Case
-    {
-        bool deviceHasCubeArrays;
-        uint32_t streamSize;
-        size_t uploads;
-    };
-    const uint32_t size = uint32_t(bytes.size());
-    // The textures go before the manager that holds their commands.
     std::vector<CubemapArray*> made;
-    for (const Case& c : {Case {true, size, 1}, Case {false, size, 0}, Case {true, size - 4, 0}})
-    {
-        SCOPED_TRACE(c.deviceHasCubeArrays * 10 + (c.streamSize == size));
-        device.uploads.clear();
-        capture.Clear();
-        CubemapArray* array = CreateObjectOfType<CubemapArray>();
-        made.push_back(array);
-        ASSERT_TRUE(array->InitTexture(4, 4, 2, 4, true));
-        StreamingInfo stream;
-        stream.path = path.c_str();
-        stream.size = c.streamSize;
-        array->SetStreamedPixels(stream);
-        EXPECT_EQ(nullptr, array->GetPixelData());
-        if (!c.deviceHasCubeArrays)
-            GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
-        array->OnLoaded(0);
-        PumpTestAsyncUploads(device, *array);
-        GetGraphicsCaps().shaderCaps |= kShaderCapsCubeArray;
-        EXPECT_FALSE(array->IsAsyncUploadPending());
-        ASSERT_EQ(c.uploads, device.uploads.size());
-        if (c.streamSize != size)
-        {
-            EXPECT_FALSE(array->IsUploaded());
-            ASSERT_EQ(1u, capture.Errors().size());
-            EXPECT_EQ("The streamed CubemapArray data does not match the texture's size", capture.Errors()[0]);
-            continue;
-        }
-        // Without cube-map arrays the command completes without an upload and without an error.
-        EXPECT_TRUE(capture.Errors().empty());
-        EXPECT_TRUE(array->IsUploaded());
-        if (c.uploads == 0)
-            continue;
-        EXPECT_EQ(array->GetTextureID().m_ID, device.uploads[0].texture);
-        EXPECT_EQ(2, device.uploads[0].count);
-        EXPECT_EQ(int(array->GetFaceDataSize()), device.uploads[0].faceSize);
-        EXPECT_EQ(3, device.uploads[0].mipCount);
-        EXPECT_EQ(bytes, device.uploads[0].bytes);
-    }
-    for (CubemapArray* array : made)
-        DestroySingleObject(array);
+    CubemapArray* array = CheckStreamedUploadOutcomes<CubemapArray>(
+        device, capture, path, uint32_t(bytes.size()), -4,
+        "The streamed CubemapArray data does not match the texture's size",
+        [&] {
+            CubemapArray* made = CreateObjectOfType<CubemapArray>();
+            EXPECT_TRUE(made->InitTexture(4, 4, 2, 4, true));
+            return made;
+        },
+        [](bool has) {
+            if (has)
+                GetGraphicsCaps().shaderCaps |= kShaderCapsCubeArray;
+            else
+                GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCapsCubeArray);
+        },
+        [&] { return device.uploads.size(); }, [&] { device.uploads.clear(); }, made);
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_EQ(array->GetTextureID().m_ID, device.uploads[0].texture);
+    EXPECT_EQ(2, device.uploads[0].count);
+    EXPECT_EQ(int(array->GetFaceDataSize()), device.uploads[0].faceSize);
+    EXPECT_EQ(3, device.uploads[0].mipCount);
+    EXPECT_EQ(bytes, device.uploads[0].bytes);
+    for (CubemapArray* texture : made)
+        DestroySingleObject(texture);
     DestroyAsyncUploadManager();
     std::remove(path.c_str());
 }

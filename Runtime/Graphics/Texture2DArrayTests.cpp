@@ -136,54 +136,30 @@ TEST_F(Texture2DArrayTests, StreamedSlicesReachTheDeviceThroughTheAsynchronousUp
     const std::string path = WriteTestStreamFile("array-pixels.resS", bytes);
     CreateAsyncUploadManager();
 
-    struct Case
-    {
-        bool deviceHasArrays;
-        uint32_t streamSize;
-        size_t uploads;
-    };
-    const uint32_t size = uint32_t(bytes.size());
-    // The textures go before the manager that holds their commands.
     std::vector<Texture2DArray*> made;
-    for (const Case& c : {Case {true, size, 1}, Case {false, size, 0}, Case {true, size + 84, 0}})
-    {
-        SCOPED_TRACE(c.deviceHasArrays * 10 + (c.streamSize == size));
-        device.uploads.clear();
-        capture.Clear();
-        Texture2DArray* array = CreateObjectOfType<Texture2DArray>();
-        made.push_back(array);
-        ASSERT_TRUE(array->InitTexture(4, 4, 3, 4, true));
-        StreamingInfo stream;
-        stream.path = path.c_str();
-        stream.size = c.streamSize;
-        array->SetStreamedPixels(stream);
-        EXPECT_EQ(nullptr, array->GetPixelData());
-        if (!c.deviceHasArrays)
-            GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCaps2DArray);
-        array->OnLoaded(0);
-        PumpTestAsyncUploads(device, *array);
-        GetGraphicsCaps().shaderCaps |= kShaderCaps2DArray;
-        EXPECT_FALSE(array->IsAsyncUploadPending());
-        ASSERT_EQ(c.uploads, device.uploads.size());
-        if (c.streamSize != size)
-        {
-            EXPECT_FALSE(array->IsUploaded());
-            ASSERT_EQ(1u, capture.Errors().size());
-            EXPECT_EQ("The streamed Texture2DArray data does not match the texture's size", capture.Errors()[0]);
-            continue;
-        }
-        EXPECT_TRUE(capture.Errors().empty());
-        EXPECT_TRUE(array->IsUploaded());
-        if (c.uploads == 0)
-            continue;
-        EXPECT_EQ(array->GetTextureID().m_ID, device.uploads[0].texture);
-        EXPECT_EQ(3, device.uploads[0].count);
-        EXPECT_EQ(84, device.uploads[0].sliceSize);
-        EXPECT_EQ(3, device.uploads[0].mipCount);
-        EXPECT_EQ(bytes, device.uploads[0].bytes);
-    }
-    for (Texture2DArray* array : made)
-        DestroySingleObject(array);
+    Texture2DArray* array = CheckStreamedUploadOutcomes<Texture2DArray>(
+        device, capture, path, uint32_t(bytes.size()), 84,
+        "The streamed Texture2DArray data does not match the texture's size",
+        [&] {
+            Texture2DArray* made = CreateObjectOfType<Texture2DArray>();
+            EXPECT_TRUE(made->InitTexture(4, 4, 3, 4, true));
+            return made;
+        },
+        [](bool has) {
+            if (has)
+                GetGraphicsCaps().shaderCaps |= kShaderCaps2DArray;
+            else
+                GetGraphicsCaps().shaderCaps &= ~uint32_t(kShaderCaps2DArray);
+        },
+        [&] { return device.uploads.size(); }, [&] { device.uploads.clear(); }, made);
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_EQ(array->GetTextureID().m_ID, device.uploads[0].texture);
+    EXPECT_EQ(3, device.uploads[0].count);
+    EXPECT_EQ(84, device.uploads[0].sliceSize);
+    EXPECT_EQ(3, device.uploads[0].mipCount);
+    EXPECT_EQ(bytes, device.uploads[0].bytes);
+    for (Texture2DArray* texture : made)
+        DestroySingleObject(texture);
     DestroyAsyncUploadManager();
     std::remove(path.c_str());
 }

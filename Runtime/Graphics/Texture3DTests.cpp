@@ -117,49 +117,23 @@ TEST_F(Texture3DTests, StreamedVolumeReachesTheDeviceThroughTheAsynchronousUploa
     const std::string path = WriteTestStreamFile("volume-pixels.resS", bytes);
     CreateAsyncUploadManager();
 
-    struct Case
-    {
-        bool deviceHasVolumes;
-        uint32_t streamSize;
-        size_t uploads;
-    };
     std::vector<Texture3D*> made;
-    for (const Case& c : {Case {true, size, 1}, Case {false, size, 0}, Case {true, size - 4, 0}})
-    {
-        SCOPED_TRACE(c.deviceHasVolumes * 10 + (c.streamSize == size));
-        device.uploads.clear();
-        capture.Clear();
-        Texture3D* volume = CreateObjectOfType<Texture3D>();
-        made.push_back(volume);
-        ASSERT_TRUE(volume->InitTexture(4, 4, 2, 4, true));
-        StreamingInfo stream;
-        stream.path = path.c_str();
-        stream.size = c.streamSize;
-        volume->SetStreamedPixels(stream);
-        GetGraphicsCaps().has3DTextures = c.deviceHasVolumes;
-        volume->OnLoaded(0);
-        PumpTestAsyncUploads(device, *volume);
-        GetGraphicsCaps().has3DTextures = true;
-        EXPECT_FALSE(volume->IsAsyncUploadPending());
-        ASSERT_EQ(c.uploads, device.uploads.size());
-        if (c.streamSize != size)
-        {
-            EXPECT_FALSE(volume->IsUploaded());
-            ASSERT_EQ(1u, capture.Errors().size());
-            EXPECT_EQ("The streamed Texture3D data does not match the texture's size", capture.Errors()[0]);
-            continue;
-        }
-        EXPECT_TRUE(capture.Errors().empty());
-        EXPECT_TRUE(volume->IsUploaded());
-        if (c.uploads == 0)
-            continue;
-        EXPECT_EQ(2, device.uploads[0].depth);
-        EXPECT_EQ(3, device.uploads[0].mipCount);
-        EXPECT_EQ(int(TextureFormatToPixelFormat(4, false)), device.uploads[0].format);
-        EXPECT_EQ(bytes, device.uploads[0].bytes);
-    }
-    for (Texture3D* volume : made)
-        DestroySingleObject(volume);
+    CheckStreamedUploadOutcomes<Texture3D>(
+        device, capture, path, size, -4, "The streamed Texture3D data does not match the texture's size",
+        [&] {
+            Texture3D* made = CreateObjectOfType<Texture3D>();
+            EXPECT_TRUE(made->InitTexture(4, 4, 2, 4, true));
+            return made;
+        },
+        [](bool has) { GetGraphicsCaps().has3DTextures = has; }, [&] { return device.uploads.size(); }, [&] { device.uploads.clear(); },
+        made);
+    ASSERT_EQ(1u, device.uploads.size());
+    EXPECT_EQ(2, device.uploads[0].depth);
+    EXPECT_EQ(3, device.uploads[0].mipCount);
+    EXPECT_EQ(int(TextureFormatToPixelFormat(4, false)), device.uploads[0].format);
+    EXPECT_EQ(bytes, device.uploads[0].bytes);
+    for (Texture3D* texture : made)
+        DestroySingleObject(texture);
     DestroyAsyncUploadManager();
     std::remove(path.c_str());
 }
