@@ -505,7 +505,8 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     (void)context;
     for (int pass = passIndex == -1 ? 0 : passIndex; pass < (passIndex == -1 ? passes : passIndex + 1); ++pass)
     {
-        const int channels = material.SetPass(pass);
+        // A renderer's own draw carries its property block.
+        const int channels = material.SetPass(pass, 0, nullptr, nullptr, matrix == nullptr && renderer != nullptr ? renderer->GetPropertyBlock() : nullptr);
         if (channels < 0)
             continue;
         if (matrix == nullptr)
