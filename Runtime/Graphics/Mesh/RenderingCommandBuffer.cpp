@@ -118,6 +118,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
     , m_DrawEntries(kMemRenderer)
     , m_MaterialIDs(kMemRenderer)
     , m_Materials(kMemRenderer)
+    , m_MaterialData(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
     , m_SourceTextureIDs(kMemRenderer)
     , m_SourceTextures(kMemRenderer)
@@ -141,6 +142,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
     , m_DrawEntries(source.m_DrawEntries)
     , m_MaterialIDs(source.m_MaterialIDs)
     , m_Materials(kMemRenderer)
+    , m_MaterialData(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
     , m_SourceTextureIDs(source.m_SourceTextureIDs)
     , m_SourceTextures(kMemRenderer)
@@ -163,7 +165,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ClearCommands();
-    ReleaseTempRTPairs(m_OwnTempRTs);
+    CleanupAfterExecute();
 }
 
 void RenderingCommandBuffer::Release()
@@ -241,6 +243,9 @@ void RenderingCommandBuffer::CleanupAfterExecute()
 {
     ReleaseTempRTPairs(m_OwnTempRTs);
     m_ActiveTempRTs = nullptr;
+    for (SharedMaterialData* data : m_MaterialData)
+        data->Release();
+    m_MaterialData.clear();
     m_NodeIndices.clear();
 }
 
@@ -537,7 +542,12 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
         m_SourceTextures[i] = PPtr<Texture>::FromInstanceID(m_SourceTextureIDs[i]);
     m_Materials.resize(m_MaterialIDs.size());
     for (size_t i = 0; i < m_MaterialIDs.size(); ++i)
+    {
         m_Materials[i] = PPtr<Material>::FromInstanceID(m_MaterialIDs[i]);
+        // Held until the clean-up, so the data the commands draw with stays alive.
+        if (m_Materials[i] != nullptr)
+            m_MaterialData.push_back(m_Materials[i]->AcquireSharedMaterialData());
+    }
     m_RenderTargets.resize(m_RenderTargetIDs.size());
     for (size_t i = 0; i < m_RenderTargetIDs.size(); ++i)
         m_RenderTargets[i] = m_RenderTargetIDs[i] != 0 ? PPtr<Texture>::FromInstanceID(m_RenderTargetIDs[i]) : nullptr;

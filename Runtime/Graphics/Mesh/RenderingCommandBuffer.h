@@ -11,6 +11,7 @@ class ShaderPropertySheet;
 class Material;
 class Mesh;
 class Object;
+struct SharedMaterialData;
 class Renderer;
 class RenderTexture;
 class Texture;
@@ -123,6 +124,8 @@ public:
     bool IsCleared() const { return m_Cleared; }
     const dynamic_array<uint8_t>& GetStream() const { return m_Stream; }
     const char* GetName() const { return m_Name.c_str(); }
+    // The material data references an execution holds until CleanupAfterExecute.
+    int GetHeldMaterialDataCount() const { return static_cast<int>(m_MaterialData.size()); }
 
     // Plays the stream against the device; the device state that commands change is put back
     // unless kKeepDeviceState is set. Queue kinds other than 3 are asynchronous compute. The
@@ -167,6 +170,8 @@ private:
     dynamic_array<CommandBufferDrawEntry> m_DrawEntries;
     dynamic_array<int32_t> m_MaterialIDs;
     dynamic_array<Material*> m_Materials;
+    // Per execution: one reference to each present material's shared data.
+    dynamic_array<SharedMaterialData*> m_MaterialData;
     dynamic_array<int32_t> m_NodeIndices;
     dynamic_array<int32_t> m_SourceTextureIDs;
     dynamic_array<Texture*> m_SourceTextures;

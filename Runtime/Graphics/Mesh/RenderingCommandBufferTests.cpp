@@ -687,3 +687,22 @@ TEST_F(RenderingCommandBufferTargetTests, AnInstanceIdentifierGivesItsObjectWhat
     EXPECT_EQ(std::vector<std::string> {"CommandBuffer: built-in render texture type 5 not found while executing Identifiers (Plugin Custom Blit Destination)"},
         log.Messages());
 }
+
+TEST_F(RenderingCommandBufferTests, AnExecutionHoldsThePresentMaterialsDataUntilTheCleanUp)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    RenderingCommandBuffer& buffer = NewBuffer("Materials");
+    AppendDrawMesh(buffer, mesh, material, -1, Vector3f::zero);
+    // A material that is gone gives nothing to hold.
+    buffer.AddMaterial(987654);
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    const int before = data->refCount.load();
+    buffer.Execute(context, 0);
+    EXPECT_EQ(1, buffer.GetHeldMaterialDataCount());
+    EXPECT_EQ(before + 1, data->refCount.load());
+    buffer.CleanupAfterExecute();
+    EXPECT_EQ(0, buffer.GetHeldMaterialDataCount());
+    EXPECT_EQ(before, data->refCount.load());
+    data->Release();
+}
