@@ -213,6 +213,8 @@ inline constexpr const char* kSprite = "Sprites/Default";
 inline constexpr const char* kUnlitColor = "Unlit/Color";
 inline constexpr const char* kUnlitTexture = "Unlit/Texture";
 inline constexpr const char* kBlitCopy = "Hidden/BlitCopy";
+// The blit of script render pipelines: a copy that also writes depth.
+inline constexpr const char* kBlitCopyWithDepth = "Hidden/BlitCopyWithDepth";
 inline constexpr const char* kGUITexture = "Hidden/Internal-GUITexture";
 inline constexpr const char* kGUITextureClip = "Hidden/Internal-GUITextureClip";
 // Lit by the main directional light in its forward base pass.

@@ -94,7 +94,7 @@ TEST_F(SpriteAtlasTests, WaitingSpritesAreRequestedOnceAndBoundWhenAnAtlasRegist
         EXPECT_TRUE(sprite->GetRenderData().IsPacked());
     }
     // The renderer was told: it samples the atlas texture now.
-    EXPECT_EQ(texture.GetTextureID(), renderer.GetPropertyBlock().GetTexture(ShaderLab::GetPropertyID("_MainTex"))->texture);
+    EXPECT_EQ(texture.GetTextureID(), renderer.GetPropertyBlock()->GetTexture(ShaderLab::GetPropertyID("_MainTex"))->texture);
 }
 
 TEST_F(SpriteAtlasTests, SpritesWithoutTagsQueueNothing)

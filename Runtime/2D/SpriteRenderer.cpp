@@ -296,10 +296,14 @@ void SpriteRenderer::UpdatePropertyBlock()
         texel[2] = float(texture->GetDataWidth());
         texel[3] = float(texture->GetDataHeight());
     }
-    m_PropertyBlock.SetTextureProperty(names.mainTex, id, kTexDim2D);
-    m_PropertyBlock.SetFloats(names.mainTexTexelSize, texel, 4);
+    // The renderer's own block, which scripts and animation curves write as well.
+    ShaderPropertySheet& block = GetPropertyBlockWritable();
+    block.ReserveProperties(3);
+    block.SetTextureProperty(names.mainTex, id, kTexDim2D);
+    block.SetFloats(names.mainTexTexelSize, texel, 4);
     const float mask = m_MaskInteraction != 0 ? 1.0f : 0.0f;
-    m_PropertyBlock.SetFloats(names.maskInteractionEnabled, &mask, 1);
+    block.SetFloats(names.maskInteractionEnabled, &mask, 1);
+    block.ComputeHash();
 }
 
 void SpriteRenderer::RefreshGeometry(bool drawModeChanged)
@@ -511,7 +515,8 @@ bool SpriteRenderer::AddAsRenderNode(SpriteRenderNode& node)
     node.maskState = uint32_t(m_MaskInteraction);
     node.worldMatrix = GetWorldMatrix();
     node.batchKey = m_CachedSprite->GetSpriteID();
-    if (const ShaderPropertySheet::TextureValue* texture = m_PropertyBlock.GetTexture(PropertyNames().mainTex))
+    const ShaderPropertySheet* block = GetPropertyBlock();
+    if (const ShaderPropertySheet::TextureValue* texture = block != nullptr ? block->GetTexture(PropertyNames().mainTex) : nullptr)
         node.texture = texture->texture;
     return true;
 }
@@ -538,11 +543,18 @@ int SpriteRenderer::DrawForwardRun(GfxDevice& device, Material& material, Render
         size_t n = 0;
         while (n < nodes.size())
         {
-            // One property block per run: nodes sampling one texture with one mask interaction.
+            // One property block per run: nodes sampling one texture with one mask interaction
+            // and blocks of equal values.
+            const ShaderPropertySheet* block = owners[n]->GetPropertyBlock();
+            const auto sameBlock = [block](const ShaderPropertySheet* other) {
+                return other == block || (other != nullptr && block != nullptr && other->GetHash() == block->GetHash());
+            };
             size_t end = n + 1;
-            while (end < nodes.size() && nodes[end].texture == nodes[n].texture && nodes[end].maskState == nodes[n].maskState)
+            while (end < nodes.size() && nodes[end].texture == nodes[n].texture && nodes[end].maskState == nodes[n].maskState &&
+                   sameBlock(owners[end]->GetPropertyBlock()))
                 ++end;
-            const int channels = ApplySpritePass(material, pass, owners[n]->GetPropertyBlock());
+            const ShaderPropertySheet none(kMemTempAlloc);
+            const int channels = ApplySpritePass(material, pass, block != nullptr ? *block : none);
             if (channels >= 0)
                 draws += SpriteDrawNodeRun(device, nodes.data() + n, int(end - n), uint32_t(channels) | kShaderChannelsColorBit, true);
             n = end;

@@ -102,7 +102,6 @@ public:
     int GetMaskInteraction() const { return m_MaskInteraction; }
     void SetMaskInteraction(int value);
     bool GetWasSpriteAssigned() const { return m_WasSpriteAssigned; }
-    const ShaderPropertySheet& GetPropertyBlock() const { return m_PropertyBlock; }
     SpriteRenderData& GetSlicedRenderData() { return *m_SlicedRenderData; }
     // Completes a pending sliced or tiled geometry job.
     void WaitForGeometryJob();
@@ -127,7 +126,6 @@ private:
     int m_SpriteTileMode;
     int m_PreviousDrawMode;
     bool m_WasSpriteAssigned;
-    ShaderPropertySheet m_PropertyBlock;
 };
 
 extern MessageIdentifier kOnSpriteTilingPropertyChange;

@@ -27,6 +27,9 @@
 
 #include "Runtime/Camera/FrameProbeTesting.h"
 
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +142,21 @@ TEST(SpriteStartup, TheSceneBadgeIsASpriteRendererTheCameraSees)
         pixel = BadgeFramePixel(*camera, 0, 0);
         EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, tint), pixel)) << frameprobe::PixelHex(pixel);
         renderer->SetColor(ColorRGBAf(1, 1, 1, 1));
+
+        // The renderer's property block, which scripts and animation curves write, holds the
+        // sprite's texture and tints through its "_Color" as well; the sprite stays drawn.
+        ShaderPropertySheet& block = renderer->GetPropertyBlockWritable();
+        ASSERT_NE(nullptr, block.GetTexture(ShaderLab::GetPropertyID("_MainTex")));
+        EXPECT_EQ(texture->GetTextureID(), block.GetTexture(ShaderLab::GetPropertyID("_MainTex"))->texture);
+        const ShaderPropertySheet saved(kMemTempAlloc, block);
+        const float blockTint[4] = {0.25f, 0.5f, 1.0f, 1.0f};
+        block.SetVector(ShaderLab::GetPropertyID("_Color"), blockTint);
+        block.ComputeHash();
+        ASSERT_TRUE(harness.Frames(1));
+        pixel = BadgeFramePixel(*camera, 0, 0);
+        EXPECT_TRUE(NearBadgePixel(BadgePixel(S::kBadgeFill, blockTint), pixel)) << frameprobe::PixelHex(pixel);
+        renderer->GetPropertyBlockWritable().CopyFrom(saved);
+        renderer->GetPropertyBlockWritable().ComputeHash();
 
         // Sliced without borders, the badge stretches over the draw size: 4 x 2 units.
         renderer->SetDrawMode(SpriteRenderer::kSliced);

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -142,6 +143,23 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
             const uint32_t pixel = PixelAt(recoloured, *camera, face);
             EXPECT_TRUE(NearPixel(0x00FF00FFu, pixel)) << frameprobe::PixelHex(pixel);
         }
+
+        // A renderer's property block overrides the shared material's colour for that renderer
+        // alone; emptied, the material's colour is back.
+        MeshRenderer* topRenderer = top->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, topRenderer);
+        const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        topRenderer->GetPropertyBlockWritable().SetVector(colorID, blue);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame blocked = plat::LastPresentedFrame();
+        const uint32_t blockedTop = PixelAt(blocked, *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
+        EXPECT_TRUE(NearPixel(0x0000FFFFu, blockedTop)) << frameprobe::PixelHex(blockedTop);
+        const uint32_t unblockedBottom = PixelAt(blocked, *camera, bottomFront);
+        EXPECT_TRUE(NearPixel(0x00FF00FFu, unblockedBottom)) << frameprobe::PixelHex(unblockedBottom);
+        topRenderer->GetPropertyBlockWritable().Clear();
+        ASSERT_TRUE(harness.Frames(1));
+        const uint32_t clearedTop = PixelAt(plat::LastPresentedFrame(), *camera, top->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f));
+        EXPECT_TRUE(NearPixel(0x00FF00FFu, clearedTop)) << frameprobe::PixelHex(clearedTop);
 
         // The textured material draws its tiled checkerboard on the crate it is given.
         const int checkerID = int(std::size(Manifest::Materials::kLevelMaterials)) + 2;

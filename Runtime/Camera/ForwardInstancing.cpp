@@ -72,6 +72,9 @@ int DrawMeshRenderersInstanced(GfxDevice& device, const InstancingProps& props, 
         node.subMesh = renderer.GetSubsetIndex(materialIndices[i]);
         node.rendererInstanceID = renderer.GetInstanceID();
         node.rendererData = &renderer;
+        // A renderer's property block gives its instance's own values.
+        node.properties = renderer.GetPropertyBlock();
+        node.groupKey = reinterpret_cast<uintptr_t>(node.properties);
     }
     InstancedGeometry geometry;
     geometry.channels = channels;

@@ -215,12 +215,27 @@ int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, Sha
     ShaderLab::GrabCache& grabs)
 {
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    // Neighbours with the same property block (or none) share a pass set-up and their batches;
+    // a block's values override the material's for its renderers.
+    const auto blockOf = [](const MeshRenderer* renderer) {
+        const ShaderPropertySheet* block = renderer->GetPropertyBlock();
+        return block != nullptr && !block->IsEmpty() ? block : nullptr;
+    };
     auto drawBatched = [&](int pass, size_t first, size_t end) {
-        const int channels = material.SetPass(pass, subShaderIndex, &grabs);
-        if (channels < 0)
-            return 0;
-        return DrawMeshesBatched(device, renderers.data() + first, materialIndices.data() + first, int(end - first), static_cast<uint32_t>(channels),
-            allowDynamicBatching);
+        int draws = 0;
+        for (size_t from = first; from < end;)
+        {
+            const ShaderPropertySheet* block = blockOf(renderers[from]);
+            size_t to = from + 1;
+            while (to < end && blockOf(renderers[to]) == block)
+                ++to;
+            const int channels = material.SetPass(pass, subShaderIndex, &grabs, nullptr, block);
+            if (channels >= 0)
+                draws += DrawMeshesBatched(device, renderers.data() + from, materialIndices.data() + from, int(to - from), static_cast<uint32_t>(channels),
+                    allowDynamicBatching);
+            from = to;
+        }
+        return draws;
     };
     return DrawLitPasses(device, camera, subShader, forward, lights, [&](int pass) {
         if (!IsInstancingSupported() || !material.GetEnableInstancingVariants() || !subShader.GetPass(pass)->HasInstancingVariant())

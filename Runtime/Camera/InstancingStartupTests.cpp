@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,21 @@ TEST(InstancingStartup, RenderersOfOneMeshDrawAsInstancesWithThePlainMaterialsPi
             const uint32_t pixel = PixelAt(recoloured, *camera, centre);
             EXPECT_TRUE(frameprobe::NearPixel(0xFF00FFFFu, pixel, 2, false)) << frameprobe::PixelHex(pixel);
         }
+
+        // A renderer's property block gives its instance its own colour within the same draws.
+        const float cyan[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+        const int drawsBeforeBlock = GetRenderManager().GetLastDrawCount();
+        cubes[1]->QueryComponent<MeshRenderer>()->GetPropertyBlockWritable().SetVector(colourID, cyan);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame blocked = plat::LastPresentedFrame();
+        for (size_t i = 0; i < centres.size(); ++i)
+        {
+            const uint32_t pixel = PixelAt(blocked, *camera, centres[i]);
+            EXPECT_TRUE(frameprobe::NearPixel(i == 1 ? 0x00FFFFFFu : 0xFF00FFFFu, pixel, 2, false)) << i << " " << frameprobe::PixelHex(pixel);
+        }
+        if (instancing)
+            EXPECT_EQ(drawsBeforeBlock, GetRenderManager().GetLastDrawCount());
+        cubes[1]->QueryComponent<MeshRenderer>()->GetPropertyBlockWritable().Clear();
         instanced->SetColor(colourID, saved);
 
         // The plain crate material gives the same pixels, each renderer on its own or batched.

@@ -3,6 +3,7 @@
 // and supplies the default materials. Runs in a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/2D/SpriteRenderer.h"
@@ -10,15 +11,23 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/GraphicsHelperClear.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/ImageReference.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/RenderPipeline.h"
@@ -26,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -148,6 +158,72 @@ std::vector<int32_t> RegisteredCameraIDs()
     return ids;
 }
 
+RenderTexture* NewTarget(int depthFormat)
+{
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    RenderTextureDesc desc;
+    desc.width = desc.height = 8;
+    desc.depthFormat = depthFormat;
+    target->SetRenderTextureDesc(desc);
+    target->OnLoaded(4);
+    return target;
+}
+
+ColorRGBA32 CentrePixel(RenderTexture* target)
+{
+    ColorRGBA32 pixel {};
+    RenderTexture* before = RenderTexture::GetActive(0);
+    RenderTexture::SetActive(target);
+    ImageReference image(1, 1, 4, 4, &pixel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, 4, 4, 1, 1, 0, 0));
+    RenderTexture::SetActive(before);
+    return pixel;
+}
+
+bool IsOrange(const ColorRGBA32& pixel)
+{
+    return pixel.r == 255 && std::abs(int(pixel.g) - 128) <= 2 && pixel.b == 0;
+}
+
+// The blit material copies its source whatever depth the target holds and leaves the quad's
+// depth behind: a depth-tested blit of the same quad passes afterwards, where before it was held
+// back by the nearest depth.
+void ExpectTheBlitMaterialCopiesOverANearDepth(Material& blit)
+{
+    Shader* tested = GetScriptMapperPtr()->FindShader(EngineString(Manifest::Shaders::kUnlitTexture));
+    ASSERT_NE(nullptr, tested);
+    Material* depthTested = Material::CreateMaterial(tested, 0);
+    RenderTexture* source = NewTarget(0);
+    RenderTexture* target = NewTarget(2);
+    RenderTexture* before = RenderTexture::GetActive(0);
+    RenderTexture::SetActive(source);
+    GraphicsHelper::Clear(kClearAll, ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 1.0f, 0);
+    const auto clearTarget = [&](uint32_t flags) {
+        RenderTexture::SetActive(target);
+        GraphicsHelper::Clear(flags, ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 0.0f, 0);
+        RenderTexture::SetActive(before);
+    };
+    const auto blitWith = [&](Material& material) {
+        ShaderKeywordSet keywords;
+        BlitWithMaterial(keywords, source, target, 0, material, -1, kBlitSetRenderTarget | kBlitSetMainTexture, -1, Vector2f(1, 1), Vector2f(0, 0));
+        return CentrePixel(target);
+    };
+
+    clearTarget(kClearAll);
+    const ColorRGBA32 heldBack = blitWith(*depthTested);
+    EXPECT_FALSE(IsOrange(heldBack)) << int(heldBack.r) << " " << int(heldBack.g) << " " << int(heldBack.b);
+    const ColorRGBA32 copied = blitWith(blit);
+    EXPECT_TRUE(IsOrange(copied)) << int(copied.r) << " " << int(copied.g) << " " << int(copied.b);
+    clearTarget(kClearColor);
+    const ColorRGBA32 afterDepth = blitWith(*depthTested);
+    EXPECT_TRUE(IsOrange(afterDepth)) << int(afterDepth.r) << " " << int(afterDepth.g) << " " << int(afterDepth.b);
+
+    DestroySingleObject(depthTested);
+    DestroySingleObject(source);
+    DestroySingleObject(target);
+}
+
 int32_t NewSpriteRendererMaterial(const char* name)
 {
     GameObject& gameObject = CreateGameObjectWithComponents(name, "Transform", "SpriteRenderer", nullptr);
@@ -185,11 +261,15 @@ TEST(ScriptablePipelineStartup, ThePipelineAssetRendersEveryCameraAndSuppliesDef
         {
             ScopedLogCapture log;
             ASSERT_TRUE(harness.Frames(2));
-            // The data set has no depth blit shader: each context says so and rendering goes on.
+            // The data set's depth blit shader gives the contexts their blit material.
             const std::vector<std::string> errors = log.Errors();
-            EXPECT_EQ(2, std::count(errors.begin(), errors.end(), "Unable to use Blit. Shader is not yet initialized!"));
-            EXPECT_EQ(nullptr, GetScriptableRenderLoopBlitMaterial());
+            EXPECT_EQ(0, std::count(errors.begin(), errors.end(), "Unable to use Blit. Shader is not yet initialized!"));
         }
+        Material* blit = GetScriptableRenderLoopBlitMaterial();
+        ASSERT_NE(nullptr, blit);
+        ASSERT_NE(nullptr, blit->GetShader());
+        EXPECT_STREQ(Manifest::Shaders::kBlitCopyWithDepth, blit->GetShader()->GetName());
+        ExpectTheBlitMaterialCopiesOverANearDepth(*blit);
         EXPECT_EQ((std::vector<std::string> {"Full.CreatePipeline", "Render", "Render"}), Record().events);
         ASSERT_EQ(2u, Record().cameraIDs.size());
         EXPECT_FALSE(Record().cameraIDs[0].empty());

@@ -31,8 +31,9 @@ void DrawBoundSubMesh(GfxDevice& device, uint32_t channels, const Mesh& mesh, co
 
 void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex)
 {
+    // A fresh binding: the mesh's index buffer, streams and declaration, not a caller's.
     MeshDrawBinding binding;
-    if (!mesh.GetMeshBuffers(binding, channels, nullptr, true))
+    if (!mesh.GetMeshBuffers(binding, channels, nullptr, false))
         return;
     DrawBoundSubMesh(GetGfxDevice(), channels, mesh, binding, subMeshIndex);
 }
@@ -45,7 +46,7 @@ void DrawMeshWithMatrix(uint32_t channels, Mesh& mesh, int subMeshIndex, const M
     if (subMeshIndex == -1)
     {
         MeshDrawBinding binding;
-        if (mesh.GetMeshBuffers(binding, channels, nullptr, true))
+        if (mesh.GetMeshBuffers(binding, channels, nullptr, false))
             for (uint32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
                 DrawBoundSubMesh(device, channels, mesh, binding, int(i));
     }

@@ -88,6 +88,20 @@ TEST_F(MeshDrawingTests, AllSubMeshesAreDrawnWithTheMatrixAndTheWorldMatrixComes
     EXPECT_FLOAT_EQ(-2.0f, device.GetWorldMatrix().Get(0, 3));
 }
 
+TEST_F(MeshDrawingTests, DrawsBindTheMeshsOwnIndexBufferStreamsAndDeclaration)
+{
+    Mesh& mesh = ThreeSubMeshes();
+    DrawMeshSubMesh(1, mesh, 0);
+    DrawMeshWithMatrix(1, mesh, -1, Moved(1.0f), 0);
+    ASSERT_EQ(4u, device.draws.size());
+    for (const RecordingMeshDevice::Draw& draw : device.draws)
+    {
+        EXPECT_NE(nullptr, draw.indexBuffer);
+        EXPECT_NE(nullptr, draw.declaration);
+        EXPECT_FALSE(draw.streams.empty());
+    }
+}
+
 TEST_F(MeshDrawingTests, ASubMeshIndexPastTheLastDrawsTheLast)
 {
     Mesh& mesh = ThreeSubMeshes();

@@ -4,6 +4,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ImmediateMode.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Nubo/BindingSelf.h"
@@ -13,6 +16,8 @@
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
+
+#include <utility>
 
 using Scripting::OptionalOf;
 
@@ -39,6 +44,48 @@ void Graphics_INTERNAL_CALL_Internal_BlitMaterial(ScriptingObjectPtr source, Scr
     const ScriptVector2& o = *Scripting::Required(offset);
     BlitWithMaterial(ShaderLab::GetGlobalShaderKeywords(), OptionalOf<Texture>(source), OptionalOf<RenderTexture>(destination), 0, *blitMaterial,
         pass, setRenderTarget ? kBlitSetRenderTarget : 0u, -1, Vector2f(s.x, s.y), Vector2f(o.x, o.y));
+}
+
+void GL_Begin(int32_t mode)
+{
+    if (ScriptingExceptionPtr exception = GLBegin(mode))
+        scripting_raise_exception(exception);
+}
+
+void GL_End()
+{
+    GLEnd();
+}
+
+void GL_Vertex3(float x, float y, float z)
+{
+    GetGfxDevice().ImmediateVertex(x, y, z);
+}
+
+void GL_TexCoord3(float x, float y, float z)
+{
+    GetGfxDevice().ImmediateTexCoordAll(x, y, z);
+}
+
+void GL_PushMatrix()
+{
+    GLPushMatrix();
+}
+
+void GL_PopMatrix()
+{
+    GLPopMatrix();
+}
+
+void GL_LoadOrtho()
+{
+    GLLoadOrtho();
+}
+
+void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, int32_t subMeshIndex, const Matrix4x4f* matrix)
+{
+    Mesh& drawn = Scripting::SelfOf<Mesh>(mesh);
+    DrawMeshNowDefault(drawn, subMeshIndex, *Scripting::Required(matrix));
 }
 
 void RunScriptImageEffect(Object* owner, RenderTexture* source, RenderTexture* destination)
@@ -70,5 +117,18 @@ void RegisterGraphicsInternalCalls()
     scripting_add_internal_call("ZizavEngine.Graphics::Blit", reinterpret_cast<const void*>(&Graphics_Blit));
     scripting_add_internal_call(
         "ZizavEngine.Graphics::INTERNAL_CALL_Internal_BlitMaterial", reinterpret_cast<const void*>(&Graphics_INTERNAL_CALL_Internal_BlitMaterial));
+    scripting_add_internal_call("ZizavEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(ZizavEngine.Mesh,System.Int32,ZizavEngine.Matrix4x4&)",
+        reinterpret_cast<const void*>(&Graphics_INTERNAL_CALL_Internal_DrawMeshNow2));
+    const std::pair<const char*, const void*> gl[] = {
+        {"ZizavEngine.GL::Begin(System.Int32)", reinterpret_cast<const void*>(&GL_Begin)},
+        {"ZizavEngine.GL::End()", reinterpret_cast<const void*>(&GL_End)},
+        {"ZizavEngine.GL::Vertex3(System.Single,System.Single,System.Single)", reinterpret_cast<const void*>(&GL_Vertex3)},
+        {"ZizavEngine.GL::TexCoord3(System.Single,System.Single,System.Single)", reinterpret_cast<const void*>(&GL_TexCoord3)},
+        {"ZizavEngine.GL::PushMatrix()", reinterpret_cast<const void*>(&GL_PushMatrix)},
+        {"ZizavEngine.GL::PopMatrix()", reinterpret_cast<const void*>(&GL_PopMatrix)},
+        {"ZizavEngine.GL::LoadOrtho()", reinterpret_cast<const void*>(&GL_LoadOrtho)},
+    };
+    for (const auto& [name, function] : gl)
+        scripting_add_internal_call(name, function);
     SetNuboImageEffectHooks({&AddScriptImageEffect, &RemoveScriptImageEffect});
 }

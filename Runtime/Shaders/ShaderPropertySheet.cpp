@@ -86,6 +86,17 @@ void ShaderPropertySheet::Release()
         delete this;
 }
 
+void ShaderPropertySheet::SetValuesFrom(const ShaderPropertySheet& other)
+{
+    if (this == &other)
+        return;
+    other.ForEachFloats([&](int name, const float* values, int count) { SetFloats(name, values, count); });
+    other.ForEachTexture([&](int name) {
+        const TextureValue* value = other.GetTexture(name);
+        SetTextureProperty(name, value->texture, value->dimension);
+    });
+}
+
 void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
 {
     if (this == &other)

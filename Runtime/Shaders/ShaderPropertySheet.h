@@ -64,6 +64,8 @@ public:
     virtual bool HasDynamicEntries() const { return false; }
 
     void CopyFrom(const ShaderPropertySheet& other);
+    // Sets every value (numbers and textures) the other sheet holds over this sheet's own.
+    void SetValuesFrom(const ShaderPropertySheet& other);
     // Mode 1 keeps the arrays' memory; any other mode frees it.
     void Clear(int mode = 0);
     void ReserveProperties(int count);

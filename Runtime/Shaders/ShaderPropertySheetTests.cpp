@@ -220,4 +220,34 @@ TEST_F(ShaderPropertySheetTests, AVectorComponentStartsFromTheDefaultOrTheCurren
     sheet.GetVectorAt(0, out);
     EXPECT_EQ((std::vector<float> {3, 1, 5, 0}), std::vector<float>(out, out + 4));
 }
+
+TEST_F(ShaderPropertySheetTests, ValuesSetFromAnotherSheetOverrideTheirNamesAndKeepTheRest)
+{
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    sheet.SetVector(ID("_Color"), red);
+    sheet.SetFloat(ID("_Cutoff"), 0.5f);
+    TextureID original;
+    original.m_ID = 7;
+    sheet.SetTextureProperty(ID("_MainTex"), original, kTexDim2D);
+
+    ShaderPropertySheet block;
+    block.SetVector(ID("_Color"), blue);
+    block.SetFloat(ID("_Glow"), 2.0f);
+    TextureID replaced;
+    replaced.m_ID = 9;
+    block.SetTextureProperty(ID("_MainTex"), replaced, kTexDim2D);
+    sheet.SetValuesFrom(block);
+
+    int count = 0;
+    const float* colour = sheet.GetFloats(ID("_Color"), &count);
+    ASSERT_NE(nullptr, colour);
+    ASSERT_EQ(4, count);
+    EXPECT_EQ((std::vector<float>(blue, blue + 4)), (std::vector<float>(colour, colour + 4)));
+    EXPECT_FLOAT_EQ(0.5f, *sheet.GetFloats(ID("_Cutoff"), &count));
+    EXPECT_FLOAT_EQ(2.0f, *sheet.GetFloats(ID("_Glow"), &count));
+    ASSERT_NE(nullptr, sheet.GetTexture(ID("_MainTex")));
+    EXPECT_EQ(9u, sheet.GetTexture(ID("_MainTex"))->texture.m_ID);
+    // The block itself is left as it was.
+    EXPECT_EQ(nullptr, block.GetFloats(ID("_Cutoff"), &count));
+}
 }

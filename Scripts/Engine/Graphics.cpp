@@ -25,12 +25,67 @@ void Graphics::Internal_BlitMaterial(Texture* source, RenderTexture* destination
     icall(source, destination, material, pass, setRenderTarget, &scale, &offset);
 }
 
+void Graphics::DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, std::int32_t subMeshIndex)
+{
+    Internal_DrawMeshNow2(mesh, subMeshIndex, matrix);
+}
+
+void Graphics::Internal_DrawMeshNow2(Mesh* mesh, std::int32_t subMeshIndex, Matrix4x4 matrix)
+{
+    DO2RUR_ICALL(void (*)(Mesh*, std::int32_t, const Matrix4x4*),
+        "ZizavEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(ZizavEngine.Mesh,System.Int32,ZizavEngine.Matrix4x4&)");
+    icall(mesh, subMeshIndex, &matrix);
+}
+
+void GL::Begin(std::int32_t mode)
+{
+    DO2RUR_ICALL(void (*)(std::int32_t), "ZizavEngine.GL::Begin(System.Int32)");
+    icall(mode);
+}
+
+void GL::End()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GL::End()");
+    icall();
+}
+
+void GL::Vertex3(float x, float y, float z)
+{
+    DO2RUR_ICALL(void (*)(float, float, float), "ZizavEngine.GL::Vertex3(System.Single,System.Single,System.Single)");
+    icall(x, y, z);
+}
+
+void GL::TexCoord3(float x, float y, float z)
+{
+    DO2RUR_ICALL(void (*)(float, float, float), "ZizavEngine.GL::TexCoord3(System.Single,System.Single,System.Single)");
+    icall(x, y, z);
+}
+
+void GL::PushMatrix()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GL::PushMatrix()");
+    icall();
+}
+
+void GL::PopMatrix()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GL::PopMatrix()");
+    icall();
+}
+
+void GL::LoadOrtho()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.GL::LoadOrtho()");
+    icall();
+}
+
 void RegisterGraphicsScriptClasses(plat::do2rur::AssemblyBuilder& a)
 {
-    a.Reg<RenderTexture>().Reg<Material>().Reg<Graphics>();
+    a.Reg<RenderTexture>().Reg<Material>().Reg<Graphics>().Reg<GL>();
 }
 }
 
 DO2RUR_DEFINE(ZizavEngine::RenderTexture, "ZizavEngine.CoreModule.dll", "ZizavEngine", "RenderTexture")
 DO2RUR_DEFINE(ZizavEngine::Material, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Material")
 DO2RUR_DEFINE(ZizavEngine::Graphics, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Graphics")
+DO2RUR_DEFINE(ZizavEngine::GL, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GL")

@@ -14,6 +14,8 @@ class AssemblyBuilder;
 // image effects draw with.
 namespace ZizavEngine
 {
+class Mesh;
+
 class RenderTexture : public Texture
 {
     DO2RUR_CLASS(RenderTexture, Texture)
@@ -39,6 +41,32 @@ public:
     static void Blit(Texture* source, RenderTexture* destination, Material* material) { Blit(source, destination, material, -1); }
     static void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material, std::int32_t pass, bool setRenderTarget,
         Vector2 scale, Vector2 offset);
+    // Draws the mesh (sub-mesh -1: all of them) at the matrix with the pass applied last.
+    static void DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, std::int32_t subMeshIndex);
+    static void DrawMeshNow(Mesh* mesh, Matrix4x4 matrix) { DrawMeshNow(mesh, matrix, -1); }
+    static void Internal_DrawMeshNow2(Mesh* mesh, std::int32_t subMeshIndex, Matrix4x4 matrix);
+    DO2RUR_END
+};
+
+// Immediate-mode geometry with the pass applied last, and the device's matrix stack.
+class GL : public System::Object
+{
+    DO2RUR_CLASS(GL, System::Object)
+public:
+    static constexpr std::int32_t LINES = 1;
+    static constexpr std::int32_t LINE_STRIP = 2;
+    static constexpr std::int32_t TRIANGLES = 4;
+    static constexpr std::int32_t TRIANGLE_STRIP = 5;
+    static constexpr std::int32_t QUADS = 7;
+
+    // ArgumentException for any other mode.
+    static void Begin(std::int32_t mode);
+    static void End();
+    static void Vertex3(float x, float y, float z);
+    static void TexCoord3(float x, float y, float z);
+    static void PushMatrix();
+    static void PopMatrix();
+    static void LoadOrtho();
     DO2RUR_END
 };
 

@@ -239,6 +239,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             "FORWARDBASE", true},
         {S::kUnlitColorInstanced, "Unlit-ColorInstanced", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
             nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true},
+        {S::kBlitCopyWithDepth, "BlitCopyWithDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0,
+            nullptr, plain},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

@@ -338,3 +338,74 @@ bool DecompressMesh(const CompressedMesh& c, Mesh& mesh)
     }
     return true;
 }
+
+void CompressQuaternionCurve(CompressedAnimationCurve& out, const AnimationCurveQuat& curve, const EngineString& path)
+{
+    const int keys = curve.GetKeyCount();
+    float first = 0.0f;
+    for (int k = 0; k < keys; ++k)
+        first = std::min(first, curve.GetKey(k).time);
+    dynamic_array<uint32_t> deltas(static_cast<size_t>(keys), kMemTempAlloc);
+    dynamic_array<Quaternionf> values(static_cast<size_t>(keys), kMemTempAlloc);
+    // All in-slopes in key order, then all out-slopes.
+    dynamic_array<float> slopes(static_cast<size_t>(keys) * 8, kMemTempAlloc);
+    uint32_t previous = 0;
+    bool inSlopesValid = true;
+    for (int k = 0; k < keys; ++k)
+    {
+        const KeyframeTpl<Quaternionf>& key = curve.GetKey(k);
+        const uint32_t steps = static_cast<uint32_t>((key.time - first) * 100.0f);
+        deltas[k] = steps - previous;
+        previous = steps;
+        values[k] = key.value;
+        const float in[4] = {key.inSlope.x, key.inSlope.y, key.inSlope.z, key.inSlope.w};
+        const float outSlope[4] = {key.outSlope.x, key.outSlope.y, key.outSlope.z, key.outSlope.w};
+        for (int c = 0; c < 4; ++c)
+        {
+            slopes[static_cast<size_t>(k) * 4 + c] = in[c];
+            slopes[(static_cast<size_t>(keys) + k) * 4 + c] = outSlope[c];
+            inSlopesValid = inSlopesValid && !std::isnan(in[c]);
+        }
+    }
+    out.m_Times.PackInts(deltas.data(), keys);
+    out.m_Values.PackQuats(values.data(), keys);
+    out.m_Slopes.PackFloats(slopes.data(), 1, 4, (inSlopesValid ? 4 : 8) * keys, 6, false);
+    out.m_PreInfinity = curve.GetPreInfinityInternal();
+    out.m_PostInfinity = curve.GetPostInfinityInternal();
+    out.m_Path = path;
+}
+
+bool DecompressQuaternionCurve(const CompressedAnimationCurve& compressed, AnimationCurveQuat& curve, EngineString& path)
+{
+    const uint32_t keys = compressed.m_Times.m_NumItems;
+    const uint32_t slopeCount = compressed.m_Slopes.m_NumItems;
+    if (keys > kMaxPackedItems || !compressed.m_Times.IsConsistent() || compressed.m_Values.m_NumItems != keys || !compressed.m_Values.IsConsistent() ||
+        !compressed.m_Slopes.IsConsistent() || (slopeCount != 4 * keys && slopeCount != 8 * keys))
+        return false;
+    dynamic_array<uint32_t> deltas(keys, kMemTempAlloc);
+    dynamic_array<Quaternionf> values(keys, kMemTempAlloc);
+    dynamic_array<float> slopes(slopeCount, kMemTempAlloc);
+    compressed.m_Times.UnpackInts(deltas.data());
+    compressed.m_Values.UnpackQuats(values.data());
+    compressed.m_Slopes.UnpackFloats(slopes.data(), 1, 4);
+
+    dynamic_array<KeyframeTpl<Quaternionf>> out(keys, kMemTempAlloc);
+    uint64_t sum = 0;
+    const bool shortSlopes = slopeCount == 4 * keys;
+    for (uint32_t k = 0; k < keys; ++k)
+    {
+        sum += deltas[k];
+        KeyframeTpl<Quaternionf>& key = out[k];
+        key.time = static_cast<float>(static_cast<double>(sum) * 0.01);
+        key.value = values[k];
+        const float* in = slopes.data() + static_cast<size_t>(k) * 4;
+        const float* outSlope = shortSlopes ? in : slopes.data() + (static_cast<size_t>(keys) + k) * 4;
+        key.inSlope = Quaternionf(in[0], in[1], in[2], in[3]);
+        key.outSlope = Quaternionf(outSlope[0], outSlope[1], outSlope[2], outSlope[3]);
+    }
+    curve.Assign(out.begin(), out.end());
+    curve.SetPreInfinityInternal(compressed.m_PreInfinity);
+    curve.SetPostInfinityInternal(compressed.m_PostInfinity);
+    path = compressed.m_Path;
+    return true;
+}

@@ -166,3 +166,121 @@ TEST_F(MeshCompressionTests, TheOlderFormWithoutSetInfoReadsTwoSetsFromFourValue
     target.ExtractTexCoords(1, second, 2);
     EXPECT_NEAR(8.0f / 16.0f, second[0], 1e-3f);
 }
+
+namespace
+{
+AnimationCurveQuat QuaternionCurve(const std::vector<float>& times, bool nanInSlope)
+{
+    std::vector<KeyframeTpl<Quaternionf>> keys;
+    for (size_t k = 0; k < times.size(); ++k)
+    {
+        const float angle = 0.4f * float(k);
+        KeyframeTpl<Quaternionf> key(times[k], Quaternionf(0.0f, std::sin(angle), 0.0f, std::cos(angle)));
+        key.inSlope = Quaternionf(0.1f * float(k), -0.2f, 0.3f, 0.0f);
+        key.outSlope = Quaternionf(-0.5f, 0.25f * float(k), 0.0f, 0.5f);
+        if (nanInSlope && k == 1)
+            key.inSlope.y = std::nanf("");
+        keys.push_back(key);
+    }
+    AnimationCurveQuat curve;
+    curve.Assign(keys.data(), keys.data() + keys.size());
+    curve.SetPreInfinityInternal(kWrapPingPong);
+    curve.SetPostInfinityInternal(kWrapRepeat);
+    return curve;
+}
+}
+
+TEST_F(MeshCompressionTests, QuaternionCurvesRoundTripWithTimeStepsPackedQuaternionsAndSixBitSlopes)
+{
+    struct Case
+    {
+        bool nanInSlope;
+        uint32_t slopeItems;
+    } cases[] = {{false, 4 * 3}, {true, 8 * 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nanInSlope);
+        const AnimationCurveQuat source = QuaternionCurve({-1.0f, 0.0f, 2.0f}, c.nanInSlope);
+        CompressedAnimationCurve compressed;
+        CompressQuaternionCurve(compressed, source, EngineString("Body/Arm"));
+        std::vector<uint32_t> deltas(compressed.m_Times.m_NumItems);
+        compressed.m_Times.UnpackInts(deltas.data());
+        EXPECT_EQ((std::vector<uint32_t> {0, 100, 200}), deltas);
+        EXPECT_EQ(3u, compressed.m_Values.m_NumItems);
+        EXPECT_EQ(c.slopeItems, compressed.m_Slopes.m_NumItems);
+        EXPECT_EQ(6, compressed.m_Slopes.m_BitSize);
+
+        // Through its serialized form and back.
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        {
+            BinaryWriteTransfer write(bytes, 0);
+            write.Transfer(compressed, "m_Curve");
+            write.Finish();
+        }
+        CompressedAnimationCurve read;
+        BinaryReadTransfer reader(bytes.data(), bytes.size(), 0);
+        reader.Transfer(read, "m_Curve");
+
+        AnimationCurveQuat curve;
+        EngineString path;
+        ASSERT_TRUE(DecompressQuaternionCurve(read, curve, path));
+        EXPECT_STREQ("Body/Arm", path.c_str());
+        EXPECT_EQ(kWrapPingPong, curve.GetPreInfinityInternal());
+        EXPECT_EQ(kWrapRepeat, curve.GetPostInfinityInternal());
+        ASSERT_EQ(3, curve.GetKeyCount());
+        const float times[] = {0.0f, 1.0f, 3.0f};
+        // Six bits over the slopes' range of 1 (or NaN-spoilt); ten bits a quaternion component.
+        for (int k = 0; k < 3; ++k)
+        {
+            SCOPED_TRACE(k);
+            const KeyframeTpl<Quaternionf>& key = curve.GetKey(k);
+            const KeyframeTpl<Quaternionf>& original = source.GetKey(k);
+            EXPECT_FLOAT_EQ(times[k], key.time);
+            EXPECT_NEAR(original.value.y, key.value.y, 0.005f);
+            EXPECT_NEAR(original.value.w, key.value.w, 0.005f);
+            if (!c.nanInSlope)
+            {
+                EXPECT_NEAR(original.inSlope.x, key.inSlope.x, 1.0f / 63.0f);
+                EXPECT_NEAR(original.inSlope.z, key.inSlope.z, 1.0f / 63.0f);
+                // The short form gives the in-slope on both sides.
+                EXPECT_EQ(key.inSlope.x, key.outSlope.x);
+                EXPECT_EQ(key.inSlope.w, key.outSlope.w);
+            }
+            else
+                EXPECT_NE(key.inSlope.x, key.outSlope.x);
+        }
+    }
+}
+
+TEST_F(MeshCompressionTests, QuaternionCurvesWhosePackedVectorsDoNotFitAreRefused)
+{
+    const AnimationCurveQuat source = QuaternionCurve({0.0f, 0.5f}, false);
+    CompressedAnimationCurve good;
+    CompressQuaternionCurve(good, source, EngineString("Root"));
+    struct Case
+    {
+        const char* what;
+        void (*damage)(CompressedAnimationCurve&);
+    } cases[] = {
+        {"values short of the times", [](CompressedAnimationCurve& c) { c.m_Values.m_NumItems = 1; }},
+        {"values past their data", [](CompressedAnimationCurve& c) { c.m_Values.m_Data.resize_uninitialized(4); }},
+        {"times past their data", [](CompressedAnimationCurve& c) { c.m_Times.m_NumItems = 4000; }},
+        {"slopes neither 4 nor 8 a key", [](CompressedAnimationCurve& c) { c.m_Slopes.m_NumItems = 6; }},
+        {"slopes past their data", [](CompressedAnimationCurve& c) { c.m_Slopes.m_Data.clear(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CompressedAnimationCurve damaged = good;
+        c.damage(damaged);
+        AnimationCurveQuat curve = QuaternionCurve({5.0f}, false);
+        EngineString path("Kept");
+        EXPECT_FALSE(DecompressQuaternionCurve(damaged, curve, path));
+        EXPECT_EQ(1, curve.GetKeyCount());
+        EXPECT_STREQ("Kept", path.c_str());
+    }
+    AnimationCurveQuat curve;
+    EngineString path;
+    EXPECT_TRUE(DecompressQuaternionCurve(good, curve, path));
+    EXPECT_EQ(2, curve.GetKeyCount());
+}

@@ -18,6 +18,9 @@
 #include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -151,6 +154,92 @@ ColorRGBA32 CommandBufferBlitPixel(bool& targetRestored)
     buffer->Release();
     DestroySingleObject(target);
     return pixel;
+}
+
+struct DrawMeshBlock
+{
+    float matrix[16];
+    int32_t material;
+    int16_t subMesh;
+    int16_t pass;
+    int32_t propertyBlock;
+    int32_t drawEntry;
+};
+static_assert(sizeof(DrawMeshBlock) == 80);
+
+struct ViewProjectionBlock
+{
+    float projection[16];
+    float view[16];
+    uint8_t setProjection;
+    uint8_t setView;
+    uint8_t padding[2];
+};
+
+// Draws the mesh twice with one material through a command buffer into a render texture, on
+// the left with a property block that makes it blue, on the right without; the two pixels read
+// back from the middle of each half.
+std::pair<ColorRGBA32, ColorRGBA32> CommandBufferDrawMeshPixels(Mesh& mesh, Material& material)
+{
+    constexpr int kSize = 16;
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    RenderTextureDesc desc;
+    desc.width = desc.height = kSize;
+    target->SetRenderTextureDesc(desc);
+    target->OnLoaded(4);
+
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup draws");
+    SetTargetBlock set {};
+    set.target = RenderTargetIdentifierBlock {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
+    buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
+    const ClearBlock clear {{0.0f, 0.0f, 0.0f, 1.0f}, 7, 1.0f, 0};
+    buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
+    ViewProjectionBlock matrices {};
+    memcpy(matrices.projection, Matrix4x4f::identity.m_Data, 64);
+    memcpy(matrices.view, Matrix4x4f::identity.m_Data, 64);
+    matrices.setProjection = matrices.setView = 1;
+    buffer->AppendCommand(kRenderCommandSetViewProjectionMatrices, &matrices, sizeof(matrices));
+
+    ShaderPropertySheet* blue = new ShaderPropertySheet(kMemShader);
+    const float colour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    blue->SetVector(ShaderLab::GetPropertyID("_Color"), colour);
+    const int blockIndex = buffer->AddPropertyBlock(*blue);
+    blue->Release();
+    CommandBufferDrawEntry entry;
+    entry.meshInstanceID = mesh.GetInstanceID();
+    entry.materialIndex = buffer->AddMaterial(material.GetInstanceID());
+    const int entryIndex = buffer->AddDrawEntry(entry);
+    for (const float x : {-0.5f, 0.5f})
+    {
+        DrawMeshBlock draw {};
+        Matrix4x4f world;
+        world.SetTRS(Vector3f(x, 0, 0), Quaternionf::identity(), Vector3f(0.8f, 0.8f, 0.8f));
+        memcpy(draw.matrix, world.m_Data, sizeof(draw.matrix));
+        draw.material = entry.materialIndex;
+        draw.pass = -1;
+        draw.propertyBlock = x < 0 ? blockIndex : -1;
+        draw.drawEntry = entryIndex;
+        buffer->AppendCommand(kRenderCommandDrawMesh, &draw, sizeof(draw));
+    }
+
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    CommandBufferPassContext context;
+    context.properties = &properties;
+    context.keywords = &keywords;
+    RenderTexture* before = RenderTexture::GetActive(0);
+    buffer->Execute(context, 0);
+    std::pair<ColorRGBA32, ColorRGBA32> pixels {};
+    RenderTexture::SetActive(target);
+    ImageReference left(1, 1, 4, 4, &pixels.first), right(1, 1, 4, 4, &pixels.second);
+    GetGfxDevice().ReadbackImage(left, kSize / 4, kSize / 2, 1, 1, 0, 0);
+    GetGfxDevice().ReadbackImage(right, 3 * kSize / 4, kSize / 2, 1, 1, 0, 0);
+    RenderTexture::SetActive(before);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    DestroySingleObject(target);
+    return pixels;
 }
 
 TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowTheCrates)
@@ -294,6 +383,22 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_NEAR(128, blitted.g, 2);
         EXPECT_EQ(0, blitted.b);
         EXPECT_EQ(255, blitted.a);
+
+        // A command buffer's mesh draws with a property block take its colour; the same material
+        // without one keeps its own.
+        MeshRenderer* crateRenderer = FindRoot(Manifest::Garage::kCrates[0])->QueryComponent<MeshRenderer>();
+        ASSERT_NE(nullptr, crateRenderer);
+        Material* crateMaterial = RendererGetSharedMaterial(*crateRenderer);
+        ASSERT_NE(nullptr, crateMaterial);
+        ASSERT_NE(nullptr, crateRenderer->GetCachedMesh());
+        std::pair<ColorRGBA32, ColorRGBA32> drawn {};
+        ASSERT_TRUE(harness.Step([&] { drawn = CommandBufferDrawMeshPixels(*crateRenderer->GetCachedMesh(), *crateMaterial); }));
+        EXPECT_EQ((std::vector<int> {0, 0, 255}), (std::vector<int> {drawn.first.r, drawn.first.g, drawn.first.b}));
+        float own[4];
+        crateMaterial->GetColor(ShaderLab::GetPropertyID("_Color"), own);
+        EXPECT_NEAR(own[0] * 255.0f, drawn.second.r, 2.0f);
+        EXPECT_NEAR(own[1] * 255.0f, drawn.second.g, 2.0f);
+        EXPECT_NEAR(own[2] * 255.0f, drawn.second.b, 2.0f);
 
         // Animation curves reach the crates' renderers through the registered bindings: a
         // material reference curve swaps the first slot, a colour channel curve writes the

@@ -6,7 +6,9 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Graphics/GraphicsHelperClear.h"
+#include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TextureCopy.h"
@@ -116,11 +118,13 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
     , m_DrawEntries(kMemRenderer)
     , m_MaterialIDs(kMemRenderer)
     , m_Materials(kMemRenderer)
+    , m_MaterialData(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
     , m_SourceTextureIDs(kMemRenderer)
     , m_SourceTextures(kMemRenderer)
     , m_RenderTargetIDs(kMemRenderer)
     , m_RenderTargets(kMemRenderer)
+    , m_PropertyBlocks(kMemRenderer)
     , m_BuiltinTargets {}
     , m_OwnTempRTs(kMemRenderer)
     , m_ActiveTempRTs(nullptr)
@@ -138,11 +142,13 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
     , m_DrawEntries(source.m_DrawEntries)
     , m_MaterialIDs(source.m_MaterialIDs)
     , m_Materials(kMemRenderer)
+    , m_MaterialData(kMemRenderer)
     , m_NodeIndices(kMemRenderer)
     , m_SourceTextureIDs(source.m_SourceTextureIDs)
     , m_SourceTextures(kMemRenderer)
     , m_RenderTargetIDs(source.m_RenderTargetIDs)
     , m_RenderTargets(kMemRenderer)
+    , m_PropertyBlocks(source.m_PropertyBlocks)
     , m_BuiltinTargets {}
     , m_OwnTempRTs(kMemRenderer)
     , m_ActiveTempRTs(nullptr)
@@ -152,12 +158,14 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
     , m_Cleared(source.m_Cleared)
     , m_Name(source.m_Name)
 {
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        block->AddRef();
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
     ClearCommands();
-    ReleaseTempRTPairs(m_OwnTempRTs);
+    CleanupAfterExecute();
 }
 
 void RenderingCommandBuffer::Release()
@@ -203,8 +211,23 @@ int RenderingCommandBuffer::AddRenderTarget(int32_t textureInstanceID)
     return static_cast<int>(m_RenderTargetIDs.size()) - 1;
 }
 
+int RenderingCommandBuffer::AddPropertyBlock(ShaderPropertySheet& block)
+{
+    block.AddRef();
+    m_PropertyBlocks.push_back(&block);
+    return static_cast<int>(m_PropertyBlocks.size()) - 1;
+}
+
+const ShaderPropertySheet* RenderingCommandBuffer::PropertyBlockAt(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_PropertyBlocks.size() ? m_PropertyBlocks[index] : nullptr;
+}
+
 void RenderingCommandBuffer::ClearCommands()
 {
+    for (ShaderPropertySheet* block : m_PropertyBlocks)
+        block->Release();
+    m_PropertyBlocks.clear();
     m_Stream.clear();
     m_DrawEntries.clear();
     m_MaterialIDs.clear();
@@ -220,6 +243,9 @@ void RenderingCommandBuffer::CleanupAfterExecute()
 {
     ReleaseTempRTPairs(m_OwnTempRTs);
     m_ActiveTempRTs = nullptr;
+    for (SharedMaterialData* data : m_MaterialData)
+        data->Release();
+    m_MaterialData.clear();
     m_NodeIndices.clear();
 }
 
@@ -274,6 +300,14 @@ bool RenderingCommandBuffer::ResolveRenderTarget(int type, int nameID, const cha
                 .c_str(),
         kLogModeWarning, 0);
     return false;
+}
+
+Object* RenderingCommandBuffer::ResolveTextureIdentifier(int type, int nameID, int instanceID, const char* purpose)
+{
+    if (instanceID != 0)
+        return PPtr<Object>::FromInstanceID(instanceID);
+    Texture* texture = nullptr;
+    return ResolveRenderTarget(type, nameID, purpose, texture) ? texture : nullptr;
 }
 
 Texture* RenderingCommandBuffer::TableTexture(const dynamic_array<Texture*>& table, int index) const
@@ -450,6 +484,47 @@ void RenderingCommandBuffer::SetShadowSamplingMode(const uint8_t* block)
         shadowMap->SetFilterMode(0);
 }
 
+void RenderingCommandBuffer::SetRandomWriteTargetTexture(const uint8_t* block)
+{
+    const int32_t slot = ReadAt<int32_t>(block, 0);
+    const RenderTargetIdentifierBlock id = ReadAt<RenderTargetIdentifierBlock>(block, 4);
+    Texture* texture = TableTexture(m_RenderTargets, id.index);
+    if (!ResolveRenderTarget(id.type, id.nameID, "SetRWTexture target", texture))
+        return;
+    TextureID bound;
+    if (RenderTexture* target = dynamic_cast<RenderTexture*>(texture))
+    {
+        if ((target->GetRenderTextureDesc().flags & kRTRandomWrite) == 0)
+            LogOnce(Format("CommandBuffer: RenderTexture '%s' cannot be used with SetRandomWriteTarget because it does not have random write enabled",
+                        target->GetName())
+                        .c_str(),
+                kLogModeError, 0);
+        else if (target->Create() && target->IsCreated())
+            bound = target->GetTextureID();
+    }
+    GetGfxDevice().SetRandomWriteTargetTexture(slot, bound);
+}
+
+void RenderingCommandBuffer::DrawProcedural(const uint8_t* block)
+{
+    const int32_t materialIndex = ReadAt<int32_t>(block, 64);
+    if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
+        return;
+    Material& material = *m_Materials[materialIndex];
+    const int32_t passIndex = ReadAt<int32_t>(block, 68);
+    const int passes = material.GetPassCount();
+    if (passIndex != -1 && (passIndex < 0 || passIndex >= passes))
+    {
+        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", passIndex, kDrawKindNames[2]).c_str(), kLogModeError, 0);
+        return;
+    }
+    GetGfxDevice().SetWorldMatrixAndType(ReadMatrix(block), 1);
+    const ShaderPropertySheet* properties = PropertyBlockAt(ReadAt<int32_t>(block, 84));
+    for (int pass = passIndex == -1 ? 0 : passIndex; pass < (passIndex == -1 ? passes : passIndex + 1); ++pass)
+        if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
+            ::DrawProcedural(ReadAt<int32_t>(block, 72), ReadAt<int32_t>(block, 76), ReadAt<int32_t>(block, 80));
+}
+
 void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
 {
     for (Texture*& slot : m_BuiltinTargets)
@@ -467,7 +542,12 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
         m_SourceTextures[i] = PPtr<Texture>::FromInstanceID(m_SourceTextureIDs[i]);
     m_Materials.resize(m_MaterialIDs.size());
     for (size_t i = 0; i < m_MaterialIDs.size(); ++i)
+    {
         m_Materials[i] = PPtr<Material>::FromInstanceID(m_MaterialIDs[i]);
+        // Held until the clean-up, so the data the commands draw with stays alive.
+        if (m_Materials[i] != nullptr)
+            m_MaterialData.push_back(m_Materials[i]->AcquireSharedMaterialData());
+    }
     m_RenderTargets.resize(m_RenderTargetIDs.size());
     for (size_t i = 0; i < m_RenderTargetIDs.size(); ++i)
         m_RenderTargets[i] = m_RenderTargetIDs[i] != 0 ? PPtr<Texture>::FromInstanceID(m_RenderTargetIDs[i]) : nullptr;
@@ -486,7 +566,7 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
 }
 
 void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
-    const CommandBufferDrawEntry* entry, const float* matrix)
+    const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock)
 {
     if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
         return;
@@ -505,7 +585,10 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     (void)context;
     for (int pass = passIndex == -1 ? 0 : passIndex; pass < (passIndex == -1 ? passes : passIndex + 1); ++pass)
     {
-        const int channels = material.SetPass(pass);
+        // A renderer's own draw carries its property block, a mesh draw the command's.
+        const ShaderPropertySheet* properties =
+            matrix == nullptr ? (renderer != nullptr ? renderer->GetPropertyBlock() : nullptr) : PropertyBlockAt(propertyBlock);
+        const int channels = material.SetPass(pass, 0, nullptr, nullptr, properties);
         if (channels < 0)
             continue;
         if (matrix == nullptr)
@@ -597,7 +680,7 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
             const int16_t pass = ReadAt<int16_t>(block, 6);
             const int32_t entry = ReadAt<int32_t>(block, 8);
             if (entry >= 0 && static_cast<size_t>(entry) < m_NodeIndices.size() && m_NodeIndices[entry] != -1)
-                DrawMaterialPasses(context, material, pass, kDrawKindNames[0], subMesh, &m_DrawEntries[entry], nullptr);
+                DrawMaterialPasses(context, material, pass, kDrawKindNames[0], subMesh, &m_DrawEntries[entry], nullptr, -1);
             break;
         }
         case kRenderCommandDrawMesh:
@@ -609,9 +692,16 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
             float matrix[16];
             memcpy(matrix, block, sizeof(matrix));
             if (entry >= 0 && static_cast<size_t>(entry) < m_NodeIndices.size() && m_NodeIndices[entry] != -1)
-                DrawMaterialPasses(context, material, pass, kDrawKindNames[1], subMesh, &m_DrawEntries[entry], matrix);
+                DrawMaterialPasses(context, material, pass, kDrawKindNames[1], subMesh, &m_DrawEntries[entry], matrix, ReadAt<int32_t>(block, 72));
             break;
         }
+        case kRenderCommandDrawProcedural: DrawProcedural(block); break;
+        case kRenderCommandSetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
+        case kRenderCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
+        case kRenderCommandSetGlobalBuffer:
+            if (context.properties != nullptr)
+                context.properties->SetBuffer(ReadAt<int32_t>(block, 0), ReadAt<uint32_t>(block, 4));
+            break;
         case kRenderCommandSetViewport:
             device.SetViewport(RectInt {ReadAt<int32_t>(block, 0), ReadAt<int32_t>(block, 4), ReadAt<int32_t>(block, 8), ReadAt<int32_t>(block, 12)});
             break;
@@ -639,9 +729,26 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
             break;
         case kRenderCommandSetGlobalVector:
         case kRenderCommandSetGlobalMatrix:
-            if (context.properties != nullptr)
+        {
+            // Built-in names go straight into the device's own table.
+            const uint32_t name = ReadAt<uint32_t>(block, 0);
+            const uint32_t tag = kind == kRenderCommandSetGlobalVector ? ShaderLab::kBuiltinTagVector : ShaderLab::kBuiltinTagMatrix;
+            const uint32_t index = name & ShaderLab::kBuiltinIndexMask;
+            BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+            if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalVector && index < kBuiltinVectorCount)
+            {
+                memcpy(&values.vectors[index], block + 4, sizeof(values.vectors[index]));
+                values.dirty = 1;
+            }
+            else if ((name & ShaderLab::kBuiltinTagMask) == tag && kind == kRenderCommandSetGlobalMatrix && index < kBuiltinMatrixCount)
+            {
+                memcpy(values.matrices[index].m_Data, block + 4, sizeof(values.matrices[index].m_Data));
+                values.dirty = 1;
+            }
+            else if (context.properties != nullptr)
                 context.properties->SetFloats(ReadAt<int32_t>(block, 0), reinterpret_cast<const float*>(block + 4), kind == kRenderCommandSetGlobalVector ? 4 : 16);
             break;
+        }
         case kRenderCommandSetGlobalFloatArray:
         case kRenderCommandSetGlobalVectorArray:
         case kRenderCommandSetGlobalMatrixArray:
@@ -683,8 +790,9 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         }
         case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
         default:
-            // Markers do nothing; random-write targets, compute, procedural and instanced draws
-            // and plugin events wait for their device services and are stepped over.
+            // Markers do nothing. The commands that carry 32-bit pointers (indirect arguments,
+            // compute buffers, sync objects, plugin callbacks) cannot hold this process's
+            // pointers and are stepped over, as are compute commands and instanced draws.
             break;
         }
         if (queue != kGraphicsQueue && !IsAsyncComputeCommand(kind))

@@ -10,6 +10,8 @@
 class ShaderPropertySheet;
 class Material;
 class Mesh;
+class Object;
+struct SharedMaterialData;
 class Renderer;
 class RenderTexture;
 class Texture;
@@ -19,8 +21,11 @@ enum RenderCommandType : uint32_t
 {
     kRenderCommandDrawRenderer = 0,
     kRenderCommandDrawMesh = 1,
+    kRenderCommandDrawProcedural = 2,
     kRenderCommandSetRenderTarget = 11,
     kRenderCommandSetRenderTargetMulti = 12,
+    kRenderCommandSetRandomWriteTargetTexture = 13,
+    kRenderCommandClearRandomWriteTargets = 15,
     kRenderCommandSetViewport = 16,
     kRenderCommandCopyTexture = 17,
     kRenderCommandBlit = 18,
@@ -31,6 +36,7 @@ enum RenderCommandType : uint32_t
     kRenderCommandSetGlobalVector = 23,
     kRenderCommandSetGlobalMatrix = 24,
     kRenderCommandSetGlobalTexture = 25,
+    kRenderCommandSetGlobalBuffer = 26,
     kRenderCommandSetGlobalFloatArray = 27,
     kRenderCommandSetGlobalVectorArray = 28,
     kRenderCommandSetGlobalMatrixArray = 29,
@@ -110,11 +116,16 @@ public:
     // Table entries for the textures commands name (instance ID 0: no texture).
     int AddSourceTexture(int32_t textureInstanceID);
     int AddRenderTarget(int32_t textureInstanceID);
+    // A property block draws name by the index answered; the buffer holds one reference.
+    int AddPropertyBlock(ShaderPropertySheet& block);
+    int GetPropertyBlockCount() const { return static_cast<int>(m_PropertyBlocks.size()); }
 
     void ClearCommands();
     bool IsCleared() const { return m_Cleared; }
     const dynamic_array<uint8_t>& GetStream() const { return m_Stream; }
     const char* GetName() const { return m_Name.c_str(); }
+    // The material data references an execution holds until CleanupAfterExecute.
+    int GetHeldMaterialDataCount() const { return static_cast<int>(m_MaterialData.size()); }
 
     // Plays the stream against the device; the device state that commands change is put back
     // unless kKeepDeviceState is set. Queue kinds other than 3 are asynchronous compute. The
@@ -129,6 +140,9 @@ public:
     // Resolves a built-in type and name into the texture (in: the table's texture); false with
     // a warning when a built-in slot or a temporary is missing.
     bool ResolveRenderTarget(int type, int nameID, const char* purpose, Texture*& texture);
+    // An identifier in instance form: the object of a non-zero instance ID, whatever it is;
+    // otherwise the built-in type and name resolved as above (none on failure).
+    Object* ResolveTextureIdentifier(int type, int nameID, int instanceID, const char* purpose);
     const dynamic_array<TempRTPair>& GetOwnTempRTs() const { return m_OwnTempRTs; }
     // Returns every pair's texture to the temporary pool and empties the list.
     static void ReleaseTempRTPairs(dynamic_array<TempRTPair>& pairs);
@@ -144,19 +158,26 @@ private:
     void ReleaseTemporaryRT(int nameID);
     void SetGlobalTexture(CommandBufferPassContext& context, const uint8_t* block);
     void SetShadowSamplingMode(const uint8_t* block);
+    void SetRandomWriteTargetTexture(const uint8_t* block);
+    void DrawProcedural(const uint8_t* block);
     void DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
-        const CommandBufferDrawEntry* entry, const float* matrix);
+        const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock);
+    // The block of a command's index; null for -1 or an index the buffer does not hold.
+    const ShaderPropertySheet* PropertyBlockAt(int index) const;
 
     std::atomic<int32_t> m_RefCount;
     dynamic_array<uint8_t> m_Stream;
     dynamic_array<CommandBufferDrawEntry> m_DrawEntries;
     dynamic_array<int32_t> m_MaterialIDs;
     dynamic_array<Material*> m_Materials;
+    // Per execution: one reference to each present material's shared data.
+    dynamic_array<SharedMaterialData*> m_MaterialData;
     dynamic_array<int32_t> m_NodeIndices;
     dynamic_array<int32_t> m_SourceTextureIDs;
     dynamic_array<Texture*> m_SourceTextures;
     dynamic_array<int32_t> m_RenderTargetIDs;
     dynamic_array<Texture*> m_RenderTargets;
+    dynamic_array<ShaderPropertySheet*> m_PropertyBlocks;
     Texture* m_BuiltinTargets[kBuiltinTargetCount];
     dynamic_array<TempRTPair> m_OwnTempRTs;
     dynamic_array<TempRTPair>* m_ActiveTempRTs;

@@ -74,16 +74,57 @@ struct SetTargetsBlock
 };
 static_assert(sizeof(SetTargetsBlock) == 124);
 
-// Makes a stand-in program of every program it is given, so passes apply.
+struct ProceduralBlock
+{
+    float matrix[16];
+    int32_t material;
+    int32_t pass;
+    int32_t topology;
+    int32_t vertexCount;
+    int32_t instanceCount;
+    int32_t propertyBlock;
+};
+static_assert(sizeof(ProceduralBlock) == 88);
+
+struct RandomWriteTextureBlock
+{
+    int32_t slot;
+    RenderTargetIdentifierBlock target;
+};
+static_assert(sizeof(RandomWriteTextureBlock) == 16);
+
+// Makes a stand-in program of every program it is given, so passes apply; records procedural
+// draws and random-write bindings.
 class ProgramMeshDevice : public RecordingMeshDevice
 {
 public:
+    struct ProceduralDraw
+    {
+        int topology, vertexCount, instanceCount;
+        Matrix4x4f world;
+        uint32_t transformType;
+    };
     GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource&, CreateGpuProgramOutput&) override
     {
         GpuProgram* program = new GpuProgram();
         program->SetType(programType);
         return program;
     }
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override
+    {
+        procedural.push_back(ProceduralDraw {topology, vertexCount, instanceCount, GetWorldMatrix(), worldType});
+    }
+    void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType) override
+    {
+        worldType = transformType;
+        RecordingMeshDevice::SetWorldMatrixAndType(matrix, transformType);
+    }
+    void SetRandomWriteTargetTexture(int slot, TextureID texture) override { randomWrites.emplace_back(slot, texture.m_ID); }
+    void ClearRandomWriteTargets() override { randomWrites.emplace_back(-1, 0u); }
+
+    std::vector<ProceduralDraw> procedural;
+    uint32_t worldType = 0;
+    std::vector<std::pair<int, uint32_t>> randomWrites;
 };
 }
 
@@ -494,4 +535,174 @@ TEST_F(RenderingCommandBufferTargetTests, LookingATemporaryUpOutsideAnExecutionI
     RenderingCommandBuffer::ReleaseTempRTPairs(lent);
     EXPECT_TRUE(lent.empty());
     buffer.CleanupAfterExecute();
+}
+
+TEST_F(RenderingCommandBufferTests, DrawProceduralDrawsEachPassAtTheCommandsMatrixOrRefusesAPassBeyondTheShader)
+{
+    Material& material = TwoPassMaterial();
+    struct Case
+    {
+        int pass;
+        size_t draws;
+        std::vector<std::string> errors;
+    } cases[] = {{-1, 2, {}}, {0, 1, {}}, {2, 0, {"RenderingCommandBuffer: invalid pass index 2 in DrawProcedural"}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        programDevice.procedural.clear();
+        RenderingCommandBuffer& buffer = NewBuffer("Procedural");
+        ProceduralBlock block {};
+        Matrix4x4f m;
+        m.SetTranslate(Vector3f(0, 4, 0));
+        memcpy(block.matrix, m.m_Data, sizeof(block.matrix));
+        block.material = buffer.AddMaterial(material.GetInstanceID());
+        block.pass = c.pass;
+        block.topology = 0;
+        block.vertexCount = 36;
+        block.instanceCount = 1;
+        block.propertyBlock = -1;
+        buffer.AppendCommand(kRenderCommandDrawProcedural, &block, sizeof(block));
+        ScopedLogCapture log;
+        buffer.Execute(context, 0);
+        EXPECT_EQ(c.errors, log.Errors());
+        ASSERT_EQ(c.draws, programDevice.procedural.size());
+        for (const ProgramMeshDevice::ProceduralDraw& draw : programDevice.procedural)
+        {
+            EXPECT_EQ(36, draw.vertexCount);
+            EXPECT_EQ(1, draw.instanceCount);
+            EXPECT_EQ(4.0f, draw.world.Get(1, 3));
+            EXPECT_EQ(1u, draw.transformType);
+        }
+    }
+    EXPECT_EQ(0.0f, programDevice.GetWorldMatrix().Get(1, 3));
+}
+
+TEST_F(RenderingCommandBufferTests, BuiltinNamesGoToTheDevicesTablesAndBuffersToThePassContext)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Builtins");
+    const int vectorIndex = 5, matrixIndex = 7;
+    struct
+    {
+        uint32_t name;
+        float value[4];
+    } builtinVector {ShaderLab::kBuiltinTagVector | vectorIndex, {1, 2, 3, 4}};
+    buffer.AppendCommand(kRenderCommandSetGlobalVector, &builtinVector, sizeof(builtinVector));
+    struct
+    {
+        uint32_t name;
+        float value[16];
+    } builtinMatrix {ShaderLab::kBuiltinTagMatrix | matrixIndex, {}};
+    builtinMatrix.value[12] = 9.0f;
+    buffer.AppendCommand(kRenderCommandSetGlobalMatrix, &builtinMatrix, sizeof(builtinMatrix));
+    // A vector command naming a built-in matrix is an ordinary property.
+    struct
+    {
+        uint32_t name;
+        float value[4];
+    } mismatched {ShaderLab::kBuiltinTagMatrix | 3, {5, 6, 7, 8}};
+    buffer.AppendCommand(kRenderCommandSetGlobalVector, &mismatched, sizeof(mismatched));
+    const struct
+    {
+        int32_t name;
+        uint32_t value;
+    } globalBuffer {21, 77};
+    buffer.AppendCommand(kRenderCommandSetGlobalBuffer, &globalBuffer, sizeof(globalBuffer));
+
+    programDevice.GetBuiltinParamValues().dirty = 0;
+    buffer.Execute(context, 0);
+    const BuiltinShaderParamValues& values = programDevice.GetBuiltinParamValues();
+    EXPECT_EQ(3.0f, values.vectors[vectorIndex].z);
+    EXPECT_EQ(9.0f, values.matrices[matrixIndex].m_Data[12]);
+    EXPECT_NE(0, values.dirty);
+    EXPECT_FALSE(properties.HasProperty(int(ShaderLab::kBuiltinTagVector | vectorIndex)));
+    int count = 0;
+    const float* value = properties.GetFloats(int(ShaderLab::kBuiltinTagMatrix | 3), &count);
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(7.0f, value[2]);
+    EXPECT_TRUE(properties.HasProperty(21));
+}
+
+TEST_F(RenderingCommandBufferTests, PropertyBlocksAreHeldByTheBufferAndItsCopiesUntilCleared)
+{
+    ShaderPropertySheet* block = new ShaderPropertySheet(kMemShader);
+    RenderingCommandBuffer& buffer = NewBuffer("Blocks");
+    EXPECT_EQ(0, buffer.AddPropertyBlock(*block));
+    EXPECT_EQ(2, block->GetRefCount());
+    RenderingCommandBuffer* copy = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)(buffer);
+    EXPECT_EQ(1, copy->GetPropertyBlockCount());
+    EXPECT_EQ(3, block->GetRefCount());
+    buffer.ClearCommands();
+    EXPECT_EQ(0, buffer.GetPropertyBlockCount());
+    EXPECT_EQ(2, block->GetRefCount());
+    copy->Release();
+    EXPECT_EQ(1, block->GetRefCount());
+    block->Release();
+}
+
+TEST_F(RenderingCommandBufferTargetTests, RandomWriteTargetsBindOnlyTexturesThatAllowRandomWrites)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("RandomWrites");
+    TemporaryBlock writable {};
+    writable.name = tempA;
+    writable.desc.width = writable.desc.height = 8;
+    writable.desc.depthFormat = 0;
+    writable.desc.flags = kRTRandomWrite;
+    buffer.AppendCommand(kRenderCommandGetTemporaryRT, &writable, sizeof(writable));
+    AppendTemporary(buffer, tempB, 8);
+    const int missing = ShaderLab::GetPropertyID("_Missing");
+    for (const auto& [slot, name] : {std::pair {1, tempA}, std::pair {2, tempB}, std::pair {3, missing}})
+    {
+        RandomWriteTextureBlock block {slot, RenderTargetIdentifierBlock {-1, 0, name}};
+        buffer.AppendCommand(kRenderCommandSetRandomWriteTargetTexture, &block, sizeof(block));
+    }
+    buffer.AppendCommand(kRenderCommandClearRandomWriteTargets, nullptr, 0);
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+
+    ASSERT_EQ(2u, buffer.GetOwnTempRTs().size());
+    const uint32_t writableID = buffer.GetOwnTempRTs()[0].texture->GetTextureID().m_ID;
+    EXPECT_NE(0u, writableID);
+    // The slot of a missing temporary is left alone; the plain texture binds nothing.
+    EXPECT_EQ((std::vector<std::pair<int, uint32_t>> {{1, writableID}, {2, 0u}, {-1, 0u}}), programDevice.randomWrites);
+    const std::string name = buffer.GetOwnTempRTs()[1].texture->GetName();
+    const std::string refused = "CommandBuffer: RenderTexture '" + name + "' cannot be used with SetRandomWriteTarget because it does not have random write enabled";
+    EXPECT_EQ(std::vector<std::string> {refused}, log.Errors());
+    EXPECT_EQ((std::vector<std::string> {refused, "CommandBuffer: temporary render texture _Missing not found while executing RandomWrites (SetRWTexture target)"}),
+        log.Messages());
+    buffer.CleanupAfterExecute();
+}
+
+TEST_F(RenderingCommandBufferTargetTests, AnInstanceIdentifierGivesItsObjectWhateverItIsAndOtherwiseTheResolvedTarget)
+{
+    RenderingCommandBuffer& buffer = NewBuffer("Identifiers");
+    Material& material = TwoPassMaterial();
+    ScopedLogCapture log;
+    EXPECT_EQ(&material, buffer.ResolveTextureIdentifier(0, -1, material.GetInstanceID(), "Plugin Custom Blit Source"));
+    // The camera slot stands for the back buffer when empty; a name-typed identifier without a
+    // name keeps its (absent) texture.
+    EXPECT_EQ(nullptr, buffer.ResolveTextureIdentifier(2, -1, 0, "Plugin Custom Blit Source"));
+    EXPECT_EQ(nullptr, buffer.ResolveTextureIdentifier(0, -1, 0, "Plugin Custom Blit Destination"));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(nullptr, buffer.ResolveTextureIdentifier(5, -1, 0, "Plugin Custom Blit Destination"));
+    EXPECT_EQ(std::vector<std::string> {"CommandBuffer: built-in render texture type 5 not found while executing Identifiers (Plugin Custom Blit Destination)"},
+        log.Messages());
+}
+
+TEST_F(RenderingCommandBufferTests, AnExecutionHoldsThePresentMaterialsDataUntilTheCleanUp)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    RenderingCommandBuffer& buffer = NewBuffer("Materials");
+    AppendDrawMesh(buffer, mesh, material, -1, Vector3f::zero);
+    // A material that is gone gives nothing to hold.
+    buffer.AddMaterial(987654);
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    const int before = data->refCount.load();
+    buffer.Execute(context, 0);
+    EXPECT_EQ(1, buffer.GetHeldMaterialDataCount());
+    EXPECT_EQ(before + 1, data->refCount.load());
+    buffer.CleanupAfterExecute();
+    EXPECT_EQ(0, buffer.GetHeldMaterialDataCount());
+    EXPECT_EQ(before, data->refCount.load());
+    data->Release();
 }

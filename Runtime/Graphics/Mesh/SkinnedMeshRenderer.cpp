@@ -551,7 +551,7 @@ int SkinnedMeshRenderer::DrawForwardRun(GfxDevice& device, Material& material, R
         const Matrix4x4f world = renderer.GetWorldMatrix();
         for (int pass = 0; pass < material.GetPassCount(); ++pass)
         {
-            const int channels = material.SetPass(pass);
+            const int channels = material.SetPass(pass, 0, nullptr, nullptr, renderer.GetPropertyBlock());
             if (channels < 0)
                 continue;
             MeshDrawBinding binding;

@@ -595,7 +595,8 @@ int Material::GetPassCount() const
     return runtime->GetActiveSubShader().GetPassCount();
 }
 
-int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* grabCache, const GpuProgramParameters* stages[6])
+int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* grabCache, const GpuProgramParameters* stages[6],
+    const ShaderPropertySheet* propertyBlock)
 {
     if (stages != nullptr)
         std::fill(stages, stages + 6, nullptr);
@@ -608,7 +609,11 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
         return -1;
     EnsureBuilt();
     m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
-    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader, grabCache, stages);
+    if (propertyBlock == nullptr || propertyBlock->IsEmpty())
+        return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), m_Shared->properties, m_Shared->keywords, shader, grabCache, stages);
+    ShaderPropertySheet sheet(kMemTempAlloc, m_Shared->properties);
+    sheet.SetValuesFrom(*propertyBlock);
+    return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), sheet, m_Shared->keywords, shader, grabCache, stages);
 }
 
 void Material::DetachDestroyedShader(Shader* shader)

@@ -91,8 +91,10 @@ public:
     int GetPassCount() const;
     // Sets the pass up on the device; the vertex channels it reads, or -1.
     // A grab pass binds the cache's prepared grab when one is given, else grabs at once.
-    // `stages`, when given, receives the chosen programs' parameters per stage.
-    int SetPass(int passIndex, int subShaderIndex = 0, ShaderLab::GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr);
+    // `stages`, when given, receives the chosen programs' parameters per stage. A renderer's
+    // property block, when given, overrides the material's values for this pass.
+    int SetPass(int passIndex, int subShaderIndex = 0, ShaderLab::GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr,
+        const ShaderPropertySheet* propertyBlock = nullptr);
     // Whether the material's passes may be drawn instanced.
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
     void SetEnableInstancingVariants(bool enable);

@@ -198,7 +198,7 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
         ScriptMapper* mapper = GetScriptMapperPtr();
         ASSERT_NE(nullptr, mapper);
         const char* names[] = {Manifest::Shaders::kError, Manifest::Shaders::kClear, Manifest::Shaders::kColored, Manifest::Shaders::kText,
-            Manifest::Shaders::kSprite, Manifest::Shaders::kUnlitColor, Manifest::Shaders::kUnlitTexture, Manifest::Shaders::kBlitCopy,
+            Manifest::Shaders::kSprite, Manifest::Shaders::kUnlitColor, Manifest::Shaders::kUnlitTexture, Manifest::Shaders::kBlitCopy, Manifest::Shaders::kBlitCopyWithDepth,
             Manifest::Shaders::kGUITexture, Manifest::Shaders::kGUITextureClip};
         for (const char* name : names)
         {

@@ -1,0 +1,24 @@
+#version 300 es
+// Copies _MainTex to the target and writes the quad's depth with it (depth test always, depth
+// write on), so the target's depth is reset together with its colour.
+#ifdef VERTEX
+uniform highp mat4 zizav_ObjectToWorld;
+uniform highp mat4 zizav_MatrixVP;
+in highp vec4 in_POSITION0;
+in highp vec2 in_TEXCOORD0;
+out highp vec2 vs_TEXCOORD0;
+void main()
+{
+    vs_TEXCOORD0 = in_TEXCOORD0;
+    gl_Position = zizav_MatrixVP * (zizav_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _MainTex;
+in highp vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main()
+{
+    SV_Target0 = texture(_MainTex, vs_TEXCOORD0);
+}
+#endif
