@@ -6,6 +6,9 @@ namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
 inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav"};
+// The graphics APIs of the build, by renderer code, in the order the player tries them: OpenGL
+// ES 3, then ES 2.
+inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart", "Hazard"};

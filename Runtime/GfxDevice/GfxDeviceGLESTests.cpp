@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -410,6 +411,57 @@ TEST_F(GfxDeviceGLESTests, EveryUncompressedFormatTheCapsAllowReadsBackBitExactl
     m_Device->InvalidateState();
     EXPECT_TRUE(testedRGBA8);
     EXPECT_GE(tested, m_ES2 ? 1 : 10) << "formats not readable here:" << skipped;
+}
+
+// A compressed level is taken only when its bytes are whole blocks of the GL format: a table
+// row whose GL format has other blocks than the graphics format leaves the texture empty.
+TEST_F(GfxDeviceGLESTests, EveryCompressedFormatTheCapsAllowTakesItsBlocks)
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    // Level sizes can be asked from OpenGL ES 3.1 on.
+    const bool levelQueries = !m_ES2 && version != nullptr && std::string(version) >= "OpenGL ES 3.1";
+    int tested = 0;
+    bool testedETC2RGBA = false;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    for (int format = 1; format < kGraphicsFormatCount; ++format)
+    {
+        const GLESEnumTables::FormatDesc& desc = m_Layer->GetEnumTables().Format(format);
+        if (desc.internalFormat == 0 || desc.externalFormat != 0 || !IsCompressedFormat(uint32_t(format)) ||
+            (GetGraphicsCaps().formatUsage[format] & kUsageSample) == 0)
+            continue;
+        // An 8 x 8 level and its 4 x 4 level, any bytes: GL checks only their count.
+        const int size0 = ComputeImageSize(8, 8, uint32_t(format)), size1 = ComputeImageSize(4, 4, uint32_t(format));
+        std::vector<uint8_t> blocks(size_t(size0 + size1), 0x5A);
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, blocks.data(), int(blocks.size()), 8, 8, format, 2, 0, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "format " << format;
+        if (levelQueries)
+        {
+            const TextureGLES* record = m_Device->FindTexture(texture);
+            ASSERT_NE(record, nullptr) << format;
+            glBindTexture(GL_TEXTURE_2D, record->name);
+            for (int level = 0; level < 2; ++level)
+            {
+                GLint width = 0, internal = 0;
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+                EXPECT_EQ(8 >> level, width) << "format " << format << " level " << level;
+                EXPECT_EQ(desc.internalFormat, GLenum(internal)) << "format " << format << " level " << level;
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        m_Device->DeleteTexture(texture);
+        ++tested;
+        testedETC2RGBA = testedETC2RGBA || format == 123;
+    }
+    m_Device->InvalidateState();
+    // ES 3 contexts sample ETC2 and EAC; ES 2 ones only what their extensions add.
+    if (!m_ES2)
+        EXPECT_TRUE(testedETC2RGBA);
+    if (tested == 0)
+        GTEST_SKIP() << "no compressed format to sample here";
 }
 
 TEST_F(GfxDeviceGLESTests, ACubeMapArrayIsUploadedOnlyWhereTheCapsHaveCubeMapArrays)

@@ -98,6 +98,9 @@ void AuthorManager(GameManager& manager, const std::vector<AuthoredShader>& shad
         build->m_Version = kEngineVersionNumber;
         // Scripts receive the mouse messages ("OnMouseDown" and the others).
         build->flags[12] = 1;
+        // OpenGL ES 3 where the device offers it, else ES 2.
+        for (int32_t api : Manifest::kGraphicsAPIs)
+            build->m_GraphicsAPIs.push_back(api);
     }
     else if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
     {
