@@ -219,6 +219,8 @@ inline constexpr const char* kProbeLit = "Legacy Shaders/Probe Lit";
 // One colour, drawn instanced where the device can: each instance's matrix and colour from the
 // instancing arrays.
 inline constexpr const char* kUnlitColorInstanced = "Unlit/Color Instanced";
+// Copies a depth texture's depth into the red, green and blue of its target.
+inline constexpr const char* kBlitCopyDepth = "Hidden/BlitCopyDepth";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }

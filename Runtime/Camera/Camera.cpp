@@ -4,7 +4,9 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
@@ -12,7 +14,14 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -133,6 +142,9 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_TargetColorCount(1)
     , m_TargetDepthSurface(nullptr)
     , m_EventCallbacks(kMemRenderer)
+    , m_DepthTextureMode(0)
+    , m_DepthTexture(nullptr)
+    , m_DepthNormalsTexture(nullptr)
 {
     Reset();
 }
@@ -609,9 +621,11 @@ int Camera::Render(GfxDevice& device)
     CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
     m_CurrentTarget = stack.GetIntermediateOrTarget();
-    SetupRender(device);
     CullResults visible;
     CullCamera(*this, visible);
+    // The depth textures are drawn before the scene, which then binds the camera's target again.
+    RenderDepthTextures(device, visible);
+    SetupRender(device);
     int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
     if (!m_ImageEffects.lists[0].empty())
     {
@@ -622,7 +636,134 @@ int Camera::Render(GfxDevice& device)
     m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
+    ReleaseDepthTextures();
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
+}
+
+void Camera::SetDepthTextureMode(int mode)
+{
+    if ((mode & kDepthTextureModeMotionVectors) != 0 && (mode & kDepthTextureModeDepth) == 0)
+    {
+        LogString("Motion vectors require depth texture. Adding this flag to depthTexureMode", 0, "", 0, kLogModeWarning, GetInstanceID());
+        mode |= kDepthTextureModeDepth;
+    }
+    m_DepthTextureMode = mode;
+}
+
+void Camera::RenderDepthTextures(GfxDevice& device, const CullResults& visible)
+{
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    keywords.Disable(kKeywordSoftParticlesOn);
+    const QualitySettings* quality = FindQualitySettings();
+    const bool softParticles = !m_Orthographic && quality != nullptr && quality->GetCurrent().softParticles;
+    const int path = CalculateRenderingPath();
+    const bool deferred = path == 2 || path == 3;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (deferred && softParticles)
+        keywords.Enable(kKeywordSoftParticlesOn);
+    int wanted = m_DepthTextureMode;
+    // Deferred paths make the depth and normals textures from their own buffers where they can.
+    if (deferred && !caps.hasDepthStencilTextures)
+        wanted |= kDepthTextureModeDepth;
+    if (deferred && caps.hasDepthStencilTextures)
+        wanted &= ~kDepthTextureModeDepth;
+    if (deferred)
+        wanted &= ~kDepthTextureModeDepthNormals;
+    if ((wanted & (kDepthTextureModeDepth | kDepthTextureModeDepthNormals)) == 0 || !caps.hasDepthTextures)
+        return;
+    const RectInt pixels = CameraPixelRect(*this);
+    if (pixels.width <= 0 || pixels.height <= 0 || m_NearClip >= m_FarClip)
+        return;
+    if ((wanted & kDepthTextureModeDepth) != 0 && softParticles)
+        keywords.Enable(kKeywordSoftParticlesOn);
+    if ((wanted & kDepthTextureModeDepth) != 0)
+        RenderDepthTexture(device, visible);
+    if ((wanted & kDepthTextureModeDepthNormals) != 0)
+        RenderDepthNormalsTexture(device, visible);
+}
+
+namespace
+{
+// A temporary texture of the camera's pixel size, bound, cleared and drawn into with the
+// camera's matrices.
+RenderTexture* BeginDepthTextureRender(GfxDevice& device, const Camera& camera, int colorFormat, const char* name, const ColorRGBAf& clearColor)
+{
+    const RectInt pixels = CameraPixelRect(camera);
+    // Depth with stencil, linear, one sample.
+    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(pixels.width, pixels.height, 2, colorFormat, 0, 1, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    if (!RenderTexture::SetActive(texture))
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return nullptr;
+    }
+    RectInt whole;
+    whole.x = whole.y = 0;
+    whole.width = pixels.width;
+    whole.height = pixels.height;
+    device.SetViewport(whole);
+    device.DisableScissor();
+    device.Clear(kClearAll, clearColor, 1.0f, 0);
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    return texture;
+}
+
+void SetGlobalDepthTexture(const char* name, const char* lastName, RenderTexture* texture)
+{
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    for (const char* property : {name, lastName})
+        globals.SetTextureProperty(ShaderLab::GetPropertyID(property), texture->GetTextureID(), kTexDim2D);
+}
+}
+
+void Camera::RenderDepthTexture(GfxDevice& device, const CullResults& visible)
+{
+    if (m_DepthTexture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(m_DepthTexture);
+    // A depth format and no colour.
+    m_DepthTexture = BeginDepthTextureRender(device, *this, 1, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
+    if (m_DepthTexture == nullptr)
+        return;
+    InvokeEventCallbacks(0);
+    RenderDepthPass(device, *this, visible);
+    SetGlobalDepthTexture("_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
+    InvokeEventCallbacks(1);
+}
+
+void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible)
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || settings->m_DepthNormals.m_Mode == 0)
+        return;
+    PPtr<Shader> reference;
+    reference.SetInstanceID(settings->m_DepthNormals.m_Shader.GetInstanceID());
+    Shader* shader = reference;
+    if (shader == nullptr)
+        return;
+    if (m_DepthNormalsTexture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(m_DepthNormalsTexture);
+    // A colour format (ARGB32) with a depth buffer.
+    m_DepthNormalsTexture = BeginDepthTextureRender(device, *this, 0, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    InvokeEventCallbacks(2);
+    RenderReplacementPass(device, *this, visible, *shader, ShaderLab::GetShaderTagID("RenderType"));
+    SetGlobalDepthTexture("_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
+    InvokeEventCallbacks(3);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    for (RenderTexture** texture : {&m_DepthTexture, &m_DepthNormalsTexture})
+        if (*texture != nullptr)
+        {
+            GetRenderBufferManager().ReleaseTempBuffer(*texture);
+            *texture = nullptr;
+        }
 }

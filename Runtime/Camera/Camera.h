@@ -13,6 +13,7 @@
 
 class GfxDevice;
 class RenderTexture;
+struct CullResults;
 struct RectInt;
 struct RenderSurfaceBase;
 namespace ShaderLab
@@ -170,6 +171,21 @@ public:
     // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
     int Render(GfxDevice& device);
 
+    // Bit 1 depth, bit 2 depth and normals, bit 4 motion vectors (which need the depth bit: it is
+    // added with a warning).
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode);
+    // Renders the depth and depth-normals textures the camera's mode (and its path) ask for, and
+    // sets them as the global "_CameraDepthTexture" and "_CameraDepthNormalsTexture".
+    void RenderDepthTextures(GfxDevice& device, const CullResults& visible);
+    void RenderDepthTexture(GfxDevice& device, const CullResults& visible);
+    void RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible);
+    // Gives both textures back to the temporary pool.
+    void ReleaseDepthTextures();
+    // The textures of the render in progress; null between renders.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
 private:
     uint32_t m_ClearFlags;
     ColorRGBAf m_BackGroundColor;
@@ -214,6 +230,9 @@ private:
         int kind;
     };
     dynamic_array<EventCallbackEntry> m_EventCallbacks;
+    int m_DepthTextureMode;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
 };
 
 template<class TransferFunction>
