@@ -221,6 +221,9 @@ inline constexpr const char* kProbeLit = "Legacy Shaders/Probe Lit";
 inline constexpr const char* kUnlitColorInstanced = "Unlit/Color Instanced";
 // Copies a depth texture's depth into the red, green and blue of its target.
 inline constexpr const char* kBlitCopyDepth = "Hidden/BlitCopyDepth";
+// The view-space normals and linear depth of opaque objects ("RenderType" "Opaque"): the
+// graphics settings' depth-normals shader.
+inline constexpr const char* kDepthNormals = "Hidden/Internal-DepthNormalsTexture";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }

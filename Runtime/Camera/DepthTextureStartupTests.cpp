@@ -1,7 +1,8 @@
 // The player on the default data set with a camera that asks for a depth texture: before the
 // scene, the camera draws its opaque objects' shadow casters into a temporary depth texture
 // that shaders read as "_CameraDepthTexture"; read back through the depth blit, it holds each
-// object's depth where the object is and the far plane elsewhere. Runs in a process of its own
+// object's depth where the object is and the far plane elsewhere. The depth-normals texture
+// holds their encoded view normals and linear depth. Runs in a process of its own
 // (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
@@ -36,6 +38,7 @@ struct EventLog
 {
     std::vector<int> kinds;
     RenderTexture* depthDuringRender = nullptr;
+    RenderTexture* depthNormalsDuringRender = nullptr;
 };
 
 template<int Kind>
@@ -45,6 +48,8 @@ void RecordEvent(Camera& camera, void* userData)
     log.kinds.push_back(Kind);
     if (Kind == 1)
         log.depthDuringRender = camera.GetDepthTexture();
+    if (Kind == 3)
+        log.depthNormalsDuringRender = camera.GetDepthNormalsTexture();
 }
 
 // The global depth texture's red channel at a pixel, copied through the depth blit.
@@ -67,6 +72,17 @@ int DepthTexel(RenderTexture& depth, int x, int y)
     RenderTexture::SetActive(nullptr);
     GetRenderBufferManager().ReleaseTempBuffer(copy);
     return texel[0];
+}
+
+// A colour texture's pixel.
+ColorRGBA32 ColourTexel(RenderTexture& texture, int x, int y)
+{
+    RenderTexture::SetActive(&texture);
+    ColorRGBA32 texel {};
+    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    return texel;
 }
 
 TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture)
@@ -145,6 +161,33 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         const int behind = DepthTexel(*log.depthDuringRender, int(screen.x), int(screen.y));
         EXPECT_GT(behind, texel);
         renderer->SetCastShadows(1);
+
+        // The depth-normals mode draws the opaque objects with the graphics settings' shader
+        // through their "RenderType": the view normal, encoded, and the linear depth over the
+        // clear colour (0.5, 0.5, 1, 1).
+        camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+        log.kinds.clear();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ((std::vector<int> {2, 3}), log.kinds);
+        ASSERT_NE(nullptr, log.depthNormalsDuringRender);
+        EXPECT_STREQ("Camera DepthNormalsTexture", log.depthNormalsDuringRender->GetName());
+        const ShaderPropertySheet::TextureValue* normals =
+            GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraDepthNormalsTexture"));
+        ASSERT_NE(nullptr, normals);
+        EXPECT_EQ(log.depthNormalsDuringRender->GetTextureID(), normals->texture);
+        const ColorRGBA32 background = ColourTexel(*log.depthNormalsDuringRender, int(sky.x), int(sky.y));
+        EXPECT_NEAR(128, background.r, 1);
+        EXPECT_NEAR(128, background.g, 1);
+        EXPECT_EQ(255, background.b);
+        EXPECT_EQ(255, background.a);
+        // The crate's front face looks straight at the camera: its normal encodes to the middle.
+        const ColorRGBA32 front = ColourTexel(*log.depthNormalsDuringRender, int(screen.x), int(screen.y));
+        EXPECT_NEAR(128, front.r, 2);
+        EXPECT_NEAR(128, front.g, 2);
+        const float linear = camera->WorldToViewportPoint(face).z / camera->GetFar();
+        // Blue holds the depth's top 8 bits.
+        EXPECT_NEAR(std::floor(linear * 255.0f), float(front.b), 1.0f);
+        EXPECT_LT(front.b, 255);
 
         // Motion vectors bring the depth bit along.
         camera->SetDepthTextureMode(kDepthTextureModeMotionVectors);

@@ -70,6 +70,8 @@ struct ShaderDef
     bool instancing = false;
     // A "ShadowCaster" pass after it, with the programs of this source; null for none.
     const char* shadowCaster = nullptr;
+    // The sub-shader's "RenderType" tag; null for none.
+    const char* renderType = nullptr;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -184,6 +186,8 @@ Shader* MakeShader(const ShaderDef& def)
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
         subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(def.queue);
+    if (def.renderType != nullptr)
+        subShader.m_Tags.tags[GetShaderTagID("RenderType")] = GetShaderTagID(def.renderType);
     if (def.grabTexture != nullptr)
     {
         SerializedPass grab;
@@ -243,7 +247,7 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
         {S::kSprite, "Sprites-Default", extraID++, {mainTex, color, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}}, kBlendOne,
             kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", {{}, {"ETC1_EXTERNAL_ALPHA"}}},
         {S::kUnlitColor, "Unlit-Color", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
-            nullptr, false, nullptr, false, false, "Internal-DepthOnly"},
+            nullptr, false, nullptr, false, false, "Internal-DepthOnly", "Opaque"},
         {S::kUnlitTexture, "Unlit-Texture", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
         {S::kBlitCopy, "BlitCopy", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain},
         {S::kGUITexture, "Internal-GUITexture", extraID++, {mainTex}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always,
@@ -260,6 +264,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true},
         {S::kBlitCopyDepth, "BlitCopyDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr,
             plain},
+        {S::kDepthNormals, "Internal-DepthNormalsTexture", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
+            nullptr, plain, nullptr, true, nullptr, false, false, nullptr, "Opaque"},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

@@ -465,7 +465,11 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // New sprite renderers draw with the built-in sprite material.
     for (Object* object : made)
         if (GraphicsSettings* graphics = dynamic_cast<GraphicsSettings*>(object))
+        {
             graphics->m_SpritesDefaultMaterial.SetInstanceID(spriteMaterial.GetInstanceID());
+            // Cameras draw their depth-normals textures with it.
+            graphics->m_DepthNormals.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDepthNormals)->GetInstanceID());
+        }
 
     PreloadData* managerAssets = CreateObjectOfType<PreloadData>();
     PreloadData* sharedAssets = CreateObjectOfType<PreloadData>();
