@@ -238,7 +238,7 @@ uint32_t GfxDeviceGLES::FramebufferFor(const FramebufferKey& key)
             (target, attachment, GL_TEXTURE_2D, key.depth->textureName, 0);
             if (stencil && m_Level == kGLLevelES20)
                 DEVICE_GL(glFramebufferTexture2D)
-                (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, key.depth->textureName, 0);
+            (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, key.depth->textureName, 0);
         }
     }
     if (m_Level >= kGLLevelES30)

@@ -202,7 +202,12 @@ Shader* MakeShader(const ShaderDef& def)
         subShader.m_Passes.push_back(pass);
     if (def.shadowCaster != nullptr)
     {
-        // Depth only, with the main pass's depth test and culling.
+        // Depth only, with the main pass's depth test and culling, in a sub-shader of its own
+        // after the drawing one, as a fallback's: blits and the forward loop draw the passes of
+        // the active sub-shader only, and the depth pass finds the caster through the shader.
+        parsed.m_SubShaders.emplace_back();
+        SerializedSubShader& fallback = parsed.m_SubShaders.back();
+        fallback.m_Tags = parsed.m_SubShaders.front().m_Tags;
         SerializedPass caster;
         caster.m_Type = kPassTypeNormal;
         caster.m_State.zWrite = SerializedShaderFloatValue(1.0f);
@@ -211,7 +216,7 @@ Shader* MakeShader(const ShaderDef& def)
         caster.m_ProgramMask = pass.m_ProgramMask;
         caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
         addPrograms(caster, def.shadowCaster, {{}}, false);
-        subShader.m_Passes.push_back(std::move(caster));
+        fallback.m_Passes.push_back(std::move(caster));
     }
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;

@@ -24,6 +24,7 @@ TEST(GLESEnumTables, SRGBAndHalfFloatRowsFollowTheLevel)
     caps.gles.hasMSAAResolve = true;
     caps.gles.hasTextureStorage = true;
     caps.gles.hasPackedDepthStencil = true;
+    caps.gles.hasBGRA8Storage = true;
     GLESEnumTables es3;
     es3.Init(caps, 2);
     EXPECT_EQ(uint32_t(GL_SRGB8), es3.Format(3).internalFormat);
@@ -78,6 +79,23 @@ TEST(GLESEnumTables, ETC2AndEACRowsMatchTheirBlocksAndColourSpace)
     EXPECT_EQ(16, GetBlockSize(123));
     EXPECT_EQ(123u, TextureFormatToPixelFormat(47, false));
     EXPECT_EQ(121u, TextureFormatToPixelFormat(46, false));
+}
+
+// The core immutable storage of OpenGL ES 3 refuses the sized BGRA8 format: without the
+// storage extension BGRA8 levels are allocated as they are uploaded, unsized.
+TEST(GLESEnumTables, BGRA8TakesImmutableStorageOnlyThroughItsExtension)
+{
+    GraphicsCaps caps;
+    caps.gles.hasTextureStorage = true;
+    GLESEnumTables tables;
+    tables.Init(caps, 2);
+    EXPECT_EQ(uint32_t(GL_BGRA_EXT), tables.Format(66).internalFormat);
+    EXPECT_FALSE(tables.Format(66).immutableStorage);
+    EXPECT_TRUE(tables.Format(8).immutableStorage);
+    caps.gles.hasBGRA8Storage = true;
+    tables.Init(caps, 2);
+    EXPECT_EQ(uint32_t(GL_BGRA8_EXT), tables.Format(66).internalFormat);
+    EXPECT_TRUE(tables.Format(66).immutableStorage);
 }
 
 TEST(GLESEnumTables, DepthRowsFollowTheCaps)
