@@ -767,3 +767,17 @@ void Camera::ReleaseDepthTextures()
             *texture = nullptr;
         }
 }
+
+RenderTexture* Camera::GetBuiltinTexture(int type) const
+{
+    switch (type)
+    {
+    case 4: return m_DepthNormalsTexture;
+    case 3: return m_DepthTexture;
+    case 2: return m_IsRendering ? m_CurrentTarget : GetTargetTexture();
+    case 1: return RenderTexture::GetActive(0);
+    default: break;
+    }
+    const CameraStackState* stack = GetRenderManager().GetCurrentStackState();
+    return stack != nullptr ? stack->GetTemporary(type) : nullptr;
+}

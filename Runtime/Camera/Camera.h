@@ -185,6 +185,10 @@ public:
     // The textures of the render in progress; null between renders.
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The built-in texture of a type for command buffers: 4 the depth-normals texture, 3 the
+    // depth texture, 2 the current target, 1 the active render texture; the others the current
+    // camera stack's temporary built-in textures, null without a stack.
+    RenderTexture* GetBuiltinTexture(int type) const;
 
 private:
     uint32_t m_ClearFlags;

@@ -497,6 +497,69 @@ TEST_F(CameraTargetTests, TemporaryBuiltinTexturesAreSharedWithinAStack)
     EXPECT_EQ(0u, capture.Count());
 }
 
+struct BuiltinsSeen
+{
+    RenderTexture* depth = nullptr;
+    RenderTexture* builtinDepth = nullptr;
+    RenderTexture* builtinTarget = nullptr;
+    int calls = 0;
+};
+
+void RecordBuiltins(Camera& camera, void* userData)
+{
+    BuiltinsSeen& seen = *static_cast<BuiltinsSeen*>(userData);
+    ++seen.calls;
+    seen.depth = camera.GetDepthTexture();
+    seen.builtinDepth = camera.GetBuiltinTexture(3);
+    seen.builtinTarget = camera.GetBuiltinTexture(2);
+}
+
+// Command buffers find the camera's own textures by type, and the others in the current stack.
+TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    RenderTexture& target = MakeTarget(64, 32);
+    camera.SetTargetTexture(&target);
+    EXPECT_EQ(&target, camera.GetBuiltinTexture(2));
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(4));
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
+    RenderTexture::SetActive(&target);
+    EXPECT_EQ(&target, camera.GetBuiltinTexture(1));
+    RenderTexture::SetActive(nullptr);
+    {
+        CameraStackScope scope(camera);
+        RenderTexture* light = scope.GetState().GetTemporaryBuiltin(8, 64, 64, 0, 0, 0, 1, 0, 1);
+        ASSERT_NE(nullptr, light);
+        EXPECT_EQ(light, camera.GetBuiltinTexture(8));
+        EXPECT_EQ(nullptr, camera.GetBuiltinTexture(7));
+        scope.GetState().ReleaseTemporaries();
+    }
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
+
+    // While the camera renders with a depth texture, type 3 is that texture; it goes back to the
+    // pool with the render.
+    GetGraphicsCaps().hasDepthTextures = true;
+    GetGraphicsCaps().renderTextures.supportsFormat[1] = true;
+    GetGraphicsCaps().renderTextures.hasNativeDepthTextures = true;
+    BuiltinsSeen seen;
+    camera.AddEventCallback(&RecordBuiltins, &seen, 1);
+    camera.SetDepthTextureMode(1);
+    camera.Render(device);
+    ASSERT_EQ(1, seen.calls);
+    ASSERT_NE(nullptr, seen.depth);
+    EXPECT_EQ(seen.depth, seen.builtinDepth);
+    EXPECT_TRUE(seen.depth->IsDepthFormatTexture());
+    EXPECT_EQ(64, seen.depth->GetDataWidth());
+    EXPECT_EQ(&target, seen.builtinTarget);
+    EXPECT_EQ(nullptr, camera.GetDepthTexture());
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
+    // Without the device's depth textures nothing is drawn ahead of the scene.
+    GetGraphicsCaps().hasDepthTextures = false;
+    camera.Render(device);
+    EXPECT_EQ(1, seen.calls);
+}
+
 TEST_F(CameraTargetTests, AFailedTemporaryBuiltinWarnsWithTheRequestedSize)
 {
     // Without a current camera the pool cannot size a texture from it.
