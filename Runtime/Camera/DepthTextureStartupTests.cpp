@@ -5,6 +5,7 @@
 // holds their encoded view normals and linear depth. Runs in a process of its own
 // (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +95,7 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
     SetPresentReadbackGLES(true);
     {
         plat::testing::LifecycleHarness harness(bundle.Options());
-        ASSERT_TRUE(BootPlayer(harness));
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(2));
         ASSERT_TRUE(GetGraphicsCaps().hasDepthTextures);
 
@@ -114,7 +118,15 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         const ShaderPropertySheet::TextureValue* unset = GetGlobalShaderProperties().GetTexture(depthName);
         EXPECT_TRUE(unset == nullptr || !unset->texture.IsValid());
 
-        camera->SetDepthTextureMode(kDepthTextureModeDepth);
+        // Scripts ask for it through the camera's "depthTextureMode".
+        ASSERT_TRUE(harness.Step([&] {
+            auto* scriptCamera = static_cast<ZizavEngine::Camera*>(Scripting::ScriptingWrapperFor(camera));
+            ASSERT_NE(nullptr, scriptCamera);
+            EXPECT_EQ(0, scriptCamera->get_depthTextureMode());
+            scriptCamera->set_depthTextureMode(kDepthTextureModeDepth);
+            EXPECT_EQ(kDepthTextureModeDepth, scriptCamera->get_depthTextureMode());
+        }));
+        EXPECT_EQ(kDepthTextureModeDepth, camera->GetDepthTextureMode());
         ASSERT_TRUE(harness.Frames(1));
         const plat::CapturedFrame frame = plat::LastPresentedFrame();
         EXPECT_EQ((std::vector<int> {0, 1}), log.kinds);
