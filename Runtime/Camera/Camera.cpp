@@ -10,7 +10,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
@@ -608,6 +611,93 @@ void Camera::SetupRender(GfxDevice& device, bool clear)
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
     ShaderLab::SetBuiltinTimeValues(-1.0f);
+    SetCameraShaderParameters(device);
+}
+
+namespace
+{
+// Built-in parameter indices of the camera values; -1 where the name tables lack one.
+struct CameraParams
+{
+    int worldSpaceCameraPos = -1, projectionParams = -1, screenParams = -1, zBufferParams = -1, orthoParams = -1, clipPlanes = -1;
+    int worldToCamera = -1, cameraToWorld = -1, cameraProjection = -1, cameraInvProjection = -1;
+
+    CameraParams()
+    {
+        FindBuiltinVectorParam("_WorldSpaceCameraPos", &worldSpaceCameraPos);
+        FindBuiltinVectorParam("_ProjectionParams", &projectionParams);
+        FindBuiltinVectorParam("_ScreenParams", &screenParams);
+        FindBuiltinVectorParam("_ZBufferParams", &zBufferParams);
+        FindBuiltinVectorParam("zizav_OrthoParams", &orthoParams);
+        FindBuiltinVectorParam("zizav_CameraWorldClipPlanes0", &clipPlanes);
+        FindBuiltinMatrixParam("zizav_WorldToCamera", &worldToCamera);
+        FindBuiltinMatrixParam("zizav_CameraToWorld", &cameraToWorld);
+        FindBuiltinMatrixParam("zizav_CameraProjection", &cameraProjection);
+        FindBuiltinMatrixParam("zizav_CameraInvProjection", &cameraInvProjection);
+    }
+};
+
+// Near and far of an OpenGL-style projection, perspective or orthographic.
+void ProjectionNearFar(const Matrix4x4f& projection, float& nearPlane, float& farPlane)
+{
+    const float c = projection.Get(2, 2), d = projection.Get(2, 3);
+    if (projection.Get(3, 3) == 1.0f)
+    {
+        nearPlane = c != 0.0f ? (d + 1.0f) / c : 0.0f;
+        farPlane = c != 0.0f ? (d - 1.0f) / c : 0.0f;
+        return;
+    }
+    nearPlane = c != 1.0f ? d / (c - 1.0f) : 0.0f;
+    farPlane = c != -1.0f ? d / (c + 1.0f) : 0.0f;
+}
+}
+
+void Camera::SetCameraShaderParameters(GfxDevice& device) const
+{
+    const CameraParams p;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    auto put = [&](int index, float x, float y, float z, float w) {
+        if (index >= 0)
+            values.vectors[index] = BuiltinShaderParamValues::Vector {x, y, z, w};
+    };
+    auto putMatrix = [&](int index, const Matrix4x4f& matrix) {
+        if (index >= 0)
+            values.matrices[index] = matrix;
+    };
+
+    const Vector3f position = GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
+    put(p.worldSpaceCameraPos, position.x, position.y, position.z, 0.0f);
+    // Camera space with z forward: the view's z axis flipped.
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    const Matrix4x4f worldToCamera = flip * GetWorldToCameraMatrix();
+    Matrix4x4f cameraToWorld;
+    InvertFull(worldToCamera, cameraToWorld);
+    putMatrix(p.worldToCamera, worldToCamera);
+    putMatrix(p.cameraToWorld, cameraToWorld);
+
+    Plane planes[6];
+    ExtractFrustumPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
+    for (int i = 0; i < 6 && p.clipPlanes >= 0; ++i)
+        put(p.clipPlanes + i, planes[i].m_Normal.x, planes[i].m_Normal.y, planes[i].m_Normal.z, planes[i].m_Distance);
+
+    const Matrix4x4f projection = GetProjectionMatrix();
+    float nearPlane = 0.0f, farPlane = 0.0f;
+    ProjectionNearFar(projection, nearPlane, farPlane);
+    // The flip the device keeps in x stays.
+    const float projectionFlip = p.projectionParams >= 0 ? values.vectors[p.projectionParams].x : 1.0f;
+    put(p.projectionParams, projectionFlip, nearPlane, farPlane, farPlane != 0.0f ? 1.0f / farPlane : 1.0f);
+    const Rectf rect = GetScreenViewportRect();
+    put(p.screenParams, rect.width, rect.height, 1.0f + 1.0f / rect.width, 1.0f + 1.0f / rect.height);
+    const float farOverNear = farPlane * (nearPlane != 0.0f ? 1.0f / nearPlane : 1.0f);
+    put(p.zBufferParams, 1.0f - farOverNear, farOverNear, (1.0f - farOverNear) / farPlane, farOverNear / farPlane);
+    const bool orthographicMatrix = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f && projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
+    put(p.orthoParams, m_OrthographicSize * GetAspect(), m_OrthographicSize, 0.0f, orthographicMatrix ? 1.0f : 0.0f);
+    putMatrix(p.cameraProjection, projection);
+    Matrix4x4f inverseProjection;
+    InvertFull(projection, inverseProjection);
+    putMatrix(p.cameraInvProjection, inverseProjection);
+    values.dirty = 1;
 }
 
 int Camera::Render(GfxDevice& device)

@@ -166,6 +166,10 @@ public:
     // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device, bool clear = true);
     void ClearTarget(GfxDevice& device) const;
+    // The device's built-in parameters that describe the camera: its position, its z-forward
+    // world-to-camera and inverse, the clip planes, projection, screen, depth-buffer and
+    // orthographic parameters, and its projection and inverse.
+    void SetCameraShaderParameters(GfxDevice& device) const;
     // What grab passes copy while this camera renders.
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
     // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
