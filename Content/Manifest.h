@@ -6,6 +6,9 @@ namespace Manifest
 {
 // The scenes of the build, in build order; scene i is stored in the data file "level<i>".
 inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Assets/Scenes/Workshop.zizav", "Assets/Scenes/Meadow.zizav"};
+// The graphics APIs of the build, by renderer code, in the order the player tries them: OpenGL
+// ES 3, then ES 2.
+inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart", "Hazard"};
@@ -226,6 +229,11 @@ inline constexpr const char* kProbeLit = "Legacy Shaders/Probe Lit";
 // One colour, drawn instanced where the device can: each instance's matrix and colour from the
 // instancing arrays.
 inline constexpr const char* kUnlitColorInstanced = "Unlit/Color Instanced";
+// Copies a depth texture's depth into the red, green and blue of its target.
+inline constexpr const char* kBlitCopyDepth = "Hidden/BlitCopyDepth";
+// The view-space normals and linear depth of opaque objects ("RenderType" "Opaque"): the
+// graphics settings' depth-normals shader.
+inline constexpr const char* kDepthNormals = "Hidden/Internal-DepthNormalsTexture";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }

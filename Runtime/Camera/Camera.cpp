@@ -4,15 +4,27 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -133,6 +145,9 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_TargetColorCount(1)
     , m_TargetDepthSurface(nullptr)
     , m_EventCallbacks(kMemRenderer)
+    , m_DepthTextureMode(0)
+    , m_DepthTexture(nullptr)
+    , m_DepthNormalsTexture(nullptr)
 {
     Reset();
 }
@@ -596,6 +611,93 @@ void Camera::SetupRender(GfxDevice& device, bool clear)
     device.SetProjectionMatrix(GetProjectionMatrix());
     device.SetViewMatrix(GetWorldToCameraMatrix());
     ShaderLab::SetBuiltinTimeValues(-1.0f);
+    SetCameraShaderParameters(device);
+}
+
+namespace
+{
+// Built-in parameter indices of the camera values; -1 where the name tables lack one.
+struct CameraParams
+{
+    int worldSpaceCameraPos = -1, projectionParams = -1, screenParams = -1, zBufferParams = -1, orthoParams = -1, clipPlanes = -1;
+    int worldToCamera = -1, cameraToWorld = -1, cameraProjection = -1, cameraInvProjection = -1;
+
+    CameraParams()
+    {
+        FindBuiltinVectorParam("_WorldSpaceCameraPos", &worldSpaceCameraPos);
+        FindBuiltinVectorParam("_ProjectionParams", &projectionParams);
+        FindBuiltinVectorParam("_ScreenParams", &screenParams);
+        FindBuiltinVectorParam("_ZBufferParams", &zBufferParams);
+        FindBuiltinVectorParam("zizav_OrthoParams", &orthoParams);
+        FindBuiltinVectorParam("zizav_CameraWorldClipPlanes0", &clipPlanes);
+        FindBuiltinMatrixParam("zizav_WorldToCamera", &worldToCamera);
+        FindBuiltinMatrixParam("zizav_CameraToWorld", &cameraToWorld);
+        FindBuiltinMatrixParam("zizav_CameraProjection", &cameraProjection);
+        FindBuiltinMatrixParam("zizav_CameraInvProjection", &cameraInvProjection);
+    }
+};
+
+// Near and far of an OpenGL-style projection, perspective or orthographic.
+void ProjectionNearFar(const Matrix4x4f& projection, float& nearPlane, float& farPlane)
+{
+    const float c = projection.Get(2, 2), d = projection.Get(2, 3);
+    if (projection.Get(3, 3) == 1.0f)
+    {
+        nearPlane = c != 0.0f ? (d + 1.0f) / c : 0.0f;
+        farPlane = c != 0.0f ? (d - 1.0f) / c : 0.0f;
+        return;
+    }
+    nearPlane = c != 1.0f ? d / (c - 1.0f) : 0.0f;
+    farPlane = c != -1.0f ? d / (c + 1.0f) : 0.0f;
+}
+}
+
+void Camera::SetCameraShaderParameters(GfxDevice& device) const
+{
+    const CameraParams p;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    auto put = [&](int index, float x, float y, float z, float w) {
+        if (index >= 0)
+            values.vectors[index] = BuiltinShaderParamValues::Vector {x, y, z, w};
+    };
+    auto putMatrix = [&](int index, const Matrix4x4f& matrix) {
+        if (index >= 0)
+            values.matrices[index] = matrix;
+    };
+
+    const Vector3f position = GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
+    put(p.worldSpaceCameraPos, position.x, position.y, position.z, 0.0f);
+    // Camera space with z forward: the view's z axis flipped.
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    const Matrix4x4f worldToCamera = flip * GetWorldToCameraMatrix();
+    Matrix4x4f cameraToWorld;
+    InvertFull(worldToCamera, cameraToWorld);
+    putMatrix(p.worldToCamera, worldToCamera);
+    putMatrix(p.cameraToWorld, cameraToWorld);
+
+    Plane planes[6];
+    ExtractFrustumPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
+    for (int i = 0; i < 6 && p.clipPlanes >= 0; ++i)
+        put(p.clipPlanes + i, planes[i].m_Normal.x, planes[i].m_Normal.y, planes[i].m_Normal.z, planes[i].m_Distance);
+
+    const Matrix4x4f projection = GetProjectionMatrix();
+    float nearPlane = 0.0f, farPlane = 0.0f;
+    ProjectionNearFar(projection, nearPlane, farPlane);
+    // The flip the device keeps in x stays.
+    const float projectionFlip = p.projectionParams >= 0 ? values.vectors[p.projectionParams].x : 1.0f;
+    put(p.projectionParams, projectionFlip, nearPlane, farPlane, farPlane != 0.0f ? 1.0f / farPlane : 1.0f);
+    const Rectf rect = GetScreenViewportRect();
+    put(p.screenParams, rect.width, rect.height, 1.0f + 1.0f / rect.width, 1.0f + 1.0f / rect.height);
+    const float farOverNear = farPlane * (nearPlane != 0.0f ? 1.0f / nearPlane : 1.0f);
+    put(p.zBufferParams, 1.0f - farOverNear, farOverNear, (1.0f - farOverNear) / farPlane, farOverNear / farPlane);
+    const bool orthographicMatrix = projection.Get(3, 0) == 0.0f && projection.Get(3, 1) == 0.0f && projection.Get(3, 2) == 0.0f && projection.Get(3, 3) == 1.0f;
+    put(p.orthoParams, m_OrthographicSize * GetAspect(), m_OrthographicSize, 0.0f, orthographicMatrix ? 1.0f : 0.0f);
+    putMatrix(p.cameraProjection, projection);
+    Matrix4x4f inverseProjection;
+    InvertFull(projection, inverseProjection);
+    putMatrix(p.cameraInvProjection, inverseProjection);
+    values.dirty = 1;
 }
 
 int Camera::Render(GfxDevice& device)
@@ -609,9 +711,11 @@ int Camera::Render(GfxDevice& device)
     CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
     m_CurrentTarget = stack.GetIntermediateOrTarget();
-    SetupRender(device);
     CullResults visible;
     CullCamera(*this, visible);
+    // The depth textures are drawn before the scene, which then binds the camera's target again.
+    RenderDepthTextures(device, visible);
+    SetupRender(device);
     int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
     if (!m_ImageEffects.lists[0].empty())
     {
@@ -622,7 +726,148 @@ int Camera::Render(GfxDevice& device)
     m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
+    ReleaseDepthTextures();
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
+}
+
+void Camera::SetDepthTextureMode(int mode)
+{
+    if ((mode & kDepthTextureModeMotionVectors) != 0 && (mode & kDepthTextureModeDepth) == 0)
+    {
+        LogString("Motion vectors require depth texture. Adding this flag to depthTexureMode", 0, "", 0, kLogModeWarning, GetInstanceID());
+        mode |= kDepthTextureModeDepth;
+    }
+    m_DepthTextureMode = mode;
+}
+
+void Camera::RenderDepthTextures(GfxDevice& device, const CullResults& visible)
+{
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    keywords.Disable(kKeywordSoftParticlesOn);
+    const QualitySettings* quality = FindQualitySettings();
+    const bool softParticles = !m_Orthographic && quality != nullptr && quality->GetCurrent().softParticles;
+    const int path = CalculateRenderingPath();
+    const bool deferred = path == 2 || path == 3;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (deferred && softParticles)
+        keywords.Enable(kKeywordSoftParticlesOn);
+    int wanted = m_DepthTextureMode;
+    // Deferred paths make the depth and normals textures from their own buffers where they can.
+    if (deferred && !caps.hasDepthStencilTextures)
+        wanted |= kDepthTextureModeDepth;
+    if (deferred && caps.hasDepthStencilTextures)
+        wanted &= ~kDepthTextureModeDepth;
+    if (deferred)
+        wanted &= ~kDepthTextureModeDepthNormals;
+    if ((wanted & (kDepthTextureModeDepth | kDepthTextureModeDepthNormals)) == 0 || !caps.hasDepthTextures)
+        return;
+    const RectInt pixels = CameraPixelRect(*this);
+    if (pixels.width <= 0 || pixels.height <= 0 || m_NearClip >= m_FarClip)
+        return;
+    if ((wanted & kDepthTextureModeDepth) != 0 && softParticles)
+        keywords.Enable(kKeywordSoftParticlesOn);
+    if ((wanted & kDepthTextureModeDepth) != 0)
+        RenderDepthTexture(device, visible);
+    if ((wanted & kDepthTextureModeDepthNormals) != 0)
+        RenderDepthNormalsTexture(device, visible);
+}
+
+namespace
+{
+// A temporary texture of the camera's pixel size, bound, cleared and drawn into with the
+// camera's matrices.
+RenderTexture* BeginDepthTextureRender(GfxDevice& device, const Camera& camera, int colorFormat, const char* name, const ColorRGBAf& clearColor)
+{
+    const RectInt pixels = CameraPixelRect(camera);
+    // Depth with stencil, linear, one sample.
+    RenderTexture* texture = GetRenderBufferManager().GetTempBufferLegacy2D(pixels.width, pixels.height, 2, colorFormat, 0, 1, 1, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    if (!RenderTexture::SetActive(texture))
+    {
+        GetRenderBufferManager().ReleaseTempBuffer(texture);
+        return nullptr;
+    }
+    RectInt whole;
+    whole.x = whole.y = 0;
+    whole.width = pixels.width;
+    whole.height = pixels.height;
+    device.SetViewport(whole);
+    device.DisableScissor();
+    device.Clear(kClearAll, clearColor, 1.0f, 0);
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    return texture;
+}
+
+void SetGlobalDepthTexture(const char* name, const char* lastName, RenderTexture* texture)
+{
+    ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    for (const char* property : {name, lastName})
+        globals.SetTextureProperty(ShaderLab::GetPropertyID(property), texture->GetTextureID(), kTexDim2D);
+}
+}
+
+void Camera::RenderDepthTexture(GfxDevice& device, const CullResults& visible)
+{
+    if (m_DepthTexture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(m_DepthTexture);
+    // A depth format and no colour.
+    m_DepthTexture = BeginDepthTextureRender(device, *this, 1, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
+    if (m_DepthTexture == nullptr)
+        return;
+    InvokeEventCallbacks(0);
+    RenderDepthPass(device, *this, visible);
+    SetGlobalDepthTexture("_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
+    InvokeEventCallbacks(1);
+}
+
+void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible)
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr || settings->m_DepthNormals.m_Mode == 0)
+        return;
+    PPtr<Shader> reference;
+    reference.SetInstanceID(settings->m_DepthNormals.m_Shader.GetInstanceID());
+    Shader* shader = reference;
+    if (shader == nullptr)
+        return;
+    if (m_DepthNormalsTexture != nullptr)
+        GetRenderBufferManager().ReleaseTempBuffer(m_DepthNormalsTexture);
+    // A colour format (ARGB32) with a depth buffer.
+    m_DepthNormalsTexture = BeginDepthTextureRender(device, *this, 0, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
+    if (m_DepthNormalsTexture == nullptr)
+        return;
+    InvokeEventCallbacks(2);
+    RenderReplacementPass(device, *this, visible, *shader, ShaderLab::GetShaderTagID("RenderType"));
+    SetGlobalDepthTexture("_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
+    InvokeEventCallbacks(3);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    for (RenderTexture** texture : {&m_DepthTexture, &m_DepthNormalsTexture})
+        if (*texture != nullptr)
+        {
+            GetRenderBufferManager().ReleaseTempBuffer(*texture);
+            *texture = nullptr;
+        }
+}
+
+RenderTexture* Camera::GetBuiltinTexture(int type) const
+{
+    switch (type)
+    {
+    case 4: return m_DepthNormalsTexture;
+    case 3: return m_DepthTexture;
+    case 2: return m_IsRendering ? m_CurrentTarget : GetTargetTexture();
+    case 1: return RenderTexture::GetActive(0);
+    default: break;
+    }
+    const CameraStackState* stack = GetRenderManager().GetCurrentStackState();
+    return stack != nullptr ? stack->GetTemporary(type) : nullptr;
 }

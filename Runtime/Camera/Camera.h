@@ -13,6 +13,7 @@
 
 class GfxDevice;
 class RenderTexture;
+struct CullResults;
 struct RectInt;
 struct RenderSurfaceBase;
 namespace ShaderLab
@@ -165,10 +166,33 @@ public:
     // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device, bool clear = true);
     void ClearTarget(GfxDevice& device) const;
+    // The device's built-in parameters that describe the camera: its position, its z-forward
+    // world-to-camera and inverse, the clip planes, projection, screen, depth-buffer and
+    // orthographic parameters, and its projection and inverse.
+    void SetCameraShaderParameters(GfxDevice& device) const;
     // What grab passes copy while this camera renders.
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
     // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
     int Render(GfxDevice& device);
+
+    // Bit 1 depth, bit 2 depth and normals, bit 4 motion vectors (which need the depth bit: it is
+    // added with a warning).
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode);
+    // Renders the depth and depth-normals textures the camera's mode (and its path) ask for, and
+    // sets them as the global "_CameraDepthTexture" and "_CameraDepthNormalsTexture".
+    void RenderDepthTextures(GfxDevice& device, const CullResults& visible);
+    void RenderDepthTexture(GfxDevice& device, const CullResults& visible);
+    void RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible);
+    // Gives both textures back to the temporary pool.
+    void ReleaseDepthTextures();
+    // The textures of the render in progress; null between renders.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // The built-in texture of a type for command buffers: 4 the depth-normals texture, 3 the
+    // depth texture, 2 the current target, 1 the active render texture; the others the current
+    // camera stack's temporary built-in textures, null without a stack.
+    RenderTexture* GetBuiltinTexture(int type) const;
 
 private:
     uint32_t m_ClearFlags;
@@ -214,6 +238,9 @@ private:
         int kind;
     };
     dynamic_array<EventCallbackEntry> m_EventCallbacks;
+    int m_DepthTextureMode;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
 };
 
 template<class TransferFunction>

@@ -108,6 +108,8 @@ public:
     void FinishStereo() {}
 
     RenderTexture* GetIntermediate() const { return m_Intermediate[0]; }
+    // The temporary built-in texture of the type made so far; null for none.
+    RenderTexture* GetTemporary(int type) const { return type >= 0 && type < kBuiltinTemporaryCount ? m_Temporaries[type] : nullptr; }
 
 private:
     RenderTexture* m_Temporaries[kBuiltinTemporaryCount] = {};

@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -203,6 +206,56 @@ TEST_F(CameraTests, OrthographicAndExplicitMatrices)
     camera.ResetWorldToCameraMatrix();
     EXPECT_FLOAT_EQ(0.125f, camera.GetProjectionMatrix().Get(0, 0));
     EXPECT_FLOAT_EQ(-1.0f, camera.GetWorldToCameraMatrix().Get(2, 2));
+}
+
+BuiltinShaderParamValues::Vector BuiltinVector(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+    return index >= 0 ? device.GetBuiltinParamValues().vectors[index] : BuiltinShaderParamValues::Vector {};
+}
+
+void ExpectVectorNear(const float (&expected)[4], const BuiltinShaderParamValues::Vector& v, float tolerance, const char* what)
+{
+    EXPECT_NEAR(expected[0], v.x, tolerance) << what;
+    EXPECT_NEAR(expected[1], v.y, tolerance) << what;
+    EXPECT_NEAR(expected[2], v.z, tolerance) << what;
+    EXPECT_NEAR(expected[3], v.w, tolerance) << what;
+}
+
+// The camera's built-in shader values follow its settings, checked against hand-computed values.
+TEST_F(CameraTests, CameraShaderParametersDescribeTheCamera)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(1, 2, -5));
+    camera.SetupRender(device);
+    ExpectVectorNear({1, 2, -5, 0}, BuiltinVector(device, "_WorldSpaceCameraPos"), 1e-5f, "_WorldSpaceCameraPos");
+    // Near and far come back from the projection, far within float rounding.
+    ExpectVectorNear({1, 0.3f, 1000, 0.001f}, BuiltinVector(device, "_ProjectionParams"), 0.5f, "_ProjectionParams");
+    EXPECT_NEAR(0.3f, BuiltinVector(device, "_ProjectionParams").y, 1e-4f);
+    ExpectVectorNear({320, 200, 1 + 1 / 320.0f, 1.005f}, BuiltinVector(device, "_ScreenParams"), 1e-5f, "_ScreenParams");
+    ExpectVectorNear({-3332.333f, 3333.333f, -3.332333f, 3.333333f}, BuiltinVector(device, "_ZBufferParams"), 0.5f, "_ZBufferParams");
+    EXPECT_NEAR(-3.332333f, BuiltinVector(device, "_ZBufferParams").z, 1e-3f);
+    EXPECT_EQ(0.0f, BuiltinVector(device, "zizav_OrthoParams").w);
+    // Camera space with z forward: the world origin lies 5 ahead, 1 left and 2 down.
+    int worldToCamera = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParam("zizav_WorldToCamera", &worldToCamera));
+    ExpectPointNear(Vector3f(-1, -2, 5), device.GetBuiltinParamValues().matrices[worldToCamera].MultiplyPoint3(Vector3f(0, 0, 0)), "origin");
+    // The clip planes keep a point straight ahead and leave out one behind the camera.
+    auto distance = [&](int plane, const Vector3f& point) {
+        const std::string name = "zizav_CameraWorldClipPlanes" + std::to_string(plane);
+        const BuiltinShaderParamValues::Vector v = BuiltinVector(device, name.c_str());
+        return v.x * point.x + v.y * point.y + v.z * point.z + v.w;
+    };
+    for (int plane = 0; plane < 6; ++plane)
+        EXPECT_GT(distance(plane, Vector3f(1, 2, 5)), 0.0f) << plane;
+    EXPECT_LT(distance(4, Vector3f(1, 2, -6)), 0.0f);
+
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(5.0f);
+    camera.SetupRender(device);
+    ExpectVectorNear({8, 5, 0, 1}, BuiltinVector(device, "zizav_OrthoParams"), 1e-4f, "zizav_OrthoParams");
+    ExpectVectorNear({1, 0.3f, 1000, 0.001f}, BuiltinVector(device, "_ProjectionParams"), 0.5f, "orthographic _ProjectionParams");
+    EXPECT_NEAR(0.3f, BuiltinVector(device, "_ProjectionParams").y, 1e-3f);
 }
 
 TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)
@@ -495,6 +548,69 @@ TEST_F(CameraTargetTests, TemporaryBuiltinTexturesAreSharedWithinAStack)
     ScopedLogCapture capture;
     state.ReleaseTemporaries();
     EXPECT_EQ(0u, capture.Count());
+}
+
+struct BuiltinsSeen
+{
+    RenderTexture* depth = nullptr;
+    RenderTexture* builtinDepth = nullptr;
+    RenderTexture* builtinTarget = nullptr;
+    int calls = 0;
+};
+
+void RecordBuiltins(Camera& camera, void* userData)
+{
+    BuiltinsSeen& seen = *static_cast<BuiltinsSeen*>(userData);
+    ++seen.calls;
+    seen.depth = camera.GetDepthTexture();
+    seen.builtinDepth = camera.GetBuiltinTexture(3);
+    seen.builtinTarget = camera.GetBuiltinTexture(2);
+}
+
+// Command buffers find the camera's own textures by type, and the others in the current stack.
+TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    RenderTexture& target = MakeTarget(64, 32);
+    camera.SetTargetTexture(&target);
+    EXPECT_EQ(&target, camera.GetBuiltinTexture(2));
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(4));
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
+    RenderTexture::SetActive(&target);
+    EXPECT_EQ(&target, camera.GetBuiltinTexture(1));
+    RenderTexture::SetActive(nullptr);
+    {
+        CameraStackScope scope(camera);
+        RenderTexture* light = scope.GetState().GetTemporaryBuiltin(8, 64, 64, 0, 0, 0, 1, 0, 1);
+        ASSERT_NE(nullptr, light);
+        EXPECT_EQ(light, camera.GetBuiltinTexture(8));
+        EXPECT_EQ(nullptr, camera.GetBuiltinTexture(7));
+        scope.GetState().ReleaseTemporaries();
+    }
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
+
+    // While the camera renders with a depth texture, type 3 is that texture; it goes back to the
+    // pool with the render.
+    GetGraphicsCaps().hasDepthTextures = true;
+    GetGraphicsCaps().renderTextures.supportsFormat[1] = true;
+    GetGraphicsCaps().renderTextures.hasNativeDepthTextures = true;
+    BuiltinsSeen seen;
+    camera.AddEventCallback(&RecordBuiltins, &seen, 1);
+    camera.SetDepthTextureMode(1);
+    camera.Render(device);
+    ASSERT_EQ(1, seen.calls);
+    ASSERT_NE(nullptr, seen.depth);
+    EXPECT_EQ(seen.depth, seen.builtinDepth);
+    EXPECT_TRUE(seen.depth->IsDepthFormatTexture());
+    EXPECT_EQ(64, seen.depth->GetDataWidth());
+    EXPECT_EQ(&target, seen.builtinTarget);
+    EXPECT_EQ(nullptr, camera.GetDepthTexture());
+    EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
+    // Without the device's depth textures nothing is drawn ahead of the scene.
+    GetGraphicsCaps().hasDepthTextures = false;
+    camera.Render(device);
+    EXPECT_EQ(1, seen.calls);
 }
 
 TEST_F(CameraTargetTests, AFailedTemporaryBuiltinWarnsWithTheRequestedSize)

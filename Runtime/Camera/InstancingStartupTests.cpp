@@ -1,7 +1,7 @@
 // The player on the default data set with the instanced crate material: where the device draws
-// instances (OpenGL ES 3), renderers of one mesh cost one draw; on ES 2, the device the data set's
-// build leaves the player with, they draw the usual way. Either way they show the plain crate
-// material's pixels. Runs in a process of its own (the engine starts once).
+// instances (OpenGL ES 3, the build's first choice), renderers of one mesh cost one draw; on ES 2
+// they draw the usual way. Either way they show the plain crate material's pixels. Runs in a
+// process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace
@@ -39,6 +41,11 @@ TEST(InstancingStartup, RenderersOfOneMeshDrawAsInstancesWithThePlainMaterialsPi
         plat::testing::LifecycleHarness harness(bundle.Options());
         ASSERT_TRUE(BootPlayer(harness));
         ASSERT_TRUE(harness.Frames(2));
+        // The build lists OpenGL ES 3 first: the player starts it unless the driver offers only
+        // ES 2 (the ES 2 run's environment caps the driver there).
+        const char* version = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+        const bool es2Driver = version != nullptr && std::string(version) == "2.0";
+        EXPECT_EQ(es2Driver ? 8 : 11, GetRealGfxDevice().GetRenderer());
         // Instancing goes with the device: uniform blocks and instanced draws.
         const bool instancing = IsInstancingSupported();
         EXPECT_EQ(GetRealGfxDevice().GetRenderer() != 8, instancing);

@@ -113,7 +113,8 @@ bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface,
     const GLESEnumTables::FormatDesc& desc = m_CallLayer->GetEnumTables().Format(format);
     if (desc.internalFormat == 0)
         return false;
-    if (surface->textureID.IsValid() && surface->samples <= 1 && m_Level >= kGLLevelES30)
+    // OpenGL ES 2 samples depth textures only through its depth-texture extension.
+    if (surface->textureID.IsValid() && surface->samples <= 1 && (m_Level >= kGLLevelES30 || GetGraphicsCaps().hasDepthTextures))
     {
         TextureGLES& record = FindOrCreateTexture(surface->textureID, GL_TEXTURE_2D);
         AllocateTexture(record, format, 1, surface->width, surface->height, 1);
@@ -232,8 +233,13 @@ uint32_t GfxDeviceGLES::FramebufferFor(const FramebufferKey& key)
             (target, attachment, GL_RENDERBUFFER, key.depth->renderbufferName);
         }
         else
+        {
             DEVICE_GL(glFramebufferTexture2D)
-        (target, attachment, GL_TEXTURE_2D, key.depth->textureName, 0);
+            (target, attachment, GL_TEXTURE_2D, key.depth->textureName, 0);
+            if (stencil && m_Level == kGLLevelES20)
+                DEVICE_GL(glFramebufferTexture2D)
+            (target, GL_STENCIL_ATTACHMENT, GL_TEXTURE_2D, key.depth->textureName, 0);
+        }
     }
     if (m_Level >= kGLLevelES30)
         m_CallLayer->DrawBuffers(std::max(key.colorCount, 1), key.colorCount > 0 ? drawBuffers : drawBuffers);

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESCallLayer.h"
 #include "Runtime/Image/ImageReference.h"
+#include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -410,6 +412,69 @@ TEST_F(GfxDeviceGLESTests, EveryUncompressedFormatTheCapsAllowReadsBackBitExactl
     m_Device->InvalidateState();
     EXPECT_TRUE(testedRGBA8);
     EXPECT_GE(tested, m_ES2 ? 1 : 10) << "formats not readable here:" << skipped;
+}
+
+// Every format the caps let textures sample takes both levels of an upload without a GL error:
+// a compressed level only when its bytes are whole blocks of the GL format, and every level only
+// when the table's GL formats are ones this context accepts for that storage.
+TEST_F(GfxDeviceGLESTests, EveryFormatTheCapsAllowSamplingTakesItsLevels)
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    // Level sizes can be asked from OpenGL ES 3.1 on.
+    const bool levelQueries = !m_ES2 && version != nullptr && std::string(version) >= "OpenGL ES 3.1";
+    std::vector<int> tested;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    for (int format = 1; format < kGraphicsFormatCount; ++format)
+    {
+        const GLESEnumTables::FormatDesc& desc = m_Layer->GetEnumTables().Format(format);
+        if (desc.internalFormat == 0 || IsDepthFormat(uint32_t(format)) || IsStencilFormat(uint32_t(format)) ||
+            (GetGraphicsCaps().formatUsage[format] & kUsageSample) == 0)
+            continue;
+        // OpenGL ES 2 is checked for its compressed formats and formats of bytes only: its caps
+        // offer 16-bit and 10-bit integer formats that its unsized uploads cannot make.
+        if (m_ES2 && desc.externalFormat != 0 && desc.type != GL_UNSIGNED_BYTE)
+            continue;
+        // An 8 x 8 level and its 4 x 4 level, any bytes: the device reads what its GL format
+        // needs, and GL checks only a compressed level's byte count. Room for 16 bytes a pixel.
+        const bool compressed = desc.externalFormat == 0;
+        const int size = compressed ? ComputeImageSize(8, 8, uint32_t(format)) + ComputeImageSize(4, 4, uint32_t(format)) : (64 + 16) * 16;
+        std::vector<uint8_t> texels(size_t(size), 0x5A);
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), size, 8, 8, format, 2, 0, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "format " << format;
+        if (levelQueries)
+        {
+            const TextureGLES* record = m_Device->FindTexture(texture);
+            ASSERT_NE(record, nullptr) << format;
+            glBindTexture(GL_TEXTURE_2D, record->name);
+            for (int level = 0; level < 2; ++level)
+            {
+                GLint width = 0;
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+                EXPECT_EQ(8 >> level, width) << "format " << format << " level " << level;
+                if (compressed)
+                {
+                    GLint internal = 0;
+                    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+                    EXPECT_EQ(desc.internalFormat, GLenum(internal)) << "format " << format << " level " << level;
+                }
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        m_Device->DeleteTexture(texture);
+        tested.push_back(format);
+    }
+    m_Device->InvalidateState();
+    const auto has = [&](int format) { return std::find(tested.begin(), tested.end(), format) != tested.end(); };
+    EXPECT_TRUE(has(8));
+    // ES 3 contexts sample ETC2 and EAC, and this driver BGRA8 through its extension.
+    if (!m_ES2)
+    {
+        EXPECT_TRUE(has(123));
+        EXPECT_TRUE(has(66));
+    }
 }
 
 TEST_F(GfxDeviceGLESTests, ACubeMapArrayIsUploadedOnlyWhereTheCapsHaveCubeMapArrays)

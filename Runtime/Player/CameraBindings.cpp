@@ -62,6 +62,16 @@ int32_t Camera_get_clearFlags(ScriptingObjectPtr self)
     return static_cast<int32_t>(SelfOf<Camera>(self).GetClearFlags());
 }
 
+int32_t Camera_get_depthTextureMode(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetDepthTextureMode();
+}
+
+void Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t value)
+{
+    SelfOf<Camera>(self).SetDepthTextureMode(value);
+}
+
 // The camera's own display setting is not consulted.
 int32_t Camera_get_targetDisplay(ScriptingObjectPtr self)
 {
@@ -168,6 +178,8 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::set_orthographicSize", reinterpret_cast<const void*>(&Camera_set_orthographicSize));
     scripting_add_internal_call("ZizavEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&Camera_get_eventMask));
     scripting_add_internal_call("ZizavEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&Camera_get_clearFlags));
+    scripting_add_internal_call("ZizavEngine.Camera::get_depthTextureMode", reinterpret_cast<const void*>(&Camera_get_depthTextureMode));
+    scripting_add_internal_call("ZizavEngine.Camera::set_depthTextureMode", reinterpret_cast<const void*>(&Camera_set_depthTextureMode));
     scripting_add_internal_call("ZizavEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&Camera_get_targetDisplay));
     scripting_add_internal_call("ZizavEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&Camera_get_targetTexture));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&Camera_INTERNAL_get_pixelRect));

@@ -75,6 +75,9 @@ struct GraphicsCapsGLES
     bool unbindBuffersAfterUse, finishBeforeFirstUpload, blendOffByFactors, bindBufferWorkaround;
     bool acceptBareArrayNames, adrenoES3Define, glslStripTranspose, cubeLodWorkaround;
     bool forceProgramRebind, programBinaryRetrievableHint, hasVertexArrayObjects;
+    // The sized BGRA8 format takes immutable storage (GL_EXT_texture_storage); the core storage of
+    // OpenGL ES 3 does not know it.
+    bool hasBGRA8Storage;
 };
 
 // Number of render-texture formats.

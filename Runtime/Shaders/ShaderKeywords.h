@@ -16,6 +16,7 @@ enum BuiltinShaderKeyword
     kKeywordFogLinear = 17,
     kKeywordFogExp = 18,
     kKeywordFogExp2 = 19,
+    kKeywordSoftParticlesOn = 22,
     kKeywordInstancingOn = 26,
     kKeywordEditorVisualization = 32,
     kBuiltinKeywordCount = 33,

@@ -30,6 +30,11 @@ public:
     DO2RUR_METHOD(get_eventMask)
     std::int32_t get_clearFlags();
     DO2RUR_METHOD(get_clearFlags)
+    // Bit 1 depth, bit 2 depth and normals, bit 4 motion vectors.
+    std::int32_t get_depthTextureMode();
+    DO2RUR_METHOD(get_depthTextureMode)
+    void set_depthTextureMode(std::int32_t value);
+    DO2RUR_METHOD(set_depthTextureMode)
     std::int32_t get_targetDisplay();
     DO2RUR_METHOD(get_targetDisplay)
     // The render texture the camera draws into, or null for the screen.

@@ -68,6 +68,10 @@ struct ShaderDef
     bool clearPasses = false;
     // The pass has programs for instanced draws (the "INSTANCING_ON" variants).
     bool instancing = false;
+    // A "ShadowCaster" pass after it, with the programs of this source; null for none.
+    const char* shadowCaster = nullptr;
+    // The sub-shader's "RenderType" tag; null for none.
+    const char* renderType = nullptr;
 };
 
 SerializedShaderFloatValue Value(float value, const char* property)
@@ -146,39 +150,44 @@ Shader* MakeShader(const ShaderDef& def)
     if (def.lightMode != nullptr)
         state.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(def.lightMode);
 
-    // Entry i of every platform's blob belongs to subprogram i of the pass.
+    // Entry i of every platform's blob belongs to subprogram i of its pass.
     std::vector<std::vector<uint8_t>> entries[sizeof(kPlatforms) / sizeof(kPlatforms[0])];
-    for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
-        for (const std::vector<const char*>& keywords : def.keywordVariants)
-        {
-            SerializedSubProgram subProgram;
-            subProgram.m_BlobIndex = uint32_t(entries[0].size());
-            for (const char* keyword : keywords)
-                subProgram.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
-            pass.programs[stage].m_SubPrograms.push_back(std::move(subProgram));
-            for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
+    auto addPrograms = [&](SerializedPass& target, const char* sourceName, const std::vector<std::vector<const char*>>& variants, bool readsNormals) {
+        for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+            for (const std::vector<const char*>& keywords : variants)
             {
-                BinaryProgramDesc desc;
-                desc.programType = kPlatforms[p].programType;
+                SerializedSubProgram subProgram;
+                subProgram.m_BlobIndex = uint32_t(entries[0].size());
                 for (const char* keyword : keywords)
-                    desc.keywords.emplace_back(keyword);
-                // GLSL passes keep all stages in the vertex program's text.
-                if (stage == kProgramStageVertex)
+                    subProgram.m_KeywordSet.Enable(GetShaderKeywordIndex(keyword));
+                target.programs[stage].m_SubPrograms.push_back(std::move(subProgram));
+                for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
                 {
-                    const char* source = FindShaderSource((std::string(def.source) + kPlatforms[p].suffix).c_str());
-                    desc.code = WithKeywords(source != nullptr ? source : "", keywords);
-                    desc.sourceMap = def.readsNormals ? 0x0F : 0x0D;
-                    desc.channels = {{0, 12}, {2, 14}, {3, 15}};
-                    if (def.readsNormals)
-                        desc.channels.insert(desc.channels.begin() + 1, {1, 13});
+                    BinaryProgramDesc desc;
+                    desc.programType = kPlatforms[p].programType;
+                    for (const char* keyword : keywords)
+                        desc.keywords.emplace_back(keyword);
+                    // GLSL passes keep all stages in the vertex program's text.
+                    if (stage == kProgramStageVertex)
+                    {
+                        const char* source = FindShaderSource((std::string(sourceName) + kPlatforms[p].suffix).c_str());
+                        desc.code = WithKeywords(source != nullptr ? source : "", keywords);
+                        desc.sourceMap = readsNormals ? 0x0F : 0x0D;
+                        desc.channels = {{0, 12}, {2, 14}, {3, 15}};
+                        if (readsNormals)
+                            desc.channels.insert(desc.channels.begin() + 1, {1, 13});
+                    }
+                    entries[p].push_back(WriteBinaryProgramData(desc));
                 }
-                entries[p].push_back(WriteBinaryProgramData(desc));
             }
-        }
+    };
+    addPrograms(pass, def.source, def.keywordVariants, def.readsNormals);
     parsed.m_SubShaders.emplace_back();
     SerializedSubShader& subShader = parsed.m_SubShaders.back();
     if (def.queue != nullptr)
         subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(def.queue);
+    if (def.renderType != nullptr)
+        subShader.m_Tags.tags[GetShaderTagID("RenderType")] = GetShaderTagID(def.renderType);
     if (def.grabTexture != nullptr)
     {
         SerializedPass grab;
@@ -190,7 +199,25 @@ Shader* MakeShader(const ShaderDef& def)
         for (int flags = 0; flags < 8; ++flags)
             subShader.m_Passes.push_back(ClearPass(pass, flags));
     else
-        subShader.m_Passes.push_back(std::move(pass));
+        subShader.m_Passes.push_back(pass);
+    if (def.shadowCaster != nullptr)
+    {
+        // Depth only, with the main pass's depth test and culling, in a sub-shader of its own
+        // after the drawing one, as a fallback's: blits and the forward loop draw the passes of
+        // the active sub-shader only, and the depth pass finds the caster through the shader.
+        parsed.m_SubShaders.emplace_back();
+        SerializedSubShader& fallback = parsed.m_SubShaders.back();
+        fallback.m_Tags = parsed.m_SubShaders.front().m_Tags;
+        SerializedPass caster;
+        caster.m_Type = kPassTypeNormal;
+        caster.m_State.zWrite = SerializedShaderFloatValue(1.0f);
+        caster.m_State.zTest = pass.m_State.zTest;
+        caster.m_State.culling = pass.m_State.culling;
+        caster.m_ProgramMask = pass.m_ProgramMask;
+        caster.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
+        addPrograms(caster, def.shadowCaster, {{}}, false);
+        fallback.m_Passes.push_back(std::move(caster));
+    }
 
     std::vector<std::pair<uint32_t, std::vector<uint8_t>>> blobs;
     for (size_t p = 0; p < sizeof(kPlatforms) / sizeof(kPlatforms[0]); ++p)
@@ -224,7 +251,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             "Transparent", plain},
         {S::kSprite, "Sprites-Default", extraID++, {mainTex, color, {"_AlphaTex", "External Alpha", kPropertyTexture, {0, 0, 0, 0}, "white"}}, kBlendOne,
             kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Transparent", {{}, {"ETC1_EXTERNAL_ALPHA"}}},
-        {S::kUnlitColor, "Unlit-Color", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
+        {S::kUnlitColor, "Unlit-Color", extraID++, {color}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain,
+            nullptr, false, nullptr, false, false, "Internal-DepthOnly", "Opaque"},
         {S::kUnlitTexture, "Unlit-Texture", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2, nullptr, plain},
         {S::kBlitCopy, "BlitCopy", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr, plain},
         {S::kGUITexture, "Internal-GUITexture", extraID++, {mainTex}, kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always,
@@ -241,6 +269,10 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             nullptr, {{}, {"INSTANCING_ON"}}, nullptr, false, nullptr, false, true},
         {S::kBlitCopyWithDepth, "BlitCopyWithDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, always, 0,
             nullptr, plain},
+        {S::kBlitCopyDepth, "BlitCopyDepth", extraID++, {mainTex}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 0, always, 0, nullptr,
+            plain},
+        {S::kDepthNormals, "Internal-DepthNormalsTexture", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
+            nullptr, plain, nullptr, true, nullptr, false, false, nullptr, "Opaque"},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

@@ -99,6 +99,9 @@ void AuthorManager(GameManager& manager, const std::vector<AuthoredShader>& shad
         build->m_Version = kEngineVersionNumber;
         // Scripts receive the mouse messages ("OnMouseDown" and the others).
         build->flags[12] = 1;
+        // OpenGL ES 3 where the device offers it, else ES 2.
+        for (int32_t api : Manifest::kGraphicsAPIs)
+            build->m_GraphicsAPIs.push_back(api);
     }
     else if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
     {
@@ -466,7 +469,11 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     // New sprite renderers draw with the built-in sprite material.
     for (Object* object : made)
         if (GraphicsSettings* graphics = dynamic_cast<GraphicsSettings*>(object))
+        {
             graphics->m_SpritesDefaultMaterial.SetInstanceID(spriteMaterial.GetInstanceID());
+            // Cameras draw their depth-normals textures with it.
+            graphics->m_DepthNormals.m_Shader.SetInstanceID(FindAuthoredShader(shaders, Manifest::Shaders::kDepthNormals)->GetInstanceID());
+        }
 
     PreloadData* managerAssets = CreateObjectOfType<PreloadData>();
     PreloadData* sharedAssets = CreateObjectOfType<PreloadData>();

@@ -473,6 +473,7 @@ void InitGLESCaps(GLESDriverQueries& driver, GraphicsCaps& caps, int& level)
                                                           "GL_EXT_texture_mirror_clamp",
                                                           "GL_ATI_texture_mirror_once"}));
     gl.hasTextureStorage = HasTextureStorage(driver, level, clamped, gl.versionFromString);
+    gl.hasBGRA8Storage = !clamped && driver.HasExtension("GL_EXT_texture_storage");
     caps.hasSparseTextures = !clamped && d.HasAny({"GL_ARB_sparse_texture", "GL_EXT_sparse_texture"});
     if (d.In(10, 12))
         gl.hasTextureBuffer = true;

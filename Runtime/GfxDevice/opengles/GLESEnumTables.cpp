@@ -209,9 +209,9 @@ const CompressedRow kCompressedFormats[] = {
     {116, GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD},
     {118, GL_COMPRESSED_SRGB8_ETC2},
     {120, GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2},
-    {121, GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC},
-    {122, GL_COMPRESSED_RGBA8_ETC2_EAC},
-    {123, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
+    {121, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2},
+    {122, GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC},
+    {123, GL_COMPRESSED_RGBA8_ETC2_EAC},
     {124, GL_COMPRESSED_R11_EAC},
     {125, GL_COMPRESSED_SIGNED_R11_EAC},
     {126, GL_COMPRESSED_RG11_EAC},
@@ -296,8 +296,9 @@ const ReverseRow kReverseFormats[] = {
     {GL_COMPRESSED_SIGNED_R11_EAC, 125},
     {GL_COMPRESSED_RG11_EAC, 126},
     {GL_COMPRESSED_SIGNED_RG11_EAC, 127},
-    {GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 123},
-    {GL_COMPRESSED_RGBA8_ETC2_EAC, 122},
+    // The ETC2 alpha forms take the graphics formats whose blocks and colour space they have.
+    {GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 121},
+    {GL_COMPRESSED_RGBA8_ETC2_EAC, 123},
     {GL_BGRA8_EXT, 66},
     {GL_COMPRESSED_RGBA_ASTC_4x4, 129},
     {GL_COMPRESSED_RGBA_ASTC_5x5, 131},
@@ -349,7 +350,10 @@ void GLESEnumTables::Init(const GraphicsCaps& caps, int level)
     set(47, GL_RGB16F, GL_RGB, halfType);
     set(48, GL_RGBA16F, GL_RGBA, halfType);
     set(61, gl.hasTextureSwizzle ? GL_R8 : GL_ALPHA, gl.hasTextureSwizzle ? GL_RED : GL_ALPHA, GL_UNSIGNED_BYTE);
-    set(66, desktop ? GL_RGBA8 : (gl.hasTextureStorage ? GL_BGRA8_EXT : GL_BGRA_EXT), GL_BGRA_EXT, GL_UNSIGNED_BYTE);
+    // Immutable storage takes the sized BGRA8 format only through its extension; without it
+    // BGRA8 levels are given their storage as they are uploaded.
+    const bool bgraStorage = desktop || (gl.hasTextureStorage && gl.hasBGRA8Storage);
+    set(66, desktop ? GL_RGBA8 : (bgraStorage ? GL_BGRA8_EXT : GL_BGRA_EXT), GL_BGRA_EXT, GL_UNSIGNED_BYTE);
     set(67, m_Formats[4].internalFormat, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
     const uint32_t depth16 = gl.hasNVDepthNonlinear ? GL_DEPTH_COMPONENT16_NONLINEAR_NV : GL_DEPTH_COMPONENT16;
     set(87, depth16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT);
@@ -366,6 +370,7 @@ void GLESEnumTables::Init(const GraphicsCaps& caps, int level)
         const bool s3tc = i >= 93 && i <= 98;
         m_Formats[i].immutableStorage = gl.hasTextureStorage && !(s3tc && gl.isVivanteCopy);
     }
+    m_Formats[66].immutableStorage = m_Formats[66].immutableStorage && bgraStorage;
     m_Formats[0] = m_Formats[58] = m_Formats[140] = m_Formats[145] = FormatDesc {0, 0, 0, false};
 
     m_SamplerDimensions.clear();

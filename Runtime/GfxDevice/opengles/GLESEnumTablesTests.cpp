@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/opengles/ApiConstantsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLESEnumTables.h"
+#include "Runtime/Image/PixelFormat.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ TEST(GLESEnumTables, SRGBAndHalfFloatRowsFollowTheLevel)
     caps.gles.hasMSAAResolve = true;
     caps.gles.hasTextureStorage = true;
     caps.gles.hasPackedDepthStencil = true;
+    caps.gles.hasBGRA8Storage = true;
     GLESEnumTables es3;
     es3.Init(caps, 2);
     EXPECT_EQ(uint32_t(GL_SRGB8), es3.Format(3).internalFormat);
@@ -38,6 +40,62 @@ TEST(GLESEnumTables, SRGBAndHalfFloatRowsFollowTheLevel)
     EXPECT_EQ(0u, es3.Format(58).internalFormat);
     EXPECT_EQ(uint32_t(GL_BUFFER_OBJECT_EXT), es3.ObjectLabelType(0));
     EXPECT_EQ(uint32_t(GL_FRAMEBUFFER), es3.ObjectLabelType(9));
+}
+
+// Each ETC2 and EAC graphics format names the GL format of its own block and colour space, both
+// ways.
+TEST(GLESEnumTables, ETC2AndEACRowsMatchTheirBlocksAndColourSpace)
+{
+    struct Row
+    {
+        int format;
+        GLenum internalFormat;
+        bool reverse;
+    };
+    const Row rows[] = {
+        {118, GL_COMPRESSED_SRGB8_ETC2, false},
+        {119, GL_COMPRESSED_RGB8_ETC2, true},
+        {120, GL_COMPRESSED_SRGB8_PUNCHTHROUGH_ALPHA1_ETC2, false},
+        {121, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, true},
+        {122, GL_COMPRESSED_SRGB8_ALPHA8_ETC2_EAC, false},
+        {123, GL_COMPRESSED_RGBA8_ETC2_EAC, true},
+        {124, GL_COMPRESSED_R11_EAC, true},
+        {125, GL_COMPRESSED_SIGNED_R11_EAC, true},
+        {126, GL_COMPRESSED_RG11_EAC, true},
+        {127, GL_COMPRESSED_SIGNED_RG11_EAC, true},
+    };
+    GraphicsCaps caps;
+    GLESEnumTables tables;
+    tables.Init(caps, 2);
+    for (const Row& row : rows)
+    {
+        EXPECT_EQ(uint32_t(row.internalFormat), tables.Format(row.format).internalFormat) << row.format;
+        EXPECT_EQ(0u, tables.Format(row.format).externalFormat) << row.format;
+        if (row.reverse)
+            EXPECT_EQ(row.format, GLESEnumTables::GraphicsFormatOfInternalFormat(row.internalFormat)) << row.format;
+    }
+    // The alpha forms keep their block sizes: 8 bytes with one-bit alpha, 16 with EAC alpha.
+    EXPECT_EQ(8, GetBlockSize(121));
+    EXPECT_EQ(16, GetBlockSize(123));
+    EXPECT_EQ(123u, TextureFormatToPixelFormat(47, false));
+    EXPECT_EQ(121u, TextureFormatToPixelFormat(46, false));
+}
+
+// The core immutable storage of OpenGL ES 3 refuses the sized BGRA8 format: without the
+// storage extension BGRA8 levels are allocated as they are uploaded, unsized.
+TEST(GLESEnumTables, BGRA8TakesImmutableStorageOnlyThroughItsExtension)
+{
+    GraphicsCaps caps;
+    caps.gles.hasTextureStorage = true;
+    GLESEnumTables tables;
+    tables.Init(caps, 2);
+    EXPECT_EQ(uint32_t(GL_BGRA_EXT), tables.Format(66).internalFormat);
+    EXPECT_FALSE(tables.Format(66).immutableStorage);
+    EXPECT_TRUE(tables.Format(8).immutableStorage);
+    caps.gles.hasBGRA8Storage = true;
+    tables.Init(caps, 2);
+    EXPECT_EQ(uint32_t(GL_BGRA8_EXT), tables.Format(66).internalFormat);
+    EXPECT_TRUE(tables.Format(66).immutableStorage);
 }
 
 TEST(GLESEnumTables, DepthRowsFollowTheCaps)

@@ -531,10 +531,8 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
         slot = nullptr;
     RenderManager& renderManager = GetRenderManager();
     if (Camera* camera = renderManager.GetCurrentCamera())
-    {
-        m_BuiltinTargets[1] = RenderTexture::GetActive(0);
-        m_BuiltinTargets[2] = camera->GetTargetTexture();
-    }
+        for (int type = 0; type < kBuiltinTargetCount; ++type)
+            m_BuiltinTargets[type] = camera->GetBuiltinTexture(type);
     if (cameraTarget != nullptr)
         m_BuiltinTargets[2] = cameraTarget;
     m_SourceTextures.resize(m_SourceTextureIDs.size());

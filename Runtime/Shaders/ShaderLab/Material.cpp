@@ -616,6 +616,13 @@ int Material::SetPass(int passIndex, int subShaderIndex, ShaderLab::GrabCache* g
     return ShaderLab::ApplyPass(*subShader.GetPass(passIndex), sheet, m_Shared->keywords, shader, grabCache, stages);
 }
 
+int Material::SetPassOf(ShaderLab::Pass& pass, Shader* shader)
+{
+    EnsureBuilt();
+    m_Shared->flags &= uint8_t(~SharedMaterialData::kHashesStale);
+    return ShaderLab::ApplyPass(pass, m_Shared->properties, m_Shared->keywords, shader);
+}
+
 void Material::DetachDestroyedShader(Shader* shader)
 {
     if (!Object::IsObjectSystemInitialized())

@@ -18,6 +18,7 @@ class Shader;
 namespace ShaderLab
 {
 class GrabCache;
+class Pass;
 }
 
 // A material's derived state, shared with holders that read it while the material changes:
@@ -95,6 +96,9 @@ public:
     // property block, when given, overrides the material's values for this pass.
     int SetPass(int passIndex, int subShaderIndex = 0, ShaderLab::GrabCache* grabCache = nullptr, const GpuProgramParameters* stages[6] = nullptr,
         const ShaderPropertySheet* propertyBlock = nullptr);
+    // Sets up a pass of any shader (a replacement shader's, or a shadow caster another sub-shader
+    // holds) with this material's values and keywords; the vertex channels it reads, or -1.
+    int SetPassOf(ShaderLab::Pass& pass, Shader* shader);
     // Whether the material's passes may be drawn instanced.
     bool GetEnableInstancingVariants() const { return m_EnableInstancingVariants; }
     void SetEnableInstancingVariants(bool enable);

@@ -210,7 +210,16 @@ TEST(ShaderStartup, TheEnginesShadersLoadWithTheChunkOfTheRunningDevice)
             EXPECT_TRUE(shader->GetProgramBlob().empty()) << name;
             RuntimeShader* runtime = shader->GetShaderLabShader();
             ASSERT_NE(nullptr, runtime) << name;
-            ASSERT_EQ(1, runtime->GetSubShaderCount()) << name;
+            // The unlit colour's shadow caster follows in a sub-shader of its own.
+            const bool casts = std::string(name) == Manifest::Shaders::kUnlitColor;
+            ASSERT_EQ(casts ? 2 : 1, runtime->GetSubShaderCount()) << name;
+            if (casts)
+            {
+                int casterIndex = -1;
+                EXPECT_NE(nullptr, shader->GetShadowCasterPassToUse(0, &casterIndex));
+                EXPECT_EQ(runtime->GetSubShader(1).GetPass(0), shader->GetShadowCasterPassToUse(0, &casterIndex));
+                EXPECT_EQ(-1, runtime->GetSubShader(0).GetShadowCasterPassIndex());
+            }
             const Pass* pass = runtime->GetSubShader(0).GetPass(0);
             Program* vertex = pass->GetState().GetProgram(kProgramStageVertex);
             ASSERT_NE(nullptr, vertex) << name;

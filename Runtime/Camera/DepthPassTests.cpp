@@ -1,0 +1,251 @@
+#include "Runtime/Camera/DepthPass.h"
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ShaderLab;
+
+namespace
+{
+class DepthPassScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    Resolution GetCurrentResolution() const override { return Resolution {320, 200, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 200; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+};
+
+// Makes a stand-in program of every program it is given, so passes apply.
+class ProgramMeshDevice : public RecordingMeshDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource&, CreateGpuProgramOutput&) override
+    {
+        GpuProgram* program = new GpuProgram();
+        program->SetType(programType);
+        return program;
+    }
+};
+
+struct SubShaderDef
+{
+    const char* renderType;
+    bool shadowCaster;
+};
+
+class DepthPassTests : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        Shader::RegisterClass();
+        Material::RegisterClass();
+        Behaviour::RegisterClass();
+        Camera::RegisterClass();
+    }
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        SetGfxDevice(&programDevice);
+        SetScreenManager(new DepthPassScreen());
+        BuildBuiltinParamNameTables();
+        InitShaderKeywords();
+        InitShaderTags();
+        GetGraphicsCaps().gles.programKinds[0] = 4;
+        GetGraphicsCaps().gles.programKindCount = 1;
+        ClearLogOnce();
+    }
+    void TearDown() override
+    {
+        MeshTests::TearDown();
+        SetScreenManager(nullptr);
+        Shader::Cleanup();
+        GetGraphicsCaps().Reset();
+        DestroyBuiltinParamNameTables();
+    }
+
+    // Sub-shaders of one plain pass each, then a "ShadowCaster" pass where asked.
+    Shader& MakeShader(const char* name, const std::vector<SubShaderDef>& subShaders, const char* queue = nullptr)
+    {
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = name;
+        for (const SubShaderDef& def : subShaders)
+        {
+            parsed.m_SubShaders.emplace_back();
+            SerializedSubShader& subShader = parsed.m_SubShaders.back();
+            if (def.renderType != nullptr)
+                subShader.m_Tags.tags[GetShaderTagID("RenderType")] = GetShaderTagID(def.renderType);
+            if (queue != nullptr)
+                subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(queue);
+            for (int p = 0; p < (def.shadowCaster ? 2 : 1); ++p)
+            {
+                SerializedPass pass;
+                pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+                for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+                {
+                    SerializedSubProgram variant;
+                    const std::string code = std::string("stage ") + char('0' + stage);
+                    variant.m_Code.assign(code.begin(), code.end());
+                    pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+                }
+                if (p == 1)
+                    pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
+                subShader.m_Passes.push_back(std::move(pass));
+            }
+        }
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        return *shader;
+    }
+
+    Material& MakeMaterial(Shader& shader)
+    {
+        Material* material = CreateObjectOfType<Material>();
+        material->SetShader(&shader);
+        return *material;
+    }
+
+    Camera& MakeCamera()
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+        gameObject.GetTransform().SetPosition(Vector3f(0, 0, -5));
+        return *gameObject.QueryComponent<Camera>();
+    }
+
+    MeshRenderer& MakeQuad(Material& material)
+    {
+        Mesh& mesh = Quad();
+        GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
+        MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(material.GetInstanceID(), 0);
+        renderer.UpdateCachedMesh();
+        return renderer;
+    }
+
+    ProgramMeshDevice programDevice;
+};
+
+// Which objects add their depth: opaque queues up to 2500 (a material's own queue counts), with
+// a shadow caster, not shadows-only.
+TEST_F(DepthPassTests, OpaqueShadowCastersThatAreNotShadowsOnlyDrawTheDepthPass)
+{
+    struct Case
+    {
+        const char* name;
+        const char* shaderQueue;
+        int materialQueue;
+        bool shadowCaster;
+        int castShadows;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"geometry", "Geometry", -1, true, 1, 1},
+        {"queue 2500", "Geometry+500", -1, true, 1, 1},
+        {"queue 2501", "Geometry+501", -1, true, 1, 0},
+        {"transparent", "Transparent", -1, true, 1, 0},
+        {"material queue 2501 over an opaque shader", "Geometry", 2501, true, 1, 0},
+        {"material queue 2000 over a transparent shader", "Transparent", 2000, true, 1, 1},
+        {"no shadow caster", "Geometry", -1, false, 1, 0},
+        {"casts no shadows", "Geometry", -1, true, 0, 1},
+        {"shadows only", "Geometry", -1, true, 3, 0},
+    };
+    Camera& camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        Shader& shader = MakeShader(c.name, {{nullptr, c.shadowCaster}}, c.shaderQueue);
+        Material& material = MakeMaterial(shader);
+        material.SetRenderQueue(c.materialQueue);
+        MeshRenderer& renderer = MakeQuad(material);
+        renderer.SetCastShadows(c.castShadows);
+        CullResults visible;
+        CullCamera(camera, visible);
+        ASSERT_EQ(1u, visible.visibleRenderers.size()) << c.name;
+        programDevice.draws.clear();
+        EXPECT_EQ(int(c.draws), RenderDepthPass(programDevice, camera, visible)) << c.name;
+        EXPECT_EQ(c.draws, programDevice.draws.size()) << c.name;
+        DestroyGameObjectHierarchy(*renderer.GetGameObjectPtr());
+    }
+}
+
+// The replacement's sub-shader is the first whose tag holds the material's value: its override,
+// else its own shader's; an empty tag takes sub-shader 0.
+TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
+{
+    Shader& replacement = MakeShader("Replacement", {{"Opaque", false}, {"Transparent", false}, {"Opaque", false}});
+    const int renderType = GetShaderTagID("RenderType");
+    struct Case
+    {
+        const char* name;
+        const char* ownRenderType;
+        const char* materialOverride;
+        int tag;
+        int expected;
+    };
+    const Case cases[] = {
+        {"opaque", "Opaque", nullptr, renderType, 0},
+        {"transparent", "Transparent", nullptr, renderType, 1},
+        {"a value no sub-shader has", "Cutout", nullptr, renderType, -1},
+        {"no value", nullptr, nullptr, renderType, -1},
+        {"the material's override", "Opaque", "Transparent", renderType, 1},
+        {"empty tag", "Cutout", nullptr, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Material& material = MakeMaterial(MakeShader(c.name, {{c.ownRenderType, false}}));
+        if (c.materialOverride != nullptr)
+            material.SetTag(renderType, GetShaderTagID(c.materialOverride));
+        EXPECT_EQ(c.expected, SelectReplacementSubShader(material, replacement, c.tag)) << c.name;
+    }
+
+    // Each matching object draws every pass of its sub-shader; the others draw nothing.
+    Camera& camera = MakeCamera();
+    Material& opaque = MakeMaterial(MakeShader("Own", {{"Opaque", false}}));
+    Material& cutout = MakeMaterial(MakeShader("Other", {{"Cutout", false}}));
+    Shader& twoPasses = MakeShader("TwoPasses", {{"Opaque", true}});
+    MakeQuad(opaque);
+    MakeQuad(cutout);
+    CullResults visible;
+    CullCamera(camera, visible);
+    ASSERT_EQ(2u, visible.visibleRenderers.size());
+    programDevice.draws.clear();
+    EXPECT_EQ(2, RenderReplacementPass(programDevice, camera, visible, twoPasses, renderType));
+    EXPECT_EQ(2u, programDevice.draws.size());
+}
+
+TEST_F(DepthPassTests, MotionVectorsBringTheDepthBit)
+{
+    Camera& camera = MakeCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeMotionVectors);
+    EXPECT_EQ(kDepthTextureModeMotionVectors | kDepthTextureModeDepth, camera.GetDepthTextureMode());
+    camera.SetDepthTextureMode(kDepthTextureModeDepthNormals | kDepthTextureModeMotionVectors | kDepthTextureModeDepth);
+    EXPECT_EQ(7, camera.GetDepthTextureMode());
+}
+}

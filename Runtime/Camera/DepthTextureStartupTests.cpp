@@ -1,0 +1,216 @@
+// The player on the default data set with a camera that asks for a depth texture: before the
+// scene, the camera draws its opaque objects' shadow casters into a temporary depth texture
+// that shaders read as "_CameraDepthTexture"; read back through the depth blit, it holds each
+// object's depth where the object is and the far plane elsewhere. The depth-normals texture
+// holds their encoded view normals and linear depth. Runs in a process of its own
+// (the engine starts once), on OpenGL ES 3 and on ES 2.
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
+#include "Platform/GLES/FrameCapture.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/FrameProbeTesting.h"
+#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/GfxDevice/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Image/ImageReference.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using frameprobe::FindSceneRoot;
+
+struct EventLog
+{
+    std::vector<int> kinds;
+    RenderTexture* depthDuringRender = nullptr;
+    RenderTexture* depthNormalsDuringRender = nullptr;
+};
+
+template<int Kind>
+void RecordEvent(Camera& camera, void* userData)
+{
+    EventLog& log = *static_cast<EventLog*>(userData);
+    log.kinds.push_back(Kind);
+    if (Kind == 1)
+        log.depthDuringRender = camera.GetDepthTexture();
+    if (Kind == 3)
+        log.depthNormalsDuringRender = camera.GetDepthNormalsTexture();
+}
+
+// The global depth texture's red channel at a pixel, copied through the depth blit.
+int DepthTexel(RenderTexture& depth, int x, int y)
+{
+    RenderTextureDesc desc;
+    desc.width = depth.GetDataWidth();
+    desc.height = depth.GetDataHeight();
+    desc.depthFormat = 0;
+    RenderTexture* copy = GetRenderBufferManager().GetTempBuffer(desc);
+    EXPECT_NE(nullptr, copy);
+    if (copy == nullptr)
+        return -1;
+    ShaderKeywordSet keywords = ShaderLab::GetGlobalShaderKeywords();
+    BlitTexture(keywords, &depth, copy, 0, Vector2f(1, 1), Vector2f(0, 0), true);
+    RenderTexture::SetActive(copy);
+    uint8_t texel[4] = {};
+    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, texel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(copy);
+    return texel[0];
+}
+
+// A colour texture's pixel.
+ColorRGBA32 ColourTexel(RenderTexture& texture, int x, int y)
+{
+    RenderTexture::SetActive(&texture);
+    ColorRGBA32 texel {};
+    ImageReference image = ImageReference::MakeView(1, 1, 4, 4, &texel);
+    EXPECT_TRUE(GetGfxDevice().ReadbackImage(image, x, y, 1, 1, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    return texel;
+}
+
+TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    SetPresentReadbackGLES(true);
+    {
+        plat::testing::LifecycleHarness harness(bundle.Options());
+        ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+        ASSERT_TRUE(harness.Frames(2));
+        ASSERT_TRUE(GetGraphicsCaps().hasDepthTextures);
+
+        namespace Garage = Manifest::Garage;
+        GameObject* eye = FindSceneRoot(Garage::kCamera);
+        ASSERT_NE(nullptr, eye);
+        Camera* camera = eye->QueryComponent<Camera>();
+        ASSERT_NE(nullptr, camera);
+        EventLog log;
+        for (int kind = 0; kind < 4; ++kind)
+            camera->AddEventCallback(kind == 0 ? &RecordEvent<0> : kind == 1 ? &RecordEvent<1>
+                                                               : kind == 2   ? &RecordEvent<2>
+                                                                             : &RecordEvent<3>,
+                &log, kind);
+
+        // Without a mode nothing is drawn ahead of the scene.
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_TRUE(log.kinds.empty());
+        const int depthName = ShaderLab::GetPropertyID("_CameraDepthTexture");
+        const ShaderPropertySheet::TextureValue* unset = GetGlobalShaderProperties().GetTexture(depthName);
+        EXPECT_TRUE(unset == nullptr || !unset->texture.IsValid());
+
+        // Scripts ask for it through the camera's "depthTextureMode".
+        ASSERT_TRUE(harness.Step([&] {
+            auto* scriptCamera = static_cast<ZizavEngine::Camera*>(Scripting::ScriptingWrapperFor(camera));
+            ASSERT_NE(nullptr, scriptCamera);
+            EXPECT_EQ(0, scriptCamera->get_depthTextureMode());
+            scriptCamera->set_depthTextureMode(kDepthTextureModeDepth);
+            EXPECT_EQ(kDepthTextureModeDepth, scriptCamera->get_depthTextureMode());
+        }));
+        EXPECT_EQ(kDepthTextureModeDepth, camera->GetDepthTextureMode());
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame frame = plat::LastPresentedFrame();
+        EXPECT_EQ((std::vector<int> {0, 1}), log.kinds);
+        // The texture lives for the render only; the global properties keep naming it.
+        EXPECT_EQ(nullptr, camera->GetDepthTexture());
+        ASSERT_NE(nullptr, log.depthDuringRender);
+        EXPECT_STREQ("Camera DepthTexture", log.depthDuringRender->GetName());
+        EXPECT_TRUE(log.depthDuringRender->IsDepthFormatTexture());
+        const Vector2f size = camera->GetTargetSize();
+        EXPECT_EQ(int(size.x), log.depthDuringRender->GetDataWidth());
+        EXPECT_EQ(int(size.y), log.depthDuringRender->GetDataHeight());
+        for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+        {
+            const ShaderPropertySheet::TextureValue* value = GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID(name));
+            ASSERT_NE(nullptr, value) << name;
+            EXPECT_EQ(log.depthDuringRender->GetTextureID(), value->texture) << name;
+        }
+
+        // The scene itself is drawn as before: the crate shows its material.
+        GameObject* crate = FindSceneRoot(Garage::kCrates[0]);
+        ASSERT_NE(nullptr, crate);
+        const Vector3f face = crate->GetTransform().GetPosition() - Vector3f(0, 0, 0.5f);
+        EXPECT_TRUE(frameprobe::NearPixel(frameprobe::LevelMaterialPixel(Manifest::Materials::kCrate), frameprobe::PixelAt(frame, *camera, face), 2, false));
+
+        // Where the crate's front face is, the texture holds its depth; above the stack, the far
+        // plane the texture was cleared to.
+        const Vector3f screen = camera->WorldToScreenPoint(face);
+        const Vector4f clip = camera->GetWorldToClipMatrix().MultiplyVector4(Vector4f(face.x, face.y, face.z, 1.0f));
+        const float expected = (clip.z / clip.w) * 0.5f + 0.5f;
+        const int texel = DepthTexel(*log.depthDuringRender, int(screen.x), int(screen.y));
+        EXPECT_NEAR(expected * 255.0f, float(texel), 2.0f);
+        EXPECT_LT(texel, 255);
+        GameObject* topCrate = FindSceneRoot(Garage::kCrates[2]);
+        ASSERT_NE(nullptr, topCrate);
+        const Vector3f sky = camera->WorldToScreenPoint(topCrate->GetTransform().GetPosition() + Vector3f(0.0f, 3.0f, 0.0f));
+        EXPECT_EQ(255, DepthTexel(*log.depthDuringRender, int(sky.x), int(sky.y)));
+
+        // A shadows-only crate leaves no depth of its own.
+        MeshRenderer* renderer = crate->QueryComponent<MeshRenderer>();
+        renderer->SetCastShadows(3);
+        log.kinds.clear();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ((std::vector<int> {0, 1}), log.kinds);
+        const int behind = DepthTexel(*log.depthDuringRender, int(screen.x), int(screen.y));
+        EXPECT_GT(behind, texel);
+        renderer->SetCastShadows(1);
+
+        // The depth-normals mode draws the opaque objects with the graphics settings' shader
+        // through their "RenderType": the view normal, encoded, and the linear depth over the
+        // clear colour (0.5, 0.5, 1, 1).
+        camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+        log.kinds.clear();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ((std::vector<int> {2, 3}), log.kinds);
+        ASSERT_NE(nullptr, log.depthNormalsDuringRender);
+        EXPECT_STREQ("Camera DepthNormalsTexture", log.depthNormalsDuringRender->GetName());
+        const ShaderPropertySheet::TextureValue* normals =
+            GetGlobalShaderProperties().GetTexture(ShaderLab::GetPropertyID("_CameraDepthNormalsTexture"));
+        ASSERT_NE(nullptr, normals);
+        EXPECT_EQ(log.depthNormalsDuringRender->GetTextureID(), normals->texture);
+        const ColorRGBA32 background = ColourTexel(*log.depthNormalsDuringRender, int(sky.x), int(sky.y));
+        EXPECT_NEAR(128, background.r, 1);
+        EXPECT_NEAR(128, background.g, 1);
+        EXPECT_EQ(255, background.b);
+        EXPECT_EQ(255, background.a);
+        // The crate's front face looks straight at the camera: its normal encodes to the middle.
+        const ColorRGBA32 front = ColourTexel(*log.depthNormalsDuringRender, int(screen.x), int(screen.y));
+        EXPECT_NEAR(128, front.r, 2);
+        EXPECT_NEAR(128, front.g, 2);
+        const float linear = camera->WorldToViewportPoint(face).z / camera->GetFar();
+        // Blue holds the depth's top 8 bits.
+        EXPECT_NEAR(std::floor(linear * 255.0f), float(front.b), 1.0f);
+        EXPECT_LT(front.b, 255);
+
+        // Motion vectors bring the depth bit along.
+        camera->SetDepthTextureMode(kDepthTextureModeMotionVectors);
+        EXPECT_EQ(kDepthTextureModeMotionVectors | kDepthTextureModeDepth, camera->GetDepthTextureMode());
+        camera->SetDepthTextureMode(kDepthTextureModeDepthNormals);
+        EXPECT_EQ(kDepthTextureModeDepthNormals, camera->GetDepthTextureMode());
+
+        camera->SetDepthTextureMode(0);
+        harness.Terminate();
+        EXPECT_FALSE(harness.AbortReason().has_value());
+    }
+    SetPresentReadbackGLES(false);
+}
+}
