@@ -313,3 +313,17 @@ TEST_F(MovieVideoTests, RouteChangesReplayLayoutsRefitAndFinishingTwiceResumesOn
     EXPECT_EQ(Calls({"EnginePause"}), (std::vector<std::string> {"EnginePause(0)"}));
     ASSERT_TRUE(H().RunTurns(2));
 }
+
+TEST_F(MovieVideoTests, AMovieThatCannotBeMadeKeepsTheEnginePausedUntilItsPlaybackGoes)
+{
+    ASSERT_TRUE(Start());
+    PlayFullScreenMovie("", 0, 0, 1, false);
+    ASSERT_TRUE(H().RunTurns(5));
+    ASSERT_NE(nullptr, CurrentFullScreenMovie());
+    EXPECT_EQ(nullptr, CurrentFullScreenMovie()->moviePlayer());
+    EXPECT_TRUE(IsFullScreenVideoShowing());
+    EXPECT_TRUE(EngineIsPaused());
+    ResetFullScreenVideo();
+    EXPECT_FALSE(IsFullScreenVideoShowing());
+    EXPECT_FALSE(EngineIsPaused());
+}
