@@ -1,7 +1,9 @@
 #include "Classes/FullScreenVideoPlayer.h"
 
+#include "Classes/Zizav/GlesHelper.h"
 #include "Platform/Core/ClassRegistry.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Media/MediaAsset.h"
 #include "Platform/Media/MediaPlayer.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "PlatformDependent/iPhonePlayer/ShellServices.h"
@@ -20,6 +22,24 @@ void FreeFinished()
     finished.swap(s_Finished);
 }
 int s_Supported = -1;
+std::unique_ptr<MPVideoPlayback> s_CurrentMovie;
+std::vector<std::unique_ptr<MPVideoPlayback>> s_FinishedMovies;
+
+void FreeFinishedMovies()
+{
+    std::vector<std::unique_ptr<MPVideoPlayback>> finished;
+    finished.swap(s_FinishedMovies);
+}
+
+const char* const kRouteChange = "AVAudioSessionRouteChangeNotification";
+
+// The shell's root view: the root controller's, else the game view.
+plat::ui::View* RootView()
+{
+    if (plat::ui::ViewController* root = ShellRootViewController(); root != nullptr && root->GetView() != nullptr)
+        return root->GetView();
+    return ShellGameView();
+}
 
 plat::ui::ViewController* TopMostController()
 {
@@ -53,6 +73,267 @@ public:
     }
     UICancelGestureRecognizer* recognizer = nullptr;
 };
+
+// The movie player's view: it shows the player's frames and hands its first touch to the
+// cancel recognizer.
+class MovieView : public VideoPlayerView
+{
+public:
+    using VideoPlayerView::VideoPlayerView;
+    void TouchesBegan(const plat::ui::TouchSet&, const plat::ui::Event&) override
+    {
+        if (recognizer != nullptr)
+            recognizer->touchesBegan();
+    }
+    UICancelGestureRecognizer* recognizer = nullptr;
+};
+}
+
+std::shared_ptr<MoviePlayerController> MoviePlayerController::Create(const std::string& url)
+{
+    if (url.empty())
+        return nullptr;
+    std::shared_ptr<MoviePlayerController> controller(new MoviePlayerController());
+    controller->m_URL = url;
+    controller->m_View = std::make_shared<MovieView>();
+    controller->m_Self = std::make_shared<MoviePlayerController*>(controller.get());
+    return controller;
+}
+
+MoviePlayerController::~MoviePlayerController()
+{
+    *m_Self = nullptr;
+    if (m_Player)
+    {
+        m_Player->Pause();
+        if (m_Player->CurrentItem())
+        {
+            m_Player->CurrentItem()->SetStatusObserver(nullptr, false);
+            m_Player->CurrentItem()->SetDidPlayToEndHandler(nullptr);
+        }
+    }
+    m_View->setPlayer(nullptr);
+}
+
+void MoviePlayerController::Post(const char* name)
+{
+    plat::NotificationCenter::Default().Post(name, this);
+}
+
+void MoviePlayerController::prepareToPlay()
+{
+    if (m_Prepared)
+        return;
+    m_Prepared = true;
+    std::shared_ptr<plat::MediaAsset> asset = plat::MediaAsset::Create(m_URL);
+    bool playable = false;
+    if (asset)
+    {
+        asset->LoadValuesAsynchronously({"tracks", "playable", "duration"}, [] {});
+        playable = asset->StatusOfValue("playable") == plat::MediaAsset::kStatusLoaded && asset->IsPlayable();
+    }
+    std::shared_ptr<MoviePlayerController*> self = m_Self;
+    if (!playable)
+    {
+        // An unreadable movie: its source type stays unknown.
+        plat::RunLoop::Main().Post([self] {
+            if (*self != nullptr)
+                (*self)->Post(kSourceTypeAvailable);
+        });
+        return;
+    }
+    std::shared_ptr<plat::MediaPlayerItem> item = plat::MediaPlayerItem::Create(asset);
+    item->SetStatusObserver(
+        [self, asset](plat::MediaPlayerItem::Status status) {
+            MoviePlayerController* controller = *self;
+            if (controller == nullptr || status == plat::MediaPlayerItem::kStatusUnknown)
+                return;
+            if (status == plat::MediaPlayerItem::kStatusFailed)
+            {
+                controller->Post(kPlaybackDidFinish);
+                return;
+            }
+            controller->m_SourceType = asset->IsFileURL() ? kSourceTypeFile : kSourceTypeStreaming;
+            controller->Post(kSourceTypeAvailable);
+            if (*self == nullptr)
+                return;
+            std::vector<const plat::MediaTrack*> video = asset->TracksWithMediaType(plat::MediaType::kVideo);
+            controller->m_MediaTypes = (video.empty() ? 0 : kMediaTypeVideo) | (asset->TracksWithMediaType(plat::MediaType::kAudio).empty() ? 0 : kMediaTypeAudio);
+            controller->Post(kMediaTypesAvailable);
+            if (*self == nullptr || video.empty())
+                return;
+            controller->m_NaturalSize = {video.front()->width, video.front()->height};
+            controller->Post(kNaturalSizeAvailable);
+        },
+        false);
+    item->SetDidPlayToEndHandler([self] {
+        if (*self != nullptr)
+            (*self)->Post(kPlaybackDidFinish);
+    });
+    m_Player = plat::MediaPlayer::Create(item);
+    m_Player->SetActionAtItemEnd(plat::MediaPlayer::kActionPause);
+    m_View->setPlayer(m_Player);
+}
+
+void MoviePlayerController::play()
+{
+    prepareToPlay();
+    if (m_Player)
+        m_Player->Play();
+}
+
+void MoviePlayerController::pause()
+{
+    if (m_Player)
+        m_Player->Pause();
+}
+
+void MoviePlayerController::stop()
+{
+    if (!m_Player)
+        return;
+    m_Player->Pause();
+    m_Player->SeekToTime(plat::MediaTime::Zero(), plat::MediaTime::Zero(), plat::MediaTime::Zero());
+}
+
+bool MoviePlayerController::isPlaying() const
+{
+    return m_Player && m_Player->Rate() != 0.0f;
+}
+
+MPVideoPlayback::MPVideoPlayback(const std::string& url, uint32_t backgroundColour, int controlMode, int scalingMode, bool cancelOnTouch)
+    : m_Background(backgroundColour)
+    , m_ControlMode(controlMode)
+    , m_ScalingMode(scalingMode)
+    , m_CancelOnTouch(cancelOnTouch)
+    , m_Self(std::make_shared<MPVideoPlayback*>(this))
+{
+    EnginePause(1);
+    ViewControllerNotificationHandlers handlers;
+    handlers.viewDidLayoutSubviews = [this](const plat::Notification&) { viewDidLayoutSubviews(); };
+    ObserveViewControllerNotifications(this, handlers);
+    std::shared_ptr<MPVideoPlayback*> self = m_Self;
+    plat::RunLoop::Main().PerformAfterDelay(0, [self, url] {
+        if (*self != nullptr)
+            (*self)->actuallyStartTheMovie(url);
+    });
+}
+
+MPVideoPlayback::~MPVideoPlayback()
+{
+    *m_Self = nullptr;
+    finish();
+}
+
+void MPVideoPlayback::actuallyStartTheMovie(const std::string& url)
+{
+    std::shared_ptr<MoviePlayerController> player = MoviePlayerController::Create(url);
+    if (!player)
+        return;
+    m_MoviePlayer = player;
+    player->backgroundColour = m_Background;
+    player->prepareToPlay();
+    player->controlStyle = m_ControlMode;
+    player->scalingMode = m_ScalingMode;
+    plat::NotificationCenter& centre = plat::NotificationCenter::Default();
+    const void* object = player.get();
+    auto observe = [&](const char* name, const void* sender, void (MPVideoPlayback::*handler)()) {
+        m_Observers.push_back(centre.AddObserver(name, sender, [this, handler](const plat::Notification&) { (this->*handler)(); }));
+    };
+    observe(MoviePlayerController::kPlaybackDidFinish, object, &MPVideoPlayback::moviePlayBackDidFinish);
+    observe(MoviePlayerController::kDidExitFullscreen, object, &MPVideoPlayback::moviePlayBackDidFinish);
+    observe(MoviePlayerController::kSourceTypeAvailable, object, &MPVideoPlayback::moviePlayBackSourceTypeAvailable);
+    observe(MoviePlayerController::kMediaTypesAvailable, object, &MPVideoPlayback::moviePlayBackMediaTypesAvailable);
+    observe(MoviePlayerController::kNaturalSizeAvailable, object, &MPVideoPlayback::moviePlayBackNaturalSizeAvailable);
+    observe(kRouteChange, nullptr, &MPVideoPlayback::audioRouteChanged);
+    plat::ui::View* root = RootView();
+    if (root != nullptr)
+        player->view()->SetFrame(root->Bounds());
+    if (m_CancelOnTouch)
+    {
+        m_Recognizer = std::make_unique<UICancelGestureRecognizer>(this, [](void* target, UICancelGestureRecognizer& recognizer) {
+            static_cast<MPVideoPlayback*>(target)->handleTap(recognizer);
+        });
+        static_cast<MovieView*>(player->view())->recognizer = m_Recognizer.get();
+    }
+    if (root != nullptr)
+        root->AddSubview(player->sharedView());
+    player->play();
+}
+
+void MPVideoPlayback::moviePlayBackDidFinish()
+{
+    finish();
+}
+
+void MPVideoPlayback::moviePlayBackSourceTypeAvailable()
+{
+    if (m_MoviePlayer && m_MoviePlayer->movieSourceType() == MoviePlayerController::kSourceTypeUnknown)
+        finish();
+}
+
+void MPVideoPlayback::moviePlayBackMediaTypesAvailable()
+{
+    if (m_MoviePlayer && m_MoviePlayer->movieMediaTypes() == 0)
+        finish();
+}
+
+void MPVideoPlayback::moviePlayBackNaturalSizeAvailable()
+{
+    plat::ui::View* root = RootView();
+    if (!m_MoviePlayer || root == nullptr)
+        return;
+    if (VideoPlayer::CheckScalingModeAspectFill(m_MoviePlayer->naturalSize(), root->Bounds().size) && m_ScalingMode == kScalingModeAspectFit)
+    {
+        m_ScalingMode = kScalingModeAspectFill;
+        m_MoviePlayer->scalingMode = m_ScalingMode;
+    }
+}
+
+void MPVideoPlayback::audioRouteChanged()
+{
+    if (m_MoviePlayer)
+        m_MoviePlayer->play();
+}
+
+void MPVideoPlayback::viewDidLayoutSubviews()
+{
+    if (plat::ui::View* root = RootView(); root != nullptr && m_MoviePlayer)
+        m_MoviePlayer->view()->SetFrame(root->Bounds());
+}
+
+void MPVideoPlayback::handleTap(UICancelGestureRecognizer& recognizer)
+{
+    if (recognizer.state() == 3)
+        finish();
+}
+
+void MPVideoPlayback::finish()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    if (m_MoviePlayer)
+    {
+        for (plat::ObserverToken token : m_Observers)
+            plat::NotificationCenter::Default().RemoveObserver(token);
+        m_Observers.clear();
+        m_MoviePlayer->view()->RemoveFromSuperview();
+        static_cast<MovieView*>(m_MoviePlayer->view())->recognizer = nullptr;
+        m_MoviePlayer->pause();
+        m_MoviePlayer->stop();
+        // The controller and recognizer may be in the middle of a call of theirs: they go in a
+        // later turn.
+        std::shared_ptr<MoviePlayerController> player = std::move(m_MoviePlayer);
+        std::shared_ptr<UICancelGestureRecognizer> recognizer(m_Recognizer.release());
+        plat::RunLoop::Main().Post([player, recognizer] {});
+    }
+    StopObservingViewControllerNotifications(this);
+    if (s_CurrentMovie.get() == this)
+    {
+        s_FinishedMovies.push_back(std::move(s_CurrentMovie));
+        plat::RunLoop::Main().Post(FreeFinishedMovies);
+    }
+    if (EngineIsPaused())
+        EnginePause(0);
 }
 
 void PlayerViewController::Register()
@@ -237,9 +518,21 @@ AVKitVideoPlayback* CurrentFullScreenVideo()
     return s_Current.get();
 }
 
+void PlayFullScreenMovie(const std::string& url, uint32_t backgroundColour, int controlMode, int scalingMode, bool cancelOnTouch)
+{
+    if (s_CurrentMovie)
+        s_CurrentMovie->finish();
+    s_CurrentMovie = std::make_unique<MPVideoPlayback>(url, backgroundColour, controlMode, scalingMode, cancelOnTouch);
+}
+
+MPVideoPlayback* CurrentFullScreenMovie()
+{
+    return s_CurrentMovie.get();
+}
+
 bool IsFullScreenVideoShowing()
 {
-    return s_Current != nullptr;
+    return s_Current != nullptr || s_CurrentMovie != nullptr;
 }
 
 void ResumeFullScreenVideo()
@@ -252,5 +545,7 @@ void ResetFullScreenVideo()
 {
     s_Current.reset();
     FreeFinished();
+    s_CurrentMovie.reset();
+    FreeFinishedMovies();
     AVKitVideoPlayback::ResetSupport();
 }

@@ -21,10 +21,11 @@ void CameraRoll::saveSnapshot()
     if (scale <= 0)
         scale = 1;
     plat::ui::Rect frame = window->Subviews().front()->Frame();
-    // The frame's sides are taken crosswise: the game view is laid out in portrait points.
+    // The view's frame follows the interface orientation, as the framebuffer does: its sides
+    // are the picture's (taken crosswise they would read past the framebuffer).
     auto capture = std::make_shared<plat::CapturedFrame>();
-    capture->width = static_cast<uint32_t>(frame.size.height * scale);
-    capture->height = static_cast<uint32_t>(frame.size.width * scale);
+    capture->width = static_cast<uint32_t>(frame.size.width * scale);
+    capture->height = static_cast<uint32_t>(frame.size.height * scale);
     const size_t rowBytes = size_t(capture->width) * 4;
     capture->rgba.assign(rowBytes * capture->height, 0);
     if (capture->Empty())
@@ -44,6 +45,9 @@ void CameraRoll::saveSnapshot()
         memcpy(top, bottom, rowBytes);
         memcpy(bottom, row.data(), rowBytes);
     }
+    // The picture has no alpha: the framebuffer's alpha is not kept.
+    for (size_t i = 3; i < capture->rgba.size(); i += 4)
+        capture->rgba[i] = 0xFF;
     // The pixels live until the album reports.
     plat::ui::SaveImageToSavedPhotosAlbum([capture](const std::string& path, std::string* error) { return plat::WritePNG(path, *capture, error); },
         [capture](const plat::ui::Error* error) { plat::SystemLog("%s", error != nullptr ? "Snapshot saving failed" : "Snapshot saved successfully"); });

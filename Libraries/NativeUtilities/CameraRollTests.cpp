@@ -42,9 +42,9 @@ protected:
         s_CameraRollLog.clear();
         plat::SetSystemLogSink(RecordCameraRollLog);
 
-        // The game view is 3 x 2 points: the snapshot is 4 x 6 pixels.
-        m_Window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {3, 2}});
-        m_Window->AddSubview(std::make_shared<plat::ui::View>(plat::ui::Rect {{0, 0}, {3, 2}}));
+        // The game view is 2 x 3 points: the snapshot is 4 x 6 pixels.
+        m_Window = std::make_shared<plat::ui::Window>(plat::ui::Rect {{0, 0}, {2, 3}});
+        m_Window->AddSubview(std::make_shared<plat::ui::View>(plat::ui::Rect {{0, 0}, {2, 3}}));
         m_Window->MakeKeyAndVisible();
 
         m_Context = plat::GLESContext::Create(plat::kGLESRenderingAPIOpenGLES2);
@@ -56,8 +56,9 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffer);
         ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-        // Blue, with the lowest two GL rows red.
-        glClearColor(0, 0, 1, 1);
+        // Blue, with the lowest two GL rows red; the blue's alpha of 0 does not reach the
+        // picture, which has none.
+        glClearColor(0, 0, 1, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 4, 2);

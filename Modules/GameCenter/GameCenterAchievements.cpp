@@ -110,8 +110,8 @@ void LoadAchievementDescriptions(ScriptingObjectPtr callback)
             if (error != nullptr || descriptions == nullptr)
             {
                 Log(Format("Failed to load achievement descriptions %s\n", DescriptionOf(error).value_or("(null)").c_str()).c_str());
-                QueueCallback("ClearAchievementDescriptions", 0);
-                QueueCallback("TriggerAchievementDescriptionCallback", handle);
+                QueueGameCenterCallback("ClearAchievementDescriptions", 0);
+                QueueGameCenterCallback("TriggerAchievementDescriptionCallback", handle);
                 return;
             }
             const int32_t count = int32_t(descriptions->size());
@@ -119,11 +119,11 @@ void LoadAchievementDescriptions(ScriptingObjectPtr callback)
                 ThreadAttachScope attach;
                 ScriptCallArguments clear;
                 clear.AddInt(count);
-                InvokePlatformMethod("ClearAchievementDescriptions", clear);
+                InvokeGameCenterPlatformMethod("ClearAchievementDescriptions", clear);
             }
             if (count == 0)
             {
-                QueueCallback("TriggerAchievementDescriptionCallback", handle);
+                QueueGameCenterCallback("TriggerAchievementDescriptionCallback", handle);
                 return;
             }
             for (int32_t i = 0; i < count; ++i)
@@ -137,7 +137,7 @@ void LoadAchievementDescriptions(ScriptingObjectPtr callback)
                     ScriptCallArguments arguments;
                     arguments.AddStruct(&record);
                     arguments.AddInt(i);
-                    InvokePlatformMethod("SetAchievementDescription", arguments);
+                    InvokeGameCenterPlatformMethod("SetAchievementDescription", arguments);
                 }
                 description.LoadImage([handle, i, count](const plat::gamekit::Photo* image, const plat::ui::Error* imageError) {
                     s_DescriptionImageCounter.fetch_add(1);
@@ -147,12 +147,12 @@ void LoadAchievementDescriptions(ScriptingObjectPtr callback)
                         ScriptCallArguments arguments;
                         arguments.AddObject(TextureFromPlayerPhoto(image));
                         arguments.AddInt(i);
-                        InvokePlatformMethod("SetAchievementDescriptionImage", arguments);
+                        InvokeGameCenterPlatformMethod("SetAchievementDescriptionImage", arguments);
                     }
                     if (s_DescriptionImageCounter == count)
                     {
                         s_DescriptionImageCounter = 0;
-                        QueueCallback("TriggerAchievementDescriptionCallback", handle);
+                        QueueGameCenterCallback("TriggerAchievementDescriptionCallback", handle);
                     }
                 });
             }
@@ -192,7 +192,7 @@ void LoadAchievements(ScriptingObjectPtr callback)
         ScriptCallArguments arguments;
         arguments.AddObject(handle.Resolve());
         arguments.AddArray(array);
-        InvokePlatformMethod("AchievementCallbackWrapper", arguments);
+        InvokeGameCenterPlatformMethod("AchievementCallbackWrapper", arguments);
         handle.ReleaseAndClear();
     });
 }
@@ -202,7 +202,7 @@ void ReportProgress(const std::string& identifier, double progress, ScriptingObj
     if (!HasGameKitClass(kGKAchievement))
         return;
     ScriptingGCHandle handle = HoldCallback(callback);
-    ProgressCallback userCallback = [handle](bool success) { QueueCallback("ProgressCallbackWrapper", handle, success ? 1 : 0); };
+    ProgressCallback userCallback = [handle](bool success) { QueueGameCenterCallback("ProgressCallbackWrapper", handle, success ? 1 : 0); };
     bool cached = false;
     {
         std::lock_guard<std::mutex> lock(s_CacheMutex);
@@ -238,7 +238,7 @@ void ResetAllAchievements()
     if (!HasGameKitClass(kGKAchievement))
         return;
     Achievement::ResetAchievements(
-        [](const plat::ui::Error* error) { QueueCallback("TriggerResetAchievementCallback", error == nullptr ? 1 : 0); });
+        [](const plat::ui::Error* error) { QueueGameCenterCallback("TriggerResetAchievementCallback", error == nullptr ? 1 : 0); });
 }
 
 void SetShowCompletionBanner(bool show)

@@ -94,17 +94,17 @@ private:
 
 // A static call of the named GameCenterPlatform method with these arguments, now, on this
 // thread (attached for the call). A script exception is logged, not passed on.
-void InvokePlatformMethod(const char* method, ScriptCallArguments& arguments);
+void InvokeGameCenterPlatformMethod(const char* method, ScriptCallArguments& arguments);
 // A call of the named method of a script object, likewise.
 void InvokeObjectMethod(ScriptingObjectPtr target, const char* method, ScriptCallArguments& arguments, bool onlyWithOneParameter = false);
 
 // A queued completion callback. The callback handle is taken over (released once delivered).
 // Its text is made a script string when delivered: the queue lives in engine memory, which the
 // collector does not scan.
-void QueueCallback(const char* method, ScriptingGCHandle callback);
-void QueueCallback(const char* method, ScriptingGCHandle callback, int32_t value);
-void QueueCallback(const char* method, int32_t value);
-void QueueCallback(const char* method, int32_t value, const std::optional<std::string>& text);
+void QueueGameCenterCallback(const char* method, ScriptingGCHandle callback);
+void QueueGameCenterCallback(const char* method, ScriptingGCHandle callback, int32_t value);
+void QueueGameCenterCallback(const char* method, int32_t value);
+void QueueGameCenterCallback(const char* method, int32_t value, const std::optional<std::string>& text);
 
 // A strong handle with the target cached.
 ScriptingGCHandle HoldCallback(ScriptingObjectPtr callback);

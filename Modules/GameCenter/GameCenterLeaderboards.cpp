@@ -83,7 +83,7 @@ void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, 
         {
             Log(Format("Failed to load scores %s\n", DescriptionOf(error).value_or("(null)").c_str()).c_str());
             if (withLeaderboard)
-                QueueCallback("LeaderboardCallbackWrapper", handle, 0);
+                QueueGameCenterCallback("LeaderboardCallbackWrapper", handle, 0);
         }
         else
         {
@@ -105,7 +105,7 @@ void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, 
                     InvokeObjectMethod(target, "SetScores", arguments, true);
                     ApplyLeaderboardDetails(*leaderboard, target);
                 }
-                QueueCallback("LeaderboardCallbackWrapper", handle, 1);
+                QueueGameCenterCallback("LeaderboardCallbackWrapper", handle, 1);
             }
         }
         scriptLeaderboard.ReleaseAndClear();
@@ -114,7 +114,7 @@ void LoadLeaderboardScoresInto(const std::shared_ptr<Leaderboard>& leaderboard, 
             ScriptCallArguments arguments;
             arguments.AddObject(handle.Resolve());
             arguments.AddArray(array);
-            InvokePlatformMethod("ScoreLoaderCallbackWrapper", arguments);
+            InvokeGameCenterPlatformMethod("ScoreLoaderCallbackWrapper", arguments);
             handle.ReleaseAndClear();
         }
     });
@@ -186,7 +186,7 @@ void ReportScore(int64_t score, const std::string& leaderboard, ScriptingObjectP
     report.value = score;
     ScriptingGCHandle handle = HoldCallback(callback);
     Score::ReportScores(
-        {report}, [handle](const plat::ui::Error* error) { QueueCallback("ScoreCallbackWrapper", handle, error == nullptr ? 1 : 0); });
+        {report}, [handle](const plat::ui::Error* error) { QueueGameCenterCallback("ScoreCallbackWrapper", handle, error == nullptr ? 1 : 0); });
 }
 
 void LoadTopScore(const std::string& leaderboard, ScriptingObjectPtr callback)

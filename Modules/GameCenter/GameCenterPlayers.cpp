@@ -131,7 +131,7 @@ ThreadAttachScope::~ThreadAttachScope()
         scripting_thread_detach(m_Thread);
 }
 
-void InvokePlatformMethod(const char* method, ScriptCallArguments& arguments)
+void InvokeGameCenterPlatformMethod(const char* method, ScriptCallArguments& arguments)
 {
     ThreadAttachScope attach;
     ScriptingClassPtr platform = GetGameCenterScriptClasses().gameCenterPlatform;
@@ -159,22 +159,22 @@ void InvokeObjectMethod(ScriptingObjectPtr target, const char* method, ScriptCal
     call.Invoke(&exception);
 }
 
-void QueueCallback(const char* method, ScriptingGCHandle callback)
+void QueueGameCenterCallback(const char* method, ScriptingGCHandle callback)
 {
     Enqueue({method, callback, true, std::nullopt, false, std::nullopt});
 }
 
-void QueueCallback(const char* method, ScriptingGCHandle callback, int32_t value)
+void QueueGameCenterCallback(const char* method, ScriptingGCHandle callback, int32_t value)
 {
     Enqueue({method, callback, true, value, false, std::nullopt});
 }
 
-void QueueCallback(const char* method, int32_t value)
+void QueueGameCenterCallback(const char* method, int32_t value)
 {
     Enqueue({method, ScriptingGCHandle(), false, value, false, std::nullopt});
 }
 
-void QueueCallback(const char* method, int32_t value, const std::optional<std::string>& text)
+void QueueGameCenterCallback(const char* method, int32_t value, const std::optional<std::string>& text)
 {
     Enqueue({method, ScriptingGCHandle(), false, value, true, text});
 }
@@ -270,7 +270,7 @@ void InvokeAuthenticateResult(int32_t success, const char* text)
         arguments.AddString(text);
     else
         arguments.AddNullString();
-    InvokePlatformMethod("AuthenticateCallbackWrapper", arguments);
+    InvokeGameCenterPlatformMethod("AuthenticateCallbackWrapper", arguments);
 }
 
 void StoreLocalPlayerPhoto(const Photo* photo, const plat::ui::Error* error)
@@ -281,7 +281,7 @@ void StoreLocalPlayerPhoto(const Photo* photo, const plat::ui::Error* error)
         if (s_State != nullptr)
             s_State->localUserImage.Acquire(image, kGCHandleStrongCached);
     }
-    QueueCallback("AuthenticateCallbackWrapper", 1, std::nullopt);
+    QueueGameCenterCallback("AuthenticateCallbackWrapper", 1, std::nullopt);
 }
 
 void HandleAuthenticationResult(const std::shared_ptr<plat::ui::ViewController>& controller, const plat::ui::Error* error)
@@ -299,7 +299,7 @@ void HandleAuthenticationResult(const std::shared_ptr<plat::ui::ViewController>&
     if (LocalPlayer::Local().IsAuthenticated())
         LocalPlayer::Local().LoadPhotoForSize(0, &StoreLocalPlayerPhoto);
     else
-        QueueCallback("AuthenticateCallbackWrapper", 0, DescriptionOf(error));
+        QueueGameCenterCallback("AuthenticateCallbackWrapper", 0, DescriptionOf(error));
 }
 
 // The caller's trigger once a users or friends request has finished.
@@ -314,7 +314,7 @@ void LoadUserPhoto(const Player& player, int condition, int32_t index, int32_t t
             ScriptCallArguments arguments;
             arguments.AddObject(ImageFromPhotoResult(photo, error));
             arguments.AddInt(index);
-            InvokePlatformMethod(condition != 0 ? "SetFriendImage" : "SetUserImage", arguments);
+            InvokeGameCenterPlatformMethod(condition != 0 ? "SetFriendImage" : "SetUserImage", arguments);
         }
         if (s_PhotoCounter.fetch_add(1) + 1 == total)
         {
@@ -331,7 +331,7 @@ void ProcessUsers(const std::vector<Player>* players, int condition, const UserC
         ThreadAttachScope attach;
         ScriptCallArguments clear;
         clear.AddInt(count);
-        InvokePlatformMethod(condition == 1 ? "ClearFriends" : "ClearUsers", clear);
+        InvokeGameCenterPlatformMethod(condition == 1 ? "ClearFriends" : "ClearUsers", clear);
         for (int32_t i = 0; i < count; ++i)
         {
             const Player& player = (*players)[size_t(i)];
@@ -340,7 +340,7 @@ void ProcessUsers(const std::vector<Player>* players, int condition, const UserC
             ScriptCallArguments arguments;
             arguments.AddStruct(&record);
             arguments.AddInt(i);
-            InvokePlatformMethod(condition == 1 ? "SetFriends" : "SetUser", arguments);
+            InvokeGameCenterPlatformMethod(condition == 1 ? "SetFriends" : "SetUser", arguments);
         }
     }
     for (int32_t i = 0; i < count; ++i)
@@ -404,9 +404,9 @@ UserCallback QueueOnce(const char* method, ScriptingGCHandle handle, std::option
 {
     return [method, handle, value] {
         if (value)
-            QueueCallback(method, handle, *value);
+            QueueGameCenterCallback(method, handle, *value);
         else
-            QueueCallback(method, handle);
+            QueueGameCenterCallback(method, handle);
     };
 }
 }
@@ -502,7 +502,7 @@ void DeliverNextGameCenterCallback()
             else
                 arguments.AddNullString();
         }
-        InvokePlatformMethod(entry.method, arguments);
+        InvokeGameCenterPlatformMethod(entry.method, arguments);
     }
     // The method may have queued more behind the entry; it is still the front one.
     entry.callback.ReleaseAndClear();

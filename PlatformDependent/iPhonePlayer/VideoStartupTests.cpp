@@ -1,8 +1,10 @@
 // The player on the default data set plays the data set's video clip: streamed from its
 // resource file through the media loader's private scheme, its frames show the colour bars in
 // order as the player's frames go by, and its audio track plays through the first scene's
-// speaker into the mixer. Runs in a process of its own (the engine starts once); the kit mixes
+// speaker into the mixer. A full-screen movie then pauses the engine, shows over the root view
+// and resumes the engine at its end. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
+#include "Classes/FullScreenVideoPlayer.h"
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
@@ -13,12 +15,16 @@
 #include "Platform/Media/MediaClipWriter.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/AVFoundationVideoPlayback.h"
+#include "PlatformDependent/iPhonePlayer/EngineEntry.h"
+#include "PlatformDependent/iPhonePlayer/ShellServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -92,6 +98,38 @@ TEST(VideoStartup, TheDataSetsClipPlaysFramesAndSoundInThePlayer)
         EXPECT_GT(left.rms, 0.1);
 
         ASSERT_TRUE(harness.Step([&] { playback.reset(); }));
+
+        const std::string movieFile = std::filesystem::temp_directory_path() / ("cobble-startup-movie-" + std::to_string(getpid()) + ".mp4");
+        plat::MediaClipLayout movieLayout;
+        movieLayout.frameCount = 20;
+        std::string error;
+        ASSERT_TRUE(plat::MediaClipWriter::WriteFile(movieLayout, movieFile, &error)) << error;
+        ASSERT_FALSE(EngineIsPaused());
+        ASSERT_TRUE(harness.Step([&] { PlayFullScreenMovie("file://" + movieFile, 0, 0, MPVideoPlayback::kScalingModeAspectFit, false); }));
+        EXPECT_TRUE(EngineIsPaused());
+        ASSERT_TRUE(harness.Frames(12));
+        MPVideoPlayback* movie = CurrentFullScreenMovie();
+        ASSERT_NE(nullptr, movie);
+        ASSERT_NE(nullptr, movie->moviePlayer());
+        EXPECT_TRUE(EngineIsPaused());
+        EXPECT_TRUE(movie->moviePlayer()->isPlaying());
+        EXPECT_EQ(ShellRootViewController()->GetView(), movie->moviePlayer()->view()->Superview());
+        std::shared_ptr<plat::PixelBuffer> shown;
+        ASSERT_TRUE(harness.Step([&] { shown = movie->moviePlayer()->view()->DisplayedFrame(); }));
+        ASSERT_NE(nullptr, shown);
+        EXPECT_GT(plat::MediaClipWriter::ReadFrameNumber(*shown), 0);
+        for (int bar = 0; bar < plat::MediaClipWriter::kBarCount; ++bar)
+        {
+            int x = 0, y = 0;
+            plat::MediaClipWriter::BarProbePoint(movieLayout, bar, &x, &y);
+            EXPECT_TRUE(plat::ColoursNear(plat::PixelColour(*shown, x, y), plat::MediaClipWriter::BarColour(bar), 24)) << bar;
+        }
+        for (int i = 0; i < 120 && IsFullScreenVideoShowing(); ++i)
+            ASSERT_TRUE(harness.Frames(1));
+        EXPECT_FALSE(IsFullScreenVideoShowing());
+        EXPECT_FALSE(EngineIsPaused());
+        ASSERT_TRUE(harness.Frames(2));
+        std::filesystem::remove(movieFile);
         harness.Terminate();
     }
     plat::audiokit::SetAutodetectOutput(plat::audiokit::kOutputAutodetect, nullptr);
