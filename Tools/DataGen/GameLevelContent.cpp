@@ -28,6 +28,7 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -426,6 +427,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     camera->SetOrthographicSize(Level::kViewHalfHeight);
     content.objects.push_back(camera);
     content.objects.push_back(AddComponent(eye, TypeOf<AudioListener>()));
+    // Narrow screens see the level between bars rather than cut at its sides.
+    AttachLevelScript<Cobblecart::CameraLetterbox>(eye, MakeLevelScript(*Cobblecart::CameraLetterbox::StaticClass(), content), content);
 
     Mesh& cube = MakeCubeMesh();
     content.objects.push_back(&cube);
