@@ -18,6 +18,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -54,6 +55,11 @@
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Game/common/DebugCheck.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +320,9 @@ TEST_F(GamePartsStartup, TheSoundManagerKeepsAtMostTwentyCopiesForTheirClipsLeng
     ASSERT_NE(nullptr, Build({}));
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
+    // The manager outlives scene loads: the copies earlier loads played run out first.
+    for (int frame = 0; frame < 60 && sounds->GetPositionedCount() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
     int played = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         for (int i = 0; i < Cobblecart::GameSoundManager::kLiveLimit + 5; ++i)
@@ -1402,4 +1411,229 @@ TEST_F(GamePartsStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     EXPECT_EQ(1, g_PickupEvents);
     Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
 }
+}
+
+TEST_F(GamePartsStartup, TheLevelCameraIsLetterboxedOnScreensNarrowerThanFourToThree)
+{
+    ASSERT_NE(nullptr, Build({}));
+    GameObject* eye = FindRoot(Level::kCamera);
+    ASSERT_NE(nullptr, eye);
+    auto* letterbox = ScriptOn<Cobblecart::CameraLetterbox>(eye);
+    ASSERT_NE(nullptr, letterbox);
+    auto* lens = Cobblecart::GetComponentOf<ZizavEngine::Camera>(static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye)));
+    ASSERT_NE(nullptr, lens);
+    const int width = GetScreenManager().GetWidth();
+    const int height = GetScreenManager().GetHeight();
+    const struct
+    {
+        int width, height;
+        float y, viewHeight;
+    } screens[] = {{1000, 800, 0.03125f, 0.9375f}, {1024, 768, 0.0f, 1.0f}, {600, 800, 0.21875f, 0.5625f}, {1920, 1080, 0.0f, 1.0f}, {1000, 800, 0.03125f, 0.9375f}};
+    // Each turn of the screen sets the rectangle anew.
+    for (const auto& screen : screens)
+    {
+        SetCurrentResolution(screen.width, screen.height);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Rect rect = lens->get_rect();
+        EXPECT_FLOAT_EQ(0.0f, rect.m_XMin) << screen.width << "x" << screen.height;
+        EXPECT_FLOAT_EQ(1.0f, rect.m_Width) << screen.width << "x" << screen.height;
+        EXPECT_FLOAT_EQ(screen.y, rect.m_YMin) << screen.width << "x" << screen.height;
+        EXPECT_FLOAT_EQ(screen.viewHeight, rect.m_Height) << screen.width << "x" << screen.height;
+    }
+    // Staying on one aspect leaves a rectangle set by others alone.
+    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::RectMath::Make(0.25f, 0.25f, 0.5f, 0.5f)); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FLOAT_EQ(0.25f, lens->get_rect().m_XMin);
+    EXPECT_FLOAT_EQ(0.5f, lens->get_rect().m_Height);
+    SetCurrentResolution(width, height);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::RectMath::Make(0.0f, 0.0f, 1.0f, 1.0f)); }));
+}
+
+TEST_F(GamePartsStartup, TheDebugAliveCheckAnswersFalseForADestroyedObjectWithoutRaising)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ZizavEngine::GameObject* doomed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        doomed = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("doomed"));
+        EXPECT_TRUE(Cobblecart::DebugCheck::IsAlive(doomed));
+        ZizavEngine::Object::DestroyImmediate(doomed);
+        EXPECT_FALSE(Cobblecart::DebugCheck::IsAlive(doomed));
+        EXPECT_FALSE(Cobblecart::DebugCheck::IsAlive(nullptr));
+        Cobblecart::DebugCheck::Check(false);
+        Cobblecart::DebugCheck::Fail(nullptr);
+    }));
+}
+
+namespace
+{
+// The copies of a clip played by the engine's fire-and-forget player.
+int OneShotCopies()
+{
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    int count = 0;
+    for (Object* object : sources)
+        if (static_cast<AudioSource*>(object)->GetGameObject().GetName() == std::string(ZizavEngine::AudioSource::kOneShotName))
+            ++count;
+    return count;
+}
+
+// The volume the listener's setting gave the game's sounds.
+float ListenerVolume()
+{
+    float volume = -1.0f;
+    if (AudioManager* audio = GetAudioManagerPtr())
+        if (plat::audiokit::ChannelGroup* group = audio->GetChannelGroup_FX_UseVolume())
+            group->getVolume(&volume);
+    return volume;
+}
+
+struct MuteRecorder
+{
+    static void OnMuteChanged(System::Object*, const Cobblecart::MuteChanged& event) { s_Seen[s_Count++ % 8] = event.muted ? 1 : 0; }
+    static inline int s_Seen[8] {};
+    static inline int s_Count = 0;
+};
+}
+
+TEST_F(GamePartsStartup, TheRepeatGuardLetsOneClipStartOncePerFifteenHundredthsOfRealTime)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* choices = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        choices = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(2);
+        (*choices)[0] = m_Level->rotateSound;
+        (*choices)[1] = m_Level->rotateSound;
+        EXPECT_NE(nullptr, sounds->PlayRandomSoundAt(choices, ZizavEngine::Vector3 {0, 0, 0}));
+    }));
+    // A tenth of a second later the same first clip is refused, at either entry.
+    ASSERT_TRUE(s_Harness->Frames(6));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(nullptr, sounds->PlayRandomSoundAt(choices, ZizavEngine::Vector3 {0, 0, 0}));
+        EXPECT_EQ(nullptr, sounds->PlayRandomSoundUnder(choices, m_Level->get_transform()));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(12));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::AudioSource* under = sounds->PlayRandomSoundUnder(choices, m_Level->get_transform());
+        ASSERT_NE(nullptr, under);
+        EXPECT_EQ(m_Level->get_transform(), under->get_transform()->get_parent());
+    }));
+
+    // The clip player takes the same guard and plays nothing while muted.
+    ZizavEngine::AudioClip* clip = m_Level->toggleSound->get_clip();
+    const int before = OneShotCopies();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->PlayClip(clip);
+        sounds->PlayClip(clip);
+    }));
+    EXPECT_EQ(before + 1, OneShotCopies());
+    ASSERT_TRUE(s_Harness->Frames(12));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->ToggleMute();
+        sounds->PlayClip(clip);
+        sounds->ToggleMute();
+    }));
+    EXPECT_LE(OneShotCopies(), before + 1);
+    // An empty array is an error of the caller.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_THROW(sounds->PlayRandomSoundAt(plat::do2rur::NewArray<ZizavEngine::AudioSource*>(0), ZizavEngine::Vector3 {0, 0, 0}), plat::do2rur::ManagedException);
+    }));
+}
+
+TEST_F(GamePartsStartup, MutingSilencesTheListenerSavesTheSettingAndTellsItsListeners)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    const bool initial = sounds->IsMuted();
+    MuteRecorder::s_Count = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameSoundManager::add_MuteChanged(nullptr, &MuteRecorder::OnMuteChanged); }));
+    System::String* key = nullptr;
+    for (int round = 0; round < 2; ++round)
+    {
+        // The S key toggles; other keys do nothing.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode + 1);
+            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode);
+            key = System::String::New(Manifest::Level::kMuteKey);
+        }));
+        const bool muted = sounds->IsMuted();
+        EXPECT_NE(initial, muted) << round;
+        EXPECT_EQ(muted ? 1 : 0, ZizavEngine::PlayerPrefs::GetInt(key, -1)) << round;
+        EXPECT_EQ(muted ? 0.0f : 1.0f, ListenerVolume()) << round;
+        ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
+        EXPECT_EQ(initial, sounds->IsMuted()) << round;
+        EXPECT_EQ(initial ? 1 : 0, ZizavEngine::PlayerPrefs::GetInt(key, -1)) << round;
+        EXPECT_EQ(initial ? 0.0f : 1.0f, ListenerVolume()) << round;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameSoundManager::remove_MuteChanged(nullptr, &MuteRecorder::OnMuteChanged); }));
+    ASSERT_EQ(4, MuteRecorder::s_Count);
+    EXPECT_EQ(initial ? 0 : 1, MuteRecorder::s_Seen[0]);
+    EXPECT_EQ(initial ? 1 : 0, MuteRecorder::s_Seen[1]);
+    // A fresh load reads the saved setting back.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->ToggleMute();
+        sounds->LoadMuteSetting();
+        EXPECT_EQ(!initial, sounds->IsMuted());
+        sounds->ToggleMute();
+    }));
+    EXPECT_EQ(4, MuteRecorder::s_Count);
+}
+
+TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAndGoesOnRequest)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    ZizavEngine::GameObject* kept = nullptr;
+    ZizavEngine::AudioSource* source = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        kept = sounds->CreatePersistentSound(m_Level->rollSound);
+        ASSERT_NE(nullptr, kept);
+        source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(kept);
+        ASSERT_NE(nullptr, source);
+        source->set_loop(true);
+        source->Play();
+    }));
+    EXPECT_EQ(1, sounds->GetPersistentCount());
+    EXPECT_EQ(sounds->IsMuted(), source->get_mute());
+    // Reloading the level keeps the sound.
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(Cobblecart::IsAlive(kept));
+    EXPECT_TRUE(source->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
+    EXPECT_EQ(sounds->IsMuted(), source->get_mute());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
+    EXPECT_EQ(sounds->IsMuted(), source->get_mute());
+    // The game's pause states pause it; leaving them resumes it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePaused, Cobblecart::kStateBuilding}); }));
+    EXPECT_TRUE(sounds->IsPaused());
+    EXPECT_FALSE(source->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePausedMenu, Cobblecart::kStatePaused}); }));
+    EXPECT_TRUE(sounds->IsPaused());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateBuilding, Cobblecart::kStatePausedMenu}); }));
+    EXPECT_FALSE(sounds->IsPaused());
+    EXPECT_TRUE(source->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->DestroyPersistentSound(kept); }));
+    EXPECT_FALSE(Cobblecart::IsAlive(kept));
+    EXPECT_EQ(0, sounds->GetPersistentCount());
+}
+
+TEST_F(GamePartsStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* first = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(first, Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance());
+    int live = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::GameSoundManager>());
+        live = found != nullptr ? found->Length() : 0;
+    }));
+    EXPECT_EQ(1, live);
 }
