@@ -19,6 +19,10 @@
 #include "Runtime/Transform/Transform.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -1502,6 +1506,11 @@ TEST_F(GamePartsStartup, TheRepeatGuardLetsOneClipStartOncePerFifteenHundredthsO
     ASSERT_NE(nullptr, Build({}));
     auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
+    // The manager outlives scene loads: the copies earlier loads played run out first.
+    for (int frame = 0; frame < 60 && sounds->GetPositionedCount() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(0, sounds->GetPositionedCount());
+    ASSERT_TRUE(Cobblecart::IsAlive(m_Level->rotateSound));
     plat::do2rur::Array<ZizavEngine::AudioSource*>* choices = nullptr;
     ASSERT_TRUE(s_Harness->Step([&] {
         choices = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(2);
@@ -1636,4 +1645,39 @@ TEST_F(GamePartsStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)
         live = found != nullptr ? found->Length() : 0;
     }));
     EXPECT_EQ(1, live);
+}
+
+TEST_F(GamePartsStartup, EveryPartTypeIsDrawnWithASpriteOfItsOwnOneUnitAcross)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_NE(nullptr, m_Level->partPrefabs);
+    ASSERT_EQ(static_cast<int>(std::size(Level::kPrefabNames)), m_Level->partPrefabs->Length());
+    std::vector<std::string> seen;
+    for (int i = 0; i < m_Level->partPrefabs->Length(); ++i)
+    {
+        auto* prefab = static_cast<GameObject*>((*m_Level->partPrefabs)[i]->GetCachedPtr());
+        ASSERT_NE(nullptr, prefab) << i;
+        SpriteRenderer* drawn = prefab->QueryComponent<SpriteRenderer>();
+        ASSERT_NE(nullptr, drawn) << prefab->GetName();
+        EXPECT_EQ(nullptr, prefab->QueryComponent<MeshRenderer>()) << prefab->GetName();
+        auto* sprite = dynamic_cast<Sprite*>(Object::IDToPointer(drawn->GetSpriteInstanceID()));
+        ASSERT_NE(nullptr, sprite) << prefab->GetName();
+        EXPECT_STREQ(Level::kPrefabNames[i], sprite->GetName());
+        EXPECT_FLOAT_EQ(sprite->GetRect().width, sprite->GetPixelsToUnits()) << prefab->GetName();
+        EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), std::string(sprite->GetName())));
+        seen.push_back(sprite->GetName());
+    }
+    // A placed part shows its sprite where it stands.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, box);
+    auto* placed = static_cast<GameObject*>(box->get_gameObject()->GetCachedPtr());
+    SpriteRenderer* drawn = placed->QueryComponent<SpriteRenderer>();
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_TRUE(drawn->GetEnabled());
+    const AABB& bounds = drawn->GetWorldAABB();
+    EXPECT_NEAR(0.5f, bounds.m_Extent.x, 1e-3f);
+    EXPECT_NEAR(0.5f, bounds.m_Extent.y, 1e-3f);
+    EXPECT_NEAR(box->Position().x, bounds.m_Center.x, 1e-3f);
 }

@@ -11,7 +11,10 @@
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -193,7 +196,7 @@ constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
 
 Material& AddLevelMaterial(const LevelMaterialMaker& makeMaterial, const char* name, const float color[4], GameLevelContent& content)
 {
-    Material& material = makeMaterial(name, color);
+    Material& material = makeMaterial(name, Manifest::Shaders::kUnlitColor, color);
     content.objects.push_back(&material);
     content.assets.push_back(&material);
     return material;
@@ -323,8 +326,56 @@ GameObject& AddPartChild(GameObject& parent, const char* name, const Vector3f& s
     return child;
 }
 
-GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, Material& look, PhysicMaterial& tyre,
-    GameLevelContent& content)
+// The part type's picture: its colour inside its outline (round for what rolls or floats, square
+// for the rest) with a darker rim, and a dark hub on the parts that give or take power.
+void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
+{
+    const int size = Level::kPartSpriteSize;
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    texture.SetName(setup.name);
+    texture.InitTexture(size, size, 4, 0, 1, -1, nullptr, 2);
+    texture.GetSettings().m_FilterMode = 0;
+    uint8_t* pixels = texture.GetImageData()->pixels;
+    const bool round = setup.wheel || setup.partClass == PartClass::kBalloon;
+    const bool powered = setup.powerDemand > 0 || setup.powerOutput > 0;
+    const float centre = size * 0.5f;
+    const float rim = Level::kPartSpriteRim;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = float(x) + 0.5f - centre;
+            const float dy = float(y) + 0.5f - centre;
+            // The distance in from the outline, negative outside it.
+            const float inside = round ? centre - std::hypot(dx, dy) : centre - std::max(std::fabs(dx), std::fabs(dy));
+            const float hub = std::hypot(dx, dy);
+            float shade = 1.0f;
+            if (inside < rim || (powered && hub < Level::kPartSpriteHub))
+                shade = 0.45f;
+            uint8_t* p = pixels + (size_t(y) * size + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = inside < 0.0f ? 0 : static_cast<uint8_t>(std::lround(color[c] * shade * 255.0f));
+            p[3] = inside < 0.0f ? 0 : 255;
+        }
+    Sprite& sprite = *CreateObjectOfType<Sprite>();
+    sprite.SetName(setup.name);
+    sprite.Initialize(Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), float(size), Vector4f(0, 0, 0, 0));
+    sprite.SetTexture(&texture);
+    sprite.GenerateRectMesh();
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(prefab, TypeOf<SpriteRenderer>()));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(spriteLook.GetInstanceID(), 0);
+    renderer.SetSprite(&sprite);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        content.objects.push_back(object);
+        content.assets.push_back(object);
+    }
+    content.objects.push_back(&renderer);
+}
+
+GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, Material& look, const float color[4],
+    Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
 {
     GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
     prefab.SetLayer(Level::kPartLayer);
@@ -341,10 +392,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     {
         content.objects.push_back(AddComponent(prefab, TypeOf<BoxCollider>()));
     }
-    const std::vector<Object*> drawn = AttachMesh(prefab, cube);
-    DrawWith(drawn, look);
-    for (Object* object : drawn)
-        content.objects.push_back(object);
+    AttachPartSprite(prefab, setup, color, spriteLook, content);
     if (setup.partClass == PartClass::kSpringLink)
         // The thin rod stretched between the link's two ends while the machine runs.
         AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
@@ -480,10 +528,14 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content)};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
+    const float white[4] = {1, 1, 1, 1};
+    Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
+    content.objects.push_back(&spriteLook);
+    content.assets.push_back(&spriteLook);
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
         Material& look = AddLevelMaterial(makeMaterial, kPartPrefabs[i].name, kPartColors[i], content);
-        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, look, *tyre, content);
+        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, look, kPartColors[i], spriteLook, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
 
