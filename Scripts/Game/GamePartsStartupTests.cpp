@@ -1681,3 +1681,77 @@ TEST_F(GamePartsStartup, EveryPartTypeIsDrawnWithASpriteOfItsOwnOneUnitAcross)
     EXPECT_NEAR(0.5f, bounds.m_Extent.y, 1e-3f);
     EXPECT_NEAR(box->Position().x, bounds.m_Center.x, 1e-3f);
 }
+
+TEST_F(GamePartsStartup, TheMachineAnswersWhatItHoldsKeepsItsMarksAndSumsItsPowerDemandAtTheStart)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}, {0, -1, PartTypes::kMotorWheel}, {1, -1, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(1, -1);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        wheel->customPartIndex = 3;
+        const struct
+        {
+            int partType, count;
+        } holds[] = {{PartTypes::kFrameBox, 2}, {PartTypes::kCore, 1}, {PartTypes::kMotorWheel, 2}, {PartTypes::kBalloon, 0}};
+        for (const auto& h : holds)
+        {
+            EXPECT_EQ(h.count, machine->CountPartsOfType(h.partType)) << h.partType;
+            EXPECT_EQ(h.count > 0, machine->HasPartOfType(h.partType)) << h.partType;
+            Cobblecart::BasePart* found = machine->FindPartOfType(h.partType);
+            EXPECT_EQ(h.count > 0, found != nullptr) << h.partType;
+            if (found != nullptr)
+            {
+                EXPECT_EQ(h.partType, found->partType);
+            }
+            EXPECT_EQ(found, machine->FindAnyPartOfType(h.partType)) << h.partType;
+        }
+        EXPECT_TRUE(machine->HasPartOfTypeAndIndex(PartTypes::kMotorWheel, 3));
+        EXPECT_FALSE(machine->HasPartOfTypeAndIndex(PartTypes::kMotorWheel, 4));
+        EXPECT_FALSE(machine->HasPartOfTypeAndIndex(PartTypes::kFrameBox, 3));
+        EXPECT_EQ(5, machine->GetRemainingPartCount());
+        machine->CountLostPart();
+        EXPECT_EQ(4, machine->GetRemainingPartCount());
+
+        // A key's mark is replaced, not added beside it.
+        EXPECT_FALSE(machine->HasMarkerOne());
+        machine->SetMarker(2, 7);
+        EXPECT_FALSE(machine->HasMarkerOne());
+        machine->SetMarker(1, 7);
+        EXPECT_TRUE(machine->HasMarkerOne());
+        machine->SetMarker(5, 7);
+        EXPECT_FALSE(machine->HasMarkerOne());
+        machine->SetMarker(1, 8);
+        EXPECT_TRUE(machine->HasMarkerOne());
+
+        machine->SetPartLostFlag();
+        machine->SetMainContactFlag(true);
+    }));
+    EXPECT_TRUE(machine->get_PartLostFlag());
+    EXPECT_TRUE(machine->get_MainContactFlag());
+    ASSERT_TRUE(Run());
+    // The run's start clears the lost flag, sums the demand and centres on the core part.
+    EXPECT_FALSE(machine->get_PartLostFlag());
+    EXPECT_FALSE(machine->IsBlocked());
+    float demand = 0;
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        demand += machine->GetPart(i)->powerDemand;
+    EXPECT_GT(demand, 0.0f);
+    EXPECT_FLOAT_EQ(demand, machine->GetTotalPowerDemand());
+    EXPECT_EQ(machine->FindPartOfType(PartTypes::kCore), machine->GetFocusPart());
+
+    ASSERT_GT(machine->GetJointCount(), 0);
+    // Held where the collector sees them once the machine forgets them.
+    plat::do2rur::Array<ZizavEngine::Joint*>* joints = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        joints = plat::do2rur::NewArray<ZizavEngine::Joint*>(machine->GetJointCount());
+        for (int i = 0; i < machine->GetJointCount(); ++i)
+            (*joints)[i] = machine->GetJoint(i);
+        machine->DestroyAllJoints();
+    }));
+    EXPECT_EQ(0, machine->GetJointCount());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int i = 0; i < joints->Length(); ++i)
+        EXPECT_FALSE(Cobblecart::IsAlive((*joints)[i])) << i;
+}
