@@ -385,6 +385,11 @@ inline constexpr const char* kDragVisual = "DraggedPart";
 // machine by a cell, left, right, up and down, each a drawn box with a trigger beside the grid.
 inline constexpr const char* kWidgetRoot = "BuildWidgets";
 inline constexpr const char* kArrowGroup = "Arrows";
+// The build screen's two side widgets, beside the build area under the widget root.
+inline constexpr const char* kLeftWidget = "LeftWidget";
+inline constexpr const char* kRightWidget = "RightWidget";
+inline constexpr float kSideWidgetSize = 0.5f;
+inline constexpr float kSideWidgetDepth = -2.0f;
 inline constexpr const char* kArrowNames[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
 inline constexpr float kArrowPositions[][3] = {{-1.5f, 1.5f, -2.0f}, {5.5f, 1.5f, -2.0f}, {2.0f, 4.0f, -2.0f}, {2.0f, -1.0f, -2.0f}};
 inline constexpr float kArrowSize = 0.6f;

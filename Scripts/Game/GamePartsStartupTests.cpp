@@ -1755,3 +1755,35 @@ TEST_F(GamePartsStartup, TheMachineAnswersWhatItHoldsKeepsItsMarksAndSumsItsPowe
     for (int i = 0; i < joints->Length(); ++i)
         EXPECT_FALSE(Cobblecart::IsAlive((*joints)[i])) << i;
 }
+
+TEST_F(GamePartsStartup, TheSideWidgetsStandBesideTheBuildAreaHalfwayUpAndFollowTheMachine)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
+    ZizavEngine::GameObject* left = tray->GetSideWidget(-1);
+    ZizavEngine::GameObject* right = tray->GetSideWidget(1);
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    const float middle = (m_Level->buildHeight - 1) * 0.5f;
+    const float depth = left->get_transform()->get_position().z;
+    for (const float shift : {0.0f, 2.5f})
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Vector3 at = machine->get_transform()->get_position();
+            at.x += shift;
+            machine->get_transform()->set_position(at);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Vector3 origin = machine->get_transform()->get_position();
+        const ZizavEngine::Vector3 l = left->get_transform()->get_position();
+        const ZizavEngine::Vector3 r = right->get_transform()->get_position();
+        EXPECT_NEAR(origin.x + m_Level->buildFirstColumn - 1 - Cobblecart::PartTrayController::kSideWidgetOffset, l.x, 1e-4f) << shift;
+        EXPECT_NEAR(origin.x + m_Level->buildLastColumn + 1 + Cobblecart::PartTrayController::kSideWidgetOffset, r.x, 1e-4f) << shift;
+        EXPECT_NEAR(origin.y + middle, l.y, 1e-4f) << shift;
+        EXPECT_NEAR(origin.y + middle, r.y, 1e-4f) << shift;
+        // Each keeps its own depth.
+        EXPECT_FLOAT_EQ(depth, l.z) << shift;
+    }
+}

@@ -630,6 +630,20 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             for (Object* object : drawn)
                 content.objects.push_back(object);
         }
+        // The side widgets: drawn only, so that they take no taps; the screen places them.
+        const float widgetColor[4] = {0.9f, 0.9f, 0.6f, 1.0f};
+        Material& widgetLook = AddLevelMaterial(makeMaterial, Level::kLeftWidget, widgetColor, content);
+        for (const char* name : {Level::kLeftWidget, Level::kRightWidget})
+        {
+            GameObject& widget = MakeLevelObject(name, Vector3f(0, 0, Level::kSideWidgetDepth));
+            widget.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
+            widget.GetTransform().SetLocalScale(Vector3f(Level::kSideWidgetSize, Level::kSideWidgetSize, Level::kSideWidgetSize));
+            AddObjects(content, widget);
+            const std::vector<Object*> drawn = AttachMesh(widget, cube);
+            DrawWith(drawn, widgetLook);
+            for (Object* object : drawn)
+                content.objects.push_back(object);
+        }
     }
     level.captureCenter = ScriptVector(Level::kCaptureCenter);
     level.captureSize = ScriptVector(Level::kCaptureSize);
