@@ -467,6 +467,7 @@ namespace Achievements
 inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 inline constexpr const char* kCaptureZone = "cobblecart.captured";
+inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
 }
 
 // The machine's own fixed texts.

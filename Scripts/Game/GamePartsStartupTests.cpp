@@ -1787,3 +1787,42 @@ TEST_F(GamePartsStartup, TheSideWidgetsStandBesideTheBuildAreaHalfwayUpAndFollow
         EXPECT_FLOAT_EQ(depth, l.z) << shift;
     }
 }
+
+TEST_F(GamePartsStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThreeSecondsUpsideDownOnTheGround)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, -1, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, -1));
+    ASSERT_NE(nullptr, wheel);
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    EXPECT_FALSE(wheel->IsLayerDriven(Level::kPartLayer));
+    EXPECT_TRUE(wheel->IsLayerDriven(0));
+    const struct
+    {
+        float z;
+        bool grounded;
+        float seconds, expectedTime;
+        bool reported;
+    } frames[] = {
+        {180, true, 1.0f, 1.0f, false},
+        {90, true, 1.0f, 0.0f, false},   // upright again: the count starts over
+        {180, false, 1.0f, 0.0f, false}, // in the air
+        {100, true, 1.0f, 0.0f, false},  // the bounds are not upside down
+        {101, true, 1.5f, 1.5f, false},
+        {259, true, 1.5f, 3.0f, false}, // exactly three seconds is not yet more
+        {180, true, 0.1f, 3.1f, true},
+        {180, true, 5.0f, 0.0f, true}, // reported once: the count stays at zero
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* id = System::String::New(Manifest::Achievements::kUpsideDownWheel);
+        for (const auto& f : frames)
+        {
+            wheel->isGrounded = f.grounded;
+            wheel->TrackUpsideDown(f.z, f.seconds);
+            EXPECT_NEAR(f.expectedTime, wheel->GetUpsideDownTime(), 1e-5f) << f.z << " " << f.seconds;
+            EXPECT_EQ(f.reported, wheel->get_AchievementReported()) << f.z << " " << f.seconds;
+            EXPECT_EQ(f.reported ? 100.0 : 0.0, achievements->GetProgress(id)) << f.z << " " << f.seconds;
+        }
+    }));
+}
