@@ -1639,6 +1639,13 @@ TEST_F(GamePartsStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)
     ASSERT_NE(nullptr, Build({}));
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(first, Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance());
+    // The pools of the earlier load's looping prefabs went with it.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_NE(nullptr, first->AddLoopingSource(m_Level->rollSound, m_Level->get_transform())); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, first->GetPoolCount());
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, first->GetPoolCount());
     int live = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::GameSoundManager>());
@@ -1824,5 +1831,55 @@ TEST_F(GamePartsStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThreeS
             EXPECT_EQ(f.reported, wheel->get_AchievementReported()) << f.z << " " << f.seconds;
             EXPECT_EQ(f.reported ? 100.0 : 0.0, achievements->GetProgress(id)) << f.z << " " << f.seconds;
         }
+    }));
+}
+
+namespace
+{
+struct CountRecorder
+{
+    static void OnCount(System::Object*, const Cobblecart::PartCountEvent& event)
+    {
+        s_Type = event.partType;
+        s_Remaining = event.remaining;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Remaining = -1, s_Heard = 0;
+};
+}
+
+TEST_F(GamePartsStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCountAgainOnRequest)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    CountRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &CountRecorder::OnCount);
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::BasePart* part = m_Level->SpawnPartObject(tray->GetEntryType(i));
+            ASSERT_NE(nullptr, part);
+            EXPECT_EQ(tray->FindEntry(part->partType), tray->IndexOfType(part)) << i;
+            EXPECT_LE(tray->IndexOfType(part), i);
+            ZizavEngine::Object::Destroy(part->get_gameObject());
+        }
+        // A type the tray does not offer, and no part at all.
+        Cobblecart::BasePart* balloon = m_Level->SpawnPartObject(PartTypes::kBalloon);
+        ASSERT_NE(nullptr, balloon);
+        EXPECT_EQ(-1, tray->IndexOfType(balloon));
+        EXPECT_EQ(-1, tray->IndexOfType(nullptr));
+        ZizavEngine::Object::Destroy(balloon->get_gameObject());
+
+        const int entry = tray->FindEntry(PartTypes::kMotorWheel);
+        ASSERT_GE(entry, 0);
+        tray->RefreshCount(PartTypes::kMotorWheel);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        EXPECT_EQ(PartTypes::kMotorWheel, CountRecorder::s_Type);
+        EXPECT_EQ(tray->GetRemaining(entry), CountRecorder::s_Remaining);
+        tray->RefreshCount(PartTypes::kBalloon);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
 }

@@ -160,6 +160,15 @@ void GameSoundManager::Update()
         RemoveFirstDead(positionedSources, positionedCount);
     else if (frameCounter == 3)
         RemoveFirstDead(sounds, soundCount);
+    // A pool whose prefab went with its scene has nothing left to play: the manager outlives
+    // scene loads, so such pools would pile up.
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < poolCount; ++i)
+        if (IsAlive((*loopingPools)[i]->GetPrefab()))
+            (*loopingPools)[kept++] = (*loopingPools)[i];
+    for (std::int32_t i = kept; i < poolCount; ++i)
+        (*loopingPools)[i] = nullptr;
+    poolCount = kept;
     for (std::int32_t i = 0; i < poolCount; ++i)
         (*loopingPools)[i]->Refresh();
 }

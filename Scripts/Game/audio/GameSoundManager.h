@@ -92,6 +92,7 @@ public:
     std::int32_t GetSoundCount() { return soundCount; }
     std::int32_t GetPositionedCount() { return positionedCount; }
     std::int32_t GetLoopingCount() { return loopingCount; }
+    std::int32_t GetPoolCount() { return poolCount; }
 
     static constexpr std::int32_t kLiveLimit = 20;
     DO2RUR_FIELD(Private, bool, isMuted)

@@ -310,6 +310,11 @@ std::int32_t PartTrayController::FindEntry(std::int32_t partType)
     return -1;
 }
 
+std::int32_t PartTrayController::IndexOfType(BasePart* part)
+{
+    return IsAlive(part) ? FindEntry(part->partType) : -1;
+}
+
 void PartTrayController::SendCount(std::int32_t index)
 {
     if (index >= 0 && index < entryCount)

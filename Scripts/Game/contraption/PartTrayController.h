@@ -36,6 +36,10 @@ public:
     std::int32_t GetRemaining(std::int32_t index) { return (*entryCounts)[index] - (*entryUsed)[index]; }
     // The index of the first entry of the part type, or -1.
     std::int32_t FindEntry(std::int32_t partType);
+    // The index of the first entry of the part's type, or -1.
+    std::int32_t IndexOfType(BasePart* part);
+    // Announces the remaining allowance of the type's entry again, when there is one.
+    void RefreshCount(std::int32_t partType) { SendCount(FindEntry(partType)); }
     // The world point of a tray slot's centre.
     ZizavEngine::Vector3 GetSlotPosition(std::int32_t index);
     std::int32_t get_DraggedIndex() { return draggedIndex; }
