@@ -353,7 +353,6 @@ inline constexpr const char* kGoalView = "Goal View";
 // Each part prefab is drawn with a sprite of its own, named like the prefab, one unit across.
 inline constexpr int kPartSpriteSize = 32;
 inline constexpr float kPartSpriteRim = 3.0f;
-inline constexpr float kPartSpriteHub = 5.0f;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher};

@@ -327,7 +327,7 @@ GameObject& AddPartChild(GameObject& parent, const char* name, const Vector3f& s
 }
 
 // The part type's picture: its colour inside its outline (round for what rolls or floats, square
-// for the rest) with a darker rim, and a dark hub on the parts that give or take power.
+// for the rest) with a darker rim.
 void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
 {
     const int size = Level::kPartSpriteSize;
@@ -338,7 +338,6 @@ void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const fl
     texture.GetSettings().m_FilterMode = 0;
     uint8_t* pixels = texture.GetImageData()->pixels;
     const bool round = setup.wheel || setup.partClass == PartClass::kBalloon;
-    const bool powered = setup.powerDemand > 0 || setup.powerOutput > 0;
     const float centre = size * 0.5f;
     const float rim = Level::kPartSpriteRim;
     for (int y = 0; y < size; ++y)
@@ -348,10 +347,7 @@ void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const fl
             const float dy = float(y) + 0.5f - centre;
             // The distance in from the outline, negative outside it.
             const float inside = round ? centre - std::hypot(dx, dy) : centre - std::max(std::fabs(dx), std::fabs(dy));
-            const float hub = std::hypot(dx, dy);
-            float shade = 1.0f;
-            if (inside < rim || (powered && hub < Level::kPartSpriteHub))
-                shade = 0.45f;
+            const float shade = inside < rim ? 0.45f : 1.0f;
             uint8_t* p = pixels + (size_t(y) * size + x) * 4;
             for (int c = 0; c < 3; ++c)
                 p[c] = inside < 0.0f ? 0 : static_cast<uint8_t>(std::lround(color[c] * shade * 255.0f));
