@@ -174,14 +174,15 @@ protected:
         EXPECT_TRUE(s_Harness->Frames(3));
         m_Level = LevelScript();
         // The level builds its machine when it starts; on a loaded machine that may take a few
-        // frames more.
-        for (int frame = 0; frame < 30 && (m_Level == nullptr || m_Level->get_Contraption() == nullptr); ++frame)
+        // frames more. On a busy machine the earlier load's level may still be about.
+        for (int frame = 0; frame < 300 && (m_Level == nullptr || m_Level == s_LastLevel || m_Level->get_Contraption() == nullptr); ++frame)
         {
             EXPECT_TRUE(s_Harness->Frames(1));
             m_Level = LevelScript();
         }
-        if (m_Level == nullptr || m_Level->get_Contraption() == nullptr)
+        if (m_Level == nullptr || m_Level == s_LastLevel || m_Level->get_Contraption() == nullptr)
             return nullptr;
+        s_LastLevel = m_Level;
         Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
         EXPECT_TRUE(s_Harness->Step([&] {
             machine->DestroyAllParts();
@@ -220,6 +221,8 @@ protected:
 
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
+    // Static data, so the collector keeps it and no later level takes its address.
+    static inline Cobblecart::LevelManager* s_LastLevel = nullptr;
     Cobblecart::LevelManager* m_Level = nullptr;
 };
 std::filesystem::path* GamePartsStartup::s_Bundle = nullptr;
