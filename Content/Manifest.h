@@ -368,6 +368,10 @@ inline constexpr const char* kBuildScreen = "BuildScreen";
 inline constexpr const char* kGroundView = "Ground View";
 inline constexpr const char* kGoalView = "Goal View";
 // The part prefabs wait inactive in the scene, one per part type of kPrefabTypes.
+// Each part prefab is drawn with a sprite of its own, named like the prefab, one unit across.
+inline constexpr int kPartSpriteSize = 32;
+inline constexpr float kPartSpriteRim = 3.0f;
+inline constexpr const char* kPartSpriteMaterial = "PartSprites";
 inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart"};
 inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
@@ -398,6 +402,11 @@ inline constexpr const char* kDragVisual = "DraggedPart";
 // machine by a cell, left, right, up and down, each a drawn box with a trigger beside the grid.
 inline constexpr const char* kWidgetRoot = "BuildWidgets";
 inline constexpr const char* kArrowGroup = "Arrows";
+// The build screen's two side widgets, beside the build area under the widget root.
+inline constexpr const char* kLeftWidget = "LeftWidget";
+inline constexpr const char* kRightWidget = "RightWidget";
+inline constexpr float kSideWidgetSize = 0.5f;
+inline constexpr float kSideWidgetDepth = -2.0f;
 inline constexpr const char* kArrowNames[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
 inline constexpr float kArrowPositions[][3] = {{-1.5f, 1.5f, -2.0f}, {5.5f, 1.5f, -2.0f}, {2.0f, 4.0f, -2.0f}, {2.0f, -1.0f, -2.0f}};
 inline constexpr float kArrowSize = 0.6f;
@@ -475,6 +484,7 @@ namespace Achievements
 inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 inline constexpr const char* kCaptureZone = "cobblecart.captured";
+inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
 }
 
 // The machine's own fixed texts.

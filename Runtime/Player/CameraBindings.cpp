@@ -90,6 +90,16 @@ void Camera_INTERNAL_get_pixelRect(ScriptingObjectPtr self, Rectf* out)
     *Scripting::Required(out) = SelfOf<Camera>(self).GetScreenViewportRect();
 }
 
+void Camera_INTERNAL_get_rect(ScriptingObjectPtr self, Rectf* out)
+{
+    *Scripting::Required(out) = SelfOf<Camera>(self).GetNormalizedViewportRect();
+}
+
+void Camera_INTERNAL_set_rect(ScriptingObjectPtr self, const Rectf* value)
+{
+    SelfOf<Camera>(self).SetNormalizedViewportRect(*Scripting::Required(value));
+}
+
 // From the near plane through the point on the far plane; the direction has unit length.
 void Camera_INTERNAL_CALL_ScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* out)
 {
@@ -183,6 +193,8 @@ void RegisterCameraInternalCalls()
     scripting_add_internal_call("ZizavEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&Camera_get_targetDisplay));
     scripting_add_internal_call("ZizavEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&Camera_get_targetTexture));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&Camera_INTERNAL_get_pixelRect));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_rect", reinterpret_cast<const void*>(&Camera_INTERNAL_get_rect));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_set_rect", reinterpret_cast<const void*>(&Camera_INTERNAL_set_rect));
     scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_ScreenPointToRay", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ScreenPointToRay));
     scripting_add_internal_call("ZizavEngine.Camera::get_main", reinterpret_cast<const void*>(&Camera_get_main));
     scripting_add_internal_call("ZizavEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&Camera_get_allCamerasCount));

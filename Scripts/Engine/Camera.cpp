@@ -18,6 +18,8 @@ ZIZAV_PROPERTY_SETTER(Camera, std::int32_t, depthTextureMode)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, targetDisplay)
 ZIZAV_PROPERTY_GETTER(Camera, Object*, targetTexture)
 ZIZAV_STRUCT_PROPERTY_GETTER(Camera, Rect, pixelRect)
+ZIZAV_STRUCT_PROPERTY_GETTER(Camera, Rect, rect)
+ZIZAV_STRUCT_PROPERTY_SETTER(Camera, Rect, rect)
 
 Ray Camera::ScreenPointToRay(Vector3 position)
 {

@@ -43,6 +43,11 @@ public:
     // The viewport in pixels of the target.
     Rect get_pixelRect();
     DO2RUR_METHOD(get_pixelRect)
+    // The viewport as a fraction of the target, (0, 0) bottom left to (1, 1) top right.
+    Rect get_rect();
+    DO2RUR_METHOD(get_rect)
+    void set_rect(Rect value);
+    DO2RUR_METHOD(set_rect)
     Ray ScreenPointToRay(Vector3 position);
     DO2RUR_METHOD(ScreenPointToRay)
     // The first enabled camera of an active game object tagged "MainCamera", or null.

@@ -76,6 +76,9 @@ public:
     DO2RUR_METHOD(LogError)
     static void LogException(System::Object* exception, Object* context = nullptr);
     DO2RUR_METHOD(LogException)
+    // Pauses the editor's play mode; a player has no editor, so nothing happens.
+    static void Break() {}
+    DO2RUR_METHOD(Break)
     DO2RUR_END
 };
 }

@@ -20,6 +20,11 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -56,6 +61,11 @@
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/GeometryMath.h"
+#include "Scripts/Game/common/DebugCheck.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -178,14 +188,15 @@ protected:
         EXPECT_TRUE(s_Harness->Frames(1));
         m_Level = LevelScript();
         // The level builds its machine when it starts; on a loaded machine that may take a few
-        // frames more.
-        for (int frame = 0; frame < 30 && (m_Level == nullptr || m_Level->get_Contraption() == nullptr); ++frame)
+        // frames more. On a busy machine the earlier load's level may still be about.
+        for (int frame = 0; frame < 300 && (m_Level == nullptr || m_Level == s_LastLevel || m_Level->get_Contraption() == nullptr); ++frame)
         {
             EXPECT_TRUE(s_Harness->Frames(1));
             m_Level = LevelScript();
         }
-        if (m_Level == nullptr || m_Level->get_Contraption() == nullptr)
+        if (m_Level == nullptr || m_Level == s_LastLevel || m_Level->get_Contraption() == nullptr)
             return nullptr;
+        s_LastLevel = m_Level;
         Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
         EXPECT_TRUE(s_Harness->Step([&] {
             machine->DestroyAllParts();
@@ -224,6 +235,8 @@ protected:
 
     static std::filesystem::path* s_Bundle;
     static plat::testing::LifecycleHarness* s_Harness;
+    // Static data, so the collector keeps it and no later level takes its address.
+    static inline Cobblecart::LevelManager* s_LastLevel = nullptr;
     Cobblecart::LevelManager* m_Level = nullptr;
 };
 std::filesystem::path* GamePartsStartup::s_Bundle = nullptr;
@@ -328,6 +341,9 @@ TEST_F(GamePartsStartup, TheSoundManagerKeepsAtMostTwentyCopiesForTheirClipsLeng
     ASSERT_NE(nullptr, Build({}));
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
     ASSERT_NE(nullptr, sounds);
+    // The manager outlives scene loads: the copies earlier loads played run out first.
+    for (int frame = 0; frame < 60 && sounds->GetPositionedCount() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
     int played = 0;
     ASSERT_TRUE(s_Harness->Step([&] {
         for (int i = 0; i < Cobblecart::GameSoundManager::kLiveLimit + 5; ++i)
@@ -1416,4 +1432,471 @@ TEST_F(GamePartsStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     EXPECT_EQ(1, g_PickupEvents);
     Cobblecart::EventChannel<Cobblecart::PickupCollectedEvent>::RemoveListener(nullptr, &CountPickup);
 }
+}
+
+TEST_F(GamePartsStartup, TheLevelCameraIsLetterboxedOnScreensNarrowerThanFourToThree)
+{
+    ASSERT_NE(nullptr, Build({}));
+    GameObject* eye = FindRoot(Level::kCamera);
+    ASSERT_NE(nullptr, eye);
+    auto* letterbox = ScriptOn<Cobblecart::CameraLetterbox>(eye);
+    ASSERT_NE(nullptr, letterbox);
+    auto* lens = Cobblecart::GetComponentOf<ZizavEngine::Camera>(static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(eye)));
+    ASSERT_NE(nullptr, lens);
+    const int width = GetScreenManager().GetWidth();
+    const int height = GetScreenManager().GetHeight();
+    const struct
+    {
+        int width, height;
+        float y, viewHeight;
+    } screens[] = {{1000, 800, 0.03125f, 0.9375f}, {1024, 768, 0.0f, 1.0f}, {600, 800, 0.21875f, 0.5625f}, {1920, 1080, 0.0f, 1.0f}, {1000, 800, 0.03125f, 0.9375f}};
+    // Each turn of the screen sets the rectangle anew.
+    for (const auto& screen : screens)
+    {
+        SetCurrentResolution(screen.width, screen.height);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Rect rect = lens->get_rect();
+        EXPECT_FLOAT_EQ(0.0f, rect.m_XMin) << screen.width << "x" << screen.height;
+        EXPECT_FLOAT_EQ(1.0f, rect.m_Width) << screen.width << "x" << screen.height;
+        EXPECT_FLOAT_EQ(screen.y, rect.m_YMin) << screen.width << "x" << screen.height;
+        EXPECT_FLOAT_EQ(screen.viewHeight, rect.m_Height) << screen.width << "x" << screen.height;
+    }
+    // Staying on one aspect leaves a rectangle set by others alone.
+    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::RectMath::Make(0.25f, 0.25f, 0.5f, 0.5f)); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FLOAT_EQ(0.25f, lens->get_rect().m_XMin);
+    EXPECT_FLOAT_EQ(0.5f, lens->get_rect().m_Height);
+    SetCurrentResolution(width, height);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { lens->set_rect(ZizavEngine::RectMath::Make(0.0f, 0.0f, 1.0f, 1.0f)); }));
+}
+
+TEST_F(GamePartsStartup, TheDebugAliveCheckAnswersFalseForADestroyedObjectWithoutRaising)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ZizavEngine::GameObject* doomed = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        doomed = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("doomed"));
+        EXPECT_TRUE(Cobblecart::DebugCheck::IsAlive(doomed));
+        ZizavEngine::Object::DestroyImmediate(doomed);
+        EXPECT_FALSE(Cobblecart::DebugCheck::IsAlive(doomed));
+        EXPECT_FALSE(Cobblecart::DebugCheck::IsAlive(nullptr));
+        Cobblecart::DebugCheck::Check(false);
+        Cobblecart::DebugCheck::Fail(nullptr);
+    }));
+}
+
+namespace
+{
+// The copies of a clip played by the engine's fire-and-forget player.
+int OneShotCopies()
+{
+    dynamic_array<Object*> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<AudioSource>(), sources);
+    int count = 0;
+    for (Object* object : sources)
+        if (static_cast<AudioSource*>(object)->GetGameObject().GetName() == std::string(ZizavEngine::AudioSource::kOneShotName))
+            ++count;
+    return count;
+}
+
+// The volume the listener's setting gave the game's sounds.
+float ListenerVolume()
+{
+    float volume = -1.0f;
+    if (AudioManager* audio = GetAudioManagerPtr())
+        if (plat::audiokit::ChannelGroup* group = audio->GetChannelGroup_FX_UseVolume())
+            group->getVolume(&volume);
+    return volume;
+}
+
+struct MuteRecorder
+{
+    static void OnMuteChanged(System::Object*, const Cobblecart::MuteChanged& event) { s_Seen[s_Count++ % 8] = event.muted ? 1 : 0; }
+    static inline int s_Seen[8] {};
+    static inline int s_Count = 0;
+};
+}
+
+TEST_F(GamePartsStartup, TheRepeatGuardLetsOneClipStartOncePerFifteenHundredthsOfRealTime)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    // The manager outlives scene loads: the copies earlier loads played run out first.
+    for (int frame = 0; frame < 60 && sounds->GetPositionedCount() > 0; ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(0, sounds->GetPositionedCount());
+    ASSERT_TRUE(Cobblecart::IsAlive(m_Level->rotateSound));
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* choices = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        choices = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(2);
+        (*choices)[0] = m_Level->rotateSound;
+        (*choices)[1] = m_Level->rotateSound;
+        EXPECT_NE(nullptr, sounds->PlayRandomSoundAt(choices, ZizavEngine::Vector3 {0, 0, 0}));
+    }));
+    // A tenth of a second later the same first clip is refused, at either entry.
+    ASSERT_TRUE(s_Harness->Frames(6));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_EQ(nullptr, sounds->PlayRandomSoundAt(choices, ZizavEngine::Vector3 {0, 0, 0}));
+        EXPECT_EQ(nullptr, sounds->PlayRandomSoundUnder(choices, m_Level->get_transform()));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(12));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::AudioSource* under = sounds->PlayRandomSoundUnder(choices, m_Level->get_transform());
+        ASSERT_NE(nullptr, under);
+        EXPECT_EQ(m_Level->get_transform(), under->get_transform()->get_parent());
+    }));
+
+    // The clip player takes the same guard and plays nothing while muted.
+    ZizavEngine::AudioClip* clip = m_Level->toggleSound->get_clip();
+    const int before = OneShotCopies();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->PlayClip(clip);
+        sounds->PlayClip(clip);
+    }));
+    EXPECT_EQ(before + 1, OneShotCopies());
+    ASSERT_TRUE(s_Harness->Frames(12));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->ToggleMute();
+        sounds->PlayClip(clip);
+        sounds->ToggleMute();
+    }));
+    EXPECT_LE(OneShotCopies(), before + 1);
+    // An empty array is an error of the caller.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_THROW(sounds->PlayRandomSoundAt(plat::do2rur::NewArray<ZizavEngine::AudioSource*>(0), ZizavEngine::Vector3 {0, 0, 0}), plat::do2rur::ManagedException);
+    }));
+}
+
+TEST_F(GamePartsStartup, MutingSilencesTheListenerSavesTheSettingAndTellsItsListeners)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    const bool initial = sounds->IsMuted();
+    MuteRecorder::s_Count = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameSoundManager::add_MuteChanged(nullptr, &MuteRecorder::OnMuteChanged); }));
+    System::String* key = nullptr;
+    for (int round = 0; round < 2; ++round)
+    {
+        // The S key toggles; other keys do nothing.
+        ASSERT_TRUE(s_Harness->Step([&] {
+            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode + 1);
+            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode);
+            key = System::String::New(Manifest::Level::kMuteKey);
+        }));
+        const bool muted = sounds->IsMuted();
+        EXPECT_NE(initial, muted) << round;
+        EXPECT_EQ(muted ? 1 : 0, ZizavEngine::PlayerPrefs::GetInt(key, -1)) << round;
+        EXPECT_EQ(muted ? 0.0f : 1.0f, ListenerVolume()) << round;
+        ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
+        EXPECT_EQ(initial, sounds->IsMuted()) << round;
+        EXPECT_EQ(initial ? 1 : 0, ZizavEngine::PlayerPrefs::GetInt(key, -1)) << round;
+        EXPECT_EQ(initial ? 0.0f : 1.0f, ListenerVolume()) << round;
+    }
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::GameSoundManager::remove_MuteChanged(nullptr, &MuteRecorder::OnMuteChanged); }));
+    ASSERT_EQ(4, MuteRecorder::s_Count);
+    EXPECT_EQ(initial ? 0 : 1, MuteRecorder::s_Seen[0]);
+    EXPECT_EQ(initial ? 1 : 0, MuteRecorder::s_Seen[1]);
+    // A fresh load reads the saved setting back.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        sounds->ToggleMute();
+        sounds->LoadMuteSetting();
+        EXPECT_EQ(!initial, sounds->IsMuted());
+        sounds->ToggleMute();
+    }));
+    EXPECT_EQ(4, MuteRecorder::s_Count);
+}
+
+TEST_F(GamePartsStartup, APersistentSoundOutlivesASceneLoadFollowsMuteAndPauseAndGoesOnRequest)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, sounds);
+    ZizavEngine::GameObject* kept = nullptr;
+    ZizavEngine::AudioSource* source = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        kept = sounds->CreatePersistentSound(m_Level->rollSound);
+        ASSERT_NE(nullptr, kept);
+        source = Cobblecart::GetComponentOf<ZizavEngine::AudioSource>(kept);
+        ASSERT_NE(nullptr, source);
+        source->set_loop(true);
+        source->Play();
+    }));
+    EXPECT_EQ(1, sounds->GetPersistentCount());
+    EXPECT_EQ(sounds->IsMuted(), source->get_mute());
+    // Reloading the level keeps the sound.
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(Cobblecart::IsAlive(kept));
+    EXPECT_TRUE(source->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
+    EXPECT_EQ(sounds->IsMuted(), source->get_mute());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->ToggleMute(); }));
+    EXPECT_EQ(sounds->IsMuted(), source->get_mute());
+    // The game's pause states pause it; leaving them resumes it.
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePaused, Cobblecart::kStateBuilding}); }));
+    EXPECT_TRUE(sounds->IsPaused());
+    EXPECT_FALSE(source->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStatePausedMenu, Cobblecart::kStatePaused}); }));
+    EXPECT_TRUE(sounds->IsPaused());
+    ASSERT_TRUE(s_Harness->Step([] { Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::Send({Cobblecart::kStateBuilding, Cobblecart::kStatePausedMenu}); }));
+    EXPECT_FALSE(sounds->IsPaused());
+    EXPECT_TRUE(source->get_isPlaying());
+    ASSERT_TRUE(s_Harness->Step([&] { sounds->DestroyPersistentSound(kept); }));
+    EXPECT_FALSE(Cobblecart::IsAlive(kept));
+    EXPECT_EQ(0, sounds->GetPersistentCount());
+}
+
+TEST_F(GamePartsStartup, OneSoundManagerServesTheWholeRunAcrossLoadsOfItsScene)
+{
+    ASSERT_NE(nullptr, Build({}));
+    auto* first = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(first, Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance());
+    // The pools of the earlier load's looping prefabs went with it.
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_NE(nullptr, first->AddLoopingSource(m_Level->rollSound, m_Level->get_transform())); }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, first->GetPoolCount());
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, first->GetPoolCount());
+    int live = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<Cobblecart::GameSoundManager>());
+        live = found != nullptr ? found->Length() : 0;
+    }));
+    EXPECT_EQ(1, live);
+}
+
+TEST_F(GamePartsStartup, EveryPartTypeIsDrawnWithASpriteOfItsOwnOneUnitAcross)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_NE(nullptr, m_Level->partPrefabs);
+    ASSERT_EQ(static_cast<int>(std::size(Level::kPrefabNames)), m_Level->partPrefabs->Length());
+    std::vector<std::string> seen;
+    for (int i = 0; i < m_Level->partPrefabs->Length(); ++i)
+    {
+        auto* prefab = static_cast<GameObject*>((*m_Level->partPrefabs)[i]->GetCachedPtr());
+        ASSERT_NE(nullptr, prefab) << i;
+        SpriteRenderer* drawn = prefab->QueryComponent<SpriteRenderer>();
+        ASSERT_NE(nullptr, drawn) << prefab->GetName();
+        EXPECT_EQ(nullptr, prefab->QueryComponent<MeshRenderer>()) << prefab->GetName();
+        auto* sprite = dynamic_cast<Sprite*>(Object::IDToPointer(drawn->GetSpriteInstanceID()));
+        ASSERT_NE(nullptr, sprite) << prefab->GetName();
+        EXPECT_STREQ(Level::kPrefabNames[i], sprite->GetName());
+        EXPECT_FLOAT_EQ(sprite->GetRect().width, sprite->GetPixelsToUnits()) << prefab->GetName();
+        EXPECT_EQ(seen.end(), std::find(seen.begin(), seen.end(), std::string(sprite->GetName())));
+        seen.push_back(sprite->GetName());
+    }
+    // A placed part shows its sprite where it stands.
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, box);
+    auto* placed = static_cast<GameObject*>(box->get_gameObject()->GetCachedPtr());
+    SpriteRenderer* drawn = placed->QueryComponent<SpriteRenderer>();
+    ASSERT_NE(nullptr, drawn);
+    EXPECT_TRUE(drawn->GetEnabled());
+    const AABB& bounds = drawn->GetWorldAABB();
+    EXPECT_NEAR(0.5f, bounds.m_Extent.x, 1e-3f);
+    EXPECT_NEAR(0.5f, bounds.m_Extent.y, 1e-3f);
+    EXPECT_NEAR(box->Position().x, bounds.m_Center.x, 1e-3f);
+}
+
+TEST_F(GamePartsStartup, TheMachineAnswersWhatItHoldsKeepsItsMarksAndSumsItsPowerDemandAtTheStart)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}, {0, -1, PartTypes::kMotorWheel}, {1, -1, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(1, -1);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        wheel->customPartIndex = 3;
+        const struct
+        {
+            int partType, count;
+        } holds[] = {{PartTypes::kFrameBox, 2}, {PartTypes::kCore, 1}, {PartTypes::kMotorWheel, 2}, {PartTypes::kBalloon, 0}};
+        for (const auto& h : holds)
+        {
+            EXPECT_EQ(h.count, machine->CountPartsOfType(h.partType)) << h.partType;
+            EXPECT_EQ(h.count > 0, machine->HasPartOfType(h.partType)) << h.partType;
+            Cobblecart::BasePart* found = machine->FindPartOfType(h.partType);
+            EXPECT_EQ(h.count > 0, found != nullptr) << h.partType;
+            if (found != nullptr)
+            {
+                EXPECT_EQ(h.partType, found->partType);
+            }
+            EXPECT_EQ(found, machine->FindAnyPartOfType(h.partType)) << h.partType;
+        }
+        EXPECT_TRUE(machine->HasPartOfTypeAndIndex(PartTypes::kMotorWheel, 3));
+        EXPECT_FALSE(machine->HasPartOfTypeAndIndex(PartTypes::kMotorWheel, 4));
+        EXPECT_FALSE(machine->HasPartOfTypeAndIndex(PartTypes::kFrameBox, 3));
+        EXPECT_EQ(5, machine->GetRemainingPartCount());
+        machine->CountLostPart();
+        EXPECT_EQ(4, machine->GetRemainingPartCount());
+
+        // A key's mark is replaced, not added beside it.
+        EXPECT_FALSE(machine->HasMarkerOne());
+        machine->SetMarker(2, 7);
+        EXPECT_FALSE(machine->HasMarkerOne());
+        machine->SetMarker(1, 7);
+        EXPECT_TRUE(machine->HasMarkerOne());
+        machine->SetMarker(5, 7);
+        EXPECT_FALSE(machine->HasMarkerOne());
+        machine->SetMarker(1, 8);
+        EXPECT_TRUE(machine->HasMarkerOne());
+
+        machine->SetPartLostFlag();
+        machine->SetMainContactFlag(true);
+    }));
+    EXPECT_TRUE(machine->get_PartLostFlag());
+    EXPECT_TRUE(machine->get_MainContactFlag());
+    ASSERT_TRUE(Run());
+    // The run's start clears the lost flag, sums the demand and centres on the core part.
+    EXPECT_FALSE(machine->get_PartLostFlag());
+    EXPECT_FALSE(machine->IsBlocked());
+    float demand = 0;
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        demand += machine->GetPart(i)->powerDemand;
+    EXPECT_GT(demand, 0.0f);
+    EXPECT_FLOAT_EQ(demand, machine->GetTotalPowerDemand());
+    EXPECT_EQ(machine->FindPartOfType(PartTypes::kCore), machine->GetFocusPart());
+
+    ASSERT_GT(machine->GetJointCount(), 0);
+    // Held where the collector sees them once the machine forgets them.
+    plat::do2rur::Array<ZizavEngine::Joint*>* joints = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        joints = plat::do2rur::NewArray<ZizavEngine::Joint*>(machine->GetJointCount());
+        for (int i = 0; i < machine->GetJointCount(); ++i)
+            (*joints)[i] = machine->GetJoint(i);
+        machine->DestroyAllJoints();
+    }));
+    EXPECT_EQ(0, machine->GetJointCount());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (int i = 0; i < joints->Length(); ++i)
+        EXPECT_FALSE(Cobblecart::IsAlive((*joints)[i])) << i;
+}
+
+TEST_F(GamePartsStartup, TheSideWidgetsStandBesideTheBuildAreaHalfwayUpAndFollowTheMachine)
+{
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::ContraptionController* machine = m_Level->get_Contraption();
+    ZizavEngine::GameObject* left = tray->GetSideWidget(-1);
+    ZizavEngine::GameObject* right = tray->GetSideWidget(1);
+    ASSERT_NE(nullptr, left);
+    ASSERT_NE(nullptr, right);
+    const float middle = (m_Level->buildHeight - 1) * 0.5f;
+    const float depth = left->get_transform()->get_position().z;
+    for (const float shift : {0.0f, 2.5f})
+    {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            ZizavEngine::Vector3 at = machine->get_transform()->get_position();
+            at.x += shift;
+            machine->get_transform()->set_position(at);
+        }));
+        ASSERT_TRUE(s_Harness->Frames(1));
+        const ZizavEngine::Vector3 origin = machine->get_transform()->get_position();
+        const ZizavEngine::Vector3 l = left->get_transform()->get_position();
+        const ZizavEngine::Vector3 r = right->get_transform()->get_position();
+        EXPECT_NEAR(origin.x + m_Level->buildFirstColumn - 1 - Cobblecart::PartTrayController::kSideWidgetOffset, l.x, 1e-4f) << shift;
+        EXPECT_NEAR(origin.x + m_Level->buildLastColumn + 1 + Cobblecart::PartTrayController::kSideWidgetOffset, r.x, 1e-4f) << shift;
+        EXPECT_NEAR(origin.y + middle, l.y, 1e-4f) << shift;
+        EXPECT_NEAR(origin.y + middle, r.y, 1e-4f) << shift;
+        // Each keeps its own depth.
+        EXPECT_FLOAT_EQ(depth, l.z) << shift;
+    }
+}
+
+TEST_F(GamePartsStartup, AMotorWheelReportsItsAchievementOnceAfterMoreThanThreeSecondsUpsideDownOnTheGround)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, -1, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* wheel = plat::do2rur::As<Cobblecart::MotorWheel>(machine->FindPartAt(0, -1));
+    ASSERT_NE(nullptr, wheel);
+    auto* achievements = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, achievements);
+    EXPECT_FALSE(wheel->IsLayerDriven(Level::kPartLayer));
+    EXPECT_TRUE(wheel->IsLayerDriven(0));
+    const struct
+    {
+        float z;
+        bool grounded;
+        float seconds, expectedTime;
+        bool reported;
+    } frames[] = {
+        {180, true, 1.0f, 1.0f, false},
+        {90, true, 1.0f, 0.0f, false},   // upright again: the count starts over
+        {180, false, 1.0f, 0.0f, false}, // in the air
+        {100, true, 1.0f, 0.0f, false},  // the bounds are not upside down
+        {101, true, 1.5f, 1.5f, false},
+        {259, true, 1.5f, 3.0f, false}, // exactly three seconds is not yet more
+        {180, true, 0.1f, 3.1f, true},
+        {180, true, 5.0f, 0.0f, true}, // reported once: the count stays at zero
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* id = System::String::New(Manifest::Achievements::kUpsideDownWheel);
+        for (const auto& f : frames)
+        {
+            wheel->isGrounded = f.grounded;
+            wheel->TrackUpsideDown(f.z, f.seconds);
+            EXPECT_NEAR(f.expectedTime, wheel->GetUpsideDownTime(), 1e-5f) << f.z << " " << f.seconds;
+            EXPECT_EQ(f.reported, wheel->get_AchievementReported()) << f.z << " " << f.seconds;
+            EXPECT_EQ(f.reported ? 100.0 : 0.0, achievements->GetProgress(id)) << f.z << " " << f.seconds;
+        }
+    }));
+}
+
+namespace
+{
+struct CountRecorder
+{
+    static void OnCount(System::Object*, const Cobblecart::PartCountEvent& event)
+    {
+        s_Type = event.partType;
+        s_Remaining = event.remaining;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Remaining = -1, s_Heard = 0;
+};
+}
+
+TEST_F(GamePartsStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCountAgainOnRequest)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    CountRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::AddListener(nullptr, &CountRecorder::OnCount);
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::BasePart* part = m_Level->SpawnPartObject(tray->GetEntryType(i));
+            ASSERT_NE(nullptr, part);
+            EXPECT_EQ(tray->FindEntry(part->partType), tray->IndexOfType(part)) << i;
+            EXPECT_LE(tray->IndexOfType(part), i);
+            ZizavEngine::Object::Destroy(part->get_gameObject());
+        }
+        // A type the tray does not offer, and no part at all.
+        Cobblecart::BasePart* balloon = m_Level->SpawnPartObject(PartTypes::kBalloon);
+        ASSERT_NE(nullptr, balloon);
+        EXPECT_EQ(-1, tray->IndexOfType(balloon));
+        EXPECT_EQ(-1, tray->IndexOfType(nullptr));
+        ZizavEngine::Object::Destroy(balloon->get_gameObject());
+
+        const int entry = tray->FindEntry(PartTypes::kMotorWheel);
+        ASSERT_GE(entry, 0);
+        tray->RefreshCount(PartTypes::kMotorWheel);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        EXPECT_EQ(PartTypes::kMotorWheel, CountRecorder::s_Type);
+        EXPECT_EQ(tray->GetRemaining(entry), CountRecorder::s_Remaining);
+        tray->RefreshCount(PartTypes::kBalloon);
+        EXPECT_EQ(1, CountRecorder::s_Heard);
+        Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
+    }));
 }

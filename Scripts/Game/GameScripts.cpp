@@ -11,7 +11,9 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementTracker.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -79,6 +81,8 @@ DO2RUR_DEFINE(Cobblecart::AchievementTarget, "Cobblecart.dll", "Cobblecart", "Ac
 DO2RUR_DEFINE(Cobblecart::AchievementTracker, "Cobblecart.dll", "Cobblecart", "AchievementTracker")
 DO2RUR_DEFINE(Cobblecart::AudioFader, "Cobblecart.dll", "Cobblecart", "AudioFader")
 DO2RUR_DEFINE(Cobblecart::IntervalSoundPlayer, "Cobblecart.dll", "Cobblecart", "IntervalSoundPlayer")
+DO2RUR_DEFINE(Cobblecart::DebugCheck, "Cobblecart.dll", "Cobblecart", "DebugCheck")
+DO2RUR_DEFINE(Cobblecart::CameraLetterbox, "Cobblecart.dll", "Cobblecart", "CameraLetterbox")
 
 namespace
 {
@@ -95,7 +99,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
-    a.Reg<AudioFader>().Reg<IntervalSoundPlayer>();
+    a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
 }
 }
 

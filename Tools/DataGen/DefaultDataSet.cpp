@@ -771,8 +771,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
 
     // The first playable level, with its generated sounds in a resource file of its own.
     GameLevelContent gameLevel;
-    MakeGameLevel(gameLevel, [&shaders](const char* name, const float color[4]) -> Material& {
-        return MakeMaterial(shaders, name, Manifest::Shaders::kUnlitColor, color);
+    MakeGameLevel(gameLevel, [&shaders](const char* name, const char* shader, const float color[4]) -> Material& {
+        return MakeMaterial(shaders, name, shader, color);
     });
     PreloadData* gameLevelAssets = CreateObjectOfType<PreloadData>();
     made.push_back(gameLevelAssets);

@@ -11,7 +11,10 @@
 #include "Platform/AudioKit/WavEncoder.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/2D/Sprite.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -28,6 +31,7 @@
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -192,7 +196,7 @@ constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
 
 Material& AddLevelMaterial(const LevelMaterialMaker& makeMaterial, const char* name, const float color[4], GameLevelContent& content)
 {
-    Material& material = makeMaterial(name, color);
+    Material& material = makeMaterial(name, Manifest::Shaders::kUnlitColor, color);
     content.objects.push_back(&material);
     content.assets.push_back(&material);
     return material;
@@ -322,8 +326,52 @@ GameObject& AddPartChild(GameObject& parent, const char* name, const Vector3f& s
     return child;
 }
 
-GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, Material& look, PhysicMaterial& tyre,
-    GameLevelContent& content)
+// The part type's picture: its colour inside its outline (round for what rolls or floats, square
+// for the rest) with a darker rim.
+void AttachPartSprite(GameObject& prefab, const PartPrefabSetup& setup, const float color[4], Material& spriteLook, GameLevelContent& content)
+{
+    const int size = Level::kPartSpriteSize;
+    Texture2D& texture = *CreateObjectOfType<Texture2D>();
+    texture.Reset();
+    texture.SetName(setup.name);
+    texture.InitTexture(size, size, 4, 0, 1, -1, nullptr, 2);
+    texture.GetSettings().m_FilterMode = 0;
+    uint8_t* pixels = texture.GetImageData()->pixels;
+    const bool round = setup.wheel || setup.partClass == PartClass::kBalloon;
+    const float centre = size * 0.5f;
+    const float rim = Level::kPartSpriteRim;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = float(x) + 0.5f - centre;
+            const float dy = float(y) + 0.5f - centre;
+            // The distance in from the outline, negative outside it.
+            const float inside = round ? centre - std::hypot(dx, dy) : centre - std::max(std::fabs(dx), std::fabs(dy));
+            const float shade = inside < rim ? 0.45f : 1.0f;
+            uint8_t* p = pixels + (size_t(y) * size + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = inside < 0.0f ? 0 : static_cast<uint8_t>(std::lround(color[c] * shade * 255.0f));
+            p[3] = inside < 0.0f ? 0 : 255;
+        }
+    Sprite& sprite = *CreateObjectOfType<Sprite>();
+    sprite.SetName(setup.name);
+    sprite.Initialize(Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), float(size), Vector4f(0, 0, 0, 0));
+    sprite.SetTexture(&texture);
+    sprite.GenerateRectMesh();
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(AddComponent(prefab, TypeOf<SpriteRenderer>()));
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(spriteLook.GetInstanceID(), 0);
+    renderer.SetSprite(&sprite);
+    for (Object* object : {static_cast<Object*>(&texture), static_cast<Object*>(&sprite)})
+    {
+        content.objects.push_back(object);
+        content.assets.push_back(object);
+    }
+    content.objects.push_back(&renderer);
+}
+
+GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scripts, Mesh& cube, Material& look, const float color[4],
+    Material& spriteLook, PhysicMaterial& tyre, GameLevelContent& content)
 {
     GameObject& prefab = MakeLevelObject(setup.name, Vector3f(0, -20, 0));
     prefab.SetLayer(Level::kPartLayer);
@@ -340,10 +388,7 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     {
         content.objects.push_back(AddComponent(prefab, TypeOf<BoxCollider>()));
     }
-    const std::vector<Object*> drawn = AttachMesh(prefab, cube);
-    DrawWith(drawn, look);
-    for (Object* object : drawn)
-        content.objects.push_back(object);
+    AttachPartSprite(prefab, setup, color, spriteLook, content);
     if (setup.partClass == PartClass::kSpringLink)
         // The thin rod stretched between the link's two ends while the machine runs.
         AddPartChild(prefab, Cobblecart::SpringLinkPart::kStretchVisualName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
@@ -426,6 +471,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     camera->SetOrthographicSize(Level::kViewHalfHeight);
     content.objects.push_back(camera);
     content.objects.push_back(AddComponent(eye, TypeOf<AudioListener>()));
+    // Narrow screens see the level between bars rather than cut at its sides.
+    AttachLevelScript<Cobblecart::CameraLetterbox>(eye, MakeLevelScript(*Cobblecart::CameraLetterbox::StaticClass(), content), content);
 
     Mesh& cube = MakeCubeMesh();
     content.objects.push_back(&cube);
@@ -477,10 +524,14 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content)};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
+    const float white[4] = {1, 1, 1, 1};
+    Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
+    content.objects.push_back(&spriteLook);
+    content.assets.push_back(&spriteLook);
     for (size_t i = 0; i < std::size(kPartPrefabs); ++i)
     {
         Material& look = AddLevelMaterial(makeMaterial, kPartPrefabs[i].name, kPartColors[i], content);
-        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, look, *tyre, content);
+        GameObject& prefab = MakePartPrefab(kPartPrefabs[i], scripts, cube, look, kPartColors[i], spriteLook, *tyre, content);
         (*level.partPrefabs)[static_cast<std::int32_t>(i)] = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&prefab));
     }
 
@@ -572,6 +623,20 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             content.objects.push_back(trigger);
             const std::vector<Object*> drawn = AttachMesh(arrow, cube);
             DrawWith(drawn, arrowLook);
+            for (Object* object : drawn)
+                content.objects.push_back(object);
+        }
+        // The side widgets: drawn only, so that they take no taps; the screen places them.
+        const float widgetColor[4] = {0.9f, 0.9f, 0.6f, 1.0f};
+        Material& widgetLook = AddLevelMaterial(makeMaterial, Level::kLeftWidget, widgetColor, content);
+        for (const char* name : {Level::kLeftWidget, Level::kRightWidget})
+        {
+            GameObject& widget = MakeLevelObject(name, Vector3f(0, 0, Level::kSideWidgetDepth));
+            widget.GetTransform().SetParent(&widgets.GetTransform(), Transform::kKeepLocalValues);
+            widget.GetTransform().SetLocalScale(Vector3f(Level::kSideWidgetSize, Level::kSideWidgetSize, Level::kSideWidgetSize));
+            AddObjects(content, widget);
+            const std::vector<Object*> drawn = AttachMesh(widget, cube);
+            DrawWith(drawn, widgetLook);
             for (Object* object : drawn)
                 content.objects.push_back(object);
         }

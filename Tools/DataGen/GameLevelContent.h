@@ -23,7 +23,8 @@ struct GameLevelContent
 };
 
 // A new unlit material of the name and colour.
-using LevelMaterialMaker = std::function<Material&(const char* name, const float color[4])>;
+// A material of the shader (by name) tinted with the colour.
+using LevelMaterialMaker = std::function<Material&(const char* name, const char* shader, const float color[4])>;
 
 // Needs the authoring engine and the game's scripts registered.
 void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMaterial);

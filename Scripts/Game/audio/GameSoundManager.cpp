@@ -6,7 +6,10 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 #include <string>
@@ -86,12 +89,61 @@ System::String* CopyNameOf(const char* prefix, ZizavEngine::Object* object)
             name += own->ToUtf8();
     return System::String::New(name.c_str());
 }
+
+void SoundsOnStateChanged(System::Object* target, const GameStateChangedEvent& event)
+{
+    static_cast<GameSoundManager*>(target)->OnGameStateChanged(event.newState, event.oldState);
+}
+
+bool IsPauseState(std::int32_t state)
+{
+    return state == kStatePaused || state == kStatePausedMenu;
+}
 }
 
 void GameSoundManager::Awake()
 {
+    // One manager for the whole run: it survives scene loads, and the copy each new load of
+    // its scene brings goes away.
+    if (GameSoundManager* kept = GenericSingleton<GameSoundManager>::GetStoredInstance(); kept != nullptr && kept != this)
+    {
+        ZizavEngine::Object::Destroy(get_gameObject());
+        return;
+    }
     GenericSingleton<GameSoundManager>::SetPersistentInstance(this);
+    ZizavEngine::Object::DontDestroyOnLoad(get_gameObject());
+    LoadMuteSetting();
+    EventChannel<GameStateChangedEvent>::AddListener(this, &SoundsOnStateChanged);
+}
+
+void GameSoundManager::OnDestroy()
+{
+    EventChannel<GameStateChangedEvent>::RemoveListener(this, &SoundsOnStateChanged);
+}
+
+void GameSoundManager::OnGameStateChanged(std::int32_t newState, std::int32_t oldState)
+{
+    if (IsPauseState(newState) && !IsPauseState(oldState))
+        SetPaused(true);
+    else if (IsPauseState(oldState) && !IsPauseState(newState))
+        SetPaused(false);
+}
+
+void GameSoundManager::LoadMuteSetting()
+{
     isMuted = ZizavEngine::PlayerPrefs::GetInt(System::String::New(Manifest::Level::kMuteKey), 0) != 0;
+    ZizavEngine::AudioListener::set_volume(isMuted ? 0.0f : 1.0f);
+}
+
+void GameSoundManager::SaveMuteSetting()
+{
+    ZizavEngine::PlayerPrefs::SetInt(System::String::New(Manifest::Level::kMuteKey), isMuted ? 1 : 0);
+}
+
+void GameSoundManager::OnKeyPressed(std::int32_t keyCode)
+{
+    if (keyCode == kMuteKeyCode)
+        ToggleMute();
 }
 
 void GameSoundManager::Update()
@@ -108,6 +160,15 @@ void GameSoundManager::Update()
         RemoveFirstDead(positionedSources, positionedCount);
     else if (frameCounter == 3)
         RemoveFirstDead(sounds, soundCount);
+    // A pool whose prefab went with its scene has nothing left to play: the manager outlives
+    // scene loads, so such pools would pile up.
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < poolCount; ++i)
+        if (IsAlive((*loopingPools)[i]->GetPrefab()))
+            (*loopingPools)[kept++] = (*loopingPools)[i];
+    for (std::int32_t i = kept; i < poolCount; ++i)
+        (*loopingPools)[i] = nullptr;
+    poolCount = kept;
     for (std::int32_t i = 0; i < poolCount; ++i)
         (*loopingPools)[i]->Refresh();
 }
@@ -115,15 +176,20 @@ void GameSoundManager::Update()
 void GameSoundManager::ToggleMute()
 {
     isMuted = !isMuted;
+    ZizavEngine::AudioListener::set_volume(isMuted ? 0.0f : 1.0f);
+    // Plain sounds are left as they are: none start while muted.
     SetMuteAll(loopingSources, loopingCount, isMuted);
     SetMuteAll(positionedSources, positionedCount, isMuted);
-    ZizavEngine::PlayerPrefs::SetInt(System::String::New(Manifest::Level::kMuteKey), isMuted ? 1 : 0);
+    SetMuteAll(persistentSources, persistentCount, isMuted);
+    SaveMuteSetting();
+    EventChannel<MuteChanged>::Send(MuteChanged {isMuted});
 }
 
 void GameSoundManager::SetPaused(bool paused)
 {
     isPaused = paused;
     SetPausedAll(loopingSources, loopingCount, paused);
+    SetPausedAll(persistentSources, persistentCount, paused);
     SetPausedAll(positionedSources, positionedCount, paused);
     SilenceAll(sounds, soundCount, paused);
 }
@@ -156,7 +222,7 @@ AudioSource* GameSoundManager::PlaySound(AudioSource* prefab)
         return nullptr;
     source->Play();
     sounds = Append(sounds, soundCount, source);
-    StartCoroutine(DestroyWhenDone(source, false));
+    StartCoroutine(DestroyWhenDone(source));
     return source;
 }
 
@@ -170,7 +236,7 @@ AudioSource* GameSoundManager::PlaySoundAt(AudioSource* prefab, ZizavEngine::Vec
     source->set_mute(isMuted);
     source->Play();
     positionedSources = Append(positionedSources, positionedCount, source);
-    StartCoroutine(DestroyWhenDone(source, true));
+    StartCoroutine(DestroyPositionedWhenDone(source));
     return source;
 }
 
@@ -186,11 +252,11 @@ AudioSource* GameSoundManager::PlaySoundUnder(AudioSource* prefab, ZizavEngine::
     source->get_transform()->set_localPosition(ZizavEngine::Vector3 {0, 0, 0});
     source->Play();
     positionedSources = Append(positionedSources, positionedCount, source);
-    StartCoroutine(DestroyWhenDone(source, true));
+    StartCoroutine(DestroyPositionedWhenDone(source));
     return source;
 }
 
-plat::do2rur::Iterator GameSoundManager::DestroyWhenDone(AudioSource* source, bool positioned)
+plat::do2rur::Iterator GameSoundManager::DestroyAfterClip(AudioSource* source, bool positioned)
 {
     ZizavEngine::AudioClip* clip = source->get_clip();
     const float length = IsAlive(clip) ? clip->get_length() : 0.0f;
@@ -203,8 +269,91 @@ plat::do2rur::Iterator GameSoundManager::DestroyWhenDone(AudioSource* source, bo
         ZizavEngine::Object::Destroy(source->get_gameObject());
 }
 
+AudioSource* GameSoundManager::PlayRandomSoundAt(plat::do2rur::Array<AudioSource*>* prefabs, ZizavEngine::Vector3 position)
+{
+    plat::do2rur::Ref<plat::do2rur::Array<AudioSource*>> list(prefabs);
+    if (!CanPlaySource((*list)[0]))
+        return nullptr;
+    return PlaySoundAt((*prefabs)[ZizavEngine::Random::Range(0, prefabs->Length())], position);
+}
+
+AudioSource* GameSoundManager::PlayRandomSoundUnder(plat::do2rur::Array<AudioSource*>* prefabs, ZizavEngine::Transform* parent)
+{
+    plat::do2rur::Ref<plat::do2rur::Array<AudioSource*>> list(prefabs);
+    if (!CanPlaySource((*list)[0]))
+        return nullptr;
+    return PlaySoundUnder((*prefabs)[ZizavEngine::Random::Range(0, prefabs->Length())], parent);
+}
+
+void GameSoundManager::PlayClip(ZizavEngine::AudioClip* clip)
+{
+    if (!isMuted && CanPlayClip(clip))
+        AudioSource::PlayClipAtPoint(clip, ZizavEngine::Vector3 {0, 0, 0}, 1.0f);
+}
+
+bool GameSoundManager::CanPlaySource(AudioSource* source)
+{
+    return CanPlayClip(IsAlive(source) ? source->get_clip() : nullptr);
+}
+
+bool GameSoundManager::CanPlayClip(ZizavEngine::AudioClip* clip)
+{
+    // A missing clip has nothing to guard and nothing to play.
+    if (!IsAlive(clip))
+        return false;
+    const float now = ZizavEngine::Time::get_realtimeSinceStartup();
+    for (std::int32_t i = 0; i < lastStartCount; ++i)
+        if ((*lastStartClips)[i] == clip)
+        {
+            if ((*lastStartTime)[i] >= now - kRepeatInterval)
+                return false;
+            (*lastStartTime)[i] = now;
+            return true;
+        }
+    std::int32_t count = lastStartCount;
+    lastStartClips = Append(lastStartClips, count, clip);
+    lastStartTime = AppendValue(lastStartTime, lastStartCount, now);
+    return true;
+}
+
+ZizavEngine::GameObject* GameSoundManager::CreatePersistentSound(AudioSource* prefab)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
+    AudioSource* source = GetComponentOf<AudioSource>(copy);
+    if (source == nullptr)
+        return nullptr;
+    // Prefabs wait inactive in the level; their copies play.
+    copy->SetActive(true);
+    source->set_mute(isMuted);
+    ZizavEngine::Object::DontDestroyOnLoad(copy);
+    persistentSources = Append(persistentSources, persistentCount, source);
+    return copy;
+}
+
+void GameSoundManager::DestroyPersistentSound(ZizavEngine::GameObject* sound)
+{
+    if (!IsAlive(sound))
+        return;
+    if (AudioSource* source = GetComponentOf<AudioSource>(sound))
+    {
+        if (source->get_isPlaying())
+            source->Stop();
+        RemoveFrom(persistentSources, persistentCount, source);
+    }
+    ZizavEngine::Object::DestroyImmediate(sound);
+}
+
+void GameSoundManager::PlayLooping(AudioSource* source)
+{
+    DebugCheck::IsAlive(source);
+    StartLooping(source, nullptr);
+}
+
 ZizavEngine::GameObject* GameSoundManager::PlayLoopingSound(AudioSource* prefab, ZizavEngine::Transform* parent)
 {
+    DebugCheck::IsAlive(prefab);
     if (!IsAlive(prefab) || !IsAlive(parent))
         return nullptr;
     System::String* name = CopyNameOf(Manifest::Level::kLoopingCopyPrefix, prefab->get_clip());

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Game/common/EventChannel.h"
 
 // The one object through which the game plays its sounds: a sound is an audio-source prefab;
 // the manager makes a copy, plays it, lists it and destroys it when its clip has run out. At
@@ -17,12 +18,21 @@ namespace Cobblecart
 {
 class LoopingSoundPool;
 
+// Sent on its channel when the game-wide mute setting changes.
+struct MuteChanged
+{
+    bool muted;
+};
+using MuteChangedHandler = EventChannel<MuteChanged>::Handler;
+
 class GameSoundManager : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(GameSoundManager, ZizavEngine::NuboBehaviour)
 public:
     void Awake();
     DO2RUR_METHOD(Awake)
+    void OnDestroy();
+    DO2RUR_METHOD(OnDestroy)
     void Update();
     DO2RUR_METHOD(Update)
 
@@ -31,11 +41,22 @@ public:
     ZizavEngine::AudioSource* PlaySoundEffect(ZizavEngine::AudioSource* prefab) { return PlaySound(prefab); }
     ZizavEngine::AudioSource* PlaySoundAt(ZizavEngine::AudioSource* prefab, ZizavEngine::Vector3 position);
     ZizavEngine::AudioSource* PlaySoundUnder(ZizavEngine::AudioSource* prefab, ZizavEngine::Transform* parent);
+    // One of the prefabs, drawn at random; refused when the first one's clip started less than
+    // 0.15 s of real time ago. The array must not be empty.
+    ZizavEngine::AudioSource* PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* prefabs, ZizavEngine::Vector3 position);
+    ZizavEngine::AudioSource* PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* prefabs, ZizavEngine::Transform* parent);
+    // The clip once at the origin at full volume, unless muted or started too recently.
+    void PlayClip(ZizavEngine::AudioClip* clip);
+    // The repeat guard: true (and the start noted) when the clip did not start in the last
+    // 0.15 s of real time.
+    bool CanPlaySource(ZizavEngine::AudioSource* source);
+    bool CanPlayClip(ZizavEngine::AudioClip* clip);
+    static constexpr float kRepeatInterval = 0.15f;
 
     // The looping copy of the prefab under the parent, reused when the parent already has one
     // named after the clip; started and listed.
     ZizavEngine::GameObject* PlayLoopingSound(ZizavEngine::AudioSource* prefab, ZizavEngine::Transform* parent);
-    void PlayLooping(ZizavEngine::AudioSource* source) { StartLooping(source, nullptr); }
+    void PlayLooping(ZizavEngine::AudioSource* source);
     void StartLooping(ZizavEngine::AudioSource* source, ZizavEngine::Transform* parent);
     void StopLoopingSound(ZizavEngine::AudioSource* source);
     // Registers an emitter under the parent with the prefab's pool (made on first use).
@@ -47,7 +68,21 @@ public:
     // The pool of a looping prefab, or null.
     LoopingSoundPool* FindPool(ZizavEngine::AudioSource* prefab);
 
+    // A copy of the prefab's object that survives scene loads, muted with the game.
+    ZizavEngine::GameObject* CreatePersistentSound(ZizavEngine::AudioSource* prefab);
+    void DestroyPersistentSound(ZizavEngine::GameObject* sound);
+    std::int32_t GetPersistentCount() { return persistentCount; }
+
     void ToggleMute();
+    void LoadMuteSetting();
+    void SaveMuteSetting();
+    // The S key toggles the mute setting.
+    void OnKeyPressed(std::int32_t keyCode);
+    static constexpr std::int32_t kMuteKeyCode = 115;
+    static void add_MuteChanged(System::Object* target, MuteChangedHandler handler) { EventChannel<MuteChanged>::AddListener(target, handler); }
+    static void remove_MuteChanged(System::Object* target, MuteChangedHandler handler) { EventChannel<MuteChanged>::RemoveListener(target, handler); }
+    // The game's pause states pause the sounds; leaving them resumes.
+    void OnGameStateChanged(std::int32_t newState, std::int32_t oldState);
     // Pausing stops plain sounds for good; the other kinds pause and resume.
     void SetPaused(bool paused);
     void StopTransientSounds();
@@ -57,9 +92,14 @@ public:
     std::int32_t GetSoundCount() { return soundCount; }
     std::int32_t GetPositionedCount() { return positionedCount; }
     std::int32_t GetLoopingCount() { return loopingCount; }
+    std::int32_t GetPoolCount() { return poolCount; }
 
     static constexpr std::int32_t kLiveLimit = 20;
     DO2RUR_FIELD(Private, bool, isMuted)
+    // The repeat guard's clips and the real time each last started, side by side.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::AudioClip*>*, lastStartClips)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<float>*, lastStartTime)
+    DO2RUR_FIELD(Private, std::int32_t, lastStartCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::AudioSource*>*, loopingSources)
     DO2RUR_FIELD(Private, std::int32_t, loopingCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::AudioSource*>*, positionedSources)
@@ -68,6 +108,8 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, soundCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<LoopingSoundPool*>*, loopingPools)
     DO2RUR_FIELD(Private, std::int32_t, poolCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::AudioSource*>*, persistentSources)
+    DO2RUR_FIELD(Private, std::int32_t, persistentCount)
     DO2RUR_FIELD(Private, std::int32_t, frameCounter)
     DO2RUR_FIELD(Private, bool, isPaused)
     DO2RUR_FIELD(Private, bool, updatesSuspended)
@@ -75,7 +117,9 @@ public:
 
 private:
     ZizavEngine::AudioSource* MakeCopy(ZizavEngine::AudioSource* prefab, ZizavEngine::Vector3 position);
-    plat::do2rur::Iterator DestroyWhenDone(ZizavEngine::AudioSource* source, bool positioned);
-    plat::do2rur::Iterator StopAfter(ZizavEngine::AudioSource* source, float seconds);
+    plat::do2rur::Iterator DestroyWhenDone(ZizavEngine::AudioSource* source) { return DestroyAfterClip(source, false); }
+    plat::do2rur::Iterator DestroyPositionedWhenDone(ZizavEngine::AudioSource* source) { return DestroyAfterClip(source, true); }
+    plat::do2rur::Iterator DestroyAfterClip(ZizavEngine::AudioSource* source, bool positioned);
+    static plat::do2rur::Iterator StopAfter(ZizavEngine::AudioSource* source, float seconds);
 };
 }

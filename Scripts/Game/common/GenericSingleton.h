@@ -23,6 +23,8 @@ public:
         return s_Instance;
     }
     static bool IsInstantiated() { return GetInstance() != nullptr; }
+    // The stored instance while it is alive, without searching.
+    static T* GetStoredInstance() { return IsAlive(s_Instance) ? s_Instance : nullptr; }
     // A manager's wake handler: it becomes the stored instance and survives scene loads.
     static void SetPersistentInstance(T* instance) { s_Instance = instance; }
 

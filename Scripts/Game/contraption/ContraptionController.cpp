@@ -256,6 +256,65 @@ BasePart* ContraptionController::FindPartOfType10()
     return OwnerOf(m_State->grid.FindPartOfType(10));
 }
 
+BasePart* ContraptionController::FindPartOfType(std::int32_t partType)
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); IsAlive(part) && part->partType == partType)
+            return part;
+    return nullptr;
+}
+
+BasePart* ContraptionController::FindAnyPartOfType(std::int32_t partType)
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->partType == partType)
+            return part;
+    return nullptr;
+}
+
+bool ContraptionController::HasPartOfTypeAndIndex(std::int32_t partType, std::int32_t value)
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); IsAlive(part) && part->partType == partType && part->customPartIndex == value)
+            return true;
+    return false;
+}
+
+std::int32_t ContraptionController::CountPartsOfType(std::int32_t partType)
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); IsAlive(part) && part->partType == partType)
+            ++count;
+    return count;
+}
+
+void ContraptionController::SetMarker(std::int32_t value, std::int32_t key)
+{
+    for (std::int32_t i = 0; i < markerCount; ++i)
+        if ((*markerKeys)[i] == key)
+        {
+            (*markerValues)[i] = value;
+            return;
+        }
+    std::int32_t count = markerCount;
+    markerKeys = AppendValue(markerKeys, count, key);
+    markerValues = AppendValue(markerValues, markerCount, value);
+}
+
+bool ContraptionController::HasMarkerOne()
+{
+    for (std::int32_t i = 0; i < markerCount; ++i)
+        if ((*markerValues)[i] == 1)
+            return true;
+    return false;
+}
+
+bool ContraptionController::IsRecentEvent()
+{
+    return ZizavEngine::Time::get_time() - lastEventTime < 0.3f;
+}
+
 void ContraptionController::ClearUnlockedParts()
 {
     if (m_State == nullptr)
@@ -302,6 +361,9 @@ void ContraptionController::EnterSimulation()
         return;
     RefreshLiveness(m_State->grid);
     stillTime = 0;
+    partLostFlag = false;
+    totalPowerDemand = 0;
+    blockCount = 0;
     ContraptionGrid& grid = m_State->grid;
     std::vector<GridPart*> parts;
     for (GridPart* record : grid.GetParts())
@@ -319,7 +381,8 @@ void ContraptionController::EnterSimulation()
         part->x = x;
         part->y = y;
         if (record->partType == 10)
-            corePart = part;
+            focusPart = corePart = part;
+        totalPowerDemand += part->powerDemand;
     }
     m_State->dataset.Clear();
     RecordLayout(parts, m_State->dataset);
@@ -469,6 +532,19 @@ void ContraptionController::MakeJointsUnbreakable()
     for (std::int32_t i = 0; i < GetJointCount(); ++i)
         if (ZizavEngine::Joint* joint = GetJoint(i); IsAlive(joint))
             joint->set_breakForce(__builtin_inff());
+}
+
+void ContraptionController::DestroyAllJoints()
+{
+    if (m_State == nullptr)
+        return;
+    for (std::int32_t i = 0; i < GetJointCount(); ++i)
+        if (ZizavEngine::Joint* joint = GetJoint(i); IsAlive(joint))
+            ZizavEngine::Object::Destroy(joint);
+    for (std::int32_t i = 0; i < jointCount; ++i)
+        (*joints)[i] = nullptr;
+    jointCount = 0;
+    m_State->joints.clear();
 }
 
 void ContraptionController::FreezePhysics()

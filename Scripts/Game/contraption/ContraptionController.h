@@ -40,6 +40,33 @@ public:
     std::int32_t GetPartCount();
     BasePart* GetPart(std::int32_t index);
     BasePart* FindPartOfType10();
+    // The first live part of the type, or null; FindAnyPartOfType skips the liveness test.
+    BasePart* FindPartOfType(std::int32_t partType);
+    BasePart* FindAnyPartOfType(std::int32_t partType);
+    bool HasPartOfType(std::int32_t partType) { return FindPartOfType(partType) != nullptr; }
+    // A live part of the type whose custom part index is the value.
+    bool HasPartOfTypeAndIndex(std::int32_t partType, std::int32_t value);
+    std::int32_t CountPartsOfType(std::int32_t partType);
+    // The parts on the machine less those counted as lost.
+    std::int32_t GetRemainingPartCount() { return GetPartCount() - lostPartCount; }
+    void CountLostPart() { ++lostPartCount; }
+    // The power the machine's parts ask for, summed when the run starts.
+    float GetTotalPowerDemand() { return totalPowerDemand; }
+    // The part the machine's bounds are centred on: the core part from the run's start.
+    void SetFocusPart(BasePart* part) { focusPart = part; }
+    BasePart* GetFocusPart() { return focusPart; }
+    void SetPartLostFlag() { partLostFlag = true; }
+    bool get_PartLostFlag() { return partLostFlag; }
+    void SetMainContactFlag(bool value) { mainContactFlag = value; }
+    bool get_MainContactFlag() { return mainContactFlag; }
+    // Integer marks other game code keeps on the machine: the key's mark is replaced or added.
+    void SetMarker(std::int32_t value, std::int32_t key);
+    bool HasMarkerOne();
+    bool IsBlocked() { return blockCount > 0; }
+    // The core part has stayed slower than 0.2 units a second for more than half a second.
+    bool IsStill() { return stillTime > 0.5f; }
+    // Less than 0.3 s of game time since the last noted event.
+    bool IsRecentEvent();
     // Destroys every part the level did not place and empties its cell.
     void ClearUnlockedParts();
     // Destroys every part and forgets them.
@@ -73,6 +100,8 @@ public:
     void FreezePhysics();
     void ResumePhysics();
     void MakeJointsUnbreakable();
+    // Destroys every live joint of the records and forgets them.
+    void DestroyAllJoints();
     std::int32_t GetJointCount();
     ZizavEngine::Joint* GetJoint(std::int32_t index);
     BasePart* GetJointPartA(std::int32_t index);
@@ -120,6 +149,17 @@ public:
     DO2RUR_FIELD(Private, ConnectorDisplay*, connectorDisplay)
     DO2RUR_FIELD(Private, bool, isHelperActive)
     DO2RUR_FIELD(Private, bool, accessoryEnabled)
+    DO2RUR_FIELD(Private, BasePart*, focusPart)
+    DO2RUR_FIELD(Private, float, totalPowerDemand)
+    DO2RUR_FIELD(Private, std::int32_t, blockCount)
+    DO2RUR_FIELD(Private, std::int32_t, lostPartCount)
+    DO2RUR_FIELD(Private, bool, partLostFlag)
+    DO2RUR_FIELD(Private, bool, mainContactFlag)
+    DO2RUR_FIELD(Private, float, lastEventTime)
+    // The marks by key, side by side.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerKeys)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerValues)
+    DO2RUR_FIELD(Private, std::int32_t, markerCount)
     DO2RUR_END
 
 private:

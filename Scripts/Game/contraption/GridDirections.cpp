@@ -34,6 +34,31 @@ std::int32_t RotateDirection(std::int32_t value, std::int32_t steps)
     return (value + steps) % 4;
 }
 
+std::int32_t RotateEighth(std::int32_t value, std::int32_t steps)
+{
+    return (value + steps) % 8;
+}
+
+ZizavEngine::Vector3 DirectionVector(std::int32_t direction)
+{
+    switch (direction)
+    {
+    case kRight: return ZizavEngine::Vector3 {1, 0, 0};
+    case kLeft: return ZizavEngine::Vector3 {-1, 0, 0};
+    case kDown: return ZizavEngine::Vector3 {0, -1, 0};
+    default: return ZizavEngine::Vector3 {0, 1, 0};
+    }
+}
+
+std::int32_t TypeGroup(std::int32_t partType)
+{
+    if (partType == 2 || partType == 3)
+        return 1;
+    if (partType == 11 || partType == 12)
+        return 9;
+    return partType;
+}
+
 float AngleOf(std::int32_t rotation)
 {
     static constexpr float kAngles[] = {0.0f, 90.0f, 180.0f, 270.0f, 45.0f, 135.0f, 225.0f, 315.0f};

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Scripts/Engine/MathTypes.h"
+
 // The grid's directions and the parts' connection kinds.
 // Directions: 0 right (+x), 1 up (+y), 2 left (-x), 3 down (-y). Sides 1..4 are the same
 // directions plus one. Connection kinds: 0 every side, 1..4 one side, 5 left and right,
@@ -26,6 +28,12 @@ std::int32_t Opposite(std::int32_t direction);
 std::int32_t SideToDirection(std::int32_t side);
 bool IsSingleSideKind(std::int32_t kind);
 std::int32_t RotateDirection(std::int32_t value, std::int32_t steps);
+// The same over the eight rotation indexes.
+std::int32_t RotateEighth(std::int32_t value, std::int32_t steps);
+// The unit vector of a direction; any value but right, left and down points up.
+ZizavEngine::Vector3 DirectionVector(std::int32_t direction);
+// The group a part type counts in: the two wheel types as one, the two types 11 and 12 as 9.
+std::int32_t TypeGroup(std::int32_t partType);
 // Degrees about the view axis of a rotation index 0..7; 0 for any other index.
 float AngleOf(std::int32_t rotation);
 // The kind after the part's rotation, then its mirror.

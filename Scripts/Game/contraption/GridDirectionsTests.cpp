@@ -87,4 +87,40 @@ TEST(GridDirections, RotateStepGoesBackInAngle)
     EXPECT_FLOAT_EQ(AngleOf(5), 135.0f);
     EXPECT_FLOAT_EQ(AngleOf(8), 0.0f);
 }
+
+TEST(GridDirections, RotateEighthWrapsAtEight)
+{
+    const struct
+    {
+        int value, steps, result;
+    } cases[] = {{0, 1, 1}, {7, 1, 0}, {6, 3, 1}, {3, 8, 3}, {0, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, Cobblecart::RotateEighth(c.value, c.steps)) << c.value << "+" << c.steps;
+}
+
+TEST(GridDirections, DirectionVectorPointsUpForAnythingButRightLeftAndDown)
+{
+    const struct
+    {
+        int direction;
+        float x, y;
+    } cases[] = {{0, 1, 0}, {1, 0, 1}, {2, -1, 0}, {3, 0, -1}, {4, 0, 1}, {-1, 0, 1}};
+    for (const auto& c : cases)
+    {
+        const ZizavEngine::Vector3 v = Cobblecart::DirectionVector(c.direction);
+        EXPECT_EQ(c.x, v.x) << c.direction;
+        EXPECT_EQ(c.y, v.y) << c.direction;
+        EXPECT_EQ(0.0f, v.z) << c.direction;
+    }
+}
+
+TEST(GridDirections, TypeGroupJoinsTheTwoWheelTypesAndTypesElevenAndTwelve)
+{
+    const struct
+    {
+        int type, group;
+    } cases[] = {{2, 1}, {3, 1}, {11, 9}, {12, 9}, {1, 1}, {9, 9}, {10, 10}, {0, 0}, {13, 13}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.group, Cobblecart::TypeGroup(c.type)) << c.type;
+}
 }

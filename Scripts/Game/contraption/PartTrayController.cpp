@@ -3,6 +3,7 @@
 #include "Content/Manifest.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/PhysicsModule.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -83,6 +84,7 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     }
     BuildMarkers();
     FindWidgets();
+    PlaceSideWidgets();
     if (!listening)
     {
         listening = true;
@@ -152,12 +154,58 @@ void PartTrayController::FindWidgets()
     ZizavEngine::Transform* group = root->get_transform()->Find(System::String::New(Manifest::Level::kArrowGroup));
     if (!IsAlive(group))
         return;
+    ZizavEngine::Transform* left = root->get_transform()->Find(System::String::New(Manifest::Level::kLeftWidget));
+    ZizavEngine::Transform* right = root->get_transform()->Find(System::String::New(Manifest::Level::kRightWidget));
+    leftWidget = IsAlive(left) ? left->get_gameObject() : nullptr;
+    rightWidget = IsAlive(right) ? right->get_gameObject() : nullptr;
     arrowGroup = group->get_gameObject();
     GameObject** arrows[] = {&arrowLeft, &arrowRight, &arrowUp, &arrowDown};
     for (size_t i = 0; i < std::size(arrows); ++i)
     {
         ZizavEngine::Transform* arrow = group->Find(System::String::New(Manifest::Level::kArrowNames[i]));
         *arrows[i] = IsAlive(arrow) ? arrow->get_gameObject() : nullptr;
+    }
+}
+
+Vector3 PartTrayController::GridToWorld(float dx, float dy)
+{
+    ZizavEngine::Transform* frame = contraption->get_transform();
+    const ZizavEngine::Quaternion turn = frame->get_rotation();
+    const Vector3 right = ZizavEngine::QuaternionMath::Rotate(turn, Vector3 {1, 0, 0});
+    const Vector3 up = ZizavEngine::QuaternionMath::Rotate(turn, Vector3 {0, 1, 0});
+    const Vector3 at = frame->get_position();
+    return Vector3 {at.x + dx * right.x + dy * up.x, at.y + dx * right.y + dy * up.y, at.z + dx * right.z + dy * up.z};
+}
+
+// The level's interface is drawn by its main camera: the world point is where it shows.
+Vector3 PartTrayController::GridToInterface(float dx, float dy)
+{
+    return GridToWorld(dx, dy);
+}
+
+void PartTrayController::PlaceSideWidgets()
+{
+    if (level == nullptr || !IsAlive(contraption))
+        return;
+    const float middle = static_cast<float>(level->buildHeight - 1) * 0.5f;
+    const struct
+    {
+        GameObject* widget;
+        float column, offset;
+    } sides[] = {{leftWidget, static_cast<float>(level->buildFirstColumn - 1), -kSideWidgetOffset},
+        {rightWidget, static_cast<float>(level->buildLastColumn + 1), kSideWidgetOffset}};
+    for (const auto& side : sides)
+    {
+        if (!IsAlive(side.widget))
+            continue;
+        ZizavEngine::Transform* place = side.widget->get_transform();
+        const Vector3 now = place->get_position();
+        const Vector3 point = GridToInterface(side.column, middle);
+        // The widget keeps its own depth.
+        const Vector3 target {point.x + side.offset, point.y, now.z};
+        const float dx = target.x - now.x, dy = target.y - now.y;
+        if (dx * dx + dy * dy > 0.000001f)
+            place->set_position(target);
     }
 }
 
@@ -260,6 +308,11 @@ std::int32_t PartTrayController::FindEntry(std::int32_t partType)
         if ((*entryTypes)[i] == partType)
             return i;
     return -1;
+}
+
+std::int32_t PartTrayController::IndexOfType(BasePart* part)
+{
+    return IsAlive(part) ? FindEntry(part->partType) : -1;
 }
 
 void PartTrayController::SendCount(std::int32_t index)
@@ -374,7 +427,10 @@ std::int32_t PartTrayController::SlotUnder(Vector3 world)
 
 void PartTrayController::Update()
 {
-    if (paused || level == nullptr || contraption == nullptr)
+    if (level == nullptr || contraption == nullptr)
+        return;
+    PlaceSideWidgets();
+    if (paused)
         return;
     const PointerRecord& pointer = GetPointerInput();
     if (draggedIndex != -1)

@@ -36,6 +36,10 @@ public:
     std::int32_t GetRemaining(std::int32_t index) { return (*entryCounts)[index] - (*entryUsed)[index]; }
     // The index of the first entry of the part type, or -1.
     std::int32_t FindEntry(std::int32_t partType);
+    // The index of the first entry of the part's type, or -1.
+    std::int32_t IndexOfType(BasePart* part);
+    // Announces the remaining allowance of the type's entry again, when there is one.
+    void RefreshCount(std::int32_t partType) { SendCount(FindEntry(partType)); }
     // The world point of a tray slot's centre.
     ZizavEngine::Vector3 GetSlotPosition(std::int32_t index);
     std::int32_t get_DraggedIndex() { return draggedIndex; }
@@ -81,6 +85,13 @@ public:
     void RefreshArrowsAfter(std::int32_t x, std::int32_t y);
     // The arrow button of the direction, or null.
     ZizavEngine::GameObject* GetArrow(std::int32_t dx, std::int32_t dy);
+    // Puts the two side widgets beside the build area, halfway up, 1.2 units out.
+    void PlaceSideWidgets();
+    ZizavEngine::GameObject* GetSideWidget(std::int32_t side) { return side < 0 ? leftWidget : rightWidget; }
+    // The machine's grid point in the world, and where the interface shows it.
+    ZizavEngine::Vector3 GridToWorld(float dx, float dy);
+    ZizavEngine::Vector3 GridToInterface(float dx, float dy);
+    static constexpr float kSideWidgetOffset = 1.2f;
 
     DO2RUR_FIELD(Private, LevelManager*, level)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
@@ -122,6 +133,8 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowRight)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowUp)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowDown)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, leftWidget)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, rightWidget)
     DO2RUR_END
 
 private:

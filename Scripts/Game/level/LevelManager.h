@@ -22,6 +22,9 @@ class PartTrayController;
 inline constexpr std::int32_t kStateBuilding = 1;
 inline constexpr std::int32_t kStateRunning = 6;
 inline constexpr std::int32_t kStateLevelEnd = 8;
+// The two paused states.
+inline constexpr std::int32_t kStatePaused = 9;
+inline constexpr std::int32_t kStatePausedMenu = 10;
 // What the finish sequence requests; the standard game mode turns both into the level's end.
 inline constexpr std::int32_t kStateFinishRequested = 22;
 inline constexpr std::int32_t kStateFinishShown = 23;

@@ -93,6 +93,8 @@ public:
     virtual bool IsPowerEnabled() { return false; }
     virtual void SetPowered(bool) {}
     virtual bool IsPowerConsumer() { return powerDemand > 0.0f; }
+    bool IsPowerSource() { return powerOutput > 0.0f; }
+    std::int32_t GetConnectionRule() { return connectionRule; }
     virtual void OnPowerChanged() {}
     virtual void OnActivated() {}
     virtual void OnActivatedAt(bool, ZizavEngine::Vector3) {}

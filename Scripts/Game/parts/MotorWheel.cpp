@@ -1,6 +1,8 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -136,7 +138,7 @@ void MotorWheel::FixedUpdate()
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(owner) || !owner->get_IsPhysicsActive() || !IsAlive(GetBody()))
         return;
-    driveForce = owner->GetComponentPowerFactor(this) * baseForce;
+    RefreshDriveForce();
     if (isEnabled)
     {
         rampTime = std::min(rampTime + ZizavEngine::Time::get_deltaTime(), 1.0f);
@@ -169,11 +171,13 @@ void MotorWheel::FixedUpdate()
         const Vector3 damping = Scaled(Cross(hit.get_normal(), Vector3 {0, 0, -1}), slideDamping * speed);
         GetBody()->AddForceAtPosition(damping, Midpoint(hubPosition, hit.get_point()), 0);
         hasDriven = true;
+        pressForceApplied = isAttached ? Scaled(castDirection, pressForce) : Vector3 {0, 0, 0};
         if (isAttached && !IsAlive(groundBody))
-            GetBody()->AddForceAtPosition(Scaled(castDirection, pressForce), Midpoint(hubPosition, hit.get_point()), 0);
+            GetBody()->AddForceAtPosition(pressForceApplied, Midpoint(hubPosition, hit.get_point()), 0);
     }
     else
     {
+        pressForceApplied = Vector3 {0, 0, 0};
         groundBody = nullptr;
         isGrounded = false;
         spinSpeed = isEnabled ? maxSpeed : spinSpeed * 0.98f;
@@ -189,9 +193,42 @@ void MotorWheel::UpdatePart()
         spinSpeed = GroundSpeed(groundTangent);
     if (circumference > 0.0f)
         spinAngle += spinSpeed * -360.0f / circumference * ZizavEngine::Time::get_deltaTime();
+    TrackUpsideDown(ZizavEngine::QuaternionMath::EulerAngles(get_transform()->get_rotation()).z, ZizavEngine::Time::get_deltaTime());
     if (isAttached)
         RefreshAttachment();
     UpdateRollingSound();
+}
+
+bool MotorWheel::IsLayerDriven(std::int32_t layer)
+{
+    return (IgnoreMask() & (1 << (layer & 31))) == 0;
+}
+
+void MotorWheel::RefreshDriveForce()
+{
+    ContraptionController* owner = get_Contraption();
+    driveForce = (IsAlive(owner) ? owner->GetComponentPowerFactor(this) : 0.0f) * baseForce;
+}
+
+void MotorWheel::TrackUpsideDown(float eulerZ, float deltaTime)
+{
+    AchievementReporter* reporter = GenericSingleton<AchievementReporter>::IsInstantiated() ? GenericSingleton<AchievementReporter>::GetInstance() : nullptr;
+    if (achievementReported || reporter == nullptr)
+    {
+        upsideDownTime = 0;
+        return;
+    }
+    if (eulerZ > 100.0f && eulerZ < 260.0f && isGrounded)
+    {
+        upsideDownTime += deltaTime;
+        if (upsideDownTime > 3.0f)
+        {
+            reporter->ReportProgress(System::String::New(Manifest::Achievements::kUpsideDownWheel), 100.0);
+            achievementReported = true;
+        }
+        return;
+    }
+    upsideDownTime = 0;
 }
 
 void MotorWheel::UpdateRollingSound()

@@ -39,6 +39,11 @@ public:
     DO2RUR_FIELD(Private, bool, setUpDone)
     // The wheel's emitter in the rolling sound's pool, made once the wheel rolls.
     DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, rollSound)
+    // The press force of the last physics step.
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, pressForceApplied)
+    // Seconds spent upside down on the ground, toward the wheel's achievement.
+    DO2RUR_FIELD(Private, float, upsideDownTime)
+    DO2RUR_FIELD(Private, bool, achievementReported)
 
     void FixedUpdate();
     DO2RUR_METHOD(FixedUpdate)
@@ -59,6 +64,17 @@ public:
     float GetMaxSpeed() { return maxSpeed; }
     float GetDriveForce() { return driveForce; }
     ZizavEngine::AudioSource* GetRollSound() { return rollSound; }
+    bool HasDrivePower() { return maxSpeed > 0.0f; }
+    // Whether the wheel drives on ground of the layer (it ignores its machine's own parts).
+    bool IsLayerDriven(std::int32_t layer);
+    // The drive force for the component's current power.
+    void RefreshDriveForce();
+    ZizavEngine::Vector3 GetPressForceApplied() { return pressForceApplied; }
+    // One frame of the upside-down count at the wheel's Euler z angle: more than 3 s on the
+    // ground between 100 and 260 degrees reports the achievement, once.
+    void TrackUpsideDown(float eulerZ, float deltaTime);
+    float GetUpsideDownTime() { return upsideDownTime; }
+    bool get_AchievementReported() { return achievementReported; }
 
     // Top ground speed at power factor 1.
     static constexpr float kTopSpeed = 15.0f;
