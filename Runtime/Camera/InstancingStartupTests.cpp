@@ -127,7 +127,9 @@ TEST(InstancingStartup, RenderersOfOneMeshDrawAsInstancesWithThePlainMaterialsPi
             EXPECT_TRUE(frameprobe::NearPixel(i == 1 ? 0x00FFFFFFu : 0xFF00FFFFu, pixel, 2, false)) << i << " " << frameprobe::PixelHex(pixel);
         }
         if (instancing)
+        {
             EXPECT_EQ(drawsBeforeBlock, GetRenderManager().GetLastDrawCount());
+        }
         cubes[1]->QueryComponent<MeshRenderer>()->GetPropertyBlockWritable().Clear();
         instanced->SetColor(colourID, saved);
 

@@ -77,7 +77,8 @@ void TypeTreeBuildTransfer::Transfer(T& data, const char* name, uint32_t metaFla
         using Element = typename T::value_type;
         BeginTransfer(name, SerializeTypeString<T>(), &data, metaFlags);
         BeginArrayTransfer("Array", "Array", 0);
-        Element element {};
+        // Value-initialized without braces: members with explicit default constructors allow no list.
+        Element element = Element();
         Transfer(element, "data");
         EndArrayTransfer();
         if constexpr (kArrayNeedsAlign<Element>)

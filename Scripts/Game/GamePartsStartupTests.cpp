@@ -600,7 +600,7 @@ TEST_F(GamePartsStartup, ASpringLinkTornFartherThanThreeUnitsBreaksOffForGood)
     Cobblecart::SpringLinkPart* link = built.link;
     Cobblecart::BasePart* box = built.box;
     ASSERT_TRUE(s_Harness->Frames(10));
-    ASSERT_EQ(1u, machine->GetJointsOf(link).size());
+    ASSERT_EQ(1, machine->GetJointsOf(link)->Length());
     ASSERT_TRUE(s_Harness->Step([&] {
         const ZizavEngine::Vector3 at = box->Position();
         box->get_transform()->set_position(ZizavEngine::Vector3 {at.x + 6.0f, at.y, at.z});
@@ -608,7 +608,7 @@ TEST_F(GamePartsStartup, ASpringLinkTornFartherThanThreeUnitsBreaksOffForGood)
     }));
     ASSERT_TRUE(s_Harness->Frames(2));
     EXPECT_TRUE(link->IsBroken());
-    EXPECT_TRUE(machine->GetJointsOf(link).empty());
+    EXPECT_EQ(0, machine->GetJointsOf(link)->Length());
 }
 
 TEST_F(GamePartsStartup, ASpringLinkWhoseJointBreaksReanchorsHalfAUnitFromItsOldBody)
@@ -648,7 +648,7 @@ TEST_F(GamePartsStartup, ATappedSpringPusherKnocksThePartInFrontLooseHoldsThePis
     ASSERT_TRUE(Cobblecart::IsAlive(pusher->GetPiston()));
     EXPECT_FALSE(pusher->GetPiston()->get_activeInHierarchy());
     EXPECT_EQ(0, pusher->GetPhase());
-    ASSERT_EQ(1u, machine->GetJointsOf(box).size());
+    ASSERT_EQ(1, machine->GetJointsOf(box)->Length());
     const float rest = std::fabs(pusher->GetPiston()->get_transform()->get_localPosition().y);
     // Raised once when armed, kept on every later re-arm.
     const std::int32_t iterations = pusher->GetPistonBody()->get_solverIterations();
@@ -663,7 +663,7 @@ TEST_F(GamePartsStartup, ATappedSpringPusherKnocksThePartInFrontLooseHoldsThePis
     EXPECT_TRUE(pusher->GetPiston()->get_activeInHierarchy());
     EXPECT_TRUE(pusher->GetRodVisual()->get_activeInHierarchy());
     ASSERT_TRUE(s_Harness->Frames(20));
-    EXPECT_TRUE(machine->GetJointsOf(box).empty());
+    EXPECT_EQ(0, machine->GetJointsOf(box)->Length());
     EXPECT_GT(std::fabs(pusher->GetPiston()->get_transform()->get_localPosition().y), rest + 0.3f);
     EXPECT_EQ(1, pusher->GetPhase());
 

@@ -472,19 +472,24 @@ void ContraptionController::AnchorLooseSpringLinks(const std::vector<GridPart*>&
     }
 }
 
-std::vector<ZizavEngine::Joint*> ContraptionController::GetJointsOf(BasePart* part)
+plat::do2rur::Array<ZizavEngine::Joint*>* ContraptionController::GetJointsOf(BasePart* part)
 {
-    std::vector<ZizavEngine::Joint*> found;
-    if (m_State == nullptr || !IsAlive(part))
-        return found;
-    GridPart* own = &part->Grid();
-    for (std::size_t i = 0; i < m_State->joints.size(); ++i)
-    {
+    // Counted first: the joints go into a collected array, never into a native container.
+    std::int32_t count = 0;
+    const auto isPartsJoint = [&](std::size_t i, GridPart* own) {
         const JointRecord& record = m_State->joints[i];
-        ZizavEngine::Joint* joint = (*joints)[static_cast<std::int32_t>(i)];
-        if ((record.partA == own || record.partB == own) && !record.jointGone && IsAlive(joint))
-            found.push_back(joint);
-    }
+        return (record.partA == own || record.partB == own) && !record.jointGone && IsAlive((*joints)[static_cast<std::int32_t>(i)]);
+    };
+    GridPart* own = m_State != nullptr && IsAlive(part) ? &part->Grid() : nullptr;
+    if (own != nullptr)
+        for (std::size_t i = 0; i < m_State->joints.size(); ++i)
+            count += isPartsJoint(i, own) ? 1 : 0;
+    plat::do2rur::Array<ZizavEngine::Joint*>* found = plat::do2rur::NewArray<ZizavEngine::Joint*>(count);
+    std::int32_t next = 0;
+    if (own != nullptr)
+        for (std::size_t i = 0; i < m_State->joints.size() && next < count; ++i)
+            if (isPartsJoint(i, own))
+                (*found)[next++] = (*joints)[static_cast<std::int32_t>(i)];
     return found;
 }
 

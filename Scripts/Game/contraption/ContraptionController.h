@@ -126,7 +126,7 @@ public:
     // Dissolves the part's pairing and takes it off the machine; false when it was not on it.
     bool UnpairPart(BasePart* part);
     // The live joints recorded with the part on either end.
-    std::vector<ZizavEngine::Joint*> GetJointsOf(BasePart* part);
+    plat::do2rur::Array<ZizavEngine::Joint*>* GetJointsOf(BasePart* part);
     // Records a joint a part made itself toward another.
     void RecordJointOf(BasePart* a, BasePart* b, ZizavEngine::Joint* joint) { RecordJoint(a, b, joint); }
     bool IsRebuilding();

@@ -198,9 +198,12 @@ void SpringLinkPart::CheckTear()
     if (SpringDistance(OwnEnd(), OtherEnd()) <= kTearDistance)
         return;
     if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
-        for (ZizavEngine::Joint* listed : owner->GetJointsOf(this))
-            if (IsAlive(listed))
-                ZizavEngine::Object::Destroy(listed);
+    {
+        plat::do2rur::Array<ZizavEngine::Joint*>* listed = owner->GetJointsOf(this);
+        for (std::int32_t i = 0; i < listed->Length(); ++i)
+            if (IsAlive((*listed)[i]))
+                ZizavEngine::Object::Destroy((*listed)[i]);
+    }
     Break(FLT_MAX, true);
     broken = true;
 }

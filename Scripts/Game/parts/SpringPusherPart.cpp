@@ -150,10 +150,7 @@ void SpringPusherPart::Prepare()
         frontPart = owner->FindPartAt(x + dx, y + dy);
         if (frontPart != nullptr)
         {
-            const std::vector<ZizavEngine::Joint*> listed = owner->GetJointsOf(frontPart);
-            frontJoints = plat::do2rur::NewArray<ZizavEngine::Joint*>(static_cast<std::int32_t>(listed.size()));
-            for (std::size_t i = 0; i < listed.size(); ++i)
-                (*frontJoints)[static_cast<std::int32_t>(i)] = listed[i];
+            frontJoints = owner->GetJointsOf(frontPart);
         }
     }
     ready = true;
