@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Utilities/EngineString.h"
+
 // Registrations of the core module's internal calls, one per class family; the script runtime
 // calls them while it starts, before any script code runs.
 void RegisterApplicationInternalCalls();
@@ -18,6 +20,16 @@ void RegisterRandomInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
 void RegisterNotificationInternalCalls();
+
+// The last report of a script exception no script caught, kept for crash handling.
+struct UnhandledExceptionRecord
+{
+    EngineString type;
+    EngineString message;
+    EngineString stackTrace;
+    bool present = false;
+};
+UnhandledExceptionRecord& GetUnhandledExceptionRecord();
 
 inline void RegisterCoreModuleInternalCalls()
 {
