@@ -9,6 +9,7 @@ void RegisterGameObjectInternalCalls();
 void RegisterTransformInternalCalls();
 void RegisterDebugInternalCalls();
 void RegisterTimeInternalCalls();
+void RegisterSystemInfoInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
 void RegisterInputInternalCalls();
 void RegisterSceneInternalCalls();
@@ -41,6 +42,7 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterRectTransformInternalCalls();
     RegisterSceneInternalCalls();
     RegisterTimeInternalCalls();
+    RegisterSystemInfoInternalCalls();
     RegisterTransformInternalCalls();
     RegisterObjectLifetimeInternalCalls();
     RegisterScreenInternalCalls();

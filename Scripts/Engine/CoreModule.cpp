@@ -28,6 +28,7 @@
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/StackTraceUtility.h"
+#include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -241,6 +242,7 @@ DO2RUR_DEFINE(ZizavEngine::UnhandledExceptionHandler, "ZizavEngine.CoreModule.dl
 DO2RUR_DEFINE(ZizavEngineInternal::FloatLimits, "ZizavEngine.CoreModule.dll", "ZizavEngineInternal", "FloatLimits")
 DO2RUR_DEFINE(ZizavEngine::Mathf, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Mathf")
 DO2RUR_DEFINE(ZizavEngine::Time, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Time")
+DO2RUR_DEFINE(ZizavEngine::SystemInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SystemInfo")
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefs, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefs")
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefsException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefsException")
 DO2RUR_DEFINE(ZizavEngine::ZizavException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavException")
@@ -279,7 +281,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
     RegisterKeepWaitingClasses(a);
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
-    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<Time>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
+    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<Time>().Reg<SystemInfo>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<AssetBundle>().Reg<Camera>().Reg<Display>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();

@@ -271,6 +271,12 @@ float Time::get_fixedDeltaTime()
     return icall();
 }
 
+float Time::get_smoothDeltaTime()
+{
+    DO2RUR_ICALL(float (*)(), "ZizavEngine.Time::get_smoothDeltaTime()");
+    return icall();
+}
+
 float Time::get_timeScale()
 {
     DO2RUR_ICALL(float (*)(), "ZizavEngine.Time::get_timeScale()");
