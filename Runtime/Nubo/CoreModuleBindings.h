@@ -17,6 +17,7 @@ void RegisterObjectLifetimeInternalCalls();
 void RegisterRectTransformInternalCalls();
 void RegisterScreenInternalCalls();
 void RegisterMathInternalCalls();
+void RegisterAnimationCurveInternalCalls();
 void RegisterRandomInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
@@ -47,6 +48,7 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterObjectLifetimeInternalCalls();
     RegisterScreenInternalCalls();
     RegisterMathInternalCalls();
+    RegisterAnimationCurveInternalCalls();
     RegisterRandomInternalCalls();
     RegisterNotificationInternalCalls();
 }

@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
@@ -291,6 +292,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<RequiredComponentsAttribute>().Reg<DisallowMultipleInclusionAttribute>().Reg<DefaultExecutionOrder>().Reg<EditorScriptAttribute>().Reg<AttributeHelperEngine>();
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
+    RegisterAnimationCurveClasses(a);
     iOS::RegisterNotificationScriptClasses(a);
     RegisterSpriteScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
