@@ -54,6 +54,7 @@ std::string Raised(const std::function<void()>& call)
     return "";
 }
 
+// Each test frees its curves itself: the collector may not run before the process ends.
 using AnimationCurveBindingsTests = NuboTest;
 
 TEST_F(AnimationCurveBindingsTests, FactoryCurvesHaveTheirKeysAndShapes)
@@ -83,6 +84,8 @@ TEST_F(AnimationCurveBindingsTests, FactoryCurvesHaveTheirKeysAndShapes)
     EXPECT_EQ(step->Evaluate(0.5f), 2.0f);
     EXPECT_EQ(step->Evaluate(1.0f), 6.0f);
     EXPECT_EQ(step->Evaluate(2.0f), 6.0f);
+    for (AnimationCurve* c : {linear, ease, constant, step})
+        c->Cleanup();
 }
 
 TEST_F(AnimationCurveBindingsTests, KeysAreSortedAddedMovedAndRemoved)
@@ -116,6 +119,7 @@ TEST_F(AnimationCurveBindingsTests, KeysAreSortedAddedMovedAndRemoved)
     curve->set_keys(Keys({Key(4, 9)}));
     for (float t : {-1.0f, 4.0f, 100.0f})
         EXPECT_EQ(curve->Evaluate(t), 9.0f);
+    curve->Cleanup();
 }
 
 TEST_F(AnimationCurveBindingsTests, WrapModesReadBackAsStoredAndRepeatWraps)
@@ -139,6 +143,7 @@ TEST_F(AnimationCurveBindingsTests, WrapModesReadBackAsStoredAndRepeatWraps)
     EXPECT_FLOAT_EQ(curve->Evaluate(3.0f), 2.0f);
     curve->set_postWrapMode(8);
     EXPECT_FLOAT_EQ(curve->Evaluate(3.0f), 3.0f);
+    curve->Cleanup();
 }
 
 TEST_F(AnimationCurveBindingsTests, IndexesAndMissingCurvesRaiseInTheirOrder)
@@ -180,5 +185,6 @@ TEST_F(AnimationCurveBindingsTests, IndexesAndMissingCurvesRaiseInTheirOrder)
     };
     for (const auto& call : others)
         EXPECT_EQ(Raised(call), "NullReferenceException: GetRef");
+    curve->Cleanup();
 }
 }
