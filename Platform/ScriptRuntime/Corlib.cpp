@@ -132,6 +132,7 @@ DO2RUR_DEFINE(System::NonSerializedAttribute, "mscorlib.dll", "System", "NonSeri
 DO2RUR_DEFINE(System::Runtime::CompilerServices::FixedBufferAttribute, "mscorlib.dll",
     "System.Runtime.CompilerServices", "FixedBufferAttribute")
 DO2RUR_DEFINE(System::IDisposable, "mscorlib.dll", "System", "IDisposable")
+DO2RUR_DEFINE(System::IO::Stream, "mscorlib.dll", "System.IO", "Stream", .abstract_class())
 DO2RUR_DEFINE(System::Delegate, "mscorlib.dll", "System", "Delegate", .abstract_class())
 DO2RUR_DEFINE(System::MulticastDelegate, "mscorlib.dll", "System", "MulticastDelegate", .abstract_class())
 DO2RUR_DEFINE(System::Collections::IEnumerator, "mscorlib.dll", "System.Collections", "IEnumerator")
@@ -196,6 +197,7 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
     a.Reg<Attribute>().Reg<AttributeUsageAttribute>().Reg<SerializableAttribute>().Reg<NonSerializedAttribute>();
     a.Reg<Runtime::CompilerServices::FixedBufferAttribute>();
     a.Reg<IDisposable>().Reg<Delegate>().Reg<MulticastDelegate>();
+    a.Enum<IO::SeekOrigin>("System.IO", "SeekOrigin", {{"Begin", 0}, {"Current", 1}, {"End", 2}}).Reg<IO::Stream>();
     a.Reg<Collections::IEnumerator>().Reg<Collections::IEnumerable>().Reg<Collections::ICollection>();
     a.Reg<Collections::IList>().Reg<Collections::DictionaryEntry>().Reg<Collections::IDictionaryEnumerator>();
     a.Reg<Collections::IDictionary>().Reg<Collections::ArrayList>();

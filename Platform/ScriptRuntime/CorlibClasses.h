@@ -43,6 +43,36 @@ class IDisposable
     DO2RUR_END
 };
 
+namespace IO
+{
+enum class SeekOrigin : std::int32_t
+{
+    Begin = 0,
+    Current = 1,
+    End = 2,
+};
+
+// The base of byte streams; a stream that offers nothing neither reads nor seeks.
+class Stream : public Object
+{
+    DO2RUR_CLASS(Stream, Object)
+public:
+    virtual bool get_CanRead() { return false; }
+    DO2RUR_METHOD(get_CanRead)
+    virtual bool get_CanSeek() { return false; }
+    DO2RUR_METHOD(get_CanSeek)
+    virtual std::int64_t get_Length() { return 0; }
+    DO2RUR_METHOD(get_Length)
+    // Up to count bytes into buffer from offset; the number read, 0 at the end.
+    virtual std::int32_t Read(plat::do2rur::Array<std::uint8_t>*, std::int32_t, std::int32_t) { return 0; }
+    DO2RUR_METHOD(Read)
+    // The new position.
+    virtual std::int64_t Seek(std::int64_t, SeekOrigin) { return 0; }
+    DO2RUR_METHOD(Seek)
+    DO2RUR_END
+};
+}
+
 class Delegate : public Object
 {
     DO2RUR_CLASS(Delegate, Object)

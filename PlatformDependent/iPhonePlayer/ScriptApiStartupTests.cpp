@@ -1,7 +1,7 @@
 // The shell and the engine on the default data set: the pit crew's script component finds the
 // goal by name, moves under it, adds a component (a second one of its once-only class is
-// refused), drives with Time.deltaTime, waits in a coroutine, logs through Debug.Log, and
-// counts the player's runs in a preference. CTest runs
+// refused), drives with Time.deltaTime, waits in a coroutine, logs through Debug.Log, reads
+// the system information into a formatted warning, and counts the player's runs in a preference. CTest runs
 // this suite twice, in two processes sharing the stored preferences through a carry file
 // (COBBLE_PREFS_CARRY); COBBLE_EXPECTED_RUN says which run it is.
 #include "Classes/ShellMain.h"
@@ -10,6 +10,7 @@
 #include "Classes/SystemVersionFlags.h"
 #include "Classes/Zizav/DisplayManager.h"
 #include "Content/Manifest.h"
+#include "Platform/Core/DeviceProfile.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
@@ -108,6 +109,10 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun)), std::string::npos) << output;
         EXPECT_NE(output.find("Pit crew waited 0.5"), std::string::npos) << output;
         EXPECT_NE(output.find(std::string("Can't add 'PitFlag' to ") + Manifest::Garage::kPit + " because a 'PitFlag' is already added to the game object!"), std::string::npos) << output;
+        // The system information and a formatted warning of two arguments.
+        EXPECT_EQ(journal.processorCount, plat::GetDeviceProfile().processorCount);
+        const std::string where = "Pit crew on " + plat::GetDeviceProfile().hardwareModel + " with " + std::to_string(journal.processorCount) + " cores";
+        EXPECT_NE(output.find(where), std::string::npos) << output;
         // Each with the script frames it was logged from.
         EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun) + "\nGarage.PitCrew:Start ()\n"), std::string::npos) << output;
 

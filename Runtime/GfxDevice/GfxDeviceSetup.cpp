@@ -12,7 +12,6 @@
 namespace
 {
 int s_RequestedMode = kGfxThreadingModeAutomatic;
-int s_Mode = kGfxThreadingModeDirect;
 
 bool IsInteractive()
 {
@@ -99,11 +98,6 @@ void SetRequestedGfxThreadingMode(int mode)
     s_RequestedMode = mode;
 }
 
-int GetGfxThreadingMode()
-{
-    return s_Mode;
-}
-
 int RendererForRenderingAPI(int api)
 {
     switch (api)
@@ -117,14 +111,14 @@ int RendererForRenderingAPI(int api)
 
 GfxDevice* GfxDeviceInit()
 {
-    const int previousMode = s_Mode;
+    const int previousMode = GetGfxThreadingMode();
     const int renderer = RendererForRenderingAPI(ZizavSelectedRenderingAPI());
-    s_Mode = AdjustModeForRenderer(DecideThreadingMode(), renderer);
+    SetGfxThreadingMode(AdjustModeForRenderer(DecideThreadingMode(), renderer));
     // No client stands in front of the device yet: every mode runs the device on this thread.
     GfxDevice* device = CreateRealGfxDevice(renderer);
     if (device == nullptr)
     {
-        s_Mode = previousMode;
+        SetGfxThreadingMode(previousMode);
         return nullptr;
     }
     SetGfxDevice(device);

@@ -16,8 +16,10 @@ enum GfxThreadingMode
 void ParseGfxThreadingOptions();
 int GetRequestedGfxThreadingMode();
 void SetRequestedGfxThreadingMode(int mode);
-// The mode in effect after GfxDeviceInit.
+// The mode in effect after GfxDeviceInit (kept apart from the device set-up, so readers of the
+// mode need not link the back ends).
 int GetGfxThreadingMode();
+void SetGfxThreadingMode(int mode);
 
 // The renderer code for a rendering API of the shell (2 gives 8, 3 gives 11, 4 gives 16, any
 // other value 4).

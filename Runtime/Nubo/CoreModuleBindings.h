@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Utilities/EngineString.h"
+
 // Registrations of the core module's internal calls, one per class family; the script runtime
 // calls them while it starts, before any script code runs.
 void RegisterApplicationInternalCalls();
@@ -7,6 +9,7 @@ void RegisterGameObjectInternalCalls();
 void RegisterTransformInternalCalls();
 void RegisterDebugInternalCalls();
 void RegisterTimeInternalCalls();
+void RegisterSystemInfoInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
 void RegisterInputInternalCalls();
 void RegisterSceneInternalCalls();
@@ -14,10 +17,21 @@ void RegisterObjectLifetimeInternalCalls();
 void RegisterRectTransformInternalCalls();
 void RegisterScreenInternalCalls();
 void RegisterMathInternalCalls();
+void RegisterAnimationCurveInternalCalls();
 void RegisterRandomInternalCalls();
 // The notifications of the script API; the device generation is the shell's and registered
 // with the engine's start-up.
 void RegisterNotificationInternalCalls();
+
+// The last report of a script exception no script caught, kept for crash handling.
+struct UnhandledExceptionRecord
+{
+    EngineString type;
+    EngineString message;
+    EngineString stackTrace;
+    bool present = false;
+};
+UnhandledExceptionRecord& GetUnhandledExceptionRecord();
 
 inline void RegisterCoreModuleInternalCalls()
 {
@@ -29,10 +43,12 @@ inline void RegisterCoreModuleInternalCalls()
     RegisterRectTransformInternalCalls();
     RegisterSceneInternalCalls();
     RegisterTimeInternalCalls();
+    RegisterSystemInfoInternalCalls();
     RegisterTransformInternalCalls();
     RegisterObjectLifetimeInternalCalls();
     RegisterScreenInternalCalls();
     RegisterMathInternalCalls();
+    RegisterAnimationCurveInternalCalls();
     RegisterRandomInternalCalls();
     RegisterNotificationInternalCalls();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
@@ -20,9 +21,12 @@
 #include "Scripts/Engine/Transform.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -568,5 +572,146 @@ TEST_F(CoreModuleBindingsTests, AScriptNewOfAScriptableObjectMakesItsEngineObjec
     EXPECT_EQ(log.Count(), logs);
     EXPECT_TRUE(Contains(ScriptCalls(), At("0.Settings.Awake", CurrentTestFrame())));
     EXPECT_EQ(ZizavEngine::ScriptableObject::CreateInstance(static_cast<System::Type*>(SystemTypeOf(nubotest::Recorder::StaticClass()))), nullptr);
+}
+
+plat::do2rur::Array<System::Object*>* ScriptArgs(std::initializer_list<const char*> texts)
+{
+    auto* args = plat::do2rur::NewArray<System::Object*>(static_cast<std::int32_t>(texts.size()));
+    std::int32_t i = 0;
+    for (const char* text : texts)
+        (*args)[i++] = text != nullptr ? ScriptText(text) : nullptr;
+    return args;
+}
+
+TEST_F(CoreModuleBindingsTests, FormattedLogsComposeTheirArgumentsOrRaiseOnABadFormat)
+{
+    struct Case
+    {
+        const char* format;
+        const char* expected; // null: FormatException
+    } cases[] = {
+        {"{0} and {1}", "a and b"},
+        {"{1}{0}{1}", "bab"},
+        {"{{{0}}}", "{a}"},
+        {"[{1,3}|{0,-3}]", "[  b|a  ]"},
+        {"{0:F2}", "a"},
+        {"{2} left", " left"}, // a null argument is an empty text
+        {"no items", "no items"},
+        {"{3}", nullptr},
+        {"{0", nullptr},
+        {"a } b", nullptr},
+        {"{x}", nullptr},
+        {"{0,}", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        const size_t before = log.Count();
+        auto* args = ScriptArgs({"a", "b", nullptr});
+        const RaisedException raised = RaisedBy([&] { ZizavEngine::Debug::LogWarningFormat(nullptr, ScriptText(c.format), args); });
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ(raised.className, "FormatException");
+            EXPECT_EQ(log.Count(), before);
+            continue;
+        }
+        ASSERT_EQ(raised.className, "");
+        ASSERT_EQ(log.Count(), before + 1);
+        EXPECT_EQ(log.Logs().back().message, c.expected);
+        EXPECT_EQ(log.Logs().back().mode, 0x200u | 0x4000u);
+    }
+}
+
+TEST_F(CoreModuleBindingsTests, FormattedWarningsAndErrorsPassTheLoggerFilterWithTheirContext)
+{
+    GameObject& cart = MakeObject("Cart");
+    auto* context = WrapperOf<ZizavEngine::Object>(cart);
+    ZizavEngine::Logger* logger = ZizavEngine::Debug::get_zizavLogger();
+    const size_t before = log.Count();
+    ZizavEngine::Debug::LogErrorFormat(context, ScriptText("lap {0}"), ScriptArgs({"3"}));
+    logger->filterLogType = ZizavEngine::LogType::Error;
+    ZizavEngine::Debug::LogWarningFormat(context, ScriptText("dropped {0}"), ScriptArgs({"3"}));
+    ZizavEngine::Debug::LogErrorFormat(nullptr, ScriptText("kept {0}"), ScriptArgs({"4"}));
+    logger->logEnabled = false;
+    ZizavEngine::Debug::LogErrorFormat(nullptr, ScriptText("off {0}"), ScriptArgs({"5"}));
+    logger->logEnabled = true;
+    logger->filterLogType = ZizavEngine::LogType::Log;
+    ASSERT_EQ(log.Count(), before + 2);
+    EXPECT_EQ(log.Logs()[before].message, "lap 3");
+    EXPECT_EQ(log.Logs()[before].mode, 0x100u | 0x4000u);
+    EXPECT_EQ(log.Logs()[before].instanceID, cart.GetInstanceID());
+    EXPECT_EQ(log.Logs()[before + 1].message, "kept 4");
+    EXPECT_EQ(log.Logs()[before + 1].instanceID, 0);
+}
+
+TEST_F(CoreModuleBindingsTests, DebugDrawingAndBreakingRunAndDoNothingInThePlayer)
+{
+    const size_t before = log.Count();
+    const Vector3 start {1, 2, 3};
+    ZizavEngine::Debug::DrawLine(start, Vector3 {4, 5, 6});
+    ZizavEngine::Debug::DrawLine(start, Vector3 {4, 5, 6}, ZizavEngine::Color {1, 0, 0, 1}, 2.0f, false);
+    ZizavEngine::Debug::DrawRay(start, Vector3 {0, 1, 0});
+    ZizavEngine::Debug::DrawRay(start, Vector3 {0, 1, 0}, ZizavEngine::Color {0, 1, 0, 1}, 0.5f, true);
+    ZizavEngine::Debug::Break();
+    EXPECT_EQ(log.Count(), before);
+    // Without build settings the player is not a debug build.
+    EXPECT_FALSE(ZizavEngine::Debug::get_isDebugBuild());
+}
+
+TEST_F(CoreModuleBindingsTests, AnUnhandledExceptionLogsEveryExceptionOfItsChainOutermostFirst)
+{
+    auto* innermost = plat::do2rur::NewCoreException("System", "InvalidOperationException", "innermost");
+    auto* middle = plat::do2rur::New<System::Exception>(ScriptText("middle"), innermost);
+    auto* outer = plat::do2rur::New<System::Exception>(ScriptText("outer"), middle);
+    const size_t before = log.Count();
+    ZizavEngine::UnhandledExceptionHandler::PrintException(ScriptText("title"), outer);
+    ASSERT_EQ(log.Count(), before + 3);
+    const char* expected[] = {"outer", "middle", "innermost"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NE(log.Logs()[before + i].message.find(expected[i]), std::string::npos) << log.Logs()[before + i].message;
+        EXPECT_NE(log.Logs()[before + i].mode & 0x20000u, 0u);
+    }
+    // Each entry describes its exception and those inside it, never an outer one.
+    EXPECT_EQ(log.Logs()[before + 1].message.find("outer"), std::string::npos) << log.Logs()[before + 1].message;
+    EXPECT_EQ(log.Logs()[before + 2].message.find("middle"), std::string::npos) << log.Logs()[before + 2].message;
+}
+
+TEST_F(CoreModuleBindingsTests, AnUnhandledExceptionReportIsDroppedOffTheMainThread)
+{
+    auto* report = Native<void(ScriptingStringPtr, ScriptingStringPtr, ScriptingStringPtr)>("ZizavEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler");
+    ASSERT_NE(report, nullptr);
+    GetUnhandledExceptionRecord() = UnhandledExceptionRecord {};
+    std::thread worker([&] { report(nullptr, nullptr, nullptr); });
+    worker.join();
+    EXPECT_FALSE(GetUnhandledExceptionRecord().present);
+}
+
+TEST_F(CoreModuleBindingsTests, AnUnhandledExceptionOnTheMainThreadEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* outer = plat::do2rur::NewCoreException("System", "InvalidOperationException", "stuck");
+    EXPECT_EXIT(ZizavEngine::UnhandledExceptionHandler::HandleUnhandledException(nullptr, outer), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(ZizavEngine::UnhandledExceptionHandler::HandleUnhandledException(nullptr, ScriptText("not an exception")), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(CoreModuleBindingsTests, TheConsoleWriterPrintsWithoutALogEntry)
+{
+    static std::string printed;
+    printed.clear();
+    SetConsoleHook([](int kind, const char* format, va_list args) {
+        char text[256];
+        std::vsnprintf(text, sizeof(text), format, args);
+        printed += std::to_string(kind) + ":" + text;
+        return 0;
+    });
+    auto* write = Native<void(ScriptingStringPtr)>("ZizavEngine.ZizavLogWriter::WriteStringToZizavLog");
+    const size_t before = log.Count();
+    write(ScriptText("pit lane open"));
+    write(nullptr);
+    SetConsoleHook(nullptr);
+    EXPECT_EQ(printed, std::to_string(kConsoleKindPlain) + ":pit lane open");
+    EXPECT_EQ(log.Count(), before);
 }
 }

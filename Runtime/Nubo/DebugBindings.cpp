@@ -1,11 +1,15 @@
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/CoreModuleBindings.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingServices.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Threads/CurrentThread.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -44,10 +48,57 @@ void DebugLogHandler_Internal_LogException(ScriptingObjectPtr exception, Scripti
 {
     Scripting::LogException(exception, ContextInstanceID(context), nullptr);
 }
+
+// Console output only: no log entry, no log callback.
+void ZizavLogWriter_WriteStringToZizavLog(ScriptingStringPtr text)
+{
+    if (text == nullptr)
+        return;
+    ConsolePrintf("%s", ScriptingStringToCoreString(text).c_str());
+}
+
+void UnhandledExceptionHandler_NativeUnhandledExceptionHandler(ScriptingStringPtr type, ScriptingStringPtr message, ScriptingStringPtr stack)
+{
+    if (!CurrentThread::IsMainThread())
+        return;
+    UnhandledExceptionRecord& record = GetUnhandledExceptionRecord();
+    record.type = type != nullptr ? ScriptingStringToCoreString(type) : EngineString();
+    record.message = message != nullptr ? ScriptingStringToCoreString(message) : EngineString();
+    record.stackTrace = stack != nullptr ? ScriptingStringToCoreString(stack) : EngineString();
+    record.present = true;
+    // At once, without the orderly shutdown.
+    std::_Exit(1);
+}
+
+// Debug drawing and breaking are editor aids; the player does nothing.
+void Debug_INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, bool)
+{
+}
+
+void Debug_Break()
+{
+}
+
+bool Debug_get_isDebugBuild()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->GetIsDebugBuild();
+}
+}
+
+UnhandledExceptionRecord& GetUnhandledExceptionRecord()
+{
+    static UnhandledExceptionRecord record;
+    return record;
 }
 
 void RegisterDebugInternalCalls()
 {
     scripting_add_internal_call("ZizavEngine.DebugLogHandler::Internal_Log", reinterpret_cast<const void*>(&DebugLogHandler_Internal_Log));
     scripting_add_internal_call("ZizavEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&DebugLogHandler_Internal_LogException));
+    scripting_add_internal_call("ZizavEngine.ZizavLogWriter::WriteStringToZizavLog", reinterpret_cast<const void*>(&ZizavLogWriter_WriteStringToZizavLog));
+    scripting_add_internal_call("ZizavEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", reinterpret_cast<const void*>(&UnhandledExceptionHandler_NativeUnhandledExceptionHandler));
+    scripting_add_internal_call("ZizavEngine.Debug::INTERNAL_CALL_DrawLine", reinterpret_cast<const void*>(&Debug_INTERNAL_CALL_DrawLine));
+    scripting_add_internal_call("ZizavEngine.Debug::Break", reinterpret_cast<const void*>(&Debug_Break));
+    scripting_add_internal_call("ZizavEngine.Debug::get_isDebugBuild", reinterpret_cast<const void*>(&Debug_get_isDebugBuild));
 }

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -64,5 +65,13 @@ plat::do2rur::Iterator PitCrew::Report()
     char line[96];
     std::snprintf(line, sizeof(line), "Pit crew waited %.2f s", static_cast<double>(journal.waitedSeconds));
     Debug::Log(System::String::New(line));
+
+    // Where it runs, in one formatted warning; the ray is an editor aid and draws nothing here.
+    journal.processorCount = SystemInfo::get_processorCount();
+    auto* args = plat::do2rur::NewArray<System::Object*>(2);
+    (*args)[0] = SystemInfo::get_deviceModel();
+    (*args)[1] = System::String::New(std::to_string(journal.processorCount).c_str());
+    Debug::LogWarningFormat(this, System::String::New("Pit crew on {0} with {1} cores"), args);
+    Debug::DrawRay(get_transform()->get_position(), Vector3 {0, 1, 0});
 }
 }

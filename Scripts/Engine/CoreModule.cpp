@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
@@ -11,6 +12,7 @@
 #include "Scripts/Engine/Graphics.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/KeepWaitingInstruction.h"
+#include "Scripts/Engine/ManagedStreamHelpers.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ZizavEvent.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -28,6 +30,7 @@
 #include "Scripts/Engine/Serialization.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/StackTraceUtility.h"
+#include "Scripts/Engine/SystemInfo.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 
@@ -237,9 +240,12 @@ DO2RUR_DEFINE(ZizavEngine::Transform, "ZizavEngine.CoreModule.dll", "ZizavEngine
 DO2RUR_DEFINE(ZizavEngine::DebugLogHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DebugLogHandler")
 DO2RUR_DEFINE(ZizavEngine::Logger, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Logger")
 DO2RUR_DEFINE(ZizavEngine::Debug, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Debug")
+DO2RUR_DEFINE(ZizavEngine::UnhandledExceptionHandler, "ZizavEngine.CoreModule.dll", "ZizavEngine", "UnhandledExceptionHandler")
 DO2RUR_DEFINE(ZizavEngineInternal::FloatLimits, "ZizavEngine.CoreModule.dll", "ZizavEngineInternal", "FloatLimits")
 DO2RUR_DEFINE(ZizavEngine::Mathf, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Mathf")
 DO2RUR_DEFINE(ZizavEngine::Time, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Time")
+DO2RUR_DEFINE(ZizavEngine::SystemInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SystemInfo")
+DO2RUR_DEFINE(ZizavEngine::ManagedStreamHelpers, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ManagedStreamHelpers")
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefs, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefs")
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefsException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefsException")
 DO2RUR_DEFINE(ZizavEngine::ZizavException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavException")
@@ -278,7 +284,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
     RegisterKeepWaitingClasses(a);
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
-    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<Time>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
+    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<AssetBundle>().Reg<Camera>().Reg<Display>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
@@ -288,6 +294,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<RequiredComponentsAttribute>().Reg<DisallowMultipleInclusionAttribute>().Reg<DefaultExecutionOrder>().Reg<EditorScriptAttribute>().Reg<AttributeHelperEngine>();
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
+    RegisterAnimationCurveClasses(a);
     iOS::RegisterNotificationScriptClasses(a);
     RegisterSpriteScriptClasses(a);
     RegisterGraphicsScriptClasses(a);

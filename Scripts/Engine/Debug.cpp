@@ -1,6 +1,8 @@
 #include "Scripts/Engine/Debug.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Time.h"
 
@@ -8,18 +10,91 @@
 
 namespace ZizavEngine
 {
+namespace
+{
+[[noreturn]] void RaiseFormat()
+{
+    plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "FormatException", "Input string was not in a correct format."));
+}
+
+std::string TextOf(System::Object* value)
+{
+    System::String* text = value != nullptr ? value->ToString() : nullptr;
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+// "{index[,alignment][:format]}" items; the format part is not interpreted.
+std::string Composite(const std::string& format, plat::do2rur::Array<System::Object*>* args)
+{
+    std::string out;
+    const std::int32_t count = args != nullptr ? args->Length() : 0;
+    for (std::string::size_type i = 0; i < format.size(); ++i)
+    {
+        const char c = format[i];
+        if (c == '}')
+        {
+            if (i + 1 >= format.size() || format[i + 1] != '}')
+                RaiseFormat();
+            out += '}';
+            ++i;
+            continue;
+        }
+        if (c != '{')
+        {
+            out += c;
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '{')
+        {
+            out += '{';
+            ++i;
+            continue;
+        }
+        const std::string::size_type close = format.find('}', i + 1);
+        if (close == std::string::npos)
+            RaiseFormat();
+        const std::string item = format.substr(i + 1, close - i - 1);
+        std::string::size_type p = 0;
+        long index = 0;
+        if (p >= item.size() || item[p] < '0' || item[p] > '9')
+            RaiseFormat();
+        while (p < item.size() && item[p] >= '0' && item[p] <= '9' && index < 1000000)
+            index = index * 10 + (item[p++] - '0');
+        long width = 0;
+        bool left = false;
+        if (p < item.size() && item[p] == ',')
+        {
+            ++p;
+            left = p < item.size() && item[p] == '-';
+            if (left)
+                ++p;
+            if (p >= item.size() || item[p] < '0' || item[p] > '9')
+                RaiseFormat();
+            while (p < item.size() && item[p] >= '0' && item[p] <= '9' && width < 1000000)
+                width = width * 10 + (item[p++] - '0');
+        }
+        if (p < item.size() && item[p] != ':')
+            RaiseFormat();
+        if (index >= count)
+            RaiseFormat();
+        std::string value = TextOf((*args)[static_cast<std::int32_t>(index)]);
+        if (static_cast<long>(value.size()) < width)
+        {
+            const std::string pad(static_cast<std::string::size_type>(width) - value.size(), ' ');
+            value = left ? value + pad : pad + value;
+        }
+        out += value;
+        i = close;
+    }
+    return out;
+}
+}
+
 void DebugLogHandler::LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args)
 {
     if (format == nullptr)
         plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "ArgumentNullException", "format"));
-    std::string text = format->ToUtf8();
-    const std::string::size_type slot = text.find("{0}");
-    if (slot != std::string::npos && args != nullptr && args->Length() > 0)
-    {
-        System::Object* first = (*args)[0];
-        System::String* value = first != nullptr ? first->ToString() : nullptr;
-        text.replace(slot, 3, value != nullptr ? value->ToUtf8() : std::string());
-    }
+    const std::string text = Composite(format->ToUtf8(), args);
     Internal_Log(logType, System::String::New(text.c_str()), context);
 }
 
@@ -61,6 +136,15 @@ void Logger::Log(std::int32_t logType, System::Object* message, Object* context)
     auto* args = plat::do2rur::NewArray<System::Object*>(1);
     (*args)[0] = GetString(message);
     logHandler->LogFormat(logType, context, System::String::New("{0}"), args);
+}
+
+void Logger::LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args)
+{
+    if (!IsLogTypeAllowed(logType))
+        return;
+    if (logHandler == nullptr)
+        plat::do2rur::RaiseNullReference();
+    logHandler->LogFormat(logType, context, format, args);
 }
 
 void Logger::LogException(System::Object* exception, Object* context)
@@ -105,6 +189,58 @@ void Debug::LogException(System::Object* exception, Object* context)
     get_zizavLogger()->LogException(exception, context);
 }
 
+void Debug::LogWarningFormat(Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args)
+{
+    get_zizavLogger()->LogFormat(LogType::Warning, context, format, args);
+}
+
+void Debug::LogErrorFormat(Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args)
+{
+    get_zizavLogger()->LogFormat(LogType::Error, context, format, args);
+}
+
+void Debug::INTERNAL_CALL_DrawLine(Vector3* start, Vector3* end, Color* color, float duration, bool depthTest)
+{
+    DO2RUR_ICALL(void (*)(Vector3*, Vector3*, Color*, float, bool), "ZizavEngine.Debug::INTERNAL_CALL_DrawLine(ZizavEngine.Vector3&,ZizavEngine.Vector3&,ZizavEngine.Color&,System.Single,System.Boolean)");
+    icall(start, end, color, duration, depthTest);
+}
+
+void Debug::Break()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.Debug::Break()");
+    icall();
+}
+
+bool Debug::get_isDebugBuild()
+{
+    DO2RUR_ICALL(bool (*)(), "ZizavEngine.Debug::get_isDebugBuild()");
+    return icall();
+}
+
+void UnhandledExceptionHandler::HandleUnhandledException(System::Object*, System::Object* exceptionObject)
+{
+    auto* exception = plat::do2rur::As<System::Exception>(exceptionObject);
+    if (exception == nullptr)
+    {
+        NativeUnhandledExceptionHandler(nullptr, nullptr, nullptr);
+        return;
+    }
+    PrintException(System::String::New("Unhandled Exception: "), exception);
+    NativeUnhandledExceptionHandler(System::String::New(do2rur_class_get_name(do2rur_object_get_class(exception))), exception->get_Message(), exception->get_StackTrace());
+}
+
+void UnhandledExceptionHandler::PrintException(System::String*, System::Exception* exception)
+{
+    for (System::Exception* e = exception; e != nullptr; e = e->get_InnerException())
+        Debug::LogException(e);
+}
+
+void UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System::String* managedExceptionType, System::String* managedExceptionMessage, System::String* managedExceptionStack)
+{
+    DO2RUR_ICALL(void (*)(System::String*, System::String*, System::String*), "ZizavEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,System.String)");
+    icall(managedExceptionType, managedExceptionMessage, managedExceptionStack);
+}
+
 float Time::get_time()
 {
     DO2RUR_ICALL(float (*)(), "ZizavEngine.Time::get_time()");
@@ -132,6 +268,12 @@ float Time::get_unscaledDeltaTime()
 float Time::get_fixedDeltaTime()
 {
     DO2RUR_ICALL(float (*)(), "ZizavEngine.Time::get_fixedDeltaTime()");
+    return icall();
+}
+
+float Time::get_smoothDeltaTime()
+{
+    DO2RUR_ICALL(float (*)(), "ZizavEngine.Time::get_smoothDeltaTime()");
     return icall();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Platform/ScriptRuntime/CoreTypes.h"
+#include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
 
 // The script log road: Debug -> Logger (enabled flag, type filter) -> DebugLogHandler -> the
@@ -23,7 +24,8 @@ class DebugLogHandler : public System::Object
 {
     DO2RUR_CLASS(DebugLogHandler, System::Object)
 public:
-    // Replaces "{0}" in the format with the first argument's text.
+    // Composite formatting: "{n}" (with an optional ",alignment" and ":format" part) takes the
+    // n-th argument's text, "{{" and "}}" are braces; a bad format raises FormatException.
     void LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args);
     DO2RUR_METHOD(LogFormat)
     void LogException(System::Object* exception, Object* context) { Internal_LogException(exception, context); }
@@ -50,6 +52,8 @@ public:
     DO2RUR_METHOD(IsLogTypeAllowed)
     void Log(std::int32_t logType, System::Object* message, Object* context);
     DO2RUR_METHOD(Log)
+    void LogFormat(std::int32_t logType, Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args);
+    DO2RUR_METHOD(LogFormat)
     void LogException(System::Object* exception, Object* context);
     DO2RUR_METHOD(LogException)
     // The message's text; "Null" for null.
@@ -76,9 +80,41 @@ public:
     DO2RUR_METHOD(LogError)
     static void LogException(System::Object* exception, Object* context = nullptr);
     DO2RUR_METHOD(LogException)
-    // Pauses the editor's play mode; a player has no editor, so nothing happens.
-    static void Break() {}
+    static void LogWarningFormat(Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args);
+    DO2RUR_METHOD(LogWarningFormat)
+    static void LogErrorFormat(Object* context, System::String* format, plat::do2rur::Array<System::Object*>* args);
+    DO2RUR_METHOD(LogErrorFormat)
+    // Debug drawing is an editor aid: the player's native side draws nothing.
+    static void DrawLine(Vector3 start, Vector3 end) { DrawLine(start, end, Color {1, 1, 1, 1}, 0.0f, true); }
+    DO2RUR_METHOD_AS(DrawLine, void (*)(Vector3, Vector3))
+    static void DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest) { INTERNAL_CALL_DrawLine(&start, &end, &color, duration, depthTest); }
+    DO2RUR_METHOD_AS(DrawLine, void (*)(Vector3, Vector3, Color, float, bool))
+    static void DrawRay(Vector3 start, Vector3 dir) { DrawRay(start, dir, Color {1, 1, 1, 1}, 0.0f, true); }
+    DO2RUR_METHOD_AS(DrawRay, void (*)(Vector3, Vector3))
+    static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depthTest) { DrawLine(start, start + dir, color, duration, depthTest); }
+    DO2RUR_METHOD_AS(DrawRay, void (*)(Vector3, Vector3, Color, float, bool))
+    static void INTERNAL_CALL_DrawLine(Vector3* start, Vector3* end, Color* color, float duration, bool depthTest);
+    DO2RUR_METHOD(INTERNAL_CALL_DrawLine)
+    static void Break();
     DO2RUR_METHOD(Break)
+    static bool get_isDebugBuild();
+    DO2RUR_METHOD(get_isDebugBuild)
+    DO2RUR_END
+};
+
+// Reports exceptions no script caught: each of the chain is logged, then the engine is told.
+class UnhandledExceptionHandler : public System::Object
+{
+    DO2RUR_CLASS(UnhandledExceptionHandler, System::Object)
+public:
+    // The exception object of the unhandled-exception event (anything else reports nulls).
+    static void HandleUnhandledException(System::Object* sender, System::Object* exceptionObject);
+    DO2RUR_METHOD(HandleUnhandledException)
+    // The exception and each inner one, outermost first; the title is not used.
+    static void PrintException(System::String* title, System::Exception* exception);
+    DO2RUR_METHOD(PrintException)
+    static void NativeUnhandledExceptionHandler(System::String* managedExceptionType, System::String* managedExceptionMessage, System::String* managedExceptionStack);
+    DO2RUR_METHOD(NativeUnhandledExceptionHandler)
     DO2RUR_END
 };
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Scripts/Engine/Object.h"
 #include "Scripts/Engine/ZizavEvent.h"
 
@@ -46,4 +47,22 @@ private:
 };
 
 void RegisterEngineTestAssembly();
+
+// A stream over a byte array whose reading and seeking can be switched off.
+class ByteStream : public System::IO::Stream
+{
+    DO2RUR_CLASS(ByteStream, System::IO::Stream)
+public:
+    bool get_CanRead() override { return canRead; }
+    bool get_CanSeek() override { return canSeek; }
+    std::int64_t get_Length() override { return bytes->Length(); }
+    std::int32_t Read(plat::do2rur::Array<std::uint8_t>* buffer, std::int32_t offset, std::int32_t count) override;
+    std::int64_t Seek(std::int64_t offset, System::IO::SeekOrigin origin) override;
+
+    DO2RUR_FIELD(Public, plat::do2rur::Array<std::uint8_t>*, bytes)
+    DO2RUR_FIELD(Public, std::int64_t, position)
+    DO2RUR_FIELD(Public, bool, canRead)
+    DO2RUR_FIELD(Public, bool, canSeek)
+    DO2RUR_END
+};
 }

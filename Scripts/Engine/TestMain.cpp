@@ -42,8 +42,24 @@ namespace
 {
 DO2RUR_ASSEMBLY(RegisterEngineTests, "EngineTests.dll")
 {
-    a.Reg<Listener>();
+    a.Reg<Listener>().Reg<ByteStream>();
 }
+}
+
+std::int32_t ByteStream::Read(plat::do2rur::Array<std::uint8_t>* buffer, std::int32_t offset, std::int32_t count)
+{
+    std::int32_t read = 0;
+    while (read < count && position < bytes->Length())
+        (*buffer)[offset + read++] = (*bytes)[static_cast<std::int32_t>(position++)];
+    return read;
+}
+
+std::int64_t ByteStream::Seek(std::int64_t offset, System::IO::SeekOrigin origin)
+{
+    const std::int64_t base = origin == System::IO::SeekOrigin::Begin ? 0 : origin == System::IO::SeekOrigin::Current ? position
+                                                                                                                      : bytes->Length();
+    position = base + offset;
+    return position;
 }
 
 void RegisterEngineTestAssembly()
@@ -53,6 +69,7 @@ void RegisterEngineTestAssembly()
 }
 
 DO2RUR_DEFINE(eventtest::Listener, "EngineTests.dll", "EngineTests", "Listener")
+DO2RUR_DEFINE(eventtest::ByteStream, "EngineTests.dll", "EngineTests", "ByteStream")
 
 // The collector starts on the main thread before any test allocates.
 int main(int argc, char** argv)

@@ -21,6 +21,8 @@ public:
     DO2RUR_METHOD(get_unscaledDeltaTime)
     static float get_fixedDeltaTime();
     DO2RUR_METHOD(get_fixedDeltaTime)
+    static float get_smoothDeltaTime();
+    DO2RUR_METHOD(get_smoothDeltaTime)
     static float get_timeScale();
     DO2RUR_METHOD(get_timeScale)
     static void set_timeScale(float value);
