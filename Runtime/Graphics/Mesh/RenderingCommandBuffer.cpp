@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxSyncObject.h"
+#include "Runtime/GfxDevice/InstancedDraw.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Graphics/GraphicsHelperClear.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -47,8 +49,10 @@ constexpr int kBlockSizes[kRenderCommandLast + 1] = {12, 80, 88, SizeOf<DrawProc
     SizeOf<PluginEventBlock>(), 4, 4, SizeOf<GpuSyncBlock>(), SizeOf<GpuSyncBlock>(), 4, SizeOf<PluginEventAndDataBlock>(), SizeOf<PluginCustomBlitBlock>(),
     SizeOf<PluginCustomTextureUpdateBlock>()};
 
-// The keyword a procedural instanced draw switches on while it runs.
+// The keywords the instanced draws switch on while they run.
+constexpr int kInstancingKeyword = 26;
 constexpr int kProceduralInstancingKeyword = 27;
+constexpr uint32_t kDrawEntryInstanced = 1;
 
 const char* const kDrawKindNames[6] = {"DrawRenderer", "DrawMesh", "DrawProcedural", "DrawProceduralIndirect", "DrawMeshInstanced", "DrawMeshInstancedIndirect"};
 
@@ -634,6 +638,71 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
         *context.keywords = savedKeywords;
 }
 
+void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block)
+{
+    const DrawMeshInstancedBlock command = ReadAt<DrawMeshInstancedBlock>(block, 0);
+    if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
+        return;
+    Material& material = *m_Materials[command.material];
+    const int passes = material.GetPassCount();
+    if (command.pass != -1 && (command.pass < 0 || command.pass >= passes))
+    {
+        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", static_cast<int>(command.pass), kDrawKindNames[4]).c_str(), kLogModeError, 0);
+        return;
+    }
+    if (command.drawEntry < 0 || static_cast<size_t>(command.drawEntry) >= m_NodeIndices.size() || m_NodeIndices[command.drawEntry] == -1)
+        return;
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[command.drawEntry].meshInstanceID);
+    if (mesh == nullptr || command.propertyBlock < 0 || static_cast<size_t>(command.propertyBlock) >= m_PropertyBlocks.size())
+        return;
+    ShaderPropertySheet& properties = *m_PropertyBlocks[command.propertyBlock];
+    if (mesh->IsDirty())
+        mesh->UploadIfDirty();
+    ShaderKeywordSet savedKeywords;
+    if (context.keywords != nullptr)
+    {
+        savedKeywords = *context.keywords;
+        context.keywords->Enable(kInstancingKeyword);
+    }
+    GfxDevice& device = GetGfxDevice();
+    for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
+    {
+        const GpuProgramParameters* stages[6] = {};
+        const int channels = material.SetPass(pass, 0, nullptr, stages);
+        if (channels < 0)
+            continue;
+        InstancingProps props;
+        props.Build(stages);
+        if (!props.CanInstance())
+            continue;
+        CustomMeshGeometry geometry;
+        geometry.sharedData = mesh->AcquireSharedMeshData();
+        geometry.buffers = mesh->AcquireMeshBuffers();
+        MeshDrawBinding binding;
+        MeshDrawRange range;
+        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0 && range.indexCount != 0)
+        {
+            InstancedDrawDescription description;
+            description.indexBuffer = binding.indexBuffer;
+            description.streamCount = std::min(binding.streamCount, InstancedDrawDescription::kMaxStreams);
+            for (int i = 0; i < description.streamCount; ++i)
+                description.streams[i] = VertexStreamSource {binding.streams[i].buffer, binding.streams[i].stride};
+            description.declaration = binding.declaration;
+            description.range.topology = range.topology;
+            description.range.firstIndexByte = range.firstIndexByte;
+            description.range.indexCount = range.indexCount;
+            description.range.baseVertex = range.baseVertex;
+            description.range.firstVertex = range.firstVertex;
+            description.range.vertexCount = range.vertexCount;
+            description.channels = static_cast<uint32_t>(channels);
+            DrawMeshInstancedFromCommandBuffer(props, device, properties, description, &material.GetProperties());
+        }
+        geometry.Release();
+    }
+    if (context.keywords != nullptr)
+        *context.keywords = savedKeywords;
+}
+
 void RenderingCommandBuffer::IssuePluginCustomBlit(const uint8_t* block)
 {
     const PluginCustomBlitBlock command = ReadAt<PluginCustomBlitBlock>(block, 0);
@@ -687,6 +756,15 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
         const Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry.meshInstanceID);
         const bool drawable = renderer != nullptr || mesh != nullptr;
         m_NodeIndices[i] = material && drawable ? static_cast<int32_t>(i) : -1;
+        if (m_NodeIndices[i] != -1 && renderer == nullptr && (entry.flags & kDrawEntryInstanced) != 0 &&
+            !m_Materials[entry.materialIndex]->GetEnableInstancingVariants())
+        {
+            LogOnce(Format("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it doesn't enable instancing.",
+                        m_Materials[entry.materialIndex]->GetName())
+                        .c_str(),
+                kLogModeError, m_Materials[entry.materialIndex]->GetInstanceID());
+            m_NodeIndices[i] = -1;
+        }
     }
 }
 
@@ -823,6 +901,7 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         }
         case kRenderCommandDrawProcedural: DrawProcedural(block); break;
         case kRenderCommandDrawProceduralIndirect: DrawProceduralIndirect(block); break;
+        case kRenderCommandDrawMeshInstanced: DrawMeshInstanced(context, block); break;
         case kRenderCommandDrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
         case kRenderCommandCopyCounterValue:
         {
@@ -966,7 +1045,7 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
         default:
             // Markers do nothing. Compute shaders are engine records without instance IDs, so
-            // the compute commands that name one are stepped over, as are instanced draws.
+            // the compute commands that name one are stepped over.
             break;
         }
         if (queue != kGraphicsQueue && !IsAsyncComputeCommand(kind))

@@ -85,6 +85,17 @@ struct RenderTargetIdentifierBlock
 };
 static_assert(sizeof(RenderTargetIdentifierBlock) == 12);
 
+struct DrawMeshInstancedBlock
+{
+    int32_t material;
+    int16_t subMesh;
+    int16_t pass;
+    // Required: its "zizav_ObjectToWorldArray" matrices give the instances.
+    int32_t propertyBlock;
+    int32_t drawEntry;
+};
+static_assert(sizeof(DrawMeshInstancedBlock) == 16);
+
 // The blocks of the kinds that carry pointers. The stream is an in-memory layout, so pointers
 // take the native size; fields follow each other without gaps (4-byte packing), and a reader
 // copies a block out rather than pointing into the stream.
@@ -285,6 +296,7 @@ private:
     void DrawProcedural(const uint8_t* block);
     void DrawProceduralIndirect(const uint8_t* block);
     void DrawMeshInstancedIndirect(CommandBufferPassContext& context, const uint8_t* block);
+    void DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block);
     void IssuePluginCustomBlit(const uint8_t* block);
     void ReleaseSyncObjects();
     void DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
