@@ -958,3 +958,47 @@ TEST_F(RenderingCommandBufferTargetTests, ACustomBlitHandsThePluginBothResolvedT
     EXPECT_TRUE(log.Messages().empty());
     buffer.CleanupAfterExecute();
 }
+
+TEST_F(RenderingCommandBufferTests, AnInstancedDrawNeedsAMaterialWithInstancingAndAPassTheShaderHas)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    material.SetName("Plain");
+    const struct
+    {
+        bool instancing;
+        int pass;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {false, 0, {"CommandBuffer: material 'Plain' cannot be used with DrawMeshInstanced because it doesn't enable instancing."}},
+        {true, 0, {}},
+        {true, 3, {"RenderingCommandBuffer: invalid pass index 3 in DrawMeshInstanced"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        ClearLogOnce();
+        material.SetEnableInstancingVariants(c.instancing);
+        RenderingCommandBuffer& buffer = NewBuffer("Instanced");
+        ShaderPropertySheet* block = new ShaderPropertySheet();
+        const Matrix4x4f matrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+        block->SetArray(ShaderLab::GetPropertyID("zizav_ObjectToWorldArray"), ShaderPropertySheet::kKindMatrix, matrices, 2);
+        DrawMeshInstancedBlock command {};
+        command.material = buffer.AddMaterial(material.GetInstanceID());
+        command.pass = static_cast<int16_t>(c.pass);
+        command.propertyBlock = buffer.AddPropertyBlock(*block);
+        block->Release();
+        CommandBufferDrawEntry entry;
+        entry.meshInstanceID = mesh.GetInstanceID();
+        entry.materialIndex = command.material;
+        entry.flags = 1;
+        command.drawEntry = buffer.AddDrawEntry(entry);
+        buffer.AppendCommand(kRenderCommandDrawMeshInstanced, &command, sizeof(command));
+        ScopedLogCapture log;
+        buffer.Execute(context, 0);
+        EXPECT_EQ(c.errors, log.Errors());
+        // The instancing keyword holds for the command only.
+        EXPECT_FALSE(keywords.IsEnabled(26));
+        buffer.CleanupAfterExecute();
+    }
+}
