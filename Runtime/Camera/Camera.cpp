@@ -858,6 +858,13 @@ void Camera::ReleaseDepthTextures()
         }
 }
 
+void Camera::UpdateDerivedMatrices(GfxDevice& device)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    Matrix4x4f::InvertAffine(values.matrices[kShaderMatView], values.matrices[kShaderMatInvView]);
+    device.UpdateViewProjectionMatrix();
+}
+
 RenderTexture* Camera::GetBuiltinTexture(int type) const
 {
     switch (type)

@@ -193,6 +193,9 @@ public:
     // depth texture, 2 the current target, 1 the active render texture; the others the current
     // camera stack's temporary built-in textures, null without a stack.
     RenderTexture* GetBuiltinTexture(int type) const;
+    // Recomputes the device's matrices that follow from its view and projection (inverse view,
+    // view-projection) after either was set on its own.
+    static void UpdateDerivedMatrices(GfxDevice& device);
 
 private:
     uint32_t m_ClearFlags;

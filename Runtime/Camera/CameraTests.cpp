@@ -865,3 +865,24 @@ TEST(CameraFrustumPlanes, PlanesOfAnOrthographicBoxFaceInwards)
     }
 }
 }
+
+TEST_F(CameraTests, DerivedMatricesFollowTheDevicesViewAndProjection)
+{
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    Matrix4x4f projection = Matrix4x4f::identity;
+    projection.Get(0, 0) = 2.0f;
+    values.matrices[kShaderMatView] = view;
+    values.matrices[kShaderMatProj] = projection;
+    values.matrices[kShaderMatInvView] = Matrix4x4f::identity;
+    values.matrices[kShaderMatViewProj] = Matrix4x4f::identity;
+    values.dirty = 0;
+    Camera::UpdateDerivedMatrices(device);
+    EXPECT_EQ(-1.0f, values.matrices[kShaderMatInvView].Get(0, 3));
+    EXPECT_EQ(-3.0f, values.matrices[kShaderMatInvView].Get(2, 3));
+    EXPECT_EQ(2.0f, values.matrices[kShaderMatViewProj].Get(0, 3));
+    EXPECT_EQ(2.0f, values.matrices[kShaderMatViewProj].Get(1, 3));
+    EXPECT_EQ(2.0f, values.matrices[kShaderMatViewProj].Get(0, 0));
+    EXPECT_NE(0, values.dirty);
+}

@@ -685,6 +685,22 @@ void GfxDevice::IssuePluginEventCallback(void (*callback)(int), int eventId)
     AfterPluginRender();
 }
 
+void GfxDevice::RunPluginEventAndData(void (*callback)(int, void*), int eventId, void* data)
+{
+    BeforePluginRender();
+    if (callback != nullptr)
+        callback(eventId, data);
+    AfterPluginRender();
+}
+
+void GfxDevice::RunPluginCustomBlit(void (*callback)(int, void*), PluginCustomBlitParams& params)
+{
+    BeforePluginRender();
+    if (callback != nullptr)
+        callback(6, &params);
+    AfterPluginRender();
+}
+
 ComputeBufferID GfxDevice::CreateComputeBufferID()
 {
     return ComputeBufferID(++s_ComputeBufferIDCounter);

@@ -27,6 +27,30 @@ struct SkinJobDescription;
 struct GPUSkinPoseBuffer;
 struct SharedMeshData;
 struct TextureUpdateRecord;
+class GfxSyncObject;
+
+// What a plug-in's custom blit gets: the source texture's device ID (0 for none), the
+// destination colour surface (none for the back buffer), and the command's own words.
+struct PluginCustomBlitParams
+{
+    uint32_t sourceTexture = 0;
+    RenderSurfaceBase* destination = nullptr;
+    uint32_t command = 0;
+    uint32_t argument = 0;
+    uint32_t flags = 0;
+};
+// What a plug-in's texture update gets and gives: its data (null: nothing to upload), its
+// user data and the texture, and the texture's format, size and bytes per pixel from the device.
+struct PluginCustomTextureUpdateParams
+{
+    void* data = nullptr;
+    uint32_t userData = 0;
+    uint32_t textureID = 0;
+    int format = 0;
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+};
 struct AsyncReadbackRequest;
 struct ComputeProgram;
 struct ComputeKernelResources;
@@ -399,6 +423,17 @@ public:
     virtual bool PresentsAtEndOfFrame() const { return true; }
     // The maintenance the device runs once a frame after every display is drawn.
     virtual void FinishFrameMaintenance() {}
+    // Command-buffer services: the queue commands go to (3 graphics, others asynchronous
+    // compute), GPU syncs and plug-in callbacks run between the device's own work.
+    virtual void SetActiveQueue(int queue) { m_ActiveQueue = queue; }
+    virtual void GpuSyncA(GfxSyncObject*, uint32_t) {}
+    virtual void GpuSyncB(GfxSyncObject*, uint32_t) {}
+    virtual void RunPluginEvent(void (*callback)(int), int eventId) { IssuePluginEventCallback(callback, eventId); }
+    virtual void RunPluginEventAndData(void (*callback)(int, void*), int eventId, void* data);
+    // The callback gets event 6 and the parameters.
+    virtual void RunPluginCustomBlit(void (*callback)(int, void*), PluginCustomBlitParams& params);
+    // Back ends that upload through the callback override this; the default does nothing.
+    virtual void RunPluginCustomTextureUpdate(void (*)(int, void*), PluginCustomTextureUpdateParams&) {}
 
     // Non-virtual services.
     // Only for devices whose CreateDynamicVBO makes one.
@@ -413,6 +448,7 @@ public:
     bool IsImmediateOpen() const { return m_Immediate.open; }
     // The fences waiting for this device; made and destroyed with it.
     GPUFenceTracker& GetGPUFenceTracker() { return *m_FenceTracker; }
+    int GetActiveQueue() const { return m_ActiveQueue; }
     // Primitives of an immediate draw of that many vertices.
     static uint32_t ImmediatePrimitiveCount(int primitive, uint32_t vertexCount);
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
@@ -569,6 +605,7 @@ protected:
         std::vector<ImmediateVertexRecord> vertices;
     } m_Immediate;
     GPUFenceTracker* m_FenceTracker;
+    int m_ActiveQueue = 3;
     // Draws the collected vertices; false when nothing could be drawn.
     bool DrawImmediateVertices();
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -434,6 +435,45 @@ void FillInstanceDataFromSheets(const InstancingProps& props, void* const blocks
         for (int i = from; i < count; ++i)
             WriteValue(base + size_t(i) * record.stride, record, value);
     }
+}
+
+int DrawMeshInstancedFromCommandBuffer(const InstancingProps& props, GfxDevice& device, ShaderPropertySheet& block, const InstancedDrawDescription& geometry,
+    const ShaderPropertySheet* defaultSheet)
+{
+    if (!props.CanInstance())
+        return 0;
+    device.SetUserBackfaceMode(false);
+    static const int objectToWorldID = ShaderLab::GetPropertyID("zizav_ObjectToWorldArray");
+    const int position = block.FindPropertyIndex(objectToWorldID, ShaderPropertySheet::kKindMatrix);
+    const int instances = position >= 0 ? block.GetArrayLengthAt(position) : 0;
+    const Matrix4x4f* matrices = position >= 0 ? reinterpret_cast<const Matrix4x4f*>(block.GetValueData(position)) : nullptr;
+    const InstanceDataSource source(matrices, &block);
+
+    ShaderPropertySheet perDraw(kMemTempAlloc);
+    perDraw.CopyFrom(block);
+    perDraw.SetFloat(GetBaseInstanceNameID(), 0.0f);
+    device.SetShaderPropertiesCopied(perDraw);
+
+    const size_t bufferCount = props.GetConstantBuffers().size();
+    std::vector<void*> blocks(bufferCount, nullptr);
+    std::vector<ConstantBufferBinding> bindings(props.GetConstantBuffers());
+    std::vector<int> sizes(bufferCount, 0);
+    int draws = 0;
+    for (int first = 0; first < instances; first += props.GetMaxInstances())
+    {
+        const int batch = std::min(instances - first, props.GetMaxInstances());
+        UpdateInstancingConstantBuffers(props, device, blocks.data(), bindings.data(), sizes.data(), batch);
+        FillInstanceDataFromSheets(props, blocks.data(), first, batch, defaultSheet, source);
+        JobFence fence;
+        device.CommitConstantBufferUpdates(fence, blocks.data(), bindings.data(), sizes.data(), int(bufferCount));
+        DrawBuffersRange range = geometry.range;
+        range.instanceCount = uint32_t(batch);
+        device.DrawBuffers(geometry.indexBuffer, geometry.streams, geometry.streamCount, &range, 1, geometry.declaration, geometry.channels);
+        ++draws;
+    }
+    if (props.IsArrayPath())
+        device.UpdateConstantBufferBindings(bindings.data(), props.GetConstantBuffers().data(), int(bufferCount), 0);
+    return draws;
 }
 
 bool PrepareDefaultInstanceData(const InstancingProps& props, GfxDevice& device)

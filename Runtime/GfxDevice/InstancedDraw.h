@@ -101,6 +101,12 @@ int FindInstancedPropertyValue(const InstancedPropertyRecord& record, const Shad
 void FillInstanceDataFromSheets(const InstancingProps& props, void* const blocks[], int first, int count, const ShaderPropertySheet* defaultSheet,
     const InstanceDataSource& source);
 
+// A command buffer's instanced draw: the instances are the entries of the block's
+// "zizav_ObjectToWorldArray" matrix array (none without it), their values the block's arrays.
+// Draws the range once per batch of at most the layout's maximum; answers the draws made.
+int DrawMeshInstancedFromCommandBuffer(const InstancingProps& props, GfxDevice& device, ShaderPropertySheet& block, const InstancedDrawDescription& geometry,
+    const ShaderPropertySheet* defaultSheet);
+
 // Fills and uploads the buffers of a run-time sized layout with one instance of default values
 // (zeros, the identity for the matrices), for a pass drawn ahead of its first use; false for a
 // layout of fixed-size arrays.

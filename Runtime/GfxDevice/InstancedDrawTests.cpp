@@ -464,4 +464,48 @@ TEST_F(SheetFillTests, TheSourceHoldsAReferenceToItsSheet)
         EXPECT_EQ(12, count);
     }
 }
+
+// A command buffer's instanced draw takes its instances from the block's world-matrix array.
+TEST_F(InstancedDrawTests, ACommandBufferBlockDrawsOneInstancePerMatrixOfItsArrayInBatches)
+{
+    const InstancingProps props = Build(InstanceStruct(64));
+    const struct
+    {
+        int matrices;
+        std::vector<uint32_t> instances;
+    } cases[] = {{0, {}}, {3, {3}}, {100, {64, 36}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.matrices);
+        ShaderPropertySheet* block = new ShaderPropertySheet();
+        std::vector<Matrix4x4f> matrices;
+        for (int i = 0; i < c.matrices; ++i)
+            matrices.push_back(Translation(float(i), 2.0f));
+        if (c.matrices > 0)
+            block->SetArray(ID("zizav_ObjectToWorldArray"), ShaderPropertySheet::kKindMatrix, matrices.data(), c.matrices);
+        RecordingDevice device;
+        InstancedDrawDescription geometry;
+        geometry.range.indexCount = 6;
+        EXPECT_EQ(int(c.instances.size()), DrawMeshInstancedFromCommandBuffer(props, device, *block, geometry, nullptr));
+        std::vector<uint32_t> drawn;
+        for (const RecordingDevice::Draw& draw : device.draws)
+        {
+            drawn.push_back(draw.instances);
+            EXPECT_EQ(6, draw.indexCount);
+            EXPECT_EQ(0.0f, draw.baseInstance);
+        }
+        EXPECT_EQ(c.instances, drawn);
+        ASSERT_EQ(c.instances.size(), device.uploads.size());
+        // Each batch's first instance carries its own matrix.
+        uint32_t first = 0;
+        for (size_t batch = 0; batch < device.uploads.size(); ++batch)
+        {
+            EXPECT_EQ(float(first), FloatAt(device.uploads[batch].data, 12 * 4));
+            EXPECT_EQ(2.0f, FloatAt(device.uploads[batch].data, 13 * 4));
+            first += c.instances[batch];
+        }
+        // The draw held the block only while it ran.
+        block->Release();
+    }
+}
 } // namespace instanced_draw_tests

@@ -156,6 +156,68 @@ ColorRGBA32 CommandBufferBlitPixel(bool& targetRestored)
     return pixel;
 }
 
+std::vector<std::string> g_StartupPluginCalls;
+
+void StartupPluginEvent(int eventID)
+{
+    g_StartupPluginCalls.push_back("event " + std::to_string(eventID));
+}
+
+void StartupPluginBlit(int eventID, void* data)
+{
+    const PluginCustomBlitParams& params = *static_cast<const PluginCustomBlitParams*>(data);
+    g_StartupPluginCalls.push_back("blit " + std::to_string(eventID) + (params.sourceTexture != 0 ? " from a texture" : " from nothing") +
+                                   (params.destination != nullptr ? " to a surface" : " to the back buffer") + " command " + std::to_string(params.command));
+}
+
+// Runs a plug-in event and a plug-in blit from a temporary into a render texture through a
+// command buffer, then clears that texture green; the calls and the pixel read back.
+ColorRGBA32 CommandBufferPluginPixel()
+{
+    constexpr int kSize = 8;
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    RenderTextureDesc desc;
+    desc.width = desc.height = kSize;
+    desc.depthFormat = 0;
+    target->SetRenderTextureDesc(desc);
+    target->OnLoaded(4);
+
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup plug-in");
+    const int temporary = ShaderLab::GetPropertyID("_StartupPluginSource");
+    TemporaryBlock get {};
+    get.name = temporary;
+    get.desc = desc;
+    buffer->AppendCommand(kRenderCommandGetTemporaryRT, &get, sizeof(get));
+    const PluginEventBlock event {&StartupPluginEvent, 12};
+    buffer->AppendCommand(kRenderCommandIssuePluginEvent, &event, sizeof(event));
+    const PluginCustomBlitBlock blit {&StartupPluginBlit, 3, {0, temporary, 0}, {0, -1, target->GetInstanceID()}, 0, 0};
+    buffer->AppendCommand(kRenderCommandIssuePluginCustomBlit, &blit, sizeof(blit));
+    SetTargetBlock set {};
+    set.target = RenderTargetIdentifierBlock {buffer->AddRenderTarget(target->GetInstanceID()), 0, -1};
+    buffer->AppendCommand(kRenderCommandSetRenderTarget, &set, sizeof(set));
+    const ClearBlock clear {{0.0f, 1.0f, 0.0f, 1.0f}, 1, 1.0f, 0};
+    buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
+
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    CommandBufferPassContext context;
+    context.properties = &properties;
+    context.keywords = &keywords;
+    RenderTexture* before = RenderTexture::GetActive(0);
+    buffer->Execute(context, 0);
+
+    ColorRGBA32 pixel {};
+    RenderTexture::SetActive(target);
+    ImageReference image(1, 1, 4, 4, &pixel);
+    GetGfxDevice().ReadbackImage(image, kSize / 2, kSize / 2, 1, 1, 0, 0);
+    RenderTexture::SetActive(before);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    DestroySingleObject(target);
+    return pixel;
+}
+
 struct DrawMeshBlock
 {
     float matrix[16];
@@ -383,6 +445,14 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_NEAR(128, blitted.g, 2);
         EXPECT_EQ(0, blitted.b);
         EXPECT_EQ(255, blitted.a);
+
+        // Plug-in commands carry their callbacks in the stream: both run on the player's device,
+        // and the clear after them still lands.
+        g_StartupPluginCalls.clear();
+        ColorRGBA32 cleared {};
+        ASSERT_TRUE(harness.Step([&] { cleared = CommandBufferPluginPixel(); }));
+        EXPECT_EQ((std::vector<std::string> {"event 12", "blit 6 from a texture to a surface command 3"}), g_StartupPluginCalls);
+        EXPECT_EQ((std::vector<int> {0, 255, 0, 255}), (std::vector<int> {cleared.r, cleared.g, cleared.b, cleared.a}));
 
         // A command buffer's mesh draws with a property block take its colour; the same material
         // without one keeps its own.

@@ -7,6 +7,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxSyncObject.h"
+#include "Runtime/GfxDevice/InstancedDraw.h"
+#include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Graphics/GraphicsHelperClear.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -20,6 +23,7 @@
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -32,8 +36,23 @@ constexpr uint32_t kPreviousCommandNone = 43;
 constexpr int kVariableBlock = -1;
 
 // Bytes after the kind word, by kind; the array kinds carry their own counts.
-constexpr int kBlockSizes[kRenderCommandLast + 1] = {12, 80, 88, 88, 16, 24, kVariableBlock, 24, 16, 28, 12, 24, 124, 16, 12, 0, 16, 68, 48, 28, 60,
-    4, 8, 20, 68, 16, 8, kVariableBlock, kVariableBlock, kVariableBlock, 8, 132, 8, 16, 8, 4, 4, 8, 8, 4, 12, 40, 12};
+template<class Block>
+constexpr int SizeOf()
+{
+    return static_cast<int>(sizeof(Block));
+}
+
+// Bytes after the kind word, by kind; the array kinds carry their own counts.
+constexpr int kBlockSizes[kRenderCommandLast + 1] = {12, 80, 88, SizeOf<DrawProceduralIndirectBlock>(), 16, SizeOf<DrawMeshInstancedIndirectBlock>(),
+    kVariableBlock, 24, SizeOf<SetComputeBufferParamBlock>(), SizeOf<DispatchComputeBlock>(), SizeOf<CopyCounterValueBlock>(), 24, 124, 16,
+    SizeOf<SetRandomWriteTargetBufferBlock>(), 0, 16, 68, 48, 28, 60, 4, 8, 20, 68, 16, 8, kVariableBlock, kVariableBlock, kVariableBlock, 8, 132, 8, 16,
+    SizeOf<PluginEventBlock>(), 4, 4, SizeOf<GpuSyncBlock>(), SizeOf<GpuSyncBlock>(), 4, SizeOf<PluginEventAndDataBlock>(), SizeOf<PluginCustomBlitBlock>(),
+    SizeOf<PluginCustomTextureUpdateBlock>()};
+
+// The keywords the instanced draws switch on while they run.
+constexpr int kInstancingKeyword = 26;
+constexpr int kProceduralInstancingKeyword = 27;
+constexpr uint32_t kDrawEntryInstanced = 1;
 
 const char* const kDrawKindNames[6] = {"DrawRenderer", "DrawMesh", "DrawProcedural", "DrawProceduralIndirect", "DrawMeshInstanced", "DrawMeshInstancedIndirect"};
 
@@ -125,6 +144,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
     , m_RenderTargetIDs(kMemRenderer)
     , m_RenderTargets(kMemRenderer)
     , m_PropertyBlocks(kMemRenderer)
+    , m_SyncObjects(kMemRenderer)
     , m_BuiltinTargets {}
     , m_OwnTempRTs(kMemRenderer)
     , m_ActiveTempRTs(nullptr)
@@ -149,6 +169,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
     , m_RenderTargetIDs(source.m_RenderTargetIDs)
     , m_RenderTargets(kMemRenderer)
     , m_PropertyBlocks(source.m_PropertyBlocks)
+    , m_SyncObjects(source.m_SyncObjects)
     , m_BuiltinTargets {}
     , m_OwnTempRTs(kMemRenderer)
     , m_ActiveTempRTs(nullptr)
@@ -160,6 +181,8 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
 {
     for (ShaderPropertySheet* block : m_PropertyBlocks)
         block->AddRef();
+    for (GfxSyncObject* syncObject : m_SyncObjects)
+        syncObject->AddRef();
 }
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
@@ -218,6 +241,19 @@ int RenderingCommandBuffer::AddPropertyBlock(ShaderPropertySheet& block)
     return static_cast<int>(m_PropertyBlocks.size()) - 1;
 }
 
+void RenderingCommandBuffer::AddSyncObject(GfxSyncObject& syncObject)
+{
+    syncObject.AddRef();
+    m_SyncObjects.push_back(&syncObject);
+}
+
+void RenderingCommandBuffer::ReleaseSyncObjects()
+{
+    for (GfxSyncObject* syncObject : m_SyncObjects)
+        syncObject->Release();
+    m_SyncObjects.clear();
+}
+
 const ShaderPropertySheet* RenderingCommandBuffer::PropertyBlockAt(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < m_PropertyBlocks.size() ? m_PropertyBlocks[index] : nullptr;
@@ -236,6 +272,7 @@ void RenderingCommandBuffer::ClearCommands()
     m_SourceTextures.clear();
     m_RenderTargetIDs.clear();
     m_RenderTargets.clear();
+    ReleaseSyncObjects();
     m_Cleared = true;
 }
 
@@ -525,6 +562,165 @@ void RenderingCommandBuffer::DrawProcedural(const uint8_t* block)
             ::DrawProcedural(ReadAt<int32_t>(block, 72), ReadAt<int32_t>(block, 76), ReadAt<int32_t>(block, 80));
 }
 
+void RenderingCommandBuffer::DrawProceduralIndirect(const uint8_t* block)
+{
+    const DrawProceduralIndirectBlock command = ReadAt<DrawProceduralIndirectBlock>(block, 0);
+    if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
+        return;
+    Material& material = *m_Materials[command.material];
+    const int passes = material.GetPassCount();
+    if (command.pass != -1 && (command.pass < 0 || command.pass >= passes))
+    {
+        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", command.pass, kDrawKindNames[3]).c_str(), kLogModeError, 0);
+        return;
+    }
+    Matrix4x4f matrix;
+    memcpy(matrix.m_Data, command.matrix, sizeof(matrix.m_Data));
+    GetGfxDevice().SetWorldMatrixAndType(matrix, 1);
+    const ShaderPropertySheet* properties = PropertyBlockAt(command.propertyBlock);
+    const ComputeBufferID arguments = command.arguments != nullptr ? command.arguments->GetID() : ComputeBufferID();
+    for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
+        if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
+            ::DrawProceduralIndirect(command.topology, arguments, command.argumentsOffset);
+}
+
+void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext& context, const uint8_t* block)
+{
+    const DrawMeshInstancedIndirectBlock command = ReadAt<DrawMeshInstancedIndirectBlock>(block, 0);
+    if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
+        return;
+    Material& material = *m_Materials[command.material];
+    const int passes = material.GetPassCount();
+    if (command.pass != -1 && (command.pass < 0 || command.pass >= passes))
+    {
+        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", static_cast<int>(command.pass), kDrawKindNames[5]).c_str(), kLogModeError, 0);
+        return;
+    }
+    if (command.drawEntry < 0 || static_cast<size_t>(command.drawEntry) >= m_NodeIndices.size() || m_NodeIndices[command.drawEntry] == -1)
+        return;
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[command.drawEntry].meshInstanceID);
+    if (mesh == nullptr)
+        return;
+    if (mesh->IsDirty())
+        mesh->UploadIfDirty();
+    // The keyword holds for this command only.
+    ShaderKeywordSet savedKeywords;
+    if (context.keywords != nullptr)
+    {
+        savedKeywords = *context.keywords;
+        context.keywords->Enable(kProceduralInstancingKeyword);
+    }
+    GfxDevice& device = GetGfxDevice();
+    const ShaderPropertySheet* properties = PropertyBlockAt(command.propertyBlock);
+    const ComputeBufferID arguments = command.arguments != nullptr ? command.arguments->GetID() : ComputeBufferID();
+    for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
+    {
+        const int channels = material.SetPass(pass, 0, nullptr, nullptr, properties);
+        if (channels < 0)
+            continue;
+        CustomMeshGeometry geometry;
+        geometry.sharedData = mesh->AcquireSharedMeshData();
+        geometry.buffers = mesh->AcquireMeshBuffers();
+        MeshDrawBinding binding;
+        MeshDrawRange range;
+        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0)
+        {
+            VertexStreamSource streams[kMaxVertexStreams];
+            for (int i = 0; i < binding.streamCount; ++i)
+                streams[i] = VertexStreamSource {binding.streams[i].buffer, binding.streams[i].stride};
+            const int indexSize = binding.indexBuffer != nullptr && binding.indexBuffer->GetDesc().stride == 4 ? 4 : 2;
+            device.DrawBuffersIndirect(binding.indexBuffer, indexSize, streams, binding.streamCount, binding.declaration, static_cast<uint32_t>(channels),
+                arguments, command.argumentsOffset);
+        }
+        geometry.Release();
+    }
+    if (context.keywords != nullptr)
+        *context.keywords = savedKeywords;
+}
+
+void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block)
+{
+    const DrawMeshInstancedBlock command = ReadAt<DrawMeshInstancedBlock>(block, 0);
+    if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
+        return;
+    Material& material = *m_Materials[command.material];
+    const int passes = material.GetPassCount();
+    if (command.pass != -1 && (command.pass < 0 || command.pass >= passes))
+    {
+        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", static_cast<int>(command.pass), kDrawKindNames[4]).c_str(), kLogModeError, 0);
+        return;
+    }
+    if (command.drawEntry < 0 || static_cast<size_t>(command.drawEntry) >= m_NodeIndices.size() || m_NodeIndices[command.drawEntry] == -1)
+        return;
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[command.drawEntry].meshInstanceID);
+    if (mesh == nullptr || command.propertyBlock < 0 || static_cast<size_t>(command.propertyBlock) >= m_PropertyBlocks.size())
+        return;
+    ShaderPropertySheet& properties = *m_PropertyBlocks[command.propertyBlock];
+    if (mesh->IsDirty())
+        mesh->UploadIfDirty();
+    ShaderKeywordSet savedKeywords;
+    if (context.keywords != nullptr)
+    {
+        savedKeywords = *context.keywords;
+        context.keywords->Enable(kInstancingKeyword);
+    }
+    GfxDevice& device = GetGfxDevice();
+    for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
+    {
+        const GpuProgramParameters* stages[6] = {};
+        const int channels = material.SetPass(pass, 0, nullptr, stages);
+        if (channels < 0)
+            continue;
+        InstancingProps props;
+        props.Build(stages);
+        if (!props.CanInstance())
+            continue;
+        CustomMeshGeometry geometry;
+        geometry.sharedData = mesh->AcquireSharedMeshData();
+        geometry.buffers = mesh->AcquireMeshBuffers();
+        MeshDrawBinding binding;
+        MeshDrawRange range;
+        if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), command.subMesh, binding, range, false) != 0 && range.indexCount != 0)
+        {
+            InstancedDrawDescription description;
+            description.indexBuffer = binding.indexBuffer;
+            description.streamCount = std::min(binding.streamCount, InstancedDrawDescription::kMaxStreams);
+            for (int i = 0; i < description.streamCount; ++i)
+                description.streams[i] = VertexStreamSource {binding.streams[i].buffer, binding.streams[i].stride};
+            description.declaration = binding.declaration;
+            description.range.topology = range.topology;
+            description.range.firstIndexByte = range.firstIndexByte;
+            description.range.indexCount = range.indexCount;
+            description.range.baseVertex = range.baseVertex;
+            description.range.firstVertex = range.firstVertex;
+            description.range.vertexCount = range.vertexCount;
+            description.channels = static_cast<uint32_t>(channels);
+            DrawMeshInstancedFromCommandBuffer(props, device, properties, description, &material.GetProperties());
+        }
+        geometry.Release();
+    }
+    if (context.keywords != nullptr)
+        *context.keywords = savedKeywords;
+}
+
+void RenderingCommandBuffer::IssuePluginCustomBlit(const uint8_t* block)
+{
+    const PluginCustomBlitBlock command = ReadAt<PluginCustomBlitBlock>(block, 0);
+    Object* source =
+        ResolveTextureIdentifier(command.source.type, command.source.nameID, command.source.instanceID, "Plugin Custom Blit Source");
+    Object* destination = ResolveTextureIdentifier(command.destination.type, command.destination.nameID, command.destination.instanceID,
+        "Plugin Custom Blit Destination");
+    PluginCustomBlitParams params;
+    if (Texture* texture = dynamic_cast<Texture*>(source))
+        params.sourceTexture = texture->GetTextureID().m_ID;
+    if (RenderTexture* target = RenderTexture::CreateIfNeeded(dynamic_cast<RenderTexture*>(destination)))
+        params.destination = target->GetColorSurface();
+    params.command = command.command;
+    params.argument = command.argument;
+    params.flags = command.flags;
+    GetGfxDevice().RunPluginCustomBlit(command.callback, params);
+}
+
 void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
 {
     for (Texture*& slot : m_BuiltinTargets)
@@ -560,6 +756,15 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
         const Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry.meshInstanceID);
         const bool drawable = renderer != nullptr || mesh != nullptr;
         m_NodeIndices[i] = material && drawable ? static_cast<int32_t>(i) : -1;
+        if (m_NodeIndices[i] != -1 && renderer == nullptr && (entry.flags & kDrawEntryInstanced) != 0 &&
+            !m_Materials[entry.materialIndex]->GetEnableInstancingVariants())
+        {
+            LogOnce(Format("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it doesn't enable instancing.",
+                        m_Materials[entry.materialIndex]->GetName())
+                        .c_str(),
+                kLogModeError, m_Materials[entry.materialIndex]->GetInstanceID());
+            m_NodeIndices[i] = -1;
+        }
     }
 }
 
@@ -644,6 +849,7 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
     const int savedCubeFace = device.GetRenderTargetCubeFace();
     const int savedFlag = context.commandBufferFlag;
     context.commandBufferFlag = 1;
+    device.SetActiveQueue(queue);
 
     uint32_t previous = kPreviousCommandNone;
     size_t at = 0;
@@ -694,6 +900,55 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
             break;
         }
         case kRenderCommandDrawProcedural: DrawProcedural(block); break;
+        case kRenderCommandDrawProceduralIndirect: DrawProceduralIndirect(block); break;
+        case kRenderCommandDrawMeshInstanced: DrawMeshInstanced(context, block); break;
+        case kRenderCommandDrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
+        case kRenderCommandCopyCounterValue:
+        {
+            const CopyCounterValueBlock command = ReadAt<CopyCounterValueBlock>(block, 0);
+            ComputeBuffer::CopyCount(command.source, command.destination, command.destinationOffset);
+            break;
+        }
+        case kRenderCommandSetRandomWriteTargetBuffer:
+        {
+            const SetRandomWriteTargetBufferBlock command = ReadAt<SetRandomWriteTargetBufferBlock>(block, 0);
+            if (command.keepCounter == 0 && command.buffer != nullptr)
+                command.buffer->SetCounterValue(0);
+            device.SetRandomWriteTargetBuffer(command.slot, command.buffer != nullptr ? command.buffer->GetID() : ComputeBufferID());
+            break;
+        }
+        case kRenderCommandIssuePluginEvent:
+        {
+            const PluginEventBlock command = ReadAt<PluginEventBlock>(block, 0);
+            device.RunPluginEvent(command.callback, command.eventID);
+            break;
+        }
+        case kRenderCommandGpuSyncA:
+        case kRenderCommandGpuSyncB:
+        {
+            const GpuSyncBlock command = ReadAt<GpuSyncBlock>(block, 0);
+            if (kind == kRenderCommandGpuSyncA)
+                device.GpuSyncA(command.syncObject, command.value);
+            else
+                device.GpuSyncB(command.syncObject, command.value);
+            break;
+        }
+        case kRenderCommandIssuePluginEventAndData:
+        {
+            const PluginEventAndDataBlock command = ReadAt<PluginEventAndDataBlock>(block, 0);
+            device.RunPluginEventAndData(command.callback, command.eventID, command.data);
+            break;
+        }
+        case kRenderCommandIssuePluginCustomBlit: IssuePluginCustomBlit(block); break;
+        case kRenderCommandIssuePluginCustomTextureUpdate:
+        {
+            const PluginCustomTextureUpdateBlock command = ReadAt<PluginCustomTextureUpdateBlock>(block, 0);
+            PluginCustomTextureUpdateParams params;
+            params.userData = command.userData;
+            params.textureID = command.textureID;
+            device.RunPluginCustomTextureUpdate(command.callback, params);
+            break;
+        }
         case kRenderCommandSetRandomWriteTargetTexture: SetRandomWriteTargetTexture(block); break;
         case kRenderCommandClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
         case kRenderCommandSetGlobalBuffer:
@@ -784,13 +1039,13 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
             }
             else if (setView)
                 device.SetViewMatrix(ReadMatrix(block + 64));
+            Camera::UpdateDerivedMatrices(device);
             break;
         }
         case kRenderCommandSetGlobalDepthBias: device.SetGlobalDepthBias(ReadAt<float>(block, 0), ReadAt<float>(block, 4)); break;
         default:
-            // Markers do nothing. The commands that carry 32-bit pointers (indirect arguments,
-            // compute buffers, sync objects, plugin callbacks) cannot hold this process's
-            // pointers and are stepped over, as are compute commands and instanced draws.
+            // Markers do nothing. Compute shaders are engine records without instance IDs, so
+            // the compute commands that name one are stepped over.
             break;
         }
         if (queue != kGraphicsQueue && !IsAsyncComputeCommand(kind))
@@ -802,6 +1057,8 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
         at += 4 + static_cast<size_t>(size);
     }
 
+    if (queue != kGraphicsQueue)
+        device.SetActiveQueue(kGraphicsQueue);
     if ((flags & kKeepDeviceState) != 0)
         return;
     if (m_ShadowMapToRestore != nullptr)
@@ -817,6 +1074,7 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);
+    Camera::UpdateDerivedMatrices(device);
 }
 
 RenderingEvents::RenderingEvents(int eventCount)

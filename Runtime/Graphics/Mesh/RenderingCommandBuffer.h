@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class ComputeBuffer;
+class GfxSyncObject;
 class ShaderPropertySheet;
 class Material;
 class Mesh;
@@ -22,9 +24,18 @@ enum RenderCommandType : uint32_t
     kRenderCommandDrawRenderer = 0,
     kRenderCommandDrawMesh = 1,
     kRenderCommandDrawProcedural = 2,
+    kRenderCommandDrawProceduralIndirect = 3,
+    kRenderCommandDrawMeshInstanced = 4,
+    kRenderCommandDrawMeshInstancedIndirect = 5,
+    kRenderCommandSetComputeValueParam = 6,
+    kRenderCommandSetComputeTextureParam = 7,
+    kRenderCommandSetComputeBufferParam = 8,
+    kRenderCommandDispatchCompute = 9,
+    kRenderCommandCopyCounterValue = 10,
     kRenderCommandSetRenderTarget = 11,
     kRenderCommandSetRenderTargetMulti = 12,
     kRenderCommandSetRandomWriteTargetTexture = 13,
+    kRenderCommandSetRandomWriteTargetBuffer = 14,
     kRenderCommandClearRandomWriteTargets = 15,
     kRenderCommandSetViewport = 16,
     kRenderCommandCopyTexture = 17,
@@ -44,9 +55,15 @@ enum RenderCommandType : uint32_t
     kRenderCommandSetViewProjectionMatrices = 31,
     kRenderCommandSetGlobalDepthBias = 32,
     kRenderCommandSetShadowSamplingMode = 33,
+    kRenderCommandIssuePluginEvent = 34,
     kRenderCommandMarkerA = 35,
     kRenderCommandMarkerB = 36,
+    kRenderCommandGpuSyncA = 37,
+    kRenderCommandGpuSyncB = 38,
     kRenderCommandGenerateMips = 39,
+    kRenderCommandIssuePluginEventAndData = 40,
+    kRenderCommandIssuePluginCustomBlit = 41,
+    kRenderCommandIssuePluginCustomTextureUpdate = 42,
     kRenderCommandLast = 42,
 };
 
@@ -67,6 +84,120 @@ struct RenderTargetIdentifierBlock
     int32_t nameID = -1;
 };
 static_assert(sizeof(RenderTargetIdentifierBlock) == 12);
+
+struct DrawMeshInstancedBlock
+{
+    int32_t material;
+    int16_t subMesh;
+    int16_t pass;
+    // Required: its "zizav_ObjectToWorldArray" matrices give the instances.
+    int32_t propertyBlock;
+    int32_t drawEntry;
+};
+static_assert(sizeof(DrawMeshInstancedBlock) == 16);
+
+// The blocks of the kinds that carry pointers. The stream is an in-memory layout, so pointers
+// take the native size; fields follow each other without gaps (4-byte packing), and a reader
+// copies a block out rather than pointing into the stream.
+#pragma pack(push, 4)
+struct DrawProceduralIndirectBlock
+{
+    float matrix[16];
+    int32_t material;
+    int32_t pass;
+    int32_t topology;
+    ComputeBuffer* arguments;
+    uint32_t argumentsOffset;
+    int32_t propertyBlock;
+};
+struct DrawMeshInstancedIndirectBlock
+{
+    int32_t material;
+    int16_t subMesh;
+    int16_t pass;
+    ComputeBuffer* arguments;
+    uint32_t argumentsOffset;
+    int32_t propertyBlock;
+    int32_t drawEntry;
+};
+struct SetComputeBufferParamBlock
+{
+    int32_t computeShaderID;
+    int32_t kernel;
+    int32_t name;
+    ComputeBuffer* buffer;
+};
+struct DispatchComputeBlock
+{
+    int32_t computeShaderID;
+    int32_t kernel;
+    int32_t groupsX, groupsY, groupsZ;
+    ComputeBuffer* arguments;
+    uint32_t argumentsOffset;
+};
+struct CopyCounterValueBlock
+{
+    ComputeBuffer* source;
+    ComputeBuffer* destination;
+    uint32_t destinationOffset;
+};
+struct SetRandomWriteTargetBufferBlock
+{
+    int32_t slot;
+    uint8_t keepCounter;
+    uint8_t padding[3];
+    ComputeBuffer* buffer;
+};
+struct PluginEventBlock
+{
+    void (*callback)(int);
+    int32_t eventID;
+};
+struct GpuSyncBlock
+{
+    GfxSyncObject* syncObject;
+    uint32_t value;
+};
+struct PluginEventAndDataBlock
+{
+    void (*callback)(int, void*);
+    int32_t eventID;
+    void* data;
+};
+// Instance form: built-in type, name ID, instance ID.
+struct InstanceTargetIdentifierBlock
+{
+    int32_t type;
+    int32_t nameID;
+    int32_t instanceID;
+};
+struct PluginCustomBlitBlock
+{
+    void (*callback)(int, void*);
+    uint32_t command;
+    InstanceTargetIdentifierBlock source;
+    InstanceTargetIdentifierBlock destination;
+    uint32_t argument;
+    uint32_t flags;
+};
+struct PluginCustomTextureUpdateBlock
+{
+    void (*callback)(int, void*);
+    uint32_t textureID;
+    uint32_t userData;
+};
+#pragma pack(pop)
+static_assert(sizeof(DrawProceduralIndirectBlock) == 84 + sizeof(void*));
+static_assert(sizeof(DrawMeshInstancedIndirectBlock) == 20 + sizeof(void*));
+static_assert(sizeof(SetComputeBufferParamBlock) == 12 + sizeof(void*));
+static_assert(sizeof(DispatchComputeBlock) == 24 + sizeof(void*));
+static_assert(sizeof(CopyCounterValueBlock) == 4 + 2 * sizeof(void*));
+static_assert(sizeof(SetRandomWriteTargetBufferBlock) == 8 + sizeof(void*));
+static_assert(sizeof(PluginEventBlock) == 4 + sizeof(void*));
+static_assert(sizeof(GpuSyncBlock) == 4 + sizeof(void*));
+static_assert(sizeof(PluginEventAndDataBlock) == 4 + 2 * sizeof(void*));
+static_assert(sizeof(PluginCustomBlitBlock) == 36 + sizeof(void*));
+static_assert(sizeof(PluginCustomTextureUpdateBlock) == 8 + sizeof(void*));
 
 struct CommandBufferDrawEntry
 {
@@ -119,6 +250,9 @@ public:
     // A property block draws name by the index answered; the buffer holds one reference.
     int AddPropertyBlock(ShaderPropertySheet& block);
     int GetPropertyBlockCount() const { return static_cast<int>(m_PropertyBlocks.size()); }
+    // A sync object a GPU sync command names; the buffer holds one reference until cleared.
+    void AddSyncObject(GfxSyncObject& syncObject);
+    int GetSyncObjectCount() const { return static_cast<int>(m_SyncObjects.size()); }
 
     void ClearCommands();
     bool IsCleared() const { return m_Cleared; }
@@ -160,6 +294,11 @@ private:
     void SetShadowSamplingMode(const uint8_t* block);
     void SetRandomWriteTargetTexture(const uint8_t* block);
     void DrawProcedural(const uint8_t* block);
+    void DrawProceduralIndirect(const uint8_t* block);
+    void DrawMeshInstancedIndirect(CommandBufferPassContext& context, const uint8_t* block);
+    void DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block);
+    void IssuePluginCustomBlit(const uint8_t* block);
+    void ReleaseSyncObjects();
     void DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
         const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock);
     // The block of a command's index; null for -1 or an index the buffer does not hold.
@@ -178,6 +317,7 @@ private:
     dynamic_array<int32_t> m_RenderTargetIDs;
     dynamic_array<Texture*> m_RenderTargets;
     dynamic_array<ShaderPropertySheet*> m_PropertyBlocks;
+    dynamic_array<GfxSyncObject*> m_SyncObjects;
     Texture* m_BuiltinTargets[kBuiltinTargetCount];
     dynamic_array<TempRTPair> m_OwnTempRTs;
     dynamic_array<TempRTPair>* m_ActiveTempRTs;

@@ -1,4 +1,5 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxSyncObject.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/ComputeShader.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
@@ -121,7 +123,48 @@ public:
     }
     void SetRandomWriteTargetTexture(int slot, TextureID texture) override { randomWrites.emplace_back(slot, texture.m_ID); }
     void ClearRandomWriteTargets() override { randomWrites.emplace_back(-1, 0u); }
+    // The calls of the pointer-carrying commands, in order.
+    void SetActiveQueue(int queue) override
+    {
+        calls.push_back("queue " + std::to_string(queue));
+        RecordingMeshDevice::SetActiveQueue(queue);
+    }
+    void GpuSyncA(GfxSyncObject* sync, uint32_t value) override { syncs.emplace_back(sync, value); }
+    void GpuSyncB(GfxSyncObject* sync, uint32_t value) override { syncs.emplace_back(sync, value + 1000); }
+    void SetBufferCounterValue(GfxBuffer* buffer, uint32_t value) override
+    {
+        calls.push_back("counter " + std::to_string(buffer->GetSize()) + " = " + std::to_string(value));
+    }
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) override
+    {
+        calls.push_back("copy count " + std::to_string(source->GetSize()) + " -> " + std::to_string(destination->GetSize()) + " at " + std::to_string(offset));
+    }
+    void SetRandomWriteTargetBuffer(int slot, ComputeBufferID buffer) override
+    {
+        calls.push_back("rw buffer " + std::to_string(slot) + " = " + std::to_string(buffer.m_ID));
+    }
+    void DrawNullGeometryIndirect(int topology, ComputeBufferID buffer, uint32_t offset) override
+    {
+        calls.push_back("procedural indirect " + std::to_string(topology) + " " + std::to_string(buffer.m_ID) + " at " + std::to_string(offset) + " y " +
+                        std::to_string(static_cast<int>(GetWorldMatrix().Get(1, 3))));
+    }
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, int, const VertexStreamSource*, int streamCount, VertexDeclaration*, uint32_t, ComputeBufferID arguments,
+        uint32_t offset) override
+    {
+        const bool keyword = watchedKeywords != nullptr && watchedKeywords->IsEnabled(27);
+        calls.push_back(std::string("mesh indirect ") + (indexBuffer != nullptr && streamCount > 0 ? "with buffers " : "without buffers ") +
+                        std::to_string(arguments.m_ID) + " at " + std::to_string(offset) + (keyword ? " PROCEDURAL_INSTANCING_ON" : ""));
+    }
+    void RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params) override
+    {
+        calls.push_back("texture update " + std::to_string(params.textureID) + " user " + std::to_string(params.userData) +
+                        (params.data == nullptr ? " no data" : " data"));
+        callback(7, &params);
+    }
 
+    std::vector<std::string> calls;
+    std::vector<std::pair<GfxSyncObject*, uint32_t>> syncs;
+    const ShaderKeywordSet* watchedKeywords = nullptr;
     std::vector<ProceduralDraw> procedural;
     uint32_t worldType = 0;
     std::vector<std::pair<int, uint32_t>> randomWrites;
@@ -705,4 +748,257 @@ TEST_F(RenderingCommandBufferTests, AnExecutionHoldsThePresentMaterialsDataUntil
     EXPECT_EQ(0, buffer.GetHeldMaterialDataCount());
     EXPECT_EQ(before, data->refCount.load());
     data->Release();
+}
+
+namespace
+{
+std::vector<std::string> g_PluginCalls;
+
+void RecordPluginEvent(int eventID)
+{
+    g_PluginCalls.push_back("event " + std::to_string(eventID));
+}
+void RecordPluginEventAndData(int eventID, void* data)
+{
+    g_PluginCalls.push_back("event " + std::to_string(eventID) + " data " + std::to_string(*static_cast<int*>(data)));
+}
+void RecordPluginCallback(int eventID, void* data)
+{
+    if (eventID == 6)
+    {
+        const PluginCustomBlitParams& params = *static_cast<PluginCustomBlitParams*>(data);
+        g_PluginCalls.push_back("blit " + std::to_string(params.sourceTexture) + (params.destination != nullptr ? " to surface" : " to back buffer") +
+                                " command " + std::to_string(params.command) + " argument " + std::to_string(params.argument) + " flags " +
+                                std::to_string(params.flags));
+    }
+    else
+        g_PluginCalls.push_back("texture event " + std::to_string(eventID));
+}
+}
+
+// Pointers ride in the stream at the native size, so the command after them is read where it
+// was written; the viewport at the end shows the reader stayed in step.
+TEST_F(RenderingCommandBufferTests, PointerCommandsReachTheDeviceAndTheStreamStaysInStep)
+{
+    g_PluginCalls.clear();
+    GfxBuffer sourceGfx(GfxBufferDesc {16, kGfxBufferTargetVertex, 0, 4});
+    GfxBuffer destinationGfx(GfxBufferDesc {32, kGfxBufferTargetVertex, 0, 4});
+    ComputeBuffer counted(ComputeBuffer::kTypeCounter, &sourceGfx, ComputeBufferID(7));
+    ComputeBuffer plain(0, &destinationGfx, ComputeBufferID(8));
+    GfxSyncObject* sync = GfxSyncObject::Create();
+    int pluginData = 42;
+
+    RenderingCommandBuffer& buffer = NewBuffer("Pointers");
+    buffer.AddSyncObject(*sync);
+    const PluginEventBlock event {&RecordPluginEvent, 5};
+    buffer.AppendCommand(kRenderCommandIssuePluginEvent, &event, sizeof(event));
+    const PluginEventAndDataBlock eventAndData {&RecordPluginEventAndData, 9, &pluginData};
+    buffer.AppendCommand(kRenderCommandIssuePluginEventAndData, &eventAndData, sizeof(eventAndData));
+    const GpuSyncBlock syncA {sync, 3};
+    buffer.AppendCommand(kRenderCommandGpuSyncA, &syncA, sizeof(syncA));
+    const GpuSyncBlock syncB {sync, 4};
+    buffer.AppendCommand(kRenderCommandGpuSyncB, &syncB, sizeof(syncB));
+    const CopyCounterValueBlock copy {&counted, &plain, 12};
+    buffer.AppendCommand(kRenderCommandCopyCounterValue, &copy, sizeof(copy));
+    for (const auto& [slot, keep, target] : {std::tuple {1, uint8_t(0), &counted}, std::tuple {2, uint8_t(1), &counted}, std::tuple {3, uint8_t(0), (ComputeBuffer*)nullptr}})
+    {
+        const SetRandomWriteTargetBufferBlock block {slot, keep, {}, target};
+        buffer.AppendCommand(kRenderCommandSetRandomWriteTargetBuffer, &block, sizeof(block));
+    }
+    const PluginCustomTextureUpdateBlock update {&RecordPluginCallback, 77, 11};
+    buffer.AppendCommand(kRenderCommandIssuePluginCustomTextureUpdate, &update, sizeof(update));
+    const int32_t viewport[4] = {1, 2, 30, 40};
+    buffer.AppendCommand(kRenderCommandSetViewport, viewport, sizeof(viewport));
+
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ((std::vector<std::string> {"event 5", "event 9 data 42", "texture event 7"}), g_PluginCalls);
+    EXPECT_EQ((std::vector<std::pair<GfxSyncObject*, uint32_t>> {{sync, 3u}, {sync, 1004u}}), programDevice.syncs);
+    // Only a buffer with a counter has one to copy or reset; keep-counter leaves it.
+    EXPECT_EQ((std::vector<std::string> {"queue 3", "copy count 16 -> 32 at 12", "counter 16 = 0", "rw buffer 1 = 7", "rw buffer 2 = 7",
+                  "rw buffer 3 = 0", "texture update 77 user 11 no data"}),
+        programDevice.calls);
+    EXPECT_EQ((RectInt {1, 2, 30, 40}), programDevice.GetViewport());
+    buffer.ClearCommands();
+    sync->Release();
+}
+
+TEST_F(RenderingCommandBufferTests, SyncObjectsAreHeldAcrossExecutionsUntilClearedAndEachCopyHoldsItsOwn)
+{
+    GfxSyncObject* sync = GfxSyncObject::Create();
+    RenderingCommandBuffer& buffer = NewBuffer("Syncs");
+    buffer.AddSyncObject(*sync);
+    const GpuSyncBlock block {sync, 1};
+    buffer.AppendCommand(kRenderCommandGpuSyncA, &block, sizeof(block));
+    EXPECT_EQ(2, sync->GetRefCount());
+    RenderingCommandBuffer* copy = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)(buffer);
+    EXPECT_EQ(3, sync->GetRefCount());
+    EXPECT_EQ(1, copy->GetSyncObjectCount());
+
+    // The stream still names the object after a clean-up, so the clean-up keeps it alive.
+    for (int run = 0; run < 2; ++run)
+    {
+        buffer.Execute(context, 0);
+        buffer.CleanupAfterExecute();
+        EXPECT_EQ(3, sync->GetRefCount());
+    }
+    EXPECT_EQ((std::vector<std::pair<GfxSyncObject*, uint32_t>> {{sync, 1u}, {sync, 1u}}), programDevice.syncs);
+    buffer.ClearCommands();
+    EXPECT_EQ(0, buffer.GetSyncObjectCount());
+    EXPECT_EQ(2, sync->GetRefCount());
+    copy->Release();
+    EXPECT_EQ(1, sync->GetRefCount());
+    sync->Release();
+}
+
+TEST_F(RenderingCommandBufferTests, AnAsyncQueueIsSwitchedBackToTheGraphicsQueueEvenWhenTheStateIsKept)
+{
+    const struct
+    {
+        int queue;
+        uint32_t flags;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {3, 0, {"queue 3"}},
+        {0, 0, {"queue 0", "queue 3"}},
+        {1, RenderingCommandBuffer::kKeepDeviceState, {"queue 1", "queue 3"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.queue);
+        programDevice.calls.clear();
+        RenderingCommandBuffer& buffer = NewBuffer("Queues");
+        const int32_t marker = 0;
+        buffer.AppendCommand(kRenderCommandMarkerA, &marker, sizeof(marker));
+        buffer.Execute(context, c.flags, c.queue);
+        EXPECT_EQ(c.calls, programDevice.calls);
+        EXPECT_EQ(3, programDevice.GetActiveQueue());
+    }
+}
+
+TEST_F(RenderingCommandBufferTests, IndirectDrawsDrawEachPassFromTheArgumentsBuffer)
+{
+    GetGraphicsCaps().shaderCaps |= 0x800 | 0x4000;
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    GfxBuffer argumentsGfx(GfxBufferDesc {20, kGfxBufferTargetVertex, 0, 4});
+    ComputeBuffer arguments(0, &argumentsGfx, ComputeBufferID(9));
+    programDevice.watchedKeywords = &keywords;
+    const struct
+    {
+        int pass;
+        std::vector<std::string> calls;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {-1,
+            {"queue 3", "procedural indirect 2 9 at 8 y 4", "procedural indirect 2 9 at 8 y 4", "mesh indirect with buffers 9 at 16 PROCEDURAL_INSTANCING_ON",
+                "mesh indirect with buffers 9 at 16 PROCEDURAL_INSTANCING_ON"},
+            {}},
+        {1, {"queue 3", "procedural indirect 2 9 at 8 y 4", "mesh indirect with buffers 9 at 16 PROCEDURAL_INSTANCING_ON"}, {}},
+        {2, {"queue 3"},
+            {"RenderingCommandBuffer: invalid pass index 2 in DrawProceduralIndirect", "RenderingCommandBuffer: invalid pass index 2 in DrawMeshInstancedIndirect"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        programDevice.calls.clear();
+        ClearLogOnce();
+        RenderingCommandBuffer& buffer = NewBuffer("Indirect");
+        DrawProceduralIndirectBlock procedural {};
+        Matrix4x4f m;
+        m.SetTranslate(Vector3f(0, 4, 0));
+        memcpy(procedural.matrix, m.m_Data, sizeof(procedural.matrix));
+        procedural.material = buffer.AddMaterial(material.GetInstanceID());
+        procedural.pass = c.pass;
+        procedural.topology = 2;
+        procedural.arguments = &arguments;
+        procedural.argumentsOffset = 8;
+        procedural.propertyBlock = -1;
+        buffer.AppendCommand(kRenderCommandDrawProceduralIndirect, &procedural, sizeof(procedural));
+        DrawMeshInstancedIndirectBlock instanced {};
+        instanced.material = procedural.material;
+        instanced.pass = static_cast<int16_t>(c.pass);
+        instanced.arguments = &arguments;
+        instanced.argumentsOffset = 16;
+        instanced.propertyBlock = -1;
+        CommandBufferDrawEntry entry;
+        entry.meshInstanceID = mesh.GetInstanceID();
+        entry.materialIndex = instanced.material;
+        instanced.drawEntry = buffer.AddDrawEntry(entry);
+        buffer.AppendCommand(kRenderCommandDrawMeshInstancedIndirect, &instanced, sizeof(instanced));
+        ScopedLogCapture log;
+        buffer.Execute(context, 0);
+        EXPECT_EQ(c.errors, log.Errors());
+        EXPECT_EQ(c.calls, programDevice.calls);
+        // The keyword holds for the command only.
+        EXPECT_FALSE(keywords.IsEnabled(27));
+    }
+}
+
+TEST_F(RenderingCommandBufferTargetTests, ACustomBlitHandsThePluginBothResolvedTexturesAndItsWords)
+{
+    g_PluginCalls.clear();
+    RenderingCommandBuffer& buffer = NewBuffer("CustomBlit");
+    AppendTemporary(buffer, tempA, 8);
+    AppendTemporary(buffer, tempB, 8);
+    const PluginCustomBlitBlock toTemporary {&RecordPluginCallback, 4, {0, tempA, 0}, {0, tempB, 0}, 5, 6};
+    buffer.AppendCommand(kRenderCommandIssuePluginCustomBlit, &toTemporary, sizeof(toTemporary));
+    // No source and the empty camera slot: the plug-in gets 0 and the back buffer.
+    const PluginCustomBlitBlock toBackBuffer {&RecordPluginCallback, 1, {0, -1, 0}, {2, -1, 0}, 2, 3};
+    buffer.AppendCommand(kRenderCommandIssuePluginCustomBlit, &toBackBuffer, sizeof(toBackBuffer));
+    ScopedLogCapture log;
+    buffer.Execute(context, 0);
+    ASSERT_EQ(2u, buffer.GetOwnTempRTs().size());
+    const uint32_t sourceID = buffer.GetOwnTempRTs()[0].texture->GetTextureID().m_ID;
+    EXPECT_NE(0u, sourceID);
+    EXPECT_EQ((std::vector<std::string> {"blit " + std::to_string(sourceID) + " to surface command 4 argument 5 flags 6",
+                  "blit 0 to back buffer command 1 argument 2 flags 3"}),
+        g_PluginCalls);
+    EXPECT_TRUE(log.Messages().empty());
+    buffer.CleanupAfterExecute();
+}
+
+TEST_F(RenderingCommandBufferTests, AnInstancedDrawNeedsAMaterialWithInstancingAndAPassTheShaderHas)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    material.SetName("Plain");
+    const struct
+    {
+        bool instancing;
+        int pass;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {false, 0, {"CommandBuffer: material 'Plain' cannot be used with DrawMeshInstanced because it doesn't enable instancing."}},
+        {true, 0, {}},
+        {true, 3, {"RenderingCommandBuffer: invalid pass index 3 in DrawMeshInstanced"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pass);
+        ClearLogOnce();
+        material.SetEnableInstancingVariants(c.instancing);
+        RenderingCommandBuffer& buffer = NewBuffer("Instanced");
+        ShaderPropertySheet* block = new ShaderPropertySheet();
+        const Matrix4x4f matrices[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+        block->SetArray(ShaderLab::GetPropertyID("zizav_ObjectToWorldArray"), ShaderPropertySheet::kKindMatrix, matrices, 2);
+        DrawMeshInstancedBlock command {};
+        command.material = buffer.AddMaterial(material.GetInstanceID());
+        command.pass = static_cast<int16_t>(c.pass);
+        command.propertyBlock = buffer.AddPropertyBlock(*block);
+        block->Release();
+        CommandBufferDrawEntry entry;
+        entry.meshInstanceID = mesh.GetInstanceID();
+        entry.materialIndex = command.material;
+        entry.flags = 1;
+        command.drawEntry = buffer.AddDrawEntry(entry);
+        buffer.AppendCommand(kRenderCommandDrawMeshInstanced, &command, sizeof(command));
+        ScopedLogCapture log;
+        buffer.Execute(context, 0);
+        EXPECT_EQ(c.errors, log.Errors());
+        // The instancing keyword holds for the command only.
+        EXPECT_FALSE(keywords.IsEnabled(26));
+        buffer.CleanupAfterExecute();
+    }
 }
