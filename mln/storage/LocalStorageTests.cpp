@@ -57,7 +57,8 @@ TEST_F(LocalStorageTests, ContentIsEncryptedPaddedAndReadBack)
             file.setContent(c.content);
         }
         EXPECT_EQ(c.fileSize, Bytes("cache").size()) << c.content;
-        if (!c.content.empty())
+        // A content of a few bytes turns up in random ciphertext by chance ("a" in 16 bytes: 6%).
+        if (c.content.size() >= 8)
         {
             EXPECT_EQ(std::string::npos, Bytes("cache").find(c.content));
         }
