@@ -144,7 +144,7 @@ void Application::CallLowMemory()
     ++s_LowMemoryCount;
     if (s_LowMemoryHandler != nullptr)
         s_LowMemoryHandler();
-    if (LowMemoryCallback* handlers = s_LowMemoryHandlers)
+    if (LowMemoryCallback* handlers = lowMemoryHandlers)
         handlers->Invoke();
 }
 
@@ -286,6 +286,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     Events::RegisterEventClasses(a);
     a.Reg<Application::LogCallback>().Reg<Application::AdvertisingIdentifierCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();
     a.Reg<RequiredComponentsAttribute>().Reg<DisallowMultipleInclusionAttribute>().Reg<DefaultExecutionOrder>().Reg<EditorScriptAttribute>().Reg<AttributeHelperEngine>();
+    a.Reg<PropertyAttribute>().Reg<InspectorSpaceAttribute>();
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
     iOS::RegisterNotificationScriptClasses(a);
