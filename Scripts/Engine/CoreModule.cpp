@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
@@ -290,6 +291,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
     iOS::RegisterNotificationScriptClasses(a);
+    UI::RegisterUIGenericClasses(a);
     RegisterSpriteScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
