@@ -32,8 +32,9 @@ protected:
     void SetUp() override
     {
         NuboTest::SetUp();
-        for (System::Object*& item : items)
-            item = plat::do2rur::New<System::Object>();
+        s_Items = plat::do2rur::NewArray<System::Object*>(kItems);
+        for (std::int32_t k = 0; k < kItems; ++k)
+            (*s_Items)[k] = plat::do2rur::New<System::Object>();
     }
 
     std::vector<int> Order(Set* set)
@@ -52,8 +53,19 @@ protected:
             EXPECT_EQ(set->IndexOf(set->get_Item(i)), i);
     }
 
+    void TearDown() override
+    {
+        s_Items = nullptr;
+        NuboTest::TearDown();
+    }
+
     static constexpr int kItems = 40;
-    System::Object* items[kItems] {};
+    // Static data, which the collector scans; the fixture itself is not.
+    static inline plat::do2rur::Array<System::Object*>* s_Items = nullptr;
+    struct Items
+    {
+        System::Object* operator[](int k) const { return (*s_Items)[k]; }
+    } items;
 };
 
 TEST_F(UIGenericsTests, RemovalMovesTheLastItemIntoTheHole)
