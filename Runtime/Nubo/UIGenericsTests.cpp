@@ -132,7 +132,13 @@ TEST_F(UIGenericsTests, RefusedOperationsRaiseTheirExceptions)
     EXPECT_EQ(RaisedClassName([](Set* s) { s->Insert(0, nullptr); }, set), "NotSupportedException");
     EXPECT_EQ(RaisedClassName([](Set* s) { s->GetEnumerator(); }, set), "NotImplementedException");
     EXPECT_EQ(RaisedClassName([](Set* s) { s->get_Item(1); }, set), "IndexOutOfRangeException");
-    EXPECT_EQ(set->get_Count(), 1);
+    // An item already in the set, added or stored at another position, is refused.
+    EXPECT_EQ(RaisedClassName([](Set* s) { s->Add(s->get_Item(0)); }, set), "ArgumentException");
+    Set* pair = plat::do2rur::New<Set>();
+    pair->Add(items[0]);
+    pair->Add(items[1]);
+    EXPECT_EQ(RaisedClassName([](Set* s) { s->set_Item(1, s->get_Item(0)); }, pair), "ArgumentException");
+    EXPECT_EQ(set->get_Count(), 2);
 }
 
 std::vector<std::string>& PoolCalls()

@@ -114,7 +114,8 @@ public:
         T old = (*m_List)[index];
         m_Dictionary->Remove(old);
         (*m_List)[index] = item;
-        m_Dictionary->Set(item, index);
+        // An item held elsewhere in the set is refused, as by Add.
+        m_Dictionary->Add(item, index);
     }
     void Clear()
     {
