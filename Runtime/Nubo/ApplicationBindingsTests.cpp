@@ -74,9 +74,9 @@ protected:
     void TearDown() override
     {
         Application::SetLogCallbackDefined(false);
-        Application::s_LogHandlers = nullptr;
-        Application::s_ThreadedLogHandlers = nullptr;
-        Application::s_RegisteredLogHandler = nullptr;
+        Application::logHandlers = nullptr;
+        Application::threadedLogHandlers = nullptr;
+        Application::registeredLogHandler = nullptr;
         SetApplicationContentsPath(savedContents);
         NuboTest::TearDown();
     }

@@ -1,11 +1,13 @@
 #include "Runtime/Nubo/CloudUserId.h"
 
+#include "Platform/Core/DeviceProfile.h"
 #include "PlatformDependent/iPhonePlayer/PlatformFiles.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/PlayerPrefs.h"
 #include "Runtime/Misc/UUID.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <fstream>
 #include <sstream>
@@ -86,6 +88,26 @@ EngineString GetBuildGUIDString()
     for (int i = 0; i < 4; ++i)
         uuid.words[i] = build->buildGUID.data[i];
     return UUIDToString(uuid);
+}
+
+EngineString GetGraphicsDeviceDescription()
+{
+    return EngineString(GetGraphicsCaps().rendererString.c_str());
+}
+
+CloudServicesState& GetCloudServicesState()
+{
+    static CloudServicesState state;
+    return state;
+}
+
+const char* GetDeviceIdentifierOrUnknown(const CloudServicesState& state)
+{
+    if (state.deviceIdentifierHidden || state.deviceIdentifierRestricted)
+        return "unknown";
+    // Never destroyed: callers may keep the text to the end of the process.
+    static const std::string* identifier = new std::string(plat::GetDeviceProfile().vendorIdentifier);
+    return identifier->c_str();
 }
 
 void ResetCloudUserIdForTests()

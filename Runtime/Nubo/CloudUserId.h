@@ -11,5 +11,18 @@ const EngineString& GetCloudUserId();
 EngineString GetCloudUserIdIfConnected();
 // The build settings' build GUID in the same text form; "" without build settings.
 EngineString GetBuildGUIDString();
+// Crash-report metadata: the renderer text at the head of the graphics capabilities.
+EngineString GetGraphicsDeviceDescription();
+
+// The engine's cloud-services state; either flag hides the device identifier.
+struct CloudServicesState
+{
+    bool deviceIdentifierHidden = false;
+    bool deviceIdentifierRestricted = false;
+};
+CloudServicesState& GetCloudServicesState();
+// "unknown" when the state hides it, else the device's identifier for the vendor, read once.
+const char* GetDeviceIdentifierOrUnknown(const CloudServicesState& state);
+
 // Forgets the identifier of this process (tests).
 void ResetCloudUserIdForTests();

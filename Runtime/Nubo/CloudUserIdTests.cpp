@@ -4,6 +4,7 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Core/UserFolders.h"
 #include "Runtime/Misc/PlayerPrefs.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
 
 #include <gtest/gtest.h>
 
@@ -105,5 +106,32 @@ TEST_F(CloudUserIdTests, LaterRequestsAnswerTheSameIdentifierWithoutThePreferenc
     PlayerPrefs::DeleteAll();
     EXPECT_EQ(std::string(GetCloudUserId().c_str()), first);
     EXPECT_EQ(Stored(), "<none>");
+}
+
+TEST_F(CloudUserIdTests, TheDeviceIdentifierIsHiddenByEitherFlagAndTheRendererDescribesTheDevice)
+{
+    struct Case
+    {
+        bool hidden;
+        bool restricted;
+        bool unknown;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    // Read once for the process: the first call here fixes it.
+    plat::DeviceProfile profile = plat::GetDeviceProfile();
+    profile.vendorIdentifier = "6F1C2A3B-0000-4000-8000-00000000CAFE";
+    plat::SetDeviceProfile(profile);
+    const std::string vendor = profile.vendorIdentifier;
+    for (const Case& c : cases)
+    {
+        CloudServicesState state;
+        state.deviceIdentifierHidden = c.hidden;
+        state.deviceIdentifierRestricted = c.restricted;
+        EXPECT_EQ(std::string(GetDeviceIdentifierOrUnknown(state)), c.unknown ? std::string("unknown") : vendor) << c.hidden << c.restricted;
+    }
+    const std::string savedRenderer = GetGraphicsCaps().rendererString;
+    GetGraphicsCaps().rendererString = "Test Renderer 7";
+    EXPECT_EQ(std::string(GetGraphicsDeviceDescription().c_str()), "Test Renderer 7");
+    GetGraphicsCaps().rendererString = savedRenderer;
 }
 }

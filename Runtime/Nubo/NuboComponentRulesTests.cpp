@@ -217,3 +217,23 @@ TEST_F(NuboComponentRulesTests, ASecondComponentOfAOnceOnlyClassIsRefused)
     }
 }
 } // namespace
+
+namespace
+{
+using InspectorSpaceAttributeTests = NuboTest;
+
+TEST_F(InspectorSpaceAttributeTests, TheGapIsEightUnlessGivenAndTheAttributeIsAPropertyAttribute)
+{
+    using ZizavEngine::InspectorSpaceAttribute;
+    EXPECT_EQ(plat::do2rur::New<InspectorSpaceAttribute>()->height, 8.0f);
+    EXPECT_EQ(plat::do2rur::New<InspectorSpaceAttribute>(12.5f)->height, 12.5f);
+    Do2rurImage* core = do2rur_class_get_image(ZizavEngine::AttributeHelperEngine::StaticClass());
+    ASSERT_NE(core, nullptr);
+    Do2rurClass* space = do2rur_class_from_name(core, "ZizavEngine", "InspectorSpaceAttribute");
+    Do2rurClass* property = do2rur_class_from_name(core, "ZizavEngine", "PropertyAttribute");
+    ASSERT_NE(space, nullptr);
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(do2rur_class_get_parent(space), property);
+    EXPECT_NE(do2rur_class_get_field_from_name(space, "height"), nullptr);
+}
+}

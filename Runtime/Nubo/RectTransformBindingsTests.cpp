@@ -76,6 +76,36 @@ TEST_F(RectTransformBindingsTests, LocalCornersRunClockwiseFromTheBottomLeft)
     EXPECT_EQ(log.Count(), 1u);
 }
 
+TEST_F(RectTransformBindingsTests, WorldCornersGoThroughTheParentsPlacementAndScale)
+{
+    RectTransform* parent = MakeRect("Canvas");
+    parent->set_position(Vector3 {10, 20, 5});
+    parent->set_localScale(Vector3 {2, 3, 1});
+    RectTransform* rect = MakeRect("Panel", static_cast<Transform*>(Scripting::GetCachedPtrFromScriptingWrapper(parent)));
+    rect->set_localPosition(Vector3 {1, 0, 0});
+    rect->set_sizeDelta(Vector2 {100, 50});
+    rect->set_pivot(Vector2 {0.5f, 0.5f});
+    plat::do2rur::Array<Vector3>* corners = plat::do2rur::NewArray<Vector3>(4);
+    rect->GetWorldCorners(corners);
+    const float expected[4][2] = {{-88, -55}, {-88, 95}, {112, 95}, {112, -55}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ((*corners)[i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ((*corners)[i].y, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ((*corners)[i].z, 5.0f) << i;
+    }
+    EXPECT_EQ(rect->get_localToWorldMatrix().m03, 12.0f);
+    EXPECT_EQ(rect->get_worldToLocalMatrix().m00, 0.5f);
+
+    log.Clear();
+    plat::do2rur::Array<Vector3>* shortArray = plat::do2rur::NewArray<Vector3>(2);
+    (*shortArray)[0] = Vector3 {7, 7, 7};
+    rect->GetWorldCorners(shortArray);
+    rect->GetWorldCorners(nullptr);
+    EXPECT_EQ((*shortArray)[0].x, 7.0f);
+    EXPECT_EQ(log.Count(), 2u);
+}
+
 TEST_F(RectTransformBindingsTests, InsetFromAnEdgeAndSizeWithTheCurrentAnchors)
 {
     RectTransform* parent = MakeRect("Parent");

@@ -1,10 +1,13 @@
 #include "Runtime/Nubo/ResourcesBindings.h"
 
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ResourceManager.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Scripts/Engine/AsyncOperation.h"
 #include "Scripts/Engine/Resources.h"
@@ -173,5 +176,30 @@ TEST_F(ResourcesBindingsTests, UnloadUnusedAssetsKeepsWhatScriptsHoldAndDeletesT
     for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(Object::IDToPointer(prefabs[i]) != nullptr, cases[i].heldByScript) << cases[i].name;
     DeletePreloadManager();
+}
+}
+
+namespace
+{
+// The engine finds the bundle operations by name and reads their operation address where the
+// core operation keeps it.
+TEST_F(ResourcesBindingsTests, BundleRequestsAreOperationsWithTheOperationsFields)
+{
+    ScriptingClassPtr operation = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", "AsyncOperation");
+    ASSERT_NE(operation, nullptr);
+    ScriptingFieldPtr nativeOperation = scripting_class_get_field_from_name(operation, "nativeOperation");
+    ScriptingFieldPtr completeCallback = scripting_class_get_field_from_name(operation, "completeCallback");
+    ASSERT_NE(nativeOperation, nullptr);
+    ASSERT_NE(completeCallback, nullptr);
+    EXPECT_EQ(scripting_field_get_offset(nativeOperation), static_cast<std::int32_t>(plat::do2rur::layout::kFirstFieldOffset));
+    EXPECT_GT(scripting_field_get_offset(completeCallback), scripting_field_get_offset(nativeOperation));
+    for (const char* name : {"AssetBundleCreateRequest", "AssetBundleRequest"})
+    {
+        ScriptingClassPtr request = FindClass("ZizavEngine.CoreModule.dll", "ZizavEngine", name);
+        ASSERT_NE(request, nullptr) << name;
+        EXPECT_TRUE(scripting_class_is_subclass_of(request, operation)) << name;
+        EXPECT_EQ(scripting_field_get_offset(scripting_class_get_field_from_name(request, "nativeOperation")), scripting_field_get_offset(nativeOperation)) << name;
+        EXPECT_EQ(scripting_field_get_offset(scripting_class_get_field_from_name(request, "completeCallback")), scripting_field_get_offset(completeCallback)) << name;
+    }
 }
 }

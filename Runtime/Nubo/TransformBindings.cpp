@@ -1,3 +1,4 @@
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/Math/Vector3f.h"
@@ -107,6 +108,21 @@ void Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, const void* v
     transform.SetLocalPosition(VectorFrom(value));
 }
 
+// Script matrices and the engine's are the same sixteen floats, column after column.
+static_assert(sizeof(Matrix4x4f) == 16 * sizeof(float));
+
+void Transform_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, void* out)
+{
+    const Matrix4x4f m = SelfOf<Transform>(self).GetLocalToWorldMatrix();
+    std::memcpy(Scripting::Required(out), &m, sizeof(m));
+}
+
+void Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, void* out)
+{
+    const Matrix4x4f m = SelfOf<Transform>(self).GetWorldToLocalMatrix();
+    std::memcpy(Scripting::Required(out), &m, sizeof(m));
+}
+
 ScriptingObjectPtr Transform_get_parentInternal(ScriptingObjectPtr self)
 {
     return WrapperOf(SelfOf<Transform>(self).GetParent());
@@ -169,6 +185,8 @@ void RegisterTransformInternalCalls()
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_position", reinterpret_cast<const void*>(&Transform_INTERNAL_set_position));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_localPosition", reinterpret_cast<const void*>(&Transform_INTERNAL_get_localPosition));
     scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_set_localPosition", reinterpret_cast<const void*>(&Transform_INTERNAL_set_localPosition));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_localToWorldMatrix", reinterpret_cast<const void*>(&Transform_INTERNAL_get_localToWorldMatrix));
+    scripting_add_internal_call("ZizavEngine.Transform::INTERNAL_get_worldToLocalMatrix", reinterpret_cast<const void*>(&Transform_INTERNAL_get_worldToLocalMatrix));
     scripting_add_internal_call("ZizavEngine.Transform::get_parentInternal", reinterpret_cast<const void*>(&Transform_get_parentInternal));
     scripting_add_internal_call("ZizavEngine.Transform::set_parentInternal", reinterpret_cast<const void*>(&Transform_set_parentInternal));
     scripting_add_internal_call("ZizavEngine.Transform::SetParent", reinterpret_cast<const void*>(&Transform_SetParent));

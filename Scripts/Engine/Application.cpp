@@ -7,10 +7,10 @@
 
 namespace ZizavEngine
 {
-Application::LowMemoryCallback* Application::s_LowMemoryHandlers = nullptr;
-Application::LogCallback* Application::s_LogHandlers = nullptr;
-Application::LogCallback* Application::s_ThreadedLogHandlers = nullptr;
-Application::LogCallback* Application::s_RegisteredLogHandler = nullptr;
+Application::LowMemoryCallback* Application::lowMemoryHandlers = nullptr;
+Application::LogCallback* Application::logHandlers = nullptr;
+Application::LogCallback* Application::threadedLogHandlers = nullptr;
+Application::LogCallback* Application::registeredLogHandler = nullptr;
 
 void Application::Quit()
 {
@@ -108,24 +108,24 @@ void Application::SetLogCallbackDefined(bool defined)
 
 void Application::add_logMessageReceived(LogCallback* value)
 {
-    Events::CombineInto(s_LogHandlers, value);
+    Events::CombineInto(logHandlers, value);
     SetLogCallbackDefined(true);
 }
 
 void Application::add_logMessageReceivedThreaded(LogCallback* value)
 {
-    Events::CombineInto(s_ThreadedLogHandlers, value);
+    Events::CombineInto(threadedLogHandlers, value);
     SetLogCallbackDefined(true);
 }
 
 void Application::RegisterLogCallback(LogCallback* handler, bool threaded)
 {
-    if (s_RegisteredLogHandler != nullptr)
+    if (registeredLogHandler != nullptr)
     {
-        remove_logMessageReceived(s_RegisteredLogHandler);
-        remove_logMessageReceivedThreaded(s_RegisteredLogHandler);
+        remove_logMessageReceived(registeredLogHandler);
+        remove_logMessageReceivedThreaded(registeredLogHandler);
     }
-    s_RegisteredLogHandler = handler;
+    registeredLogHandler = handler;
     if (handler == nullptr)
         return;
     if (threaded)
@@ -162,9 +162,9 @@ void Application::InvokeOnBeforeRender()
 void Application::CallLogCallback(System::String* logString, System::String* stackTrace, std::int32_t type, bool invokedOnMainThread)
 {
     if (invokedOnMainThread)
-        if (LogCallback* handlers = s_LogHandlers)
+        if (LogCallback* handlers = logHandlers)
             handlers->Invoke(logString, stackTrace, type);
-    if (LogCallback* handlers = s_ThreadedLogHandlers)
+    if (LogCallback* handlers = threadedLogHandlers)
         handlers->Invoke(logString, stackTrace, type);
 }
 }

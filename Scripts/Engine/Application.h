@@ -82,11 +82,11 @@ public:
     // engine that a script log handler exists; removing does not.
     static void add_logMessageReceived(LogCallback* value);
     DO2RUR_METHOD(add_logMessageReceived)
-    static void remove_logMessageReceived(LogCallback* value) { Events::RemoveFrom(s_LogHandlers, value); }
+    static void remove_logMessageReceived(LogCallback* value) { Events::RemoveFrom(logHandlers, value); }
     DO2RUR_METHOD(remove_logMessageReceived)
     static void add_logMessageReceivedThreaded(LogCallback* value);
     DO2RUR_METHOD(add_logMessageReceivedThreaded)
-    static void remove_logMessageReceivedThreaded(LogCallback* value) { Events::RemoveFrom(s_ThreadedLogHandlers, value); }
+    static void remove_logMessageReceivedThreaded(LogCallback* value) { Events::RemoveFrom(threadedLogHandlers, value); }
     DO2RUR_METHOD(remove_logMessageReceivedThreaded)
     // Replaces the one handler registered this way (null removes it).
     static void RegisterLogCallback(LogCallback* handler) { RegisterLogCallback(handler, false); }
@@ -101,10 +101,10 @@ public:
     static void InvokeOnBeforeRender();
     DO2RUR_METHOD(InvokeOnBeforeRender)
 
-    static LowMemoryCallback* s_LowMemoryHandlers;
-    static LogCallback* s_LogHandlers;
-    static LogCallback* s_ThreadedLogHandlers;
-    static LogCallback* s_RegisteredLogHandler;
+    static LowMemoryCallback* lowMemoryHandlers;
+    static LogCallback* logHandlers;
+    static LogCallback* threadedLogHandlers;
+    static LogCallback* registeredLogHandler;
     DO2RUR_END
 };
 

@@ -41,8 +41,24 @@ public:
     DO2RUR_METHOD(InternalDestroy)
     void Finalize() override { InternalDestroy(); }
 
-    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
-    DO2RUR_FIELD(Private, CompletionAction*, m_completeCallback)
+    DO2RUR_FIELD(Internal, System::IntPtr, nativeOperation)
+    DO2RUR_FIELD(Private, CompletionAction*, completeCallback)
+    DO2RUR_END
+};
+
+// The engine knows these by name: operations that make a bundle and that load from one. They
+// add nothing to the operation's two fields.
+class AssetBundleCreateRequest : public AsyncOperation
+{
+    DO2RUR_CLASS(AssetBundleCreateRequest, AsyncOperation)
+public:
+    DO2RUR_END
+};
+
+class AssetBundleRequest : public AsyncOperation
+{
+    DO2RUR_CLASS(AssetBundleRequest, AsyncOperation)
+public:
     DO2RUR_END
 };
 }

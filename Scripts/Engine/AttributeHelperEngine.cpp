@@ -111,4 +111,6 @@ DO2RUR_DEFINE(ZizavEngine::RequiredComponentsAttribute, "ZizavEngine.CoreModule.
 DO2RUR_DEFINE(ZizavEngine::DisallowMultipleInclusionAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DisallowMultipleInclusionAttribute")
 DO2RUR_DEFINE(ZizavEngine::DefaultExecutionOrder, "ZizavEngine.CoreModule.dll", "ZizavEngine", "DefaultExecutionOrder")
 DO2RUR_DEFINE(ZizavEngine::EditorScriptAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "EditorScriptAttribute")
+DO2RUR_DEFINE(ZizavEngine::PropertyAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PropertyAttribute")
+DO2RUR_DEFINE(ZizavEngine::InspectorSpaceAttribute, "ZizavEngine.CoreModule.dll", "ZizavEngine", "InspectorSpaceAttribute")
 DO2RUR_DEFINE(ZizavEngine::AttributeHelperEngine, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AttributeHelperEngine")

@@ -50,6 +50,29 @@ class EditorScriptAttribute : public System::Attribute
     DO2RUR_END
 };
 
+// The base of attributes that tell inspector tools how to show a field.
+class PropertyAttribute : public System::Attribute
+{
+    DO2RUR_CLASS(PropertyAttribute, System::Attribute)
+public:
+    void Ctor() {}
+    DO2RUR_METHOD(Ctor)
+    DO2RUR_END
+};
+
+// A vertical gap above a field in inspector tools, 8 units unless given.
+class InspectorSpaceAttribute : public PropertyAttribute
+{
+    DO2RUR_CLASS(InspectorSpaceAttribute, PropertyAttribute)
+public:
+    void Ctor() { height = 8.0f; }
+    DO2RUR_METHOD_AS(Ctor, void (InspectorSpaceAttribute::*)())
+    void Ctor(float value) { height = value; }
+    DO2RUR_METHOD_AS(Ctor, void (InspectorSpaceAttribute::*)(float))
+    DO2RUR_FIELD(Public, float, height)
+    DO2RUR_END
+};
+
 class AttributeHelperEngine : public System::Object
 {
     DO2RUR_CLASS(AttributeHelperEngine, System::Object)

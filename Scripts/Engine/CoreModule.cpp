@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
@@ -147,7 +148,7 @@ void Application::CallLowMemory()
     ++s_LowMemoryCount;
     if (s_LowMemoryHandler != nullptr)
         s_LowMemoryHandler();
-    if (LowMemoryCallback* handlers = s_LowMemoryHandlers)
+    if (LowMemoryCallback* handlers = lowMemoryHandlers)
         handlers->Invoke();
 }
 
@@ -292,10 +293,12 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     Events::RegisterEventClasses(a);
     a.Reg<Application::LogCallback>().Reg<Application::AdvertisingIdentifierCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();
     a.Reg<RequiredComponentsAttribute>().Reg<DisallowMultipleInclusionAttribute>().Reg<DefaultExecutionOrder>().Reg<EditorScriptAttribute>().Reg<AttributeHelperEngine>();
+    a.Reg<PropertyAttribute>().Reg<InspectorSpaceAttribute>();
     SceneManagement::RegisterSceneClasses(a);
     RegisterRectTransformClasses(a);
     RegisterAnimationCurveClasses(a);
     iOS::RegisterNotificationScriptClasses(a);
+    UI::RegisterUIGenericClasses(a);
     RegisterSpriteScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);

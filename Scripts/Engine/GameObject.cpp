@@ -168,6 +168,32 @@ Vector3 Transform::get_localPosition()
     return value;
 }
 
+Matrix4x4 Transform::get_localToWorldMatrix()
+{
+    Matrix4x4 value {};
+    INTERNAL_get_localToWorldMatrix(&value);
+    return value;
+}
+
+Matrix4x4 Transform::get_worldToLocalMatrix()
+{
+    Matrix4x4 value {};
+    INTERNAL_get_worldToLocalMatrix(&value);
+    return value;
+}
+
+void Transform::INTERNAL_get_localToWorldMatrix(Matrix4x4* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Matrix4x4*), "ZizavEngine.Transform::INTERNAL_get_localToWorldMatrix(ZizavEngine.Matrix4x4&)");
+    icall(this, value);
+}
+
+void Transform::INTERNAL_get_worldToLocalMatrix(Matrix4x4* value)
+{
+    DO2RUR_ICALL(void (*)(Transform*, Matrix4x4*), "ZizavEngine.Transform::INTERNAL_get_worldToLocalMatrix(ZizavEngine.Matrix4x4&)");
+    icall(this, value);
+}
+
 void Transform::INTERNAL_get_position(Vector3* value)
 {
     DO2RUR_ICALL(void (*)(Transform*, Vector3*), "ZizavEngine.Transform::INTERNAL_get_position(ZizavEngine.Vector3&)");

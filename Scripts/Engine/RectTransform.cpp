@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/MatrixMath.h"
 
 #include <cstdio>
 
@@ -69,6 +70,20 @@ void RectTransform::GetLocalCorners(plat::do2rur::Array<Vector3>* fourCornersArr
     (*fourCornersArray)[1] = Vector3 {x, yMax, 0};
     (*fourCornersArray)[2] = Vector3 {xMax, yMax, 0};
     (*fourCornersArray)[3] = Vector3 {xMax, y, 0};
+}
+
+void RectTransform::GetWorldCorners(plat::do2rur::Array<Vector3>* fourCornersArray)
+{
+    if (fourCornersArray == nullptr || fourCornersArray->Length() < 4)
+    {
+        Debug::LogError(System::String::New("Calling GetWorldCorners with an array that is null or has less than 4 elements."));
+        return;
+    }
+    GetLocalCorners(fourCornersArray);
+    const plat::do2rur::Ref<Transform> transform = get_transform();
+    const Matrix4x4 localToWorld = transform->get_localToWorldMatrix();
+    for (std::int32_t i = 0; i < 4; ++i)
+        (*fourCornersArray)[i] = Matrix4x4Math::MultiplyPoint(localToWorld, (*fourCornersArray)[i]);
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size)

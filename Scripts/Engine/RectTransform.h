@@ -68,6 +68,9 @@ public:
     // refused with an error in the log.
     void GetLocalCorners(plat::do2rur::Array<Vector3>* fourCornersArray);
     DO2RUR_METHOD(GetLocalCorners)
+    // The same corners carried into world space by the transform's local-to-world matrix.
+    void GetWorldCorners(plat::do2rur::Array<Vector3>* fourCornersArray);
+    DO2RUR_METHOD(GetWorldCorners)
     // Anchors the rectangle to one edge of the parent, inset from it and of the size given.
     void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
     DO2RUR_METHOD(SetInsetAndSizeFromParentEdge)

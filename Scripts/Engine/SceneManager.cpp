@@ -43,10 +43,10 @@ void AsyncOperation::set_allowSceneActivation(bool value)
 
 void AsyncOperation::InvokeCompletionEvent()
 {
-    if (CompletionAction* callback = m_completeCallback)
+    if (CompletionAction* callback = completeCallback)
     {
         callback->Invoke(this);
-        m_completeCallback = nullptr;
+        completeCallback = nullptr;
     }
 }
 
@@ -126,12 +126,14 @@ void SceneManager::Internal_ActiveSceneChanged(Scene previousActiveScene, Scene 
 void RegisterSceneClasses(plat::do2rur::AssemblyBuilder& a)
 {
     a.Enum<LoadSceneMode>("ZizavEngine.SceneManagement", "LoadSceneMode", {{"Single", 0}, {"Additive", 1}});
-    a.Reg<Scene>().Reg<AsyncOperation>().Reg<AsyncOperation::CompletionAction>();
+    a.Reg<Scene>().Reg<AsyncOperation>().Reg<AsyncOperation::CompletionAction>().Reg<AssetBundleCreateRequest>().Reg<AssetBundleRequest>();
     a.Reg<SceneManager::SceneLoadedAction>().Reg<SceneManager::SceneUnloadedAction>().Reg<SceneManager::ActiveSceneChangedAction>();
     a.Reg<SceneManager>();
 }
 }
 
 DO2RUR_DEFINE(ZizavEngine::AsyncOperation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AsyncOperation")
+DO2RUR_DEFINE(ZizavEngine::AssetBundleCreateRequest, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AssetBundleCreateRequest")
+DO2RUR_DEFINE(ZizavEngine::AssetBundleRequest, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AssetBundleRequest")
 DO2RUR_DEFINE(ZizavEngine::SceneManagement::Scene, "ZizavEngine.CoreModule.dll", "ZizavEngine.SceneManagement", "Scene")
 DO2RUR_DEFINE(ZizavEngine::SceneManagement::SceneManager, "ZizavEngine.CoreModule.dll", "ZizavEngine.SceneManagement", "SceneManager")

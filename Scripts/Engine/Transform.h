@@ -44,6 +44,13 @@ public:
     void INTERNAL_get_localRotation(Quaternion* value);
     void INTERNAL_set_localRotation(Quaternion* value);
 
+    Matrix4x4 get_localToWorldMatrix();
+    DO2RUR_METHOD(get_localToWorldMatrix)
+    Matrix4x4 get_worldToLocalMatrix();
+    DO2RUR_METHOD(get_worldToLocalMatrix)
+    void INTERNAL_get_localToWorldMatrix(Matrix4x4* value);
+    void INTERNAL_get_worldToLocalMatrix(Matrix4x4* value);
+
     // The world position moved by the offset.
     void Translate(Vector3 offset) { set_position(get_position() + offset); }
     DO2RUR_METHOD(Translate)
