@@ -342,7 +342,7 @@ TEST_F(AudioPluginHostTests, TheSpatializerSettingNamesAnInstanceWithSpatializer
     EXPECT_FLOAT_EQ(1.0f, data->listenerMatrix[0]);
     EXPECT_FLOAT_EQ(0.0f, data->listenerMatrix[1]);
     EXPECT_FLOAT_EQ(1.0f, data->sourceMatrix[0]);
-    EXPECT_FLOAT_EQ(1.0f, data->distanceGain);
+    EXPECT_EQ(nullptr, data->distanceAttenuationCallback);
     EXPECT_FLOAT_EQ(0.0f, data->spread);
     dsp->release();
 }
@@ -520,6 +520,64 @@ TEST_F(AudioPluginHostTests, ASpatializerIsFedTheDistanceGainBeforeItOrThroughTh
         EXPECT_FLOAT_EQ(c.inputMix, mix) << c.name;
         source.SetSpatialize(false);
         manager->Update();
+    }
+}
+
+namespace
+{
+struct AttenuationCall
+{
+    int calls = 0;
+    float distance = -1;
+    float attenuationIn = -1;
+    int answer = 0;
+    float attenuationOut = 0.25f;
+};
+AttenuationCall g_Attenuation;
+
+int QuarterAttenuation(AudioEffectState* state, float distanceIn, float attenuationIn, float* attenuationOut)
+{
+    EXPECT_NE(nullptr, state);
+    ++g_Attenuation.calls;
+    g_Attenuation.distance = distanceIn;
+    g_Attenuation.attenuationIn = attenuationIn;
+    *attenuationOut = g_Attenuation.attenuationOut;
+    return g_Attenuation.answer;
+}
+} // namespace
+
+TEST_F(AudioPluginHostTests, TheSpatializersAttenuationCallbackReplacesTheDistanceGainWhenItSucceeds)
+{
+    struct Case
+    {
+        int answer;
+        double level; // of the plain level
+    };
+    const Case cases[] = {{0, 0.25}, {3, 0.5}};
+    manager->SetSpatializerPluginSetting("Test Spatializer");
+    ListenerAt(Vector3f(0, 0, 2)); // the logarithmic roll-off gives 0.5 there
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+    source.SetSpatializePostEffects(false);
+    source.SetSpatialize(true);
+    ASSERT_NE(nullptr, g_LastCreated);
+    ASSERT_NE(nullptr, g_LastCreated->spatializerData);
+    g_LastCreated->spatializerData->spatialBlend = 1.0f;
+    g_LastCreated->spatializerData->distanceAttenuationCallback = &QuarterAttenuation;
+    for (const Case& c : cases)
+    {
+        g_Attenuation = AttenuationCall {};
+        g_Attenuation.answer = c.answer;
+        manager->Update();
+        MixedLevel(); // the block already queued
+        EXPECT_NEAR(plain * c.level, MixedLevel(), 2e-3) << c.answer;
+        EXPECT_GE(g_Attenuation.calls, 1) << c.answer;
+        EXPECT_FLOAT_EQ(2.0f, g_Attenuation.distance) << c.answer;
+        EXPECT_FLOAT_EQ(0.5f, g_Attenuation.attenuationIn) << c.answer;
     }
 }
 
