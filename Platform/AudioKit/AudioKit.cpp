@@ -140,6 +140,8 @@ struct DSP::Impl
     Channel* playingOn = nullptr;
     ChannelGroup* headOf = nullptr; // the group whose head this unit is
     ChannelGroup* tailOf = nullptr; // the group whose mix unit this is
+    bool isOutputUnit = false;      // the unit above the master group
+    int reverbInstance = -1;        // >= 0: a global reverb unit
     // The connection from the unit before it in the chain, and the added ones.
     DSPConnection chainIn {};
     std::vector<DSPConnection*> addedIn;
@@ -176,6 +178,7 @@ struct Channel::Impl
     float maxDistance = 10000;
     float panLevel3D = 1;
     float spread = 0;
+    ReverbChannelProperties reverb {};
     uint64_t startClock = 0;
     uint64_t endClock = 0;
     bool isVirtual = false;
@@ -238,6 +241,10 @@ struct System::Impl
     Vector listenerForward {0, 0, 1};
     Vector listenerUp {0, 1, 0};
     ChannelGroup* master = nullptr;
+    DSP* outputUnit = nullptr;
+    DSP* reverbs[kReverbInstances] = {};
+    std::vector<float> reverbSends[kReverbInstances];
+    bool reverbsProcessed = false;
     std::vector<ChannelGroup*> groups;
     std::vector<Sound*> sounds;
     std::vector<DSP*> dsps;
@@ -260,6 +267,7 @@ struct System::Impl
     void ReleaseSound(Sound* sound);
     void RemoveDsp(DSP* dsp);
     void DisconnectAdded(DSP* dsp, bool inputs, bool outputs);
+    void ProcessReverbs(unsigned frames);
     DSP* GroupUnit(ChannelGroup* group, bool head);
     DSP* ChainInput(DSP* dsp);
     DSP* ChainOutput(DSP* dsp);
@@ -650,6 +658,10 @@ Result System::init(int maxChannels, unsigned, void*)
     impl->master->impl->name = "ChannelGroup master";
     impl->groups.push_back(impl->master);
     impl->initialized = true;
+    DspDescription outputDescription;
+    snprintf(outputDescription.name, sizeof(outputDescription.name), "%s", "Output");
+    if (createDSP(&outputDescription, &impl->outputUnit) == kOk)
+        impl->outputUnit->impl->isOutputUnit = true;
     impl->output = std::move(output);
     impl->output->Start();
     return kOk;
@@ -1022,6 +1034,31 @@ Result System::createDSPByType(int type, DSP** dsp)
     return kOk;
 }
 
+Result System::getReverbInstance(int instance, DSP** reverb)
+{
+    KIT_OBJECT_ENTRY();
+    if (reverb == nullptr || instance < 0 || instance >= kReverbInstances)
+        return kErrInvalidParam;
+    if (!impl->initialized || impl->outputUnit == nullptr)
+        return kErrInitialization;
+    if (impl->reverbs[instance] == nullptr)
+    {
+        DSP* made = nullptr;
+        const Result result = createDSPByType(kDspTypeSfxReverb, &made);
+        if (result != kOk)
+            return result;
+        made->impl->reverbInstance = instance;
+        impl->reverbs[instance] = made;
+        if (impl->outputUnit->addInput(made, nullptr) != kOk)
+        {
+            impl->ReleaseDsp(made);
+            return kErrMemory;
+        }
+    }
+    *reverb = impl->reverbs[instance];
+    return kOk;
+}
+
 Result System::Impl::PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out)
 {
     if (out == nullptr)
@@ -1184,6 +1221,10 @@ void System::Impl::ReleaseDsp(DSP* dsp)
         owner->impl->head = nullptr;
     if (ChannelGroup* owner = dsp->impl->tailOf)
         owner->impl->tail = nullptr;
+    if (dsp->impl->reverbInstance >= 0)
+        reverbs[dsp->impl->reverbInstance] = nullptr;
+    if (dsp == outputUnit)
+        outputUnit = nullptr;
     if (Channel* channel = dsp->impl->playingOn)
     {
         channel->impl->dsp = nullptr;
@@ -1251,6 +1292,8 @@ int System::Impl::ChainPosition(DSP* dsp, ChannelGroup** group)
 
 DSP* System::Impl::ChainInput(DSP* dsp)
 {
+    if (dsp->impl->isOutputUnit)
+        return master != nullptr ? GroupUnit(master, true) : nullptr;
     ChannelGroup* group = nullptr;
     const int at = ChainPosition(dsp, &group);
     if (group == nullptr || dsp->impl->tailOf != nullptr)
@@ -1261,6 +1304,8 @@ DSP* System::Impl::ChainInput(DSP* dsp)
 
 DSP* System::Impl::ChainOutput(DSP* dsp)
 {
+    if (dsp->impl->headOf != nullptr && dsp->impl->headOf == master)
+        return outputUnit;
     ChannelGroup* group = nullptr;
     const int at = ChainPosition(dsp, &group);
     if (group == nullptr || dsp->impl->headOf != nullptr)
@@ -1443,6 +1488,22 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
         pan = (1.0f - level) * pan + level * pan3D;
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
+    // Reverb send, before the dry level: the send follows the channel's own gain and pan.
+    float* send = nullptr;
+    float sendLevel = 0;
+    if (reverbs[c.reverb.instance] != nullptr && c.reverb.room > -10000 && !c.isVirtual)
+    {
+        std::vector<float>& sends = reverbSends[c.reverb.instance];
+        if (sends.size() == static_cast<size_t>(frames) * kOutputChannels)
+        {
+            send = sends.data();
+            sendLevel = std::pow(10.0f, static_cast<float>(std::min(c.reverb.room, 0)) / 2000.0f);
+        }
+    }
+    const float sendLeft = gain * std::min(1.0f, 1.0f - pan) * sendLevel;
+    const float sendRight = gain * std::min(1.0f, 1.0f + pan) * sendLevel;
+    if (c.reverb.direct != 0)
+        gain *= c.reverb.direct <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(std::min(c.reverb.direct, 0)) / 2000.0f);
     const float left = gain * std::min(1.0f, 1.0f - pan);
     const float right = gain * std::min(1.0f, 1.0f + pan);
 
@@ -1465,6 +1526,11 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
         {
             dest[i * 2] += out[i * 2] * left;
             dest[i * 2 + 1] += out[i * 2 + 1] * right;
+            if (send != nullptr)
+            {
+                send[i * 2] += out[i * 2] * sendLeft;
+                send[i * 2 + 1] += out[i * 2 + 1] * sendRight;
+            }
         }
         return;
     }
@@ -1539,6 +1605,11 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
             }
             dest[i * 2] += l * left;
             dest[i * 2 + 1] += r * right;
+            if (send != nullptr)
+            {
+                send[i * 2] += l * sendLeft;
+                send[i * 2 + 1] += r * sendRight;
+            }
         }
         c.position += step;
     }
@@ -1580,6 +1651,13 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
     }
     for (ChannelGroup* child : g.children)
         RenderGroup(child, g.buffer.data(), frames, pitch, paused);
+    if (group == master)
+    {
+        // Every channel has sent by now: the global reverbs can run before the master chain.
+        ProcessReverbs(frames);
+        if (g.tail != nullptr && !g.tail->impl->addedIn.empty())
+            TakeInputs(*g.tail->impl, g.buffer);
+    }
     if (g.tail != nullptr && !g.tail->impl->addedOut.empty())
         g.tail->impl->lastOutput = g.buffer;
     // The chain runs from its tail to its head, the unit nearest the output last.
@@ -1606,6 +1684,28 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
         dest[i] += g.buffer[i] * gain;
 }
 
+void System::Impl::ProcessReverbs(unsigned frames)
+{
+    const size_t samples = static_cast<size_t>(frames) * kOutputChannels;
+    for (int i = 0; i < kReverbInstances; ++i)
+    {
+        DSP* reverb = reverbs[i];
+        if (reverb == nullptr)
+            continue;
+        DSP::Impl& d = *reverb->impl;
+        std::vector<float>& sends = reverbSends[i];
+        sends.resize(samples, 0.0f);
+        d.lastOutput.assign(samples, 0.0f);
+        if (!d.active)
+            continue;
+        if (d.bypass)
+            d.lastOutput = sends;
+        else
+            d.unit->Process(sends.data(), d.lastOutput.data(), frames, kOutputChannels, sampleRate, d.parameters);
+    }
+    reverbsProcessed = true;
+}
+
 void System::Impl::MixBlock(float* out, unsigned frames)
 {
     if (!initialized || master == nullptr)
@@ -1622,8 +1722,28 @@ void System::Impl::MixBlock(float* out, unsigned frames)
     for (size_t i = 0; i < playing.size(); ++i)
         playing[i]->impl->isVirtual = static_cast<int>(i) >= softwareChannels;
 
-    std::fill(out, out + static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+    const size_t samples = static_cast<size_t>(frames) * kOutputChannels;
+    for (int i = 0; i < kReverbInstances; ++i)
+        if (reverbs[i] != nullptr)
+            reverbSends[i].assign(samples, 0.0f);
+        else
+            reverbSends[i].clear();
+    reverbsProcessed = false;
+    std::fill(out, out + samples, 0.0f);
     RenderGroup(master, out, frames, 1.0f, false);
+    if (!reverbsProcessed)
+        for (DSP* reverb : reverbs)
+            if (reverb != nullptr)
+                reverb->impl->lastOutput.assign(samples, 0.0f);
+    // The output unit: the master group's output through its connection, plus what else
+    // feeds it (the global reverbs not routed into the master group).
+    if (outputUnit != nullptr)
+    {
+        std::vector<float>& mixed = outputUnit->impl->lastOutput;
+        mixed.assign(out, out + samples);
+        TakeInputs(*outputUnit->impl, mixed);
+        std::copy(mixed.begin(), mixed.end(), out);
+    }
     clock += frames;
 }
 
@@ -2099,6 +2219,24 @@ Result Channel::isPlaying(bool* playing)
     return kOk;
 }
 
+Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
+{
+    KIT_CHANNEL_ENTRY();
+    if (properties == nullptr || properties->instance < 0 || properties->instance >= kReverbInstances)
+        return kErrInvalidParam;
+    impl->reverb = *properties;
+    return kOk;
+}
+
+Result Channel::getReverbProperties(ReverbChannelProperties* properties)
+{
+    KIT_CHANNEL_ENTRY();
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    *properties = impl->reverb;
+    return kOk;
+}
+
 Result Channel::isVirtual(bool* isVirtual)
 {
     KIT_CHANNEL_ENTRY();
@@ -2496,7 +2634,12 @@ Result DSP::getNumInputs(int* count)
         return kErrInvalidParam;
     ChannelGroup* group = nullptr;
     impl->system->impl->ChainPosition(this, &group);
-    *count = group == nullptr || impl->tailOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedIn.size());
+    if (impl->isOutputUnit)
+        *count = 1 + static_cast<int>(impl->addedIn.size());
+    else if (impl->tailOf != nullptr)
+        *count = static_cast<int>(impl->addedIn.size());
+    else
+        *count = group == nullptr ? 0 : 1 + static_cast<int>(impl->addedIn.size());
     return kOk;
 }
 
@@ -2505,7 +2648,16 @@ Result DSP::getInput(int index, DSP** input, DSPConnection** connection)
     KIT_OBJECT_ENTRY();
     DSP* found = nullptr;
     DSPConnection* link = nullptr;
-    if (index == 0)
+    if (impl->tailOf != nullptr)
+    {
+        // A mix unit has no chain input; what was added to it comes first.
+        if (index >= 0 && static_cast<size_t>(index) < impl->addedIn.size())
+        {
+            link = impl->addedIn[static_cast<size_t>(index)];
+            found = link->impl->input;
+        }
+    }
+    else if (index == 0)
     {
         found = impl->system->impl->ChainInput(this);
         link = &impl->chainIn;
@@ -2531,7 +2683,10 @@ Result DSP::getNumOutputs(int* count)
         return kErrInvalidParam;
     ChannelGroup* group = nullptr;
     impl->system->impl->ChainPosition(this, &group);
-    *count = group == nullptr || impl->headOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedOut.size());
+    if (impl->reverbInstance >= 0)
+        *count = static_cast<int>(impl->addedOut.size());
+    else
+        *count = impl->system->impl->ChainOutput(this) == nullptr ? 0 : 1 + static_cast<int>(impl->addedOut.size());
     return kOk;
 }
 
@@ -2541,7 +2696,16 @@ Result DSP::getOutput(int index, DSP** output, DSPConnection** connection)
     DSP* next = impl->system->impl->ChainOutput(this);
     DSP* found = nullptr;
     DSPConnection* link = nullptr;
-    if (next != nullptr && index == 0)
+    if (impl->reverbInstance >= 0)
+    {
+        // A global reverb has no chain: its outputs are its connections.
+        if (index >= 0 && static_cast<size_t>(index) < impl->addedOut.size())
+        {
+            link = impl->addedOut[static_cast<size_t>(index)];
+            found = link->impl->output;
+        }
+    }
+    else if (next != nullptr && index == 0)
     {
         found = next;
         link = &next->impl->chainIn;
@@ -2570,8 +2734,19 @@ Result DSP::addInput(DSP* input, DSPConnection** connection)
     ChannelGroup* inputGroup = nullptr;
     const int at = system.ChainPosition(this, &group);
     const int from = system.ChainPosition(input, &inputGroup);
-    // Only from earlier in the same flow: the chain is processed in one pass.
-    if (group == nullptr || group != inputGroup || from <= at || impl->tailOf != nullptr)
+    // Only from earlier in the same flow: the chain is processed in one pass. A global reverb
+    // is ready before the master group's chain runs, so it may feed any unit of that flow or
+    // the output unit.
+    if (input->impl->reverbInstance >= 0)
+    {
+        const bool inMasterFlow = group != nullptr && group == system.master;
+        if (!inMasterFlow && !impl->isOutputUnit)
+            return kErrInvalidParam;
+        for (DSPConnection* existing : impl->addedIn)
+            if (existing->impl->input == input)
+                return kErrInvalidParam;
+    }
+    else if (group == nullptr || group != inputGroup || from <= at || impl->tailOf != nullptr)
         return kErrInvalidParam;
     DSPConnection* made = new DSPConnection();
     made->impl = new DSPConnection::Impl();

@@ -203,6 +203,17 @@ class ChannelGroup;
 class DSP;
 class DSPConnection;
 
+// A channel's reverb record: its dry level (direct) and its send to one global reverb
+// instance (room), both in millibels; -10000 is silent.
+struct ReverbChannelProperties
+{
+    int direct = 0;
+    int room = 0;
+    unsigned flags = 0;
+    int instance = 0;
+};
+constexpr int kReverbInstances = 4;
+
 struct Vector
 {
     float x, y, z;
@@ -389,6 +400,8 @@ public:
     Result setCallback(ChannelCallback callback);
     Result setUserData(void* userData);
     Result getUserData(void** userData);
+    Result setReverbProperties(const ReverbChannelProperties* properties);
+    Result getReverbProperties(ReverbChannelProperties* properties);
 
     struct Impl;
     Impl* impl;
@@ -472,6 +485,9 @@ public:
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createDSP(const DspDescription* description, DSP** dsp);
     Result createDSPByType(int type, DSP** dsp);
+    // The global reverb unit of an instance ("SFX Reverb"), made on first use: the channels'
+    // reverb sends are its input, and it feeds the output unit above the master group.
+    Result getReverbInstance(int instance, DSP** reverb);
     // Plays on any free channel; the channel starts in the master group unless given one.
     Result playSound(Sound* sound, bool paused, Channel** channel);
     Result playDSP(DSP* dsp, bool paused, Channel** channel);

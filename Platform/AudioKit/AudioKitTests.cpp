@@ -601,3 +601,102 @@ TEST(AudioKitWavOutput, WritesWhatItMixedAsAWavFileReadableAgain)
     EXPECT_EQ(48000, decoded.frequency);
     EXPECT_EQ(0u, decoded.Frames() % 1024); // whole blocks
 }
+
+TEST_F(AudioKitTests, AGlobalReverbIsFedByChannelSendsAndFeedsTheOutputUnitAboveTheMaster)
+{
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, system->getMasterChannelGroup(&master));
+    DSP* head = nullptr;
+    ASSERT_EQ(kOk, master->getDSPHead(&head));
+    DSP* output = nullptr;
+    ASSERT_EQ(kOk, head->getOutput(0, &output, nullptr));
+    char name[32] = {};
+    output->getInfo(name, nullptr, nullptr);
+    EXPECT_STREQ("Output", name);
+
+    DSP* reverb = nullptr;
+    EXPECT_EQ(kErrInvalidParam, system->getReverbInstance(kReverbInstances, &reverb));
+    ASSERT_EQ(kOk, system->getReverbInstance(0, &reverb));
+    DSP* again = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(0, &again));
+    EXPECT_EQ(reverb, again);
+    reverb->getInfo(name, nullptr, nullptr);
+    EXPECT_STREQ("SFX Reverb", name);
+    int inputs = 0;
+    ASSERT_EQ(kOk, output->getNumInputs(&inputs));
+    ASSERT_EQ(2, inputs);
+    DSP* input = nullptr;
+    ASSERT_EQ(kOk, output->getInput(0, &input, nullptr));
+    EXPECT_EQ(head, input);
+    ASSERT_EQ(kOk, output->getInput(1, &input, nullptr));
+    EXPECT_EQ(reverb, input);
+
+    // Bypassed, the reverb passes the sends on, so levels are exact.
+    ASSERT_EQ(kOk, reverb->setBypass(true));
+    Channel* channel = Play(MakeSound(MakeConstantWav(0.125f, kRate, kRate)));
+    struct Case
+    {
+        const char* what;
+        int direct, room;
+        float expected;
+    };
+    const Case cases[] = {{"full send", 0, 0, 0.25f}, {"no send", 0, -10000, 0.125f}, {"send only", -10000, 0, 0.125f}, {"half send", 0, -602, 0.1875f}};
+    for (const Case& c : cases)
+    {
+        ReverbChannelProperties properties;
+        properties.direct = c.direct;
+        properties.room = c.room;
+        ASSERT_EQ(kOk, channel->setReverbProperties(&properties));
+        ReverbChannelProperties read;
+        ASSERT_EQ(kOk, channel->getReverbProperties(&read));
+        EXPECT_EQ(c.room, read.room);
+        EXPECT_NEAR(c.expected, Mix(480).back(), 1e-3f) << c.what;
+    }
+
+    // Beside the master group the reverb ignores its volume; routed into it, it follows.
+    ReverbChannelProperties full;
+    ASSERT_EQ(kOk, channel->setReverbProperties(&full));
+    ASSERT_EQ(kOk, master->setVolume(0.5f));
+    EXPECT_NEAR(0.0625f + 0.125f, Mix(480).back(), 1e-4f);
+    DSP* masterMix = nullptr;
+    ASSERT_EQ(kOk, head->getInput(0, &masterMix, nullptr));
+    ASSERT_EQ(kOk, reverb->disconnectAll(false, true));
+    ASSERT_EQ(kOk, masterMix->addInput(reverb, nullptr));
+    EXPECT_EQ(kErrInvalidParam, masterMix->addInput(reverb, nullptr)); // once only
+    ASSERT_EQ(kOk, output->getNumInputs(&inputs));
+    EXPECT_EQ(1, inputs);
+    int outputs = 0;
+    ASSERT_EQ(kOk, reverb->getNumOutputs(&outputs));
+    ASSERT_EQ(1, outputs);
+    DSP* fed = nullptr;
+    ASSERT_EQ(kOk, reverb->getOutput(0, &fed, nullptr));
+    EXPECT_EQ(masterMix, fed);
+    EXPECT_NEAR(0.125f, Mix(480).back(), 1e-4f);
+
+    // Running, it is a reverb: its output is not its input.
+    ASSERT_EQ(kOk, reverb->setBypass(false));
+    ASSERT_EQ(kOk, master->setVolume(1.0f));
+    double wet = 0;
+    for (int i = 0; i < 10; ++i)
+        wet += std::fabs(Mix(480).back() - 0.25f);
+    EXPECT_GT(wet, 1e-3);
+}
+
+TEST_F(AudioKitTests, AReverbOnlyFeedsTheMasterFlowOrTheOutputUnit)
+{
+    DSP* reverb = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(1, &reverb));
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kOk, system->createChannelGroup("other", &group));
+    DSP* groupHead = nullptr;
+    ASSERT_EQ(kOk, group->getDSPHead(&groupHead));
+    DSP* groupMix = nullptr;
+    ASSERT_EQ(kOk, groupHead->getInput(0, &groupMix, nullptr));
+    EXPECT_EQ(kErrInvalidParam, groupMix->addInput(reverb, nullptr));
+    ASSERT_EQ(kOk, reverb->release());
+    DSP* remade = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(1, &remade));
+    int outputs = 0;
+    ASSERT_EQ(kOk, remade->getNumOutputs(&outputs));
+    EXPECT_EQ(1, outputs);
+}
