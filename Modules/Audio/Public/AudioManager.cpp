@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 
@@ -279,9 +280,53 @@ bool AudioManager::InitializeAudio(bool useDevice)
         if (m_MasterDSP != nullptr)
             LogKitResult(kManagerFile, __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, 0));
     }
+    RouteReverbThroughMaster();
     m_Active = {m_SpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
     return true;
+}
+
+void AudioManager::RouteReverbThroughMaster()
+{
+    using namespace plat::audiokit;
+    if (m_FMODSystem == nullptr || m_ChannelGroup_FMODMaster == nullptr)
+        return;
+    LogKitResult(kManagerFile, __LINE__, "m_FMODSystem->update()", m_FMODSystem->update());
+    DSP* head = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "m_ChannelGroup_FMODMaster->getDSPHead(&masterHead)", m_ChannelGroup_FMODMaster->getDSPHead(&head)) != kOk || head == nullptr)
+        return;
+    DSP* parent = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "masterHead->getOutput(0, &parent, NULL)", head->getOutput(0, &parent, nullptr)) != kOk || parent == nullptr)
+        return;
+    DSP* below = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "masterHead->getInput(0, &child, NULL)", head->getInput(0, &below, nullptr)) != kOk || below == nullptr)
+        return;
+    DSP* target = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "child->getInput(0, &target, NULL)", below->getInput(0, &target, nullptr)) != kOk || target == nullptr)
+        return;
+    int count = 0;
+    if (LogKitResult(kManagerFile, __LINE__, "parent->getNumInputs(&numInputs)", parent->getNumInputs(&count)) != kOk)
+        return;
+    // Collected first: moving a unit renumbers the parent's inputs.
+    std::vector<DSP*> reverbs;
+    for (int i = 0; i < count; ++i)
+    {
+        DSP* input = nullptr;
+        if (LogKitResult(kManagerFile, __LINE__, "parent->getInput(i, &input, NULL)", parent->getInput(i, &input, nullptr)) != kOk || input == nullptr)
+            return;
+        char name[32] = {};
+        if (LogKitResult(kManagerFile, __LINE__, "input->getInfo(name, NULL, NULL, NULL, NULL)", input->getInfo(name, nullptr, nullptr)) != kOk)
+            return;
+        if (std::strcmp(name, "SFX Reverb") == 0)
+            reverbs.push_back(input);
+    }
+    for (DSP* reverb : reverbs)
+    {
+        if (LogKitResult(kManagerFile, __LINE__, "input->disconnectAll(false, true)", reverb->disconnectAll(false, true)) != kOk)
+            return;
+        if (LogKitResult(kManagerFile, __LINE__, "target->addInput(input, NULL)", target->addInput(reverb, nullptr)) != kOk)
+            return;
+    }
 }
 
 bool AudioManager::InitializeOutput(bool useDevice)

@@ -33,6 +33,9 @@ public:
     bool InitializeAudio(bool useDevice);
     void ShutdownAudio();
     void ReloadAudio(bool useDevice);
+    // Moves the kit's global reverbs from the output unit into the master group's flow, so
+    // that the master's volume and effects reach them.
+    void RouteReverbThroughMaster();
 
     // Per frame and per fixed step.
     void Update();

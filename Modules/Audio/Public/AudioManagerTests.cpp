@@ -187,3 +187,40 @@ TEST_F(AudioManagerTests, TheListenerSendsItsPlaceAndALowPassFilterCutoffReadsBa
     ear.QueryComponent<AudioListener>()->SetEnabled(false);
     EXPECT_EQ(nullptr, manager->GetFirstListener());
 }
+
+TEST_F(AudioManagerTests, RoutedThroughTheMasterTheGlobalReverbFollowsTheMasterVolume)
+{
+    using namespace plat::audiokit;
+    plat::audiokit::System* system = manager->GetFMODSystem();
+    ASSERT_NE(nullptr, system);
+    DSP* reverb = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(0, &reverb));
+    ASSERT_EQ(kOk, reverb->setBypass(true)); // it passes the sends on: exact levels
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f));
+    source.Play();
+    manager->Update();
+    ASSERT_EQ(kOk, manager->GetMasterGroup()->setVolume(0.5f));
+    Mix(480); // the block already queued
+    const float beside = Mix(480).back();
+    ASSERT_GT(beside, 0.05f);
+
+    manager->RouteReverbThroughMaster();
+    DSP* head = nullptr;
+    ASSERT_EQ(kOk, manager->GetMasterGroup()->getDSPHead(&head));
+    DSP* parent = nullptr;
+    ASSERT_EQ(kOk, head->getOutput(0, &parent, nullptr));
+    int inputs = 0;
+    ASSERT_EQ(kOk, parent->getNumInputs(&inputs));
+    EXPECT_EQ(1, inputs);
+    DSP* fed = nullptr;
+    ASSERT_EQ(kOk, reverb->getOutput(0, &fed, nullptr));
+    ASSERT_NE(nullptr, fed);
+    DSP* child = nullptr;
+    DSP* target = nullptr;
+    ASSERT_EQ(kOk, head->getInput(0, &child, nullptr));
+    ASSERT_EQ(kOk, child->getInput(0, &target, nullptr));
+    EXPECT_EQ(target, fed);
+    // Beside the master the send kept its full level: dry x 0.5 + send; now both are halved.
+    const float dry = beside / 1.5f;
+    EXPECT_NEAR(dry, Mix(480).back(), 1e-3f);
+}
