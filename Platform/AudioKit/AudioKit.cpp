@@ -232,6 +232,11 @@ struct System::Impl
     FileReadCallback fileRead = nullptr;
     FileSeekCallback fileSeek = nullptr;
     SystemCallback systemCallback = nullptr;
+    std::vector<std::string> manualDrivers {"ZizavAudioRenderer"};
+    std::vector<bool> manualDriverFails {false};
+    bool driversChanged = false;
+    // Autodetect resolves to the type the test or the player set, for the driver list too.
+    int EffectiveOutputType() const { return outputType == kOutputAutodetect && s_AutodetectType != kOutputAutodetect ? s_AutodetectType : outputType; }
     RolloffCallback rolloffCallback = nullptr;
     float dopplerScale = 1;
     float distanceFactor = 1;
@@ -411,7 +416,9 @@ Result System::getNumDrivers(int* count)
     KIT_OBJECT_ENTRY();
     if (count == nullptr)
         return kErrInvalidParam;
-    *count = impl->outputType == kOutputSDL ? SdlOutputDeviceCount() : 1;
+    const int type = impl->EffectiveOutputType();
+    *count = type == kOutputSDL ? SdlOutputDeviceCount() : type == kOutputManual ? static_cast<int>(impl->manualDrivers.size())
+                                                                                 : 1;
     return kOk;
 }
 
@@ -422,8 +429,10 @@ Result System::getDriverInfo(int id, char* name, int nameLength, uint8_t guid[16
     getNumDrivers(&count);
     if (id < 0 || id >= count)
         return kErrInvalidParam;
-    std::string driverName = impl->outputType == kOutputSDL ? SdlOutputDeviceName(id) : impl->outputType == kOutputWavWriter ? "WAV file"
-                                                                                                                             : "ZizavAudioRenderer";
+    const int type = impl->EffectiveOutputType();
+    std::string driverName = type == kOutputSDL ? SdlOutputDeviceName(id) : type == kOutputWavWriter ? "WAV file"
+                                                                        : type == kOutputManual      ? impl->manualDrivers[static_cast<size_t>(id)]
+                                                                                                     : "ZizavAudioRenderer";
     if (name != nullptr && nameLength > 0)
         snprintf(name, static_cast<size_t>(nameLength), "%s", driverName.c_str());
     if (guid != nullptr)
@@ -443,6 +452,32 @@ Result System::setDriver(int driver)
     if (driver < 0 || driver >= count)
         return kErrInvalidParam;
     impl->driver = driver;
+    if (impl->initialized && impl->outputType == kOutputManual && impl->manualDriverFails[static_cast<size_t>(driver)])
+        return kErrOutputInit;
+    return kOk;
+}
+
+Result System::setManualDrivers(const char* const* names, int count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count < 0 || (count > 0 && names == nullptr))
+        return kErrInvalidParam;
+    impl->manualDrivers.clear();
+    for (int i = 0; i < count; ++i)
+        impl->manualDrivers.emplace_back(names[i] != nullptr ? names[i] : "");
+    impl->manualDriverFails.assign(impl->manualDrivers.size(), false);
+    if (impl->driver >= count)
+        impl->driver = 0;
+    impl->driversChanged = impl->initialized;
+    return kOk;
+}
+
+Result System::setManualDriverFails(int id, bool fails)
+{
+    KIT_OBJECT_ENTRY();
+    if (id < 0 || static_cast<size_t>(id) >= impl->manualDrivers.size())
+        return kErrInvalidParam;
+    impl->manualDriverFails[static_cast<size_t>(id)] = fails;
     return kOk;
 }
 
@@ -1157,6 +1192,13 @@ Result System::mixManual(float* interleaved, unsigned frames)
         return kErrInitialization;
     if (impl->outputType != kOutputManual || (interleaved == nullptr && frames != 0))
         return kErrBadCommand;
+    // The device list changed: the callback runs on the thread that mixes, as a device's would.
+    if (impl->driversChanged)
+    {
+        impl->driversChanged = false;
+        if (impl->systemCallback != nullptr)
+            impl->systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
+    }
     unsigned done = 0;
     while (done < frames)
     {

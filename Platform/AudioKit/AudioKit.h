@@ -289,6 +289,7 @@ struct DspDescription
 using ChannelCallback = Result (*)(Channel* channel, int type, void* data1, void* data2);
 // Answers the distance gain of a 3D channel; the kit weights it by the channel's 3D pan level.
 using RolloffCallback = float (*)(Channel* channel, float distance);
+constexpr int kSystemCallbackDeviceListChanged = 0;
 using SystemCallback = Result (*)(System* system, int type, void* data1, void* data2);
 
 class DSP
@@ -459,6 +460,11 @@ public:
     Result setDriver(int driver);
     Result getDriver(int* driver);
     Result getDriverCaps(int id, int* caps, int* minFrequency, int* maxFrequency, int* speakerMode);
+    // The manual output's device list (one "ZizavAudioRenderer" until set). A change after
+    // init reaches the system callback (kSystemCallbackDeviceListChanged) at the next mix.
+    Result setManualDrivers(const char* const* names, int count);
+    // A failing manual device: selecting it after init answers kErrOutputInit.
+    Result setManualDriverFails(int id, bool fails);
     Result setSpeakerMode(int mode);
     Result getSpeakerMode(int* mode);
     Result setDSPBufferSize(unsigned length, int count);

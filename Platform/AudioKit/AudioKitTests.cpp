@@ -700,3 +700,51 @@ TEST_F(AudioKitTests, AReverbOnlyFeedsTheMasterFlowOrTheOutputUnit)
     ASSERT_EQ(kOk, remade->getNumOutputs(&outputs));
     EXPECT_EQ(1, outputs);
 }
+
+namespace
+{
+int s_DeviceListChanges = 0;
+Result CountDeviceListChanges(System*, int type, void*, void*)
+{
+    if (type == kSystemCallbackDeviceListChanged)
+        ++s_DeviceListChanges;
+    return kOk;
+}
+}
+
+TEST_F(AudioKitTests, TheManualOutputsDeviceListNamesItsDriversAndReportsItsChangesAtTheNextMix)
+{
+    int count = 0;
+    ASSERT_EQ(kOk, system->getNumDrivers(&count));
+    EXPECT_EQ(1, count);
+    char name[64] = {};
+    ASSERT_EQ(kOk, system->getDriverInfo(0, name, sizeof(name), nullptr));
+    EXPECT_STREQ("ZizavAudioRenderer", name);
+
+    s_DeviceListChanges = 0;
+    ASSERT_EQ(kOk, system->setCallback(&CountDeviceListChanges));
+    const char* names[] = {"Speakers", "Headphones with a long name"};
+    ASSERT_EQ(kOk, system->setManualDrivers(names, 2));
+    EXPECT_EQ(0, s_DeviceListChanges); // not before the mixer runs
+    Mix(16);
+    EXPECT_EQ(1, s_DeviceListChanges);
+    Mix(16);
+    EXPECT_EQ(1, s_DeviceListChanges);
+
+    ASSERT_EQ(kOk, system->getNumDrivers(&count));
+    ASSERT_EQ(2, count);
+    uint8_t guid[16] = {};
+    ASSERT_EQ(kOk, system->getDriverInfo(1, name, sizeof(name), guid));
+    EXPECT_STREQ("Headphones with a long name", name);
+    EXPECT_EQ(0, memcmp(guid, "Headphones with ", 16));
+    EXPECT_EQ(kErrInvalidParam, system->getDriverInfo(2, name, sizeof(name), guid));
+
+    ASSERT_EQ(kOk, system->setDriver(1));
+    ASSERT_EQ(kOk, system->setManualDriverFails(0, true));
+    EXPECT_EQ(kErrOutputInit, system->setDriver(0));
+    int driver = -1;
+    ASSERT_EQ(kOk, system->getDriver(&driver));
+    EXPECT_EQ(0, driver); // the failed one stays selected until the caller goes back
+    EXPECT_EQ(kOk, system->setDriver(1));
+    EXPECT_EQ(kErrInvalidParam, system->setManualDriverFails(2, true));
+}
