@@ -882,6 +882,13 @@ bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
         channel.setPan(m_Cache.stereoPan);
     }
     channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance);
+    // A plug-in that places the sound sends it to the reverb itself.
+    plat::audiokit::ReverbChannelProperties reverb;
+    channel.getReverbProperties(&reverb);
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = m_Cache.reverbZoneMix;
+    reverb.room = m_SpatializerData == nullptr ? m_Cache.reverbRoomLevel : -10000;
+    channel.setReverbProperties(&reverb);
     channel.m_DopplerPitch = m_Cache.dopplerPitch;
     channel.UpdatePitch();
     channel.m_Volume = m_Cache.volume;
