@@ -138,6 +138,7 @@ struct DSP::Impl
     DspState state {};
     ChannelGroup* group = nullptr;
     Channel* playingOn = nullptr;
+    Channel* attachedTo = nullptr;  // the channel whose own unit this is
     ChannelGroup* headOf = nullptr; // the group whose head this unit is
     ChannelGroup* tailOf = nullptr; // the group whose mix unit this is
     bool isOutputUnit = false;      // the unit above the master group
@@ -179,6 +180,7 @@ struct Channel::Impl
     float panLevel3D = 1;
     float spread = 0;
     ReverbChannelProperties reverb {};
+    DSP* attached = nullptr; // processes the channel's signal before its group mixes it
     uint64_t startClock = 0;
     uint64_t endClock = 0;
     bool isVirtual = false;
@@ -258,6 +260,7 @@ struct System::Impl
     std::vector<Channel*> ended;
     std::vector<Channel*> playing;
     std::vector<float> block;
+    std::vector<float> channelIn, channelOut;
     std::unique_ptr<AudioOutput> output;
 
     void MixBlock(float* out, unsigned frames);
@@ -1220,6 +1223,9 @@ void System::Impl::DetachChannel(Channel* channel)
     }
     if (c.dsp != nullptr)
         c.dsp->impl->playingOn = nullptr;
+    if (c.attached != nullptr)
+        c.attached->impl->attachedTo = nullptr;
+    c.attached = nullptr;
 }
 
 void System::Impl::FreeChannel(Channel* channel)
@@ -1244,6 +1250,11 @@ void System::Impl::EndChannel(Channel* channel)
 
 void System::Impl::RemoveDsp(DSP* dsp)
 {
+    if (Channel* channel = dsp->impl->attachedTo)
+    {
+        channel->impl->attached = nullptr;
+        dsp->impl->attachedTo = nullptr;
+    }
     ChannelGroup* group = dsp->impl->group;
     if (group == nullptr)
         return;
@@ -1689,7 +1700,27 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
     {
         // Rendering may end channels; the list itself changes only at update.
         for (size_t i = 0; i < g.channels.size(); ++i)
-            RenderChannel(g.channels[i], g.buffer.data(), frames, pitch);
+        {
+            DSP* attached = g.channels[i]->impl->attached;
+            if (attached == nullptr || attached->impl->bypass || !attached->impl->active)
+            {
+                RenderChannel(g.channels[i], g.buffer.data(), frames, pitch);
+                continue;
+            }
+            // The channel's own unit processes its signal alone.
+            DSP::Impl& d = *attached->impl;
+            channelIn.assign(samples, 0.0f);
+            channelOut.assign(samples, 0.0f);
+            RenderChannel(g.channels[i], channelIn.data(), frames, pitch);
+            if (d.unit != nullptr)
+                d.unit->Process(channelIn.data(), channelOut.data(), frames, kOutputChannels, sampleRate, d.parameters);
+            else if (d.description.read != nullptr)
+                d.description.read(&d.state, channelIn.data(), channelOut.data(), frames, kOutputChannels, kOutputChannels);
+            else
+                channelOut = channelIn;
+            for (size_t k = 0; k < samples; ++k)
+                g.buffer[k] += channelOut[k];
+        }
     }
     for (ChannelGroup* child : g.children)
         RenderGroup(child, g.buffer.data(), frames, pitch, paused);
@@ -2261,6 +2292,21 @@ Result Channel::isPlaying(bool* playing)
     return kOk;
 }
 
+Result Channel::addDSP(DSP* dsp)
+{
+    KIT_CHANNEL_ENTRY();
+    if (dsp == nullptr || dsp->impl == nullptr || dsp->impl->system != impl->system || impl->attached != nullptr)
+        return kErrInvalidParam;
+    DSP::Impl& d = *dsp->impl;
+    if (d.group != nullptr || d.playingOn != nullptr || d.attachedTo != nullptr || d.headOf != nullptr || d.tailOf != nullptr || d.reverbInstance >= 0)
+        return kErrInvalidParam;
+    impl->attached = dsp;
+    d.attachedTo = this;
+    if (d.description.reset != nullptr)
+        d.description.reset(&d.state);
+    return kOk;
+}
+
 Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
 {
     KIT_CHANNEL_ENTRY();
@@ -2392,7 +2438,7 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     KIT_OBJECT_ENTRY();
     if (dsp == nullptr || dsp->impl == nullptr)
         return kErrInvalidHandle;
-    if (dsp->impl->playingOn != nullptr || dsp->impl->headOf != nullptr || dsp->impl->tailOf != nullptr)
+    if (dsp->impl->playingOn != nullptr || dsp->impl->attachedTo != nullptr || dsp->impl->headOf != nullptr || dsp->impl->tailOf != nullptr)
         return kErrBadCommand;
     impl->system->impl->RemoveDsp(dsp);
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(impl->dsps.size())));

@@ -403,6 +403,9 @@ public:
     Result getUserData(void** userData);
     Result setReverbProperties(const ReverbChannelProperties* properties);
     Result getReverbProperties(ReverbChannelProperties* properties);
+    // One unit of the channel's own, processing its signal before its group mixes it; a unit
+    // in a chain, played or attached elsewhere answers 37. `DSP::remove` takes it off.
+    Result addDSP(DSP* dsp);
 
     struct Impl;
     Impl* impl;

@@ -748,3 +748,33 @@ TEST_F(AudioKitTests, TheManualOutputsDeviceListNamesItsDriversAndReportsItsChan
     EXPECT_EQ(kOk, system->setDriver(1));
     EXPECT_EQ(kErrInvalidParam, system->setManualDriverFails(2, true));
 }
+
+TEST_F(AudioKitTests, AChannelsOwnUnitProcessesOnlyThatChannel)
+{
+    DspDescription description;
+    snprintf(description.name, sizeof(description.name), "%s", "Halver");
+    description.read = [](DspState*, float* in, float* out, unsigned length, int, int outChannels) -> Result {
+        for (unsigned i = 0; i < length * static_cast<unsigned>(outChannels); ++i)
+            out[i] = in[i] * 0.5f;
+        return kOk;
+    };
+    DSP* halver = nullptr;
+    ASSERT_EQ(kOk, system->createDSP(&description, &halver));
+    Sound* sound = MakeSound(MakeConstantWav(0.25f, kRate, kRate));
+    Channel* treated = Play(sound);
+    Channel* plain = Play(sound);
+    ASSERT_EQ(kOk, treated->addDSP(halver));
+    EXPECT_EQ(kErrInvalidParam, plain->addDSP(halver)); // one channel at a time
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, system->getMasterChannelGroup(&master));
+    EXPECT_NE(kOk, master->addDSP(halver, 0));
+    EXPECT_NEAR(0.125f + 0.25f, Mix(480).back(), 1e-4f);
+    ASSERT_EQ(kOk, halver->setBypass(true));
+    EXPECT_NEAR(0.5f, Mix(480).back(), 1e-4f);
+    ASSERT_EQ(kOk, halver->setBypass(false));
+    ASSERT_EQ(kOk, halver->remove());
+    EXPECT_NEAR(0.5f, Mix(480).back(), 1e-4f);
+    ASSERT_EQ(kOk, plain->addDSP(halver));
+    ASSERT_EQ(kOk, plain->stop()); // the unit is free again when its channel ends
+    ASSERT_EQ(kOk, master->addDSP(halver, 0));
+}
