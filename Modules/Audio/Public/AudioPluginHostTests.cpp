@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioTesting.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -592,4 +593,33 @@ TEST_F(AudioPluginHostTests, ASpatializerSettingThatNamesNoPluginLeavesTheSource
     source.SetSpatialize(true);
     EXPECT_EQ(nullptr, source.GetSpatializerDSP());
     EXPECT_GT(MixedLevel(), 0.1);
+}
+
+TEST_F(AudioPluginHostTests, AChannelAttachesTheNamedDecoderOnceAndStopReleasesIt)
+{
+    AudioEffectDefinition decoder = MakeGain("Test Decoder", kAudioEffectFlagAmbisonicDecoder);
+    g_Offered.push_back(&decoder);
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+    ASSERT_TRUE(source.m_Channel.IsValid());
+    SoundChannelInstance& channel = *source.m_Channel.Get();
+    int pluginData = 0;
+    EXPECT_EQ(nullptr, channel.AttachDSP(kAudioEffectFlagAmbisonicDecoder, &pluginData)); // none named yet
+
+    manager->SetAmbisonicDecoderPluginSetting("Test Decoder");
+    DSP* attached = channel.AttachDSP(kAudioEffectFlagAmbisonicDecoder, &pluginData);
+    ASSERT_NE(nullptr, attached);
+    EXPECT_EQ(&pluginData, g_LastCreated->hostData);
+    EXPECT_EQ(attached, channel.AttachDSP(kAudioEffectFlagAmbisonicDecoder, &pluginData));
+    EXPECT_EQ(1, g_Creates);
+    ASSERT_EQ(kOk, attached->setParameter(0, 0.5f));
+    MixedLevel(); // the block already queued
+    EXPECT_NEAR(plain * 0.5, MixedLevel(), 1e-3);
+
+    source.Stop();
+    EXPECT_EQ(1, g_Releases);
 }

@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
 
 SoundChannelInstance::~SoundChannelInstance()
 {
+    // The unit is this channel's alone.
+    if (m_AttachedDSP != nullptr)
+        m_AttachedDSP->release();
     if (m_FMODChannel != nullptr)
     {
         plat::audiokit::Channel* channel = m_FMODChannel;
@@ -40,6 +44,8 @@ void SoundChannelInstance::SetFMODChannel(plat::audiokit::Channel* channel)
     m_FMODChannel = channel;
     if (channel == nullptr)
         return;
+    if (m_AttachedDSP != nullptr)
+        LogKitResult(kChannelFile, __LINE__, "fmodchannel->addDSP(m_AttachedDSP, NULL)", channel->addDSP(m_AttachedDSP));
     AUDIO_KIT_CALL(kChannelFile, channel->setUserData(&m_UserData));
     AUDIO_KIT_CALL(kChannelFile, channel->setCallback(&SoundChannelEndCallback));
     AUDIO_KIT_CALL(kChannelFile, channel->getFrequency(&m_BaseFrequency));
@@ -333,8 +339,28 @@ void SoundChannelInstance::Update()
         m_Buffer.dirty &= ~kDirtyPositionPCM;
 }
 
+plat::audiokit::DSP* SoundChannelInstance::AttachDSP(uint64_t kind, void* pluginData)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+        return m_AttachedDSP;
+    AudioEffectRecord* record = kind == kAudioEffectFlagAmbisonicDecoder ? manager->GetAmbisonicDecoderPlugin() : kind == kAudioEffectFlagSpatializer ? manager->GetSpatializerPlugin()
+                                                                                                                                                      : nullptr;
+    if (record == nullptr || m_AttachedDSP != nullptr)
+        return m_AttachedDSP;
+    m_AttachedDSP = CreateEffectInstance(record, manager->GetFMODSystem(), pluginData, nullptr, this, nullptr);
+    if (m_AttachedDSP != nullptr && m_FMODChannel != nullptr)
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->addDSP(m_AttachedDSP, NULL)", m_FMODChannel->addDSP(m_AttachedDSP));
+    return m_AttachedDSP;
+}
+
 void SoundChannelInstance::Stop()
 {
+    if (m_AttachedDSP != nullptr)
+    {
+        m_AttachedDSP->release();
+        m_AttachedDSP = nullptr;
+    }
     if (m_FMODChannel != nullptr)
     {
         // The kit's end callback comes at once and ends this instance.

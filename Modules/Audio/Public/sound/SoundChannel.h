@@ -51,6 +51,11 @@ public:
     void Stop();
     // Per frame: a position the kit was not ready for is tried again.
     void Update();
+    // A plug-in unit of the kind (a definition flag: the spatializer or the ambisonic decoder
+    // the audio manager names) on this channel, made once; pluginData reaches the plug-in as
+    // its state's host data. The attached unit, or null when there is no such plug-in.
+    plat::audiokit::DSP* AttachDSP(uint64_t kind, void* pluginData);
+    plat::audiokit::DSP* GetAttachedDSP() const { return m_AttachedDSP; }
 
     float m_Volume = 1.0f;
     float m_Pitch = 1.0f;
@@ -108,6 +113,7 @@ private:
 
     plat::audiokit::Channel* m_FMODChannel = nullptr;
     SoundHandle m_Handle;
+    plat::audiokit::DSP* m_AttachedDSP = nullptr;
 };
 
 class SoundChannel
