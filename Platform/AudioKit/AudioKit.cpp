@@ -138,8 +138,11 @@ struct DSP::Impl
     DspState state {};
     ChannelGroup* group = nullptr;
     Channel* playingOn = nullptr;
+    Channel* attachedTo = nullptr;  // the channel whose own unit this is
     ChannelGroup* headOf = nullptr; // the group whose head this unit is
     ChannelGroup* tailOf = nullptr; // the group whose mix unit this is
+    bool isOutputUnit = false;      // the unit above the master group
+    int reverbInstance = -1;        // >= 0: a global reverb unit
     // The connection from the unit before it in the chain, and the added ones.
     DSPConnection chainIn {};
     std::vector<DSPConnection*> addedIn;
@@ -176,6 +179,8 @@ struct Channel::Impl
     float maxDistance = 10000;
     float panLevel3D = 1;
     float spread = 0;
+    ReverbChannelProperties reverb {};
+    DSP* attached = nullptr; // processes the channel's signal before its group mixes it
     uint64_t startClock = 0;
     uint64_t endClock = 0;
     bool isVirtual = false;
@@ -229,6 +234,11 @@ struct System::Impl
     FileReadCallback fileRead = nullptr;
     FileSeekCallback fileSeek = nullptr;
     SystemCallback systemCallback = nullptr;
+    std::vector<std::string> manualDrivers {"ZizavAudioRenderer"};
+    std::vector<bool> manualDriverFails {false};
+    bool driversChanged = false;
+    // Autodetect resolves to the type the test or the player set, for the driver list too.
+    int EffectiveOutputType() const { return outputType == kOutputAutodetect && s_AutodetectType != kOutputAutodetect ? s_AutodetectType : outputType; }
     RolloffCallback rolloffCallback = nullptr;
     float dopplerScale = 1;
     float distanceFactor = 1;
@@ -238,6 +248,10 @@ struct System::Impl
     Vector listenerForward {0, 0, 1};
     Vector listenerUp {0, 1, 0};
     ChannelGroup* master = nullptr;
+    DSP* outputUnit = nullptr;
+    DSP* reverbs[kReverbInstances] = {};
+    std::vector<float> reverbSends[kReverbInstances];
+    bool reverbsProcessed = false;
     std::vector<ChannelGroup*> groups;
     std::vector<Sound*> sounds;
     std::vector<DSP*> dsps;
@@ -246,6 +260,7 @@ struct System::Impl
     std::vector<Channel*> ended;
     std::vector<Channel*> playing;
     std::vector<float> block;
+    std::vector<float> channelIn, channelOut;
     std::unique_ptr<AudioOutput> output;
 
     void MixBlock(float* out, unsigned frames);
@@ -260,6 +275,7 @@ struct System::Impl
     void ReleaseSound(Sound* sound);
     void RemoveDsp(DSP* dsp);
     void DisconnectAdded(DSP* dsp, bool inputs, bool outputs);
+    void ProcessReverbs(unsigned frames);
     DSP* GroupUnit(ChannelGroup* group, bool head);
     DSP* ChainInput(DSP* dsp);
     DSP* ChainOutput(DSP* dsp);
@@ -403,7 +419,9 @@ Result System::getNumDrivers(int* count)
     KIT_OBJECT_ENTRY();
     if (count == nullptr)
         return kErrInvalidParam;
-    *count = impl->outputType == kOutputSDL ? SdlOutputDeviceCount() : 1;
+    const int type = impl->EffectiveOutputType();
+    *count = type == kOutputSDL ? SdlOutputDeviceCount() : type == kOutputManual ? static_cast<int>(impl->manualDrivers.size())
+                                                                                 : 1;
     return kOk;
 }
 
@@ -414,8 +432,10 @@ Result System::getDriverInfo(int id, char* name, int nameLength, uint8_t guid[16
     getNumDrivers(&count);
     if (id < 0 || id >= count)
         return kErrInvalidParam;
-    std::string driverName = impl->outputType == kOutputSDL ? SdlOutputDeviceName(id) : impl->outputType == kOutputWavWriter ? "WAV file"
-                                                                                                                             : "ZizavAudioRenderer";
+    const int type = impl->EffectiveOutputType();
+    std::string driverName = type == kOutputSDL ? SdlOutputDeviceName(id) : type == kOutputWavWriter ? "WAV file"
+                                                                        : type == kOutputManual      ? impl->manualDrivers[static_cast<size_t>(id)]
+                                                                                                     : "ZizavAudioRenderer";
     if (name != nullptr && nameLength > 0)
         snprintf(name, static_cast<size_t>(nameLength), "%s", driverName.c_str());
     if (guid != nullptr)
@@ -435,6 +455,32 @@ Result System::setDriver(int driver)
     if (driver < 0 || driver >= count)
         return kErrInvalidParam;
     impl->driver = driver;
+    if (impl->initialized && impl->outputType == kOutputManual && impl->manualDriverFails[static_cast<size_t>(driver)])
+        return kErrOutputInit;
+    return kOk;
+}
+
+Result System::setManualDrivers(const char* const* names, int count)
+{
+    KIT_OBJECT_ENTRY();
+    if (count < 0 || (count > 0 && names == nullptr))
+        return kErrInvalidParam;
+    impl->manualDrivers.clear();
+    for (int i = 0; i < count; ++i)
+        impl->manualDrivers.emplace_back(names[i] != nullptr ? names[i] : "");
+    impl->manualDriverFails.assign(impl->manualDrivers.size(), false);
+    if (impl->driver >= count)
+        impl->driver = 0;
+    impl->driversChanged = impl->initialized;
+    return kOk;
+}
+
+Result System::setManualDriverFails(int id, bool fails)
+{
+    KIT_OBJECT_ENTRY();
+    if (id < 0 || static_cast<size_t>(id) >= impl->manualDrivers.size())
+        return kErrInvalidParam;
+    impl->manualDriverFails[static_cast<size_t>(id)] = fails;
     return kOk;
 }
 
@@ -650,6 +696,10 @@ Result System::init(int maxChannels, unsigned, void*)
     impl->master->impl->name = "ChannelGroup master";
     impl->groups.push_back(impl->master);
     impl->initialized = true;
+    DspDescription outputDescription;
+    snprintf(outputDescription.name, sizeof(outputDescription.name), "%s", "Output");
+    if (createDSP(&outputDescription, &impl->outputUnit) == kOk)
+        impl->outputUnit->impl->isOutputUnit = true;
     impl->output = std::move(output);
     impl->output->Start();
     return kOk;
@@ -1022,6 +1072,31 @@ Result System::createDSPByType(int type, DSP** dsp)
     return kOk;
 }
 
+Result System::getReverbInstance(int instance, DSP** reverb)
+{
+    KIT_OBJECT_ENTRY();
+    if (reverb == nullptr || instance < 0 || instance >= kReverbInstances)
+        return kErrInvalidParam;
+    if (!impl->initialized || impl->outputUnit == nullptr)
+        return kErrInitialization;
+    if (impl->reverbs[instance] == nullptr)
+    {
+        DSP* made = nullptr;
+        const Result result = createDSPByType(kDspTypeSfxReverb, &made);
+        if (result != kOk)
+            return result;
+        made->impl->reverbInstance = instance;
+        impl->reverbs[instance] = made;
+        if (impl->outputUnit->addInput(made, nullptr) != kOk)
+        {
+            impl->ReleaseDsp(made);
+            return kErrMemory;
+        }
+    }
+    *reverb = impl->reverbs[instance];
+    return kOk;
+}
+
 Result System::Impl::PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out)
 {
     if (out == nullptr)
@@ -1120,6 +1195,13 @@ Result System::mixManual(float* interleaved, unsigned frames)
         return kErrInitialization;
     if (impl->outputType != kOutputManual || (interleaved == nullptr && frames != 0))
         return kErrBadCommand;
+    // The device list changed: the callback runs on the thread that mixes, as a device's would.
+    if (impl->driversChanged)
+    {
+        impl->driversChanged = false;
+        if (impl->systemCallback != nullptr)
+            impl->systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
+    }
     unsigned done = 0;
     while (done < frames)
     {
@@ -1141,6 +1223,9 @@ void System::Impl::DetachChannel(Channel* channel)
     }
     if (c.dsp != nullptr)
         c.dsp->impl->playingOn = nullptr;
+    if (c.attached != nullptr)
+        c.attached->impl->attachedTo = nullptr;
+    c.attached = nullptr;
 }
 
 void System::Impl::FreeChannel(Channel* channel)
@@ -1165,6 +1250,11 @@ void System::Impl::EndChannel(Channel* channel)
 
 void System::Impl::RemoveDsp(DSP* dsp)
 {
+    if (Channel* channel = dsp->impl->attachedTo)
+    {
+        channel->impl->attached = nullptr;
+        dsp->impl->attachedTo = nullptr;
+    }
     ChannelGroup* group = dsp->impl->group;
     if (group == nullptr)
         return;
@@ -1184,6 +1274,10 @@ void System::Impl::ReleaseDsp(DSP* dsp)
         owner->impl->head = nullptr;
     if (ChannelGroup* owner = dsp->impl->tailOf)
         owner->impl->tail = nullptr;
+    if (dsp->impl->reverbInstance >= 0)
+        reverbs[dsp->impl->reverbInstance] = nullptr;
+    if (dsp == outputUnit)
+        outputUnit = nullptr;
     if (Channel* channel = dsp->impl->playingOn)
     {
         channel->impl->dsp = nullptr;
@@ -1251,6 +1345,8 @@ int System::Impl::ChainPosition(DSP* dsp, ChannelGroup** group)
 
 DSP* System::Impl::ChainInput(DSP* dsp)
 {
+    if (dsp->impl->isOutputUnit)
+        return master != nullptr ? GroupUnit(master, true) : nullptr;
     ChannelGroup* group = nullptr;
     const int at = ChainPosition(dsp, &group);
     if (group == nullptr || dsp->impl->tailOf != nullptr)
@@ -1261,6 +1357,8 @@ DSP* System::Impl::ChainInput(DSP* dsp)
 
 DSP* System::Impl::ChainOutput(DSP* dsp)
 {
+    if (dsp->impl->headOf != nullptr && dsp->impl->headOf == master)
+        return outputUnit;
     ChannelGroup* group = nullptr;
     const int at = ChainPosition(dsp, &group);
     if (group == nullptr || dsp->impl->headOf != nullptr)
@@ -1443,6 +1541,22 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
         pan = (1.0f - level) * pan + level * pan3D;
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
+    // Reverb send, before the dry level: the send follows the channel's own gain and pan.
+    float* send = nullptr;
+    float sendLevel = 0;
+    if (reverbs[c.reverb.instance] != nullptr && c.reverb.room > -10000 && !c.isVirtual)
+    {
+        std::vector<float>& sends = reverbSends[c.reverb.instance];
+        if (sends.size() == static_cast<size_t>(frames) * kOutputChannels)
+        {
+            send = sends.data();
+            sendLevel = std::pow(10.0f, static_cast<float>(std::min(c.reverb.room, 0)) / 2000.0f);
+        }
+    }
+    const float sendLeft = gain * std::min(1.0f, 1.0f - pan) * sendLevel;
+    const float sendRight = gain * std::min(1.0f, 1.0f + pan) * sendLevel;
+    if (c.reverb.direct != 0)
+        gain *= c.reverb.direct <= -10000 ? 0.0f : std::pow(10.0f, static_cast<float>(std::min(c.reverb.direct, 0)) / 2000.0f);
     const float left = gain * std::min(1.0f, 1.0f - pan);
     const float right = gain * std::min(1.0f, 1.0f + pan);
 
@@ -1465,6 +1579,11 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
         {
             dest[i * 2] += out[i * 2] * left;
             dest[i * 2 + 1] += out[i * 2 + 1] * right;
+            if (send != nullptr)
+            {
+                send[i * 2] += out[i * 2] * sendLeft;
+                send[i * 2 + 1] += out[i * 2 + 1] * sendRight;
+            }
         }
         return;
     }
@@ -1539,6 +1658,11 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
             }
             dest[i * 2] += l * left;
             dest[i * 2 + 1] += r * right;
+            if (send != nullptr)
+            {
+                send[i * 2] += l * sendLeft;
+                send[i * 2 + 1] += r * sendRight;
+            }
         }
         c.position += step;
     }
@@ -1576,10 +1700,37 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
     {
         // Rendering may end channels; the list itself changes only at update.
         for (size_t i = 0; i < g.channels.size(); ++i)
-            RenderChannel(g.channels[i], g.buffer.data(), frames, pitch);
+        {
+            DSP* attached = g.channels[i]->impl->attached;
+            if (attached == nullptr || attached->impl->bypass || !attached->impl->active)
+            {
+                RenderChannel(g.channels[i], g.buffer.data(), frames, pitch);
+                continue;
+            }
+            // The channel's own unit processes its signal alone.
+            DSP::Impl& d = *attached->impl;
+            channelIn.assign(samples, 0.0f);
+            channelOut.assign(samples, 0.0f);
+            RenderChannel(g.channels[i], channelIn.data(), frames, pitch);
+            if (d.unit != nullptr)
+                d.unit->Process(channelIn.data(), channelOut.data(), frames, kOutputChannels, sampleRate, d.parameters);
+            else if (d.description.read != nullptr)
+                d.description.read(&d.state, channelIn.data(), channelOut.data(), frames, kOutputChannels, kOutputChannels);
+            else
+                channelOut = channelIn;
+            for (size_t k = 0; k < samples; ++k)
+                g.buffer[k] += channelOut[k];
+        }
     }
     for (ChannelGroup* child : g.children)
         RenderGroup(child, g.buffer.data(), frames, pitch, paused);
+    if (group == master)
+    {
+        // Every channel has sent by now: the global reverbs can run before the master chain.
+        ProcessReverbs(frames);
+        if (g.tail != nullptr && !g.tail->impl->addedIn.empty())
+            TakeInputs(*g.tail->impl, g.buffer);
+    }
     if (g.tail != nullptr && !g.tail->impl->addedOut.empty())
         g.tail->impl->lastOutput = g.buffer;
     // The chain runs from its tail to its head, the unit nearest the output last.
@@ -1606,6 +1757,28 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
         dest[i] += g.buffer[i] * gain;
 }
 
+void System::Impl::ProcessReverbs(unsigned frames)
+{
+    const size_t samples = static_cast<size_t>(frames) * kOutputChannels;
+    for (int i = 0; i < kReverbInstances; ++i)
+    {
+        DSP* reverb = reverbs[i];
+        if (reverb == nullptr)
+            continue;
+        DSP::Impl& d = *reverb->impl;
+        std::vector<float>& sends = reverbSends[i];
+        sends.resize(samples, 0.0f);
+        d.lastOutput.assign(samples, 0.0f);
+        if (!d.active)
+            continue;
+        if (d.bypass)
+            d.lastOutput = sends;
+        else
+            d.unit->Process(sends.data(), d.lastOutput.data(), frames, kOutputChannels, sampleRate, d.parameters);
+    }
+    reverbsProcessed = true;
+}
+
 void System::Impl::MixBlock(float* out, unsigned frames)
 {
     if (!initialized || master == nullptr)
@@ -1622,8 +1795,28 @@ void System::Impl::MixBlock(float* out, unsigned frames)
     for (size_t i = 0; i < playing.size(); ++i)
         playing[i]->impl->isVirtual = static_cast<int>(i) >= softwareChannels;
 
-    std::fill(out, out + static_cast<size_t>(frames) * kOutputChannels, 0.0f);
+    const size_t samples = static_cast<size_t>(frames) * kOutputChannels;
+    for (int i = 0; i < kReverbInstances; ++i)
+        if (reverbs[i] != nullptr)
+            reverbSends[i].assign(samples, 0.0f);
+        else
+            reverbSends[i].clear();
+    reverbsProcessed = false;
+    std::fill(out, out + samples, 0.0f);
     RenderGroup(master, out, frames, 1.0f, false);
+    if (!reverbsProcessed)
+        for (DSP* reverb : reverbs)
+            if (reverb != nullptr)
+                reverb->impl->lastOutput.assign(samples, 0.0f);
+    // The output unit: the master group's output through its connection, plus what else
+    // feeds it (the global reverbs not routed into the master group).
+    if (outputUnit != nullptr)
+    {
+        std::vector<float>& mixed = outputUnit->impl->lastOutput;
+        mixed.assign(out, out + samples);
+        TakeInputs(*outputUnit->impl, mixed);
+        std::copy(mixed.begin(), mixed.end(), out);
+    }
     clock += frames;
 }
 
@@ -2099,6 +2292,39 @@ Result Channel::isPlaying(bool* playing)
     return kOk;
 }
 
+Result Channel::addDSP(DSP* dsp)
+{
+    KIT_CHANNEL_ENTRY();
+    if (dsp == nullptr || dsp->impl == nullptr || dsp->impl->system != impl->system || impl->attached != nullptr)
+        return kErrInvalidParam;
+    DSP::Impl& d = *dsp->impl;
+    if (d.group != nullptr || d.playingOn != nullptr || d.attachedTo != nullptr || d.headOf != nullptr || d.tailOf != nullptr || d.reverbInstance >= 0)
+        return kErrInvalidParam;
+    impl->attached = dsp;
+    d.attachedTo = this;
+    if (d.description.reset != nullptr)
+        d.description.reset(&d.state);
+    return kOk;
+}
+
+Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
+{
+    KIT_CHANNEL_ENTRY();
+    if (properties == nullptr || properties->instance < 0 || properties->instance >= kReverbInstances)
+        return kErrInvalidParam;
+    impl->reverb = *properties;
+    return kOk;
+}
+
+Result Channel::getReverbProperties(ReverbChannelProperties* properties)
+{
+    KIT_CHANNEL_ENTRY();
+    if (properties == nullptr)
+        return kErrInvalidParam;
+    *properties = impl->reverb;
+    return kOk;
+}
+
 Result Channel::isVirtual(bool* isVirtual)
 {
     KIT_CHANNEL_ENTRY();
@@ -2212,7 +2438,7 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     KIT_OBJECT_ENTRY();
     if (dsp == nullptr || dsp->impl == nullptr)
         return kErrInvalidHandle;
-    if (dsp->impl->playingOn != nullptr || dsp->impl->headOf != nullptr || dsp->impl->tailOf != nullptr)
+    if (dsp->impl->playingOn != nullptr || dsp->impl->attachedTo != nullptr || dsp->impl->headOf != nullptr || dsp->impl->tailOf != nullptr)
         return kErrBadCommand;
     impl->system->impl->RemoveDsp(dsp);
     const size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(impl->dsps.size())));
@@ -2496,7 +2722,12 @@ Result DSP::getNumInputs(int* count)
         return kErrInvalidParam;
     ChannelGroup* group = nullptr;
     impl->system->impl->ChainPosition(this, &group);
-    *count = group == nullptr || impl->tailOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedIn.size());
+    if (impl->isOutputUnit)
+        *count = 1 + static_cast<int>(impl->addedIn.size());
+    else if (impl->tailOf != nullptr)
+        *count = static_cast<int>(impl->addedIn.size());
+    else
+        *count = group == nullptr ? 0 : 1 + static_cast<int>(impl->addedIn.size());
     return kOk;
 }
 
@@ -2505,7 +2736,16 @@ Result DSP::getInput(int index, DSP** input, DSPConnection** connection)
     KIT_OBJECT_ENTRY();
     DSP* found = nullptr;
     DSPConnection* link = nullptr;
-    if (index == 0)
+    if (impl->tailOf != nullptr)
+    {
+        // A mix unit has no chain input; what was added to it comes first.
+        if (index >= 0 && static_cast<size_t>(index) < impl->addedIn.size())
+        {
+            link = impl->addedIn[static_cast<size_t>(index)];
+            found = link->impl->input;
+        }
+    }
+    else if (index == 0)
     {
         found = impl->system->impl->ChainInput(this);
         link = &impl->chainIn;
@@ -2531,7 +2771,10 @@ Result DSP::getNumOutputs(int* count)
         return kErrInvalidParam;
     ChannelGroup* group = nullptr;
     impl->system->impl->ChainPosition(this, &group);
-    *count = group == nullptr || impl->headOf != nullptr ? 0 : 1 + static_cast<int>(impl->addedOut.size());
+    if (impl->reverbInstance >= 0)
+        *count = static_cast<int>(impl->addedOut.size());
+    else
+        *count = impl->system->impl->ChainOutput(this) == nullptr ? 0 : 1 + static_cast<int>(impl->addedOut.size());
     return kOk;
 }
 
@@ -2541,7 +2784,16 @@ Result DSP::getOutput(int index, DSP** output, DSPConnection** connection)
     DSP* next = impl->system->impl->ChainOutput(this);
     DSP* found = nullptr;
     DSPConnection* link = nullptr;
-    if (next != nullptr && index == 0)
+    if (impl->reverbInstance >= 0)
+    {
+        // A global reverb has no chain: its outputs are its connections.
+        if (index >= 0 && static_cast<size_t>(index) < impl->addedOut.size())
+        {
+            link = impl->addedOut[static_cast<size_t>(index)];
+            found = link->impl->output;
+        }
+    }
+    else if (next != nullptr && index == 0)
     {
         found = next;
         link = &next->impl->chainIn;
@@ -2570,8 +2822,19 @@ Result DSP::addInput(DSP* input, DSPConnection** connection)
     ChannelGroup* inputGroup = nullptr;
     const int at = system.ChainPosition(this, &group);
     const int from = system.ChainPosition(input, &inputGroup);
-    // Only from earlier in the same flow: the chain is processed in one pass.
-    if (group == nullptr || group != inputGroup || from <= at || impl->tailOf != nullptr)
+    // Only from earlier in the same flow: the chain is processed in one pass. A global reverb
+    // is ready before the master group's chain runs, so it may feed any unit of that flow or
+    // the output unit.
+    if (input->impl->reverbInstance >= 0)
+    {
+        const bool inMasterFlow = group != nullptr && group == system.master;
+        if (!inMasterFlow && !impl->isOutputUnit)
+            return kErrInvalidParam;
+        for (DSPConnection* existing : impl->addedIn)
+            if (existing->impl->input == input)
+                return kErrInvalidParam;
+    }
+    else if (group == nullptr || group != inputGroup || from <= at || impl->tailOf != nullptr)
         return kErrInvalidParam;
     DSPConnection* made = new DSPConnection();
     made->impl = new DSPConnection::Impl();

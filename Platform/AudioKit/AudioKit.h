@@ -203,6 +203,17 @@ class ChannelGroup;
 class DSP;
 class DSPConnection;
 
+// A channel's reverb record: its dry level (direct) and its send to one global reverb
+// instance (room), both in millibels; -10000 is silent.
+struct ReverbChannelProperties
+{
+    int direct = 0;
+    int room = 0;
+    unsigned flags = 0;
+    int instance = 0;
+};
+constexpr int kReverbInstances = 4;
+
 struct Vector
 {
     float x, y, z;
@@ -278,6 +289,7 @@ struct DspDescription
 using ChannelCallback = Result (*)(Channel* channel, int type, void* data1, void* data2);
 // Answers the distance gain of a 3D channel; the kit weights it by the channel's 3D pan level.
 using RolloffCallback = float (*)(Channel* channel, float distance);
+constexpr int kSystemCallbackDeviceListChanged = 0;
 using SystemCallback = Result (*)(System* system, int type, void* data1, void* data2);
 
 class DSP
@@ -389,6 +401,11 @@ public:
     Result setCallback(ChannelCallback callback);
     Result setUserData(void* userData);
     Result getUserData(void** userData);
+    Result setReverbProperties(const ReverbChannelProperties* properties);
+    Result getReverbProperties(ReverbChannelProperties* properties);
+    // One unit of the channel's own, processing its signal before its group mixes it; a unit
+    // in a chain, played or attached elsewhere answers 37. `DSP::remove` takes it off.
+    Result addDSP(DSP* dsp);
 
     struct Impl;
     Impl* impl;
@@ -446,6 +463,11 @@ public:
     Result setDriver(int driver);
     Result getDriver(int* driver);
     Result getDriverCaps(int id, int* caps, int* minFrequency, int* maxFrequency, int* speakerMode);
+    // The manual output's device list (one "ZizavAudioRenderer" until set). A change after
+    // init reaches the system callback (kSystemCallbackDeviceListChanged) at the next mix.
+    Result setManualDrivers(const char* const* names, int count);
+    // A failing manual device: selecting it after init answers kErrOutputInit.
+    Result setManualDriverFails(int id, bool fails);
     Result setSpeakerMode(int mode);
     Result getSpeakerMode(int* mode);
     Result setDSPBufferSize(unsigned length, int count);
@@ -472,6 +494,9 @@ public:
     Result getMasterChannelGroup(ChannelGroup** group);
     Result createDSP(const DspDescription* description, DSP** dsp);
     Result createDSPByType(int type, DSP** dsp);
+    // The global reverb unit of an instance ("SFX Reverb"), made on first use: the channels'
+    // reverb sends are its input, and it feeds the output unit above the master group.
+    Result getReverbInstance(int instance, DSP** reverb);
     // Plays on any free channel; the channel starts in the master group unless given one.
     Result playSound(Sound* sound, bool paused, Channel** channel);
     Result playDSP(DSP* dsp, bool paused, Channel** channel);

@@ -601,3 +601,180 @@ TEST(AudioKitWavOutput, WritesWhatItMixedAsAWavFileReadableAgain)
     EXPECT_EQ(48000, decoded.frequency);
     EXPECT_EQ(0u, decoded.Frames() % 1024); // whole blocks
 }
+
+TEST_F(AudioKitTests, AGlobalReverbIsFedByChannelSendsAndFeedsTheOutputUnitAboveTheMaster)
+{
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, system->getMasterChannelGroup(&master));
+    DSP* head = nullptr;
+    ASSERT_EQ(kOk, master->getDSPHead(&head));
+    DSP* output = nullptr;
+    ASSERT_EQ(kOk, head->getOutput(0, &output, nullptr));
+    char name[32] = {};
+    output->getInfo(name, nullptr, nullptr);
+    EXPECT_STREQ("Output", name);
+
+    DSP* reverb = nullptr;
+    EXPECT_EQ(kErrInvalidParam, system->getReverbInstance(kReverbInstances, &reverb));
+    ASSERT_EQ(kOk, system->getReverbInstance(0, &reverb));
+    DSP* again = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(0, &again));
+    EXPECT_EQ(reverb, again);
+    reverb->getInfo(name, nullptr, nullptr);
+    EXPECT_STREQ("SFX Reverb", name);
+    int inputs = 0;
+    ASSERT_EQ(kOk, output->getNumInputs(&inputs));
+    ASSERT_EQ(2, inputs);
+    DSP* input = nullptr;
+    ASSERT_EQ(kOk, output->getInput(0, &input, nullptr));
+    EXPECT_EQ(head, input);
+    ASSERT_EQ(kOk, output->getInput(1, &input, nullptr));
+    EXPECT_EQ(reverb, input);
+
+    // Bypassed, the reverb passes the sends on, so levels are exact.
+    ASSERT_EQ(kOk, reverb->setBypass(true));
+    Channel* channel = Play(MakeSound(MakeConstantWav(0.125f, kRate, kRate)));
+    struct Case
+    {
+        const char* what;
+        int direct, room;
+        float expected;
+    };
+    const Case cases[] = {{"full send", 0, 0, 0.25f}, {"no send", 0, -10000, 0.125f}, {"send only", -10000, 0, 0.125f}, {"half send", 0, -602, 0.1875f}};
+    for (const Case& c : cases)
+    {
+        ReverbChannelProperties properties;
+        properties.direct = c.direct;
+        properties.room = c.room;
+        ASSERT_EQ(kOk, channel->setReverbProperties(&properties));
+        ReverbChannelProperties read;
+        ASSERT_EQ(kOk, channel->getReverbProperties(&read));
+        EXPECT_EQ(c.room, read.room);
+        EXPECT_NEAR(c.expected, Mix(480).back(), 1e-3f) << c.what;
+    }
+
+    // Beside the master group the reverb ignores its volume; routed into it, it follows.
+    ReverbChannelProperties full;
+    ASSERT_EQ(kOk, channel->setReverbProperties(&full));
+    ASSERT_EQ(kOk, master->setVolume(0.5f));
+    EXPECT_NEAR(0.0625f + 0.125f, Mix(480).back(), 1e-4f);
+    DSP* masterMix = nullptr;
+    ASSERT_EQ(kOk, head->getInput(0, &masterMix, nullptr));
+    ASSERT_EQ(kOk, reverb->disconnectAll(false, true));
+    ASSERT_EQ(kOk, masterMix->addInput(reverb, nullptr));
+    EXPECT_EQ(kErrInvalidParam, masterMix->addInput(reverb, nullptr)); // once only
+    ASSERT_EQ(kOk, output->getNumInputs(&inputs));
+    EXPECT_EQ(1, inputs);
+    int outputs = 0;
+    ASSERT_EQ(kOk, reverb->getNumOutputs(&outputs));
+    ASSERT_EQ(1, outputs);
+    DSP* fed = nullptr;
+    ASSERT_EQ(kOk, reverb->getOutput(0, &fed, nullptr));
+    EXPECT_EQ(masterMix, fed);
+    EXPECT_NEAR(0.125f, Mix(480).back(), 1e-4f);
+
+    // Running, it is a reverb: its output is not its input.
+    ASSERT_EQ(kOk, reverb->setBypass(false));
+    ASSERT_EQ(kOk, master->setVolume(1.0f));
+    double wet = 0;
+    for (int i = 0; i < 10; ++i)
+        wet += std::fabs(Mix(480).back() - 0.25f);
+    EXPECT_GT(wet, 1e-3);
+}
+
+TEST_F(AudioKitTests, AReverbOnlyFeedsTheMasterFlowOrTheOutputUnit)
+{
+    DSP* reverb = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(1, &reverb));
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kOk, system->createChannelGroup("other", &group));
+    DSP* groupHead = nullptr;
+    ASSERT_EQ(kOk, group->getDSPHead(&groupHead));
+    DSP* groupMix = nullptr;
+    ASSERT_EQ(kOk, groupHead->getInput(0, &groupMix, nullptr));
+    EXPECT_EQ(kErrInvalidParam, groupMix->addInput(reverb, nullptr));
+    ASSERT_EQ(kOk, reverb->release());
+    DSP* remade = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(1, &remade));
+    int outputs = 0;
+    ASSERT_EQ(kOk, remade->getNumOutputs(&outputs));
+    EXPECT_EQ(1, outputs);
+}
+
+namespace
+{
+int s_DeviceListChanges = 0;
+Result CountDeviceListChanges(System*, int type, void*, void*)
+{
+    if (type == kSystemCallbackDeviceListChanged)
+        ++s_DeviceListChanges;
+    return kOk;
+}
+}
+
+TEST_F(AudioKitTests, TheManualOutputsDeviceListNamesItsDriversAndReportsItsChangesAtTheNextMix)
+{
+    int count = 0;
+    ASSERT_EQ(kOk, system->getNumDrivers(&count));
+    EXPECT_EQ(1, count);
+    char name[64] = {};
+    ASSERT_EQ(kOk, system->getDriverInfo(0, name, sizeof(name), nullptr));
+    EXPECT_STREQ("ZizavAudioRenderer", name);
+
+    s_DeviceListChanges = 0;
+    ASSERT_EQ(kOk, system->setCallback(&CountDeviceListChanges));
+    const char* names[] = {"Speakers", "Headphones with a long name"};
+    ASSERT_EQ(kOk, system->setManualDrivers(names, 2));
+    EXPECT_EQ(0, s_DeviceListChanges); // not before the mixer runs
+    Mix(16);
+    EXPECT_EQ(1, s_DeviceListChanges);
+    Mix(16);
+    EXPECT_EQ(1, s_DeviceListChanges);
+
+    ASSERT_EQ(kOk, system->getNumDrivers(&count));
+    ASSERT_EQ(2, count);
+    uint8_t guid[16] = {};
+    ASSERT_EQ(kOk, system->getDriverInfo(1, name, sizeof(name), guid));
+    EXPECT_STREQ("Headphones with a long name", name);
+    EXPECT_EQ(0, memcmp(guid, "Headphones with ", 16));
+    EXPECT_EQ(kErrInvalidParam, system->getDriverInfo(2, name, sizeof(name), guid));
+
+    ASSERT_EQ(kOk, system->setDriver(1));
+    ASSERT_EQ(kOk, system->setManualDriverFails(0, true));
+    EXPECT_EQ(kErrOutputInit, system->setDriver(0));
+    int driver = -1;
+    ASSERT_EQ(kOk, system->getDriver(&driver));
+    EXPECT_EQ(0, driver); // the failed one stays selected until the caller goes back
+    EXPECT_EQ(kOk, system->setDriver(1));
+    EXPECT_EQ(kErrInvalidParam, system->setManualDriverFails(2, true));
+}
+
+TEST_F(AudioKitTests, AChannelsOwnUnitProcessesOnlyThatChannel)
+{
+    DspDescription description;
+    snprintf(description.name, sizeof(description.name), "%s", "Halver");
+    description.read = [](DspState*, float* in, float* out, unsigned length, int, int outChannels) -> Result {
+        for (unsigned i = 0; i < length * static_cast<unsigned>(outChannels); ++i)
+            out[i] = in[i] * 0.5f;
+        return kOk;
+    };
+    DSP* halver = nullptr;
+    ASSERT_EQ(kOk, system->createDSP(&description, &halver));
+    Sound* sound = MakeSound(MakeConstantWav(0.25f, kRate, kRate));
+    Channel* treated = Play(sound);
+    Channel* plain = Play(sound);
+    ASSERT_EQ(kOk, treated->addDSP(halver));
+    EXPECT_EQ(kErrInvalidParam, plain->addDSP(halver)); // one channel at a time
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, system->getMasterChannelGroup(&master));
+    EXPECT_NE(kOk, master->addDSP(halver, 0));
+    EXPECT_NEAR(0.125f + 0.25f, Mix(480).back(), 1e-4f);
+    ASSERT_EQ(kOk, halver->setBypass(true));
+    EXPECT_NEAR(0.5f, Mix(480).back(), 1e-4f);
+    ASSERT_EQ(kOk, halver->setBypass(false));
+    ASSERT_EQ(kOk, halver->remove());
+    EXPECT_NEAR(0.5f, Mix(480).back(), 1e-4f);
+    ASSERT_EQ(kOk, plain->addDSP(halver));
+    ASSERT_EQ(kOk, plain->stop()); // the unit is free again when its channel ends
+    ASSERT_EQ(kOk, master->addDSP(halver, 0));
+}

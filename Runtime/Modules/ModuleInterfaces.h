@@ -50,6 +50,9 @@ public:
     virtual void StopAllSources() {}
     virtual void ApplyManagerSettings(int) {}
     virtual bool IsFormatSupported(const char*) { return false; }
+    // Output devices by the driver's 16-byte identifier (null: the default one).
+    virtual bool SelectOutputDevice(const uint8_t*) { return false; }
+    virtual void SetRequestedOutputDevice(const uint8_t*) {}
     virtual int GetOutputDriverCount() { return 0; }
     virtual bool IsAudioDisabled() { return true; }
     // Script filters: a behaviour whose script reads audio blocks ("OnAudioFilterRead") owns

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 
@@ -96,6 +97,33 @@ float KitRolloffCallback(plat::audiokit::Channel* channel, float)
     return instance != nullptr ? instance->m_DistanceAttenuation : 1.0f;
 }
 
+// The kit's system callback, on its thread: a changed device list is followed by the manager.
+plat::audiokit::Result KitSystemCallback(plat::audiokit::System*, int type, void* data1, void*)
+{
+    if (type == 7)
+        return data1 != nullptr ? plat::audiokit::kErrInvalidParam : plat::audiokit::kOk;
+    if (type == plat::audiokit::kSystemCallbackDeviceListChanged)
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->OnOutputDeviceListChanged();
+    return plat::audiokit::kOk;
+}
+
+std::vector<AudioManager::ConfigurationChangedCallback>& ConfigurationCallbacks()
+{
+    static std::vector<AudioManager::ConfigurationChangedCallback> callbacks;
+    return callbacks;
+}
+
+bool IsDefaultDevice(const uint8_t* id)
+{
+    if (id == nullptr)
+        return true;
+    for (int i = 0; i < 16; ++i)
+        if (id[i] != 0)
+            return false;
+    return true;
+}
+
 template<class T>
 void RemoveFrom(std::vector<T*>& list, const T* item)
 {
@@ -156,6 +184,8 @@ void AudioManager::Reset()
     m_AmbisonicDecoderPlugin.clear();
     m_DisableAudio = false;
     m_VirtualizeEffects = true;
+    std::memset(m_RequestedOutputDevice, 0, sizeof(m_RequestedOutputDevice));
+    std::memset(m_SelectedOutputDevice, 0, sizeof(m_SelectedOutputDevice));
 }
 
 void AudioManager::CheckConsistency()
@@ -223,6 +253,7 @@ bool AudioManager::InitializeAudio(bool useDevice)
     unsigned version = 0;
     AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->getVersion(&version));
     if (!CheckKitResult(m_FMODSystem->setStreamBufferSize(64000, kTimeUnitRawBytes), "FMOD failed to initialize ... ") ||
+        !CheckKitResult(m_FMODSystem->setCallback(&KitSystemCallback), "FMOD failed to setup system callbacks ... ") ||
         !CheckKitResult(m_FMODSystem->set3DRolloffCallback(&KitRolloffCallback), "FMOD failed to setup channel callbacks ... "))
     {
         ShutdownAudio();
@@ -279,9 +310,53 @@ bool AudioManager::InitializeAudio(bool useDevice)
         if (m_MasterDSP != nullptr)
             LogKitResult(kManagerFile, __LINE__, "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, 0));
     }
+    RouteReverbThroughMaster();
     m_Active = {m_SpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
     return true;
+}
+
+void AudioManager::RouteReverbThroughMaster()
+{
+    using namespace plat::audiokit;
+    if (m_FMODSystem == nullptr || m_ChannelGroup_FMODMaster == nullptr)
+        return;
+    LogKitResult(kManagerFile, __LINE__, "m_FMODSystem->update()", m_FMODSystem->update());
+    DSP* head = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "m_ChannelGroup_FMODMaster->getDSPHead(&dspMaster)", m_ChannelGroup_FMODMaster->getDSPHead(&head)) != kOk || head == nullptr)
+        return;
+    DSP* parent = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "dspMaster->getOutput(0, &dspMasterParent, NULL)", head->getOutput(0, &parent, nullptr)) != kOk || parent == nullptr)
+        return;
+    DSP* below = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "dspMaster->getInput(0, &dspTarget, NULL)", head->getInput(0, &below, nullptr)) != kOk || below == nullptr)
+        return;
+    DSP* target = nullptr;
+    if (LogKitResult(kManagerFile, __LINE__, "dspTarget->getInput(0, &dspTarget, NULL)", below->getInput(0, &target, nullptr)) != kOk || target == nullptr)
+        return;
+    int count = 0;
+    if (LogKitResult(kManagerFile, __LINE__, "dspMasterParent->getNumInputs(&numInputs)", parent->getNumInputs(&count)) != kOk)
+        return;
+    // Collected first: moving a unit renumbers the parent's inputs.
+    std::vector<DSP*> reverbs;
+    for (int i = 0; i < count; ++i)
+    {
+        DSP* input = nullptr;
+        if (LogKitResult(kManagerFile, __LINE__, "dspMasterParent->getInput(n, &dspToBeRerouted, NULL)", parent->getInput(i, &input, nullptr)) != kOk || input == nullptr)
+            return;
+        char name[32] = {};
+        if (LogKitResult(kManagerFile, __LINE__, "dspToBeRerouted->getInfo(namebuf, NULL, NULL, NULL, NULL)", input->getInfo(name, nullptr, nullptr)) != kOk)
+            return;
+        if (std::strcmp(name, "SFX Reverb") == 0)
+            reverbs.push_back(input);
+    }
+    for (DSP* reverb : reverbs)
+    {
+        if (LogKitResult(kManagerFile, __LINE__, "dspToBeRerouted->disconnectAll(false, true)", reverb->disconnectAll(false, true)) != kOk)
+            return;
+        if (LogKitResult(kManagerFile, __LINE__, "dspTarget->addInput(dspToBeRerouted, NULL)", target->addInput(reverb, nullptr)) != kOk)
+            return;
+    }
 }
 
 bool AudioManager::InitializeOutput(bool useDevice)
@@ -390,6 +465,109 @@ void AudioManager::ReloadAudio(bool useDevice)
         static_cast<AudioSource*>(source)->OnLoaded(0);
     for (AudioListener* listener : m_Listeners)
         listener->ApplyFilters();
+    m_ConfigurationChanged = true;
+    NotifyConfigurationChanged();
+}
+
+bool AudioManager::SelectOutputDevice(const uint8_t* id)
+{
+    using namespace plat::audiokit;
+    if (m_DeviceDeferred)
+    {
+        if (id != nullptr)
+            std::memcpy(m_DeferredDevice, id, sizeof(m_DeferredDevice));
+        else
+            std::memset(m_DeferredDevice, 0, sizeof(m_DeferredDevice));
+        m_DeviceRequestPending = true;
+        return true;
+    }
+    if (m_FMODSystem == nullptr)
+        return false;
+    if (IsDefaultDevice(id))
+    {
+        std::memset(m_SelectedOutputDevice, 0, sizeof(m_SelectedOutputDevice));
+        return m_FMODSystem->setDriver(0) == kOk;
+    }
+    // The caller's bytes may be our own selected device: compare against a copy.
+    uint8_t wanted[16];
+    std::memcpy(wanted, id, sizeof(wanted));
+    int count = 0;
+    int current = 0;
+    if (m_FMODSystem->getNumDrivers(&count) != kOk || m_FMODSystem->getDriver(&current) != kOk)
+        return false;
+    uint8_t guid[16] = {};
+    if (m_FMODSystem->getDriverInfo(current, nullptr, 0, guid) == kOk && std::memcmp(guid, wanted, sizeof(guid)) == 0)
+        return true;
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_FMODSystem->getDriverInfo(i, nullptr, 0, guid) != kOk || std::memcmp(guid, wanted, sizeof(guid)) != 0)
+            continue;
+        const Result result = m_FMODSystem->setDriver(i);
+        if (result == kOk)
+        {
+            m_ConfigurationChanged = true;
+            m_DeviceChanged = true;
+            std::memcpy(m_SelectedOutputDevice, wanted, sizeof(m_SelectedOutputDevice));
+            return true;
+        }
+        if (result == kErrOutputInit)
+            m_FMODSystem->setDriver(current);
+        return false;
+    }
+    return false;
+}
+
+void AudioManager::SetRequestedOutputDevice(const uint8_t* id)
+{
+    if (id != nullptr)
+        std::memcpy(m_RequestedOutputDevice, id, sizeof(m_RequestedOutputDevice));
+    else
+        std::memset(m_RequestedOutputDevice, 0, sizeof(m_RequestedOutputDevice));
+}
+
+void AudioManager::OnOutputDeviceListChanged()
+{
+    int drivers = 0;
+    if (m_FMODSystem != nullptr && m_FMODSystem->getNumDrivers(&drivers) != plat::audiokit::kOk)
+        drivers = 0;
+    uint8_t selected[16];
+    std::memcpy(selected, m_SelectedOutputDevice, sizeof(selected));
+    if (drivers > 0 && SelectOutputDevice(selected))
+    {
+        m_ConfigurationChanged = true;
+        m_DeviceChanged = true;
+        return;
+    }
+    LogString("Default audio device was changed, but the audio system failed to initialize it. Attempting to reset sound system.", 0, "", __LINE__, kLogModeWarning);
+    m_ResetRequested = true;
+}
+
+void AudioManager::AddConfigurationChangedCallback(ConfigurationChangedCallback callback)
+{
+    ConfigurationCallbacks().push_back(callback);
+}
+
+void AudioManager::RemoveConfigurationChangedCallback(ConfigurationChangedCallback callback)
+{
+    auto& callbacks = ConfigurationCallbacks();
+    callbacks.erase(std::remove(callbacks.begin(), callbacks.end(), callback), callbacks.end());
+}
+
+void AudioManager::NotifyConfigurationChanged()
+{
+    if (!m_ConfigurationChanged.exchange(false))
+        return;
+    const bool deviceWasChanged = m_DeviceChanged.exchange(false);
+    if (m_NotificationDepth >= 2)
+    {
+        LogString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.", 0, "", __LINE__, kLogModeError);
+        return;
+    }
+    ++m_NotificationDepth;
+    for (ConfigurationChangedCallback callback : std::vector<ConfigurationChangedCallback>(ConfigurationCallbacks()))
+        callback(deviceWasChanged);
+    ScriptInvokeOnAudioConfigurationChanged(deviceWasChanged);
+    --m_NotificationDepth;
 }
 
 void AudioManager::PreDestroyCleanup()
@@ -498,6 +676,9 @@ void AudioManager::Update()
         source->CallUpdate();
     AUDIO_KIT_CALL(kManagerFile, m_FMODSystem->update());
     ScriptInvokeOnAudioManagerUpdate();
+    if (m_ResetRequested.exchange(false))
+        ReloadAudio(true);
+    NotifyConfigurationChanged();
 }
 
 void AudioManager::FixedUpdate()

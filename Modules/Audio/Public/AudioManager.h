@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +34,30 @@ public:
     bool InitializeAudio(bool useDevice);
     void ShutdownAudio();
     void ReloadAudio(bool useDevice);
+    // Moves the kit's global reverbs from the output unit into the master group's flow, so
+    // that the master's volume and effects reach them.
+    void RouteReverbThroughMaster();
+
+    // Output devices, by the kit driver's 16-byte identifier; null or all zero is the default
+    // driver. Selecting answers whether the device is now in use (or the request was stored
+    // while selection is deferred).
+    bool SelectOutputDevice(const uint8_t* id);
+    void SetRequestedOutputDevice(const uint8_t* id);
+    const uint8_t* GetRequestedOutputDevice() const { return m_RequestedOutputDevice; }
+    const uint8_t* GetSelectedOutputDevice() const { return m_SelectedOutputDevice; }
+    // While deferred, a selection request is only stored.
+    void SetDeviceSelectionDeferred(bool deferred) { m_DeviceDeferred = deferred; }
+    bool HasDeferredDeviceRequest() const { return m_DeviceRequestPending; }
+    // The kit's device list changed (on the kit's thread): follow the selected device again,
+    // or ask the next update for a restart.
+    void OnOutputDeviceListChanged();
+    bool IsConfigurationChanged() const { return m_ConfigurationChanged.load(); }
+    bool WasDeviceChanged() const { return m_DeviceChanged.load(); }
+    bool IsResetRequested() const { return m_ResetRequested.load(); }
+    // Called with deviceWasChanged whenever the audio configuration changed.
+    using ConfigurationChangedCallback = void (*)(bool deviceWasChanged);
+    static void AddConfigurationChangedCallback(ConfigurationChangedCallback callback);
+    static void RemoveConfigurationChangedCallback(ConfigurationChangedCallback callback);
 
     // Per frame and per fixed step.
     void Update();
@@ -112,6 +137,7 @@ private:
     bool InitializeOutput(bool useDevice);
     void UpdatePauseState();
     void ApplyVolume();
+    void NotifyConfigurationChanged();
 
     // Settings, in serialized order.
     float m_Volume;
@@ -157,6 +183,16 @@ private:
     std::unique_ptr<SoundManager> m_SoundManager;
     plat::audiokit::DSP* m_MasterDSP = nullptr;
     std::unique_ptr<AudioEffectRegistry> m_EffectPlugins;
+    // Set on the kit's thread by the device callback, read by the update.
+    std::atomic<bool> m_ConfigurationChanged {false};
+    std::atomic<bool> m_DeviceChanged {false};
+    std::atomic<bool> m_ResetRequested {false};
+    int m_NotificationDepth = 0;
+    uint8_t m_RequestedOutputDevice[16] = {};
+    uint8_t m_SelectedOutputDevice[16] = {};
+    bool m_DeviceDeferred = false;
+    bool m_DeviceRequestPending = false;
+    uint8_t m_DeferredDevice[16] = {}; // a copy: the caller's bytes need not outlive the call
 };
 
 AudioManager* GetAudioManagerPtr();

@@ -2,6 +2,10 @@
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 class AudioManagerTests : public AudioTests
 {
 };
@@ -186,4 +190,196 @@ TEST_F(AudioManagerTests, TheListenerSendsItsPlaceAndALowPassFilterCutoffReadsBa
     EXPECT_FLOAT_EQ(5010.0f, filter.GetCutoffFrequency());
     ear.QueryComponent<AudioListener>()->SetEnabled(false);
     EXPECT_EQ(nullptr, manager->GetFirstListener());
+}
+
+TEST_F(AudioManagerTests, RoutedThroughTheMasterTheGlobalReverbFollowsTheMasterVolume)
+{
+    using namespace plat::audiokit;
+    plat::audiokit::System* system = manager->GetFMODSystem();
+    ASSERT_NE(nullptr, system);
+    DSP* reverb = nullptr;
+    ASSERT_EQ(kOk, system->getReverbInstance(0, &reverb));
+    ASSERT_EQ(kOk, reverb->setBypass(true)); // it passes the sends on: exact levels
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.25f));
+    source.Play();
+    manager->Update();
+    ASSERT_EQ(kOk, manager->GetMasterGroup()->setVolume(0.5f));
+    Mix(480); // the block already queued
+    const float beside = Mix(480).back();
+    ASSERT_GT(beside, 0.05f);
+
+    manager->RouteReverbThroughMaster();
+    DSP* head = nullptr;
+    ASSERT_EQ(kOk, manager->GetMasterGroup()->getDSPHead(&head));
+    DSP* parent = nullptr;
+    ASSERT_EQ(kOk, head->getOutput(0, &parent, nullptr));
+    int inputs = 0;
+    ASSERT_EQ(kOk, parent->getNumInputs(&inputs));
+    EXPECT_EQ(1, inputs);
+    DSP* fed = nullptr;
+    ASSERT_EQ(kOk, reverb->getOutput(0, &fed, nullptr));
+    ASSERT_NE(nullptr, fed);
+    DSP* child = nullptr;
+    DSP* target = nullptr;
+    ASSERT_EQ(kOk, head->getInput(0, &child, nullptr));
+    ASSERT_EQ(kOk, child->getInput(0, &target, nullptr));
+    EXPECT_EQ(target, fed);
+    // Beside the master the send kept its full level: dry x 0.5 + send; now both are halved.
+    const float dry = beside / 1.5f;
+    EXPECT_NEAR(dry, Mix(480).back(), 1e-3f);
+}
+
+namespace
+{
+std::vector<bool>& ConfigurationNotices()
+{
+    static std::vector<bool> notices;
+    return notices;
+}
+void RecordConfigurationNotice(bool deviceWasChanged)
+{
+    ConfigurationNotices().push_back(deviceWasChanged);
+}
+AudioManager* s_ReloadingManager = nullptr;
+void ReloadOnEveryNotice(bool deviceWasChanged)
+{
+    ConfigurationNotices().push_back(deviceWasChanged);
+    s_ReloadingManager->ReloadAudio(true);
+}
+
+std::vector<uint8_t> DeviceId(const char* name)
+{
+    std::vector<uint8_t> id(16, 0);
+    std::memcpy(id.data(), name, std::min<size_t>(16, std::strlen(name)));
+    return id;
+}
+} // namespace
+
+class AudioDeviceTests : public AudioTests
+{
+protected:
+    void SetUp() override
+    {
+        AudioTests::SetUp();
+        ConfigurationNotices().clear();
+        AudioManager::AddConfigurationChangedCallback(&RecordConfigurationNotice);
+        SetDrivers({"Speakers", "Headphones", "Broken"});
+        ASSERT_EQ(plat::audiokit::kOk, manager->GetFMODSystem()->setManualDriverFails(2, true));
+        Mix(16); // the list change reaches the manager
+        manager->Update();
+        ConfigurationNotices().clear();
+    }
+    void TearDown() override
+    {
+        AudioManager::RemoveConfigurationChangedCallback(&RecordConfigurationNotice);
+        AudioTests::TearDown();
+    }
+    void SetDrivers(std::vector<const char*> names)
+    {
+        ASSERT_EQ(plat::audiokit::kOk, manager->GetFMODSystem()->setManualDrivers(names.data(), static_cast<int>(names.size())));
+    }
+    int CurrentDriver()
+    {
+        int driver = -1;
+        EXPECT_EQ(plat::audiokit::kOk, manager->GetFMODSystem()->getDriver(&driver));
+        return driver;
+    }
+};
+
+TEST_F(AudioDeviceTests, SelectingADeviceByItsIdentifierSwitchesTheDriverAndReportsTheChange)
+{
+    struct Case
+    {
+        const char* device; // null: the default device
+        bool selected;
+        int driver;
+        bool changed;
+        const char* selectedAfter;
+    };
+    const Case cases[] = {
+        {"Headphones", true, 1, true, "Headphones"},
+        {"Headphones", true, 1, false, "Headphones"}, // already the current one
+        {"Broken", false, 1, false, "Headphones"},    // the kit fails it: back to the previous
+        {"Nobody", false, 1, false, "Headphones"},
+        {nullptr, true, 0, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> id = c.device != nullptr ? DeviceId(c.device) : std::vector<uint8_t>();
+        EXPECT_EQ(c.selected, GetIAudio()->SelectOutputDevice(c.device != nullptr ? id.data() : nullptr)) << (c.device ? c.device : "default");
+        EXPECT_EQ(c.driver, CurrentDriver()) << (c.device ? c.device : "default");
+        EXPECT_EQ(c.changed, manager->IsConfigurationChanged()) << (c.device ? c.device : "default");
+        EXPECT_EQ(c.changed, manager->WasDeviceChanged()) << (c.device ? c.device : "default");
+        EXPECT_EQ(0, std::memcmp(DeviceId(c.selectedAfter).data(), manager->GetSelectedOutputDevice(), 16)) << (c.device ? c.device : "default");
+        manager->Update();
+    }
+    EXPECT_EQ(std::vector<bool> {true}, ConfigurationNotices());
+}
+
+TEST_F(AudioDeviceTests, TheRequestedDeviceIsStoredAndADeferredSelectionOnlyStoresTheRequest)
+{
+    const std::vector<uint8_t> headphones = DeviceId("Headphones");
+    GetIAudio()->SetRequestedOutputDevice(headphones.data());
+    EXPECT_EQ(0, std::memcmp(headphones.data(), manager->GetRequestedOutputDevice(), 16));
+    GetIAudio()->SetRequestedOutputDevice(nullptr);
+    EXPECT_EQ(0, std::memcmp(DeviceId("").data(), manager->GetRequestedOutputDevice(), 16));
+
+    manager->SetDeviceSelectionDeferred(true);
+    EXPECT_TRUE(manager->SelectOutputDevice(headphones.data()));
+    EXPECT_TRUE(manager->HasDeferredDeviceRequest());
+    EXPECT_EQ(0, CurrentDriver());
+}
+
+TEST_F(AudioDeviceTests, AChangedDeviceListIsFollowedAndNotifiedAtTheNextUpdate)
+{
+    const std::vector<uint8_t> headphones = DeviceId("Headphones");
+    ASSERT_TRUE(manager->SelectOutputDevice(headphones.data()));
+    manager->Update();
+    ConfigurationNotices().clear();
+
+    SetDrivers({"Headphones", "Speakers"}); // the same device, elsewhere in the list
+    Mix(16);
+    EXPECT_EQ(0, CurrentDriver());
+    EXPECT_TRUE(manager->IsConfigurationChanged());
+    EXPECT_TRUE(ConfigurationNotices().empty()); // scripts hear of it on the main thread
+    manager->Update();
+    EXPECT_EQ(std::vector<bool> {true}, ConfigurationNotices());
+    EXPECT_FALSE(manager->IsConfigurationChanged());
+}
+
+TEST_F(AudioDeviceTests, ADeviceThatCannotBeFollowedWarnsAndTheNextUpdateRestartsTheKit)
+{
+    const std::vector<uint8_t> headphones = DeviceId("Headphones");
+    ASSERT_TRUE(manager->SelectOutputDevice(headphones.data()));
+    manager->Update();
+    ConfigurationNotices().clear();
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+
+    ScopedLogCapture log;
+    SetDrivers({"Speakers"});
+    Mix(16);
+    ASSERT_EQ(1u, log.Messages().size());
+    EXPECT_EQ("Default audio device was changed, but the audio system failed to initialize it. Attempting to reset sound system.", log.Messages()[0]);
+    EXPECT_TRUE(manager->IsResetRequested());
+    manager->Update();
+    EXPECT_FALSE(manager->IsResetRequested());
+    EXPECT_EQ(std::vector<bool> {false}, ConfigurationNotices()); // the restart, not a device switch
+    ASSERT_NE(nullptr, manager->GetSoundManager());
+    EXPECT_EQ(0, CurrentDriver());
+    source.Play(); // the restarted kit plays
+    manager->Update();
+    EXPECT_NEAR(0.5f, Mix(64)[0], 1e-3);
+}
+
+TEST_F(AudioDeviceTests, AThirdNestedConfigurationNoticeIsRefused)
+{
+    AudioManager::RemoveConfigurationChangedCallback(&RecordConfigurationNotice);
+    AudioManager::AddConfigurationChangedCallback(&ReloadOnEveryNotice);
+    s_ReloadingManager = manager;
+    ScopedLogCapture log;
+    manager->ReloadAudio(true);
+    AudioManager::RemoveConfigurationChangedCallback(&ReloadOnEveryNotice);
+    EXPECT_EQ(2u, ConfigurationNotices().size());
+    ASSERT_EQ(1u, log.Errors().size());
+    EXPECT_NE(std::string::npos, log.Errors()[0].find("It appears that OnAudioConfigurationChanged is being called recursively"));
 }

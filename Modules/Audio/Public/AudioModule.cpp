@@ -93,6 +93,18 @@ bool AudioModule::IsFormatSupported(const char* extension)
     return type != 0 && type != 13;
 }
 
+bool AudioModule::SelectOutputDevice(const uint8_t* id)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->SelectOutputDevice(id);
+}
+
+void AudioModule::SetRequestedOutputDevice(const uint8_t* id)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetRequestedOutputDevice(id);
+}
+
 int AudioModule::GetOutputDriverCount()
 {
     AudioManager* manager = GetAudioManagerPtr();

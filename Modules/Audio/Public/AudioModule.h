@@ -16,6 +16,8 @@ public:
     void StopAllSources() override;
     void ApplyManagerSettings(int mode) override;
     bool IsFormatSupported(const char* extension) override;
+    bool SelectOutputDevice(const uint8_t* id) override;
+    void SetRequestedOutputDevice(const uint8_t* id) override;
     int GetOutputDriverCount() override;
     bool IsAudioDisabled() override;
     AudioCustomFilter* CreateCustomFilter(Behaviour* behaviour) override;

@@ -55,7 +55,6 @@ AudioSpatializerData* NewSpatializerData()
     AudioSpatializerData* data = new AudioSpatializerData {};
     data->listenerMatrix[0] = 1.0f;
     data->sourceMatrix[0] = 1.0f;
-    data->distanceGain = 1.0f;
     return data;
 }
 

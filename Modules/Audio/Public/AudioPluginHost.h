@@ -91,7 +91,10 @@ struct AudioEffectDefinition
     AudioEffectGetFloatBufferCallback getFloatBuffer; // not called by the host
 };
 
-// Initial values only; the rest belongs to the spatializer and the source feeding it.
+// A plug-in's own distance gain: 0 means success and fills attenuationOut.
+using AudioDistanceAttenuationCallback = int (*)(struct AudioEffectState* state, float distanceIn, float attenuationIn, float* attenuationOut);
+
+// Filled by the source feeding the spatializer; the callback is the plug-in's to set.
 struct AudioSpatializerData
 {
     float listenerMatrix[16];
@@ -100,9 +103,7 @@ struct AudioSpatializerData
     float reverbZoneMix;
     float spread;
     float stereoPan;
-    float distanceGain;
-    float minDistance;
-    float maxDistance;
+    AudioDistanceAttenuationCallback distanceAttenuationCallback;
 };
 
 struct AudioEffectState

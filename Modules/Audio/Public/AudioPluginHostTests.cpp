@@ -1,5 +1,6 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioTesting.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -342,7 +343,7 @@ TEST_F(AudioPluginHostTests, TheSpatializerSettingNamesAnInstanceWithSpatializer
     EXPECT_FLOAT_EQ(1.0f, data->listenerMatrix[0]);
     EXPECT_FLOAT_EQ(0.0f, data->listenerMatrix[1]);
     EXPECT_FLOAT_EQ(1.0f, data->sourceMatrix[0]);
-    EXPECT_FLOAT_EQ(1.0f, data->distanceGain);
+    EXPECT_EQ(nullptr, data->distanceAttenuationCallback);
     EXPECT_FLOAT_EQ(0.0f, data->spread);
     dsp->release();
 }
@@ -523,6 +524,64 @@ TEST_F(AudioPluginHostTests, ASpatializerIsFedTheDistanceGainBeforeItOrThroughTh
     }
 }
 
+namespace
+{
+struct AttenuationCall
+{
+    int calls = 0;
+    float distance = -1;
+    float attenuationIn = -1;
+    int answer = 0;
+    float attenuationOut = 0.25f;
+};
+AttenuationCall g_Attenuation;
+
+int QuarterAttenuation(AudioEffectState* state, float distanceIn, float attenuationIn, float* attenuationOut)
+{
+    EXPECT_NE(nullptr, state);
+    ++g_Attenuation.calls;
+    g_Attenuation.distance = distanceIn;
+    g_Attenuation.attenuationIn = attenuationIn;
+    *attenuationOut = g_Attenuation.attenuationOut;
+    return g_Attenuation.answer;
+}
+} // namespace
+
+TEST_F(AudioPluginHostTests, TheSpatializersAttenuationCallbackReplacesTheDistanceGainWhenItSucceeds)
+{
+    struct Case
+    {
+        int answer;
+        double level; // of the plain level
+    };
+    const Case cases[] = {{0, 0.25}, {3, 0.5}};
+    manager->SetSpatializerPluginSetting("Test Spatializer");
+    ListenerAt(Vector3f(0, 0, 2)); // the logarithmic roll-off gives 0.5 there
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+    source.SetSpatializePostEffects(false);
+    source.SetSpatialize(true);
+    ASSERT_NE(nullptr, g_LastCreated);
+    ASSERT_NE(nullptr, g_LastCreated->spatializerData);
+    g_LastCreated->spatializerData->spatialBlend = 1.0f;
+    g_LastCreated->spatializerData->distanceAttenuationCallback = &QuarterAttenuation;
+    for (const Case& c : cases)
+    {
+        g_Attenuation = AttenuationCall {};
+        g_Attenuation.answer = c.answer;
+        manager->Update();
+        MixedLevel(); // the block already queued
+        EXPECT_NEAR(plain * c.level, MixedLevel(), 2e-3) << c.answer;
+        EXPECT_GE(g_Attenuation.calls, 1) << c.answer;
+        EXPECT_FLOAT_EQ(2.0f, g_Attenuation.distance) << c.answer;
+        EXPECT_FLOAT_EQ(0.5f, g_Attenuation.attenuationIn) << c.answer;
+    }
+}
+
 TEST_F(AudioPluginHostTests, ASpatializerSettingThatNamesNoPluginLeavesTheSourcePlain)
 {
     manager->SetSpatializerPluginSetting("Nobody's Spatializer");
@@ -534,4 +593,33 @@ TEST_F(AudioPluginHostTests, ASpatializerSettingThatNamesNoPluginLeavesTheSource
     source.SetSpatialize(true);
     EXPECT_EQ(nullptr, source.GetSpatializerDSP());
     EXPECT_GT(MixedLevel(), 0.1);
+}
+
+TEST_F(AudioPluginHostTests, AChannelAttachesTheNamedDecoderOnceAndStopReleasesIt)
+{
+    AudioEffectDefinition decoder = MakeGain("Test Decoder", kAudioEffectFlagAmbisonicDecoder);
+    g_Offered.push_back(&decoder);
+    ConstantClip(0.5f);
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+    source.Play();
+    manager->Update();
+    const double plain = MixedLevel();
+    ASSERT_GT(plain, 0.1);
+    ASSERT_TRUE(source.m_Channel.IsValid());
+    SoundChannelInstance& channel = *source.m_Channel.Get();
+    int pluginData = 0;
+    EXPECT_EQ(nullptr, channel.AttachDSP(kAudioEffectFlagAmbisonicDecoder, &pluginData)); // none named yet
+
+    manager->SetAmbisonicDecoderPluginSetting("Test Decoder");
+    DSP* attached = channel.AttachDSP(kAudioEffectFlagAmbisonicDecoder, &pluginData);
+    ASSERT_NE(nullptr, attached);
+    EXPECT_EQ(&pluginData, g_LastCreated->hostData);
+    EXPECT_EQ(attached, channel.AttachDSP(kAudioEffectFlagAmbisonicDecoder, &pluginData));
+    EXPECT_EQ(1, g_Creates);
+    ASSERT_EQ(kOk, attached->setParameter(0, 0.5f));
+    MixedLevel(); // the block already queued
+    EXPECT_NEAR(plain * 0.5, MixedLevel(), 1e-3);
+
+    source.Stop();
+    EXPECT_EQ(1, g_Releases);
 }

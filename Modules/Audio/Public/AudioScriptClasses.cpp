@@ -18,6 +18,18 @@ ScriptingMethodPtr AudioSettingsMethod(ScriptingMethodPtr& cached, const char* n
 
 ScriptingMethodPtr s_InvokeOnAudioManagerUpdate = nullptr;
 ScriptingMethodPtr s_InvokeOnAudioSourcePlay = nullptr;
+ScriptingMethodPtr s_InvokeOnAudioConfigurationChanged = nullptr;
+}
+
+void ScriptInvokeOnAudioConfigurationChanged(bool deviceWasChanged)
+{
+    ScriptingMethodPtr method = AudioSettingsMethod(s_InvokeOnAudioConfigurationChanged, "InvokeOnAudioConfigurationChanged");
+    if (method == nullptr)
+        return;
+    ScriptCall call(method);
+    call.AddBoolean(deviceWasChanged ? 1 : 0);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
 }
 
 void ScriptInvokeOnAudioManagerUpdate()

@@ -6,4 +6,5 @@ class AudioSource;
 // first use (again while the module is not registered). An exception is logged by the call
 // and does not reach the engine.
 void ScriptInvokeOnAudioManagerUpdate();
+void ScriptInvokeOnAudioConfigurationChanged(bool deviceWasChanged);
 void ScriptInvokeOnAudioSourcePlay(AudioSource& source);

@@ -825,6 +825,16 @@ void AudioSource::RefreshCache()
     m_Cache.outputChannelCount = manager != nullptr ? manager->GetSpeakerModeChannelCount() : 2;
     m_Cache.distanceAttenuation =
         ComputeDistanceGain(m_RolloffMode, m_Cache.distance, m_MinDistance, m_MaxDistance, manager != nullptr ? manager->GetRolloffScale() : 1.0f, m_RolloffCustomCurve);
+    void* spatializerState = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        m_SpatializerDSP->getUserData(&spatializerState);
+    if (m_SpatializerData != nullptr && m_SpatializerDSP != nullptr && m_SpatializerData->distanceAttenuationCallback != nullptr)
+    {
+        // A failing callback leaves the engine's own gain in place.
+        float attenuation = m_Cache.distanceAttenuation;
+        if (m_SpatializerData->distanceAttenuationCallback(static_cast<AudioEffectState*>(spatializerState), m_Cache.distance, m_Cache.distanceAttenuation, &attenuation) == 0)
+            m_Cache.distanceAttenuation = attenuation;
+    }
     float volume = m_Volume;
     float audibility = 1.0f;
     if (m_SpatializerData != nullptr && m_SpatializerDSP != nullptr)
@@ -832,9 +842,7 @@ void AudioSource::RefreshCache()
         // The spatializer attenuates by distance itself: either before it, through its input
         // connection, or the source does it through its volume.
         const float gain = 1.0f + m_SpatializerData->spatialBlend * (m_Cache.distanceAttenuation - 1.0f);
-        void* state = nullptr;
-        m_SpatializerDSP->getUserData(&state);
-        const uint64_t flags = state != nullptr ? static_cast<AudioEffectState*>(state)->record->definition.flags : 0;
+        const uint64_t flags = spatializerState != nullptr ? static_cast<AudioEffectState*>(spatializerState)->record->definition.flags : 0;
         float inputLevel = 1.0f;
         if ((flags & kAudioEffectFlagSpatializerAttenuates) != 0)
             audibility = gain;
@@ -858,12 +866,29 @@ void AudioSource::RefreshCache()
 
 bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
 {
-    channel.m_DistanceAttenuation = m_Cache.distanceAttenuation;
+    // A spatializer places and attenuates the sound itself.
+    const bool spatialized = m_SpatializerDSP != nullptr;
+    channel.m_DistanceAttenuation = spatialized && m_SpatializerData != nullptr ? 1.0f : m_Cache.distanceAttenuation;
     channel.set3DAttributes(ToKitVector(m_Cache.position), ToKitVector(m_Cache.velocity));
-    channel.set3DPanLevel(m_Cache.spatialBlendLevel);
-    channel.set3DSpread(m_Cache.spread);
-    channel.setPan(m_Cache.stereoPan);
+    if (spatialized)
+    {
+        channel.set3DPanLevel(0.0f);
+        channel.setPan(0.0f);
+    }
+    else
+    {
+        channel.set3DPanLevel(m_Cache.spatialBlendLevel);
+        channel.set3DSpread(m_Cache.spread);
+        channel.setPan(m_Cache.stereoPan);
+    }
     channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance);
+    // A plug-in that places the sound sends it to the reverb itself.
+    plat::audiokit::ReverbChannelProperties reverb;
+    channel.getReverbProperties(&reverb);
+    if (m_SpatializerData != nullptr)
+        m_SpatializerData->reverbZoneMix = m_Cache.reverbZoneMix;
+    reverb.room = m_SpatializerData == nullptr ? m_Cache.reverbRoomLevel : -10000;
+    channel.setReverbProperties(&reverb);
     channel.m_DopplerPitch = m_Cache.dopplerPitch;
     channel.UpdatePitch();
     channel.m_Volume = m_Cache.volume;

@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 
 #include <algorithm>
@@ -23,6 +24,9 @@ SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool pause
 
 SoundChannelInstance::~SoundChannelInstance()
 {
+    // The unit is this channel's alone.
+    if (m_AttachedDSP != nullptr)
+        m_AttachedDSP->release();
     if (m_FMODChannel != nullptr)
     {
         plat::audiokit::Channel* channel = m_FMODChannel;
@@ -40,37 +44,71 @@ void SoundChannelInstance::SetFMODChannel(plat::audiokit::Channel* channel)
     m_FMODChannel = channel;
     if (channel == nullptr)
         return;
+    if (m_AttachedDSP != nullptr)
+        LogKitResult(kChannelFile, __LINE__, "fmodchannel->addDSP(m_AttachedDSP, NULL)", channel->addDSP(m_AttachedDSP));
     AUDIO_KIT_CALL(kChannelFile, channel->setUserData(&m_UserData));
     AUDIO_KIT_CALL(kChannelFile, channel->setCallback(&SoundChannelEndCallback));
     AUDIO_KIT_CALL(kChannelFile, channel->getFrequency(&m_BaseFrequency));
-    // Buffered parameters, in a fixed order.
-    const unsigned dirty = m_Buffer.dirty;
-    m_Buffer.dirty = 0;
-    if (dirty & kDirtyGroup)
-        AUDIO_KIT_CALL(kChannelFile, channel->setChannelGroup(m_Buffer.group));
-    if (dirty & kDirtyAttributes)
-        AUDIO_KIT_CALL(kChannelFile, channel->set3DAttributes(&m_Buffer.position, &m_Buffer.velocity));
-    if (dirty & kDirtyMinMax)
-        AUDIO_KIT_CALL(kChannelFile, channel->set3DMinMaxDistance(m_Buffer.minDistance, m_Buffer.maxDistance));
-    if (dirty & kDirtyPanLevel)
-        AUDIO_KIT_CALL(kChannelFile, channel->set3DPanLevel(m_Buffer.panLevel));
-    if (dirty & kDirtySpread)
-        AUDIO_KIT_CALL(kChannelFile, channel->set3DSpread(m_Buffer.spread));
-    if (dirty & kDirtyPan)
-        AUDIO_KIT_CALL(kChannelFile, channel->setPan(m_Buffer.pan));
-    if (dirty & kDirtyMute)
-        AUDIO_KIT_CALL(kChannelFile, channel->setMute(m_Buffer.mute));
-    if (dirty & kDirtyPriority)
-        AUDIO_KIT_CALL(kChannelFile, channel->setPriority(m_Buffer.priority));
-    if (dirty & kDirtyLoop)
-        setLoop(m_Buffer.loop);
-    if (dirty & kDirtyPosition)
-        AUDIO_KIT_CALL(kChannelFile, channel->setPosition(m_Buffer.positionPCM, plat::audiokit::kTimeUnitPcm));
-    if (dirty & kDirtyDelay)
-        AUDIO_KIT_CALL(kChannelFile, channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(m_Buffer.startClock >> 32), static_cast<unsigned>(m_Buffer.startClock)));
+    m_Buffer.Apply(channel);
     UpdateVolume();
     UpdatePitch();
     UpdatePauseState();
+}
+
+void SoundChannelInstance::ParameterBuffer::Apply(plat::audiokit::Channel* channel)
+{
+    using namespace plat::audiokit;
+    if ((dirty & kDirtyAny) == 0)
+        return;
+    dirty &= ~kDirtyAny;
+    // Each bit is cleared after its call, whatever the kit answers.
+    auto take = [this](unsigned bits) {
+        const bool marked = (dirty & bits) != 0;
+        dirty &= ~bits;
+        return marked;
+    };
+    if (take(kDirtyMute))
+        LogKitResult(kChannelFile, __LINE__, "channel->setMute(mute)", channel->setMute(mute));
+    if (take(kDirtyLoop))
+    {
+        unsigned mode = 0;
+        channel->getMode(&mode);
+        channel->setMode((mode & ~(kModeLoopOff | kModeLoopNormal)) | (loop ? kModeLoopNormal : kModeLoopOff));
+    }
+    if (take(kDirtyPositionPCM))
+        LogKitResult(kChannelFile, __LINE__, "channel->setPosition(position_pcm, FMOD_TIMEUNIT_PCM)", channel->setPosition(positionPCM, kTimeUnitPcm));
+    if (take(kDirtyGroup))
+        LogKitResult(kChannelFile, __LINE__, "channel->setChannelGroup(group)", channel->setChannelGroup(group));
+    if (take(kDirtyPriority))
+        LogKitResult(kChannelFile, __LINE__, "channel->setPriority(priority)", channel->setPriority(priority));
+    if (take(kDirtyReverb))
+        LogKitResult(kChannelFile, __LINE__, "channel->setReverbProperties(&reverbproperties)", channel->setReverbProperties(&reverb));
+    static const char* const kDelayTexts[kDelayTypes] = {nullptr,
+        "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, delayhi[FMOD_DELAYTYPE_DSPCLOCK_START], delaylo[FMOD_DELAYTYPE_DSPCLOCK_START])",
+        "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, delayhi[FMOD_DELAYTYPE_DSPCLOCK_END], delaylo[FMOD_DELAYTYPE_DSPCLOCK_END])",
+        "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_PAUSE, delayhi[FMOD_DELAYTYPE_DSPCLOCK_PAUSE], delaylo[FMOD_DELAYTYPE_DSPCLOCK_PAUSE])"};
+    for (int type = 1; type < kDelayTypes; ++type)
+        if ((dirty & (kDirtyDelayHigh << type)) != 0)
+        {
+            dirty &= ~((kDirtyDelayHigh | kDirtyDelayLow) << type);
+            LogKitResult(kChannelFile, __LINE__, kDelayTexts[type], channel->setDelay(type, delayHigh[type], delayLow[type]));
+        }
+    if (take(kDirtyPan))
+        LogKitResult(kChannelFile, __LINE__, "channel->setPan(pan)", channel->setPan(pan));
+    if ((dirty & kDirtyPosition3D) != 0)
+    {
+        dirty &= ~(kDirtyPosition3D | kDirtyVelocity);
+        LogKitResult(kChannelFile, __LINE__, "channel->set3DAttributes(&pos, &vel)", channel->set3DAttributes(&position, &velocity));
+    }
+    if ((dirty & kDirtyMinDistance) != 0)
+    {
+        dirty &= ~(kDirtyMinDistance | kDirtyMaxDistance);
+        LogKitResult(kChannelFile, __LINE__, "channel->set3DMinMaxDistance(minDist, maxDist)", channel->set3DMinMaxDistance(minDistance, maxDistance));
+    }
+    if (take(kDirtyPanLevel))
+        LogKitResult(kChannelFile, __LINE__, "channel->set3DPanLevel(panlevel)", channel->set3DPanLevel(panLevel));
+    if (take(kDirtySpread))
+        LogKitResult(kChannelFile, __LINE__, "channel->set3DSpread(spread)", channel->set3DSpread(spread));
 }
 
 void SoundChannelInstance::set3DAttributes(const plat::audiokit::Vector& position, const plat::audiokit::Vector& velocity)
@@ -78,9 +116,12 @@ void SoundChannelInstance::set3DAttributes(const plat::audiokit::Vector& positio
     m_Buffer.position = position;
     m_Buffer.velocity = velocity;
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->set3DAttributes(&position, &velocity));
+    {
+        m_Buffer.dirty &= ~(kDirtyPosition3D | kDirtyVelocity);
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->set3DAttributes(pos, vel)", m_FMODChannel->set3DAttributes(&position, &velocity));
+    }
     else
-        m_Buffer.dirty |= kDirtyAttributes;
+        m_Buffer.Mark(kDirtyPosition3D | kDirtyVelocity);
 }
 
 void SoundChannelInstance::set3DMinMaxDistance(float minDistance, float maxDistance)
@@ -88,54 +129,74 @@ void SoundChannelInstance::set3DMinMaxDistance(float minDistance, float maxDista
     m_Buffer.minDistance = minDistance;
     m_Buffer.maxDistance = maxDistance;
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->set3DMinMaxDistance(minDistance, maxDistance));
+    {
+        m_Buffer.dirty &= ~(kDirtyMinDistance | kDirtyMaxDistance);
+        const float minDist = std::max(minDistance, 0.0f);
+        const float maxDist = std::max(maxDistance, minDist);
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->set3DMinMaxDistance(minDist, maxDist)", m_FMODChannel->set3DMinMaxDistance(minDist, maxDist));
+    }
     else
-        m_Buffer.dirty |= kDirtyMinMax;
+        m_Buffer.Mark(kDirtyMinDistance | kDirtyMaxDistance);
 }
 
 void SoundChannelInstance::set3DPanLevel(float level)
 {
     m_Buffer.panLevel = level;
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->set3DPanLevel(level));
+    {
+        m_Buffer.dirty &= ~kDirtyPanLevel;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->set3DPanLevel(panlevel)", m_FMODChannel->set3DPanLevel(std::clamp(level, 0.0f, 1.0f)));
+    }
     else
-        m_Buffer.dirty |= kDirtyPanLevel;
+        m_Buffer.Mark(kDirtyPanLevel);
 }
 
 void SoundChannelInstance::set3DSpread(float spread)
 {
     m_Buffer.spread = spread;
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->set3DSpread(spread));
+    {
+        m_Buffer.dirty &= ~kDirtySpread;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->set3DSpread(spread)", m_FMODChannel->set3DSpread(std::clamp(spread, 0.0f, 360.0f)));
+    }
     else
-        m_Buffer.dirty |= kDirtySpread;
+        m_Buffer.Mark(kDirtySpread);
 }
 
 void SoundChannelInstance::setPan(float pan)
 {
     m_Buffer.pan = pan;
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setPan(pan));
+    {
+        m_Buffer.dirty &= ~kDirtyPan;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setPan(pan)", m_FMODChannel->setPan(pan));
+    }
     else
-        m_Buffer.dirty |= kDirtyPan;
+        m_Buffer.Mark(kDirtyPan);
 }
 
 void SoundChannelInstance::setMute(bool mute)
 {
     m_Buffer.mute = mute;
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setMute(mute));
+    {
+        m_Buffer.dirty &= ~kDirtyMute;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setMute(mute)", m_FMODChannel->setMute(mute));
+    }
     else
-        m_Buffer.dirty |= kDirtyMute;
+        m_Buffer.Mark(kDirtyMute);
 }
 
 void SoundChannelInstance::setPriority(int priority)
 {
     m_Buffer.priority = priority;
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setPriority(priority));
+    {
+        m_Buffer.dirty &= ~kDirtyPriority;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setPriority(priority)", m_FMODChannel->setPriority(priority));
+    }
     else
-        m_Buffer.dirty |= kDirtyPriority;
+        m_Buffer.Mark(kDirtyPriority);
 }
 
 void SoundChannelInstance::setLoop(bool loop)
@@ -143,9 +204,10 @@ void SoundChannelInstance::setLoop(bool loop)
     m_Buffer.loop = loop;
     if (m_FMODChannel == nullptr)
     {
-        m_Buffer.dirty |= kDirtyLoop;
+        m_Buffer.Mark(kDirtyLoop);
         return;
     }
+    m_Buffer.dirty &= ~kDirtyLoop;
     unsigned mode = 0;
     AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->getMode(&mode));
     mode = (mode & ~(plat::audiokit::kModeLoopOff | plat::audiokit::kModeLoopNormal)) | (loop ? plat::audiokit::kModeLoopNormal : plat::audiokit::kModeLoopOff);
@@ -156,18 +218,29 @@ void SoundChannelInstance::setChannelGroup(plat::audiokit::ChannelGroup* group)
 {
     m_Buffer.group = group;
     if (m_FMODChannel != nullptr && group != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setChannelGroup(group));
+    {
+        m_Buffer.dirty &= ~kDirtyGroup;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setChannelGroup(group)", m_FMODChannel->setChannelGroup(group));
+    }
     else
-        m_Buffer.dirty |= kDirtyGroup;
+        m_Buffer.Mark(kDirtyGroup);
 }
 
 void SoundChannelInstance::SetPositionPCM(unsigned position)
 {
     m_Buffer.positionPCM = position;
-    if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setPosition(position, plat::audiokit::kTimeUnitPcm));
+    if (m_FMODChannel == nullptr)
+    {
+        m_Buffer.Mark(kDirtyPositionPCM);
+        return;
+    }
+    m_Buffer.dirty &= ~kDirtyPositionPCM;
+    const plat::audiokit::Result result = m_FMODChannel->setPosition(position, plat::audiokit::kTimeUnitPcm);
+    // A stream not ready yet takes the position at a later update.
+    if (result == plat::audiokit::kErrNotReady)
+        m_Buffer.Mark(kDirtyPositionPCM);
     else
-        m_Buffer.dirty |= kDirtyPosition;
+        LogKitResult(kChannelFile, __LINE__, "result", result);
 }
 
 bool SoundChannelInstance::GetPositionPCM(unsigned* position) const
@@ -193,22 +266,51 @@ bool SoundChannelInstance::isVirtual() const
 
 plat::audiokit::Result SoundChannelInstance::setDelay(int type, unsigned high, unsigned low)
 {
-    if (m_FMODChannel != nullptr)
-        return m_FMODChannel->setDelay(type, high, low);
-    if (type != plat::audiokit::kDelayDspClockStart)
+    if (type <= 0 || type >= kDelayTypes)
         return plat::audiokit::kErrInvalidParam;
-    m_Buffer.startClock = (static_cast<uint64_t>(high) << 32) | low;
-    m_Buffer.dirty |= kDirtyDelay;
-    return plat::audiokit::kOk;
+    m_Buffer.delayHigh[type] = high;
+    m_Buffer.delayLow[type] = low;
+    const unsigned bits = (kDirtyDelayHigh | kDirtyDelayLow) << type;
+    if (m_FMODChannel == nullptr)
+    {
+        m_Buffer.Mark(bits);
+        return plat::audiokit::kOk;
+    }
+    m_Buffer.dirty &= ~bits;
+    const unsigned delaytype = static_cast<unsigned>(type), delayhi = high, delaylo = low;
+    return LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setDelay(delaytype, delayhi, delaylo)", m_FMODChannel->setDelay(static_cast<int>(delaytype), delayhi, delaylo));
 }
 
 plat::audiokit::Result SoundChannelInstance::getDelay(int type, unsigned* high, unsigned* low) const
 {
-    if (m_FMODChannel != nullptr)
-        return m_FMODChannel->getDelay(type, high, low);
-    *high = static_cast<unsigned>(m_Buffer.startClock >> 32);
-    *low = static_cast<unsigned>(m_Buffer.startClock);
+    if (type <= 0 || type >= kDelayTypes || high == nullptr || low == nullptr)
+        return plat::audiokit::kErrInvalidParam;
+    *high = m_Buffer.delayHigh[type];
+    *low = m_Buffer.delayLow[type];
     return plat::audiokit::kOk;
+}
+
+plat::audiokit::Result SoundChannelInstance::setReverbProperties(const plat::audiokit::ReverbChannelProperties* properties)
+{
+    if (properties != nullptr)
+        m_Buffer.reverb = *properties;
+    if (m_FMODChannel == nullptr)
+    {
+        m_Buffer.Mark(kDirtyReverb);
+        return plat::audiokit::kOk;
+    }
+    m_Buffer.dirty &= ~kDirtyReverb;
+    return LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setReverbProperties(reverbproperties)", m_FMODChannel->setReverbProperties(&m_Buffer.reverb));
+}
+
+plat::audiokit::Result SoundChannelInstance::getReverbProperties(plat::audiokit::ReverbChannelProperties* properties) const
+{
+    if (properties == nullptr)
+        return plat::audiokit::kErrInvalidParam;
+    *properties = m_Buffer.reverb;
+    if (m_FMODChannel == nullptr)
+        return plat::audiokit::kOk;
+    return LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->getReverbProperties(reverbproperties)", m_FMODChannel->getReverbProperties(properties));
 }
 
 void SoundChannelInstance::UpdateVolume()
@@ -229,8 +331,36 @@ void SoundChannelInstance::UpdatePauseState()
         AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setPaused(m_Paused));
 }
 
+void SoundChannelInstance::Update()
+{
+    if (m_FMODChannel == nullptr || (m_Buffer.dirty & kDirtyPositionPCM) == 0)
+        return;
+    if (m_FMODChannel->setPosition(m_Buffer.positionPCM, plat::audiokit::kTimeUnitPcm) == plat::audiokit::kOk)
+        m_Buffer.dirty &= ~kDirtyPositionPCM;
+}
+
+plat::audiokit::DSP* SoundChannelInstance::AttachDSP(uint64_t kind, void* pluginData)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+        return m_AttachedDSP;
+    AudioEffectRecord* record = kind == kAudioEffectFlagAmbisonicDecoder ? manager->GetAmbisonicDecoderPlugin() : kind == kAudioEffectFlagSpatializer ? manager->GetSpatializerPlugin()
+                                                                                                                                                      : nullptr;
+    if (record == nullptr || m_AttachedDSP != nullptr)
+        return m_AttachedDSP;
+    m_AttachedDSP = CreateEffectInstance(record, manager->GetFMODSystem(), pluginData, nullptr, this, nullptr);
+    if (m_AttachedDSP != nullptr && m_FMODChannel != nullptr)
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->addDSP(m_AttachedDSP, NULL)", m_FMODChannel->addDSP(m_AttachedDSP));
+    return m_AttachedDSP;
+}
+
 void SoundChannelInstance::Stop()
 {
+    if (m_AttachedDSP != nullptr)
+    {
+        m_AttachedDSP->release();
+        m_AttachedDSP = nullptr;
+    }
     if (m_FMODChannel != nullptr)
     {
         // The kit's end callback comes at once and ends this instance.

@@ -153,6 +153,8 @@ void SoundManager::UnloadClip(SampleClip* clip)
 
 void SoundManager::Update()
 {
+    for (const std::shared_ptr<SoundChannelInstance>& channel : std::vector<std::shared_ptr<SoundChannelInstance>>(m_Channels))
+        channel->Update();
     // Sounds no clip and no channel holds any more are released.
     m_Handles.erase(std::remove_if(m_Handles.begin(), m_Handles.end(),
                         [](const std::shared_ptr<SoundHandle::Instance>& h) { return h->m_Clip == nullptr && h.use_count() == 1; }),
