@@ -67,10 +67,25 @@ public:
     virtual ~IEnlighten() {}
 };
 
+struct BehaviourListNode;
+struct NuboGUIState;
+namespace plat::do2rur
+{
+class Class;
+class Method;
+}
+
+// What script behaviours with "OnGUI" ask of the immediate-mode GUI module.
 class IIMGUI
 {
 public:
     virtual ~IIMGUI() {}
+    // The module's value for a script class, kept by the behaviour when it joins the list.
+    virtual int32_t GetGUIClassValue(plat::do2rur::Class* scriptClass) = 0;
+    // Links a behaviour's GUI node into the module's list of GUI behaviours.
+    virtual void AddGUIBehaviour(BehaviourListNode& node) = 0;
+    // Runs "OnGUI" for one behaviour; the module's result.
+    virtual int DispatchGUI(int c, NuboGUIState& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) = 0;
 };
 
 class IParticleSystem

@@ -32,6 +32,8 @@ IMPLEMENT_OBJECT_SERIALIZE(NuboBehaviour)
 
 namespace
 {
+BehaviourListNode* s_RenderObjectList = nullptr;
+
 // The delayed start is due in the first delayed-call pass of the fixed, frame or start-up kind.
 constexpr uint32_t kDelayedStartMode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kRunStartupFrame;
 constexpr float kDelayedStartTime = -10.0f;
@@ -137,16 +139,24 @@ NuboBehaviour::NuboBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
+    , m_GUINode(this)
+    , m_RenderObjectNode(this)
+    , m_GUIState(nullptr)
+    , m_GUIClassValue(0)
     , m_BuiltScript(0)
     , m_DidAwake(0)
     , m_DidStart(0)
+    , m_GUILayoutFlag(1)
     , m_Destroying(0)
     , m_AudioFilter(nullptr)
 {
     m_Coroutines.MakeHead();
 }
 
-NuboBehaviour::~NuboBehaviour() = default;
+NuboBehaviour::~NuboBehaviour()
+{
+    delete m_GUIState;
+}
 
 template<class TransferFunction>
 void NuboBehaviour::Transfer(TransferFunction& transfer)
@@ -231,6 +241,15 @@ plat::audiokit::DSP* NuboBehaviour::GetOrCreateAudioFilter()
     plat::audiokit::DSP* dsp = audio->GetOrCreateCustomFilterDSP(m_AudioFilter);
     audio->SetDSPBypass(dsp, !GetEnabled());
     return dsp;
+}
+
+void NuboBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr || m_AudioFilter == nullptr)
+        return;
+    if (plat::audiokit::DSP* dsp = audio->GetCustomFilterDSP(m_AudioFilter))
+        audio->SetDSPBypass(dsp, bypass);
 }
 
 plat::audiokit::DSP* NuboBehaviour::GetAudioFilterDSP() const
@@ -318,6 +337,34 @@ void NuboBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
         return;
     }
     RebuildWithManagers(klass, instance);
+}
+
+void NuboBehaviour::CopyScriptFrom(const NuboBehaviour& source)
+{
+    if (NuboScript* script = source.GetScript())
+        SetScript(PPtr<NuboScript>(script), nullptr);
+    else
+        SetScriptFromClass(source.GetScriptClass(), nullptr);
+}
+
+void NuboBehaviour::GetRequiredComponentsForClass(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result)
+{
+    ManagedAttributeManager* attributes = GetManagedAttributeManager();
+    if (attributes == nullptr || klass == nullptr)
+        return;
+    ScriptingArrayPtr types = attributes->GetRequiredComponents(klass);
+    const uintptr_t count = types != nullptr ? scripting_array_length(types) : 0;
+    for (uintptr_t i = 0; i < count; ++i)
+        if (ScriptingClassPtr required = scripting_class_from_system_type(scripting_array_get_ref(types, i)))
+            result.push_back(required);
+}
+
+void ResetAndWake(Object& object, bool wake)
+{
+    object.Reset();
+    object.InvokeResetMessage();
+    if (wake)
+        object.OnLoaded(4);
 }
 
 void NuboBehaviour::RebuildWithManagers(ScriptingClassPtr klass, ScriptingObjectPtr instance)
@@ -524,9 +571,18 @@ void NuboBehaviour::LinkToManagers(int32_t executionOrder)
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kLateUpdateMethod) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
-    // This player has no immediate-mode GUI module.
+    if (GetMethod(kMethodOnRenderObject) != nullptr && s_RenderObjectList != nullptr && !m_RenderObjectNode.IsInList())
+        m_RenderObjectNode.InsertBefore(*s_RenderObjectList);
     if (GetMethod(kMethodOnGUI) != nullptr)
-        ConsolePrintf("OnGUI function detected on NuboBehaviour, but not called, because IMGUI module is stripped.\n");
+    {
+        if (IIMGUI* imgui = GetIIMGUI())
+        {
+            m_GUIClassValue = imgui->GetGUIClassValue(GetScriptClass());
+            imgui->AddGUIBehaviour(m_GUINode);
+        }
+        else
+            ConsolePrintf("OnGUI function detected on NuboBehaviour, but not called, because IMGUI module is stripped.\n");
+    }
 }
 
 void NuboBehaviour::UnlinkFromManagers()
@@ -534,6 +590,42 @@ void NuboBehaviour::UnlinkFromManagers()
     m_UpdateNode.Unlink();
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+void SetNuboRenderObjectList(BehaviourListNode* head)
+{
+    s_RenderObjectList = head;
+}
+
+void NuboBehaviour::CallOnRenderObject()
+{
+    if (GetInstance() == nullptr)
+        return;
+    RunStartIfNeeded();
+    ScriptingObjectPtr instance = GetInstance();
+    ScriptingMethodPtr method = GetMethod(kMethodOnRenderObject);
+    if (instance == nullptr || method == nullptr || !IsActiveGameObject(GetGameObjectPtr()))
+        return;
+    ScriptCall call(instance, method);
+    call.SetContextInstanceID(GetInstanceID());
+    call.Invoke(nullptr);
+}
+
+int NuboBehaviour::CallOnGUI(int a, int b, int c)
+{
+    ScriptingMethodPtr onGUI = GetMethod(kMethodOnGUI);
+    if (GetInstance() == nullptr || onGUI == nullptr)
+        return 0;
+    RunStartIfNeeded();
+    IIMGUI* imgui = GetIIMGUI();
+    // Start may have destroyed the behaviour.
+    if (imgui == nullptr || GetInstance() == nullptr)
+        return 0;
+    if (m_GUIState == nullptr)
+        m_GUIState = new NuboGUIState();
+    return imgui->DispatchGUI(c, *m_GUIState, a, b, onGUI, GetInstanceID());
 }
 
 namespace
@@ -585,8 +677,6 @@ void NuboBehaviour::AddToManager()
                                                                                             : 1;
         s_ImageEffectHooks.add(*this, MethodHasEngineAttribute(onRenderImage, "ImageEffectTransformsToLDR"), kind);
     }
-    if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
-        audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), false);
     if (!m_DidAwake)
     {
         RunAwake();
@@ -601,7 +691,10 @@ void NuboBehaviour::AddToManager()
             call.SetContextInstanceID(GetInstanceID());
             call.Invoke(nullptr);
         }
+        if (!InstanceStillBound(instance) || !GetEnabled())
+            return;
     }
+    SetAudioFilterBypass(false);
 }
 
 void NuboBehaviour::RemoveFromManager()
@@ -609,8 +702,6 @@ void NuboBehaviour::RemoveFromManager()
     UnlinkFromManagers();
     if (GetInstance() != nullptr && GetMethod(kMethodOnRenderImage) != nullptr && s_ImageEffectHooks.remove != nullptr)
         s_ImageEffectHooks.remove(*this);
-    if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
-        audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), true);
     ScriptingObjectPtr instance = GetInstance();
     if (!InstanceStillBound(instance))
         return;
@@ -625,6 +716,8 @@ void NuboBehaviour::RemoveFromManager()
     if (GetInstance() != nullptr && (GetMethod(kMethodStart) != nullptr || GetMethod(kMethodMain) != nullptr))
         if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
             delayed->CancelCallDelayed(GetInstanceID(), &RunDelayedStart, nullptr, nullptr);
+    if (GetInstance() != nullptr)
+        SetAudioFilterBypass(true);
 }
 
 void NuboBehaviour::DeactivateComponent(int mode)
@@ -633,7 +726,7 @@ void NuboBehaviour::DeactivateComponent(int mode)
     Super::DeactivateComponent(mode);
 }
 
-void NuboBehaviour::PrepareForGameObjectDestruction()
+void NuboBehaviour::WillDestroy()
 {
     if (m_Destroying)
     {
@@ -848,7 +941,7 @@ void NuboBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
         StartCoroutineFromResult(method, result);
 }
 
-uint32_t NuboBehaviour::QueryMessageMask()
+uint32_t NuboBehaviour::GetSupportedMessages()
 {
     if (GetInstance() == nullptr || m_ScriptCache == nullptr)
         return 0;

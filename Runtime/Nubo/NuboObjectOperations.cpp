@@ -195,9 +195,7 @@ void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper)
         0, "", 0, 0x200);
     NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
     behaviour->SetScriptFromClass(klass, wrapper);
-    behaviour->Reset();
-    behaviour->InvokeResetMessage();
-    behaviour->OnLoaded(4);
+    ResetAndWake(*behaviour, true);
 }
 
 ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake)
@@ -217,10 +215,7 @@ ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType,
         DestroySingleObject(behaviour);
         return nullptr;
     }
-    behaviour->Reset();
-    behaviour->InvokeResetMessage();
-    if (callAwake)
-        behaviour->OnLoaded(4);
+    ResetAndWake(*behaviour, callAwake);
     return behaviour->GetInstance();
 }
 }

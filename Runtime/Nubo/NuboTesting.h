@@ -118,6 +118,26 @@ public:
     DO2RUR_END
 };
 
+// Draws and lays out: the render-object, GUI and audio-filter calls.
+class Painter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Painter, ZizavEngine::NuboBehaviour)
+public:
+    void Start() { RecordScriptCall(label, "Start"); }
+    void OnEnable() { RecordScriptCall(label, "OnEnable"); }
+    void OnDisable() { RecordScriptCall(label, "OnDisable"); }
+    void OnRenderObject() { RecordScriptCall(label, "OnRenderObject"); }
+    void OnGUI() { RecordScriptCall(label, "OnGUI"); }
+    void OnAudioFilterRead(plat::do2rur::Array<float>* data, std::int32_t channels)
+    {
+        (void)data;
+        RecordScriptCall(channels, "OnAudioFilterRead");
+    }
+    DO2RUR_METHOD(OnAudioFilterRead)
+    DO2RUR_FIELD(Public, std::int32_t, label)
+    DO2RUR_END
+};
+
 // A script data object that records its messages.
 class Settings : public ZizavEngine::ScriptableObject
 {

@@ -1,0 +1,265 @@
+#include "Runtime/Nubo/NuboBehaviour.h"
+
+#include "Platform/ScriptRuntime/Api.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+
+#include <cstring>
+
+namespace
+{
+using Lines = ScriptLines;
+
+Lines TakeDispatchCalls()
+{
+    Lines calls = ScriptCalls();
+    ScriptCalls().clear();
+    return calls;
+}
+
+// A GUI module that records what the behaviours hand it.
+class RecordingGUI : public IIMGUI
+{
+public:
+    int32_t GetGUIClassValue(plat::do2rur::Class* scriptClass) override
+    {
+        askedClass = scriptClass;
+        return 41;
+    }
+    void AddGUIBehaviour(BehaviourListNode& node) override { node.InsertBefore(list); }
+    int DispatchGUI(int c, NuboGUIState& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) override
+    {
+        dispatched.push_back({a, b, c, &state, onGUI, instanceID});
+        // The module runs the method itself.
+        ScriptingExceptionPtr exception = nullptr;
+        do2rur_runtime_invoke(onGUI, Scripting::ScriptingWrapperForInstanceID(instanceID), nullptr, &exception);
+        EXPECT_EQ(exception, nullptr);
+        return 9;
+    }
+
+    struct Dispatch
+    {
+        int a, b, c;
+        NuboGUIState* state;
+        plat::do2rur::Method* method;
+        int32_t instanceID;
+    };
+    BehaviourListNode list;
+    plat::do2rur::Class* askedClass = nullptr;
+    std::vector<Dispatch> dispatched;
+};
+
+// An audio module whose filters are plain records; it logs every bypass it is told.
+class RecordingAudio : public IAudio
+{
+public:
+    AudioCustomFilter* CreateCustomFilter(Behaviour*) override { return reinterpret_cast<AudioCustomFilter*>(&filter); }
+    plat::audiokit::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return reinterpret_cast<plat::audiokit::DSP*>(&dsp); }
+    plat::audiokit::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return reinterpret_cast<plat::audiokit::DSP*>(&dsp); }
+    void SetDSPBypass(plat::audiokit::DSP* unit, bool bypass) override
+    {
+        EXPECT_EQ(unit, reinterpret_cast<plat::audiokit::DSP*>(&dsp));
+        bypasses.push_back(bypass);
+    }
+    void DestroyCustomFilter(AudioCustomFilter*) override {}
+
+    int filter = 0;
+    int dsp = 0;
+    std::vector<bool> bypasses;
+};
+
+class NuboBehaviourDispatchTests : public NuboTest
+{
+protected:
+    void SetUp() override
+    {
+        NuboTest::SetUp();
+        renderObjects.MakeHead();
+        gui.list.MakeHead();
+    }
+    void TearDown() override
+    {
+        SetNuboRenderObjectList(nullptr);
+        SetIIMGUI(nullptr);
+        SetIAudio(nullptr);
+        NuboTest::TearDown();
+    }
+
+    // What the render manager does with its list.
+    void RenderObjects()
+    {
+        std::vector<NuboBehaviour*> listed;
+        for (BehaviourListNode* node = renderObjects.next; node != &renderObjects; node = node->next)
+            listed.push_back(static_cast<NuboBehaviour*>(node->owner));
+        for (NuboBehaviour* behaviour : listed)
+            behaviour->CallOnRenderObject();
+    }
+    int Listed(const BehaviourListNode& head) const
+    {
+        int count = 0;
+        for (const BehaviourListNode* node = head.next; node != &head; node = node->next)
+            ++count;
+        return count;
+    }
+
+    BehaviourListNode renderObjects;
+    RecordingGUI gui;
+};
+
+TEST_F(NuboBehaviourDispatchTests, RenderObjectBehavioursJoinTheListWhileEnabledAndStartBeforeTheirFirstCall)
+{
+    SetNuboRenderObjectList(&renderObjects);
+    GameObject& gameObject = MakeObject("Easel");
+    NuboBehaviour& painter = AddScript(gameObject, MakeScript("Painter"));
+    AddScript(gameObject, MakeScript("Recorder"));
+    // Only the script with the method is listed.
+    ASSERT_EQ(Listed(renderObjects), 1);
+    EXPECT_EQ(renderObjects.next->owner, &painter);
+    TakeDispatchCalls();
+
+    RenderObjects();
+    RenderObjects();
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Start", f), At("0.OnRenderObject", f), At("0.OnRenderObject", f)}), TakeDispatchCalls());
+
+    painter.SetEnabled(false);
+    EXPECT_EQ(Listed(renderObjects), 0);
+    painter.SetEnabled(true);
+    EXPECT_EQ(Listed(renderObjects), 1);
+    TakeDispatchCalls();
+    // Called directly on an inactive object, it does nothing.
+    gameObject.SetActive(false);
+    EXPECT_EQ(Listed(renderObjects), 0);
+    TakeDispatchCalls();
+    painter.CallOnRenderObject();
+    EXPECT_EQ(TakeDispatchCalls(), Lines {});
+}
+
+TEST_F(NuboBehaviourDispatchTests, WithoutARenderManagerListTheBehaviourStillWorks)
+{
+    GameObject& gameObject = MakeObject("Easel");
+    NuboBehaviour& painter = AddScript(gameObject, MakeScript("Painter"));
+    TakeDispatchCalls();
+    painter.CallOnRenderObject();
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Start", f), At("0.OnRenderObject", f)}), TakeDispatchCalls());
+}
+
+TEST_F(NuboBehaviourDispatchTests, OnGUIIsHandedToTheGUIModuleWithOneStateRecordPerBehaviour)
+{
+    SetIIMGUI(&gui);
+    GameObject& gameObject = MakeObject("Panel");
+    NuboBehaviour& painter = AddScript(gameObject, MakeScript("Painter"));
+    NuboBehaviour& recorder = AddScript(gameObject, MakeScript("Recorder"));
+    EXPECT_EQ(gui.askedClass, nubotest::Painter::StaticClass());
+    EXPECT_EQ(painter.GetGUIClassValue(), 41);
+    EXPECT_EQ(Listed(gui.list), 1);
+    EXPECT_TRUE(painter.GetGUILayoutFlag());
+    EXPECT_EQ(painter.GetGUIState(), nullptr);
+    TakeDispatchCalls();
+
+    EXPECT_EQ(painter.CallOnGUI(1, 2, 3), 9);
+    EXPECT_EQ(painter.CallOnGUI(4, 5, 6), 9);
+    const int f = CurrentTestFrame();
+    EXPECT_EQ((Lines {At("0.Start", f), At("0.OnGUI", f), At("0.OnGUI", f)}), TakeDispatchCalls());
+    ASSERT_EQ(gui.dispatched.size(), 2u);
+    const RecordingGUI::Dispatch& first = gui.dispatched[0];
+    EXPECT_EQ(first.a, 1);
+    EXPECT_EQ(first.b, 2);
+    EXPECT_EQ(first.c, 3);
+    EXPECT_STREQ(scripting_method_get_name(first.method), "OnGUI");
+    EXPECT_EQ(first.instanceID, painter.GetInstanceID());
+    ASSERT_NE(first.state, nullptr);
+    EXPECT_EQ(first.state, painter.GetGUIState());
+    EXPECT_EQ(gui.dispatched[1].state, first.state);
+    EXPECT_EQ(first.state->values[0], -1);
+    EXPECT_EQ(first.state->values[1], -1);
+    EXPECT_TRUE(first.state->entries.empty());
+
+    // No method: no dispatch.
+    EXPECT_EQ(recorder.CallOnGUI(1, 2, 3), 0);
+    EXPECT_EQ(gui.dispatched.size(), 2u);
+    painter.SetEnabled(false);
+    EXPECT_EQ(Listed(gui.list), 0);
+}
+
+TEST_F(NuboBehaviourDispatchTests, WithoutTheGUIModuleOnGUIIsNotDispatchedButStartStillRuns)
+{
+    GameObject& gameObject = MakeObject("Panel");
+    NuboBehaviour& painter = AddScript(gameObject, MakeScript("Painter"));
+    TakeDispatchCalls();
+    EXPECT_EQ(painter.CallOnGUI(1, 2, 3), 0);
+    EXPECT_EQ((Lines {At("0.Start", CurrentTestFrame())}), TakeDispatchCalls());
+    EXPECT_EQ(painter.GetGUIState(), nullptr);
+}
+
+TEST_F(NuboBehaviourDispatchTests, TheAudioFilterIsBypassedWhileTheBehaviourIsDisabled)
+{
+    RecordingAudio audio;
+    SetIAudio(&audio);
+    GameObject& gameObject = MakeObject("Radio");
+    NuboBehaviour& painter = AddScript(gameObject, MakeScript("Painter"));
+    // No filter yet: nothing to bypass.
+    painter.SetAudioFilterBypass(true);
+    EXPECT_TRUE(audio.bypasses.empty());
+
+    ASSERT_NE(painter.GetOrCreateAudioFilter(), nullptr);
+    audio.bypasses.clear();
+    painter.SetEnabled(false);
+    EXPECT_EQ(audio.bypasses, std::vector<bool> {true});
+    painter.SetEnabled(true);
+    EXPECT_EQ(audio.bypasses, (std::vector<bool> {true, false}));
+    painter.SetAudioFilterBypass(true);
+    EXPECT_EQ(audio.bypasses.back(), true);
+}
+
+TEST_F(NuboBehaviourDispatchTests, CopyScriptFromTakesTheSourcesScriptElseItsClass)
+{
+    NuboScript& script = MakeScript("Recorder");
+    GameObject& source = MakeObject("Source");
+    NuboBehaviour& withScript = AddScript(source, script);
+    NuboBehaviour* fromClass = CreateObjectOfType<NuboBehaviour>();
+    fromClass->SetScriptFromClass(nubotest::Derived::StaticClass(), nullptr);
+    ASSERT_NE(fromClass->GetInstance(), nullptr);
+
+    struct Case
+    {
+        const NuboBehaviour* source;
+        int32_t script;
+        ScriptingClassPtr klass;
+    };
+    const Case cases[] = {
+        {&withScript, script.GetInstanceID(), nubotest::Recorder::StaticClass()},
+        {fromClass, 0, nubotest::Derived::StaticClass()},
+    };
+    for (const Case& c : cases)
+    {
+        NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+        copy->CopyScriptFrom(*c.source);
+        EXPECT_EQ(copy->GetScriptInstanceID(), c.script);
+        ASSERT_NE(copy->GetInstance(), nullptr);
+        EXPECT_NE(copy->GetInstance(), c.source->GetInstance());
+        EXPECT_EQ(scripting_object_get_class(copy->GetInstance()), c.klass);
+        DestroySingleObject(copy);
+    }
+    DestroySingleObject(fromClass);
+}
+
+TEST_F(NuboBehaviourDispatchTests, ResetAndWakeWakesAScriptObjectOnlyWhenAsked)
+{
+    for (const bool wake : {false, true})
+    {
+        NuboBehaviour* settings = CreateObjectOfType<NuboBehaviour>();
+        settings->SetScriptFromClass(nubotest::Settings::StaticClass(), nullptr);
+        TakeDispatchCalls();
+        ResetAndWake(*settings, wake);
+        const int f = CurrentTestFrame();
+        EXPECT_EQ(TakeDispatchCalls(), wake ? (Lines {At("0.Settings.Awake", f), At("0.Settings.OnEnable", f)}) : Lines {}) << wake;
+        EXPECT_EQ(settings->DidAwake(), wake);
+        DestroySingleObject(settings);
+        TakeDispatchCalls();
+    }
+}
+}
