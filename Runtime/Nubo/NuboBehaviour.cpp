@@ -21,6 +21,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -120,6 +121,8 @@ void NuboBehaviour::RegisterClass()
 void NuboBehaviour::InitializeClass()
 {
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("NuboBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterNuboBehaviourInternalCalls();
     RegisterResourcesInternalCalls();
     RegisterObjectQueryInternalCalls();
@@ -289,6 +292,11 @@ int32_t NuboBehaviour::GetScriptType() const
     return m_ScriptCache != nullptr ? m_ScriptCache->scriptKind : kScriptKindNotInitialized;
 }
 
+bool NuboBehaviour::IsScriptableObjectKind() const
+{
+    return m_ScriptCache != nullptr && m_ScriptCache->scriptKind == kScriptKindScriptableObject;
+}
+
 bool NuboBehaviour::InstanceStillBound(ScriptingObjectPtr instance) const
 {
     return instance != nullptr && Scripting::GetCachedPtrFromScriptingWrapper(instance) == this;
@@ -304,7 +312,7 @@ bool NuboBehaviour::CanAssignScript(const PPtr<NuboScript>& script) const
     const int32_t kind = static_cast<NuboScript*>(object)->GetScriptType();
     if (GetGameObjectPtr() == nullptr && m_Script.GetInstanceID() == 0)
         return true;
-    if (GetGameObjectPtr() == nullptr && GetScriptType() == kScriptKindScriptableObject)
+    if (GetGameObjectPtr() == nullptr && IsScriptableObjectKind())
         return kind != kScriptKindBehaviour;
     return kind != kScriptKindScriptableObject;
 }
@@ -490,7 +498,7 @@ void NuboBehaviour::OnLoaded(int mode)
     }
     if (!m_DidAwake)
     {
-        if (GetScriptType() == kScriptKindScriptableObject)
+        if (IsScriptableObjectKind())
         {
             RunAwake();
             if (!InstanceStillBound(instance))
@@ -737,7 +745,7 @@ void NuboBehaviour::WillDestroy()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !m_DidAwake)
         return;
-    if (GetScriptType() == kScriptKindScriptableObject)
+    if (IsScriptableObjectKind())
     {
         if (ScriptingMethodPtr onDisable = GetMethod(kMethodOnDisable))
             CallMethodNoArguments(onDisable);
@@ -755,7 +763,7 @@ bool NuboBehaviour::DisableBeforeUnload()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return true;
-    if (GetScriptType() == kScriptKindScriptableObject)
+    if (IsScriptableObjectKind())
     {
         if (ScriptingMethodPtr onDisable = GetMethod(kMethodOnDisable))
             CallMethodNoArguments(onDisable);

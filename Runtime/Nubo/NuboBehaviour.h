@@ -91,6 +91,8 @@ public:
     ScriptingObjectPtr GetInstance() const { return GetScriptingHandle().Resolve(); }
     ScriptingClassPtr GetScriptClass() const;
     int32_t GetScriptType() const;
+    // A cache exists and its kind is ScriptableObject.
+    bool IsScriptableObjectKind() const;
     NuboScript* GetScript() const;
     int32_t GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
     const NuboScriptCache* GetScriptCache() const { return m_ScriptCache; }

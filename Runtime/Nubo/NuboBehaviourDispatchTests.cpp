@@ -5,6 +5,7 @@
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 
 #include <cstring>
 
@@ -261,5 +262,33 @@ TEST_F(NuboBehaviourDispatchTests, ResetAndWakeWakesAScriptObjectOnlyWhenAsked)
         DestroySingleObject(settings);
         TakeDispatchCalls();
     }
+}
+
+TEST_F(NuboBehaviourDispatchTests, TheClassKnowsTheFormerNamesOfItsFields)
+{
+    struct Case
+    {
+        const char* klass;
+        const char* current;
+        const char* former;
+    };
+    const Case cases[] = {
+        {"GUISkin", "m_CustomStyles", "customStyles"},
+        {"NuboBehaviour", "m_ScriptingClassIdentifier", "m_EditorClassIdentifier"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(IsFormerFieldName(c.klass, c.current, c.former)) << c.klass;
+    EXPECT_FALSE(IsFormerFieldName("NuboBehaviour", "m_Script", "m_EditorClassIdentifier"));
+}
+
+TEST_F(NuboBehaviourDispatchTests, OnlyAScriptDataObjectIsOfTheScriptableObjectKind)
+{
+    NuboBehaviour* settings = CreateObjectOfType<NuboBehaviour>();
+    EXPECT_FALSE(settings->IsScriptableObjectKind());
+    settings->SetScriptFromClass(nubotest::Settings::StaticClass(), nullptr);
+    EXPECT_TRUE(settings->IsScriptableObjectKind());
+    GameObject& gameObject = MakeObject("Cart");
+    EXPECT_FALSE(AddScript(gameObject, MakeScript("Recorder")).IsScriptableObjectKind());
+    DestroySingleObject(settings);
 }
 }
