@@ -16,6 +16,7 @@
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/ResourcesBindings.h"
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -123,6 +124,7 @@ void NuboBehaviour::InitializeClass()
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("NuboBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    RegisterNuboBehaviourPropertyBinding();
     RegisterNuboBehaviourInternalCalls();
     RegisterResourcesInternalCalls();
     RegisterObjectQueryInternalCalls();
@@ -131,6 +133,7 @@ void NuboBehaviour::InitializeClass()
 
 void NuboBehaviour::CleanupClass()
 {
+    CleanupNuboBehaviourPropertyBinding();
     EmptyMethodLookupCache();
 }
 
@@ -977,4 +980,40 @@ int32_t GetExecutionOrder(int32_t instanceID)
 bool CompareExecutionOrder(int32_t a, int32_t b)
 {
     return GetExecutionOrder(a) < GetExecutionOrder(b);
+}
+
+class NuboBehaviourPropertyBinding final : public IAnimationBinding
+{
+public:
+    float ReadFloatValue(const BoundCurve& bound) const override { return static_cast<Behaviour*>(bound.targetObject)->GetEnabled() ? 1.0f : 0.0f; }
+    void WriteFloatValue(const BoundCurve& bound, float value) const override
+    {
+        static_cast<Behaviour*>(bound.targetObject)->SetEnabled(value < -0.001f || value > 0.001f);
+    }
+    void WriteReferenceValue(const BoundCurve&, int32_t) const override {}
+    int32_t ReadReferenceValue(const BoundCurve&) const override { return 0; }
+    bool ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding&) const override { return !isPPtrCurve && path == "m_Enabled"; }
+    const RuntimeTypeInfo* BindCurve(Object&, const GenericBinding&, BoundCurve&) const override { return &PlainTypes::Bool; }
+    EngineString PropertyPathToAttributeName(Object&, const EngineString&) const override { return EngineString(); }
+    EngineString BoundCurveToPropertyPath(const BoundCurve&) const override { return EngineString(); }
+};
+
+namespace
+{
+NuboBehaviourPropertyBinding* s_PropertyBinding = nullptr;
+}
+
+void RegisterNuboBehaviourPropertyBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || s_PropertyBinding != nullptr)
+        return;
+    s_PropertyBinding = new NuboBehaviourPropertyBinding();
+    animation->RegisterCustomBinding(TypeOf<NuboBehaviour>(), kNuboBehaviourBindingKind, s_PropertyBinding);
+}
+
+void CleanupNuboBehaviourPropertyBinding()
+{
+    delete s_PropertyBinding;
+    s_PropertyBinding = nullptr;
 }

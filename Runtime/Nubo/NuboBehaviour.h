@@ -192,6 +192,13 @@ private:
     AudioCustomFilter* m_AudioFilter;
 };
 
+// The animation system's view of a script component: its enabled state as a bool curve
+// "m_Enabled"; registered with the animation module (when present) under binding kind 24.
+class NuboBehaviourPropertyBinding;
+void RegisterNuboBehaviourPropertyBinding();
+void CleanupNuboBehaviourPropertyBinding();
+constexpr int kNuboBehaviourBindingKind = 24;
+
 // The object's Reset and its script's "Reset", then, when asked, the load wake (mode 4: for a
 // script data object Awake and OnEnable); used when scripts create script objects.
 void ResetAndWake(Object& object, bool wake);

@@ -4,6 +4,7 @@
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 
@@ -69,6 +70,23 @@ public:
     int filter = 0;
     int dsp = 0;
     std::vector<bool> bypasses;
+};
+
+// An animation module that keeps the bindings it is given.
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
+    {
+        registered.push_back({type, kind, binding});
+    }
+    struct Registration
+    {
+        const RuntimeTypeInfo* type;
+        int kind;
+        IAnimationBinding* binding;
+    };
+    std::vector<Registration> registered;
 };
 
 class NuboBehaviourDispatchTests : public NuboTest
@@ -290,5 +308,46 @@ TEST_F(NuboBehaviourDispatchTests, OnlyAScriptDataObjectIsOfTheScriptableObjectK
     GameObject& gameObject = MakeObject("Cart");
     EXPECT_FALSE(AddScript(gameObject, MakeScript("Recorder")).IsScriptableObjectKind());
     DestroySingleObject(settings);
+}
+
+TEST_F(NuboBehaviourDispatchTests, TheAnimationSystemDrivesTheEnabledStateThroughABoolCurve)
+{
+    // No animation module: nothing registered.
+    RegisterNuboBehaviourPropertyBinding();
+    CleanupNuboBehaviourPropertyBinding();
+    RecordingAnimation animation;
+    SetIAnimation(&animation);
+    RegisterNuboBehaviourPropertyBinding();
+    SetIAnimation(nullptr);
+    ASSERT_EQ(animation.registered.size(), 1u);
+    EXPECT_EQ(animation.registered[0].type, TypeOf<NuboBehaviour>());
+    EXPECT_EQ(animation.registered[0].kind, 24);
+    const IAnimationBinding& binding = *animation.registered[0].binding;
+
+    GenericBinding generic {};
+    EXPECT_TRUE(binding.ResolveAttribute("m_Enabled", false, generic));
+    EXPECT_FALSE(binding.ResolveAttribute("m_Enabled", true, generic));
+    EXPECT_FALSE(binding.ResolveAttribute("m_Script", false, generic));
+
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    BoundCurve bound {&behaviour, 0};
+    EXPECT_EQ(binding.BindCurve(behaviour, generic, bound), &PlainTypes::Bool);
+    EXPECT_EQ(binding.ReadFloatValue(bound), 1.0f);
+    struct Case
+    {
+        float value;
+        bool enabled;
+    };
+    const Case cases[] = {{0.0f, false}, {0.5f, true}, {0.0005f, false}, {-0.002f, true}, {-0.0009f, false}, {1.0f, true}};
+    for (const Case& c : cases)
+    {
+        binding.WriteFloatValue(bound, c.value);
+        EXPECT_EQ(behaviour.GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding.ReadFloatValue(bound), c.enabled ? 1.0f : 0.0f) << c.value;
+    }
+    EXPECT_EQ(binding.ReadReferenceValue(bound), 0);
+    EXPECT_EQ(binding.BoundCurveToPropertyPath(bound), EngineString());
+    CleanupNuboBehaviourPropertyBinding();
 }
 }
