@@ -17,6 +17,7 @@
 #include "Runtime/Nubo/ResourcesBindings.h"
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -340,6 +341,35 @@ void NuboBehaviour::SetScript(const PPtr<NuboScript>& script, ScriptingObjectPtr
     RebuildWithManagers(resolved != nullptr ? resolved->GetScriptClass() : nullptr, instance);
 }
 
+NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass)
+{
+    NuboManager* manager = GetNuboManagerPtr();
+    if (manager == nullptr || klass == nullptr)
+        return nullptr;
+    for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
+    {
+        Object* object = Object::IDToPointer(reference.GetInstanceID());
+        if (object != nullptr && object->Is<NuboScript>() && static_cast<NuboScript*>(object)->GetScriptClass() == klass)
+            return static_cast<NuboScript*>(object);
+    }
+    return nullptr;
+}
+
+bool RefuseScriptOfClass(const NuboScript& script, ScriptingClassPtr klass)
+{
+    const char* name = scripting_class_get_name(klass);
+    const int32_t kind = script.GetScriptType();
+    if (kind == kScriptKindAbstract)
+        LogString(Format("Can not create instance of abstract class '%s'.", name).c_str(), 0, "", 0, kLogModeError);
+    else if (kind < 0)
+        LogString(Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", name).c_str(), 0, "", 0, kLogModeError);
+    else if (script.GetScriptClass() == nullptr)
+        LogString(Format("Instance of %s couldn't be created. All script needs to successfully compile first!", name).c_str(), 0, "", 0, kLogModeError);
+    else
+        return false;
+    return true;
+}
+
 void NuboBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
 {
     if (klass == nullptr)
@@ -347,7 +377,14 @@ void NuboBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
         LogMissingScriptIfNeeded();
         return;
     }
-    RebuildWithManagers(klass, instance);
+    // The class's script asset, when the build has one, gives the reference and its order.
+    NuboScript* script = FindNuboScriptForClass(klass);
+    if (script == nullptr || RefuseScriptOfClass(*script, klass))
+    {
+        RebuildWithManagers(klass, instance);
+        return;
+    }
+    SetScript(PPtr<NuboScript>(script), instance);
 }
 
 void NuboBehaviour::CopyScriptFrom(const NuboBehaviour& source)

@@ -199,6 +199,12 @@ void RegisterNuboBehaviourPropertyBinding();
 void CleanupNuboBehaviourPropertyBinding();
 constexpr int kNuboBehaviourBindingKind = 24;
 
+// The script asset of the class among the scripting manager's scripts; null when none is.
+NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass);
+// Logs why a script asset cannot give an instance of the class (abstract, not a script
+// class, not compiled); false when it can.
+bool RefuseScriptOfClass(const NuboScript& script, ScriptingClassPtr klass);
+
 // The object's Reset and its script's "Reset", then, when asked, the load wake (mode 4: for a
 // script data object Awake and OnEnable); used when scripts create script objects.
 void ResetAndWake(Object& object, bool wake);

@@ -3,11 +3,14 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Modules/ModuleInterfaces.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/PropertyBinding/IAnimationBinding.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -349,5 +352,62 @@ TEST_F(NuboBehaviourDispatchTests, TheAnimationSystemDrivesTheEnabledStateThroug
     EXPECT_EQ(binding.ReadReferenceValue(bound), 0);
     EXPECT_EQ(binding.BoundCurveToPropertyPath(bound), EngineString());
     CleanupNuboBehaviourPropertyBinding();
+}
+
+// The scripting manager of the build, listing script assets.
+class NuboScriptAssetTests : public NuboTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        NuboTest::RegisterTestClasses();
+        NuboManager::RegisterClass();
+    }
+    void SetUp() override
+    {
+        NuboTest::SetUp();
+        manager = CreateObjectOfType<NuboManager>(kMemManager);
+        SetGlobalManager(kNuboManagerSlot, manager);
+    }
+    void TearDown() override
+    {
+        SetGlobalManager(kNuboManagerSlot, nullptr);
+        NuboTest::TearDown();
+    }
+    void List(NuboScript& script) { manager->m_Scripts.scripts.push_back(PPtr<Object>(&script)); }
+
+    NuboManager* manager = nullptr;
+};
+
+TEST_F(NuboScriptAssetTests, AssigningAClassTakesItsScriptAssetAndItsExecutionOrder)
+{
+    NuboScript& walker = MakeScript("Walker");
+    NuboScript& recorder = MakeScript("Recorder", 7);
+    List(walker);
+    List(recorder);
+    EXPECT_EQ(FindNuboScriptForClass(nubotest::Recorder::StaticClass()), &recorder);
+    EXPECT_EQ(FindNuboScriptForClass(nubotest::Derived::StaticClass()), nullptr);
+
+    NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
+    behaviour->SetScriptFromClass(nubotest::Recorder::StaticClass(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptInstanceID(), recorder.GetInstanceID());
+    ASSERT_NE(behaviour->GetScriptCache(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptCache()->executionOrder, 7);
+    // A class without an asset still gets its instance, with no reference.
+    NuboBehaviour* other = CreateObjectOfType<NuboBehaviour>();
+    other->SetScriptFromClass(nubotest::Derived::StaticClass(), nullptr);
+    EXPECT_EQ(other->GetScriptInstanceID(), 0);
+    EXPECT_NE(other->GetInstance(), nullptr);
+    DestroySingleObject(behaviour);
+    DestroySingleObject(other);
+}
+
+TEST_F(NuboScriptAssetTests, AnAbstractClassWithAnAssetIsRefusedOnceAndGetsNoInstance)
+{
+    List(MakeScript("AbstractScript"));
+    ScriptingObjectPtr type = do2rur_type_get_object(do2rur_domain_get(), &nubotest::AbstractScript::StaticClass()->type);
+    EXPECT_EQ(Scripting::CreateScriptableObjectFromType(type, true), nullptr);
+    const auto messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Can not create instance of abstract class 'AbstractScript'."), 1);
 }
 }

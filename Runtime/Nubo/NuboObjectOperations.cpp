@@ -207,9 +207,12 @@ ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType,
     behaviour->SetScriptFromClass(klass, nullptr);
     if (behaviour->GetScriptType() != kScriptKindScriptableObject)
     {
-        if (behaviour->GetScriptType() == kScriptKindAbstract)
+        // The class's refused script asset was reported by the assignment already.
+        NuboScript* script = FindNuboScriptForClass(klass);
+        const bool reported = script != nullptr && script->GetScriptType() < 0;
+        if (!reported && behaviour->GetScriptType() == kScriptKindAbstract)
             LogString(Format("Can not create instance of abstract class '%s'.", scripting_class_get_name(klass)).c_str(), 0, "", 0, kLogModeError);
-        else
+        else if (!reported)
             LogString(Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", scripting_class_get_name(klass)).c_str(), 0, "", 0,
                 kLogModeError);
         DestroySingleObject(behaviour);
