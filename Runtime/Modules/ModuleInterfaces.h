@@ -148,10 +148,13 @@ public:
     virtual void ReleaseConvexMesh(void* mesh) = 0;
 };
 
+// What other modules ask of 2D physics.
 class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() {}
+    // The script "Collision2D" object of a 2D collision message's record; null when none.
+    virtual System::Object* ConvertCollision2D(const MessageData& data) = 0;
 };
 
 class IRaycast

@@ -966,8 +966,13 @@ void NuboBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
         call.AddObject(collision);
     }
     else if (data.type == &PlainTypes::Collision2D)
-        // No 2D physics module converts its records into script objects in this player.
-        return;
+    {
+        IPhysics2D* physics2D = GetIPhysics2D();
+        ScriptingObjectPtr collision = physics2D != nullptr ? physics2D->ConvertCollision2D(data) : nullptr;
+        if (collision == nullptr)
+            return;
+        call.AddObject(collision);
+    }
     else if (data.type == &PlainTypes::NuboObject)
     {
         ScriptingObjectPtr argument = reinterpret_cast<ScriptingObjectPtr>(data.extra);

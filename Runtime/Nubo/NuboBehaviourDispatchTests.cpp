@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
+MessageIdentifier kOnTestHit2D("OnTestHit2D", MessageIdentifier::kSendToScripts, &PlainTypes::Collision2D);
+
 namespace
 {
 using Lines = ScriptLines;
@@ -409,5 +411,35 @@ TEST_F(NuboScriptAssetTests, AnAbstractClassWithAnAssetIsRefusedOnceAndGetsNoIns
     EXPECT_EQ(Scripting::CreateScriptableObjectFromType(type, true), nullptr);
     const auto messages = log.Messages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "Can not create instance of abstract class 'AbstractScript'."), 1);
+}
+
+// A 2D physics module whose collision records become script strings.
+class ConvertingPhysics2D : public IPhysics2D
+{
+public:
+    System::Object* ConvertCollision2D(const MessageData&) override
+    {
+        ++conversions;
+        return scripting_string_new("hit");
+    }
+    int conversions = 0;
+};
+
+TEST_F(NuboBehaviourDispatchTests, A2DCollisionReachesTheScriptOnlyAsTheModulesObject)
+{
+    GameObject& gameObject = MakeObject("Puck");
+    AddScript(gameObject, MakeScript("Painter"));
+    TakeDispatchCalls();
+    int record = 0;
+    // Without the module the script is skipped.
+    gameObject.SendMessage(kOnTestHit2D, &record, &PlainTypes::Collision2D);
+    EXPECT_EQ(TakeDispatchCalls(), Lines {});
+
+    ConvertingPhysics2D physics2D;
+    SetIPhysics2D(&physics2D);
+    gameObject.SendMessage(kOnTestHit2D, &record, &PlainTypes::Collision2D);
+    SetIPhysics2D(nullptr);
+    EXPECT_EQ(physics2D.conversions, 1);
+    EXPECT_EQ(TakeDispatchCalls(), (Lines {At("1.OnTestHit2D", CurrentTestFrame())}));
 }
 }

@@ -134,6 +134,9 @@ public:
         RecordScriptCall(channels, "OnAudioFilterRead");
     }
     DO2RUR_METHOD(OnAudioFilterRead)
+    // A 2D collision message of the tests: records whether it came with its object.
+    void OnTestHit2D(System::Object* hit) { RecordScriptCall(hit != nullptr ? 1 : 0, "OnTestHit2D"); }
+    DO2RUR_METHOD(OnTestHit2D)
     DO2RUR_FIELD(Public, std::int32_t, label)
     DO2RUR_END
 };
