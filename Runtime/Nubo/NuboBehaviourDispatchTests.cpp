@@ -9,6 +9,8 @@
 #include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/Transform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -441,5 +443,26 @@ TEST_F(NuboBehaviourDispatchTests, A2DCollisionReachesTheScriptOnlyAsTheModulesO
     SetIPhysics2D(nullptr);
     EXPECT_EQ(physics2D.conversions, 1);
     EXPECT_EQ(TakeDispatchCalls(), (Lines {At("1.OnTestHit2D", CurrentTestFrame())}));
+}
+
+TEST_F(NuboBehaviourDispatchTests, EachScriptClassFindsTheEngineTypeBehindItsObjects)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        const RuntimeTypeInfo* type;
+    };
+    const Case cases[] = {
+        {nubotest::Recorder::StaticClass(), TypeOf<NuboBehaviour>()},
+        {nubotest::Settings::StaticClass(), TypeOf<NuboBehaviour>()},
+        {ZizavEngine::NuboBehaviour::StaticClass(), TypeOf<NuboBehaviour>()},
+        {ZizavEngine::ScriptableObject::StaticClass(), TypeOf<NuboBehaviour>()},
+        {ZizavEngine::Transform::StaticClass(), TypeOf<Transform>()},
+        {ZizavEngine::Object::StaticClass(), TypeOf<Object>()},
+        {System::String::StaticClass(), nullptr},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Scripting::FindEngineTypeForScriptClass(c.klass), c.type) << (c.klass != nullptr ? scripting_class_get_name(c.klass) : "null");
 }
 }
