@@ -315,7 +315,7 @@ void GameObject::UpdateMessageMask()
     uint32_t mask = 0;
     for (ComponentPair& pair : m_Component)
         if (Zizav::Component* component = pair.component.Get())
-            mask |= component->QueryMessageMask();
+            mask |= component->GetSupportedMessages();
     m_MessageMask = mask;
     if (mask == old)
         return;
@@ -472,7 +472,7 @@ void GameObject::PrepareForDestruction()
     m_ActivationState = kBeingDestroyed;
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Zizav::Component* component = m_Component[i].component.Get())
-            component->PrepareForGameObjectDestruction();
+            component->WillDestroy();
 }
 
 uint64_t GameObject::GetCullSceneMask() const

@@ -49,9 +49,9 @@ public:
         if (onDeactivate)
             onDeactivate(*this);
     }
-    uint32_t QueryMessageMask() override { return messageMask; }
+    uint32_t GetSupportedMessages() override { return messageMask; }
     void SetMessageMask(uint32_t mask) override { toldMask = mask; }
-    void PrepareForGameObjectDestruction() override { Record("prepare"); }
+    void WillDestroy() override { Record("prepare"); }
 
     void Record(const std::string& event) const { RecordedEvents().push_back(label + "." + event); }
 

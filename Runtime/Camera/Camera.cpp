@@ -723,6 +723,7 @@ int Camera::Render(GfxDevice& device)
         SetupRender(device, false);
     }
     draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
+    GetRenderManager().InvokeOnRenderObject();
     m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;

@@ -1,7 +1,7 @@
 // The player on the default data set with cameras sharing a render texture, an image effect
 // on one of them, and a script effect on the main camera that draws the image through a
 // material with Graphics.Blit. Runs in a process of its own (the engine starts once), on OpenGL
-// ES 3 and on ES 2.
+// ES 3 and on ES 2. A script's "OnRenderObject" runs after each camera's scene.
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
 #include "Content/Manifest.h"
@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
 #include "Scripts/Engine/Object.h"
 
@@ -162,6 +163,34 @@ TEST(CameraTargetsStartup, CamerasShareATargetAndEffectsDrawThroughMaterials)
         EXPECT_FALSE(camera->HasImageEffects());
         ASSERT_TRUE(harness.Frames(1));
         EXPECT_EQ(background, PixelAt(plat::LastPresentedFrame(), *camera, sky));
+
+        // A script with "OnRenderObject" is called after each camera draws its scene, Start first,
+        // while it is enabled.
+        NuboBehaviour* tallyBehaviour = nullptr;
+        ::Garage::RenderTally* tally = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            auto* scriptCrate = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(crate));
+            auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &::Garage::RenderTally::StaticClass()->type));
+            tallyBehaviour = static_cast<NuboBehaviour*>(Scripting::GetCachedPtrFromScriptingWrapper(scriptCrate->AddComponent(type)));
+            ASSERT_NE(nullptr, tallyBehaviour);
+            tally = static_cast<::Garage::RenderTally*>(tallyBehaviour->GetInstance());
+        }));
+        ASSERT_NE(nullptr, tally);
+        ASSERT_TRUE(harness.Frames(1));
+        const int32_t before = tally->renders;
+        EXPECT_GT(before, 0);
+        ASSERT_TRUE(harness.Frames(1));
+        const int32_t perFrame = tally->renders - before;
+        // The main camera and the two texture cameras.
+        EXPECT_GE(perFrame, 3);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(tally->renders, before + 2 * perFrame);
+        EXPECT_TRUE(tally->started);
+        EXPECT_EQ(tally->rendersBeforeStart, 0);
+        ASSERT_TRUE(harness.Step([&] { tallyBehaviour->SetEnabled(false); }));
+        const int32_t disabledAt = tally->renders;
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(tally->renders, disabledAt);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 
 #include <algorithm>
 
@@ -24,6 +25,44 @@ void RemoveAll(std::vector<int32_t>& list, int32_t id)
 {
     list.erase(std::remove(list.begin(), list.end(), id), list.end());
 }
+}
+
+RenderManager::RenderManager()
+{
+    m_OnRenderObject.MakeHead();
+    SetNuboRenderObjectList(&m_OnRenderObject);
+}
+
+RenderManager::~RenderManager()
+{
+    SetNuboRenderObjectList(nullptr);
+    // A behaviour that leaves later must not write into this head.
+    while (!m_OnRenderObject.IsEmptyHead())
+        m_OnRenderObject.next->Unlink();
+}
+
+void RenderManager::InvokeOnRenderObject()
+{
+    if (m_OnRenderObject.IsEmptyHead())
+        return;
+    // Each behaviour goes back to the list before its call, so one that leaves (or destroys
+    // itself) during the call unlinks from the right list.
+    BehaviourListNode pending;
+    pending.MakeHead();
+    pending.next = m_OnRenderObject.next;
+    pending.prev = m_OnRenderObject.prev;
+    pending.next->prev = &pending;
+    pending.prev->next = &pending;
+    m_OnRenderObject.MakeHead();
+    while (!pending.IsEmptyHead())
+    {
+        BehaviourListNode* node = pending.next;
+        node->Unlink();
+        node->InsertBefore(m_OnRenderObject);
+        NuboBehaviour* behaviour = static_cast<NuboBehaviour*>(node->owner);
+        if (behaviour->IsActive())
+            behaviour->CallOnRenderObject();
+    }
 }
 
 RenderManager& GetRenderManager()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/GameCode/BehaviourManager.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +15,18 @@ class GfxDevice;
 class RenderManager
 {
 public:
+    // Hands the "OnRenderObject" list to the script behaviours, which link and unlink
+    // themselves.
+    RenderManager();
+    ~RenderManager();
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
+
+    // Calls "OnRenderObject" of every listed behaviour whose game object is active; called by
+    // the camera render after the scene is drawn.
+    void InvokeOnRenderObject();
+    BehaviourListNode& GetOnRenderObjectList() { return m_OnRenderObject; }
+
     void RegisterCamera(Camera& camera);
     void UnregisterCamera(Camera& camera);
 
@@ -40,6 +54,7 @@ private:
     void ApplyPendingCameraChanges();
     static void Insert(std::vector<int32_t>& list, Camera& camera);
 
+    BehaviourListNode m_OnRenderObject;
     std::vector<int32_t> m_Onscreen;
     std::vector<int32_t> m_Offscreen;
     std::vector<int32_t> m_PendingAdd;

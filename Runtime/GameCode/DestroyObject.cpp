@@ -44,7 +44,7 @@ void DestroyComponentImmediate(Zizav::Component& component, bool skipRemovalRule
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
     {
-        component.PrepareForGameObjectDestruction();
+        component.WillDestroy();
         DestroySingleObject(&component);
         return;
     }
@@ -91,7 +91,7 @@ void DestroyComponentImmediate(Zizav::Component& component, bool skipRemovalRule
         if (!IsStillAlive(instanceID, &component))
             return;
     }
-    component.PrepareForGameObjectDestruction();
+    component.WillDestroy();
     if (!IsStillAlive(instanceID, &component))
         return;
     const int index = gameObject->GetComponentIndex(&component);

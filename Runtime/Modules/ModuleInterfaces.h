@@ -70,10 +70,25 @@ public:
     virtual ~IEnlighten() {}
 };
 
+struct BehaviourListNode;
+struct NuboGUIState;
+namespace plat::do2rur
+{
+class Class;
+class Method;
+}
+
+// What script behaviours with "OnGUI" ask of the immediate-mode GUI module.
 class IIMGUI
 {
 public:
     virtual ~IIMGUI() {}
+    // The module's value for a script class, kept by the behaviour when it joins the list.
+    virtual int32_t GetGUIClassValue(plat::do2rur::Class* scriptClass) = 0;
+    // Links a behaviour's GUI node into the module's list of GUI behaviours.
+    virtual void AddGUIBehaviour(BehaviourListNode& node) = 0;
+    // Runs "OnGUI" for one behaviour; the module's result.
+    virtual int DispatchGUI(int c, NuboGUIState& state, int a, int b, plat::do2rur::Method* onGUI, int32_t instanceID) = 0;
 };
 
 class IParticleSystem
@@ -136,10 +151,13 @@ public:
     virtual void ReleaseConvexMesh(void* mesh) = 0;
 };
 
+// What other modules ask of 2D physics.
 class IPhysics2D
 {
 public:
     virtual ~IPhysics2D() {}
+    // The script "Collision2D" object of a 2D collision message's record; null when none.
+    virtual System::Object* ConvertCollision2D(const MessageData& data) = 0;
 };
 
 class IRaycast

@@ -16,11 +16,14 @@
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/ResourcesBindings.h"
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
+#include "Runtime/Scripting/NuboManager.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -32,6 +35,8 @@ IMPLEMENT_OBJECT_SERIALIZE(NuboBehaviour)
 
 namespace
 {
+BehaviourListNode* s_RenderObjectList = nullptr;
+
 // The delayed start is due in the first delayed-call pass of the fixed, frame or start-up kind.
 constexpr uint32_t kDelayedStartMode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kRunStartupFrame;
 constexpr float kDelayedStartTime = -10.0f;
@@ -118,6 +123,9 @@ void NuboBehaviour::RegisterClass()
 void NuboBehaviour::InitializeClass()
 {
     GetMessageHandler().RegisterScriptHandler(TypeOf<NuboBehaviour>(), &HandleNuboMessage, &CanHandleNuboMessage);
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("NuboBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    RegisterNuboBehaviourPropertyBinding();
     RegisterNuboBehaviourInternalCalls();
     RegisterResourcesInternalCalls();
     RegisterObjectQueryInternalCalls();
@@ -126,6 +134,7 @@ void NuboBehaviour::InitializeClass()
 
 void NuboBehaviour::CleanupClass()
 {
+    CleanupNuboBehaviourPropertyBinding();
     EmptyMethodLookupCache();
 }
 
@@ -137,16 +146,24 @@ NuboBehaviour::NuboBehaviour(MemLabelId label, ObjectCreationMode mode)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
+    , m_GUINode(this)
+    , m_RenderObjectNode(this)
+    , m_GUIState(nullptr)
+    , m_GUIClassValue(0)
     , m_BuiltScript(0)
     , m_DidAwake(0)
     , m_DidStart(0)
+    , m_GUILayoutFlag(1)
     , m_Destroying(0)
     , m_AudioFilter(nullptr)
 {
     m_Coroutines.MakeHead();
 }
 
-NuboBehaviour::~NuboBehaviour() = default;
+NuboBehaviour::~NuboBehaviour()
+{
+    delete m_GUIState;
+}
 
 template<class TransferFunction>
 void NuboBehaviour::Transfer(TransferFunction& transfer)
@@ -233,6 +250,15 @@ plat::audiokit::DSP* NuboBehaviour::GetOrCreateAudioFilter()
     return dsp;
 }
 
+void NuboBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr || m_AudioFilter == nullptr)
+        return;
+    if (plat::audiokit::DSP* dsp = audio->GetCustomFilterDSP(m_AudioFilter))
+        audio->SetDSPBypass(dsp, bypass);
+}
+
 plat::audiokit::DSP* NuboBehaviour::GetAudioFilterDSP() const
 {
     IAudio* audio = GetIAudio();
@@ -270,6 +296,11 @@ int32_t NuboBehaviour::GetScriptType() const
     return m_ScriptCache != nullptr ? m_ScriptCache->scriptKind : kScriptKindNotInitialized;
 }
 
+bool NuboBehaviour::IsScriptableObjectKind() const
+{
+    return m_ScriptCache != nullptr && m_ScriptCache->scriptKind == kScriptKindScriptableObject;
+}
+
 bool NuboBehaviour::InstanceStillBound(ScriptingObjectPtr instance) const
 {
     return instance != nullptr && Scripting::GetCachedPtrFromScriptingWrapper(instance) == this;
@@ -285,7 +316,7 @@ bool NuboBehaviour::CanAssignScript(const PPtr<NuboScript>& script) const
     const int32_t kind = static_cast<NuboScript*>(object)->GetScriptType();
     if (GetGameObjectPtr() == nullptr && m_Script.GetInstanceID() == 0)
         return true;
-    if (GetGameObjectPtr() == nullptr && GetScriptType() == kScriptKindScriptableObject)
+    if (GetGameObjectPtr() == nullptr && IsScriptableObjectKind())
         return kind != kScriptKindBehaviour;
     return kind != kScriptKindScriptableObject;
 }
@@ -310,6 +341,35 @@ void NuboBehaviour::SetScript(const PPtr<NuboScript>& script, ScriptingObjectPtr
     RebuildWithManagers(resolved != nullptr ? resolved->GetScriptClass() : nullptr, instance);
 }
 
+NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass)
+{
+    NuboManager* manager = GetNuboManagerPtr();
+    if (manager == nullptr || klass == nullptr)
+        return nullptr;
+    for (const PPtr<Object>& reference : manager->m_Scripts.scripts)
+    {
+        Object* object = Object::IDToPointer(reference.GetInstanceID());
+        if (object != nullptr && object->Is<NuboScript>() && static_cast<NuboScript*>(object)->GetScriptClass() == klass)
+            return static_cast<NuboScript*>(object);
+    }
+    return nullptr;
+}
+
+bool RefuseScriptOfClass(const NuboScript& script, ScriptingClassPtr klass)
+{
+    const char* name = scripting_class_get_name(klass);
+    const int32_t kind = script.GetScriptType();
+    if (kind == kScriptKindAbstract)
+        LogString(Format("Can not create instance of abstract class '%s'.", name).c_str(), 0, "", 0, kLogModeError);
+    else if (kind < 0)
+        LogString(Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", name).c_str(), 0, "", 0, kLogModeError);
+    else if (script.GetScriptClass() == nullptr)
+        LogString(Format("Instance of %s couldn't be created. All script needs to successfully compile first!", name).c_str(), 0, "", 0, kLogModeError);
+    else
+        return false;
+    return true;
+}
+
 void NuboBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
 {
     if (klass == nullptr)
@@ -317,7 +377,42 @@ void NuboBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectP
         LogMissingScriptIfNeeded();
         return;
     }
-    RebuildWithManagers(klass, instance);
+    // The class's script asset, when the build has one, gives the reference and its order.
+    NuboScript* script = FindNuboScriptForClass(klass);
+    if (script == nullptr || RefuseScriptOfClass(*script, klass))
+    {
+        RebuildWithManagers(klass, instance);
+        return;
+    }
+    SetScript(PPtr<NuboScript>(script), instance);
+}
+
+void NuboBehaviour::CopyScriptFrom(const NuboBehaviour& source)
+{
+    if (NuboScript* script = source.GetScript())
+        SetScript(PPtr<NuboScript>(script), nullptr);
+    else
+        SetScriptFromClass(source.GetScriptClass(), nullptr);
+}
+
+void NuboBehaviour::GetRequiredComponentsForClass(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result)
+{
+    ManagedAttributeManager* attributes = GetManagedAttributeManager();
+    if (attributes == nullptr || klass == nullptr)
+        return;
+    ScriptingArrayPtr types = attributes->GetRequiredComponents(klass);
+    const uintptr_t count = types != nullptr ? scripting_array_length(types) : 0;
+    for (uintptr_t i = 0; i < count; ++i)
+        if (ScriptingClassPtr required = scripting_class_from_system_type(scripting_array_get_ref(types, i)))
+            result.push_back(required);
+}
+
+void ResetAndWake(Object& object, bool wake)
+{
+    object.Reset();
+    object.InvokeResetMessage();
+    if (wake)
+        object.OnLoaded(4);
 }
 
 void NuboBehaviour::RebuildWithManagers(ScriptingClassPtr klass, ScriptingObjectPtr instance)
@@ -443,7 +538,7 @@ void NuboBehaviour::OnLoaded(int mode)
     }
     if (!m_DidAwake)
     {
-        if (GetScriptType() == kScriptKindScriptableObject)
+        if (IsScriptableObjectKind())
         {
             RunAwake();
             if (!InstanceStillBound(instance))
@@ -524,9 +619,18 @@ void NuboBehaviour::LinkToManagers(int32_t executionOrder)
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kLateUpdateMethod) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
-    // This player has no immediate-mode GUI module.
+    if (GetMethod(kMethodOnRenderObject) != nullptr && s_RenderObjectList != nullptr && !m_RenderObjectNode.IsInList())
+        m_RenderObjectNode.InsertBefore(*s_RenderObjectList);
     if (GetMethod(kMethodOnGUI) != nullptr)
-        ConsolePrintf("OnGUI function detected on NuboBehaviour, but not called, because IMGUI module is stripped.\n");
+    {
+        if (IIMGUI* imgui = GetIIMGUI())
+        {
+            m_GUIClassValue = imgui->GetGUIClassValue(GetScriptClass());
+            imgui->AddGUIBehaviour(m_GUINode);
+        }
+        else
+            ConsolePrintf("OnGUI function detected on NuboBehaviour, but not called, because IMGUI module is stripped.\n");
+    }
 }
 
 void NuboBehaviour::UnlinkFromManagers()
@@ -534,6 +638,42 @@ void NuboBehaviour::UnlinkFromManagers()
     m_UpdateNode.Unlink();
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+void SetNuboRenderObjectList(BehaviourListNode* head)
+{
+    s_RenderObjectList = head;
+}
+
+void NuboBehaviour::CallOnRenderObject()
+{
+    if (GetInstance() == nullptr)
+        return;
+    RunStartIfNeeded();
+    ScriptingObjectPtr instance = GetInstance();
+    ScriptingMethodPtr method = GetMethod(kMethodOnRenderObject);
+    if (instance == nullptr || method == nullptr || !IsActiveGameObject(GetGameObjectPtr()))
+        return;
+    ScriptCall call(instance, method);
+    call.SetContextInstanceID(GetInstanceID());
+    call.Invoke(nullptr);
+}
+
+int NuboBehaviour::CallOnGUI(int a, int b, int c)
+{
+    ScriptingMethodPtr onGUI = GetMethod(kMethodOnGUI);
+    if (GetInstance() == nullptr || onGUI == nullptr)
+        return 0;
+    RunStartIfNeeded();
+    IIMGUI* imgui = GetIIMGUI();
+    // Start may have destroyed the behaviour.
+    if (imgui == nullptr || GetInstance() == nullptr)
+        return 0;
+    if (m_GUIState == nullptr)
+        m_GUIState = new NuboGUIState();
+    return imgui->DispatchGUI(c, *m_GUIState, a, b, onGUI, GetInstanceID());
 }
 
 namespace
@@ -585,8 +725,6 @@ void NuboBehaviour::AddToManager()
                                                                                             : 1;
         s_ImageEffectHooks.add(*this, MethodHasEngineAttribute(onRenderImage, "ImageEffectTransformsToLDR"), kind);
     }
-    if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
-        audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), false);
     if (!m_DidAwake)
     {
         RunAwake();
@@ -601,7 +739,10 @@ void NuboBehaviour::AddToManager()
             call.SetContextInstanceID(GetInstanceID());
             call.Invoke(nullptr);
         }
+        if (!InstanceStillBound(instance) || !GetEnabled())
+            return;
     }
+    SetAudioFilterBypass(false);
 }
 
 void NuboBehaviour::RemoveFromManager()
@@ -609,8 +750,6 @@ void NuboBehaviour::RemoveFromManager()
     UnlinkFromManagers();
     if (GetInstance() != nullptr && GetMethod(kMethodOnRenderImage) != nullptr && s_ImageEffectHooks.remove != nullptr)
         s_ImageEffectHooks.remove(*this);
-    if (IAudio* audio = GetIAudio(); audio != nullptr && m_AudioFilter != nullptr)
-        audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), true);
     ScriptingObjectPtr instance = GetInstance();
     if (!InstanceStillBound(instance))
         return;
@@ -625,6 +764,8 @@ void NuboBehaviour::RemoveFromManager()
     if (GetInstance() != nullptr && (GetMethod(kMethodStart) != nullptr || GetMethod(kMethodMain) != nullptr))
         if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
             delayed->CancelCallDelayed(GetInstanceID(), &RunDelayedStart, nullptr, nullptr);
+    if (GetInstance() != nullptr)
+        SetAudioFilterBypass(true);
 }
 
 void NuboBehaviour::DeactivateComponent(int mode)
@@ -633,7 +774,7 @@ void NuboBehaviour::DeactivateComponent(int mode)
     Super::DeactivateComponent(mode);
 }
 
-void NuboBehaviour::PrepareForGameObjectDestruction()
+void NuboBehaviour::WillDestroy()
 {
     if (m_Destroying)
     {
@@ -644,7 +785,7 @@ void NuboBehaviour::PrepareForGameObjectDestruction()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr || !m_DidAwake)
         return;
-    if (GetScriptType() == kScriptKindScriptableObject)
+    if (IsScriptableObjectKind())
     {
         if (ScriptingMethodPtr onDisable = GetMethod(kMethodOnDisable))
             CallMethodNoArguments(onDisable);
@@ -662,7 +803,7 @@ bool NuboBehaviour::DisableBeforeUnload()
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)
         return true;
-    if (GetScriptType() == kScriptKindScriptableObject)
+    if (IsScriptableObjectKind())
     {
         if (ScriptingMethodPtr onDisable = GetMethod(kMethodOnDisable))
             CallMethodNoArguments(onDisable);
@@ -825,8 +966,13 @@ void NuboBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
         call.AddObject(collision);
     }
     else if (data.type == &PlainTypes::Collision2D)
-        // No 2D physics module converts its records into script objects in this player.
-        return;
+    {
+        IPhysics2D* physics2D = GetIPhysics2D();
+        ScriptingObjectPtr collision = physics2D != nullptr ? physics2D->ConvertCollision2D(data) : nullptr;
+        if (collision == nullptr)
+            return;
+        call.AddObject(collision);
+    }
     else if (data.type == &PlainTypes::NuboObject)
     {
         ScriptingObjectPtr argument = reinterpret_cast<ScriptingObjectPtr>(data.extra);
@@ -848,7 +994,7 @@ void NuboBehaviour::HandleScriptMessage(int messageIndex, MessageData& data)
         StartCoroutineFromResult(method, result);
 }
 
-uint32_t NuboBehaviour::QueryMessageMask()
+uint32_t NuboBehaviour::GetSupportedMessages()
 {
     if (GetInstance() == nullptr || m_ScriptCache == nullptr)
         return 0;
@@ -876,4 +1022,40 @@ int32_t GetExecutionOrder(int32_t instanceID)
 bool CompareExecutionOrder(int32_t a, int32_t b)
 {
     return GetExecutionOrder(a) < GetExecutionOrder(b);
+}
+
+class NuboBehaviourPropertyBinding final : public IAnimationBinding
+{
+public:
+    float ReadFloatValue(const BoundCurve& bound) const override { return static_cast<Behaviour*>(bound.targetObject)->GetEnabled() ? 1.0f : 0.0f; }
+    void WriteFloatValue(const BoundCurve& bound, float value) const override
+    {
+        static_cast<Behaviour*>(bound.targetObject)->SetEnabled(value < -0.001f || value > 0.001f);
+    }
+    void WriteReferenceValue(const BoundCurve&, int32_t) const override {}
+    int32_t ReadReferenceValue(const BoundCurve&) const override { return 0; }
+    bool ResolveAttribute(const EngineString& path, bool isPPtrCurve, GenericBinding&) const override { return !isPPtrCurve && path == "m_Enabled"; }
+    const RuntimeTypeInfo* BindCurve(Object&, const GenericBinding&, BoundCurve&) const override { return &PlainTypes::Bool; }
+    EngineString PropertyPathToAttributeName(Object&, const EngineString&) const override { return EngineString(); }
+    EngineString BoundCurveToPropertyPath(const BoundCurve&) const override { return EngineString(); }
+};
+
+namespace
+{
+NuboBehaviourPropertyBinding* s_PropertyBinding = nullptr;
+}
+
+void RegisterNuboBehaviourPropertyBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || s_PropertyBinding != nullptr)
+        return;
+    s_PropertyBinding = new NuboBehaviourPropertyBinding();
+    animation->RegisterCustomBinding(TypeOf<NuboBehaviour>(), kNuboBehaviourBindingKind, s_PropertyBinding);
+}
+
+void CleanupNuboBehaviourPropertyBinding()
+{
+    delete s_PropertyBinding;
+    s_PropertyBinding = nullptr;
 }

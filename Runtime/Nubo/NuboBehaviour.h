@@ -9,10 +9,18 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
+#include <vector>
 
 class NuboBehaviour;
 struct MessageData;
 struct NuboScriptCache;
+
+// The per-behaviour record the GUI module keeps between dispatches; its meaning is the module's.
+struct NuboGUIState
+{
+    int32_t values[2] = {-1, -1};
+    std::vector<int32_t> entries;
+};
 
 // Cameras sit above the script layer: the player installs how a behaviour with "OnRenderImage"
 // joins and leaves the image effects of the camera on its game object.
@@ -23,6 +31,10 @@ struct NuboImageEffectHooks
     void (*remove)(NuboBehaviour& behaviour) = nullptr;
 };
 void SetNuboImageEffectHooks(const NuboImageEffectHooks& hooks);
+
+// The render manager's list of "OnRenderObject" behaviours (a list head); it sits above the
+// script layer and hands its list over at start-up. Without one the behaviours join no list.
+void SetNuboRenderObjectList(BehaviourListNode* head);
 
 // The engine component of one script component: a behaviour whose work is done by an instance
 // of a script class. It turns loading, enabling, the update passes, deactivation, destruction
@@ -49,8 +61,8 @@ public:
     bool HasPerInstanceLayout() const override { return true; }
     const char* GetName() const override;
     void SetName(const char* name) override;
-    uint32_t QueryMessageMask() override;
-    void PrepareForGameObjectDestruction() override;
+    uint32_t GetSupportedMessages() override;
+    void WillDestroy() override;
     // Stops every coroutine, then leaves the managers.
     void DeactivateComponent(int mode) override;
 
@@ -61,6 +73,16 @@ public:
     void AddToManager() override;
     void RemoveFromManager() override;
 
+    // The render manager's per-behaviour "OnRenderObject" call (Start first when still due).
+    void CallOnRenderObject();
+    // The immediate-mode GUI dispatch of "OnGUI" (Start first when still due); 0 without the
+    // GUI module or the method.
+    int CallOnGUI(int a, int b, int c);
+    // The script's GUI state record, made on first dispatch.
+    NuboGUIState* GetGUIState() const { return m_GUIState; }
+    bool GetGUILayoutFlag() const { return m_GUILayoutFlag != 0; }
+    int32_t GetGUIClassValue() const { return m_GUIClassValue; }
+
     // The image-effect routine: "OnRenderImage" with the two render textures (null is the
     // screen).
     void RenderImage(Object* source, Object* destination);
@@ -69,6 +91,8 @@ public:
     ScriptingObjectPtr GetInstance() const { return GetScriptingHandle().Resolve(); }
     ScriptingClassPtr GetScriptClass() const;
     int32_t GetScriptType() const;
+    // A cache exists and its kind is ScriptableObject.
+    bool IsScriptableObjectKind() const;
     NuboScript* GetScript() const;
     int32_t GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
     const NuboScriptCache* GetScriptCache() const { return m_ScriptCache; }
@@ -85,6 +109,10 @@ public:
     void SetScript(const PPtr<NuboScript>& script, ScriptingObjectPtr instance);
     bool CanAssignScript(const PPtr<NuboScript>& script) const;
     void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr instance);
+    // The source's script when its reference resolves, else the source's class.
+    void CopyScriptFrom(const NuboBehaviour& source);
+    // The component classes the script class requires (its RequireComponent attributes).
+    static void GetRequiredComponentsForClass(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result);
     void RebuildWithManagers(ScriptingClassPtr klass, ScriptingObjectPtr instance);
     void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, NuboScript* script);
     void ReleaseScriptInstance();
@@ -125,6 +153,8 @@ public:
     plat::audiokit::DSP* GetOrCreateAudioFilter();
     plat::audiokit::DSP* GetAudioFilterDSP() const;
     AudioCustomFilter* GetAudioFilter() const { return m_AudioFilter; }
+    // Sets the bypass of the filter's unit, when the audio module and the unit exist.
+    void SetAudioFilterBypass(bool bypass);
 
 private:
     static constexpr int kUpdateMethod = 0;
@@ -148,14 +178,36 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    NuboGUIState* m_GUIState;
+    int32_t m_GUIClassValue;
     // The script reference the instance was last built for (reads defer the build to the
     // awake, when the referenced script is loaded).
     int32_t m_BuiltScript;
     uint8_t m_DidAwake;
     uint8_t m_DidStart;
+    uint8_t m_GUILayoutFlag;
     uint8_t m_Destroying;
     AudioCustomFilter* m_AudioFilter;
 };
+
+// The animation system's view of a script component: its enabled state as a bool curve
+// "m_Enabled"; registered with the animation module (when present) under binding kind 24.
+class NuboBehaviourPropertyBinding;
+void RegisterNuboBehaviourPropertyBinding();
+void CleanupNuboBehaviourPropertyBinding();
+constexpr int kNuboBehaviourBindingKind = 24;
+
+// The script asset of the class among the scripting manager's scripts; null when none is.
+NuboScript* FindNuboScriptForClass(ScriptingClassPtr klass);
+// Logs why a script asset cannot give an instance of the class (abstract, not a script
+// class, not compiled); false when it can.
+bool RefuseScriptOfClass(const NuboScript& script, ScriptingClassPtr klass);
+
+// The object's Reset and its script's "Reset", then, when asked, the load wake (mode 4: for a
+// script data object Awake and OnEnable); used when scripts create script objects.
+void ResetAndWake(Object& object, bool wake);
 
 // The registration of the coroutine entry points scripts call.
 void RegisterNuboBehaviourInternalCalls();

@@ -90,18 +90,6 @@ ScriptingClassPtr ParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass
     return attributes != nullptr && klass != nullptr ? attributes->GetParentTypeDisallowingMultipleInclusion(klass) : nullptr;
 }
 
-void RequiredComponents(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result)
-{
-    ManagedAttributeManager* attributes = GetManagedAttributeManager();
-    if (attributes == nullptr || klass == nullptr)
-        return;
-    ScriptingArrayPtr types = attributes->GetRequiredComponents(klass);
-    const uintptr_t count = types != nullptr ? scripting_array_length(types) : 0;
-    for (uintptr_t i = 0; i < count; ++i)
-        if (ScriptingClassPtr required = scripting_class_from_system_type(scripting_array_get_ref(types, i)))
-            result.push_back(required);
-}
-
 void AssignScript(Zizav::Component& component, Object* script, ScriptingClassPtr klass)
 {
     NuboBehaviour& behaviour = static_cast<NuboBehaviour&>(component);
@@ -128,7 +116,7 @@ const ScriptComponentRules kRules = {
     &ClassName,
     &ClassNamespace,
     &ParentTypeDisallowingMultipleInclusion,
-    &RequiredComponents,
+    &NuboBehaviour::GetRequiredComponentsForClass,
     &AssignScript,
     &IsBeingDestroyed,
 };

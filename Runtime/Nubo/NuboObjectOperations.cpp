@@ -195,9 +195,7 @@ void CreateScriptableObjectForWrapper(ScriptingObjectPtr wrapper)
         0, "", 0, 0x200);
     NuboBehaviour* behaviour = CreateObjectOfType<NuboBehaviour>();
     behaviour->SetScriptFromClass(klass, wrapper);
-    behaviour->Reset();
-    behaviour->InvokeResetMessage();
-    behaviour->OnLoaded(4);
+    ResetAndWake(*behaviour, true);
 }
 
 ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType, bool callAwake)
@@ -209,19 +207,45 @@ ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType,
     behaviour->SetScriptFromClass(klass, nullptr);
     if (behaviour->GetScriptType() != kScriptKindScriptableObject)
     {
-        if (behaviour->GetScriptType() == kScriptKindAbstract)
+        // The class's refused script asset was reported by the assignment already.
+        NuboScript* script = FindNuboScriptForClass(klass);
+        const bool reported = script != nullptr && script->GetScriptType() < 0;
+        if (!reported && behaviour->GetScriptType() == kScriptKindAbstract)
             LogString(Format("Can not create instance of abstract class '%s'.", scripting_class_get_name(klass)).c_str(), 0, "", 0, kLogModeError);
-        else
+        else if (!reported)
             LogString(Format("Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", scripting_class_get_name(klass)).c_str(), 0, "", 0,
                 kLogModeError);
         DestroySingleObject(behaviour);
         return nullptr;
     }
-    behaviour->Reset();
-    behaviour->InvokeResetMessage();
-    if (callAwake)
-        behaviour->OnLoaded(4);
+    ResetAndWake(*behaviour, callAwake);
     return behaviour->GetInstance();
+}
+}
+
+namespace Scripting
+{
+const RuntimeTypeInfo* FindEngineTypeForScriptClass(ScriptingClassPtr klass)
+{
+    const NuboCoreClasses& core = GetNuboCoreClasses();
+    auto derives = [](ScriptingClassPtr c, ScriptingClassPtr base) { return base != nullptr && (c == base || scripting_class_is_subclass_of(c, base)); };
+    if (klass == nullptr || !derives(klass, core.object))
+        return nullptr;
+    for (ScriptingClassPtr c = klass; c != nullptr && derives(c, core.object); c = scripting_class_get_parent(c))
+    {
+        const char* name = scripting_class_get_name(c);
+        if (std::strcmp(name, "ScriptableObject") == 0 && std::strcmp(scripting_class_get_namespace(c), "ZizavEngine") == 0)
+            name = "NuboBehaviour";
+        const RuntimeTypeInfo* type = FindRuntimeTypeByName(name, 0);
+        // Only object types have objects to find.
+        if (type == nullptr || !type->IsDerivedFrom(TypeOf<Object>()))
+            continue;
+        // A script class stands for a script component exactly when the engine type is one.
+        const bool scriptClass = derives(c, core.nuboBehaviour) || derives(c, core.scriptableObject);
+        if (scriptClass == type->IsDerivedFrom(TypeOf<NuboBehaviour>()))
+            return type;
+    }
+    return nullptr;
 }
 }
 
@@ -230,22 +254,6 @@ namespace
 void LogQueryError(const EngineString& message)
 {
     LogString(message.c_str(), 0, "", __LINE__, kLogModeError);
-}
-
-// Script data and script components map to NuboBehaviour; other classes to the nearest
-// ancestor whose name is an engine type.
-const RuntimeTypeInfo* EngineTypeForScriptClass(ScriptingClassPtr klass)
-{
-    const NuboCoreClasses& core = GetNuboCoreClasses();
-    for (; klass != nullptr && klass != core.systemObject; klass = scripting_class_get_parent(klass))
-    {
-        if (klass == core.nuboBehaviour || klass == core.scriptableObject)
-            return TypeOf<NuboBehaviour>();
-        const RuntimeTypeInfo* type = FindRuntimeTypeByName(scripting_class_get_name(klass), 0);
-        if (type != nullptr && type->IsDerivedFrom(TypeOf<Object>()))
-            return type;
-    }
-    return nullptr;
 }
 
 bool IsActiveSceneObject(Object& object)
@@ -289,7 +297,7 @@ ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType)
         LogQueryError("FindAllObjectsOfType: Invalid Type");
         return nullptr;
     }
-    const RuntimeTypeInfo* type = EngineTypeForScriptClass(klass);
+    const RuntimeTypeInfo* type = Scripting::FindEngineTypeForScriptClass(klass);
     if (type == nullptr)
     {
         LogQueryError(EngineString("FindAllObjectsOfType: The type has to be derived from ZizavEngine.Object. Type is ") + scripting_class_get_name(klass) + ".");

@@ -6,6 +6,7 @@
 
 class GameObject;
 class Object;
+struct RuntimeTypeInfo;
 
 // Script-facing operations on engine objects.
 namespace Scripting
@@ -45,6 +46,10 @@ ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType,
 // Script queries over engine objects.
 namespace Scripting
 {
+// The engine type behind objects of the script class: script components and script data are
+// NuboBehaviour, other classes the nearest engine type named like the class or a base; null for
+// classes not derived from ZizavEngine.Object.
+const RuntimeTypeInfo* FindEngineTypeForScriptClass(ScriptingClassPtr klass);
 // The live scene objects of the script type's engine type whose wrappers are of the type, as
 // an array of the type; null (with an error) for a null or non-engine type.
 ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr systemType);

@@ -118,6 +118,29 @@ public:
     DO2RUR_END
 };
 
+// Draws and lays out: the render-object, GUI and audio-filter calls.
+class Painter : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Painter, ZizavEngine::NuboBehaviour)
+public:
+    void Start() { RecordScriptCall(label, "Start"); }
+    void OnEnable() { RecordScriptCall(label, "OnEnable"); }
+    void OnDisable() { RecordScriptCall(label, "OnDisable"); }
+    void OnRenderObject() { RecordScriptCall(label, "OnRenderObject"); }
+    void OnGUI() { RecordScriptCall(label, "OnGUI"); }
+    void OnAudioFilterRead(plat::do2rur::Array<float>* data, std::int32_t channels)
+    {
+        (void)data;
+        RecordScriptCall(channels, "OnAudioFilterRead");
+    }
+    DO2RUR_METHOD(OnAudioFilterRead)
+    // A 2D collision message of the tests: records whether it came with its object.
+    void OnTestHit2D(System::Object* hit) { RecordScriptCall(hit != nullptr ? 1 : 0, "OnTestHit2D"); }
+    DO2RUR_METHOD(OnTestHit2D)
+    DO2RUR_FIELD(Public, std::int32_t, label)
+    DO2RUR_END
+};
+
 // A script data object that records its messages.
 class Settings : public ZizavEngine::ScriptableObject
 {

@@ -148,7 +148,7 @@ plat::do2rur::Iterator Walker::OuterOfFailing()
 
 DO2RUR_ASSEMBLY(RegisterNuboTests, "NuboTests.dll")
 {
-    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>().Reg<Settings>().Reg<Countdown>();
+    a.Reg<Recorder>().Reg<Unruly>().Reg<Refused>().Reg<Derived>().Reg<AbstractScript>().Reg<Walker>().Reg<Settings>().Reg<Countdown>().Reg<Painter>();
 }
 }
 
@@ -160,6 +160,7 @@ DO2RUR_DEFINE(nubotest::AbstractScript, "NuboTests.dll", "NuboTests", "AbstractS
 DO2RUR_DEFINE(nubotest::Walker, "NuboTests.dll", "NuboTests", "Walker")
 DO2RUR_DEFINE(nubotest::Settings, "NuboTests.dll", "NuboTests", "Settings")
 DO2RUR_DEFINE(nubotest::Countdown, "NuboTests.dll", "NuboTests", "Countdown")
+DO2RUR_DEFINE(nubotest::Painter, "NuboTests.dll", "NuboTests", "Painter")
 
 void RegisterNuboTestAssemblies()
 {

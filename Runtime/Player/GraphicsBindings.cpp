@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImmediateMode.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -131,4 +132,6 @@ void RegisterGraphicsInternalCalls()
     for (const auto& [name, function] : gl)
         scripting_add_internal_call(name, function);
     SetNuboImageEffectHooks({&AddScriptImageEffect, &RemoveScriptImageEffect});
+    // The render manager hands its "OnRenderObject" list over before any behaviour joins.
+    GetRenderManager();
 }

@@ -19,7 +19,7 @@ std::atomic<std::int32_t> s_NextEventID {9};
 GraphicsDeviceEventCallback s_DeviceEventCallbacks[kMaxDeviceEventCallbacks];
 int s_DeviceEventCallbackCount = 0;
 
-void* GetInterfaceSplit(std::uint64_t high, std::uint64_t low)
+void* GetPluginInterfaceByHalves(std::uint64_t high, std::uint64_t low)
 {
     if (s_Interfaces == nullptr)
         return nullptr;
@@ -27,15 +27,15 @@ void* GetInterfaceSplit(std::uint64_t high, std::uint64_t low)
     return found != s_Interfaces->end() ? found->second : nullptr;
 }
 
-void RegisterInterfaceSplit(std::uint64_t high, std::uint64_t low, void* pointer)
+void RegisterPluginInterfaceByHalves(std::uint64_t high, std::uint64_t low, void* pointer)
 {
     // The first registration of an identifier stays.
     if (s_Interfaces != nullptr)
         s_Interfaces->emplace(std::make_pair(high, low), pointer);
 }
 
-void* GetInterface(PluginInterfaceGUID guid) { return GetInterfaceSplit(guid.high, guid.low); }
-void RegisterInterface(PluginInterfaceGUID guid, void* pointer) { RegisterInterfaceSplit(guid.high, guid.low, pointer); }
+void* GetPluginInterface(PluginInterfaceGUID guid) { return GetPluginInterfaceByHalves(guid.high, guid.low); }
+void RegisterPluginInterface(PluginInterfaceGUID guid, void* pointer) { RegisterPluginInterfaceByHalves(guid.high, guid.low, pointer); }
 
 int QueryRenderer() { return kRendererCode; }
 
@@ -66,7 +66,7 @@ GraphicsPluginInterface s_GraphicsInterface = {&QueryRenderer, &AddDeviceEventCa
 void CreateRegistry(void*)
 {
     s_Interfaces = new InterfaceMap();
-    s_EntryPoints = PluginInterfaces {&GetInterface, &RegisterInterface, &GetInterfaceSplit, &RegisterInterfaceSplit};
+    s_EntryPoints = PluginInterfaces {&GetPluginInterface, &RegisterPluginInterface, &GetPluginInterfaceByHalves, &RegisterPluginInterfaceByHalves};
 }
 
 void DestroyRegistry(void*)
@@ -75,7 +75,7 @@ void DestroyRegistry(void*)
     s_Interfaces = nullptr;
 }
 
-void RegisterGraphicsInterface(void*) { RegisterInterface(kGraphicsPluginInterfaceGUID, &s_GraphicsInterface); }
+void RegisterGraphicsInterface(void*) { RegisterPluginInterface(kGraphicsPluginInterfaceGUID, &s_GraphicsInterface); }
 
 RegisterRuntimeInitializeAndCleanup s_RegistryEntry(&CreateRegistry, &DestroyRegistry, -1);
 RegisterRuntimeInitializeAndCleanup s_GraphicsInterfaceEntry(&RegisterGraphicsInterface, nullptr, 0);

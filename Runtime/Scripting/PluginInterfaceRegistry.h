@@ -15,10 +15,10 @@ struct PluginInterfaceGUID
 // The entry points handed to plug-ins, in this order.
 struct PluginInterfaces
 {
-    void* (*GetInterface)(PluginInterfaceGUID guid);
-    void (*RegisterInterface)(PluginInterfaceGUID guid, void* pointer);
-    void* (*GetInterfaceSplit)(std::uint64_t high, std::uint64_t low);
-    void (*RegisterInterfaceSplit)(std::uint64_t high, std::uint64_t low, void* pointer);
+    void* (*GetPluginInterface)(PluginInterfaceGUID guid);
+    void (*RegisterPluginInterface)(PluginInterfaceGUID guid, void* pointer);
+    void* (*GetPluginInterfaceByHalves)(std::uint64_t high, std::uint64_t low);
+    void (*RegisterPluginInterfaceByHalves)(std::uint64_t high, std::uint64_t low, void* pointer);
 };
 
 using GraphicsDeviceEventCallback = void (*)(int eventType);

@@ -23,17 +23,17 @@ TEST_F(PluginInterfaceRegistryTests, TheFirstRegistrationStaysAndBothFormsFindTh
     PluginInterfaces* interfaces = GetPluginInterfaces();
     ASSERT_NE(interfaces, nullptr);
     const PluginInterfaceGUID guid = {0x1234, 0x5678};
-    EXPECT_EQ(interfaces->GetInterface(guid), nullptr);
-    interfaces->RegisterInterface(guid, &s_Marker);
-    interfaces->RegisterInterfaceSplit(0x1234, 0x5678, &s_Other);
-    EXPECT_EQ(interfaces->GetInterface(guid), &s_Marker);
-    EXPECT_EQ(interfaces->GetInterfaceSplit(0x1234, 0x5678), &s_Marker);
-    EXPECT_EQ(interfaces->GetInterfaceSplit(0x1234, 0x5679), nullptr);
+    EXPECT_EQ(interfaces->GetPluginInterface(guid), nullptr);
+    interfaces->RegisterPluginInterface(guid, &s_Marker);
+    interfaces->RegisterPluginInterfaceByHalves(0x1234, 0x5678, &s_Other);
+    EXPECT_EQ(interfaces->GetPluginInterface(guid), &s_Marker);
+    EXPECT_EQ(interfaces->GetPluginInterfaceByHalves(0x1234, 0x5678), &s_Marker);
+    EXPECT_EQ(interfaces->GetPluginInterfaceByHalves(0x1234, 0x5679), nullptr);
 }
 
 TEST_F(PluginInterfaceRegistryTests, TheGraphicsInterfaceAnswersItsRendererReservesIdsAndKeepsCallbacks)
 {
-    auto* graphics = static_cast<GraphicsPluginInterface*>(GetPluginInterfaces()->GetInterface(kGraphicsPluginInterfaceGUID));
+    auto* graphics = static_cast<GraphicsPluginInterface*>(GetPluginInterfaces()->GetPluginInterface(kGraphicsPluginInterfaceGUID));
     ASSERT_NE(graphics, nullptr);
     EXPECT_EQ(graphics->QueryRenderer(), 4);
     const std::int32_t first = graphics->ReserveEventIds(1);

@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingGCHandle.h"
 
 namespace Scripting
 {
@@ -38,6 +40,24 @@ ScriptingObjectPtr ConnectScriptingWrapperToObject(ScriptingObjectPtr wrapper, O
     }
     UnlockObjectCreation();
     return existing;
+}
+
+ScriptingObjectPtr GetOrCreateCompanionObject(void* record, ScriptingGCHandle& handle, ScriptingClassPtr klass)
+{
+    if (record == nullptr)
+        return nullptr;
+    if (handle.HasTarget())
+    {
+        if (ScriptingObjectPtr target = handle.Resolve())
+            return target;
+        handle.ReleaseAndClear();
+    }
+    ScriptingObjectPtr object = scripting_object_new(klass);
+    if (object == nullptr)
+        return nullptr;
+    handle.AcquireStrong(object);
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + plat::do2rur::layout::kFirstFieldOffset) = record;
+    return object;
 }
 
 } // namespace Scripting

@@ -3,6 +3,7 @@
 #include <latch>
 #include <thread>
 
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingGCHandle.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -62,6 +63,54 @@ TEST_F(ScriptingObjectWrapperTests, TwoThreadsWrappingOneObjectGetTheSameWrapper
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(native->GetCachedScriptingObject(), results[0]);
     EXPECT_EQ(Scripting::GetCachedPtrFromScriptingWrapper(results[0]), native);
+}
+
+struct CompanionRecord
+{
+    ScriptingGCHandle handle;
+};
+
+void* FirstField(ScriptingObjectPtr object)
+{
+    return *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + plat::do2rur::layout::kFirstFieldOffset);
+}
+
+TEST_F(ScriptingObjectWrapperTests, ACompanionObjectIsMadeOnceAndPointsAtItsRecord)
+{
+    CompanionRecord record;
+    ScriptingClassPtr klass = ZizavEngine::Transform::StaticClass();
+    EXPECT_EQ(Scripting::GetOrCreateCompanionObject(nullptr, record.handle, klass), nullptr);
+    EXPECT_FALSE(record.handle.HasTarget());
+
+    ScriptingObjectPtr companion = Scripting::GetOrCreateCompanionObject(&record, record.handle, klass);
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(scripting_object_get_class(companion), klass);
+    EXPECT_EQ(FirstField(companion), &record);
+    EXPECT_EQ(record.handle.Kind(), kGCHandleStrongCached);
+    scripting_gc_collect();
+    EXPECT_EQ(Scripting::GetOrCreateCompanionObject(&record, record.handle, klass), companion);
+    record.handle.ReleaseAndClear();
+}
+
+TEST_F(ScriptingObjectWrapperTests, ACompanionWhoseObjectWasCollectedIsMadeAnew)
+{
+    CompanionRecord record;
+    std::thread worker([&] {
+        ScriptingThreadPtr thread = scripting_thread_attach(scripting_domain_get());
+        record.handle.AcquireWeak(scripting_object_new(ZizavEngine::Transform::StaticClass()));
+        scripting_thread_detach(thread);
+    });
+    worker.join();
+    scripting_gc_collect();
+    scripting_gc_collect();
+    ASSERT_EQ(record.handle.Resolve(), nullptr);
+
+    ScriptingObjectPtr companion = Scripting::GetOrCreateCompanionObject(&record, record.handle, ZizavEngine::Transform::StaticClass());
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(FirstField(companion), &record);
+    EXPECT_EQ(record.handle.Kind(), kGCHandleStrongCached);
+    EXPECT_EQ(record.handle.Resolve(), companion);
+    record.handle.ReleaseAndClear();
 }
 
 } // namespace

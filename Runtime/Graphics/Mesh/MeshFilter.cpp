@@ -69,9 +69,9 @@ void MeshFilter::UpdateRenderer()
     gameObject->SendMessage(kOnMeshFilterChanged);
 }
 
-void MeshFilter::PrepareForGameObjectDestruction()
+void MeshFilter::WillDestroy()
 {
-    Super::PrepareForGameObjectDestruction();
+    Super::WillDestroy();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
