@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Layout.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/Scripting/ResourceManager.h"

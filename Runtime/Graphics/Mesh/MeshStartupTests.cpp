@@ -12,6 +12,7 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -479,6 +480,9 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
             std::vector<int> rendererKinds, spriteKinds;
             for (const RecordingAnimation::Registration& r : animation.registrations)
             {
+                // Script behaviours register their own binding as well.
+                if (r.type == TypeOf<NuboBehaviour>())
+                    continue;
                 (r.type == TypeOf<Renderer>() ? rendererKinds : spriteKinds).push_back(r.kind);
                 if (r.kind == kBindRendererMaterials)
                     materials = r.binding;
