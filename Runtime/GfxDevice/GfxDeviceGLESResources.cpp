@@ -274,6 +274,37 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
     }
 }
 
+void GfxDeviceGLES::RunPluginCustomTextureUpdate(void (*callback)(int, void*), PluginCustomTextureUpdateParams& params)
+{
+    if (callback == nullptr || !m_CallLayer)
+        return;
+    auto findRecord = [this, &params]() -> TextureGLES* {
+        std::lock_guard<std::mutex> lock(m_TextureMutex);
+        auto found = m_Textures.find(params.textureID);
+        return found != m_Textures.end() ? found->second.get() : nullptr;
+    };
+    const TextureGLES* record = findRecord();
+    if (record == nullptr)
+        return;
+    params.width = record->width;
+    params.height = record->height;
+    params.format = record->format;
+    params.bytesPerPixel = GetBlockSize(uint32_t(record->format));
+    params.data = nullptr;
+    callback(7, &params);
+    // The plug-in may have deleted the texture meanwhile.
+    TextureGLES* target = findRecord();
+    if (params.data != nullptr && target != nullptr && target->name != 0 && target->width > 0 && target->height > 0)
+    {
+        const int pixelBytes = PixelBytesOfGraphicsFormatGLES(m_CallLayer->GetEnumTables(), target->format);
+        const int bytes = ImageBytes(pixelBytes, target->width, target->height, 1, uint32_t(target->format));
+        BindTextureForUpload(*target);
+        UploadImage(*target, target->target, 0, target->width, target->height, 1, target->format,
+            static_cast<const uint8_t*>(params.data), bytes, 0);
+    }
+    callback(8, &params);
+}
+
 void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mip, int x, int y,
     int width, int height, int format)
 {

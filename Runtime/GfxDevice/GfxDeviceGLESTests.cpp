@@ -1070,3 +1070,106 @@ TEST_F(GfxDeviceGLESTests, InstancedNodesDrawInBatchesWithTheSingleDrawsPixels)
         for (int x = 0; x < kSize; ++x)
             EXPECT_EQ(single[size_t(y * kSize + x)], Pixel(x, y)) << x << "," << y;
 }
+
+namespace
+{
+// What the plug-in saw and what it hands back on event 7.
+struct TextureUpdatePlugin
+{
+    std::vector<int> events;
+    std::vector<uint32_t> userData;
+    PluginCustomTextureUpdateParams begin;
+    const uint8_t* pixels = nullptr;
+};
+TextureUpdatePlugin g_TextureUpdatePlugin;
+
+void TextureUpdateCallback(int event, void* data)
+{
+    PluginCustomTextureUpdateParams& params = *static_cast<PluginCustomTextureUpdateParams*>(data);
+    g_TextureUpdatePlugin.events.push_back(event);
+    g_TextureUpdatePlugin.userData.push_back(params.userData);
+    if (event == 7)
+    {
+        g_TextureUpdatePlugin.begin = params;
+        params.data = const_cast<uint8_t*>(g_TextureUpdatePlugin.pixels);
+    }
+}
+}
+
+TEST_F(GfxDeviceGLESTests, APluginTextureUpdateUploadsThePluginsPixelsBetweenItsTwoEvents)
+{
+    constexpr int kWidth = 4, kHeight = 2;
+    std::vector<uint8_t> original(size_t(kWidth * kHeight * 4)), fresh(original.size());
+    for (size_t i = 0; i < original.size(); ++i)
+    {
+        original[i] = uint8_t(3 * i + 1);
+        fresh[i] = uint8_t(250 - 7 * i);
+    }
+    struct Case
+    {
+        const char* name;
+        const uint8_t* pluginPixels;
+        const std::vector<uint8_t>* expected;
+    };
+    const Case cases[] = {
+        {"the plug-in's pixels", fresh.data(), &fresh},
+        {"no data from the plug-in", nullptr, &original},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const TextureID texture = m_Device->CreateTextureID();
+        m_Device->UploadTexture2D(texture, kTexDim2D, original.data(), int(original.size()), kWidth, kHeight, 8, 1, 0, 0);
+        const TextureGLES* record = m_Device->FindTexture(texture);
+        ASSERT_NE(record, nullptr);
+
+        g_TextureUpdatePlugin = TextureUpdatePlugin();
+        g_TextureUpdatePlugin.pixels = test.pluginPixels;
+        PluginCustomTextureUpdateParams params;
+        params.userData = 77;
+        params.textureID = texture.m_ID;
+        params.data = reinterpret_cast<void*>(uintptr_t(1)); // stale: the device clears it
+        m_Device->RunPluginCustomTextureUpdate(TextureUpdateCallback, params);
+
+        EXPECT_EQ((std::vector<int> {7, 8}), g_TextureUpdatePlugin.events);
+        EXPECT_EQ((std::vector<uint32_t> {77, 77}), g_TextureUpdatePlugin.userData);
+        const PluginCustomTextureUpdateParams& begin = g_TextureUpdatePlugin.begin;
+        EXPECT_EQ(nullptr, begin.data);
+        EXPECT_EQ(texture.m_ID, begin.textureID);
+        EXPECT_EQ(8, begin.format);
+        EXPECT_EQ(kWidth, begin.width);
+        EXPECT_EQ(kHeight, begin.height);
+        EXPECT_EQ(4, begin.bytesPerPixel);
+
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->name, 0);
+        ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        // Pixel probes at the corners and inside.
+        const int probes[][2] = {{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}, {2, 1}};
+        for (const auto& probe : probes)
+        {
+            uint8_t back[4] = {};
+            glReadPixels(probe[0], probe[1], 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
+            const size_t at = size_t((probe[1] * kWidth + probe[0]) * 4);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ((*test.expected)[at + size_t(c)], back[c])
+                    << "pixel " << probe[0] << "," << probe[1] << " component " << c;
+        }
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        m_Device->DeleteTexture(texture);
+        m_Device->InvalidateState();
+    }
+}
+
+TEST_F(GfxDeviceGLESTests, APluginTextureUpdateOfAnUnknownTextureCallsNothing)
+{
+    g_TextureUpdatePlugin = TextureUpdatePlugin();
+    PluginCustomTextureUpdateParams params;
+    params.textureID = m_Device->CreateTextureID().m_ID;
+    m_Device->RunPluginCustomTextureUpdate(TextureUpdateCallback, params);
+    EXPECT_TRUE(g_TextureUpdatePlugin.events.empty());
+}

@@ -219,6 +219,63 @@ ColorRGBA32 CommandBufferPluginPixel()
     return pixel;
 }
 
+// The plug-in of a texture update: on event 7 it hands over a purple image of the texture's
+// size, and it notes each event with the size and format the device told it.
+std::vector<uint8_t> g_StartupPluginPixels;
+
+void StartupPluginTextureUpdate(int eventID, void* data)
+{
+    PluginCustomTextureUpdateParams& params = *static_cast<PluginCustomTextureUpdateParams*>(data);
+    g_StartupPluginCalls.push_back("update " + std::to_string(eventID) + " user " + std::to_string(params.userData) + " " +
+                                   std::to_string(params.width) + "x" + std::to_string(params.height) + " by " +
+                                   std::to_string(params.bytesPerPixel));
+    if (eventID != 7)
+        return;
+    g_StartupPluginPixels.assign(size_t(params.width * params.height * params.bytesPerPixel), 0);
+    for (size_t i = 0; i + 3 < g_StartupPluginPixels.size(); i += 4)
+    {
+        g_StartupPluginPixels[i] = 160;
+        g_StartupPluginPixels[i + 2] = 200;
+        g_StartupPluginPixels[i + 3] = 255;
+    }
+    params.data = g_StartupPluginPixels.data();
+}
+
+// A plug-in texture update of a render texture through a command buffer; the pixel read back.
+ColorRGBA32 CommandBufferTextureUpdatePixel()
+{
+    constexpr int kSize = 8;
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    RenderTextureDesc desc;
+    desc.width = desc.height = kSize;
+    desc.depthFormat = 0;
+    target->SetRenderTextureDesc(desc);
+    target->OnLoaded(4);
+    target->Create();
+
+    RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup texture update");
+    const PluginCustomTextureUpdateBlock update {&StartupPluginTextureUpdate, target->GetTextureID().m_ID, 21};
+    buffer->AppendCommand(kRenderCommandIssuePluginCustomTextureUpdate, &update, sizeof(update));
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    CommandBufferPassContext context;
+    context.properties = &properties;
+    context.keywords = &keywords;
+    RenderTexture* before = RenderTexture::GetActive(0);
+    buffer->Execute(context, 0);
+
+    ColorRGBA32 pixel {};
+    RenderTexture::SetActive(target);
+    ImageReference image(1, 1, 4, 4, &pixel);
+    GetGfxDevice().ReadbackImage(image, kSize / 2, kSize / 2, 1, 1, 0, 0);
+    RenderTexture::SetActive(before);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    DestroySingleObject(target);
+    return pixel;
+}
+
 struct DrawMeshBlock
 {
     float matrix[16];
@@ -454,6 +511,14 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         ASSERT_TRUE(harness.Step([&] { cleared = CommandBufferPluginPixel(); }));
         EXPECT_EQ((std::vector<std::string> {"event 12", "blit 6 from a texture to a surface command 3"}), g_StartupPluginCalls);
         EXPECT_EQ((std::vector<int> {0, 255, 0, 255}), (std::vector<int> {cleared.r, cleared.g, cleared.b, cleared.a}));
+
+        // A plug-in texture update fills the texture with the plug-in's pixels between its two
+        // events, told the texture's size and pixel bytes.
+        g_StartupPluginCalls.clear();
+        ColorRGBA32 updated {};
+        ASSERT_TRUE(harness.Step([&] { updated = CommandBufferTextureUpdatePixel(); }));
+        EXPECT_EQ((std::vector<std::string> {"update 7 user 21 8x8 by 4", "update 8 user 21 8x8 by 4"}), g_StartupPluginCalls);
+        EXPECT_EQ((std::vector<int> {160, 0, 200, 255}), (std::vector<int> {updated.r, updated.g, updated.b, updated.a}));
 
         // A command buffer's mesh draws with a property block take its colour; the same material
         // without one keeps its own.

@@ -54,6 +54,37 @@ constexpr int kInstancingKeyword = 26;
 constexpr int kProceduralInstancingKeyword = 27;
 constexpr uint32_t kDrawEntryInstanced = 1;
 
+// For one command the pass context also holds the material's keywords (and a built-in one, when
+// given); the previous set comes back when the command ends.
+class ShaderKeywordScope
+{
+public:
+    ShaderKeywordScope(ShaderKeywordSet* keywords, Material& material, int builtinKeyword = -1)
+        : m_Keywords(keywords)
+    {
+        if (m_Keywords == nullptr)
+            return;
+        m_Saved = *m_Keywords;
+        SharedMaterialData* data = material.AcquireSharedMaterialData();
+        for (int w = 0; w < ShaderKeywordSet::kWordCount; ++w)
+            m_Keywords->words[w] |= data->keywords.words[w];
+        data->Release();
+        if (builtinKeyword >= 0)
+            m_Keywords->Enable(builtinKeyword);
+    }
+    ~ShaderKeywordScope()
+    {
+        if (m_Keywords != nullptr)
+            *m_Keywords = m_Saved;
+    }
+    ShaderKeywordScope(const ShaderKeywordScope&) = delete;
+    ShaderKeywordScope& operator=(const ShaderKeywordScope&) = delete;
+
+private:
+    ShaderKeywordSet* m_Keywords;
+    ShaderKeywordSet m_Saved;
+};
+
 const char* const kDrawKindNames[6] = {"DrawRenderer", "DrawMesh", "DrawProcedural", "DrawProceduralIndirect", "DrawMeshInstanced", "DrawMeshInstancedIndirect"};
 
 // Kinds an asynchronous compute queue may run.
@@ -542,7 +573,7 @@ void RenderingCommandBuffer::SetRandomWriteTargetTexture(const uint8_t* block)
     GetGfxDevice().SetRandomWriteTargetTexture(slot, bound);
 }
 
-void RenderingCommandBuffer::DrawProcedural(const uint8_t* block)
+void RenderingCommandBuffer::DrawProcedural(CommandBufferPassContext& context, const uint8_t* block)
 {
     const int32_t materialIndex = ReadAt<int32_t>(block, 64);
     if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
@@ -557,12 +588,13 @@ void RenderingCommandBuffer::DrawProcedural(const uint8_t* block)
     }
     GetGfxDevice().SetWorldMatrixAndType(ReadMatrix(block), 1);
     const ShaderPropertySheet* properties = PropertyBlockAt(ReadAt<int32_t>(block, 84));
+    const ShaderKeywordScope keywords(context.keywords, material);
     for (int pass = passIndex == -1 ? 0 : passIndex; pass < (passIndex == -1 ? passes : passIndex + 1); ++pass)
         if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
             ::DrawProcedural(ReadAt<int32_t>(block, 72), ReadAt<int32_t>(block, 76), ReadAt<int32_t>(block, 80));
 }
 
-void RenderingCommandBuffer::DrawProceduralIndirect(const uint8_t* block)
+void RenderingCommandBuffer::DrawProceduralIndirect(CommandBufferPassContext& context, const uint8_t* block)
 {
     const DrawProceduralIndirectBlock command = ReadAt<DrawProceduralIndirectBlock>(block, 0);
     if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
@@ -579,6 +611,7 @@ void RenderingCommandBuffer::DrawProceduralIndirect(const uint8_t* block)
     GetGfxDevice().SetWorldMatrixAndType(matrix, 1);
     const ShaderPropertySheet* properties = PropertyBlockAt(command.propertyBlock);
     const ComputeBufferID arguments = command.arguments != nullptr ? command.arguments->GetID() : ComputeBufferID();
+    const ShaderKeywordScope keywords(context.keywords, material);
     for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
         if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
             ::DrawProceduralIndirect(command.topology, arguments, command.argumentsOffset);
@@ -603,13 +636,7 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
         return;
     if (mesh->IsDirty())
         mesh->UploadIfDirty();
-    // The keyword holds for this command only.
-    ShaderKeywordSet savedKeywords;
-    if (context.keywords != nullptr)
-    {
-        savedKeywords = *context.keywords;
-        context.keywords->Enable(kProceduralInstancingKeyword);
-    }
+    const ShaderKeywordScope keywords(context.keywords, material, kProceduralInstancingKeyword);
     GfxDevice& device = GetGfxDevice();
     const ShaderPropertySheet* properties = PropertyBlockAt(command.propertyBlock);
     const ComputeBufferID arguments = command.arguments != nullptr ? command.arguments->GetID() : ComputeBufferID();
@@ -634,8 +661,6 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
         }
         geometry.Release();
     }
-    if (context.keywords != nullptr)
-        *context.keywords = savedKeywords;
 }
 
 void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block)
@@ -658,12 +683,7 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
     ShaderPropertySheet& properties = *m_PropertyBlocks[command.propertyBlock];
     if (mesh->IsDirty())
         mesh->UploadIfDirty();
-    ShaderKeywordSet savedKeywords;
-    if (context.keywords != nullptr)
-    {
-        savedKeywords = *context.keywords;
-        context.keywords->Enable(kInstancingKeyword);
-    }
+    const ShaderKeywordScope keywords(context.keywords, material, kInstancingKeyword);
     GfxDevice& device = GetGfxDevice();
     for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
     {
@@ -699,8 +719,6 @@ void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context
         }
         geometry.Release();
     }
-    if (context.keywords != nullptr)
-        *context.keywords = savedKeywords;
 }
 
 void RenderingCommandBuffer::IssuePluginCustomBlit(const uint8_t* block)
@@ -785,7 +803,7 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     GfxDevice& device = GetGfxDevice();
     Renderer* renderer = PPtr<Renderer>::FromInstanceID(entry->rendererInstanceID);
     Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry->meshInstanceID);
-    (void)context;
+    const ShaderKeywordScope keywords(context.keywords, material);
     for (int pass = passIndex == -1 ? 0 : passIndex; pass < (passIndex == -1 ? passes : passIndex + 1); ++pass)
     {
         // A renderer's own draw carries its property block, a mesh draw the command's.
@@ -899,8 +917,8 @@ void RenderingCommandBuffer::Execute(CommandBufferPassContext& context, uint32_t
                 DrawMaterialPasses(context, material, pass, kDrawKindNames[1], subMesh, &m_DrawEntries[entry], matrix, ReadAt<int32_t>(block, 72));
             break;
         }
-        case kRenderCommandDrawProcedural: DrawProcedural(block); break;
-        case kRenderCommandDrawProceduralIndirect: DrawProceduralIndirect(block); break;
+        case kRenderCommandDrawProcedural: DrawProcedural(context, block); break;
+        case kRenderCommandDrawProceduralIndirect: DrawProceduralIndirect(context, block); break;
         case kRenderCommandDrawMeshInstanced: DrawMeshInstanced(context, block); break;
         case kRenderCommandDrawMeshInstancedIndirect: DrawMeshInstancedIndirect(context, block); break;
         case kRenderCommandCopyCounterValue:

@@ -293,8 +293,8 @@ private:
     void SetGlobalTexture(CommandBufferPassContext& context, const uint8_t* block);
     void SetShadowSamplingMode(const uint8_t* block);
     void SetRandomWriteTargetTexture(const uint8_t* block);
-    void DrawProcedural(const uint8_t* block);
-    void DrawProceduralIndirect(const uint8_t* block);
+    void DrawProcedural(CommandBufferPassContext& context, const uint8_t* block);
+    void DrawProceduralIndirect(CommandBufferPassContext& context, const uint8_t* block);
     void DrawMeshInstancedIndirect(CommandBufferPassContext& context, const uint8_t* block);
     void DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block);
     void IssuePluginCustomBlit(const uint8_t* block);

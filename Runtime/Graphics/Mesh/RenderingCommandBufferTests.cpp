@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <cstring>
+#include <functional>
 
 using namespace ShaderLab;
 
@@ -114,6 +115,7 @@ public:
     }
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override
     {
+        WatchKeywords();
         procedural.push_back(ProceduralDraw {topology, vertexCount, instanceCount, GetWorldMatrix(), worldType});
     }
     void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType) override
@@ -145,12 +147,14 @@ public:
     }
     void DrawNullGeometryIndirect(int topology, ComputeBufferID buffer, uint32_t offset) override
     {
+        WatchKeywords();
         calls.push_back("procedural indirect " + std::to_string(topology) + " " + std::to_string(buffer.m_ID) + " at " + std::to_string(offset) + " y " +
                         std::to_string(static_cast<int>(GetWorldMatrix().Get(1, 3))));
     }
     void DrawBuffersIndirect(GfxBuffer* indexBuffer, int, const VertexStreamSource*, int streamCount, VertexDeclaration*, uint32_t, ComputeBufferID arguments,
         uint32_t offset) override
     {
+        WatchKeywords();
         const bool keyword = watchedKeywords != nullptr && watchedKeywords->IsEnabled(27);
         calls.push_back(std::string("mesh indirect ") + (indexBuffer != nullptr && streamCount > 0 ? "with buffers " : "without buffers ") +
                         std::to_string(arguments.m_ID) + " at " + std::to_string(offset) + (keyword ? " PROCEDURAL_INSTANCING_ON" : ""));
@@ -162,9 +166,23 @@ public:
         callback(7, &params);
     }
 
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+        int rangeCount, VertexDeclaration* declaration, uint32_t channels, int instances) override
+    {
+        WatchKeywords();
+        RecordingMeshDevice::DrawBuffers(indexBuffer, indexSize, streams, streamCount, ranges, rangeCount, declaration, channels, instances);
+    }
+    // The pass context's keywords at each draw.
+    void WatchKeywords()
+    {
+        if (watchedKeywords != nullptr)
+            keywordsAtDraws.push_back(*watchedKeywords);
+    }
+
     std::vector<std::string> calls;
     std::vector<std::pair<GfxSyncObject*, uint32_t>> syncs;
     const ShaderKeywordSet* watchedKeywords = nullptr;
+    std::vector<ShaderKeywordSet> keywordsAtDraws;
     std::vector<ProceduralDraw> procedural;
     uint32_t worldType = 0;
     std::vector<std::pair<int, uint32_t>> randomWrites;
@@ -1000,5 +1018,89 @@ TEST_F(RenderingCommandBufferTests, AnInstancedDrawNeedsAMaterialWithInstancingA
         // The instancing keyword holds for the command only.
         EXPECT_FALSE(keywords.IsEnabled(26));
         buffer.CleanupAfterExecute();
+    }
+}
+
+TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePassContextForTheCommandOnly)
+{
+    GetGraphicsCaps().shaderCaps |= 0x800 | 0x4000;
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    material.EnableKeyword("MATERIAL_KEYWORD_A");
+    material.EnableKeyword("MATERIAL_KEYWORD_B");
+    const int first = GetShaderKeywordIndex("MATERIAL_KEYWORD_A"), second = GetShaderKeywordIndex("MATERIAL_KEYWORD_B");
+    const int before = GetShaderKeywordIndex("CONTEXT_KEYWORD");
+    ASSERT_TRUE(material.IsKeywordEnabled("MATERIAL_KEYWORD_A"));
+    GfxBuffer argumentsGfx(GfxBufferDesc {20, kGfxBufferTargetVertex, 0, 4});
+    ComputeBuffer arguments(0, &argumentsGfx, ComputeBufferID(9));
+    programDevice.watchedKeywords = &keywords;
+
+    using Append = std::function<void(RenderingCommandBuffer&)>;
+    const struct
+    {
+        const char* kind;
+        Append append;
+        int builtin;
+    } cases[] = {
+        {"DrawMesh", [&](RenderingCommandBuffer& b) { AppendDrawMesh(b, mesh, material, -1, Vector3f(0, 0, 0)); },
+            -1},
+        {"DrawProcedural",
+            [&](RenderingCommandBuffer& b) {
+                ProceduralBlock block {};
+                block.material = b.AddMaterial(material.GetInstanceID());
+                block.pass = -1;
+                block.vertexCount = 3;
+                block.instanceCount = 1;
+                block.propertyBlock = -1;
+                b.AppendCommand(kRenderCommandDrawProcedural, &block, sizeof(block));
+            },
+            -1},
+        {"DrawProceduralIndirect",
+            [&](RenderingCommandBuffer& b) {
+                DrawProceduralIndirectBlock block {};
+                block.material = b.AddMaterial(material.GetInstanceID());
+                block.pass = -1;
+                block.arguments = &arguments;
+                block.propertyBlock = -1;
+                b.AppendCommand(kRenderCommandDrawProceduralIndirect, &block, sizeof(block));
+            },
+            -1},
+        {"DrawMeshInstancedIndirect",
+            [&](RenderingCommandBuffer& b) {
+                DrawMeshInstancedIndirectBlock block {};
+                block.material = b.AddMaterial(material.GetInstanceID());
+                block.pass = -1;
+                block.arguments = &arguments;
+                block.propertyBlock = -1;
+                CommandBufferDrawEntry entry;
+                entry.meshInstanceID = mesh.GetInstanceID();
+                entry.materialIndex = block.material;
+                block.drawEntry = b.AddDrawEntry(entry);
+                b.AppendCommand(kRenderCommandDrawMeshInstancedIndirect, &block, sizeof(block));
+            },
+            27},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        keywords.Reset();
+        keywords.Enable(before);
+        const ShaderKeywordSet original = keywords;
+        programDevice.keywordsAtDraws.clear();
+        RenderingCommandBuffer& buffer = NewBuffer("Keywords");
+        c.append(buffer);
+        buffer.Execute(context, 0);
+        // Both passes draw, each with the context's own keyword and the material's.
+        ASSERT_EQ(2u, programDevice.keywordsAtDraws.size());
+        for (const ShaderKeywordSet& atDraw : programDevice.keywordsAtDraws)
+        {
+            ShaderKeywordSet expected = original;
+            expected.Enable(first);
+            expected.Enable(second);
+            if (c.builtin >= 0)
+                expected.Enable(c.builtin);
+            EXPECT_EQ(expected, atDraw);
+        }
+        EXPECT_EQ(original, keywords);
     }
 }
