@@ -171,6 +171,29 @@ void StartupPluginBlit(int eventID, void* data)
                                    (params.destination != nullptr ? " to a surface" : " to the back buffer") + " command " + std::to_string(params.command));
 }
 
+// Executes the buffer with an empty pass context, reads the target's centre pixel back, then
+// releases the buffer and destroys the target.
+ColorRGBA32 ExecuteAndReadCentre(RenderingCommandBuffer* buffer, RenderTexture* target, int size)
+{
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    CommandBufferPassContext context;
+    context.properties = &properties;
+    context.keywords = &keywords;
+    RenderTexture* before = RenderTexture::GetActive(0);
+    buffer->Execute(context, 0);
+
+    ColorRGBA32 pixel {};
+    RenderTexture::SetActive(target);
+    ImageReference image(1, 1, 4, 4, &pixel);
+    GetGfxDevice().ReadbackImage(image, size / 2, size / 2, 1, 1, 0, 0);
+    RenderTexture::SetActive(before);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    DestroySingleObject(target);
+    return pixel;
+}
+
 // Runs a plug-in event and a plug-in blit from a temporary into a render texture through a
 // command buffer, then clears that texture green; the calls and the pixel read back.
 ColorRGBA32 CommandBufferPluginPixel()
@@ -200,23 +223,7 @@ ColorRGBA32 CommandBufferPluginPixel()
     const ClearBlock clear {{0.0f, 1.0f, 0.0f, 1.0f}, 1, 1.0f, 0};
     buffer->AppendCommand(kRenderCommandClearRenderTarget, &clear, sizeof(clear));
 
-    ShaderPropertySheet properties;
-    ShaderKeywordSet keywords;
-    CommandBufferPassContext context;
-    context.properties = &properties;
-    context.keywords = &keywords;
-    RenderTexture* before = RenderTexture::GetActive(0);
-    buffer->Execute(context, 0);
-
-    ColorRGBA32 pixel {};
-    RenderTexture::SetActive(target);
-    ImageReference image(1, 1, 4, 4, &pixel);
-    GetGfxDevice().ReadbackImage(image, kSize / 2, kSize / 2, 1, 1, 0, 0);
-    RenderTexture::SetActive(before);
-    buffer->CleanupAfterExecute();
-    buffer->Release();
-    DestroySingleObject(target);
-    return pixel;
+    return ExecuteAndReadCentre(buffer, target, kSize);
 }
 
 // The plug-in of a texture update: on event 7 it hands over a purple image of the texture's
@@ -257,23 +264,7 @@ ColorRGBA32 CommandBufferTextureUpdatePixel()
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup texture update");
     const PluginCustomTextureUpdateBlock update {&StartupPluginTextureUpdate, target->GetTextureID().m_ID, 21};
     buffer->AppendCommand(kRenderCommandIssuePluginCustomTextureUpdate, &update, sizeof(update));
-    ShaderPropertySheet properties;
-    ShaderKeywordSet keywords;
-    CommandBufferPassContext context;
-    context.properties = &properties;
-    context.keywords = &keywords;
-    RenderTexture* before = RenderTexture::GetActive(0);
-    buffer->Execute(context, 0);
-
-    ColorRGBA32 pixel {};
-    RenderTexture::SetActive(target);
-    ImageReference image(1, 1, 4, 4, &pixel);
-    GetGfxDevice().ReadbackImage(image, kSize / 2, kSize / 2, 1, 1, 0, 0);
-    RenderTexture::SetActive(before);
-    buffer->CleanupAfterExecute();
-    buffer->Release();
-    DestroySingleObject(target);
-    return pixel;
+    return ExecuteAndReadCentre(buffer, target, kSize);
 }
 
 struct DrawMeshBlock
