@@ -8,41 +8,14 @@
 #include "Runtime/Graphics/Mesh/MeshCompression.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/DataGen/DefaultDataSet.h"
+#include "Tools/Fuzz/FuzzInputCursor.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <cstring>
 
 namespace
 {
-class InputCursor
-{
-public:
-    InputCursor(const uint8_t* data, size_t size)
-        : m_Data(data), m_Size(size) {}
-    template<class T>
-    T Read()
-    {
-        T value {};
-        const size_t n = m_At < m_Size ? std::min(sizeof(T), m_Size - m_At) : 0;
-        if (n != 0)
-            memcpy(&value, m_Data + m_At, n);
-        m_At += sizeof(T);
-        return value;
-    }
-    void ReadBytes(dynamic_array<uint8_t>& out, size_t count)
-    {
-        out.resize(count, 0);
-        for (size_t i = 0; i < count; ++i)
-            out[i] = Read<uint8_t>();
-    }
-
-private:
-    const uint8_t* m_Data;
-    size_t m_Size;
-    size_t m_At = 0;
-};
-
-void ReadVector(InputCursor& in, PackedFloatVector& v)
+void ReadVector(FuzzInputCursor& in, PackedFloatVector& v)
 {
     v.m_NumItems = in.Read<uint32_t>();
     v.m_Range = in.Read<float>();
@@ -51,7 +24,7 @@ void ReadVector(InputCursor& in, PackedFloatVector& v)
     in.ReadBytes(v.m_Data, in.Read<uint16_t>());
 }
 
-void ReadVector(InputCursor& in, PackedIntVector& v)
+void ReadVector(FuzzInputCursor& in, PackedIntVector& v)
 {
     v.m_NumItems = in.Read<uint32_t>();
     v.m_BitSize = in.Read<uint8_t>();
@@ -69,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputCursor in(data, size);
+    FuzzInputCursor in(data, size);
     CompressedMesh compressed;
     ReadVector(in, compressed.m_Vertices);
     ReadVector(in, compressed.m_UV);

@@ -6,41 +6,11 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/MeshCompression.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tools/Fuzz/FuzzInputCursor.h"
 #include "Tools/Fuzz/FuzzTarget.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace
-{
-class InputCursor
-{
-public:
-    InputCursor(const uint8_t* data, size_t size)
-        : m_Data(data), m_Size(size) {}
-    template<class T>
-    T Read()
-    {
-        T value {};
-        const size_t n = m_At < m_Size ? std::min(sizeof(T), m_Size - m_At) : 0;
-        if (n != 0)
-            memcpy(&value, m_Data + m_At, n);
-        m_At += sizeof(T);
-        return value;
-    }
-    void ReadBytes(dynamic_array<uint8_t>& out, size_t count)
-    {
-        out.resize(count, 0);
-        for (size_t i = 0; i < count; ++i)
-            out[i] = Read<uint8_t>();
-    }
-
-private:
-    const uint8_t* m_Data;
-    size_t m_Size;
-    size_t m_At = 0;
-};
-}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -51,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InputCursor in(data, size);
+    FuzzInputCursor in(data, size);
     CompressedAnimationCurve compressed;
     compressed.m_Times.m_NumItems = in.Read<uint32_t>();
     compressed.m_Times.m_BitSize = in.Read<uint8_t>();
