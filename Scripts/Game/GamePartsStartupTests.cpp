@@ -36,6 +36,7 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/AutoCreateSingleton.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/PointerInput.h"
@@ -77,6 +78,43 @@
 
 namespace
 {
+// A manager made on first use; it counts its set-ups and can be told to fail the next one.
+class AutoMadeProbe : public Cobblecart::AutoCreateSingleton<AutoMadeProbe>
+{
+    DO2RUR_CLASS(AutoMadeProbe, Cobblecart::AutoCreateSingleton<AutoMadeProbe>)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, setUps)
+    DO2RUR_FIELD(Public, bool, failNextSetUp)
+    DO2RUR_END
+
+protected:
+    void InitializeInstance() override
+    {
+        ++setUps;
+        if (failNextSetUp)
+        {
+            failNextSetUp = false;
+            plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "set-up failed"));
+        }
+    }
+};
+}
+
+template<>
+void Cobblecart::AutoCreateSingleton<AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::AutoCreateSingleton<AutoMadeProbe>> b(builder, "CobblecartTests.dll", "Cobblecart", "AutoCreateSingleton`1[AutoMadeProbe]");
+    b.Finish();
+}
+DO2RUR_DEFINE(AutoMadeProbe, "CobblecartTests.dll", "", "AutoMadeProbe")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterGameTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
+}
+
 namespace Level = Manifest::Level;
 namespace PartTypes = Manifest::PartTypes;
 
@@ -154,6 +192,7 @@ protected:
             const char* argv[] = {"cobblecart"};
             EngineInitRuntime(1, argv);
             RegisterScriptModules();
+            RegisterGameTestScripts();
         }));
         ASSERT_TRUE(s_Harness->Launch());
         ASSERT_TRUE(s_Harness->BecomeActive());
@@ -1898,5 +1937,109 @@ TEST_F(GamePartsStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         tray->RefreshCount(PartTypes::kBalloon);
         EXPECT_EQ(1, CountRecorder::s_Heard);
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
+    }));
+}
+
+namespace
+{
+using ProbeSingleton = Cobblecart::AutoCreateSingleton<AutoMadeProbe>;
+
+int LoadedProbes()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<AutoMadeProbe>());
+    return found != nullptr ? found->Length() : 0;
+}
+
+void RemoveProbes()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<AutoMadeProbe>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        ZizavEngine::Object::DestroyImmediate(plat::do2rur::As<AutoMadeProbe>((*found)[i])->get_gameObject());
+}
+
+// A probe on a new game object of the name; null when its object removed itself on waking.
+AutoMadeProbe* PlaceProbe(const char* name)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    AutoMadeProbe* probe = Cobblecart::AddComponentTo<AutoMadeProbe>(object);
+    return Cobblecart::IsAlive(object) ? probe : nullptr;
+}
+
+std::string ObjectNameOf(AutoMadeProbe* probe)
+{
+    return probe->get_gameObject()->get_name()->ToUtf8();
+}
+}
+
+TEST_F(GamePartsStartup, AnAutoMadeManagerIsCreatedOnceSetUpOnceAndLaterCopiesRemoveThemselves)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        RemoveProbes();
+        ASSERT_EQ(0, LoadedProbes());
+        AutoMadeProbe* made = ProbeSingleton::get_Instance();
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ("AutoMadeProbe", ObjectNameOf(made));
+        EXPECT_EQ(1, made->setUps);
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+        EXPECT_EQ(1, made->setUps);
+        EXPECT_EQ(1, LoadedProbes());
+
+        // A copy that wakes once an instance is stored takes its whole game object with it.
+        EXPECT_EQ(nullptr, PlaceProbe("late copy"));
+        EXPECT_EQ(1, LoadedProbes());
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+
+        // Once the stored one is gone, a loaded one is found before any is made, and set up.
+        ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
+        AutoMadeProbe* placed = PlaceProbe("placed");
+        ASSERT_NE(nullptr, placed);
+        EXPECT_EQ(0, placed->setUps);
+        EXPECT_EQ(placed, ProbeSingleton::get_Instance());
+        EXPECT_EQ("placed", ObjectNameOf(placed));
+        EXPECT_EQ(1, placed->setUps);
+        EXPECT_EQ(1, LoadedProbes());
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GamePartsStartup, AFailedSetUpOfAnAutoMadeManagerReachesTheCallerAndRunsAgainOnTheNextUse)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        RemoveProbes();
+        AutoMadeProbe* placed = PlaceProbe("placed");
+        ASSERT_NE(nullptr, placed);
+        placed->failNextSetUp = true;
+        std::string raised;
+        try
+        {
+            ProbeSingleton::get_Instance();
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            raised = do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+        }
+        EXPECT_EQ("InvalidOperationException", raised);
+        EXPECT_EQ(1, placed->setUps);
+        EXPECT_EQ(placed, ProbeSingleton::get_Instance());
+        EXPECT_EQ(2, placed->setUps);
+        ProbeSingleton::get_Instance();
+        EXPECT_EQ(2, placed->setUps);
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GamePartsStartup, AnAutoMadeManagerOutlivesALevelLoad)
+{
+    AutoMadeProbe* made = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        RemoveProbes();
+        made = ProbeSingleton::get_Instance();
+    }));
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::IsAlive(made));
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+        EXPECT_EQ(1, made->setUps);
+        RemoveProbes();
     }));
 }
