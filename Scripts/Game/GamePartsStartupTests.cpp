@@ -49,6 +49,7 @@
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementTracker.h"
@@ -2042,4 +2043,65 @@ TEST_F(GamePartsStartup, AnAutoMadeManagerOutlivesALevelLoad)
         EXPECT_EQ(1, made->setUps);
         RemoveProbes();
     }));
+}
+
+TEST_F(GamePartsStartup, ASelfDestructRemovesItsObjectOnceItsDelayOfGameTimeHasPassed)
+{
+    ZizavEngine::GameObject* prompt = nullptr;
+    ZizavEngine::GameObject* later = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prompt = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("prompt"));
+        auto* now = Cobblecart::AddComponentTo<Cobblecart::SelfDestruct>(prompt);
+        ASSERT_NE(nullptr, now);
+        EXPECT_FLOAT_EQ(1.0f, now->delay);
+        now->delay = 0.0f;
+        later = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("later"));
+        Cobblecart::AddComponentTo<Cobblecart::SelfDestruct>(later)->delay = 0.5f;
+    }));
+    // The frame it starts in leaves it standing, even without a delay.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(Cobblecart::IsAlive(prompt));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(Cobblecart::IsAlive(prompt));
+    ASSERT_TRUE(s_Harness->Frames(24));
+    EXPECT_TRUE(Cobblecart::IsAlive(later));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(Cobblecart::IsAlive(later));
+}
+
+TEST_F(GamePartsStartup, ARendererFlashHidesItsRendererAfterItsDurationAndTheEarliestShowEndsIt)
+{
+    ZizavEngine::GameObject* object = nullptr;
+    ZizavEngine::Renderer* renderer = nullptr;
+    Cobblecart::RendererFlash* flash = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("flash"));
+        renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        flash = Cobblecart::AddComponentTo<Cobblecart::RendererFlash>(object);
+        ASSERT_NE(nullptr, renderer);
+        ASSERT_NE(nullptr, flash);
+        EXPECT_FLOAT_EQ(1.0f, flash->duration);
+        flash->duration = 0.5f;
+    }));
+    auto shown = [&] {
+        bool enabled = false;
+        EXPECT_TRUE(s_Harness->Step([&] { enabled = renderer->get_enabled(); }));
+        return enabled;
+    };
+    // Its start hides the renderer after one duration without showing it first.
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_FALSE(shown());
+
+    ASSERT_TRUE(s_Harness->Step([&] { flash->Show(); }));
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(s_Harness->Frames(15));
+    ASSERT_TRUE(s_Harness->Step([&] { flash->Show(); }));
+    ASSERT_TRUE(s_Harness->Frames(12));
+    EXPECT_TRUE(shown());
+    // Half a second after the first show it is hidden, though the second has time left.
+    ASSERT_TRUE(s_Harness->Frames(8));
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
 }
