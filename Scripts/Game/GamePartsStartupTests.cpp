@@ -75,6 +75,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -2106,20 +2107,20 @@ TEST_F(GamePartsStartup, ARendererFlashHidesItsRendererAfterItsDurationAndTheEar
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
 }
 
-TEST_F(GamePartsStartup, TheRunsStartCollectsThePartsAnsweringTheFirstFlagAndNoCellSupportsByDefault)
+TEST_F(GamePartsStartup, TheRunsStartCollectsThePartsAnsweringTheFirstFlagAndOnlyFrameCellsSupport)
 {
-    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}});
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
     ASSERT_NE(nullptr, machine);
     Cobblecart::BasePart* left = machine->FindPartAt(0, 0);
     Cobblecart::BasePart* right = machine->FindPartAt(1, 0);
     EXPECT_EQ(0, machine->GetFlaggedPartCount());
     ASSERT_TRUE(Run());
     ASSERT_TRUE(s_Harness->Frames(1));
-    ASSERT_EQ(2, machine->GetFlaggedPartCount());
-    std::vector<Cobblecart::BasePart*> flagged {machine->GetFlaggedPart(0), machine->GetFlaggedPart(1)};
+    ASSERT_EQ(3, machine->GetFlaggedPartCount());
+    std::vector<Cobblecart::BasePart*> flagged {machine->GetFlaggedPart(0), machine->GetFlaggedPart(1), machine->GetFlaggedPart(2)};
     EXPECT_NE(flagged.end(), std::find(flagged.begin(), flagged.end(), left));
     EXPECT_NE(flagged.end(), std::find(flagged.begin(), flagged.end(), right));
-    EXPECT_EQ(nullptr, machine->GetFlaggedPart(2));
-    for (auto [x, y] : {std::pair {0, 0}, std::pair {1, 0}, std::pair {5, 5}})
-        EXPECT_FALSE(machine->QueryPartAt(x, y)) << x << "," << y;
+    EXPECT_EQ(nullptr, machine->GetFlaggedPart(3));
+    for (auto [x, y, supports] : {std::tuple {0, 0, true}, std::tuple {1, 0, true}, std::tuple {0, 1, false}, std::tuple {5, 5, false}})
+        EXPECT_EQ(supports, machine->QueryPartAt(x, y)) << x << "," << y;
 }

@@ -103,7 +103,8 @@ public:
     virtual bool IsFlagD() { return true; }
     virtual bool IsFlagE() { return false; }
     virtual bool IsFlagF() { return false; }
-    virtual bool IsFlagG() { return false; }
+    // The data marks the part types that support their neighbours.
+    virtual bool IsFlagG() { return supportsParts; }
     virtual bool IsFlagH() { return true; }
     virtual void UpdatePart() {}
     // Keeps a running part's looping sound in step with its motion.

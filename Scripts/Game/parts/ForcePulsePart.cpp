@@ -27,7 +27,7 @@ bool NeighbourCheckedPart::HasSupportingNeighbour()
     if (!IsAlive(owner))
         return false;
     for (BasePart* neighbour : {owner->FindPartAt(x - 1, y), owner->FindPartAt(x + 1, y), owner->FindPartAt(x, y - 1), owner->FindPartAt(x, y + 1)})
-        if (neighbour != nullptr && neighbour->supportsParts)
+        if (neighbour != nullptr && neighbour->IsFlagG())
             return true;
     return false;
 }
