@@ -2124,3 +2124,30 @@ TEST_F(GamePartsStartup, TheRunsStartCollectsThePartsAnsweringTheFirstFlagAndOnl
     for (auto [x, y, supports] : {std::tuple {0, 0, true}, std::tuple {1, 0, true}, std::tuple {0, 1, false}, std::tuple {5, 5, false}})
         EXPECT_EQ(supports, machine->QueryPartAt(x, y)) << x << "," << y;
 }
+
+TEST_F(GamePartsStartup, APulseSquashesItsOwnVisualWhenItHasOneAndLeavesThePartUnscaled)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 0, PartTypes::kForcePulse}});
+    ASSERT_NE(nullptr, machine);
+    auto* pulse = plat::do2rur::As<Cobblecart::ForcePulsePart>(machine->FindPartAt(0, 0));
+    ASSERT_NE(nullptr, pulse);
+    ZizavEngine::GameObject* visual = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        visual = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("bellows"));
+        pulse->squashVisual = visual->get_transform();
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_TRUE(s_Harness->Step([&] { pulse->Activate(); }));
+    // Between half a second and 0.8 s into the pulse the squash holds at its deepest.
+    ASSERT_TRUE(s_Harness->Frames(39));
+    float visualHeight = 0.0f;
+    float partHeight = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        visualHeight = visual->get_transform()->get_localScale().y;
+        partHeight = pulse->get_transform()->get_localScale().y;
+    }));
+    EXPECT_NEAR(0.3f, visualHeight, 1e-3f);
+    EXPECT_FLOAT_EQ(1.0f, partHeight);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(visual); }));
+}
