@@ -36,6 +36,7 @@
 #include "Scripts/Game/parts/MotorWheel.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/common/AutoCreateSingleton.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/common/PointerInput.h"
@@ -48,6 +49,7 @@
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
+#include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementTracker.h"
@@ -73,10 +75,48 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
 {
+// A manager made on first use; it counts its set-ups and can be told to fail the next one.
+class AutoMadeProbe : public Cobblecart::AutoCreateSingleton<AutoMadeProbe>
+{
+    DO2RUR_CLASS(AutoMadeProbe, Cobblecart::AutoCreateSingleton<AutoMadeProbe>)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, setUps)
+    DO2RUR_FIELD(Public, bool, failNextSetUp)
+    DO2RUR_END
+
+protected:
+    void InitializeInstance() override
+    {
+        ++setUps;
+        if (failNextSetUp)
+        {
+            failNextSetUp = false;
+            plat::do2rur::Throw(plat::do2rur::NewCoreException("System", "InvalidOperationException", "set-up failed"));
+        }
+    }
+};
+}
+
+template<>
+void Cobblecart::AutoCreateSingleton<AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
+{
+    ::plat::do2rur::ClassBuilderT<Cobblecart::AutoCreateSingleton<AutoMadeProbe>> b(builder, "CobblecartTests.dll", "Cobblecart", "AutoCreateSingleton`1[AutoMadeProbe]");
+    b.Finish();
+}
+DO2RUR_DEFINE(AutoMadeProbe, "CobblecartTests.dll", "", "AutoMadeProbe")
+
+namespace
+{
+DO2RUR_ASSEMBLY(RegisterGameTestScripts, "CobblecartTests.dll")
+{
+    a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
+}
+
 namespace Level = Manifest::Level;
 namespace PartTypes = Manifest::PartTypes;
 
@@ -154,6 +194,7 @@ protected:
             const char* argv[] = {"cobblecart"};
             EngineInitRuntime(1, argv);
             RegisterScriptModules();
+            RegisterGameTestScripts();
         }));
         ASSERT_TRUE(s_Harness->Launch());
         ASSERT_TRUE(s_Harness->BecomeActive());
@@ -1899,4 +1940,214 @@ TEST_F(GamePartsStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         EXPECT_EQ(1, CountRecorder::s_Heard);
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
+}
+
+namespace
+{
+using ProbeSingleton = Cobblecart::AutoCreateSingleton<AutoMadeProbe>;
+
+int LoadedProbes()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<AutoMadeProbe>());
+    return found != nullptr ? found->Length() : 0;
+}
+
+void RemoveProbes()
+{
+    plat::do2rur::Array<ZizavEngine::Object*>* found = ZizavEngine::Object::FindObjectsOfType(Cobblecart::TypeOfClass<AutoMadeProbe>());
+    for (std::int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+        ZizavEngine::Object::DestroyImmediate(plat::do2rur::As<AutoMadeProbe>((*found)[i])->get_gameObject());
+}
+
+// A probe on a new game object of the name; null when its object removed itself on waking.
+AutoMadeProbe* PlaceProbe(const char* name)
+{
+    auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New(name));
+    AutoMadeProbe* probe = Cobblecart::AddComponentTo<AutoMadeProbe>(object);
+    return Cobblecart::IsAlive(object) ? probe : nullptr;
+}
+
+std::string ObjectNameOf(AutoMadeProbe* probe)
+{
+    return probe->get_gameObject()->get_name()->ToUtf8();
+}
+}
+
+TEST_F(GamePartsStartup, AnAutoMadeManagerIsCreatedOnceSetUpOnceAndLaterCopiesRemoveThemselves)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        RemoveProbes();
+        ASSERT_EQ(0, LoadedProbes());
+        AutoMadeProbe* made = ProbeSingleton::get_Instance();
+        ASSERT_NE(nullptr, made);
+        EXPECT_EQ("AutoMadeProbe", ObjectNameOf(made));
+        EXPECT_EQ(1, made->setUps);
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+        EXPECT_EQ(1, made->setUps);
+        EXPECT_EQ(1, LoadedProbes());
+
+        // A copy that wakes once an instance is stored takes its whole game object with it.
+        EXPECT_EQ(nullptr, PlaceProbe("late copy"));
+        EXPECT_EQ(1, LoadedProbes());
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+
+        // Once the stored one is gone, a loaded one is found before any is made, and set up.
+        ZizavEngine::Object::DestroyImmediate(made->get_gameObject());
+        AutoMadeProbe* placed = PlaceProbe("placed");
+        ASSERT_NE(nullptr, placed);
+        EXPECT_EQ(0, placed->setUps);
+        EXPECT_EQ(placed, ProbeSingleton::get_Instance());
+        EXPECT_EQ("placed", ObjectNameOf(placed));
+        EXPECT_EQ(1, placed->setUps);
+        EXPECT_EQ(1, LoadedProbes());
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GamePartsStartup, AFailedSetUpOfAnAutoMadeManagerReachesTheCallerAndRunsAgainOnTheNextUse)
+{
+    ASSERT_TRUE(s_Harness->Step([] {
+        RemoveProbes();
+        AutoMadeProbe* placed = PlaceProbe("placed");
+        ASSERT_NE(nullptr, placed);
+        placed->failNextSetUp = true;
+        std::string raised;
+        try
+        {
+            ProbeSingleton::get_Instance();
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            raised = do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+        }
+        EXPECT_EQ("InvalidOperationException", raised);
+        EXPECT_EQ(1, placed->setUps);
+        EXPECT_EQ(placed, ProbeSingleton::get_Instance());
+        EXPECT_EQ(2, placed->setUps);
+        ProbeSingleton::get_Instance();
+        EXPECT_EQ(2, placed->setUps);
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GamePartsStartup, AnAutoMadeManagerOutlivesALevelLoad)
+{
+    AutoMadeProbe* made = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        RemoveProbes();
+        made = ProbeSingleton::get_Instance();
+    }));
+    ASSERT_NE(nullptr, Build({{0, 0, PartTypes::kFrameBox}}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(Cobblecart::IsAlive(made));
+        EXPECT_EQ(made, ProbeSingleton::get_Instance());
+        EXPECT_EQ(1, made->setUps);
+        RemoveProbes();
+    }));
+}
+
+TEST_F(GamePartsStartup, ASelfDestructRemovesItsObjectOnceItsDelayOfGameTimeHasPassed)
+{
+    ZizavEngine::GameObject* prompt = nullptr;
+    ZizavEngine::GameObject* later = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        prompt = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("prompt"));
+        auto* now = Cobblecart::AddComponentTo<Cobblecart::SelfDestruct>(prompt);
+        ASSERT_NE(nullptr, now);
+        EXPECT_FLOAT_EQ(1.0f, now->delay);
+        now->delay = 0.0f;
+        later = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("later"));
+        Cobblecart::AddComponentTo<Cobblecart::SelfDestruct>(later)->delay = 0.5f;
+    }));
+    // The frame it starts in leaves it standing, even without a delay.
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(Cobblecart::IsAlive(prompt));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_FALSE(Cobblecart::IsAlive(prompt));
+    ASSERT_TRUE(s_Harness->Frames(24));
+    EXPECT_TRUE(Cobblecart::IsAlive(later));
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_FALSE(Cobblecart::IsAlive(later));
+}
+
+TEST_F(GamePartsStartup, ARendererFlashHidesItsRendererAfterItsDurationAndTheEarliestShowEndsIt)
+{
+    ZizavEngine::GameObject* object = nullptr;
+    ZizavEngine::Renderer* renderer = nullptr;
+    Cobblecart::RendererFlash* flash = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("flash"));
+        renderer = Cobblecart::AddComponentTo<ZizavEngine::SpriteRenderer>(object);
+        flash = Cobblecart::AddComponentTo<Cobblecart::RendererFlash>(object);
+        ASSERT_NE(nullptr, renderer);
+        ASSERT_NE(nullptr, flash);
+        EXPECT_FLOAT_EQ(1.0f, flash->duration);
+        flash->duration = 0.5f;
+    }));
+    auto shown = [&] {
+        bool enabled = false;
+        EXPECT_TRUE(s_Harness->Step([&] { enabled = renderer->get_enabled(); }));
+        return enabled;
+    };
+    // Its start hides the renderer after one duration without showing it first.
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(s_Harness->Frames(20));
+    EXPECT_FALSE(shown());
+
+    ASSERT_TRUE(s_Harness->Step([&] { flash->Show(); }));
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(s_Harness->Frames(15));
+    ASSERT_TRUE(s_Harness->Step([&] { flash->Show(); }));
+    ASSERT_TRUE(s_Harness->Frames(12));
+    EXPECT_TRUE(shown());
+    // Half a second after the first show it is hidden, though the second has time left.
+    ASSERT_TRUE(s_Harness->Frames(8));
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(object); }));
+}
+
+TEST_F(GamePartsStartup, TheRunsStartCollectsThePartsAnsweringTheFirstFlagAndOnlyFrameCellsSupport)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kSpringLink}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* left = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* right = machine->FindPartAt(1, 0);
+    EXPECT_EQ(0, machine->GetFlaggedPartCount());
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_EQ(3, machine->GetFlaggedPartCount());
+    std::vector<Cobblecart::BasePart*> flagged {machine->GetFlaggedPart(0), machine->GetFlaggedPart(1), machine->GetFlaggedPart(2)};
+    EXPECT_NE(flagged.end(), std::find(flagged.begin(), flagged.end(), left));
+    EXPECT_NE(flagged.end(), std::find(flagged.begin(), flagged.end(), right));
+    EXPECT_EQ(nullptr, machine->GetFlaggedPart(3));
+    for (auto [x, y, supports] : {std::tuple {0, 0, true}, std::tuple {1, 0, true}, std::tuple {0, 1, false}, std::tuple {5, 5, false}})
+        EXPECT_EQ(supports, machine->QueryPartAt(x, y)) << x << "," << y;
+}
+
+TEST_F(GamePartsStartup, APulseSquashesItsOwnVisualWhenItHasOneAndLeavesThePartUnscaled)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 0, PartTypes::kForcePulse}});
+    ASSERT_NE(nullptr, machine);
+    auto* pulse = plat::do2rur::As<Cobblecart::ForcePulsePart>(machine->FindPartAt(0, 0));
+    ASSERT_NE(nullptr, pulse);
+    ZizavEngine::GameObject* visual = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        visual = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("bellows"));
+        pulse->squashVisual = visual->get_transform();
+    }));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(30));
+    ASSERT_TRUE(s_Harness->Step([&] { pulse->Activate(); }));
+    // Between half a second and 0.8 s into the pulse the squash holds at its deepest.
+    ASSERT_TRUE(s_Harness->Frames(39));
+    float visualHeight = 0.0f;
+    float partHeight = 0.0f;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        visualHeight = visual->get_transform()->get_localScale().y;
+        partHeight = pulse->get_transform()->get_localScale().y;
+    }));
+    EXPECT_NEAR(0.3f, visualHeight, 1e-3f);
+    EXPECT_FLOAT_EQ(1.0f, partHeight);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(visual); }));
 }

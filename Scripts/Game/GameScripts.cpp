@@ -10,6 +10,7 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
+#include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/CameraPath.h"
@@ -83,6 +84,8 @@ DO2RUR_DEFINE(Cobblecart::AudioFader, "Cobblecart.dll", "Cobblecart", "AudioFade
 DO2RUR_DEFINE(Cobblecart::IntervalSoundPlayer, "Cobblecart.dll", "Cobblecart", "IntervalSoundPlayer")
 DO2RUR_DEFINE(Cobblecart::DebugCheck, "Cobblecart.dll", "Cobblecart", "DebugCheck")
 DO2RUR_DEFINE(Cobblecart::CameraLetterbox, "Cobblecart.dll", "Cobblecart", "CameraLetterbox")
+DO2RUR_DEFINE(Cobblecart::SelfDestruct, "Cobblecart.dll", "Cobblecart", "SelfDestruct")
+DO2RUR_DEFINE(Cobblecart::RendererFlash, "Cobblecart.dll", "Cobblecart", "RendererFlash")
 
 namespace
 {
@@ -100,6 +103,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
+    a.Reg<SelfDestruct>().Reg<RendererFlash>();
 }
 }
 

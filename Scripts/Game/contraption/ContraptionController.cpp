@@ -380,6 +380,8 @@ void ContraptionController::EnterSimulation()
         grid.SetPartAt(x, y, record);
         part->x = x;
         part->y = y;
+        if (part->IsFlagD())
+            flaggedParts = Append(flaggedParts, flaggedCount, part);
         if (record->partType == 10)
             focusPart = corePart = part;
         totalPowerDemand += part->powerDemand;
@@ -764,5 +766,14 @@ void ContraptionController::HandleTaps()
         part->ActivateAt(point);
         return;
     }
+}
+}
+
+namespace Cobblecart
+{
+bool ContraptionController::QueryPartAt(std::int32_t x, std::int32_t y)
+{
+    BasePart* part = FindPartAt(x, y);
+    return IsAlive(part) && part->IsFlagG();
 }
 }

@@ -34,6 +34,11 @@ public:
     BasePart* PlacePart(std::int32_t x, std::int32_t y, BasePart* part, bool autoOrient);
     BasePart* RemovePartAtCell(std::int32_t x, std::int32_t y);
     BasePart* FindPartAt(std::int32_t x, std::int32_t y);
+    // Whether the cell's part supports its neighbours; false for an empty cell.
+    bool QueryPartAt(std::int32_t x, std::int32_t y);
+    // The parts the run's start collected by their first flag.
+    std::int32_t GetFlaggedPartCount() { return flaggedCount; }
+    BasePart* GetFlaggedPart(std::int32_t index) { return index >= 0 && index < flaggedCount ? (*flaggedParts)[index] : nullptr; }
     // Whether a part like the prefab's may go into the cell.
     bool CanPlaceAt(std::int32_t x, std::int32_t y, BasePart* prefab);
     bool ReorientPart(BasePart* part);
@@ -160,6 +165,8 @@ public:
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerKeys)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerValues)
     DO2RUR_FIELD(Private, std::int32_t, markerCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<BasePart*>*, flaggedParts)
+    DO2RUR_FIELD(Private, std::int32_t, flaggedCount)
     DO2RUR_END
 
 private:

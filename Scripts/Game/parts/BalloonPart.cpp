@@ -51,7 +51,7 @@ void BalloonPart::OnEnterSimulation()
     ContraptionController* owner = get_Contraption();
     if (!IsAlive(anchorPart) && IsAlive(owner))
         for (std::int32_t row = 1; row <= kAnchorRows && anchorPart == nullptr; ++row)
-            if (BasePart* below = owner->FindPartAt(x, y - row); below != nullptr && (below->supportsParts || below->partType == 10 || below->partType == 43))
+            if (BasePart* below = owner->FindPartAt(x, y - row); below != nullptr && (below->IsFlagG() || below->partType == 10 || below->partType == 43))
                 anchorPart = below;
     partType = kFlyingType;
     Grid().partType = kFlyingType;

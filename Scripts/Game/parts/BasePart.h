@@ -98,6 +98,14 @@ public:
     virtual void OnPowerChanged() {}
     virtual void OnActivated() {}
     virtual void OnActivatedAt(bool, ZizavEngine::Vector3) {}
+    // Answers the machine asks of each part type: collected at the run's start (D), can carry
+    // another part (E), can be carried (F), supports its neighbours (G), and H.
+    virtual bool IsFlagD() { return true; }
+    virtual bool IsFlagE() { return false; }
+    virtual bool IsFlagF() { return false; }
+    // The data marks the part types that support their neighbours.
+    virtual bool IsFlagG() { return supportsParts; }
+    virtual bool IsFlagH() { return true; }
     virtual void UpdatePart() {}
     // Keeps a running part's looping sound in step with its motion.
     virtual void UpdateRunningSound() {}

@@ -27,7 +27,7 @@ bool NeighbourCheckedPart::HasSupportingNeighbour()
     if (!IsAlive(owner))
         return false;
     for (BasePart* neighbour : {owner->FindPartAt(x - 1, y), owner->FindPartAt(x + 1, y), owner->FindPartAt(x, y - 1), owner->FindPartAt(x, y + 1)})
-        if (neighbour != nullptr && neighbour->supportsParts)
+        if (neighbour != nullptr && neighbour->IsFlagG())
             return true;
     return false;
 }
@@ -68,6 +68,12 @@ void ForcePulsePart::ResetPulse()
 void ForcePulsePart::OnDestroy()
 {
     BasePart::OnDestroy();
+    ReleaseFast();
+}
+
+void ForcePulsePart::ReleaseFast()
+{
+    // Counted once per part, so a release without a reset cannot drive the count below zero.
     if (countedFast)
         --s_ActiveFastCount;
     countedFast = false;
@@ -108,6 +114,7 @@ void ForcePulsePart::FixedUpdate()
         const Vector3 at = Position();
         GetBody()->AddForceAtPosition(Vector3 {w.x * force, w.y * force, w.z * force}, Vector3 {at.x + w.x * 0.5f, at.y + w.y * 0.5f, at.z + w.z * 0.5f}, 0);
     }
-    get_transform()->set_localScale(Vector3 {1.0f, SquashCurve(t, HasActiveFastParts()), 1.0f});
+    ZizavEngine::Transform* visual = IsAlive(squashVisual) ? squashVisual : get_transform();
+    visual->set_localScale(Vector3 {1.0f, SquashCurve(t, HasActiveFastParts()), 1.0f});
 }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/parts/BasePart.h"
 
 // Parts that count only beside a supporting neighbour, and the force pulse: a tap gives its
@@ -26,6 +27,8 @@ public:
     DO2RUR_FIELD(Private, bool, pushing)
     DO2RUR_FIELD(Public, bool, fastVariant)
     DO2RUR_FIELD(Public, float, pushForce)
+    // Scaled during a pulse; the part's own transform when it has none.
+    DO2RUR_FIELD(Public, ZizavEngine::Transform*, squashVisual)
     DO2RUR_FIELD(Private, float, pulseStartTime)
     DO2RUR_FIELD(Private, bool, attached)
     DO2RUR_FIELD(Private, bool, countedFast)
@@ -40,6 +43,9 @@ public:
     void OnActivated() override { Trigger(); }
     void Trigger();
     void ResetPulse();
+    // A fast variant stops counting among the active fast parts.
+    void ReleaseFast();
+    float GetRecoveryTime() { return fastVariant ? 0.15f : 0.3f; }
     void UpdateAttached();
     bool IsPushing() { return pushing; }
     bool IsAttached() { return attached; }
