@@ -400,9 +400,9 @@ TEST_F(PersistentManagerTests, ABatchReadIsCompletedWhenTheReadAddsPendingObject
     targets.clear();
     for (int i = 0; i < 100; ++i)
         targets.push_back(manager->InstanceIDForPathAndPathID(Stored("target" + std::to_string(i) + ".assets").c_str(), 5));
-    FileSpec spec;
-    spec.classID = kPreallocatorClassID;
-    const int32_t id = manager->InstanceIDForPathAndPathID(Stored("preallocator.assets", spec).c_str(), 5);
+    FileSpec preallocatorFile;
+    preallocatorFile.classID = kPreallocatorClassID;
+    const int32_t id = manager->InstanceIDForPathAndPathID(Stored("preallocator.assets", preallocatorFile).c_str(), 5);
 
     LoadProgress progress;
     EXPECT_TRUE(manager->LoadObjectsByInstanceID(&id, 1, progress, true));
