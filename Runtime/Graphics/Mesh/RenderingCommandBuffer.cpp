@@ -575,21 +575,15 @@ void RenderingCommandBuffer::SetRandomWriteTargetTexture(const uint8_t* block)
 
 void RenderingCommandBuffer::DrawProcedural(CommandBufferPassContext& context, const uint8_t* block)
 {
-    const int32_t materialIndex = ReadAt<int32_t>(block, 64);
-    if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
+    int first = 0, end = 0;
+    Material* found = MaterialForPasses(ReadAt<int32_t>(block, 64), ReadAt<int32_t>(block, 68), kDrawKindNames[2], first, end);
+    if (found == nullptr)
         return;
-    Material& material = *m_Materials[materialIndex];
-    const int32_t passIndex = ReadAt<int32_t>(block, 68);
-    const int passes = material.GetPassCount();
-    if (passIndex != -1 && (passIndex < 0 || passIndex >= passes))
-    {
-        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", passIndex, kDrawKindNames[2]).c_str(), kLogModeError, 0);
-        return;
-    }
+    Material& material = *found;
     GetGfxDevice().SetWorldMatrixAndType(ReadMatrix(block), 1);
     const ShaderPropertySheet* properties = PropertyBlockAt(ReadAt<int32_t>(block, 84));
     const ShaderKeywordScope keywords(context.keywords, material);
-    for (int pass = passIndex == -1 ? 0 : passIndex; pass < (passIndex == -1 ? passes : passIndex + 1); ++pass)
+    for (int pass = first; pass < end; ++pass)
         if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
             ::DrawProcedural(ReadAt<int32_t>(block, 72), ReadAt<int32_t>(block, 76), ReadAt<int32_t>(block, 80));
 }
@@ -597,22 +591,18 @@ void RenderingCommandBuffer::DrawProcedural(CommandBufferPassContext& context, c
 void RenderingCommandBuffer::DrawProceduralIndirect(CommandBufferPassContext& context, const uint8_t* block)
 {
     const DrawProceduralIndirectBlock command = ReadAt<DrawProceduralIndirectBlock>(block, 0);
-    if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
+    int first = 0, end = 0;
+    Material* found = MaterialForPasses(command.material, command.pass, kDrawKindNames[3], first, end);
+    if (found == nullptr)
         return;
-    Material& material = *m_Materials[command.material];
-    const int passes = material.GetPassCount();
-    if (command.pass != -1 && (command.pass < 0 || command.pass >= passes))
-    {
-        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", command.pass, kDrawKindNames[3]).c_str(), kLogModeError, 0);
-        return;
-    }
+    Material& material = *found;
     Matrix4x4f matrix;
     memcpy(matrix.m_Data, command.matrix, sizeof(matrix.m_Data));
     GetGfxDevice().SetWorldMatrixAndType(matrix, 1);
     const ShaderPropertySheet* properties = PropertyBlockAt(command.propertyBlock);
     const ComputeBufferID arguments = command.arguments != nullptr ? command.arguments->GetID() : ComputeBufferID();
     const ShaderKeywordScope keywords(context.keywords, material);
-    for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
+    for (int pass = first; pass < end; ++pass)
         if (material.SetPass(pass, 0, nullptr, nullptr, properties) >= 0)
             ::DrawProceduralIndirect(command.topology, arguments, command.argumentsOffset);
 }
@@ -620,27 +610,19 @@ void RenderingCommandBuffer::DrawProceduralIndirect(CommandBufferPassContext& co
 void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext& context, const uint8_t* block)
 {
     const DrawMeshInstancedIndirectBlock command = ReadAt<DrawMeshInstancedIndirectBlock>(block, 0);
-    if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
+    int first = 0, end = 0;
+    Material* found = MaterialForPasses(command.material, command.pass, kDrawKindNames[5], first, end);
+    if (found == nullptr)
         return;
-    Material& material = *m_Materials[command.material];
-    const int passes = material.GetPassCount();
-    if (command.pass != -1 && (command.pass < 0 || command.pass >= passes))
-    {
-        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", static_cast<int>(command.pass), kDrawKindNames[5]).c_str(), kLogModeError, 0);
-        return;
-    }
-    if (command.drawEntry < 0 || static_cast<size_t>(command.drawEntry) >= m_NodeIndices.size() || m_NodeIndices[command.drawEntry] == -1)
-        return;
-    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[command.drawEntry].meshInstanceID);
+    Material& material = *found;
+    Mesh* mesh = DrawEntryMesh(command.drawEntry);
     if (mesh == nullptr)
         return;
-    if (mesh->IsDirty())
-        mesh->UploadIfDirty();
     const ShaderKeywordScope keywords(context.keywords, material, kProceduralInstancingKeyword);
     GfxDevice& device = GetGfxDevice();
     const ShaderPropertySheet* properties = PropertyBlockAt(command.propertyBlock);
     const ComputeBufferID arguments = command.arguments != nullptr ? command.arguments->GetID() : ComputeBufferID();
-    for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
+    for (int pass = first; pass < end; ++pass)
     {
         const int channels = material.SetPass(pass, 0, nullptr, nullptr, properties);
         if (channels < 0)
@@ -666,26 +648,20 @@ void RenderingCommandBuffer::DrawMeshInstancedIndirect(CommandBufferPassContext&
 void RenderingCommandBuffer::DrawMeshInstanced(CommandBufferPassContext& context, const uint8_t* block)
 {
     const DrawMeshInstancedBlock command = ReadAt<DrawMeshInstancedBlock>(block, 0);
-    if (command.material < 0 || static_cast<size_t>(command.material) >= m_Materials.size() || m_Materials[command.material] == nullptr)
+    int first = 0, end = 0;
+    Material* found = MaterialForPasses(command.material, command.pass, kDrawKindNames[4], first, end);
+    if (found == nullptr)
         return;
-    Material& material = *m_Materials[command.material];
-    const int passes = material.GetPassCount();
-    if (command.pass != -1 && (command.pass < 0 || command.pass >= passes))
-    {
-        LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", static_cast<int>(command.pass), kDrawKindNames[4]).c_str(), kLogModeError, 0);
+    Material& material = *found;
+    if (command.propertyBlock < 0 || static_cast<size_t>(command.propertyBlock) >= m_PropertyBlocks.size())
         return;
-    }
-    if (command.drawEntry < 0 || static_cast<size_t>(command.drawEntry) >= m_NodeIndices.size() || m_NodeIndices[command.drawEntry] == -1)
-        return;
-    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[command.drawEntry].meshInstanceID);
-    if (mesh == nullptr || command.propertyBlock < 0 || static_cast<size_t>(command.propertyBlock) >= m_PropertyBlocks.size())
+    Mesh* mesh = DrawEntryMesh(command.drawEntry);
+    if (mesh == nullptr)
         return;
     ShaderPropertySheet& properties = *m_PropertyBlocks[command.propertyBlock];
-    if (mesh->IsDirty())
-        mesh->UploadIfDirty();
     const ShaderKeywordScope keywords(context.keywords, material, kInstancingKeyword);
     GfxDevice& device = GetGfxDevice();
-    for (int pass = command.pass == -1 ? 0 : command.pass; pass < (command.pass == -1 ? passes : command.pass + 1); ++pass)
+    for (int pass = first; pass < end; ++pass)
     {
         const GpuProgramParameters* stages[6] = {};
         const int channels = material.SetPass(pass, 0, nullptr, stages);
@@ -786,25 +762,47 @@ void RenderingCommandBuffer::ResolveTables(Texture* cameraTarget)
     }
 }
 
-void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
-    const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock)
+Material* RenderingCommandBuffer::MaterialForPasses(int materialIndex, int passIndex, const char* kindName, int& first, int& end) const
 {
     if (materialIndex < 0 || static_cast<size_t>(materialIndex) >= m_Materials.size() || m_Materials[materialIndex] == nullptr)
-        return;
-    Material& material = *m_Materials[materialIndex];
-    const int passes = material.GetPassCount();
+        return nullptr;
+    Material* material = m_Materials[materialIndex];
+    const int passes = material->GetPassCount();
     if (passIndex != -1 && (passIndex < 0 || passIndex >= passes))
     {
         LogOnce(Format("RenderingCommandBuffer: invalid pass index %i in %s", passIndex, kindName).c_str(), kLogModeError, 0);
-        return;
+        return nullptr;
     }
+    first = passIndex == -1 ? 0 : passIndex;
+    end = passIndex == -1 ? passes : passIndex + 1;
+    return material;
+}
+
+Mesh* RenderingCommandBuffer::DrawEntryMesh(int drawEntry) const
+{
+    if (drawEntry < 0 || static_cast<size_t>(drawEntry) >= m_NodeIndices.size() || m_NodeIndices[drawEntry] == -1)
+        return nullptr;
+    Mesh* mesh = PPtr<Mesh>::FromInstanceID(m_DrawEntries[drawEntry].meshInstanceID);
+    if (mesh != nullptr && mesh->IsDirty())
+        mesh->UploadIfDirty();
+    return mesh;
+}
+
+void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& context, int materialIndex, int passIndex, const char* kindName, int subMesh,
+    const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock)
+{
+    int first = 0, end = 0;
+    Material* found = MaterialForPasses(materialIndex, passIndex, kindName, first, end);
+    if (found == nullptr)
+        return;
+    Material& material = *found;
     if (entry == nullptr || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
     Renderer* renderer = PPtr<Renderer>::FromInstanceID(entry->rendererInstanceID);
     Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry->meshInstanceID);
     const ShaderKeywordScope keywords(context.keywords, material);
-    for (int pass = passIndex == -1 ? 0 : passIndex; pass < (passIndex == -1 ? passes : passIndex + 1); ++pass)
+    for (int pass = first; pass < end; ++pass)
     {
         // A renderer's own draw carries its property block, a mesh draw the command's.
         const ShaderPropertySheet* properties =

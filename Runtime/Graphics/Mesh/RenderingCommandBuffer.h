@@ -303,6 +303,11 @@ private:
         const CommandBufferDrawEntry* entry, const float* matrix, int propertyBlock);
     // The block of a command's index; null for -1 or an index the buffer does not hold.
     const ShaderPropertySheet* PropertyBlockAt(int index) const;
+    // The command's material, when it has one and the pass is -1 (every pass) or one of its
+    // passes (else the error is logged); [first, end) receives the passes to draw.
+    Material* MaterialForPasses(int materialIndex, int passIndex, const char* kindName, int& first, int& end) const;
+    // The mesh of a draw entry that survived the material checks, uploaded when dirty; else null.
+    Mesh* DrawEntryMesh(int drawEntry) const;
 
     std::atomic<int32_t> m_RefCount;
     dynamic_array<uint8_t> m_Stream;
