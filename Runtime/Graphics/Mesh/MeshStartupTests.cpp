@@ -104,18 +104,26 @@ struct BlitBlock
     float offset[2];
 };
 
+// A square colour render texture without depth; `desc` receives its description.
+RenderTexture* MakeColourTarget(int size, RenderTextureDesc& desc)
+{
+    RenderTexture* target = CreateObjectOfType<RenderTexture>();
+    target->Reset();
+    desc = RenderTextureDesc();
+    desc.width = desc.height = size;
+    desc.depthFormat = 0;
+    target->SetRenderTextureDesc(desc);
+    target->OnLoaded(4);
+    return target;
+}
+
 // Clears a temporary texture to orange through a command buffer and blits it into a render
 // texture named by the buffer's table; the pixel read back from that texture.
 ColorRGBA32 CommandBufferBlitPixel(bool& targetRestored)
 {
     constexpr int kSize = 8;
-    RenderTexture* target = CreateObjectOfType<RenderTexture>();
-    target->Reset();
     RenderTextureDesc desc;
-    desc.width = desc.height = kSize;
-    desc.depthFormat = 0;
-    target->SetRenderTextureDesc(desc);
-    target->OnLoaded(4);
+    RenderTexture* target = MakeColourTarget(kSize, desc);
 
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup blit");
     const int temporary = ShaderLab::GetPropertyID("_StartupTemporary");
@@ -199,13 +207,8 @@ ColorRGBA32 ExecuteAndReadCentre(RenderingCommandBuffer* buffer, RenderTexture* 
 ColorRGBA32 CommandBufferPluginPixel()
 {
     constexpr int kSize = 8;
-    RenderTexture* target = CreateObjectOfType<RenderTexture>();
-    target->Reset();
     RenderTextureDesc desc;
-    desc.width = desc.height = kSize;
-    desc.depthFormat = 0;
-    target->SetRenderTextureDesc(desc);
-    target->OnLoaded(4);
+    RenderTexture* target = MakeColourTarget(kSize, desc);
 
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup plug-in");
     const int temporary = ShaderLab::GetPropertyID("_StartupPluginSource");
@@ -252,13 +255,8 @@ void StartupPluginTextureUpdate(int eventID, void* data)
 ColorRGBA32 CommandBufferTextureUpdatePixel()
 {
     constexpr int kSize = 8;
-    RenderTexture* target = CreateObjectOfType<RenderTexture>();
-    target->Reset();
     RenderTextureDesc desc;
-    desc.width = desc.height = kSize;
-    desc.depthFormat = 0;
-    target->SetRenderTextureDesc(desc);
-    target->OnLoaded(4);
+    RenderTexture* target = MakeColourTarget(kSize, desc);
     target->Create();
 
     RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Startup texture update");
