@@ -156,6 +156,18 @@ protected:
 
     double MixedLevel() { return MeasureBlock(Mix(4800), 0).rms; }
 
+    // A constant source playing two units from the listener, where the logarithmic roll-off
+    // gives 0.5.
+    AudioSource& PlayConstantTwoUnitsAway()
+    {
+        ListenerAt(Vector3f(0, 0, 2));
+        ConstantClip(0.5f);
+        AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
+        source.Play();
+        manager->Update();
+        return source;
+    }
+
     AudioEffectDefinition gain {};
     AudioEffectDefinition spatializer {};
 };
@@ -496,11 +508,7 @@ TEST_F(AudioPluginHostTests, ASpatializerIsFedTheDistanceGainBeforeItOrThroughTh
     AudioEffectDefinition itself = MakeGain("Attenuating Itself", kAudioEffectFlagSpatializer | kAudioEffectFlagSpatializerAttenuates);
     g_Offered = {&before, &after, &itself};
     const Case cases[] = {{"Before Effects", false, 0, 0.5, 1.0f}, {"After Effects", true, 0, 0.5, 0.5f}, {"Attenuating Itself", true, 0, 1.0, 1.0f}};
-    ListenerAt(Vector3f(0, 0, 2)); // the logarithmic roll-off gives 0.5 there
-    ConstantClip(0.5f);
-    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
-    source.Play();
-    manager->Update();
+    AudioSource& source = PlayConstantTwoUnitsAway();
     const double plain = MixedLevel();
     ASSERT_GT(plain, 0.1);
     for (const Case& c : cases)
@@ -556,11 +564,7 @@ TEST_F(AudioPluginHostTests, TheSpatializersAttenuationCallbackReplacesTheDistan
     };
     const Case cases[] = {{0, 0.25}, {3, 0.5}};
     manager->SetSpatializerPluginSetting("Test Spatializer");
-    ListenerAt(Vector3f(0, 0, 2)); // the logarithmic roll-off gives 0.5 there
-    ConstantClip(0.5f);
-    AudioSource& source = SourceAt(Vector3f(0, 0, 0), *clips.back());
-    source.Play();
-    manager->Update();
+    AudioSource& source = PlayConstantTwoUnitsAway();
     const double plain = MixedLevel();
     ASSERT_GT(plain, 0.1);
     source.SetSpatializePostEffects(false);
