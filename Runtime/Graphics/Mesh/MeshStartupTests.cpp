@@ -104,6 +104,17 @@ struct BlitBlock
     float offset[2];
 };
 
+// Executes the buffer with an empty pass context.
+void ExecuteWithEmptyContext(RenderingCommandBuffer& buffer)
+{
+    ShaderPropertySheet properties;
+    ShaderKeywordSet keywords;
+    CommandBufferPassContext context;
+    context.properties = &properties;
+    context.keywords = &keywords;
+    buffer.Execute(context, 0);
+}
+
 // A square colour render texture without depth; `desc` receives its description.
 RenderTexture* MakeColourTarget(int size, RenderTextureDesc& desc)
 {
@@ -145,13 +156,8 @@ ColorRGBA32 CommandBufferBlitPixel(bool& targetRestored)
     blit.scale[0] = blit.scale[1] = 1.0f;
     buffer->AppendCommand(kRenderCommandBlit, &blit, sizeof(blit));
 
-    ShaderPropertySheet properties;
-    ShaderKeywordSet keywords;
-    CommandBufferPassContext context;
-    context.properties = &properties;
-    context.keywords = &keywords;
     RenderTexture* before = RenderTexture::GetActive(0);
-    buffer->Execute(context, 0);
+    ExecuteWithEmptyContext(*buffer);
     targetRestored = RenderTexture::GetActive(0) == before;
 
     ColorRGBA32 pixel {};
@@ -179,17 +185,12 @@ void StartupPluginBlit(int eventID, void* data)
                                    (params.destination != nullptr ? " to a surface" : " to the back buffer") + " command " + std::to_string(params.command));
 }
 
-// Executes the buffer with an empty pass context, reads the target's centre pixel back, then
+// Executes the buffer, reads the target's centre pixel back, then
 // releases the buffer and destroys the target.
 ColorRGBA32 ExecuteAndReadCentre(RenderingCommandBuffer* buffer, RenderTexture* target, int size)
 {
-    ShaderPropertySheet properties;
-    ShaderKeywordSet keywords;
-    CommandBufferPassContext context;
-    context.properties = &properties;
-    context.keywords = &keywords;
     RenderTexture* before = RenderTexture::GetActive(0);
-    buffer->Execute(context, 0);
+    ExecuteWithEmptyContext(*buffer);
 
     ColorRGBA32 pixel {};
     RenderTexture::SetActive(target);
@@ -332,13 +333,8 @@ std::pair<ColorRGBA32, ColorRGBA32> CommandBufferDrawMeshPixels(Mesh& mesh, Mate
         buffer->AppendCommand(kRenderCommandDrawMesh, &draw, sizeof(draw));
     }
 
-    ShaderPropertySheet properties;
-    ShaderKeywordSet keywords;
-    CommandBufferPassContext context;
-    context.properties = &properties;
-    context.keywords = &keywords;
     RenderTexture* before = RenderTexture::GetActive(0);
-    buffer->Execute(context, 0);
+    ExecuteWithEmptyContext(*buffer);
     std::pair<ColorRGBA32, ColorRGBA32> pixels {};
     RenderTexture::SetActive(target);
     ImageReference left(1, 1, 4, 4, &pixels.first), right(1, 1, 4, 4, &pixels.second);
