@@ -72,7 +72,9 @@ TEST(GLESEnumTables, ETC2AndEACRowsMatchTheirBlocksAndColourSpace)
         EXPECT_EQ(uint32_t(row.internalFormat), tables.Format(row.format).internalFormat) << row.format;
         EXPECT_EQ(0u, tables.Format(row.format).externalFormat) << row.format;
         if (row.reverse)
+        {
             EXPECT_EQ(row.format, GLESEnumTables::GraphicsFormatOfInternalFormat(row.internalFormat)) << row.format;
+        }
     }
     // The alpha forms keep their block sizes: 8 bytes with one-bit alpha, 16 with EAC alpha.
     EXPECT_EQ(8, GetBlockSize(121));
