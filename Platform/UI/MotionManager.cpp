@@ -33,10 +33,12 @@ struct Hardware
     std::vector<std::weak_ptr<MotionManager::State>> managers;
 };
 
+// Never destroyed: managers held by other statics are destroyed at exit after any
+// function-local static would be, and their destructors still unregister here.
 Hardware& TheHardware()
 {
-    static Hardware hardware;
-    return hardware;
+    static Hardware* hardware = new Hardware;
+    return *hardware;
 }
 }
 
