@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CoreTypes.h"
 
 // The game's static event channel, one per event type T: handlers added in order, each an
@@ -16,8 +18,10 @@ public:
 
     static void AddListener(System::Object* target, Handler handler)
     {
-        if (s_Count < kCapacity)
+        if (s_Count < kCapacity && s_Extra.empty())
             s_Listeners[s_Count++] = Listener {target, handler};
+        else // past the static slots, a handle keeps the target alive for the collector
+            s_Extra.push_back(Extra {target != nullptr ? do2rur_gchandle_new(reinterpret_cast<Do2rurObject*>(target), 0) : 0u, handler});
     }
     static void RemoveListener(System::Object* target, Handler handler)
     {
@@ -29,6 +33,14 @@ public:
                 s_Listeners[--s_Count] = Listener {};
                 return;
             }
+        for (auto it = s_Extra.begin(); it != s_Extra.end(); ++it)
+            if (it->handler == handler && Target(*it) == target)
+            {
+                if (it->handle != 0)
+                    do2rur_gchandle_free(it->handle);
+                s_Extra.erase(it);
+                return;
+            }
     }
     static void Send(const T& event)
     {
@@ -37,10 +49,14 @@ public:
         const std::int32_t count = s_Count;
         for (std::int32_t i = 0; i < count; ++i)
             snapshot[i] = s_Listeners[i];
+        const std::vector<Extra> extra = s_Extra;
         for (std::int32_t i = 0; i < count; ++i)
             snapshot[i].handler(snapshot[i].target, event);
+        for (const Extra& listener : extra)
+            if (System::Object* target = Target(listener); target != nullptr || listener.handle == 0)
+                listener.handler(target, event);
     }
-    static std::int32_t ListenerCount() { return s_Count; }
+    static std::int32_t ListenerCount() { return s_Count + static_cast<std::int32_t>(s_Extra.size()); }
 
 private:
     struct Listener
@@ -48,10 +64,22 @@ private:
         System::Object* target;
         Handler handler;
     };
+    struct Extra
+    {
+        std::uint32_t handle;
+        Handler handler;
+    };
+    // Handle 0 stands for a listener without a target.
+    static System::Object* Target(const Extra& listener)
+    {
+        return listener.handle == 0 ? nullptr : reinterpret_cast<System::Object*>(do2rur_gchandle_get_target(listener.handle));
+    }
     static constexpr std::int32_t kCapacity = 64;
     // Static data is a root of the collector, so the targets stay reachable.
     static inline Listener s_Listeners[kCapacity] {};
     static inline std::int32_t s_Count = 0;
+    // Added in order after the static slots filled; removed ones give their handle back.
+    static inline std::vector<Extra> s_Extra;
 };
 
 // The game's command codes sent on the channel of GameCommand.
