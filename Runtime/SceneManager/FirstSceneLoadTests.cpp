@@ -640,9 +640,17 @@ TEST_F(RuntimeSceneManagerTests, UnloadingTheActiveSceneActivatesAnotherAndLoadi
         RunFrame();
     operation->Release();
 
+    static std::vector<std::pair<int32_t, int32_t>> s_Changes;
+    s_Changes.clear();
+    const ActiveSceneChangedCallback callback = [](int32_t previous, int32_t next) { s_Changes.emplace_back(previous, next); };
+    RegisterActiveSceneChangedCallback(callback);
+    const int32_t firstHandle = first->GetHandle();
     EXPECT_TRUE(GetSceneManager().UnloadScene(first));
+    UnregisterActiveSceneChangedCallback(callback);
     EXPECT_EQ(track, GetSceneManager().GetActiveScene());
     EXPECT_FALSE(GetSceneManager().SetActiveScene(track));
+    // The scripts learn which scene stopped being active.
+    EXPECT_THAT(s_Changes, ElementsAre(std::make_pair(firstHandle, track->GetHandle())));
 }
 
 TEST_F(RuntimeSceneManagerTests, RootsMarkedDontDestroyOnLoadSurviveASingleLoad)

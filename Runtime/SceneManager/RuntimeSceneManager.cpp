@@ -321,13 +321,16 @@ bool RuntimeSceneManager::UnloadScene(RuntimeScene* scene)
     scene->SetLoadingState(RuntimeScene::kUnloading);
     if (m_ActiveScene == scene)
     {
-        m_ActiveScene = nullptr;
+        // The unloading scene is still the active one here, so the callbacks see it as the previous.
+        RuntimeScene* next = nullptr;
         for (RuntimeScene* other : m_LoadedScenes)
             if (other != scene && other->IsLoaded())
             {
-                SetActiveScene(other);
+                next = other;
                 break;
             }
+        if (next == nullptr || !SetActiveScene(next))
+            m_ActiveScene = nullptr;
     }
     DestroyRootsAndManagers(*scene);
     s_SceneUnloadedCallbacks.Invoke(scene->GetHandle());
