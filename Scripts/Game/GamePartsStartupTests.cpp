@@ -723,7 +723,7 @@ TEST_F(GamePartsStartup, ATappedSpringPusherKnocksThePartInFrontLooseHoldsThePis
     EXPECT_EQ(iterations, pusher->GetPistonBody()->get_solverIterations());
 }
 
-TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)
+TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthersWhereTheyWere)
 {
     ASSERT_NE(nullptr, Build({}));
     Cobblecart::GameSoundManager* sounds = Cobblecart::GenericSingleton<Cobblecart::GameSoundManager>::GetInstance();
@@ -746,8 +746,11 @@ TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)
     // The same parent and prefab reuse the copy named after the clip.
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(looping, sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform())); }));
 
+    ASSERT_TRUE(s_Harness->Frames(3));
+    const float loopTimeBeforePause = loop->get_time();
     ASSERT_TRUE(s_Harness->Step([&] { sounds->SetPaused(true); }));
     EXPECT_TRUE(sounds->IsPaused());
+    ASSERT_GT(loopTimeBeforePause, 0.0f);
     EXPECT_FALSE(plain->get_isPlaying());
     EXPECT_TRUE(plain->get_mute());
     EXPECT_FALSE(positioned->get_isPlaying());
@@ -756,6 +759,8 @@ TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthers)
     EXPECT_FALSE(plain->get_isPlaying());
     EXPECT_TRUE(positioned->get_isPlaying());
     EXPECT_TRUE(loop->get_isPlaying());
+    // Resumed where it was paused, not started again.
+    EXPECT_GE(loop->get_time(), loopTimeBeforePause);
 
     // Stopping a looping sound drops it from the list; transient sounds go silent at once.
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -49,7 +49,8 @@ void SetMuteAll(plat::do2rur::Array<AudioSource*>* list, std::int32_t count, boo
             (*list)[i]->set_mute(mute);
 }
 
-// Resuming plays only sources whose object is active and whose component is enabled.
+// Pausing keeps each source's place (its play resumes it); resuming plays only sources whose
+// object is active and whose component is enabled.
 void SetPausedAll(plat::do2rur::Array<AudioSource*>* list, std::int32_t count, bool paused)
 {
     for (std::int32_t i = 0; i < count; ++i)
@@ -60,7 +61,7 @@ void SetPausedAll(plat::do2rur::Array<AudioSource*>* list, std::int32_t count, b
         if (paused)
         {
             if (source->get_isPlaying())
-                source->Stop();
+                source->Pause();
         }
         else if (!source->get_isPlaying() && source->get_gameObject()->get_activeInHierarchy() && source->get_enabled())
         {
