@@ -772,6 +772,20 @@ TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthersWhereT
     EXPECT_TRUE(positioned->get_mute());
 }
 
+TEST_F(GamePartsStartup, OnlyTheAccessorSearchesTheScenesForAManager)
+{
+    ASSERT_NE(nullptr, Build({}));
+    using Reporters = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>;
+    Cobblecart::AchievementReporter* loaded = Reporters::GetInstance();
+    ASSERT_NE(nullptr, loaded);
+    // Forgotten but still in the level: asking whether it exists must not find it.
+    Reporters::SetPersistentInstance(nullptr);
+    EXPECT_FALSE(Reporters::IsInstantiated());
+    EXPECT_EQ(nullptr, Reporters::GetStoredInstance());
+    EXPECT_EQ(loaded, Reporters::GetInstance());
+    EXPECT_TRUE(Reporters::IsInstantiated());
+}
+
 TEST_F(GamePartsStartup, TheAchievementReporterKeepsTheHighestValidProgress)
 {
     ASSERT_NE(nullptr, Build({}));

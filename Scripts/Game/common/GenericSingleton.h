@@ -22,7 +22,8 @@ public:
         }
         return s_Instance;
     }
-    static bool IsInstantiated() { return GetInstance() != nullptr; }
+    // Never searches: callers for which the manager is optional must not find one by looking.
+    static bool IsInstantiated() { return GetStoredInstance() != nullptr; }
     // The stored instance while it is alive, without searching.
     static T* GetStoredInstance() { return IsAlive(s_Instance) ? s_Instance : nullptr; }
     // A manager's wake handler: it becomes the stored instance and survives scene loads.
