@@ -148,6 +148,12 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_DepthTextureMode(0)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
+    , m_StereoView {Matrix4x4f::identity, Matrix4x4f::identity}
+    , m_StereoProjection {Matrix4x4f::identity, Matrix4x4f::identity}
+    , m_NonJitteredViewProjection(Matrix4x4f::identity)
+    , m_PreviousViewProjection(Matrix4x4f::identity)
+    , m_StereoNonJitteredViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
+    , m_StereoPreviousViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
 {
     Reset();
 }
@@ -203,6 +209,45 @@ void Camera::AddToManager()
 {
     m_Registered = true;
     GetRenderManager().RegisterCamera(*this);
+    ResetPreviousViewProjection();
+}
+
+bool Camera::IsStereoEnabled() const
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsStereoscopic() && !HasTargetTexture();
+}
+
+Rectf Camera::GetStereoViewportRect(int) const
+{
+    return m_NormalizedViewPortRect;
+}
+
+void Camera::CommitPreviousViewProjection()
+{
+    if (IsStereoEnabled())
+    {
+        for (int eye = 0; eye < 2; ++eye)
+            m_StereoPreviousViewProjection[eye] = m_StereoNonJitteredViewProjection[eye];
+        return;
+    }
+    m_PreviousViewProjection = m_NonJitteredViewProjection;
+}
+
+void Camera::ResetPreviousViewProjection()
+{
+    const bool invert = IsGfxDevice() && GetGfxDevice().GetInvertProjectionMatrix();
+    const auto deviceForm = [&](const Matrix4x4f& projection) {
+        Matrix4x4f device = projection;
+        if (IsGfxDevice())
+            GetGfxDevice().CalculateDeviceProjectionMatrix(device, true, invert);
+        return device;
+    };
+    m_NonJitteredViewProjection = m_PreviousViewProjection = deviceForm(GetProjectionMatrix()) * GetWorldToCameraMatrix();
+    if (!IsStereoEnabled())
+        return;
+    for (int eye = 0; eye < 2; ++eye)
+        m_StereoNonJitteredViewProjection[eye] = m_StereoPreviousViewProjection[eye] = deviceForm(m_StereoProjection[eye]) * m_StereoView[eye];
 }
 
 void Camera::RemoveFromManager()
@@ -675,6 +720,10 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     InvertFull(worldToCamera, cameraToWorld);
     putMatrix(p.worldToCamera, worldToCamera);
     putMatrix(p.cameraToWorld, cameraToWorld);
+    // Reflections of the view mirror its y.
+    Matrix4x4f mirrorY;
+    mirrorY.SetScale(Vector3f(1, -1, 1));
+    GetGlobalShaderProperties().SetMatrix(ShaderLab::GetPropertyID("_Reflection"), (worldToCamera * mirrorY).GetPtr());
 
     Plane planes[6];
     ExtractFrustumPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);

@@ -2,6 +2,9 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -256,6 +259,56 @@ TEST_F(CameraTests, CameraShaderParametersDescribeTheCamera)
     ExpectVectorNear({8, 5, 0, 1}, BuiltinVector(device, "zizav_OrthoParams"), 1e-4f, "zizav_OrthoParams");
     ExpectVectorNear({1, 0.3f, 1000, 0.001f}, BuiltinVector(device, "_ProjectionParams"), 0.5f, "orthographic _ProjectionParams");
     EXPECT_NEAR(0.3f, BuiltinVector(device, "_ProjectionParams").y, 1e-3f);
+}
+
+TEST_F(CameraTests, TheReflectionMatrixMirrorsTheViewsY)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(1, 2, -5));
+    camera.SetupRender(device);
+    const ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    const int position = globals.FindPropertyIndex(ShaderLab::GetPropertyID("_Reflection"), ShaderPropertySheet::kKindMatrix);
+    ASSERT_GE(position, 0);
+    Matrix4x4f reflection;
+    std::copy_n(reinterpret_cast<const float*>(globals.GetValueData(position)), 16, reflection.GetPtr());
+    // Mirrored in y first, then into the z-forward camera space.
+    ExpectPointNear(Vector3f(-1, -5, 5), reflection.MultiplyPoint3(Vector3f(0, 3, 0)), "mirrored point");
+}
+
+TEST_F(CameraTests, LastFramesViewProjectionIsKeptForMotionVectors)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    // Registering again, where the camera now stands, starts both matrices at its view-projection.
+    camera.SetEnabled(false);
+    camera.SetEnabled(true);
+    const Matrix4x4f registered = camera.GetPreviousViewProjection();
+    ExpectPointNear(camera.GetWorldToClipMatrix().MultiplyPoint3(Vector3f(1, 1, 0)), registered.MultiplyPoint3(Vector3f(1, 1, 0)), "registered");
+    ExpectPointNear(registered.MultiplyPoint3(Vector3f(1, 1, 0)), camera.GetNonJitteredViewProjection().MultiplyPoint3(Vector3f(1, 1, 0)), "current");
+
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(0, 3, 0));
+    camera.SetNonJitteredViewProjection(moved);
+    RenderManager& manager = GetRenderManager();
+    EXPECT_FALSE(manager.AnyCameraWantsMotionVectors());
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+    EXPECT_TRUE(manager.AnyCameraWantsMotionVectors());
+    manager.UpdatePreviousViewProjections();
+    ExpectPointNear(Vector3f(0, 3, 0), camera.GetPreviousViewProjection().MultiplyPoint3(Vector3f(0, 0, 0)), "previous");
+    camera.SetEnabled(false);
+    EXPECT_FALSE(manager.AnyCameraWantsMotionVectors());
+}
+
+TEST_F(CameraTests, WithoutAStereoDeviceTheEyesKeepTheirStoredMatrices)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    camera.SetNormalizedViewportRect(Rectf(0.25f, 0, 0.5f, 1));
+    EXPECT_FALSE(camera.IsStereoEnabled());
+    EXPECT_EQ(0, camera.GetStereoMode());
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        ExpectPointNear(Vector3f(1, 2, 3), camera.GetStereoViewProjectionMatrix(eye).MultiplyPoint3(Vector3f(1, 2, 3)), "identity");
+        EXPECT_EQ(0.25f, camera.GetStereoViewportRect(eye).x);
+        EXPECT_EQ(0.5f, camera.GetStereoViewportRect(eye).width);
+    }
 }
 
 TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)

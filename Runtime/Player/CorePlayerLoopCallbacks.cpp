@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -62,8 +63,15 @@ void CustomRenderTextureFrame()
         manager->Update(false);
 }
 
-void TimeUpdate()
+// Cameras that draw motion vectors compare with last frame's matrices.
+void PreviousMatricesAndTimeUpdate()
 {
+    RenderManager& renderManager = GetRenderManager();
+    if (renderManager.AnyCameraWantsMotionVectors())
+    {
+        GetRendererUpdateManager().AdvanceMotionVectorFrame();
+        renderManager.UpdatePreviousViewProjections();
+    }
     if (TimeManager* timeManager = GetTimeManagerPtr())
         timeManager->Update();
 }
@@ -279,7 +287,7 @@ struct CoreEntry
 };
 
 const CoreEntry kCoreEntries[] = {
-    {0, TimeUpdate},
+    {0, PreviousMatricesAndTimeUpdate},
     {1, AsyncUploadFrame},
     {8, Nothing},
     {12, ExecuteMainThreadJobs},
