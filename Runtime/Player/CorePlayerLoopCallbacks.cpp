@@ -280,6 +280,13 @@ void ClearIntermediateRenderers()
     GetRenderManager().ClearCameraIntermediateRenderers();
 }
 
+// Renderers queued for every camera carry their matrices into the next frame.
+void AdvanceIntermediateRenderers()
+{
+    if (IsRenderingThisFrame())
+        GetRendererScene().GetIntermediateRenderers().AdvanceFrame();
+}
+
 struct CoreEntry
 {
     int entry;
@@ -296,7 +303,7 @@ const CoreEntry kCoreEntries[] = {
     {16, EarlyPresent},
     {17, ResetFrameStatsEarly},
     {20, UpdatePreloadingSlot},
-    {21, Nothing},
+    {21, AdvanceIntermediateRenderers},
     {22, CollectRenderTextures},
     {25, ProcessInput},
     {28, DelayedCallsStartupFrame},
