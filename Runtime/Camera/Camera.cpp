@@ -8,6 +8,8 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -612,12 +614,37 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& screen) const
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
+Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
+}
+
+void Camera::RenderSkybox(GfxDevice& device)
+{
+    Material* material = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
+    if (material == nullptr)
+        return;
+    InvokeEventCallbacks(14);
+    ::RenderSkybox(device, material, *this);
+    InvokeEventCallbacks(15);
+}
+
 void Camera::ClearTarget(GfxDevice& device) const
 {
     uint32_t flags = 0;
+    ColorRGBAf color = m_BackGroundColor;
     switch (m_ClearFlags)
     {
     case kClearSkybox:
+        if (GetSkyboxMaterial() != nullptr)
+        {
+            flags = kClearDepth | kClearStencil;
+            color = ColorRGBAf(0, 0, 0, 0);
+        }
+        else
+            flags = kClearAll;
+        break;
     case kClearSolidColor:
         flags = kClearAll;
         break;
@@ -628,7 +655,7 @@ void Camera::ClearTarget(GfxDevice& device) const
         break;
     }
     if (flags != 0)
-        device.Clear(flags, m_BackGroundColor, 1.0f, 0);
+        device.Clear(flags, color, 1.0f, 0);
 }
 
 void Camera::SetupRender(GfxDevice& device, bool clear)
@@ -766,6 +793,7 @@ int Camera::Render(GfxDevice& device)
     RenderDepthTextures(device, visible);
     SetupRender(device);
     int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
+    RenderSkybox(device);
     if (!m_ImageEffects.lists[0].empty())
     {
         m_CurrentTarget = RenderOpaqueImageEffects(m_ImageEffects);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class Material;
 class RenderTexture;
 struct CullResults;
 struct RectInt;
@@ -188,7 +189,13 @@ public:
 
     // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device, bool clear = true);
+    // A skybox clear with a skybox material clears depth and stencil only: the sky is drawn
+    // behind the opaque objects instead (RenderSkybox).
     void ClearTarget(GfxDevice& device) const;
+    // The scene's skybox material; null for none.
+    Material* GetSkyboxMaterial() const;
+    // With the skybox clear and a skybox material: camera events 14 and 15 around the sky.
+    void RenderSkybox(GfxDevice& device);
     // The device's built-in parameters that describe the camera: its position, its z-forward
     // world-to-camera and inverse, the clip planes, projection, screen, depth-buffer and
     // orthographic parameters, and its projection and inverse.

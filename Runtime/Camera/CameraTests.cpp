@@ -8,6 +8,10 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxRendering.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -81,6 +85,9 @@ protected:
         Camera::RegisterClass();
         Texture::RegisterClass();
         RenderTexture::RegisterClass();
+        Shader::RegisterClass();
+        Material::RegisterClass();
+        RenderSettings::RegisterClass();
     }
 
     Camera& MakeCamera(const char* name, const Vector3f& position)
@@ -355,6 +362,53 @@ TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)
     const Matrix4x4f viewProjection = camera.GetWorldToClipMatrix();
     EXPECT_FLOAT_EQ(viewProjection.Get(2, 2), (clearing.GetProjectionMatrix() * clearing.GetViewMatrix()).Get(2, 2));
     SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, ASkyboxClearLeavesTheColourToTheSkyWhenTheSceneHasOne)
+{
+    ClearRecordingDevice clearing;
+    SetGfxDevice(&clearing);
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetBackgroundColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    RenderSettings& settings = *CreateObjectOfType<RenderSettings>();
+    SetGlobalManager(kRenderSettingsSlot, &settings);
+    EXPECT_EQ(nullptr, camera.GetSkyboxMaterial());
+    camera.SetupRender(clearing);
+    EXPECT_EQ(std::vector<uint32_t> {kClearAll}, clearing.clears);
+    EXPECT_FLOAT_EQ(0.75f, clearing.lastColor.b);
+
+    Material& sky = *CreateObjectOfType<Material>();
+    settings.SetSkyboxMaterial(&sky);
+    EXPECT_EQ(&sky, camera.GetSkyboxMaterial());
+    clearing.clears.clear();
+    camera.SetupRender(clearing);
+    EXPECT_EQ(std::vector<uint32_t> {kClearDepth | kClearStencil}, clearing.clears);
+    EXPECT_FLOAT_EQ(0.0f, clearing.lastColor.b);
+    // Only the skybox clear gives way to the sky.
+    clearing.clears.clear();
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetupRender(clearing);
+    EXPECT_EQ(std::vector<uint32_t> {kClearAll}, clearing.clears);
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
+    SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, TheSkyIsDrawnWithAnInfinitelyFarPlaneJustInsideTheCamerasFar)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    const Matrix4x4f projection = SkyboxProjection(camera);
+    EXPECT_FLOAT_EQ(0.000001f - 1.0f, projection.Get(2, 2));
+    EXPECT_FLOAT_EQ((0.000001f - 2.0f) * 0.003f, projection.Get(2, 3));
+    EXPECT_FLOAT_EQ(-1.0f, projection.Get(3, 2));
+    // The far plane's point at 10000 (ten times far) still lies in front of the depth range.
+    const float z = -10000.0f;
+    const float depth = (projection.Get(2, 2) * z + projection.Get(2, 3)) / (projection.Get(3, 2) * z + projection.Get(3, 3));
+    EXPECT_LT(depth, 1.0f);
+    EXPECT_GT(depth, 0.99f);
+    camera.SetOrthographic(true);
+    ExpectPointNear(Vector3f(1, 2, 3), SkyboxProjection(camera).MultiplyPoint3(Vector3f(1, 2, 3)), "orthographic");
+    // Three splits of the octahedron's eight triangles.
+    EXPECT_EQ(8 * 64 * 3, GetSkyboxSphereVertexCount());
 }
 
 TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)
