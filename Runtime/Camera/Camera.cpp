@@ -32,6 +32,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -654,6 +655,11 @@ void Camera::ClearTarget(GfxDevice& device) const
     default:
         break;
     }
+    // The background is authored in gamma space.
+    const PlayerSettings* player = GetPlayerSettingsIfExists();
+    if (player != nullptr && player->GetActiveColorSpace() == 1)
+        for (float* channel : {&color.r, &color.g, &color.b})
+            *channel = ShaderSheetGammaToLinear(*channel);
     if (flags != 0)
         device.Clear(flags, color, 1.0f, 0);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SkyboxRendering.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
@@ -88,6 +89,7 @@ protected:
         Shader::RegisterClass();
         Material::RegisterClass();
         RenderSettings::RegisterClass();
+        PlayerSettings::RegisterClass();
     }
 
     Camera& MakeCamera(const char* name, const Vector3f& position)
@@ -390,6 +392,28 @@ TEST_F(CameraTests, ASkyboxClearLeavesTheColourToTheSkyWhenTheSceneHasOne)
     camera.SetupRender(clearing);
     EXPECT_EQ(std::vector<uint32_t> {kClearAll}, clearing.clears);
     SetGlobalManager(kRenderSettingsSlot, nullptr);
+    SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, InLinearColourSpaceTheBackgroundIsClearedLinear)
+{
+    ClearRecordingDevice clearing;
+    SetGfxDevice(&clearing);
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.5f, 2.0f, 1.0f, 0.5f));
+    PlayerSettings& player = *CreateObjectOfType<PlayerSettings>(kMemManager);
+    SetGlobalManager(kPlayerSettingsSlot, &player);
+    camera.SetupRender(clearing);
+    EXPECT_FLOAT_EQ(0.5f, clearing.lastColor.r);
+    player.m_ActiveColorSpace = 1;
+    camera.SetupRender(clearing);
+    EXPECT_NEAR(0.21404114f, clearing.lastColor.r, 1e-6f);
+    EXPECT_NEAR(std::pow(2.0f, 2.2f), clearing.lastColor.g, 1e-5f);
+    EXPECT_FLOAT_EQ(1.0f, clearing.lastColor.b);
+    // Alpha is never converted.
+    EXPECT_FLOAT_EQ(0.5f, clearing.lastColor.a);
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
     SetGfxDevice(&device);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,19 +15,6 @@ IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
 
 namespace
 {
-float LinearToGamma(float c)
-{
-    if (c <= 0.0f)
-        return 0.0f;
-    if (c <= 0.0031308f)
-        return 12.92f * c;
-    if (c < 1.0f)
-        return 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-    if (c == 1.0f)
-        return 1.0f;
-    return std::pow(c, 1.0f / 2.2f);
-}
-
 // The smallest power of two at least r, or the one below when r lies nearer to it.
 int NearestPowerOfTwo(int r)
 {
@@ -145,8 +133,8 @@ void RenderSettings::Transfer(TransferFunction& transfer)
         {
             const PlayerSettings* player = GetPlayerSettingsIfExists();
             if (player != nullptr && player->GetActiveColorSpace() == 1 && m_AmbientMode != 1)
-                m_AmbientIntensity = LinearToGamma(m_AmbientIntensity);
-            m_ReflectionIntensity = LinearToGamma(m_ReflectionIntensity);
+                m_AmbientIntensity = ShaderSheetLinearToGamma(m_AmbientIntensity);
+            m_ReflectionIntensity = ShaderSheetLinearToGamma(m_ReflectionIntensity);
         }
         if (transfer.FileVersionAtMost(6))
             for (ColorRGBAf* color : {&m_AmbientSkyColor, &m_AmbientEquatorColor, &m_AmbientGroundColor})
