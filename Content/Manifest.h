@@ -234,6 +234,8 @@ inline constexpr const char* kBlitCopyDepth = "Hidden/BlitCopyDepth";
 // The view-space normals and linear depth of opaque objects ("RenderType" "Opaque"): the
 // graphics settings' depth-normals shader.
 inline constexpr const char* kDepthNormals = "Hidden/Internal-DepthNormalsTexture";
+// A sky of one colour ("_Tint"), drawn on all sides of the camera without depth writes.
+inline constexpr const char* kSkyboxColor = "Skybox/Color";
 // Local identifiers of the shaders that are not fixed built-in resources.
 inline constexpr long long kFirstExtraShaderID = 20001;
 }
@@ -270,6 +272,10 @@ inline constexpr float kGrabTintColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
 inline constexpr const char* kProbeLit = "ProbeLit";
 // An instanced material after the streamed texture, in the crates' colour.
 inline constexpr const char* kInstancedCrate = "InstancedCrate";
+// The first scene's skybox material, after the instanced one, in a clear sky blue; the scene's
+// cameras clear with their solid colours, so it shows only where a camera clears with the sky.
+inline constexpr const char* kSky = "Sky";
+inline constexpr float kSkyColor[4] = {0.4f, 0.65f, 0.95f, 1.0f};
 // The monitor's material, in the first scene's file: the monitor texture, untinted.
 inline constexpr const char* kMonitor = "Monitor";
 // The material of the built-in sprite shader, in the built-in resources.

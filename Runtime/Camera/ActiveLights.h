@@ -36,6 +36,8 @@ struct ActiveLightRecord
     float brightness = 0.0f;
     bool notVisible = false;
     float fade = 1.0f;
+    // The light's shadow-caster culling record; -1 for a light without shadows.
+    int shadowCasterRecord = -1;
 };
 
 // The lights of one camera render; record 0 is the main light when hasMainLight is set. Copies

@@ -8,6 +8,8 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxRendering.h"
 #include "Runtime/Shaders/ShaderLab/BuiltinTimeValues.h"
 #include "Runtime/Shaders/ShaderLab/GrabPass.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -148,6 +151,12 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_DepthTextureMode(0)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
+    , m_StereoView {Matrix4x4f::identity, Matrix4x4f::identity}
+    , m_StereoProjection {Matrix4x4f::identity, Matrix4x4f::identity}
+    , m_NonJitteredViewProjection(Matrix4x4f::identity)
+    , m_PreviousViewProjection(Matrix4x4f::identity)
+    , m_StereoNonJitteredViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
+    , m_StereoPreviousViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
 {
     Reset();
 }
@@ -203,6 +212,45 @@ void Camera::AddToManager()
 {
     m_Registered = true;
     GetRenderManager().RegisterCamera(*this);
+    ResetPreviousViewProjection();
+}
+
+bool Camera::IsStereoEnabled() const
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsStereoscopic() && !HasTargetTexture();
+}
+
+Rectf Camera::GetStereoViewportRect(int) const
+{
+    return m_NormalizedViewPortRect;
+}
+
+void Camera::CommitPreviousViewProjection()
+{
+    if (IsStereoEnabled())
+    {
+        for (int eye = 0; eye < 2; ++eye)
+            m_StereoPreviousViewProjection[eye] = m_StereoNonJitteredViewProjection[eye];
+        return;
+    }
+    m_PreviousViewProjection = m_NonJitteredViewProjection;
+}
+
+void Camera::ResetPreviousViewProjection()
+{
+    const bool invert = IsGfxDevice() && GetGfxDevice().GetInvertProjectionMatrix();
+    const auto deviceForm = [&](const Matrix4x4f& projection) {
+        Matrix4x4f device = projection;
+        if (IsGfxDevice())
+            GetGfxDevice().CalculateDeviceProjectionMatrix(device, true, invert);
+        return device;
+    };
+    m_NonJitteredViewProjection = m_PreviousViewProjection = deviceForm(GetProjectionMatrix()) * GetWorldToCameraMatrix();
+    if (!IsStereoEnabled())
+        return;
+    for (int eye = 0; eye < 2; ++eye)
+        m_StereoNonJitteredViewProjection[eye] = m_StereoPreviousViewProjection[eye] = deviceForm(m_StereoProjection[eye]) * m_StereoView[eye];
 }
 
 void Camera::RemoveFromManager()
@@ -567,12 +615,37 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& screen) const
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
 }
 
+Material* Camera::GetSkyboxMaterial() const
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
+}
+
+void Camera::RenderSkybox(GfxDevice& device)
+{
+    Material* material = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
+    if (material == nullptr)
+        return;
+    InvokeEventCallbacks(14);
+    ::RenderSkybox(device, material, *this);
+    InvokeEventCallbacks(15);
+}
+
 void Camera::ClearTarget(GfxDevice& device) const
 {
     uint32_t flags = 0;
+    ColorRGBAf color = m_BackGroundColor;
     switch (m_ClearFlags)
     {
     case kClearSkybox:
+        if (GetSkyboxMaterial() != nullptr)
+        {
+            flags = kClearDepth | kClearStencil;
+            color = ColorRGBAf(0, 0, 0, 0);
+        }
+        else
+            flags = kClearAll;
+        break;
     case kClearSolidColor:
         flags = kClearAll;
         break;
@@ -582,8 +655,13 @@ void Camera::ClearTarget(GfxDevice& device) const
     default:
         break;
     }
+    // The background is authored in gamma space.
+    const PlayerSettings* player = GetPlayerSettingsIfExists();
+    if (player != nullptr && player->GetActiveColorSpace() == 1)
+        for (float* channel : {&color.r, &color.g, &color.b})
+            *channel = ShaderSheetGammaToLinear(*channel);
     if (flags != 0)
-        device.Clear(flags, m_BackGroundColor, 1.0f, 0);
+        device.Clear(flags, color, 1.0f, 0);
 }
 
 void Camera::SetupRender(GfxDevice& device, bool clear)
@@ -675,6 +753,10 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     InvertFull(worldToCamera, cameraToWorld);
     putMatrix(p.worldToCamera, worldToCamera);
     putMatrix(p.cameraToWorld, cameraToWorld);
+    // Reflections of the view mirror its y.
+    Matrix4x4f mirrorY;
+    mirrorY.SetScale(Vector3f(1, -1, 1));
+    GetGlobalShaderProperties().SetMatrix(ShaderLab::GetPropertyID("_Reflection"), (worldToCamera * mirrorY).GetPtr());
 
     Plane planes[6];
     ExtractFrustumPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
@@ -717,6 +799,7 @@ int Camera::Render(GfxDevice& device)
     RenderDepthTextures(device, visible);
     SetupRender(device);
     int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
+    RenderSkybox(device);
     if (!m_ImageEffects.lists[0].empty())
     {
         m_CurrentTarget = RenderOpaqueImageEffects(m_ImageEffects);

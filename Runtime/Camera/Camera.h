@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class Material;
 class RenderTexture;
 struct CullResults;
 struct RectInt;
@@ -149,6 +150,29 @@ public:
     Matrix4x4f GetWorldToClipMatrix() const;
     Matrix4x4f GetCameraToWorldMatrix() const;
 
+    // Stereo: the camera renders in stereo only on a stereoscopic screen and without a target
+    // texture; no stereo module drives the eyes, so their matrices stay as stored.
+    bool IsStereoEnabled() const;
+    // 0 mono; single-pass modes need a stereo module.
+    int GetStereoMode() const { return 0; }
+    const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoView[eye & 1]; }
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjection[eye & 1]; }
+    Matrix4x4f GetStereoViewProjectionMatrix(int eye) const { return GetStereoProjectionMatrix(eye) * GetStereoViewMatrix(eye); }
+    // The normalized viewport rectangle of the eye.
+    Rectf GetStereoViewportRect(int eye) const;
+
+    // Motion vectors: the view-projection of this frame without jitter, and of the last frame.
+    void SetNonJitteredViewProjection(const Matrix4x4f& matrix) { m_NonJitteredViewProjection = matrix; }
+    void SetStereoNonJitteredViewProjection(int eye, const Matrix4x4f& matrix) { m_StereoNonJitteredViewProjection[eye & 1] = matrix; }
+    const Matrix4x4f& GetNonJitteredViewProjection() const { return m_NonJitteredViewProjection; }
+    const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+    const Matrix4x4f& GetStereoPreviousViewProjection(int eye) const { return m_StereoPreviousViewProjection[eye & 1]; }
+    // This frame's matrices become the previous ones (per eye in stereo).
+    void CommitPreviousViewProjection();
+    // Current and previous become the device form of the projection times the view (and the
+    // same per eye); run when the camera registers.
+    void ResetPreviousViewProjection();
+
     // The viewport in pixels of the target (the screen), clamped into it.
     Rectf GetScreenViewportRect() const;
     // The size of what the camera renders into: its target texture, else the screen.
@@ -165,7 +189,13 @@ public:
 
     // Binds the current target (the screen for none), then the viewport; clears as the clear flags say and loads the matrices into the device.
     void SetupRender(GfxDevice& device, bool clear = true);
+    // A skybox clear with a skybox material clears depth and stencil only: the sky is drawn
+    // behind the opaque objects instead (RenderSkybox).
     void ClearTarget(GfxDevice& device) const;
+    // The scene's skybox material; null for none.
+    Material* GetSkyboxMaterial() const;
+    // With the skybox clear and a skybox material: camera events 14 and 15 around the sky.
+    void RenderSkybox(GfxDevice& device);
     // The device's built-in parameters that describe the camera: its position, its z-forward
     // world-to-camera and inverse, the clip planes, projection, screen, depth-buffer and
     // orthographic parameters, and its projection and inverse.
@@ -244,6 +274,12 @@ private:
     int m_DepthTextureMode;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
+    Matrix4x4f m_StereoView[2];
+    Matrix4x4f m_StereoProjection[2];
+    Matrix4x4f m_NonJitteredViewProjection;
+    Matrix4x4f m_PreviousViewProjection;
+    Matrix4x4f m_StereoNonJitteredViewProjection[2];
+    Matrix4x4f m_StereoPreviousViewProjection[2];
 };
 
 template<class TransferFunction>

@@ -74,6 +74,9 @@ void CullCamera(const Camera& camera, CullResults& results)
     if (CameraIntermediateRendererMap::Bucket* own = GetCameraIntermediateRendererMap().Find(camera.GetInstanceID()))
         CullIntermediateRenderers(*own->value, mask, planes, results.visibleIntermediate);
     CullCameraLights(camera, planes, results.activeLights);
+    results.shadowCasters.clear();
+    AssignShadowCullingRecords(results.activeLights, results.shadowCasters, 0, int(results.activeLights.records.size()));
+    RunWillRenderObjectCallbacks(results.visibleRenderers);
 }
 
 void CullIntermediateRenderers(const IntermediateRendererList& list, uint32_t cullingMask, const Plane planes[6], dynamic_array<IntermediateRenderer*>& out)

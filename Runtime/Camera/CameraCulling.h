@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/PostCullingCallbacks.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -18,6 +19,7 @@ struct CullResults
     dynamic_array<Renderer*> visibleRenderers;
     dynamic_array<IntermediateRenderer*> visibleIntermediate;
     ActiveLightList activeLights;
+    dynamic_array<ShadowCasterCullingRecord> shadowCasters;
 };
 
 // The six planes of a world-to-clip matrix (left, right, bottom, top, near, far), normals
@@ -26,7 +28,8 @@ void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
 
 // Fills the visible renderers of the renderer scene and of the intermediate-renderer lists: in
 // the camera's culling mask and with world bounds touching its frustum; then the camera's
-// active lights.
+// active lights with their shadow-caster records; then "OnWillRenderObject" goes to the visible
+// renderers that asked for it.
 void CullCamera(const Camera& camera, CullResults& results);
 
 // Appends the list's renderers on a layer of the mask whose bounds touch the planes.

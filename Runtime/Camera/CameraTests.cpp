@@ -2,9 +2,17 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SkyboxRendering.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -78,6 +86,10 @@ protected:
         Camera::RegisterClass();
         Texture::RegisterClass();
         RenderTexture::RegisterClass();
+        Shader::RegisterClass();
+        Material::RegisterClass();
+        RenderSettings::RegisterClass();
+        PlayerSettings::RegisterClass();
     }
 
     Camera& MakeCamera(const char* name, const Vector3f& position)
@@ -258,6 +270,56 @@ TEST_F(CameraTests, CameraShaderParametersDescribeTheCamera)
     EXPECT_NEAR(0.3f, BuiltinVector(device, "_ProjectionParams").y, 1e-3f);
 }
 
+TEST_F(CameraTests, TheReflectionMatrixMirrorsTheViewsY)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(1, 2, -5));
+    camera.SetupRender(device);
+    const ShaderPropertySheet& globals = GetGlobalShaderProperties();
+    const int position = globals.FindPropertyIndex(ShaderLab::GetPropertyID("_Reflection"), ShaderPropertySheet::kKindMatrix);
+    ASSERT_GE(position, 0);
+    Matrix4x4f reflection;
+    std::copy_n(reinterpret_cast<const float*>(globals.GetValueData(position)), 16, reflection.GetPtr());
+    // Mirrored in y first, then into the z-forward camera space.
+    ExpectPointNear(Vector3f(-1, -5, 5), reflection.MultiplyPoint3(Vector3f(0, 3, 0)), "mirrored point");
+}
+
+TEST_F(CameraTests, LastFramesViewProjectionIsKeptForMotionVectors)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    // Registering again, where the camera now stands, starts both matrices at its view-projection.
+    camera.SetEnabled(false);
+    camera.SetEnabled(true);
+    const Matrix4x4f registered = camera.GetPreviousViewProjection();
+    ExpectPointNear(camera.GetWorldToClipMatrix().MultiplyPoint3(Vector3f(1, 1, 0)), registered.MultiplyPoint3(Vector3f(1, 1, 0)), "registered");
+    ExpectPointNear(registered.MultiplyPoint3(Vector3f(1, 1, 0)), camera.GetNonJitteredViewProjection().MultiplyPoint3(Vector3f(1, 1, 0)), "current");
+
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(0, 3, 0));
+    camera.SetNonJitteredViewProjection(moved);
+    RenderManager& manager = GetRenderManager();
+    EXPECT_FALSE(manager.AnyCameraWantsMotionVectors());
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeMotionVectors);
+    EXPECT_TRUE(manager.AnyCameraWantsMotionVectors());
+    manager.UpdatePreviousViewProjections();
+    ExpectPointNear(Vector3f(0, 3, 0), camera.GetPreviousViewProjection().MultiplyPoint3(Vector3f(0, 0, 0)), "previous");
+    camera.SetEnabled(false);
+    EXPECT_FALSE(manager.AnyCameraWantsMotionVectors());
+}
+
+TEST_F(CameraTests, WithoutAStereoDeviceTheEyesKeepTheirStoredMatrices)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    camera.SetNormalizedViewportRect(Rectf(0.25f, 0, 0.5f, 1));
+    EXPECT_FALSE(camera.IsStereoEnabled());
+    EXPECT_EQ(0, camera.GetStereoMode());
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        ExpectPointNear(Vector3f(1, 2, 3), camera.GetStereoViewProjectionMatrix(eye).MultiplyPoint3(Vector3f(1, 2, 3)), "identity");
+        EXPECT_EQ(0.25f, camera.GetStereoViewportRect(eye).x);
+        EXPECT_EQ(0.5f, camera.GetStereoViewportRect(eye).width);
+    }
+}
+
 TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)
 {
     ClearRecordingDevice clearing;
@@ -302,6 +364,75 @@ TEST_F(CameraTests, TheViewportIsClampedIntoTheTargetAndClearedAsTheFlagsSay)
     const Matrix4x4f viewProjection = camera.GetWorldToClipMatrix();
     EXPECT_FLOAT_EQ(viewProjection.Get(2, 2), (clearing.GetProjectionMatrix() * clearing.GetViewMatrix()).Get(2, 2));
     SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, ASkyboxClearLeavesTheColourToTheSkyWhenTheSceneHasOne)
+{
+    ClearRecordingDevice clearing;
+    SetGfxDevice(&clearing);
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetBackgroundColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+    RenderSettings& settings = *CreateObjectOfType<RenderSettings>();
+    SetGlobalManager(kRenderSettingsSlot, &settings);
+    EXPECT_EQ(nullptr, camera.GetSkyboxMaterial());
+    camera.SetupRender(clearing);
+    EXPECT_EQ(std::vector<uint32_t> {kClearAll}, clearing.clears);
+    EXPECT_FLOAT_EQ(0.75f, clearing.lastColor.b);
+
+    Material& sky = *CreateObjectOfType<Material>();
+    settings.SetSkyboxMaterial(&sky);
+    EXPECT_EQ(&sky, camera.GetSkyboxMaterial());
+    clearing.clears.clear();
+    camera.SetupRender(clearing);
+    EXPECT_EQ(std::vector<uint32_t> {kClearDepth | kClearStencil}, clearing.clears);
+    EXPECT_FLOAT_EQ(0.0f, clearing.lastColor.b);
+    // Only the skybox clear gives way to the sky.
+    clearing.clears.clear();
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetupRender(clearing);
+    EXPECT_EQ(std::vector<uint32_t> {kClearAll}, clearing.clears);
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
+    SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, InLinearColourSpaceTheBackgroundIsClearedLinear)
+{
+    ClearRecordingDevice clearing;
+    SetGfxDevice(&clearing);
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    camera.SetBackgroundColor(ColorRGBAf(0.5f, 2.0f, 1.0f, 0.5f));
+    PlayerSettings& player = *CreateObjectOfType<PlayerSettings>(kMemManager);
+    SetGlobalManager(kPlayerSettingsSlot, &player);
+    camera.SetupRender(clearing);
+    EXPECT_FLOAT_EQ(0.5f, clearing.lastColor.r);
+    player.m_ActiveColorSpace = 1;
+    camera.SetupRender(clearing);
+    EXPECT_NEAR(0.21404114f, clearing.lastColor.r, 1e-6f);
+    EXPECT_NEAR(std::pow(2.0f, 2.2f), clearing.lastColor.g, 1e-5f);
+    EXPECT_FLOAT_EQ(1.0f, clearing.lastColor.b);
+    // Alpha is never converted.
+    EXPECT_FLOAT_EQ(0.5f, clearing.lastColor.a);
+    SetGlobalManager(kPlayerSettingsSlot, nullptr);
+    SetGfxDevice(&device);
+}
+
+TEST_F(CameraTests, TheSkyIsDrawnWithAnInfinitelyFarPlaneJustInsideTheCamerasFar)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f(0, 0, -10));
+    const Matrix4x4f projection = SkyboxProjection(camera);
+    EXPECT_FLOAT_EQ(0.000001f - 1.0f, projection.Get(2, 2));
+    EXPECT_FLOAT_EQ((0.000001f - 2.0f) * 0.003f, projection.Get(2, 3));
+    EXPECT_FLOAT_EQ(-1.0f, projection.Get(3, 2));
+    // The far plane's point at 10000 (ten times far) still lies in front of the depth range.
+    const float z = -10000.0f;
+    const float depth = (projection.Get(2, 2) * z + projection.Get(2, 3)) / (projection.Get(3, 2) * z + projection.Get(3, 3));
+    EXPECT_LT(depth, 1.0f);
+    EXPECT_GT(depth, 0.99f);
+    camera.SetOrthographic(true);
+    ExpectPointNear(Vector3f(1, 2, 3), SkyboxProjection(camera).MultiplyPoint3(Vector3f(1, 2, 3)), "orthographic");
+    // Three splits of the octahedron's eight triangles.
+    EXPECT_EQ(8 * 64 * 3, GetSkyboxSphereVertexCount());
 }
 
 TEST_F(CameraTests, ACameraWithATargetTextureRendersIntoItOffscreen)

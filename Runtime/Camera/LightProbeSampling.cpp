@@ -1,6 +1,15 @@
 #include "Runtime/Camera/LightProbeSampling.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ProbeShaderParameters.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -144,4 +153,93 @@ bool SampleLightProbesAt(const Vector3f& position, int32_t& hint, SphericalHarmo
     InterpolateProbeSH(*probes, cache, kProbeModeBaked, sh);
     occlusion = InterpolateProbeOcclusion(*probes, cache);
     return true;
+}
+
+namespace
+{
+bool SameSH(const SphericalHarmonicsL2& a, const SphericalHarmonicsL2& b)
+{
+    return std::memcmp(a.sh, b.sh, sizeof(a.sh)) == 0;
+}
+}
+
+void SetObjectSH(SHState& state, const SphericalHarmonicsL2* coefficients, const LightProbes* probes, const ObjectProbeSource& source, int mode)
+{
+    SphericalHarmonicsL2 sh;
+    if (mode == kProbeModeCustomSH)
+    {
+        if (coefficients != nullptr)
+            sh = *coefficients;
+        else
+            sh.Clear();
+    }
+    else if (mode == 2 || mode == 4 || mode == 6)
+    {
+        if (probes == nullptr)
+            sh.Clear();
+        else if (source.fixedProbe)
+            SampleProbeSH(*probes, source.probe, mode, sh);
+        else
+            InterpolateProbeSH(*probes, source.tetrahedron, mode, sh);
+    }
+    else
+    {
+        sh = state.ambient;
+        mode = kProbeModeAmbient;
+    }
+    if (state.lastMode == mode && SameSH(state.last, sh))
+        return;
+    state.last = sh;
+    state.lastMode = mode;
+    SetSHParametersAfterFlush(*state.target, *state.keywords, sh, mode != kProbeModeAmbient);
+}
+
+void GetProbeOcclusion(ProbeOcclusionState& state, const LightProbes* probes, const ObjectProbeSource& source, int perObject)
+{
+    Vector4f occlusion(1, 1, 1, 1);
+    if (perObject == 1 && probes != nullptr)
+        occlusion = source.fixedProbe ? ProbeOcclusionAtProbe(*probes, source.probe) : InterpolateProbeOcclusion(*probes, source.tetrahedron);
+    SetProbeOcclusion(state, occlusion);
+}
+
+bool IsLightProbeProxyVolumeSupported(int renderer, bool has3DTextures)
+{
+    static const int kRenderers[] = {2, 18, 17, 14, 13, 21, 16, 23};
+    return std::find(std::begin(kRenderers), std::end(kRenderers), renderer) != std::end(kRenderers) && has3DTextures;
+}
+
+void IsProxyVolumeUsable(ProxyVolumeUsage& out)
+{
+    out.usable = 0;
+    out.reserved = 0;
+    const LightProbes* probes = GetLightProbes();
+    if (probes == nullptr || probes->GetData().GetNumProbes() == 0 || !IsGfxDevice())
+        return;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!IsLightProbeProxyVolumeSupported(GetGfxDevice().GetRenderer(), caps.has3DTextures))
+        return;
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const TierGraphicsSettings* tiers[] = {&settings->m_TierSettings_Tier1, &settings->m_TierSettings_Tier2, &settings->m_TierSettings_Tier3};
+    out.usable = tiers[std::clamp(caps.activeTier, 0, 2)]->enableLPPV ? 1 : 0;
+}
+
+int GetProxyVolumeIndex(const ProxyVolumeRegistry* registry, const Renderer& renderer)
+{
+    const uint32_t usage = (renderer.GetFlags() & Renderer::kLightProbeMask) >> Renderer::kLightProbeShift;
+    if (registry == nullptr || usage != 2)
+        return -1;
+    if (renderer.GetRendererType() <= 10)
+        if (const GameObject* own = renderer.GetGameObjectPtr())
+            if (const int index = registry->FindVolumeIndex(*own); index >= 0)
+                return index;
+    Object* object = FindObjectByInstanceID(renderer.GetLightProbeVolumeOverride());
+    const GameObject* other = object != nullptr && object->Is<GameObject>() ? static_cast<GameObject*>(object) : nullptr;
+    return other != nullptr ? registry->FindVolumeIndex(*other) : -1;
+}
+
+Object* FindObjectByInstanceID(int32_t instanceID)
+{
+    return instanceID == 0 ? nullptr : Object::IDToPointer(instanceID);
 }

@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
+class GameObject;
 class LightProbes;
+class Object;
+class Renderer;
+struct ProbeOcclusionState;
+struct SHState;
 
 // Probe modes: bit 2 takes the baked coefficients (bit 4, a second coefficient set, has no
 // source in this player).
@@ -43,3 +48,45 @@ float LightOcclusionAtProbe(const LightProbes& probes, int probe, int light);
 // What the scene's probes give an object at the position: its coefficients and occlusion. The
 // hint is the cell the object was last found in, updated. False when the scene has no probes.
 bool SampleLightProbesAt(const Vector3f& position, int32_t& hint, SphericalHarmonicsL2& sh, Vector4f& occlusion);
+
+// Where an object's probe lighting comes from: one fixed probe, or the cell it was found in.
+struct ObjectProbeSource
+{
+    bool fixedProbe = false;
+    int probe = -1;
+    ProbeTetrahedronCache tetrahedron;
+};
+
+// Uploads the object's coefficients for the mode through the cache: mode 1 the given ones, 2, 4
+// and 6 the probes', any other the ambient ones; the same values in the same mode again send
+// nothing. The probe keyword is on for every mode but 0.
+void SetObjectSH(SHState& state, const SphericalHarmonicsL2* coefficients, const LightProbes* probes, const ObjectProbeSource& source, int mode);
+// The object's probe occlusion ((1, 1, 1, 1) unless the flag is 1) handed to the state.
+void GetProbeOcclusion(ProbeOcclusionState& state, const LightProbes* probes, const ObjectProbeSource& source, int perObject);
+
+// Whether the scene's objects may be lit through light-probe proxy volumes.
+struct ProxyVolumeUsage
+{
+    uint8_t usable = 0;
+    int32_t reserved = 0;
+};
+// Which renderers and devices the volumes run on, and whether they take 3D textures.
+bool IsLightProbeProxyVolumeSupported(int renderer, bool has3DTextures);
+// Probes in the scene, a device that takes volumes and the current tier's "enableLPPV".
+void IsProxyVolumeUsable(ProxyVolumeUsage& out);
+
+// The proxy volumes' registry: the volume index of a game object's volume component.
+class ProxyVolumeRegistry
+{
+public:
+    // -1 when the game object has no volume component.
+    virtual int FindVolumeIndex(const GameObject& gameObject) const = 0;
+
+protected:
+    ~ProxyVolumeRegistry() = default;
+};
+// The volume of a renderer that asks for one (probe usage 2): on its own game object (renderer
+// types up to 10 have one), else on its override game object; -1 without a registry or volume.
+int GetProxyVolumeIndex(const ProxyVolumeRegistry* registry, const Renderer& renderer);
+// The object of an instance ID; null for 0 or an unknown ID.
+Object* FindObjectByInstanceID(int32_t instanceID);

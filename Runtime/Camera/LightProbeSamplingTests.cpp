@@ -1,6 +1,10 @@
 #include "Runtime/Camera/LightProbeSampling.h"
 
+#include "Runtime/Camera/PerDrawValueTargetTesting.h"
+#include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 
 #include <gtest/gtest.h>
@@ -133,5 +137,86 @@ TEST_F(LightProbeSamplingTests, ObjectsSampleTheScenesProbesFromTheirLastCell)
     // 0.25 * (1 + 2 + 3 + 4).
     EXPECT_NEAR(2.5f, sh.sh[0], 1e-5f);
     EXPECT_EQ(1.0f, occlusion.z);
+}
+
+TEST_F(LightProbeSamplingTests, ObjectCoefficientsAreUploadedOnChangeOnly)
+{
+    LightProbes& probes = MakeProbes();
+    FakePerDrawTarget target;
+    ShaderKeywordSet keywords;
+    SHState state;
+    ResetSHState(state, target, keywords, 0);
+    state.ambient.sh[0] = 0.5f;
+    ObjectProbeSource source;
+    source.tetrahedron.index = 0;
+    source.tetrahedron.weights[3] = 1.0f;
+    // Each upload appends the seven vectors to the per-draw sheet.
+    const auto uploads = [&] { return target.sheet.GetPropertyCount() / 7; };
+    SetObjectSH(state, nullptr, &probes, source, 2);
+    EXPECT_EQ(1, uploads());
+    EXPECT_TRUE(keywords.IsEnabled(kKeywordLightProbeSH));
+    EXPECT_FLOAT_EQ(4.0f, target.Vector(kBuiltinVecSHAr).w);
+    SetObjectSH(state, nullptr, &probes, source, 2);
+    EXPECT_EQ(1, uploads());
+    // The same coefficients from the probe itself send nothing either; another mode does.
+    source.fixedProbe = true;
+    source.probe = 3;
+    SetObjectSH(state, nullptr, &probes, source, 2);
+    EXPECT_EQ(1, uploads());
+    SetObjectSH(state, &probes.GetBakedCoefficients()[3], &probes, source, kProbeModeCustomSH);
+    EXPECT_EQ(2, uploads());
+    // Ambient, under any other mode, with the keyword off.
+    SetObjectSH(state, nullptr, &probes, source, 9);
+    EXPECT_EQ(3, uploads());
+    EXPECT_FALSE(keywords.IsEnabled(kKeywordLightProbeSH));
+    EXPECT_FLOAT_EQ(0.5f, target.Vector(kBuiltinVecSHAr).w);
+    SetObjectSH(state, nullptr, &probes, source, kProbeModeAmbient);
+    EXPECT_EQ(3, uploads());
+}
+
+TEST_F(LightProbeSamplingTests, ObjectOcclusionComesFromTheProbeOrTheCell)
+{
+    LightProbes& probes = MakeProbes();
+    probes.GetBakedLightOcclusion().resize_initialized(4);
+    LightProbeOcclusion& o = probes.GetBakedLightOcclusion()[2];
+    o.m_ProbeOcclusionLightIndex[0] = 0;
+    o.m_Occlusion[0] = 0.25f;
+    o.m_OcclusionMaskChannel[0] = 2;
+    FakePerDrawTarget target;
+    ProbeOcclusionState state;
+    ResetProbeOcclusionState(state, target);
+    ObjectProbeSource source;
+    source.fixedProbe = true;
+    source.probe = 2;
+    GetProbeOcclusion(state, &probes, source, 1);
+    ExpectBuiltinVector(target.Vector(kBuiltinVecProbesOcclusion), 0, 0, 0.25f, 0);
+    GetProbeOcclusion(state, &probes, source, 0);
+    ExpectBuiltinVector(target.Vector(kBuiltinVecProbesOcclusion), 1, 1, 1, 1);
+}
+
+class FixedProxyVolumes : public ProxyVolumeRegistry
+{
+public:
+    int32_t withVolume = 0;
+    int FindVolumeIndex(const GameObject& gameObject) const override { return gameObject.GetInstanceID() == withVolume ? 5 : -1; }
+};
+
+TEST_F(LightProbeSamplingTests, ProxyVolumeOfTheRendererOrItsOverride)
+{
+    GameObject& own = MakeObject("Own");
+    GameObject& other = MakeObject("Other");
+    MeshRenderer& renderer = AddComponentOf<MeshRenderer>(own);
+    FixedProxyVolumes registry;
+    registry.withVolume = own.GetInstanceID();
+    // Only renderers that ask for a volume get one.
+    EXPECT_EQ(-1, GetProxyVolumeIndex(&registry, renderer));
+    renderer.SetLightProbeUsage(2);
+    EXPECT_EQ(-1, GetProxyVolumeIndex(nullptr, renderer));
+    EXPECT_EQ(5, GetProxyVolumeIndex(&registry, renderer));
+    // Neither its own game object nor an override has one.
+    registry.withVolume = other.GetInstanceID();
+    EXPECT_EQ(-1, GetProxyVolumeIndex(&registry, renderer));
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(0));
+    EXPECT_EQ(&other, FindObjectByInstanceID(other.GetInstanceID()));
 }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ScriptableRenderContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
@@ -226,4 +227,22 @@ std::vector<Camera*> RenderManager::GetOffscreenCameras() const
         if (Camera* camera = DereferenceCamera(id))
             cameras.push_back(camera);
     return cameras;
+}
+
+bool RenderManager::AnyCameraWantsMotionVectors() const
+{
+    for (const std::vector<int32_t>* list : {&m_Onscreen, &m_Offscreen})
+        for (int32_t id : *list)
+            if (const Camera* camera = DereferenceCamera(id))
+                if (camera->GetEnabled() && (camera->GetDepthTextureMode() & kDepthTextureModeMotionVectors) != 0)
+                    return true;
+    return false;
+}
+
+void RenderManager::UpdatePreviousViewProjections()
+{
+    for (const std::vector<int32_t>* list : {&m_Onscreen, &m_Offscreen})
+        for (int32_t id : *list)
+            if (Camera* camera = DereferenceCamera(id))
+                camera->CommitPreviousViewProjection();
 }

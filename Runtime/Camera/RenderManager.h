@@ -34,6 +34,10 @@ public:
     // cameras sharing a target render as one stack.
     void RenderOffscreenCameras();
     void RenderCameras(int displayIndex);
+    // Whether an enabled camera of either list draws motion vectors (its depth-texture mode).
+    bool AnyCameraWantsMotionVectors() const;
+    // Every registered camera's matrices of this frame become its previous ones.
+    void UpdatePreviousViewProjections();
     // Empties every camera's list of intermediate renderers (the lists stay).
     void ClearCameraIntermediateRenderers();
 

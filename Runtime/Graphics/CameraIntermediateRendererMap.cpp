@@ -36,6 +36,12 @@ void IntermediateRendererList::Append(IntermediateRenderer* renderer)
     bounds.push_back(renderer->GetWorldAABB());
 }
 
+void IntermediateRendererList::AdvanceFrame()
+{
+    for (const Entry& entry : entries)
+        entry.renderer->CopyWorldMatrixToPrevious();
+}
+
 void IntermediateRendererList::ClearFrom(size_t first)
 {
     if (first >= entries.size())

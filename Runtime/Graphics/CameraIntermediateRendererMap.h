@@ -33,6 +33,8 @@ struct IntermediateRendererList
     void Append(IntermediateRenderer* renderer);
     // Destroys the renderers from the position on.
     void ClearFrom(size_t first);
+    // The frame moves on: each renderer's world matrix becomes its previous one.
+    void AdvanceFrame();
     size_t size() const { return entries.size(); }
     const Entry* GetEntries() const { return entries.data(); }
     const AABB* GetBounds() const { return bounds.data(); }

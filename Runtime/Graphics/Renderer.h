@@ -178,6 +178,8 @@ public:
     int GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
     uint32_t GetFlags() const { return m_Flags; }
+    // 0 off, 1 blend probes, 2 through a proxy volume, 3 custom.
+    void SetLightProbeUsage(uint32_t usage) { m_Flags = (m_Flags & ~kLightProbeMask) | ((usage & 3u) << kLightProbeShift); }
     // The baked lightmap index in the low half, the realtime one in the high half.
     uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }
     void SetLightmapIndices(uint32_t packed)
@@ -195,6 +197,8 @@ public:
     void SetLocalAABB(const AABB& box) { m_TransformInfo.localAABB = box; }
     // The light-probe cell the renderer was last found in, where the next search starts.
     int32_t GetLightProbeTetrahedron() const { return m_LightProbeTetrahedron; }
+    // The game object whose light-probe proxy volume lights the renderer instead of its own.
+    int32_t GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride.GetInstanceID(); }
     void SetLightProbeTetrahedron(int32_t index) { m_LightProbeTetrahedron = index; }
 
 protected:

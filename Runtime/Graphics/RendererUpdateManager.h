@@ -34,6 +34,9 @@ public:
     // Every renderer whose transform changed since the last pass.
     void UpdateAll();
     void UpdateRenderer(Renderer& renderer);
+    // Counts the frames in which some camera drew motion vectors.
+    void AdvanceMotionVectorFrame() { ++m_MotionVectorFrame; }
+    uint32_t GetMotionVectorFrame() const { return m_MotionVectorFrame; }
 
 private:
     struct Entry
@@ -42,6 +45,7 @@ private:
         UpdateFunction update = nullptr;
     };
     Entry m_Entries[kTypeCount];
+    uint32_t m_MotionVectorFrame = 0;
 };
 
 RendererUpdateManager& GetRendererUpdateManager();

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/RendererUpdateManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -62,8 +63,15 @@ void CustomRenderTextureFrame()
         manager->Update(false);
 }
 
-void TimeUpdate()
+// Cameras that draw motion vectors compare with last frame's matrices.
+void PreviousMatricesAndTimeUpdate()
 {
+    RenderManager& renderManager = GetRenderManager();
+    if (renderManager.AnyCameraWantsMotionVectors())
+    {
+        GetRendererUpdateManager().AdvanceMotionVectorFrame();
+        renderManager.UpdatePreviousViewProjections();
+    }
     if (TimeManager* timeManager = GetTimeManagerPtr())
         timeManager->Update();
 }
@@ -272,6 +280,13 @@ void ClearIntermediateRenderers()
     GetRenderManager().ClearCameraIntermediateRenderers();
 }
 
+// Renderers queued for every camera carry their matrices into the next frame.
+void AdvanceIntermediateRenderers()
+{
+    if (IsRenderingThisFrame())
+        GetRendererScene().GetIntermediateRenderers().AdvanceFrame();
+}
+
 struct CoreEntry
 {
     int entry;
@@ -279,7 +294,7 @@ struct CoreEntry
 };
 
 const CoreEntry kCoreEntries[] = {
-    {0, TimeUpdate},
+    {0, PreviousMatricesAndTimeUpdate},
     {1, AsyncUploadFrame},
     {8, Nothing},
     {12, ExecuteMainThreadJobs},
@@ -288,7 +303,7 @@ const CoreEntry kCoreEntries[] = {
     {16, EarlyPresent},
     {17, ResetFrameStatsEarly},
     {20, UpdatePreloadingSlot},
-    {21, Nothing},
+    {21, AdvanceIntermediateRenderers},
     {22, CollectRenderTextures},
     {25, ProcessInput},
     {28, DelayedCallsStartupFrame},

@@ -4,6 +4,11 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
+#include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Player/PlayerLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,6 +64,36 @@ TEST(CorePlayerLoopScriptSlots, SlotFortyNineAndHookOneTwentySixCallTheirScriptM
     // Without a build settings manager the mouse events are not sent; nothing fails.
     CallPlayerLoopEntry(56);
     EXPECT_EQ(3u, ZizavEngine::SlotScriptCalls().size());
+    UnregisterCorePlayerLoopCallbacks();
+}
+
+// A renderer queued for every camera at a position.
+class PlacedIntermediateRenderer : public IntermediateRenderer
+{
+public:
+    explicit PlacedIntermediateRenderer(const Vector3f& position)
+        : IntermediateRenderer(11)
+    {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        matrix.SetTranslate(position);
+        Setup(matrix, AABB(Vector3f::zero, Vector3f(1, 1, 1)), 0, 0, 0, 0x80000000u, 0, 0);
+    }
+    int Draw(GfxDevice&, uint32_t) override { return 0; }
+};
+
+TEST(CorePlayerLoopRenderSlots, SlotTwentyOneCarriesTheSharedIntermediateRenderersMatricesIntoTheNextFrame)
+{
+    RegisterCorePlayerLoopCallbacks();
+    IntermediateRendererList& list = GetRendererScene().GetIntermediateRenderers();
+    PlacedIntermediateRenderer* renderer = new PlacedIntermediateRenderer(Vector3f(3, 0, 0));
+    list.Append(renderer);
+    SetPlayerRenderingEnabled(false);
+    CallPlayerLoopEntry(21);
+    EXPECT_EQ(0.0f, renderer->GetPreviousWorldMatrix().GetPosition().x);
+    SetPlayerRenderingEnabled(true);
+    CallPlayerLoopEntry(21);
+    EXPECT_EQ(3.0f, renderer->GetPreviousWorldMatrix().GetPosition().x);
+    list.ClearFrom(0);
     UnregisterCorePlayerLoopCallbacks();
 }
 }

@@ -28,6 +28,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -158,6 +159,7 @@ const ClassEntry kClasses[] = {
     {"LightmapSettings", &LightmapSettings::RegisterClass},
     {"LightProbes", &LightProbes::RegisterClass},
     {"Camera", &Camera::RegisterClass},
+    {"RenderSettings", &RenderSettings::RegisterClass},
     {"AudioManager", &AudioManager::RegisterClass},
     {"SampleClip", &SampleClip::RegisterClass},
     {"AudioClip", &AudioClip::RegisterClass},

@@ -273,6 +273,8 @@ std::vector<AuthoredShader> MakeBuiltinShaders()
             plain},
         {S::kDepthNormals, "Internal-DepthNormalsTexture", extraID++, {}, kBlendOne, kBlendZero, nullptr, nullptr, nullptr, nullptr, nullptr, 1, lequal, 2,
             nullptr, plain, nullptr, true, nullptr, false, false, nullptr, "Opaque"},
+        {S::kSkyboxColor, "Skybox-Color", extraID++, {{"_Tint", "Tint Color", kPropertyColor, {0.5f, 0.5f, 0.5f, 1}, nullptr}}, kBlendOne, kBlendZero, nullptr,
+            nullptr, nullptr, nullptr, nullptr, 0, lequal, 0, "Background", plain},
     };
     std::vector<AuthoredShader> shaders;
     for (const ShaderDef& def : definitions)

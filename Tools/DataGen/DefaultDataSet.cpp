@@ -19,6 +19,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -870,6 +871,17 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     instancedCrate.SetEnableInstancingVariants(true);
     made.push_back(&instancedCrate);
     shared.objects.push_back(SerializedFileObject {&instancedCrate, static_cast<int64_t>(shared.objects.size() + 1)});
+    Material& sky = *Material::CreateMaterial(FindAuthoredShader(shaders, Manifest::Shaders::kSkyboxColor), 0);
+    sky.SetName(Manifest::Materials::kSky);
+    const float* skyColor = Manifest::Materials::kSkyColor;
+    std::copy(skyColor, skyColor + 4, sky.GetSavedProperties().colors[ShaderLab::GetPropertyID("_Tint")].values);
+    made.push_back(&sky);
+    shared.objects.push_back(SerializedFileObject {&sky, static_cast<int64_t>(shared.objects.size() + 1)});
+    RenderSettings* renderSettings = CreateObjectOfType<RenderSettings>();
+    renderSettings->Reset();
+    renderSettings->SetSkyboxMaterial(&sky);
+    made.push_back(renderSettings);
+    level.objects.push_back(SerializedFileObject {renderSettings, static_cast<int64_t>(level.objects.size() + 1)});
     const FileContent files[] = {managers, resources, {"globalgamemanagers.assets", {{managerAssets, 1}}}, level, shared,
         workshop, {"sharedassets1.assets", {{workshopAssets, 1}}}, meadow, {"sharedassets2.assets", {{gameLevelAssets, 1}}}};
     for (const FileContent& content : files)

@@ -1,0 +1,156 @@
+#include "Runtime/Camera/RenderSettings.h"
+
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#include <algorithm>
+#include <cmath>
+
+IMPLEMENT_OBJECT_CLASS(RenderSettings)
+IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
+
+namespace
+{
+// The smallest power of two at least r, or the one below when r lies nearer to it.
+int NearestPowerOfTwo(int r)
+{
+    int p = 1;
+    while (p < r)
+        p *= 2;
+    return r - p / 2 < p - r ? p / 2 : p;
+}
+}
+
+void RenderSettings::RegisterClass()
+{
+    RegisterObjectClass<RenderSettings>(kClassID, "RenderSettings");
+}
+
+RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode)
+    : LevelGameManager(label, mode)
+{
+    m_AmbientProbe.Clear();
+    Reset();
+}
+
+void RenderSettings::Reset()
+{
+    Super::Reset();
+    m_AmbientSkyColor = ColorRGBAf(0.212f, 0.227f, 0.259f, 1.0f);
+    m_AmbientEquatorColor = ColorRGBAf(0.114f, 0.125f, 0.133f, 1.0f);
+    m_AmbientGroundColor = ColorRGBAf(0.047f, 0.043f, 0.035f, 1.0f);
+    m_AmbientIntensity = 1.0f;
+    m_AmbientMode = 0;
+    m_SubtractiveShadowColor = ColorRGBAf(0.42f, 0.478f, 0.627f, 1.0f);
+    m_HaloStrength = 0.5f;
+    m_FlareStrength = 1.0f;
+    m_FlareFadeSpeed = 3.0f;
+    m_Fog = false;
+    m_FogMode = 3;
+    m_FogColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    m_LinearFogStart = 0.0f;
+    m_LinearFogEnd = 300.0f;
+    m_FogDensity = 0.01f;
+    m_ReflectionIntensity = 1.0f;
+    m_DefaultReflectionMode = 0;
+    m_DefaultReflectionResolution = 128;
+    m_ReflectionBounces = 1;
+    m_IndirectSpecularColor = ColorRGBAf(0, 0, 0, 1);
+}
+
+void RenderSettings::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
+    m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
+    m_DefaultReflectionResolution = std::clamp(NearestPowerOfTwo(std::max(m_DefaultReflectionResolution, 1)), 16, 2048);
+    if (m_LinearFogEnd < m_LinearFogStart + 0.01f)
+        m_LinearFogEnd = m_LinearFogStart + 0.01f;
+    m_ReflectionBounces = std::clamp(m_ReflectionBounces, 1, 5);
+}
+
+Material* RenderSettings::GetSkyboxMaterial() const
+{
+    return m_SkyboxMaterial;
+}
+
+void RenderSettings::SetSkyboxMaterial(Material* material)
+{
+    m_SkyboxMaterial = material;
+}
+
+template<class TransferFunction>
+void RenderSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(8);
+    transfer.Transfer(m_Fog, "m_Fog");
+    transfer.Align();
+    transfer.Transfer(m_FogColor, "m_FogColor");
+    transfer.Transfer(m_FogMode, "m_FogMode");
+    transfer.Transfer(m_FogDensity, "m_FogDensity");
+    transfer.Transfer(m_LinearFogStart, "m_LinearFogStart");
+    transfer.Transfer(m_LinearFogEnd, "m_LinearFogEnd");
+    transfer.Transfer(m_AmbientSkyColor, "m_AmbientSkyColor");
+    transfer.Transfer(m_AmbientEquatorColor, "m_AmbientEquatorColor");
+    transfer.Transfer(m_AmbientGroundColor, "m_AmbientGroundColor");
+    transfer.Transfer(m_AmbientIntensity, "m_AmbientIntensity");
+    transfer.Transfer(m_AmbientMode, "m_AmbientMode");
+    transfer.Align();
+    transfer.Transfer(m_SubtractiveShadowColor, "m_SubtractiveShadowColor");
+    transfer.Transfer(m_SkyboxMaterial, "m_SkyboxMaterial");
+    transfer.Transfer(m_HaloStrength, "m_HaloStrength");
+    transfer.Transfer(m_FlareStrength, "m_FlareStrength");
+    transfer.Transfer(m_FlareFadeSpeed, "m_FlareFadeSpeed");
+    transfer.Transfer(m_HaloTexture, "m_HaloTexture");
+    transfer.Transfer(m_SpotCookie, "m_SpotCookie");
+    transfer.Transfer(m_DefaultReflectionMode, "m_DefaultReflectionMode");
+    transfer.Transfer(m_DefaultReflectionResolution, "m_DefaultReflectionResolution");
+    transfer.Transfer(m_ReflectionBounces, "m_ReflectionBounces");
+    transfer.Transfer(m_ReflectionIntensity, "m_ReflectionIntensity");
+    transfer.Transfer(m_CustomReflection, "m_CustomReflection");
+    transfer.Transfer(m_AmbientProbe, "m_AmbientProbe");
+    transfer.Transfer(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection");
+    transfer.Transfer(m_Sun, "m_Sun");
+    transfer.Transfer(m_IndirectSpecularColor, "m_IndirectSpecularColor");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionAtMost(1))
+        {
+            ColorRGBAf ambient = m_AmbientSkyColor;
+            transfer.Transfer(ambient, "m_AmbientLight");
+            if (transfer.DidReadLastProperty())
+                m_AmbientSkyColor = m_AmbientEquatorColor = m_AmbientGroundColor = ambient;
+            m_AmbientMode = 3;
+        }
+        if (transfer.FileVersionAtMost(4) && m_AmbientMode == 3)
+            m_AmbientSkyColor = m_AmbientEquatorColor;
+        if (transfer.FileVersionAtMost(5))
+        {
+            const PlayerSettings* player = GetPlayerSettingsIfExists();
+            if (player != nullptr && player->GetActiveColorSpace() == 1 && m_AmbientMode != 1)
+                m_AmbientIntensity = ShaderSheetLinearToGamma(m_AmbientIntensity);
+            m_ReflectionIntensity = ShaderSheetLinearToGamma(m_ReflectionIntensity);
+        }
+        if (transfer.FileVersionAtMost(6))
+            for (ColorRGBAf* color : {&m_AmbientSkyColor, &m_AmbientEquatorColor, &m_AmbientGroundColor})
+                *color *= m_AmbientIntensity;
+        if (transfer.FileVersionAtMost(7))
+        {
+            ColorRGBAf shadow = m_SubtractiveShadowColor;
+            transfer.Transfer(shadow, "m_MixedShadowColor");
+            if (transfer.DidReadLastProperty())
+                m_SubtractiveShadowColor = shadow;
+        }
+    }
+}
+
+RenderSettings* GetRenderSettingsPtr()
+{
+    GameManager* manager = GetGlobalManager(kRenderSettingsSlot);
+    return manager != nullptr && manager->Is<RenderSettings>() ? static_cast<RenderSettings*>(manager) : nullptr;
+}
