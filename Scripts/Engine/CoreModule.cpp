@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/AsyncOperation.h"
+#include "Scripts/Engine/CoroutineTween.h"
 #include "Scripts/Engine/UIGenerics.h"
 #include "Scripts/Engine/AttributeHelperEngine.h"
 #include "Scripts/Engine/Coroutine.h"
@@ -301,6 +302,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     RegisterAnimationCurveClasses(a);
     iOS::RegisterNotificationScriptClasses(a);
     UI::RegisterUIGenericClasses(a);
+    UI::CoroutineTween::RegisterCoroutineTweenClasses(a);
     RegisterSpriteScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
