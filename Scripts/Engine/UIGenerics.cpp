@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/EventFunction.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/UIVertex.h"
 
@@ -164,6 +165,11 @@ ZIZAV_DEFINE_LIST_ACTION(Vector4, "ZizavEngine.Vector4")
 ZIZAV_DEFINE_LIST_ACTION(UIVertex, "ZizavEngine.UIVertex")
 ZIZAV_DEFINE_LIST_ACTION(System::Object*, "System.Object")
 #undef ZIZAV_DEFINE_LIST_ACTION
+}
+
+namespace ZizavEngine::EventSystems
+{
+ZIZAV_DEFINE_UI_GENERIC((EventFunction<System::Object*>), "ZizavEngine.EventSystems", "EventFunction`1[System.Object]")
 #undef ZIZAV_DEFINE_UI_GENERIC
 }
 
@@ -179,6 +185,7 @@ void RegisterUIGenericClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<ObjectPool<List<Vector4>*>>().Reg<ZizavAction<List<Vector4>*>>();
     a.Reg<UIVertex>().Reg<ObjectPool<List<UIVertex>*>>().Reg<ZizavAction<List<UIVertex>*>>();
     a.Reg<ObjectPool<List<System::Object*>*>>().Reg<ZizavAction<List<System::Object*>*>>();
+    a.Reg<EventSystems::EventFunction<System::Object*>>();
 }
 }
 
