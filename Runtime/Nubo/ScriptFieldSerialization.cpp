@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rectf.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingServices.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -131,6 +133,8 @@ std::vector<ScriptTypeHandler> BuildHandlerTable()
         if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name))
             if (static_cast<size_t>(do2rur_class_value_size(klass)) == row.size)
                 table.push_back({klass, row.op, 0});
+    if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", "AnimationCurve"))
+        table.push_back({klass, ScriptValueOp::kAnimationCurve, 0});
     return table;
 }
 
@@ -686,6 +690,39 @@ void TransferNested(const SerializationCommand& command, const ScriptInstanceRef
         RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
 }
 
+// The engine curve a script curve owns; null for a null object or one without its curve.
+AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
+{
+    return curve != nullptr ? LoadField<AnimationCurve*>(reinterpret_cast<const uint8_t*>(curve) + do2rur::layout::kFirstFieldOffset) : nullptr;
+}
+
+// The curve goes through a temporary: writes copy the object's curve in (a null field writes
+// the default curve and stays null), reads start from the default and copy out into the field's
+// object, made when null.
+template<class TransferFunction>
+void TransferCurve(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        AnimationCurve curve;
+        if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
+            if (const AnimationCurve* native = NativeCurveOf(LoadReference(address)))
+                curve = *native;
+        transfer.Transfer(curve, command.fieldName, command.metaFlags);
+        if (address == nullptr || !ValueWasRead(transfer))
+            return;
+        ScriptingObjectPtr object = LoadReference(address);
+        if (object == nullptr)
+            object = NewConstructed(command.valueClass);
+        if (AnimationCurve* native = NativeCurveOf(object))
+            *native = curve;
+        StoreField(address, object);
+    }
+}
+
 ScriptingArrayPtr LoadArray(const uint8_t* address)
 {
     return reinterpret_cast<ScriptingArrayPtr>(LoadReference(address));
@@ -915,6 +952,43 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
     }
 }
 
+// Through temporaries as a single curve; a read into an array of the same count keeps the array
+// and its element objects, a null element gets a new object.
+template<class TransferFunction>
+void TransferCurveArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+        ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+        dynamic_array<AnimationCurve> curves(kMemTempAlloc);
+        if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
+            for (int32_t i = 0; i < UsedLength(holder); ++i)
+            {
+                const AnimationCurve* native = NativeCurveOf(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)));
+                curves.push_back(native != nullptr ? *native : AnimationCurve());
+            }
+        transfer.Transfer(curves, command.fieldName, command.metaFlags);
+        if (access.arrayField == nullptr || !ValueWasRead(transfer))
+            return;
+        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(curves.size()));
+        for (size_t i = 0; i < curves.size(); ++i)
+        {
+            ScriptingObjectPtr element = scripting_array_get_ref(array, i);
+            if (element == nullptr)
+            {
+                element = NewConstructed(command.valueClass);
+                scripting_array_set_ref(array, i, element);
+            }
+            if (AnimationCurve* native = NativeCurveOf(element))
+                *native = curves[i];
+        }
+        StoreScriptArrayHolder(access, holder);
+    }
+}
+
 // Element i of an array of nested values: inline at the element size of the element class for
 // structs, the object in the slot (made when null) for classes.
 ScriptInstanceRef ArrayElementInstance(ScriptingArrayPtr array, const SerializationCommand& command, int32_t index)
@@ -1032,6 +1106,7 @@ void TransferArray(const SerializationCommand& command, const ScriptInstanceRef&
     case ScriptValueOp::kColor32: TransferScalarArray<ColorRGBA32>(command, instance, transfer); break;
     case ScriptValueOp::kRect: TransferScalarArray<Rectf>(command, instance, transfer); break;
     case ScriptValueOp::kBounds: TransferScalarArray<AABB>(command, instance, transfer); break;
+    case ScriptValueOp::kAnimationCurve: TransferCurveArray(command, instance, transfer); break;
     case ScriptValueOp::kObjectReference: TransferReferenceArray(command, instance, transfer); break;
     case ScriptValueOp::kNestedArrayElements: TransferNestedArray(command, instance, transfer); break;
     default: break;
@@ -1090,6 +1165,7 @@ void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& in
     case ScriptValueOp::kColor32: TransferScalar<ColorRGBA32>(command, instance, transfer, false); break;
     case ScriptValueOp::kRect: TransferScalar<Rectf>(command, instance, transfer, false); break;
     case ScriptValueOp::kBounds: TransferScalar<AABB>(command, instance, transfer, false); break;
+    case ScriptValueOp::kAnimationCurve: TransferCurve(command, instance, transfer); break;
     case ScriptValueOp::kObjectReference: TransferReference(command, instance, transfer); break;
     case ScriptValueOp::kNestedObject: TransferNested(command, instance, transfer); break;
     case ScriptValueOp::kArray: TransferArray(command, instance, transfer); break;

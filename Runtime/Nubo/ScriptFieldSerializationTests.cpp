@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 
@@ -171,10 +172,21 @@ public:
     DO2RUR_END
 };
 
+class Curved : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Curved, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, curve)
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, missing)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::AnimationCurve*>*, curves)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
-    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>();
+    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>();
 }
 }
 
@@ -191,6 +203,7 @@ DO2RUR_DEFINE(fieldtest::Spring, "FieldTests.dll", "FieldTests", "Spring", .seri
 DO2RUR_DEFINE(fieldtest::Listed, "FieldTests.dll", "FieldTests", "Listed")
 DO2RUR_DEFINE(fieldtest::ListBytes, "FieldTests.dll", "FieldTests", "ListBytes")
 DO2RUR_DEFINE(fieldtest::Partner, "FieldTests.dll", "FieldTests", "Partner")
+DO2RUR_DEFINE(fieldtest::Curved, "FieldTests.dll", "FieldTests", "Curved")
 
 void RegisterFieldTestAssembly()
 {
@@ -866,3 +879,113 @@ TEST_F(ScriptFieldSerializationTests, CheckedReadFillsListsByFieldName)
     EXPECT_EQ(read->springs->Length(), 0);
 }
 }
+
+namespace
+{
+using ScriptCurve = ZizavEngine::AnimationCurve;
+
+std::vector<ZizavEngine::Keyframe> KeysOf(ScriptCurve* curve)
+{
+    std::vector<ZizavEngine::Keyframe> keys;
+    for (std::int32_t i = 0; i < curve->get_length(); ++i)
+        keys.push_back(curve->get_Item(i));
+    return keys;
+}
+
+// Frees the engine curves of the script curves of a Curved instance.
+void FreeCurves(Curved* curved)
+{
+    for (ScriptCurve* curve : {curved->curve, curved->missing})
+        if (curve != nullptr)
+            curve->Cleanup();
+    if (curved->curves != nullptr)
+        for (std::int32_t i = 0; i < curved->curves->Length(); ++i)
+            if ((*curved->curves)[i] != nullptr)
+                (*curved->curves)[i]->Cleanup();
+}
+
+TEST_F(ScriptFieldSerializationTests, CurveFieldsMoveAsEngineCurvesAndNullOnesAsTheDefaultCurve)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Curved"));
+    Curved* curved = InstanceOf<Curved>(source);
+    ASSERT_NE(curved, nullptr);
+    curved->curve = ScriptCurve::Linear(0.0f, 0.0f, 2.0f, 4.0f);
+    curved->curve->set_postWrapMode(2);
+    curved->curves = plat::do2rur::NewArray<ScriptCurve*>(2);
+    (*curved->curves)[0] = ScriptCurve::Constant(0.0f, 1.0f, 5.0f);
+    curved->after = 3;
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    // Writing a null curve leaves the field null.
+    EXPECT_EQ(curved->missing, nullptr);
+    EXPECT_EQ((*curved->curves)[1], nullptr);
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Curved* read = InstanceOf<Curved>(copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->curve, nullptr);
+    EXPECT_NE(read->curve, curved->curve);
+    const std::vector<ZizavEngine::Keyframe> keys = KeysOf(read->curve);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].get_time(), 2.0f);
+    EXPECT_EQ(read->curve->get_postWrapMode(), 2);
+    EXPECT_EQ(read->curve->Evaluate(1.0f), 2.0f);
+    // A null field was stored as the default curve and reads as one.
+    ASSERT_NE(read->missing, nullptr);
+    EXPECT_EQ(read->missing->get_length(), 0);
+    EXPECT_EQ(read->missing->get_preWrapMode(), 8);
+    ASSERT_NE(read->curves, nullptr);
+    ASSERT_EQ(read->curves->Length(), 2);
+    EXPECT_EQ((*read->curves)[0]->Evaluate(0.5f), 5.0f);
+    ASSERT_NE((*read->curves)[1], nullptr);
+    EXPECT_EQ((*read->curves)[1]->get_length(), 0);
+    // The field after the curves is where the curves' bytes end.
+    EXPECT_EQ(read->after, 3);
+
+    // Read again into the same instance: the array of the same count and its curves are kept.
+    Array<ScriptCurve*>* kept = read->curves;
+    ScriptCurve* first = (*kept)[0];
+    ReadObjectFromBytes(copy, bytes, 0);
+    EXPECT_EQ(InstanceOf<Curved>(copy)->curves, kept);
+    EXPECT_EQ((*kept)[0], first);
+    FreeCurves(curved);
+    FreeCurves(InstanceOf<Curved>(copy));
+}
+
+TEST_F(ScriptFieldSerializationTests, CurveFieldsAreDescribedAndCheckedReadLikeEngineCurves)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("Curved");
+    NuboBehaviour& source = Attach(cart, script);
+    Curved* curved = InstanceOf<Curved>(source);
+    curved->curve = ScriptCurve::Linear(0.0f, 1.0f, 1.0f, 3.0f);
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    const int node = stored.FindChild(0, "curve");
+    ASSERT_GE(node, 0);
+    EXPECT_STREQ(stored.Type(node), "AnimationCurve");
+    EXPECT_EQ(stored.Node(node).m_Version, 2);
+    for (const char* child : {"m_Curve", "m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
+        EXPECT_GE(stored.FindChild(node, child), 0) << child;
+    const int list = stored.FindChild(0, "curves");
+    ASSERT_GE(list, 0);
+    EXPECT_STREQ(stored.Type(list), "vector");
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+    copy->SetScript(PPtr<NuboScript>(&script), nullptr);
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy->TransferSafeRead(transfer);
+    transfer.Finish();
+    Curved* read = InstanceOf<Curved>(*copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->curve, nullptr);
+    EXPECT_EQ(read->curve->Evaluate(0.5f), 2.0f);
+    EXPECT_EQ(read->curve->get_length(), 2);
+    FreeCurves(curved);
+    FreeCurves(read);
+}
+} // namespace
