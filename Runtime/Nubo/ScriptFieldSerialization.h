@@ -56,6 +56,7 @@ enum class ScriptValueOp : uint8_t
     kBounds,
     // A script class owning an engine value through its first field, moved as that value.
     kAnimationCurve,
+    kGUIStyle,
     kObjectReference,
     kNestedObject,
     kArray,
