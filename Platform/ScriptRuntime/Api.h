@@ -35,6 +35,9 @@ extern "C"
     Do2rurDomain* do2rur_init(const char* rootDomainName);
     void do2rur_set_config(const char* name);
     void do2rur_runtime_unhandled_exception_policy_set(int policy);
+    // Hands an exception no script frame caught to the application domain's unhandled-exception
+    // event (without handlers its text goes to the standard error); 1 when a handler ran.
+    int do2rur_unhandled_exception(Do2rurObject* exception);
     void do2rur_shutdown(void);
     Do2rurDomain* do2rur_domain_get(void);
     Do2rurAssembly* do2rur_domain_assembly_open(Do2rurDomain* domain, const char* fileName);

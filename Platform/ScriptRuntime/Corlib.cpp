@@ -4,6 +4,8 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/CorlibAsync.h"
+#include "Platform/ScriptRuntime/CorlibConsole.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
@@ -210,6 +212,9 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
     a.Reg<InvalidOperationException>().Reg<ObjectDisposedException>().Reg<MemberAccessException>();
     a.Reg<MissingMemberException>().Reg<MissingMethodException>().Reg<NotImplementedException>();
     a.Reg<NotSupportedException>().Reg<NullReferenceException>().Reg<OutOfMemoryException>();
+    a.Reg<Text::Encoding>().Reg<Text::UTF8Encoding>().Reg<IO::TextWriter>().Reg<IO::StandardOutputWriter>().Reg<Console>();
+    a.Reg<IAsyncResult>().Reg<AsyncCallback>().Reg<Runtime::Remoting::Messaging::AsyncResult>();
+    a.Reg<EventArgs>().Reg<UnhandledExceptionEventArgs>().Reg<UnhandledExceptionEventHandler>().Reg<AppDomain>();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The shell and the engine on the default data set: the pit crew's script component finds the
 // goal by name, moves under it, adds a component (a second one of its once-only class is
 // refused), drives with Time.deltaTime, waits in a coroutine, logs through Debug.Log, reads
-// the system information into a formatted warning, and counts the player's runs in a preference. CTest runs
+// the system information into a formatted warning, writes to the console, and counts the player's runs in a preference. CTest runs
 // this suite twice, in two processes sharing the stored preferences through a carry file
 // (COBBLE_PREFS_CARRY); COBBLE_EXPECTED_RUN says which run it is.
 #include "Classes/ShellMain.h"
@@ -16,12 +16,15 @@
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/PitCrew.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +57,20 @@ int ComponentsOfClass(GameObject& gameObject, const char* className)
     return count;
 }
 
+// What went through the engine's console printing, which prints it all the same.
+std::string& EngineConsole()
+{
+    static std::string text;
+    return text;
+}
+int NoteEngineConsole(int, const char* format, va_list args)
+{
+    char line[1024];
+    std::vsnprintf(line, sizeof(line), format, args);
+    EngineConsole() += line;
+    return 1;
+}
+
 TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
 {
     const char* carryVariable = std::getenv("COBBLE_PREFS_CARRY");
@@ -77,6 +94,8 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
             std::filesystem::copy_file(carry, prefs, std::filesystem::copy_options::overwrite_existing);
         }
 
+        EngineConsole().clear();
+        SetConsoleHook(&NoteEngineConsole);
         ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
@@ -113,6 +132,14 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         EXPECT_EQ(journal.processorCount, plat::GetDeviceProfile().processorCount);
         const std::string where = "Pit crew on " + plat::GetDeviceProfile().hardwareModel + " with " + std::to_string(journal.processorCount) + " cores";
         EXPECT_NE(output.find(where), std::string::npos) << output;
+        // Console writes of scripts reach the player's output as they are, with no log entry's
+        // stack trace after them.
+        const std::string console = "Pit crew console, run " + std::to_string(expectedRun) + "\n";
+        const size_t at = output.find(console);
+        ASSERT_NE(at, std::string::npos) << output;
+        EXPECT_NE(output.compare(at + console.size(), 6, "Garage"), 0) << output;
+        SetConsoleHook(nullptr);
+        EXPECT_NE(EngineConsole().find(console), std::string::npos) << EngineConsole();
         // Each with the script frames it was logged from.
         EXPECT_NE(output.find("Pit crew run " + std::to_string(expectedRun) + "\nGarage.PitCrew:Start ()\n"), std::string::npos) << output;
 

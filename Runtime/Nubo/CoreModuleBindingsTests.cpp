@@ -692,8 +692,38 @@ TEST_F(CoreModuleBindingsTests, AnUnhandledExceptionOnTheMainThreadEndsTheProces
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto* outer = plat::do2rur::NewCoreException("System", "InvalidOperationException", "stuck");
-    EXPECT_EXIT(ZizavEngine::UnhandledExceptionHandler::HandleUnhandledException(nullptr, outer), ::testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(ZizavEngine::UnhandledExceptionHandler::HandleUnhandledException(nullptr, ScriptText("not an exception")), ::testing::ExitedWithCode(1), "");
+    auto* args = plat::do2rur::New<System::UnhandledExceptionEventArgs>(static_cast<System::Object*>(outer), true);
+    auto* notAnException = plat::do2rur::New<System::UnhandledExceptionEventArgs>(static_cast<System::Object*>(ScriptText("not an exception")), true);
+    EXPECT_EXIT(ZizavEngine::UnhandledExceptionHandler::HandleUnhandledException(nullptr, args), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(ZizavEngine::UnhandledExceptionHandler::HandleUnhandledException(nullptr, notAnException), ::testing::ExitedWithCode(1), "");
+}
+
+// The catcher the engine registers at start-up receives what the runtime reports as unhandled.
+TEST_F(CoreModuleBindingsTests, AnExceptionTheRuntimeReportsAsUnhandledReachesTheRegisteredCatcher)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* lost = plat::do2rur::NewCoreException("System", "InvalidOperationException", "lost in the pits");
+    EXPECT_EXIT(
+        {
+            ZizavEngine::UnhandledExceptionHandler::RegisterUECatcher();
+            do2rur_unhandled_exception(lost);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "");
+    // Off the main thread the chain is logged and the process goes on.
+    ZizavEngine::UnhandledExceptionHandler::RegisterUECatcher();
+    const size_t before = log.Count();
+    int handled = 0;
+    std::thread worker([&] {
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        handled = do2rur_unhandled_exception(lost);
+        do2rur_thread_detach(thread);
+    });
+    worker.join();
+    System::AppDomain::get_CurrentDomain()->remove_UnhandledException(System::UnhandledExceptionEventHandler::Bind(&ZizavEngine::UnhandledExceptionHandler::HandleUnhandledException));
+    EXPECT_EQ(handled, 1);
+    ASSERT_GE(log.Count(), before + 1);
+    EXPECT_NE(log.Logs()[before].message.find("lost in the pits"), std::string::npos);
 }
 
 TEST_F(CoreModuleBindingsTests, TheConsoleWriterPrintsWithoutALogEntry)
@@ -712,6 +742,27 @@ TEST_F(CoreModuleBindingsTests, TheConsoleWriterPrintsWithoutALogEntry)
     write(nullptr);
     SetConsoleHook(nullptr);
     EXPECT_EQ(printed, std::to_string(kConsoleKindPlain) + ":pit lane open");
+    EXPECT_EQ(log.Count(), before);
+}
+
+TEST_F(CoreModuleBindingsTests, AfterTheClassLibraryStartsScriptConsoleOutputIsEngineConsoleOutput)
+{
+    static std::string printed;
+    printed.clear();
+    SetConsoleHook([](int, const char* format, va_list args) {
+        char text[256];
+        std::vsnprintf(text, sizeof(text), format, args);
+        printed += text;
+        return 0;
+    });
+    ZizavEngine::ClassLibraryInitializer::Init();
+    const size_t before = log.Count();
+    System::Console::WriteLine(ScriptText("box box"));
+    System::Console::get_Out()->Write(u'!');
+    EXPECT_EQ(System::Console::get_Out()->get_Encoding(), System::Text::Encoding::get_UTF8());
+    System::Console::SetOut(plat::do2rur::New<System::IO::StandardOutputWriter>());
+    SetConsoleHook(nullptr);
+    EXPECT_EQ(printed, "box box\n!");
     EXPECT_EQ(log.Count(), before);
 }
 }

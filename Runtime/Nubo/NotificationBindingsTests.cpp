@@ -109,10 +109,17 @@ class NotificationBindingsTests : public NuboTest
 protected:
     void TearDown() override
     {
-        for (iOS::LocalNotification* notification : m_Locals)
-            notification->Finalize();
-        for (iOS::RemoteNotification* notification : m_Remotes)
-            notification->Finalize();
+        // Strong handles: the collector does not see the vectors.
+        for (std::uint32_t handle : m_Locals)
+        {
+            static_cast<iOS::LocalNotification*>(do2rur_gchandle_get_target(handle))->Finalize();
+            do2rur_gchandle_free(handle);
+        }
+        for (std::uint32_t handle : m_Remotes)
+        {
+            static_cast<iOS::RemoteNotification*>(do2rur_gchandle_get_target(handle))->Finalize();
+            do2rur_gchandle_free(handle);
+        }
         GetReceivedNotifications().ClearLocalNotifications();
         GetReceivedNotifications().ClearRemoteNotifications();
         GetReceivedNotifications().ClearRegistration();
@@ -130,12 +137,12 @@ protected:
     }
     iOS::LocalNotification* Kept(iOS::LocalNotification* notification)
     {
-        m_Locals.push_back(notification);
+        m_Locals.push_back(do2rur_gchandle_new(notification, 0));
         return notification;
     }
     iOS::RemoteNotification* Kept(iOS::RemoteNotification* notification)
     {
-        m_Remotes.push_back(notification);
+        m_Remotes.push_back(do2rur_gchandle_new(notification, 0));
         return notification;
     }
     template<class T>
@@ -155,8 +162,8 @@ protected:
     }
 
 private:
-    std::vector<iOS::LocalNotification*> m_Locals;
-    std::vector<iOS::RemoteNotification*> m_Remotes;
+    std::vector<std::uint32_t> m_Locals;
+    std::vector<std::uint32_t> m_Remotes;
 };
 
 TEST_F(NotificationBindingsTests, AFreshLocalNotificationHasThePlatformDefaults)

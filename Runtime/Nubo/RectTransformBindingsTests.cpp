@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"

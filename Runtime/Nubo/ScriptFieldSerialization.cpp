@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/Metadata.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/ColorRGBA.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rectf.h"
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Format.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Scripting/ScriptingServices.h"
+#include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -131,6 +134,11 @@ std::vector<ScriptTypeHandler> BuildHandlerTable()
         if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", row.name))
             if (static_cast<size_t>(do2rur_class_value_size(klass)) == row.size)
                 table.push_back({klass, row.op, 0});
+    if (ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", "AnimationCurve"))
+        table.push_back({klass, ScriptValueOp::kAnimationCurve, 0});
+    // Only with the immediate-mode GUI module, whose class it is.
+    if (ScriptingClassPtr klass = FindClass("ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle"))
+        table.push_back({klass, ScriptValueOp::kGUIStyle, 0});
     return table;
 }
 
@@ -187,6 +195,8 @@ HandlerChoice FindScriptTypeHandler(ScriptingClassPtr klass, ScriptingFieldPtr f
         {
             choice.op = handler.op;
             choice.metaFlags = handler.metaFlags;
+            // Styles hold references and are always in the remap lists.
+            choice.hasReferences = handler.op == ScriptValueOp::kGUIStyle;
             return choice;
         }
     if (TypeCodeOfClass(klass) == do2rur::kTypeClass && DerivesFromEngineObject(klass))
@@ -686,6 +696,86 @@ void TransferNested(const SerializationCommand& command, const ScriptInstanceRef
         RunCommands(children, childrenEnd, NestedInstance(command, instance), transfer);
 }
 
+// The engine curve a script curve owns; null for a null object or one without its curve.
+AnimationCurve* NativeCurveOf(ScriptingObjectPtr curve)
+{
+    return curve != nullptr ? LoadField<AnimationCurve*>(reinterpret_cast<const uint8_t*>(curve) + do2rur::layout::kFirstFieldOffset) : nullptr;
+}
+
+// The curve goes through a temporary: writes copy the object's curve in (a null field writes
+// the default curve and stays null), reads start from the default and copy out into the field's
+// object, made when null.
+template<class TransferFunction>
+void TransferCurve(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+        AnimationCurve curve;
+        if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
+            if (const AnimationCurve* native = NativeCurveOf(LoadReference(address)))
+                curve = *native;
+        transfer.Transfer(curve, command.fieldName, command.metaFlags);
+        if (address == nullptr || !ValueWasRead(transfer))
+            return;
+        ScriptingObjectPtr object = LoadReference(address);
+        if (object == nullptr)
+            object = NewConstructed(command.valueClass);
+        if (AnimationCurve* native = NativeCurveOf(object))
+            *native = curve;
+        StoreField(address, object);
+    }
+}
+
+GUIStyleRecord* NativeStyleOf(ScriptingObjectPtr style)
+{
+    return style != nullptr ? LoadField<GUIStyleRecord*>(reinterpret_cast<const uint8_t*>(style) + do2rur::layout::kFirstFieldOffset) : nullptr;
+}
+
+// After every read into a style; a missing method or a null object calls nothing, an exception
+// is logged by the call.
+void StyleAfterDeserialize(ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method = FindMethodByName(scripting_object_get_class(style), "InternalOnAfterDeserialize");
+    if (method == nullptr)
+        return;
+    ScriptCall call(method);
+    call.SetTarget(style);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+
+// The style's native record goes through a temporary, as a curve does; a remap always copies
+// the record back (the references replaced when the transfer writes back).
+template<class TransferFunction>
+void TransferStyle(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    constexpr TransferKind kind = TransferFunction::kKind;
+    uint8_t* address = ScriptFieldAddress(instance, command.fieldOffset);
+    GUIStyleRecord record;
+    if constexpr (kind == TransferKind::kBinaryWrite || kind == TransferKind::kRemapPPtr)
+        if (const GUIStyleRecord* native = NativeStyleOf(LoadReference(address)))
+            record = *native;
+    transfer.Transfer(record, command.fieldName, command.metaFlags);
+    if (address == nullptr)
+        return;
+    if constexpr (kind != TransferKind::kRemapPPtr)
+        if (!ValueWasRead(transfer))
+            return;
+    ScriptingObjectPtr object = LoadReference(address);
+    if (object == nullptr)
+        object = NewConstructed(command.valueClass);
+    if (GUIStyleRecord* native = NativeStyleOf(object))
+        *native = record;
+    StoreField(address, object);
+    if constexpr (kind != TransferKind::kRemapPPtr)
+        StyleAfterDeserialize(object);
+}
+
 ScriptingArrayPtr LoadArray(const uint8_t* address)
 {
     return reinterpret_cast<ScriptingArrayPtr>(LoadReference(address));
@@ -915,6 +1005,86 @@ void TransferReferenceArray(const SerializationCommand& command, const ScriptIns
     }
 }
 
+// Through temporaries as a single curve; a read into an array of the same count keeps the array
+// and its element objects, a null element gets a new object.
+template<class TransferFunction>
+void TransferCurveArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kRemapPPtr)
+        return;
+    else
+    {
+        const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+        ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+        dynamic_array<AnimationCurve> curves(kMemTempAlloc);
+        if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite)
+            for (int32_t i = 0; i < UsedLength(holder); ++i)
+            {
+                const AnimationCurve* native = NativeCurveOf(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)));
+                curves.push_back(native != nullptr ? *native : AnimationCurve());
+            }
+        transfer.Transfer(curves, command.fieldName, command.metaFlags);
+        if (access.arrayField == nullptr || !ValueWasRead(transfer))
+            return;
+        ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(curves.size()));
+        for (size_t i = 0; i < curves.size(); ++i)
+        {
+            ScriptingObjectPtr element = scripting_array_get_ref(array, i);
+            if (element == nullptr)
+            {
+                element = NewConstructed(command.valueClass);
+                scripting_array_set_ref(array, i, element);
+            }
+            if (AnimationCurve* native = NativeCurveOf(element))
+                *native = curves[i];
+        }
+        StoreScriptArrayHolder(access, holder);
+    }
+}
+
+// Arrays of styles: the records through a temporary array; after a read every element, in index
+// order, is told it was deserialized.
+template<class TransferFunction>
+void TransferStyleArray(const SerializationCommand& command, const ScriptInstanceRef& instance, TransferFunction& transfer)
+{
+    constexpr TransferKind kind = TransferFunction::kKind;
+    const ScriptArrayAccess access = PrepareScriptArrayAccess(command, instance, IsReadKind<TransferFunction>());
+    ScriptArrayHolder holder = ReadScriptArrayHolder(access);
+    dynamic_array<GUIStyleRecord> records(kMemTempAlloc);
+    if constexpr (kind == TransferKind::kBinaryWrite || kind == TransferKind::kRemapPPtr)
+        for (int32_t i = 0; i < UsedLength(holder); ++i)
+        {
+            const GUIStyleRecord* native = NativeStyleOf(scripting_array_get_ref(holder.array, static_cast<uintptr_t>(i)));
+            records.push_back(native != nullptr ? *native : GUIStyleRecord());
+        }
+    transfer.Transfer(records, command.fieldName, command.metaFlags);
+    if (access.arrayField == nullptr)
+        return;
+    if constexpr (kind == TransferKind::kRemapPPtr)
+    {
+        if (holder.array == nullptr)
+            return;
+    }
+    else if (!ValueWasRead(transfer))
+        return;
+    ScriptingArrayPtr array = ArrayForCount(holder, command.valueClass, static_cast<int32_t>(records.size()));
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        ScriptingObjectPtr element = scripting_array_get_ref(array, i);
+        if (element == nullptr)
+        {
+            element = NewConstructed(command.valueClass);
+            scripting_array_set_ref(array, i, element);
+        }
+        if (GUIStyleRecord* native = NativeStyleOf(element))
+            *native = records[i];
+    }
+    StoreScriptArrayHolder(access, holder);
+    if constexpr (kind != TransferKind::kRemapPPtr)
+        for (size_t i = 0; i < records.size(); ++i)
+            StyleAfterDeserialize(scripting_array_get_ref(array, i));
+}
+
 // Element i of an array of nested values: inline at the element size of the element class for
 // structs, the object in the slot (made when null) for classes.
 ScriptInstanceRef ArrayElementInstance(ScriptingArrayPtr array, const SerializationCommand& command, int32_t index)
@@ -1032,6 +1202,8 @@ void TransferArray(const SerializationCommand& command, const ScriptInstanceRef&
     case ScriptValueOp::kColor32: TransferScalarArray<ColorRGBA32>(command, instance, transfer); break;
     case ScriptValueOp::kRect: TransferScalarArray<Rectf>(command, instance, transfer); break;
     case ScriptValueOp::kBounds: TransferScalarArray<AABB>(command, instance, transfer); break;
+    case ScriptValueOp::kAnimationCurve: TransferCurveArray(command, instance, transfer); break;
+    case ScriptValueOp::kGUIStyle: TransferStyleArray(command, instance, transfer); break;
     case ScriptValueOp::kObjectReference: TransferReferenceArray(command, instance, transfer); break;
     case ScriptValueOp::kNestedArrayElements: TransferNestedArray(command, instance, transfer); break;
     default: break;
@@ -1090,6 +1262,8 @@ void RunCommand(const SerializationCommand& command, const ScriptInstanceRef& in
     case ScriptValueOp::kColor32: TransferScalar<ColorRGBA32>(command, instance, transfer, false); break;
     case ScriptValueOp::kRect: TransferScalar<Rectf>(command, instance, transfer, false); break;
     case ScriptValueOp::kBounds: TransferScalar<AABB>(command, instance, transfer, false); break;
+    case ScriptValueOp::kAnimationCurve: TransferCurve(command, instance, transfer); break;
+    case ScriptValueOp::kGUIStyle: TransferStyle(command, instance, transfer); break;
     case ScriptValueOp::kObjectReference: TransferReference(command, instance, transfer); break;
     case ScriptValueOp::kNestedObject: TransferNested(command, instance, transfer); break;
     case ScriptValueOp::kArray: TransferArray(command, instance, transfer); break;

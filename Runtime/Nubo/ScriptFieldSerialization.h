@@ -54,6 +54,9 @@ enum class ScriptValueOp : uint8_t
     kColor32,
     kRect,
     kBounds,
+    // A script class owning an engine value through its first field, moved as that value.
+    kAnimationCurve,
+    kGUIStyle,
     kObjectReference,
     kNestedObject,
     kArray,

@@ -1,4 +1,5 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Runtime/Nubo/GUIStyleRecord.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Serialization.h"
 
@@ -171,10 +173,68 @@ public:
     DO2RUR_END
 };
 
+class Curved : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Curved, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, curve)
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, missing)
+    DO2RUR_FIELD(Public, Array<ZizavEngine::AnimationCurve*>*, curves)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
+std::vector<std::string>& StyleReads()
+{
+    static std::vector<std::string> reads;
+    return reads;
+}
+
+// The immediate-mode GUI module's style class as the serializer sees it: a native record behind
+// its first field, told after every read.
+class StyleScript : public System::Object
+{
+    DO2RUR_CLASS(StyleScript, System::Object)
+public:
+    void Ctor() { m_Ptr.m_value = new GUIStyleRecord(); }
+    DO2RUR_METHOD(Ctor)
+    void InternalOnAfterDeserialize()
+    {
+        ++afterDeserialize;
+        StyleReads().push_back(Record().m_Name.c_str());
+    }
+    DO2RUR_METHOD(InternalOnAfterDeserialize)
+    GUIStyleRecord& Record() { return *static_cast<GUIStyleRecord*>(m_Ptr.m_value); }
+    void Free()
+    {
+        delete static_cast<GUIStyleRecord*>(m_Ptr.m_value);
+        m_Ptr.m_value = nullptr;
+    }
+    DO2RUR_FIELD(Internal, System::IntPtr, m_Ptr)
+    DO2RUR_FIELD(Public, std::int32_t, afterDeserialize)
+    DO2RUR_END
+};
+
+DO2RUR_ASSEMBLY(RegisterStyleModule, "ZizavEngine.IMGUIModule.dll")
+{
+    a.Reg<StyleScript>();
+}
+
+class Styled : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(Styled, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, StyleScript*, style)
+    DO2RUR_FIELD(Public, StyleScript*, missing)
+    DO2RUR_FIELD(Public, Array<StyleScript*>*, styles)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
-    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>();
+    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>();
 }
 }
 
@@ -191,9 +251,13 @@ DO2RUR_DEFINE(fieldtest::Spring, "FieldTests.dll", "FieldTests", "Spring", .seri
 DO2RUR_DEFINE(fieldtest::Listed, "FieldTests.dll", "FieldTests", "Listed")
 DO2RUR_DEFINE(fieldtest::ListBytes, "FieldTests.dll", "FieldTests", "ListBytes")
 DO2RUR_DEFINE(fieldtest::Partner, "FieldTests.dll", "FieldTests", "Partner")
+DO2RUR_DEFINE(fieldtest::Curved, "FieldTests.dll", "FieldTests", "Curved")
+DO2RUR_DEFINE(fieldtest::Styled, "FieldTests.dll", "FieldTests", "Styled")
+DO2RUR_DEFINE(fieldtest::StyleScript, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle")
 
 void RegisterFieldTestAssembly()
 {
+    fieldtest::RegisterStyleModule();
     fieldtest::RegisterFieldTests();
 }
 
@@ -866,3 +930,291 @@ TEST_F(ScriptFieldSerializationTests, CheckedReadFillsListsByFieldName)
     EXPECT_EQ(read->springs->Length(), 0);
 }
 }
+
+namespace
+{
+using ScriptCurve = ZizavEngine::AnimationCurve;
+
+std::vector<ZizavEngine::Keyframe> KeysOf(ScriptCurve* curve)
+{
+    std::vector<ZizavEngine::Keyframe> keys;
+    for (std::int32_t i = 0; i < curve->get_length(); ++i)
+        keys.push_back(curve->get_Item(i));
+    return keys;
+}
+
+// Frees the engine curves of the script curves of a Curved instance.
+void FreeCurves(Curved* curved)
+{
+    for (ScriptCurve* curve : {curved->curve, curved->missing})
+        if (curve != nullptr)
+            curve->Cleanup();
+    if (curved->curves != nullptr)
+        for (std::int32_t i = 0; i < curved->curves->Length(); ++i)
+            if ((*curved->curves)[i] != nullptr)
+                (*curved->curves)[i]->Cleanup();
+}
+
+TEST_F(ScriptFieldSerializationTests, CurveFieldsMoveAsEngineCurvesAndNullOnesAsTheDefaultCurve)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Curved"));
+    Curved* curved = InstanceOf<Curved>(source);
+    ASSERT_NE(curved, nullptr);
+    curved->curve = ScriptCurve::Linear(0.0f, 0.0f, 2.0f, 4.0f);
+    curved->curve->set_postWrapMode(2);
+    curved->curves = plat::do2rur::NewArray<ScriptCurve*>(2);
+    (*curved->curves)[0] = ScriptCurve::Constant(0.0f, 1.0f, 5.0f);
+    curved->after = 3;
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    // Writing a null curve leaves the field null.
+    EXPECT_EQ(curved->missing, nullptr);
+    EXPECT_EQ((*curved->curves)[1], nullptr);
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Curved* read = InstanceOf<Curved>(copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->curve, nullptr);
+    EXPECT_NE(read->curve, curved->curve);
+    const std::vector<ZizavEngine::Keyframe> keys = KeysOf(read->curve);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].get_time(), 2.0f);
+    EXPECT_EQ(read->curve->get_postWrapMode(), 2);
+    EXPECT_EQ(read->curve->Evaluate(1.0f), 2.0f);
+    // A null field was stored as the default curve and reads as one.
+    ASSERT_NE(read->missing, nullptr);
+    EXPECT_EQ(read->missing->get_length(), 0);
+    EXPECT_EQ(read->missing->get_preWrapMode(), 8);
+    ASSERT_NE(read->curves, nullptr);
+    ASSERT_EQ(read->curves->Length(), 2);
+    EXPECT_EQ((*read->curves)[0]->Evaluate(0.5f), 5.0f);
+    ASSERT_NE((*read->curves)[1], nullptr);
+    EXPECT_EQ((*read->curves)[1]->get_length(), 0);
+    // The field after the curves is where the curves' bytes end.
+    EXPECT_EQ(read->after, 3);
+
+    // Read again into the same instance: the array of the same count and its curves are kept.
+    Array<ScriptCurve*>* kept = read->curves;
+    ScriptCurve* first = (*kept)[0];
+    ReadObjectFromBytes(copy, bytes, 0);
+    EXPECT_EQ(InstanceOf<Curved>(copy)->curves, kept);
+    EXPECT_EQ((*kept)[0], first);
+    FreeCurves(curved);
+    FreeCurves(InstanceOf<Curved>(copy));
+}
+
+TEST_F(ScriptFieldSerializationTests, CurveFieldsAreDescribedAndCheckedReadLikeEngineCurves)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("Curved");
+    NuboBehaviour& source = Attach(cart, script);
+    Curved* curved = InstanceOf<Curved>(source);
+    curved->curve = ScriptCurve::Linear(0.0f, 1.0f, 1.0f, 3.0f);
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    const int node = stored.FindChild(0, "curve");
+    ASSERT_GE(node, 0);
+    EXPECT_STREQ(stored.Type(node), "AnimationCurve");
+    EXPECT_EQ(stored.Node(node).m_Version, 2);
+    for (const char* child : {"m_Curve", "m_PreInfinity", "m_PostInfinity", "m_RotationOrder"})
+        EXPECT_GE(stored.FindChild(node, child), 0) << child;
+    const int list = stored.FindChild(0, "curves");
+    ASSERT_GE(list, 0);
+    EXPECT_STREQ(stored.Type(list), "vector");
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+    copy->SetScript(PPtr<NuboScript>(&script), nullptr);
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy->TransferSafeRead(transfer);
+    transfer.Finish();
+    Curved* read = InstanceOf<Curved>(*copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->curve, nullptr);
+    EXPECT_EQ(read->curve->Evaluate(0.5f), 2.0f);
+    EXPECT_EQ(read->curve->get_length(), 2);
+    FreeCurves(curved);
+    FreeCurves(read);
+}
+} // namespace
+
+namespace
+{
+StyleScript* NewStyle(const char* name)
+{
+    StyleScript* style = plat::do2rur::New<StyleScript>();
+    style->Record().m_Name = name;
+    return style;
+}
+
+void FreeStyles(Styled* styled)
+{
+    for (StyleScript* style : {styled->style, styled->missing})
+        if (style != nullptr)
+            style->Free();
+    if (styled->styles != nullptr)
+        for (std::int32_t i = 0; i < styled->styles->Length(); ++i)
+            if ((*styled->styles)[i] != nullptr)
+                (*styled->styles)[i]->Free();
+}
+
+TEST_F(ScriptFieldSerializationTests, StyleFieldsMoveTheirNativeRecordAndAreToldAfterEachRead)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("Styled"));
+    Styled* styled = InstanceOf<Styled>(source);
+    ASSERT_NE(styled, nullptr);
+    styled->style = NewStyle("title");
+    GUIStyleRecord& record = styled->style->Record();
+    record.m_OnFocused.m_TextColor = ColorRGBAf {1.0f, 0.5f, 0.25f, 0.75f};
+    record.m_Padding.m_Bottom = -3;
+    record.m_FontSize = 14;
+    record.m_RichText = false;
+    record.m_StretchHeight = true;
+    record.m_ContentOffset = Vector2f {1.5f, -2.0f};
+    record.m_FixedHeight = 40.0f;
+    styled->styles = plat::do2rur::NewArray<StyleScript*>(3);
+    (*styled->styles)[0] = NewStyle("a");
+    (*styled->styles)[2] = NewStyle("c");
+    styled->after = 77;
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    // A null style is written as the default record and stays null.
+    EXPECT_EQ(styled->missing, nullptr);
+    EXPECT_EQ((*styled->styles)[1], nullptr);
+
+    StyleReads().clear();
+    NuboBehaviour& copy = ReadCopy(bytes);
+    Styled* read = InstanceOf<Styled>(copy);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read->style, nullptr);
+    const GUIStyleRecord& back = read->style->Record();
+    EXPECT_STREQ(back.m_Name.c_str(), "title");
+    EXPECT_EQ(back.m_OnFocused.m_TextColor.g, 0.5f);
+    EXPECT_EQ(back.m_OnFocused.m_TextColor.a, 0.75f);
+    EXPECT_EQ(back.m_Padding.m_Bottom, -3);
+    EXPECT_EQ(back.m_FontSize, 14);
+    EXPECT_FALSE(back.m_RichText);
+    EXPECT_TRUE(back.m_StretchHeight);
+    EXPECT_EQ(back.m_ContentOffset.y, -2.0f);
+    EXPECT_EQ(back.m_FixedHeight, 40.0f);
+    // The default record: rich text and stretch width on, opaque black text in every state.
+    ASSERT_NE(read->missing, nullptr);
+    const GUIStyleRecord& plain = read->missing->Record();
+    EXPECT_TRUE(plain.m_RichText);
+    EXPECT_TRUE(plain.m_StretchWidth);
+    EXPECT_FALSE(plain.m_StretchHeight);
+    EXPECT_EQ(plain.m_Hover.m_TextColor.a, 1.0f);
+    EXPECT_EQ(plain.m_Hover.m_TextColor.r, 0.0f);
+    EXPECT_EQ(plain.m_Font.instanceID, 0);
+    ASSERT_NE(read->styles, nullptr);
+    ASSERT_EQ(read->styles->Length(), 3);
+    EXPECT_STREQ((*read->styles)[2]->Record().m_Name.c_str(), "c");
+    EXPECT_EQ(read->after, 77);
+    // Each read style once; the array's elements in index order after all of them were read.
+    EXPECT_EQ(read->style->afterDeserialize, 1);
+    EXPECT_EQ(read->missing->afterDeserialize, 1);
+    EXPECT_EQ(StyleReads(), (std::vector<std::string> {"title", "", "a", "", "c"}));
+    FreeStyles(styled);
+    FreeStyles(read);
+}
+
+TEST_F(ScriptFieldSerializationTests, StyleFieldsAreDescribedFieldByFieldAndCheckedReadOnlyWhenPresent)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboScript& script = FieldScript("Styled");
+    NuboBehaviour& source = Attach(cart, script);
+    Styled* styled = InstanceOf<Styled>(source);
+    styled->style = NewStyle("body");
+    styled->style->Record().m_Alignment = 4;
+    TypeTree stored(kMemTempAlloc);
+    BuildTypeTreeOfObject(source, stored, 0);
+    const int node = stored.FindChild(0, "style");
+    ASSERT_GE(node, 0);
+    EXPECT_STREQ(stored.Type(node), "GUIStyle");
+    const char* const order[] = {"m_Name", "m_Normal", "m_OnFocused", "m_Border", "m_Overflow", "m_Font", "m_FontSize", "m_FontStyle", "m_Alignment", "m_WordWrap", "m_RichText", "m_TextClipping", "m_ImagePosition", "m_ContentOffset", "m_FixedWidth", "m_FixedHeight", "m_StretchWidth", "m_StretchHeight"};
+    int previous = node;
+    for (const char* child : order)
+    {
+        const int at = stored.FindChild(node, child);
+        ASSERT_GT(at, previous) << child;
+        previous = at;
+    }
+    const int state = stored.FindChild(node, "m_Hover");
+    EXPECT_STREQ(stored.Type(state), "GUIStyleState");
+    EXPECT_STREQ(stored.Type(stored.FindChild(state, "m_Background")), "PPtr<Texture2D>");
+    EXPECT_STREQ(stored.Type(stored.FindChild(node, "m_Font")), "PPtr<Font>");
+    EXPECT_STREQ(stored.Type(stored.FindChild(node, "m_Border")), "RectOffset");
+    EXPECT_STREQ(stored.Type(stored.FindChild(node, "m_RichText")), "bool");
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    NuboBehaviour* copy = CreateObjectOfType<NuboBehaviour>();
+    copy->SetScript(PPtr<NuboScript>(&script), nullptr);
+    Styled* read = InstanceOf<Styled>(*copy);
+    ASSERT_NE(read, nullptr);
+    StyleReads().clear();
+    MemoryCacheReader reader(bytes);
+    CheckedReadTransfer transfer(stored, reader, 0, bytes.size(), 0);
+    copy->TransferSafeRead(transfer);
+    transfer.Finish();
+    read = InstanceOf<Styled>(*copy);
+    ASSERT_NE(read->style, nullptr);
+    EXPECT_EQ(read->style->Record().m_Alignment, 4);
+    EXPECT_EQ(read->style->afterDeserialize, 1);
+    EXPECT_EQ(std::count(StyleReads().begin(), StyleReads().end(), std::string("body")), 1);
+    FreeStyles(styled);
+    FreeStyles(read);
+}
+
+class AddHundred : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID + 100;
+    }
+    std::vector<int32_t> seen;
+};
+
+TEST_F(ScriptFieldSerializationTests, ARemapPassesTheNineStyleReferencesInOrderAndReplacesOnlyThem)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& behaviour = Attach(cart, FieldScript("Styled"));
+    Styled* styled = InstanceOf<Styled>(behaviour);
+    styled->style = NewStyle("refs");
+    GUIStyleRecord& record = styled->style->Record();
+    GUIStyleState* states[] = {&record.m_Normal, &record.m_Hover, &record.m_Active, &record.m_Focused, &record.m_OnNormal, &record.m_OnHover, &record.m_OnActive, &record.m_OnFocused};
+    for (int i = 0; i < 8; ++i)
+        states[i]->m_Background.instanceID = i + 1;
+    record.m_Font.instanceID = 9;
+    record.m_FontSize = 12;
+
+    AddHundred look;
+    RemapPPtrTransfer peek(0, false, &look);
+    behaviour.TransferRemapPPtr(peek);
+    std::vector<int32_t> styleIDs;
+    for (int32_t id : look.seen)
+        if (id >= 1 && id <= 9)
+            styleIDs.push_back(id);
+    EXPECT_EQ(styleIDs, (std::vector<int32_t> {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(styled->style->Record().m_Font.instanceID, 9);
+
+    AddHundred write;
+    RemapPPtrTransfer change(0, true, &write);
+    behaviour.TransferRemapPPtr(change);
+    const GUIStyleRecord& after = styled->style->Record();
+    EXPECT_EQ(after.m_Normal.m_Background.instanceID, 101);
+    EXPECT_EQ(after.m_OnFocused.m_Background.instanceID, 108);
+    EXPECT_EQ(after.m_Font.instanceID, 109);
+    EXPECT_EQ(after.m_FontSize, 12);
+    EXPECT_STREQ(after.m_Name.c_str(), "refs");
+    EXPECT_EQ(styled->style->afterDeserialize, 0);
+    FreeStyles(styled);
+}
+} // namespace

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingServices.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 IMPLEMENT_OBJECT_CLASS(NuboManager)
@@ -82,6 +83,11 @@ void NuboManager::OnLoaded(int mode)
             continue;
         if (Do2rurAssembly* assembly = do2rur_domain_assembly_open(domain, m_AssemblyNames[i].c_str()))
             m_Images[i] = do2rur_assembly_get_image(assembly);
+    }
+    if (domain != nullptr)
+    {
+        RegisterUnhandledExceptionCatcher();
+        InitializeClassLibrary();
     }
     SetStackTraceHook(&ExtractScriptStackTraceForLog);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingEngineSeam.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 EngineString ScriptingStringToCoreString(ScriptingStringPtr string) { return scripting_string_to_engine_string(string); }
@@ -36,3 +37,21 @@ void InitializeSynchronizationContext()
     ScriptingExceptionPtr exception = nullptr;
     call.Invoke(&exception);
 }
+
+namespace
+{
+void CallEngineScriptMethod(const char* className, const char* methodName)
+{
+    ScriptingClassPtr klass = GetScriptingEngineSeam().findClassInAssembly("ZizavEngine.dll", "ZizavEngine", className);
+    ScriptingMethodPtr method = FindMethodByName(klass, methodName);
+    if (method == nullptr)
+        return;
+    ScriptCall call(method);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+} // namespace
+
+void RegisterUnhandledExceptionCatcher() { CallEngineScriptMethod("UnhandledExceptionHandler", "RegisterUECatcher"); }
+
+void InitializeClassLibrary() { CallEngineScriptMethod("ClassLibraryInitializer", "Init"); }

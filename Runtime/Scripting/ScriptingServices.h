@@ -22,3 +22,8 @@ void DetachCurrentThreadFromScripting();
 
 // Calls the core module's ZizavSynchronizationContext.InitializeSynchronizationContext.
 void InitializeSynchronizationContext();
+// Calls UnhandledExceptionHandler.RegisterUECatcher, then ClassLibraryInitializer.Init, of the
+// engine's script module while the script runtime starts; an exception is logged, a missing
+// class or method skipped.
+void RegisterUnhandledExceptionCatcher();
+void InitializeClassLibrary();

@@ -2,6 +2,7 @@
 
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
+#include "Platform/ScriptRuntime/CorlibConsole.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SystemInfo.h"
@@ -44,6 +45,8 @@ void PitCrew::Start()
     journal.run = PlayerPrefs::GetInt(key, 0) + 1;
     PlayerPrefs::SetInt(key, journal.run);
     Debug::Log(System::String::New(("Pit crew run " + std::to_string(journal.run)).c_str()), this);
+    // Console output of scripts is engine console output, without a log entry.
+    System::Console::WriteLine(System::String::New(("Pit crew console, run " + std::to_string(journal.run)).c_str()));
     StartCoroutine(Report());
 }
 

@@ -217,9 +217,16 @@ bool Debug::get_isDebugBuild()
     return icall();
 }
 
-void UnhandledExceptionHandler::HandleUnhandledException(System::Object*, System::Object* exceptionObject)
+void UnhandledExceptionHandler::RegisterUECatcher()
 {
-    auto* exception = plat::do2rur::As<System::Exception>(exceptionObject);
+    if (s_Handler == nullptr)
+        s_Handler = System::UnhandledExceptionEventHandler::Bind(&HandleUnhandledException);
+    System::AppDomain::get_CurrentDomain()->add_UnhandledException(s_Handler);
+}
+
+void UnhandledExceptionHandler::HandleUnhandledException(System::Object*, System::UnhandledExceptionEventArgs* args)
+{
+    auto* exception = plat::do2rur::As<System::Exception>(plat::do2rur::Ref<System::UnhandledExceptionEventArgs>(args)->get_ExceptionObject());
     if (exception == nullptr)
     {
         NativeUnhandledExceptionHandler(nullptr, nullptr, nullptr);
@@ -240,6 +247,20 @@ void UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System::String* 
     DO2RUR_ICALL(void (*)(System::String*, System::String*, System::String*), "ZizavEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,System.String)");
     icall(managedExceptionType, managedExceptionMessage, managedExceptionStack);
 }
+
+void ZizavLogWriter::Init() { System::Console::SetOut(plat::do2rur::New<ZizavLogWriter>()); }
+
+void ZizavLogWriter::Write(char16_t value) { WriteStringToZizavLog(System::String::NewUtf16(&value, 1)); }
+
+void ZizavLogWriter::Write(System::String* value) { WriteStringToZizavLog(value); }
+
+void ZizavLogWriter::WriteStringToZizavLog(System::String* text)
+{
+    DO2RUR_ICALL(void (*)(System::String*), "ZizavEngine.ZizavLogWriter::WriteStringToZizavLog(System.String)");
+    icall(text);
+}
+
+void ClassLibraryInitializer::Init() { ZizavLogWriter::Init(); }
 
 float Time::get_time()
 {

@@ -187,6 +187,25 @@ struct BoneWeight
     DO2RUR_METHOD(Equals)
     std::int32_t GetHashCode() const;
     DO2RUR_METHOD(GetHashCode)
+    // The accessors the program uses.
+    void set_weight0(float value) { m_Weight0 = value; }
+    DO2RUR_METHOD(set_weight0)
+    float get_weight1() const { return m_Weight1; }
+    DO2RUR_METHOD(get_weight1)
+    float get_weight2() const { return m_Weight2; }
+    DO2RUR_METHOD(get_weight2)
+    float get_weight3() const { return m_Weight3; }
+    DO2RUR_METHOD(get_weight3)
+    std::int32_t get_boneIndex0() const { return m_BoneIndex0; }
+    DO2RUR_METHOD(get_boneIndex0)
+    void set_boneIndex0(std::int32_t value) { m_BoneIndex0 = value; }
+    DO2RUR_METHOD(set_boneIndex0)
+    std::int32_t get_boneIndex1() const { return m_BoneIndex1; }
+    DO2RUR_METHOD(get_boneIndex1)
+    std::int32_t get_boneIndex2() const { return m_BoneIndex2; }
+    DO2RUR_METHOD(get_boneIndex2)
+    std::int32_t get_boneIndex3() const { return m_BoneIndex3; }
+    DO2RUR_METHOD(get_boneIndex3)
     DO2RUR_FIELD(Private, float, m_Weight0)
     DO2RUR_FIELD(Private, float, m_Weight1)
     DO2RUR_FIELD(Private, float, m_Weight2)

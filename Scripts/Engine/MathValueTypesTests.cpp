@@ -241,3 +241,51 @@ TEST(MathValueTypes, InstanceMembersAreCallableThroughTheBoxedValue)
     EXPECT_STREQ(do2rur_class_get_name(do2rur_object_get_class(exception)), "ArgumentException");
 }
 }
+
+namespace
+{
+BoneWeight MakeWeight(const float (&weights)[4], const std::int32_t (&indexes)[4])
+{
+    BoneWeight bone {};
+    std::memcpy(&bone, weights, sizeof(weights));
+    std::memcpy(reinterpret_cast<char*>(&bone) + sizeof(weights), indexes, sizeof(indexes));
+    return bone;
+}
+
+std::int32_t Bits(float f)
+{
+    std::int32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
+TEST(BoneWeightMath, EqualityComparesIndexesThenExactWeightsAndTheHashMixesBoth)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const BoneWeight a = MakeWeight({0.5f, nan, 0.25f, -0.0f}, {3, -7, 1 << 20, 9});
+    EXPECT_TRUE(a.Equals(Boxed(a)));
+    // Single-precision equality: +0 equals -0 and NaN equals NaN.
+    EXPECT_TRUE(a.Equals(Boxed(MakeWeight({0.5f, nan, 0.25f, 0.0f}, {3, -7, 1 << 20, 9}))));
+    EXPECT_FALSE(a.Equals(Boxed(MakeWeight({0.5f, 1.0f, 0.25f, 0.0f}, {3, -7, 1 << 20, 9}))));
+    EXPECT_FALSE(a.Equals(Boxed(MakeWeight({0.5f, nan, 0.25f, -0.0f}, {3, -7, 1 << 20, 8}))));
+    EXPECT_FALSE(a.Equals(Boxed(Vector4 {0.5f, nan, 0.25f, -0.0f})));
+    EXPECT_FALSE(a.Equals(nullptr));
+
+    // Computed apart: arithmetic right shifts, left shifts on the 32-bit pattern.
+    auto shl = [](std::int64_t v, int n) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) << n); };
+    const std::int32_t expected = 3 ^ shl(-7, 2) ^ ((1 << 20) >> 2) ^ (9 >> 1) ^ shl(Bits(0.5f), 5) ^ shl(Bits(nan), 4) ^ (Bits(0.25f) >> 4) ^ (Bits(-0.0f) >> 3);
+    EXPECT_EQ(a.GetHashCode(), expected);
+
+    BoneWeight b = a;
+    b.set_weight0(1.0f);
+    b.set_boneIndex0(12);
+    EXPECT_EQ(b.get_boneIndex0(), 12);
+    EXPECT_EQ(b.get_boneIndex1(), -7);
+    EXPECT_EQ(b.get_boneIndex2(), 1 << 20);
+    EXPECT_EQ(b.get_boneIndex3(), 9);
+    EXPECT_TRUE(std::isnan(b.get_weight1()));
+    EXPECT_EQ(b.get_weight2(), 0.25f);
+    EXPECT_TRUE(std::signbit(b.get_weight3()));
+    EXPECT_FALSE(a.Equals(Boxed(b)));
+}
+} // namespace

@@ -42,6 +42,25 @@ void SendMouseEvents::HitInfo::SendMessage(const char* name) const
     plat::do2rur::Ref<GameObject>(target)->SendMessage(System::String::New(name), nullptr, 1);
 }
 
+GUIElement* GUILayer::INTERNAL_CALL_HitTest(GUILayer* self, Vector3* screenPosition)
+{
+    DO2RUR_ICALL(GUIElement * (*)(GUILayer*, Vector3*), "ZizavEngine.GUILayer::INTERNAL_CALL_HitTest(ZizavEngine.GUILayer,ZizavEngine.Vector3&)");
+    return icall(self, screenPosition);
+}
+
+void SendMouseEvents::HitTestLegacyGUI(Camera* camera, Vector3 mousePosition, HitInfo& hitInfo)
+{
+    auto* type = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &GUILayer::StaticClass()->type));
+    auto* layer = plat::do2rur::As<GUILayer>(plat::do2rur::Ref<Camera>(camera)->GetComponent(type));
+    if (!Alive(layer))
+        return;
+    GUIElement* element = layer->HitTest(mousePosition);
+    if (Alive(element))
+        hitInfo = HitInfo {element->get_gameObject(), camera};
+    else
+        hitInfo = HitInfo {};
+}
+
 void SendMouseEvents::SetMouseMoved()
 {
     s_MouseUsed = true;
@@ -89,7 +108,7 @@ void SendMouseEvents::DoSendMouseEvents(std::int32_t skipRTCameras)
             const Rect pixels = camera->get_pixelRect();
             if (!(position.x >= pixels.m_XMin && position.x < pixels.m_Width + pixels.m_XMin && position.y >= pixels.m_YMin && position.y < pixels.m_Height + pixels.m_YMin))
                 continue;
-            // No legacy GUI layers exist in this engine: slot 0 stays empty.
+            HitTestLegacyGUI(camera, position, s_CurrentHit[0]);
             if (camera->get_eventMask() == 0)
                 continue;
             const Ray ray = camera->ScreenPointToRay(position);
@@ -159,5 +178,7 @@ void SendMouseEvents::SendEvents(std::int32_t i, HitInfo hit)
 }
 }
 
+DO2RUR_DEFINE(ZizavEngine::GUIElement, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUIElement", .abstract_class())
+DO2RUR_DEFINE(ZizavEngine::GUILayer, "ZizavEngine.CoreModule.dll", "ZizavEngine", "GUILayer")
 DO2RUR_DEFINE(ZizavEngine::SendMouseEvents, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents")
 DO2RUR_DEFINE(ZizavEngine::SendMouseEvents::HitInfo, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SendMouseEvents/HitInfo")

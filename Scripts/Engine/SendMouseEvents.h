@@ -9,6 +9,26 @@
 // mouse (through the cameras, by the 3D and 2D physics) and this sends them the mouse messages.
 namespace ZizavEngine
 {
+// Screen-space GUI elements and the camera component that draws them and finds the one under a
+// screen point.
+class GUIElement : public Behaviour
+{
+    DO2RUR_CLASS(GUIElement, Behaviour)
+    DO2RUR_END
+};
+
+class GUILayer : public Behaviour
+{
+    DO2RUR_CLASS(GUILayer, Behaviour)
+public:
+    // The front-most element under the position (z ignored), or null.
+    GUIElement* HitTest(Vector3 screenPosition) { return INTERNAL_CALL_HitTest(this, &screenPosition); }
+    DO2RUR_METHOD(HitTest)
+    static GUIElement* INTERNAL_CALL_HitTest(GUILayer* self, Vector3* screenPosition);
+    DO2RUR_METHOD(INTERNAL_CALL_HitTest)
+    DO2RUR_END
+};
+
 class SendMouseEvents : public System::Object
 {
     DO2RUR_CLASS(SendMouseEvents, System::Object)
@@ -38,6 +58,9 @@ public:
     DO2RUR_METHOD(SetMouseMoved)
     static void DoSendMouseEvents(std::int32_t skipRTCameras);
     DO2RUR_METHOD(DoSendMouseEvents)
+    // Without a live GUI layer on the camera the hit is left as it is; with one, the element
+    // under the position and the camera, or no hit.
+    static void HitTestLegacyGUI(Camera* camera, Vector3 mousePosition, HitInfo& hitInfo);
     static void SendEvents(std::int32_t i, HitInfo hit);
     DO2RUR_END
 };

@@ -2,7 +2,9 @@
 
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/EventFunction.h"
 #include "Scripts/Engine/MathTypes.h"
+#include "Scripts/Engine/UIVertex.h"
 
 #include <cstdint>
 
@@ -146,6 +148,7 @@ ZIZAV_DEFINE_LIST_POOL(Color32, "ZizavEngine.Color32")
 ZIZAV_DEFINE_LIST_POOL(Vector2, "ZizavEngine.Vector2")
 ZIZAV_DEFINE_LIST_POOL(Vector3, "ZizavEngine.Vector3")
 ZIZAV_DEFINE_LIST_POOL(Vector4, "ZizavEngine.Vector4")
+ZIZAV_DEFINE_LIST_POOL(UIVertex, "ZizavEngine.UIVertex")
 ZIZAV_DEFINE_LIST_POOL(System::Object*, "System.Object")
 #undef ZIZAV_DEFINE_LIST_POOL
 }
@@ -159,8 +162,14 @@ ZIZAV_DEFINE_LIST_ACTION(Color32, "ZizavEngine.Color32")
 ZIZAV_DEFINE_LIST_ACTION(Vector2, "ZizavEngine.Vector2")
 ZIZAV_DEFINE_LIST_ACTION(Vector3, "ZizavEngine.Vector3")
 ZIZAV_DEFINE_LIST_ACTION(Vector4, "ZizavEngine.Vector4")
+ZIZAV_DEFINE_LIST_ACTION(UIVertex, "ZizavEngine.UIVertex")
 ZIZAV_DEFINE_LIST_ACTION(System::Object*, "System.Object")
 #undef ZIZAV_DEFINE_LIST_ACTION
+}
+
+namespace ZizavEngine::EventSystems
+{
+ZIZAV_DEFINE_UI_GENERIC((EventFunction<System::Object*>), "ZizavEngine.EventSystems", "EventFunction`1[System.Object]")
 #undef ZIZAV_DEFINE_UI_GENERIC
 }
 
@@ -174,8 +183,11 @@ void RegisterUIGenericClasses(plat::do2rur::AssemblyBuilder& a)
     a.Reg<ObjectPool<List<Vector2>*>>().Reg<ZizavAction<List<Vector2>*>>();
     a.Reg<ObjectPool<List<Vector3>*>>().Reg<ZizavAction<List<Vector3>*>>();
     a.Reg<ObjectPool<List<Vector4>*>>().Reg<ZizavAction<List<Vector4>*>>();
+    a.Reg<UIVertex>().Reg<ObjectPool<List<UIVertex>*>>().Reg<ZizavAction<List<UIVertex>*>>();
     a.Reg<ObjectPool<List<System::Object*>*>>().Reg<ZizavAction<List<System::Object*>*>>();
+    a.Reg<EventSystems::EventFunction<System::Object*>>();
 }
 }
 
+DO2RUR_DEFINE(ZizavEngine::UIVertex, "ZizavEngine.CoreModule.dll", "ZizavEngine", "UIVertex")
 DO2RUR_DEFINE(ZizavEngine::UI::Collections::IdentityIndex, "ZizavEngine.CoreModule.dll", "ZizavEngine.UI.Collections", "IdentityIndex")

@@ -5,7 +5,9 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
+#include "Platform/ScriptRuntime/ManagedException.h"
 #include "Platform/ScriptRuntime/Script.h"
 
 // ZizavEngine.Events.ZizavAction and ZizavAction<T0 .. T3>: typed callables that return
@@ -27,6 +29,20 @@ void* InvokeArgument(T& value)
         return const_cast<void*>(static_cast<const void*>(value));
     else
         return &value;
+}
+
+// An argument as the asynchronous request keeps it: values boxed, references as they are.
+template<class T>
+System::Object* BoxArgument(T& value)
+{
+    if constexpr (!std::is_pointer_v<T>)
+        return plat::do2rur::Box(plat::do2rur::ClassOf<T>(), &value);
+    else if constexpr (std::is_base_of_v<System::Object, std::remove_pointer_t<T>>)
+        return value;
+    else if constexpr (requires { value->AsObject(); })
+        return value != nullptr ? value->AsObject() : nullptr;
+    else
+        return dynamic_cast<System::Object*>(value);
 }
 
 [[noreturn]] void RaiseIncompatibleMethod();
@@ -71,6 +87,30 @@ public:
         reinterpret_cast<Entry>(m_Entry.m_value)(this, args...);
     }
     DO2RUR_METHOD(Invoke)
+
+    // The call is made at once; its exception is kept for EndInvoke, and the callback then runs
+    // with the completed request.
+    System::IAsyncResult* BeginInvoke(A... args, System::AsyncCallback* callback, System::Object* state)
+    {
+        auto* arguments = plat::do2rur::NewArray<System::Object*>(static_cast<std::int32_t>(sizeof...(A)));
+        [[maybe_unused]] std::int32_t next = 0;
+        ((arguments->Data()[next++] = detail::BoxArgument(args)), ...);
+        auto* request = plat::do2rur::New<System::Runtime::Remoting::Messaging::AsyncResult>(static_cast<System::Object*>(this), arguments, callback, state);
+        System::Exception* raised = nullptr;
+        try
+        {
+            Invoke(args...);
+        }
+        catch (const plat::do2rur::ManagedException& e)
+        {
+            raised = e.Get();
+        }
+        request->Complete(raised);
+        return request;
+    }
+    DO2RUR_METHOD(BeginInvoke)
+    void EndInvoke(System::IAsyncResult* result) { System::Runtime::Remoting::Messaging::AsyncResult::End(result, this); }
+    DO2RUR_METHOD(EndInvoke)
 
     // Of the callable combined last.
     System::Object* get_Target() const { return m_Target; }
@@ -126,10 +166,12 @@ public:
     DO2RUR_FIELD(Private, ZizavAction*, m_Previous)
     DO2RUR_END
 
-private:
-    static ZizavAction* Make(System::Object* target, const void* method, Entry entry)
+protected:
+    static ZizavAction* Make(System::Object* target, const void* method, Entry entry) { return MakeOf(StaticClass(), target, method, entry); }
+    // A callable of a derived class keeps its class through combining and removing.
+    static ZizavAction* MakeOf(plat::do2rur::Class* klass, System::Object* target, const void* method, Entry entry)
     {
-        auto* action = static_cast<ZizavAction*>(plat::do2rur::NewObject(StaticClass()));
+        auto* action = static_cast<ZizavAction*>(plat::do2rur::NewObject(klass));
         action->m_Target = target;
         action->m_Method.m_value = const_cast<void*>(method);
         action->m_Entry.m_value = reinterpret_cast<void*>(entry);
@@ -137,7 +179,7 @@ private:
     }
     static ZizavAction* Copy(ZizavAction* call, ZizavAction* previous)
     {
-        ZizavAction* copy = Make(call->m_Target, call->m_Method.m_value, reinterpret_cast<Entry>(call->m_Entry.m_value));
+        ZizavAction* copy = MakeOf(call->do2rurClass, call->m_Target, call->m_Method.m_value, reinterpret_cast<Entry>(call->m_Entry.m_value));
         copy->m_Previous = previous;
         return copy;
     }

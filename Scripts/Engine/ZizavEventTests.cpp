@@ -222,3 +222,60 @@ TEST_F(ZizavEventTests, ObjectTypeNamesLoseVersionDataAndModuleNames)
     }
 }
 }
+
+namespace
+{
+std::vector<std::string>& Completions()
+{
+    static std::vector<std::string> completions;
+    return completions;
+}
+void NoteCompletion(System::IAsyncResult* result)
+{
+    Completions().push_back(std::string(result->get_IsCompleted() ? "completed:" : "pending:") + static_cast<System::String*>(result->get_AsyncState())->ToUtf8());
+}
+
+TEST_F(ZizavEventTests, AnAsynchronousCallBoxesItsArgumentsRunsAndIsEndedOnce)
+{
+    Completions().clear();
+    Listener* a = MakeListener("a");
+    auto* count = ZizavAction<std::int32_t>::Bind<&Listener::Count>(a);
+    System::IAsyncResult* request = count->BeginInvoke(7, System::AsyncCallback::Bind(&NoteCompletion), System::String::New("lap"));
+    EXPECT_EQ(Heard(), (std::vector<std::string> {"a.Count7"}));
+    EXPECT_EQ(Completions(), (std::vector<std::string> {"completed:lap"}));
+    auto* asyncResult = dynamic_cast<System::Runtime::Remoting::Messaging::AsyncResult*>(request);
+    ASSERT_NE(asyncResult, nullptr);
+    EXPECT_EQ(asyncResult->get_AsyncDelegate(), static_cast<System::Object*>(count));
+    ASSERT_EQ(asyncResult->get_Arguments()->Length(), 1);
+    EXPECT_EQ(*static_cast<std::int32_t*>(do2rur_object_unbox((*asyncResult->get_Arguments())[0])), 7);
+
+    count->EndInvoke(request);
+    struct Context
+    {
+        ZizavAction<std::int32_t>* action;
+        System::IAsyncResult* request;
+    };
+    Context again {count, request};
+    EXPECT_EQ(RaisedClass([](void* c) { static_cast<Context*>(c)->action->EndInvoke(static_cast<Context*>(c)->request); }, &again), "InvalidOperationException");
+    Context other {ZizavAction<std::int32_t>::Bind<&Listener::Count>(a), count->BeginInvoke(1, nullptr, nullptr)};
+    EXPECT_EQ(RaisedClass([](void* c) { static_cast<Context*>(c)->action->EndInvoke(static_cast<Context*>(c)->request); }, &other), "InvalidOperationException");
+    Context none {count, nullptr};
+    EXPECT_EQ(RaisedClass([](void* c) { static_cast<Context*>(c)->action->EndInvoke(static_cast<Context*>(c)->request); }, &none), "ArgumentNullException");
+}
+
+TEST_F(ZizavEventTests, WhatAnAsynchronousCallRaisesComesOutOfItsEnd)
+{
+    Listener* b = MakeListener("b");
+    auto* fail = ZizavAction<>::Bind<&Listener::Fail>(b);
+    System::IAsyncResult* request = fail->BeginInvoke(nullptr, nullptr);
+    EXPECT_TRUE(request->get_IsCompleted());
+    EXPECT_TRUE(request->get_CompletedSynchronously());
+    struct Context
+    {
+        ZizavAction<>* action;
+        System::IAsyncResult* request;
+    } context {fail, request};
+    EXPECT_EQ(RaisedClass([](void* c) { static_cast<Context*>(c)->action->EndInvoke(static_cast<Context*>(c)->request); }, &context), "InvalidOperationException");
+    EXPECT_EQ(Heard(), (std::vector<std::string> {"b.Fail"}));
+}
+} // namespace

@@ -1,6 +1,6 @@
 // The stored fields of a script component from any bytes: values, strings, lists and arrays of
-// values, of structs, of classes and of references, nested structs and classes, read into one
-// script instance with the binary read, then written back out.
+// values, of structs, of classes and of references, nested structs and classes and an animation
+// curve, read into one script instance with the binary read, then written back out.
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/CorlibClasses.h"
@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Threads/Thread.h"
+#include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Tools/Fuzz/FuzzTarget.h"
@@ -61,6 +62,7 @@ public:
     DO2RUR_FIELD(Public, Pair, pair)
     DO2RUR_FIELD(Public, Leaf*, leaf)
     DO2RUR_FIELD(Public, Array<double>*, doubles)
+    DO2RUR_FIELD(Public, ZizavEngine::AnimationCurve*, curve)
     DO2RUR_END
 };
 
