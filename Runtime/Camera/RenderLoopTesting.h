@@ -51,8 +51,10 @@ public:
         renderJobs += count;
         GfxDevice::ExecuteRenderJobs(count, job, scratches, arg, fence);
     }
+    int GetRenderLoopJobCount(int) const override { return jobCount; }
 
     int renderJobs = 0;
+    int jobCount = 1;
 };
 
 // A scene of quads with stand-in shaders, seen by one camera.

@@ -1,0 +1,167 @@
+#include "Runtime/Camera/ForwardRenderLoop.h"
+
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Sorts passes of the objects with the comparator and answers their object indices in order.
+template<class Compare>
+std::vector<int> SortedObjects(std::vector<ForwardPassEntry> passes, const std::vector<ForwardSortObject>& objects, Compare compare)
+{
+    std::sort(passes.begin(), passes.end(), [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return compare(a, b, objects.data(), false); });
+    std::vector<int> order;
+    for (const ForwardPassEntry& pass : passes)
+        order.push_back(pass.objectIndex);
+    return order;
+}
+
+std::vector<ForwardPassEntry> OnePassEach(size_t count)
+{
+    std::vector<ForwardPassEntry> passes;
+    for (size_t i = 0; i < count; ++i)
+        passes.push_back({0, int(i), kForwardPassFirst});
+    return passes;
+}
+
+ForwardSortObject SortObjectAt(float distance, int queue = 2000)
+{
+    ForwardSortObject object;
+    object.queue = queue;
+    object.sortDistance = -distance;
+    return object;
+}
+
+TEST(ForwardPassSortTests, OpaqueDrawsNearestFirstAndTransparentFarthestFirst)
+{
+    const std::vector<ForwardSortObject> objects = {SortObjectAt(9), SortObjectAt(1), SortObjectAt(4)};
+    EXPECT_EQ((std::vector<int> {1, 2, 0}), SortedObjects(OnePassEach(3), objects, CompareOpaqueForwardPasses));
+    EXPECT_EQ((std::vector<int> {0, 2, 1}), SortedObjects(OnePassEach(3), objects, CompareTransparentForwardPasses));
+}
+
+TEST(ForwardPassSortTests, EarlierRulesComeBeforeDistance)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(ForwardSortObject& near);
+        // Whether the nearer object still comes first in each list.
+        bool nearFirstOpaque;
+        bool nearFirstTransparent;
+    };
+    const Case cases[] = {
+        {"nothing else differs", [](ForwardSortObject&) {}, true, false},
+        {"a higher sorting value", [](ForwardSortObject& o) { o.sortingValue = 0x80018000u; }, false, false},
+        {"a later queue", [](ForwardSortObject& o) { o.queue = 2001; }, false, false},
+        {"an earlier queue", [](ForwardSortObject& o) { o.queue = 1999; }, true, true},
+        {"a greater shader", [](ForwardSortObject& o) { o.shaderID = 5; }, false, false},
+        {"a greater material", [](ForwardSortObject& o) { o.materialWord = 5; }, false, false},
+        {"a lightmap", [](ForwardSortObject& o) { o.lightmapIndices = 0xFFFF0000u; }, true, false},
+        {"a static batch", [](ForwardSortObject& o) { o.staticBatchSubMeshCount = 1; }, true, false},
+        // The order value only decides transparent ties after distance.
+        {"a greater order value", [](ForwardSortObject& o) { o.orderValue = 3; }, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ForwardSortObject> objects = {SortObjectAt(9), SortObjectAt(1)};
+        c.change(objects[1]);
+        const bool opaque = SortedObjects(OnePassEach(2), objects, CompareOpaqueForwardPasses)[0] == 1;
+        const bool transparent = SortedObjects(OnePassEach(2), objects, CompareTransparentForwardPasses)[0] == 1;
+        EXPECT_EQ(c.nearFirstOpaque, opaque) << c.name;
+        EXPECT_EQ(c.nearFirstTransparent, transparent) << c.name;
+    }
+}
+
+TEST(ForwardPassSortTests, FirstPassesGoBeforeLaterOnesAndTiesKeepListOrder)
+{
+    const std::vector<ForwardSortObject> objects = {SortObjectAt(1), SortObjectAt(1), SortObjectAt(1)};
+    std::vector<ForwardPassEntry> passes = {{1, 0, 1}, {0, 0, kForwardPassFirst}, {1, 1, 1}, {0, 1, kForwardPassFirst}, {0, 2, kForwardPassFirst}};
+    std::sort(passes.begin(), passes.end(),
+        [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return CompareOpaqueForwardPasses(a, b, objects.data(), false); });
+    std::vector<std::string> order;
+    for (const ForwardPassEntry& pass : passes)
+        order.push_back(std::to_string(pass.objectIndex) + "." + std::to_string(pass.pass));
+    EXPECT_EQ((std::vector<std::string> {"0.0", "1.0", "2.0", "0.1", "1.1"}), order);
+}
+
+TEST(ForwardPassSortTests, TransparentSortingGroupsOnlyCompareWhenOneIsSet)
+{
+    std::vector<ForwardSortObject> objects = {SortObjectAt(1), SortObjectAt(1)};
+    objects[0].sortingGroupWord = 0xFFFFF123u;
+    objects[1].sortingGroupWord = 0xFFFFF000u;
+    objects[0].orderValue = 1;
+    // Neither is in a group: the order value decides.
+    EXPECT_EQ((std::vector<int> {1, 0}), SortedObjects(OnePassEach(2), objects, CompareTransparentForwardPasses));
+    objects[0].sortingGroupWord = 0x00002000u;
+    EXPECT_EQ((std::vector<int> {0, 1}), SortedObjects(OnePassEach(2), objects, CompareTransparentForwardPasses));
+}
+
+TEST(ForwardDrawJobTests, PassesAreSplitIntoTheDevicesJobs)
+{
+    struct Case
+    {
+        int passes;
+        int deviceJobs;
+        bool grab;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {0, 4, false, {{0, 0}}},
+        {100, 4, false, {{0, 100}}},
+        {300, 1, false, {{0, 300}}},
+        {300, 4, false, {{0, 128}, {128, 256}, {256, 300}}},
+        {1000, 4, false, {{0, 251}, {251, 502}, {502, 753}, {753, 1000}}},
+        {1000, 4, true, {{0, 1000}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::pair<int, int>> ranges;
+        SplitForwardDrawJobs(c.passes, c.deviceJobs, 128, c.grab, ranges);
+        EXPECT_EQ(c.expected, ranges) << c.passes << " passes, " << c.deviceJobs << " jobs";
+    }
+}
+
+class ForwardRenderLoopTests : public RenderLoopTests
+{
+};
+
+TEST_F(ForwardRenderLoopTests, EveryPassIsDrawnOnceAcrossTheDrawJobs)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    Material& twoPasses = MakeMaterial(MakeShader("Twice", {nullptr, "Always"}));
+    Camera& camera = MakeCamera();
+    for (int i = 0; i < 150; ++i)
+        MakeQuad(&material, Vector3f(float(i % 10) * 0.1f - 0.5f, float(i / 10) * 0.05f - 0.4f, 0));
+    for (int i = 0; i < 50; ++i)
+        MakeQuad(&twoPasses, Vector3f(float(i % 10) * 0.1f - 0.5f, 0, 1));
+    CullResults visible;
+    CullCamera(camera, visible);
+    ASSERT_EQ(200u, visible.visibleRenderers.size());
+    struct Case
+    {
+        int deviceJobs;
+        int expectedJobs;
+    };
+    const Case cases[] = {{1, 1}, {4, 2}};
+    for (const Case& c : cases)
+    {
+        loopDevice.jobCount = c.deviceJobs;
+        loopDevice.renderJobs = 0;
+        loopDevice.draws.clear();
+        // 250 passes: the plain quads' and both of the others'.
+        EXPECT_EQ(250, RenderForward(loopDevice, camera, visible, kForwardOpaqueObjects)) << c.deviceJobs;
+        EXPECT_EQ(250u, loopDevice.draws.size()) << c.deviceJobs;
+        EXPECT_EQ(c.expectedJobs, loopDevice.renderJobs) << c.deviceJobs;
+        // Nothing is transparent; one job still runs.
+        loopDevice.renderJobs = 0;
+        EXPECT_EQ(0, RenderForward(loopDevice, camera, visible, kForwardTransparentObjects));
+        EXPECT_EQ(1, loopDevice.renderJobs);
+    }
+}
+}
