@@ -301,6 +301,35 @@ void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool
 
 namespace
 {
+bool Near(float a, float b)
+{
+    return std::fabs(a - b) <= 1e-6f;
+}
+
+}
+
+int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState& cached)
+{
+    if (next.material == nullptr || cached.material == nullptr || next.material->material != cached.material->material)
+        return 3;
+    if (next.pass != cached.pass)
+        return 4;
+    if (next.packed != cached.packed)
+        return ((next.packed ^ cached.packed) & 0x8000u) != 0 ? 5 : 1;
+    if (next.lightmapIndices != cached.lightmapIndices)
+        return 14;
+    const ForwardObjectLights* a = next.lights;
+    const ForwardObjectLights* b = cached.lights;
+    if (a == nullptr || b == nullptr)
+        return 7;
+    if (a->mainLight != b->mainLight || !Near(a->mainLightOcclusion, b->mainLightOcclusion) || a->pixelLights != b->pixelLights ||
+        a->vertexLights != b->vertexLights || !Near(a->pixelFade, b->pixelFade) || !Near(a->vertexFade, b->vertexFade))
+        return 7;
+    return 0;
+}
+
+namespace
+{
 constexpr int kForwardOpaqueEndQueue = 2501;
 constexpr int kForwardTransparentEndQueue = 5000;
 
@@ -355,42 +384,6 @@ struct ForwardShaderRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
     int endQueue = 0;
     bool lastJob = false;
 };
-
-// How consecutive passes draw; equal states share their set-up and batches.
-struct ForwardDrawState
-{
-    const RenderMaterialSlot* material = nullptr;
-    int pass = -1;
-    uint32_t packed = 0;
-    uint32_t lightmapIndices = 0xFFFFFFFFu;
-    const ForwardObjectLights* lights = nullptr;
-};
-
-bool Near(float a, float b)
-{
-    return std::fabs(a - b) <= 1e-6f;
-}
-
-// 0 when the two draw the same way.
-int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState& cached)
-{
-    if (next.material == nullptr || cached.material == nullptr || next.material->material != cached.material->material)
-        return 3;
-    if (next.pass != cached.pass)
-        return 4;
-    if (next.packed != cached.packed)
-        return ((next.packed ^ cached.packed) & 0x8000u) != 0 ? 5 : 1;
-    if (next.lightmapIndices != cached.lightmapIndices)
-        return 14;
-    const ForwardObjectLights* a = next.lights;
-    const ForwardObjectLights* b = cached.lights;
-    if (a == nullptr || b == nullptr)
-        return 7;
-    if (a->mainLight != b->mainLight || !Near(a->mainLightOcclusion, b->mainLightOcclusion) || a->pixelLights != b->pixelLights ||
-        a->vertexLights != b->vertexLights || !Near(a->pixelFade, b->pixelFade) || !Near(a->vertexFade, b->vertexFade))
-        return 7;
-    return 0;
-}
 
 // Probe lighting is uploaded with the base pass, so objects that differ in it do not share one.
 bool SameProbeLighting(const ForwardObjectLights& a, const ForwardObjectLights& b)

@@ -98,6 +98,24 @@ bool CompareOpaqueForwardPasses(const ForwardPassEntry& a, const ForwardPassEntr
 // Transparent passes: by sorting value, queue, farthest first, sorting group and order, then state.
 bool CompareTransparentForwardPasses(const ForwardPassEntry& a, const ForwardPassEntry& b, const ForwardSortObject* objects, bool distanceBuckets);
 
+struct ForwardObjectLights;
+struct RenderMaterialSlot;
+
+// How consecutive passes draw; equal states share their set-up and batches.
+struct ForwardDrawState
+{
+    const RenderMaterialSlot* material = nullptr;
+    int pass = -1;
+    // Sub-shader index (15 bits), bit 15 mirrored, bit 16 LOD-fading, bit 17 fading negative.
+    uint32_t packed = 0;
+    uint32_t lightmapIndices = 0xFFFFFFFFu;
+    const ForwardObjectLights* lights = nullptr;
+};
+
+// 0 when the two draw the same way: the same material, pass, packed state, lightmaps and
+// lights (fades within 1e-6).
+int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState& cached);
+
 // The half-open pass ranges of the draw jobs: one job with a grab pass, else up to the device's
 // job count with at least minPerJob passes each; always at least one job.
 void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool hasGrab, std::vector<std::pair<int, int>>& out);

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,50 @@ TEST(ForwardDrawJobTests, PassesAreSplitIntoTheDevicesJobs)
         std::vector<std::pair<int, int>> ranges;
         SplitForwardDrawJobs(c.passes, c.deviceJobs, 128, c.grab, ranges);
         EXPECT_EQ(c.expected, ranges) << c.passes << " passes, " << c.deviceJobs << " jobs";
+    }
+}
+
+TEST(ForwardDrawStateTests, PassesShareTheirStateOnlyWhenEverythingDrawsAlike)
+{
+    RenderMaterialSlot slots[2];
+    Material* materials[2] = {reinterpret_cast<Material*>(&slots[0]), reinterpret_cast<Material*>(&slots[1])};
+    slots[0].material = materials[0];
+    slots[1].material = materials[1];
+    ActiveLightRecord lightRecords[2];
+    ForwardObjectLights cachedLights;
+    cachedLights.pixelLights = {&lightRecords[0]};
+    cachedLights.pixelFade = 0.5f;
+    ForwardDrawState cached;
+    cached.material = &slots[0];
+    cached.pass = 1;
+    cached.packed = 2;
+    cached.lightmapIndices = 0xFFFFFFFFu;
+    cached.lights = &cachedLights;
+    struct Case
+    {
+        const char* name;
+        void (*change)(ForwardDrawState& state, ForwardObjectLights& lights, RenderMaterialSlot* slots, ActiveLightRecord* records);
+        int expected;
+    };
+    const Case cases[] = {
+        {"alike", [](ForwardDrawState&, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) {}, 0},
+        {"another material", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot* m, ActiveLightRecord*) { s.material = &m[1]; }, 3},
+        {"another pass", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.pass = 0; }, 4},
+        {"mirrored", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x8000u; }, 5},
+        {"fading", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x10000u; }, 1},
+        {"lightmapped", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.lightmapIndices = 0xFFFF0001u; }, 14},
+        {"another light", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord* r) { l.pixelLights = {&r[1]}; }, 7},
+        {"a fade apart by more than 1e-6", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord*) { l.pixelFade = 0.50001f; }, 7},
+        {"a fade within 1e-6", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord*) { l.pixelFade = 0.5000001f; }, 0},
+        {"no lights record", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.lights = nullptr; }, 7},
+    };
+    for (const Case& c : cases)
+    {
+        ForwardObjectLights lights = cachedLights;
+        ForwardDrawState next = cached;
+        next.lights = &lights;
+        c.change(next, lights, slots, lightRecords);
+        EXPECT_EQ(c.expected, CompareForwardDrawState(next, cached)) << c.name;
     }
 }
 

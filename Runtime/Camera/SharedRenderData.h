@@ -16,8 +16,6 @@ struct SharedRenderData
     RenderNodeQueue renderNodes;
     // Nodes up to this index are the scene renderers'; the intermediate renderers' follow.
     int sceneNodeCount = 0;
-    // Handed to the camera's command-buffer execution.
-    RenderNodeQueue commandBufferNodes;
     ActiveLightList activeLights;
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
