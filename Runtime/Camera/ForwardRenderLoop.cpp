@@ -94,10 +94,10 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
     });
 }
 
-bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights)
+bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights, bool lightmapped)
 {
     if (vertexLit)
-        return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeVertex;
+        return lightMode == ShaderLab::kLightModeAlways || lightMode == (lightmapped ? ShaderLab::kLightModeVertexLM : ShaderLab::kLightModeVertex);
     if (lightMode == ShaderLab::kLightModeForwardAdd)
         return hasAdditionalPixelLights;
     return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeForwardBase;
@@ -424,9 +424,19 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const Shade
         return;
     }
     const bool additional = !object.lights.pixelLights.empty();
+    const SharedMaterialData* material = node.materials[object.entry.materialIndex].data;
+    const auto accept = [&](const ShaderLab::Pass& pass) {
+        const int mode = pass.GetLightMode();
+        if (!IsForwardPassAccepted(mode, !object.forward, additional, lightmapped))
+            return false;
+        // The material may switch passes of a light mode off.
+        return material == nullptr || mode >= ShaderLab::kLightModeCount ||
+               std::find(material->disabledPasses.begin(), material->disabledPasses.end(), ShaderLab::LightModeTagIDs[mode]) ==
+                   material->disabledPasses.end();
+    };
     int accepted = 0;
     for (int pass = 0; pass < object.subShader->GetPassCount() && accepted < 2; ++pass)
-        accepted += IsForwardPassAccepted(object.subShader->GetPass(pass)->GetLightMode(), !object.forward, additional) ? 1 : 0;
+        accepted += accept(*object.subShader->GetPass(pass)) ? 1 : 0;
     if (accepted >= 2)
         common |= kForwardPassMultiple;
     bool first = true;
@@ -434,7 +444,7 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const Shade
     {
         const ShaderLab::Pass& shaderPass = *object.subShader->GetPass(pass);
         const int mode = shaderPass.GetLightMode();
-        if (!IsForwardPassAccepted(mode, !object.forward, additional))
+        if (!accept(shaderPass))
             continue;
         uint32_t key = common | (uint32_t(pass) & kForwardPassIndexMask) | ((uint32_t(mode) & 0xFF) << kForwardPassKindShift);
         if (first)

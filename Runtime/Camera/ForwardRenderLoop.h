@@ -40,9 +40,9 @@ struct ForwardObjectEntry
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out);
 
 // Whether the forward loop draws a pass of that light mode: vertex-lit subshaders their
-// "Always" and "Vertex" passes, forward ones "Always", "ForwardBase", and "ForwardAdd" for
-// objects with additional pixel lights.
-bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights);
+// "Always" passes and "Vertex" ones (lightmapped objects "VertexLM" instead), forward ones
+// "Always", "ForwardBase", and "ForwardAdd" for objects with additional pixel lights.
+bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights, bool lightmapped = false);
 
 enum ForwardObjectSet
 {

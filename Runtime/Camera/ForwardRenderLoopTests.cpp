@@ -211,3 +211,46 @@ TEST_F(ForwardRenderLoopTests, EveryPassIsDrawnOnceAcrossTheDrawJobs)
     }
 }
 }
+
+namespace
+{
+// A vertex-lit sub-shader draws its "Vertex" passes for objects without a lightmap and its
+// "VertexLM" passes for lightmapped ones (indices below 0xFFFE); a material can switch a light
+// mode's passes off.
+TEST_F(ForwardRenderLoopTests, VertexLitPassesFollowTheLightmapAndTheMaterialsDisabledPasses)
+{
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        const char* name;
+        uint32_t lightmapIndices;
+        const char* disabled;
+        int draws;
+    };
+    const Case cases[] = {
+        {"no lightmap", 0xFFFFFFFFu, nullptr, 3},
+        {"lightmap 0xFFFD", 0xFFFFFFFDu, nullptr, 2},
+        {"lightmap 0xFFFE", 0xFFFFFFFEu, nullptr, 3},
+        {"vertex passes off", 0xFFFFFFFFu, "Vertex", 1},
+        {"always passes off, lightmapped", 0xFFFF0000u, "Always", 1},
+    };
+    for (const Case& c : cases)
+    {
+        Material& material = MakeMaterial(MakeShader(c.name, {"Always", "Vertex", "Vertex", "VertexLM"}));
+        if (c.disabled != nullptr)
+        {
+            SharedMaterialData* data = material.AcquireSharedMaterialData();
+            data->disabledPasses.push_back(GetShaderTagID(c.disabled));
+            data->Release();
+        }
+        MeshRenderer& renderer = MakeQuad(&material);
+        renderer.SetLightmapIndices(c.lightmapIndices);
+        CullResults visible;
+        CullCamera(camera, visible);
+        loopDevice.draws.clear();
+        EXPECT_EQ(c.draws, RenderForward(loopDevice, camera, visible)) << c.name;
+        EXPECT_EQ(size_t(c.draws), loopDevice.draws.size()) << c.name;
+        DestroyGameObjectHierarchy(*renderer.GetGameObjectPtr());
+    }
+}
+}
