@@ -31,7 +31,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -411,8 +413,19 @@ void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, For
     out.sortDistance = -entry.distance;
 }
 
+// A pass whose "RequireOptions" tag names "SoftVegetation" draws only with that quality option.
+bool RequiresSoftVegetation(const ShaderLab::Pass& pass)
+{
+    const int options = pass.FindTag(ShaderLab::kTagRequireOptions);
+    if (options == 0)
+        return false;
+    std::string value = ShaderLab::GetShaderTagName(options).c_str();
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return value.find("SOFTVEGETATION") != std::string::npos;
+}
+
 // Pushes the object's accepted passes.
-void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const ShaderLab::GrabCache& grabs)
+void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const ShaderLab::GrabCache& grabs, bool softVegetation)
 {
     const ForwardLoopObject& object = loop.objects[size_t(objectIndex)];
     const RenderNode& node = loop.shared->renderNodes.nodes[size_t(object.entry.nodeIndex)];
@@ -428,6 +441,8 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const Shade
     const auto accept = [&](const ShaderLab::Pass& pass) {
         const int mode = pass.GetLightMode();
         if (!IsForwardPassAccepted(mode, !object.forward, additional, lightmapped))
+            return false;
+        if (!softVegetation && RequiresSoftVegetation(pass))
             return false;
         // The material may switch passes of a light mode off.
         return material == nullptr || mode >= ShaderLab::kLightModeCount ||
@@ -666,6 +681,7 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
     PrepareForwardGrabs(camera, entries, loop->grabs);
     const QualitySettings* quality = FindQualitySettings();
     const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
     const ActiveLightList& lights = loop->shared->activeLights;
     const RenderNodeQueue& nodes = loop->shared->renderNodes;
     std::vector<LightCandidate> candidates;
@@ -692,7 +708,7 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         loop->objects.push_back(std::move(object));
         loop->sortObjects.emplace_back();
         FillSortObject(entry, node, loop->sortObjects.back());
-        AddObjectPasses(*loop, int(loop->objects.size() - 1), loop->grabs);
+        AddObjectPasses(*loop, int(loop->objects.size() - 1), loop->grabs, softVegetation);
     }
     const BuildSettings* build = GetBuildSettingsPtr();
     if (build == nullptr || build->GetEnableDynamicBatching())

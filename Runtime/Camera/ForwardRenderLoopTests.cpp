@@ -254,3 +254,20 @@ TEST_F(ForwardRenderLoopTests, VertexLitPassesFollowTheLightmapAndTheMaterialsDi
     }
 }
 }
+
+namespace
+{
+// Without the quality option, passes that require soft vegetation are left out.
+TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
+{
+    Camera& camera = MakeCamera();
+    Material& material = MakeMaterial(MakeShader("Trees", {nullptr, nullptr, nullptr}, {},
+        {{1, {"RequireOptions", "softvegetation"}}, {2, {"RequireOptions", "Other"}}}));
+    MakeQuad(&material);
+    CullResults visible;
+    CullCamera(camera, visible);
+    loopDevice.draws.clear();
+    EXPECT_EQ(2, RenderForward(loopDevice, camera, visible));
+    EXPECT_EQ(2u, loopDevice.draws.size());
+}
+}

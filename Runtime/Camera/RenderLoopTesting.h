@@ -91,8 +91,9 @@ protected:
     }
 
     // One sub-shader whose passes carry the given LightMode tags (null: none), with sub-shader
-    // tags as (name, value) pairs.
-    Shader& MakeShader(const char* name, const std::vector<const char*>& lightModes, const std::vector<std::pair<const char*, const char*>>& tags = {})
+    // tags as (name, value) pairs and further tags of passes by pass index.
+    Shader& MakeShader(const char* name, const std::vector<const char*>& lightModes, const std::vector<std::pair<const char*, const char*>>& tags = {},
+        const std::vector<std::pair<size_t, std::pair<const char*, const char*>>>& passTags = {})
     {
         using namespace ShaderLab;
         Shader* shader = CreateObjectOfType<Shader>();
@@ -115,6 +116,9 @@ protected:
             }
             if (mode != nullptr)
                 pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(mode);
+            for (const auto& tag : passTags)
+                if (tag.first == subShader.m_Passes.size())
+                    pass.m_State.m_Tags.tags[GetShaderTagID(tag.second.first)] = GetShaderTagID(tag.second.second);
             subShader.m_Passes.push_back(std::move(pass));
         }
         shader->OnDataRead();
