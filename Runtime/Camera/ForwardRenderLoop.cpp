@@ -731,7 +731,12 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         scratch->lastJob = k + 1 == ranges.size();
         scratches.push_back(scratch);
     }
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
     device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
+    // The jobs may have changed it.
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    // The sort reads the loop: it must be over before the loop can go.
+    CompleteFence(sortFence);
     for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
         scratch->Release();
     const int draws = loop->draws.load(std::memory_order_relaxed);
