@@ -332,8 +332,8 @@ int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState
 
 namespace
 {
-constexpr int kForwardOpaqueEndQueue = 2501;
-constexpr int kForwardTransparentEndQueue = 5000;
+// Transparent loops start their queue walk here.
+constexpr int kForwardTransparentStartQueue = 2501;
 
 enum ForwardLoopFlags : uint8_t
 {
@@ -381,10 +381,8 @@ struct ForwardShaderRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
 {
     int firstPass = 0;
     int endPass = 0;
-    int startQueue = 0;
+    // Render queue of the last pass drawn.
     int currentQueue = 0;
-    int endQueue = 0;
-    bool lastJob = false;
 };
 
 // Probe lighting is uploaded with the base pass, so objects that differ in it do not share one.
@@ -726,9 +724,7 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         ForwardShaderRenderLoopScratch* scratch = new ForwardShaderRenderLoopScratch();
         scratch->firstPass = ranges[k].first;
         scratch->endPass = ranges[k].second;
-        scratch->startQueue = scratch->currentQueue = loop->opaque ? 0 : kForwardOpaqueEndQueue;
-        scratch->endQueue = loop->opaque ? kForwardOpaqueEndQueue : kForwardTransparentEndQueue;
-        scratch->lastJob = k + 1 == ranges.size();
+        scratch->currentQueue = loop->opaque ? 0 : kForwardTransparentStartQueue;
         scratches.push_back(scratch);
     }
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
