@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -50,8 +51,14 @@ bool BoxTouchesPlanes(const AABB& box, const Plane planes[6])
 }
 }
 
+CullResults::~CullResults()
+{
+    ReleaseSharedRenderData(*this);
+}
+
 void CullCamera(const Camera& camera, CullResults& results)
 {
+    ReleaseSharedRenderData(results);
     results.visibleRenderers.clear();
     Plane planes[6];
     ExtractFrustumPlanes(camera.GetWorldToClipMatrix(), planes);

@@ -10,16 +10,24 @@ class IntermediateRenderer;
 class Matrix4x4f;
 class Renderer;
 struct IntermediateRendererList;
+struct SharedRenderData;
 
 // What a camera sees: the visible renderers in scene order, the visible intermediate renderers
 // (those queued for every camera, then the camera's own, each in queuing order) and the lights
 // that may reach them.
 struct CullResults
 {
+    CullResults() = default;
+    ~CullResults();
+    CullResults(const CullResults&) = delete;
+    CullResults& operator=(const CullResults&) = delete;
+
     dynamic_array<Renderer*> visibleRenderers;
     dynamic_array<IntermediateRenderer*> visibleIntermediate;
     ActiveLightList activeLights;
     dynamic_array<ShadowCasterCullingRecord> shadowCasters;
+    // The render loops' shared data, built on first request (GetSharedRenderData).
+    SharedRenderData* sharedRenderData = nullptr;
 };
 
 // The six planes of a world-to-clip matrix (left, right, bottom, top, near, far), normals

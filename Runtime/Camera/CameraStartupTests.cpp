@@ -13,6 +13,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -35,6 +37,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -93,6 +96,21 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
 
         // The three crates share their material and mesh: one batch draws them.
         EXPECT_EQ(int(visible.visibleRenderers.size()) - 2, GetRenderManager().GetLastDrawCount());
+        // Their render nodes carry the same draw callbacks and may join one batch.
+        const SharedRenderData& shared = GetSharedRenderData(visible);
+        ASSERT_EQ(visible.visibleRenderers.size(), shared.renderNodes.nodes.size());
+        std::vector<const RenderNode*> crateNodes;
+        for (const char* name : Garage::kCrates)
+            for (const RenderNode& node : shared.renderNodes.nodes)
+                if (GameObject* crate = FindSceneRoot(name); crate != nullptr && node.renderer == crate->QueryComponent<MeshRenderer>())
+                    crateNodes.push_back(&node);
+        ASSERT_EQ(3u, crateNodes.size());
+        for (const RenderNode* node : crateNodes)
+        {
+            EXPECT_EQ(crateNodes[0]->draw.multi, node->draw.multi);
+            EXPECT_EQ(kRenderNodeBatchable, node->draw.batchWords[0] & kRenderNodeBatchable);
+            EXPECT_EQ(crateNodes[0]->materials[0].material, node->materials[0].material);
+        }
 
         plat::CapturedFrame first = plat::LastPresentedFrame();
         ASSERT_FALSE(first.Empty());

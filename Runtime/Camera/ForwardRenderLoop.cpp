@@ -3,13 +3,17 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/DrawBatcher.h"
 #include "Runtime/Camera/ForwardInstancing.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbeSampling.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/InstancingCaps.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -25,7 +29,11 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cctype>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -43,8 +51,9 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
 {
     out.clear();
     const Vector3f eye = camera.GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
-    for (Renderer* renderer : visible.visibleRenderers)
+    for (size_t index = 0; index < visible.visibleRenderers.size(); ++index)
     {
+        Renderer* renderer = visible.visibleRenderers[index];
         const Vector3f offset = renderer->GetWorldAABB().m_Center - eye;
         const float distance = Dot(offset, offset);
         for (int slot = 0; slot < renderer->GetMaterialCount(); ++slot)
@@ -58,11 +67,13 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
             entry.materialIndex = slot;
             entry.queue = material->GetRenderQueue();
             entry.distance = distance;
+            entry.nodeIndex = int(index);
             out.push_back(entry);
         }
     }
-    for (IntermediateRenderer* renderer : visible.visibleIntermediate)
+    for (size_t index = 0; index < visible.visibleIntermediate.size(); ++index)
     {
+        IntermediateRenderer* renderer = visible.visibleIntermediate[index];
         Material* material = renderer->EmitsRenderNode() ? ResolveForwardMaterial(renderer->GetMaterial(0)) : nullptr;
         if (material == nullptr)
             continue;
@@ -73,6 +84,7 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
         entry.material = material;
         entry.queue = material->GetRenderQueue();
         entry.distance = Dot(offset, offset);
+        entry.nodeIndex = int(visible.visibleRenderers.size() + index);
         out.push_back(entry);
     }
     std::stable_sort(out.begin(), out.end(), [](const ForwardObjectEntry& a, const ForwardObjectEntry& b) {
@@ -84,10 +96,10 @@ void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dyn
     });
 }
 
-bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights)
+bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights, bool lightmapped)
 {
     if (vertexLit)
-        return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeVertex;
+        return lightMode == ShaderLab::kLightModeAlways || lightMode == (lightmapped ? ShaderLab::kLightModeVertexLM : ShaderLab::kLightModeVertex);
     if (lightMode == ShaderLab::kLightModeForwardAdd)
         return hasAdditionalPixelLights;
     return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeForwardBase;
@@ -127,12 +139,12 @@ ShaderLab::SubShader* ForwardSubShader(const Material& material, int* index, boo
     return &subShader;
 }
 
-void BuildObjectLights(const CullResults& visible, const AABB& bounds, int layer, bool forward, int pixelLightLimit, std::vector<LightCandidate>& candidates,
+void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, int layer, bool forward, int pixelLightLimit, std::vector<LightCandidate>& candidates,
     ForwardObjectLights& lights)
 {
-    GatherLightCandidates(visible.activeLights, layer, bounds, candidates);
+    GatherLightCandidates(activeLights, layer, bounds, candidates);
     const uint8_t flags = forward ? 0 : kObjectLightsVertexLit;
-    BuildForwardLightBlock(visible.activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
+    BuildForwardLightBlock(activeLights, candidates.data(), int(candidates.size()), layer, bounds, flags, forward ? pixelLightLimit : 0, lights);
     lights.lightProbe = false;
     lights.probeOcclusion = Vector4f(1, 1, 1, 1);
 }
@@ -154,147 +166,6 @@ void AddLightProbes(Renderer& renderer, ForwardObjectLights& lights)
     lights.lightProbe = true;
 }
 
-// Objects lit alike may share their passes' draws.
-bool SameLights(const ForwardObjectLights& a, const ForwardObjectLights& b)
-{
-    return a.mainLight == b.mainLight && a.pixelLights == b.pixelLights && a.vertexLights == b.vertexLights && a.pixelFade == b.pixelFade &&
-           a.vertexFade == b.vertexFade && a.mainLightOcclusion == b.mainLightOcclusion && a.lightProbe == b.lightProbe &&
-           a.probeOcclusion.x == b.probeOcclusion.x && a.probeOcclusion.y == b.probeOcclusion.y && a.probeOcclusion.z == b.probeOcclusion.z &&
-           a.probeOcclusion.w == b.probeOcclusion.w && std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
-}
-
-// Draws the accepted passes of one material, lit by the lights; drawPass (pass) sets the pass up,
-// draws and answers its device draws.
-template<class DrawPass>
-int DrawLitPasses(GfxDevice& device, const Camera& camera, ShaderLab::SubShader& subShader, bool forward, const ForwardObjectLights& lights,
-    DrawPass drawPass)
-{
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    int draws = 0;
-    for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
-    {
-        const int mode = subShader.GetPass(pass)->GetLightMode();
-        if (!IsForwardPassAccepted(mode, !forward, !lights.pixelLights.empty()))
-            continue;
-        if (mode == ShaderLab::kLightModeForwardAdd)
-        {
-            // Each additional pixel light adds its own light over the base pass.
-            for (const ActiveLightRecord* light : lights.pixelLights)
-            {
-                SetupForwardAddLight(*light, 1.0f, values, keywords);
-                const bool local = light->type != kLightDirectional;
-                const bool scissorWasOn = device.IsScissorEnabled();
-                const RectInt savedScissor = device.GetScissorRect();
-                if (local)
-                    SetLightScissor(device, *light);
-                draws += drawPass(pass);
-                if (local)
-                {
-                    if (scissorWasOn)
-                        device.SetScissorRect(savedScissor);
-                    else
-                        device.DisableScissor();
-                }
-            }
-            continue;
-        }
-        if (mode == ShaderLab::kLightModeForwardBase)
-            SetupForwardBaseLights(lights, values, keywords);
-        else if (mode == ShaderLab::kLightModeVertex)
-            SetupVertexLitLights(lights, camera.GetWorldToCameraMatrix(), values, keywords);
-        draws += drawPass(pass);
-    }
-    ClearLightKeywords(keywords);
-    return draws;
-}
-
-// Draws the accepted passes of one material over a run of mesh renderers lit alike.
-int DrawMeshRun(GfxDevice& device, const Camera& camera, Material& material, ShaderLab::SubShader& subShader, int subShaderIndex, bool forward,
-    const ForwardObjectLights& lights, const std::vector<MeshRenderer*>& renderers, const std::vector<int>& materialIndices, bool allowDynamicBatching,
-    ShaderLab::GrabCache& grabs)
-{
-    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
-    // Neighbours with the same property block (or none) share a pass set-up and their batches;
-    // a block's values override the material's for its renderers.
-    const auto blockOf = [](const MeshRenderer* renderer) {
-        const ShaderPropertySheet* block = renderer->GetPropertyBlock();
-        return block != nullptr && !block->IsEmpty() ? block : nullptr;
-    };
-    auto drawBatched = [&](int pass, size_t first, size_t end) {
-        int draws = 0;
-        for (size_t from = first; from < end;)
-        {
-            const ShaderPropertySheet* block = blockOf(renderers[from]);
-            size_t to = from + 1;
-            while (to < end && blockOf(renderers[to]) == block)
-                ++to;
-            const int channels = material.SetPass(pass, subShaderIndex, &grabs, nullptr, block);
-            if (channels >= 0)
-                draws += DrawMeshesBatched(device, renderers.data() + from, materialIndices.data() + from, int(to - from), static_cast<uint32_t>(channels),
-                    allowDynamicBatching);
-            from = to;
-        }
-        return draws;
-    };
-    return DrawLitPasses(device, camera, subShader, forward, lights, [&](int pass) {
-        if (!IsInstancingSupported() || !material.GetEnableInstancingVariants() || !subShader.GetPass(pass)->HasInstancingVariant())
-            return drawBatched(pass, 0, renderers.size());
-        // Runs of renderers that can be instances draw with the pass's instanced programs; the
-        // others, in their place in the order, the usual way.
-        int draws = 0;
-        for (size_t first = 0; first < renderers.size();)
-        {
-            const bool instanceable = CanInstanceMeshRenderer(*renderers[first], materialIndices[first]);
-            size_t end = first + 1;
-            while (end < renderers.size() && CanInstanceMeshRenderer(*renderers[end], materialIndices[end]) == instanceable)
-                ++end;
-            bool drawn = false;
-            if (instanceable)
-            {
-                const GpuProgramParameters* stages[6];
-                keywords.Enable(kKeywordInstancingOn);
-                const int channels = material.SetPass(pass, subShaderIndex, &grabs, stages);
-                keywords.Disable(kKeywordInstancingOn);
-                InstancingProps props;
-                if (channels >= 0)
-                    props.Build(stages);
-                if (channels >= 0 && props.CanInstance())
-                {
-                    draws += DrawMeshRenderersInstanced(device, props, renderers.data() + first, materialIndices.data() + first, int(end - first),
-                        static_cast<uint32_t>(channels), material.GetProperties());
-                    drawn = true;
-                }
-            }
-            if (!drawn)
-                draws += drawBatched(pass, first, end);
-            first = end;
-        }
-        return draws;
-    });
-}
-
-// Draws the accepted passes of the renderer's material over its geometry at its matrix.
-int DrawIntermediateRenderer(GfxDevice& device, const Camera& camera, const CullResults& visible, IntermediateRenderer& renderer, Material& material,
-    int pixelLightLimit, std::vector<LightCandidate>& candidates, ForwardObjectLights& lights, ShaderLab::GrabCache& grabs)
-{
-    int subShaderIndex = 0;
-    bool forward = false;
-    ShaderLab::SubShader* subShader = ForwardSubShader(material, &subShaderIndex, &forward);
-    if (subShader == nullptr)
-        return 0;
-    BuildObjectLights(visible, renderer.GetWorldAABB(), renderer.GetLayer(), forward, pixelLightLimit, candidates, lights);
-    renderer.BeginMaterialUse(material);
-    const int draws = DrawLitPasses(device, camera, *subShader, forward, lights, [&](int pass) {
-        const int channels = material.SetPass(pass, subShaderIndex, &grabs);
-        if (channels < 0)
-            return 0;
-        device.SetWorldMatrixAndType(renderer.GetWorldMatrix(), renderer.GetTransformType());
-        return renderer.Draw(device, static_cast<uint32_t>(channels));
-    });
-    renderer.EndMaterialUse(material);
-    return draws;
-}
 }
 
 namespace
@@ -319,8 +190,479 @@ void PrepareForwardGrabs(const Camera& camera, const dynamic_array<ForwardObject
 }
 }
 
-int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible, ForwardObjectSet set)
+namespace
 {
+// Compares unsigned values: -1, 0 or 1.
+template<class T>
+int Order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The static-batch rule and the state rules both comparators share; 0 when they agree.
+int CompareBatchingAndState(const ForwardPassEntry& a, const ForwardPassEntry& b, const ForwardSortObject& x, const ForwardSortObject& y, bool distanceBuckets)
+{
+    const bool xStatic = x.staticBatchSubMeshCount != 0;
+    const bool yStatic = y.staticBatchSubMeshCount != 0;
+    if (xStatic != yStatic)
+        return xStatic ? -1 : 1;
+    if (xStatic)
+    {
+        if (int c = Order(x.materialWord, y.materialWord))
+            return c;
+        if (int c = Order(x.meshSortValue, y.meshSortValue))
+            return c;
+        return Order(x.staticBatchFirstSubMesh, y.staticBatchFirstSubMesh);
+    }
+    if (distanceBuckets)
+    {
+        uint32_t xBits, yBits;
+        std::memcpy(&xBits, &x.sortDistance, 4);
+        std::memcpy(&yBits, &y.sortDistance, 4);
+        if (int c = Order(xBits >> 24, yBits >> 24))
+            return c;
+    }
+    if (int c = Order(x.lightmapIndices, y.lightmapIndices))
+        return c;
+    if (int c = Order(x.shaderID, y.shaderID))
+        return c;
+    if (int c = Order(x.materialWord, y.materialWord))
+        return c;
+    return Order(a.key & kForwardPassIndexMask, b.key & kForwardPassIndexMask);
+}
+
+int CompareFirstPass(const ForwardPassEntry& a, const ForwardPassEntry& b)
+{
+    const bool x = (a.key & kForwardPassFirst) != 0;
+    const bool y = (b.key & kForwardPassFirst) != 0;
+    return x == y ? 0 : (x ? -1 : 1);
+}
+}
+
+bool CompareOpaqueForwardPasses(const ForwardPassEntry& a, const ForwardPassEntry& b, const ForwardSortObject* objects, bool distanceBuckets)
+{
+    const ForwardSortObject& x = objects[a.objectIndex];
+    const ForwardSortObject& y = objects[b.objectIndex];
+    int c = Order(x.sortingValue, y.sortingValue);
+    if (c == 0)
+        c = Order(int16_t(x.queue), int16_t(y.queue));
+    if (c == 0)
+        c = CompareFirstPass(a, b);
+    if (c == 0)
+        c = CompareBatchingAndState(a, b, x, y, distanceBuckets);
+    if (c == 0 && x.staticBatchSubMeshCount == 0)
+    {
+        c = -Order(x.meshAndSubMesh, y.meshAndSubMesh);
+        if (c == 0)
+            c = -Order(x.sortDistance, y.sortDistance);
+        if (c == 0)
+            c = -Order(x.orderValue, y.orderValue);
+    }
+    if (c == 0)
+        c = Order(a.objectIndex, b.objectIndex);
+    return c < 0;
+}
+
+bool CompareTransparentForwardPasses(const ForwardPassEntry& a, const ForwardPassEntry& b, const ForwardSortObject* objects, bool distanceBuckets)
+{
+    const ForwardSortObject& x = objects[a.objectIndex];
+    const ForwardSortObject& y = objects[b.objectIndex];
+    int c = Order(x.sortingValue, y.sortingValue);
+    if (c == 0)
+        c = Order(int16_t(x.queue), int16_t(y.queue));
+    if (c == 0)
+        c = Order(x.sortDistance, y.sortDistance);
+    // Words from 0xFFFFF000 up mean no sorting group and compare equal.
+    if (c == 0 && x.sortingGroupWord != y.sortingGroupWord && (x.sortingGroupWord < 0xFFFFF000u || y.sortingGroupWord < 0xFFFFF000u))
+        c = Order(x.sortingGroupWord, y.sortingGroupWord);
+    if (c == 0)
+        c = Order(x.orderValue, y.orderValue);
+    if (c == 0 && x.nodeIndex == y.nodeIndex && x.materialWord != y.materialWord)
+        c = Order(x.materialSlot, y.materialSlot);
+    if (c == 0)
+        c = CompareFirstPass(a, b);
+    if (c == 0)
+        c = CompareBatchingAndState(a, b, x, y, distanceBuckets);
+    if (c == 0)
+        c = Order(a.objectIndex, b.objectIndex);
+    return c < 0;
+}
+
+void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool hasGrab, std::vector<std::pair<int, int>>& out)
+{
+    out.clear();
+    const int jobCount = hasGrab ? 1 : std::max(deviceJobCount, 1);
+    const int perJob = std::max(minPerJob, passCount / jobCount + 1);
+    for (int first = 0; first < passCount && int(out.size()) < jobCount; first += perJob)
+        out.emplace_back(first, std::min(passCount, first + perJob));
+    if (out.empty())
+        out.emplace_back(0, 0);
+    else
+        out.back().second = passCount;
+}
+
+namespace
+{
+bool Near(float a, float b)
+{
+    return std::fabs(a - b) <= 1e-6f;
+}
+
+}
+
+int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState& cached)
+{
+    if (next.material == nullptr || cached.material == nullptr || next.material->material != cached.material->material)
+        return 3;
+    if (next.pass != cached.pass)
+        return 4;
+    if (next.packed != cached.packed)
+        return ((next.packed ^ cached.packed) & 0x8000u) != 0 ? 5 : 1;
+    if (next.lightmapIndices != cached.lightmapIndices)
+        return 14;
+    const ForwardObjectLights* a = next.lights;
+    const ForwardObjectLights* b = cached.lights;
+    if (a == nullptr || b == nullptr)
+        return 7;
+    if (a->mainLight != b->mainLight || !Near(a->mainLightOcclusion, b->mainLightOcclusion) || a->pixelLights != b->pixelLights ||
+        a->vertexLights != b->vertexLights || !Near(a->pixelFade, b->pixelFade) || !Near(a->vertexFade, b->vertexFade))
+        return 7;
+    return 0;
+}
+
+namespace
+{
+// Transparent loops start their queue walk here.
+constexpr int kForwardTransparentStartQueue = 2501;
+
+enum ForwardLoopFlags : uint8_t
+{
+    kForwardLoopDynamicBatching = 2,
+    kForwardLoopInstancing = 4,
+    kForwardLoopHasGrab = 0x10,
+};
+
+// One object of the loop: its slot, render node, sub-shader and lights.
+struct ForwardLoopObject
+{
+    ForwardObjectEntry entry;
+    int subShaderIndex = 0;
+    ShaderLab::SubShader* subShader = nullptr;
+    bool forward = false;
+    // Renderer kinds that draw their own passes in runs.
+    bool drawsOwnPasses = false;
+    ForwardObjectLights lights;
+};
+
+// The prepared loop, shared by its sort and draw jobs.
+struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
+{
+    const Camera* camera = nullptr;
+    SharedRenderData* shared = nullptr;
+    std::vector<ForwardLoopObject> objects;
+    std::vector<ForwardSortObject> sortObjects;
+    std::vector<ForwardPassEntry> passes;
+    ShaderLab::GrabCache grabs {kMemTempAlloc};
+    uint8_t flags = 0;
+    bool opaque = true;
+    bool distanceBuckets = false;
+    // Device draws of all jobs.
+    std::atomic<int> draws {0};
+
+    ~ForwardShaderRenderLoop() override
+    {
+        if (shared != nullptr)
+            shared->Release();
+    }
+};
+
+// One draw job's range and queue walk.
+struct ForwardShaderRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
+{
+    int firstPass = 0;
+    int endPass = 0;
+    // Render queue of the last pass drawn.
+    int currentQueue = 0;
+};
+
+// Probe lighting is uploaded with the base pass, so objects that differ in it do not share one.
+bool SameProbeLighting(const ForwardObjectLights& a, const ForwardObjectLights& b)
+{
+    return a.lightProbe == b.lightProbe && a.probeOcclusion.x == b.probeOcclusion.x && a.probeOcclusion.y == b.probeOcclusion.y &&
+           a.probeOcclusion.z == b.probeOcclusion.z && a.probeOcclusion.w == b.probeOcclusion.w &&
+           std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
+}
+
+void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, ForwardSortObject& out)
+{
+    out.sortingValue = node.sortingValue;
+    out.queue = entry.queue;
+    out.sortingGroupWord = node.sortingGroupWord;
+    out.orderValue = node.orderValue;
+    out.staticBatchSubMeshCount = node.staticBatchSubMeshCount;
+    out.staticBatchFirstSubMesh = node.staticBatchFirstSubMesh;
+    out.meshSortValue = node.meshSortValue;
+    out.materialWord = uint32_t(entry.material->GetInstanceID());
+    out.materialSlot = entry.materialIndex;
+    out.nodeIndex = entry.nodeIndex;
+    out.lightmapIndices = node.GetLightmapIndices();
+    out.shaderID = entry.material->GetShaderInstanceID();
+    out.meshAndSubMesh = (uint32_t(node.meshSortValue) << 8) | (uint32_t(entry.materialIndex) & 0xFF);
+    out.sortDistance = -entry.distance;
+}
+
+// A pass whose "RequireOptions" tag names "SoftVegetation" draws only with that quality option.
+bool RequiresSoftVegetation(const ShaderLab::Pass& pass)
+{
+    const int options = pass.FindTag(ShaderLab::kTagRequireOptions);
+    if (options == 0)
+        return false;
+    std::string value = ShaderLab::GetShaderTagName(options).c_str();
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return value.find("SOFTVEGETATION") != std::string::npos;
+}
+
+// Pushes the object's accepted passes.
+void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const ShaderLab::GrabCache& grabs, bool softVegetation)
+{
+    const ForwardLoopObject& object = loop.objects[size_t(objectIndex)];
+    const RenderNode& node = loop.shared->renderNodes.nodes[size_t(object.entry.nodeIndex)];
+    const bool lightmapped = (node.lightmapIndex) < 0xFFFEu;
+    uint32_t common = lightmapped ? uint32_t(kForwardPassLightmapped) : 0u;
+    if (object.drawsOwnPasses)
+    {
+        loop.passes.push_back({0, objectIndex, common | kForwardPassFirst});
+        return;
+    }
+    const bool additional = !object.lights.pixelLights.empty();
+    const SharedMaterialData* material = node.materials[object.entry.materialIndex].data;
+    const auto accept = [&](const ShaderLab::Pass& pass) {
+        const int mode = pass.GetLightMode();
+        if (!IsForwardPassAccepted(mode, !object.forward, additional, lightmapped))
+            return false;
+        if (!softVegetation && RequiresSoftVegetation(pass))
+            return false;
+        // The material may switch passes of a light mode off.
+        return material == nullptr || mode >= ShaderLab::kLightModeCount ||
+               std::find(material->disabledPasses.begin(), material->disabledPasses.end(), ShaderLab::LightModeTagIDs[mode]) ==
+                   material->disabledPasses.end();
+    };
+    int accepted = 0;
+    for (int pass = 0; pass < object.subShader->GetPassCount() && accepted < 2; ++pass)
+        accepted += accept(*object.subShader->GetPass(pass)) ? 1 : 0;
+    if (accepted >= 2)
+        common |= kForwardPassMultiple;
+    bool first = true;
+    for (int pass = 0; pass < object.subShader->GetPassCount(); ++pass)
+    {
+        const ShaderLab::Pass& shaderPass = *object.subShader->GetPass(pass);
+        const int mode = shaderPass.GetLightMode();
+        if (!accept(shaderPass))
+            continue;
+        uint32_t key = common | (uint32_t(pass) & kForwardPassIndexMask) | ((uint32_t(mode) & 0xFF) << kForwardPassKindShift);
+        if (first)
+            key |= kForwardPassFirst;
+        first = false;
+        if (shaderPass.GetKind() == ShaderLab::kPassGrab && grabs.Find(shaderPass.GetGrabTextureName()) != nullptr)
+        {
+            key |= kForwardPassGrabbed;
+            loop.flags |= kForwardLoopHasGrab;
+        }
+        loop.passes.push_back({pass, objectIndex, key});
+    }
+}
+
+void SortForwardPasses(void* data)
+{
+    ForwardShaderRenderLoop& loop = *static_cast<ForwardShaderRenderLoop*>(data);
+    const ForwardSortObject* objects = loop.sortObjects.data();
+    const bool buckets = loop.distanceBuckets;
+    if (loop.opaque)
+        std::sort(loop.passes.begin(), loop.passes.end(),
+            [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return CompareOpaqueForwardPasses(a, b, objects, buckets); });
+    else
+        std::sort(loop.passes.begin(), loop.passes.end(),
+            [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return CompareTransparentForwardPasses(a, b, objects, buckets); });
+}
+
+void RestoreScissor(GfxDevice& device, bool wasOn, const RectInt& saved)
+{
+    if (wasOn)
+        device.SetScissorRect(saved);
+    else
+        device.DisableScissor();
+}
+
+// Passes that set up and draw themselves, outside the batcher: the instancing keywords are off.
+void ClearInstancingKeywords(ShaderKeywordSet& keywords)
+{
+    keywords.Disable(kKeywordInstancingOn);
+    keywords.Disable(kKeywordProceduralInstancingOn);
+}
+
+int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderRenderLoop& loop, const ForwardLoopObject& object, int pass, int kind)
+{
+    IntermediateRenderer& renderer = *object.entry.intermediate;
+    Material& material = *object.entry.material;
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    ClearLightKeywords(keywords);
+    auto draw = [&]() {
+        const int channels = material.SetPass(pass, object.subShaderIndex, &loop.grabs);
+        if (channels < 0)
+            return 0;
+        device.SetWorldMatrixAndType(renderer.GetWorldMatrix(), renderer.GetTransformType());
+        return renderer.Draw(device, uint32_t(channels));
+    };
+    int draws = 0;
+    renderer.BeginMaterialUse(material);
+    if (kind == ShaderLab::kLightModeForwardAdd)
+    {
+        for (const ActiveLightRecord* light : object.lights.pixelLights)
+        {
+            SetupForwardAddLight(*light, 1.0f, values, keywords);
+            const bool local = light->type != kLightDirectional;
+            const bool scissorWasOn = device.IsScissorEnabled();
+            const RectInt savedScissor = device.GetScissorRect();
+            if (local)
+                SetLightScissor(device, *light);
+            draws += draw();
+            if (local)
+                RestoreScissor(device, scissorWasOn, savedScissor);
+        }
+    }
+    else
+    {
+        if (kind == ShaderLab::kLightModeForwardBase)
+            SetupForwardBaseLights(object.lights, values, keywords);
+        else if (kind == ShaderLab::kLightModeVertex)
+            SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
+        draws += draw();
+    }
+    renderer.EndMaterialUse(material);
+    ClearLightKeywords(keywords);
+    return draws;
+}
+
+void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
+{
+    ForwardShaderRenderLoopScratch& scratch = *static_cast<ForwardShaderRenderLoopScratch*>(scratchArg);
+    ForwardShaderRenderLoop& loop = *const_cast<ForwardShaderRenderLoop*>(static_cast<const ForwardShaderRenderLoop*>(loopArg));
+    GfxDevice& device = *scratch.device;
+    const Camera& camera = *loop.camera;
+    const RenderNodeQueue& nodes = loop.shared->renderNodes;
+    ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const bool scissorWasOn = device.IsScissorEnabled();
+    const RectInt savedScissor = device.GetScissorRect();
+    DrawBatcher batcher;
+    batcher.Begin(device, keywords, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
+    int draws = 0;
+    ForwardDrawState cached;
+    int previousKind = -1;
+    std::vector<Renderer*> run;
+    for (int i = scratch.firstPass; i < scratch.endPass; ++i)
+    {
+        const ForwardPassEntry& entry = loop.passes[size_t(i)];
+        const ForwardLoopObject& object = loop.objects[size_t(entry.objectIndex)];
+        const RenderNode& node = nodes.nodes[size_t(object.entry.nodeIndex)];
+        const int kind = int((entry.key >> kForwardPassKindShift) & 0xFF);
+        if (object.entry.queue > scratch.currentQueue)
+        {
+            batcher.Flush();
+            scratch.currentQueue = object.entry.queue;
+        }
+        if (object.drawsOwnPasses || object.entry.intermediate != nullptr)
+        {
+            batcher.Flush();
+            ClearInstancingKeywords(keywords);
+            cached = ForwardDrawState();
+            previousKind = -1;
+            if (object.entry.intermediate != nullptr)
+            {
+                draws += DrawIntermediatePass(device, camera, loop, object, entry.pass, kind);
+                continue;
+            }
+            // Neighbours of one renderer kind and material draw as one run.
+            run.assign(1, object.entry.renderer);
+            int end = i + 1;
+            while (end < scratch.endPass)
+            {
+                const ForwardLoopObject& next = loop.objects[size_t(loop.passes[size_t(end)].objectIndex)];
+                if (!next.drawsOwnPasses || next.entry.material != object.entry.material ||
+                    next.entry.renderer->GetRendererType() != object.entry.renderer->GetRendererType())
+                    break;
+                run.push_back(next.entry.renderer);
+                ++end;
+            }
+            draws += std::max(0, object.entry.renderer->DrawForwardRun(device, *object.entry.material, run.data(), int(run.size())));
+            i = end - 1;
+            continue;
+        }
+        const RenderNodeItem item {object.entry.nodeIndex, object.entry.materialIndex};
+        ForwardDrawState state;
+        state.material = &node.materials[object.entry.materialIndex];
+        state.pass = entry.pass;
+        state.packed = (uint32_t(object.subShaderIndex) & 0x7FFF) | (node.IsMirrored() ? 0x8000u : 0u) | (node.lodFade != 0.0f ? 0x10000u : 0u) |
+                       (node.lodFade < 0.0f ? 0x20000u : 0u);
+        state.lightmapIndices = node.GetLightmapIndices();
+        state.lights = &object.lights;
+        uint32_t options = node.draw.instancingOptions;
+        if ((entry.key & kForwardPassLightmapped) != 0)
+            options &= ~uint32_t(kDrawBatcherInstancing);
+        bool same = kind != ShaderLab::kLightModeForwardAdd && previousKind != ShaderLab::kLightModeForwardAdd && CompareForwardDrawState(state, cached) == 0 &&
+                    batcher.IsInstancingCompatible(options);
+        if (same && kind == ShaderLab::kLightModeForwardBase)
+            same = SameProbeLighting(object.lights, *cached.lights);
+        previousKind = kind;
+        if (!same)
+        {
+            batcher.Flush();
+            cached = state;
+            DrawBatcher::SetMirroredSign(device, node.IsMirrored());
+        }
+        Material& material = *object.entry.material;
+        if (kind == ShaderLab::kLightModeForwardAdd)
+        {
+            for (const ActiveLightRecord* light : object.lights.pixelLights)
+            {
+                SetupForwardAddLight(*light, 1.0f, values, keywords);
+                const bool local = light->type != kLightDirectional;
+                if (local)
+                    SetLightScissor(device, *light);
+                batcher.DrawSingle(material, object.subShaderIndex, entry.pass, &loop.grabs, item, 0);
+                if (local)
+                    RestoreScissor(device, scissorWasOn, savedScissor);
+            }
+            ClearLightKeywords(keywords);
+            continue;
+        }
+        if (!same)
+        {
+            ClearLightKeywords(keywords);
+            if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
+                SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
+            else if (kind == ShaderLab::kLightModeForwardBase)
+                SetupForwardBaseLights(object.lights, values, keywords);
+            batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
+        }
+        batcher.Add(item);
+    }
+    batcher.Flush();
+    ClearInstancingKeywords(keywords);
+    ClearLightKeywords(keywords);
+    RestoreScissor(device, scissorWasOn, savedScissor);
+    loop.draws.fetch_add(draws + batcher.GetDrawCount(), std::memory_order_relaxed);
+}
+}
+
+int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible, ForwardObjectSet set)
+{
+    ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop();
+    loop->camera = &camera;
+    loop->shared = &GetSharedRenderData(visible);
+    loop->shared->AddRef();
+    loop->opaque = set != kForwardTransparentObjects;
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
     if (set != kForwardAllObjects)
@@ -334,67 +676,66 @@ int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& vi
         entries.resize_initialized(kept);
     }
     // Grabs are made ahead of drawing and copied when their pass comes.
-    ShaderLab::GrabCache grabs(kMemTempAlloc);
-    PrepareForwardGrabs(camera, entries, grabs);
+    PrepareForwardGrabs(camera, entries, loop->grabs);
     const QualitySettings* quality = FindQualitySettings();
     const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
-    const BuildSettings* build = GetBuildSettingsPtr();
-    const bool allowDynamicBatching = build == nullptr || build->GetEnableDynamicBatching();
+    const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
+    const ActiveLightList& lights = loop->shared->activeLights;
+    const RenderNodeQueue& nodes = loop->shared->renderNodes;
     std::vector<LightCandidate> candidates;
-    ForwardObjectLights lights, nextLights;
-    std::vector<MeshRenderer*> meshRun;
-    std::vector<int> materialIndices;
-    int draws = 0;
-    dynamic_array<Renderer*> run(kMemTempAlloc);
-    for (size_t i = 0; i < entries.size(); ++i)
+    loop->objects.reserve(entries.size());
+    loop->sortObjects.reserve(entries.size());
+    for (const ForwardObjectEntry& entry : entries)
     {
-        const ForwardObjectEntry& entry = entries[i];
-        if (entry.intermediate != nullptr)
+        ForwardLoopObject object;
+        object.entry = entry;
+        const RenderNode& node = nodes.nodes[size_t(entry.nodeIndex)];
+        object.drawsOwnPasses = entry.renderer != nullptr && node.draw.single == nullptr && node.draw.multi == nullptr;
+        if (!object.drawsOwnPasses)
         {
-            draws += DrawIntermediateRenderer(device, camera, visible, *entry.intermediate, *entry.material, pixelLightLimit, candidates, lights, grabs);
-            continue;
+            object.subShader = ForwardSubShader(*entry.material, &object.subShaderIndex, &object.forward);
+            if (object.subShader == nullptr)
+                continue;
+            if (entry.renderer == nullptr || dynamic_cast<MeshRenderer*>(entry.renderer) != nullptr)
+            {
+                BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
+                if (object.forward && entry.renderer != nullptr)
+                    AddLightProbes(*entry.renderer, object.lights);
+            }
         }
-        // Neighbours of one renderer type and material may be drawn together by their type.
-        run.clear();
-        size_t end = i;
-        while (end < entries.size() && entries[end].renderer != nullptr && entries[end].material == entry.material &&
-               entries[end].renderer->GetRendererType() == entry.renderer->GetRendererType())
-            run.push_back(entries[end++].renderer);
-        const int runDraws = entry.renderer->DrawForwardRun(device, *entry.material, run.data(), int(run.size()));
-        if (runDraws >= 0)
-        {
-            draws += runDraws;
-            i = end - 1;
-            continue;
-        }
-        MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(entry.renderer);
-        int subShaderIndex = 0;
-        bool forward = false;
-        ShaderLab::SubShader* subShader = ForwardSubShader(*entry.material, &subShaderIndex, &forward);
-        if (meshRenderer == nullptr || subShader == nullptr)
-            continue;
-        BuildObjectLights(visible, meshRenderer->GetWorldAABB(), int(meshRenderer->GetLayer()), forward, pixelLightLimit, candidates, lights);
-        if (forward)
-            AddLightProbes(*meshRenderer, lights);
-        // The mesh renderers of this material that follow, lit alike, share the passes.
-        meshRun.assign(1, meshRenderer);
-        materialIndices.assign(1, entry.materialIndex);
-        size_t next = i + 1;
-        for (; next < end; ++next)
-        {
-            MeshRenderer* other = dynamic_cast<MeshRenderer*>(entries[next].renderer);
-            if (other == nullptr)
-                break;
-            BuildObjectLights(visible, other->GetWorldAABB(), int(other->GetLayer()), forward, pixelLightLimit, candidates, nextLights);
-            if (forward)
-                AddLightProbes(*other, nextLights);
-            if (!SameLights(lights, nextLights))
-                break;
-            meshRun.push_back(other);
-            materialIndices.push_back(entries[next].materialIndex);
-        }
-        draws += DrawMeshRun(device, camera, *entry.material, *subShader, subShaderIndex, forward, lights, meshRun, materialIndices, allowDynamicBatching, grabs);
-        i = next - 1;
+        loop->objects.push_back(std::move(object));
+        loop->sortObjects.emplace_back();
+        FillSortObject(entry, node, loop->sortObjects.back());
+        AddObjectPasses(*loop, int(loop->objects.size() - 1), loop->grabs, softVegetation);
     }
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build == nullptr || build->GetEnableDynamicBatching())
+        loop->flags |= kForwardLoopDynamicBatching;
+    loop->flags |= kForwardLoopInstancing;
+    JobFence sortFence;
+    ScheduleJob(sortFence, SortForwardPasses, loop);
+
+    std::vector<std::pair<int, int>> ranges;
+    SplitForwardDrawJobs(int(loop->passes.size()), device.GetRenderLoopJobCount(int(loop->passes.size())), device.GetMinRenderLoopNodesPerJob(),
+        (loop->flags & kForwardLoopHasGrab) != 0, ranges);
+    std::vector<GfxDeviceAsyncCommand::ArgScratch*> scratches;
+    for (size_t k = 0; k < ranges.size(); ++k)
+    {
+        ForwardShaderRenderLoopScratch* scratch = new ForwardShaderRenderLoopScratch();
+        scratch->firstPass = ranges[k].first;
+        scratch->endPass = ranges[k].second;
+        scratch->currentQueue = loop->opaque ? 0 : kForwardTransparentStartQueue;
+        scratches.push_back(scratch);
+    }
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
+    // The jobs may have changed it.
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    // The sort reads the loop: it must be over before the loop can go.
+    CompleteFence(sortFence);
+    for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
+        scratch->Release();
+    const int draws = loop->draws.load(std::memory_order_relaxed);
+    device.ReleaseAsyncCommandArg(loop);
     return draws;
 }

@@ -3,6 +3,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class Camera;
 class GfxDevice;
@@ -26,6 +28,9 @@ struct ForwardObjectEntry
     int queue = 0;
     // Squared distance of the bounds' centre from the camera.
     float distance = 0.0f;
+    // Index of the source's render node: scene renderers in visible order, then the
+    // intermediate renderers.
+    int nodeIndex = 0;
 };
 
 // The visible renderers' material slots in drawing order: by render queue, opaque ones front
@@ -35,9 +40,9 @@ struct ForwardObjectEntry
 void PrepareForwardObjects(const Camera& camera, const CullResults& visible, dynamic_array<ForwardObjectEntry>& out);
 
 // Whether the forward loop draws a pass of that light mode: vertex-lit subshaders their
-// "Always" and "Vertex" passes, forward ones "Always", "ForwardBase", and "ForwardAdd" for
-// objects with additional pixel lights.
-bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights);
+// "Always" passes and "Vertex" ones (lightmapped objects "VertexLM" instead), forward ones
+// "Always", "ForwardBase", and "ForwardAdd" for objects with additional pixel lights.
+bool IsForwardPassAccepted(int lightMode, bool vertexLit, bool hasAdditionalPixelLights, bool lightmapped = false);
 
 enum ForwardObjectSet
 {
@@ -47,6 +52,75 @@ enum ForwardObjectSet
     kForwardTransparentObjects,
 };
 
+// Key bits of a pass to draw.
+enum ForwardPassKeyBits : uint32_t
+{
+    kForwardPassIndexMask = 0xFF,
+    kForwardPassKindShift = 8,
+    kForwardPassFirst = 1u << 24,
+    // The object has two or more accepted passes.
+    kForwardPassMultiple = 1u << 25,
+    kForwardPassGrabbed = 1u << 26,
+    kForwardPassLightmapped = 1u << 27,
+};
+
+// One pass of one object to draw.
+struct ForwardPassEntry
+{
+    int32_t pass = 0;
+    int32_t objectIndex = 0;
+    uint32_t key = 0;
+};
+
+// What the pass sort compares of an object, gathered before the sort so that it reads nothing else.
+struct ForwardSortObject
+{
+    uint32_t sortingValue = 0x80008000u;
+    int32_t queue = 0;
+    uint32_t sortingGroupWord = 0xFFFFF000u;
+    uint16_t orderValue = 0;
+    uint16_t staticBatchSubMeshCount = 0;
+    uint16_t staticBatchFirstSubMesh = 0;
+    int32_t meshSortValue = 0;
+    uint32_t materialWord = 0;
+    int32_t materialSlot = 0;
+    int32_t nodeIndex = 0;
+    uint32_t lightmapIndices = 0xFFFFFFFFu;
+    int32_t shaderID = 0;
+    uint32_t meshAndSubMesh = 0;
+    // Negated squared distance from the camera.
+    float sortDistance = 0.0f;
+};
+
+// Opaque passes: by sorting value, queue, first passes first, static batches together, then
+// state (lightmaps, shader, material, pass) and nearest first.
+bool CompareOpaqueForwardPasses(const ForwardPassEntry& a, const ForwardPassEntry& b, const ForwardSortObject* objects, bool distanceBuckets);
+// Transparent passes: by sorting value, queue, farthest first, sorting group and order, then state.
+bool CompareTransparentForwardPasses(const ForwardPassEntry& a, const ForwardPassEntry& b, const ForwardSortObject* objects, bool distanceBuckets);
+
+struct ForwardObjectLights;
+struct RenderMaterialSlot;
+
+// How consecutive passes draw; equal states share their set-up and batches.
+struct ForwardDrawState
+{
+    const RenderMaterialSlot* material = nullptr;
+    int pass = -1;
+    // Sub-shader index (15 bits), bit 15 mirrored, bit 16 LOD-fading, bit 17 fading negative.
+    uint32_t packed = 0;
+    uint32_t lightmapIndices = 0xFFFFFFFFu;
+    const ForwardObjectLights* lights = nullptr;
+};
+
+// 0 when the two draw the same way: the same material, pass, packed state, lightmaps and
+// lights (fades within 1e-6).
+int CompareForwardDrawState(const ForwardDrawState& next, const ForwardDrawState& cached);
+
+// The half-open pass ranges of the draw jobs: one job with a grab pass, else up to the device's
+// job count with at least minPerJob passes each; always at least one job.
+void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool hasGrab, std::vector<std::pair<int, int>>& out);
+
 // Draws every accepted pass of every prepared slot of the set through the device, lit by the
-// visible lights; answers the device draws made.
-int RenderForward(GfxDevice& device, const Camera& camera, const CullResults& visible, ForwardObjectSet set = kForwardAllObjects);
+// visible lights: the passes sorted in a job, then drawn by draw jobs through one batcher each;
+// answers the device draws made.
+int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible, ForwardObjectSet set = kForwardAllObjects);

@@ -41,3 +41,8 @@ bool IsDeviceBatchLayout(const VertexData& data);
 // and topology through the device's dynamic batching as one draw, the others alone.
 // Answers the device draws made.
 int DrawMeshesBatched(GfxDevice& device, MeshRenderer* const* renderers, const int* materialIndices, int count, uint32_t channels, bool allowDynamicBatching);
+
+struct RenderNode;
+// The mesh renderers' draw callbacks and batching words on their render node: alone through the
+// renderer's sub-mesh draw, in runs through DrawMeshesBatched, or instanced.
+void SetMeshNodeDrawBlock(RenderNode& node);

@@ -145,6 +145,18 @@ int GfxDevice::GetRenderLoopJobCount(int) const
     return 1;
 }
 
+void GfxDevice::ExecuteRenderJobs(int count, GfxDeviceAsyncCommand::JobFunc job, GfxDeviceAsyncCommand::ArgScratch* const* scratches,
+    const GfxDeviceAsyncCommand::Arg* arg, JobFence& fence)
+{
+    CompleteFence(fence);
+    for (int i = 0; i < count; ++i)
+    {
+        scratches[i]->device = this;
+        job(scratches[i], arg);
+        scratches[i]->ReleaseAfterJob();
+    }
+}
+
 const DeviceBlendState* GfxDevice::CreateBlendState(const GfxBlendState& state)
 {
     return InternState(m_BlendStates, state);

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceAsyncCommand.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/SinglePassStereoState.h"
@@ -125,6 +126,12 @@ public:
     virtual void BlendBarrier() {}
     virtual int GetRenderLoopJobCount(int nodeCount) const;
     virtual int GetMinRenderLoopNodesPerJob() const { return 128; }
+    // Completes the fence, then runs the job once per scratch in order on the calling thread,
+    // with the scratch's device set to this one, and releases each scratch after its job.
+    virtual void ExecuteRenderJobs(int count, GfxDeviceAsyncCommand::JobFunc job, GfxDeviceAsyncCommand::ArgScratch* const* scratches,
+        const GfxDeviceAsyncCommand::Arg* arg, JobFence& fence);
+    // Drops one reference of the record once the device no longer uses it.
+    virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommand::Arg* arg) { arg->Release(); }
 
     // 13 to 27: fixed-function state objects
     virtual const DeviceBlendState* CreateBlendState(const GfxBlendState& state);

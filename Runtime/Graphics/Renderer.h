@@ -188,6 +188,9 @@ public:
         m_LightmapIndexDynamic = uint16_t(packed >> 16);
     }
 
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    const Vector4f& GetLightmapTilingOffsetDynamic() const { return m_LightmapTilingOffsetDynamic; }
+
     // The transform info, brought up to date first.
     const AABB& GetWorldAABB();
     const AABB& GetLocalAABB() const { return m_TransformInfo.localAABB; }

@@ -18,6 +18,7 @@ enum BuiltinShaderKeyword
     kKeywordFogExp2 = 19,
     kKeywordSoftParticlesOn = 22,
     kKeywordInstancingOn = 26,
+    kKeywordProceduralInstancingOn = 27,
     kKeywordEditorVisualization = 32,
     kBuiltinKeywordCount = 33,
 };

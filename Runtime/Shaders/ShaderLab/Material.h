@@ -89,6 +89,8 @@ public:
     void SetShader(Shader* shader);
     int GetRenderQueue() const;
     void SetRenderQueue(int queue) { m_CustomRenderQueue = queue; }
+    // -1 when the shader's queue applies.
+    int GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     int GetPassCount() const;
     // Sets the pass up on the device; the vertex channels it reads, or -1.
     // A grab pass binds the cache's prepared grab when one is given, else grabs at once.
@@ -144,6 +146,12 @@ public:
     static void DetachDestroyedShader(Shader* shader);
     // Adds a reference to the built state; the holder releases it.
     SharedMaterialData* AcquireSharedMaterialData();
+    // The built state when it is built and current, else null; builds nothing.
+    const SharedMaterialData* GetBuiltSharedMaterialData() const
+    {
+        const uint8_t ready = SharedMaterialData::kPropertiesBuilt;
+        return m_Shared != nullptr && (m_Shared->flags & (ready | SharedMaterialData::kHashesStale)) == ready ? m_Shared : nullptr;
+    }
 
 private:
     void EnsureSharedData();

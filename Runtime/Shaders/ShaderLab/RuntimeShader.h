@@ -125,6 +125,8 @@ public:
     int GetPathSubShader(int pathClass) const { return m_PathSubShaders[pathClass]; }
     int GetRenderQueue() const { return m_RenderQueue; }
     int GetMaximumLOD() const { return m_MaximumLOD; }
+    // From the "DisableBatching" tag: 0 batching allowed, 1 never, 2 not while LOD-fading.
+    int GetDisableBatching() const { return m_DisableBatching; }
     void SetMaximumLOD(int lod) { m_MaximumLOD = lod; }
     const EngineString& GetName() const { return m_Name; }
     const EngineString& GetFallbackName() const { return m_FallbackName; }

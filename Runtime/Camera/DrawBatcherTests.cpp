@@ -1,0 +1,209 @@
+#include "Runtime/Camera/DrawBatcher.h"
+
+#include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// What the node callbacks were asked to draw: "s3" a single draw of node 3, "c3" a custom-data
+// single draw, "m0,1,2" (or "A0,1,2" from the other multi-draw callback) one batch.
+std::vector<std::string> g_Calls;
+
+int RecordSingle(GfxDevice&, const RenderNodeQueue&, int nodeIndex, uint32_t, int)
+{
+    g_Calls.push_back("s" + std::to_string(nodeIndex));
+    return 1;
+}
+
+int RecordCustom(GfxDevice&, const RenderNodeQueue&, int nodeIndex, uint32_t, int)
+{
+    g_Calls.push_back("c" + std::to_string(nodeIndex));
+    return 1;
+}
+
+std::string BatchText(char prefix, const RenderNodeBatch& batch)
+{
+    std::string text(1, prefix);
+    for (int i = 0; i < batch.count; ++i)
+        text += (i != 0 ? "," : "") + std::to_string(batch.items[i].nodeIndex);
+    return text;
+}
+
+int RecordMulti(GfxDevice&, const RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
+{
+    g_Calls.push_back(BatchText('m', batch));
+    return 1;
+}
+
+int RecordOtherMulti(GfxDevice&, const RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
+{
+    g_Calls.push_back(BatchText('A', batch));
+    return 1;
+}
+
+class DrawBatcherTests : public RenderLoopTests
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTests::SetUp();
+        g_Calls.clear();
+    }
+
+    RenderNode& AddNode(RenderNodeMultiDraw multi = RecordMulti, bool batchable = true, float lodFade = 0.0f)
+    {
+        queue.nodes.push_back(RenderNode());
+        RenderNode& node = queue.nodes.back();
+        node.draw.single = RecordSingle;
+        node.draw.multi = multi;
+        node.draw.batchWords[0] = batchable ? uint32_t(kRenderNodeBatchable) : 0u;
+        node.lodFade = lodFade;
+        return node;
+    }
+
+    void AddAll(DrawBatcher& batcher)
+    {
+        for (int i = 0; i < int(queue.nodes.size()); ++i)
+            batcher.Add({i, 0});
+        batcher.Flush();
+    }
+
+    RenderNodeQueue queue;
+    ShaderKeywordSet keywords;
+};
+
+TEST_F(DrawBatcherTests, NodesWithEqualKeysGoAsOneBatchUntilTheKeyChanges)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    for (int i = 0; i < 3; ++i)
+        AddNode();
+    AddNode(RecordOtherMulti);
+    DrawBatcher batcher;
+    batcher.Begin(loopDevice, keywords, queue, true, false);
+    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    AddAll(batcher);
+    // The fourth node, alone in its batch, draws through its single callback.
+    EXPECT_EQ((std::vector<std::string> {"m0,1,2", "s3"}), g_Calls);
+    EXPECT_EQ(2, batcher.GetDrawCount());
+}
+
+TEST_F(DrawBatcherTests, ANodeThatCannotJoinABatchIsDrawnAloneAfterTheQueuedOnes)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    AddNode();
+    AddNode();
+    AddNode(RecordMulti, false);
+    AddNode();
+    AddNode();
+    DrawBatcher batcher;
+    batcher.Begin(loopDevice, keywords, queue, true, false);
+    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    AddAll(batcher);
+    EXPECT_EQ((std::vector<std::string> {"m0,1", "s2", "m3,4"}), g_Calls);
+}
+
+TEST_F(DrawBatcherTests, TheShadersBatchingTagDecidesWhoJoins)
+{
+    struct Case
+    {
+        const char* name;
+        const char* tag;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"allowed", nullptr, {"m0,1,2,3,4"}},
+        {"never", "True", {"s0", "s1", "s2", "s3", "s4"}},
+        // Only the fading node is drawn alone.
+        {"not while fading", "LodFading", {"m0,1", "s2", "m3,4"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::pair<const char*, const char*>> tags;
+        if (c.tag != nullptr)
+            tags.emplace_back("DisableBatching", c.tag);
+        Material& material = MakeMaterial(MakeShader(c.name, {nullptr}, tags));
+        queue.nodes.clear();
+        for (int i = 0; i < 5; ++i)
+            AddNode(RecordMulti, true, i == 2 ? 0.5f : 0.0f);
+        g_Calls.clear();
+        DrawBatcher batcher;
+        batcher.Begin(loopDevice, keywords, queue, true, false);
+        batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+        AddAll(batcher);
+        EXPECT_EQ(c.expected, g_Calls) << c.name;
+    }
+}
+
+TEST_F(DrawBatcherTests, APassThatCannotDrawDrawsNothingAndDropsThePerDrawValues)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    AddNode();
+    DrawBatcher batcher;
+    batcher.Begin(loopDevice, keywords, queue, true, false);
+    // Pass 3 does not exist.
+    batcher.ApplyPass(material, 0, 3, 0, false, nullptr);
+    const float value[4] = {1, 2, 3, 4};
+    batcher.GetPerDrawSheet().SetFloats(GetPropertyID("_Tint"), value, 4);
+    batcher.Add({0, 0});
+    batcher.Flush();
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(batcher.GetPerDrawSheet().IsEmpty());
+}
+
+TEST_F(DrawBatcherTests, DrawSingleInCustomModeUsesTheCustomCallbackOnlyWhereThereIsOne)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    AddNode();
+    AddNode().draw.customSingle = RecordCustom;
+    DrawBatcher batcher;
+    batcher.Begin(loopDevice, keywords, queue, true, false);
+    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    batcher.Add({0, 0});
+    batcher.DrawSingle(material, 0, 0, nullptr, {0, 0}, 1);
+    batcher.DrawSingle(material, 0, 0, nullptr, {1, 0}, 1);
+    batcher.DrawSingle(material, 0, 0, nullptr, {1, 0}, 0);
+    // The queued node stays queued until the flush.
+    batcher.Flush();
+    EXPECT_EQ((std::vector<std::string> {"s0", "c1", "s1", "s0"}), g_Calls);
+}
+
+TEST_F(DrawBatcherTests, AnInstancingRequestDoesNotTurnTheKeywordOnWithoutInstancing)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    DrawBatcher batcher;
+    batcher.Begin(loopDevice, keywords, queue, true, true);
+    keywords.Enable(27);
+    batcher.ApplyPass(material, 0, 0, kDrawBatcherInstancing, false, nullptr);
+    EXPECT_FALSE(keywords.IsEnabled(kKeywordInstancingOn));
+    EXPECT_FALSE(keywords.IsEnabled(27));
+    EXPECT_FALSE(batcher.IsInstancing());
+    // Nodes asking for instances still fit the pass that asked; plain ones do too.
+    EXPECT_TRUE(batcher.IsInstancingCompatible(kDrawBatcherInstancing));
+    EXPECT_TRUE(batcher.IsInstancingCompatible(0));
+    batcher.ApplyPass(material, 0, 0, kDrawBatcherProceduralInstancing, false, nullptr);
+    EXPECT_TRUE(keywords.IsEnabled(27));
+    EXPECT_FALSE(batcher.IsInstancingCompatible(kDrawBatcherInstancing));
+}
+
+TEST_F(DrawBatcherTests, TheMirroredSignIsTheWorldTransformParametersW)
+{
+    int index = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("zizav_WorldTransformParams", &index));
+    BuiltinShaderParamValues& values = loopDevice.GetBuiltinParamValues();
+    values.vectors[index] = {2, 3, 4, 0};
+    values.dirty = 0;
+    DrawBatcher::SetMirroredSign(loopDevice, true);
+    EXPECT_EQ(-1.0f, values.vectors[index].w);
+    EXPECT_EQ(2.0f, values.vectors[index].x);
+    EXPECT_EQ(4.0f, values.vectors[index].z);
+    EXPECT_EQ(1, values.dirty);
+    DrawBatcher::SetMirroredSign(loopDevice, false);
+    EXPECT_EQ(1.0f, values.vectors[index].w);
+    EXPECT_EQ(3.0f, values.vectors[index].y);
+}
+}

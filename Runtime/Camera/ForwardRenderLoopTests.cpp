@@ -1,0 +1,273 @@
+#include "Runtime/Camera/ForwardRenderLoop.h"
+
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Sorts passes of the objects with the comparator and answers their object indices in order.
+template<class Compare>
+std::vector<int> SortedObjects(std::vector<ForwardPassEntry> passes, const std::vector<ForwardSortObject>& objects, Compare compare)
+{
+    std::sort(passes.begin(), passes.end(), [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return compare(a, b, objects.data(), false); });
+    std::vector<int> order;
+    for (const ForwardPassEntry& pass : passes)
+        order.push_back(pass.objectIndex);
+    return order;
+}
+
+std::vector<ForwardPassEntry> OnePassEach(size_t count)
+{
+    std::vector<ForwardPassEntry> passes;
+    for (size_t i = 0; i < count; ++i)
+        passes.push_back({0, int(i), kForwardPassFirst});
+    return passes;
+}
+
+ForwardSortObject SortObjectAt(float distance, int queue = 2000)
+{
+    ForwardSortObject object;
+    object.queue = queue;
+    object.sortDistance = -distance;
+    return object;
+}
+
+TEST(ForwardPassSortTests, OpaqueDrawsNearestFirstAndTransparentFarthestFirst)
+{
+    const std::vector<ForwardSortObject> objects = {SortObjectAt(9), SortObjectAt(1), SortObjectAt(4)};
+    EXPECT_EQ((std::vector<int> {1, 2, 0}), SortedObjects(OnePassEach(3), objects, CompareOpaqueForwardPasses));
+    EXPECT_EQ((std::vector<int> {0, 2, 1}), SortedObjects(OnePassEach(3), objects, CompareTransparentForwardPasses));
+}
+
+TEST(ForwardPassSortTests, EarlierRulesComeBeforeDistance)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(ForwardSortObject& near);
+        // Whether the nearer object still comes first in each list.
+        bool nearFirstOpaque;
+        bool nearFirstTransparent;
+    };
+    const Case cases[] = {
+        {"nothing else differs", [](ForwardSortObject&) {}, true, false},
+        {"a higher sorting value", [](ForwardSortObject& o) { o.sortingValue = 0x80018000u; }, false, false},
+        {"a later queue", [](ForwardSortObject& o) { o.queue = 2001; }, false, false},
+        {"an earlier queue", [](ForwardSortObject& o) { o.queue = 1999; }, true, true},
+        {"a greater shader", [](ForwardSortObject& o) { o.shaderID = 5; }, false, false},
+        {"a greater material", [](ForwardSortObject& o) { o.materialWord = 5; }, false, false},
+        {"a lightmap", [](ForwardSortObject& o) { o.lightmapIndices = 0xFFFF0000u; }, true, false},
+        {"a static batch", [](ForwardSortObject& o) { o.staticBatchSubMeshCount = 1; }, true, false},
+        // The order value only decides transparent ties after distance.
+        {"a greater order value", [](ForwardSortObject& o) { o.orderValue = 3; }, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<ForwardSortObject> objects = {SortObjectAt(9), SortObjectAt(1)};
+        c.change(objects[1]);
+        const bool opaque = SortedObjects(OnePassEach(2), objects, CompareOpaqueForwardPasses)[0] == 1;
+        const bool transparent = SortedObjects(OnePassEach(2), objects, CompareTransparentForwardPasses)[0] == 1;
+        EXPECT_EQ(c.nearFirstOpaque, opaque) << c.name;
+        EXPECT_EQ(c.nearFirstTransparent, transparent) << c.name;
+    }
+}
+
+TEST(ForwardPassSortTests, FirstPassesGoBeforeLaterOnesAndTiesKeepListOrder)
+{
+    const std::vector<ForwardSortObject> objects = {SortObjectAt(1), SortObjectAt(1), SortObjectAt(1)};
+    std::vector<ForwardPassEntry> passes = {{1, 0, 1}, {0, 0, kForwardPassFirst}, {1, 1, 1}, {0, 1, kForwardPassFirst}, {0, 2, kForwardPassFirst}};
+    std::sort(passes.begin(), passes.end(),
+        [&](const ForwardPassEntry& a, const ForwardPassEntry& b) { return CompareOpaqueForwardPasses(a, b, objects.data(), false); });
+    std::vector<std::string> order;
+    for (const ForwardPassEntry& pass : passes)
+        order.push_back(std::to_string(pass.objectIndex) + "." + std::to_string(pass.pass));
+    EXPECT_EQ((std::vector<std::string> {"0.0", "1.0", "2.0", "0.1", "1.1"}), order);
+}
+
+TEST(ForwardPassSortTests, TransparentSortingGroupsOnlyCompareWhenOneIsSet)
+{
+    std::vector<ForwardSortObject> objects = {SortObjectAt(1), SortObjectAt(1)};
+    objects[0].sortingGroupWord = 0xFFFFF123u;
+    objects[1].sortingGroupWord = 0xFFFFF000u;
+    objects[0].orderValue = 1;
+    // Neither is in a group: the order value decides.
+    EXPECT_EQ((std::vector<int> {1, 0}), SortedObjects(OnePassEach(2), objects, CompareTransparentForwardPasses));
+    objects[0].sortingGroupWord = 0x00002000u;
+    EXPECT_EQ((std::vector<int> {0, 1}), SortedObjects(OnePassEach(2), objects, CompareTransparentForwardPasses));
+}
+
+TEST(ForwardDrawJobTests, PassesAreSplitIntoTheDevicesJobs)
+{
+    struct Case
+    {
+        int passes;
+        int deviceJobs;
+        bool grab;
+        std::vector<std::pair<int, int>> expected;
+    };
+    const Case cases[] = {
+        {0, 4, false, {{0, 0}}},
+        {100, 4, false, {{0, 100}}},
+        {300, 1, false, {{0, 300}}},
+        {300, 4, false, {{0, 128}, {128, 256}, {256, 300}}},
+        {1000, 4, false, {{0, 251}, {251, 502}, {502, 753}, {753, 1000}}},
+        {1000, 4, true, {{0, 1000}}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::pair<int, int>> ranges;
+        SplitForwardDrawJobs(c.passes, c.deviceJobs, 128, c.grab, ranges);
+        EXPECT_EQ(c.expected, ranges) << c.passes << " passes, " << c.deviceJobs << " jobs";
+    }
+}
+
+TEST(ForwardDrawStateTests, PassesShareTheirStateOnlyWhenEverythingDrawsAlike)
+{
+    RenderMaterialSlot slots[2];
+    Material* materials[2] = {reinterpret_cast<Material*>(&slots[0]), reinterpret_cast<Material*>(&slots[1])};
+    slots[0].material = materials[0];
+    slots[1].material = materials[1];
+    ActiveLightRecord lightRecords[2];
+    ForwardObjectLights cachedLights;
+    cachedLights.pixelLights = {&lightRecords[0]};
+    cachedLights.pixelFade = 0.5f;
+    ForwardDrawState cached;
+    cached.material = &slots[0];
+    cached.pass = 1;
+    cached.packed = 2;
+    cached.lightmapIndices = 0xFFFFFFFFu;
+    cached.lights = &cachedLights;
+    struct Case
+    {
+        const char* name;
+        void (*change)(ForwardDrawState& state, ForwardObjectLights& lights, RenderMaterialSlot* slots, ActiveLightRecord* records);
+        int expected;
+    };
+    const Case cases[] = {
+        {"alike", [](ForwardDrawState&, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) {}, 0},
+        {"another material", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot* m, ActiveLightRecord*) { s.material = &m[1]; }, 3},
+        {"another pass", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.pass = 0; }, 4},
+        {"mirrored", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x8000u; }, 5},
+        {"fading", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.packed |= 0x10000u; }, 1},
+        {"lightmapped", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.lightmapIndices = 0xFFFF0001u; }, 14},
+        {"another light", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord* r) { l.pixelLights = {&r[1]}; }, 7},
+        {"a fade apart by more than 1e-6", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord*) { l.pixelFade = 0.50001f; }, 7},
+        {"a fade within 1e-6", [](ForwardDrawState&, ForwardObjectLights& l, RenderMaterialSlot*, ActiveLightRecord*) { l.pixelFade = 0.5000001f; }, 0},
+        {"no lights record", [](ForwardDrawState& s, ForwardObjectLights&, RenderMaterialSlot*, ActiveLightRecord*) { s.lights = nullptr; }, 7},
+    };
+    for (const Case& c : cases)
+    {
+        ForwardObjectLights lights = cachedLights;
+        ForwardDrawState next = cached;
+        next.lights = &lights;
+        c.change(next, lights, slots, lightRecords);
+        EXPECT_EQ(c.expected, CompareForwardDrawState(next, cached)) << c.name;
+    }
+}
+
+class ForwardRenderLoopTests : public RenderLoopTests
+{
+};
+
+TEST_F(ForwardRenderLoopTests, EveryPassIsDrawnOnceAcrossTheDrawJobs)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    Material& twoPasses = MakeMaterial(MakeShader("Twice", {nullptr, "Always"}));
+    Camera& camera = MakeCamera();
+    for (int i = 0; i < 150; ++i)
+        MakeQuad(&material, Vector3f(float(i % 10) * 0.1f - 0.5f, float(i / 10) * 0.05f - 0.4f, 0));
+    for (int i = 0; i < 50; ++i)
+        MakeQuad(&twoPasses, Vector3f(float(i % 10) * 0.1f - 0.5f, 0, 1));
+    CullResults visible;
+    CullCamera(camera, visible);
+    ASSERT_EQ(200u, visible.visibleRenderers.size());
+    struct Case
+    {
+        int deviceJobs;
+        int expectedJobs;
+    };
+    const Case cases[] = {{1, 1}, {4, 2}};
+    for (const Case& c : cases)
+    {
+        loopDevice.jobCount = c.deviceJobs;
+        loopDevice.renderJobs = 0;
+        loopDevice.draws.clear();
+        // 250 passes: the plain quads' and both of the others'.
+        EXPECT_EQ(250, RenderForward(loopDevice, camera, visible, kForwardOpaqueObjects)) << c.deviceJobs;
+        EXPECT_EQ(250u, loopDevice.draws.size()) << c.deviceJobs;
+        EXPECT_EQ(c.expectedJobs, loopDevice.renderJobs) << c.deviceJobs;
+        // Nothing is transparent; one job still runs.
+        loopDevice.renderJobs = 0;
+        EXPECT_EQ(0, RenderForward(loopDevice, camera, visible, kForwardTransparentObjects));
+        EXPECT_EQ(1, loopDevice.renderJobs);
+    }
+}
+}
+
+namespace
+{
+// A vertex-lit sub-shader draws its "Vertex" passes for objects without a lightmap and its
+// "VertexLM" passes for lightmapped ones (indices below 0xFFFE); a material can switch a light
+// mode's passes off.
+TEST_F(ForwardRenderLoopTests, VertexLitPassesFollowTheLightmapAndTheMaterialsDisabledPasses)
+{
+    Camera& camera = MakeCamera();
+    struct Case
+    {
+        const char* name;
+        uint32_t lightmapIndices;
+        const char* disabled;
+        int draws;
+    };
+    const Case cases[] = {
+        {"no lightmap", 0xFFFFFFFFu, nullptr, 3},
+        {"lightmap 0xFFFD", 0xFFFFFFFDu, nullptr, 2},
+        {"lightmap 0xFFFE", 0xFFFFFFFEu, nullptr, 3},
+        {"vertex passes off", 0xFFFFFFFFu, "Vertex", 1},
+        {"always passes off, lightmapped", 0xFFFF0000u, "Always", 1},
+    };
+    for (const Case& c : cases)
+    {
+        Material& material = MakeMaterial(MakeShader(c.name, {"Always", "Vertex", "Vertex", "VertexLM"}));
+        if (c.disabled != nullptr)
+        {
+            SharedMaterialData* data = material.AcquireSharedMaterialData();
+            data->disabledPasses.push_back(GetShaderTagID(c.disabled));
+            data->Release();
+        }
+        MeshRenderer& renderer = MakeQuad(&material);
+        renderer.SetLightmapIndices(c.lightmapIndices);
+        CullResults visible;
+        CullCamera(camera, visible);
+        loopDevice.draws.clear();
+        EXPECT_EQ(c.draws, RenderForward(loopDevice, camera, visible)) << c.name;
+        EXPECT_EQ(size_t(c.draws), loopDevice.draws.size()) << c.name;
+        DestroyGameObjectHierarchy(*renderer.GetGameObjectPtr());
+    }
+}
+}
+
+namespace
+{
+// Without the quality option, passes that require soft vegetation are left out.
+TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
+{
+    Camera& camera = MakeCamera();
+    Material& material = MakeMaterial(MakeShader("Trees", {nullptr, nullptr, nullptr}, {},
+        {{1, {"RequireOptions", "softvegetation"}}, {2, {"RequireOptions", "Other"}}}));
+    MakeQuad(&material);
+    CullResults visible;
+    CullCamera(camera, visible);
+    loopDevice.draws.clear();
+    EXPECT_EQ(2, RenderForward(loopDevice, camera, visible));
+    EXPECT_EQ(2u, loopDevice.draws.size());
+}
+}

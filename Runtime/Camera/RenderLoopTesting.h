@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/LogOnce.h"
+#include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/SerializedShader.h"
+#include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class RenderLoopTestScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
+    Resolution GetCurrentResolution() const override { return Resolution {320, 200, 60}; }
+    int GetSleepTimeout() const override { return -1; }
+    void SetSleepTimeout(int) override {}
+    int GetWidth() const override { return 320; }
+    int GetHeight() const override { return 200; }
+    float GetDPI() const override { return 0; }
+    int GetScreenOrientation() const override { return 1; }
+    void SetScreenOrientation(int) override {}
+};
+
+// Makes a stand-in program of every program it is given, reading vertex positions, so passes
+// apply and may batch; counts the render jobs it runs.
+class RenderLoopTestDevice : public RecordingMeshDevice
+{
+public:
+    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource&, CreateGpuProgramOutput& output) override
+    {
+        GpuProgram* program = new GpuProgram();
+        program->SetType(programType);
+        output.channelMask = 1;
+        return program;
+    }
+    void ExecuteRenderJobs(int count, GfxDeviceAsyncCommand::JobFunc job, GfxDeviceAsyncCommand::ArgScratch* const* scratches,
+        const GfxDeviceAsyncCommand::Arg* arg, JobFence& fence) override
+    {
+        renderJobs += count;
+        GfxDevice::ExecuteRenderJobs(count, job, scratches, arg, fence);
+    }
+    int GetRenderLoopJobCount(int) const override { return jobCount; }
+
+    int renderJobs = 0;
+    int jobCount = 1;
+};
+
+// A scene of quads with stand-in shaders, seen by one camera.
+class RenderLoopTests : public MeshTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        Shader::RegisterClass();
+        Material::RegisterClass();
+        Behaviour::RegisterClass();
+        Camera::RegisterClass();
+    }
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        SetGfxDevice(&loopDevice);
+        SetScreenManager(new RenderLoopTestScreen());
+        BuildBuiltinParamNameTables();
+        InitShaderKeywords();
+        InitShaderTags();
+        GetGraphicsCaps().gles.programKinds[0] = 4;
+        GetGraphicsCaps().gles.programKindCount = 1;
+        ClearLogOnce();
+    }
+    void TearDown() override
+    {
+        MeshTests::TearDown();
+        SetScreenManager(nullptr);
+        Shader::Cleanup();
+        GetGraphicsCaps().Reset();
+        DestroyBuiltinParamNameTables();
+    }
+
+    // One sub-shader whose passes carry the given LightMode tags (null: none), with sub-shader
+    // tags as (name, value) pairs and further tags of passes by pass index.
+    Shader& MakeShader(const char* name, const std::vector<const char*>& lightModes, const std::vector<std::pair<const char*, const char*>>& tags = {},
+        const std::vector<std::pair<size_t, std::pair<const char*, const char*>>>& passTags = {})
+    {
+        using namespace ShaderLab;
+        Shader* shader = CreateObjectOfType<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = name;
+        parsed.m_SubShaders.emplace_back();
+        SerializedSubShader& subShader = parsed.m_SubShaders.back();
+        for (const auto& tag : tags)
+            subShader.m_Tags.tags[GetShaderTagID(tag.first)] = GetShaderTagID(tag.second);
+        for (const char* mode : lightModes)
+        {
+            SerializedPass pass;
+            pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
+            for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
+            {
+                SerializedSubProgram variant;
+                const std::string code = std::string("stage ") + char('0' + stage);
+                variant.m_Code.assign(code.begin(), code.end());
+                pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
+            }
+            if (mode != nullptr)
+                pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(mode);
+            for (const auto& tag : passTags)
+                if (tag.first == subShader.m_Passes.size())
+                    pass.m_State.m_Tags.tags[GetShaderTagID(tag.second.first)] = GetShaderTagID(tag.second.second);
+            subShader.m_Passes.push_back(std::move(pass));
+        }
+        shader->OnDataRead();
+        shader->ParseIfNeeded();
+        return *shader;
+    }
+
+    Material& MakeMaterial(Shader& shader)
+    {
+        Material* material = CreateObjectOfType<Material>();
+        material->SetShader(&shader);
+        return *material;
+    }
+
+    Camera& MakeCamera()
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+        gameObject.GetTransform().SetPosition(Vector3f(0, 0, -5));
+        return *gameObject.QueryComponent<Camera>();
+    }
+
+    MeshRenderer& MakeQuad(Material* material, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        Mesh& mesh = Quad();
+        GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject.GetTransform().SetPosition(position);
+        gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
+        MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+        if (material != nullptr)
+        {
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(material->GetInstanceID(), 0);
+        }
+        renderer.UpdateCachedMesh();
+        return renderer;
+    }
+
+    RenderLoopTestDevice loopDevice;
+};

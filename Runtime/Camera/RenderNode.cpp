@@ -1,0 +1,228 @@
+#include "Runtime/Camera/RenderNode.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/MeshBatching.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Shaders/ShaderLab/Material.h"
+
+namespace
+{
+constexpr uint16_t kNodeReflectionProbeMask = 0xC000;
+constexpr uint8_t kNodeLightProbeMask = 0x3;
+
+// The renderer's light-probe usage and dynamic-occludee bit in the node's probe byte.
+uint8_t ProbeFlagsOf(uint32_t flags)
+{
+    const uint32_t usage = (flags & Renderer::kLightProbeMask) >> Renderer::kLightProbeShift;
+    return uint8_t(usage | ((flags & Renderer::kDynamicOccludeeBit) != 0 ? 4u : 0u));
+}
+
+void ClearNodeDerivedFields(float lodFade, RenderNode& node)
+{
+    node.meshSortValue = 0;
+    node.orderValue = 0;
+    node.sortDistanceOffset = 0.0f;
+    node.lodMask = 0;
+    node.customCallback = 0;
+    node.draw = RenderNodeDrawBlock();
+    node.proxyVolumeIndex = -1;
+    node.probeIndices[0] = -1;
+    node.lodFade = lodFade;
+    node.materials = nullptr;
+    node.materialCount = 0;
+}
+
+RenderMaterialSlot* AllocateSlots(PageAllocatorCursor& pages, int count)
+{
+    return static_cast<RenderMaterialSlot*>(pages.Allocate(size_t(count) * sizeof(RenderMaterialSlot)));
+}
+
+// A missing material leaves the slot empty: the loops skip it, and filling nodes never creates
+// the default material.
+void FillSlot(Material* material, RenderMaterialSlot& slot)
+{
+    slot.customQueue = material != nullptr ? material->GetCustomRenderQueue() : -1;
+    slot.material = material;
+    slot.data = material != nullptr ? material->AcquireSharedMaterialData() : nullptr;
+}
+
+// Materials named by instance ID, resolved by `lookup`.
+template<class Lookup>
+void FillMaterials(int count, PageAllocatorCursor& pages, RenderNode& node, Lookup lookup)
+{
+    node.materialCount = uint32_t(count < 0 ? 0 : count);
+    if (count < 1)
+    {
+        node.materials = nullptr;
+        return;
+    }
+    node.materials = AllocateSlots(pages, count);
+    if (node.materials == nullptr)
+    {
+        node.materialCount = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        new (&node.materials[i]) RenderMaterialSlot();
+        FillSlot(lookup(i), node.materials[i]);
+    }
+}
+
+Material* LoadMaterial(int32_t instanceID)
+{
+    PPtr<Material> reference;
+    reference.SetInstanceID(instanceID);
+    return reference;
+}
+}
+
+RenderNodeQueue::RenderNodeQueue()
+    : nodes(kMemTempJobAlloc)
+    , pages("RenderNodeQueue", kMemTempJobAlloc)
+{
+    // The first page is taken when the first material list needs it.
+    cursor.owner = &pages;
+}
+
+RenderNodeQueue::~RenderNodeQueue()
+{
+    Clear();
+}
+
+void RenderNodeQueue::Clear()
+{
+    for (RenderNode& node : nodes)
+        for (uint32_t i = 0; i < node.materialCount; ++i)
+            if (node.materials[i].data != nullptr)
+                node.materials[i].data->Release();
+    nodes.clear();
+    pages.FreeAllPages();
+    cursor = PageAllocatorCursor();
+    cursor.owner = &pages;
+}
+
+Material* FindLoadedMaterial(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    return dynamic_cast<Material*>(Object::IDToPointer(instanceID));
+}
+
+bool AreMaterialsReady(const Renderer& renderer)
+{
+    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+    {
+        const int32_t id = renderer.GetMaterial(i);
+        if (id == 0)
+            continue;
+        const Material* material = FindLoadedMaterial(id);
+        const SharedMaterialData* data = material != nullptr ? material->GetBuiltSharedMaterialData() : nullptr;
+        if (data == nullptr)
+            return false;
+    }
+    return true;
+}
+
+void FillNodeBase(Renderer& renderer, float lodFade, RenderNode& node)
+{
+    ClearNodeDerivedFields(lodFade, node);
+    const RendererTransformInfo& info = renderer.GetTransformInfo();
+    node.worldMatrix = info.worldMatrix;
+    node.previousWorldMatrix = info.hasPrevious ? info.previousWorldMatrix : info.worldMatrix;
+    node.worldAABB = info.worldAABB;
+    node.localAABB = info.localAABB;
+    node.transformFlags = info.transformType;
+    node.staticBatchFirstSubMesh = renderer.GetStaticBatchInfo().firstSubMesh;
+    node.staticBatchSubMeshCount = renderer.GetStaticBatchInfo().subMeshCount;
+    node.sortingValue = renderer.GetSortingKey();
+    node.sortingGroupWord = renderer.GetRendererGroupIndex() << 12;
+    node.lightmapST = renderer.GetLightmapTilingOffset();
+    node.dynamicLightmapST = renderer.GetLightmapTilingOffsetDynamic();
+    node.lightmapIndex = uint16_t(renderer.GetLightmapIndices() & 0xFFFF);
+    node.dynamicLightmapIndex = uint16_t(renderer.GetLightmapIndices() >> 16);
+    node.tetrahedronHint = renderer.GetLightProbeTetrahedron();
+    node.rendererFlags = uint16_t(renderer.GetFlags() & ~uint32_t(Renderer::kVisibleBit));
+    node.probeFlags = ProbeFlagsOf(renderer.GetFlags());
+    node.properties = renderer.GetPropertyBlock();
+    node.rendererInstanceID = renderer.GetInstanceID();
+    node.layer = renderer.GetLayer();
+    node.renderer = &renderer;
+    node.intermediate = nullptr;
+}
+
+void FillNodeBase(IntermediateRenderer& renderer, float lodFade, RenderNode& node)
+{
+    ClearNodeDerivedFields(lodFade, node);
+    node.worldMatrix = renderer.GetWorldMatrix();
+    node.previousWorldMatrix = renderer.GetPreviousWorldMatrix();
+    node.worldAABB = renderer.GetWorldAABB();
+    node.localAABB = renderer.GetLocalAABB();
+    node.transformFlags = renderer.GetTransformType();
+    node.staticBatchFirstSubMesh = 0;
+    node.staticBatchSubMeshCount = 0;
+    node.sortingValue = uint32_t(renderer.GetSorting() & 0xFFFFFFFFu);
+    node.sortingGroupWord = uint32_t(renderer.GetSorting() >> 32);
+    node.lightmapST = Vector4f(1, 1, 0, 0);
+    node.dynamicLightmapST = Vector4f(1, 1, 0, 0);
+    node.lightmapIndex = 0xFFFF;
+    node.dynamicLightmapIndex = 0xFFFF;
+    node.tetrahedronHint = -1;
+    node.rendererFlags = uint16_t(renderer.GetFlags() & ~uint32_t(IntermediateRenderer::kVisibleBit));
+    node.probeFlags = 4;
+    node.properties = nullptr;
+    node.orderValue = renderer.GetSortTieBreak();
+    node.rendererInstanceID = 0;
+    node.layer = uint32_t(renderer.GetLayer());
+    node.renderer = nullptr;
+    node.intermediate = &renderer;
+}
+
+void FillNodeMaterials(Renderer& renderer, PageAllocatorCursor& pages, RenderNode& node)
+{
+    FillMaterials(renderer.GetMaterialCount(), pages, node, [&](int i) { return LoadMaterial(renderer.GetMaterial(i)); });
+}
+
+void FillNodeMaterials(IntermediateRenderer& renderer, PageAllocatorCursor& pages, RenderNode& node)
+{
+    FillMaterials(renderer.GetMaterialCount(), pages, node, [&](int i) { return LoadMaterial(renderer.GetMaterial(i)); });
+}
+
+void FillNodeMaterialsLoaded(Renderer& renderer, PageAllocatorCursor& pages, RenderNode& node)
+{
+    FillMaterials(renderer.GetMaterialCount(), pages, node, [&](int i) {
+        Material* material = FindLoadedMaterial(renderer.GetMaterial(i));
+        return material != nullptr && material->GetBuiltSharedMaterialData() != nullptr ? material : nullptr;
+    });
+}
+
+void ClearNodeProbeUsage(RenderNode& node)
+{
+    node.rendererFlags &= uint16_t(~kNodeReflectionProbeMask);
+    node.probeFlags &= uint8_t(~kNodeLightProbeMask);
+    node.proxyVolumeIndex = -1;
+    node.probeIndices[0] = -1;
+}
+
+int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade)
+{
+    const int index = int(queue.nodes.size());
+    queue.nodes.push_back(RenderNode());
+    RenderNode& node = queue.nodes[size_t(index)];
+    FillNodeBase(renderer, lodFade, node);
+    FillNodeMaterials(renderer, queue.cursor, node);
+    if (renderer.GetRendererType() == kRendererMesh)
+        SetMeshNodeDrawBlock(node);
+    return index;
+}
+
+int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float lodFade)
+{
+    const int index = int(queue.nodes.size());
+    queue.nodes.push_back(RenderNode());
+    RenderNode& node = queue.nodes[size_t(index)];
+    FillNodeBase(renderer, lodFade, node);
+    FillNodeMaterials(renderer, queue.cursor, node);
+    return index;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Runtime/Allocator/PageAllocator.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class GfxDevice;
+class InstancingProps;
+class IntermediateRenderer;
+class Material;
+class Renderer;
+class ShaderPropertySheet;
+struct RenderNode;
+struct RenderNodeQueue;
+struct SharedMaterialData;
+
+// One material slot of a render node: the material's shared data (with a reference), the
+// material that sets its passes up, and its custom render queue.
+struct RenderMaterialSlot
+{
+    SharedMaterialData* data = nullptr;
+    Material* material = nullptr;
+    int32_t customQueue = -1;
+};
+
+// One node (or one item of a batch) to draw with the pass already set up.
+struct RenderNodeItem
+{
+    int32_t nodeIndex = 0;
+    // The material slot the node draws.
+    int32_t subIndex = 0;
+};
+
+// Consecutive items with the same draw callbacks, handed to the first node's multi-draw callback.
+struct RenderNodeBatch
+{
+    const RenderNodeItem* items = nullptr;
+    int count = 0;
+    bool dynamicBatching = false;
+    bool staticBatching = false;
+    // The pass's instancing layout, or null when the batch is not drawn instanced.
+    const InstancingProps* instancing = nullptr;
+};
+
+// The callbacks answer the device draws they made.
+using RenderNodeSingleDraw = int (*)(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex);
+using RenderNodeMultiDraw = int (*)(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
+
+// How a renderer kind draws its node.
+struct RenderNodeDrawBlock
+{
+    RenderNodeSingleDraw single = nullptr;
+    RenderNodeSingleDraw customSingle = nullptr;
+    RenderNodeMultiDraw multi = nullptr;
+    // Bit 0 of the first word: the node may join a batch.
+    uint32_t batchWords[2] = {0, 0};
+    // Bit 1 instancing, bit 2 procedural instancing.
+    uint32_t instancingOptions = 0;
+};
+
+enum RenderNodeBatchBits : uint32_t
+{
+    kRenderNodeBatchable = 1,
+};
+
+// A flat record of one visible renderer, so that the render loops never touch the renderer or
+// its game object: a copy of the renderer's rendering state plus lighting, material and draw data.
+struct RenderNode
+{
+    Matrix4x4f worldMatrix = Matrix4x4f::identity;
+    Matrix4x4f previousWorldMatrix = Matrix4x4f::identity;
+    AABB worldAABB = AABB::zero;
+    AABB localAABB = AABB::zero;
+    // Bit 2: the matrix mirrors.
+    uint32_t transformFlags = 0;
+    uint16_t staticBatchFirstSubMesh = 0;
+    uint16_t staticBatchSubMeshCount = 0;
+    // Sorting layer and order, each biased by 0x8000.
+    uint32_t sortingValue = 0x80008000u;
+    // Upper 20 bits: the sorting group (0xFFFFF none).
+    uint32_t sortingGroupWord = 0xFFFFF000u;
+    Vector4f lightmapST = Vector4f(1, 1, 0, 0);
+    Vector4f dynamicLightmapST = Vector4f(1, 1, 0, 0);
+    uint16_t lightmapIndex = 0xFFFF;
+    uint16_t dynamicLightmapIndex = 0xFFFF;
+    int32_t tetrahedronHint = -1;
+    // Bits 0-5 type, 6-7 shadow casting, 8 receive shadows, 10-11 motion vectors, 14-15
+    // reflection-probe usage.
+    uint16_t rendererFlags = 0;
+    // Bits 0-1 light-probe usage, bit 2 dynamic occludee.
+    uint8_t probeFlags = 4;
+
+    // 1 for a node that draws through a callback of its own.
+    uint32_t customCallback = 0;
+    uint32_t layer = 0;
+    uint32_t materialCount = 0;
+    int32_t meshSortValue = 0;
+    // Its sign selects the LOD fade mode.
+    float lodFade = 0.0f;
+    uint8_t lodMask = 0;
+    float sortDistanceOffset = 0.0f;
+    int16_t proxyVolumeIndex = -1;
+    uint16_t orderValue = 0;
+    int16_t probeIndices[2] = {-1, -1};
+    RenderMaterialSlot* materials = nullptr;
+    RenderNodeDrawBlock draw;
+    // The renderer's own property sheet over its materials', or null.
+    const ShaderPropertySheet* properties = nullptr;
+    // The component's instance ID; 0 for a renderer that is not a component.
+    int32_t rendererInstanceID = 0;
+    Renderer* renderer = nullptr;
+    IntermediateRenderer* intermediate = nullptr;
+
+    uint16_t GetRendererType() const { return rendererFlags & 0x3F; }
+    bool IsMirrored() const { return (transformFlags & 4) != 0; }
+    bool ReceivesShadows() const { return (rendererFlags & 0x100) != 0; }
+    uint32_t GetLightmapIndices() const { return uint32_t(lightmapIndex) | (uint32_t(dynamicLightmapIndex) << 16); }
+};
+
+// The visible renderers' nodes of one camera render, with the pages their material lists live in.
+struct RenderNodeQueue
+{
+    RenderNodeQueue();
+    ~RenderNodeQueue();
+    RenderNodeQueue(const RenderNodeQueue&) = delete;
+    RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
+
+    // Drops the nodes' material references and frees the material lists.
+    void Clear();
+
+    dynamic_array<RenderNode> nodes;
+    PageAllocator pages;
+    PageAllocatorCursor cursor;
+};
+
+// The live material of the instance ID, without loading; null for 0.
+Material* FindLoadedMaterial(int32_t instanceID);
+// Whether every slot is empty or names a loaded material whose shared data is built and current.
+bool AreMaterialsReady(const Renderer& renderer);
+
+// The renderer-data copy, layer, LOD-fade value and identity of the node; the other fields
+// cleared.
+void FillNodeBase(Renderer& renderer, float lodFade, RenderNode& node);
+void FillNodeBase(IntermediateRenderer& renderer, float lodFade, RenderNode& node);
+// The material list from the frame's pages: each slot's material, loading it and building its
+// shared data as needed (main thread); the default material's data and queue -1 for a missing one.
+void FillNodeMaterials(Renderer& renderer, PageAllocatorCursor& pages, RenderNode& node);
+void FillNodeMaterials(IntermediateRenderer& renderer, PageAllocatorCursor& pages, RenderNode& node);
+// The same from loaded materials with built shared data only, so off the main thread too.
+void FillNodeMaterialsLoaded(Renderer& renderer, PageAllocatorCursor& pages, RenderNode& node);
+// Clears the node's reflection- and light-probe usage and its probe indices.
+void ClearNodeProbeUsage(RenderNode& node);
+
+// Appends the renderer's node with its kind's draw block; answers its index.
+int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade);
+int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float lodFade);

@@ -1,0 +1,173 @@
+#include "Runtime/Camera/RenderNode.h"
+
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Camera/SharedRenderData.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class NothingToDraw : public IntermediateRenderer
+{
+public:
+    NothingToDraw()
+        : IntermediateRenderer(kRendererIntermediate) {}
+    int Draw(GfxDevice&, uint32_t) override { return 0; }
+    uint16_t GetSortTieBreak() const override { return 7; }
+};
+
+class RenderNodeTests : public RenderLoopTests
+{
+};
+
+TEST_F(RenderNodeTests, AMeshRendererNodeCopiesItsStateAndHoldsItsMaterialsData)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    MeshRenderer& renderer = MakeQuad(&material, Vector3f(1, 2, 3));
+    renderer.SetSortingOrder(5);
+    renderer.SetLightmapIndices(0x0002FFFDu);
+    renderer.SetStaticBatchInfo(3, 2);
+    SharedMaterialData* data = material.AcquireSharedMaterialData();
+    const int before = data->refCount.load();
+
+    RenderNodeQueue queue;
+    ASSERT_EQ(0, FillRenderNode(queue, renderer, 0.5f));
+    const RenderNode& node = queue.nodes[0];
+    EXPECT_EQ(renderer.GetSortingKey(), node.sortingValue);
+    EXPECT_EQ(0x80008005u, node.sortingValue);
+    EXPECT_EQ(0xFFFFF000u, node.sortingGroupWord);
+    EXPECT_EQ(0xFFFDu, node.lightmapIndex);
+    EXPECT_EQ(2u, node.dynamicLightmapIndex);
+    EXPECT_EQ(3u, node.staticBatchFirstSubMesh);
+    EXPECT_EQ(2u, node.staticBatchSubMeshCount);
+    EXPECT_EQ(renderer.GetWorldMatrix().GetPosition().x, node.worldMatrix.GetPosition().x);
+    EXPECT_EQ(renderer.GetInstanceID(), node.rendererInstanceID);
+    EXPECT_EQ(kRendererMesh, node.GetRendererType());
+    EXPECT_EQ(0.5f, node.lodFade);
+    EXPECT_EQ(-1, node.proxyVolumeIndex);
+    ASSERT_EQ(1u, node.materialCount);
+    EXPECT_EQ(&material, node.materials[0].material);
+    EXPECT_EQ(data, node.materials[0].data);
+    EXPECT_EQ(-1, node.materials[0].customQueue);
+    EXPECT_EQ(before + 1, data->refCount.load());
+    // Mesh renderers draw through their kind's callbacks and may join batches.
+    EXPECT_NE(nullptr, node.draw.single);
+    EXPECT_NE(nullptr, node.draw.multi);
+    EXPECT_EQ(kRenderNodeBatchable, node.draw.batchWords[0] & kRenderNodeBatchable);
+
+    queue.Clear();
+    EXPECT_EQ(before, data->refCount.load());
+    data->Release();
+}
+
+TEST_F(RenderNodeTests, ARendererWithoutMaterialsTakesNothingFromThePages)
+{
+    MeshRenderer& renderer = MakeQuad(nullptr);
+    renderer.SetMaterialCount(0);
+    RenderNodeQueue queue;
+    FillRenderNode(queue, renderer, 0.0f);
+    EXPECT_EQ(nullptr, queue.nodes[0].materials);
+    EXPECT_EQ(0u, queue.nodes[0].materialCount);
+    EXPECT_EQ(0, queue.pages.GetPageCount());
+
+    // A missing material leaves its slot empty with queue -1.
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(987654, 0);
+    FillRenderNode(queue, renderer, 0.0f);
+    ASSERT_EQ(1u, queue.nodes[1].materialCount);
+    EXPECT_EQ(nullptr, queue.nodes[1].materials[0].material);
+    EXPECT_EQ(-1, queue.nodes[1].materials[0].customQueue);
+    EXPECT_EQ(1, queue.pages.GetPageCount());
+}
+
+TEST_F(RenderNodeTests, AnIntermediateRendererNodeHasNoInstanceIDAndNoLODMask)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    NothingToDraw renderer;
+    renderer.Setup(Matrix4x4f::identity, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), material.GetInstanceID(), 4, 0xFFFFFFFFu, 0, 0, 0);
+    renderer.SetSorting(0x80008001u, 0x00005000u);
+    RenderNodeQueue queue;
+    FillRenderNode(queue, renderer, 0.0f);
+    const RenderNode& node = queue.nodes[0];
+    EXPECT_EQ(0, node.rendererInstanceID);
+    EXPECT_EQ(0u, node.lodMask);
+    EXPECT_EQ(nullptr, node.renderer);
+    EXPECT_EQ(&renderer, node.intermediate);
+    EXPECT_EQ(4u, node.layer);
+    EXPECT_EQ(0x80008001u, node.sortingValue);
+    EXPECT_EQ(0x00005000u, node.sortingGroupWord);
+    EXPECT_EQ(7u, node.orderValue);
+    ASSERT_EQ(1u, node.materialCount);
+    EXPECT_EQ(&material, node.materials[0].material);
+}
+
+TEST_F(RenderNodeTests, ClearingProbeUsageLeavesTheOtherFlags)
+{
+    RenderNode node;
+    node.rendererFlags = 0xC1C1;
+    node.probeFlags = 0x7;
+    node.proxyVolumeIndex = 3;
+    node.probeIndices[0] = 2;
+    node.probeIndices[1] = 5;
+    ClearNodeProbeUsage(node);
+    EXPECT_EQ(0x01C1u, node.rendererFlags);
+    EXPECT_EQ(0x4u, node.probeFlags);
+    EXPECT_EQ(-1, node.proxyVolumeIndex);
+    EXPECT_EQ(-1, node.probeIndices[0]);
+    EXPECT_EQ(5, node.probeIndices[1]);
+}
+
+TEST_F(RenderNodeTests, MaterialsAreReadyWhenEverySlotIsEmptyOrBuilt)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    MeshRenderer& renderer = MakeQuad(nullptr);
+    renderer.SetMaterialCount(2);
+    EXPECT_TRUE(AreMaterialsReady(renderer));
+    renderer.SetMaterial(material.GetInstanceID(), 1);
+    material.GetProperties();
+    EXPECT_TRUE(AreMaterialsReady(renderer));
+    EXPECT_EQ(&material, FindLoadedMaterial(material.GetInstanceID()));
+    // A slot naming no loaded material is not ready, and nothing is loaded for it.
+    renderer.SetMaterial(987654, 0);
+    EXPECT_FALSE(AreMaterialsReady(renderer));
+    EXPECT_EQ(nullptr, FindLoadedMaterial(987654));
+    EXPECT_EQ(nullptr, FindLoadedMaterial(0));
+}
+
+TEST_F(RenderNodeTests, SharedRenderDataIsBuiltOnceFromTheVisibleRenderers)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    Camera& camera = MakeCamera();
+    MakeQuad(&material, Vector3f(-1, 0, 0));
+    MakeQuad(&material, Vector3f(1, 0, 0));
+    {
+        // Results that were never culled hold nothing.
+        CullResults unculled;
+        EXPECT_EQ(nullptr, unculled.sharedRenderData);
+    }
+    CullResults visible;
+    CullCamera(camera, visible);
+    ASSERT_EQ(2u, visible.visibleRenderers.size());
+    SharedRenderData& first = GetSharedRenderData(visible);
+    EXPECT_EQ(&first, &GetSharedRenderData(visible));
+    EXPECT_EQ(1, first.refCount.load());
+    ASSERT_EQ(2u, first.renderNodes.nodes.size());
+    EXPECT_EQ(2, first.sceneNodeCount);
+    EXPECT_EQ(visible.visibleRenderers[1], first.renderNodes.nodes[1].renderer);
+
+    // A holder keeps the record past its release by the results.
+    first.AddRef();
+    ReleaseSharedRenderData(visible);
+    EXPECT_EQ(nullptr, visible.sharedRenderData);
+    EXPECT_EQ(1, first.refCount.load());
+    EXPECT_EQ(2u, first.renderNodes.nodes.size());
+    first.Release();
+
+    // Culling again starts a new record.
+    GetSharedRenderData(visible);
+    CullCamera(camera, visible);
+    EXPECT_EQ(nullptr, visible.sharedRenderData);
+}
+}

@@ -1,0 +1,35 @@
+#include "Runtime/Camera/SharedRenderData.h"
+
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
+
+void SharedRenderData::Release()
+{
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+SharedRenderData& GetSharedRenderData(CullResults& results)
+{
+    if (results.sharedRenderData != nullptr)
+        return *results.sharedRenderData;
+    SharedRenderData* data = new SharedRenderData();
+    results.sharedRenderData = data;
+    data->renderNodes.nodes.reserve(results.visibleRenderers.size() + results.visibleIntermediate.size());
+    for (Renderer* renderer : results.visibleRenderers)
+        FillRenderNode(data->renderNodes, *renderer, 0.0f);
+    data->sceneNodeCount = int(data->renderNodes.nodes.size());
+    for (IntermediateRenderer* renderer : results.visibleIntermediate)
+        FillRenderNode(data->renderNodes, *renderer, 0.0f);
+    data->activeLights = results.activeLights;
+    return *data;
+}
+
+void ReleaseSharedRenderData(CullResults& results)
+{
+    if (results.sharedRenderData == nullptr)
+        return;
+    results.sharedRenderData->Release();
+    results.sharedRenderData = nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/RenderNode.h"
+
+#include <atomic>
+
+struct CullResults;
+
+// What every render loop of one camera render reads alike, built once on first request: the
+// visible renderers' nodes (the scene's, then the intermediate renderers') and a copy of the
+// active lights. Jobs that read it after the render returns hold references.
+struct SharedRenderData
+{
+    std::atomic<int> refCount {1};
+    RenderNodeQueue renderNodes;
+    // Nodes up to this index are the scene renderers'; the intermediate renderers' follow.
+    int sceneNodeCount = 0;
+    ActiveLightList activeLights;
+
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // Destroys the record at 0.
+    void Release();
+};
+
+// The results' shared render data, built on the first call.
+SharedRenderData& GetSharedRenderData(CullResults& results);
+// Drops the results' reference and forgets the record.
+void ReleaseSharedRenderData(CullResults& results);
