@@ -76,7 +76,7 @@ protected:
         SetScreenManager(new RenderLoopTestScreen());
         BuildBuiltinParamNameTables();
         InitShaderKeywords();
-        InitShaderTags();
+        ShaderLab::InitShaderTags();
         GetGraphicsCaps().gles.programKinds[0] = 4;
         GetGraphicsCaps().gles.programKindCount = 1;
         ClearLogOnce();
