@@ -68,6 +68,7 @@
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -1621,12 +1622,17 @@ TEST_F(GamePartsStartup, MutingSilencesTheListenerSavesTheSettingAndTellsItsList
     System::String* key = nullptr;
     for (int round = 0; round < 2; ++round)
     {
-        // The S key toggles; other keys do nothing.
-        ASSERT_TRUE(s_Harness->Step([&] {
-            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode + 1);
-            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode);
-            key = System::String::New(Manifest::Level::kMuteKey);
-        }));
+        // The S key toggles, through the input blocker; other keys do nothing.
+        const auto pressKey = [&](int code) {
+            ASSERT_TRUE(s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }));
+            ASSERT_TRUE(s_Harness->Frames(1));
+            ASSERT_TRUE(s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }));
+            ASSERT_TRUE(s_Harness->Frames(1));
+        };
+        pressKey(Cobblecart::GameSoundManager::kMuteKeyCode + 1);
+        EXPECT_EQ(initial, sounds->IsMuted()) << round;
+        pressKey(Cobblecart::GameSoundManager::kMuteKeyCode);
+        ASSERT_TRUE(s_Harness->Step([&] { key = System::String::New(Manifest::Level::kMuteKey); }));
         const bool muted = sounds->IsMuted();
         EXPECT_NE(initial, muted) << round;
         EXPECT_EQ(muted ? 1 : 0, ZizavEngine::PlayerPrefs::GetInt(key, -1)) << round;

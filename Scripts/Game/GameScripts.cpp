@@ -15,6 +15,7 @@
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/CameraPath.h"
 #include "Scripts/Game/common/DebugCheck.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -86,6 +87,7 @@ DO2RUR_DEFINE(Cobblecart::DebugCheck, "Cobblecart.dll", "Cobblecart", "DebugChec
 DO2RUR_DEFINE(Cobblecart::CameraLetterbox, "Cobblecart.dll", "Cobblecart", "CameraLetterbox")
 DO2RUR_DEFINE(Cobblecart::SelfDestruct, "Cobblecart.dll", "Cobblecart", "SelfDestruct")
 DO2RUR_DEFINE(Cobblecart::RendererFlash, "Cobblecart.dll", "Cobblecart", "RendererFlash")
+DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBlocker")
 
 namespace
 {
@@ -104,6 +106,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>();
+    a.Reg<InputBlocker>();
 }
 }
 

@@ -23,6 +23,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -451,6 +452,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddObjects(content, flow);
     NuboScript& flowScript = MakeLevelScript(*Cobblecart::LevelFlowManager::StaticClass(), content);
     AttachLevelScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
+    // The keyboard's key presses reach the game through the input blocker beside the flow.
+    AttachLevelScript<Cobblecart::InputBlocker>(flow, MakeLevelScript(*Cobblecart::InputBlocker::StaticClass(), content), content);
 
     GameObject& achievements = MakeLevelObject(Level::kAchievementsObject, Vector3f(0, 0, 0));
     content.roots.push_back(&achievements);
