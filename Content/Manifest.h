@@ -410,6 +410,14 @@ inline constexpr float kSideWidgetDepth = -2.0f;
 inline constexpr const char* kArrowNames[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
 inline constexpr float kArrowPositions[][3] = {{-1.5f, 1.5f, -2.0f}, {5.5f, 1.5f, -2.0f}, {2.0f, 4.0f, -2.0f}, {2.0f, -1.0f, -2.0f}};
 inline constexpr float kArrowSize = 0.6f;
+// The saved bonus counters of extra parts: this prefix, then the part prefab's name, or the
+// scene's name, kSceneObjectSeparator and the prefab's name.
+inline constexpr const char* kPartBonusKeyPrefix = "cobblecart.bonus.";
+// The tray's view, a child of the build screen, with one slot per entry and a label under
+// each that holds the entry's remaining count.
+inline constexpr const char* kTrayView = "TrayView";
+inline constexpr const char* kTraySlot = "TraySlot";
+inline constexpr const char* kTrayLabel = "Label";
 // How many times the build screen's idle hint was shown.
 inline constexpr const char* kIdleHintKey = "cobblecart.idleHintCount";
 // The object of the flow between levels.
