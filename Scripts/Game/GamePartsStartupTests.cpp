@@ -59,6 +59,8 @@
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/ui/TrayView.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -1946,6 +1948,206 @@ TEST_F(GamePartsStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         EXPECT_EQ(1, CountRecorder::s_Heard);
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
+}
+
+namespace
+{
+int s_Rebuilt = 0;
+void CountRebuilt()
+{
+    ++s_Rebuilt;
+}
+}
+
+TEST_F(GamePartsStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildCountsPlacedPartsAndTakesTheSavedBonus)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::TrayView* view = tray->GetTrayView();
+    ASSERT_NE(nullptr, view);
+    const auto indexOf = [](int type) {
+        return static_cast<int>(std::find(std::begin(Level::kTrayTypes), std::end(Level::kTrayTypes), type) - std::begin(Level::kTrayTypes));
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The tray's types in order, each counting its allowance, none in use.
+        ASSERT_EQ(static_cast<int>(std::size(Level::kTrayTypes)), tray->GetEntryCount());
+        int allowed = 0;
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::PartCounter* entry = tray->GetEntry(i);
+            EXPECT_EQ(Level::kTrayTypes[i], entry->PartType()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], entry->count) << i;
+            EXPECT_EQ(0, entry->used) << i;
+            EXPECT_EQ(i, entry->column) << i;
+            EXPECT_EQ(0, entry->row) << i;
+            EXPECT_NE(nullptr, entry->icon) << i;
+            // The entry's part is a copy that waits inactive under the screen.
+            EXPECT_FALSE(entry->part->get_gameObject()->get_activeSelf()) << i;
+            EXPECT_EQ(tray->get_transform(), entry->part->get_transform()->get_parent()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], view->GetLabel(i)->GetValue()) << i;
+            allowed += Level::kTrayCounts[i];
+        }
+        EXPECT_EQ(allowed, m_Level->totalPartCount);
+        EXPECT_EQ(0, tray->GetBonusEntryCount());
+
+        // New allowances: five boxes and no connectors; balloons are always shown; a saved
+        // bonus of three boxes and one of a wheel in this scene; two entries a row.
+        (*m_Level->trayCounts)[indexOf(PartTypes::kFrameBox)] = 5;
+        (*m_Level->trayCounts)[indexOf(PartTypes::kConnector)] = 0;
+        tray->AddAlwaysShownPart(m_Level->PrefabFor(PartTypes::kBalloon)->get_transform());
+        m_Level->bonusFlag = true;
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        tray->columnsPerRow = 2;
+        s_Rebuilt = 0;
+        tray->set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>::Bind<&CountRebuilt>());
+        tray->RebuildTray();
+    }));
+    EXPECT_EQ(1, s_Rebuilt);
+    const struct
+    {
+        int type, count, used, column, row;
+    } expected[] = {{PartTypes::kFrameBox, 2, 1, 0, 0}, {PartTypes::kMotorWheel, 2, 0, 1, 0}, {PartTypes::kWheel, 1, 0, 0, 1}, {PartTypes::kBalloon, 0, 0, 1, 1}};
+    ASSERT_EQ(static_cast<int>(std::size(expected)), tray->GetEntryCount());
+    ASSERT_EQ(tray->GetEntryCount(), view->GetSlotCount());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        Cobblecart::PartCounter* entry = tray->GetEntry(i);
+        EXPECT_EQ(expected[i].type, entry->PartType()) << i;
+        EXPECT_EQ(expected[i].count, entry->count) << i;
+        EXPECT_EQ(expected[i].used, entry->used) << i;
+        EXPECT_EQ(expected[i].column, entry->column) << i;
+        EXPECT_EQ(expected[i].row, entry->row) << i;
+        EXPECT_EQ(expected[i].count - expected[i].used, view->GetLabel(i)->GetValue()) << i;
+        const ZizavEngine::Vector3 slot = tray->GetSlotPosition(i);
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(expected[i].column), slot.x) << i;
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[1] - Level::kTraySpacing * static_cast<float>(expected[i].row), slot.y) << i;
+    }
+    // The bonuses became entries of their own and were taken from the saved counters; only
+    // they were added to the total.
+    ASSERT_EQ(2, tray->GetBonusEntryCount());
+    EXPECT_EQ(PartTypes::kFrameBox, tray->GetBonusEntry(0)->PartType());
+    EXPECT_EQ(3, tray->GetBonusEntry(0)->count);
+    EXPECT_EQ(PartTypes::kWheel, tray->GetBonusEntry(1)->PartType());
+    EXPECT_EQ(1, tray->GetBonusEntry(1)->count);
+    int allowed = 0;
+    for (int count : Level::kTrayCounts)
+        allowed += count;
+    EXPECT_EQ(allowed + 4, m_Level->totalPartCount);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name()));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name()));
+        // A placement is counted on the rebuilt entry and shown on its label.
+        ASSERT_TRUE(tray->TryPlaceFromTray(2, 1, 0));
+    }));
+    EXPECT_EQ(2, tray->GetEntryUsed(0));
+    EXPECT_EQ(0, view->GetLabel(0)->GetValue());
+}
+
+namespace
+{
+constexpr float kTrayScreenWidth = 1024.0f;
+constexpr float kTrayScreenHeight = 768.0f;
+Cobblecart::PointerRecord s_TrayPointer;
+
+Cobblecart::PointerRecord TrayPointer()
+{
+    Cobblecart::PointerRecord record = s_TrayPointer;
+    record.screenWidth = kTrayScreenWidth;
+    record.screenHeight = kTrayScreenHeight;
+    s_TrayPointer.pressed = false;
+    s_TrayPointer.released = false;
+    return record;
+}
+
+ZizavEngine::Vector3 TrayScreenOfCell(float x, float y)
+{
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kTrayScreenHeight;
+    return ZizavEngine::Vector3 {kTrayScreenWidth * 0.5f + (Level::kContraptionOrigin[0] + x - Level::kViewCenter[0]) / unitsPerPixel,
+        kTrayScreenHeight * 0.5f + (Level::kContraptionOrigin[1] + y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
+}
+
+struct PlacedRecorder
+{
+    static void OnPlaced(System::Object*, const Cobblecart::PartPlacedEvent& event)
+    {
+        s_Type = event.partType;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Heard = 0;
+};
+}
+
+TEST_F(GamePartsStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAnyOtherReplyOnlyEndsTheWait)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    ASSERT_GE(box, 0);
+    // The tray counts the box already on the machine.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(1, tray->GetEntryUsed(box));
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    PlacedRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    // A press on the box and a move past the pick-up distance take it off its cell.
+    const auto pickUp = [&] {
+        s_TrayPointer = Cobblecart::PointerRecord {};
+        s_TrayPointer.position = TrayScreenOfCell(1, 1);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        s_TrayPointer.touchCount = 1;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position.x += 30.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_TRUE(tray->get_PendingPlace());
+        ASSERT_EQ(nullptr, machine->FindPartAt(1, 1));
+    };
+    // The drop lands far off the buildable cells: it is refused and the drag ends.
+    const auto dropOutside = [&] {
+        s_TrayPointer.position = TrayScreenOfCell(static_cast<float>(Level::kBuildLastColumn + 4), 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.released = true;
+        s_TrayPointer.held = false;
+        s_TrayPointer.touchCount = 0;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(tray->IsDragging());
+    };
+
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox}); }));
+    EXPECT_FALSE(tray->get_PendingPlace());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(1, 1)->partType);
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    EXPECT_EQ(PartTypes::kFrameBox, PlacedRecorder::s_Type);
+    dropOutside();
+    EXPECT_EQ(1, machine->GetPartCount());
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
+    // A reply for another type only ends the wait: a later right one finds nothing waiting.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kWheel});
+        EXPECT_FALSE(tray->get_PendingPlace());
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    dropOutside();
+    EXPECT_EQ(0, machine->GetPartCount());
+    EXPECT_EQ(0, tray->GetEntryUsed(box));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    Cobblecart::SetPointerProvider(nullptr);
 }
 
 namespace

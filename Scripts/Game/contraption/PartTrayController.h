@@ -121,7 +121,7 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, trayRebuilt)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, alwaysShownParts)
     DO2RUR_FIELD(Private, std::int32_t, alwaysShownCount)
-    DO2RUR_FIELD(Private, std::int32_t, columnsPerRow)
+    DO2RUR_FIELD(Public, std::int32_t, columnsPerRow)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, bonusEntries)
