@@ -429,6 +429,8 @@ inline constexpr const char* kEveryTargetMarker = "*";
 inline constexpr const char* kTargetRoot = "AchievementTargets";
 // Joins a scene's name and an object's into the key of the object's saved progress.
 inline constexpr const char* kSceneObjectSeparator = ".";
+// How many balloons were popped in played levels.
+inline constexpr const char* kPopCountKey = "cobblecart.balloonPops";
 // Balloons pop on objects with this tag (of kTags).
 inline constexpr const char* kHazardTag = "Hazard";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
@@ -493,6 +495,14 @@ inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 inline constexpr const char* kCaptureZone = "cobblecart.captured";
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
+// The balloon pop achievements, each complete once the saved pop count reaches its threshold;
+// highest threshold first.
+struct PopAchievement
+{
+    const char* id;
+    int threshold;
+};
+inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}, {"cobblecart.balloons_10", 10}, {"cobblecart.balloons_1", 1}};
 }
 
 // The machine's own fixed texts.

@@ -42,7 +42,9 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
@@ -364,6 +366,70 @@ TEST_F(GamePartsStartup, ABalloonLiftsTheBoxItIsTiedToAndPops)
     ASSERT_TRUE(s_Harness->Frames(90));
     EXPECT_FALSE(Cobblecart::IsAlive(balloon));
     EXPECT_LT(box->Position().y, start + 0.2f);
+}
+
+TEST_F(GamePartsStartup, TwoBalloonsOnOneBoxShareItsAnchorJointHangOnRopesAndCountTheirPops)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}, {0, 2, PartTypes::kBalloon}});
+    ASSERT_NE(nullptr, machine);
+    auto* lower = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 1));
+    auto* upper = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 2));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, lower);
+    ASSERT_NE(nullptr, upper);
+    System::String* key = nullptr;
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    // Nine pops so far: the next one reaches the second threshold.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        key = System::String::New(Level::kPopCountKey);
+        ZizavEngine::PlayerPrefs::SetInt(key, 9);
+    }));
+    ASSERT_TRUE(Run());
+    // Both tie to the box, through one joint of the box's anchor.
+    EXPECT_EQ(box, lower->GetAnchor());
+    EXPECT_EQ(box, upper->GetAnchor());
+    auto* anchor = Cobblecart::GetComponentOf<Cobblecart::BalloonAnchor>(box->get_gameObject());
+    ASSERT_NE(nullptr, anchor);
+    EXPECT_EQ(2, anchor->GetBalloonCount());
+    ZizavEngine::ConfigurableJoint* joint = anchor->GetJoint();
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(-1.0f, joint->get_lowAngularXLimit().get_limit());
+    EXPECT_EQ(100.0f, joint->get_highAngularXLimit().get_limit());
+    ASSERT_TRUE(s_Harness->Step([&] { lower->SetSwingLimit(1.5f); }));
+    EXPECT_EQ(60.0f, joint->get_highAngularXLimit().get_limit());
+    // Each hangs on a rope from its bottom to the top of the box, where its spring holds on.
+    for (Cobblecart::BalloonPart* balloon : {lower, upper})
+    {
+        Cobblecart::RopeComponent* rope = balloon->GetRope();
+        ASSERT_NE(nullptr, rope);
+        EXPECT_EQ(box->get_transform(), rope->anchor);
+        EXPECT_NEAR(0.5f, balloon->GetLocalAnchor().y, 1e-4f);
+        EXPECT_NEAR(0.5f, rope->endPoint.y, 1e-4f);
+        EXPECT_NEAR(1.1f, rope->endPoint.z, 1e-4f);
+        EXPECT_NEAR(-0.5f, rope->startPoint.y, 1e-4f);
+        EXPECT_FALSE(balloon->GetSpring()->get_autoConfigureConnectedAnchor());
+    }
+    // The upper balloon started above the lower one and stays its own height up.
+    EXPECT_GT(upper->Position().y, lower->Position().y + 0.5f);
+
+    ASSERT_TRUE(s_Harness->Step([&] { lower->Pop(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, anchor->GetBalloonCount());
+    EXPECT_TRUE(Cobblecart::IsAlive(joint));
+    EXPECT_EQ(10, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+    EXPECT_EQ(100.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kBalloonPops[1].id)));
+    EXPECT_EQ(0.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kBalloonPops[0].id)));
+
+    // A second pop of the same balloon counts nothing; the last balloon takes the joint along.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        upper->Pop();
+        upper->Pop();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(0, anchor->GetBalloonCount());
+    EXPECT_FALSE(Cobblecart::IsAlive(joint));
+    EXPECT_EQ(11, ZizavEngine::PlayerPrefs::GetInt(key, 0));
 }
 
 TEST_F(GamePartsStartup, ATapFlipsASwitchOfTheRunningMachine)

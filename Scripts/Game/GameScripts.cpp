@@ -31,7 +31,9 @@
 #include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -94,6 +96,8 @@ DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBl
 DO2RUR_DEFINE(Cobblecart::PartCounter, "Cobblecart.dll", "Cobblecart", "PartCounter")
 DO2RUR_DEFINE(Cobblecart::TrayView, "Cobblecart.dll", "Cobblecart", "TrayView")
 DO2RUR_DEFINE(Cobblecart::TrayLabel, "Cobblecart.dll", "Cobblecart", "TrayLabel")
+DO2RUR_DEFINE(Cobblecart::BalloonAnchor, "Cobblecart.dll", "Cobblecart", "BalloonAnchor")
+DO2RUR_DEFINE(Cobblecart::RopeComponent, "Cobblecart.dll", "Cobblecart", "RopeComponent")
 
 namespace
 {
@@ -113,6 +117,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>();
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
+    a.Reg<BalloonAnchor>().Reg<RopeComponent>();
 }
 }
 
