@@ -434,6 +434,10 @@ inline constexpr const char* kPopCountKey = "cobblecart.balloonPops";
 // Balloons pop on objects with this tag (of kTags).
 inline constexpr const char* kHazardTag = "Hazard";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
+// The game's sound library, and the resource path of the sound prefabs it names: this prefix
+// and the prefab's name.
+inline constexpr const char* kSoundLibrary = "SoundLibrary";
+inline constexpr const char* kSoundResourcePrefix = "Sounds/";
 // The user layers of kLayers the game uses: the machine's parts and the level's ground.
 inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;

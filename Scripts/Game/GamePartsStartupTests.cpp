@@ -30,6 +30,7 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -939,7 +940,7 @@ TEST_F(GamePartsStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoO
     // time, which a loaded machine can spend within the frame that plays it: the copy loops so
     // that it still plays when it is counted (it lives for the clip's length of game time).
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->captureSound->set_loop(true);
+        m_Level->soundLibrary->get_CaptureSound()->set_loop(true);
         zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
         zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
     }));
@@ -1509,7 +1510,7 @@ TEST_F(GamePartsStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     const int soundsBefore = PlayingSourcesNamed(sound);
     ASSERT_TRUE(s_Harness->Step([&] {
         // Looping, the copy still plays when counted however long the machine takes.
-        m_Level->collectSound->set_loop(true);
+        m_Level->soundLibrary->get_PickupSound()->set_loop(true);
         pickup->get_transform()->set_position(ZizavEngine::Vector3 {8.0f, 3.0f, 0.0f});
         pickup->OnTriggerEnter(nullptr);
         pickup->OnTriggerEnter(nullptr);

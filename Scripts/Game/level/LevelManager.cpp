@@ -62,7 +62,10 @@ void LevelManager::Start()
 {
     GenericSingleton<LevelManager>::SetPersistentInstance(this);
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+    {
         flow->EnterLevel();
+        flow->LoadSounds(soundLibrary);
+    }
     BuildLevel();
     LoadDefaultLayout();
     SetGameState(kStateBuilding);

@@ -18,6 +18,7 @@ namespace Cobblecart
 class BasePart;
 class ContraptionController;
 class PartTrayController;
+class SoundLibrary;
 
 inline constexpr std::int32_t kStateBuilding = 1;
 inline constexpr std::int32_t kStateRunning = 6;
@@ -65,8 +66,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureSize)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, captureEffect)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, captureSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, collectSound)
     DO2RUR_FIELD(Public, std::int32_t, buildFirstColumn)
     DO2RUR_FIELD(Public, std::int32_t, buildLastColumn)
     DO2RUR_FIELD(Public, std::int32_t, buildHeight)
@@ -100,6 +99,8 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
     // Extra parts granted on top of the allowances, from the saved bonus counters.
     DO2RUR_FIELD(Public, bool, bonusFlag)
+    // The game's sound prefabs by reference; the level flow loads them when the level starts.
+    DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)
     // Parts the tray offers in all, and its rows (the build screen writes both).
     DO2RUR_FIELD(Public, std::int32_t, totalPartCount)
     DO2RUR_FIELD(Public, std::int32_t, trayRowCount)
