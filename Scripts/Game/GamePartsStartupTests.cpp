@@ -31,6 +31,7 @@
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -431,6 +432,113 @@ TEST_F(GamePartsStartup, TwoBalloonsOnOneBoxShareItsAnchorJointHangOnRopesAndCou
     EXPECT_EQ(0, anchor->GetBalloonCount());
     EXPECT_FALSE(Cobblecart::IsAlive(joint));
     EXPECT_EQ(11, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+}
+
+namespace
+{
+Cobblecart::AssetRef* SoundRef(const char* path, const char* source = "")
+{
+    return plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(source), System::String::New(path));
+}
+
+std::string SoundPath(const char* name)
+{
+    return std::string(Level::kSoundResourcePrefix) + name;
+}
+
+// A library whose every reference names nothing, as a new data asset.
+Cobblecart::SoundLibrary* EmptyLibrary()
+{
+    auto* library = plat::do2rur::As<Cobblecart::SoundLibrary>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::SoundLibrary>()));
+    library->onDemand = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kOnDemandCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kOnDemandCount; ++i)
+        (*library->onDemand)[i] = SoundRef("");
+    library->singles = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kSingleCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kSingleCount; ++i)
+        (*library->singles)[i] = SoundRef("");
+    library->arrays = plat::do2rur::NewArray<Cobblecart::AssetRefSet*>(Cobblecart::SoundLibrary::kArrayCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kArrayCount; ++i)
+    {
+        (*library->arrays)[i] = plat::do2rur::New<Cobblecart::AssetRefSet>();
+        (*library->arrays)[i]->refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(0);
+    }
+    return library;
+}
+}
+
+TEST_F(GamePartsStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFirstSourceOfEachPath)
+{
+    ASSERT_NE(nullptr, Build({}));
+    // The level's library was loaded when the level started.
+    ASSERT_NE(nullptr, m_Level->soundLibrary);
+    ASSERT_NE(nullptr, m_Level->soundLibrary->get_CaptureSound());
+    EXPECT_EQ(std::string(Level::kCaptureSound), m_Level->soundLibrary->get_CaptureSound()->get_gameObject()->get_name()->ToUtf8());
+    ASSERT_NE(nullptr, m_Level->soundLibrary->get_PickupSound());
+    EXPECT_EQ(std::string(Level::kCollectSound), m_Level->soundLibrary->get_PickupSound()->get_gameObject()->get_name()->ToUtf8());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string capture = SoundPath(Level::kCaptureSound);
+        const std::string pickup = SoundPath(Level::kCollectSound);
+        Cobblecart::SoundLibrary* library = EmptyLibrary();
+        Cobblecart::AssetRef* first = SoundRef(capture.c_str());
+        EXPECT_EQ(nullptr, library->FindSound(first));
+        EXPECT_EQ(nullptr, library->GetSound(0));
+
+        // Two references of one path: the index keeps the first source loaded.
+        (*library->singles)[0] = first;
+        (*library->singles)[1] = SoundRef(capture.c_str());
+        (*library->singles)[2] = SoundRef(pickup.c_str());
+        // A named source, and a path naming nothing, load nothing.
+        (*library->singles)[3] = SoundRef(capture.c_str(), "bundle");
+        (*library->singles)[4] = SoundRef("Sounds/Nothing");
+        // An array whose second element names nothing comes out one shorter.
+        auto* set = plat::do2rur::NewArray<Cobblecart::AssetRef*>(3);
+        (*set)[0] = SoundRef(pickup.c_str());
+        (*set)[1] = SoundRef("Sounds/Nothing");
+        (*set)[2] = SoundRef(capture.c_str());
+        (*library->arrays)[0]->refs = set;
+        (*library->onDemand)[5] = SoundRef(pickup.c_str());
+        library->LoadAll();
+        ZizavEngine::AudioSource* captured = library->GetSound(0);
+        ASSERT_NE(nullptr, captured);
+        EXPECT_EQ(captured, library->GetSound(1));
+        EXPECT_EQ(captured, library->FindSound((*library->singles)[1]));
+        ASSERT_NE(nullptr, library->GetSound(2));
+        EXPECT_NE(captured, library->GetSound(2));
+        EXPECT_EQ(nullptr, library->GetSound(3));
+        EXPECT_EQ(nullptr, library->GetSound(4));
+        plat::do2rur::Array<ZizavEngine::AudioSource*>* loaded = library->GetSoundArray(0);
+        ASSERT_NE(nullptr, loaded);
+        ASSERT_EQ(2, loaded->Length());
+        EXPECT_EQ(library->GetSound(2), (*loaded)[0]);
+        EXPECT_EQ(captured, (*loaded)[1]);
+        EXPECT_EQ(0, library->GetSoundArray(1)->Length());
+        // On-demand references give the prefab on every call.
+        EXPECT_EQ(library->GetSound(2)->get_gameObject(), library->GetOnDemand(5));
+        EXPECT_EQ(nullptr, library->GetOnDemand(0));
+    }));
+}
+
+TEST_F(GamePartsStartup, AMissingSoundReferenceStopsTheLoadThereAndLeavesTheLaterOnesUnloaded)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string capture = SoundPath(Level::kCaptureSound);
+        Cobblecart::SoundLibrary* library = EmptyLibrary();
+        // The first single of the third run follows the first run's 13 singles and the
+        // second run's 2 arrays.
+        for (std::int32_t single : {0, 14})
+            (*library->singles)[single] = SoundRef(capture.c_str());
+        auto* set = plat::do2rur::NewArray<Cobblecart::AssetRef*>(1);
+        (*set)[0] = SoundRef(capture.c_str());
+        (*library->arrays)[1]->refs = set;
+        (*library->arrays)[2]->refs = set;
+        (*library->singles)[13] = nullptr;
+        EXPECT_THROW(library->LoadAll(), plat::do2rur::ManagedException);
+        EXPECT_NE(nullptr, library->GetSound(0));
+        EXPECT_EQ(1, library->GetSoundArray(1)->Length());
+        EXPECT_EQ(nullptr, library->GetSound(14));
+        EXPECT_EQ(nullptr, library->GetSoundArray(2));
+    }));
 }
 
 TEST_F(GamePartsStartup, ATapFlipsASwitchOfTheRunningMachine)
