@@ -69,6 +69,7 @@
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
@@ -258,6 +259,13 @@ protected:
     bool Run()
     {
         return s_Harness->Step([&] { m_Level->StartRun(); });
+    }
+    // The key goes down for a frame, then up.
+    ::testing::AssertionResult PressKey(int code)
+    {
+        const bool pressed = s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+                             s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+        return pressed ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the frames of key " << code << " did not run";
     }
 
     // A frame box with a spring link on it, built and set running.
@@ -539,6 +547,29 @@ TEST_F(GamePartsStartup, AMissingSoundReferenceStopsTheLoadThereAndLeavesTheLate
         EXPECT_EQ(nullptr, library->GetSound(14));
         EXPECT_EQ(nullptr, library->GetSoundArray(2));
     }));
+}
+
+TEST_F(GamePartsStartup, TheArrowKeysShiftTheMachineBeingBuiltAndNotTheRunningOne)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, box);
+    using ZizavEngine::KeyCode;
+    const struct
+    {
+        KeyCode key;
+        int x, y;
+    } steps[] = {{KeyCode::RightArrow, 2, 1}, {KeyCode::UpArrow, 2, 2}, {KeyCode::LeftArrow, 1, 2}, {KeyCode::DownArrow, 1, 1}};
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(PressKey(static_cast<int>(step.key)));
+        EXPECT_EQ(box, machine->FindPartAt(step.x, step.y)) << static_cast<int>(step.key);
+    }
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(PressKey(static_cast<int>(KeyCode::RightArrow)));
+    EXPECT_EQ(box, machine->FindPartAt(1, 1));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 1));
 }
 
 TEST_F(GamePartsStartup, ATapFlipsASwitchOfTheRunningMachine)
@@ -1800,15 +1831,9 @@ TEST_F(GamePartsStartup, MutingSilencesTheListenerSavesTheSettingAndTellsItsList
     for (int round = 0; round < 2; ++round)
     {
         // The S key toggles, through the input blocker; other keys do nothing.
-        const auto pressKey = [&](int code) {
-            ASSERT_TRUE(s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }));
-            ASSERT_TRUE(s_Harness->Frames(1));
-            ASSERT_TRUE(s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }));
-            ASSERT_TRUE(s_Harness->Frames(1));
-        };
-        pressKey(Cobblecart::GameSoundManager::kMuteKeyCode + 1);
+        ASSERT_TRUE(PressKey(Cobblecart::GameSoundManager::kMuteKeyCode + 1));
         EXPECT_EQ(initial, sounds->IsMuted()) << round;
-        pressKey(Cobblecart::GameSoundManager::kMuteKeyCode);
+        ASSERT_TRUE(PressKey(Cobblecart::GameSoundManager::kMuteKeyCode));
         ASSERT_TRUE(s_Harness->Step([&] { key = System::String::New(Manifest::Level::kMuteKey); }));
         const bool muted = sounds->IsMuted();
         EXPECT_NE(initial, muted) << round;

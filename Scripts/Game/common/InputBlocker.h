@@ -7,7 +7,7 @@
 
 // The game's keyboard: each frame it raises its key-pressed event once for every key that went
 // down, with the key's engine code; the game's screens and managers listen there rather than
-// reading keys themselves.
+// reading keys themselves. The arrow keys also send the build screen's shift commands.
 namespace Cobblecart
 {
 struct KeyPressedEvent

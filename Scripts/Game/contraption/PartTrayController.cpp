@@ -252,7 +252,8 @@ void PartTrayController::OnDestroy()
 void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& command)
 {
     auto* self = static_cast<PartTrayController*>(target);
-    if (!IsAlive(self))
+    // The keyboard sends its shifts in any state: only the machine being built moves.
+    if (!IsAlive(self) || self->paused || self->level == nullptr || self->level->get_GameState() != kStateBuilding)
         return;
     switch (command.code)
     {
