@@ -2334,6 +2334,26 @@ TEST_F(GamePartsStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     EXPECT_EQ(1, machine->GetPartCount());
     EXPECT_EQ(1, tray->GetEntryUsed(box));
 
+    // A wait cleared on its own takes no reply; the part dropped back on its cell (the drag
+    // floats it three quarters of a cell above the finger) is placed again.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tray->ClearPending();
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    s_TrayPointer.position = TrayScreenOfCell(1.0f, 0.25f);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.released = true;
+    s_TrayPointer.held = false;
+    s_TrayPointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
     // A reply for another type only ends the wait: a later right one finds nothing waiting.
     pickUp();
     ASSERT_TRUE(s_Harness->Step([&] {
@@ -2342,7 +2362,7 @@ TEST_F(GamePartsStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
         Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
     }));
     EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
-    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
     dropOutside();
     EXPECT_EQ(0, machine->GetPartCount());
     EXPECT_EQ(0, tray->GetEntryUsed(box));
