@@ -416,6 +416,14 @@ inline constexpr float kSideWidgetDepth = -2.0f;
 inline constexpr const char* kArrowNames[] = {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"};
 inline constexpr float kArrowPositions[][3] = {{-1.5f, 1.5f, -2.0f}, {5.5f, 1.5f, -2.0f}, {2.0f, 4.0f, -2.0f}, {2.0f, -1.0f, -2.0f}};
 inline constexpr float kArrowSize = 0.6f;
+// The saved bonus counters of extra parts: this prefix, then the part prefab's name, or the
+// scene's name, kSceneObjectSeparator and the prefab's name.
+inline constexpr const char* kPartBonusKeyPrefix = "cobblecart.bonus.";
+// The tray's view, a child of the build screen, with one slot per entry and a label under
+// each that holds the entry's remaining count.
+inline constexpr const char* kTrayView = "TrayView";
+inline constexpr const char* kTraySlot = "TraySlot";
+inline constexpr const char* kTrayLabel = "Label";
 // How many times the build screen's idle hint was shown.
 inline constexpr const char* kIdleHintKey = "cobblecart.idleHintCount";
 // The object of the flow between levels.
@@ -427,9 +435,15 @@ inline constexpr const char* kEveryTargetMarker = "*";
 inline constexpr const char* kTargetRoot = "AchievementTargets";
 // Joins a scene's name and an object's into the key of the object's saved progress.
 inline constexpr const char* kSceneObjectSeparator = ".";
+// How many balloons were popped in played levels.
+inline constexpr const char* kPopCountKey = "cobblecart.balloonPops";
 // Balloons pop on objects with this tag (of kTags).
 inline constexpr const char* kHazardTag = "Hazard";
 inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
+// The game's sound library, and the resource path of the sound prefabs it names: this prefix
+// and the prefab's name.
+inline constexpr const char* kSoundLibrary = "SoundLibrary";
+inline constexpr const char* kSoundResourcePrefix = "Sounds/";
 // The user layers of kLayers the game uses: the machine's parts and the level's ground.
 inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;
@@ -491,6 +505,14 @@ inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 inline constexpr const char* kCaptureZone = "cobblecart.captured";
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";
+// The balloon pop achievements, each complete once the saved pop count reaches its threshold;
+// highest threshold first.
+struct PopAchievement
+{
+    const char* id;
+    int threshold;
+};
+inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}, {"cobblecart.balloons_10", 10}, {"cobblecart.balloons_1", 1}};
 }
 
 // The machine's own fixed texts.

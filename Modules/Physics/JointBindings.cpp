@@ -57,6 +57,7 @@ JOINT_RECORD_PROPERTY(linearLimitSpring, SoftJointLimitSpring, GetLinearLimitSpr
 JOINT_RECORD_PROPERTY(angularXLimitSpring, SoftJointLimitSpring, GetAngularXLimitSpring, SetAngularXLimitSpring)
 JOINT_RECORD_PROPERTY(linearLimit, SoftJointLimit, GetLinearLimit, SetLinearLimit)
 JOINT_RECORD_PROPERTY(lowAngularXLimit, SoftJointLimit, GetLowAngularXLimit, SetLowAngularXLimit)
+JOINT_RECORD_PROPERTY(highAngularXLimit, SoftJointLimit, GetHighAngularXLimit, SetHighAngularXLimit)
 JOINT_RECORD_PROPERTY(xDrive, JointDrive, GetXDrive, SetXDrive)
 JOINT_RECORD_PROPERTY(yDrive, JointDrive, GetYDrive, SetYDrive)
 #undef JOINT_RECORD_PROPERTY
@@ -104,6 +105,8 @@ void RegisterJointInternalCalls()
     JOINT_ICALL(ConfigurableJoint, INTERNAL_set_linearLimit);
     JOINT_ICALL(ConfigurableJoint, INTERNAL_get_lowAngularXLimit);
     JOINT_ICALL(ConfigurableJoint, INTERNAL_set_lowAngularXLimit);
+    JOINT_ICALL(ConfigurableJoint, INTERNAL_get_highAngularXLimit);
+    JOINT_ICALL(ConfigurableJoint, INTERNAL_set_highAngularXLimit);
     JOINT_ICALL(ConfigurableJoint, INTERNAL_get_xDrive);
     JOINT_ICALL(ConfigurableJoint, INTERNAL_set_xDrive);
     JOINT_ICALL(ConfigurableJoint, INTERNAL_get_yDrive);

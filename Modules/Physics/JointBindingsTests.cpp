@@ -87,6 +87,17 @@ TEST_F(JointBindingsTests, ConfigurableJointRecordsReachTheJointClampedAndReadBa
     low.set_limit(30.0f);
     joint->set_lowAngularXLimit(low);
     EXPECT_EQ(0.0f, joint->get_lowAngularXLimit().get_limit());
+    // The high one stays within -177..177; a low one below it then keeps its value.
+    Script::SoftJointLimit high {};
+    high.set_limit(500.0f);
+    joint->set_highAngularXLimit(high);
+    EXPECT_EQ(177.0f, joint->get_highAngularXLimit().get_limit());
+    high.set_limit(100.0f);
+    joint->set_highAngularXLimit(high);
+    EXPECT_EQ(100.0f, joint->get_highAngularXLimit().get_limit());
+    EXPECT_EQ(100.0f, native.GetHighAngularXLimit().limit);
+    joint->set_lowAngularXLimit(low);
+    EXPECT_EQ(30.0f, joint->get_lowAngularXLimit().get_limit());
 
     Script::SoftJointLimitSpring spring {};
     spring.set_spring(0.1f);

@@ -403,6 +403,10 @@ public:
     DO2RUR_METHOD(get_lowAngularXLimit)
     void set_lowAngularXLimit(SoftJointLimit value);
     DO2RUR_METHOD(set_lowAngularXLimit)
+    SoftJointLimit get_highAngularXLimit();
+    DO2RUR_METHOD(get_highAngularXLimit)
+    void set_highAngularXLimit(SoftJointLimit value);
+    DO2RUR_METHOD(set_highAngularXLimit)
     JointDrive get_xDrive();
     DO2RUR_METHOD(get_xDrive)
     void set_xDrive(JointDrive value);

@@ -30,6 +30,8 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -42,7 +44,9 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
@@ -59,15 +63,19 @@
 #include "Scripts/Game/common/PartBehaviourBase.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/ui/TrayView.h"
 #include "Platform/GameKit/Achievement.h"
 #include "Platform/GameKit/GameCenterFake.h"
 #include "Scripts/Game/level/LevelPickup.h"
 #include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +260,13 @@ protected:
     {
         return s_Harness->Step([&] { m_Level->StartRun(); });
     }
+    // The key goes down for a frame, then up.
+    ::testing::AssertionResult PressKey(int code)
+    {
+        const bool pressed = s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+                             s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+        return pressed ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the frames of key " << code << " did not run";
+    }
 
     // A frame box with a spring link on it, built and set running.
     struct LinkOnBox
@@ -361,6 +376,200 @@ TEST_F(GamePartsStartup, ABalloonLiftsTheBoxItIsTiedToAndPops)
     ASSERT_TRUE(s_Harness->Frames(90));
     EXPECT_FALSE(Cobblecart::IsAlive(balloon));
     EXPECT_LT(box->Position().y, start + 0.2f);
+}
+
+TEST_F(GamePartsStartup, TwoBalloonsOnOneBoxShareItsAnchorJointHangOnRopesAndCountTheirPops)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}, {0, 2, PartTypes::kBalloon}});
+    ASSERT_NE(nullptr, machine);
+    auto* lower = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 1));
+    auto* upper = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 2));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, lower);
+    ASSERT_NE(nullptr, upper);
+    System::String* key = nullptr;
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    // Nine pops so far: the next one reaches the second threshold.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        key = System::String::New(Level::kPopCountKey);
+        ZizavEngine::PlayerPrefs::SetInt(key, 9);
+    }));
+    ASSERT_TRUE(Run());
+    // Both tie to the box, through one joint of the box's anchor.
+    EXPECT_EQ(box, lower->GetAnchor());
+    EXPECT_EQ(box, upper->GetAnchor());
+    auto* anchor = Cobblecart::GetComponentOf<Cobblecart::BalloonAnchor>(box->get_gameObject());
+    ASSERT_NE(nullptr, anchor);
+    EXPECT_EQ(2, anchor->GetBalloonCount());
+    ZizavEngine::ConfigurableJoint* joint = anchor->GetJoint();
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(-1.0f, joint->get_lowAngularXLimit().get_limit());
+    EXPECT_EQ(100.0f, joint->get_highAngularXLimit().get_limit());
+    ASSERT_TRUE(s_Harness->Step([&] { lower->SetSwingLimit(1.5f); }));
+    EXPECT_EQ(60.0f, joint->get_highAngularXLimit().get_limit());
+    // Each hangs on a rope from its bottom to the top of the box, where its spring holds on.
+    for (Cobblecart::BalloonPart* balloon : {lower, upper})
+    {
+        Cobblecart::RopeComponent* rope = balloon->GetRope();
+        ASSERT_NE(nullptr, rope);
+        EXPECT_EQ(box->get_transform(), rope->anchor);
+        EXPECT_NEAR(0.5f, balloon->GetLocalAnchor().y, 1e-4f);
+        EXPECT_NEAR(0.5f, rope->endPoint.y, 1e-4f);
+        EXPECT_NEAR(1.1f, rope->endPoint.z, 1e-4f);
+        EXPECT_NEAR(-0.5f, rope->startPoint.y, 1e-4f);
+        EXPECT_FALSE(balloon->GetSpring()->get_autoConfigureConnectedAnchor());
+    }
+    // The upper balloon started above the lower one and stays its own height up.
+    EXPECT_GT(upper->Position().y, lower->Position().y + 0.5f);
+
+    ASSERT_TRUE(s_Harness->Step([&] { lower->Pop(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(1, anchor->GetBalloonCount());
+    EXPECT_TRUE(Cobblecart::IsAlive(joint));
+    EXPECT_EQ(10, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+    EXPECT_EQ(100.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kBalloonPops[1].id)));
+    EXPECT_EQ(0.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kBalloonPops[0].id)));
+
+    // A second pop of the same balloon counts nothing; the last balloon takes the joint along.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        upper->Pop();
+        upper->Pop();
+    }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    EXPECT_EQ(0, anchor->GetBalloonCount());
+    EXPECT_FALSE(Cobblecart::IsAlive(joint));
+    EXPECT_EQ(11, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+}
+
+namespace
+{
+Cobblecart::AssetRef* SoundRef(const char* path, const char* source = "")
+{
+    return plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(source), System::String::New(path));
+}
+
+std::string SoundPath(const char* name)
+{
+    return std::string(Level::kSoundResourcePrefix) + name;
+}
+
+// A library whose every reference names nothing, as a new data asset.
+Cobblecart::SoundLibrary* EmptyLibrary()
+{
+    auto* library = plat::do2rur::As<Cobblecart::SoundLibrary>(ZizavEngine::ScriptableObject::CreateInstance(Cobblecart::TypeOfClass<Cobblecart::SoundLibrary>()));
+    library->onDemand = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kOnDemandCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kOnDemandCount; ++i)
+        (*library->onDemand)[i] = SoundRef("");
+    library->singles = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kSingleCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kSingleCount; ++i)
+        (*library->singles)[i] = SoundRef("");
+    library->arrays = plat::do2rur::NewArray<Cobblecart::AssetRefSet*>(Cobblecart::SoundLibrary::kArrayCount);
+    for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kArrayCount; ++i)
+    {
+        (*library->arrays)[i] = plat::do2rur::New<Cobblecart::AssetRefSet>();
+        (*library->arrays)[i]->refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(0);
+    }
+    return library;
+}
+}
+
+TEST_F(GamePartsStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFirstSourceOfEachPath)
+{
+    ASSERT_NE(nullptr, Build({}));
+    // The level's library was loaded when the level started.
+    ASSERT_NE(nullptr, m_Level->soundLibrary);
+    ASSERT_NE(nullptr, m_Level->soundLibrary->get_CaptureSound());
+    EXPECT_EQ(std::string(Level::kCaptureSound), m_Level->soundLibrary->get_CaptureSound()->get_gameObject()->get_name()->ToUtf8());
+    ASSERT_NE(nullptr, m_Level->soundLibrary->get_PickupSound());
+    EXPECT_EQ(std::string(Level::kCollectSound), m_Level->soundLibrary->get_PickupSound()->get_gameObject()->get_name()->ToUtf8());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string capture = SoundPath(Level::kCaptureSound);
+        const std::string pickup = SoundPath(Level::kCollectSound);
+        Cobblecart::SoundLibrary* library = EmptyLibrary();
+        Cobblecart::AssetRef* first = SoundRef(capture.c_str());
+        EXPECT_EQ(nullptr, library->FindSound(first));
+        EXPECT_EQ(nullptr, library->GetSound(0));
+
+        // Two references of one path: the index keeps the first source loaded.
+        (*library->singles)[0] = first;
+        (*library->singles)[1] = SoundRef(capture.c_str());
+        (*library->singles)[2] = SoundRef(pickup.c_str());
+        // A named source, and a path naming nothing, load nothing.
+        (*library->singles)[3] = SoundRef(capture.c_str(), "bundle");
+        (*library->singles)[4] = SoundRef("Sounds/Nothing");
+        // An array whose second element names nothing comes out one shorter.
+        auto* set = plat::do2rur::NewArray<Cobblecart::AssetRef*>(3);
+        (*set)[0] = SoundRef(pickup.c_str());
+        (*set)[1] = SoundRef("Sounds/Nothing");
+        (*set)[2] = SoundRef(capture.c_str());
+        (*library->arrays)[0]->refs = set;
+        (*library->onDemand)[5] = SoundRef(pickup.c_str());
+        library->LoadAll();
+        ZizavEngine::AudioSource* captured = library->GetSound(0);
+        ASSERT_NE(nullptr, captured);
+        EXPECT_EQ(captured, library->GetSound(1));
+        EXPECT_EQ(captured, library->FindSound((*library->singles)[1]));
+        ASSERT_NE(nullptr, library->GetSound(2));
+        EXPECT_NE(captured, library->GetSound(2));
+        EXPECT_EQ(nullptr, library->GetSound(3));
+        EXPECT_EQ(nullptr, library->GetSound(4));
+        plat::do2rur::Array<ZizavEngine::AudioSource*>* loaded = library->GetSoundArray(0);
+        ASSERT_NE(nullptr, loaded);
+        ASSERT_EQ(2, loaded->Length());
+        EXPECT_EQ(library->GetSound(2), (*loaded)[0]);
+        EXPECT_EQ(captured, (*loaded)[1]);
+        EXPECT_EQ(0, library->GetSoundArray(1)->Length());
+        // On-demand references give the prefab on every call.
+        EXPECT_EQ(library->GetSound(2)->get_gameObject(), library->GetOnDemand(5));
+        EXPECT_EQ(nullptr, library->GetOnDemand(0));
+    }));
+}
+
+TEST_F(GamePartsStartup, AMissingSoundReferenceStopsTheLoadThereAndLeavesTheLaterOnesUnloaded)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const std::string capture = SoundPath(Level::kCaptureSound);
+        Cobblecart::SoundLibrary* library = EmptyLibrary();
+        // The first single of the third run follows the first run's 13 singles and the
+        // second run's 2 arrays.
+        for (std::int32_t single : {0, 14})
+            (*library->singles)[single] = SoundRef(capture.c_str());
+        auto* set = plat::do2rur::NewArray<Cobblecart::AssetRef*>(1);
+        (*set)[0] = SoundRef(capture.c_str());
+        (*library->arrays)[1]->refs = set;
+        (*library->arrays)[2]->refs = set;
+        (*library->singles)[13] = nullptr;
+        EXPECT_THROW(library->LoadAll(), plat::do2rur::ManagedException);
+        EXPECT_NE(nullptr, library->GetSound(0));
+        EXPECT_EQ(1, library->GetSoundArray(1)->Length());
+        EXPECT_EQ(nullptr, library->GetSound(14));
+        EXPECT_EQ(nullptr, library->GetSoundArray(2));
+    }));
+}
+
+TEST_F(GamePartsStartup, TheArrowKeysShiftTheMachineBeingBuiltAndNotTheRunningOne)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(1, 1);
+    ASSERT_NE(nullptr, box);
+    using ZizavEngine::KeyCode;
+    const struct
+    {
+        KeyCode key;
+        int x, y;
+    } steps[] = {{KeyCode::RightArrow, 2, 1}, {KeyCode::UpArrow, 2, 2}, {KeyCode::LeftArrow, 1, 2}, {KeyCode::DownArrow, 1, 1}};
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(PressKey(static_cast<int>(step.key)));
+        EXPECT_EQ(box, machine->FindPartAt(step.x, step.y)) << static_cast<int>(step.key);
+    }
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(PressKey(static_cast<int>(KeyCode::RightArrow)));
+    EXPECT_EQ(box, machine->FindPartAt(1, 1));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 1));
 }
 
 TEST_F(GamePartsStartup, ATapFlipsASwitchOfTheRunningMachine)
@@ -889,7 +1098,7 @@ TEST_F(GamePartsStartup, ACaptureZoneTakesInTheWholeGroupOfTheEnteringPartAndNoO
     // time, which a loaded machine can spend within the frame that plays it: the copy loops so
     // that it still plays when it is counted (it lives for the clip's length of game time).
     ASSERT_TRUE(s_Harness->Step([&] {
-        m_Level->captureSound->set_loop(true);
+        m_Level->soundLibrary->get_CaptureSound()->set_loop(true);
         zone->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 1.5f, 0.0f});
         zone->get_transform()->set_localScale(ZizavEngine::Vector3 {0.3f, 1.0f, 1.0f});
     }));
@@ -1459,7 +1668,7 @@ TEST_F(GamePartsStartup, APickupIsCollectedOnceHidesAndComesBackOnAReset)
     const int soundsBefore = PlayingSourcesNamed(sound);
     ASSERT_TRUE(s_Harness->Step([&] {
         // Looping, the copy still plays when counted however long the machine takes.
-        m_Level->collectSound->set_loop(true);
+        m_Level->soundLibrary->get_PickupSound()->set_loop(true);
         pickup->get_transform()->set_position(ZizavEngine::Vector3 {8.0f, 3.0f, 0.0f});
         pickup->OnTriggerEnter(nullptr);
         pickup->OnTriggerEnter(nullptr);
@@ -1640,12 +1849,11 @@ TEST_F(GamePartsStartup, MutingSilencesTheListenerSavesTheSettingAndTellsItsList
     System::String* key = nullptr;
     for (int round = 0; round < 2; ++round)
     {
-        // The S key toggles; other keys do nothing.
-        ASSERT_TRUE(s_Harness->Step([&] {
-            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode + 1);
-            sounds->OnKeyPressed(Cobblecart::GameSoundManager::kMuteKeyCode);
-            key = System::String::New(Manifest::Level::kMuteKey);
-        }));
+        // The S key toggles, through the input blocker; other keys do nothing.
+        ASSERT_TRUE(PressKey(Cobblecart::GameSoundManager::kMuteKeyCode + 1));
+        EXPECT_EQ(initial, sounds->IsMuted()) << round;
+        ASSERT_TRUE(PressKey(Cobblecart::GameSoundManager::kMuteKeyCode));
+        ASSERT_TRUE(s_Harness->Step([&] { key = System::String::New(Manifest::Level::kMuteKey); }));
         const bool muted = sounds->IsMuted();
         EXPECT_NE(initial, muted) << round;
         EXPECT_EQ(muted ? 1 : 0, ZizavEngine::PlayerPrefs::GetInt(key, -1)) << round;
@@ -1959,6 +2167,226 @@ TEST_F(GamePartsStartup, TheTrayFindsAPartsEntryByItsTypeAndAnnouncesAnEntrysCou
         EXPECT_EQ(1, CountRecorder::s_Heard);
         Cobblecart::EventChannel<Cobblecart::PartCountEvent>::RemoveListener(nullptr, &CountRecorder::OnCount);
     }));
+}
+
+namespace
+{
+int s_Rebuilt = 0;
+void CountRebuilt()
+{
+    ++s_Rebuilt;
+}
+}
+
+TEST_F(GamePartsStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildCountsPlacedPartsAndTakesTheSavedBonus)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::TrayView* view = tray->GetTrayView();
+    ASSERT_NE(nullptr, view);
+    const auto indexOf = [](int type) {
+        return static_cast<int>(std::find(std::begin(Level::kTrayTypes), std::end(Level::kTrayTypes), type) - std::begin(Level::kTrayTypes));
+    };
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The tray's types in order, each counting its allowance, none in use.
+        ASSERT_EQ(static_cast<int>(std::size(Level::kTrayTypes)), tray->GetEntryCount());
+        int allowed = 0;
+        for (int i = 0; i < tray->GetEntryCount(); ++i)
+        {
+            Cobblecart::PartCounter* entry = tray->GetEntry(i);
+            EXPECT_EQ(Level::kTrayTypes[i], entry->PartType()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], entry->count) << i;
+            EXPECT_EQ(0, entry->used) << i;
+            EXPECT_EQ(i, entry->column) << i;
+            EXPECT_EQ(0, entry->row) << i;
+            EXPECT_NE(nullptr, entry->icon) << i;
+            // The entry's part is a copy that waits inactive under the screen.
+            EXPECT_FALSE(entry->part->get_gameObject()->get_activeSelf()) << i;
+            EXPECT_EQ(tray->get_transform(), entry->part->get_transform()->get_parent()) << i;
+            EXPECT_EQ(Level::kTrayCounts[i], view->GetLabel(i)->GetValue()) << i;
+            allowed += Level::kTrayCounts[i];
+        }
+        EXPECT_EQ(allowed, m_Level->totalPartCount);
+        EXPECT_EQ(0, tray->GetBonusEntryCount());
+
+        // New allowances: five boxes and no connectors; balloons are always shown; a saved
+        // bonus of three boxes and one of a wheel in this scene; two entries a row.
+        (*m_Level->trayCounts)[indexOf(PartTypes::kFrameBox)] = 5;
+        (*m_Level->trayCounts)[indexOf(PartTypes::kConnector)] = 0;
+        tray->AddAlwaysShownPart(m_Level->PrefabFor(PartTypes::kBalloon)->get_transform());
+        m_Level->bonusFlag = true;
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        tray->columnsPerRow = 2;
+        s_Rebuilt = 0;
+        tray->set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>::Bind<&CountRebuilt>());
+        tray->RebuildTray();
+    }));
+    EXPECT_EQ(1, s_Rebuilt);
+    const struct
+    {
+        int type, count, used, column, row;
+    } expected[] = {{PartTypes::kFrameBox, 2, 1, 0, 0}, {PartTypes::kMotorWheel, 2, 0, 1, 0}, {PartTypes::kWheel, 1, 0, 0, 1}, {PartTypes::kBalloon, 0, 0, 1, 1}};
+    ASSERT_EQ(static_cast<int>(std::size(expected)), tray->GetEntryCount());
+    ASSERT_EQ(tray->GetEntryCount(), view->GetSlotCount());
+    for (int i = 0; i < tray->GetEntryCount(); ++i)
+    {
+        Cobblecart::PartCounter* entry = tray->GetEntry(i);
+        EXPECT_EQ(expected[i].type, entry->PartType()) << i;
+        EXPECT_EQ(expected[i].count, entry->count) << i;
+        EXPECT_EQ(expected[i].used, entry->used) << i;
+        EXPECT_EQ(expected[i].column, entry->column) << i;
+        EXPECT_EQ(expected[i].row, entry->row) << i;
+        EXPECT_EQ(expected[i].count - expected[i].used, view->GetLabel(i)->GetValue()) << i;
+        const ZizavEngine::Vector3 slot = tray->GetSlotPosition(i);
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[0] + Level::kTraySpacing * static_cast<float>(expected[i].column), slot.x) << i;
+        EXPECT_FLOAT_EQ(Level::kTrayOrigin[1] - Level::kTraySpacing * static_cast<float>(expected[i].row), slot.y) << i;
+    }
+    // The bonuses became entries of their own and were taken from the saved counters; only
+    // they were added to the total.
+    ASSERT_EQ(2, tray->GetBonusEntryCount());
+    EXPECT_EQ(PartTypes::kFrameBox, tray->GetBonusEntry(0)->PartType());
+    EXPECT_EQ(3, tray->GetBonusEntry(0)->count);
+    EXPECT_EQ(PartTypes::kWheel, tray->GetBonusEntry(1)->PartType());
+    EXPECT_EQ(1, tray->GetBonusEntry(1)->count);
+    int allowed = 0;
+    for (int count : Level::kTrayCounts)
+        allowed += count;
+    EXPECT_EQ(allowed + 4, m_Level->totalPartCount);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name()));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name()));
+        // A placement is counted on the rebuilt entry and shown on its label.
+        ASSERT_TRUE(tray->TryPlaceFromTray(2, 1, 0));
+    }));
+    EXPECT_EQ(2, tray->GetEntryUsed(0));
+    EXPECT_EQ(0, view->GetLabel(0)->GetValue());
+}
+
+namespace
+{
+constexpr float kTrayScreenWidth = 1024.0f;
+constexpr float kTrayScreenHeight = 768.0f;
+Cobblecart::PointerRecord s_TrayPointer;
+
+Cobblecart::PointerRecord TrayPointer()
+{
+    Cobblecart::PointerRecord record = s_TrayPointer;
+    record.screenWidth = kTrayScreenWidth;
+    record.screenHeight = kTrayScreenHeight;
+    s_TrayPointer.pressed = false;
+    s_TrayPointer.released = false;
+    return record;
+}
+
+ZizavEngine::Vector3 TrayScreenOfCell(float x, float y)
+{
+    const float unitsPerPixel = 2.0f * Level::kViewHalfHeight / kTrayScreenHeight;
+    return ZizavEngine::Vector3 {kTrayScreenWidth * 0.5f + (Level::kContraptionOrigin[0] + x - Level::kViewCenter[0]) / unitsPerPixel,
+        kTrayScreenHeight * 0.5f + (Level::kContraptionOrigin[1] + y - Level::kViewCenter[1]) / unitsPerPixel, 0.0f};
+}
+
+struct PlacedRecorder
+{
+    static void OnPlaced(System::Object*, const Cobblecart::PartPlacedEvent& event)
+    {
+        s_Type = event.partType;
+        ++s_Heard;
+    }
+    static inline int s_Type = -1, s_Heard = 0;
+};
+}
+
+TEST_F(GamePartsStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAnyOtherReplyOnlyEndsTheWait)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    ASSERT_GE(box, 0);
+    // The tray counts the box already on the machine.
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(1, tray->GetEntryUsed(box));
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    PlacedRecorder::s_Heard = 0;
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::AddListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    // A press on the box and a move past the pick-up distance take it off its cell.
+    const auto pickUp = [&] {
+        s_TrayPointer = Cobblecart::PointerRecord {};
+        s_TrayPointer.position = TrayScreenOfCell(1, 1);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        s_TrayPointer.touchCount = 1;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position.x += 30.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_TRUE(tray->get_PendingPlace());
+        ASSERT_EQ(nullptr, machine->FindPartAt(1, 1));
+    };
+    // The drop lands far off the buildable cells: it is refused and the drag ends.
+    const auto dropOutside = [&] {
+        s_TrayPointer.position = TrayScreenOfCell(static_cast<float>(Level::kBuildLastColumn + 4), 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.released = true;
+        s_TrayPointer.held = false;
+        s_TrayPointer.touchCount = 0;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_FALSE(tray->IsDragging());
+    };
+
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox}); }));
+    EXPECT_FALSE(tray->get_PendingPlace());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(1, 1)->partType);
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    EXPECT_EQ(PartTypes::kFrameBox, PlacedRecorder::s_Type);
+    dropOutside();
+    EXPECT_EQ(1, machine->GetPartCount());
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
+    // A wait cleared on its own takes no reply; the part dropped back on its cell (the drag
+    // floats it three quarters of a cell above the finger) is placed again.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        tray->ClearPending();
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(1, PlacedRecorder::s_Heard);
+    s_TrayPointer.position = TrayScreenOfCell(1.0f, 0.25f);
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.released = true;
+    s_TrayPointer.held = false;
+    s_TrayPointer.touchCount = 0;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
+    EXPECT_EQ(1, tray->GetEntryUsed(box));
+
+    // A reply for another type only ends the wait: a later right one finds nothing waiting.
+    pickUp();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kWheel});
+        EXPECT_FALSE(tray->get_PendingPlace());
+        Cobblecart::EventChannel<Cobblecart::PickUpConfirmedEvent>::Send(Cobblecart::PickUpConfirmedEvent {PartTypes::kFrameBox});
+    }));
+    EXPECT_EQ(nullptr, machine->FindPartAt(1, 1));
+    EXPECT_EQ(2, PlacedRecorder::s_Heard);
+    dropOutside();
+    EXPECT_EQ(0, machine->GetPartCount());
+    EXPECT_EQ(0, tray->GetEntryUsed(box));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
+    Cobblecart::SetPointerProvider(nullptr);
 }
 
 namespace

@@ -8,6 +8,8 @@
 #include "Scripts/Game/audio/GameSoundManager.h"
 #include "Scripts/Game/audio/IntervalSoundPlayer.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/AssetRef.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/parts/TimedEffects.h"
@@ -15,6 +17,7 @@
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/CameraPath.h"
 #include "Scripts/Game/common/DebugCheck.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/ContextFlagManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -24,10 +27,15 @@
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/parts/BalloonAnchor.h"
 #include "Scripts/Game/parts/BalloonPart.h"
+#include "Scripts/Game/parts/RopeComponent.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
@@ -86,6 +94,15 @@ DO2RUR_DEFINE(Cobblecart::DebugCheck, "Cobblecart.dll", "Cobblecart", "DebugChec
 DO2RUR_DEFINE(Cobblecart::CameraLetterbox, "Cobblecart.dll", "Cobblecart", "CameraLetterbox")
 DO2RUR_DEFINE(Cobblecart::SelfDestruct, "Cobblecart.dll", "Cobblecart", "SelfDestruct")
 DO2RUR_DEFINE(Cobblecart::RendererFlash, "Cobblecart.dll", "Cobblecart", "RendererFlash")
+DO2RUR_DEFINE(Cobblecart::InputBlocker, "Cobblecart.dll", "Cobblecart", "InputBlocker")
+DO2RUR_DEFINE(Cobblecart::PartCounter, "Cobblecart.dll", "Cobblecart", "PartCounter")
+DO2RUR_DEFINE(Cobblecart::TrayView, "Cobblecart.dll", "Cobblecart", "TrayView")
+DO2RUR_DEFINE(Cobblecart::TrayLabel, "Cobblecart.dll", "Cobblecart", "TrayLabel")
+DO2RUR_DEFINE(Cobblecart::BalloonAnchor, "Cobblecart.dll", "Cobblecart", "BalloonAnchor")
+DO2RUR_DEFINE(Cobblecart::RopeComponent, "Cobblecart.dll", "Cobblecart", "RopeComponent")
+DO2RUR_DEFINE(Cobblecart::AssetRef, "Cobblecart.dll", "Cobblecart", "AssetRef", .serializable())
+DO2RUR_DEFINE(Cobblecart::AssetRefSet, "Cobblecart.dll", "Cobblecart", "AssetRefSet", .serializable())
+DO2RUR_DEFINE(Cobblecart::SoundLibrary, "Cobblecart.dll", "Cobblecart", "SoundLibrary")
 
 namespace
 {
@@ -104,6 +121,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
     a.Reg<AudioFader>().Reg<IntervalSoundPlayer>().Reg<DebugCheck>().Reg<CameraLetterbox>();
     a.Reg<SelfDestruct>().Reg<RendererFlash>();
+    a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
+    a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
 }
 }
 

@@ -28,6 +28,8 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayLabel.h"
+#include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/LevelPickup.h"
@@ -343,6 +345,15 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         EXPECT_EQ(0, s_Heard.lastRemaining);
         EXPECT_EQ(layoutParts + 2, machine->GetPartCount());
         EXPECT_EQ(2, tray->GetEntryUsed(motorSlot));
+        // The tray view's slot labels follow the counts; their text objects stay hidden.
+        Cobblecart::TrayView* view = tray->GetTrayView();
+        ASSERT_NE(nullptr, view);
+        ASSERT_EQ(tray->GetEntryCount(), view->GetSlotCount());
+        ASSERT_NE(nullptr, view->GetLabel(motorSlot));
+        EXPECT_EQ(0, view->GetLabel(motorSlot)->GetValue());
+        EXPECT_EQ("0", view->GetLabel(motorSlot)->GetText()->ToUtf8());
+        EXPECT_EQ(Level::kTrayCounts[boxSlot], view->GetLabel(boxSlot)->GetValue());
+        EXPECT_FALSE(static_cast<GameObject*>(view->GetLabel(motorSlot)->get_gameObject()->GetCachedPtr())->IsSelfActive());
         ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
         EXPECT_EQ(Manifest::PartTypes::kMotorWheel, machine->FindPartAt(0, 0)->partType);
 
@@ -404,8 +415,9 @@ TEST(GameStartup, TouchesBuildAMachineThatDrivesIntoTheGoalAndEndsTheLevel)
         ASSERT_TRUE(touches.Tap(ScreenOf(Level::kRunButton[0], Level::kRunButton[1])));
         EXPECT_EQ(Cobblecart::kStateRunning, level->get_GameState());
         EXPECT_TRUE(machine->get_IsPhysicsActive());
-        // The build screen and its markers are gone for the run.
+        // The build screen and its markers are gone for the run, and so are the tray's slots.
         EXPECT_FALSE(static_cast<GameObject*>(tray->GetMarkerRoot()->GetCachedPtr())->IsActiveInHierarchy());
+        EXPECT_FALSE(static_cast<GameObject*>(view->GetSlot(motorSlot)->GetCachedPtr())->IsActiveInHierarchy());
         for (int i = 0; i < machine->GetPartCount(); ++i)
         {
             Cobblecart::BasePart* part = machine->GetPart(i);

@@ -782,6 +782,13 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         meadow.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(meadow.objects.size() + 1)});
     for (Object* object : gameLevel.assets)
         made.push_back(object);
+    // The level's resource prefabs follow the track settings in the managers' file.
+    for (Object* object : gameLevel.resourceObjects)
+        managers.objects.push_back(SerializedFileObject {object, managers.objects.back().pathID + 1});
+    for (Object* object : made)
+        if (ResourceManager* resourceTable = dynamic_cast<ResourceManager*>(object))
+            for (const auto& [path, prefab] : gameLevel.resources)
+                resourceTable->AddResource(ToLower(EngineString(path.c_str())).c_str(), *prefab);
 
     // The badge's texture and sprite live in the scene's file beside its sprite renderer.
     GameObject& badge = MakeSceneObject(Garage::kBadge, Vector3f(Garage::kBadgePosition[0], Garage::kBadgePosition[1], Garage::kBadgePosition[2]), nullptr);

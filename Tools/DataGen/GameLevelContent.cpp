@@ -23,6 +23,9 @@
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
+#include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -98,8 +101,10 @@ void AddObjects(GameLevelContent& content, GameObject& gameObject)
 
 // A sound prefab: an inactive audio source with its own generated clip, a short falling tone;
 // a looping one holds its tone without falling.
-AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent& content, bool looping = false)
+// With a resource path, the prefab is one of the project's resources instead of a level object.
+AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent& content, bool looping = false, const char* resourcePath = nullptr)
 {
+    std::vector<Object*>& into = resourcePath != nullptr ? content.resourceObjects : content.objects;
     constexpr int kRate = 22050;
     std::vector<float> samples(kRate / 5);
     for (size_t i = 0; i < samples.size(); ++i)
@@ -120,20 +125,23 @@ AudioSource& MakeSoundPrefab(const char* name, float frequency, GameLevelContent
     clip->m_Resource.m_Offset = content.soundResource.size();
     clip->m_Resource.m_Size = wav.size();
     content.soundResource.insert(content.soundResource.end(), wav.begin(), wav.end());
-    content.objects.push_back(clip);
+    into.push_back(clip);
     content.assets.push_back(clip);
 
     GameObject& holder = MakeLevelObject(name, Vector3f(0, 0, 0));
     content.roots.push_back(&holder);
-    AddObjects(content, holder);
+    into.push_back(&holder);
+    into.push_back(&holder.GetTransform());
     AudioSource* source = static_cast<AudioSource*>(AddComponent(holder, TypeOf<AudioSource>()));
     source->Reset();
     source->SetAudioClip(clip);
     source->SetPlayOnAwake(false);
     source->SetSpatialBlend(0.0f);
     source->SetLoop(looping);
-    content.objects.push_back(source);
+    into.push_back(source);
     holder.SetActive(false);
+    if (resourcePath != nullptr)
+        content.resources.emplace_back(resourcePath, &holder);
     return *source;
 }
 
@@ -451,6 +459,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddObjects(content, flow);
     NuboScript& flowScript = MakeLevelScript(*Cobblecart::LevelFlowManager::StaticClass(), content);
     AttachLevelScript<Cobblecart::LevelFlowManager>(flow, flowScript, content);
+    // The keyboard's key presses reach the game through the input blocker beside the flow.
+    AttachLevelScript<Cobblecart::InputBlocker>(flow, MakeLevelScript(*Cobblecart::InputBlocker::StaticClass(), content), content);
 
     GameObject& achievements = MakeLevelObject(Level::kAchievementsObject, Vector3f(0, 0, 0));
     content.roots.push_back(&achievements);
@@ -547,8 +557,40 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
     level.rollSound = wrap(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
     level.displaySound = wrap(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
-    level.captureSound = wrap(MakeSoundPrefab(Level::kCaptureSound, 1320.0f, content));
-    level.collectSound = wrap(MakeSoundPrefab(Level::kCollectSound, 1560.0f, content));
+    {
+        // The sound library names the capture and pickup sounds, resources of their own.
+        NuboScript& libraryScript = MakeLevelScript(*Cobblecart::SoundLibrary::StaticClass(), content);
+        NuboBehaviour* holder = CreateObjectOfType<NuboBehaviour>();
+        holder->SetScript(PPtr<NuboScript>(&libraryScript), nullptr);
+        holder->SetName(Level::kSoundLibrary);
+        content.objects.push_back(holder);
+        content.assets.push_back(holder);
+        auto* library = static_cast<Cobblecart::SoundLibrary*>(holder->GetInstance());
+        const auto reference = [](const std::string& path) {
+            return plat::do2rur::New<Cobblecart::AssetRef>(System::String::New(""), System::String::New(path.c_str()));
+        };
+        library->onDemand = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kOnDemandCount);
+        for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kOnDemandCount; ++i)
+            (*library->onDemand)[i] = reference("");
+        library->singles = plat::do2rur::NewArray<Cobblecart::AssetRef*>(Cobblecart::SoundLibrary::kSingleCount);
+        for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kSingleCount; ++i)
+            (*library->singles)[i] = reference("");
+        library->arrays = plat::do2rur::NewArray<Cobblecart::AssetRefSet*>(Cobblecart::SoundLibrary::kArrayCount);
+        for (std::int32_t i = 0; i < Cobblecart::SoundLibrary::kArrayCount; ++i)
+        {
+            (*library->arrays)[i] = plat::do2rur::New<Cobblecart::AssetRefSet>();
+            (*library->arrays)[i]->refs = plat::do2rur::NewArray<Cobblecart::AssetRef*>(0);
+        }
+        const std::pair<std::int32_t, const char*> named[] = {{Cobblecart::SoundLibrary::kCaptureSound, Level::kCaptureSound}, {Cobblecart::SoundLibrary::kPickupSound, Level::kCollectSound}};
+        const float pitches[] = {1320.0f, 1560.0f};
+        for (size_t i = 0; i < std::size(named); ++i)
+        {
+            const std::string path = std::string(Level::kSoundResourcePrefix) + named[i].second;
+            MakeSoundPrefab(named[i].second, pitches[i], content, false, path.c_str());
+            (*library->singles)[named[i].first] = reference(path);
+        }
+        level.soundLibrary = library;
+    }
     level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
     for (size_t i = 0; i < std::size(Level::kRollingSounds); ++i)
         (*level.rollingSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));

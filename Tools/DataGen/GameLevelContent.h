@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class GameObject;
@@ -20,6 +22,9 @@ struct GameLevelContent
     std::vector<Object*> assets;
     // The generated clips' WAV bytes, the level's resource file.
     std::vector<uint8_t> soundResource;
+    // Prefabs loaded by resource path, with their objects, for the project's resource assets.
+    std::vector<std::pair<std::string, GameObject*>> resources;
+    std::vector<Object*> resourceObjects;
 };
 
 // A new unlit material of the name and colour.

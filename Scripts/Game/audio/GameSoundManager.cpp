@@ -7,6 +7,7 @@
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/common/DebugCheck.h"
+#include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -96,6 +97,11 @@ void SoundsOnStateChanged(System::Object* target, const GameStateChangedEvent& e
     static_cast<GameSoundManager*>(target)->OnGameStateChanged(event.newState, event.oldState);
 }
 
+void SoundsOnKeyPressed(System::Object* target, const KeyPressedEvent& event)
+{
+    static_cast<GameSoundManager*>(target)->OnKeyPressed(event.keyCode);
+}
+
 bool IsPauseState(std::int32_t state)
 {
     return state == kStatePaused || state == kStatePausedMenu;
@@ -120,6 +126,16 @@ void GameSoundManager::Awake()
 void GameSoundManager::OnDestroy()
 {
     EventChannel<GameStateChangedEvent>::RemoveListener(this, &SoundsOnStateChanged);
+}
+
+void GameSoundManager::OnEnable()
+{
+    InputBlocker::add_KeyPressed(this, &SoundsOnKeyPressed);
+}
+
+void GameSoundManager::OnDisable()
+{
+    InputBlocker::remove_KeyPressed(this, &SoundsOnKeyPressed);
 }
 
 void GameSoundManager::OnGameStateChanged(std::int32_t newState, std::int32_t oldState)

@@ -35,6 +35,11 @@ public:
     DO2RUR_METHOD(OnDestroy)
     void Update();
     DO2RUR_METHOD(Update)
+    // Key presses reach the manager while it is enabled.
+    void OnEnable();
+    DO2RUR_METHOD(OnEnable)
+    void OnDisable();
+    DO2RUR_METHOD(OnDisable)
 
     // Each returns the playing copy's source, or null when nothing was played.
     ZizavEngine::AudioSource* PlaySound(ZizavEngine::AudioSource* prefab);

@@ -29,6 +29,20 @@ void KeyedList::Ctor(std::int32_t value)
     count = 0;
 }
 
+void KeyedList::Ctor(std::int32_t value, System::Collections::IDictionary* source)
+{
+    Ctor(value);
+    System::Collections::IDictionaryEnumerator* entries = source->GetEnumerator();
+    while (entries->MoveNext())
+    {
+        System::String* key = plat::do2rur::Cast<System::String>(entries->get_Key());
+        System::String* entryValue = plat::do2rur::Cast<System::String>(entries->get_Value());
+        std::int32_t valueCount = count;
+        keys = Append(keys, count, key);
+        values = Append(values, valueCount, entryValue);
+    }
+}
+
 std::int32_t KeyedList::IndexOf(System::String* key)
 {
     for (std::int32_t i = 0; keys != nullptr && i < count; ++i)
@@ -100,5 +114,13 @@ void KeyedList::RenameKey(System::String* key, System::String* newKey)
     const std::int32_t index = IndexOf(key);
     if (index >= 0)
         (*keys)[index] = newKey;
+}
+
+System::Collections::Hashtable* KeyedList::ToHashtable()
+{
+    auto* table = plat::do2rur::New<System::Collections::Hashtable>();
+    for (std::int32_t i = 0; i < count; ++i)
+        table->set_Item((*keys)[i], (*values)[i]);
+    return table;
 }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/Script.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
 
@@ -26,6 +27,9 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, count)
 
     void Ctor(std::int32_t value);
+    // The dictionary's entries in its walking order; a key or value that is not a string raises
+    // an invalid cast.
+    void Ctor(std::int32_t value, System::Collections::IDictionary* source);
     std::int32_t get_Tag() { return tag; }
     void set_Tag(std::int32_t value) { tag = value; }
     std::int32_t get_Count() { return count; }
@@ -37,6 +41,9 @@ public:
     void Add(System::String* key, System::String* value);
     void Remove(System::String* key);
     void RenameKey(System::String* key, System::String* newKey);
+    // A new table of every pair in list order; of keys a rename made equal, the last pair's
+    // value stays.
+    System::Collections::Hashtable* ToHashtable();
     DO2RUR_END
 
 private:

@@ -101,4 +101,61 @@ TEST(KeyedList, ARenameOntoAPresentKeyLeavesTwoAndTheFirstWins)
     EXPECT_EQ(2, list->get_Count());
     EXPECT_FALSE(list->ContainsKey(S("R")));
 }
+
+TEST(KeyedList, ComesFromADictionaryInItsOrderAndGoesBackToATable)
+{
+    auto* source = plat::do2rur::New<System::Collections::Hashtable>();
+    KeyedList* empty = plat::do2rur::New<KeyedList>(3, source);
+    EXPECT_EQ(3, empty->get_Tag());
+    EXPECT_EQ(0, empty->get_Count());
+    EXPECT_EQ(0, empty->GetKeys()->Length());
+
+    source->Add(S("b"), S("2"));
+    source->Add(S("a"), S("1"));
+    KeyedList* list = plat::do2rur::New<KeyedList>(0, source);
+    EXPECT_EQ((std::vector<std::string> {"b", "a"}), Texts(list->GetKeys()));
+    EXPECT_EQ((std::vector<std::string> {"2", "1"}), Texts(list->GetValues()));
+
+    list->Add(S("c"), S("3"));
+    System::Collections::Hashtable* table = list->ToHashtable();
+    EXPECT_EQ(3, table->get_Count());
+    const char* order[] = {"b", "a", "c"};
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(order[i], static_cast<System::String*>(table->KeyAt(i))->ToUtf8());
+    EXPECT_EQ("3", static_cast<System::String*>(table->get_Item(S("c")))->ToUtf8());
+    // The table is a copy: the list does not follow it.
+    table->Remove(S("a"));
+    EXPECT_TRUE(list->ContainsKey(S("a")));
+
+    // Two keys a rename made equal become one entry of the table.
+    list->RenameKey(S("a"), S("b"));
+    System::Collections::Hashtable* merged = list->ToHashtable();
+    EXPECT_EQ(2, merged->get_Count());
+    EXPECT_EQ("1", static_cast<System::String*>(merged->get_Item(S("b")))->ToUtf8());
+}
+
+TEST(KeyedList, ADictionaryEntryThatIsNoTextRaisesAnInvalidCast)
+{
+    const struct
+    {
+        const char* what;
+        bool keyIsText;
+    } cases[] = {{"value", true}, {"key", false}};
+    for (const auto& c : cases)
+    {
+        auto* source = plat::do2rur::New<System::Collections::Hashtable>();
+        System::Object* other = plat::do2rur::New<System::Collections::Hashtable>();
+        source->Add(c.keyIsText ? static_cast<System::Object*>(S("k")) : other, c.keyIsText ? other : S("v"));
+        bool raised = false;
+        try
+        {
+            plat::do2rur::New<KeyedList>(0, source);
+        }
+        catch (const ManagedException& e)
+        {
+            raised = e.As<System::InvalidCastException>() != nullptr;
+        }
+        EXPECT_TRUE(raised) << c.what;
+    }
+}
 }

@@ -49,6 +49,12 @@ inline constexpr std::int32_t kShiftRightCommand = 23;
 inline constexpr std::int32_t kShiftUpCommand = 24;
 inline constexpr std::int32_t kShiftDownCommand = 25;
 
+// Confirms a pick-up from the grid: the build screen puts the part of this type back.
+struct PickUpConfirmedEvent
+{
+    std::int32_t partType;
+};
+
 struct HintEvent
 {
     std::int32_t id;

@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/SpriteRenderer.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -12,11 +13,14 @@
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/BuildScreenEvents.h"
+#include "Scripts/Game/contraption/PartCounter.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
+#include "Scripts/Game/ui/TrayView.h"
 
 #include <cmath>
 #include <iterator>
@@ -63,46 +67,193 @@ void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machi
     draggedIndex = -1;
     selectedIndex = -1;
     dragSlot = -1;
+    if (columnsPerRow <= 0)
+        columnsPerRow = kColumnsPerRow;
     // Finger-sized dragging on the device; a part dragged in the editor stays under the pointer.
     touchMode = !ZizavEngine::Application::get_isEditor();
     lastActionTime = ZizavEngine::Time::get_time();
-    entryCount = owner->trayPartTypes != nullptr ? owner->trayPartTypes->Length() : 0;
-    entryTypes = plat::do2rur::NewArray<std::int32_t>(entryCount);
-    entryCounts = plat::do2rur::NewArray<std::int32_t>(entryCount);
-    entryUsed = plat::do2rur::NewArray<std::int32_t>(entryCount);
-    entryVariants = plat::do2rur::NewArray<std::int32_t>(entryCount);
-    for (std::int32_t i = 0; i < entryCount; ++i)
-    {
-        (*entryTypes)[i] = (*owner->trayPartTypes)[i];
-        (*entryCounts)[i] = owner->trayCounts != nullptr && i < owner->trayCounts->Length() ? (*owner->trayCounts)[i] : 0;
-        // The tray shows a copy of each entry's part in its slot.
-        if (BasePart* icon = owner->SpawnPartObject((*entryTypes)[i]))
-        {
-            icon->set_enabled(false);
-            icon->get_transform()->set_position(GetSlotPosition(i));
-        }
-    }
+    plat::do2rur::Array<ZizavEngine::GameObject*>* prefabs = owner->GetTrayPrefabs();
+    partPrefabs = plat::do2rur::NewArray<ZizavEngine::Transform*>(prefabs->Length());
+    for (std::int32_t i = 0; i < prefabs->Length(); ++i)
+        (*partPrefabs)[i] = IsAlive((*prefabs)[i]) ? (*prefabs)[i]->get_transform() : nullptr;
+    entryCount = MakeEntries(false, entries, bonusEntries, bonusCount);
     BuildMarkers();
     FindWidgets();
+    FindTrayView();
+    ShowEntries();
     PlaceSideWidgets();
     if (!listening)
     {
         listening = true;
         EventChannel<ScreenCommand>::AddListener(this, &PartTrayController::OnCommand);
+        EventChannel<PickUpConfirmedEvent>::AddListener(this, &PartTrayController::OnPickUpConfirmed);
     }
+}
+
+std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Array<PartCounter*>*& made, plat::do2rur::Array<PartCounter*>*& bonus, std::int32_t& bonusMade)
+{
+    const std::int32_t prefabCount = partPrefabs != nullptr ? partPrefabs->Length() : 0;
+    made = plat::do2rur::NewArray<PartCounter*>(prefabCount);
+    // Each prefab grants at most a global and a scene bonus.
+    bonus = plat::do2rur::NewArray<PartCounter*>(2 * prefabCount);
+    bonusMade = 0;
+    std::int32_t madeCount = 0;
+    std::int32_t column = 0, row = 0;
+    System::String* scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
+    for (std::int32_t i = 0; i < prefabCount; ++i)
+    {
+        ZizavEngine::Transform* prefab = (*partPrefabs)[i];
+        BasePart* offered = IsAlive(prefab) ? PartOf(prefab->get_gameObject()) : nullptr;
+        if (offered == nullptr)
+            continue;
+        const std::int32_t allowance = level->GetAllowance(offered->partType);
+        if (allowance == 0 && !IsAlwaysShown(prefab))
+            continue;
+        auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
+        if (!IsAlive(copy))
+            continue;
+        copy->SetActive(false);
+        copy->get_transform()->SetParent(get_transform(), false);
+        BasePart* part = PartOf(copy);
+        auto* drawn = GetComponentOf<ZizavEngine::SpriteRenderer>(copy);
+        ZizavEngine::Sprite* icon = IsAlive(drawn) ? drawn->get_sprite() : nullptr;
+        if (part == nullptr || !IsAlive(icon))
+        {
+            ZizavEngine::Object::Destroy(copy);
+            continue;
+        }
+        PartCounter* entry = plat::do2rur::New<PartCounter>(part, icon, column, row, allowance);
+        if (rebuilding && IsAlive(contraption))
+            entry->used = contraption->CountPartsOfType(part->partType);
+        if (level->bonusFlag)
+        {
+            System::String* name = prefab->get_gameObject()->get_name();
+            for (System::String* where : {static_cast<System::String*>(nullptr), scene})
+            {
+                const std::int32_t extra = GameProgress::TakePartBonus(where, name);
+                if (extra < 1)
+                    continue;
+                (*bonus)[bonusMade++] = plat::do2rur::New<PartCounter>(part, icon, column, row, extra);
+                entry->count -= extra;
+                if (rebuilding)
+                    level->totalPartCount += extra;
+            }
+        }
+        (*made)[madeCount++] = entry;
+        if (!rebuilding)
+            level->totalPartCount += allowance;
+        if (++column >= columnsPerRow)
+        {
+            column = 0;
+            ++row;
+        }
+    }
+    return madeCount;
+}
+
+void PartTrayController::RebuildTray()
+{
+    plat::do2rur::Array<PartCounter*>* made = nullptr;
+    plat::do2rur::Array<PartCounter*>* bonus = nullptr;
+    std::int32_t bonusMade = 0;
+    const std::int32_t madeCount = MakeEntries(true, made, bonus, bonusMade);
+    bonusEntries = bonus;
+    bonusCount = bonusMade;
+    if (madeCount > 0)
+    {
+        // The replaced entries' part copies would otherwise stay behind under the screen.
+        for (std::int32_t i = 0; i < entryCount; ++i)
+            if (IsAlive((*entries)[i]->part))
+                ZizavEngine::Object::Destroy((*entries)[i]->part->get_gameObject());
+        entries = made;
+        entryCount = madeCount;
+        ShowEntries();
+    }
+    if (trayRebuilt != nullptr)
+        trayRebuilt->Invoke();
+}
+
+bool PartTrayController::IsAlwaysShown(ZizavEngine::Transform* prefab)
+{
+    for (std::int32_t i = 0; i < alwaysShownCount; ++i)
+        if ((*alwaysShownParts)[i] == prefab)
+            return true;
+    return false;
+}
+
+void PartTrayController::AddAlwaysShownPart(ZizavEngine::Transform* prefab)
+{
+    alwaysShownParts = Append(alwaysShownParts, alwaysShownCount, prefab);
+}
+
+PartCounter* PartTrayController::GetEntry(std::int32_t index)
+{
+    if (index < 0 || index >= entryCount)
+        plat::do2rur::RaiseIndexOutOfRange();
+    return (*entries)[index];
+}
+
+PartCounter* PartTrayController::GetBonusEntry(std::int32_t index)
+{
+    if (index < 0 || index >= bonusCount)
+        plat::do2rur::RaiseIndexOutOfRange();
+    return (*bonusEntries)[index];
+}
+
+void PartTrayController::FindTrayView()
+{
+    ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Level::kTrayView));
+    trayView = IsAlive(child) ? GetComponentOf<TrayView>(child->get_gameObject()) : nullptr;
+    if (trayView != nullptr)
+        trayView->SetLayout(level->trayOrigin, level->traySpacing);
+}
+
+void PartTrayController::ShowEntries()
+{
+    if (IsAlive(trayView))
+        trayView->ShowEntries(entries, entryCount);
+}
+
+void PartTrayController::ShowEntry(std::int32_t partType)
+{
+    if (IsAlive(trayView))
+        trayView->ShowEntry(partType);
+}
+
+void PartTrayController::OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event)
+{
+    auto* self = static_cast<PartTrayController*>(target);
+    if (IsAlive(self))
+        self->PlacePending(event.partType);
+}
+
+void PartTrayController::PlacePending(std::int32_t partType)
+{
+    const bool waiting = pendingPlace && pendingPartType == partType;
+    pendingPlace = false;
+    const std::int32_t index = FindEntry(partType);
+    if (!waiting || index == -1)
+        return;
+    ++GetEntry(index)->used;
+    SendCount(index);
+    SendPlaced(SpawnPart(pendingX, pendingY, partType));
 }
 
 void PartTrayController::OnDestroy()
 {
     if (listening)
+    {
         EventChannel<ScreenCommand>::RemoveListener(this, &PartTrayController::OnCommand);
+        EventChannel<PickUpConfirmedEvent>::RemoveListener(this, &PartTrayController::OnPickUpConfirmed);
+    }
     listening = false;
 }
 
 void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& command)
 {
     auto* self = static_cast<PartTrayController*>(target);
-    if (!IsAlive(self))
+    // The keyboard sends its shifts in any state: only the machine being built moves.
+    if (!IsAlive(self) || self->paused || self->level == nullptr || self->level->get_GameState() != kStateBuilding)
         return;
     switch (command.code)
     {
@@ -292,6 +443,8 @@ void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
         markerRoot->SetActive(showGrid);
     if (enabled && IsAlive(contraption))
         contraption->NotifyAllConnectionsChanged();
+    if (IsAlive(trayView))
+        trayView->SetViewActive(enabled);
     get_gameObject()->SetActive(enabled || showGrid);
     set_enabled(enabled);
 }
@@ -299,13 +452,15 @@ void PartTrayController::SetTrayActive(bool enabled, bool showGrid)
 Vector3 PartTrayController::GetSlotPosition(std::int32_t index)
 {
     const Vector3 origin = level->trayOrigin;
-    return Vector3 {origin.x + level->traySpacing * static_cast<float>(index), origin.y, origin.z};
+    PartCounter* entry = GetEntry(index);
+    // Later rows lie below the first, as the tray view draws them.
+    return Vector3 {origin.x + level->traySpacing * static_cast<float>(entry->column), origin.y - level->traySpacing * static_cast<float>(entry->row), origin.z};
 }
 
 std::int32_t PartTrayController::FindEntry(std::int32_t partType)
 {
     for (std::int32_t i = 0; i < entryCount; ++i)
-        if ((*entryTypes)[i] == partType)
+        if (GetEntryType(i) == partType)
             return i;
     return -1;
 }
@@ -318,7 +473,7 @@ std::int32_t PartTrayController::IndexOfType(BasePart* part)
 void PartTrayController::SendCount(std::int32_t index)
 {
     if (index >= 0 && index < entryCount)
-        EventChannel<PartCountEvent>::Send(PartCountEvent {(*entryTypes)[index], GetRemaining(index)});
+        EventChannel<PartCountEvent>::Send(PartCountEvent {GetEntryType(index), GetRemaining(index)});
 }
 
 void PartTrayController::SendPlaced(BasePart* part)
@@ -342,9 +497,9 @@ void PartTrayController::CountAction()
 void PartTrayController::AddToCount(std::int32_t partType, std::int32_t amount)
 {
     for (std::int32_t i = 0; i < entryCount; ++i)
-        if ((*entryTypes)[i] == partType)
+        if (GetEntryType(i) == partType)
         {
-            (*entryCounts)[i] += amount;
+            GetEntry(i)->count += amount;
             SendCount(i);
         }
 }
@@ -352,6 +507,8 @@ void PartTrayController::AddToCount(std::int32_t partType, std::int32_t amount)
 void PartTrayController::SelectEntry(std::int32_t index)
 {
     selectedIndex = index >= 0 && index < entryCount ? index : -1;
+    if (IsAlive(trayView))
+        trayView->SelectEntry(selectedIndex);
 }
 
 void PartTrayController::ClearAll()
@@ -359,7 +516,7 @@ void PartTrayController::ClearAll()
     contraption->ClearUnlockedParts();
     for (std::int32_t i = 0; i < entryCount; ++i)
     {
-        (*entryUsed)[i] = 0;
+        GetEntry(i)->used = 0;
         SendCount(i);
     }
     RefreshArrow(1, 0);
@@ -454,9 +611,9 @@ void PartTrayController::TwoFingerDrop()
     // A second finger during a drag puts a part taken from the grid back.
     if (dragFromGrid)
     {
-        ++(*entryUsed)[draggedIndex];
+        ++GetEntry(draggedIndex)->used;
         SendCount(draggedIndex);
-        SendPlaced(SpawnPart(dragOriginX, dragOriginY, (*entryTypes)[draggedIndex]));
+        SendPlaced(SpawnPart(dragOriginX, dragOriginY, GetEntryType(draggedIndex)));
     }
     StartDrag(-1, false, 0, 0);
 }
@@ -465,6 +622,7 @@ void PartTrayController::HandlePointer()
 {
     if (level->get_GameState() != kStateBuilding)
         return;
+    level->trayRowCount = (entryCount + columnsPerRow - 1) / columnsPerRow;
     TrackSwipe();
     CheckIdleHint();
     const PointerRecord& pointer = GetPointerInput();
@@ -536,8 +694,14 @@ void PartTrayController::HandlePointer()
             const std::int32_t index = FindEntry(removed->partType);
             if (index != -1)
             {
+                // The cell and type are kept for the reply that confirms the pick-up.
+                pendingPlace = true;
+                pendingX = x;
+                pendingY = y;
+                pendingPartType = removed->partType;
                 StartDrag(index, true, x, y);
                 selectedIndex = index;
+                ShowEntry(removed->partType);
             }
             ZizavEngine::Object::Destroy(removed->get_gameObject());
             RefreshArrowsAfter(x, y);
@@ -551,14 +715,14 @@ void PartTrayController::HandlePointer()
     {
         std::int32_t x = 0, y = 0;
         CellUnder(pointer.position, x, y);
-        if (PartAtCell(x, y) == nullptr && (*entryUsed)[selectedIndex] < (*entryCounts)[selectedIndex] && TryPlaceFromTray(x, y, selectedIndex))
+        if (PartAtCell(x, y) == nullptr && GetEntry(selectedIndex)->used < GetEntry(selectedIndex)->count && TryPlaceFromTray(x, y, selectedIndex))
             CountAction();
     }
 
     if (draggedIndex != -1)
     {
         const Vector3 at = DragPoint();
-        const std::int32_t type = (*entryTypes)[draggedIndex];
+        const std::int32_t type = GetEntryType(draggedIndex);
         EventChannel<PartDraggedEvent>::Send(PartDraggedEvent {type, at});
         const Vector3 own = get_transform()->get_position();
         const std::int32_t x = static_cast<std::int32_t>(std::nearbyint(at.x - own.x));
@@ -571,7 +735,7 @@ void PartTrayController::HandlePointer()
         if (pointer.released)
         {
             const std::int32_t index = draggedIndex;
-            (*entryVariants)[index] = dragVariant;
+            GetEntry(index)->variantIndex = dragVariant;
             if (!dragFromGrid && dragSlot == index)
             {
                 StartDrag(-1, false, 0, 0);
@@ -580,7 +744,7 @@ void PartTrayController::HandlePointer()
             CountAction();
             if (level->IsBuildable(x, y) && contraption->CanPlaceAt(x, y, level->PrefabFor(type)))
             {
-                ++(*entryUsed)[index];
+                ++GetEntry(index)->used;
                 SendCount(index);
                 BasePart* placed = SpawnPart(x, y, type);
                 level->PlayLevelSound(level->placeSound);
@@ -662,9 +826,9 @@ void PartTrayController::TakeFromTray(std::int32_t index)
 {
     if (level->get_GameState() != kStateBuilding)
         return;
-    if (index >= 0 && index < entryCount && (*entryUsed)[index] < (*entryCounts)[index])
+    if (index >= 0 && index < entryCount && GetEntry(index)->used < GetEntry(index)->count)
     {
-        ++(*entryUsed)[index];
+        ++GetEntry(index)->used;
         SendCount(index);
         StartDrag(index, false, 0, 0);
     }
@@ -684,7 +848,7 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
         dragOffset = Vector3 {0.0f, fromGrid ? 0.75f : 3.0f, 0.0f};
     if (draggedIndex != -1)
     {
-        --(*entryUsed)[draggedIndex];
+        --GetEntry(draggedIndex)->used;
         SendCount(draggedIndex);
     }
     draggedIndex = index;
@@ -695,25 +859,17 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
     dragVisual = nullptr;
     if (index != -1)
     {
-        MakeDragVisual((*entryTypes)[index]);
-        EventChannel<PartPickedEvent>::Send(PartPickedEvent {(*entryTypes)[index]});
+        MakeDragVisual(GetEntryType(index));
+        EventChannel<PartPickedEvent>::Send(PartPickedEvent {GetEntryType(index)});
     }
 }
 
 void PartTrayController::MakeDragVisual(std::int32_t partType)
 {
-    BasePart* prefab = level->PrefabFor(partType);
-    if (prefab == nullptr)
+    GameObject* copy = TrayView::CopyLook(level->PrefabFor(partType));
+    if (copy == nullptr)
         return;
-    // The prefab's look without its part behaviour and its collider.
-    auto* copy = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab->get_gameObject()));
-    if (!IsAlive(copy))
-        return;
-    ZizavEngine::Object::DestroyImmediate(PartOf(copy));
-    if (auto* collider = GetComponentOf<ZizavEngine::Collider>(copy))
-        ZizavEngine::Object::DestroyImmediate(collider);
     copy->set_name(System::String::New(Manifest::Level::kDragVisual));
-    copy->SetActive(true);
     const Vector3 at = DragPoint();
     copy->get_transform()->set_position(Vector3 {at.x, at.y, at.z - 2.0f});
     dragVisual = copy;
@@ -721,13 +877,13 @@ void PartTrayController::MakeDragVisual(std::int32_t partType)
 
 bool PartTrayController::TryPlaceFromTray(std::int32_t x, std::int32_t y, std::int32_t index)
 {
-    if (index < 0 || index >= entryCount || (*entryUsed)[index] >= (*entryCounts)[index])
+    if (index < 0 || index >= entryCount || GetEntry(index)->used >= GetEntry(index)->count)
         return false;
-    if (!level->IsBuildable(x, y) || !contraption->CanPlaceAt(x, y, level->PrefabFor((*entryTypes)[index])))
+    if (!level->IsBuildable(x, y) || !contraption->CanPlaceAt(x, y, level->PrefabFor(GetEntryType(index))))
         return false;
-    ++(*entryUsed)[index];
+    ++GetEntry(index)->used;
     SendCount(index);
-    BasePart* placed = SpawnPart(x, y, (*entryTypes)[index]);
+    BasePart* placed = SpawnPart(x, y, GetEntryType(index));
     level->PlayLevelSound(level->placeSound);
     SendPlaced(placed);
     return true;
@@ -755,9 +911,9 @@ BasePart* PartTrayController::SpawnPart(std::int32_t x, std::int32_t y, std::int
 void PartTrayController::ReturnToTray(BasePart* part)
 {
     const std::int32_t index = FindEntry(part->partType);
-    if (index != -1 && (*entryUsed)[index] > 0)
+    if (index != -1 && GetEntry(index)->used > 0)
     {
-        --(*entryUsed)[index];
+        --GetEntry(index)->used;
         SendCount(index);
     }
 }

@@ -4,6 +4,8 @@
 
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ZizavAction.h"
+#include "Scripts/Game/contraption/PartCounter.h"
 
 // The build screen: the level's part tray with its allowance per part type, the markers of
 // the buildable cells, and the pointer handling that drags parts from the tray onto cells,
@@ -17,6 +19,8 @@ namespace Cobblecart
 class BasePart;
 class ContraptionController;
 class LevelManager;
+class TrayView;
+struct PickUpConfirmedEvent;
 struct ScreenCommand;
 
 class PartTrayController : public ZizavEngine::NuboBehaviour
@@ -29,17 +33,36 @@ public:
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
 
+    // The tray, and the extra parts granted on top of the level's allowances.
     std::int32_t GetEntryCount() { return entryCount; }
-    std::int32_t GetEntryType(std::int32_t index) { return (*entryTypes)[index]; }
-    std::int32_t GetEntryCountLimit(std::int32_t index) { return (*entryCounts)[index]; }
-    std::int32_t GetEntryUsed(std::int32_t index) { return (*entryUsed)[index]; }
-    std::int32_t GetRemaining(std::int32_t index) { return (*entryCounts)[index] - (*entryUsed)[index]; }
+    PartCounter* GetEntry(std::int32_t index);
+    std::int32_t GetBonusEntryCount() { return bonusCount; }
+    PartCounter* GetBonusEntry(std::int32_t index);
+    std::int32_t GetEntryType(std::int32_t index) { return GetEntry(index)->PartType(); }
+    std::int32_t GetEntryCountLimit(std::int32_t index) { return GetEntry(index)->count; }
+    std::int32_t GetEntryUsed(std::int32_t index) { return GetEntry(index)->used; }
+    std::int32_t GetRemaining(std::int32_t index) { return GetEntry(index)->get_Remaining(); }
     // The index of the first entry of the part type, or -1.
     std::int32_t FindEntry(std::int32_t partType);
     // The index of the first entry of the part's type, or -1.
     std::int32_t IndexOfType(BasePart* part);
     // Announces the remaining allowance of the type's entry again, when there is one.
     void RefreshCount(std::int32_t partType) { SendCount(FindEntry(partType)); }
+    // Builds the entries again after the level's allowances changed: each counts the parts of
+    // its type already on the machine; then the rebuilt callback runs.
+    void RebuildTray();
+    // Prefabs with an entry even when the level allows none of them.
+    void AddAlwaysShownPart(ZizavEngine::Transform* prefab);
+    void set_TrayRebuilt(ZizavEngine::Events::ZizavAction<>* callback) { trayRebuilt = callback; }
+    TrayView* GetTrayView() { return trayView; }
+    // The tray view brings the type's entry into view; it is handed the entries.
+    void ShowEntry(std::int32_t partType);
+    void ShowEntries();
+    // The reply that confirms a pick-up: the part picked up from its cell goes back there.
+    void PlacePending(std::int32_t partType);
+    void ClearPending() { pendingPlace = false; }
+    bool get_PendingPlace() { return pendingPlace; }
+    static constexpr std::int32_t kColumnsPerRow = 14;
     // The world point of a tray slot's centre.
     ZizavEngine::Vector3 GetSlotPosition(std::int32_t index);
     std::int32_t get_DraggedIndex() { return draggedIndex; }
@@ -95,11 +118,20 @@ public:
 
     DO2RUR_FIELD(Private, LevelManager*, level)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryTypes)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryCounts)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryUsed)
-    DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, entryVariants)
+    DO2RUR_FIELD(Private, ZizavEngine::Events::ZizavAction<>*, trayRebuilt)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, alwaysShownParts)
+    DO2RUR_FIELD(Private, std::int32_t, alwaysShownCount)
+    DO2RUR_FIELD(Public, std::int32_t, columnsPerRow)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, entries)
     DO2RUR_FIELD(Private, std::int32_t, entryCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<PartCounter*>*, bonusEntries)
+    DO2RUR_FIELD(Private, std::int32_t, bonusCount)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Transform*>*, partPrefabs)
+    DO2RUR_FIELD(Private, TrayView*, trayView)
+    DO2RUR_FIELD(Private, bool, pendingPlace)
+    DO2RUR_FIELD(Private, std::int32_t, pendingX)
+    DO2RUR_FIELD(Private, std::int32_t, pendingY)
+    DO2RUR_FIELD(Private, std::int32_t, pendingPartType)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, markerRoot)
     DO2RUR_FIELD(Private, plat::do2rur::Array<std::int32_t>*, markerKeys)
     DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, markers)
@@ -159,6 +191,12 @@ private:
     void CellUnder(ZizavEngine::Vector3 screen, std::int32_t& x, std::int32_t& y);
     BasePart* PartAtCell(std::int32_t x, std::int32_t y);
     std::int32_t SlotUnder(ZizavEngine::Vector3 world);
+    // Makes the entries from the prefabs (on a rebuild counting the parts already placed) and
+    // the bonus entries; returns how many entries were made.
+    std::int32_t MakeEntries(bool rebuilding, plat::do2rur::Array<PartCounter*>*& made, plat::do2rur::Array<PartCounter*>*& bonus, std::int32_t& bonusMade);
+    bool IsAlwaysShown(ZizavEngine::Transform* prefab);
+    void FindTrayView();
     static void OnCommand(System::Object* target, const ScreenCommand& command);
+    static void OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event);
 };
 }

@@ -8,6 +8,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -88,7 +89,8 @@ void CaptureZone::OnTriggerEnter(ZizavEngine::Collider* other)
     }
     if (GenericSingleton<AchievementReporter>::IsInstantiated())
         GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kCaptureZone), 100.0);
-    level->PlayLevelSoundAt(level->captureSound, other->get_transform()->get_position());
+    if (IsAlive(level->soundLibrary))
+        level->PlayLevelSoundAt(level->soundLibrary->get_CaptureSound(), other->get_transform()->get_position());
     StartCoroutine(ReenableAfter(kBoundsCheckPause));
 }
 

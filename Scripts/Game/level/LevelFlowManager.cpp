@@ -1,13 +1,21 @@
 #include "Scripts/Game/level/LevelFlowManager.h"
 
 #include "Scripts/Engine/SceneManager.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart
 {
 void LevelFlowManager::Awake()
 {
     GenericSingleton<LevelFlowManager>::SetPersistentInstance(this);
+}
+
+void LevelFlowManager::LoadSounds(SoundLibrary* library)
+{
+    if (IsAlive(library))
+        library->LoadAll();
 }
 
 System::String* LevelFlowManager::GetCurrentSceneName()

@@ -12,6 +12,8 @@ namespace Cobblecart
 inline constexpr std::int32_t kFlowPlaying = 4;
 inline constexpr std::int32_t kFlowLoading = 2;
 
+class SoundLibrary;
+
 class LevelFlowManager : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(LevelFlowManager, ZizavEngine::NuboBehaviour)
@@ -27,6 +29,8 @@ public:
     System::String* GetCurrentLevelName() { return GetCurrentSceneName(); }
     // A level's object started: the flow plays it.
     void EnterLevel() { state = kFlowPlaying; }
+    // Loads every sound the library names.
+    void LoadSounds(SoundLibrary* library);
     // Loads the level's scene; false when the scene is not in the build.
     bool OpenLevel(System::String* sceneName);
     // The flow's continue step after a level's end: the current level again.

@@ -13,6 +13,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
+#include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -61,7 +62,10 @@ void LevelManager::Start()
 {
     GenericSingleton<LevelManager>::SetPersistentInstance(this);
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
+    {
         flow->EnterLevel();
+        flow->LoadSounds(soundLibrary);
+    }
     BuildLevel();
     LoadDefaultLayout();
     SetGameState(kStateBuilding);
@@ -99,6 +103,9 @@ void LevelManager::BuildLevel()
         contraption->SetJointStrengths(jointStrengths);
 
     GameObject* screen = MakeObject(Manifest::Level::kBuildScreen, contraptionOrigin, 0);
+    GameObject* view = MakeObject(Manifest::Level::kTrayView, contraptionOrigin, 0);
+    view->get_transform()->SetParent(screen->get_transform(), true);
+    AddComponentTo<TrayView>(view);
     buildScreen = AddComponentTo<PartTrayController>(screen);
     if (buildScreen != nullptr)
         buildScreen->SetUp(this, contraption);
@@ -144,6 +151,36 @@ BasePart* LevelManager::PrefabFor(std::int32_t partType)
             return part;
     }
     return nullptr;
+}
+
+std::int32_t LevelManager::GetAllowance(std::int32_t partType)
+{
+    if (trayPartTypes == nullptr || trayCounts == nullptr)
+        return 0;
+    for (std::int32_t i = 0; i < trayPartTypes->Length() && i < trayCounts->Length(); ++i)
+        if ((*trayPartTypes)[i] == partType)
+            return (*trayCounts)[i];
+    return 0;
+}
+
+plat::do2rur::Array<GameObject*>* LevelManager::GetTrayPrefabs()
+{
+    const std::int32_t total = partPrefabs != nullptr ? partPrefabs->Length() : 0;
+    auto* ordered = plat::do2rur::NewArray<GameObject*>(total);
+    std::int32_t count = 0;
+    const auto listed = [&](GameObject* prefab) {
+        for (std::int32_t i = 0; i < count; ++i)
+            if ((*ordered)[i] == prefab)
+                return true;
+        return false;
+    };
+    for (std::int32_t t = 0; trayPartTypes != nullptr && t < trayPartTypes->Length(); ++t)
+        if (BasePart* prefab = PrefabFor((*trayPartTypes)[t]); prefab != nullptr && !listed(prefab->get_gameObject()))
+            (*ordered)[count++] = prefab->get_gameObject();
+    for (std::int32_t i = 0; i < total; ++i)
+        if (!listed((*partPrefabs)[i]))
+            (*ordered)[count++] = (*partPrefabs)[i];
+    return ordered;
 }
 
 BasePart* LevelManager::SpawnPartObject(std::int32_t partType)

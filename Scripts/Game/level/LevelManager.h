@@ -18,6 +18,7 @@ namespace Cobblecart
 class BasePart;
 class ContraptionController;
 class PartTrayController;
+class SoundLibrary;
 
 inline constexpr std::int32_t kStateBuilding = 1;
 inline constexpr std::int32_t kStateRunning = 6;
@@ -65,8 +66,6 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureCenter)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, captureSize)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, captureEffect)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, captureSound)
-    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, collectSound)
     DO2RUR_FIELD(Public, std::int32_t, buildFirstColumn)
     DO2RUR_FIELD(Public, std::int32_t, buildLastColumn)
     DO2RUR_FIELD(Public, std::int32_t, buildHeight)
@@ -98,6 +97,13 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, cameraRoute)
     // What sinks out of view when the level closes; none when null.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
+    // Extra parts granted on top of the allowances, from the saved bonus counters.
+    DO2RUR_FIELD(Public, bool, bonusFlag)
+    // The game's sound prefabs by reference; the level flow loads them when the level starts.
+    DO2RUR_FIELD(Public, SoundLibrary*, soundLibrary)
+    // Parts the tray offers in all, and its rows (the build screen writes both).
+    DO2RUR_FIELD(Public, std::int32_t, totalPartCount)
+    DO2RUR_FIELD(Public, std::int32_t, trayRowCount)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -121,6 +127,10 @@ public:
 
     // The prefab's part of a part type, or null.
     BasePart* PrefabFor(std::int32_t partType);
+    // How many parts of the type the level allows; 0 for none.
+    std::int32_t GetAllowance(std::int32_t partType);
+    // The part prefabs in tray order: those of the tray's types in its order, then the others.
+    plat::do2rur::Array<ZizavEngine::GameObject*>* GetTrayPrefabs();
     // A live copy of the type's prefab, not yet on the grid.
     BasePart* SpawnPartObject(std::int32_t partType);
     bool IsBuildable(std::int32_t x, std::int32_t y);

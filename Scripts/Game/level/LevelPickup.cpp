@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/EventChannel.h"
+#include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/LevelManager.h"
 
@@ -63,7 +64,8 @@ void LevelPickup::OnTriggerEnter(ZizavEngine::Collider*)
         if (auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(effectPrefab, at, turn)))
             effect->SetActive(true);
     }
-    level->PlayLevelSoundAt(level->collectSound, at);
+    if (IsAlive(level->soundLibrary))
+        level->PlayLevelSoundAt(level->soundLibrary->get_PickupSound(), at);
     collected = true;
     EventChannel<PickupCollectedEvent>::Send(PickupCollectedEvent {});
     SetHidden(true);

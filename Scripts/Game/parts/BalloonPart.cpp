@@ -1,10 +1,17 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/Random.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/BalloonAnchor.h"
+#include "Scripts/Game/parts/RopeComponent.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -74,7 +81,10 @@ void BalloonPart::OnEnterSimulation()
     const Vector3 start = Position();
     const Vector3 anchorAt = anchorPart->Position();
     const float distance = Length(Vector3 {start.x - anchorAt.x, start.y - anchorAt.y, start.z - anchorAt.z});
-    const float slack = anchorPart->partType == 10 ? 0.3f : 0.0f;
+    const bool onCore = anchorPart->partType == 10;
+    const float slack = onCore ? 0.3f : 0.0f;
+    // The spring is made with the balloon on top of its anchor, where it holds on.
+    get_transform()->set_position(anchorAt + (onCore ? Vector3 {0, 0, 0} : Vector3 {0.0f, 0.5f, 0.0f}));
     spring = AddComponentTo<ZizavEngine::SpringJoint>(get_gameObject());
     if (spring == nullptr)
         return;
@@ -88,6 +98,31 @@ void BalloonPart::OnEnterSimulation()
     spring->set_enablePreprocessing(false);
     if (IsAlive(owner))
         owner->RecordJointOf(this, anchorPart, spring);
+
+    anchorHelper = GetComponentOf<BalloonAnchor>(anchorPart->get_gameObject());
+    if (anchorHelper == nullptr)
+        anchorHelper = AddComponentTo<BalloonAnchor>(anchorPart->get_gameObject());
+    if (anchorHelper != nullptr)
+        anchorHelper->AddBalloon();
+
+    ZizavEngine::Transform* tiedTo = anchorPart->get_transform();
+    rope = AddComponentTo<RopeComponent>(get_gameObject());
+    localAnchor = WorldToLocal(tiedTo, Position());
+    spring->set_autoConfigureConnectedAnchor(false);
+    spring->set_connectedAnchor(localAnchor);
+    const Vector3 forward {0.0f, 0.0f, 1.1f};
+    if (rope != nullptr)
+        rope->SetUp(ropeStyle, Vector3 {0.0f, -0.5f, 0.0f} + forward, tiedTo, localAnchor + forward);
+    // Back where it stood, spread a little in depth and sideways.
+    const float depth = ZizavEngine::Random::Range(-1.0f, 1.0f);
+    const float side = ZizavEngine::Random::Range(-1.0f, 1.0f);
+    get_transform()->set_position(start + Vector3 {side * 0.5f, 0.0f, depth});
+}
+
+void BalloonPart::SetSwingLimit(float scale)
+{
+    if (IsAlive(anchorHelper))
+        anchorHelper->SetLimit(scale);
 }
 
 void BalloonPart::FixedUpdate()
@@ -106,12 +141,30 @@ void BalloonPart::FixedUpdate()
     }
     const float lift = LiftAt(liftForce, speedLimit, alongLift);
     own->AddForce(Vector3 {liftDirection.x * lift, liftDirection.y * lift, liftDirection.z * lift}, 0);
-    // The anchor broke away: the balloon floats free.
+    // The anchor broke away: the balloon floats free, without its string.
     if (spring != nullptr && IsAlive(spring) && !IsAlive(spring->get_connectedBody()))
     {
+        if (IsAlive(rope))
+            ZizavEngine::Object::Destroy(rope);
+        rope = nullptr;
         ZizavEngine::Object::Destroy(spring);
         spring = nullptr;
     }
+}
+
+void BalloonPart::CountPop()
+{
+    if (!GenericSingleton<LevelFlowManager>::IsInstantiated() || !GenericSingleton<LevelFlowManager>::GetInstance()->get_IsState4())
+        return;
+    System::String* key = System::String::New(Manifest::Level::kPopCountKey);
+    const std::int32_t pops = ZizavEngine::PlayerPrefs::GetInt(key, 0) + 1;
+    ZizavEngine::PlayerPrefs::SetInt(key, pops);
+    if (!GenericSingleton<AchievementReporter>::IsInstantiated())
+        return;
+    // Highest threshold first: the lower ones were reported when the count passed them.
+    for (const Manifest::Achievements::PopAchievement& pop : Manifest::Achievements::kBalloonPops)
+        if (pops >= pop.threshold && GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(pop.id), 100.0))
+            return;
 }
 
 void BalloonPart::OnCollisionEnter(ZizavEngine::Collision* collision)
@@ -129,6 +182,9 @@ void BalloonPart::Pop()
     popped = true;
     if (LevelManager* level = LevelManager::Current())
         level->PlayLevelSoundAt(level->popSound, Position());
+    if (IsAlive(anchorHelper))
+        anchorHelper->RemoveBalloon();
+    CountPop();
     if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
         owner->UnpairPart(this);
     ZizavEngine::Object::Destroy(get_gameObject());

@@ -11,6 +11,9 @@
 // level's hazards.
 namespace Cobblecart
 {
+class BalloonAnchor;
+class RopeComponent;
+
 class BalloonPart : public BasePart
 {
     DO2RUR_CLASS(BalloonPart, BasePart)
@@ -19,8 +22,14 @@ public:
     DO2RUR_FIELD(Public, float, speedLimit)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, liftDirection)
     DO2RUR_FIELD(Private, bool, popped)
+    // Handed unchanged to the rope.
+    DO2RUR_FIELD(Public, std::int32_t, ropeStyle)
     DO2RUR_FIELD(Private, BasePart*, anchorPart)
+    // Where the balloon's spring holds on to the anchor part, in its space.
+    DO2RUR_FIELD(Private, ZizavEngine::Vector3, localAnchor)
+    DO2RUR_FIELD(Private, BalloonAnchor*, anchorHelper)
     DO2RUR_FIELD(Private, ZizavEngine::SpringJoint*, spring)
+    DO2RUR_FIELD(Private, RopeComponent*, rope)
 
     void Awake();
     DO2RUR_METHOD(Awake)
@@ -35,6 +44,13 @@ public:
     bool IsPopped() { return popped; }
     BasePart* GetAnchor() { return anchorPart; }
     ZizavEngine::SpringJoint* GetSpring() { return spring; }
+    RopeComponent* GetRope() { return rope; }
+    ZizavEngine::Vector3 GetLocalAnchor() { return localAnchor; }
+    // The anchor's allowed turn, scaled (the machine sets it when the run starts).
+    void SetSwingLimit(float scale);
+    // Counts a pop in the saved progress while a level is played, and reports the pop
+    // achievement of the highest threshold the count has reached.
+    static void CountPop();
 
     // The lift's magnitude at a velocity along the lift direction.
     static float LiftAt(float liftForce, float speedLimit, float alongLift);

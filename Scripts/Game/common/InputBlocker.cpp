@@ -1,0 +1,31 @@
+#include "Scripts/Game/common/InputBlocker.h"
+
+#include "Scripts/Engine/Input.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
+
+namespace Cobblecart
+{
+namespace
+{
+// The keyboard's codes: the printable and control keys, then the keypad, arrows, function and
+// modifier keys; mouse and controller buttons are no keys of the keyboard.
+constexpr std::int32_t kKeyRanges[][2] = {{8, 127}, {256, 319}};
+// The arrow keys send the build screen's shift commands, as its arrow buttons do.
+constexpr std::int32_t kArrowKeys[][2] = {{static_cast<std::int32_t>(ZizavEngine::KeyCode::LeftArrow), kShiftLeftCommand},
+    {static_cast<std::int32_t>(ZizavEngine::KeyCode::RightArrow), kShiftRightCommand}, {static_cast<std::int32_t>(ZizavEngine::KeyCode::UpArrow), kShiftUpCommand},
+    {static_cast<std::int32_t>(ZizavEngine::KeyCode::DownArrow), kShiftDownCommand}};
+}
+
+void InputBlocker::Update()
+{
+    for (const auto& range : kKeyRanges)
+        for (std::int32_t code = range[0]; code <= range[1]; ++code)
+            if (ZizavEngine::Input::GetKeyDownInt(code))
+            {
+                RaiseKeyPressed(code);
+                for (const auto& [key, command] : kArrowKeys)
+                    if (code == key)
+                        EventChannel<ScreenCommand>::Send(ScreenCommand {command});
+            }
+}
+}
