@@ -3,7 +3,9 @@
 // destroyed and unloaded so that the next input starts afresh.
 #include "Platform/Core/Process.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/DestroyObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
@@ -28,6 +30,16 @@ struct EngineExit
 
 void DestroyAllObjects()
 {
+    // Game objects first, the way the engine destroys them (components and children with
+    // them): a manager that walks its components when it goes must never meet one whose game
+    // object is already gone. A game object can go with its parent, so each is looked up again.
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), gameObjects);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : gameObjects)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        DestroyObjectImmediate(Object::IDToPointer(id), true);
     dynamic_array<Object*> live(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<Object>(), live);
     for (Object* object : live)
