@@ -445,7 +445,9 @@ void AudioManager::ShutdownAudio()
         m_MasterDSP->release();
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
-    m_SoundManager.reset();
+    // Its teardown disposes sounds through the audio manager, so it must stay reachable.
+    delete m_SoundManager.get();
+    (void)m_SoundManager.release();
     m_FMODSystem->close();
 }
 
