@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
@@ -171,6 +172,8 @@ const ClassEntry kClasses[] = {
     {"AudioDistortionFilter", &AudioDistortionFilter::RegisterClass},
     {"AudioChorusFilter", &AudioChorusFilter::RegisterClass},
     {"AudioReverbFilter", &AudioReverbFilter::RegisterClass},
+    {"AudioMixer", &AudioMixer::RegisterClass},
+    {"AudioMixerGroup", &AudioMixerGroup::RegisterClass},
     {"NetworkManager", &NetworkManager::RegisterClass},
     {"MasterServerInterface", &MasterServerInterface::RegisterClass},
     {"AssetBundle", &AssetBundle::RegisterClass},

@@ -6,6 +6,7 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
@@ -578,6 +579,21 @@ void AudioSource::CreateChannelGroups()
             ApplyFilters();
     }
     AssignOutputGroups();
+    // Something may play into the mixer now: it and the mixers it feeds wake.
+    if (AudioMixerGroup* output = GetOutputAudioMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            mixer->ResumeMixerChain();
+}
+
+AudioMixerGroup* AudioSource::GetOutputAudioMixerGroup() const
+{
+    return m_OutputAudioMixerGroup;
+}
+
+void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup* group)
+{
+    m_OutputAudioMixerGroup = PPtr<AudioMixerGroup>(group);
+    AssignOutputGroups();
 }
 
 void AudioSource::AssignOutputGroups()
@@ -585,7 +601,12 @@ void AudioSource::AssignOutputGroups()
     AudioManager* manager = SourceAudio();
     if (manager == nullptr || m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
-    plat::audiokit::ChannelGroup* target = m_BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVolume() : manager->GetChannelGroup_FX_UseVolume();
+    plat::audiokit::ChannelGroup* target = nullptr;
+    if (AudioMixerGroup* output = GetOutputAudioMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            target = mixer->GetGroupChannelGroup(output->GetGUIDWords());
+    if (target == nullptr)
+        target = m_BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVolume() : manager->GetChannelGroup_FX_UseVolume();
     plat::audiokit::ChannelGroup* parent = nullptr;
     AUDIO_KIT_CALL(kSourceFile, m_DryGroup->getParentGroup(&parent));
     plat::audiokit::ChannelGroup* dryParent = m_BypassEffects ? target : m_WetGroup;

@@ -15,6 +15,7 @@
 
 class AudioClip;
 class AudioManager;
+class AudioMixerGroup;
 class VideoAudioData;
 
 // The component that plays a clip in the scene, through two channel groups of its own (dry,
@@ -77,6 +78,8 @@ public:
     void ReleaseResources();
 
     AudioClip* GetAudioClip() const;
+    AudioMixerGroup* GetOutputAudioMixerGroup() const;
+    void SetOutputAudioMixerGroup(AudioMixerGroup* group);
     void SetAudioClip(AudioClip* clip);
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
@@ -177,7 +180,7 @@ private:
     ParameterCache m_Cache;
     AudioExtensionProperties m_ExtensionProperties;
     PPtr<AudioClip> m_AudioClip;
-    PPtr<Object> m_OutputAudioMixerGroup; // no mixer groups exist here: stays empty
+    PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
     plat::audiokit::ChannelGroup* m_DryGroup;
     plat::audiokit::ChannelGroup* m_WetGroup;
     // The script filter played in place of a clip.

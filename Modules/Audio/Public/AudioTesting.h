@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
@@ -81,6 +82,8 @@ protected:
         AudioDistortionFilter::RegisterClass();
         AudioChorusFilter::RegisterClass();
         AudioReverbFilter::RegisterClass();
+        AudioMixer::RegisterClass();
+        AudioMixerGroup::RegisterClass();
     }
 
     // A clip over a WAV file of the given bytes, decompressed on load.
