@@ -172,8 +172,6 @@ const ClassEntry kClasses[] = {
     {"AudioDistortionFilter", &AudioDistortionFilter::RegisterClass},
     {"AudioChorusFilter", &AudioChorusFilter::RegisterClass},
     {"AudioReverbFilter", &AudioReverbFilter::RegisterClass},
-    {"AudioMixer", &AudioMixer::RegisterClass},
-    {"AudioMixerGroup", &AudioMixerGroup::RegisterClass},
     {"NetworkManager", &NetworkManager::RegisterClass},
     {"MasterServerInterface", &MasterServerInterface::RegisterClass},
     {"AssetBundle", &AssetBundle::RegisterClass},
@@ -216,6 +214,11 @@ void RegisterPlayerClasses()
         // Not among the classes scripts see, but the data set and the built-in textures hold one.
         if (FindRuntimeTypeByClassID(188) == nullptr)
             CubemapArray::RegisterClass();
+        // Neither are the mixer assets, which the first scene holds.
+        if (FindRuntimeTypeByClassID(3200) == nullptr)
+            AudioMixer::RegisterClass();
+        if (FindRuntimeTypeByClassID(3201) == nullptr)
+            AudioMixerGroup::RegisterClass();
         InitializeRuntimeTypes();
     }
     InitializeGlobalManagerTypes();
