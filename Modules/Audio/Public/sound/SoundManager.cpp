@@ -36,7 +36,12 @@ SoundManager::~SoundManager()
         m_System->update();
     }
     while (ListNode<SoundHandle::Instance>* node = m_LoadedSounds.first())
-        node->GetData()->Dispose();
+    {
+        SoundHandle::Instance* instance = node->GetData();
+        instance->Dispose();
+        // Once the audio manager has left its slot the instance cannot reach this manager.
+        DisposeSound(instance);
+    }
     FlushDisposedSounds();
     // Channels without a sound (generators) are stopped rather than left to the kit.
     while (ListNode<SoundChannelInstance>* node = m_Channels.first())

@@ -198,3 +198,42 @@ TEST_F(SoundManagerTests, AChannelsHandleEmptiesWhenTheKitEndsItsPlayback)
     EXPECT_FALSE(copy.IsValid());
     EXPECT_EQ(0u, Sounds().GetChannelCount());
 }
+
+TEST_F(SoundManagerTests, ASoundFromTheCallersCreationRecordIsPlayableAtOnce)
+{
+    const std::vector<uint8_t> wav = MakeConstantWav(0.25f, kRate, kRate);
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned>(wav.size());
+    SoundHandle handle;
+    ASSERT_EQ(kOk, Sounds().CreateSoundInternal(reinterpret_cast<const char*>(wav.data()), kModeCreateSample | kModeOpenMemory, &info, handle, 0, nullptr));
+    EXPECT_EQ(SoundHandle::kLoaded, handle.GetLoadState());
+    EXPECT_EQ(-1, handle->m_SubSoundIndex);
+    EXPECT_FLOAT_EQ(1000.0f, handle->GetLengthMS());
+    EXPECT_FLOAT_EQ(static_cast<float>(kRate), handle->GetFrequency());
+    SoundChannel channel = handle.CreateChannel(false);
+    ASSERT_TRUE(channel.IsValid());
+    EXPECT_NEAR(0.25f, Mix(480)[20], 1e-4);
+
+    // A failure leaves the handle empty and answers the kit's result.
+    const std::vector<uint8_t> text(64, 'x');
+    info.length = static_cast<unsigned>(text.size());
+    ScopedLogCapture log;
+    EXPECT_EQ(kErrFormat, Sounds().CreateSoundInternal(reinterpret_cast<const char*>(text.data()), kModeCreateSample | kModeOpenMemory, &info, handle, 0, nullptr));
+    EXPECT_TRUE(handle.IsNull());
+    EXPECT_TRUE(channel.IsValid()); // the channel holds the sound it plays
+    EXPECT_NEAR(0.25f, Mix(480)[20], 1e-4);
+}
+
+TEST_F(SoundManagerTests, AKitSoundMadeElsewhereIsSharedByIdentity)
+{
+    const std::vector<uint8_t> wav = MakeConstantWav(0.25f, kRate, kRate);
+    SoundHandle::Instance* instance = nullptr;
+    ASSERT_EQ(kOk, Sounds().CreateSound(&instance, reinterpret_cast<const char*>(wav.data()), kModeCreateSample | kModeOpenMemory, nullptr, static_cast<unsigned>(wav.size()), 0));
+    ASSERT_NE(nullptr, instance);
+    SoundHandle first = Sounds().GetHandleFromFMODSound(instance, 0, nullptr);
+    EXPECT_EQ(instance, first.Get());
+    EXPECT_EQ(SoundHandle::kLoaded, first.GetLoadState()); // a blocking open is complete
+    EXPECT_TRUE(first.CreateChannel(false).IsValid());
+    EXPECT_NEAR(0.25f, Mix(480)[20], 1e-4);
+    EXPECT_TRUE(Sounds().GetHandleFromFMODSound(nullptr, 0, nullptr).IsNull());
+}
