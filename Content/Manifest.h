@@ -68,6 +68,16 @@ inline constexpr float kSpeakerVolume = 0.8f;
 // The gain of the script audio filter "Muffler", a script of the first scene's assembly that no
 // scene places (the audio start-up test adds it to the speaker).
 inline constexpr float kMufflerGain = 0.5f;
+// A radio beside the speaker plays the tone clip, looped and 2D, into the "Radio" group of the
+// garage's mixer, whose start snapshot "Off" holds that group at -80 dB (silent) and whose
+// snapshot "On" plays it at kRadioOnDecibels.
+inline constexpr const char* kRadio = "Radio";
+inline constexpr const char* kMixer = "GarageMixer";
+inline constexpr const char* kMixerGroups[] = {"Master", "Radio"};
+// The groups' GUIDs, four words each, in group order.
+inline constexpr unsigned kMixerGroupIDs[][4] = {{0x6761726du, 0x61737465u, 1u, 0u}, {0x6761726du, 0x72616469u, 2u, 0u}};
+inline constexpr const char* kMixerSnapshots[] = {"Off", "On"};
+inline constexpr float kRadioOnDecibels = -6.0206f;
 // The badge's sprite renderer, between the crates and the rover, facing the camera.
 inline constexpr const char* kBadge = "Badge";
 inline constexpr float kBadgePosition[] = {-3.0f, 2.5f, 0.0f};

@@ -111,6 +111,10 @@ struct Sound::Impl
     unsigned windowFrames = 0;
     unsigned decodePosition = 0;
     bool stream = false;
+    // Non-blocking opens: 1 (opening) until the next System::update, then 0 or 2 (failed,
+    // with the open's result in openResult).
+    int openState = 0;
+    Result openResult = kOk;
     void* userData = nullptr;
     Sound* self = nullptr;
 };
@@ -179,6 +183,11 @@ struct Channel::Impl
     float maxDistance = 10000;
     float panLevel3D = 1;
     float spread = 0;
+    // Cone: no orientation (zero vector) or a 360-degree outer angle leaves the gain alone.
+    Vector coneOrientation {0, 0, 0};
+    float coneInsideAngle = 360;
+    float coneOutsideAngle = 360;
+    float coneOutsideVolume = 1;
     ReverbChannelProperties reverb {};
     DSP* attached = nullptr; // processes the channel's signal before its group mixes it
     uint64_t startClock = 0;
@@ -305,6 +314,25 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 float Length(const Vector& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// Full level inside the inner cone, the outside volume beyond the outer one, linear between;
+// the angle is the one between the orientation and the way from the channel to the listener.
+float ConeGain(const Channel::Impl& c, const Vector& listenerOffset)
+{
+    const float orientationLength = Length(c.coneOrientation);
+    const float offsetLength = Length(listenerOffset);
+    if (orientationLength < 1e-6f || offsetLength < 1e-6f || c.coneOutsideAngle >= 360.0f)
+        return 1.0f;
+    const Vector& o = c.coneOrientation;
+    const float cosine = -(o.x * listenerOffset.x + o.y * listenerOffset.y + o.z * listenerOffset.z) / (orientationLength * offsetLength);
+    const float angle = 2.0f * std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 57.29578f;
+    if (angle <= c.coneInsideAngle)
+        return 1.0f;
+    if (angle >= c.coneOutsideAngle)
+        return c.coneOutsideVolume;
+    const float t = (angle - c.coneInsideAngle) / (c.coneOutsideAngle - c.coneInsideAngle);
+    return 1.0f + t * (c.coneOutsideVolume - 1.0f);
 }
 
 float SampleToFloat(const uint8_t* p, int format)
@@ -763,6 +791,9 @@ Result System::update()
         ended.swap(impl->ended);
         for (Channel* channel : ended)
             impl->DetachChannel(channel);
+        for (Sound* sound : impl->sounds)
+            if (sound->impl->openState == 1)
+                sound->impl->openState = sound->impl->openResult == kOk ? 0 : 2;
     }
     // Callbacks run without the lock held by this frame's mixing; they may call the kit.
     for (Channel* channel : ended)
@@ -978,7 +1009,24 @@ Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, 
 Result System::createSound(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound)
 {
     KIT_OBJECT_ENTRY();
-    return impl->CreateSoundInternal(nameOrData, mode, info, sound);
+    const Result result = impl->CreateSoundInternal(nameOrData, mode, info, sound);
+    if ((mode & kModeNonBlocking) == 0 || sound == nullptr || !impl->initialized)
+        return result;
+    // A non-blocking open answers at once; its outcome shows in the open state after the
+    // next update.
+    if (result != kOk)
+    {
+        Sound* failed = new Sound();
+        failed->impl = new Sound::Impl();
+        failed->impl->system = this;
+        failed->impl->self = failed;
+        failed->impl->mode = mode;
+        failed->impl->openResult = result;
+        impl->sounds.push_back(failed);
+        *sound = failed;
+    }
+    (*sound)->impl->openState = 1;
+    return kOk;
 }
 
 Result System::createStream(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound)
@@ -1172,6 +1220,12 @@ Result System::playSound(Sound* sound, bool paused, Channel** channel)
     KIT_OBJECT_ENTRY();
     if (sound == nullptr || sound->impl == nullptr)
         return kErrInvalidHandle;
+    if (sound->impl->openState != 0)
+    {
+        if (channel != nullptr)
+            *channel = nullptr;
+        return sound->impl->openState == 1 ? kErrNotReady : sound->impl->openResult;
+    }
     return impl->PlayOn(sound, nullptr, paused, channel);
 }
 
@@ -1538,6 +1592,7 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
         pan3D *= 1.0f - std::clamp(c.spread, 0.0f, 360.0f) / 360.0f;
         const float level = std::clamp(c.panLevel3D, 0.0f, 1.0f);
         gain *= 1.0f + level * (distanceGain - 1.0f);
+        gain *= ConeGain(c, offset);
         pan = (1.0f - level) * pan + level * pan3D;
     }
     pan = std::clamp(pan, -1.0f, 1.0f);
@@ -1930,9 +1985,9 @@ Result Sound::getOpenState(int* state, unsigned* percentBuffered, bool* starving
 {
     KIT_OBJECT_ENTRY();
     if (state != nullptr)
-        *state = 0;
+        *state = impl->openState;
     if (percentBuffered != nullptr)
-        *percentBuffered = 100;
+        *percentBuffered = impl->openState == 0 ? 100 : 0;
     if (starving != nullptr)
         *starving = false;
     return kOk;
@@ -2222,6 +2277,48 @@ Result Channel::get3DAttributes(Vector* position, Vector* velocity)
         *position = impl->position3D;
     if (velocity != nullptr)
         *velocity = impl->velocity3D;
+    return kOk;
+}
+
+Result Channel::set3DConeOrientation(const Vector* orientation)
+{
+    KIT_CHANNEL_ENTRY();
+    if (orientation == nullptr || !IsFinite(orientation->x) || !IsFinite(orientation->y) || !IsFinite(orientation->z))
+        return kErrInvalidParam;
+    impl->coneOrientation = *orientation;
+    return kOk;
+}
+
+Result Channel::get3DConeOrientation(Vector* orientation)
+{
+    KIT_CHANNEL_ENTRY();
+    if (orientation == nullptr)
+        return kErrInvalidParam;
+    *orientation = impl->coneOrientation;
+    return kOk;
+}
+
+Result Channel::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    KIT_CHANNEL_ENTRY();
+    if (!IsFinite(insideAngle) || !IsFinite(outsideAngle) || !IsFinite(outsideVolume) || insideAngle < 0 || insideAngle > 360 || outsideAngle < insideAngle ||
+        outsideAngle > 360 || outsideVolume < 0 || outsideVolume > 1)
+        return kErrInvalidParam;
+    impl->coneInsideAngle = insideAngle;
+    impl->coneOutsideAngle = outsideAngle;
+    impl->coneOutsideVolume = outsideVolume;
+    return kOk;
+}
+
+Result Channel::get3DConeSettings(float* insideAngle, float* outsideAngle, float* outsideVolume)
+{
+    KIT_CHANNEL_ENTRY();
+    if (insideAngle != nullptr)
+        *insideAngle = impl->coneInsideAngle;
+    if (outsideAngle != nullptr)
+        *outsideAngle = impl->coneOutsideAngle;
+    if (outsideVolume != nullptr)
+        *outsideVolume = impl->coneOutsideVolume;
     return kOk;
 }
 

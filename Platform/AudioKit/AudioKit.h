@@ -353,7 +353,7 @@ public:
     Result getMode(unsigned* mode);
     Result setLoopPoints(unsigned start, unsigned startUnit, unsigned end, unsigned endUnit);
     Result getLoopPoints(unsigned* start, unsigned startUnit, unsigned* end, unsigned endUnit);
-    // 0 ready; sounds are opened when created.
+    // 0 ready, 1 opening (a non-blocking open until the next System::update), 2 failed.
     Result getOpenState(int* state, unsigned* percentBuffered, bool* starving);
     Result getNumSubSounds(int* count);
     Result getSubSound(int index, Sound** sound);
@@ -390,6 +390,12 @@ public:
     Result setLoopCount(int count);
     Result set3DAttributes(const Vector* position, const Vector* velocity);
     Result get3DAttributes(Vector* position, Vector* velocity);
+    // The cone's axis in world space and its angles in degrees: full level inside the inner
+    // angle, the outside volume beyond the outer one.
+    Result set3DConeOrientation(const Vector* orientation);
+    Result get3DConeOrientation(Vector* orientation);
+    Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
+    Result get3DConeSettings(float* insideAngle, float* outsideAngle, float* outsideVolume);
     Result set3DMinMaxDistance(float minDistance, float maxDistance);
     Result set3DPanLevel(float level);
     Result set3DSpread(float degrees);

@@ -778,3 +778,71 @@ TEST_F(AudioKitTests, AChannelsOwnUnitProcessesOnlyThatChannel)
     ASSERT_EQ(kOk, plain->stop()); // the unit is free again when its channel ends
     ASSERT_EQ(kOk, master->addDSP(halver, 0));
 }
+
+TEST_F(AudioKitTests, ANonBlockingOpenIsReadyOrFailedAfterTheNextUpdate)
+{
+    const std::vector<uint8_t> wav = MakeConstantWav(0.5f, kRate, kRate);
+    const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
+    Sound* good = MakeSound(wav, kModeCreateSample | kModeNonBlocking);
+    Sound* bad = MakeSound(text, kModeCreateSample | kModeNonBlocking);
+    ASSERT_NE(nullptr, good);
+    ASSERT_NE(nullptr, bad);
+    int state = -1;
+    for (Sound* sound : {good, bad})
+    {
+        ASSERT_EQ(kOk, sound->getOpenState(&state, nullptr, nullptr));
+        EXPECT_EQ(1, state);
+        Channel* channel = reinterpret_cast<Channel*>(1);
+        EXPECT_EQ(kErrNotReady, system->playSound(sound, false, &channel));
+        EXPECT_EQ(nullptr, channel);
+    }
+    ASSERT_EQ(kOk, system->update());
+    ASSERT_EQ(kOk, good->getOpenState(&state, nullptr, nullptr));
+    EXPECT_EQ(0, state);
+    ASSERT_EQ(kOk, bad->getOpenState(&state, nullptr, nullptr));
+    EXPECT_EQ(2, state);
+    Channel* channel = nullptr;
+    EXPECT_EQ(kErrFormat, system->playSound(bad, false, &channel));
+    Play(good);
+    EXPECT_NEAR(0.5f, Mix(64)[10], 1e-4);
+    good->release();
+    bad->release();
+}
+
+TEST_F(AudioKitTests, AConeLowersTheLevelTowardsItsOutsideVolumeBehindIt)
+{
+    // The listener sits at the origin; the channel 5 units ahead, facing along its orientation.
+    struct Case
+    {
+        Vector orientation;
+        float expected;
+    };
+    const Case cases[] = {
+        {{0, 0, -1}, 0.5f},       // facing the listener: inside the cone
+        {{0, 0, 1}, 0.5f * 0.2f}, // facing away: the outside volume
+        {{1, 0, 0}, 0.5f * 0.6f}, // sideways: 180 degrees, halfway between 90 and 270
+        {{0, 0, 0}, 0.5f},        // no orientation: no cone
+    };
+    for (const Case& c : cases)
+    {
+        Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate), kModeCreateSample | kMode3D);
+        Channel* channel = Play(sound, true);
+        const Vector ahead {0, 0, 5};
+        channel->set3DAttributes(&ahead, nullptr);
+        channel->set3DMinMaxDistance(10, 100);
+        ASSERT_EQ(kOk, channel->set3DConeSettings(90, 270, 0.2f));
+        ASSERT_EQ(kOk, channel->set3DConeOrientation(&c.orientation));
+        Vector read {9, 9, 9};
+        ASSERT_EQ(kOk, channel->get3DConeOrientation(&read));
+        EXPECT_EQ(c.orientation.z, read.z);
+        channel->setPaused(false);
+        const std::vector<float> out = Mix(64);
+        EXPECT_NEAR(c.expected, out[10], 1e-3) << c.orientation.x << " " << c.orientation.z;
+        sound->release();
+    }
+    Sound* sound = MakeSound(MakeConstantWav(0.5f, kRate, kRate), kModeCreateSample | kMode3D);
+    Channel* channel = Play(sound, true);
+    EXPECT_EQ(kErrInvalidParam, channel->set3DConeSettings(100, 90, 0.5f));
+    EXPECT_EQ(kErrInvalidParam, channel->set3DConeSettings(0, 90, 1.5f));
+    sound->release();
+}

@@ -87,6 +87,7 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kMonitor);
         expected.insert(Manifest::Garage::kMouseTarget);
         expected.insert(Manifest::Garage::kSkinnedFlag);
+        expected.insert(Manifest::Garage::kRadio);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/CapsuleCollider.h"
@@ -215,6 +216,11 @@ void RegisterPlayerClasses()
         // Not among the classes scripts see, but the data set and the built-in textures hold one.
         if (FindRuntimeTypeByClassID(188) == nullptr)
             CubemapArray::RegisterClass();
+        // Neither are the mixer assets, which the first scene holds.
+        if (FindRuntimeTypeByClassID(3200) == nullptr)
+            AudioMixer::RegisterClass();
+        if (FindRuntimeTypeByClassID(3201) == nullptr)
+            AudioMixerGroup::RegisterClass();
         InitializeRuntimeTypes();
     }
     InitializeGlobalManagerTypes();

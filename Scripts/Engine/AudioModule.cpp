@@ -532,6 +532,8 @@ void ZizavAction<plat::do2rur::Array<float>*>::DefineClass(::plat::do2rur::Class
 
 DO2RUR_DEFINE(ZizavEngine::PropertyName, "ZizavEngine.AudioModule.dll", "ZizavEngine", "PropertyName")
 DO2RUR_DEFINE(ZizavEngine::AudioClip, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioClip")
+DO2RUR_DEFINE(ZizavEngine::Audio::AudioClipPlayable, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioClipPlayable")
+DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerPlayable, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerPlayable")
 DO2RUR_DEFINE(ZizavEngine::AudioSourceExtension, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioSourceExtension")
 DO2RUR_DEFINE(ZizavEngine::AudioListenerExtension, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioListenerExtension")
 DO2RUR_DEFINE(ZizavEngine::AudioSource, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioSource")
@@ -553,6 +555,7 @@ DO2RUR_ASSEMBLY(RegisterAudioModuleClasses, "ZizavEngine.AudioModule.dll")
 {
     using namespace ZizavEngine;
     a.Reg<PropertyName>().Reg<Events::ZizavAction<plat::do2rur::Array<float>*>>();
+    a.Reg<Audio::AudioClipPlayable>().Reg<Audio::AudioMixerPlayable>();
     a.Reg<AudioClip>().Reg<AudioSourceExtension>().Reg<AudioListenerExtension>().Reg<AudioSource>().Reg<AudioListener>().Reg<AudioSettings>();
     a.Reg<AudioExtensionDefinition>().Reg<AudioExtensionManager>().Reg<AudioExtensionManagerState>();
     a.Reg<AudioLowPassFilter>().Reg<AudioHighPassFilter>().Reg<AudioDistortionFilter>().Reg<AudioEchoFilter>().Reg<AudioChorusFilter>().Reg<AudioReverbFilter>();

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/PlayableHandle.h"
 #include "Scripts/Engine/ZizavAction.h"
 
 // The script side of audio ("ZizavEngine.AudioModule.dll"): sources, clips, the listener, the
@@ -19,6 +20,32 @@ struct PropertyName
     DO2RUR_FIELD(Public, std::int32_t, id)
     DO2RUR_END
 };
+
+namespace Audio
+{
+// The audio nodes of a playable graph, each named by its handle.
+struct AudioClipPlayable
+{
+    DO2RUR_STRUCT(AudioClipPlayable)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AudioClipPlayable other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD_AS(Equals, bool (AudioClipPlayable::*)(AudioClipPlayable) const)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
+
+struct AudioMixerPlayable
+{
+    DO2RUR_STRUCT(AudioMixerPlayable)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AudioMixerPlayable other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD_AS(Equals, bool (AudioMixerPlayable::*)(AudioMixerPlayable) const)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
+}
 
 // The callbacks of clips and settings, as typed callables: combining calls them in order.
 using PCMReaderCallback = Events::ZizavAction<plat::do2rur::Array<float>*>;

@@ -27,6 +27,7 @@
 #include "Scripts/Engine/NotificationServices.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/PlayableHandle.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/Serialization.h"
@@ -277,6 +278,7 @@ DO2RUR_DEFINE(ZizavEngine::Resources, "ZizavEngine.CoreModule.dll", "ZizavEngine
 DO2RUR_DEFINE(ZizavEngine::SerializeField, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializeField")
 DO2RUR_DEFINE(ZizavEngine::SerializePrivateVariables, "ZizavEngine.CoreModule.dll", "ZizavEngine", "SerializePrivateVariables")
 DO2RUR_DEFINE(ZizavEngine::ISerializationCallbackReceiver, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ISerializationCallbackReceiver")
+DO2RUR_DEFINE(ZizavEngine::Playables::PlayableHandle, "ZizavEngine.CoreModule.dll", "ZizavEngine.Playables", "PlayableHandle")
 
 namespace
 {
@@ -291,6 +293,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
+    a.Reg<Playables::PlayableHandle>();
     a.Reg<AssetBundle>().Reg<Camera>().Reg<Display>().Reg<GUIElement>().Reg<GUILayer>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
     RegisterInputClasses(a);
     Events::RegisterEventClasses(a);

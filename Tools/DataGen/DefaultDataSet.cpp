@@ -3,6 +3,7 @@
 #include "Content/Manifest.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Physics/BoxCollider.h"
 #include "Modules/Physics/HingeJoint.h"
@@ -690,6 +691,50 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
              static_cast<Object*>(&tuner)})
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 
+    // The radio plays the tone into the garage mixer's "Radio" group, silent until the mixer
+    // moves to its "On" snapshot.
+    AudioMixerConstant mixerConstant;
+    mixerConstant.groups = {{-1, 0, 1, false, false, false}, {0, 2, 3, false, false, false}};
+    for (size_t i = 0; i < std::size(Garage::kMixerGroups); ++i)
+    {
+        const unsigned* id = Garage::kMixerGroupIDs[i];
+        mixerConstant.groupGUIDs.push_back({{id[0], id[1], id[2], id[3]}});
+        mixerConstant.groupNames.push_back(Garage::kMixerGroups[i]);
+    }
+    AudioMixerConstant::Snapshot off;
+    off.values = {0.0f, 1.0f, -80.0f, 1.0f};
+    AudioMixerConstant::Snapshot on;
+    on.values = {0.0f, 1.0f, Garage::kRadioOnDecibels, 1.0f};
+    mixerConstant.snapshots = {off, on};
+    AudioMixer* mixer = CreateObjectOfType<AudioMixer>();
+    mixer->SetName(Garage::kMixer);
+    mixer->SetMixerConstant(WriteAudioMixerConstant(mixerConstant));
+    std::vector<Object*> mixerObjects = {mixer};
+    std::vector<AudioMixerGroup*> mixerGroups;
+    for (size_t i = 0; i < std::size(Garage::kMixerGroups); ++i)
+    {
+        AudioMixerGroup* group = CreateObjectOfType<AudioMixerGroup>();
+        group->SetName(Garage::kMixerGroups[i]);
+        group->SetAudioMixer(mixer);
+        const unsigned* id = Garage::kMixerGroupIDs[i];
+        group->SetGroupID(GUID {{id[0], id[1], id[2], id[3]}});
+        mixerGroups.push_back(group);
+        mixerObjects.push_back(group);
+    }
+    made.insert(made.end(), mixerObjects.begin(), mixerObjects.end());
+    GameObject& radio = MakeSceneObject(Garage::kRadio, Vector3f(1, 1, -8), nullptr);
+    AudioSource* radioSource = static_cast<AudioSource*>(AddComponent(radio, TypeOf<AudioSource>()));
+    radioSource->Reset();
+    radioSource->SetAudioClip(&tone);
+    radioSource->SetLoop(true);
+    radioSource->SetSpatialBlend(0.0f);
+    radioSource->SetOutputAudioMixerGroup(mixerGroups[1]);
+    mixerObjects.push_back(&radio);
+    mixerObjects.push_back(&radio.GetTransform());
+    mixerObjects.push_back(radioSource);
+    for (Object* object : mixerObjects)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+
     // The pit crew, under the chassis, with its script component.
     GameObject& pit = MakeSceneObject(Garage::kPit, Vector3f(0, 0.25f, 0), &chassis.GetTransform());
     NuboScript& pitScript = MakeScriptAsset(*::Garage::PitCrew::StaticClass());
@@ -908,7 +953,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     if (succeeded)
         succeeded = WritePartsBundle(writer, EngineString(folder), error);
 
-    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &eye, &probe, &hopper, &badge, &webProbe, &monitorEye, &monitor})
+    for (GameObject* root : {&ground, &cart, &goal, &workbench, &lamp, &listener, &speaker, &radio, &eye, &probe, &hopper, &badge, &webProbe, &monitorEye, &monitor})
         DestroyGameObjectHierarchy(*root);
     for (GameObject* crate : crates)
         DestroyGameObjectHierarchy(*crate);

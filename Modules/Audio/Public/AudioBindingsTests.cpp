@@ -6,6 +6,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 #include "Scripts/Engine/AudioModule.h"
 
 #include <cmath>
@@ -323,4 +324,24 @@ TEST_F(AudioBindingsTests, TheConfigurationChangeHandlerCallsItsDelegatesInOrder
     ZizavEngine::AudioSettings::InvokeOnAudioConfigurationChanged(true);
     EXPECT_EQ("first:true;second:true;", ConfigurationCalls());
     ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = nullptr;
+}
+
+TEST_F(AudioBindingsTests, TheAudioPlayablesAreFoundInTheirNamespaceAndCompareByHandle)
+{
+    using ZizavEngine::Audio::AudioClipPlayable;
+    using ZizavEngine::Audio::AudioMixerPlayable;
+    for (const char* name : {"AudioClipPlayable", "AudioMixerPlayable"})
+        EXPECT_NE(nullptr, FindMethodInAssembly("ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", name, "GetHandle")) << name;
+    AudioClipPlayable a {}, b {};
+    a.m_Handle = b.m_Handle = ZizavEngine::Playables::PlayableHandle::get_Null();
+    EXPECT_TRUE(a.Equals(b));
+    EXPECT_EQ(10, a.GetHandle().version);
+    b.m_Handle.version = 11; // the node was reused since
+    EXPECT_FALSE(a.Equals(b));
+    AudioMixerPlayable mixer {}, other {};
+    mixer.m_Handle.pointer.m_value = &mixer;
+    other.m_Handle = mixer.m_Handle;
+    EXPECT_TRUE(mixer.Equals(other));
+    other.m_Handle.pointer.m_value = &other;
+    EXPECT_FALSE(mixer.Equals(other));
 }

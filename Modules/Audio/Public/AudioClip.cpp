@@ -41,7 +41,28 @@ SampleClip::SampleClip(MemLabelId label, ObjectCreationMode mode)
     , m_LoadInBackground(false)
     , m_Legacy3D(false)
     , m_CompressionFormat(0)
+    , m_WeakRecord(WeakPtr<SampleClip>::CreateSharedData(this))
 {
+}
+
+SampleClip::~SampleClip()
+{
+    m_ModifiedClipNode.RemoveFromList();
+    ClearWeakPtr();
+}
+
+void SampleClip::ClearWeakPtr()
+{
+    if (m_WeakRecord == nullptr)
+        return;
+    m_WeakRecord->Expire();
+    m_WeakRecord = nullptr;
+}
+
+void SampleClip::OnStreamChannelDestroyed(const SoundHandle& handle)
+{
+    if (m_Sound == handle)
+        m_Sound.Release();
 }
 
 void AudioClip::RegisterClass()
@@ -84,7 +105,7 @@ void AudioClip::CreateSound()
     if (manager == nullptr || m_Resource.m_Source.empty() || manager->GetSoundManager() == nullptr)
         return;
     const unsigned mode = GetSoundMode();
-    m_Sound = manager->GetSoundManager()->GetHandle(m_Resource, m_SubsoundIndex, mode, (mode & plat::audiokit::kModeCreateStream) != 0, this);
+    m_Sound = manager->GetSoundManager()->GetHandle(m_Resource, m_SubsoundIndex, mode, IsStreamed() ? SoundHandle::kOneSoundPerChannel : 0u, this);
 }
 
 bool AudioClip::LoadAudioData()
@@ -93,6 +114,8 @@ bool AudioClip::LoadAudioData()
         return true;
     if (m_Sound.IsNull())
         CreateSound();
+    if (!m_PreloadAudioData)
+        RunningAudio()->GetSoundManager()->RegisterModifiedClip(this);
     return true;
 }
 
@@ -110,7 +133,11 @@ bool AudioClip::UnloadAudioData()
             __LINE__, kLogModeWarning, GetInstanceID());
     m_Sound.Release();
     if (manager->GetSoundManager() != nullptr)
+    {
         manager->GetSoundManager()->UnloadClip(this);
+        if (m_PreloadAudioData)
+            manager->GetSoundManager()->RegisterModifiedClip(this);
+    }
     return true;
 }
 
@@ -128,7 +155,7 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
         return SoundChannel();
     if (m_Sound.IsNull())
         CreateSound();
-    SoundChannel channel = manager->GetSoundManager()->CreateChannel(m_Sound, paused);
+    SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel.IsValid() && startTime != 0)
         AUDIO_KIT_CALL(kClipFile, channel->setDelay(plat::audiokit::kDelayDspClockStart, static_cast<unsigned>(startTime >> 32), static_cast<unsigned>(startTime)));
     return channel;
@@ -147,5 +174,7 @@ void AudioClip::OnLoaded(int mode)
 void AudioClip::PreDestroyCleanup()
 {
     UnloadAudioData();
+    m_ModifiedClipNode.RemoveFromList();
+    ClearWeakPtr();
     Super::PreDestroyCleanup();
 }

@@ -23,6 +23,14 @@ public:
     };
 
     SampleClip(MemLabelId label, ObjectCreationMode mode);
+    ~SampleClip() override;
+
+    // Lets sound handles refer to the clip without keeping it alive.
+    WeakPtr<SampleClip> GetWeakPtr() const { return WeakPtr<SampleClip>(m_WeakRecord); }
+    // A channel of a streamed sound went: the clip lets go of its handle when it is that
+    // channel's, so its next play opens the stream anew.
+    void OnStreamChannelDestroyed(const SoundHandle& handle);
+    void ClearWeakPtr();
 
     int32_t m_Frequency;
     int32_t m_Channels;
@@ -38,6 +46,12 @@ public:
     bool m_Legacy3D;
     StreamedResource m_Resource;
     int32_t m_CompressionFormat;
+    // In the sound manager's list of clips whose loaded state differs from their preload
+    // setting.
+    ListNode<SampleClip> m_ModifiedClipNode {this};
+
+private:
+    WeakPtr<SampleClip>::SharedData* m_WeakRecord;
 };
 
 // The clip asset sources and scripts play.

@@ -7,6 +7,8 @@
 #include "Modules/Audio/Public/AudioModule.h"
 #include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/AudioMixer.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/File.h"
@@ -431,6 +433,9 @@ void AudioManager::ShutdownAudio()
     Object::FindObjectsOfType(TypeOf<AudioFilter>(), filters);
     for (Object* filter : filters)
         static_cast<AudioFilter*>(filter)->ReleaseDSP();
+    for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+        mixer->Cleanup();
+    m_Mixers.clear();
     dynamic_array<Object*> clips(kMemTempAlloc);
     Object::FindObjectsOfType(TypeOf<AudioClip>(), clips);
     for (Object* clip : clips)
@@ -445,7 +450,9 @@ void AudioManager::ShutdownAudio()
         m_MasterDSP->release();
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
-    m_SoundManager.reset();
+    // Its teardown disposes sounds through the audio manager, so it must stay reachable.
+    delete m_SoundManager.get();
+    (void)m_SoundManager.release();
     m_FMODSystem->close();
 }
 
@@ -646,10 +653,39 @@ EngineString AudioManager::GetAmbisonicDecoderPluginName()
     return record != nullptr ? EngineString(record->name.c_str()) : EngineString();
 }
 
+void AudioManager::AddMixer(AudioMixer* mixer)
+{
+    if (std::find(m_Mixers.begin(), m_Mixers.end(), mixer) == m_Mixers.end())
+        m_Mixers.push_back(mixer);
+}
+
+void AudioManager::RemoveMixer(AudioMixer* mixer)
+{
+    m_Mixers.erase(std::remove(m_Mixers.begin(), m_Mixers.end(), mixer), m_Mixers.end());
+}
+
+void AudioManager::RerouteMixerDependents(AudioMixer* mixer)
+{
+    auto feeds = [mixer](AudioMixerGroup* group) { return mixer == nullptr || (group != nullptr && group->GetAudioMixer() == mixer); };
+    for (AudioSource* source : std::vector<AudioSource*>(m_ActiveSources))
+        if (feeds(source->GetOutputAudioMixerGroup()))
+            source->AssignOutputGroups();
+    for (AudioMixer* other : std::vector<AudioMixer*>(m_Mixers))
+        if (other != mixer && feeds(other->GetOutputAudioMixerGroup()))
+            other->ConnectOutput();
+}
+
 void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
+    if (!m_Mixers.empty())
+    {
+        const TimeManager* time = GetTimeManagerPtr();
+        for (AudioMixer* mixer : std::vector<AudioMixer*>(m_Mixers))
+            mixer->Update(time == nullptr ? 0.0f : mixer->UsesUnscaledTime() ? time->GetUnscaledDeltaTime()
+                                                                             : time->GetDeltaTime());
+    }
     GetAudioEffectClock().stateBits = m_PlayerPause != 0 ? 3u : 1u;
     const uint64_t clock = GetDSPClock();
     const double rate = GetOutputSampleRate();

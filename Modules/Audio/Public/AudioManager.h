@@ -13,6 +13,7 @@
 
 class AudioClip;
 class AudioListener;
+class AudioMixer;
 class AudioSource;
 class SoundManager;
 
@@ -75,6 +76,13 @@ public:
     AudioListener* GetFirstListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
     const std::vector<AudioSource*>& GetActiveSources() const { return m_ActiveSources; }
     void StopAllSources();
+    // Mixers with a runtime: updated every frame, released when the kit shuts down.
+    void AddMixer(AudioMixer* mixer);
+    void RemoveMixer(AudioMixer* mixer);
+    const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
+    // Routes again what feeds the mixer (its sources and the mixers whose output is one of its
+    // groups), or with none everything: every active source and every mixer.
+    void RerouteMixerDependents(AudioMixer* mixer);
 
     void SetListenerPause(bool pause);
     void SetPlayerPause(bool pause);
@@ -157,6 +165,7 @@ private:
     uint8_t m_ListenerPause;
     uint8_t m_PlayerPause;
     std::vector<AudioSource*> m_ActiveSources;
+    std::vector<AudioMixer*> m_Mixers;
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioSource*> m_ScheduledSources;
     plat::audiokit::System* m_FMODSystem;

@@ -155,16 +155,16 @@ TEST_F(AudioManagerTests, ClipModesFollowTheirLoadTypes)
     }
 }
 
-TEST_F(AudioManagerTests, AClipWhoseBytesAreNotASoundStaysSilentAndFailed)
+TEST_F(AudioManagerTests, AClipWhoseBytesAreNotASoundStaysSilentWithoutASound)
 {
     std::vector<uint8_t> garbage(200, 0x42);
     ScopedLogCapture log;
     AudioClip& clip = MakeClip(garbage, kRate, 1.0f);
-    EXPECT_EQ(SoundHandle::kFailed, clip.GetLoadState());
+    EXPECT_EQ(SoundHandle::kNotLoaded, clip.GetLoadState());
     EXPECT_FALSE(clip.CreateChannel(false).IsValid());
     ASSERT_FALSE(log.Errors().empty());
-    EXPECT_NE(std::string::npos, log.Errors()[0].find("Error executing")) << log.Errors()[0];
-    EXPECT_NE(std::string::npos, log.Errors()[0].find("(Unsupported file or audio format.)")) << log.Errors()[0];
+    EXPECT_EQ(0u, log.Errors()[0].find("Error: Cannot create FMOD::Sound instance for resource ")) << log.Errors()[0];
+    EXPECT_NE(std::string::npos, log.Errors()[0].find(", (Unsupported file or audio format.)")) << log.Errors()[0];
 }
 
 TEST(AudioModuleFormats, ExtensionsMapToKitSoundTypes)

@@ -106,6 +106,20 @@ struct AudioSpatializerData
     AudioDistanceAttenuationCallback distanceAttenuationCallback;
 };
 
+// The ambisonic decoder's record: the spatializer's fields and the output channel count. The
+// source owns it and hands it to the decoder as its host data; the callback is the plug-in's.
+struct AudioAmbisonicData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    AudioDistanceAttenuationCallback distanceAttenuationCallback;
+    int32_t outputChannelCount;
+};
+
 struct AudioEffectState
 {
     uint32_t structSize;

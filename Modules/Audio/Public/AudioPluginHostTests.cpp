@@ -1,6 +1,7 @@
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioTesting.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,6 +72,19 @@ int GainGet(AudioEffectState* state, int index, float* value, char*)
         return 1;
     *value = index == 0 ? data.gain : data.trim;
     return 0;
+}
+
+int FixedQuarterAttenuation(AudioEffectState*, float, float, float* attenuationOut)
+{
+    *attenuationOut = 0.25f;
+    return 0;
+}
+
+// A decoder that attenuates by distance itself, through the record it is given.
+int DecoderCreate(AudioEffectState* state)
+{
+    static_cast<AudioAmbisonicData*>(state->hostData)->distanceAttenuationCallback = &FixedQuarterAttenuation;
+    return GainCreate(state);
 }
 
 AudioEffectParameterDefinition g_GainParameters[2] = {
@@ -571,7 +585,9 @@ TEST_F(AudioPluginHostTests, TheSpatializersAttenuationCallbackReplacesTheDistan
     source.SetSpatialize(true);
     ASSERT_NE(nullptr, g_LastCreated);
     ASSERT_NE(nullptr, g_LastCreated->spatializerData);
-    g_LastCreated->spatializerData->spatialBlend = 1.0f;
+    // Each update hands the spatializer the source's blend, which the next one weighs by.
+    source.SetSpatialBlend(1.0f);
+    manager->Update();
     g_LastCreated->spatializerData->distanceAttenuationCallback = &QuarterAttenuation;
     for (const Case& c : cases)
     {
@@ -626,4 +642,64 @@ TEST_F(AudioPluginHostTests, AChannelAttachesTheNamedDecoderOnceAndStopReleasesI
 
     source.Stop();
     EXPECT_EQ(1, g_Releases);
+}
+
+TEST_F(AudioPluginHostTests, AnAmbisonicClipPlaysThroughTheNamedDecoderWhichTakesOverItsPlacementAndDistanceGain)
+{
+    AudioEffectDefinition decoder = MakeGain("Test Decoder", kAudioEffectFlagAmbisonicDecoder);
+    decoder.create = &DecoderCreate;
+    g_Offered.push_back(&decoder);
+    manager->SetAmbisonicDecoderPluginSetting("Test Decoder");
+    ListenerAt(Vector3f(0, 0, 2));
+    AudioClip& clip = ConstantClip(0.5f);
+    clip.m_Ambisonic = true;
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+    source.SetSpatialBlend(1.0f);
+    source.Play();
+    manager->Update();
+    ASSERT_TRUE(source.m_Channel.IsValid());
+    SoundChannelInstance& channel = *source.m_Channel.Get();
+    ASSERT_NE(nullptr, channel.GetAttachedDSP());
+    ASSERT_NE(nullptr, source.GetAmbisonicData());
+    EXPECT_EQ(source.GetAmbisonicData(), g_LastCreated->hostData);
+    // The decoder's parameters were read from it.
+    ASSERT_EQ(2u, source.GetAmbisonicParameters()->size());
+    EXPECT_EQ(1.0f, (*source.GetAmbisonicParameters())[0]);
+
+    // The kit neither pans nor attenuates; the decoder's callback gives the distance gain,
+    // weighted by the spatial blend; the plug-in sends to the reverb itself.
+    EXPECT_EQ(1.0f, channel.m_DistanceAttenuation);
+    EXPECT_FLOAT_EQ(0.25f, channel.m_AmbisonicAttenuation);
+    float pan = 1;
+    ASSERT_EQ(kOk, channel.GetFMODChannel()->getPan(&pan));
+    EXPECT_EQ(0.0f, pan);
+    plat::audiokit::ReverbChannelProperties reverb;
+    ASSERT_EQ(kOk, channel.GetFMODChannel()->getReverbProperties(&reverb));
+    EXPECT_EQ(-10000, reverb.room);
+    MixedLevel(); // the block already queued
+    EXPECT_NEAR(0.125, MixedLevel(), 1e-3);
+
+    // Each update hands the decoder where things are.
+    const AudioAmbisonicData& record = *source.GetAmbisonicData();
+    EXPECT_EQ(2, record.outputChannelCount);
+    EXPECT_EQ(1.0f, record.spatialBlend);
+    EXPECT_EQ(0.0f, record.sourceMatrix[14]);
+    EXPECT_EQ(-2.0f, record.listenerMatrix[14]);
+}
+
+TEST_F(AudioPluginHostTests, AnAmbisonicClipWithoutADecoderPlaysWithAWarning)
+{
+    AudioClip& clip = ConstantClip(0.5f);
+    clip.m_Ambisonic = true;
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+    ScopedLogCapture log;
+    source.Play();
+    manager->Update();
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(kLogModeWarning, log.Logs()[0].mode);
+    EXPECT_EQ(source.GetInstanceID(), log.Logs()[0].instanceID);
+    EXPECT_EQ(0u, log.Messages()[0].find("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully."));
+    EXPECT_TRUE(source.m_Channel.IsValid());
+    EXPECT_EQ(nullptr, source.m_Channel->GetAttachedDSP());
+    EXPECT_GT(MixedLevel(), 0.1);
 }

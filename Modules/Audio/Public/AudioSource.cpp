@@ -6,10 +6,12 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/AudioScriptClasses.h"
 #include "Modules/Audio/Public/VideoAudioData.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 IMPLEMENT_OBJECT_CLASS(AudioSource)
 IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
@@ -170,6 +174,72 @@ void AudioSource::ApplyAll()
         RefreshCache();
 }
 
+// The decoder's record, followed by the source's values of its parameters.
+struct AmbisonicRecord
+{
+    AudioAmbisonicData data;
+    dynamic_array<float> parameters;
+};
+
+AudioAmbisonicData* AudioSource::GetAmbisonicData() const
+{
+    return m_AmbisonicData != nullptr ? &m_AmbisonicData->data : nullptr;
+}
+
+const dynamic_array<float>* AudioSource::GetAmbisonicParameters() const
+{
+    return m_AmbisonicData != nullptr ? &m_AmbisonicData->parameters : nullptr;
+}
+
+void AudioSource::FreeAmbisonicData()
+{
+    if (m_AmbisonicData == nullptr)
+        return;
+    ZIZAV_DELETE(m_AmbisonicData, kMemAudio);
+    m_AmbisonicData = nullptr;
+}
+
+void AudioSource::SetupAmbisonicDecoder(SoundChannelInstance& channel)
+{
+    if (m_AmbisonicData == nullptr)
+    {
+        m_AmbisonicData = new (kMemAudio, 16, __FILE__, __LINE__) AmbisonicRecord();
+        std::memset(&m_AmbisonicData->data, 0, sizeof(m_AmbisonicData->data));
+        for (int i = 0; i < 4; ++i)
+            m_AmbisonicData->data.listenerMatrix[i * 5] = m_AmbisonicData->data.sourceMatrix[i * 5] = 1.0f;
+    }
+    AudioManager* manager = GetAudioManagerPtr();
+    if (AudioEffectRecord* decoder = manager != nullptr ? manager->GetAmbisonicDecoderPlugin() : nullptr)
+    {
+        dynamic_array<float>& parameters = m_AmbisonicData->parameters;
+        const size_t count = decoder->definition.numParameters;
+        if (parameters.size() != count)
+            parameters.resize_initialized(count, std::numeric_limits<float>::infinity());
+    }
+    plat::audiokit::DSP* dsp = channel.GetAttachedDSP();
+    if (dsp == nullptr)
+        dsp = channel.AttachDSP(kAudioEffectFlagAmbisonicDecoder, &m_AmbisonicData->data);
+    if (dsp == nullptr)
+    {
+        LogString("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make sure an ambisonic decoder is selected in the audio settings.", 0, "",
+            __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
+    dynamic_array<float>& parameters = m_AmbisonicData->parameters;
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        const int index = static_cast<int>(i);
+        if (std::isinf(parameters[i]) && parameters[i] > 0)
+        {
+            float value = 0;
+            if (dsp->getParameter(index, &value) == plat::audiokit::kOk)
+                parameters[i] = value;
+        }
+        else
+            AUDIO_KIT_CALL(kSourceFile, dsp->setParameter(index, parameters[i]));
+    }
+}
+
 void AudioSource::PreDestroyCleanup()
 {
     CleanupVideoInputs();
@@ -186,6 +256,8 @@ void AudioSource::PreDestroyCleanup()
     }
     m_DryGroup = nullptr;
     m_WetGroup = nullptr;
+    // The channel and its decoder are gone: nothing reads the record any more.
+    FreeAmbisonicData();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveActiveSource(this);
     Super::PreDestroyCleanup();
@@ -336,6 +408,8 @@ void AudioSource::Play(double time)
     if (SoundChannelInstance* channel = m_Channel.Get())
     {
         channel->setChannelGroup(m_DryGroup);
+        if (clip != nullptr && clip->m_Ambisonic)
+            SetupAmbisonicDecoder(*channel);
         ApplyFilters();
         ApplyAll();
         UpdateChannel(*channel);
@@ -505,6 +579,21 @@ void AudioSource::CreateChannelGroups()
             ApplyFilters();
     }
     AssignOutputGroups();
+    // Something may play into the mixer now: it and the mixers it feeds wake.
+    if (AudioMixerGroup* output = GetOutputAudioMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            mixer->ResumeMixerChain();
+}
+
+AudioMixerGroup* AudioSource::GetOutputAudioMixerGroup() const
+{
+    return m_OutputAudioMixerGroup;
+}
+
+void AudioSource::SetOutputAudioMixerGroup(AudioMixerGroup* group)
+{
+    m_OutputAudioMixerGroup = PPtr<AudioMixerGroup>(group);
+    AssignOutputGroups();
 }
 
 void AudioSource::AssignOutputGroups()
@@ -512,7 +601,12 @@ void AudioSource::AssignOutputGroups()
     AudioManager* manager = SourceAudio();
     if (manager == nullptr || m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
-    plat::audiokit::ChannelGroup* target = m_BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVolume() : manager->GetChannelGroup_FX_UseVolume();
+    plat::audiokit::ChannelGroup* target = nullptr;
+    if (AudioMixerGroup* output = GetOutputAudioMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            target = mixer->GetGroupChannelGroup(output->GetGUIDWords());
+    if (target == nullptr)
+        target = m_BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVolume() : manager->GetChannelGroup_FX_UseVolume();
     plat::audiokit::ChannelGroup* parent = nullptr;
     AUDIO_KIT_CALL(kSourceFile, m_DryGroup->getParentGroup(&parent));
     plat::audiokit::ChannelGroup* dryParent = m_BypassEffects ? target : m_WetGroup;
@@ -866,11 +960,28 @@ void AudioSource::RefreshCache()
 
 bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
 {
-    // A spatializer places and attenuates the sound itself.
+    // A spatializer, or an ambisonic decoder on the channel, places and attenuates the sound.
     const bool spatialized = m_SpatializerDSP != nullptr;
-    channel.m_DistanceAttenuation = spatialized && m_SpatializerData != nullptr ? 1.0f : m_Cache.distanceAttenuation;
+    AudioAmbisonicData* ambisonic = channel.GetAttachedDSP() != nullptr ? GetAmbisonicData() : nullptr;
+    if (spatialized && m_SpatializerData != nullptr)
+        channel.m_DistanceAttenuation = 1.0f;
+    else
+        channel.m_DistanceAttenuation = ambisonic != nullptr ? 1.0f : m_Cache.distanceAttenuation;
+    if (ambisonic != nullptr)
+    {
+        float gain = m_Cache.distanceAttenuation;
+        if (ambisonic->distanceAttenuationCallback != nullptr)
+        {
+            void* state = nullptr;
+            channel.GetAttachedDSP()->getUserData(&state);
+            float attenuation = gain;
+            if (ambisonic->distanceAttenuationCallback(static_cast<AudioEffectState*>(state), m_Cache.distance, gain, &attenuation) == 0)
+                gain = attenuation;
+        }
+        channel.m_AmbisonicAttenuation = 1.0f + ambisonic->spatialBlend * (gain - 1.0f);
+    }
     channel.set3DAttributes(ToKitVector(m_Cache.position), ToKitVector(m_Cache.velocity));
-    if (spatialized)
+    if (spatialized || ambisonic != nullptr)
     {
         channel.set3DPanLevel(0.0f);
         channel.setPan(0.0f);
@@ -881,20 +992,41 @@ bool AudioSource::UpdateChannel(SoundChannelInstance& channel)
         channel.set3DSpread(m_Cache.spread);
         channel.setPan(m_Cache.stereoPan);
     }
+    if (m_SpatializerData != nullptr)
+    {
+        m_SpatializerData->spatialBlend = m_Cache.spatialBlendLevel;
+        m_SpatializerData->spread = m_Cache.spread;
+        m_SpatializerData->stereoPan = m_Cache.stereoPan;
+    }
+    if (AudioAmbisonicData* record = GetAmbisonicData())
+    {
+        record->spatialBlend = m_Cache.spatialBlendLevel;
+        record->spread = m_Cache.spread;
+        record->stereoPan = m_Cache.stereoPan;
+    }
     channel.set3DMinMaxDistance(m_Cache.minDistance, m_Cache.maxDistance);
     // A plug-in that places the sound sends it to the reverb itself.
     plat::audiokit::ReverbChannelProperties reverb;
     channel.getReverbProperties(&reverb);
     if (m_SpatializerData != nullptr)
         m_SpatializerData->reverbZoneMix = m_Cache.reverbZoneMix;
-    reverb.room = m_SpatializerData == nullptr ? m_Cache.reverbRoomLevel : -10000;
+    if (AudioAmbisonicData* record = GetAmbisonicData())
+        record->reverbZoneMix = m_Cache.reverbZoneMix;
+    reverb.room = m_SpatializerData == nullptr && GetAmbisonicData() == nullptr ? m_Cache.reverbRoomLevel : -10000;
     channel.setReverbProperties(&reverb);
     channel.m_DopplerPitch = m_Cache.dopplerPitch;
     channel.UpdatePitch();
+    channel.RefreshConeOrientation(m_Cache.changeCount);
     channel.m_Volume = m_Cache.volume;
+    if (ambisonic != nullptr)
+        channel.m_Volume *= channel.m_AmbisonicAttenuation;
     channel.UpdateVolume();
     channel.setMute(m_Cache.mute);
     channel.setPriority(m_Cache.priority);
+    if (spatialized)
+        channel.m_Flags |= SoundChannelInstance::kUsesSpatializer;
+    else
+        channel.m_Flags &= ~SoundChannelInstance::kUsesSpatializer;
     return channel.isVirtual();
 }
 
@@ -922,6 +1054,18 @@ void AudioSource::PerFrameUpdate()
     {
         SetEffectsActive(!virtualized);
         m_EffectsVirtualized = virtualized;
+    }
+    // The plug-ins see where the source and the listener are.
+    if (m_SpatializerData != nullptr)
+    {
+        std::memcpy(m_SpatializerData->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(m_SpatializerData->listenerMatrix));
+        std::memcpy(m_SpatializerData->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
+    }
+    if (AudioAmbisonicData* record = GetAmbisonicData())
+    {
+        std::memcpy(record->listenerMatrix, m_Cache.listenerMatrix.GetPtr(), sizeof(record->listenerMatrix));
+        std::memcpy(record->sourceMatrix, m_Cache.sourceMatrix.GetPtr(), sizeof(record->sourceMatrix));
+        record->outputChannelCount = m_Cache.outputChannelCount;
     }
     // A low-pass filter on the same object follows its distance curve.
     if (AudioLowPassFilter* lowPass = GetGameObject().QueryComponent<AudioLowPassFilter>(); lowPass != nullptr && lowPass->GetDSP() != nullptr)

@@ -9,11 +9,13 @@
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
 class AudioClip;
 class AudioManager;
+class AudioMixerGroup;
 class VideoAudioData;
 
 // The component that plays a clip in the scene, through two channel groups of its own (dry,
@@ -76,6 +78,8 @@ public:
     void ReleaseResources();
 
     AudioClip* GetAudioClip() const;
+    AudioMixerGroup* GetOutputAudioMixerGroup() const;
+    void SetOutputAudioMixerGroup(AudioMixerGroup* group);
     void SetAudioClip(AudioClip* clip);
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume);
@@ -92,6 +96,10 @@ public:
     void SetSpatialize(bool spatialize);
     void SetSpatializePostEffects(bool postEffects) { m_SpatializePostEffects = postEffects; }
     plat::audiokit::DSP* GetSpatializerDSP() const { return m_SpatializerDSP; }
+    // The decoder's record, made when an ambisonic clip first plays; null before.
+    struct AudioAmbisonicData* GetAmbisonicData() const;
+    // The decoder's parameter values; +infinity marks one not yet read from the unit.
+    const dynamic_array<float>* GetAmbisonicParameters() const;
     float GetStereoPan() const { return m_Pan2D; }
     void SetStereoPan(float pan) { m_Pan2D = pan; }
     void SetRolloffMode(int mode) { m_RolloffMode = mode; }
@@ -141,6 +149,9 @@ private:
     // channel's generator.
     void PlayScriptFilter(AudioManager& manager);
     void RemoveFromManagerIfIdle(bool forced = false);
+    // An ambisonic clip's channel gets the manager's decoder, with the source's parameters.
+    void SetupAmbisonicDecoder(SoundChannelInstance& channel);
+    void FreeAmbisonicData();
     void RouteVideoInputs();
     void CleanupVideoInputs();
     void SetEffectsActive(bool active);
@@ -169,13 +180,14 @@ private:
     ParameterCache m_Cache;
     AudioExtensionProperties m_ExtensionProperties;
     PPtr<AudioClip> m_AudioClip;
-    PPtr<Object> m_OutputAudioMixerGroup; // no mixer groups exist here: stays empty
+    PPtr<AudioMixerGroup> m_OutputAudioMixerGroup;
     plat::audiokit::ChannelGroup* m_DryGroup;
     plat::audiokit::ChannelGroup* m_WetGroup;
     // The script filter played in place of a clip.
     plat::audiokit::DSP* m_PlayingDSP = nullptr;
     plat::audiokit::DSP* m_SpatializerDSP = nullptr;
     struct AudioSpatializerData* m_SpatializerData = nullptr;
+    struct AmbisonicRecord* m_AmbisonicData = nullptr;
     bool m_PlayOnAwake;
     bool m_PendingPlayOnAwake;
     int32_t m_VelocityUpdateMode;

@@ -2,7 +2,8 @@
 // through the mixer from its first frames, retuned by its script through the audio script API,
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
-// run time and stops when it quits. Runs in a process of its own (the engine starts once); the kit mixes
+// run time and stops when it quits; a radio plays through the scene's mixer, brought up by a
+// snapshot transition. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
 #include "Classes/PlayerBootTesting.h"
@@ -13,6 +14,7 @@
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/mixer/AudioMixerRuntime.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
@@ -205,6 +207,41 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         EXPECT_NE(nullptr, Object::IDToPointer(oneShotID));
         ASSERT_TRUE(harness.Frames(6, 0.25));
         EXPECT_EQ(nullptr, Object::IDToPointer(oneShotID));
+
+        // The radio plays into the garage mixer the scene holds: the mixer's groups hang under
+        // the device's group, the radio's under the mixer's "Radio" group, silent in the start
+        // snapshot; a second of game time after the move to "On" the radio is heard at its level.
+        GameObject* radio = FindSceneRoot(Manifest::Garage::kRadio);
+        ASSERT_NE(nullptr, radio);
+        AudioSource* radioSource = radio->QueryComponent<AudioSource>();
+        ASSERT_NE(nullptr, radioSource);
+        EXPECT_TRUE(radioSource->IsPlaying());
+        AudioMixerGroup* radioGroup = radioSource->GetOutputAudioMixerGroup();
+        ASSERT_NE(nullptr, radioGroup);
+        EXPECT_STREQ(Manifest::Garage::kMixerGroups[1], radioGroup->GetName());
+        AudioMixer* mixer = radioGroup->GetAudioMixer();
+        ASSERT_NE(nullptr, mixer);
+        EXPECT_STREQ(Manifest::Garage::kMixer, mixer->GetName());
+        ASSERT_NE(nullptr, mixer->GetRuntime());
+        EXPECT_EQ(std::vector<AudioMixer*> {mixer}, manager->GetMixers());
+        const unsigned* masterID = Manifest::Garage::kMixerGroupIDs[0];
+        plat::audiokit::ChannelGroup* mixerMaster = mixer->GetGroupChannelGroup({{masterID[0], masterID[1], masterID[2], masterID[3]}});
+        plat::audiokit::ChannelGroup* radioKitGroup = mixer->GetGroupChannelGroup(radioGroup->GetGUIDWords());
+        ASSERT_NE(nullptr, mixerMaster);
+        ASSERT_NE(nullptr, radioKitGroup);
+        EXPECT_EQ(mixerMaster, FindChildGroup(manager->GetChannelGroup_FX_UseVolume(), Manifest::Garage::kMixerGroups[0]));
+        EXPECT_EQ(radioKitGroup, FindChildGroup(mixerMaster, Manifest::Garage::kMixerGroups[1]));
+        EXPECT_NE(nullptr, FindChildGroup(radioKitGroup, "ASrcWetGroup"));
+        ASSERT_TRUE(harness.Step([&] { source->Stop(); }));
+        ASSERT_TRUE(harness.Frames(1));
+        MixOnMainThread(harness, 4800);
+        EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, 4800)));
+        ASSERT_TRUE(harness.Step([&] { mixer->TransitionToSnapshot(1, 1.0f); }));
+        ASSERT_TRUE(harness.Frames(6, 0.25));
+        MixOnMainThread(harness, 4800); // the fader ramps to its new gain over a block
+        const plat::audiokit::BlockMeasure radioMix = plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0, manager->GetOutputSampleRate());
+        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0) * std::pow(10.0, Manifest::Garage::kRadioOnDecibels / 20.0), radioMix.rms, 0.01);
+        EXPECT_NEAR(Manifest::Sounds::kToneFrequency, radioMix.frequency, 4.0);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

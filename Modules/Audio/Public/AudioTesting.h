@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -80,10 +82,12 @@ protected:
         AudioDistortionFilter::RegisterClass();
         AudioChorusFilter::RegisterClass();
         AudioReverbFilter::RegisterClass();
+        AudioMixer::RegisterClass();
+        AudioMixerGroup::RegisterClass();
     }
 
     // A clip over a WAV file of the given bytes, decompressed on load.
-    AudioClip& MakeClip(const std::vector<uint8_t>& wav, int frequency, float length)
+    AudioClip& MakeClip(const std::vector<uint8_t>& wav, int frequency, float length, const std::function<void(AudioClip&)>& configure = {})
     {
         const std::string path = m_Folder + "/clip" + std::to_string(clips.size()) + ".resource";
         // A few bytes before the sound: clips point into shared resource files.
@@ -100,6 +104,8 @@ protected:
         clip->m_Resource.m_Source = path.c_str();
         clip->m_Resource.m_Offset = 16;
         clip->m_Resource.m_Size = wav.size();
+        if (configure)
+            configure(*clip);
         clip->OnLoaded(0);
         clips.push_back(clip);
         return *clip;

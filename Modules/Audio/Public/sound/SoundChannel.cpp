@@ -1,9 +1,11 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPluginHost.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
 
@@ -15,11 +17,12 @@ const char* const kChannelFile = "Modules/Audio/Public/sound/SoundChannel";
 SoundChannelInstance::SoundChannelInstance(const SoundHandle& handle, bool paused)
     : m_Paused(paused)
     , m_Handle(handle)
+    , m_WeakRecord(WeakPtr<SoundChannelInstance>::CreateSharedData(this))
 {
     static const uint32_t hash = SoundUserDataHash(kSoundChannelInstanceUserDataString);
     m_UserData = {hash, this, kSoundChannelInstanceUserDataString};
-    if (SoundHandle::Instance* sound = m_Handle.Get())
-        sound->m_Channels.push_back(this);
+    if (SoundManager* manager = GetSoundManagerPtr())
+        manager->m_Channels.push_back(m_ManagerNode);
 }
 
 SoundChannelInstance::~SoundChannelInstance()
@@ -29,14 +32,51 @@ SoundChannelInstance::~SoundChannelInstance()
         m_AttachedDSP->release();
     if (m_FMODChannel != nullptr)
     {
+        // Destroyed while the kit channel still plays: it must not call back into this.
         plat::audiokit::Channel* channel = m_FMODChannel;
         m_FMODChannel = nullptr;
         channel->setCallback(nullptr);
         channel->setUserData(nullptr);
         channel->stop();
     }
+    m_SoundNode.RemoveFromList();
+    m_PendingNode.RemoveFromList();
+    m_ManagerNode.RemoveFromList();
+    // A stream's clip lets go of the sound this channel played, so its next play opens it anew.
     if (SoundHandle::Instance* sound = m_Handle.Get())
-        sound->m_Channels.erase(std::remove(sound->m_Channels.begin(), sound->m_Channels.end(), this), sound->m_Channels.end());
+        if ((sound->m_Mode & plat::audiokit::kModeCreateStream) != 0 && sound->m_Resource.m_Size != 0)
+            if (SampleClip* clip = sound->m_Clip.Get())
+                clip->OnStreamChannelDestroyed(m_Handle);
+    m_WeakRecord->Expire();
+    m_WeakRecord = nullptr;
+    m_Handle.Release();
+}
+
+SoundChannel SoundChannel::Create(const SoundHandle& handle, bool paused)
+{
+    return SoundChannel(new (kMemAudio, 16, __FILE__, __LINE__) SoundChannelInstance(handle, paused));
+}
+
+SoundChannelInstance* SoundChannel::operator->() const
+{
+    CheckSoundMainThread("SoundChannelInstance *SoundChannel::operator->() const");
+    return Get();
+}
+
+plat::audiokit::Result SoundChannelInstance::FMODChannelCallback(plat::audiokit::Channel* channel, int type, void*, void*)
+{
+    void* userData = nullptr;
+    if (channel == nullptr || AUDIO_KIT_CALL(kChannelFile, channel->getUserData((void**)&userData)) != plat::audiokit::kOk || userData == nullptr)
+        return plat::audiokit::kOk;
+    static const uint32_t hash = SoundUserDataHash(kSoundChannelInstanceUserDataString);
+    const SoundUserDataGeneric& record = *static_cast<const SoundUserDataGeneric*>(userData);
+    if (record.typeHash != hash || type != plat::audiokit::kChannelCallbackEnd)
+        return plat::audiokit::kOk;
+    SoundChannelInstance* owner = static_cast<SoundChannelInstance*>(record.owner);
+    AUDIO_KIT_CALL(kChannelFile, channel->setUserData(NULL));
+    owner->m_FMODChannel = nullptr;
+    ZIZAV_DELETE(owner, kMemAudio);
+    return plat::audiokit::kOk;
 }
 
 void SoundChannelInstance::SetFMODChannel(plat::audiokit::Channel* channel)
@@ -44,12 +84,20 @@ void SoundChannelInstance::SetFMODChannel(plat::audiokit::Channel* channel)
     m_FMODChannel = channel;
     if (channel == nullptr)
         return;
+    m_PendingNode.RemoveFromList();
     if (m_AttachedDSP != nullptr)
         LogKitResult(kChannelFile, __LINE__, "fmodchannel->addDSP(m_AttachedDSP, NULL)", channel->addDSP(m_AttachedDSP));
-    AUDIO_KIT_CALL(kChannelFile, channel->setUserData(&m_UserData));
-    AUDIO_KIT_CALL(kChannelFile, channel->setCallback(&SoundChannelEndCallback));
-    AUDIO_KIT_CALL(kChannelFile, channel->getFrequency(&m_BaseFrequency));
-    m_Buffer.Apply(channel);
+    LogKitResult(kChannelFile, __LINE__, "fmodchannel->setUserData(&m_UserData)", channel->setUserData(&m_UserData));
+    LogKitResult(kChannelFile, __LINE__, "fmodchannel->setCallback(FMODChannelCallback)", channel->setCallback(&FMODChannelCallback));
+    LogKitResult(kChannelFile, __LINE__, "fmodchannel->getFrequency(&m_BaseFrequency)", channel->getFrequency(&m_BaseFrequency));
+    ApplyBufferedParameters();
+}
+
+void SoundChannelInstance::ApplyBufferedParameters()
+{
+    if (m_FMODChannel == nullptr)
+        return;
+    m_Buffer.Apply(m_FMODChannel);
     UpdateVolume();
     UpdatePitch();
     UpdatePauseState();
@@ -100,6 +148,14 @@ void SoundChannelInstance::ParameterBuffer::Apply(plat::audiokit::Channel* chann
         dirty &= ~(kDirtyPosition3D | kDirtyVelocity);
         LogKitResult(kChannelFile, __LINE__, "channel->set3DAttributes(&pos, &vel)", channel->set3DAttributes(&position, &velocity));
     }
+    if (take(kDirtyConeOrientation))
+        LogKitResult(kChannelFile, __LINE__, "channel->set3DConeOrientation(&orientation)", channel->set3DConeOrientation(&coneOrientation));
+    if ((dirty & kDirtyConeInside) != 0)
+    {
+        dirty &= ~(kDirtyConeInside | kDirtyConeOutside | kDirtyConeOutsideVolume);
+        LogKitResult(kChannelFile, __LINE__, "channel->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume)",
+            channel->set3DConeSettings(coneInsideAngle, coneOutsideAngle, coneOutsideVolume));
+    }
     if ((dirty & kDirtyMinDistance) != 0)
     {
         dirty &= ~(kDirtyMinDistance | kDirtyMaxDistance);
@@ -149,6 +205,45 @@ void SoundChannelInstance::set3DPanLevel(float level)
     }
     else
         m_Buffer.Mark(kDirtyPanLevel);
+}
+
+void SoundChannelInstance::set3DConeOrientation(const plat::audiokit::Vector& orientation)
+{
+    m_Buffer.coneOrientation = orientation;
+    if (m_FMODChannel != nullptr)
+    {
+        m_Buffer.dirty &= ~kDirtyConeOrientation;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->set3DConeOrientation(&orientation)", m_FMODChannel->set3DConeOrientation(&orientation));
+    }
+    else
+        m_Buffer.Mark(kDirtyConeOrientation);
+}
+
+void SoundChannelInstance::set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
+{
+    m_Buffer.coneInsideAngle = insideAngle;
+    m_Buffer.coneOutsideAngle = outsideAngle;
+    m_Buffer.coneOutsideVolume = outsideVolume;
+    const unsigned bits = kDirtyConeInside | kDirtyConeOutside | kDirtyConeOutsideVolume;
+    if (m_FMODChannel != nullptr)
+    {
+        m_Buffer.dirty &= ~bits;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->set3DConeSettings(insideconeangle, outsideconeangle, outsidevolume)",
+            m_FMODChannel->set3DConeSettings(insideAngle, outsideAngle, outsideVolume));
+    }
+    else
+        m_Buffer.Mark(bits);
+}
+
+void SoundChannelInstance::RefreshConeOrientation(int32_t changeCount)
+{
+    if (changeCount != m_ConeChangeCount && m_FMODChannel != nullptr)
+    {
+        plat::audiokit::Vector vec {0, 0, 0};
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->get3DConeOrientation(&vec)", m_FMODChannel->get3DConeOrientation(&vec));
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->set3DConeOrientation(&vec)", m_FMODChannel->set3DConeOrientation(&vec));
+    }
+    m_ConeChangeCount = changeCount;
 }
 
 void SoundChannelInstance::set3DSpread(float spread)
@@ -246,7 +341,10 @@ void SoundChannelInstance::SetPositionPCM(unsigned position)
 bool SoundChannelInstance::GetPositionPCM(unsigned* position) const
 {
     if (m_FMODChannel == nullptr)
-        return false;
+    {
+        *position = m_Buffer.positionPCM;
+        return true;
+    }
     return m_FMODChannel->getPosition(position, plat::audiokit::kTimeUnitPcm) == plat::audiokit::kOk;
 }
 
@@ -315,20 +413,24 @@ plat::audiokit::Result SoundChannelInstance::getReverbProperties(plat::audiokit:
 
 void SoundChannelInstance::UpdateVolume()
 {
-    if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setVolume(std::clamp(m_Volume, 0.0f, 1.0f)));
+    if (m_FMODChannel == nullptr)
+        return;
+    float mixVolume = m_GainB * (m_GainA * m_Volume);
+    if ((m_Flags & kApplyGainD) != 0)
+        mixVolume *= m_GainD;
+    LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setVolume(mixVolume)", m_FMODChannel->setVolume(std::clamp(mixVolume, 0.0f, 1.0f)));
 }
 
 void SoundChannelInstance::UpdatePitch()
 {
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setFrequency(m_BaseFrequency * m_Pitch * m_DopplerPitch));
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency)", m_FMODChannel->setFrequency(m_Pitch * m_DopplerPitch * m_BaseFrequency));
 }
 
 void SoundChannelInstance::UpdatePauseState()
 {
     if (m_FMODChannel != nullptr)
-        AUDIO_KIT_CALL(kChannelFile, m_FMODChannel->setPaused(m_Paused));
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->setPaused(paused)", m_FMODChannel->setPaused(m_Paused));
 }
 
 void SoundChannelInstance::Update()
@@ -363,18 +465,12 @@ void SoundChannelInstance::Stop()
     }
     if (m_FMODChannel != nullptr)
     {
-        // The kit's end callback comes at once and ends this instance.
-        plat::audiokit::Channel* channel = m_FMODChannel;
-        AUDIO_KIT_CALL(kChannelFile, channel->stop());
-        return;
+        // The kit's end callback comes from within the stop and destroys this instance.
+        const plat::audiokit::Result result = m_FMODChannel->stop();
+        if (result == plat::audiokit::kOk)
+            return;
+        LogKitResult(kChannelFile, __LINE__, "m_FMODChannel->stop()", result);
+        m_FMODChannel = nullptr;
     }
-    OnKitChannelEnded();
-}
-
-void SoundChannelInstance::OnKitChannelEnded()
-{
-    m_FMODChannel = nullptr;
-    AudioManager* manager = GetAudioManagerPtr();
-    if (manager != nullptr && manager->GetSoundManager() != nullptr)
-        manager->GetSoundManager()->ForgetChannel(this);
+    ZIZAV_DELETE(this, kMemAudio);
 }

@@ -7,13 +7,14 @@
 #include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioKit/AudioKit.h"
 
-#include <memory>
-
 class SoundChannelInstance
 {
 public:
+    // Linked into the sound manager's channel list from here on.
     SoundChannelInstance(const SoundHandle& handle, bool paused);
-    ~SoundChannelInstance();
+    virtual ~SoundChannelInstance();
+    SoundChannelInstance(const SoundChannelInstance&) = delete;
+    SoundChannelInstance& operator=(const SoundChannelInstance&) = delete;
 
     // Takes the kit channel and applies every buffered parameter in a fixed order.
     void SetFMODChannel(plat::audiokit::Channel* channel);
@@ -25,6 +26,8 @@ public:
     void set3DMinMaxDistance(float minDistance, float maxDistance);
     void set3DPanLevel(float level);
     void set3DSpread(float spread);
+    void set3DConeOrientation(const plat::audiokit::Vector& orientation);
+    void set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
     void setPan(float pan);
     void setMute(bool mute);
     void setPriority(int priority);
@@ -44,31 +47,52 @@ public:
     // Whether a parameter waits for the kit channel (tests).
     bool HasBufferedParameters() const { return (m_Buffer.dirty & kDirtyAny) != 0; }
 
+    // The buffered parameters, then volume, pitch and pause state, on the kit channel.
+    void ApplyBufferedParameters();
     // Volume = m_Volume times the fixed gains; pitch = base frequency x m_Pitch x m_DopplerPitch.
     void UpdateVolume();
     void UpdatePitch();
     void UpdatePauseState();
+    // With a kit channel the instance lives on until the kit reports the end of playback;
+    // without one it is destroyed at once.
     void Stop();
     // Per frame: a position the kit was not ready for is tried again.
     void Update();
+    // When the owner's change count moved, the kit channel's cone orientation is written back
+    // unchanged so the kit evaluates the channel afresh.
+    void RefreshConeOrientation(int32_t changeCount);
     // A plug-in unit of the kind (a definition flag: the spatializer or the ambisonic decoder
     // the audio manager names) on this channel, made once; pluginData reaches the plug-in as
     // its state's host data. The attached unit, or null when there is no such plug-in.
     plat::audiokit::DSP* AttachDSP(uint64_t kind, void* pluginData);
     plat::audiokit::DSP* GetAttachedDSP() const { return m_AttachedDSP; }
 
+    WeakPtr<SoundChannelInstance>::SharedData* GetWeakRecord() const { return m_WeakRecord; }
+    // The kit's channel callback: the end of playback destroys the instance.
+    static plat::audiokit::Result FMODChannelCallback(plat::audiokit::Channel* channel, int type, void* data1, void* data2);
+
+    enum ChannelFlags : unsigned
+    {
+        kApplyGainD = 1u << 0,
+        kUsesSpatializer = 1u << 1,
+    };
+
+    SoundUserDataGeneric m_UserData;
+    ListNode<SoundChannelInstance> m_SoundNode {this};
+    ListNode<SoundChannelInstance> m_PendingNode {this};
+    ListNode<SoundChannelInstance> m_ManagerNode {this};
+    float m_GainA = 1.0f;
+    float m_GainB = 1.0f;
     float m_Volume = 1.0f;
+    float m_GainD = 1.0f;
     float m_Pitch = 1.0f;
     float m_DopplerPitch = 1.0f;
     float m_BaseFrequency = 1.0f;
     float m_DistanceAttenuation = 1.0f;
+    int32_t m_ConeChangeCount = 0;
     bool m_Paused;
+    float m_AmbisonicAttenuation = 1.0f;
     unsigned m_Flags = 0;
-    SoundUserDataGeneric m_UserData;
-
-    // The kit's channel ended: forget it; the instance dies with its last owner.
-    void OnKitChannelEnded();
-    std::weak_ptr<SoundChannelInstance> m_Self;
 
 private:
     // One bit per buffered parameter; kDirtyAny marks that something is buffered.
@@ -76,6 +100,10 @@ private:
     {
         kDirtyPosition3D = 1u << 0,
         kDirtyVelocity = 1u << 1,
+        kDirtyConeOrientation = 1u << 2,
+        kDirtyConeInside = 1u << 3,
+        kDirtyConeOutside = 1u << 4,
+        kDirtyConeOutsideVolume = 1u << 5,
         kDirtyMinDistance = 1u << 6,
         kDirtyMaxDistance = 1u << 7,
         kDirtyPanLevel = 1u << 8,
@@ -96,6 +124,8 @@ private:
     {
         plat::audiokit::Vector position {0, 0, 0};
         plat::audiokit::Vector velocity {0, 0, 0};
+        plat::audiokit::Vector coneOrientation {0, 0, 0};
+        float coneInsideAngle = 0, coneOutsideAngle = 0, coneOutsideVolume = 0;
         float minDistance = 0, maxDistance = 0;
         float panLevel = 0, spread = 0;
         plat::audiokit::ChannelGroup* group = nullptr;
@@ -114,20 +144,23 @@ private:
     plat::audiokit::Channel* m_FMODChannel = nullptr;
     SoundHandle m_Handle;
     plat::audiokit::DSP* m_AttachedDSP = nullptr;
+    WeakPtr<SoundChannelInstance>::SharedData* m_WeakRecord;
 };
 
 class SoundChannel
 {
 public:
     SoundChannel() = default;
-    explicit SoundChannel(const std::shared_ptr<SoundChannelInstance>& instance)
-        : m_Instance(instance) {}
-    bool IsValid() const { return !m_Instance.expired(); }
-    SoundChannelInstance* operator->() const { return m_Instance.lock().get(); }
-    SoundChannelInstance* Get() const { return m_Instance.lock().get(); }
-    void Clear() { m_Instance.reset(); }
+    explicit SoundChannel(SoundChannelInstance* instance)
+        : m_Instance(instance != nullptr ? instance->GetWeakRecord() : nullptr) {}
+    // Creates an instance for the handle (in the manager's channel list, no kit channel yet).
+    static SoundChannel Create(const SoundHandle& handle, bool paused);
+    bool IsValid() const { return m_Instance.IsAlive(); }
+    SoundChannelInstance* operator->() const;
+    SoundChannelInstance* Get() const { return m_Instance.Get(); }
+    void Clear() { m_Instance = WeakPtr<SoundChannelInstance>(); }
     bool operator==(const SoundChannel& other) const { return Get() == other.Get(); }
 
 private:
-    std::weak_ptr<SoundChannelInstance> m_Instance;
+    WeakPtr<SoundChannelInstance> m_Instance;
 };

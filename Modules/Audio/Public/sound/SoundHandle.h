@@ -1,14 +1,18 @@
 #pragma once
 
-// A kit sound shared by the clips and channels that play it.
+// A kit sound shared by the clips and channels that play it: an instance record reached
+// through counted weak handles, loaded without blocking where the kit allows and destroyed
+// late through the sound manager's disposal list.
 
+#include "Modules/Audio/Public/sound/WeakPtr.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Utilities/LinkedList.h"
 
-#include <memory>
-#include <vector>
+#include <cstdint>
 
 class SampleClip;
+class SoundChannel;
 class SoundChannelInstance;
 
 // What the kit gets as user data of a sound or channel: the owner, with a hash of its type so
@@ -24,6 +28,10 @@ uint32_t SoundUserDataHash(const char* text);
 extern const char* const kSoundChannelInstanceUserDataString;
 extern const char* const kSoundHandleInstanceUserDataString;
 
+// Logs "Function %s may only be called from main thread!" on any other thread (once the main
+// thread is known) and carries on.
+void CheckSoundMainThread(const char* signature);
+
 class SoundHandle
 {
 public:
@@ -35,35 +43,85 @@ public:
         kLoaded = 3,
         kFailed = 4
     };
-
-    struct Instance
+    enum Flags : uint32_t
     {
+        // A streamed sound: every channel needs a kit sound of its own.
+        kOneSoundPerChannel = 1u << 0,
+    };
+
+    class Instance
+    {
+    public:
         Instance();
         ~Instance();
+        Instance(const Instance&) = delete;
+        Instance& operator=(const Instance&) = delete;
+
+        // A channel for the handle; a stream already playing gets a sibling instance, which
+        // then replaces the caller's handle.
+        SoundChannel CreateChannel(SoundHandle& handle, bool paused);
+        void UpdateLoadState();
+        // Stops the channels, empties every handle to it and hands it to the disposal list.
+        void Dispose();
+        // Disposes a loaded or failed instance that no handle but its own refers to.
+        void ReleaseIfNotReferenced();
+        static plat::audiokit::Sound* GetSubSound(plat::audiokit::Sound* sound, int index);
+
+        LoadState GetLoadState() const { return m_LoadState; }
+        float GetLengthMS() const;
+        float GetFrequency() const;
+        WeakPtr<Instance>::SharedData* GetWeakRecord() const { return m_WeakRecord; }
+        // The siblings of one streamed clip, this one included.
+        Instance* GetNextInStreamRing() const { return m_StreamNext; }
+        void LinkIntoStreamRingBefore(Instance& other);
+        void LeaveStreamRing();
+
+        ListNode<Instance> m_Node;
         SoundUserDataGeneric m_UserData;
         int m_SubSoundIndex = -1;
+        List<SoundChannelInstance> m_Channels;
+        plat::audiokit::Sound* m_FSB = nullptr;
         plat::audiokit::Sound* m_Sound = nullptr;
-        LoadState loadState = kNotLoaded;
+        LoadState m_LoadState = kNotLoaded;
         unsigned m_Mode = 0;
-        SampleClip* m_Clip = nullptr; // cleared when the clip dies
-        bool m_Streamed = false;
+        WeakPtr<SampleClip> m_Clip;
+        uint32_t m_Flags = 0;
         StreamedResource m_Resource;
-        std::vector<SoundChannelInstance*> m_Channels;
+        List<SoundChannelInstance> m_PendingChannels;
+        uint32_t m_LoadingFrames = 0;
+        bool m_Disposed = false;
+
+    private:
+        friend class SoundManager;
+        // Plays m_Sound paused on a free kit channel and attaches it; the kit's result.
+        plat::audiokit::Result StartChannel(SoundChannelInstance& channel, bool logDeferral);
+
+        Instance* m_StreamNext = this;
+        Instance* m_StreamPrev = this;
+        WeakPtr<Instance>::SharedData* m_WeakRecord;
     };
 
     SoundHandle() = default;
-    explicit SoundHandle(std::shared_ptr<Instance> instance)
-        : m_Instance(std::move(instance)) {}
+    explicit SoundHandle(WeakPtr<Instance>::SharedData* record);
+    SoundHandle(const SoundHandle& other);
+    SoundHandle& operator=(const SoundHandle& other);
+    ~SoundHandle();
 
-    bool IsValid() const { return m_Instance != nullptr && m_Instance->m_Sound != nullptr; }
-    bool IsNull() const { return m_Instance == nullptr; }
-    LoadState GetLoadState() const { return m_Instance != nullptr ? m_Instance->loadState : kNotLoaded; }
-    Instance* operator->() const { return m_Instance.get(); }
-    Instance* Get() const { return m_Instance.get(); }
-    const std::shared_ptr<Instance>& Shared() const { return m_Instance; }
-    void Release() { m_Instance.reset(); }
-    bool operator==(const SoundHandle& other) const { return m_Instance == other.m_Instance; }
+    // A live instance with a playable kit sound.
+    bool IsValid() const { return Get() != nullptr && Get()->m_Sound != nullptr; }
+    // No live instance.
+    bool IsNull() const { return Get() == nullptr; }
+    LoadState GetLoadState() const { return Get() != nullptr ? Get()->m_LoadState : kNotLoaded; }
+    Instance* operator->() const;
+    Instance* Get() const { return m_Record != nullptr ? m_Record->GetTarget() : nullptr; }
+    // An empty channel when the handle is empty or its sound failed to load.
+    SoundChannel CreateChannel(bool paused);
+    void Release();
+    bool operator==(const SoundHandle& other) const { return m_Record == other.m_Record; }
 
 private:
-    std::shared_ptr<Instance> m_Instance;
+    // Drops the record; the instance it left may go.
+    void LetGo();
+
+    WeakPtr<Instance>::SharedData* m_Record = nullptr;
 };
