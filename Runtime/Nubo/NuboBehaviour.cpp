@@ -130,11 +130,13 @@ void NuboBehaviour::InitializeClass()
     RegisterResourcesInternalCalls();
     RegisterObjectQueryInternalCalls();
     RegisterCoreModuleInternalCalls();
+    RegisterMethodLookupCacheClearing();
 }
 
 void NuboBehaviour::CleanupClass()
 {
     CleanupNuboBehaviourPropertyBinding();
+    UnregisterMethodLookupCacheClearing();
     EmptyMethodLookupCache();
 }
 
