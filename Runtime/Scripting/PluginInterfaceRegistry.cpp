@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Scripting/ZizavShaderCompilerExtPluginConfigure.h"
 
 namespace
 {
@@ -92,11 +93,15 @@ GraphicsDeviceEventCallback GetGraphicsDeviceEventCallback(int index)
 }
 
 // No rendering or shader-compiler extension plug-in can attach in this player: the lists are
-// empty and the reserved keywords and masks zero.
+// empty, and nothing reserves keywords or sets masks in the configuration object.
 void SendRenderingExtensionEvent(int, void*) {}
 
 bool QueryRenderingExtension(int, int combination) { return combination == 0; }
 
 bool AnyShaderExtensionMaskHasBit(int, int) { return false; }
 
-bool HasReservedShaderKeywords(const std::uint32_t (&)[8]) { return false; }
+bool HasReservedShaderKeywords(const std::uint32_t (&keywords)[8])
+{
+    const ZizavShaderCompilerExtPluginConfigure* configure = GetShaderCompilerExtPluginConfigure();
+    return configure != nullptr && configure->SharesReservedKeyword(keywords);
+}
