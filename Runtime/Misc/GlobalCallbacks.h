@@ -15,4 +15,6 @@ public:
     CallbackArray methodLookupsInvalidated;
     // Array 9: a script class got its method cache, passed once its methods are resolved.
     CallbackArrayWith<NuboScriptCache*> scriptCacheCreated;
+    // The graphics device events native plug-ins asked for, with the event type.
+    CallbackArrayWith<int> pluginDeviceEvents;
 };
