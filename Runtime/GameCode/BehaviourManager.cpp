@@ -208,21 +208,18 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*call)())
         const size_t end = active.size();
         for (size_t i = 0; i < end; ++i)
         {
-            // Field by field: a copy of the whole entry would go through the stack.
+            // Field by field: a copy of the whole entry would go through the stack. A hole has
+            // no method either, so the script call is tested first.
             const BehaviourManagerBucket::Entry& entry = active[i];
-            BehaviourListNode* node = entry.node;
-            if (node == nullptr)
-                continue;
-            ScriptingMethodPtr method = entry.method;
-            if (method == nullptr)
+            if (ScriptingMethodPtr method = entry.method)
             {
-                (node->owner->*call)();
-                continue;
+                // The per-frame call needs no argument block; the behaviour may be gone by its end.
+                const int32_t instanceID = entry.instanceID;
+                if (ScriptingExceptionPtr exception = do2rur_runtime_invoke_direct(method, entry.instance))
+                    Scripting::LogException(exception, instanceID, nullptr);
             }
-            // The per-frame call needs no argument block; the behaviour may be gone by its end.
-            const int32_t instanceID = entry.instanceID;
-            if (ScriptingExceptionPtr exception = do2rur_runtime_invoke_direct(method, entry.instance))
-                Scripting::LogException(exception, instanceID, nullptr);
+            else if (BehaviourListNode* node = entry.node)
+                (node->owner->*call)();
         }
     }
 }
