@@ -154,6 +154,9 @@ extern "C"
     // Invocation. Value results come back boxed. With an exception out-pointer a script exception
     // is stored there and the result is null; without one it propagates as ManagedException.
     Do2rurObject* do2rur_runtime_invoke(Do2rurMethod* method, void* object, void** params, Do2rurObject** exception);
+    // The per-frame form: a method without parameters, its result dropped; answers the script
+    // exception it raised, or null.
+    Do2rurObject* do2rur_runtime_invoke_direct(Do2rurMethod* method, void* object);
     // The second entry of a value type's instance member: `boxed` is the boxed value (exactly of the
     // method's type) and the member runs on the box's contents, so changes stay in the box. Members
     // of reference types run as with do2rur_runtime_invoke.

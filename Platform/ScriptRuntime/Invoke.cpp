@@ -98,6 +98,13 @@ extern "C"
         return Guarded(exception, [&] { return Invoke(method, object, params); });
     }
 
+    Do2rurObject* do2rur_runtime_invoke_direct(Do2rurMethod* method, void* object)
+    {
+        System::Object* exception;
+        Guarded(&exception, [&] { return Invoke(method, object, nullptr); });
+        return exception;
+    }
+
     Do2rurObject* do2rur_runtime_invoke_boxed(Do2rurMethod* method, Do2rurObject* boxed, void** params, Do2rurObject** exception)
     {
         return Guarded(exception, [&]() -> System::Object* {

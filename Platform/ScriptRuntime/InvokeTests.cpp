@@ -191,6 +191,32 @@ TEST_F(ScriptInvokeTests, NullTargetOfAnInstanceMethodRaisesNullReference)
     EXPECT_EQ(ClassName(exception), "ArgumentNullException");
 }
 
+TEST_F(ScriptInvokeTests, TheDirectFormRunsTheMethodAndAnswersItsException)
+{
+    auto* object = static_cast<game::Part*>(do2rur_object_new(part));
+    // Its result is dropped, and no exception gives null.
+    EXPECT_EQ(do2rur_runtime_invoke_direct(do2rur_class_get_method_from_name(part, ".ctor", 0), object), nullptr);
+    EXPECT_EQ(object->radius, 1.5f);
+    EXPECT_EQ(do2rur_runtime_invoke_direct(do2rur_class_get_method_from_name(part, "Describe", 0), object), nullptr);
+    struct Case
+    {
+        const char* name;
+        Do2rurMethod* method;
+        void* target;
+        const char* exception;
+    };
+    const Case cases[] = {
+        {"null target", do2rur_class_get_method_from_name(part, "IsBroken", 0), nullptr, "NullReferenceException"},
+        {"null method", nullptr, object, "ArgumentNullException"},
+    };
+    for (const Case& c : cases)
+    {
+        Do2rurObject* exception = do2rur_runtime_invoke_direct(c.method, c.target);
+        ASSERT_NE(exception, nullptr) << c.name;
+        EXPECT_EQ(ClassName(exception), c.exception) << c.name;
+    }
+}
+
 TEST_F(ScriptInvokeTests, InternalCallsResolveBySignatureThenBareName)
 {
     do2rur_add_internal_call("Game.Part::Twice", reinterpret_cast<const void*>(&NativeTwice));

@@ -1,52 +1,121 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 
+#include "Platform/ScriptRuntime/Api.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+
+#include <vector>
+
+// The entries of one execution order. A removed entry stays as a hole (null node) until the
+// array is compacted, which happens only while no pass runs, so that a pass can walk it by index
+// whatever its calls add or remove.
+struct BehaviourManagerBucket
+{
+    struct Entry
+    {
+        BehaviourListNode* node;
+        ScriptingObjectPtr instance;
+        ScriptingMethodPtr method;
+        int32_t instanceID;
+    };
+
+    explicit BehaviourManagerBucket(const int& passDepth_)
+        : passDepth(passDepth_) {}
+
+    std::vector<Entry> active;
+    std::vector<Entry> pending;
+    uint32_t activeHoles = 0;
+    uint32_t pendingHoles = 0;
+    const int& passDepth;
+
+    Entry& EntryOf(const BehaviourListNode& node) { return (node.pending ? pending : active)[node.slot]; }
+
+    void Append(BehaviourListNode& node)
+    {
+        node.bucket = this;
+        node.pending = true;
+        node.slot = static_cast<uint32_t>(pending.size());
+        pending.push_back(Entry {&node, nullptr, nullptr, 0});
+    }
+
+    void Release(BehaviourListNode& node)
+    {
+        std::vector<Entry>& entries = node.pending ? pending : active;
+        uint32_t& holes = node.pending ? pendingHoles : activeHoles;
+        entries[node.slot] = Entry {};
+        ++holes;
+        const bool isPending = node.pending;
+        node.bucket = nullptr;
+        node.slot = 0;
+        node.pending = false;
+        // Holes never outnumber the live entries for long, however often behaviours come and go.
+        if (isPending || passDepth == 0)
+            if (holes * 2 > entries.size())
+                Compact(entries, holes);
+    }
+
+    // Closes the holes, keeping the order of the live entries.
+    static void Compact(std::vector<Entry>& entries, uint32_t& holes)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            if (entries[i].node == nullptr)
+                continue;
+            entries[i].node->slot = static_cast<uint32_t>(kept);
+            entries[kept++] = entries[i];
+        }
+        entries.resize(kept);
+        holes = 0;
+    }
+
+    void Integrate()
+    {
+        if (passDepth == 0 && activeHoles != 0)
+            Compact(active, activeHoles);
+        for (const Entry& entry : pending)
+        {
+            if (entry.node == nullptr)
+                continue;
+            entry.node->pending = false;
+            entry.node->slot = static_cast<uint32_t>(active.size());
+            active.push_back(entry);
+        }
+        pending.clear();
+        pendingHoles = 0;
+    }
+
+    static int CountLive(const std::vector<Entry>& entries, uint32_t holes) { return static_cast<int>(entries.size() - holes); }
+
+    void UnlinkAll()
+    {
+        for (std::vector<Entry>* entries : {&active, &pending})
+            for (const Entry& entry : *entries)
+                if (entry.node != nullptr)
+                {
+                    entry.node->bucket = nullptr;
+                    entry.node->slot = 0;
+                    entry.node->pending = false;
+                }
+        active.clear();
+        pending.clear();
+    }
+};
 
 namespace
 {
 BehaviourManager* s_BehaviourManager;
 FixedBehaviourManager* s_FixedBehaviourManager;
 LateBehaviourManager* s_LateBehaviourManager;
-
-int CountNodes(const BehaviourListNode& head)
-{
-    int count = 0;
-    for (const BehaviourListNode* node = head.next; node != &head; node = node->next)
-        ++count;
-    return count;
-}
-
-// Moves every node of from, in order, to the tail of to; from is left empty.
-void SpliceToTail(BehaviourListNode& from, BehaviourListNode& to)
-{
-    if (from.IsEmptyHead())
-        return;
-    BehaviourListNode* first = from.next;
-    BehaviourListNode* last = from.prev;
-    BehaviourListNode* tail = to.prev;
-    tail->next = first;
-    first->prev = tail;
-    last->next = &to;
-    to.prev = last;
-    from.MakeHead();
-}
-
-void UnlinkAll(BehaviourListNode& head)
-{
-    BehaviourListNode* node = head.next;
-    while (node != &head)
-    {
-        BehaviourListNode* next = node->next;
-        node->prev = nullptr;
-        node->next = nullptr;
-        node = next;
-    }
-    head.MakeHead();
-}
 }
 
 void BehaviourListNode::Unlink()
 {
+    if (bucket != nullptr)
+    {
+        bucket->Release(*this);
+        return;
+    }
     if (prev == nullptr)
         return;
     prev->next = next;
@@ -65,26 +134,21 @@ void BehaviourListNode::InsertBefore(BehaviourListNode& position)
 
 BaseBehaviourManager::~BaseBehaviourManager()
 {
-    // A behaviour that leaves later must not write into freed heads.
-    for (auto& entry : m_Lists)
+    // A behaviour that leaves later must not write into freed buckets.
+    for (auto& entry : m_Buckets)
     {
-        UnlinkAll(entry.second->active);
-        UnlinkAll(entry.second->pending);
+        entry.second->UnlinkAll();
         delete entry.second;
     }
 }
 
 void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t executionOrder)
 {
-    Lists*& lists = m_Lists[executionOrder];
-    if (lists == nullptr)
-    {
-        lists = new Lists();
-        lists->active.MakeHead();
-        lists->pending.MakeHead();
-    }
+    BehaviourManagerBucket*& bucket = m_Buckets[executionOrder];
+    if (bucket == nullptr)
+        bucket = new BehaviourManagerBucket(m_PassDepth);
     node.Unlink();
-    node.InsertBefore(lists->pending);
+    bucket->Append(node);
 }
 
 void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
@@ -94,39 +158,68 @@ void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
 
 void BaseBehaviourManager::IntegrateLists()
 {
-    for (auto& entry : m_Lists)
-        SpliceToTail(entry.second->pending, entry.second->active);
+    for (auto& entry : m_Buckets)
+        entry.second->Integrate();
 }
 
 int BaseBehaviourManager::GetActiveCount(int32_t executionOrder) const
 {
-    auto found = m_Lists.find(executionOrder);
-    return found != m_Lists.end() ? CountNodes(found->second->active) : 0;
+    auto found = m_Buckets.find(executionOrder);
+    return found != m_Buckets.end() ? BehaviourManagerBucket::CountLive(found->second->active, found->second->activeHoles) : 0;
 }
 
 int BaseBehaviourManager::GetPendingCount(int32_t executionOrder) const
 {
-    auto found = m_Lists.find(executionOrder);
-    return found != m_Lists.end() ? CountNodes(found->second->pending) : 0;
+    auto found = m_Buckets.find(executionOrder);
+    return found != m_Buckets.end() ? BehaviourManagerBucket::CountLive(found->second->pending, found->second->pendingHoles) : 0;
+}
+
+void BaseBehaviourManager::SetScriptCall(BehaviourListNode& node, ScriptingObjectPtr instance, ScriptingMethodPtr method, int32_t instanceID)
+{
+    if (node.bucket == nullptr)
+        return;
+    BehaviourManagerBucket::Entry& entry = node.bucket->EntryOf(node);
+    entry.instance = instance;
+    entry.method = method;
+    entry.instanceID = instanceID;
+}
+
+void BaseBehaviourManager::ClearScriptCall(BehaviourListNode& node)
+{
+    SetScriptCall(node, nullptr, nullptr, 0);
 }
 
 void BaseBehaviourManager::CommonUpdate(void (Behaviour::*call)())
 {
     IntegrateLists();
-    for (auto& entry : m_Lists)
+    struct PassScope
     {
-        // The nodes still to visit wait in a list of their own: whatever the calls remove
-        // from it is not visited, and whatever they add goes to the pending list.
-        BehaviourListNode remaining;
-        remaining.MakeHead();
-        BehaviourListNode& active = entry.second->active;
-        SpliceToTail(active, remaining);
-        while (!remaining.IsEmptyHead())
+        int& depth;
+        explicit PassScope(int& depth_)
+            : depth(++depth_) {}
+        ~PassScope() { --depth; }
+    } scope(m_PassDepth);
+    for (auto& bucket : m_Buckets)
+    {
+        // Calls may add (to the pending array, or to the active array through a nested pass,
+        // which can move it) and remove (leaving holes): the walk goes by index up to the size
+        // it found, reading each entry afresh.
+        std::vector<BehaviourManagerBucket::Entry>& active = bucket.second->active;
+        const size_t end = active.size();
+        for (size_t i = 0; i < end; ++i)
         {
-            BehaviourListNode* node = remaining.next;
-            node->Unlink();
-            node->InsertBefore(active);
-            (node->owner->*call)();
+            // Field by field: a copy of the whole entry would go through the stack. A hole has
+            // no method either, so the script call is tested first.
+            const BehaviourManagerBucket::Entry& entry = active[i];
+            if (ScriptingMethodPtr method = entry.method)
+            {
+                // The per-frame call needs no argument block; the behaviour may be gone by its end.
+                const int32_t instanceID = entry.instanceID;
+                if (ScriptingExceptionPtr exception = do2rur_runtime_invoke_direct(method, entry.instance))
+                    Scripting::LogException(exception, instanceID, nullptr);
+            }
+            else if (BehaviourListNode* node = entry.node)
+                (node->owner->*call)();
         }
     }
 }

@@ -1,17 +1,27 @@
 #pragma once
 
+#include "Runtime/Scripting/ScriptingTypes.h"
+
 #include <cstdint>
 #include <map>
 
 class Behaviour;
 
-// A behaviour's membership of one manager list, embedded in the behaviour. Both links null:
-// in no list. Also serves as the head of a circular list (owner null).
+struct BehaviourManagerBucket;
+
+// A behaviour's membership of one list, embedded in the behaviour: either an intrusive circular
+// list (prev and next set; also the head of one, owner null) or a behaviour manager, which keeps
+// the node's entry in an array of its own (bucket set). Neither: in no list.
 struct BehaviourListNode
 {
     BehaviourListNode* prev = nullptr;
     BehaviourListNode* next = nullptr;
     Behaviour* owner = nullptr;
+    // While in a manager: the bucket of its execution order, the entry's place there, and
+    // whether that place is in the bucket's pending array.
+    BehaviourManagerBucket* bucket = nullptr;
+    uint32_t slot = 0;
+    bool pending = false;
 
     BehaviourListNode() = default;
     explicit BehaviourListNode(Behaviour* owner_)
@@ -19,7 +29,8 @@ struct BehaviourListNode
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
 
-    bool IsInList() const { return prev != nullptr; }
+    bool IsInList() const { return prev != nullptr || bucket != nullptr; }
+    // Leaves the list or the manager the node is in.
     void Unlink();
     // Links this node in right before position (for a head: at the tail).
     void InsertBefore(BehaviourListNode& position);
@@ -32,41 +43,48 @@ struct BehaviourListNode
 };
 
 // The behaviours that want one kind of per-frame call, by execution order (ascending), each
-// order in insertion order. Behaviours added during a pass wait in a pending list until the
-// next pass; those removed before their turn are not called. Main thread only.
+// order in insertion order. Behaviours added during a pass wait in a pending array until the
+// next pass; those removed before their turn are not called. Each order keeps its entries in
+// one contiguous array, so a pass walks memory in order instead of chasing behaviours. Main
+// thread only.
 class BaseBehaviourManager
 {
 public:
     BaseBehaviourManager() = default;
-    // Frees the list heads; every node still listed is left unlinked.
+    // Frees the buckets; every node still listed is left unlinked.
     virtual ~BaseBehaviourManager();
     BaseBehaviourManager(const BaseBehaviourManager&) = delete;
     BaseBehaviourManager& operator=(const BaseBehaviourManager&) = delete;
 
     virtual void Update() = 0;
 
-    // Appends the node to the pending list of the order, unlinking it first.
+    // Appends the node to the pending array of the order, unlinking it first.
     void AddBehaviour(BehaviourListNode& node, int32_t executionOrder);
     void RemoveBehaviour(BehaviourListNode& node);
-    // Moves every pending list onto the tail of its active list.
+    // Moves every pending entry onto the tail of its order's active array.
     void IntegrateLists();
 
-    // The number of nodes in the active and the pending lists of the order (0 when unused).
+    // The number of nodes in the active and the pending arrays of the order (0 when unused).
     int GetActiveCount(int32_t executionOrder) const;
     int GetPendingCount(int32_t executionOrder) const;
 
-protected:
-    struct Lists
-    {
-        BehaviourListNode active;
-        BehaviourListNode pending;
-    };
+    // Until the node leaves or is added again, passes call the script method on the instance
+    // themselves (exceptions logged against the instance ID) instead of the behaviour's entry
+    // point, and so read nothing of the behaviour; nothing for a node in no manager. The
+    // instance is the cached target of the behaviour's strong handle: the behaviour clears the
+    // call before that handle changes.
+    static void SetScriptCall(BehaviourListNode& node, ScriptingObjectPtr instance, ScriptingMethodPtr method, int32_t instanceID);
+    static void ClearScriptCall(BehaviourListNode& node);
 
-    // One pass: integrate, then call every active node once through the member.
+protected:
+    // One pass: integrate, then call every active entry once, through its script call when
+    // one is set, else through the member.
     void CommonUpdate(void (Behaviour::*call)());
 
 private:
-    std::map<int32_t, Lists*> m_Lists;
+    std::map<int32_t, BehaviourManagerBucket*> m_Buckets;
+    // Passes in progress: entries keep their places (no compaction) while any runs.
+    int m_PassDepth = 0;
 };
 
 class BehaviourManager : public BaseBehaviourManager

@@ -175,6 +175,58 @@ TEST_F(BehaviourTests, DestroyingAnotherBehaviourDuringAPassSkipsIt)
     EXPECT_EQ(Calls({"first", "third"}), BehaviourCalls());
 }
 
+TEST_F(BehaviourTests, ManyRemovalsDuringAPassKeepTheOrderAndTheIdentityOfTheRest)
+{
+    GameObject& gameObject = MakeObject("Player");
+    std::vector<TestBehaviour*> behaviours;
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i)
+    {
+        names.push_back("b" + std::to_string(i));
+        behaviours.push_back(&AddBehaviour(gameObject, names.back().c_str()));
+    }
+    // The first disables all but the last three; its own re-enabling sends it to the tail.
+    behaviours[0]->onUpdate = [&](TestBehaviour& self) {
+        for (int i = 1; i < 7; ++i)
+            behaviours[i]->SetEnabled(false);
+        self.SetEnabled(false);
+        self.SetEnabled(true);
+    };
+    Pass();
+    EXPECT_EQ(Calls({"b0", "b7", "b8", "b9"}), BehaviourCalls());
+    behaviours[0]->onUpdate = nullptr;
+    Pass();
+    EXPECT_EQ(Calls({"b7", "b8", "b9", "b0"}), BehaviourCalls());
+    // After the holes are closed, each removal and addition still reaches its own behaviour.
+    behaviours[8]->SetEnabled(false);
+    behaviours[3]->SetEnabled(true);
+    Pass();
+    EXPECT_EQ(Calls({"b7", "b9", "b0", "b3"}), BehaviourCalls());
+    EXPECT_EQ(4, GetBehaviourManager().GetActiveCount(0));
+    EXPECT_EQ(0, GetBehaviourManager().GetPendingCount(0));
+}
+
+TEST_F(BehaviourTests, ComingAndGoingBetweenPassesCountsEachBehaviourOnce)
+{
+    GameObject& gameObject = MakeObject("Player");
+    TestBehaviour& a = AddBehaviour(gameObject, "a");
+    TestBehaviour& b = AddBehaviour(gameObject, "b");
+    for (int i = 0; i < 1000; ++i)
+    {
+        a.SetEnabled(false);
+        a.SetEnabled(true);
+        b.SetEnabled(i % 2 == 0);
+    }
+    // b ends disabled.
+    EXPECT_EQ(0, GetBehaviourManager().GetActiveCount(0));
+    EXPECT_EQ(1, GetBehaviourManager().GetPendingCount(0));
+    Pass();
+    EXPECT_EQ(Calls({"a"}), BehaviourCalls());
+    b.SetEnabled(true);
+    Pass();
+    EXPECT_EQ(Calls({"a", "b"}), BehaviourCalls());
+}
+
 TEST_F(BehaviourTests, AddingALinkedNodeMovesItToThePendingList)
 {
     GameObject& gameObject = MakeObject("Player");

@@ -107,6 +107,66 @@ TEST_F(ComponentQueriesTests, AResultListKeepsALongEnoughArray)
     EXPECT_EQ(list->_version, 2);
 }
 
+using ForListCall = void(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr list);
+ForListCall* GetComponentsForList()
+{
+    return reinterpret_cast<ForListCall*>(const_cast<void*>(do2rur_resolve_internal_call("ZizavEngine.Component::GetComponentsForListInternal")));
+}
+
+TEST_F(ComponentQueriesTests, AComponentFillsAListWithTheComponentsOfItsOwnGameObjectOnly)
+{
+    ForListCall* call = GetComponentsForList();
+    ASSERT_NE(call, nullptr);
+    auto* list = plat::do2rur::New<System::Collections::Generic::ListDefinition>();
+    // Asked of the inactive child's script: the child itself, not its parent.
+    call(inactive->GetInstance(), TypeObject(nubotest::Recorder::StaticClass()), list);
+    ASSERT_EQ(list->_size, 1);
+    EXPECT_EQ((*list->_items)[0], inactive->GetInstance());
+    call(recorder->GetInstance(), TypeObject(nubotest::Recorder::StaticClass()), list);
+    ASSERT_EQ(list->_size, 2);
+    EXPECT_EQ((*list->_items)[0], recorder->GetInstance());
+    EXPECT_EQ((*list->_items)[1], derived->GetInstance());
+    EXPECT_EQ(list->_version, 2);
+    // The element class of a new array is the core component class.
+    EXPECT_EQ(do2rur_object_get_class(reinterpret_cast<Do2rurObject*>(list->_items)), do2rur_array_class_get(ZizavEngine::Component::StaticClass(), 1));
+}
+
+TEST_F(ComponentQueriesTests, TheListCallRefusesANullTypeAndAComponentWithoutAGameObject)
+{
+    ForListCall* call = GetComponentsForList();
+    ASSERT_NE(call, nullptr);
+    auto* list = plat::do2rur::New<System::Collections::Generic::ListDefinition>();
+    NuboBehaviour* loose = CreateObjectOfType<NuboBehaviour>();
+    ScriptingObjectPtr looseWrapper = Scripting::ScriptingWrapperFor(loose);
+    struct Case
+    {
+        const char* name;
+        ScriptingObjectPtr self;
+        ScriptingObjectPtr type;
+        const char* exception;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"null type", recorder->GetInstance(), nullptr, "ArgumentException", "Type cannot be null."},
+        {"no game object", looseWrapper, TypeObject(nubotest::Recorder::StaticClass()), "ZizavException", "The component is not attached to any game object!"},
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            call(c.self, c.type, list);
+            ADD_FAILURE() << c.name << ": no exception";
+        }
+        catch (plat::do2rur::ManagedException& e)
+        {
+            EXPECT_STREQ(do2rur_class_get_name(do2rur_object_get_class(e.Get())), c.exception) << c.name;
+            EXPECT_EQ(e.Get()->get_Message()->ToUtf8(), c.message) << c.name;
+        }
+    }
+    EXPECT_EQ(list->_size, 0);
+    EXPECT_EQ(list->_version, 0);
+}
+
 TEST_F(ComponentQueriesTests, ANullTypeRaisesBeforeSearching)
 {
     ComponentQuery query;

@@ -128,6 +128,11 @@ const SelfCase kSelfCases[] = {
     {"Component::get_gameObject", true, [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr)>("ZizavEngine.Component::get_gameObject")(s); }},
     {"Component::GetComponent", true,
         [](ScriptingObjectPtr s) { Native<ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Component::GetComponent")(s, SystemTypeOf(ZizavEngine::Transform::StaticClass())); }},
+    {"Component::GetComponentsForListInternal", true,
+        [](ScriptingObjectPtr s) {
+            Native<void(ScriptingObjectPtr, ScriptingObjectPtr, ScriptingObjectPtr)>("ZizavEngine.Component::GetComponentsForListInternal")(
+                s, SystemTypeOf(ZizavEngine::Transform::StaticClass()), plat::do2rur::New<System::Collections::Generic::ListDefinition>());
+        }},
     {"Transform::INTERNAL_get_position", true,
         [](ScriptingObjectPtr s) {
             Vector3 v {};

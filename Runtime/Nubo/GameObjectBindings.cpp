@@ -321,6 +321,17 @@ ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingObje
     return FirstComponent(GameObjectOfComponent(self), systemType);
 }
 
+// Fills the script's list with every component of the component's own game object.
+void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr systemType, ScriptingObjectPtr resultList)
+{
+    ComponentQuery query;
+    query.gameObject = &GameObjectOfComponent(self);
+    query.type = systemType;
+    query.includeInactive = true;
+    query.resultList = resultList;
+    Scripting::QueryComponents(query);
+}
+
 int32_t Behaviour_get_enabled(ScriptingObjectPtr self)
 {
     return SelfOf<Behaviour>(self).GetEnabled() ? 1 : 0;
@@ -348,6 +359,7 @@ void RegisterComponentCalls()
     scripting_add_internal_call("ZizavEngine.Component::get_transform", reinterpret_cast<const void*>(&Component_get_transform));
     scripting_add_internal_call("ZizavEngine.Component::get_gameObject", reinterpret_cast<const void*>(&Component_get_gameObject));
     scripting_add_internal_call("ZizavEngine.Component::GetComponent", reinterpret_cast<const void*>(&Component_GetComponent));
+    scripting_add_internal_call("ZizavEngine.Component::GetComponentsForListInternal", reinterpret_cast<const void*>(&Component_GetComponentsForListInternal));
     scripting_add_internal_call("ZizavEngine.Component::SendMessage", reinterpret_cast<const void*>(&Component_SendMessage));
     scripting_add_internal_call("ZizavEngine.Component::SendMessageUpwards", reinterpret_cast<const void*>(&Component_SendMessageUpwards));
 }

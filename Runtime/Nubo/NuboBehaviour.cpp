@@ -130,11 +130,13 @@ void NuboBehaviour::InitializeClass()
     RegisterResourcesInternalCalls();
     RegisterObjectQueryInternalCalls();
     RegisterCoreModuleInternalCalls();
+    RegisterMethodLookupCacheClearing();
 }
 
 void NuboBehaviour::CleanupClass()
 {
     CleanupNuboBehaviourPropertyBinding();
+    UnregisterMethodLookupCacheClearing();
     EmptyMethodLookupCache();
 }
 
@@ -426,6 +428,7 @@ void NuboBehaviour::RebuildWithManagers(ScriptingClassPtr klass, ScriptingObject
 
 void NuboBehaviour::ReleaseScriptInstance()
 {
+    ClearScriptUpdateCalls();
     if (GetInstance() != nullptr)
         CachedScriptingObject(nullptr);
     m_Methods = nullptr;
@@ -604,11 +607,36 @@ void NuboBehaviour::InvokeUpdateMethod(int methodIndex)
     ScriptingMethodPtr method = m_Methods != nullptr ? m_Methods[methodIndex] : nullptr;
     if (method == nullptr || !IsActiveGameObject(GetGameObjectPtr()))
         return;
-    // The per-frame path: a call without arguments needs no prepared argument block.
+    // From now on every check above holds until the behaviour leaves the manager, is added
+    // again, or changes its instance or methods (each of which drops the script call): the
+    // manager may call the method on the instance without coming here.
+    const int32_t instanceID = GetInstanceID();
+    BaseBehaviourManager::SetScriptCall(UpdateNodeFor(methodIndex), instance, method, instanceID);
+    // The per-frame path: a call without arguments needs no prepared argument block. The
+    // method may destroy this behaviour, so the log context is taken before.
     ScriptingExceptionPtr exception = nullptr;
     do2rur_runtime_invoke(method, instance, nullptr, &exception);
     if (exception != nullptr)
-        Scripting::LogException(exception, GetInstanceID(), nullptr);
+        Scripting::LogException(exception, instanceID, nullptr);
+}
+
+BehaviourListNode& NuboBehaviour::UpdateNodeFor(int methodIndex)
+{
+    return methodIndex == kUpdateMethod ? m_UpdateNode : methodIndex == kFixedUpdateMethod ? m_FixedUpdateNode
+                                                                                           : m_LateUpdateNode;
+}
+
+void NuboBehaviour::ClearScriptUpdateCalls()
+{
+    BaseBehaviourManager::ClearScriptCall(m_UpdateNode);
+    BaseBehaviourManager::ClearScriptCall(m_FixedUpdateNode);
+    BaseBehaviourManager::ClearScriptCall(m_LateUpdateNode);
+}
+
+void NuboBehaviour::CachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    ClearScriptUpdateCalls();
+    Super::CachedScriptingObject(wrapper);
 }
 
 void NuboBehaviour::LinkToManagers(int32_t executionOrder)

@@ -69,6 +69,8 @@ public:
     void CallUpdate() override { InvokeUpdateMethod(kUpdateMethod); }
     void CallFixedUpdate() override { InvokeUpdateMethod(kFixedUpdateMethod); }
     void CallLateUpdate() override { InvokeUpdateMethod(kLateUpdateMethod); }
+    // A new or dropped instance also drops the managers' script calls, which hold the old one.
+    void CachedScriptingObject(ScriptingObjectPtr wrapper) override;
     // Joining and leaving the managers: Awake, OnEnable and the delayed Start; OnDisable.
     void AddToManager() override;
     void RemoveFromManager() override;
@@ -165,6 +167,8 @@ private:
     void BuildInstanceForRead();
     void LinkToManagers(int32_t executionOrder);
     void UnlinkFromManagers();
+    BehaviourListNode& UpdateNodeFor(int methodIndex);
+    void ClearScriptUpdateCalls();
     bool InstanceStillBound(ScriptingObjectPtr instance) const;
     void AcquireScriptCache(ScriptingClassPtr klass, NuboScript* script);
     const char* ClassNameForMessages() const;

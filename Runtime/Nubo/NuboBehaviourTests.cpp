@@ -167,6 +167,103 @@ TEST_F(NuboBehaviourTests, AStartThatDestroysTheBehaviourGetsNoUpdate)
     EXPECT_EQ(Lines {}, TakeCalls());
 }
 
+int LoggedNullReferences(const ScopedLogCapture& log, int32_t instanceID)
+{
+    int count = 0;
+    for (const CapturedLog& entry : log.Logs())
+        count += entry.message.find("NullReferenceException") != std::string::npos && entry.instanceID == instanceID;
+    return count;
+}
+
+// The first update of a behaviour goes through the behaviour, later ones straight from the
+// manager to the script: both must keep the rules.
+TEST_F(NuboBehaviourTests, AnUpdateThatThrowsIsLoggedEveryFrameAndLaterBehavioursStillRun)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kThrowInUpdate;
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& unruly = AddScript(gameObject, MakeScript("Unruly", -1));
+    InstanceOf<nubotest::Recorder>(AddScript(gameObject, MakeScript("Recorder")))->label = 1;
+    TakeCalls();
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        Frame();
+        const Lines calls = TakeCalls();
+        EXPECT_TRUE(Contains(calls, At("0.Update", CurrentTestFrame()))) << frame;
+        EXPECT_TRUE(Contains(calls, At("1.Update", CurrentTestFrame()))) << frame;
+        EXPECT_EQ(LoggedNullReferences(log, unruly.GetInstanceID()), frame);
+    }
+}
+
+TEST_F(NuboBehaviourTests, AnUpdateThatDestroysItsBehaviourAndThrowsIsLoggedAgainstTheGoneBehaviour)
+{
+    for (int32_t failingUpdate : {1, 3})
+    {
+        nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDestroyAndThrowInUpdate;
+        nubotest::UnrulyUpdateToFail() = failingUpdate;
+        GameObject& gameObject = MakeObject("Cart");
+        const int32_t instanceID = AddScript(gameObject, MakeScript("Unruly")).GetInstanceID();
+        log.Clear();
+        for (int frame = 0; frame < failingUpdate + 1; ++frame)
+            Frame();
+        EXPECT_EQ(LoggedNullReferences(log, instanceID), 1) << failingUpdate;
+        EXPECT_EQ(Object::IDToPointer(instanceID), nullptr) << failingUpdate;
+        EXPECT_EQ(gameObject.GetComponentCount(), 1) << failingUpdate;
+    }
+}
+
+TEST_F(NuboBehaviourTests, ABehaviourDisabledDuringAPassIsSkippedAndRejoinsAtTheTail)
+{
+    nubotest::CurrentUnrulyMode() = nubotest::UnrulyMode::kDisableTargetInUpdate;
+    GameObject& gameObject = MakeObject("Cart");
+    AddScript(gameObject, MakeScript("Unruly", -1));
+    NuboBehaviour& target = AddScript(gameObject, MakeScript("Recorder"));
+    NuboBehaviour& other = AddScript(gameObject, MakeScript("Recorder"));
+    InstanceOf<nubotest::Recorder>(target)->label = 1;
+    InstanceOf<nubotest::Recorder>(other)->label = 2;
+    Frame();
+    Frame();
+    TakeCalls();
+
+    nubotest::UnrulyTarget() = &target;
+    Frame();
+    const int f = CurrentTestFrame();
+    Lines calls = TakeCalls();
+    EXPECT_TRUE(Contains(calls, At("1.OnDisable", f)));
+    EXPECT_FALSE(Contains(calls, At("1.Update", f)));
+    EXPECT_TRUE(Contains(calls, At("2.Update", f)));
+
+    nubotest::UnrulyTarget() = nullptr;
+    target.SetEnabled(true);
+    Frame();
+    calls = TakeCalls();
+    const auto first = std::find(calls.begin(), calls.end(), At("2.Update", f + 1));
+    const auto second = std::find(calls.begin(), calls.end(), At("1.Update", f + 1));
+    ASSERT_NE(first, calls.end());
+    ASSERT_NE(second, calls.end());
+    EXPECT_LT(first, second);
+}
+
+TEST_F(NuboBehaviourTests, ANewInstanceGetsTheUpdatesFromTheNextPassAndTheOldOneNoMore)
+{
+    GameObject& gameObject = MakeObject("Cart");
+    NuboBehaviour& behaviour = AddScript(gameObject, MakeScript("Recorder"));
+    Frame();
+    Frame();
+    TakeCalls();
+
+    behaviour.SetScript(PPtr<NuboScript>(&MakeScript("Derived")), nullptr);
+    InstanceOf<nubotest::Derived>(behaviour)->label = 5;
+    Frame();
+    Frame();
+    const Lines calls = TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), At("0.Update", CurrentTestFrame())), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), At("5.Derived.Update", CurrentTestFrame())), 1);
+
+    behaviour.ReleaseScriptInstance();
+    Frame();
+    EXPECT_EQ(Lines {}, TakeCalls());
+}
+
 TEST_F(NuboBehaviourTests, RefusedMethodsAreLoggedAndNeverCalled)
 {
     GameObject& gameObject = MakeObject("Cart");

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/RuntimeTypeInfo.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Nubo/ScriptFieldSerialization.h"
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Nubo/NuboCoreClasses.h"
@@ -371,6 +372,7 @@ NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int
     if (cache->executionOrder == 0)
         if (ManagedAttributeManager* attributes = GetManagedAttributeManager())
             cache->executionOrder = attributes->GetDefaultExecutionOrderFor(klass);
+    GlobalCallbacks::Get().scriptCacheCreated.Invoke(cache);
     return cache;
 }
 
@@ -461,4 +463,21 @@ ScriptingMethodPtr FindMethodCached(ScriptingClassPtr klass, const char* name)
 void EmptyMethodLookupCache()
 {
     MethodLookupCache().clear();
+}
+
+int GetMethodLookupCacheSize()
+{
+    return static_cast<int>(MethodLookupCache().size());
+}
+
+void RegisterMethodLookupCacheClearing()
+{
+    CallbackArray& callbacks = GlobalCallbacks::Get().methodLookupsInvalidated;
+    if (!callbacks.Contains(reinterpret_cast<void*>(&EmptyMethodLookupCache), nullptr))
+        callbacks.Register(&EmptyMethodLookupCache, nullptr, nullptr);
+}
+
+void UnregisterMethodLookupCacheClearing()
+{
+    GlobalCallbacks::Get().methodLookupsInvalidated.Unregister(reinterpret_cast<void*>(&EmptyMethodLookupCache), nullptr);
 }

@@ -80,7 +80,8 @@ struct NuboScriptCache
 };
 
 // The registered cache of the class (its order set when the given one is not 0), else a new
-// one, which the caller enters with RegisterScriptCache.
+// one, which the caller enters with RegisterScriptCache. A new cache of a usable class is
+// announced to the global script-cache-created callbacks once its methods are resolved.
 NuboScriptCache* GetOrCreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder);
 NuboScriptCache* CreateScriptCache(ScriptingClassPtr klass, Object* context, int32_t executionOrder);
 // Enters a new cache, whose first reference becomes the registry's; a registered one stays.
@@ -91,6 +92,10 @@ int GetScriptCacheRegistrySize();
 EngineString FormatScriptLoadError(int32_t kind, const char* fullName);
 
 // The instance method of the name in the class or its bases, cached per (class, name hash),
-// misses included. EmptyMethodLookupCache forgets everything.
+// misses included. EmptyMethodLookupCache forgets everything; it runs whenever the global
+// method-lookups-invalidated callbacks run, from the registration to the unregistration.
 ScriptingMethodPtr FindMethodCached(ScriptingClassPtr klass, const char* name);
 void EmptyMethodLookupCache();
+int GetMethodLookupCacheSize();
+void RegisterMethodLookupCacheClearing();
+void UnregisterMethodLookupCacheClearing();

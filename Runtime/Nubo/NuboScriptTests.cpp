@@ -1,5 +1,7 @@
 #include "Runtime/Nubo/NuboScript.h"
 
+#include "Runtime/Misc/GlobalCallbacks.h"
+#include "Runtime/Nubo/NuboScriptCache.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Serialize/CheckedReadTransfer.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -9,6 +11,8 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -102,5 +106,39 @@ TEST_F(NuboScriptTests, VersionOneAssemblyIdentifiersBecomeAssemblyNames)
     transfer.Finish();
     EXPECT_EQ(read->GetAssemblyName(), "Garage.dll");
     EXPECT_EQ(read->GetNamespace(), "Garage");
+}
+
+void CollectCache(const void* list, NuboScriptCache* cache)
+{
+    auto* caches = static_cast<std::vector<NuboScriptCache*>*>(const_cast<void*>(list));
+    caches->push_back(cache);
+    // Announced once its methods are resolved.
+    EXPECT_NE(cache->GetMethod(kMethodUpdate), nullptr);
+}
+
+TEST_F(NuboScriptTests, EachNewUsableClassCacheIsAnnouncedOnceWithItsMethods)
+{
+    std::vector<NuboScriptCache*> caches;
+    CallbackArrayWith<NuboScriptCache*>& created = GlobalCallbacks::Get().scriptCacheCreated;
+    created.Register(nullptr, &CollectCache, &caches);
+    NuboScript& first = MakeScript("Recorder");
+    MakeScript("Recorder");
+    MakeScript("AbstractScript");
+    created.Unregister(reinterpret_cast<void*>(&CollectCache), &caches);
+    ASSERT_EQ(caches.size(), 1u);
+    EXPECT_EQ(caches[0], first.GetScriptCache());
+    EXPECT_EQ(caches[0]->klass, first.GetScriptClass());
+}
+
+TEST_F(NuboScriptTests, TheMethodLookupsInvalidatedCallbacksEmptyTheLookupCache)
+{
+    ScriptingClassPtr klass = MakeScript("Recorder").GetScriptClass();
+    EXPECT_NE(FindMethodCached(klass, "Update"), nullptr);
+    EXPECT_EQ(FindMethodCached(klass, "NoSuchMethod"), nullptr);
+    EXPECT_GE(GetMethodLookupCacheSize(), 2);
+    GlobalCallbacks::Get().methodLookupsInvalidated.Invoke();
+    EXPECT_EQ(GetMethodLookupCacheSize(), 0);
+    EXPECT_NE(FindMethodCached(klass, "Update"), nullptr);
+    EXPECT_EQ(GetMethodLookupCacheSize(), 1);
 }
 }

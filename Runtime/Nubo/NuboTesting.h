@@ -73,8 +73,15 @@ enum class UnrulyMode
     kDisableInAwake,
     kDestroyInStart,
     kDestroyImmediateTwiceInOnDestroy,
+    // From the update of UnrulyUpdateToFail() on (counted per instance).
+    kThrowInUpdate,
+    kDestroyAndThrowInUpdate,
+    kDisableTargetInUpdate,
 };
 UnrulyMode& CurrentUnrulyMode();
+std::int32_t& UnrulyUpdateToFail();
+// The behaviour kDisableTargetInUpdate disables.
+::Behaviour*& UnrulyTarget();
 
 // Misbehaves as CurrentUnrulyMode says.
 class Unruly : public ZizavEngine::NuboBehaviour
@@ -84,9 +91,10 @@ public:
     void Awake();
     void OnEnable() { RecordScriptCall(0, "OnEnable"); }
     void Start();
-    void Update() { RecordScriptCall(0, "Update"); }
+    void Update();
     void OnDisable() { RecordScriptCall(0, "OnDisable"); }
     void OnDestroy() { RecordScriptCall(0, "OnDestroy"); }
+    DO2RUR_FIELD(Public, std::int32_t, updates)
     DO2RUR_END
 };
 

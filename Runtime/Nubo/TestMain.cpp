@@ -64,6 +64,37 @@ void Unruly::Start()
         DestroyObjectImmediate(NativeOf(this), false);
 }
 
+std::int32_t& UnrulyUpdateToFail()
+{
+    static std::int32_t update = 1;
+    return update;
+}
+
+::Behaviour*& UnrulyTarget()
+{
+    static ::Behaviour* target = nullptr;
+    return target;
+}
+
+void Unruly::Update()
+{
+    RecordScriptCall(0, "Update");
+    if (++updates < UnrulyUpdateToFail())
+        return;
+    switch (CurrentUnrulyMode())
+    {
+    case UnrulyMode::kDestroyAndThrowInUpdate:
+        DestroyObjectImmediate(NativeOf(this), false);
+        plat::do2rur::RaiseNullReference();
+    case UnrulyMode::kThrowInUpdate: plat::do2rur::RaiseNullReference();
+    case UnrulyMode::kDisableTargetInUpdate:
+        if (UnrulyTarget() != nullptr)
+            UnrulyTarget()->SetEnabled(false);
+        break;
+    default: break;
+    }
+}
+
 plat::do2rur::Iterator Refused::Update()
 {
     RecordScriptCall(0, "Update");
@@ -181,6 +212,8 @@ void NuboTest::RegisterTestClasses()
 void NuboTest::SetUp()
 {
     ScriptCalls().clear();
+    nubotest::UnrulyUpdateToFail() = 1;
+    nubotest::UnrulyTarget() = nullptr;
     plat::SetClock(&clock);
     ResetTimeSinceStartup();
     GameObjectTest::SetUp();

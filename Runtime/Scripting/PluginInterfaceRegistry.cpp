@@ -4,20 +4,19 @@
 #include <map>
 #include <utility>
 
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Scripting/ZizavShaderCompilerExtPluginConfigure.h"
 
 namespace
 {
 
 constexpr int kRendererCode = 4;
-constexpr int kMaxDeviceEventCallbacks = 64;
 
 using InterfaceMap = std::map<std::pair<std::uint64_t, std::uint64_t>, void*>;
 InterfaceMap* s_Interfaces = nullptr;
 PluginInterfaces s_EntryPoints;
 std::atomic<std::int32_t> s_NextEventID {9};
-GraphicsDeviceEventCallback s_DeviceEventCallbacks[kMaxDeviceEventCallbacks];
-int s_DeviceEventCallbackCount = 0;
 
 void* GetPluginInterfaceByHalves(std::uint64_t high, std::uint64_t low)
 {
@@ -41,21 +40,12 @@ int QueryRenderer() { return kRendererCode; }
 
 void AddDeviceEventCallback(GraphicsDeviceEventCallback callback)
 {
-    if (s_DeviceEventCallbackCount < kMaxDeviceEventCallbacks)
-        s_DeviceEventCallbacks[s_DeviceEventCallbackCount++] = callback;
+    GlobalCallbacks::Get().pluginDeviceEvents.Register(callback, nullptr, nullptr);
 }
 
 void RemoveDeviceEventCallback(GraphicsDeviceEventCallback callback)
 {
-    for (int i = 0; i < s_DeviceEventCallbackCount; ++i)
-    {
-        if (s_DeviceEventCallbacks[i] != callback)
-            continue;
-        for (int j = i + 1; j < s_DeviceEventCallbackCount; ++j)
-            s_DeviceEventCallbacks[j - 1] = s_DeviceEventCallbacks[j];
-        --s_DeviceEventCallbackCount;
-        return;
-    }
+    GlobalCallbacks::Get().pluginDeviceEvents.Unregister(reinterpret_cast<void*>(callback), nullptr);
 }
 
 std::int32_t ReserveEventIds(std::int32_t count) { return s_NextEventID.fetch_add(count, std::memory_order_seq_cst) + count; }
@@ -84,19 +74,29 @@ RegisterRuntimeInitializeAndCleanup s_GraphicsInterfaceEntry(&RegisterGraphicsIn
 
 PluginInterfaces* GetPluginInterfaces() { return s_Interfaces != nullptr ? &s_EntryPoints : nullptr; }
 
-int GetGraphicsDeviceEventCallbackCount() { return s_DeviceEventCallbackCount; }
+int GetGraphicsDeviceEventCallbackCount()
+{
+    return static_cast<int>(GlobalCallbacks::Get().pluginDeviceEvents.GetCount());
+}
 
 GraphicsDeviceEventCallback GetGraphicsDeviceEventCallback(int index)
 {
-    return index >= 0 && index < s_DeviceEventCallbackCount ? s_DeviceEventCallbacks[index] : nullptr;
+    const CallbackArrayBase& callbacks = GlobalCallbacks::Get().pluginDeviceEvents;
+    if (index < 0 || index >= static_cast<int>(callbacks.GetCount()))
+        return nullptr;
+    return reinterpret_cast<GraphicsDeviceEventCallback>(callbacks.GetEntry(static_cast<uint32_t>(index)).function);
 }
 
 // No rendering or shader-compiler extension plug-in can attach in this player: the lists are
-// empty and the reserved keywords and masks zero.
+// empty, and nothing reserves keywords or sets masks in the configuration object.
 void SendRenderingExtensionEvent(int, void*) {}
 
 bool QueryRenderingExtension(int, int combination) { return combination == 0; }
 
 bool AnyShaderExtensionMaskHasBit(int, int) { return false; }
 
-bool HasReservedShaderKeywords(const std::uint32_t (&)[8]) { return false; }
+bool HasReservedShaderKeywords(const std::uint32_t (&keywords)[8])
+{
+    const ZizavShaderCompilerExtPluginConfigure* configure = GetShaderCompilerExtPluginConfigure();
+    return configure != nullptr && configure->SharesReservedKeyword(keywords);
+}

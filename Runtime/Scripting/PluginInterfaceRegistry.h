@@ -37,7 +37,7 @@ inline constexpr PluginInterfaceGUID kGraphicsPluginInterfaceGUID = {0x7CBA0A9CA
 // Null before the start-up table's initializations ran (order -1 creates the registry, order 0
 // registers the graphics interface).
 PluginInterfaces* GetPluginInterfaces();
-// The device-event callbacks plug-ins added, in order.
+// The device-event callbacks plug-ins added, in order (an array of the global callback record).
 int GetGraphicsDeviceEventCallbackCount();
 GraphicsDeviceEventCallback GetGraphicsDeviceEventCallback(int index);
 

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Scripting/ZizavShaderCompilerExtPluginConfigure.h"
 #include "Runtime/Shaders/ReadWriteSpinLock.h"
 
 #include <algorithm>
@@ -47,9 +48,12 @@ void InitKeywordsCallback(void*)
 {
     if (g_KeywordTable == nullptr)
         InitShaderKeywords();
+    // Plug-ins name the keywords they reserve; the configuration object needs their indices.
+    SetShaderKeywordIndexLookup(&GetShaderKeywordIndex);
 }
 void CleanupKeywordsCallback(void*)
 {
+    SetShaderKeywordIndexLookup(nullptr);
     CleanupShaderKeywords();
 }
 RegisterRuntimeInitializeAndCleanup s_KeywordsRegistration(&InitKeywordsCallback, &CleanupKeywordsCallback, 0);

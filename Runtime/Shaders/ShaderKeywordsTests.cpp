@@ -1,6 +1,7 @@
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Misc/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Scripting/ZizavShaderCompilerExtPluginConfigure.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <gtest/gtest.h>
@@ -91,5 +92,20 @@ TEST_F(ShaderKeywordsTests, SetsPrintInByteOrder)
     EXPECT_STREQ("Beta ZETA alpha", text.c_str());
     ShaderKeywordSetToString(ShaderKeywordSet(), text);
     EXPECT_STREQ("", text.c_str());
+}
+
+TEST_F(ShaderKeywordsTests, ThePluginConfigurationReservesKeywordsByTheirIndexInThisTable)
+{
+    ZizavShaderCompilerExtPluginConfigure configure;
+    configure.ReserveKeyword("SHADOWS_CUBE");
+    configure.ReserveKeyword("EDITOR_VISUALIZATION");
+    std::uint32_t cube[8] = {};
+    cube[kKeywordShadowsCube / 32] = 1u << (kKeywordShadowsCube % 32);
+    std::uint32_t editor[8] = {};
+    editor[kKeywordEditorVisualization / 32] = 1u << (kKeywordEditorVisualization % 32);
+    const std::uint32_t spot[8] = {1u << kKeywordSpot};
+    EXPECT_TRUE(configure.SharesReservedKeyword(cube));
+    EXPECT_TRUE(configure.SharesReservedKeyword(editor));
+    EXPECT_FALSE(configure.SharesReservedKeyword(spot));
 }
 }

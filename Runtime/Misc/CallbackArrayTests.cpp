@@ -1,4 +1,5 @@
-#include "Runtime/Graphics/Mesh/CallbackArray.h"
+#include "Runtime/Misc/CallbackArray.h"
+#include "Runtime/Misc/GlobalCallbacks.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
+namespace callback_array_tests
 {
 std::vector<std::string> s_Calls;
 
@@ -61,5 +62,37 @@ TEST(CallbackArray, APlainCallbackWinsOverTheUserDataOne)
     s_Calls.clear();
     array.Invoke();
     EXPECT_EQ(std::vector<std::string> {"B"}, s_Calls);
+}
+
+void RecordArgument(int value)
+{
+    s_Calls.push_back(std::to_string(value));
+}
+void RecordDataAndArgument(const void* data, int value)
+{
+    s_Calls.push_back(std::string(static_cast<const char*>(data)) + std::to_string(value));
+}
+
+TEST(CallbackArray, TheEventsArgumentsFollowTheUserData)
+{
+    CallbackArrayWith<int> array;
+    static const char kData[] = "data";
+    array.Register(&RecordArgument, nullptr, nullptr);
+    array.Register(nullptr, &RecordDataAndArgument, kData);
+    s_Calls.clear();
+    array.Invoke(7);
+    EXPECT_EQ((std::vector<std::string> {"7", "data7"}), s_Calls);
+}
+
+TEST(GlobalCallbacks, OneRecordForTheProcess)
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    EXPECT_EQ(&callbacks, &GlobalCallbacks::Get());
+    callbacks.methodLookupsInvalidated.Register(&CallA, nullptr, nullptr);
+    s_Calls.clear();
+    GlobalCallbacks::Get().methodLookupsInvalidated.Invoke();
+    callbacks.methodLookupsInvalidated.Unregister(reinterpret_cast<void*>(&CallA), nullptr);
+    GlobalCallbacks::Get().methodLookupsInvalidated.Invoke();
+    EXPECT_EQ(std::vector<std::string> {"A"}, s_Calls);
 }
 }

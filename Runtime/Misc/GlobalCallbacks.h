@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Runtime/Misc/CallbackArray.h"
+
+struct NuboScriptCache;
+
+// The engine-wide record of callback arrays, each run at one fixed point of the engine's life;
+// made on first use and kept for the process. Main thread.
+class GlobalCallbacks
+{
+public:
+    static GlobalCallbacks& Get();
+
+    // Array 1: method lookups by name cached so far are no longer valid.
+    CallbackArray methodLookupsInvalidated;
+    // Array 9: a script class got its method cache, passed once its methods are resolved.
+    CallbackArrayWith<NuboScriptCache*> scriptCacheCreated;
+    // The graphics device events native plug-ins asked for, with the event type.
+    CallbackArrayWith<int> pluginDeviceEvents;
+};
