@@ -7,6 +7,7 @@
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageEffects.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SkyboxRendering.h"
@@ -36,21 +37,6 @@
 
 namespace
 {
-// A 320 x 200 screen.
-class CameraTestScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
-    Resolution GetCurrentResolution() const override { return Resolution {320, 200, 60}; }
-    int GetSleepTimeout() const override { return -1; }
-    void SetSleepTimeout(int) override {}
-    int GetWidth() const override { return 320; }
-    int GetHeight() const override { return 200; }
-    float GetDPI() const override { return 0; }
-    int GetScreenOrientation() const override { return 1; }
-    void SetScreenOrientation(int) override {}
-};
-
 // Records clears on top of the mesh device.
 class ClearRecordingDevice : public RecordingMeshDevice
 {
@@ -72,7 +58,7 @@ protected:
     void SetUp() override
     {
         MeshTests::SetUp();
-        SetScreenManager(new CameraTestScreen());
+        SetScreenManager(new RenderLoopTestScreen());
     }
     void TearDown() override
     {

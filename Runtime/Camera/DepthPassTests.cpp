@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
@@ -25,70 +26,15 @@ using namespace ShaderLab;
 
 namespace
 {
-class DepthPassScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
-    Resolution GetCurrentResolution() const override { return Resolution {320, 200, 60}; }
-    int GetSleepTimeout() const override { return -1; }
-    void SetSleepTimeout(int) override {}
-    int GetWidth() const override { return 320; }
-    int GetHeight() const override { return 200; }
-    float GetDPI() const override { return 0; }
-    int GetScreenOrientation() const override { return 1; }
-    void SetScreenOrientation(int) override {}
-};
-
-// Makes a stand-in program of every program it is given, so passes apply.
-class ProgramMeshDevice : public RecordingMeshDevice
-{
-public:
-    GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource&, CreateGpuProgramOutput&) override
-    {
-        GpuProgram* program = new GpuProgram();
-        program->SetType(programType);
-        return program;
-    }
-};
-
 struct SubShaderDef
 {
     const char* renderType;
     bool shadowCaster;
 };
 
-class DepthPassTests : public MeshTests
+class DepthPassTests : public RenderLoopTests
 {
 protected:
-    void RegisterTestClasses() override
-    {
-        MeshTests::RegisterTestClasses();
-        Shader::RegisterClass();
-        Material::RegisterClass();
-        Behaviour::RegisterClass();
-        Camera::RegisterClass();
-    }
-    void SetUp() override
-    {
-        MeshTests::SetUp();
-        SetGfxDevice(&programDevice);
-        SetScreenManager(new DepthPassScreen());
-        BuildBuiltinParamNameTables();
-        InitShaderKeywords();
-        InitShaderTags();
-        GetGraphicsCaps().gles.programKinds[0] = 4;
-        GetGraphicsCaps().gles.programKindCount = 1;
-        ClearLogOnce();
-    }
-    void TearDown() override
-    {
-        MeshTests::TearDown();
-        SetScreenManager(nullptr);
-        Shader::Cleanup();
-        GetGraphicsCaps().Reset();
-        DestroyBuiltinParamNameTables();
-    }
-
     // Sub-shaders of one plain pass each, then a "ShadowCaster" pass where asked.
     Shader& MakeShader(const char* name, const std::vector<SubShaderDef>& subShaders, const char* queue = nullptr)
     {
@@ -123,34 +69,6 @@ protected:
         shader->ParseIfNeeded();
         return *shader;
     }
-
-    Material& MakeMaterial(Shader& shader)
-    {
-        Material* material = CreateObjectOfType<Material>();
-        material->SetShader(&shader);
-        return *material;
-    }
-
-    Camera& MakeCamera()
-    {
-        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
-        gameObject.GetTransform().SetPosition(Vector3f(0, 0, -5));
-        return *gameObject.QueryComponent<Camera>();
-    }
-
-    MeshRenderer& MakeQuad(Material& material)
-    {
-        Mesh& mesh = Quad();
-        GameObject& gameObject = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        gameObject.QueryComponent<MeshFilter>()->SetSharedMesh(mesh.GetInstanceID());
-        MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
-        renderer.SetMaterialCount(1);
-        renderer.SetMaterial(material.GetInstanceID(), 0);
-        renderer.UpdateCachedMesh();
-        return renderer;
-    }
-
-    ProgramMeshDevice programDevice;
 };
 
 // Which objects add their depth: opaque queues up to 2500 (a material's own queue counts), with
@@ -183,14 +101,14 @@ TEST_F(DepthPassTests, OpaqueShadowCastersThatAreNotShadowsOnlyDrawTheDepthPass)
         Shader& shader = MakeShader(c.name, {{nullptr, c.shadowCaster}}, c.shaderQueue);
         Material& material = MakeMaterial(shader);
         material.SetRenderQueue(c.materialQueue);
-        MeshRenderer& renderer = MakeQuad(material);
+        MeshRenderer& renderer = MakeQuad(&material);
         renderer.SetCastShadows(c.castShadows);
         CullResults visible;
         CullCamera(camera, visible);
         ASSERT_EQ(1u, visible.visibleRenderers.size()) << c.name;
-        programDevice.draws.clear();
-        EXPECT_EQ(int(c.draws), RenderDepthPass(programDevice, camera, visible)) << c.name;
-        EXPECT_EQ(c.draws, programDevice.draws.size()) << c.name;
+        loopDevice.draws.clear();
+        EXPECT_EQ(int(c.draws), RenderDepthPass(loopDevice, camera, visible)) << c.name;
+        EXPECT_EQ(c.draws, loopDevice.draws.size()) << c.name;
         DestroyGameObjectHierarchy(*renderer.GetGameObjectPtr());
     }
 }
@@ -230,14 +148,14 @@ TEST_F(DepthPassTests, TheReplacementSubShaderMatchesTheMaterialsTagValue)
     Material& opaque = MakeMaterial(MakeShader("Own", {{"Opaque", false}}));
     Material& cutout = MakeMaterial(MakeShader("Other", {{"Cutout", false}}));
     Shader& twoPasses = MakeShader("TwoPasses", {{"Opaque", true}});
-    MakeQuad(opaque);
-    MakeQuad(cutout);
+    MakeQuad(&opaque);
+    MakeQuad(&cutout);
     CullResults visible;
     CullCamera(camera, visible);
     ASSERT_EQ(2u, visible.visibleRenderers.size());
-    programDevice.draws.clear();
-    EXPECT_EQ(2, RenderReplacementPass(programDevice, camera, visible, twoPasses, renderType));
-    EXPECT_EQ(2u, programDevice.draws.size());
+    loopDevice.draws.clear();
+    EXPECT_EQ(2, RenderReplacementPass(loopDevice, camera, visible, twoPasses, renderType));
+    EXPECT_EQ(2u, loopDevice.draws.size());
 }
 
 TEST_F(DepthPassTests, MotionVectorsBringTheDepthBit)
