@@ -131,15 +131,20 @@ bool AudioMixer::EnsureRuntime()
     return true;
 }
 
+bool AudioMixer::EnsureRuntimeOrLog()
+{
+    if (EnsureRuntime())
+        return true;
+    LogNotInitialized();
+    return false;
+}
+
 void AudioMixer::Update(float deltaTime)
 {
     if (RunningMixerAudio() == nullptr)
         return;
-    if (!EnsureRuntime())
-    {
-        LogNotInitialized();
+    if (!EnsureRuntimeOrLog())
         return;
-    }
     UpdateAudioMixerRuntime(*m_Runtime, deltaTime, MixerSuspendLevel(m_SuspendThreshold, m_EnableSuspend));
 }
 
@@ -147,11 +152,8 @@ plat::audiokit::ChannelGroup* AudioMixer::GetGroupChannelGroup(const std::array<
 {
     if (RunningMixerAudio() == nullptr)
         return nullptr;
-    if (!EnsureRuntime())
-    {
-        LogNotInitialized();
+    if (!EnsureRuntimeOrLog())
         return nullptr;
-    }
     return GetRuntimeGroupChannelGroup(*m_Runtime, guid);
 }
 
@@ -160,11 +162,8 @@ void AudioMixer::ConnectOutput()
     AudioManager* manager = RunningMixerAudio();
     if (manager == nullptr)
         return;
-    if (!EnsureRuntime())
-    {
-        LogNotInitialized();
+    if (!EnsureRuntimeOrLog())
         return;
-    }
     plat::audiokit::ChannelGroup* target = manager->GetChannelGroup_FX_UseVolume();
     AudioMixerGroup* output = GetOutputAudioMixerGroup();
     AudioMixer* outputMixer = output != nullptr ? output->GetAudioMixer() : nullptr;
@@ -185,11 +184,8 @@ void AudioMixer::Reroute()
     AudioManager* manager = RunningMixerAudio();
     if (manager == nullptr)
         return;
-    if (!EnsureRuntime())
-    {
-        LogNotInitialized();
+    if (!EnsureRuntimeOrLog())
         return;
-    }
     ConnectOutput();
     manager->RerouteMixerDependents(this);
 }
@@ -203,11 +199,8 @@ void AudioMixer::ResumeMixerChain()
     for (AudioMixer* mixer = this; mixer != nullptr && std::find(visited.begin(), visited.end(), mixer) == visited.end();)
     {
         visited.push_back(mixer);
-        if (!mixer->EnsureRuntime())
-        {
-            LogNotInitialized();
+        if (!mixer->EnsureRuntimeOrLog())
             return;
-        }
         SetMixerSuspended(*mixer->m_Runtime, false);
         AudioMixerGroup* output = mixer->GetOutputAudioMixerGroup();
         mixer = output != nullptr ? output->GetAudioMixer() : nullptr;
@@ -261,10 +254,7 @@ void AudioMixer::TransitionToSnapshot(uint32_t snapshot, float seconds)
 {
     if (RunningMixerAudio() == nullptr)
         return;
-    if (!EnsureRuntime())
-    {
-        LogNotInitialized();
+    if (!EnsureRuntimeOrLog())
         return;
-    }
     ::TransitionToSnapshot(*m_Runtime, snapshot, seconds);
 }

@@ -65,6 +65,8 @@ public:
 
     // True when the runtime exists or was just built (and routed).
     bool EnsureRuntime();
+    // EnsureRuntime, logging that the mixer is not initialized when it fails.
+    bool EnsureRuntimeOrLog();
     // One frame of parameter transitions and suspension.
     void Update(float deltaTime);
     // The group's kit channel group, the mute group for a muted one, null for an unknown GUID.

@@ -110,7 +110,7 @@ SoundHandle::Instance::Instance()
     m_UserData = {hash, this, kSoundHandleInstanceUserDataString};
 }
 
-SoundHandle::Instance::~Instance()
+void SoundHandle::Instance::Detach()
 {
     // Each stop unlinks its channel: at once without kit channel, else through the end
     // callback the kit delivers from within the stop.
@@ -127,6 +127,11 @@ SoundHandle::Instance::~Instance()
         m_WeakRecord = nullptr;
     }
     LeaveStreamRing();
+}
+
+SoundHandle::Instance::~Instance()
+{
+    Detach();
     if (m_FSB != nullptr)
         AUDIO_KIT_CALL(kHandleFile, m_FSB->release());
     else if (m_Sound != nullptr)
@@ -290,19 +295,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
 void SoundHandle::Instance::Dispose()
 {
     SoundHandle keep(m_WeakRecord);
-    while (ListNode<SoundChannelInstance>* node = m_Channels.first())
-    {
-        SoundChannelInstance* channel = node->GetData();
-        channel->Stop();
-        if (m_Channels.first() == node)
-            ZIZAV_DELETE(channel, kMemAudio);
-    }
-    if (m_WeakRecord != nullptr)
-    {
-        m_WeakRecord->Expire();
-        m_WeakRecord = nullptr;
-    }
-    LeaveStreamRing();
+    Detach();
     if (SoundManager* manager = GetSoundManagerPtr())
         manager->DisposeSound(this);
 }

@@ -95,6 +95,8 @@ public:
         friend class SoundManager;
         // Plays m_Sound paused on a free kit channel and attaches it; the kit's result.
         plat::audiokit::Result StartChannel(SoundChannelInstance& channel, bool logDeferral);
+        // Stops and frees the channels, expires the weak record and leaves the stream ring.
+        void Detach();
 
         Instance* m_StreamNext = this;
         Instance* m_StreamPrev = this;
