@@ -334,8 +334,10 @@ inline constexpr int kExplosive = 19;
 inline constexpr int kPusher = 21;
 inline constexpr int kForcePulse = 22;
 inline constexpr int kSpringLink = 28;
+// The gearbox's 30 is the game's own fixed number too.
+inline constexpr int kGearbox = 30;
 // Every type a saved layout may name.
-inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink};
+inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -372,8 +374,8 @@ inline constexpr const char* kGoalView = "Goal View";
 inline constexpr int kPartSpriteSize = 32;
 inline constexpr float kPartSpriteRim = 3.0f;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -385,6 +387,11 @@ inline constexpr const char* kExplosionSound = "ExplosionSound";
 inline constexpr const char* kPopSound = "PopSound";
 inline constexpr const char* kPulseSound = "PulseSound";
 inline constexpr const char* kDisplaySound = "DisplaySound";
+// The power boost: its sound, the visual each power source shows while it lasts (a prefab
+// waiting inactive in the scene), and its factor on the sources' power.
+inline constexpr const char* kBoostSound = "BoostSound";
+inline constexpr const char* kBoostVisual = "BoostVisual";
+inline constexpr float kBoostFactor = 2.0f;
 // The free anchor body a spring link hangs on when nothing is joined on its side (a prefab
 // waiting inactive in the scene).
 inline constexpr const char* kSpringAnchor = "SpringAnchor";
@@ -482,6 +489,7 @@ inline constexpr LayoutUnit kDefaultLayout[] = {
 namespace Achievements
 {
 inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
+inline constexpr const char* kPowerBoost = "cobblecart.boost";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 inline constexpr const char* kCaptureZone = "cobblecart.captured";
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";

@@ -46,6 +46,9 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
@@ -74,6 +77,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -102,6 +107,30 @@ protected:
 };
 }
 
+namespace
+{
+// A part that can carry another on top.
+class CarrierProbe : public Cobblecart::BasePart
+{
+    DO2RUR_CLASS(CarrierProbe, Cobblecart::BasePart)
+public:
+    bool IsFlagE() override { return true; }
+    DO2RUR_END
+};
+
+// A part that can be carried and leaves the layout incomplete.
+class CarriedProbe : public Cobblecart::BasePart
+{
+    DO2RUR_CLASS(CarriedProbe, Cobblecart::BasePart)
+public:
+    bool IsFlagF() override { return true; }
+    bool IsFlagH() override { return false; }
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(CarrierProbe, "CobblecartTests.dll", "", "CarrierProbe")
+DO2RUR_DEFINE(CarriedProbe, "CobblecartTests.dll", "", "CarriedProbe")
+
 template<>
 void Cobblecart::AutoCreateSingleton<AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
 {
@@ -115,6 +144,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterGameTestScripts, "CobblecartTests.dll")
 {
     a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
+    a.Reg<CarrierProbe>().Reg<CarriedProbe>();
 }
 
 namespace Level = Manifest::Level;
@@ -2150,4 +2180,249 @@ TEST_F(GamePartsStartup, APulseSquashesItsOwnVisualWhenItHasOneAndLeavesThePartU
     EXPECT_NEAR(0.3f, visualHeight, 1e-3f);
     EXPECT_FLOAT_EQ(1.0f, partHeight);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(visual); }));
+}
+
+// The child objects directly under the part's object named like the level's boost visual.
+int BoostVisualsOn(Cobblecart::BasePart* part)
+{
+    return ConnectorObjectsOn(part, Level::kBoostVisual);
+}
+
+TEST_F(GamePartsStartup, AGearboxCarriesTheMachineIntoTheWheelOnItsAxisAndTheBoundsHoldOnlyTheMainComponents)
+{
+    // The wheel joins nothing on its side; the gearbox passes the machine on to it. The frame
+    // on the gearbox's other side is not a part that takes power from it.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kMotorWheel}, {1, 1, PartTypes::kGearbox}, {2, 1, PartTypes::kFrameBox},
+        {2, 2, PartTypes::kCore}, {6, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(0, 1);
+    auto* gearbox = plat::do2rur::As<Cobblecart::GearboxPart>(machine->FindPartAt(1, 1));
+    Cobblecart::BasePart* frame = machine->FindPartAt(2, 1);
+    Cobblecart::BasePart* core = machine->FindPartAt(2, 2);
+    Cobblecart::BasePart* loose = machine->FindPartAt(6, 0);
+    ASSERT_NE(nullptr, gearbox);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(1, machine->GetGearboxCount());
+    EXPECT_EQ(gearbox, machine->GetGearbox(0));
+    EXPECT_EQ(wheel, gearbox->get_FirstPart());
+    EXPECT_EQ(nullptr, gearbox->get_SecondPart());
+    EXPECT_EQ(3, machine->GetComponentCount());
+    EXPECT_NE(wheel->get_ConnectedComponentIndex(), core->get_ConnectedComponentIndex());
+    EXPECT_TRUE(machine->IsInMainComponents(wheel));
+    EXPECT_TRUE(machine->IsInMainComponents(frame));
+    EXPECT_FALSE(machine->IsInMainComponents(loose));
+    EXPECT_TRUE(machine->AreComponentsLinked(core, wheel));
+    EXPECT_FALSE(machine->AreComponentsLinked(core, loose));
+    EXPECT_TRUE(machine->PartComponentHasGearbox(core));
+    EXPECT_EQ(gearbox, machine->GetPartComponentGearbox(core));
+    EXPECT_FALSE(machine->PartComponentHasGearbox(wheel));
+
+    // Before any physics step: the wheel's box and the core's, not the loose frame's.
+    const Cobblecart::BoundsRect bounds = machine->GetMachineBounds();
+    const ZizavEngine::Vector3 w = wheel->Position();
+    const ZizavEngine::Vector3 c = core->Position();
+    EXPECT_NEAR(w.x - 0.5f, bounds.x, 1e-4f);
+    EXPECT_NEAR(w.y - 0.5f, bounds.y, 1e-4f);
+    EXPECT_NEAR(c.x + 0.5f, bounds.x + bounds.width, 1e-4f);
+    EXPECT_NEAR(c.y + 0.5f, bounds.y + bounds.height, 1e-4f);
+
+    // Without its core part the machine's bounds are the focus part's own box.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(loose); }));
+    const Cobblecart::BoundsRect own = machine->GetMachineBounds();
+    EXPECT_NEAR(loose->Position().x - 0.5f, own.x, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, own.width);
+    EXPECT_FLOAT_EQ(1.0f, own.height);
+}
+
+TEST_F(GamePartsStartup, TheBoostRaisesThePowerOfTheSourcesWithAVisualOnEachAndStartsWithItsSoundOnce)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+        {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(1, 1);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(0, 0);
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kBoostSound;
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
+    EXPECT_TRUE(machine->get_BoostActive());
+    EXPECT_FLOAT_EQ(Level::kBoostFactor, machine->get_PowerMultiplier());
+    EXPECT_EQ(1, BoostVisualsOn(core));
+    EXPECT_EQ(0, BoostVisualsOn(wheel)); // not a power source
+    EXPECT_EQ(1, PlayingSourcesNamed(sound));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
+    EXPECT_EQ(1, BoostVisualsOn(core));
+    EXPECT_EQ(1, PlayingSourcesNamed(sound));
+
+    // Output 2 x 2 against the wheels' demand of 2: the factor of a ratio of 2.
+    ASSERT_TRUE(Run());
+    EXPECT_NEAR(std::pow(2.0f, 0.585f), machine->GetComponentPowerFactor(wheel), 1e-4f);
+
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(false); }));
+    EXPECT_FLOAT_EQ(1.0f, machine->get_PowerMultiplier());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, BoostVisualsOn(core));
+}
+
+TEST_F(GamePartsStartup, TheGroupCommandsSwitchTheMotorWheelsAndTheCountersFollowTheSwitchableParts)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+        {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* left = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* right = machine->FindPartAt(2, 0);
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasConsumerCount(PartTypes::kMotorWheel, 0));
+    EXPECT_FALSE(machine->HasOtherCount(PartTypes::kMotorWheel, 0));
+    EXPECT_EQ(1, machine->CountConsumerGroups());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const bool before = left->IsPowerEnabled();
+        EXPECT_EQ(before, right->IsPowerEnabled());
+        machine->ActivatePartGroup(PartTypes::kMotorWheel, 0);
+        EXPECT_NE(before, left->IsPowerEnabled());
+        EXPECT_NE(before, right->IsPowerEnabled());
+        EXPECT_EQ(!before, machine->HasEnabledPartOf(PartTypes::kMotorWheel, 0));
+        EXPECT_FALSE(machine->HasEnabledPartOf(PartTypes::kMotorWheel, 1));
+        // With one of them off, the machine-wide toggle switches on the one that is off.
+        left->SetPowered(false);
+        right->SetPowered(true);
+        EXPECT_FALSE(machine->AllPowerUsersReady());
+        machine->ActivatePartGroup(16, 0);
+        EXPECT_TRUE(left->IsPowerEnabled());
+        EXPECT_TRUE(right->IsPowerEnabled());
+        EXPECT_TRUE(machine->AllPowerUsersReady());
+        EXPECT_TRUE(machine->HasActivePowerUser());
+        machine->ToggleAllConsumers();
+        EXPECT_FALSE(left->IsPowerEnabled());
+        EXPECT_FALSE(machine->HasActivePowerUser());
+        EXPECT_EQ(2, machine->ToggleComponentConsumers(left->get_ConnectedComponentIndex()));
+        EXPECT_TRUE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
+        machine->SwitchAllOff();
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
+    }));
+    // The controls' summaries: the frames and the core in groups of their own, the wheels in one.
+    bool sawWheels = false;
+    for (int i = 0; i < machine->GetPartGroupCount(); ++i)
+        if (const Cobblecart::PartGroupSummary group = machine->GetPartGroup(i); group.category == PartTypes::kMotorWheel)
+        {
+            sawWheels = true;
+            EXPECT_EQ(2, group.count);
+            EXPECT_NEAR((left->Position().x + right->Position().x) * 0.5f, group.x, 1e-4f);
+        }
+    EXPECT_TRUE(sawWheels);
+    EXPECT_EQ(3, machine->GetPartGroupCount());
+}
+
+TEST_F(GamePartsStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatTheLevelDemands)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {1, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(machine->CheckLayout());
+        // Unchanged layout: the cached answer, whatever the level now demands.
+        m_Level->requirePartType36 = true;
+        EXPECT_TRUE(machine->CheckLayout());
+        m_Level->requirePartType36 = false;
+        m_Level->requireConnectedLayout = true;
+        machine->PlacePart(4, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        EXPECT_FALSE(machine->CheckLayout());
+        machine->RemovePartAtCell(4, 1);
+        EXPECT_TRUE(machine->CheckLayout());
+        machine->RemovePartAtCell(1, 2);
+        EXPECT_FALSE(machine->CheckLayout()); // no core part
+        machine->PlacePart(1, 2, m_Level->SpawnPartObject(PartTypes::kCore), false);
+        EXPECT_TRUE(machine->CheckLayout());
+        m_Level->requirePartType42 = true;
+        machine->PlacePart(3, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        EXPECT_FALSE(machine->CheckLayout());
+        m_Level->requirePartType42 = false;
+        m_Level->requireConnectedLayout = false;
+    }));
+}
+
+TEST_F(GamePartsStartup, ACarrierTakesACarriedPartOnTopAndACarriedPartLeavesTheLayoutIncomplete)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* carrier = Cobblecart::AddComponentTo<CarrierProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Carrier")));
+        auto* carried = Cobblecart::AddComponentTo<CarriedProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Carried")));
+        ASSERT_NE(nullptr, carrier);
+        ASSERT_NE(nullptr, carried);
+        EXPECT_TRUE(machine->CheckLayout());
+        EXPECT_EQ(nullptr, machine->PlacePart(0, 0, carrier, false));
+        // Dropped on the carrier, the carried part goes on top and the carrier keeps the cell.
+        EXPECT_EQ(nullptr, machine->PlacePart(0, 0, carried, false));
+        EXPECT_EQ(carrier, machine->FindPartAt(0, 0));
+        EXPECT_EQ(&carried->Grid(), carrier->Grid().pairedPart);
+        EXPECT_EQ(3, machine->GetPartCount());
+        EXPECT_FALSE(machine->CheckLayout());
+        // Removing at the cell takes the top part and leaves the carrier.
+        EXPECT_EQ(carried, machine->RemovePartAtCell(0, 0));
+        EXPECT_EQ(carrier, machine->FindPartAt(0, 0));
+        EXPECT_EQ(nullptr, carrier->Grid().pairedPart);
+        EXPECT_TRUE(machine->CheckLayout());
+    }));
+}
+
+TEST_F(GamePartsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedOnlyUnderAPlainFileName)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::ContraptionController* copy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->FindPartAt(1, 0)->get_gameObject()->SetActive(false);
+        copy = machine->CloneMachine();
+    }));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(machine, copy);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* from = machine->get_transform();
+        ZizavEngine::Transform* to = copy->get_transform();
+        ASSERT_EQ(from->get_childCount(), to->get_childCount());
+        int inactive = 0;
+        for (int i = 0; i < from->get_childCount(); ++i)
+        {
+            EXPECT_EQ(from->GetChild(i)->get_gameObject()->get_activeSelf(), to->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
+            inactive += to->GetChild(i)->get_gameObject()->get_activeSelf() ? 0 : 1;
+        }
+        EXPECT_EQ(1, inactive);
+        // Switched off, the whole copy goes; switched on again, every object comes back.
+        copy->SetMachineActive(false);
+        EXPECT_FALSE(copy->get_gameObject()->get_activeSelf());
+        copy->SetMachineActive(true);
+        for (int i = 0; i < to->get_childCount(); ++i)
+            EXPECT_TRUE(to->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
+        ZizavEngine::Object::Destroy(copy->get_gameObject());
+        machine->FindPartAt(1, 0)->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(Run());
+
+    const std::filesystem::path folder = ZizavEngine::Application::get_persistentDataPath()->ToUtf8();
+    const struct
+    {
+        const char* key;
+        const char* name;
+        bool saved;
+    } cases[] = {{"cobblecart.test.saved", "machine.xml", true}, {"cobblecart.test.up", "../escaped.xml", false},
+        {"cobblecart.test.sub", "sub/inner.xml", false}, {"cobblecart.test.dot", "..", false}, {"cobblecart.test.empty", "", false}};
+    for (const auto& c : cases)
+    {
+        bool result = false;
+        int mark = -1;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            result = machine->SaveLayout(System::String::New(c.key), System::String::New(c.name));
+            mark = ZizavEngine::PlayerPrefs::GetInt(System::String::New(c.key), 0);
+        }));
+        EXPECT_EQ(c.saved, result) << c.name;
+        EXPECT_EQ(c.saved ? 1 : 0, mark) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escaped.xml"));
+    std::ifstream in(folder / "machine.xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Cobblecart::ContraptionDataset saved;
+    std::string error;
+    ASSERT_TRUE(saved.FromXml(text, &error)) << error;
+    EXPECT_EQ(machine->GetRecordedLayout()->GetUnits(), saved.GetUnits());
+    EXPECT_EQ(3u, saved.GetUnits().size());
+    std::filesystem::remove(folder / "machine.xml");
 }

@@ -28,6 +28,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
@@ -152,6 +153,7 @@ enum class PartClass
     kSpringPusher,
     kWheel,
     kTypeTen,
+    kGearbox,
 };
 
 struct PartPrefabSetup
@@ -183,13 +185,15 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     // The spring link joins on its bottom side only.
     {Level::kPrefabNames[10], PartTypes::kSpringLink, PartClass::kSpringLink, false, 1, 4, 0, 0, 0, 1},
     {Level::kPrefabNames[11], PartTypes::kPusher, PartClass::kSpringPusher, false, 1, 0, 0, 0, 0, 1},
+    // The gearbox joins on every side.
+    {Level::kPrefabNames[12], PartTypes::kGearbox, PartClass::kGearbox, false, 1, 0, 0, 0, 0, 1},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
 // The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}};
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -242,6 +246,7 @@ struct PartScripts
     GameObject* piston;
     NuboScript* wheel;
     NuboScript* typeTen;
+    NuboScript* gearbox;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -306,6 +311,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kWheel: return AttachLevelScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
     case PartClass::kTypeTen: return AttachLevelScript<Cobblecart::TypeTenPart>(prefab, *scripts.typeTen, content);
+    case PartClass::kGearbox: return AttachLevelScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
     case PartClass::kPlain: break;
     }
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
@@ -410,7 +416,8 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     part.connectionRule = setup.connectionRule;
     part.primaryConnection = setup.primaryConnection;
     // Only the spring link makes its own joint, on its bottom side.
-    part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : 7;
+    // The spring link's one side is its bottom; the gearbox's axis is horizontal.
+    part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : (setup.partType == PartTypes::kGearbox ? 5 : 7);
     part.autoOrientMode = setup.autoOrientMode;
     part.powerDemand = setup.powerDemand;
     part.powerOutput = setup.powerOutput;
@@ -522,7 +529,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
         &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content)};
+        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::GearboxPart::StaticClass(), content)};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     const float white[4] = {1, 1, 1, 1};
     Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
@@ -547,6 +554,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.pulseSound = wrap(MakeSoundPrefab(Level::kPulseSound, 330.0f, content));
     level.rollSound = wrap(MakeSoundPrefab(Level::kRollSound, 110.0f, content, true));
     level.displaySound = wrap(MakeSoundPrefab(Level::kDisplaySound, 600.0f, content));
+    level.boostSound = wrap(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
     level.captureSound = wrap(MakeSoundPrefab(Level::kCaptureSound, 1320.0f, content));
     level.collectSound = wrap(MakeSoundPrefab(Level::kCollectSound, 1560.0f, content));
     level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
@@ -585,6 +593,9 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
     level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
+    const float boostColor[4] = {1.0f, 0.5f, 0.1f, 1.0f};
+    level.boostPrefab = makeHiddenBox(Level::kBoostVisual, boostColor, Vector3f(0.4f, 0.4f, 0.4f));
+    level.boostFactor = Level::kBoostFactor;
     {
         // The pickup: a small drawn trigger box the machine drives through.
         const float pickupColor[4] = {0.95f, 0.75f, 0.1f, 1.0f};

@@ -98,6 +98,16 @@ public:
     DO2RUR_FIELD(Public, plat::do2rur::Array<float>*, cameraRoute)
     // What sinks out of view when the level closes; none when null.
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, finishObject)
+    // The power boost: the factor on the machine's power sources, the visual each of them shows
+    // while it lasts, and the sound it starts with.
+    DO2RUR_FIELD(Public, float, boostFactor)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, boostSound)
+    // What the layout check asks of a machine beyond its core part: that its supporting parts
+    // hang together, and that it holds a part of type 36 or of type 42.
+    DO2RUR_FIELD(Public, bool, requireConnectedLayout)
+    DO2RUR_FIELD(Public, bool, requirePartType36)
+    DO2RUR_FIELD(Public, bool, requirePartType42)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
