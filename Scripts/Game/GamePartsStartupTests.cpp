@@ -2426,3 +2426,35 @@ TEST_F(GamePartsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedOn
     EXPECT_EQ(3u, saved.GetUnits().size());
     std::filesystem::remove(folder / "machine.xml");
 }
+
+TEST_F(GamePartsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHad)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 2, PartTypes::kFrameBox}, {1, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 2);
+    ZizavEngine::Rigidbody* body = box->GetBody();
+    ASSERT_TRUE(Cobblecart::IsAlive(body));
+    ZizavEngine::Vector3 falling {};
+    ZizavEngine::Vector3 held {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        falling = body->get_velocity();
+        machine->FreezePhysics();
+        held = box->Position();
+    }));
+    ASSERT_LT(falling.y, -0.5f);
+    EXPECT_FALSE(machine->get_IsPhysicsActive());
+    EXPECT_TRUE(body->get_isKinematic());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_NEAR(held.y, box->Position().y, 1e-4f);
+    ZizavEngine::Vector3 resumed {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->ResumePhysics();
+        resumed = body->get_velocity();
+    }));
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_FALSE(body->get_isKinematic());
+    EXPECT_NEAR(falling.x, resumed.x, 1e-4f);
+    EXPECT_NEAR(falling.y, resumed.y, 1e-4f);
+}

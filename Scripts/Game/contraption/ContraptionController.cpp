@@ -614,16 +614,39 @@ void ContraptionController::DestroyAllJoints()
 void ContraptionController::FreezePhysics()
 {
     isPhysicsActive = false;
-    for (std::int32_t i = 0; i < GetPartCount(); ++i)
-        if (BasePart* part = GetPart(i); part != nullptr && IsAlive(part->GetBody()))
-            part->GetBody()->set_isKinematic(true);
+    // Every body under the machine, the parts' own and those they made (pistons, anchors).
+    plat::do2rur::Array<ZizavEngine::Component*>* bodies = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Rigidbody>(), false);
+    const std::int32_t count = bodies != nullptr ? bodies->Length() : 0;
+    frozenBodies = plat::do2rur::NewArray<ZizavEngine::Rigidbody*>(count);
+    frozenVelocities = plat::do2rur::NewArray<ZizavEngine::Vector3>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>((*bodies)[i]);
+        if (!IsAlive(body))
+            continue;
+        (*frozenBodies)[i] = body;
+        (*frozenVelocities)[i] = body->get_velocity();
+        body->set_isKinematic(true);
+    }
 }
 
 void ContraptionController::ResumePhysics()
 {
-    for (std::int32_t i = 0; i < GetPartCount(); ++i)
-        if (BasePart* part = GetPart(i); part != nullptr && IsAlive(part->GetBody()))
-            part->GetBody()->set_isKinematic(false);
+    plat::do2rur::Array<ZizavEngine::Component*>* bodies = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Rigidbody>(), false);
+    for (std::int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
+    {
+        auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>((*bodies)[i]);
+        if (!IsAlive(body))
+            continue;
+        body->set_isKinematic(false);
+        // A body made after the freeze keeps its own velocity.
+        for (std::int32_t j = 0; frozenBodies != nullptr && j < frozenBodies->Length(); ++j)
+            if ((*frozenBodies)[j] == body)
+            {
+                body->set_velocity((*frozenVelocities)[j]);
+                break;
+            }
+    }
     isPhysicsActive = true;
 }
 

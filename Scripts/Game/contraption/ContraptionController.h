@@ -105,6 +105,8 @@ public:
     // The run.
     void EnterSimulation();
     bool get_IsPhysicsActive() { return isPhysicsActive; }
+    // Freezing makes every body of the machine kinematic and keeps its velocity; resuming gives
+    // it back.
     void FreezePhysics();
     void ResumePhysics();
     void MakeJointsUnbreakable();
@@ -252,6 +254,9 @@ public:
     // The gearboxes the run's start linked, in the order of their native links.
     DO2RUR_FIELD(Private, plat::do2rur::Array<GearboxPart*>*, gearboxParts)
     DO2RUR_FIELD(Private, std::int32_t, gearboxCount)
+    // The bodies a freeze made kinematic, with the velocities they had.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Rigidbody*>*, frozenBodies)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, frozenVelocities)
     DO2RUR_END
 
 private:
