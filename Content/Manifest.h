@@ -336,8 +336,9 @@ inline constexpr int kForcePulse = 22;
 inline constexpr int kSpringLink = 28;
 // The gearbox's 30 is the game's own fixed number too.
 inline constexpr int kGearbox = 30;
+inline constexpr int kImpactExplosive = 27;
 // Every type a saved layout may name.
-inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox};
+inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -374,8 +375,8 @@ inline constexpr const char* kGoalView = "Goal View";
 inline constexpr int kPartSpriteSize = 32;
 inline constexpr float kPartSpriteRim = 3.0f;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -392,6 +393,11 @@ inline constexpr const char* kDisplaySound = "DisplaySound";
 inline constexpr const char* kBoostSound = "BoostSound";
 inline constexpr const char* kBoostVisual = "BoostVisual";
 inline constexpr float kBoostFactor = 2.0f;
+// The explosive part's visual child, and the explosives' blast and smoke effects (prefabs
+// waiting inactive in the scene).
+inline constexpr const char* kExplosiveVisual = "ExplosiveVisual";
+inline constexpr const char* kExplosionEffect = "ExplosionEffect";
+inline constexpr const char* kExplosionSmoke = "ExplosionSmoke";
 // The free anchor body a spring link hangs on when nothing is joined on its side (a prefab
 // waiting inactive in the scene).
 inline constexpr const char* kSpringAnchor = "SpringAnchor";

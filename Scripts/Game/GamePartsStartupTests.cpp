@@ -2458,3 +2458,116 @@ TEST_F(GamePartsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHa
     EXPECT_NEAR(falling.x, resumed.x, 1e-4f);
     EXPECT_NEAR(falling.y, resumed.y, 1e-4f);
 }
+
+// The active game objects of the name.
+int ActiveObjectsNamed(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    int count = 0;
+    for (Object* object : objects)
+        if (auto* gameObject = static_cast<GameObject*>(object); std::string(gameObject->GetName()) == name && gameObject->IsActiveInHierarchy())
+            ++count;
+    return count;
+}
+
+struct ExplosiveEventCounts
+{
+    static inline int exploded = 0;
+    static inline int outOfLevel = 0;
+    static void OnExploded(System::Object*, const Cobblecart::ExplodedEvent&) { ++exploded; }
+    static void OnOutOfLevel(System::Object*, const Cobblecart::OutOfLevelEvent&) { ++outOfLevel; }
+};
+
+TEST_F(GamePartsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePartAndItsCountGoesWithTheBlast)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kExplosive}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    ASSERT_TRUE(Cobblecart::IsAlive(bomb->GetVisual()));
+    ZizavEngine::Transform* visual = bomb->GetVisual()->get_transform();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bomb->SetRotation(1);
+        EXPECT_EQ(1, bomb->rotation);
+        EXPECT_LT(visual->get_localScale().x, 0.0f);
+        EXPECT_NEAR(std::sin(0.25f * 3.14159265f), visual->get_localRotation().z, 1e-4f);
+        EXPECT_NEAR(0.0f, bomb->get_transform()->get_localRotation().z, 1e-6f); // the part itself stays
+        bomb->SetRotation(2);
+        EXPECT_GT(visual->get_localScale().x, 0.0f);
+        bomb->SetRotation(0);
+
+        // Mirroring sets the signs of x and y and leaves z alone.
+        const struct
+        {
+            ZizavEngine::Vector3 scale;
+            bool mirrorX, mirrorY;
+            ZizavEngine::Vector3 expected;
+        } cases[] = {{{-2, 3, 1}, true, false, {-2, 3, 1}}, {{2, 3, 1}, true, false, {-2, 3, 1}}, {{-2, -3, -1}, false, false, {2, 3, -1}},
+            {{2, 3, 1}, false, true, {2, -3, 1}}};
+        for (const auto& c : cases)
+        {
+            visual->set_localScale(c.scale);
+            Cobblecart::ExplosivePart::SetMirrored(visual, c.mirrorX, c.mirrorY);
+            const ZizavEngine::Vector3 got = visual->get_localScale();
+            EXPECT_EQ(c.expected.x, got.x);
+            EXPECT_EQ(c.expected.y, got.y);
+            EXPECT_EQ(c.expected.z, got.z);
+        }
+        Cobblecart::EventChannel<Cobblecart::ExplodedEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::EventChannel<Cobblecart::OutOfLevelEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+    }));
+    ExplosiveEventCounts::exploded = 0;
+    ExplosiveEventCounts::outOfLevel = 0;
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasCount(PartTypes::kExplosive, 0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bomb->CheckOutOfLevel();
+        EXPECT_EQ(0, ExplosiveEventCounts::outOfLevel);
+        const ZizavEngine::Vector3 at = bomb->Position();
+        bomb->get_transform()->set_position(ZizavEngine::Vector3 {200.0f, at.y, at.z});
+        bomb->CheckOutOfLevel();
+        EXPECT_EQ(1, ExplosiveEventCounts::outOfLevel);
+        bomb->get_transform()->set_position(at);
+        EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionEffect));
+        Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand});
+    }));
+    EXPECT_TRUE(bomb->HasExploded());
+    EXPECT_FALSE(machine->HasCount(PartTypes::kExplosive, 0));
+    EXPECT_EQ(1, ExplosiveEventCounts::exploded);
+    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionEffect));
+    EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::ExplodedEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::EventChannel<Cobblecart::OutOfLevelEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+    }));
+}
+
+TEST_F(GamePartsStartup, AnImpactExplosiveGoesOffOnAHardKnockOrATapWithItsSecondEffect)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 2, PartTypes::kImpactExplosive}, {6, 0, PartTypes::kImpactExplosive}});
+    ASSERT_NE(nullptr, machine);
+    auto* dropped = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(0, 2));
+    auto* tapped = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(6, 0));
+    ASSERT_NE(nullptr, dropped);
+    ASSERT_NE(nullptr, tapped);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Dropped from its row, it lands at about 5 units a second.
+        dropped->triggerSpeed = 3.0f;
+        tapped->triggerSpeed = 1000.0f;
+    }));
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasCount(PartTypes::kImpactExplosive, 0));
+    for (int frame = 0; frame < 120 && !dropped->HasExploded(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(dropped->HasExploded());
+    EXPECT_FALSE(tapped->HasExploded()); // out of the blast's radius
+    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionEffect));
+    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Step([&] { tapped->Activate(); }));
+    EXPECT_TRUE(tapped->HasExploded());
+    EXPECT_FALSE(machine->HasCount(PartTypes::kImpactExplosive, 0));
+    EXPECT_EQ(2, ActiveObjectsNamed(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(Cobblecart::IsAlive(dropped));
+}

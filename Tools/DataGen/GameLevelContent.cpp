@@ -154,6 +154,7 @@ enum class PartClass
     kWheel,
     kTypeTen,
     kGearbox,
+    kImpactExplosive,
 };
 
 struct PartPrefabSetup
@@ -187,13 +188,14 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     {Level::kPrefabNames[11], PartTypes::kPusher, PartClass::kSpringPusher, false, 1, 0, 0, 0, 0, 1},
     // The gearbox joins on every side.
     {Level::kPrefabNames[12], PartTypes::kGearbox, PartClass::kGearbox, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[13], PartTypes::kImpactExplosive, PartClass::kImpactExplosive, false, 1, 0, 0, 0, 0, 0},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
 // The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}};
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -247,6 +249,9 @@ struct PartScripts
     NuboScript* wheel;
     NuboScript* typeTen;
     NuboScript* gearbox;
+    NuboScript* impactExplosive;
+    ZizavEngine::GameObject* explosionEffect;
+    ZizavEngine::GameObject* explosionSmoke;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -267,6 +272,18 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         auto& explosive = AttachLevelScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
         explosive.force = 12.0f;
         explosive.radius = 2.5f;
+        explosive.effectPrefab = scripts.explosionEffect;
+        explosive.mirrorVisual = true;
+        return explosive;
+    }
+    case PartClass::kImpactExplosive:
+    {
+        auto& explosive = AttachLevelScript<Cobblecart::ImpactExplosivePart>(prefab, *scripts.impactExplosive, content);
+        explosive.force = 12.0f;
+        explosive.radius = 2.5f;
+        explosive.triggerSpeed = 6.0f;
+        explosive.effectPrefab = scripts.explosionEffect;
+        explosive.secondEffectPrefab = scripts.explosionSmoke;
         return explosive;
     }
     case PartClass::kBalloon:
@@ -403,6 +420,9 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         AddPartChild(prefab, Cobblecart::SpringPusherPart::kRodName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
         AddPartChild(prefab, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.5f, 0.2f, 0.5f), cube, look, content);
     }
+    if (setup.partClass == PartClass::kExplosive)
+        // The visual turns and mirrors in place of the part.
+        AddPartChild(prefab, Level::kExplosiveVisual, Vector3f(0.8f, 0.4f, 0.8f), cube, look, content);
     if (setup.partClass == PartClass::kWheel)
     {
         // The rim turns with the distance rolled, the hub shakes; both stand in front of the wheel.
@@ -415,7 +435,6 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     part.reach = 0.5f;
     part.connectionRule = setup.connectionRule;
     part.primaryConnection = setup.primaryConnection;
-    // Only the spring link makes its own joint, on its bottom side.
     // The spring link's one side is its bottom; the gearbox's axis is horizontal.
     part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : (setup.partType == PartTypes::kGearbox ? 5 : 7);
     part.autoOrientMode = setup.autoOrientMode;
@@ -523,13 +542,33 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), cube, pistonLook, content);
     piston.SetActive(false);
 
+    // A drawn box that waits inactive, for the level to show copies of.
+    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale) {
+        Material& look = AddLevelMaterial(makeMaterial, name, color, content);
+        GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
+        box.GetTransform().SetLocalScale(scale);
+        content.roots.push_back(&box);
+        AddObjects(content, box);
+        const std::vector<Object*> drawn = AttachMesh(box, cube);
+        DrawWith(drawn, look);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        box.SetActive(false);
+        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
+    };
+    // The explosives' effects: the blast, and the smoke that follows an impact explosive's.
+    const float blastColor[4] = {1.0f, 0.6f, 0.1f, 1.0f};
+    const float smokeColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    ZizavEngine::GameObject* explosionEffect = makeHiddenBox(Level::kExplosionEffect, blastColor, Vector3f(2.0f, 2.0f, 0.1f));
+    ZizavEngine::GameObject* explosionSmoke = makeHiddenBox(Level::kExplosionSmoke, smokeColor, Vector3f(1.5f, 1.5f, 0.1f));
     const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
         &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::GearboxPart::StaticClass(), content)};
+        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::GearboxPart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), explosionEffect, explosionSmoke};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     const float white[4] = {1, 1, 1, 1};
     Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
@@ -573,20 +612,6 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             content.objects.push_back(object);
         connector.SetActive(false);
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
-    };
-    // A drawn box that waits inactive, for the level to show copies of.
-    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale) {
-        Material& look = AddLevelMaterial(makeMaterial, name, color, content);
-        GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
-        box.GetTransform().SetLocalScale(scale);
-        content.roots.push_back(&box);
-        AddObjects(content, box);
-        const std::vector<Object*> drawn = AttachMesh(box, cube);
-        DrawWith(drawn, look);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
-        box.SetActive(false);
-        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
     };
     const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
     level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f));

@@ -71,7 +71,7 @@ public:
     void SetBody(ZizavEngine::Rigidbody* value) { body = value; }
 
     ZizavEngine::Vector3 Position();
-    void SetRotation(std::int32_t index);
+    virtual void SetRotation(std::int32_t index);
     void SetFlipped(bool value);
     bool IsWithinReach(ZizavEngine::Vector3 point);
     // Whether the part, in cell (ownX, ownY), covers cell (x, y).
