@@ -13,7 +13,7 @@ inline constexpr int kGraphicsAPIs[] = {11, 8};
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart", "Hazard"};
 // The project's layers, from the first user layer in this order.
-inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground"};
+inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap"};
 
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;
@@ -440,6 +440,8 @@ inline constexpr const char* kSoundResourceFile = "sharedassets2.resource";
 // The user layers of kLayers the game uses: the machine's parts and the level's ground.
 inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;
+// Parts on this layer of kLayers take no taps in the run.
+inline constexpr int kNoTapLayer = 11;
 inline constexpr const char* kMuteKey = "cobblecart.muted";
 inline constexpr const char* kSoundCopyPrefix = "Sound ";
 // Looping copies are named after their clip: an object's own looping copy, and the one audible

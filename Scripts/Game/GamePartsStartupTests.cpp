@@ -2571,3 +2571,80 @@ TEST_F(GamePartsStartup, AnImpactExplosiveGoesOffOnAHardKnockOrATapWithItsSecond
     ASSERT_TRUE(s_Harness->Frames(60));
     EXPECT_FALSE(Cobblecart::IsAlive(dropped));
 }
+
+TEST_F(GamePartsStartup, ASwitchedOnGearboxReversesTheMotorWheelsOfItsComponent)
+{
+    float moved[2] = {0, 0};
+    for (int reversed = 0; reversed < 2; ++reversed)
+    {
+        Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+            {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}, {1, 2, PartTypes::kGearbox}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::BasePart* core = machine->FindPartAt(1, 1);
+        Cobblecart::BasePart* gearbox = machine->FindPartAt(1, 2);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(gearbox, machine->GetPartComponentGearbox(machine->FindPartAt(0, 0)));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (const Cell& wheel : {Cell {0, 0, 0}, Cell {2, 0, 0}})
+                machine->FindPartAt(wheel.x, wheel.y)->SetPowered(true);
+            if (reversed == 1)
+                gearbox->Activate();
+        }));
+        EXPECT_EQ(reversed == 1, gearbox->IsPowerEnabled());
+        const float start = core->Position().x;
+        ASSERT_TRUE(s_Harness->Frames(60));
+        moved[reversed] = core->Position().x - start;
+    }
+    EXPECT_GT(std::fabs(moved[0]), 0.3f);
+    EXPECT_GT(std::fabs(moved[1]), 0.3f);
+    EXPECT_LT(moved[0] * moved[1], 0.0f) << moved[0] << " " << moved[1];
+}
+
+struct TapRecord
+{
+    static inline Cobblecart::PointerRecord pointer {};
+    static inline int tapped = 0;
+    static Cobblecart::PointerRecord Provide() { return pointer; }
+    static void OnTapped(System::Object*, const Cobblecart::MachineTappedEvent&) { ++tapped; }
+};
+
+TEST_F(GamePartsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLayerAndAnnouncesIt)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}, {2, 0, PartTypes::kFrameBox}, {3, 0, PartTypes::kSwitch}});
+    ASSERT_NE(nullptr, machine);
+    auto* open = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+    auto* shielded = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(3, 0));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shielded->get_gameObject()->set_layer(Level::kNoTapLayer);
+        Cobblecart::EventChannel<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
+        Cobblecart::SetPointerProvider(&TapRecord::Provide);
+    }));
+    TapRecord::tapped = 0;
+    // A press this frame at the part's place on a 600-pixel screen through the level's view.
+    const auto tapAt = [&](Cobblecart::BasePart* part) {
+        const ZizavEngine::Vector3 at = part->Position();
+        const float pixelsPerUnit = 600.0f / (2.0f * m_Level->viewHalfHeight);
+        TapRecord::pointer = Cobblecart::PointerRecord {};
+        TapRecord::pointer.pressed = true;
+        TapRecord::pointer.held = true;
+        TapRecord::pointer.touchCount = 1;
+        TapRecord::pointer.screenWidth = 600.0f;
+        TapRecord::pointer.screenHeight = 600.0f;
+        TapRecord::pointer.position = ZizavEngine::Vector3 {300.0f + (at.x - m_Level->viewCenter.x) * pixelsPerUnit, 300.0f + (at.y - m_Level->viewCenter.y) * pixelsPerUnit, 0.0f};
+        EXPECT_TRUE(s_Harness->Frames(1));
+        TapRecord::pointer = Cobblecart::PointerRecord {};
+        EXPECT_TRUE(s_Harness->Frames(1));
+    };
+    tapAt(open);
+    EXPECT_TRUE(open->IsPowerEnabled());
+    EXPECT_EQ(1, TapRecord::tapped);
+    tapAt(shielded);
+    EXPECT_FALSE(shielded->IsPowerEnabled());
+    EXPECT_EQ(1, TapRecord::tapped);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::EventChannel<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped);
+    }));
+}

@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ConnectedComponents.h"
@@ -436,6 +437,9 @@ void ContraptionController::EnterSimulation()
     RebuildPartGroups();
     isPhysicsActive = true;
     AfterComponentsBuilt();
+    // With the connector display shown the machine holds together.
+    if (isHelperActive)
+        MakeJointsUnbreakable();
 }
 
 void ContraptionController::LinkGearboxes(const std::vector<GridPart*>& parts)
@@ -886,9 +890,11 @@ void ContraptionController::HandleTaps()
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
     {
         BasePart* part = GetPart(i);
-        if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point))
+        if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point) ||
+            part->get_gameObject()->get_layer() == Manifest::Level::kNoTapLayer)
             continue;
         part->ActivateAt(point);
+        EventChannel<MachineTappedEvent>::Send(MachineTappedEvent {});
         return;
     }
 }

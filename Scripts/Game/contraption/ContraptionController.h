@@ -22,6 +22,11 @@ class GearboxPart;
 class ContraptionDataset;
 struct ContraptionState;
 
+// Sent after a tap on the running machine activated one of its parts.
+struct MachineTappedEvent
+{
+};
+
 class ContraptionController : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(ContraptionController, ZizavEngine::NuboBehaviour)
