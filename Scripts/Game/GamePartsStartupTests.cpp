@@ -2404,7 +2404,10 @@ TEST_F(GamePartsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedOn
         const char* name;
         bool saved;
     } cases[] = {{"cobblecart.test.saved", "machine.xml", true}, {"cobblecart.test.up", "../escaped.xml", false},
-        {"cobblecart.test.sub", "sub/inner.xml", false}, {"cobblecart.test.dot", "..", false}, {"cobblecart.test.empty", "", false}};
+        {"cobblecart.test.sub", "sub/inner.xml", false}, {"cobblecart.test.dot", "..", false}, {"cobblecart.test.empty", "", false},
+        {"cobblecart.test.taken", "taken.xml", false}};
+    // A folder where the file should go: the write fails, and the key stays unmarked.
+    std::filesystem::create_directories(folder / "taken.xml" / "inner");
     for (const auto& c : cases)
     {
         bool result = false;
@@ -2425,6 +2428,7 @@ TEST_F(GamePartsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedOn
     EXPECT_EQ(machine->GetRecordedLayout()->GetUnits(), saved.GetUnits());
     EXPECT_EQ(3u, saved.GetUnits().size());
     std::filesystem::remove(folder / "machine.xml");
+    std::filesystem::remove_all(folder / "taken.xml");
 }
 
 TEST_F(GamePartsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHad)

@@ -1367,7 +1367,6 @@ bool ContraptionController::SaveLayout(System::String* key, System::String* file
     const std::string folder = ZizavEngine::Application::get_persistentDataPath()->ToUtf8();
     if (!IsPlainFileName(name) || folder.empty())
         return false;
-    ZizavEngine::PlayerPrefs::SetInt(key, 1);
     const std::filesystem::path target = std::filesystem::path(folder) / name;
     const std::filesystem::path partial = std::filesystem::path(folder) / (name + ".partial");
     bool written = false;
@@ -1380,8 +1379,13 @@ bool ContraptionController::SaveLayout(System::String* key, System::String* file
     std::error_code error;
     const bool moved = written && (std::filesystem::rename(partial, target, error), !error);
     if (!moved)
+    {
         std::filesystem::remove(partial, error);
+        return false;
+    }
+    // Marked only once the file is there, so the mark never promises a layout that is missing.
+    ZizavEngine::PlayerPrefs::SetInt(key, 1);
     ZizavEngine::PlayerPrefs::Save();
-    return moved;
+    return true;
 }
 }
