@@ -398,6 +398,9 @@ inline constexpr float kBoostFactor = 2.0f;
 inline constexpr const char* kExplosiveVisual = "ExplosiveVisual";
 inline constexpr const char* kExplosionEffect = "ExplosionEffect";
 inline constexpr const char* kExplosionSmoke = "ExplosionSmoke";
+// The impact explosive's side indicators: left, right, up and down.
+inline constexpr const char* kIndicatorNames[] = {"IndicatorLeft", "IndicatorRight", "IndicatorUp", "IndicatorDown"};
+inline constexpr float kIndicatorOffsets[][2] = {{-0.4f, 0.0f}, {0.4f, 0.0f}, {0.0f, 0.4f}, {0.0f, -0.4f}};
 // The free anchor body a spring link hangs on when nothing is joined on its side (a prefab
 // waiting inactive in the scene).
 inline constexpr const char* kSpringAnchor = "SpringAnchor";

@@ -2652,3 +2652,23 @@ TEST_F(GamePartsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLayerAndA
         Cobblecart::EventChannel<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped);
     }));
 }
+
+TEST_F(GamePartsStartup, AnImpactExplosiveShowsAnIndicatorOnEachSideThatJoinsANeighbour)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kImpactExplosive}, {2, 0, PartTypes::kWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    const auto shown = [&] {
+        std::vector<bool> sides;
+        for (int i = 0; i < 4; ++i)
+            sides.push_back(Cobblecart::IsAlive(bomb->GetIndicator(i)) && bomb->GetIndicator(i)->get_activeSelf());
+        return sides;
+    };
+    // Left the frame joins; the wheel on the right joins only on its top.
+    EXPECT_EQ(std::vector<bool>({true, false, false, false}), shown());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(1, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false); }));
+    EXPECT_EQ(std::vector<bool>({true, false, true, false}), shown());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->RemovePartAtCell(0, 0); }));
+    EXPECT_EQ(std::vector<bool>({false, false, true, false}), shown());
+}

@@ -423,6 +423,12 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     if (setup.partClass == PartClass::kExplosive)
         // The visual turns and mirrors in place of the part.
         AddPartChild(prefab, Level::kExplosiveVisual, Vector3f(0.8f, 0.4f, 0.8f), cube, look, content);
+    if (setup.partClass == PartClass::kImpactExplosive)
+        for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
+        {
+            GameObject& indicator = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), cube, look, content);
+            indicator.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
+        }
     if (setup.partClass == PartClass::kWheel)
     {
         // The rim turns with the distance rolled, the hub shakes; both stand in front of the wheel.

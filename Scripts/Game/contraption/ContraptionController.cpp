@@ -134,7 +134,7 @@ BasePart* ContraptionController::PlacePart(std::int32_t x, std::int32_t y, BaseP
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
-    RefreshConnectorDisplay();
+    AfterEdit();
     return OwnerOf(replaced);
 }
 
@@ -147,7 +147,7 @@ BasePart* ContraptionController::RemovePartAtCell(std::int32_t x, std::int32_t y
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
-    RefreshConnectorDisplay();
+    AfterEdit();
     return removed;
 }
 
@@ -176,7 +176,10 @@ bool ContraptionController::ReorientPart(BasePart* part)
         return false;
     const bool turned = m_State->grid.ReorientPart(&part->Grid());
     if (turned)
+    {
         SyncPartTransform(part);
+        AfterEdit();
+    }
     return turned;
 }
 
@@ -224,6 +227,19 @@ bool ContraptionController::HasVisibleConnectors()
     return isHelperActive && ConnectorDisplay::HasConnectors(this);
 }
 
+void ContraptionController::AfterEdit()
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i))
+            part->RefreshVisual();
+    RefreshConnectorDisplay();
+}
+
+bool ContraptionController::CanConnectInDirection(BasePart* part, std::int32_t direction)
+{
+    return m_State != nullptr && IsAlive(part) && m_State->grid.CanConnectInDirection(&part->Grid(), direction);
+}
+
 void ContraptionController::RefreshConnectorDisplay()
 {
     if (isHelperActive && GetConnectorDisplay() != nullptr)
@@ -249,7 +265,7 @@ void ContraptionController::ShiftParts(std::int32_t dx, std::int32_t dy)
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
-    RefreshConnectorDisplay();
+    AfterEdit();
 }
 
 std::int32_t ContraptionController::GetPartCount()
@@ -340,7 +356,7 @@ void ContraptionController::ClearUnlockedParts()
         if (BasePart* part = OwnerOf(record); part != nullptr && !record->locked)
             ZizavEngine::Object::Destroy(part->get_gameObject());
     m_State->grid.ClearUnlockedParts();
-    RefreshConnectorDisplay();
+    AfterEdit();
 }
 
 void ContraptionController::DestroyAllParts()

@@ -102,7 +102,9 @@ public:
     bool IsDisplayStyleB();
     bool HasVisibleConnectors();
     // Every part re-examines its connections (the helper's display follows).
-    void NotifyAllConnectionsChanged() { RefreshConnectorDisplay(); }
+    void NotifyAllConnectionsChanged() { AfterEdit(); }
+    // Whether the part joins its neighbour in the direction.
+    bool CanConnectInDirection(BasePart* part, std::int32_t direction);
     // Shifts every part by the offset when all stay in the level's build area.
     bool CanShift(std::int32_t dx, std::int32_t dy);
     void ShiftParts(std::int32_t dx, std::int32_t dy);
@@ -276,6 +278,8 @@ private:
     void AfterComponentsBuilt();
     void RebuildAfterPartLoss();
     void PruneJointRecords();
+    // After every change of the parts: their visuals, then the connector display.
+    void AfterEdit();
     void RefreshConnectorDisplay();
     void BoostOn();
     void BoostOff();

@@ -120,6 +120,8 @@ public:
     // The part's own joint toward a neighbour; null when it makes none.
     virtual ZizavEngine::Joint* CreateJointTo(BasePart*) { return nullptr; }
     virtual void OnFlipped() {}
+    // The machine's parts around it changed.
+    virtual void RefreshVisual() {}
     // Breaking loose: the machine starts its part-loss reaction.
     virtual void Break(float breakForce, bool withEffects);
 

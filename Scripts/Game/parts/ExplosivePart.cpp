@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace Cobblecart
 {
@@ -226,6 +227,29 @@ plat::do2rur::Iterator ExplosiveBase::RemoveAfterEffect()
 {
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kEffectSeconds);
     ZizavEngine::Object::Destroy(get_gameObject());
+}
+
+void ImpactExplosivePart::Awake()
+{
+    BasePart::Awake();
+    indicators = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(Manifest::Level::kIndicatorNames)));
+    for (std::int32_t i = 0; i < indicators->Length(); ++i)
+        if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Level::kIndicatorNames[i])))
+        {
+            (*indicators)[i] = child->get_gameObject();
+            child->get_gameObject()->SetActive(false);
+        }
+}
+
+void ImpactExplosivePart::RefreshVisual()
+{
+    ContraptionController* owner = get_Contraption();
+    if (!IsAlive(owner) || indicators == nullptr)
+        return;
+    const std::int32_t sides[] = {kLeft, kRight, kUp, kDown};
+    for (std::int32_t i = 0; i < indicators->Length(); ++i)
+        if (ZizavEngine::GameObject* indicator = (*indicators)[i]; IsAlive(indicator))
+            indicator->SetActive(owner->CanConnectInDirection(this, RotateDirection(sides[i], rotation)));
 }
 
 void ImpactExplosivePart::OnEnterSimulation()

@@ -87,8 +87,15 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, secondEffectPrefab)
     DO2RUR_FIELD(Private, bool, exploded)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    // The side indicators, left, right, up and down of the unturned part.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, indicators)
 
+    void Awake();
+    DO2RUR_METHOD(Awake)
     void OnEnterSimulation() override;
+    // Each side's indicator shows whether the part joins a neighbour there.
+    void RefreshVisual() override;
+    ZizavEngine::GameObject* GetIndicator(std::int32_t index) { return indicators != nullptr && index >= 0 && index < indicators->Length() ? (*indicators)[index] : nullptr; }
     void OnCollisionEnter(ZizavEngine::Collision* collision);
     DO2RUR_METHOD(OnCollisionEnter)
     void OnActivated() override { Explode(); }
