@@ -2226,6 +2226,16 @@ TEST_F(GamePartsStartup, AGearboxCarriesTheMachineIntoTheWheelOnItsAxisAndTheBou
     EXPECT_NEAR(c.x + 0.5f, bounds.x + bounds.width, 1e-4f);
     EXPECT_NEAR(c.y + 0.5f, bounds.y + bounds.height, 1e-4f);
 
+    // Decoupled, the gearbox passes nothing on once the components are rebuilt.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        gearbox->SetDecoupled(true);
+        machine->StartPartLossReaction();
+    }));
+    for (int frame = 0; frame < 10 && machine->IsInMainComponents(wheel); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(machine->IsInMainComponents(wheel));
+    EXPECT_TRUE(machine->IsInMainComponents(frame));
+
     // Without its core part the machine's bounds are the focus part's own box.
     ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(loose); }));
     const Cobblecart::BoundsRect own = machine->GetMachineBounds();
