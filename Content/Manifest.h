@@ -13,7 +13,7 @@ inline constexpr int kGraphicsAPIs[] = {11, 8};
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart", "Hazard"};
 // The project's layers, from the first user layer in this order.
-inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground"};
+inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap"};
 
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;
@@ -350,8 +350,11 @@ inline constexpr int kExplosive = 19;
 inline constexpr int kPusher = 21;
 inline constexpr int kForcePulse = 22;
 inline constexpr int kSpringLink = 28;
+// The gearbox's 30 is the game's own fixed number too.
+inline constexpr int kGearbox = 30;
+inline constexpr int kImpactExplosive = 27;
 // Every type a saved layout may name.
-inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink};
+inline constexpr int kKnown[] = {kConnector, kFrameBox, kWheel, kCore, kMotorWheel, kBalloon, kSwitch, kWing, kExplosive, kPusher, kForcePulse, kSpringLink, kGearbox, kImpactExplosive};
 }
 
 // The first playable level, scene 2 ("level2"): the level object carries the level's data and
@@ -388,8 +391,8 @@ inline constexpr const char* kGoalView = "Goal View";
 inline constexpr int kPartSpriteSize = 32;
 inline constexpr float kPartSpriteRim = 3.0f;
 inline constexpr const char* kPartSpriteMaterial = "PartSprites";
-inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart"};
-inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher};
+inline constexpr const char* kPrefabNames[] = {"FrameBoxPart", "WheelPart", "CorePart", "MotorWheelPart", "BalloonPart", "SwitchPart", "WingPart", "ExplosivePart", "ForcePulsePart", "ConnectorPart", "SpringLinkPart", "SpringPusherPart", "GearboxPart", "ImpactExplosivePart"};
+inline constexpr int kPrefabTypes[] = {PartTypes::kFrameBox, PartTypes::kWheel, PartTypes::kCore, PartTypes::kMotorWheel, PartTypes::kBalloon, PartTypes::kSwitch, PartTypes::kWing, PartTypes::kExplosive, PartTypes::kForcePulse, PartTypes::kConnector, PartTypes::kSpringLink, PartTypes::kPusher, PartTypes::kGearbox, PartTypes::kImpactExplosive};
 // The sound prefabs: an audio source each, with a generated clip of its own pitch.
 inline constexpr const char* kPlaceSound = "PlaceSound";
 inline constexpr const char* kRefuseSound = "RefuseSound";
@@ -401,6 +404,19 @@ inline constexpr const char* kExplosionSound = "ExplosionSound";
 inline constexpr const char* kPopSound = "PopSound";
 inline constexpr const char* kPulseSound = "PulseSound";
 inline constexpr const char* kDisplaySound = "DisplaySound";
+// The power boost: its sound, the visual each power source shows while it lasts (a prefab
+// waiting inactive in the scene), and its factor on the sources' power.
+inline constexpr const char* kBoostSound = "BoostSound";
+inline constexpr const char* kBoostVisual = "BoostVisual";
+inline constexpr float kBoostFactor = 2.0f;
+// The explosive part's visual child, and the explosives' blast and smoke effects (prefabs
+// waiting inactive in the scene).
+inline constexpr const char* kExplosiveVisual = "ExplosiveVisual";
+inline constexpr const char* kExplosionEffect = "ExplosionEffect";
+inline constexpr const char* kExplosionSmoke = "ExplosionSmoke";
+// The impact explosive's side indicators: left, right, up and down.
+inline constexpr const char* kIndicatorNames[] = {"IndicatorLeft", "IndicatorRight", "IndicatorUp", "IndicatorDown"};
+inline constexpr float kIndicatorOffsets[][2] = {{-0.4f, 0.0f}, {0.4f, 0.0f}, {0.0f, 0.4f}, {0.0f, -0.4f}};
 // The free anchor body a spring link hangs on when nothing is joined on its side (a prefab
 // waiting inactive in the scene).
 inline constexpr const char* kSpringAnchor = "SpringAnchor";
@@ -457,6 +473,8 @@ inline constexpr const char* kSoundResourcePrefix = "Sounds/";
 // The user layers of kLayers the game uses: the machine's parts and the level's ground.
 inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;
+// Parts on this layer of kLayers take no taps in the run.
+inline constexpr int kNoTapLayer = 11;
 inline constexpr const char* kMuteKey = "cobblecart.muted";
 inline constexpr const char* kSoundCopyPrefix = "Sound ";
 // Looping copies are named after their clip: an object's own looping copy, and the one audible
@@ -512,6 +530,7 @@ inline constexpr LayoutUnit kDefaultLayout[] = {
 namespace Achievements
 {
 inline constexpr const char* kConnectorDisplay = "cobblecart.connectors";
+inline constexpr const char* kPowerBoost = "cobblecart.boost";
 inline constexpr const char* kCoreOnConnector = "cobblecart.core_on_connector";
 inline constexpr const char* kCaptureZone = "cobblecart.captured";
 inline constexpr const char* kUpsideDownWheel = "cobblecart.upside_down_wheel";

@@ -12,6 +12,8 @@
 #include "Runtime/Misc/Format.h"
 #include "Runtime/Modules/ModuleMessages.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint32_t kTouchFound = physx::PxPairFlag::eNOTIFY_TOUCH_FOUND;
@@ -150,6 +152,12 @@ void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
     }
 }
 
+Vector3f PhysicsManager::StepStartVelocity(const Rigidbody& body) const
+{
+    const auto found = std::lower_bound(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), &body, [](const auto& entry, const Rigidbody* wanted) { return entry.first < wanted; });
+    return found != m_StepStartVelocities.end() && found->first == &body ? found->second : body.GetVelocity();
+}
+
 void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, physx::PxU32 count)
 {
     if (header.flags & 3)
@@ -181,7 +189,7 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const p
         for (int side = 0; side < 2; ++side)
         {
             Rigidbody* body = record.bodies[side];
-            velocities[side] = body != nullptr && !body->GetIsKinematic() ? body->GetVelocity() : Vector3f(0, 0, 0);
+            velocities[side] = body != nullptr && !body->GetIsKinematic() ? StepStartVelocity(*body) : Vector3f(0, 0, 0);
         }
         record.relativeVelocity = velocities[0] - velocities[1];
     }

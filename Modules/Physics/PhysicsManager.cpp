@@ -269,6 +269,12 @@ void PhysicsManager::Simulate(float step)
     TimeManager* time = GetTimeManagerPtr();
     m_LastSimulationTime = time != nullptr ? time->GetCurTime() : 0.0;
     m_LastStepLength = step;
+    m_StepStartVelocities.clear();
+    for (List<Rigidbody>& list : m_BodyOrder)
+        for (ListNode<Rigidbody>* node = list.begin(); node != list.end(); node = node->GetNext())
+            if (const Rigidbody* body = node->GetData(); body->GetActor() != nullptr && !body->GetIsKinematic())
+                m_StepStartVelocities.emplace_back(body, body->GetVelocity());
+    std::sort(m_StepStartVelocities.begin(), m_StepStartVelocities.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     RunPhysicsStep(*scene, step);
     scene->fetchResults(true);

@@ -140,6 +140,8 @@ public:
     void onWake(physx::PxActor**, physx::PxU32) override {}
     void onSleep(physx::PxActor**, physx::PxU32) override {}
     void onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, physx::PxU32 count) override;
+    // The body's velocity before the step under way; its current one when it had none then.
+    Vector3f StepStartVelocity(const Rigidbody& body) const;
     void onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count) override;
 
 private:
@@ -213,6 +215,9 @@ private:
     PhysicMaterial* m_ResolvedDefaultMaterial;
     std::vector<TriggerEvent> m_TriggerEvents;
     std::vector<ContactRecord> m_Contacts;
+    // The bodies' velocities before the step under way: a contact reports the velocity the
+    // bodies met with, not the one the solver left them.
+    std::vector<std::pair<const Rigidbody*, Vector3f>> m_StepStartVelocities;
     std::vector<int32_t> m_BrokenJoints;
     TriggerPairSet m_StayPairs;
     TriggerPairSet m_ExitOnlyPairs;

@@ -194,6 +194,20 @@ TEST_F(PhysicsTests, CollisionEnterGoesToTheBodyFirstThenToTheStaticCollider)
     EXPECT_NEAR(-1.0f, seenByGround.GetNormal(0).y, 1e-3f);
 }
 
+TEST_F(PhysicsTests, AContactReportsTheVelocityTheBodyHitWithNotTheOneLeftAfterTheStep)
+{
+    Ground();
+    GameObject& box = Box("Box", Vector3f(0, 3, 0), Vector3f(1, 1, 1), true);
+    PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(box);
+    for (int step = 0; step < 120 && recorder.Count("OnCollisionEnter") == 0; ++step)
+        Steps(1);
+    ASSERT_EQ(1, recorder.Count("OnCollisionEnter"));
+    // Dropped 2.5 units, it lands at about 7 units a second; the step's solve stops it.
+    const float hit = std::fabs(recorder.contacts.front().GetRelativeVelocity().y);
+    EXPECT_GT(hit, 5.0f);
+    EXPECT_LT(std::fabs(box.QueryComponent<Rigidbody>()->GetVelocity().y), 0.5f * hit);
+}
+
 TEST_F(PhysicsTests, LayersTheMatrixSeparatesNeverTouch)
 {
     GameObject& ground = Ground();

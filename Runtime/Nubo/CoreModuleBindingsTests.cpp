@@ -488,6 +488,15 @@ TEST_F(PlayerPrefsTests, ValuesKeepTheirKindAndAtSignsNameTheSameKey)
     EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("best_lap"), 0), 0);
     EXPECT_EQ(PlayerPrefs::GetString(ScriptText("driver"), ScriptText(""))->ToUtf8(), "");
 }
+
+TEST_F(PlayerPrefsTests, SaveWritesTheValuesToTheStoredFileAtOnce)
+{
+    using ZizavEngine::PlayerPrefs;
+    PlayerPrefs::SetInt(ScriptText("laps"), 3);
+    PlayerPrefs::Save();
+    plat::UserDefaults::ResetStandard();
+    EXPECT_EQ(PlayerPrefs::GetInt(ScriptText("laps"), 0), 3);
+}
 TEST_F(CoreModuleBindingsTests, ComponentQueriesWalkChildrenAndParentsAsAsked)
 {
     GameObject& root = MakeObject("Root");

@@ -573,12 +573,15 @@ void NuboBehaviour::RunAwake()
 {
     m_DidAwake = 1;
     ScriptingObjectPtr instance = GetInstance();
+    const int32_t ownID = GetInstanceID();
     if (ScriptingMethodPtr internalAwake = GetMethod(kMethodInternalAwake))
         CallMethodNoArguments(internalAwake);
+    if (Object::IDToPointer(ownID) != this)
+        return;
     ScriptingMethodPtr awake = GetMethod(kMethodAwake);
     if (awake == nullptr)
         return;
-    if (!CallMethodNoArguments(awake) && InstanceStillBound(instance))
+    if (!CallMethodNoArguments(awake) && Object::IDToPointer(ownID) == this && InstanceStillBound(instance))
         SetEnabled(false);
 }
 
@@ -753,10 +756,14 @@ void NuboBehaviour::AddToManager()
                                                                                             : 1;
         s_ImageEffectHooks.add(*this, MethodHasEngineAttribute(onRenderImage, "ImageEffectTransformsToLDR"), kind);
     }
+    // Script code may destroy this behaviour, even at once with its game object, whose memory
+    // another thread then frees: only the object table says whether it is still there.
+    const int32_t ownID = GetInstanceID();
+    const auto stillHere = [&] { return Object::IDToPointer(ownID) == this && InstanceStillBound(instance) && GetEnabled(); };
     if (!m_DidAwake)
     {
         RunAwake();
-        if (!InstanceStillBound(instance) || !GetEnabled())
+        if (!stillHere())
             return;
     }
     if (ScriptingMethodPtr onEnable = GetMethod(kMethodOnEnable))
@@ -764,10 +771,10 @@ void NuboBehaviour::AddToManager()
         if (IsActiveGameObject(GetGameObjectPtr()))
         {
             ScriptCall call(instance, onEnable);
-            call.SetContextInstanceID(GetInstanceID());
+            call.SetContextInstanceID(ownID);
             call.Invoke(nullptr);
         }
-        if (!InstanceStillBound(instance) || !GetEnabled())
+        if (!stillHere())
             return;
     }
     SetAudioFilterBypass(false);

@@ -81,6 +81,10 @@ ScriptingStringPtr PlayerPrefs_GetString(ScriptingStringPtr key, ScriptingString
     const std::string value = PlayerPrefs::GetString(Utf8(key), Utf8(defaultValue));
     return scripting_string_new_len(value.data(), static_cast<int32_t>(value.size()));
 }
+void PlayerPrefs_Save()
+{
+    PlayerPrefs::Sync();
+}
 void PlayerPrefs_DeleteAll()
 {
     PlayerPrefs::DeleteAll();
@@ -109,4 +113,5 @@ void RegisterPlayerPrefsInternalCalls()
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::GetInt", reinterpret_cast<const void*>(&PlayerPrefs_GetInt));
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefs_GetString));
     scripting_add_internal_call("ZizavEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefs_DeleteAll));
+    scripting_add_internal_call("ZizavEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefs_Save));
 }

@@ -334,6 +334,12 @@ bool PlayerPrefs::TrySetSetString(System::String* key, System::String* value)
     return icall(key, value) != 0;
 }
 
+void PlayerPrefs::Save()
+{
+    DO2RUR_ICALL(void (*)(), "ZizavEngine.PlayerPrefs::Save()");
+    icall();
+}
+
 void PlayerPrefs::SetInt(System::String* key, std::int32_t value)
 {
     if (!TrySetInt(key, value))

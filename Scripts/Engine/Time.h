@@ -55,6 +55,9 @@ public:
     DO2RUR_METHOD(TrySetSetString)
     static void DeleteAll();
     DO2RUR_METHOD(DeleteAll)
+    // Writes the preferences to their file now.
+    static void Save();
+    DO2RUR_METHOD(Save)
     DO2RUR_END
 };
 

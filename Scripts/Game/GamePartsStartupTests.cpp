@@ -50,6 +50,9 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/contraption/ContraptionDataset.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Game/parts/PowerTogglePart.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
 #include "Scripts/Game/parts/SpringPusherPart.h"
@@ -82,6 +85,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -110,6 +115,30 @@ protected:
 };
 }
 
+namespace
+{
+// A part that can carry another on top.
+class CarrierProbe : public Cobblecart::BasePart
+{
+    DO2RUR_CLASS(CarrierProbe, Cobblecart::BasePart)
+public:
+    bool IsFlagE() override { return true; }
+    DO2RUR_END
+};
+
+// A part that can be carried and leaves the layout incomplete.
+class CarriedProbe : public Cobblecart::BasePart
+{
+    DO2RUR_CLASS(CarriedProbe, Cobblecart::BasePart)
+public:
+    bool IsFlagF() override { return true; }
+    bool IsFlagH() override { return false; }
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(CarrierProbe, "CobblecartTests.dll", "", "CarrierProbe")
+DO2RUR_DEFINE(CarriedProbe, "CobblecartTests.dll", "", "CarriedProbe")
+
 template<>
 void Cobblecart::AutoCreateSingleton<AutoMadeProbe>::DefineClass(::plat::do2rur::ClassBuilder& builder)
 {
@@ -123,6 +152,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterGameTestScripts, "CobblecartTests.dll")
 {
     a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
+    a.Reg<CarrierProbe>().Reg<CarriedProbe>();
 }
 
 namespace Level = Manifest::Level;
@@ -2597,4 +2627,505 @@ TEST_F(GamePartsStartup, APulseSquashesItsOwnVisualWhenItHasOneAndLeavesThePartU
     EXPECT_NEAR(0.3f, visualHeight, 1e-3f);
     EXPECT_FLOAT_EQ(1.0f, partHeight);
     ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(visual); }));
+}
+
+// The child objects directly under the part's object named like the level's boost visual.
+int BoostVisualsOn(Cobblecart::BasePart* part)
+{
+    return ConnectorObjectsOn(part, Level::kBoostVisual);
+}
+
+TEST_F(GamePartsStartup, AGearboxCarriesTheMachineIntoTheWheelOnItsAxisAndTheBoundsHoldOnlyTheMainComponents)
+{
+    // The wheel joins nothing on its side; the gearbox passes the machine on to it. The frame
+    // on the gearbox's other side is not a part that takes power from it.
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kMotorWheel}, {1, 1, PartTypes::kGearbox}, {2, 1, PartTypes::kFrameBox},
+        {2, 2, PartTypes::kCore}, {6, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(0, 1);
+    auto* gearbox = plat::do2rur::As<Cobblecart::GearboxPart>(machine->FindPartAt(1, 1));
+    Cobblecart::BasePart* frame = machine->FindPartAt(2, 1);
+    Cobblecart::BasePart* core = machine->FindPartAt(2, 2);
+    Cobblecart::BasePart* loose = machine->FindPartAt(6, 0);
+    ASSERT_NE(nullptr, gearbox);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(1, machine->GetGearboxCount());
+    EXPECT_EQ(gearbox, machine->GetGearbox(0));
+    EXPECT_EQ(wheel, gearbox->get_FirstPart());
+    EXPECT_EQ(nullptr, gearbox->get_SecondPart());
+    EXPECT_EQ(3, machine->GetComponentCount());
+    EXPECT_NE(wheel->get_ConnectedComponentIndex(), core->get_ConnectedComponentIndex());
+    EXPECT_TRUE(machine->IsInMainComponents(wheel));
+    EXPECT_TRUE(machine->IsInMainComponents(frame));
+    EXPECT_FALSE(machine->IsInMainComponents(loose));
+    EXPECT_TRUE(machine->AreComponentsLinked(core, wheel));
+    EXPECT_FALSE(machine->AreComponentsLinked(core, loose));
+    EXPECT_TRUE(machine->PartComponentHasGearbox(core));
+    EXPECT_EQ(gearbox, machine->GetPartComponentGearbox(core));
+    EXPECT_FALSE(machine->PartComponentHasGearbox(wheel));
+
+    // Before any physics step: the wheel's box and the core's, not the loose frame's.
+    const Cobblecart::BoundsRect bounds = machine->GetMachineBounds();
+    const ZizavEngine::Vector3 w = wheel->Position();
+    const ZizavEngine::Vector3 c = core->Position();
+    EXPECT_NEAR(w.x - 0.5f, bounds.x, 1e-4f);
+    EXPECT_NEAR(w.y - 0.5f, bounds.y, 1e-4f);
+    EXPECT_NEAR(c.x + 0.5f, bounds.x + bounds.width, 1e-4f);
+    EXPECT_NEAR(c.y + 0.5f, bounds.y + bounds.height, 1e-4f);
+
+    // Decoupled, the gearbox passes nothing on once the components are rebuilt.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        gearbox->SetDecoupled(true);
+        machine->StartPartLossReaction();
+    }));
+    for (int frame = 0; frame < 10 && machine->IsInMainComponents(wheel); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(machine->IsInMainComponents(wheel));
+    EXPECT_TRUE(machine->IsInMainComponents(frame));
+
+    // Without its core part the machine's bounds are the focus part's own box.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetFocusPart(loose); }));
+    const Cobblecart::BoundsRect own = machine->GetMachineBounds();
+    EXPECT_NEAR(loose->Position().x - 0.5f, own.x, 1e-4f);
+    EXPECT_FLOAT_EQ(1.0f, own.width);
+    EXPECT_FLOAT_EQ(1.0f, own.height);
+}
+
+TEST_F(GamePartsStartup, TheBoostRaisesThePowerOfTheSourcesWithAVisualOnEachAndStartsWithItsSoundOnce)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+        {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(1, 1);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(0, 0);
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kBoostSound;
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
+    EXPECT_TRUE(machine->get_BoostActive());
+    EXPECT_FLOAT_EQ(Level::kBoostFactor, machine->get_PowerMultiplier());
+    EXPECT_EQ(1, BoostVisualsOn(core));
+    EXPECT_EQ(0, BoostVisualsOn(wheel)); // not a power source
+    EXPECT_EQ(1, PlayingSourcesNamed(sound));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(true); }));
+    EXPECT_EQ(1, BoostVisualsOn(core));
+    EXPECT_EQ(1, PlayingSourcesNamed(sound));
+
+    // Output 2 x 2 against the wheels' demand of 2: the factor of a ratio of 2.
+    ASSERT_TRUE(Run());
+    EXPECT_NEAR(std::pow(2.0f, 0.585f), machine->GetComponentPowerFactor(wheel), 1e-4f);
+
+    ASSERT_TRUE(s_Harness->Step([&] { machine->SetBoostActive(false); }));
+    EXPECT_FLOAT_EQ(1.0f, machine->get_PowerMultiplier());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(0, BoostVisualsOn(core));
+}
+
+TEST_F(GamePartsStartup, TheGroupCommandsSwitchTheMotorWheelsAndTheCountersFollowTheSwitchableParts)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+        {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* left = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* right = machine->FindPartAt(2, 0);
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasConsumerCount(PartTypes::kMotorWheel, 0));
+    EXPECT_FALSE(machine->HasOtherCount(PartTypes::kMotorWheel, 0));
+    EXPECT_EQ(1, machine->CountConsumerGroups());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        const bool before = left->IsPowerEnabled();
+        EXPECT_EQ(before, right->IsPowerEnabled());
+        machine->ActivatePartGroup(PartTypes::kMotorWheel, 0);
+        EXPECT_NE(before, left->IsPowerEnabled());
+        EXPECT_NE(before, right->IsPowerEnabled());
+        EXPECT_EQ(!before, machine->HasEnabledPartOf(PartTypes::kMotorWheel, 0));
+        EXPECT_FALSE(machine->HasEnabledPartOf(PartTypes::kMotorWheel, 1));
+        // With one of them off, the machine-wide toggle switches on the one that is off.
+        left->SetPowered(false);
+        right->SetPowered(true);
+        EXPECT_FALSE(machine->AllPowerUsersReady());
+        machine->ActivatePartGroup(16, 0);
+        EXPECT_TRUE(left->IsPowerEnabled());
+        EXPECT_TRUE(right->IsPowerEnabled());
+        EXPECT_TRUE(machine->AllPowerUsersReady());
+        EXPECT_TRUE(machine->HasActivePowerUser());
+        machine->ToggleAllConsumers();
+        EXPECT_FALSE(left->IsPowerEnabled());
+        EXPECT_FALSE(machine->HasActivePowerUser());
+        EXPECT_EQ(2, machine->ToggleComponentConsumers(left->get_ConnectedComponentIndex()));
+        EXPECT_TRUE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
+        machine->SwitchAllOff();
+        EXPECT_FALSE(machine->ComponentHasActiveConsumer(left->get_ConnectedComponentIndex()));
+    }));
+    // The controls' summaries: the frames and the core in groups of their own, the wheels in one.
+    bool sawWheels = false;
+    for (int i = 0; i < machine->GetPartGroupCount(); ++i)
+        if (const Cobblecart::PartGroupSummary group = machine->GetPartGroup(i); group.category == PartTypes::kMotorWheel)
+        {
+            sawWheels = true;
+            EXPECT_EQ(2, group.count);
+            EXPECT_NEAR((left->Position().x + right->Position().x) * 0.5f, group.x, 1e-4f);
+        }
+    EXPECT_TRUE(sawWheels);
+    EXPECT_EQ(3, machine->GetPartGroupCount());
+}
+
+TEST_F(GamePartsStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatTheLevelDemands)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kFrameBox}, {2, 1, PartTypes::kFrameBox}, {1, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_TRUE(machine->CheckLayout());
+        // Unchanged layout: the cached answer, whatever the level now demands.
+        m_Level->requirePartType36 = true;
+        EXPECT_TRUE(machine->CheckLayout());
+        m_Level->requirePartType36 = false;
+        m_Level->requireConnectedLayout = true;
+        machine->PlacePart(4, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        EXPECT_FALSE(machine->CheckLayout());
+        machine->RemovePartAtCell(4, 1);
+        EXPECT_TRUE(machine->CheckLayout());
+        machine->RemovePartAtCell(1, 2);
+        EXPECT_FALSE(machine->CheckLayout()); // no core part
+        machine->PlacePart(1, 2, m_Level->SpawnPartObject(PartTypes::kCore), false);
+        EXPECT_TRUE(machine->CheckLayout());
+        m_Level->requirePartType42 = true;
+        machine->PlacePart(3, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        EXPECT_FALSE(machine->CheckLayout());
+        m_Level->requirePartType42 = false;
+        m_Level->requireConnectedLayout = false;
+    }));
+}
+
+TEST_F(GamePartsStartup, ACarrierTakesACarriedPartOnTopAndACarriedPartLeavesTheLayoutIncomplete)
+{
+    Cobblecart::ContraptionController* machine = Build({{1, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        auto* carrier = Cobblecart::AddComponentTo<CarrierProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Carrier")));
+        auto* carried = Cobblecart::AddComponentTo<CarriedProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Carried")));
+        ASSERT_NE(nullptr, carrier);
+        ASSERT_NE(nullptr, carried);
+        EXPECT_TRUE(machine->CheckLayout());
+        EXPECT_EQ(nullptr, machine->PlacePart(0, 0, carrier, false));
+        // Dropped on the carrier, the carried part goes on top and the carrier keeps the cell.
+        EXPECT_EQ(nullptr, machine->PlacePart(0, 0, carried, false));
+        EXPECT_EQ(carrier, machine->FindPartAt(0, 0));
+        EXPECT_EQ(&carried->Grid(), carrier->Grid().pairedPart);
+        EXPECT_EQ(3, machine->GetPartCount());
+        EXPECT_FALSE(machine->CheckLayout());
+        // Removing at the cell takes the top part and leaves the carrier.
+        EXPECT_EQ(carried, machine->RemovePartAtCell(0, 0));
+        EXPECT_EQ(carrier, machine->FindPartAt(0, 0));
+        EXPECT_EQ(nullptr, carrier->Grid().pairedPart);
+        EXPECT_TRUE(machine->CheckLayout());
+    }));
+}
+
+TEST_F(GamePartsStartup, ACloneKeepsEveryObjectsActiveStateAndTheLayoutIsSavedOnlyUnderAPlainFileName)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::ContraptionController* copy = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->FindPartAt(1, 0)->get_gameObject()->SetActive(false);
+        copy = machine->CloneMachine();
+    }));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(machine, copy);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        ZizavEngine::Transform* from = machine->get_transform();
+        ZizavEngine::Transform* to = copy->get_transform();
+        ASSERT_EQ(from->get_childCount(), to->get_childCount());
+        int inactive = 0;
+        for (int i = 0; i < from->get_childCount(); ++i)
+        {
+            EXPECT_EQ(from->GetChild(i)->get_gameObject()->get_activeSelf(), to->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
+            inactive += to->GetChild(i)->get_gameObject()->get_activeSelf() ? 0 : 1;
+        }
+        EXPECT_EQ(1, inactive);
+        // Switched off, the whole copy goes; switched on again, every object comes back.
+        copy->SetMachineActive(false);
+        EXPECT_FALSE(copy->get_gameObject()->get_activeSelf());
+        copy->SetMachineActive(true);
+        for (int i = 0; i < to->get_childCount(); ++i)
+            EXPECT_TRUE(to->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
+        ZizavEngine::Object::Destroy(copy->get_gameObject());
+        machine->FindPartAt(1, 0)->get_gameObject()->SetActive(true);
+    }));
+    ASSERT_TRUE(Run());
+
+    const std::filesystem::path folder = ZizavEngine::Application::get_persistentDataPath()->ToUtf8();
+    const struct
+    {
+        const char* key;
+        const char* name;
+        bool saved;
+    } cases[] = {{"cobblecart.test.saved", "machine.xml", true}, {"cobblecart.test.up", "../escaped.xml", false},
+        {"cobblecart.test.sub", "sub/inner.xml", false}, {"cobblecart.test.dot", "..", false}, {"cobblecart.test.empty", "", false},
+        {"cobblecart.test.taken", "taken.xml", false}};
+    // A folder where the file should go: the write fails, and the key stays unmarked.
+    std::filesystem::create_directories(folder / "taken.xml" / "inner");
+    for (const auto& c : cases)
+    {
+        bool result = false;
+        int mark = -1;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            result = machine->SaveLayout(System::String::New(c.key), System::String::New(c.name));
+            mark = ZizavEngine::PlayerPrefs::GetInt(System::String::New(c.key), 0);
+        }));
+        EXPECT_EQ(c.saved, result) << c.name;
+        EXPECT_EQ(c.saved ? 1 : 0, mark) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "escaped.xml"));
+    std::ifstream in(folder / "machine.xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Cobblecart::ContraptionDataset saved;
+    std::string error;
+    ASSERT_TRUE(saved.FromXml(text, &error)) << error;
+    EXPECT_EQ(machine->GetRecordedLayout()->GetUnits(), saved.GetUnits());
+    EXPECT_EQ(3u, saved.GetUnits().size());
+    std::filesystem::remove(folder / "machine.xml");
+    std::filesystem::remove_all(folder / "taken.xml");
+}
+
+TEST_F(GamePartsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHad)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 2, PartTypes::kFrameBox}, {1, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 2);
+    ZizavEngine::Rigidbody* body = box->GetBody();
+    ASSERT_TRUE(Cobblecart::IsAlive(body));
+    ZizavEngine::Vector3 falling {};
+    ZizavEngine::Vector3 held {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        falling = body->get_velocity();
+        machine->FreezePhysics();
+        held = box->Position();
+    }));
+    ASSERT_LT(falling.y, -0.5f);
+    EXPECT_FALSE(machine->get_IsPhysicsActive());
+    EXPECT_TRUE(body->get_isKinematic());
+    ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_NEAR(held.y, box->Position().y, 1e-4f);
+    ZizavEngine::Vector3 resumed {};
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->ResumePhysics();
+        resumed = body->get_velocity();
+    }));
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_FALSE(body->get_isKinematic());
+    EXPECT_NEAR(falling.x, resumed.x, 1e-4f);
+    EXPECT_NEAR(falling.y, resumed.y, 1e-4f);
+}
+
+// The active game objects of the name.
+int ActiveObjectsNamed(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    int count = 0;
+    for (Object* object : objects)
+        if (auto* gameObject = static_cast<GameObject*>(object); std::string(gameObject->GetName()) == name && gameObject->IsActiveInHierarchy())
+            ++count;
+    return count;
+}
+
+struct ExplosiveEventCounts
+{
+    static inline int exploded = 0;
+    static inline int outOfLevel = 0;
+    static void OnExploded(System::Object*, const Cobblecart::ExplodedEvent&) { ++exploded; }
+    static void OnOutOfLevel(System::Object*, const Cobblecart::OutOfLevelEvent&) { ++outOfLevel; }
+};
+
+TEST_F(GamePartsStartup, AnExplosivesVisualTurnsAndMirrorsInPlaceOfThePartAndItsCountGoesWithTheBlast)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kExplosive}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    ASSERT_TRUE(Cobblecart::IsAlive(bomb->GetVisual()));
+    ZizavEngine::Transform* visual = bomb->GetVisual()->get_transform();
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bomb->SetRotation(1);
+        EXPECT_EQ(1, bomb->rotation);
+        EXPECT_LT(visual->get_localScale().x, 0.0f);
+        EXPECT_NEAR(std::sin(0.25f * 3.14159265f), visual->get_localRotation().z, 1e-4f);
+        EXPECT_NEAR(0.0f, bomb->get_transform()->get_localRotation().z, 1e-6f); // the part itself stays
+        bomb->SetRotation(2);
+        EXPECT_GT(visual->get_localScale().x, 0.0f);
+        bomb->SetRotation(0);
+
+        // Mirroring sets the signs of x and y and leaves z alone.
+        const struct
+        {
+            ZizavEngine::Vector3 scale;
+            bool mirrorX, mirrorY;
+            ZizavEngine::Vector3 expected;
+        } cases[] = {{{-2, 3, 1}, true, false, {-2, 3, 1}}, {{2, 3, 1}, true, false, {-2, 3, 1}}, {{-2, -3, -1}, false, false, {2, 3, -1}},
+            {{2, 3, 1}, false, true, {2, -3, 1}}};
+        for (const auto& c : cases)
+        {
+            visual->set_localScale(c.scale);
+            Cobblecart::ExplosivePart::SetMirrored(visual, c.mirrorX, c.mirrorY);
+            const ZizavEngine::Vector3 got = visual->get_localScale();
+            EXPECT_EQ(c.expected.x, got.x);
+            EXPECT_EQ(c.expected.y, got.y);
+            EXPECT_EQ(c.expected.z, got.z);
+        }
+        Cobblecart::EventChannel<Cobblecart::ExplodedEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::EventChannel<Cobblecart::OutOfLevelEvent>::AddListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+    }));
+    ExplosiveEventCounts::exploded = 0;
+    ExplosiveEventCounts::outOfLevel = 0;
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasCount(PartTypes::kExplosive, 0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        bomb->CheckOutOfLevel();
+        EXPECT_EQ(0, ExplosiveEventCounts::outOfLevel);
+        const ZizavEngine::Vector3 at = bomb->Position();
+        bomb->get_transform()->set_position(ZizavEngine::Vector3 {200.0f, at.y, at.z});
+        bomb->CheckOutOfLevel();
+        EXPECT_EQ(1, ExplosiveEventCounts::outOfLevel);
+        bomb->get_transform()->set_position(at);
+        EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionEffect));
+        Cobblecart::EventChannel<Cobblecart::GameCommand>::Send(Cobblecart::GameCommand {Cobblecart::kDetonateCommand});
+    }));
+    EXPECT_TRUE(bomb->HasExploded());
+    EXPECT_FALSE(machine->HasCount(PartTypes::kExplosive, 0));
+    EXPECT_EQ(1, ExplosiveEventCounts::exploded);
+    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionEffect));
+    EXPECT_EQ(0, ActiveObjectsNamed(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::EventChannel<Cobblecart::ExplodedEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnExploded);
+        Cobblecart::EventChannel<Cobblecart::OutOfLevelEvent>::RemoveListener(nullptr, &ExplosiveEventCounts::OnOutOfLevel);
+    }));
+}
+
+TEST_F(GamePartsStartup, AnImpactExplosiveGoesOffOnAHardKnockOrATapWithItsSecondEffect)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 2, PartTypes::kImpactExplosive}, {6, 0, PartTypes::kImpactExplosive}});
+    ASSERT_NE(nullptr, machine);
+    auto* dropped = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(0, 2));
+    auto* tapped = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(6, 0));
+    ASSERT_NE(nullptr, dropped);
+    ASSERT_NE(nullptr, tapped);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // Dropped from its row, it lands at about 5 units a second.
+        dropped->triggerSpeed = 3.0f;
+        tapped->triggerSpeed = 1000.0f;
+    }));
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->HasCount(PartTypes::kImpactExplosive, 0));
+    for (int frame = 0; frame < 120 && !dropped->HasExploded(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_TRUE(dropped->HasExploded());
+    EXPECT_FALSE(tapped->HasExploded()); // out of the blast's radius
+    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionEffect));
+    EXPECT_EQ(1, ActiveObjectsNamed(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Step([&] { tapped->Activate(); }));
+    EXPECT_TRUE(tapped->HasExploded());
+    EXPECT_FALSE(machine->HasCount(PartTypes::kImpactExplosive, 0));
+    EXPECT_EQ(2, ActiveObjectsNamed(Level::kExplosionSmoke));
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_FALSE(Cobblecart::IsAlive(dropped));
+}
+
+TEST_F(GamePartsStartup, ASwitchedOnGearboxReversesTheMotorWheelsOfItsComponent)
+{
+    float moved[2] = {0, 0};
+    for (int reversed = 0; reversed < 2; ++reversed)
+    {
+        Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
+            {0, 0, PartTypes::kMotorWheel}, {2, 0, PartTypes::kMotorWheel}, {1, 2, PartTypes::kGearbox}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::BasePart* core = machine->FindPartAt(1, 1);
+        Cobblecart::BasePart* gearbox = machine->FindPartAt(1, 2);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(gearbox, machine->GetPartComponentGearbox(machine->FindPartAt(0, 0)));
+        ASSERT_TRUE(s_Harness->Step([&] {
+            for (const Cell& wheel : {Cell {0, 0, 0}, Cell {2, 0, 0}})
+                machine->FindPartAt(wheel.x, wheel.y)->SetPowered(true);
+            if (reversed == 1)
+                gearbox->Activate();
+        }));
+        EXPECT_EQ(reversed == 1, gearbox->IsPowerEnabled());
+        const float start = core->Position().x;
+        ASSERT_TRUE(s_Harness->Frames(60));
+        moved[reversed] = core->Position().x - start;
+    }
+    EXPECT_GT(std::fabs(moved[0]), 0.3f);
+    EXPECT_GT(std::fabs(moved[1]), 0.3f);
+    EXPECT_LT(moved[0] * moved[1], 0.0f) << moved[0] << " " << moved[1];
+}
+
+struct TapRecord
+{
+    static inline Cobblecart::PointerRecord pointer {};
+    static inline int tapped = 0;
+    static Cobblecart::PointerRecord Provide() { return pointer; }
+    static void OnTapped(System::Object*, const Cobblecart::MachineTappedEvent&) { ++tapped; }
+};
+
+TEST_F(GamePartsStartup, ATapActivatesThePartUnderItUnlessItsOnTheNoTapLayerAndAnnouncesIt)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kSwitch}, {2, 0, PartTypes::kFrameBox}, {3, 0, PartTypes::kSwitch}});
+    ASSERT_NE(nullptr, machine);
+    auto* open = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(1, 0));
+    auto* shielded = plat::do2rur::As<Cobblecart::PowerTogglePart>(machine->FindPartAt(3, 0));
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] {
+        shielded->get_gameObject()->set_layer(Level::kNoTapLayer);
+        Cobblecart::EventChannel<Cobblecart::MachineTappedEvent>::AddListener(nullptr, &TapRecord::OnTapped);
+        Cobblecart::SetPointerProvider(&TapRecord::Provide);
+    }));
+    TapRecord::tapped = 0;
+    // A press this frame at the part's place on a 600-pixel screen through the level's view.
+    const auto tapAt = [&](Cobblecart::BasePart* part) {
+        const ZizavEngine::Vector3 at = part->Position();
+        const float pixelsPerUnit = 600.0f / (2.0f * m_Level->viewHalfHeight);
+        TapRecord::pointer = Cobblecart::PointerRecord {};
+        TapRecord::pointer.pressed = true;
+        TapRecord::pointer.held = true;
+        TapRecord::pointer.touchCount = 1;
+        TapRecord::pointer.screenWidth = 600.0f;
+        TapRecord::pointer.screenHeight = 600.0f;
+        TapRecord::pointer.position = ZizavEngine::Vector3 {300.0f + (at.x - m_Level->viewCenter.x) * pixelsPerUnit, 300.0f + (at.y - m_Level->viewCenter.y) * pixelsPerUnit, 0.0f};
+        EXPECT_TRUE(s_Harness->Frames(1));
+        TapRecord::pointer = Cobblecart::PointerRecord {};
+        EXPECT_TRUE(s_Harness->Frames(1));
+    };
+    tapAt(open);
+    EXPECT_TRUE(open->IsPowerEnabled());
+    EXPECT_EQ(1, TapRecord::tapped);
+    tapAt(shielded);
+    EXPECT_FALSE(shielded->IsPowerEnabled());
+    EXPECT_EQ(1, TapRecord::tapped);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::SetPointerProvider(nullptr);
+        Cobblecart::EventChannel<Cobblecart::MachineTappedEvent>::RemoveListener(nullptr, &TapRecord::OnTapped);
+    }));
+}
+
+TEST_F(GamePartsStartup, AnImpactExplosiveShowsAnIndicatorOnEachSideThatJoinsANeighbour)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kImpactExplosive}, {2, 0, PartTypes::kWheel}});
+    ASSERT_NE(nullptr, machine);
+    auto* bomb = plat::do2rur::As<Cobblecart::ImpactExplosivePart>(machine->FindPartAt(1, 0));
+    ASSERT_NE(nullptr, bomb);
+    const auto shown = [&] {
+        std::vector<bool> sides;
+        for (int i = 0; i < 4; ++i)
+            sides.push_back(Cobblecart::IsAlive(bomb->GetIndicator(i)) && bomb->GetIndicator(i)->get_activeSelf());
+        return sides;
+    };
+    // Left the frame joins; the wheel on the right joins only on its top.
+    EXPECT_EQ(std::vector<bool>({true, false, false, false}), shown());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(1, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false); }));
+    EXPECT_EQ(std::vector<bool>({true, false, true, false}), shown());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->RemovePartAtCell(0, 0); }));
+    EXPECT_EQ(std::vector<bool>({false, false, true, false}), shown());
 }

@@ -44,6 +44,7 @@
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -55,6 +56,7 @@ DO2RUR_DEFINE(Cobblecart::GoalZone, "Cobblecart.dll", "Cobblecart", "GoalZone")
 DO2RUR_DEFINE(Cobblecart::PowerTogglePart, "Cobblecart.dll", "Cobblecart", "PowerTogglePart")
 DO2RUR_DEFINE(Cobblecart::ExplosiveBase, "Cobblecart.dll", "Cobblecart", "ExplosiveBase")
 DO2RUR_DEFINE(Cobblecart::ExplosivePart, "Cobblecart.dll", "Cobblecart", "ExplosivePart")
+DO2RUR_DEFINE(Cobblecart::ImpactExplosivePart, "Cobblecart.dll", "Cobblecart", "ImpactExplosivePart")
 DO2RUR_DEFINE(Cobblecart::BalloonPart, "Cobblecart.dll", "Cobblecart", "BalloonPart")
 DO2RUR_DEFINE(Cobblecart::WingPart, "Cobblecart.dll", "Cobblecart", "WingPart")
 DO2RUR_DEFINE(Cobblecart::NeighbourCheckedPart, "Cobblecart.dll", "Cobblecart", "NeighbourCheckedPart")
@@ -103,6 +105,7 @@ DO2RUR_DEFINE(Cobblecart::RopeComponent, "Cobblecart.dll", "Cobblecart", "RopeCo
 DO2RUR_DEFINE(Cobblecart::AssetRef, "Cobblecart.dll", "Cobblecart", "AssetRef", .serializable())
 DO2RUR_DEFINE(Cobblecart::AssetRefSet, "Cobblecart.dll", "Cobblecart", "AssetRefSet", .serializable())
 DO2RUR_DEFINE(Cobblecart::SoundLibrary, "Cobblecart.dll", "Cobblecart", "SoundLibrary")
+DO2RUR_DEFINE(Cobblecart::GearboxPart, "Cobblecart.dll", "Cobblecart", "GearboxPart")
 
 namespace
 {
@@ -111,7 +114,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     using namespace Cobblecart;
     a.Reg<BasePart>().Reg<MotorWheel>().Reg<ContraptionController>().Reg<PartTrayController>();
     a.Reg<GameSoundManager>().Reg<LevelManager>().Reg<GoalZone>();
-    a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
+    a.Reg<PowerTogglePart>().Reg<ExplosiveBase>().Reg<ExplosivePart>().Reg<ImpactExplosivePart>().Reg<BalloonPart>().Reg<WingPart>();
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
@@ -123,6 +126,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<SelfDestruct>().Reg<RendererFlash>();
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
+    a.Reg<GearboxPart>();
 }
 }
 

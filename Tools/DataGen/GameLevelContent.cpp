@@ -31,6 +31,7 @@
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/ExplosivePart.h"
+#include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/ForcePulsePart.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
@@ -160,6 +161,8 @@ enum class PartClass
     kSpringPusher,
     kWheel,
     kTypeTen,
+    kGearbox,
+    kImpactExplosive,
 };
 
 struct PartPrefabSetup
@@ -191,13 +194,16 @@ constexpr PartPrefabSetup kPartPrefabs[] = {
     // The spring link joins on its bottom side only.
     {Level::kPrefabNames[10], PartTypes::kSpringLink, PartClass::kSpringLink, false, 1, 4, 0, 0, 0, 1},
     {Level::kPrefabNames[11], PartTypes::kPusher, PartClass::kSpringPusher, false, 1, 0, 0, 0, 0, 1},
+    // The gearbox joins on every side.
+    {Level::kPrefabNames[12], PartTypes::kGearbox, PartClass::kGearbox, false, 1, 0, 0, 0, 0, 1},
+    {Level::kPrefabNames[13], PartTypes::kImpactExplosive, PartClass::kImpactExplosive, false, 1, 0, 0, 0, 0, 0},
 };
 static_assert(sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]) == sizeof(Level::kPrefabTypes) / sizeof(Level::kPrefabTypes[0]));
 
 // The colours the parts are drawn in, one per prefab; then the ground's and the goal zone's.
 constexpr float kPartColors[][4] = {{0.75f, 0.55f, 0.3f, 1.0f}, {0.15f, 0.15f, 0.15f, 1.0f}, {0.9f, 0.8f, 0.1f, 1.0f},
     {0.8f, 0.2f, 0.1f, 1.0f}, {0.9f, 0.3f, 0.6f, 1.0f}, {0.2f, 0.7f, 0.9f, 1.0f}, {0.85f, 0.85f, 0.9f, 1.0f},
-    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}};
+    {0.5f, 0.1f, 0.1f, 1.0f}, {0.4f, 0.8f, 0.3f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {0.3f, 0.3f, 0.8f, 1.0f}, {0.8f, 0.5f, 0.1f, 1.0f}, {0.45f, 0.5f, 0.55f, 1.0f}, {0.7f, 0.2f, 0.05f, 1.0f}};
 static_assert(sizeof(kPartColors) / sizeof(kPartColors[0]) == sizeof(kPartPrefabs) / sizeof(kPartPrefabs[0]));
 constexpr float kGroundColor[4] = {0.35f, 0.3f, 0.25f, 1.0f};
 constexpr float kGoalColor[4] = {0.1f, 0.8f, 0.2f, 1.0f};
@@ -250,6 +256,10 @@ struct PartScripts
     GameObject* piston;
     NuboScript* wheel;
     NuboScript* typeTen;
+    NuboScript* gearbox;
+    NuboScript* impactExplosive;
+    ZizavEngine::GameObject* explosionEffect;
+    ZizavEngine::GameObject* explosionSmoke;
 };
 
 Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, const PartScripts& scripts, GameLevelContent& content)
@@ -270,6 +280,18 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
         auto& explosive = AttachLevelScript<Cobblecart::ExplosivePart>(prefab, *scripts.explosive, content);
         explosive.force = 12.0f;
         explosive.radius = 2.5f;
+        explosive.effectPrefab = scripts.explosionEffect;
+        explosive.mirrorVisual = true;
+        return explosive;
+    }
+    case PartClass::kImpactExplosive:
+    {
+        auto& explosive = AttachLevelScript<Cobblecart::ImpactExplosivePart>(prefab, *scripts.impactExplosive, content);
+        explosive.force = 12.0f;
+        explosive.radius = 2.5f;
+        explosive.triggerSpeed = 6.0f;
+        explosive.effectPrefab = scripts.explosionEffect;
+        explosive.secondEffectPrefab = scripts.explosionSmoke;
         return explosive;
     }
     case PartClass::kBalloon:
@@ -314,6 +336,7 @@ Cobblecart::BasePart& AttachPartScript(GameObject& prefab, PartClass partClass, 
     }
     case PartClass::kWheel: return AttachLevelScript<Cobblecart::WheelPart>(prefab, *scripts.wheel, content);
     case PartClass::kTypeTen: return AttachLevelScript<Cobblecart::TypeTenPart>(prefab, *scripts.typeTen, content);
+    case PartClass::kGearbox: return AttachLevelScript<Cobblecart::GearboxPart>(prefab, *scripts.gearbox, content);
     case PartClass::kPlain: break;
     }
     return AttachLevelScript<Cobblecart::BasePart>(prefab, *scripts.plain, content);
@@ -405,6 +428,15 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         AddPartChild(prefab, Cobblecart::SpringPusherPart::kRodName, Vector3f(0.15f, 1.0f, 0.15f), cube, look, content);
         AddPartChild(prefab, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.5f, 0.2f, 0.5f), cube, look, content);
     }
+    if (setup.partClass == PartClass::kExplosive)
+        // The visual turns and mirrors in place of the part.
+        AddPartChild(prefab, Level::kExplosiveVisual, Vector3f(0.8f, 0.4f, 0.8f), cube, look, content);
+    if (setup.partClass == PartClass::kImpactExplosive)
+        for (size_t i = 0; i < std::size(Level::kIndicatorNames); ++i)
+        {
+            GameObject& indicator = AddPartChild(prefab, Level::kIndicatorNames[i], Vector3f(0.15f, 0.15f, 0.15f), cube, look, content);
+            indicator.GetTransform().SetLocalPosition(Vector3f(Level::kIndicatorOffsets[i][0], Level::kIndicatorOffsets[i][1], -0.1f));
+        }
     if (setup.partClass == PartClass::kWheel)
     {
         // The rim turns with the distance rolled, the hub shakes; both stand in front of the wheel.
@@ -417,8 +449,8 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     part.reach = 0.5f;
     part.connectionRule = setup.connectionRule;
     part.primaryConnection = setup.primaryConnection;
-    // Only the spring link makes its own joint, on its bottom side.
-    part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : 7;
+    // The spring link's one side is its bottom; the gearbox's axis is horizontal.
+    part.secondaryConnection = setup.partType == PartTypes::kSpringLink ? 4 : (setup.partType == PartTypes::kGearbox ? 5 : 7);
     part.autoOrientMode = setup.autoOrientMode;
     part.powerDemand = setup.powerDemand;
     part.powerOutput = setup.powerOutput;
@@ -526,13 +558,33 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     AddPartChild(piston, Cobblecart::SpringPusherPart::kTurningName, Vector3f(0.3f, 0.3f, 0.3f), cube, pistonLook, content);
     piston.SetActive(false);
 
+    // A drawn box that waits inactive, for the level to show copies of.
+    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale) {
+        Material& look = AddLevelMaterial(makeMaterial, name, color, content);
+        GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
+        box.GetTransform().SetLocalScale(scale);
+        content.roots.push_back(&box);
+        AddObjects(content, box);
+        const std::vector<Object*> drawn = AttachMesh(box, cube);
+        DrawWith(drawn, look);
+        for (Object* object : drawn)
+            content.objects.push_back(object);
+        box.SetActive(false);
+        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
+    };
+    // The explosives' effects: the blast, and the smoke that follows an impact explosive's.
+    const float blastColor[4] = {1.0f, 0.6f, 0.1f, 1.0f};
+    const float smokeColor[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    ZizavEngine::GameObject* explosionEffect = makeHiddenBox(Level::kExplosionEffect, blastColor, Vector3f(2.0f, 2.0f, 0.1f));
+    ZizavEngine::GameObject* explosionSmoke = makeHiddenBox(Level::kExplosionSmoke, smokeColor, Vector3f(1.5f, 1.5f, 0.1f));
     const PartScripts scripts {&MakeLevelScript(*Cobblecart::BasePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::MotorWheel::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::PowerTogglePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ExplosivePart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::BalloonPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::WingPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::ForcePulsePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::ConnectorDisplayPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
         &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content)};
+        &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::GearboxPart::StaticClass(), content),
+        &MakeLevelScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), explosionEffect, explosionSmoke};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     const float white[4] = {1, 1, 1, 1};
     Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
@@ -591,6 +643,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         }
         level.soundLibrary = library;
     }
+    level.boostSound = wrap(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
     level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
     for (size_t i = 0; i < std::size(Level::kRollingSounds); ++i)
         (*level.rollingSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));
@@ -608,25 +661,14 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         connector.SetActive(false);
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&connector));
     };
-    // A drawn box that waits inactive, for the level to show copies of.
-    auto makeHiddenBox = [&](const char* name, const float(&color)[4], const Vector3f& scale) {
-        Material& look = AddLevelMaterial(makeMaterial, name, color, content);
-        GameObject& box = MakeLevelObject(name, Vector3f(0, -20, 0));
-        box.GetTransform().SetLocalScale(scale);
-        content.roots.push_back(&box);
-        AddObjects(content, box);
-        const std::vector<Object*> drawn = AttachMesh(box, cube);
-        DrawWith(drawn, look);
-        for (Object* object : drawn)
-            content.objects.push_back(object);
-        box.SetActive(false);
-        return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
-    };
     const float markerColor[4] = {0.3f, 0.5f, 0.9f, 1.0f};
     level.cellMarkerPrefab = makeHiddenBox(Level::kCellMarker, markerColor, Vector3f(0.3f, 0.3f, 0.3f));
     // The capture effect: a bright flat box, shown for a while where a group is taken in.
     const float effectColor[4] = {1.0f, 0.9f, 0.3f, 1.0f};
     level.captureEffect = makeHiddenBox(Level::kCaptureEffect, effectColor, Vector3f(1.5f, 1.5f, 0.1f));
+    const float boostColor[4] = {1.0f, 0.5f, 0.1f, 1.0f};
+    level.boostPrefab = makeHiddenBox(Level::kBoostVisual, boostColor, Vector3f(0.4f, 0.4f, 0.4f));
+    level.boostFactor = Level::kBoostFactor;
     {
         // The pickup: a small drawn trigger box the machine drives through.
         const float pickupColor[4] = {0.95f, 0.75f, 0.1f, 1.0f};

@@ -180,18 +180,100 @@ void ConnectedComponents::PushJoinedParts(BuildState& state, GridPart* part, con
 void ConnectedComponents::ComputeMainComponents(GridPart* core)
 {
     m_MainComponents.clear();
-    // A destroyed core part keeps its last index, which still counts. The gearboxes that would
-    // carry the search into further components are not part of the game yet.
-    if (core == nullptr || core->connectedComponentIndex < 0)
+    if ((m_Gearboxes.empty() && !IsAlive(core)) || core == nullptr || core->connectedComponentIndex < 0)
         return;
-    m_MainComponents.push_back(core->connectedComponentIndex);
+    std::vector<std::int32_t> seen;
+    std::deque<std::int32_t> queue {core->connectedComponentIndex};
+    while (!queue.empty())
+    {
+        const std::int32_t c = queue.front();
+        queue.pop_front();
+        m_MainComponents.push_back(c);
+        seen.push_back(c);
+        ExpandThroughGearboxes(c, queue, seen);
+    }
 }
 
-bool ConnectedComponents::IsInMainComponents(const GridPart* part) const
+void ConnectedComponents::ExpandThroughGearboxes(std::int32_t c, std::deque<std::int32_t>& queue, const std::vector<std::int32_t>& seen) const
 {
-    if (!IsAlive(part))
+    const auto enqueue = [&](const GridPart* part) {
+        if (part->connectedComponentIndex >= 0 && std::find(seen.begin(), seen.end(), part->connectedComponentIndex) == seen.end())
+            queue.push_back(part->connectedComponentIndex);
+    };
+    for (const GearboxLink& link : m_Gearboxes)
+    {
+        const GridPart* gearbox = link.gearbox;
+        if (!IsAlive(gearbox) || gearbox->gearboxDecoupled)
+            continue;
+        const bool firstAlive = IsAlive(link.first);
+        const bool secondAlive = IsAlive(link.second);
+        if (firstAlive && secondAlive)
+        {
+            if (link.first->connectedComponentIndex == c)
+                enqueue(link.second);
+            else if (link.second->connectedComponentIndex == c)
+                enqueue(link.first);
+            else if (gearbox->connectedComponentIndex == c)
+            {
+                enqueue(link.second);
+                enqueue(link.first);
+            }
+        }
+        else if ((firstAlive || secondAlive) && gearbox->connectedComponentIndex == c)
+        {
+            if (secondAlive)
+                enqueue(link.second);
+            if (firstAlive)
+                enqueue(link.first);
+        }
+    }
+}
+
+const GridPart* ConnectedComponents::StandIn(const GridPart* part, bool onFirstSide) const
+{
+    if (!IsAlive(part) || !part->isGearbox)
+        return part;
+    for (const GearboxLink& link : m_Gearboxes)
+    {
+        if (link.gearbox != part)
+            continue;
+        const GridPart* chosen = part->gearboxDecoupled ? (onFirstSide ? link.first : link.second) : (IsAlive(link.first) ? link.first : link.second);
+        return IsAlive(chosen) ? chosen : nullptr;
+    }
+    return nullptr;
+}
+
+bool ConnectedComponents::IsInMainComponents(const GridPart* part, bool onFirstSide) const
+{
+    const GridPart* member = StandIn(part, onFirstSide);
+    if (!IsAlive(member))
         return false;
-    return std::find(m_MainComponents.begin(), m_MainComponents.end(), part->connectedComponentIndex) != m_MainComponents.end();
+    return std::find(m_MainComponents.begin(), m_MainComponents.end(), member->connectedComponentIndex) != m_MainComponents.end();
+}
+
+bool ConnectedComponents::AreConnected(const GridPart* part, const GridPart* target, bool onFirstSide) const
+{
+    return IsAlive(part) && AreComponentsLinked(StandIn(part, onFirstSide), target);
+}
+
+bool ConnectedComponents::AreComponentsLinked(const GridPart* a, const GridPart* b) const
+{
+    if (!IsAlive(a) || !IsAlive(b) || a->connectedComponentIndex < 0)
+        return false;
+    std::vector<std::int32_t> seen;
+    std::deque<std::int32_t> queue {a->connectedComponentIndex};
+    while (!queue.empty())
+    {
+        const std::int32_t c = queue.front();
+        queue.pop_front();
+        if (c == b->connectedComponentIndex)
+            return true;
+        if (std::find(seen.begin(), seen.end(), c) != seen.end())
+            continue;
+        seen.push_back(c);
+        ExpandThroughGearboxes(c, queue, seen);
+    }
+    return false;
 }
 
 const ConnectedComponent* ConnectedComponents::ComponentOf(const GridPart* part) const

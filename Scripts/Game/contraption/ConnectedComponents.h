@@ -49,6 +49,15 @@ inline constexpr std::int32_t kGearboxPartType = 30;
 // A rebuild finished on demand takes at most this many steps.
 inline constexpr std::int32_t kMaxFinishSteps = 101;
 
+// A gearbox of the running machine and the two axis neighbours it was linked to (either may be
+// null); a gearbox that is not decoupled carries the machine across into their components.
+struct GearboxLink
+{
+    GridPart* gearbox;
+    GridPart* first;
+    GridPart* second;
+};
+
 // The drive factor of a component with output n and demand d.
 float PowerFactor(float output, float demand);
 
@@ -66,9 +75,19 @@ public:
 
     const std::vector<ConnectedComponent>& GetComponents() const { return m_Components; }
     const std::vector<std::int32_t>& GetMainComponents() const { return m_MainComponents; }
-    // The components reachable from the core part's one.
+    // The run's gearboxes, linked when it starts.
+    void SetGearboxes(std::vector<GearboxLink> gearboxes) { m_Gearboxes = std::move(gearboxes); }
+    const std::vector<GearboxLink>& GetGearboxes() const { return m_Gearboxes; }
+    // The components reachable from the core part's one, also across gearboxes. A core part
+    // destroyed since keeps its last index; it counts only while the machine has gearboxes.
     void ComputeMainComponents(GridPart* core);
-    bool IsInMainComponents(const GridPart* part) const;
+    // A gearbox stands for one of its neighbours: the one on the side asked about when it is
+    // decoupled, else the first while alive.
+    bool IsInMainComponents(const GridPart* part, bool onFirstSide = true) const;
+    // Whether b's component is reached from a's across the gearboxes; false for a part in none.
+    bool AreComponentsLinked(const GridPart* a, const GridPart* b) const;
+    // The same from the part a gearbox stands for (the side as for IsInMainComponents).
+    bool AreConnected(const GridPart* part, const GridPart* target, bool onFirstSide) const;
     // The drive factor of the part's component; 0 for a part in none.
     float GetComponentPowerFactor(const GridPart* part) const;
     void StampComponentContact(const GridPart* part, float time);
@@ -87,10 +106,14 @@ private:
     };
 
     void PushJoinedParts(BuildState& state, GridPart* part, const std::vector<JointRecord>& joints);
+    // Queues the components a gearbox carries the search into from component c.
+    void ExpandThroughGearboxes(std::int32_t c, std::deque<std::int32_t>& queue, const std::vector<std::int32_t>& seen) const;
+    const GridPart* StandIn(const GridPart* part, bool onFirstSide) const;
     const ConnectedComponent* ComponentOf(const GridPart* part) const;
 
     std::vector<ConnectedComponent> m_Components;
     std::vector<std::int32_t> m_MainComponents;
+    std::vector<GearboxLink> m_Gearboxes;
     std::optional<BuildState> m_Build;
 };
 }

@@ -205,4 +205,70 @@ TEST_F(ConnectedComponentsTests, ADroppedRecordUndoesItsStacking)
     EXPECT_EQ(carrier->pairedPart, nullptr);
     EXPECT_EQ(carried->linkedPart, nullptr);
 }
+
+TEST_F(ConnectedComponentsTests, AGearboxCarriesTheMachineIntoItsNeighboursComponentUnlessDecoupled)
+{
+    GridPart* core = Make(kCorePartType);
+    GridPart* gear = Make(kGearboxPartType);
+    gear->isGearbox = true;
+    GridPart* wheel = Make();
+    GridPart* loose = Make();
+    m_Joints = {{core, gear}};
+    m_Components.SetGearboxes({{gear, core, wheel}});
+    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    ASSERT_EQ(m_Components.GetComponents().size(), 3u);
+    EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0, 1}));
+    EXPECT_TRUE(m_Components.IsInMainComponents(wheel));
+    EXPECT_FALSE(m_Components.IsInMainComponents(loose));
+    EXPECT_TRUE(m_Components.AreComponentsLinked(core, wheel));
+    EXPECT_TRUE(m_Components.AreComponentsLinked(wheel, core));
+    EXPECT_FALSE(m_Components.AreComponentsLinked(core, loose));
+
+    gear->gearboxDecoupled = true;
+    m_Components.ComputeMainComponents(core);
+    EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0}));
+    EXPECT_FALSE(m_Components.IsInMainComponents(wheel));
+    EXPECT_FALSE(m_Components.AreComponentsLinked(core, wheel));
+    // A decoupled gearbox answers for the neighbour on the side asked about.
+    EXPECT_TRUE(m_Components.IsInMainComponents(gear, true));
+    EXPECT_FALSE(m_Components.IsInMainComponents(gear, false));
+    EXPECT_FALSE(m_Components.AreConnected(gear, core, false));
+    EXPECT_TRUE(m_Components.AreConnected(gear, core, true));
+}
+
+TEST_F(ConnectedComponentsTests, AGearboxWithOneNeighbourLeftCarriesOnlyFromItsOwnComponent)
+{
+    GridPart* core = Make(kCorePartType);
+    GridPart* gear = Make(kGearboxPartType);
+    gear->isGearbox = true;
+    GridPart* wheel = Make();
+    m_Components.SetGearboxes({{gear, nullptr, wheel}});
+    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0}));
+    EXPECT_TRUE(m_Components.AreComponentsLinked(gear, wheel));
+    // Without its first neighbour a coupled gearbox stands for its second.
+    EXPECT_FALSE(m_Components.IsInMainComponents(gear));
+
+    m_Joints = {{core, gear}};
+    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0, 1}));
+    EXPECT_TRUE(m_Components.IsInMainComponents(gear));
+}
+
+TEST_F(ConnectedComponentsTests, ADestroyedCoreCountsOnlyWhileTheMachineHasGearboxes)
+{
+    GridPart* core = Make(kCorePartType);
+    GridPart* frame = Make();
+    m_Joints = {{core, frame}};
+    m_Components.BuildNow(m_Parts, m_Joints, 1.0f, core);
+    core->alive = false;
+    m_Components.ComputeMainComponents(core);
+    EXPECT_TRUE(m_Components.GetMainComponents().empty());
+    GridPart* gear = Make(kGearboxPartType);
+    gear->isGearbox = true;
+    m_Components.SetGearboxes({{gear, nullptr, nullptr}});
+    m_Components.ComputeMainComponents(core);
+    EXPECT_EQ(m_Components.GetMainComponents(), std::vector<std::int32_t>({0}));
+    EXPECT_TRUE(m_Components.IsInMainComponents(frame));
+}
 }

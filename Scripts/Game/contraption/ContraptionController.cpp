@@ -2,6 +2,7 @@
 
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ConnectedComponents.h"
@@ -9,6 +10,13 @@
 #include "Scripts/Game/contraption/ContraptionGrid.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/contraption/JointPlan.h"
+#include "Scripts/Game/contraption/LayoutHash.h"
+#include "Scripts/Game/contraption/SlotCounters.h"
+#include "Scripts/Engine/Application.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -19,6 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -33,6 +43,10 @@ struct ContraptionState
     ContraptionDataset dataset;
     ConnectedComponents components;
     std::vector<JointRecord> joints;
+    SlotCounters partCounters;
+    SlotCounters consumerCounters;
+    SlotCounters otherCounters;
+    std::vector<PartGroupSummary> partGroups;
 };
 
 namespace
@@ -112,13 +126,15 @@ BasePart* ContraptionController::PlacePart(std::int32_t x, std::int32_t y, BaseP
     part->SetContraption(this);
     RefreshLiveness(m_State->grid);
     GridPart* replaced = m_State->grid.PlacePart(x, y, &part->Grid());
+    if (part->IsPowerSource() && powerMultiplier > 1.0f)
+        AddBoostVisual(part->get_gameObject());
     if (autoOrient)
         m_State->grid.OrientNewPart(&part->Grid());
     // Neighbours may have turned toward the new part.
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
-    RefreshConnectorDisplay();
+    AfterEdit();
     return OwnerOf(replaced);
 }
 
@@ -131,7 +147,7 @@ BasePart* ContraptionController::RemovePartAtCell(std::int32_t x, std::int32_t y
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
-    RefreshConnectorDisplay();
+    AfterEdit();
     return removed;
 }
 
@@ -160,7 +176,10 @@ bool ContraptionController::ReorientPart(BasePart* part)
         return false;
     const bool turned = m_State->grid.ReorientPart(&part->Grid());
     if (turned)
+    {
         SyncPartTransform(part);
+        AfterEdit();
+    }
     return turned;
 }
 
@@ -208,6 +227,19 @@ bool ContraptionController::HasVisibleConnectors()
     return isHelperActive && ConnectorDisplay::HasConnectors(this);
 }
 
+void ContraptionController::AfterEdit()
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i))
+            part->RefreshVisual();
+    RefreshConnectorDisplay();
+}
+
+bool ContraptionController::CanConnectInDirection(BasePart* part, std::int32_t direction)
+{
+    return m_State != nullptr && IsAlive(part) && m_State->grid.CanConnectInDirection(&part->Grid(), direction);
+}
+
 void ContraptionController::RefreshConnectorDisplay()
 {
     if (isHelperActive && GetConnectorDisplay() != nullptr)
@@ -233,7 +265,7 @@ void ContraptionController::ShiftParts(std::int32_t dx, std::int32_t dy)
     for (GridPart* record : m_State->grid.GetParts())
         if (BasePart* placed = OwnerOf(record))
             SyncPartTransform(placed);
-    RefreshConnectorDisplay();
+    AfterEdit();
 }
 
 std::int32_t ContraptionController::GetPartCount()
@@ -324,7 +356,7 @@ void ContraptionController::ClearUnlockedParts()
         if (BasePart* part = OwnerOf(record); part != nullptr && !record->locked)
             ZizavEngine::Object::Destroy(part->get_gameObject());
     m_State->grid.ClearUnlockedParts();
-    RefreshConnectorDisplay();
+    AfterEdit();
 }
 
 void ContraptionController::DestroyAllParts()
@@ -364,6 +396,9 @@ void ContraptionController::EnterSimulation()
     partLostFlag = false;
     totalPowerDemand = 0;
     blockCount = 0;
+    LevelManager* level = LevelManager::Current();
+    if (boostActive && level != nullptr)
+        powerMultiplier = level->boostFactor;
     ContraptionGrid& grid = m_State->grid;
     std::vector<GridPart*> parts;
     for (GridPart* record : grid.GetParts())
@@ -406,6 +441,7 @@ void ContraptionController::EnterSimulation()
         else
             JoinRigid(a, b, planned.choice == JointChoice::kLimitedHinge, planned.breakForce);
     }
+    LinkGearboxes(parts);
     AnchorLooseSpringLinks(parts);
     for (GridPart* record : parts)
     {
@@ -414,8 +450,49 @@ void ContraptionController::EnterSimulation()
         part->OnEnterSimulation();
     }
     m_State->components.BuildNow(parts, m_State->joints, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
+    RebuildPartGroups();
     isPhysicsActive = true;
     AfterComponentsBuilt();
+    // With the connector display shown the machine holds together.
+    if (isHelperActive)
+        MakeJointsUnbreakable();
+}
+
+void ContraptionController::LinkGearboxes(const std::vector<GridPart*>& parts)
+{
+    for (std::int32_t i = 0; i < gearboxCount; ++i)
+        (*gearboxParts)[i] = nullptr;
+    gearboxCount = 0;
+    std::vector<GearboxLink> links;
+    for (GridPart* record : parts)
+    {
+        auto* gearbox = plat::do2rur::As<GearboxPart>(OwnerOf(record));
+        if (gearbox == nullptr || record->partType != Manifest::PartTypes::kGearbox)
+            continue;
+        const bool horizontal = record->EffectiveSecondary() == kKindHorizontal;
+        const std::int32_t x = record->x;
+        const std::int32_t y = record->y;
+        // A neighbour passes power when it is a gearbox turned like this one or a wheel.
+        const auto axisNeighbour = [&](std::int32_t nx, std::int32_t ny) -> BasePart* {
+            BasePart* neighbour = OwnerOf(m_State->grid.FindPartAt(nx, ny));
+            if (neighbour == nullptr)
+                return nullptr;
+            if (auto* other = plat::do2rur::As<GearboxPart>(neighbour))
+                return other->rotation == gearbox->rotation ? neighbour : nullptr;
+            if (plat::do2rur::As<MotorWheel>(neighbour) == nullptr && plat::do2rur::As<WheelPart>(neighbour) == nullptr)
+                return nullptr;
+            return neighbour;
+        };
+        BasePart* first = horizontal ? axisNeighbour(x - 1, y) : axisNeighbour(x, y + 1);
+        BasePart* second = horizontal ? axisNeighbour(x + 1, y) : axisNeighbour(x, y - 1);
+        for (BasePart* kept : {first, second})
+            if (kept != nullptr)
+                kept->EnsureRigidbody();
+        gearbox->SetLinkedParts(first, second);
+        gearboxParts = Append(gearboxParts, gearboxCount, gearbox);
+        links.push_back(GearboxLink {record, first != nullptr ? &first->Grid() : nullptr, second != nullptr ? &second->Grid() : nullptr});
+    }
+    m_State->components.SetGearboxes(std::move(links));
 }
 
 void ContraptionController::JoinRigid(BasePart* a, BasePart* b, bool limitedHinge, float breakForce)
@@ -557,16 +634,39 @@ void ContraptionController::DestroyAllJoints()
 void ContraptionController::FreezePhysics()
 {
     isPhysicsActive = false;
-    for (std::int32_t i = 0; i < GetPartCount(); ++i)
-        if (BasePart* part = GetPart(i); part != nullptr && IsAlive(part->GetBody()))
-            part->GetBody()->set_isKinematic(true);
+    // Every body under the machine, the parts' own and those they made (pistons, anchors).
+    plat::do2rur::Array<ZizavEngine::Component*>* bodies = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Rigidbody>(), false);
+    const std::int32_t count = bodies != nullptr ? bodies->Length() : 0;
+    frozenBodies = plat::do2rur::NewArray<ZizavEngine::Rigidbody*>(count);
+    frozenVelocities = plat::do2rur::NewArray<ZizavEngine::Vector3>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>((*bodies)[i]);
+        if (!IsAlive(body))
+            continue;
+        (*frozenBodies)[i] = body;
+        (*frozenVelocities)[i] = body->get_velocity();
+        body->set_isKinematic(true);
+    }
 }
 
 void ContraptionController::ResumePhysics()
 {
-    for (std::int32_t i = 0; i < GetPartCount(); ++i)
-        if (BasePart* part = GetPart(i); part != nullptr && IsAlive(part->GetBody()))
-            part->GetBody()->set_isKinematic(false);
+    plat::do2rur::Array<ZizavEngine::Component*>* bodies = get_gameObject()->GetComponentsInChildren(TypeOfClass<ZizavEngine::Rigidbody>(), false);
+    for (std::int32_t i = 0; bodies != nullptr && i < bodies->Length(); ++i)
+    {
+        auto* body = plat::do2rur::As<ZizavEngine::Rigidbody>((*bodies)[i]);
+        if (!IsAlive(body))
+            continue;
+        body->set_isKinematic(false);
+        // A body made after the freeze keeps its own velocity.
+        for (std::int32_t j = 0; frozenBodies != nullptr && j < frozenBodies->Length(); ++j)
+            if ((*frozenBodies)[j] == body)
+            {
+                body->set_velocity((*frozenVelocities)[j]);
+                break;
+            }
+    }
     isPhysicsActive = true;
 }
 
@@ -591,15 +691,59 @@ void ContraptionController::UpdateComponentPowered(std::int32_t componentIndex)
 
 bool ContraptionController::AreComponentsLinked(BasePart* a, BasePart* b)
 {
-    if (!IsAlive(a) || !IsAlive(b))
+    return m_State != nullptr && IsAlive(a) && IsAlive(b) && m_State->components.AreComponentsLinked(&a->Grid(), &b->Grid());
+}
+
+bool ContraptionController::AreConnected(BasePart* part, BasePart* target)
+{
+    if (m_State == nullptr || !IsAlive(part) || !IsAlive(target))
         return false;
-    const std::int32_t first = a->Grid().connectedComponentIndex;
-    return first >= 0 && first == b->Grid().connectedComponentIndex;
+    auto* gearbox = plat::do2rur::As<GearboxPart>(part);
+    const bool onFirstSide = gearbox == nullptr || gearbox->IsOnFirstSide(plat::do2rur::As<ZizavEngine::Collider>(get_gameObject()->GetComponent(TypeOfClass<ZizavEngine::Collider>())));
+    return m_State->components.AreConnected(&part->Grid(), &target->Grid(), onFirstSide);
 }
 
 bool ContraptionController::IsInMainComponents(BasePart* part)
 {
     return m_State != nullptr && IsAlive(part) && m_State->components.IsInMainComponents(&part->Grid());
+}
+
+bool ContraptionController::IsInMainComponents(BasePart* part, ZizavEngine::Collider* collider)
+{
+    if (m_State == nullptr || !IsAlive(part))
+        return false;
+    auto* gearbox = plat::do2rur::As<GearboxPart>(part);
+    return m_State->components.IsInMainComponents(&part->Grid(), gearbox == nullptr || gearbox->IsOnFirstSide(collider));
+}
+
+std::int32_t ContraptionController::GetMainComponentCount()
+{
+    return m_State != nullptr ? static_cast<std::int32_t>(m_State->components.GetMainComponents().size()) : 0;
+}
+
+std::int32_t ContraptionController::GetGearboxCount()
+{
+    return gearboxCount;
+}
+
+GearboxPart* ContraptionController::GetGearbox(std::int32_t index)
+{
+    return index >= 0 && index < gearboxCount ? (*gearboxParts)[index] : nullptr;
+}
+
+bool ContraptionController::PartComponentHasGearbox(BasePart* part)
+{
+    if (m_State == nullptr || !IsAlive(part))
+        return false;
+    const std::int32_t c = part->Grid().connectedComponentIndex;
+    return c >= 0 && c < GetComponentCount() && m_State->components.GetComponents()[static_cast<std::size_t>(c)].hasGearbox;
+}
+
+BasePart* ContraptionController::GetPartComponentGearbox(BasePart* part)
+{
+    if (!PartComponentHasGearbox(part))
+        return nullptr;
+    return OwnerOf(m_State->components.GetComponents()[static_cast<std::size_t>(part->Grid().connectedComponentIndex)].gearbox);
 }
 
 std::int32_t ContraptionController::GetComponentCount()
@@ -714,6 +858,7 @@ void ContraptionController::AfterComponentsBuilt()
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i))
             part->OnReset();
+    RebuildActivationCounters();
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
         if (BasePart* part = GetPart(i))
             part->OnPowerChanged();
@@ -761,9 +906,11 @@ void ContraptionController::HandleTaps()
     for (std::int32_t i = 0; i < GetPartCount(); ++i)
     {
         BasePart* part = GetPart(i);
-        if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point))
+        if (part == nullptr || IsAlive(part->Grid().pairedPart) || !part->IsWithinReach(point) ||
+            part->get_gameObject()->get_layer() == Manifest::Level::kNoTapLayer)
             continue;
         part->ActivateAt(point);
+        EventChannel<MachineTappedEvent>::Send(MachineTappedEvent {});
         return;
     }
 }
@@ -775,5 +922,486 @@ bool ContraptionController::QueryPartAt(std::int32_t x, std::int32_t y)
 {
     BasePart* part = FindPartAt(x, y);
     return IsAlive(part) && part->IsFlagG();
+}
+}
+
+namespace Cobblecart
+{
+namespace
+{
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// The child of the object named like the prefab, or null.
+ZizavEngine::Transform* ChildNamedLike(ZizavEngine::GameObject* object, ZizavEngine::GameObject* prefab)
+{
+    if (!IsAlive(object) || !IsAlive(prefab))
+        return nullptr;
+    const std::string wanted = prefab->get_name()->ToUtf8();
+    ZizavEngine::Transform* own = object->get_transform();
+    for (std::int32_t i = 0; i < own->get_childCount(); ++i)
+        if (ZizavEngine::Transform* child = own->GetChild(i); IsAlive(child) && child->get_name()->ToUtf8() == wanted)
+            return child;
+    return nullptr;
+}
+}
+
+void ContraptionController::ActivatePart(BasePart* part)
+{
+    part->Activate();
+}
+
+std::int32_t ContraptionController::ToggleComponentConsumers(std::int32_t componentIndex)
+{
+    std::int32_t count = 0;
+    bool anyOff = false;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsSwitchable() && part->IsPowerConsumer())
+        {
+            ++count;
+            anyOff = anyOff || !part->IsPowerEnabled();
+        }
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsSwitchable() && part->IsPowerConsumer())
+            if (part->IsPowerEnabled() != anyOff)
+                part->SetPowered(anyOff);
+    return count;
+}
+
+bool ContraptionController::ComponentHasActiveConsumer(std::int32_t componentIndex)
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsPowerEnabled() && part->IsPowerConsumer())
+            return true;
+    return false;
+}
+
+void ContraptionController::SetComponentPowered(std::int32_t componentIndex, bool value)
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == componentIndex && part->IsPowerSource())
+            part->SetPowered(value);
+}
+
+void ContraptionController::SwitchAllOff()
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && (part->IsPowerConsumer() || part->IsPowerSource()) && part->IsPowerEnabled())
+            part->SetPowered(false);
+}
+
+void ContraptionController::AddToSlotCounter(std::int32_t key, std::int32_t slot, std::int32_t delta)
+{
+    if (m_State != nullptr)
+        m_State->partCounters.AddToSlotCounter(key, slot, delta);
+}
+
+bool ContraptionController::HasCount(std::int32_t key, std::int32_t slot)
+{
+    return m_State != nullptr && m_State->partCounters.HasCount(key, slot);
+}
+
+bool ContraptionController::HasConsumerCount(std::int32_t key, std::int32_t slot)
+{
+    return m_State != nullptr && m_State->consumerCounters.HasCount(key, slot);
+}
+
+bool ContraptionController::HasOtherCount(std::int32_t key, std::int32_t slot)
+{
+    return m_State != nullptr && m_State->otherCounters.HasCount(key, slot);
+}
+
+bool ContraptionController::HasAnyCount(std::int32_t key, std::int32_t slot)
+{
+    return m_State != nullptr && Cobblecart::HasAnyCount(m_State->partCounters, m_State->consumerCounters, m_State->otherCounters, key, slot);
+}
+
+std::int32_t ContraptionController::CountConsumerGroups()
+{
+    return m_State != nullptr ? m_State->consumerCounters.CountConsumerGroups() : 0;
+}
+
+void ContraptionController::RebuildActivationCounters()
+{
+    if (m_State == nullptr)
+        return;
+    m_State->consumerCounters.ZeroAll();
+    m_State->otherCounters.ZeroAll();
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+    {
+        BasePart* part = GetPart(i);
+        if (part == nullptr || !part->IsSwitchable() || part->IsPowerSource())
+            continue;
+        SlotCounters& counters = part->IsPowerConsumer() ? m_State->consumerCounters : m_State->otherCounters;
+        counters.AddToSlotCounter(part->partType, part->GetCounterSlot(), 1);
+    }
+}
+
+void ContraptionController::ActivatePartGroup(std::int32_t type, std::int32_t slot)
+{
+    if (type == 16)
+    {
+        ToggleAllConsumers();
+        return;
+    }
+    if (type == 1 || type == 9)
+    {
+        ActivateFarthest(type);
+        return;
+    }
+    std::int32_t offSum = 0;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->partType == type && part->GetCounterSlot() == slot && !part->IsPowerEnabled() && part->IsSwitchable())
+            offSum += part->GetStateValue();
+    const bool anyOff = offSum > 0;
+    ActivateWhere([&](BasePart* part) {
+        return part->partType == type && part->GetCounterSlot() == slot && (part->IsPowerEnabled() != anyOff || part->GetStateValue() == 0);
+    });
+}
+
+void ContraptionController::ToggleAllConsumers()
+{
+    bool anyOff = false;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->IsSwitchable() && part->IsPowerConsumer())
+            anyOff = anyOff || !part->IsPowerEnabled();
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->IsSwitchable() && part->IsPowerConsumer() && part->IsPowerEnabled() != anyOff)
+            part->SetPowered(anyOff);
+}
+
+void ContraptionController::ActivateFarthest(std::int32_t type)
+{
+    ZizavEngine::Vector3 centre {0, 0, 0};
+    std::int32_t members = 0;
+    if (IsAlive(corePart))
+        for (std::int32_t i = 0; i < GetPartCount(); ++i)
+            if (BasePart* part = GetPart(i); part != nullptr && part->Grid().connectedComponentIndex == corePart->Grid().connectedComponentIndex)
+            {
+                const ZizavEngine::Vector3 at = part->Position();
+                centre = ZizavEngine::Vector3 {centre.x + at.x, centre.y + at.y, centre.z + at.z};
+                ++members;
+            }
+    if (members > 0)
+        centre = ZizavEngine::Vector3 {centre.x / members, centre.y / members, centre.z / members};
+    BasePart* chosen = nullptr;
+    float farthest = 0.0f;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+    {
+        BasePart* part = GetPart(i);
+        if (part == nullptr || part->partType != type)
+            continue;
+        const ZizavEngine::Vector3 at = part->Position();
+        const float distance = std::sqrt((at.x - centre.x) * (at.x - centre.x) + (at.y - centre.y) * (at.y - centre.y) + (at.z - centre.z) * (at.z - centre.z));
+        if (distance > farthest)
+        {
+            farthest = distance;
+            chosen = part;
+        }
+    }
+    if (chosen != nullptr)
+        chosen->Activate();
+}
+
+bool ContraptionController::HasActivePowerUser()
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->powerDemand > 0.0f && part->IsPowerEnabled())
+            return true;
+    return false;
+}
+
+bool ContraptionController::AllPowerUsersReady()
+{
+    bool ready = false;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+    {
+        BasePart* part = GetPart(i);
+        if (part == nullptr || part->powerDemand <= 0.0f)
+            continue;
+        if (!part->IsPowerEnabled() && part->IsSwitchable())
+            return false;
+        ready = true;
+    }
+    return ready;
+}
+
+bool ContraptionController::HasEnabledPartOf(std::int32_t type, std::int32_t slot)
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->partType == type && part->GetCounterSlot() == slot && part->IsPowerEnabled())
+            return true;
+    return false;
+}
+
+bool ContraptionController::HasEnabledPartOfIndex(std::int32_t type, std::int32_t index, std::int32_t slot)
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i);
+            part != nullptr && part->partType == type && part->customPartIndex == index && part->GetCounterSlot() == slot && part->IsPowerEnabled())
+            return true;
+    return false;
+}
+
+BoundsRect ContraptionController::GetMachineBounds()
+{
+    if (IsAlive(corePart) && focusPart == corePart && m_State != nullptr)
+    {
+        const ZizavEngine::Vector3 core = corePart->Position();
+        BoundsRect rect {core.x, core.y, 0.0f, 0.0f};
+        for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        {
+            BasePart* part = GetPart(i);
+            if (part == nullptr || part->partType == Manifest::PartTypes::kGearbox || part->partType == Manifest::PartTypes::kSpringLink)
+                continue;
+            const auto& main = m_State->components.GetMainComponents();
+            if (std::find(main.begin(), main.end(), part->Grid().connectedComponentIndex) == main.end())
+                continue;
+            const ZizavEngine::Vector3 at = part->Position();
+            rect = EncapsulateRect(rect, at.x - 0.5f, at.y - 0.5f, at.x + 0.5f, at.y + 0.5f);
+        }
+        return rect;
+    }
+    if (IsAlive(focusPart))
+    {
+        const ZizavEngine::Vector3 focus = focusPart->Position();
+        return BoundsRect {focus.x - 0.5f, focus.y - 0.5f, 1.0f, 1.0f};
+    }
+    return BoundsRect {};
+}
+
+bool ContraptionController::CheckLayout()
+{
+    if (m_State == nullptr)
+        return false;
+    ContraptionGrid& grid = m_State->grid;
+    if (!grid.IsLayoutDirty())
+        return layoutValid;
+    grid.ClearLayoutDirty();
+    RefreshLiveness(grid);
+    bool hasCore = false;
+    bool has36 = false;
+    bool has42 = false;
+    bool incomplete = false;
+    std::vector<GridPart*> collected;
+    std::set<GridPart*> reached;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+    {
+        BasePart* part = GetPart(i);
+        if (part == nullptr)
+            continue;
+        hasCore = hasCore || part->partType == Manifest::PartTypes::kCore;
+        has36 = has36 || part->partType == 36;
+        has42 = has42 || part->partType == 42;
+        if (part->IsFlagG())
+        {
+            collected.push_back(&part->Grid());
+            if (collected.size() == 1)
+                reached.insert(&part->Grid());
+        }
+        part->awakeDone = true;
+        if (!part->IsFlagH())
+        {
+            part->awakeDone = false;
+            incomplete = true;
+        }
+    }
+    bool grew = true;
+    bool allConnected = true;
+    while (grew)
+    {
+        grew = false;
+        allConnected = true;
+        for (GridPart* record : collected)
+        {
+            if (reached.count(record) != 0)
+                continue;
+            const std::vector<GridPart*> neighbours = grid.GetNeighbours(record->x, record->y);
+            if (std::any_of(neighbours.begin(), neighbours.end(), [&](GridPart* n) { return reached.count(n) != 0; }))
+            {
+                reached.insert(record);
+                grew = true;
+            }
+            else
+            {
+                allConnected = false;
+            }
+        }
+    }
+    LevelManager* level = LevelManager::Current();
+    if (level != nullptr && level->requireConnectedLayout && !allConnected)
+    {
+        for (GridPart* record : collected)
+            if (BasePart* part = OwnerOf(record); part != nullptr && part->awakeDone)
+                part->awakeDone = false;
+        layoutValid = false;
+    }
+    else
+    {
+        const bool demandMissing = level != nullptr && ((level->requirePartType36 && !has36) || (level->requirePartType42 && !has42));
+        layoutValid = !incomplete && hasCore && !demandMissing;
+    }
+    return layoutValid;
+}
+
+void ContraptionController::SetBoostActive(bool value)
+{
+    if (value == boostActive)
+        return;
+    boostActive = value;
+    if (value)
+        BoostOn();
+    else
+        BoostOff();
+}
+
+void ContraptionController::BoostOn()
+{
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr)
+        return;
+    if (powerMultiplier != level->boostFactor)
+    {
+        if (GenericSingleton<AchievementReporter>::IsInstantiated())
+            GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(Manifest::Achievements::kPowerBoost), 100.0);
+        level->PlayLevelSound(level->boostSound);
+    }
+    powerMultiplier = level->boostFactor;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->IsPowerSource())
+            AddBoostVisual(part->get_gameObject());
+}
+
+void ContraptionController::BoostOff()
+{
+    powerMultiplier = 1.0f;
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr)
+        return;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->IsPowerSource())
+            if (ZizavEngine::Transform* visual = ChildNamedLike(part->get_gameObject(), level->boostPrefab))
+                ZizavEngine::Object::Destroy(visual->get_gameObject());
+}
+
+void ContraptionController::AddBoostVisual(ZizavEngine::GameObject* object)
+{
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr || !IsAlive(object) || !IsAlive(level->boostPrefab) || ChildNamedLike(object, level->boostPrefab) != nullptr)
+        return;
+    auto* visual = plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Object::Instantiate(level->boostPrefab, object->get_transform()->get_position(), ZizavEngine::QuaternionMath::Identity()));
+    if (!IsAlive(visual))
+        return;
+    visual->set_name(level->boostPrefab->get_name());
+    visual->get_transform()->SetParent(object->get_transform(), true);
+    visual->SetActive(true);
+}
+
+void ContraptionController::RebuildPartGroups()
+{
+    if (m_State == nullptr)
+        return;
+    m_State->partGroups.clear();
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i))
+        {
+            const ZizavEngine::Vector3 at = part->Position();
+            AddToPartGroup(m_State->partGroups, part->partType, part->GetCounterSlot(), at.x, at.y, at.z);
+        }
+    FinishPartGroups(m_State->partGroups);
+}
+
+std::int32_t ContraptionController::GetPartGroupCount()
+{
+    return m_State != nullptr ? static_cast<std::int32_t>(m_State->partGroups.size()) : 0;
+}
+
+PartGroupSummary ContraptionController::GetPartGroup(std::int32_t index)
+{
+    if (index < 0 || index >= GetPartGroupCount())
+        return PartGroupSummary {};
+    return m_State->partGroups[static_cast<std::size_t>(index)];
+}
+
+System::String* ContraptionController::ComputeLayoutHash()
+{
+    std::vector<GridPart*> parts;
+    if (m_State != nullptr)
+        parts = m_State->grid.GetParts();
+    layoutHash = System::String::New(Cobblecart::ComputeLayoutHash(parts).c_str());
+    return layoutHash;
+}
+
+ContraptionController* ContraptionController::CloneMachine()
+{
+    ZizavEngine::GameObject* own = get_gameObject();
+    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(own));
+    if (!IsAlive(copy))
+        return nullptr;
+    CopyActiveState(own, copy);
+    return GetComponentOf<ContraptionController>(copy);
+}
+
+void ContraptionController::CopyActiveState(ZizavEngine::GameObject* source, ZizavEngine::GameObject* target)
+{
+    if (!IsAlive(source) || !IsAlive(target))
+        return;
+    target->SetActive(source->get_activeSelf());
+    ZizavEngine::Transform* from = source->get_transform();
+    ZizavEngine::Transform* to = target->get_transform();
+    const std::int32_t count = std::min(from->get_childCount(), to->get_childCount());
+    for (std::int32_t i = 0; i < count; ++i)
+        CopyActiveState(from->GetChild(i)->get_gameObject(), to->GetChild(i)->get_gameObject());
+}
+
+void ContraptionController::SetMachineActive(bool active)
+{
+    SetActiveTree(get_transform(), active);
+}
+
+void ContraptionController::SetActiveTree(ZizavEngine::Transform* transform, bool active)
+{
+    if (!IsAlive(transform))
+        return;
+    if (active)
+        transform->get_gameObject()->SetActive(true);
+    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetActiveTree(transform->GetChild(i), active);
+    if (!active)
+        transform->get_gameObject()->SetActive(false);
+}
+
+bool ContraptionController::SaveLayout(System::String* key, System::String* fileName)
+{
+    if (m_State == nullptr || key == nullptr || fileName == nullptr)
+        return false;
+    // Game code names the file; it may not reach outside the persistent folder.
+    const std::string name = fileName->ToUtf8();
+    const std::string folder = ZizavEngine::Application::get_persistentDataPath()->ToUtf8();
+    if (!IsPlainFileName(name) || folder.empty())
+        return false;
+    const std::filesystem::path target = std::filesystem::path(folder) / name;
+    const std::filesystem::path partial = std::filesystem::path(folder) / (name + ".partial");
+    bool written = false;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        const std::string text = m_State->dataset.ToXml();
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        written = static_cast<bool>(out.flush());
+    }
+    std::error_code error;
+    const bool moved = written && (std::filesystem::rename(partial, target, error), !error);
+    if (!moved)
+    {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    // Marked only once the file is there, so the mark never promises a layout that is missing.
+    ZizavEngine::PlayerPrefs::SetInt(key, 1);
+    ZizavEngine::PlayerPrefs::Save();
+    return true;
 }
 }

@@ -8,6 +8,8 @@
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/contraption/GridPart.h"
+#include "Scripts/Game/contraption/MachineBounds.h"
+#include "Scripts/Game/contraption/PartGroups.h"
 
 // The machine: its parts on the grid, the editing operations the build screen calls, the
 // switch into the physics run with rigid bodies and joints, the connected components with
@@ -16,8 +18,14 @@ namespace Cobblecart
 {
 class BasePart;
 class ConnectorDisplay;
+class GearboxPart;
 class ContraptionDataset;
 struct ContraptionState;
+
+// Sent after a tap on the running machine activated one of its parts.
+struct MachineTappedEvent
+{
+};
 
 class ContraptionController : public ZizavEngine::NuboBehaviour
 {
@@ -94,7 +102,9 @@ public:
     bool IsDisplayStyleB();
     bool HasVisibleConnectors();
     // Every part re-examines its connections (the helper's display follows).
-    void NotifyAllConnectionsChanged() { RefreshConnectorDisplay(); }
+    void NotifyAllConnectionsChanged() { AfterEdit(); }
+    // Whether the part joins its neighbour in the direction.
+    bool CanConnectInDirection(BasePart* part, std::int32_t direction);
     // Shifts every part by the offset when all stay in the level's build area.
     bool CanShift(std::int32_t dx, std::int32_t dy);
     void ShiftParts(std::int32_t dx, std::int32_t dy);
@@ -102,6 +112,8 @@ public:
     // The run.
     void EnterSimulation();
     bool get_IsPhysicsActive() { return isPhysicsActive; }
+    // Freezing makes every body of the machine kinematic and keeps its velocity; resuming gives
+    // it back.
     void FreezePhysics();
     void ResumePhysics();
     void MakeJointsUnbreakable();
@@ -115,8 +127,82 @@ public:
     // Components and power.
     float GetComponentPowerFactor(BasePart* part);
     void UpdateComponentPowered(std::int32_t componentIndex);
+    // Whether b's component is reached from a's, also across gearboxes.
     bool AreComponentsLinked(BasePart* a, BasePart* b);
+    // The same from the part a gearbox stands for.
+    bool AreConnected(BasePart* part, BasePart* target);
     bool IsInMainComponents(BasePart* part);
+    // A gearbox stands for the neighbour on the collider's side when it is decoupled.
+    bool IsInMainComponents(BasePart* part, ZizavEngine::Collider* collider);
+    std::int32_t GetMainComponentCount();
+    // The gearboxes the run's start linked to their axis neighbours.
+    std::int32_t GetGearboxCount();
+    GearboxPart* GetGearbox(std::int32_t index);
+    bool PartComponentHasGearbox(BasePart* part);
+    BasePart* GetPartComponentGearbox(BasePart* part);
+    // The switchable consumers of a component: all on go off, else the ones off go on; answers
+    // how many there are.
+    std::int32_t ToggleComponentConsumers(std::int32_t componentIndex);
+    bool ComponentHasActiveConsumer(std::int32_t componentIndex);
+    void SetComponentPowered(std::int32_t componentIndex, bool value);
+    // Every power source or consumer that is on goes off.
+    void SwitchAllOff();
+
+    // The eight-slot counters: those the part types keep, and those rebuilt from the switchable
+    // consumers and other switchable parts after every component rebuild.
+    void AddToSlotCounter(std::int32_t key, std::int32_t slot, std::int32_t delta);
+    bool HasCount(std::int32_t key, std::int32_t slot);
+    bool HasConsumerCount(std::int32_t key, std::int32_t slot);
+    bool HasOtherCount(std::int32_t key, std::int32_t slot);
+    bool HasAnyCount(std::int32_t key, std::int32_t slot);
+    std::int32_t CountConsumerGroups();
+    void RebuildActivationCounters();
+
+    // The player's commands to the running machine. Type 16 toggles every consumer, types 1 and
+    // 9 fire the farthest part of the type; any other switches the type's parts of the slot.
+    void ActivatePartGroup(std::int32_t type, std::int32_t slot);
+    void ToggleAllConsumers();
+    void ActivateFarthest(std::int32_t type);
+    // Every live part the predicate holds for is activated (over a copy of the parts).
+    template<class Predicate>
+    void ActivateWhere(Predicate predicate);
+    bool HasActivePowerUser();
+    // False at the first switchable power user that is off; false without any.
+    bool AllPowerUsersReady();
+    bool HasEnabledPartOf(std::int32_t type, std::int32_t slot);
+    bool HasEnabledPartOfIndex(std::int32_t type, std::int32_t index, std::int32_t slot);
+
+    // The rectangle around the core part's machine for the camera: its parts but gearboxes and
+    // one-sided attachments, each as a unit box; the focus part's own box without the core.
+    BoundsRect GetMachineBounds();
+    // Whether the machine may start: complete, with its core part, and what the level demands.
+    bool CheckLayout();
+
+    // The power boost: the level's factor on every power source, with a visual on each.
+    void SetBoostActive(bool value);
+    bool get_BoostActive() { return boostActive; }
+    float get_PowerMultiplier() { return powerMultiplier; }
+    // Gives the object one copy of the level's boost visual, named like it.
+    static void AddBoostVisual(ZizavEngine::GameObject* object);
+
+    // The per-group summaries the game's controls show, rebuilt when the run starts.
+    void RebuildPartGroups();
+    std::int32_t GetPartGroupCount();
+    PartGroupSummary GetPartGroup(std::int32_t index);
+    // The fingerprint of the layout, kept as the layout hash.
+    System::String* ComputeLayoutHash();
+    System::String* get_LayoutHash() { return layoutHash; }
+
+    // Snapshots: a copy of the whole machine with every object's active state, switching the
+    // machine on and off, and saving the recorded layout.
+    ContraptionController* CloneMachine();
+    static void CopyActiveState(ZizavEngine::GameObject* source, ZizavEngine::GameObject* target);
+    void SetMachineActive(bool active);
+    static void SetActiveTree(ZizavEngine::Transform* transform, bool active);
+    // Writes the recorded layout as an XML file of that plain name in the persistent data folder
+    // and then marks the key in the saved progress; false, with nothing written or marked, for a
+    // name that is not a plain file name or a file that cannot be written.
+    bool SaveLayout(System::String* key, System::String* fileName);
     std::int32_t GetComponentCount();
     // The number of parts in the component; 0 for none.
     std::int32_t GetComponentPartCount(std::int32_t componentIndex);
@@ -135,6 +221,8 @@ public:
     // Records a joint a part made itself toward another.
     void RecordJointOf(BasePart* a, BasePart* b, ZizavEngine::Joint* joint) { RecordJoint(a, b, joint); }
     bool IsRebuilding();
+    // The part's activation without a point (templates here cannot see the part's class).
+    static void ActivatePart(BasePart* part);
 
     // The level's break force per strength class 0..4.
     void SetJointStrengths(plat::do2rur::Array<float>* strengths) { jointStrengths = strengths; }
@@ -167,6 +255,15 @@ public:
     DO2RUR_FIELD(Private, std::int32_t, markerCount)
     DO2RUR_FIELD(Private, plat::do2rur::Array<BasePart*>*, flaggedParts)
     DO2RUR_FIELD(Private, std::int32_t, flaggedCount)
+    DO2RUR_FIELD(Private, bool, boostActive)
+    DO2RUR_FIELD(Private, bool, layoutValid)
+    DO2RUR_FIELD(Private, System::String*, layoutHash)
+    // The gearboxes the run's start linked, in the order of their native links.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<GearboxPart*>*, gearboxParts)
+    DO2RUR_FIELD(Private, std::int32_t, gearboxCount)
+    // The bodies a freeze made kinematic, with the velocities they had.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Rigidbody*>*, frozenBodies)
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::Vector3>*, frozenVelocities)
     DO2RUR_END
 
 private:
@@ -181,10 +278,30 @@ private:
     void AfterComponentsBuilt();
     void RebuildAfterPartLoss();
     void PruneJointRecords();
+    // After every change of the parts: their visuals, then the connector display.
+    void AfterEdit();
     void RefreshConnectorDisplay();
+    void BoostOn();
+    void BoostOff();
+    // Links each gearbox of the run to the neighbours on its axis that pass power.
+    void LinkGearboxes(const std::vector<GridPart*>& parts);
+    void ComputeMainComponents();
 
     ContraptionState* m_State;
 };
 
 BasePart* OwnerOf(GridPart* record);
+
+template<class Predicate>
+void ContraptionController::ActivateWhere(Predicate predicate)
+{
+    // A copy: an activation may change the machine's parts.
+    const std::int32_t count = GetPartCount();
+    plat::do2rur::Array<BasePart*>* parts = plat::do2rur::NewArray<BasePart*>(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        (*parts)[i] = GetPart(i);
+    for (std::int32_t i = 0; i < count; ++i)
+        if (BasePart* part = (*parts)[i]; part != nullptr && predicate(part))
+            ActivatePart(part);
+}
 }

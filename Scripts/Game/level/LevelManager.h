@@ -104,6 +104,16 @@ public:
     // Parts the tray offers in all, and its rows (the build screen writes both).
     DO2RUR_FIELD(Public, std::int32_t, totalPartCount)
     DO2RUR_FIELD(Public, std::int32_t, trayRowCount)
+    // The power boost: the factor on the machine's power sources, the visual each of them shows
+    // while it lasts, and the sound it starts with.
+    DO2RUR_FIELD(Public, float, boostFactor)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, boostSound)
+    // What the layout check asks of a machine beyond its core part: that its supporting parts
+    // hang together, and that it holds a part of type 36 or of type 42.
+    DO2RUR_FIELD(Public, bool, requireConnectedLayout)
+    DO2RUR_FIELD(Public, bool, requirePartType36)
+    DO2RUR_FIELD(Public, bool, requirePartType42)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)

@@ -53,7 +53,7 @@ GridPart& BasePart::Grid()
     return m_Record;
 }
 
-void BasePart::FillGrid(GridPart& record) const
+void BasePart::FillGrid(GridPart& record)
 {
     record.x = x;
     record.y = y;
@@ -74,7 +74,11 @@ void BasePart::FillGrid(GridPart& record) const
     record.jointStrengthClass = jointStrengthClass;
     record.jointFlag = jointFlag;
     record.zOffset = zOffset;
-    record.supports = supportsParts;
+    // The stacking, support and gearbox answers are the part type's.
+    record.canCarry = IsFlagE();
+    record.canBeCarried = IsFlagF();
+    record.supports = IsFlagG();
+    record.isGearbox = IsGearbox();
     record.connectedComponentIndex = -1;
     record.auxIndex = -1;
     record.alive = true;

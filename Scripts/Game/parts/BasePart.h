@@ -60,7 +60,7 @@ public:
     // The grid's record of the part, kept in step with the fields above.
     GridPart& Grid();
     // Copies the fields into the record (a prefab that never woke fills a caller's record).
-    void FillGrid(GridPart& record) const;
+    void FillGrid(GridPart& record);
     // The record's cell, rotation and mirror back into the fields and the transform.
     void SyncFromGrid();
 
@@ -71,7 +71,7 @@ public:
     void SetBody(ZizavEngine::Rigidbody* value) { body = value; }
 
     ZizavEngine::Vector3 Position();
-    void SetRotation(std::int32_t index);
+    virtual void SetRotation(std::int32_t index);
     void SetFlipped(bool value);
     bool IsWithinReach(ZizavEngine::Vector3 point);
     // Whether the part, in cell (ownX, ownY), covers cell (x, y).
@@ -90,6 +90,10 @@ public:
     virtual void OnEnterSimulation() {}
     virtual void OnReset() {}
     virtual bool IsSwitchable() { return false; }
+    // Summed over a group's parts by the group command: a positive sum marks some as off.
+    virtual std::int32_t GetStateValue() { return 0; }
+    // The part's slot in the machine's eight-slot counters and its group of controls.
+    virtual std::int32_t GetCounterSlot() { return 0; }
     virtual bool IsPowerEnabled() { return false; }
     virtual void SetPowered(bool) {}
     virtual bool IsPowerConsumer() { return powerDemand > 0.0f; }
@@ -105,7 +109,10 @@ public:
     virtual bool IsFlagF() { return false; }
     // The data marks the part types that support their neighbours.
     virtual bool IsFlagG() { return supportsParts; }
+    // A part answering false leaves the layout incomplete (the run may not start).
     virtual bool IsFlagH() { return true; }
+    // The gearbox class: the machine links it to its axis neighbours.
+    virtual bool IsGearbox() { return false; }
     virtual void UpdatePart() {}
     // Keeps a running part's looping sound in step with its motion.
     virtual void UpdateRunningSound() {}
@@ -113,6 +120,8 @@ public:
     // The part's own joint toward a neighbour; null when it makes none.
     virtual ZizavEngine::Joint* CreateJointTo(BasePart*) { return nullptr; }
     virtual void OnFlipped() {}
+    // The machine's parts around it changed.
+    virtual void RefreshVisual() {}
     // Breaking loose: the machine starts its part-loss reaction.
     virtual void Break(float breakForce, bool withEffects);
 

@@ -3,12 +3,17 @@
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Content/Manifest.h"
+#include "Scripts/Engine/GeometryMath.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/PartVariants.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace Cobblecart
 {
@@ -33,8 +38,10 @@ std::int32_t CountColliders(ZizavEngine::Transform* root)
     return count;
 }
 
-// Seconds the explosion's effect plays before the part goes.
+// Seconds the explosion's effect plays before the part goes, and how long a copy of an
+// effect is shown.
 constexpr float kEffectSeconds = 0.5f;
+constexpr float kEffectLifetime = 2.0f;
 // Parts this close to a blast break loose.
 constexpr float kBreakDistance = 1.5f;
 }
@@ -60,13 +67,23 @@ void PartExplosionHook(BasePart* part, Vector3 position, float impulse)
     part->Break(impulse, true);
 }
 
+void ExplosivePart::Awake()
+{
+    BasePart::Awake();
+    if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Level::kExplosiveVisual)))
+        visual = child->get_gameObject();
+}
+
 void ExplosivePart::OnEnterSimulation()
 {
+    if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
+        owner->AddToSlotCounter(partType, GetCounterSlot(), 1);
     if (!listening)
     {
         listening = true;
         EventChannel<GameCommand>::AddListener(this, &ExplosivePart::OnCommand);
     }
+    UpdateMirror();
 }
 
 void ExplosivePart::OnDestroy()
@@ -89,16 +106,57 @@ void ExplosivePart::OnCommand(System::Object* target, const GameCommand& command
         self->Explode();
 }
 
+void ExplosivePart::SetRotation(std::int32_t index)
+{
+    rotation = index;
+    Grid().rotation = index;
+    if (IsAlive(visual))
+    {
+        const float half = AngleOf(index) * 0.5f * 0.017453292f;
+        visual->get_transform()->set_localRotation(ZizavEngine::Quaternion {0.0f, 0.0f, std::sin(half), std::cos(half)});
+    }
+    UpdateMirror();
+}
+
+void ExplosivePart::UpdateMirror()
+{
+    if (mirrorVisual && IsAlive(visual))
+        SetMirrored(visual->get_transform(), rotation == 1, false);
+}
+
+void ExplosivePart::SetMirrored(ZizavEngine::Transform* transform, bool mirrorX, bool mirrorY)
+{
+    if (!IsAlive(transform))
+        return;
+    const Vector3 scale = transform->get_localScale();
+    transform->set_localScale(Vector3 {mirrorX ? -std::fabs(scale.x) : std::fabs(scale.x), mirrorY ? -std::fabs(scale.y) : std::fabs(scale.y), scale.z});
+}
+
+void ExplosivePart::CheckOutOfLevel()
+{
+    LevelManager* level = LevelManager::Current();
+    if (level == nullptr)
+        return;
+    const float width = level->groundSize.x;
+    const float left = level->groundCenter.x - width * 0.5f;
+    const float x = Position().x;
+    if (x > left + 1.1f * width || x < left - 0.1f * width)
+        EventChannel<OutOfLevelEvent>::Send(OutOfLevelEvent {});
+}
+
 void ExplosivePart::Explode()
 {
     if (exploded)
         return;
     exploded = true;
+    ContraptionController* owner = get_Contraption();
+    if (IsAlive(owner))
+        owner->AddToSlotCounter(partType, GetCounterSlot(), -1);
     const Vector3 centre = Position();
-    PushBodiesInRange();
+    PushBodiesInRange(force, radius, false);
     if (LevelManager* level = LevelManager::Current())
         level->PlayLevelSoundAt(level->explosionSound, centre);
-    ContraptionController* owner = get_Contraption();
+    SpawnEffect(effectPrefab, 12.0f);
     if (IsAlive(owner))
     {
         const bool hadJoints = owner->DestroyJointsOf(this) > 0;
@@ -107,9 +165,13 @@ void ExplosivePart::Explode()
             Break(FLT_MAX, true);
     }
     StartCoroutine(RemoveAfterEffect());
+    if (listening)
+        EventChannel<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
+    listening = false;
+    EventChannel<ExplodedEvent>::Send(ExplodedEvent {});
 }
 
-void ExplosivePart::PushBodiesInRange()
+void ExplosiveBase::PushBodiesInRange(float force, float radius, bool leaveOutLevelExplosives)
 {
     const Vector3 centre = Position();
     plat::do2rur::Array<ZizavEngine::Collider*>* colliders = ZizavEngine::Physics::OverlapSphere(centre, radius, -1, 0);
@@ -120,13 +182,14 @@ void ExplosivePart::PushBodiesInRange()
             continue;
         ZizavEngine::GameObject* object = collider->get_gameObject();
         if (ZizavEngine::GameObject* owner = FindBodyOwner(object))
-            ApplyExplosionForce(owner, 1.0f / static_cast<float>(std::max(CountColliders(owner->get_transform()), 1)));
-        if (auto* other = GetComponentOf<ExplosiveBase>(object); other != nullptr && other != this)
+            ApplyExplosionForce(owner, 1.0f / static_cast<float>(std::max(CountColliders(owner->get_transform()), 1)), force);
+        auto* other = GetComponentOf<ExplosiveBase>(object);
+        if (other != nullptr && other != this && (!leaveOutLevelExplosives || plat::do2rur::As<LevelImpactExplosive>(other) == nullptr))
             other->Explode();
     }
 }
 
-void ExplosivePart::ApplyExplosionForce(ZizavEngine::GameObject* owner, float share)
+void ExplosiveBase::ApplyExplosionForce(ZizavEngine::GameObject* owner, float share, float force)
 {
     const Vector3 centre = Position();
     const Vector3 at = owner->get_transform()->get_position();
@@ -135,7 +198,7 @@ void ExplosivePart::ApplyExplosionForce(ZizavEngine::GameObject* owner, float sh
     auto* body = GetComponentOf<ZizavEngine::Rigidbody>(owner);
     if (!IsAlive(body))
         return;
-    float impulse = ImpulseAt(force, share, distance, body->get_mass());
+    float impulse = ExplosivePart::ImpulseAt(force, share, distance, body->get_mass());
     if (BasePart* part = PartOf(owner); part != nullptr && part != this)
     {
         PartExplosionHook(part, centre, impulse);
@@ -145,9 +208,85 @@ void ExplosivePart::ApplyExplosionForce(ZizavEngine::GameObject* owner, float sh
         body->AddForce(Vector3 {d.x / distance * impulse, d.y / distance * impulse, d.z / distance * impulse}, 1);
 }
 
-plat::do2rur::Iterator ExplosivePart::RemoveAfterEffect()
+void ExplosiveBase::SpawnEffect(ZizavEngine::GameObject* prefab, float towardView)
+{
+    if (!IsAlive(prefab))
+        return;
+    const Vector3 at = Position();
+    // The view looks along +z: the effect stands in front of the part.
+    auto* effect = plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Object::Instantiate(prefab, Vector3 {at.x, at.y, at.z - towardView}, ZizavEngine::QuaternionMath::Identity()));
+    if (!IsAlive(effect))
+        return;
+    effect->set_name(prefab->get_name());
+    effect->SetActive(true);
+    ZizavEngine::Object::Destroy(effect, kEffectLifetime);
+}
+
+plat::do2rur::Iterator ExplosiveBase::RemoveAfterEffect()
 {
     co_yield plat::do2rur::New<ZizavEngine::WaitForSeconds>(kEffectSeconds);
     ZizavEngine::Object::Destroy(get_gameObject());
+}
+
+void ImpactExplosivePart::Awake()
+{
+    BasePart::Awake();
+    indicators = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(Manifest::Level::kIndicatorNames)));
+    for (std::int32_t i = 0; i < indicators->Length(); ++i)
+        if (ZizavEngine::Transform* child = get_transform()->Find(System::String::New(Manifest::Level::kIndicatorNames[i])))
+        {
+            (*indicators)[i] = child->get_gameObject();
+            child->get_gameObject()->SetActive(false);
+        }
+}
+
+void ImpactExplosivePart::RefreshVisual()
+{
+    ContraptionController* owner = get_Contraption();
+    if (!IsAlive(owner) || indicators == nullptr)
+        return;
+    const std::int32_t sides[] = {kLeft, kRight, kUp, kDown};
+    for (std::int32_t i = 0; i < indicators->Length(); ++i)
+        if (ZizavEngine::GameObject* indicator = (*indicators)[i]; IsAlive(indicator))
+            indicator->SetActive(owner->CanConnectInDirection(this, RotateDirection(sides[i], rotation)));
+}
+
+void ImpactExplosivePart::OnEnterSimulation()
+{
+    if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
+        owner->AddToSlotCounter(partType, GetCounterSlot(), 1);
+}
+
+void ImpactExplosivePart::OnCollisionEnter(ZizavEngine::Collision* collision)
+{
+    if (collision == nullptr || exploded || triggerSpeed <= 0.0f)
+        return;
+    const Vector3 v = collision->get_relativeVelocity();
+    if (std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) > triggerSpeed)
+        Explode();
+}
+
+void ImpactExplosivePart::Explode()
+{
+    if (exploded)
+        return;
+    exploded = true;
+    ContraptionController* owner = get_Contraption();
+    if (IsAlive(owner))
+        owner->AddToSlotCounter(partType, GetCounterSlot(), -1);
+    PushBodiesInRange(force, radius, true);
+    if (LevelManager* level = LevelManager::Current())
+        level->PlayLevelSoundAt(level->explosionSound, Position());
+    SpawnEffect(effectPrefab, 5.0f);
+    SpawnEffect(secondEffectPrefab, 4.0f);
+    if (IsAlive(owner))
+    {
+        const bool hadJoints = owner->DestroyJointsOf(this) > 0;
+        owner->UnpairPart(this);
+        if (hadJoints)
+            Break(FLT_MAX, true);
+    }
+    StartCoroutine(RemoveAfterEffect());
 }
 }

@@ -12,12 +12,31 @@
 // remove themselves.
 namespace Cobblecart
 {
+// Sent when a part explosive of the machine has gone off.
+struct ExplodedEvent
+{
+};
+
+// Sent every frame an armed explosive part is beyond the level's sides.
+struct OutOfLevelEvent
+{
+};
+
 class ExplosiveBase : public BasePart
 {
     DO2RUR_CLASS(ExplosiveBase, BasePart)
 public:
     virtual void Explode() {}
     DO2RUR_END
+
+protected:
+    // The push of the blast on every body in range; explosives in range are set off, the
+    // level's impact explosives only when not left out.
+    void PushBodiesInRange(float force, float radius, bool leaveOutLevelExplosives);
+    void ApplyExplosionForce(ZizavEngine::GameObject* owner, float share, float force);
+    // Shows a copy of the effect for a while, this far in front of the part (toward the view).
+    void SpawnEffect(ZizavEngine::GameObject* prefab, float towardView);
+    plat::do2rur::Iterator RemoveAfterEffect();
 };
 
 class ExplosivePart : public ExplosiveBase
@@ -26,28 +45,68 @@ class ExplosivePart : public ExplosiveBase
 public:
     DO2RUR_FIELD(Public, float, force)
     DO2RUR_FIELD(Public, float, radius)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    // The visual is mirrored while the part is turned a quarter.
+    DO2RUR_FIELD(Public, bool, mirrorVisual)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, visual)
     DO2RUR_FIELD(Private, bool, exploded)
     DO2RUR_FIELD(Private, bool, listening)
 
+    void Awake();
+    DO2RUR_METHOD(Awake)
     void OnEnterSimulation() override;
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
     void Explode() override;
     bool HasExploded() { return exploded; }
+    // Only the visual turns; the part keeps its own rotation.
+    void SetRotation(std::int32_t index) override;
+    void UpdatePart() override { CheckOutOfLevel(); }
+    void UpdateMirror();
+    void CheckOutOfLevel();
+    ZizavEngine::GameObject* GetVisual() { return visual; }
 
+    // Local scale x becomes -|x| with mirrorX, else |x|; y likewise; z stays.
+    static void SetMirrored(ZizavEngine::Transform* transform, bool mirrorX, bool mirrorY);
     // The impulse a body of the mass at the distance receives, for a share of the force.
     static float ImpulseAt(float force, float share, float distance, float mass);
     DO2RUR_END
 
-protected:
-    // The push of the blast on every body in range and the chain to other explosives.
-    void PushBodiesInRange();
-    void ApplyExplosionForce(ZizavEngine::GameObject* owner, float share);
-    plat::do2rur::Iterator RemoveAfterEffect();
-    void SetExploded(bool value) { exploded = value; }
-
 private:
     static void OnCommand(System::Object* target, const GameCommand& command);
+};
+
+// An explosive part set off by a hard knock or a tap; its effect comes in two parts.
+class ImpactExplosivePart : public ExplosiveBase
+{
+    DO2RUR_CLASS(ImpactExplosivePart, ExplosiveBase)
+public:
+    DO2RUR_FIELD(Public, float, force)
+    DO2RUR_FIELD(Public, float, radius)
+    DO2RUR_FIELD(Public, float, triggerSpeed)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, secondEffectPrefab)
+    DO2RUR_FIELD(Private, bool, exploded)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, effectPrefab)
+    // The side indicators, left, right, up and down of the unturned part.
+    DO2RUR_FIELD(Private, plat::do2rur::Array<ZizavEngine::GameObject*>*, indicators)
+
+    void Awake();
+    DO2RUR_METHOD(Awake)
+    void OnEnterSimulation() override;
+    // Each side's indicator shows whether the part joins a neighbour there.
+    void RefreshVisual() override;
+    ZizavEngine::GameObject* GetIndicator(std::int32_t index) { return indicators != nullptr && index >= 0 && index < indicators->Length() ? (*indicators)[index] : nullptr; }
+    void OnCollisionEnter(ZizavEngine::Collision* collision);
+    DO2RUR_METHOD(OnCollisionEnter)
+    void OnActivated() override { Explode(); }
+    void Explode() override;
+    bool HasExploded() { return exploded; }
+    DO2RUR_END
+
+protected:
+    void SetExploded(bool value) { exploded = value; }
+    // The blast, its sound and its two effects, and the removal after them.
+    void Blast();
 };
 
 // Called by explosives on each part they push: a part close to the blast breaks loose.

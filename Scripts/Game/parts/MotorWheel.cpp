@@ -139,10 +139,13 @@ void MotorWheel::FixedUpdate()
     if (!IsAlive(owner) || !owner->get_IsPhysicsActive() || !IsAlive(GetBody()))
         return;
     RefreshDriveForce();
+    // A switched-on gearbox in the wheel's component reverses it.
+    BasePart* gearbox = owner->GetPartComponentGearbox(this);
+    const bool reversed = gearbox != nullptr && gearbox->IsPowerEnabled();
     if (isEnabled)
     {
         rampTime = std::min(rampTime + ZizavEngine::Time::get_deltaTime(), 1.0f);
-        driveRamp = std::pow(rampTime, 0.4f);
+        driveRamp = reversed ? -std::pow(rampTime, 0.4f) : std::pow(rampTime, 0.4f);
     }
     else
     {
@@ -180,7 +183,7 @@ void MotorWheel::FixedUpdate()
         pressForceApplied = Vector3 {0, 0, 0};
         groundBody = nullptr;
         isGrounded = false;
-        spinSpeed = isEnabled ? maxSpeed : spinSpeed * 0.98f;
+        spinSpeed = isEnabled ? (reversed ? -maxSpeed : maxSpeed) : spinSpeed * 0.98f;
     }
 }
 

@@ -11,9 +11,11 @@ void LevelImpactExplosive::Explode()
     if (HasExploded())
         return;
     SetExploded(true);
-    PushBodiesInRange();
+    PushBodiesInRange(force, radius, true);
     if (LevelManager* level = LevelManager::Current())
         level->PlayLevelSoundAt(level->explosionSound, Position());
+    SpawnEffect(effectPrefab, 5.0f);
+    SpawnEffect(secondEffectPrefab, 4.0f);
     StartCoroutine(RemoveAfterEffect());
 }
 

@@ -8,9 +8,9 @@ namespace Cobblecart
 {
 // An explosive the level places: it explodes like the machine's, without the machine's
 // bookkeeping, and can explode again after a reset.
-class LevelImpactExplosive : public ExplosivePart
+class LevelImpactExplosive : public ImpactExplosivePart
 {
-    DO2RUR_CLASS(LevelImpactExplosive, ExplosivePart)
+    DO2RUR_CLASS(LevelImpactExplosive, ImpactExplosivePart)
 public:
     void Explode() override;
     // No subscription to the detonation command and no count at the run's start.

@@ -53,7 +53,7 @@ public:
     // Turns the visual to the rotation index, mirrored where the prefab asks.
     void TurnTo(std::int32_t index);
     // The facing direction: 0 right, 1 up, 2 left, 3 down.
-    std::int32_t GetCounterSlot() { return (3 + rotation) % 4; }
+    std::int32_t GetCounterSlot() override { return (3 + rotation) % 4; }
     void Prepare();
     void ArmJoint();
     void IgnorePistonCollisions();
