@@ -25,6 +25,9 @@ constexpr int kRemapperNodeSize = 64;
 // inside are then re-locks by the owner, and the main thread's try-lock finds the mutex free
 // between batches.
 constexpr size_t kLoadBatch = 256;
+// Loops over many instance IDs fetch the table buckets of the ID this many places ahead: the
+// buckets of large tables are scattered and would otherwise each wait for memory.
+constexpr size_t kPrefetchAhead = 8;
 
 // Makes room for more entries at once, so that a bulk load does not rebuild the table again
 // and again as it grows.
@@ -859,8 +862,18 @@ void PersistentManager::IntegrateAllPendingObjects()
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
+        // Gathered first, so that each object can be fetched a few ahead of its use: in table
+        // order they lie scattered.
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        objects.reserve(m_Integration.Size());
         for (auto& bucket : m_Integration)
-            queue.Add(*bucket.value.object);
+            objects.push_back(bucket.value.object);
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            if (i + kPrefetchAhead < objects.size())
+                __builtin_prefetch(objects[i + kPrefetchAhead]);
+            queue.Add(*objects[i]);
+        }
         m_Integration.Clear();
         ++m_IntegrationChanges;
     }
@@ -912,8 +925,12 @@ void PersistentManager::DropKnownInstanceIDs(int32_t* instanceIDs, int count)
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         for (int i = 0; i < count; ++i)
+        {
+            if (static_cast<size_t>(i) + kPrefetchAhead < static_cast<size_t>(count))
+                m_Integration.Prefetch(instanceIDs[static_cast<size_t>(i) + kPrefetchAhead]);
             if (m_Integration.Contains(instanceIDs[i]))
                 instanceIDs[i] = 0;
+        }
     }
     LockObjectCreation();
     ClearLoadedInstanceIDs(instanceIDs, count);
@@ -1007,6 +1024,8 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         Mutex::AutoLock integration(m_IntegrationMutex);
         for (size_t i = first; i < std::min(static_cast<size_t>(count), first + kLoadBatch); ++i)
         {
+            if (i + kPrefetchAhead < static_cast<size_t>(count))
+                m_Integration.Prefetch(instanceIDs[i + kPrefetchAhead]);
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;
