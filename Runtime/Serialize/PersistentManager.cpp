@@ -434,6 +434,36 @@ int32_t PersistentManager::InstanceIDForKeyLocked(const SerializedObjectKey& key
     return m_HighestID;
 }
 
+void PersistentManager::InstanceIDsForKeysLocked(int index, const int64_t* pathIDs, int count, int32_t* instanceIDs)
+{
+    if (index < 0 || index == m_PreallocatedFile)
+    {
+        for (int i = 0; i < count; ++i)
+            instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathIDs[i]});
+        return;
+    }
+    // The common case in place: a path ID inside the file's identity array while the map is
+    // empty, where the array alone answers and takes a new identity.
+    FileIdentities& identities = IdentitiesOf(index);
+    for (int i = 0; i < count; ++i)
+    {
+        const int64_t pathID = pathIDs[i];
+        if (pathID >= 0 && static_cast<uint64_t>(pathID) < identities.dense.size() && identities.sparse.empty() && m_HighestID < INT32_MAX - 1)
+        {
+            int32_t& slot = identities.dense[static_cast<size_t>(pathID)];
+            if (slot == 0)
+            {
+                m_HighestID += 2;
+                slot = m_HighestID;
+                SetKeyOfID(m_HighestID, SerializedObjectKey {index, pathID});
+            }
+            instanceIDs[i] = slot;
+        }
+        else
+            instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathID});
+    }
+}
+
 void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t instanceID)
 {
     FileIdentities& identities = IdentitiesOf(key.serializedFileIndex);
@@ -714,6 +744,8 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
     if (object == nullptr)
         return nullptr;
     ++m_IntegrationChanges;
+    if (!started)
+        m_HasUnstartedEntries = true;
     return m_Integration.Insert(instanceID, IntegrationEntry {instanceID, object, nullptr, false, false, started}).first;
 }
 
@@ -823,13 +855,18 @@ void PersistentManager::ReadPendingObjects()
         pending.reserve(100);
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
-            for (auto& bucket : m_Integration)
-                if (!bucket.value.readStarted)
-                {
-                    // A pending object is read once: a failed read is not retried.
-                    bucket.value.readStarted = true;
-                    pending.push_back(std::make_pair(SerializedObjectKey(), bucket.key));
-                }
+            // Only an entry inserted unstarted since the last walk can still be unstarted.
+            if (m_HasUnstartedEntries)
+            {
+                m_HasUnstartedEntries = false;
+                for (auto& bucket : m_Integration)
+                    if (!bucket.value.readStarted)
+                    {
+                        // A pending object is read once: a failed read is not retried.
+                        bucket.value.readStarted = true;
+                        pending.push_back(std::make_pair(SerializedObjectKey(), bucket.key));
+                    }
+            }
         }
         if (pending.empty())
             return;
@@ -1010,8 +1047,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     }
     else
     {
-        for (int i = 0; i < count; ++i)
-            instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathIDs[i]});
+        InstanceIDsForKeysLocked(index, pathIDs, count, instanceIDs);
         DropKnownInstanceIDs(instanceIDs, count);
     }
     {
