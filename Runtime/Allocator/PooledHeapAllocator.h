@@ -220,7 +220,11 @@ inline void* PooledHeapAllocator::TryAllocateCachedIn(int id, size_t size)
     FreeBlock* block = bin.head;
     if (!block)
         return nullptr;
-    bin.head = block->next;
+    FreeBlock* next = block->next;
+    bin.head = next;
+    // Blocks freed in a scattered order are handed out in that order: fetching the next one
+    // now keeps the following allocation from waiting for memory.
+    __builtin_prefetch(next);
     --bin.count;
     __atomic_store_n(MarkOf(block), uint8_t(kClassSizes[cls] - size + 1), __ATOMIC_RELAXED);
     AddBytes(heap, int64_t(size));

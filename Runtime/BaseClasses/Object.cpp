@@ -17,6 +17,8 @@ namespace
 {
 constexpr uint32_t kInstanceIDTableBuckets = 65536;
 constexpr int32_t kFirstInstanceIDCounter = -10;
+// How far ahead loops over many IDs fetch the table's buckets.
+constexpr int kTablePrefetchAhead = 8;
 
 Mutex s_ObjectCreationMutex;
 InstanceIDTable* s_InstanceIDTable;
@@ -336,8 +338,13 @@ Object* ResolveInstanceIDForLoad(int32_t instanceID, int mode)
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, int count)
 {
     for (int i = 0; i < count; ++i)
+    {
+        // The buckets of a large table are scattered: fetch a few IDs ahead.
+        if (s_InstanceIDTable != nullptr && i + kTablePrefetchAhead < count)
+            s_InstanceIDTable->Prefetch(instanceIDs[i + kTablePrefetchAhead]);
         if (Object::IDToPointer(instanceIDs[i]) != nullptr)
             instanceIDs[i] = 0;
+    }
 }
 
 void FileRefToInstanceID(const LocalSerializedObjectIdentifier& reference, int32_t& instanceID)

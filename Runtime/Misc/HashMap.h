@@ -137,6 +137,21 @@ public:
 
     bool Contains(const Key& key) const { return Find(key) != nullptr; }
 
+    // Asks the processor to fetch the first bucket a lookup of the key probes, so that a loop
+    // over many keys can look a few ahead and not wait for each bucket in turn.
+    void Prefetch(const Key& key) const
+    {
+        const Bucket* bucket = At((Hasher()(key) & ~3u) & m_Mask);
+#if defined(__x86_64__) || defined(__i386__)
+        // g++ drops __builtin_prefetch of an address computed through the hash.
+        asm volatile("prefetcht0 %0"
+                     :
+                     : "m"(*reinterpret_cast<const char*>(bucket)));
+#else
+        __builtin_prefetch(bucket);
+#endif
+    }
+
     // Inserts a new key; an existing entry is kept unchanged. Answers the entry and whether it
     // was inserted.
     std::pair<Value*, bool> Insert(const Key& key, const Value& value)

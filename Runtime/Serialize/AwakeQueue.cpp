@@ -28,6 +28,17 @@ const AwakeRule kRules[] = {
     {"Texture", 3, true},
 };
 
+// How far ahead the loops over a group fetch the object and its bucket of the instance-ID
+// table: both are scattered in memory for a large group.
+constexpr size_t kGroupPrefetchAhead = 8;
+
+void Prefetch(const InstanceIDTable* table, const AwakeQueue::Item& item)
+{
+    __builtin_prefetch(item.object, 1);
+    if (table != nullptr)
+        table->Prefetch(item.instanceID);
+}
+
 // Orders items by ascending instance ID: a least-significant-byte radix sort, passes over a
 // byte that all items share skipped.
 void SortByInstanceID(dynamic_array<AwakeQueue::Item>& items, MemLabelId label)
@@ -96,9 +107,14 @@ bool AwakeQueue::IsEmpty() const
 void AwakeQueue::RegisterAll()
 {
     LockObjectCreation();
+    InstanceIDTable* table = GetInstanceIDTable();
     for (dynamic_array<Item>& group : m_Groups)
-        for (Item& item : group)
-            Object::InsertIntoInstanceIDTableNoLock(item.object);
+        for (size_t i = 0; i < group.size(); ++i)
+        {
+            if (i + kGroupPrefetchAhead < group.size())
+                Prefetch(table, group[i + kGroupPrefetchAhead]);
+            Object::InsertIntoInstanceIDTableNoLock(group[i].object);
+        }
     UnlockObjectCreation();
 }
 
@@ -134,9 +150,14 @@ void AwakeQueue::AwakeGroupSorted(int group, int mode)
     dynamic_array<Item>& items = m_Groups[group];
     SortByInstanceID(items, items.get_memory_label());
     const uint32_t previous = group == kGameObjectGroup ? SetExecutionRestrictions(kDisableSendMessage) : 0;
-    for (const Item& item : items)
-        if (Object* object = FindObjectOrLoad(item.instanceID))
+    InstanceIDTable* table = GetInstanceIDTable();
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (i + kGroupPrefetchAhead < items.size())
+            Prefetch(table, items[i + kGroupPrefetchAhead]);
+        if (Object* object = FindObjectOrLoad(items[i].instanceID))
             object->OnLoaded(mode);
+    }
     if (group == kGameObjectGroup)
         SetExecutionRestrictions(previous);
 }

@@ -25,6 +25,9 @@ constexpr int kRemapperNodeSize = 64;
 // inside are then re-locks by the owner, and the main thread's try-lock finds the mutex free
 // between batches.
 constexpr size_t kLoadBatch = 256;
+// Loops over many instance IDs fetch the table buckets of the ID this many places ahead: the
+// buckets of large tables are scattered and would otherwise each wait for memory.
+constexpr size_t kPrefetchAhead = 8;
 
 // Makes room for more entries at once, so that a bulk load does not rebuild the table again
 // and again as it grows.
@@ -431,6 +434,36 @@ int32_t PersistentManager::InstanceIDForKeyLocked(const SerializedObjectKey& key
     return m_HighestID;
 }
 
+void PersistentManager::InstanceIDsForKeysLocked(int index, const int64_t* pathIDs, int count, int32_t* instanceIDs)
+{
+    if (index < 0 || index == m_PreallocatedFile)
+    {
+        for (int i = 0; i < count; ++i)
+            instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathIDs[i]});
+        return;
+    }
+    // The common case in place: a path ID inside the file's identity array while the map is
+    // empty, where the array alone answers and takes a new identity.
+    FileIdentities& identities = IdentitiesOf(index);
+    for (int i = 0; i < count; ++i)
+    {
+        const int64_t pathID = pathIDs[i];
+        if (pathID >= 0 && static_cast<uint64_t>(pathID) < identities.dense.size() && identities.sparse.empty() && m_HighestID < INT32_MAX - 1)
+        {
+            int32_t& slot = identities.dense[static_cast<size_t>(pathID)];
+            if (slot == 0)
+            {
+                m_HighestID += 2;
+                slot = m_HighestID;
+                SetKeyOfID(m_HighestID, SerializedObjectKey {index, pathID});
+            }
+            instanceIDs[i] = slot;
+        }
+        else
+            instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathID});
+    }
+}
+
 void PersistentManager::SetIdentity(const SerializedObjectKey& key, int32_t instanceID)
 {
     FileIdentities& identities = IdentitiesOf(key.serializedFileIndex);
@@ -711,6 +744,8 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
     if (object == nullptr)
         return nullptr;
     ++m_IntegrationChanges;
+    if (!started)
+        m_HasUnstartedEntries = true;
     return m_Integration.Insert(instanceID, IntegrationEntry {instanceID, object, nullptr, false, false, started}).first;
 }
 
@@ -820,13 +855,18 @@ void PersistentManager::ReadPendingObjects()
         pending.reserve(100);
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
-            for (auto& bucket : m_Integration)
-                if (!bucket.value.readStarted)
-                {
-                    // A pending object is read once: a failed read is not retried.
-                    bucket.value.readStarted = true;
-                    pending.push_back(std::make_pair(SerializedObjectKey(), bucket.key));
-                }
+            // Only an entry inserted unstarted since the last walk can still be unstarted.
+            if (m_HasUnstartedEntries)
+            {
+                m_HasUnstartedEntries = false;
+                for (auto& bucket : m_Integration)
+                    if (!bucket.value.readStarted)
+                    {
+                        // A pending object is read once: a failed read is not retried.
+                        bucket.value.readStarted = true;
+                        pending.push_back(std::make_pair(SerializedObjectKey(), bucket.key));
+                    }
+            }
         }
         if (pending.empty())
             return;
@@ -859,8 +899,18 @@ void PersistentManager::IntegrateAllPendingObjects()
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
+        // Gathered first, so that each object can be fetched a few ahead of its use: in table
+        // order they lie scattered.
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        objects.reserve(m_Integration.Size());
         for (auto& bucket : m_Integration)
-            queue.Add(*bucket.value.object);
+            objects.push_back(bucket.value.object);
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            if (i + kPrefetchAhead < objects.size())
+                __builtin_prefetch(objects[i + kPrefetchAhead]);
+            queue.Add(*objects[i]);
+        }
         m_Integration.Clear();
         ++m_IntegrationChanges;
     }
@@ -912,8 +962,12 @@ void PersistentManager::DropKnownInstanceIDs(int32_t* instanceIDs, int count)
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         for (int i = 0; i < count; ++i)
+        {
+            if (static_cast<size_t>(i) + kPrefetchAhead < static_cast<size_t>(count))
+                m_Integration.Prefetch(instanceIDs[static_cast<size_t>(i) + kPrefetchAhead]);
             if (m_Integration.Contains(instanceIDs[i]))
                 instanceIDs[i] = 0;
+        }
     }
     LockObjectCreation();
     ClearLoadedInstanceIDs(instanceIDs, count);
@@ -993,8 +1047,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     }
     else
     {
-        for (int i = 0; i < count; ++i)
-            instanceIDs[i] = InstanceIDForKeyLocked(SerializedObjectKey {index, pathIDs[i]});
+        InstanceIDsForKeysLocked(index, pathIDs, count, instanceIDs);
         DropKnownInstanceIDs(instanceIDs, count);
     }
     {
@@ -1007,6 +1060,8 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         Mutex::AutoLock integration(m_IntegrationMutex);
         for (size_t i = first; i < std::min(static_cast<size_t>(count), first + kLoadBatch); ++i)
         {
+            if (i + kPrefetchAhead < static_cast<size_t>(count))
+                m_Integration.Prefetch(instanceIDs[i + kPrefetchAhead]);
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;

@@ -231,6 +231,8 @@ private:
     void SetIdentity(const SerializedObjectKey& key, int32_t instanceID);
     // InstanceIDForKey for a caller holding the stream mutex.
     int32_t InstanceIDForKeyLocked(const SerializedObjectKey& key);
+    // InstanceIDForKeyLocked of each path ID of the file at index, in order.
+    void InstanceIDsForKeysLocked(int index, const int64_t* pathIDs, int count, int32_t* instanceIDs);
 
     // Remapper, key -> ID: per file, small path IDs index an array (0 for none), any other
     // path ID goes to an ordered map with nodes from the remapper pool.
@@ -278,6 +280,9 @@ private:
     // Counts the insertions, erasures and rebuilds of m_Integration (under its mutex): while
     // it is unchanged, an entry found before stays where it was.
     uint64_t m_IntegrationChanges = 0;
+    // Set when an entry goes in with its read not started (under the integration mutex), so
+    // that ReadPendingObjects walks the table only when there can be such an entry.
+    bool m_HasUnstartedEntries = false;
     MemLabelId m_Label;
 };
 

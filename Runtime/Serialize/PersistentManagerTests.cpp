@@ -55,6 +55,35 @@ void Preallocator::Transfer(TransferFunction&)
 
 constexpr int32_t kPreallocatorClassID = 1103;
 
+// Each read asks for the pending object of the next ID of s_Chain, so every round of pending
+// reads adds one more.
+class ChainPreallocator : public Object
+{
+    DECLARE_OBJECT_CLASS(ChainPreallocator, Object)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    ChainPreallocator(MemLabelId label, ObjectCreationMode mode)
+        : Object(label, mode) {}
+    static std::vector<int32_t> s_Chain;
+};
+RuntimeTypeInfo ChainPreallocator::s_RuntimeTypeInfo;
+std::vector<int32_t> ChainPreallocator::s_Chain;
+IMPLEMENT_OBJECT_SERIALIZE(ChainPreallocator)
+
+template<class TransferFunction>
+void ChainPreallocator::Transfer(TransferFunction&)
+{
+    if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+        if (!s_Chain.empty())
+        {
+            const int32_t next = s_Chain.front();
+            s_Chain.erase(s_Chain.begin());
+            GetPersistentManager().FindOrPreallocateObject(next);
+        }
+}
+
+constexpr int32_t kChainPreallocatorClassID = 1104;
+
 std::string s_Console;
 int RecordConsole(int, const char* format, va_list args)
 {
@@ -75,6 +104,7 @@ protected:
         RegisterObjectClass<Sample>(kSampleClassID, "Sample");
         RegisterObjectClass<Dereferencer>(kDereferencerClassID, "Dereferencer");
         RegisterObjectClass<Preallocator>(kPreallocatorClassID, "Preallocator");
+        RegisterObjectClass<ChainPreallocator>(kChainPreallocatorClassID, "ChainPreallocator");
         InitializeRuntimeTypes();
         RegisterConversions();
         manager = new PathNamePersistentManager();
@@ -332,6 +362,49 @@ TEST_F(PersistentManagerTests, LoadErrorsNameTheReason)
     EXPECT_EQ(nullptr, manager->LoadObject(manager->InstanceIDForPathAndPathID(corrupt.c_str(), 5)));
 }
 
+TEST_F(PersistentManagerTests, LoadingFileObjectsGivesEachPathIDTheIdentityItWouldGetAlone)
+{
+    const std::string path = Stored("identities.assets");
+    const int index = manager->PathToFileIndex(path.c_str(), true);
+    struct Case
+    {
+        const char* name;
+        // Given its identity before the load.
+        int64_t known;
+        std::vector<int64_t> pathIDs;
+    };
+    const Case kCases[] = {
+        {"small path IDs, one known", 9, {5, 9, 3, 9, 1, 4000, 12}},
+        {"beyond the identity array, one known", 7000000, {7000000, 8000000, 2, -4, 6, 20}},
+    };
+    for (const Case& c : kCases)
+    {
+        const int32_t known = manager->InstanceIDForKey(SerializedObjectKey {index, c.known});
+        const int32_t highest = manager->GetHighestInstanceID();
+        std::vector<int32_t> ids(c.pathIDs.size(), -1);
+        LoadProgress progress;
+        EXPECT_TRUE(manager->LoadFileObjects(path.c_str(), c.pathIDs.data(), ids.data(), static_cast<int>(ids.size()), false, progress)) << c.name;
+        int32_t next = highest;
+        std::set<int64_t> seen {c.known};
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            const int64_t pathID = c.pathIDs[i];
+            EXPECT_EQ(manager->InstanceIDForKey(SerializedObjectKey {index, pathID}), ids[i]) << c.name << " " << pathID;
+            EXPECT_EQ(pathID, manager->KeyForInstanceID(ids[i]).pathID) << c.name << " " << pathID;
+            EXPECT_EQ(index, manager->KeyForInstanceID(ids[i]).serializedFileIndex) << c.name << " " << pathID;
+            if (pathID == c.known)
+            {
+                EXPECT_EQ(known, ids[i]) << c.name;
+            }
+            else if (seen.insert(pathID).second)
+            {
+                EXPECT_EQ(next += 2, ids[i]) << c.name << " " << pathID;
+            }
+        }
+        manager->IntegrateAllPendingObjects();
+    }
+}
+
 TEST_F(PersistentManagerTests, PreallocatedRangeGivesTwoIDsPerPathID)
 {
     const std::string path = Stored("scene.level");
@@ -419,6 +492,28 @@ TEST_F(PersistentManagerTests, ABatchReadIsCompletedWhenTheReadAddsPendingObject
     manager->IntegrateAllPendingObjects();
     EXPECT_EQ(0u, manager->GetPendingObjectCount());
     EXPECT_NE(nullptr, Object::IDToPointer(id));
+}
+
+TEST_F(PersistentManagerTests, PendingObjectsAskedForByPendingReadsAreReadInTheNextRound)
+{
+    FileSpec chainFile;
+    chainFile.classID = kChainPreallocatorClassID;
+    const int32_t first = manager->InstanceIDForPathAndPathID(Stored("first.assets", chainFile).c_str(), 5);
+    const int32_t second = manager->InstanceIDForPathAndPathID(Stored("second.assets", chainFile).c_str(), 5);
+    const int32_t third = manager->InstanceIDForPathAndPathID(Stored("third.assets", chainFile).c_str(), 5);
+    const int32_t last = manager->InstanceIDForPathAndPathID(Stored("last.assets").c_str(), 5);
+    ChainPreallocator::s_Chain = {second, third, last};
+
+    LoadProgress progress;
+    EXPECT_TRUE(manager->LoadObjectsByInstanceID(&first, 1, progress, true));
+    EXPECT_TRUE(ChainPreallocator::s_Chain.empty());
+    for (int32_t id : {first, second, third})
+        EXPECT_NE(nullptr, manager->FindLoadedPendingObject(id)) << id;
+    IntHolder* holder = static_cast<IntHolder*>(manager->FindLoadedPendingObject(last));
+    ASSERT_NE(nullptr, holder);
+    EXPECT_EQ(42, holder->m_Value);
+    EXPECT_EQ(4u, manager->GetPendingObjectCount());
+    manager->IntegrateAllPendingObjects();
 }
 
 namespace
