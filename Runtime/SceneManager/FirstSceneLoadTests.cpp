@@ -319,7 +319,8 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadIsDoneOneFrameAfterItsObjectsAreInte
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(nullptr, GetSceneManager().GetActiveScene());
     RunFramesUntilRead(*operation);
-    ASSERT_GT(operation->GetQueuedObjectCount(), 0u);
+    // Frames integrate while the preload thread still reads, so on a busy machine every object
+    // may already be in; the scene still waits for a frame that sees the read finished.
     for (int frame = 0; frame < 20000 && operation->GetQueuedObjectCount() > 0; ++frame)
         RunFrame();
     // The frame that integrated the last object did not activate the scene.
