@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LODFadeParameters.h"
 #include "Runtime/Camera/LightProbeSampling.h"
+#include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/MeshBatching.h"
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
@@ -560,13 +561,14 @@ void UploadObjectSH(SHState& state, const SphericalHarmonicsL2& sh, int mode)
     SetSHParametersAfterFlush(*state.target, *state.keywords, sh, mode != kProbeModeAmbient);
 }
 
-// The job's per-object probe values, each sent only when it changes.
-struct ForwardProbeStates
+// The job's per-object values, each sent only when it changes.
+struct ForwardPerObjectStates
 {
     SHState sh;
     ProbeOcclusionState occlusion;
     ReflectionProbeState reflection;
     LODFadeState lodFade;
+    LightmapScaleOffsetState lightmap;
     ProxyVolumeRecord proxyVolume;
     // The proxy-volume index and probe mode applied last.
     int proxyIndex = -1;
@@ -608,13 +610,14 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     const RectInt savedScissor = device.GetScissorRect();
     DrawBatcher batcher;
     batcher.Begin(device, keywords, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
-    ForwardProbeStates probes;
-    ResetSHState(probes.sh, batcher, keywords, 0);
-    ResetProbeOcclusionState(probes.occlusion, batcher);
-    ResetReflectionProbeState(probes.reflection, batcher, 0, shared.defaultReflection);
+    ForwardPerObjectStates perObject;
+    ResetSHState(perObject.sh, batcher, keywords, 0);
+    ResetProbeOcclusionState(perObject.occlusion, batcher);
+    ResetReflectionProbeState(perObject.reflection, batcher, 0, shared.defaultReflection);
     SetDefaultProxyVolume(batcher);
-    DefaultProxyVolume(probes.proxyVolume);
-    ResetLODFadeState(probes.lodFade, batcher);
+    DefaultProxyVolume(perObject.proxyVolume);
+    ResetLODFadeState(perObject.lodFade, batcher);
+    ResetLightmapScaleOffsetState(perObject.lightmap, batcher);
     int draws = 0;
     ForwardDrawState cached;
     int previousKind = -1;
@@ -636,7 +639,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             ClearInstancingKeywords(keywords);
             cached = ForwardDrawState();
             previousKind = -1;
-            probes.Forget();
+            perObject.Forget();
             if (object.entry.intermediate != nullptr)
             {
                 draws += DrawIntermediatePass(device, camera, loop, object, entry.pass, kind);
@@ -680,28 +683,31 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             SetLODFadeKeywords(keywords, node.lodFade < 0.0f ? -1 : (node.lodFade > 0.0f ? 1 : 0));
             DrawBatcher::SetMirroredSign(device, node.IsMirrored());
         }
-        SetLODFade(probes.lodFade, node.lodFade);
+        SetLightmapScaleOffset(perObject.lightmap, node);
+        if (kind == ShaderLab::kLightModeVertexLM)
+            SetLightmapMatrix(node, batcher);
+        SetLODFade(perObject.lodFade, node.lodFade);
         const int probeMode = ProbeModeOf(object.lights);
         if (kind == ShaderLab::kLightModeForwardBase)
         {
-            UploadObjectSH(probes.sh, object.lights.sh, probeMode);
-            SetProbeOcclusion(probes.occlusion, object.lights.probeOcclusion);
+            UploadObjectSH(perObject.sh, object.lights.sh, probeMode);
+            SetProbeOcclusion(perObject.occlusion, object.lights.probeOcclusion);
         }
         else
-            SetObjectSH(probes.sh, nullptr, nullptr, ObjectProbeSource(), kProbeModeAmbient);
+            SetObjectSH(perObject.sh, nullptr, nullptr, ObjectProbeSource(), kProbeModeAmbient);
         if (shared.lightProbesHaveData)
-            GetProxyVolume(shared.proxyVolumes.data(), int(shared.proxyVolumes.size()), node.proxyVolumeIndex, probes.proxyVolume);
+            GetProxyVolume(shared.proxyVolumes.data(), int(shared.proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
         // No reflection probes reach the nodes: every one blends the default reflection.
-        UpdateReflectionProbes(probes.reflection, shared.defaultReflection);
+        UpdateReflectionProbes(perObject.reflection, shared.defaultReflection);
         Material& material = *object.entry.material;
         if (kind == ShaderLab::kLightModeForwardAdd)
         {
             for (const ActiveLightRecord* light : object.lights.pixelLights)
             {
                 SetupForwardAddLight(*light, 1.0f, values, keywords);
-                probes.KeepProbeKeyword(keywords);
+                perObject.KeepProbeKeyword(keywords);
                 if (shared.lightProbesHaveData)
-                    probes.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, probeMode);
+                    perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, probeMode);
                 const bool local = light->type != kLightDirectional;
                 if (local)
                     SetLightScissor(device, *light);
@@ -710,15 +716,15 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
                     RestoreScissor(device, scissorWasOn, savedScissor);
             }
             ClearLightKeywords(keywords);
-            probes.KeepProbeKeyword(keywords);
+            perObject.KeepProbeKeyword(keywords);
             continue;
         }
         if (shared.lightProbesHaveData)
-            probes.ApplyProxyVolume(batcher, node.proxyVolumeIndex, probeMode);
+            perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, probeMode);
         if (!same)
         {
             ClearLightKeywords(keywords);
-            probes.KeepProbeKeyword(keywords);
+            perObject.KeepProbeKeyword(keywords);
             if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
                 SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
             else if (kind == ShaderLab::kLightModeForwardBase)
