@@ -119,7 +119,7 @@ void DrawBatcher::ApplyPerDrawSheet()
 {
     if (m_PerDraw.IsEmpty())
         return;
-    m_Device->SetShaderPropertiesCopied(m_PerDraw);
+    m_Device->SetPerDrawProperties(m_PerDraw);
     m_PerDraw.Clear();
 }
 
@@ -235,6 +235,11 @@ void DrawBatcher::DrawSingle(Material& material, int subShaderIndex, int passInd
         return;
     }
     Submit(&item, 1);
+}
+
+BuiltinShaderParamValues& DrawBatcher::GetBuiltins()
+{
+    return m_Device->GetBuiltinParamValues();
 }
 
 void DrawBatcher::SetMirroredSign(GfxDevice& device, bool mirrored)

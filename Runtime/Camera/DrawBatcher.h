@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/PerDrawValueTarget.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/InstancingProps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -25,8 +26,10 @@ enum DrawBatcherOptions : uint32_t
 
 // Draws render nodes with one pass set up at a time: consecutive nodes that can be drawn
 // together go as one list to the first node's multi-draw callback (dynamic batching or
-// instancing); the others alone through their single-draw callback. One per job.
-class DrawBatcher
+// instancing); the others alone through their single-draw callback. One per job. The per-object
+// value setters write through it: the device's built-ins and the per-draw sheet, the pending
+// batch submitted before a value changes.
+class DrawBatcher final : public PerDrawValueTarget
 {
 public:
     DrawBatcher();
@@ -49,7 +52,11 @@ public:
     bool IsInstancingCompatible(uint32_t options) const;
 
     // Properties the caller sets for the next draw.
-    ShaderPropertySheet& GetPerDrawSheet() { return m_PerDraw; }
+    ShaderPropertySheet& GetPerDrawSheet() override { return m_PerDraw; }
+    BuiltinShaderParamValues& GetBuiltins() override;
+    bool HasPendingDraws() const override { return !m_Pending.empty(); }
+    void FlushPendingDraws() override { Flush(); }
+    bool DrawsInstanced() const override { return m_Instancing; }
     // The queue of the node that started the last batch or single draw.
     int GetCurrentQueue() const { return m_CurrentQueue; }
     // Device draws made through this batcher.

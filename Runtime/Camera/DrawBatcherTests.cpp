@@ -1,10 +1,14 @@
 #include "Runtime/Camera/DrawBatcher.h"
 
+#include "Runtime/Camera/LODFadeParameters.h"
+#include "Runtime/Camera/LightProbeSampling.h"
+#include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,15 @@ std::string BatchText(char prefix, const RenderNodeBatch& batch)
 int RecordMulti(GfxDevice&, const RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
 {
     g_Calls.push_back(BatchText('m', batch));
+    return 1;
+}
+
+// The built-in value a batch is drawn with, read when the batch is submitted.
+std::function<float(GfxDevice&)> g_DrawnValue;
+
+int RecordMultiWithValue(GfxDevice& device, const RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
+{
+    g_Calls.push_back(BatchText('m', batch) + "@" + std::to_string(g_DrawnValue(device)));
     return 1;
 }
 
@@ -205,5 +218,72 @@ TEST_F(DrawBatcherTests, TheMirroredSignIsTheWorldTransformParametersW)
     DrawBatcher::SetMirroredSign(loopDevice, false);
     EXPECT_EQ(1.0f, values.vectors[index].w);
     EXPECT_EQ(3.0f, values.vectors[index].y);
+}
+
+// Each per-object setter writes through the batcher: a changed value submits the batch queued
+// with the old one first; the same value again keeps the batch open.
+TEST_F(DrawBatcherTests, APerObjectValueChangeSubmitsTheOpenBatchAndAnUnchangedOneDoesNot)
+{
+    struct Case
+    {
+        const char* name;
+        int builtin;
+        int component;
+        std::function<void(DrawBatcher&)> reset;
+        std::function<void(float)> set;
+    };
+    SHState sh;
+    ProbeOcclusionState occlusion;
+    LODFadeState lodFade;
+    ReflectionProbeState reflection;
+    const ReflectionProbeRecord defaults = MakeDefaultReflectionProbeRecord(TextureID(), Vector4f(1, 1, 0, 0));
+    const Case cases[] = {
+        {"spherical harmonics", kBuiltinVecSHAr, 3, [&](DrawBatcher& b) { ResetSHState(sh, b, keywords, 0); },
+            [&](float v) {
+                SphericalHarmonicsL2 coefficients;
+                coefficients.Clear();
+                coefficients.sh[0] = v;
+                SetObjectSH(sh, &coefficients, nullptr, ObjectProbeSource(), kProbeModeCustomSH);
+            }},
+        {"probe occlusion", kBuiltinVecProbesOcclusion, 0, [&](DrawBatcher& b) { ResetProbeOcclusionState(occlusion, b); },
+            [&](float v) { SetProbeOcclusion(occlusion, Vector4f(v, v, v, v)); }},
+        {"LOD fade", kBuiltinVecLODFade, 0, [&](DrawBatcher& b) { ResetLODFadeState(lodFade, b); }, [&](float v) { SetLODFade(lodFade, v); }},
+        {"reflection probes", kBuiltinVecSpecCube0HDR, 0, [&](DrawBatcher& b) { ResetReflectionProbeState(reflection, b, 0, defaults); },
+            [&](float v) {
+                ReflectionProbeRecord record = defaults;
+                record.probes[0].hdr[0] = v;
+                UpdateReflectionProbes(reflection, record);
+            }},
+    };
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    for (int i = 0; i < 4; ++i)
+        AddNode(RecordMultiWithValue);
+    for (const Case& c : cases)
+    {
+        g_DrawnValue = [&c](GfxDevice& device) {
+            const BuiltinShaderParamValues::Vector& v = device.GetBuiltinParamValues().vectors[c.builtin];
+            return c.component == 3 ? v.w : v.x;
+        };
+        for (const bool changes : {true, false})
+        {
+            g_Calls.clear();
+            DrawBatcher batcher;
+            batcher.Begin(loopDevice, keywords, queue, true, false);
+            c.reset(batcher);
+            batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+            for (int node = 0; node < 4; ++node)
+            {
+                c.set(node < 2 || !changes ? 0.5f : 0.25f);
+                batcher.Add({node, 0});
+                // The values went to the device with the draw.
+                EXPECT_TRUE(batcher.GetPerDrawSheet().IsEmpty()) << c.name;
+            }
+            batcher.Flush();
+            const std::vector<std::string> expected = changes ? std::vector<std::string> {"m0,1@0.500000", "m2,3@0.250000"}
+                                                              : std::vector<std::string> {"m0,1,2,3@0.500000"};
+            EXPECT_EQ(expected, g_Calls) << c.name << (changes ? " changing" : " unchanged");
+        }
+    }
+    g_DrawnValue = nullptr;
 }
 }

@@ -20,7 +20,7 @@ constexpr float kDegToRad = 3.14159265f / 180.0f;
 struct LightParams
 {
     int worldSpaceLightPos0, lightColor0, lightPosX, lightPosY, lightPosZ, lightAtten4, vertexColor0, vertexPosition0, spotDirection0,
-        lightAtten0, vertexLightParams, shA, probesOcclusion, worldToLight;
+        lightAtten0, vertexLightParams, worldToLight;
 
     LightParams()
     {
@@ -35,8 +35,6 @@ struct LightParams
         FindBuiltinVectorParam("zizav_SpotDirection0", &spotDirection0);
         FindBuiltinVectorParam("zizav_LightAtten0", &lightAtten0);
         FindBuiltinVectorParam("zizav_VertexLightParams", &vertexLightParams);
-        FindBuiltinVectorParam("zizav_SHAr", &shA);
-        FindBuiltinVectorParam("zizav_ProbesOcclusion", &probesOcclusion);
         FindBuiltinMatrixParam("zizav_WorldToLight", &worldToLight);
     }
 };
@@ -322,17 +320,6 @@ void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParam
         Put(values, p.worldSpaceLightPos0, 0, 0, 0, 0);
         Put(values, p.lightColor0, 0, 0, 0, 0);
     }
-    Vector4f sh[7];
-    block.sh.GetShaderConstants(sh);
-    for (int i = 0; i < 7; ++i)
-        Put(values, p.shA + i, sh[i].x, sh[i].y, sh[i].z, sh[i].w);
-    const Vector4f& o = block.probeOcclusion;
-    Put(values, p.probesOcclusion, o.x, o.y, o.z, o.w);
-    const int probeKeyword = KeywordIndex("LIGHTPROBE_SH");
-    if (block.lightProbe)
-        keywords.Enable(probeKeyword);
-    else
-        keywords.Disable(probeKeyword);
     values.dirty = 1;
 }
 

@@ -68,8 +68,8 @@ void SetupLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords
 // The light's world-to-light matrix for cookies and falloff; false when the light has none.
 bool GetLightMatrix(const SharedLightData& light, Matrix4x4f& out);
 
-// The forward base pass's light values: main light, four vertex lights, the spherical
-// harmonics with the light-probe keyword, and the probe occlusion.
+// The forward base pass's light values: main light and four vertex lights (the spherical
+// harmonics and probe occlusion go with the per-object probe values).
 void SetupForwardBaseLights(const ForwardObjectLights& block, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);
 // One additional pixel light for a forward add pass.
 void SetupForwardAddLight(const ActiveLightRecord& light, float colourScale, BuiltinShaderParamValues& values, ShaderKeywordSet& keywords);

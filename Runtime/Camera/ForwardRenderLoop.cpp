@@ -7,8 +7,12 @@
 #include "Runtime/Camera/ForwardInstancing.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LODFadeParameters.h"
 #include "Runtime/Camera/LightProbeSampling.h"
+#include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/MeshBatching.h"
+#include "Runtime/Camera/ProbeShaderParameters.h"
+#include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
@@ -149,17 +153,17 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
     lights.probeOcclusion = Vector4f(1, 1, 1, 1);
 }
 
-// A renderer that blends light probes and has no baked lightmap takes the scene's probes at the
-// centre of its bounds (for forward passes, the only ones that read them).
-void AddLightProbes(Renderer& renderer, ForwardObjectLights& lights)
+// A renderer that blends light probes and has no baked lightmap takes the scene's probes where its
+// node takes them (for forward passes, the only ones that read them).
+void AddLightProbes(Renderer& renderer, const RenderNode& node, ForwardObjectLights& lights)
 {
-    const uint32_t usage = (renderer.GetFlags() & Renderer::kLightProbeMask) >> Renderer::kLightProbeShift;
-    const bool lightmapped = (renderer.GetLightmapIndices() & 0xFFFFu) < 0xFFFEu;
+    const uint32_t usage = node.probeFlags & 3u;
+    const bool lightmapped = node.lightmapIndex < 0xFFFEu;
     if (usage != 1 || lightmapped)
         return;
-    int32_t hint = renderer.GetLightProbeTetrahedron();
+    int32_t hint = node.tetrahedronHint;
     SphericalHarmonicsL2 probeSH;
-    if (!SampleLightProbesAt(renderer.GetWorldAABB().m_Center, hint, probeSH, lights.probeOcclusion))
+    if (!SampleLightProbesAt(node.probePosition, hint, probeSH, lights.probeOcclusion))
         return;
     renderer.SetLightProbeTetrahedron(hint);
     lights.sh += probeSH;
@@ -385,14 +389,6 @@ struct ForwardShaderRenderLoopScratch : GfxDeviceAsyncCommand::ArgScratch
     int currentQueue = 0;
 };
 
-// Probe lighting is uploaded with the base pass, so objects that differ in it do not share one.
-bool SameProbeLighting(const ForwardObjectLights& a, const ForwardObjectLights& b)
-{
-    return a.lightProbe == b.lightProbe && a.probeOcclusion.x == b.probeOcclusion.x && a.probeOcclusion.y == b.probeOcclusion.y &&
-           a.probeOcclusion.z == b.probeOcclusion.z && a.probeOcclusion.w == b.probeOcclusion.w &&
-           std::equal(a.sh.sh, a.sh.sh + SphericalHarmonicsL2::kFloatCount, b.sh.sh);
-}
-
 void FillSortObject(const ForwardObjectEntry& entry, const RenderNode& node, ForwardSortObject& out)
 {
     out.sortingValue = node.sortingValue;
@@ -534,7 +530,12 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
     else
     {
         if (kind == ShaderLab::kLightModeForwardBase)
+        {
             SetupForwardBaseLights(object.lights, values, keywords);
+            SetSHBuiltins(values, keywords, object.lights.sh, object.lights.lightProbe);
+            const Vector4f& o = object.lights.probeOcclusion;
+            values.vectors[kBuiltinVecProbesOcclusion] = BuiltinShaderParamValues::Vector {o.x, o.y, o.z, o.w};
+        }
         else if (kind == ShaderLab::kLightModeVertex)
             SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
         draws += draw();
@@ -544,19 +545,79 @@ int DrawIntermediatePass(GfxDevice& device, const Camera& camera, ForwardShaderR
     return draws;
 }
 
+// The probe mode an object's base pass draws with: its probes' coefficients or none.
+int ProbeModeOf(const ForwardObjectLights& lights)
+{
+    return lights.lightProbe ? kProbeModeBaked : kProbeModeAmbient;
+}
+
+// The object's coefficients in its mode, unless they are what was uploaded last.
+void UploadObjectSH(SHState& state, const SphericalHarmonicsL2& sh, int mode)
+{
+    if (state.lastMode == mode && std::memcmp(state.last.sh, sh.sh, sizeof(sh.sh)) == 0)
+        return;
+    state.last = sh;
+    state.lastMode = mode;
+    SetSHParametersAfterFlush(*state.target, *state.keywords, sh, mode != kProbeModeAmbient);
+}
+
+// The job's per-object values, each sent only when it changes.
+struct ForwardPerObjectStates
+{
+    SHState sh;
+    ProbeOcclusionState occlusion;
+    ReflectionProbeState reflection;
+    LODFadeState lodFade;
+    LightmapScaleOffsetState lightmap;
+    ProxyVolumeRecord proxyVolume;
+    // The proxy-volume index and probe mode applied last.
+    int proxyIndex = -1;
+    int proxyMode = kProbeModeAmbient;
+
+    // Passes drawn outside the batcher write the values themselves: the next object sends its own.
+    void Forget()
+    {
+        sh.lastMode = -1;
+        occlusion.last = Vector4f(-1, -1, -1, -1);
+    }
+    // The light set-ups clear the probe keyword; it follows the coefficients uploaded last.
+    void KeepProbeKeyword(ShaderKeywordSet& keywords) const
+    {
+        if (sh.lastMode > kProbeModeAmbient)
+            keywords.Enable(kKeywordLightProbeSH);
+    }
+    void ApplyProxyVolume(PerDrawValueTarget& target, int index, int mode)
+    {
+        if (index == proxyIndex && mode == proxyMode)
+            return;
+        proxyIndex = index;
+        proxyMode = mode;
+        ::ApplyProxyVolume(target, proxyVolume, mode, index != -1);
+    }
+};
+
 void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDeviceAsyncCommand::Arg* loopArg)
 {
     ForwardShaderRenderLoopScratch& scratch = *static_cast<ForwardShaderRenderLoopScratch*>(scratchArg);
     ForwardShaderRenderLoop& loop = *const_cast<ForwardShaderRenderLoop*>(static_cast<const ForwardShaderRenderLoop*>(loopArg));
     GfxDevice& device = *scratch.device;
     const Camera& camera = *loop.camera;
-    const RenderNodeQueue& nodes = loop.shared->renderNodes;
+    const SharedRenderData& shared = *loop.shared;
+    const RenderNodeQueue& nodes = shared.renderNodes;
     ShaderKeywordSet& keywords = ShaderLab::GetGlobalShaderKeywords();
     BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt savedScissor = device.GetScissorRect();
     DrawBatcher batcher;
     batcher.Begin(device, keywords, nodes, (loop.flags & kForwardLoopDynamicBatching) != 0, (loop.flags & kForwardLoopInstancing) != 0);
+    ForwardPerObjectStates perObject;
+    ResetSHState(perObject.sh, batcher, keywords, 0);
+    ResetProbeOcclusionState(perObject.occlusion, batcher);
+    ResetReflectionProbeState(perObject.reflection, batcher, 0, shared.defaultReflection);
+    SetDefaultProxyVolume(batcher);
+    DefaultProxyVolume(perObject.proxyVolume);
+    ResetLODFadeState(perObject.lodFade, batcher);
+    ResetLightmapScaleOffsetState(perObject.lightmap, batcher);
     int draws = 0;
     ForwardDrawState cached;
     int previousKind = -1;
@@ -578,6 +639,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             ClearInstancingKeywords(keywords);
             cached = ForwardDrawState();
             previousKind = -1;
+            perObject.Forget();
             if (object.entry.intermediate != nullptr)
             {
                 draws += DrawIntermediatePass(device, camera, loop, object, entry.pass, kind);
@@ -610,23 +672,42 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
         uint32_t options = node.draw.instancingOptions;
         if ((entry.key & kForwardPassLightmapped) != 0)
             options &= ~uint32_t(kDrawBatcherInstancing);
-        bool same = kind != ShaderLab::kLightModeForwardAdd && previousKind != ShaderLab::kLightModeForwardAdd && CompareForwardDrawState(state, cached) == 0 &&
-                    batcher.IsInstancingCompatible(options);
-        if (same && kind == ShaderLab::kLightModeForwardBase)
-            same = SameProbeLighting(object.lights, *cached.lights);
+        // Probe values are not compared: each is sent on its own when it changes.
+        const bool same = kind != ShaderLab::kLightModeForwardAdd && previousKind != ShaderLab::kLightModeForwardAdd &&
+                          CompareForwardDrawState(state, cached) == 0 && batcher.IsInstancingCompatible(options);
         previousKind = kind;
         if (!same)
         {
             batcher.Flush();
             cached = state;
+            SetLODFadeKeywords(keywords, node.lodFade < 0.0f ? -1 : (node.lodFade > 0.0f ? 1 : 0));
             DrawBatcher::SetMirroredSign(device, node.IsMirrored());
         }
+        SetLightmapScaleOffset(perObject.lightmap, node);
+        if (kind == ShaderLab::kLightModeVertexLM)
+            SetLightmapMatrix(node, batcher);
+        SetLODFade(perObject.lodFade, node.lodFade);
+        const int probeMode = ProbeModeOf(object.lights);
+        if (kind == ShaderLab::kLightModeForwardBase)
+        {
+            UploadObjectSH(perObject.sh, object.lights.sh, probeMode);
+            SetProbeOcclusion(perObject.occlusion, object.lights.probeOcclusion);
+        }
+        else
+            SetObjectSH(perObject.sh, nullptr, nullptr, ObjectProbeSource(), kProbeModeAmbient);
+        if (shared.lightProbesHaveData)
+            GetProxyVolume(shared.proxyVolumes.data(), int(shared.proxyVolumes.size()), node.proxyVolumeIndex, perObject.proxyVolume);
+        // No reflection probes reach the nodes: every one blends the default reflection.
+        UpdateReflectionProbes(perObject.reflection, shared.defaultReflection);
         Material& material = *object.entry.material;
         if (kind == ShaderLab::kLightModeForwardAdd)
         {
             for (const ActiveLightRecord* light : object.lights.pixelLights)
             {
                 SetupForwardAddLight(*light, 1.0f, values, keywords);
+                perObject.KeepProbeKeyword(keywords);
+                if (shared.lightProbesHaveData)
+                    perObject.ApplyProxyVolume(batcher, light->castsShadows ? node.proxyVolumeIndex : -1, probeMode);
                 const bool local = light->type != kLightDirectional;
                 if (local)
                     SetLightScissor(device, *light);
@@ -635,11 +716,15 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
                     RestoreScissor(device, scissorWasOn, savedScissor);
             }
             ClearLightKeywords(keywords);
+            perObject.KeepProbeKeyword(keywords);
             continue;
         }
+        if (shared.lightProbesHaveData)
+            perObject.ApplyProxyVolume(batcher, node.proxyVolumeIndex, probeMode);
         if (!same)
         {
             ClearLightKeywords(keywords);
+            perObject.KeepProbeKeyword(keywords);
             if (kind == ShaderLab::kLightModeVertex || kind == ShaderLab::kLightModeVertexLM)
                 SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
             else if (kind == ShaderLab::kLightModeForwardBase)
@@ -651,6 +736,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     batcher.Flush();
     ClearInstancingKeywords(keywords);
     ClearLightKeywords(keywords);
+    SetLODFadeKeywords(keywords, 0);
     RestoreScissor(device, scissorWasOn, savedScissor);
     loop.draws.fetch_add(draws + batcher.GetDrawCount(), std::memory_order_relaxed);
 }
@@ -700,7 +786,7 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
             {
                 BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
                 if (object.forward && entry.renderer != nullptr)
-                    AddLightProbes(*entry.renderer, object.lights);
+                    AddLightProbes(*entry.renderer, node, object.lights);
             }
         }
         loop->objects.push_back(std::move(object));

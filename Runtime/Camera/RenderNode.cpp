@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Transform/Transform.h"
 
 namespace
 {
@@ -16,6 +17,15 @@ uint8_t ProbeFlagsOf(uint32_t flags)
 {
     const uint32_t usage = (flags & Renderer::kLightProbeMask) >> Renderer::kLightProbeShift;
     return uint8_t(usage | ((flags & Renderer::kDynamicOccludeeBit) != 0 ? 4u : 0u));
+}
+
+// Found without loading: node building may run off the main thread.
+Vector3f ProbePositionOf(const Renderer& renderer, const AABB& bounds)
+{
+    Object* anchor = renderer.GetProbeAnchor() != 0 ? Object::IDToPointer(renderer.GetProbeAnchor()) : nullptr;
+    if (anchor != nullptr && anchor->Is<Transform>())
+        return static_cast<Transform*>(anchor)->GetPosition();
+    return bounds.m_Center;
 }
 
 void ClearNodeDerivedFields(float lodFade, RenderNode& node)
@@ -143,6 +153,7 @@ void FillNodeBase(Renderer& renderer, float lodFade, RenderNode& node)
     node.lightmapIndex = uint16_t(renderer.GetLightmapIndices() & 0xFFFF);
     node.dynamicLightmapIndex = uint16_t(renderer.GetLightmapIndices() >> 16);
     node.tetrahedronHint = renderer.GetLightProbeTetrahedron();
+    node.probePosition = ProbePositionOf(renderer, info.worldAABB);
     node.rendererFlags = uint16_t(renderer.GetFlags() & ~uint32_t(Renderer::kVisibleBit));
     node.probeFlags = ProbeFlagsOf(renderer.GetFlags());
     node.properties = renderer.GetPropertyBlock();
@@ -169,6 +180,7 @@ void FillNodeBase(IntermediateRenderer& renderer, float lodFade, RenderNode& nod
     node.lightmapIndex = 0xFFFF;
     node.dynamicLightmapIndex = 0xFFFF;
     node.tetrahedronHint = -1;
+    node.probePosition = node.worldAABB.m_Center;
     node.rendererFlags = uint16_t(renderer.GetFlags() & ~uint32_t(IntermediateRenderer::kVisibleBit));
     node.probeFlags = 4;
     node.properties = nullptr;

@@ -88,6 +88,8 @@ struct RenderNode
     uint16_t lightmapIndex = 0xFFFF;
     uint16_t dynamicLightmapIndex = 0xFFFF;
     int32_t tetrahedronHint = -1;
+    // Where the node takes its light probes: its probe anchor's position, else its bounds' centre.
+    Vector3f probePosition = Vector3f(0, 0, 0);
     // Bits 0-5 type, 6-7 shadow casting, 8 receive shadows, 10-11 motion vectors, 14-15
     // reflection-probe usage.
     uint16_t rendererFlags = 0;

@@ -1,7 +1,10 @@
 #include "Runtime/Camera/SharedRenderData.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Renderer.h"
 
 void SharedRenderData::Release()
@@ -23,6 +26,9 @@ SharedRenderData& GetSharedRenderData(CullResults& results)
     for (IntermediateRenderer* renderer : results.visibleIntermediate)
         FillRenderNode(data->renderNodes, *renderer, 0.0f);
     data->activeLights = results.activeLights;
+    data->defaultReflection = MakeDefaultReflectionProbeRecord(builtintex::GetDefaultTextureID(kTexDimCube), Vector4f(1, 1, 0, 0));
+    const LightProbes* probes = GetLightProbes();
+    data->lightProbesHaveData = probes != nullptr && probes->GetData().GetNumProbes() > 0;
     return *data;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/ProbeShaderParameters.h"
+#include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/RenderNode.h"
 
 #include <atomic>
+#include <vector>
 
 struct CullResults;
 
@@ -17,6 +20,12 @@ struct SharedRenderData
     // Nodes up to this index are the scene renderers'; the intermediate renderers' follow.
     int sceneNodeCount = 0;
     ActiveLightList activeLights;
+    // What a node that takes no reflection probe blends: the default reflection.
+    ReflectionProbeRecord defaultReflection;
+    // The scene's light-probe proxy volumes, by the nodes' volume index.
+    std::vector<ProxyVolumeRecord> proxyVolumes;
+    // The scene's light probes have data, so nodes may be probe-lit.
+    bool lightProbesHaveData = false;
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     // Destroys the record at 0.

@@ -186,6 +186,9 @@ public:
     virtual void SetTextureParams(TextureID, const GfxSamplerSettings&) {}
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet&) {}
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties) { SetShaderPropertiesCopied(properties); }
+    // Only the values the sheet names, over those of the pass set up last; built-ins it names are
+    // taken from the device's current values.
+    virtual void SetPerDrawProperties(const ShaderPropertySheet&) {}
     virtual GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(GpuProgram* const programs[], const GpuProgramParameters* const parameters[],
         const uint8_t* const parameterBuffers[]);

@@ -130,6 +130,7 @@ public:
     void SetTextures(int shaderStage, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, const GfxSamplerSettings& settings) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void SetPerDrawProperties(const ShaderPropertySheet& properties) override;
     GpuProgram* CreateGpuProgram(int programType, const GpuProgramSource& source, CreateGpuProgramOutput& output) override;
     bool IsShaderActive(int stage) const override;
     void DestroyGpuProgram(GpuProgram* program) override;

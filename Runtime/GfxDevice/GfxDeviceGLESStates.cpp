@@ -351,6 +351,14 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& propert
     ApplyParameterValues(m_ParameterScratch.data());
 }
 
+void GfxDeviceGLES::SetPerDrawProperties(const ShaderPropertySheet& properties)
+{
+    if (m_Program == nullptr || m_ProgramParameters == nullptr)
+        return;
+    m_ProgramParameters->PrepareOverridingValues(properties, m_ParameterScratch);
+    ApplyParameterValues(m_ParameterScratch.data());
+}
+
 void GfxDeviceGLES::UploadBuiltinMatrices()
 {
     auto upload = [this](int index, const Matrix4x4f& matrix) {

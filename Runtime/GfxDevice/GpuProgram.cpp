@@ -96,9 +96,14 @@ const float* LookupBuiltinFloats(int nameID, int* count)
 
 const float* LookupFloats(const ShaderPropertySheet& sheet, const ShaderPropertySheet* shared, int nameID, int* count)
 {
-    // Overriding streams (no shared sheet) carry only what their sheet holds.
+    // Overriding streams (no shared sheet) carry only what their sheet holds; a built-in they name
+    // still takes the device's value.
     if (ShaderLab::IsBuiltinPropertyId(nameID))
-        return shared != nullptr ? LookupBuiltinFloats(nameID, count) : nullptr;
+    {
+        if (shared == nullptr && sheet.GetFloats(nameID, count) == nullptr)
+            return nullptr;
+        return LookupBuiltinFloats(nameID, count);
+    }
     const float* values = sheet.GetFloats(nameID, count);
     if (values == nullptr && shared != nullptr && shared != &sheet)
         values = shared->GetFloats(nameID, count);

@@ -156,6 +156,35 @@ TEST(GpuProgramParameters, BuiltinValuesComeFromTheDeviceNotFromTheSheets)
     DestroyBuiltinParamNameTables();
 }
 
+// A per-draw sheet names the built-ins that changed for the next draws; their values are the
+// device's, and built-ins it does not name are left alone.
+TEST(GpuProgramParameters, OverridingValuesTakeTheBuiltinsTheSheetNamesFromTheDevice)
+{
+    GpuProgramParameters parameters;
+    parameters.AddValueParam("zizav_SHAr", 0, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.AddValueParam("zizav_SHAg", 16, 0, kShaderParamFloat, 4, -1, -1, nullptr);
+    parameters.MakeReady();
+    const int shAr = ShaderLab::GetPropertyID("zizav_SHAr");
+    ASSERT_TRUE(ShaderLab::IsBuiltinPropertyId(shAr));
+    ShaderPropertySheet sheet;
+    const float fromSheet[4] = {9, 9, 9, 9};
+    sheet.SetVector(shAr, fromSheet, ShaderPropertySheet::kFlagForceAdd);
+
+    GfxThreadableDevice device(11);
+    SetGfxDevice(&device);
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    values.vectors[int(uint32_t(shAr) & ShaderLab::kBuiltinIndexMask)] = BuiltinShaderParamValues::Vector {0.25f, 1, 2, 3};
+    std::vector<uint8_t> buffer;
+    parameters.PrepareOverridingValues(sheet, buffer);
+    SetGfxDevice(nullptr);
+
+    EXPECT_EQ(0x00010000u, WordAt(buffer, 0));
+    EXPECT_EQ(0.25f, FloatAt(buffer, 4));
+    EXPECT_EQ(3.0f, FloatAt(buffer, 16));
+    EXPECT_EQ(GpuProgramParameters::kEndWord, WordAt(buffer, 20));
+    DestroyBuiltinParamNameTables();
+}
+
 TEST(GpuProgramTypes, CreationAndUsabilityFollowTheRenderer)
 {
     ScopedLogCapture logs;

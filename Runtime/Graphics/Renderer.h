@@ -202,6 +202,7 @@ public:
     int32_t GetLightProbeTetrahedron() const { return m_LightProbeTetrahedron; }
     // The game object whose light-probe proxy volume lights the renderer instead of its own.
     int32_t GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride.GetInstanceID(); }
+    int32_t GetProbeAnchor() const { return m_ProbeAnchor.GetInstanceID(); }
     void SetLightProbeTetrahedron(int32_t index) { m_LightProbeTetrahedron = index; }
 
 protected:

@@ -1,0 +1,30 @@
+#pragma once
+
+class PerDrawValueTarget;
+struct RenderNode;
+
+// Built-in indices of the lightmap values.
+enum LightmapBuiltin : int
+{
+    kBuiltinVecLightmapST = 65,
+    kBuiltinVecDynamicLightmapST = 66,
+    kBuiltinMatLightmapMatrix = 10,
+};
+
+// The lightmap scale-offsets last sent by one draw job: a byte remembers that the identity pair
+// is in force, so unlightmapped objects in a row send nothing.
+struct LightmapScaleOffsetState
+{
+    PerDrawValueTarget* target = nullptr;
+    bool identity = true;
+};
+
+// "zizav_LightmapST" and "zizav_DynamicLightmapST" := (1, 1, 0, 0), the identity state.
+void ResetLightmapScaleOffsetState(LightmapScaleOffsetState& state, PerDrawValueTarget& target);
+// The node's scale-offsets, or the identity pair (once) for a node without lightmaps or in a
+// static batch, whose combined mesh carries its lightmap coordinates. Pending draws go first.
+void SetLightmapScaleOffset(LightmapScaleOffsetState& state, const RenderNode& node);
+// "zizav_LightmapMatrix": the node's static lightmap scale and offset as a matrix, identity for
+// a node that is not lightmapped or is statically batched; also on the per-draw sheet, since
+// objects of one pass set-up may differ in it.
+void SetLightmapMatrix(const RenderNode& node, PerDrawValueTarget& target);
