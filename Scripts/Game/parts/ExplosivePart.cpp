@@ -157,14 +157,7 @@ void ExplosivePart::Explode()
     if (LevelManager* level = LevelManager::Current())
         level->PlayLevelSoundAt(level->explosionSound, centre);
     SpawnEffect(effectPrefab, 12.0f);
-    if (IsAlive(owner))
-    {
-        const bool hadJoints = owner->DestroyJointsOf(this) > 0;
-        owner->UnpairPart(this);
-        if (hadJoints)
-            Break(FLT_MAX, true);
-    }
-    StartCoroutine(RemoveAfterEffect());
+    LeaveMachineAfterBlast(owner);
     if (listening)
         EventChannel<GameCommand>::RemoveListener(this, &ExplosivePart::OnCommand);
     listening = false;
@@ -221,6 +214,18 @@ void ExplosiveBase::SpawnEffect(ZizavEngine::GameObject* prefab, float towardVie
     effect->set_name(prefab->get_name());
     effect->SetActive(true);
     ZizavEngine::Object::Destroy(effect, kEffectLifetime);
+}
+
+void ExplosiveBase::LeaveMachineAfterBlast(ContraptionController* owner)
+{
+    if (IsAlive(owner))
+    {
+        const bool hadJoints = owner->DestroyJointsOf(this) > 0;
+        owner->UnpairPart(this);
+        if (hadJoints)
+            Break(FLT_MAX, true);
+    }
+    StartCoroutine(RemoveAfterEffect());
 }
 
 plat::do2rur::Iterator ExplosiveBase::RemoveAfterEffect()
@@ -280,13 +285,6 @@ void ImpactExplosivePart::Explode()
         level->PlayLevelSoundAt(level->explosionSound, Position());
     SpawnEffect(effectPrefab, 5.0f);
     SpawnEffect(secondEffectPrefab, 4.0f);
-    if (IsAlive(owner))
-    {
-        const bool hadJoints = owner->DestroyJointsOf(this) > 0;
-        owner->UnpairPart(this);
-        if (hadJoints)
-            Break(FLT_MAX, true);
-    }
-    StartCoroutine(RemoveAfterEffect());
+    LeaveMachineAfterBlast(owner);
 }
 }

@@ -37,6 +37,9 @@ protected:
     // Shows a copy of the effect for a while, this far in front of the part (toward the view).
     void SpawnEffect(ZizavEngine::GameObject* prefab, float towardView);
     plat::do2rur::Iterator RemoveAfterEffect();
+    // After the blast: the part leaves the machine (its joints, its pairing, a break when it
+    // was joined) and is removed once its effect has played.
+    void LeaveMachineAfterBlast(ContraptionController* owner);
 };
 
 class ExplosivePart : public ExplosiveBase
