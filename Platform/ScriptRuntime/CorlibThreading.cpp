@@ -7,20 +7,53 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
+#include "Platform/ScriptRuntime/RuntimeState.h"
 
-namespace System::Threading
+namespace plat::do2rur
 {
-
-namespace
-{
-// An object's lock, made on its first Enter and kept in the header's monitor slot. It is plain
-// memory (objects that hold no references are not scanned) and lives as long as the process.
+// An object's lock, made on its first Enter and kept in the header's monitor slot. It is native
+// memory (objects that hold no references are not scanned), freed when the object is collected.
 struct MonitorRecord
 {
     std::recursive_mutex mutex;
     std::atomic<std::thread::id> owner;
     std::int32_t depth = 0; // changed only by the owner
 };
+
+namespace
+{
+std::atomic<std::size_t> gLiveMonitors {0};
+}
+
+void DeleteMonitorRecord(MonitorRecord* record)
+{
+    delete record;
+    --gLiveMonitors;
+}
+
+// Out of line: the leak checker knows the records of live objects by this frame's name.
+[[gnu::noinline]] MonitorRecord* NewMonitorRecord()
+{
+    ++gLiveMonitors;
+    return new MonitorRecord;
+}
+
+void ReleaseMonitor(System::Object* object)
+{
+    std::atomic_ref<void*> slot(object->do2rurMonitor);
+    if (auto* record = static_cast<MonitorRecord*>(slot.exchange(nullptr, std::memory_order_acq_rel)))
+        DeleteMonitorRecord(record);
+}
+
+std::size_t LiveMonitors() { return gLiveMonitors.load(); }
+} // namespace plat::do2rur
+
+namespace System::Threading
+{
+
+namespace
+{
+using plat::do2rur::MonitorRecord;
 
 [[noreturn]] void RaiseArgumentNull(const char* name) { plat::do2rur::Throw(static_cast<Exception*>(do2rur_get_exception_argument_null(name))); }
 
@@ -30,10 +63,13 @@ MonitorRecord* RecordOf(Object* obj, bool create)
     void* record = slot.load(std::memory_order_acquire);
     if (record != nullptr || !create)
         return static_cast<MonitorRecord*>(record);
-    auto* made = new MonitorRecord;
+    MonitorRecord* made = plat::do2rur::NewMonitorRecord();
     if (slot.compare_exchange_strong(record, made, std::memory_order_acq_rel))
+    {
+        plat::do2rur::ReleaseMonitorWhenCollected(obj);
         return made;
-    delete made; // another thread made it first
+    }
+    plat::do2rur::DeleteMonitorRecord(made); // another thread made it first
     return static_cast<MonitorRecord*>(record);
 }
 } // namespace
