@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/CorlibClasses.h"
 #include "Platform/ScriptRuntime/CorlibAsync.h"
 #include "Platform/ScriptRuntime/CorlibConsole.h"
+#include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/ScriptRuntime/Iterator.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/SystemExceptions.h"
@@ -144,6 +145,8 @@ DO2RUR_DEFINE(System::Collections::IList, "mscorlib.dll", "System.Collections", 
 DO2RUR_DEFINE(System::Collections::IDictionary, "mscorlib.dll", "System.Collections", "IDictionary")
 DO2RUR_DEFINE(System::Collections::Generic::ListDefinition, "mscorlib.dll", "System.Collections.Generic", "List`1",
     .generic_definition().serializable())
+DO2RUR_DEFINE(System::Collections::Generic::QueueDefinition, "mscorlib.dll", "System.Collections.Generic", "Queue`1",
+    .generic_definition().serializable())
 DO2RUR_DEFINE(System::Collections::Generic::DictionaryDefinition, "mscorlib.dll", "System.Collections.Generic",
     "Dictionary`2", .generic_definition().serializable())
 
@@ -205,6 +208,7 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
     a.Reg<Collections::IDictionary>().Reg<Collections::ArrayList>();
     a.Reg<Collections::Hashtable>().Reg<Collections::HashtableEnumerator>();
     a.Reg<Collections::Generic::ListDefinition>().Reg<Collections::Generic::DictionaryDefinition>();
+    a.Reg<Collections::Generic::QueueDefinition>();
     a.Reg<IteratorEnumerator>();
     a.Reg<Exception>().Reg<SystemException>().Reg<ArgumentException>().Reg<ArgumentNullException>();
     a.Reg<ArgumentOutOfRangeException>().Reg<ArithmeticException>().Reg<DivideByZeroException>();
@@ -215,6 +219,8 @@ DO2RUR_ASSEMBLY(RegisterCorlibClasses, "mscorlib.dll")
     a.Reg<Text::Encoding>().Reg<Text::UTF8Encoding>().Reg<IO::TextWriter>().Reg<IO::StandardOutputWriter>().Reg<Console>();
     a.Reg<IAsyncResult>().Reg<AsyncCallback>().Reg<Runtime::Remoting::Messaging::AsyncResult>();
     a.Reg<EventArgs>().Reg<UnhandledExceptionEventArgs>().Reg<UnhandledExceptionEventHandler>().Reg<AppDomain>();
+    a.Reg<Threading::SynchronizationLockException>().Reg<Threading::Monitor>().Reg<Threading::SendOrPostCallback>();
+    a.Reg<Threading::ManualResetEvent>().Reg<Threading::SynchronizationContext>();
 }
 
 } // namespace

@@ -338,6 +338,72 @@ public:
     }
 };
 
+// The open definition of the generic first-in first-out queue: a ring over the array, the
+// oldest item at _head, the next free slot at _tail.
+class QueueDefinition : public Object
+{
+    DO2RUR_CLASS(QueueDefinition, Object)
+public:
+    DO2RUR_FIELD(Private, ::plat::do2rur::Array<Object*>*, _array)
+    DO2RUR_FIELD(Private, std::int32_t, _head)
+    DO2RUR_FIELD(Private, std::int32_t, _tail)
+    DO2RUR_FIELD(Private, std::int32_t, _size)
+    DO2RUR_FIELD(Private, std::int32_t, _version)
+    DO2RUR_END
+};
+
+[[noreturn]] void RaiseQueueEmpty();
+[[noreturn]] void RaiseNegativeCapacity();
+
+// A closed queue of T in the open definition's layout; it grows by doubling when full.
+template<class T>
+class Queue : public Object
+{
+public:
+    ::plat::do2rur::Array<T>* _array;
+    std::int32_t _head;
+    std::int32_t _tail;
+    std::int32_t _size;
+    std::int32_t _version;
+
+    void Ctor(std::int32_t capacity)
+    {
+        if (capacity < 0)
+            RaiseNegativeCapacity();
+        _array = ::plat::do2rur::NewArray<T>(capacity);
+    }
+    std::int32_t get_Count() const { return _size; }
+    std::int32_t Capacity() const { return _array != nullptr ? _array->Length() : 0; }
+    void Enqueue(T value)
+    {
+        if (_size == Capacity())
+        {
+            auto* grown = ::plat::do2rur::NewArray<T>(_size == 0 ? 4 : 2 * _size);
+            for (std::int32_t i = 0; i < _size; ++i)
+                grown->Data()[i] = _array->Data()[(_head + i) % _size];
+            _array = grown;
+            _head = 0;
+            _tail = _size;
+        }
+        _array->Data()[_tail] = value;
+        _tail = (_tail + 1) % Capacity();
+        ++_size;
+        ++_version;
+    }
+    // The oldest item; InvalidOperationException when the queue is empty.
+    T Dequeue()
+    {
+        if (_size == 0)
+            RaiseQueueEmpty();
+        T value = _array->Data()[_head];
+        _array->Data()[_head] = T {};
+        _head = (_head + 1) % Capacity();
+        --_size;
+        ++_version;
+        return value;
+    }
+};
+
 class DictionaryDefinition : public Object
 {
     DO2RUR_CLASS(DictionaryDefinition, Object)
@@ -357,5 +423,11 @@ struct ClassTraits<System::Collections::Generic::List<T>>
 {
     static System::Object* Construct(void* memory) { return ::new (memory) System::Collections::Generic::List<T>(); }
     static Class* Get() { return ListClassOf(ElementClass<T>::Get(), &Construct); }
+};
+template<class T>
+struct ClassTraits<System::Collections::Generic::Queue<T>>
+{
+    static System::Object* Construct(void* memory) { return ::new (memory) System::Collections::Generic::Queue<T>(); }
+    static Class* Get() { return QueueClassOf(ElementClass<T>::Get(), &Construct); }
 };
 } // namespace plat::do2rur

@@ -166,6 +166,12 @@ Object* HashtableEnumerator::get_Current()
     return ::plat::do2rur::Box(DictionaryEntry::StaticClass(), &entry);
 }
 
+namespace Generic
+{
+void RaiseQueueEmpty() { RaiseCore("InvalidOperationException", "Queue empty."); }
+void RaiseNegativeCapacity() { RaiseCore("ArgumentOutOfRangeException", "Non-negative number required.\nParameter name: capacity"); }
+} // namespace Generic
+
 } // namespace System::Collections
 
 DO2RUR_DEFINE(System::Collections::DictionaryEntry, "mscorlib.dll", "System.Collections", "DictionaryEntry", .serializable())

@@ -45,11 +45,33 @@ void RunFinalizer(void* object, void*)
     }
 }
 
+// The client data that marks a finalizable object (never the object itself: the collector
+// scans client data, which would keep the object alive).
+char gRunFinalize;
+
+// The object's lock goes with it, after its Finalize when its class is finalizable.
+void RunFinalizerAndReleaseMonitor(void* object, void* runFinalize)
+{
+    if (runFinalize == &gRunFinalize)
+        RunFinalizer(object, nullptr);
+    ReleaseMonitor(static_cast<System::Object*>(object));
+}
+
 } // namespace
 
 void RegisterFinalizer(System::Object* object)
 {
     GC_register_finalizer_no_order(object, &RunFinalizer, nullptr, nullptr, nullptr);
+}
+
+void ReleaseMonitorWhenCollected(System::Object* object)
+{
+    // One finalizer per object: a finalizable object's Finalize moves into the releasing one.
+    GC_finalization_proc previous = nullptr;
+    void* previousData = nullptr;
+    GC_register_finalizer_no_order(object, &RunFinalizerAndReleaseMonitor, nullptr, &previous, &previousData);
+    if (previous == &RunFinalizer)
+        GC_register_finalizer_no_order(object, &RunFinalizerAndReleaseMonitor, &gRunFinalize, nullptr, nullptr);
 }
 
 void InitHeap()

@@ -7,6 +7,7 @@
 
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Platform/ScriptRuntime/RuntimeState.h"
 #include "Platform/ScriptRuntime/TestClasses.h"
 
@@ -314,6 +315,45 @@ TEST(ScriptFinalizers, RunOnceForCollectedObjectsOfFinalizableClassesOnly)
     EXPECT_EQ(finalized, finalizing::gFinalized.load()) << "once each";
 
     auto* kept = do2rur_object_new(finalizing::Tracked::StaticClass());
+    finalizing::gFinalized = 0;
+    do2rur_gc_collect(0);
+    EXPECT_EQ(0, finalizing::gFinalized.load()) << "a reachable object stays";
+    EXPECT_EQ(finalizing::Tracked::StaticClass(), do2rur_object_get_class(kept));
+}
+
+// Objects locked once, then dropped on a thread that leaves.
+template<class T>
+void LockAndDropElsewhere(int count)
+{
+    std::thread worker([count] {
+        do2rur_thread_attach(do2rur_domain_get());
+        for (int i = 0; i < count; ++i)
+            plat::do2rur::Lock lock(do2rur_object_new(T::StaticClass()));
+        do2rur_thread_detach(do2rur_thread_current());
+    });
+    worker.join();
+}
+
+TEST(ScriptFinalizers, ALockedObjectFreesItsLockWhenCollectedAndStillFinalizes)
+{
+    static bool registered = false;
+    if (!registered)
+        finalizing::RegisterFinalizingAssembly();
+    registered = true;
+    do2rur_gc_collect(0);
+    std::size_t before = plat::do2rur::LiveMonitors();
+    finalizing::gFinalized = 0;
+    LockAndDropElsewhere<finalizing::Tracked>(50);
+    LockAndDropElsewhere<finalizing::Untracked>(50);
+    LockAndDropElsewhere<System::Object>(50);
+    do2rur_gc_collect(0);
+    do2rur_gc_collect(0);
+    EXPECT_GT(finalizing::gFinalized.load(), 25) << "the lock's release keeps the class's finalizer";
+    EXPECT_LT(finalizing::gFinalized.load(), 75) << "nor does it make other classes finalizable";
+    EXPECT_LT(plat::do2rur::LiveMonitors(), before + 75);
+
+    auto* kept = do2rur_object_new(finalizing::Tracked::StaticClass());
+    plat::do2rur::Lock lock(kept);
     finalizing::gFinalized = 0;
     do2rur_gc_collect(0);
     EXPECT_EQ(0, finalizing::gFinalized.load()) << "a reachable object stays";

@@ -332,38 +332,51 @@ Class* ArrayClassOf(Class* elementClass, std::int32_t rank)
     return slot;
 }
 
-Class* ListClassOf(Class* elementClass, Constructor construct)
+namespace
+{
+// A one-argument generic definition closed over the element class, kept in the element's slot:
+// the definition's fields at its offsets, its item array typed by the element.
+Class* CloseOverElement(Class* open, Class* elementClass, Constructor construct, Class* Class::*slot, const char* itemsField)
 {
     if (elementClass == nullptr)
         return nullptr;
     std::lock_guard lock(State().mutex);
-    if (elementClass->listClass != nullptr)
-        return elementClass->listClass;
-    Class* open = System::Collections::Generic::ListDefinition::StaticClass();
+    if (elementClass->*slot != nullptr)
+        return elementClass->*slot;
     if (!open->defined)
         RegisterCorlibAssembly();
-    auto* list = new Class;
-    list->name = open->name;
-    list->nameSpace = open->nameSpace;
-    list->image = open->image;
-    list->parent = open->parent;
-    list->flags = open->flags;
-    list->inflated = true;
-    list->genericDefinition = open;
-    list->genericArguments.push_back(elementClass);
-    list->instanceSize = open->instanceSize;
-    list->valueSize = static_cast<std::uint32_t>(layout::kReferenceSize);
-    list->construct = construct;
-    InitTypes(list, kTypeGenericInst);
-    // The open definition's fields at its offsets; the item array's type names the element.
+    auto* closed = new Class;
+    closed->name = open->name;
+    closed->nameSpace = open->nameSpace;
+    closed->image = open->image;
+    closed->parent = open->parent;
+    closed->flags = open->flags;
+    closed->inflated = true;
+    closed->genericDefinition = open;
+    closed->genericArguments.push_back(elementClass);
+    closed->instanceSize = open->instanceSize;
+    closed->valueSize = static_cast<std::uint32_t>(layout::kReferenceSize);
+    closed->construct = construct;
+    InitTypes(closed, kTypeGenericInst);
     for (const Field* field : open->fields)
     {
-        const Type* type = std::strcmp(field->name, "_items") == 0 ? MakeArrayType(elementClass, false) : field->type;
-        AddField(list, field->name, type, field->offset, field->flags, field->size);
+        const Type* type = std::strcmp(field->name, itemsField) == 0 ? MakeArrayType(elementClass, false) : field->type;
+        AddField(closed, field->name, type, field->offset, field->flags, field->size);
     }
-    list->defined = true;
-    elementClass->listClass = list;
-    return list;
+    closed->defined = true;
+    elementClass->*slot = closed;
+    return closed;
+}
+} // namespace
+
+Class* ListClassOf(Class* elementClass, Constructor construct)
+{
+    return CloseOverElement(System::Collections::Generic::ListDefinition::StaticClass(), elementClass, construct, &Class::listClass, "_items");
+}
+
+Class* QueueClassOf(Class* elementClass, Constructor construct)
+{
+    return CloseOverElement(System::Collections::Generic::QueueDefinition::StaticClass(), elementClass, construct, &Class::queueClass, "_array");
 }
 
 std::uint32_t ElementSize(const Class* elementClass)

@@ -158,6 +158,7 @@ public:
     std::vector<std::pair<std::size_t, System::Object* (*)()>> attributeFactories;
     std::vector<Class*> arrayClasses;   // by rank - 1, made on demand
     Class* listClass = nullptr;         // the core list closed over this class, made on demand
+    Class* queueClass = nullptr;        // the core queue closed over this class, made on demand
     Class* genericDefinition = nullptr; // closed generic classes: their open definition
     std::vector<Class*> genericArguments;
     std::string ownedName; // names the runtime builds (array classes)
@@ -190,6 +191,7 @@ class Thread
 {
 public:
     bool mainThread = false;
+    std::uint32_t synchronizationContext = 0; // strong GC handle of its current context, 0 for none
 };
 
 } // namespace plat::do2rur

@@ -44,6 +44,11 @@ void CollectNow();
 // Finalizable objects (ClassBuilderT::finalizable): Finalize runs once, after the collector finds
 // the object unreachable, at the next allocation or collection of an attached thread.
 void RegisterFinalizer(System::Object* object);
+// An object's lock record (native memory in its monitor slot) is freed once the object is
+// collected, after its Finalize when it has one. ReleaseMonitor frees it and clears the slot.
+void ReleaseMonitorWhenCollected(System::Object* object);
+void ReleaseMonitor(System::Object* object);
+std::size_t LiveMonitors(); // lock records not yet freed
 
 // Test mode: a full collection every n allocations (0 turns it off). The environment variable
 // DO2RUR_GC_STRESS sets it at start-up.

@@ -21,6 +21,8 @@ System::Object* Box(Class* klass, const void* value);
 Class* ArrayClassOf(Class* elementClass, std::int32_t rank);
 // The core library's List`1 closed over the element class; `construct` builds its C++ object.
 Class* ListClassOf(Class* elementClass, Constructor construct);
+// The core library's Queue`1 closed over the element class.
+Class* QueueClassOf(Class* elementClass, Constructor construct);
 
 // A reference whose -> raises NullReferenceException on null.
 template<class T>

@@ -52,6 +52,8 @@ extern "C"
         // Only the calling thread can leave the collector; the main thread stays attached.
         if (thread == nullptr || thread != tCurrent || thread->mainThread)
             return;
+        if (thread->synchronizationContext != 0)
+            do2rur_gchandle_free(thread->synchronizationContext);
         GC_unregister_my_thread();
         delete tCurrent;
         tCurrent = nullptr;

@@ -1,7 +1,8 @@
 // The shell and the engine on the default data set: the pit crew's script component finds the
 // goal by name, moves under it, adds a component (a second one of its once-only class is
 // refused), drives with Time.deltaTime, waits in a coroutine, logs through Debug.Log, reads
-// the system information into a formatted warning, writes to the console, and counts the player's runs in a preference. CTest runs
+// the system information into a formatted warning, writes to the console, has a helper thread
+// post work that runs on the main thread, and counts the player's runs in a preference. CTest runs
 // this suite twice, in two processes sharing the stored preferences through a carry file
 // (COBBLE_PREFS_CARRY); COBBLE_EXPECTED_RUN says which run it is.
 #include "Classes/ShellMain.h"
@@ -96,6 +97,7 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
 
         EngineConsole().clear();
         SetConsoleHook(&NoteEngineConsole);
+        Garage::GetPitJournal().postFromHelperThread = 1;
         ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 
@@ -111,6 +113,11 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         EXPECT_EQ(ComponentsOfClass(*pit, "PitFlag"), 1);
         // The flag's class allows one per game object: the second one was refused.
         EXPECT_EQ(journal.secondFlagRefused, 1);
+        // Work a helper thread posted in the first update ran once, on the main thread, in a
+        // later frame.
+        EXPECT_EQ(journal.postedRuns, 1);
+        EXPECT_EQ(journal.postedOnMainThread, 1);
+        EXPECT_GT(journal.postedRanFrame, journal.postedFrame);
 
         // At 60 frames a second the half-second wait takes 30 frames of game time.
         const float xBefore = pit->GetTransform().GetLocalPosition().x;

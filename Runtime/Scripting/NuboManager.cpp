@@ -86,6 +86,8 @@ void NuboManager::OnLoaded(int mode)
     }
     if (domain != nullptr)
     {
+        // The main thread's context, so that work posted from other threads runs in its frames.
+        InitializeSynchronizationContext();
         RegisterUnhandledExceptionCatcher();
         InitializeClassLibrary();
     }

@@ -3,6 +3,7 @@
 #include "Content/Manifest.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/CorlibConsole.h"
+#include "Platform/ScriptRuntime/CorlibThreading.h"
 #include "Scripts/Engine/Coroutine.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/SystemInfo.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace Garage
 {
@@ -18,6 +20,44 @@ PitJournal& GetPitJournal()
 {
     static PitJournal journal;
     return journal;
+}
+
+namespace
+{
+constexpr const char* kPostedState = "from the pit crew's helper";
+std::thread::id s_CrewThread;
+
+void RunPosted(System::Object* state)
+{
+    PitJournal& journal = GetPitJournal();
+    if (state == nullptr || static_cast<System::String*>(state)->ToUtf8() != kPostedState)
+        return;
+    ++journal.postedRuns;
+    journal.postedRanFrame = ZizavEngine::Time::get_frameCount();
+    journal.postedOnMainThread = std::this_thread::get_id() == s_CrewThread ? 1 : 0;
+}
+
+// A helper thread posts to the context; the handle carries the context across, since the
+// thread's own record holds no managed pointer.
+void PostFromHelperThread()
+{
+    System::Threading::SynchronizationContext* context = System::Threading::SynchronizationContext::get_Current();
+    if (context == nullptr)
+    {
+        ZizavEngine::Debug::LogError(System::String::New("PitCrew: no synchronization context"));
+        return;
+    }
+    s_CrewThread = std::this_thread::get_id();
+    const std::uint32_t handle = do2rur_gchandle_new(context, 0);
+    std::thread helper([handle] {
+        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
+        auto* target = static_cast<System::Threading::SynchronizationContext*>(do2rur_gchandle_get_target(handle));
+        target->Post(System::Threading::SendOrPostCallback::Bind(&RunPosted), System::String::New(kPostedState));
+        do2rur_thread_detach(thread);
+    });
+    helper.join();
+    do2rur_gchandle_free(handle);
+}
 }
 
 void PitCrew::Start()
@@ -53,7 +93,12 @@ void PitCrew::Start()
 void PitCrew::Update()
 {
     using namespace ZizavEngine;
-    ++GetPitJournal().updates;
+    PitJournal& journal = GetPitJournal();
+    if (++journal.updates == 1 && journal.postFromHelperThread != 0)
+    {
+        journal.postedFrame = Time::get_frameCount();
+        PostFromHelperThread();
+    }
     if (get_transform()->get_parent() != nullptr)
         get_transform()->Translate(Vector3 {kSpeed, 0, 0} * Time::get_deltaTime());
 }

@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/KeepWaitingInstruction.h"
 #include "Scripts/Engine/ManagedStreamHelpers.h"
+#include "Scripts/Engine/ZizavSynchronizationContext.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ZizavEvent.h"
 #include "Scripts/Engine/MathTypes.h"
@@ -254,6 +255,8 @@ DO2RUR_DEFINE(ZizavEngine::ManagedStreamHelpers, "ZizavEngine.CoreModule.dll", "
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefs, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefs")
 DO2RUR_DEFINE(ZizavEngine::PlayerPrefsException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "PlayerPrefsException")
 DO2RUR_DEFINE(ZizavEngine::ZizavException, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavException")
+DO2RUR_DEFINE(ZizavEngine::ZizavSynchronizationContext, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavSynchronizationContext")
+DO2RUR_DEFINE(ZizavEngine::ZizavSynchronizationContext::WorkRequest, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ZizavSynchronizationContext/WorkRequest")
 DO2RUR_DEFINE(ZizavEngine::NuboBehaviour, "ZizavEngine.CoreModule.dll", "ZizavEngine", "NuboBehaviour")
 DO2RUR_DEFINE(ZizavEngine::ScriptableObject, "ZizavEngine.CoreModule.dll", "ZizavEngine", "ScriptableObject")
 DO2RUR_DEFINE(ZizavEngine::YieldInstruction, "ZizavEngine.CoreModule.dll", "ZizavEngine", "YieldInstruction")
@@ -290,7 +293,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Coroutine>().Reg<SetupCoroutine>().Reg<StackTraceUtility>();
     RegisterKeepWaitingClasses(a);
     a.Reg<GameObject>().Reg<SerializeField>().Reg<SerializePrivateVariables>().Reg<ISerializationCallbackReceiver>().Reg<Resources>().Reg<Application>();
-    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
+    a.Reg<Transform>().Reg<DebugLogHandler>().Reg<Logger>().Reg<Debug>().Reg<UnhandledExceptionHandler>().Reg<ZizavLogWriter>().Reg<ClassLibraryInitializer>().Reg<Time>().Reg<SystemInfo>().Reg<ManagedStreamHelpers>().Reg<PlayerPrefs>().Reg<PlayerPrefsException>().Reg<ZizavException>().Reg<ZizavSynchronizationContext::WorkRequest>().Reg<ZizavSynchronizationContext>().Reg<ZizavEngineInternal::FloatLimits>().Reg<Mathf>();
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<Playables::PlayableHandle>();
