@@ -1,5 +1,7 @@
 #include "Platform/ScriptRuntime/CorlibThreading.h"
 
+#include "Platform/ScriptRuntime/WorkerTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,16 +33,7 @@ std::string Raised(const std::function<void()>& body)
     return "none";
 }
 
-// Runs the body on an attached worker thread and waits for it.
-void OnWorker(const std::function<void()>& body)
-{
-    std::thread worker([&] {
-        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
-        body();
-        do2rur_thread_detach(thread);
-    });
-    worker.join();
-}
+using plat::do2rur::testing::OnAttachedWorker;
 
 System::String* Text(const char* text) { return System::String::New(text); }
 
@@ -50,7 +43,7 @@ TEST(CorlibMonitor, MisusedLocksAreRefused)
     System::Object* never = Text("never locked");
     Monitor::Enter(held);
     std::string otherThreadExit;
-    OnWorker([&] { otherThreadExit = Raised([&] { Monitor::Exit(held); }); });
+    OnAttachedWorker([&] { otherThreadExit = Raised([&] { Monitor::Exit(held); }); });
     struct
     {
         const char* what;
@@ -81,7 +74,7 @@ TEST(CorlibMonitor, AScopedLockIsReleasedWhenAScriptExceptionUnwindsThroughIt)
         "InvalidCastException");
     EXPECT_EQ(Raised([&] { Monitor::Exit(guarded); }), "SynchronizationLockException");
     bool enteredElsewhere = false;
-    OnWorker([&] {
+    OnAttachedWorker([&] {
         plat::do2rur::Lock lock(guarded);
         enteredElsewhere = true;
     });
@@ -156,7 +149,7 @@ TEST(CorlibSynchronizationContext, EachThreadHasItsOwnCurrentContextKeptAliveByT
 
     bool noneBefore = false;
     bool ownAfter = false;
-    OnWorker([&] {
+    OnAttachedWorker([&] {
         noneBefore = SynchronizationContext::get_Current() == nullptr;
         auto* theirs = plat::do2rur::New<SynchronizationContext>();
         SynchronizationContext::SetSynchronizationContext(theirs);

@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ManagedException.h"
 
+#include "Platform/ScriptRuntime/WorkerTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,17 +46,7 @@ void Post(SendOrPostCallback::Function function, const char* text)
     SynchronizationContext::get_Current()->Post(SendOrPostCallback::Bind(function), System::String::New(text));
 }
 
-// Runs the body on an attached worker thread and waits for it; the worker sees the main
-// thread's context only through the pointer it is handed.
-void OnWorker(const std::function<void()>& body)
-{
-    std::thread worker([&] {
-        Do2rurThread* thread = do2rur_thread_attach(do2rur_domain_get());
-        body();
-        do2rur_thread_detach(thread);
-    });
-    worker.join();
-}
+using plat::do2rur::testing::OnAttachedWorker;
 
 // The class name of what one "ExecuteTasks" raised, "" for none.
 std::string ExecuteTasks()
@@ -110,7 +102,7 @@ TEST_F(ZizavSynchronizationContextTest, PostedWorkRunsOnTheMainThreadInPostingOr
             [] {
                 auto* context = SynchronizationContext::get_Current();
                 Post(&Note, "main");
-                OnWorker([context] {
+                OnAttachedWorker([context] {
                     context->Post(SendOrPostCallback::Bind(&Note), System::String::New("worker 1"));
                     do2rur_gc_collect(0);
                     context->Post(SendOrPostCallback::Bind(&Note), System::String::New("worker 2"));
@@ -139,7 +131,7 @@ TEST_F(ZizavSynchronizationContextTest, ExecuteTasksActsOnlyOnTheCallersOwnZizav
 {
     Post(&Note, "queued");
     std::string raisedElsewhere = "not run";
-    OnWorker([&] { raisedElsewhere = ExecuteTasks(); });
+    OnAttachedWorker([&] { raisedElsewhere = ExecuteTasks(); });
     EXPECT_EQ(raisedElsewhere, "");
     EXPECT_TRUE(s_Ran.empty());
 
