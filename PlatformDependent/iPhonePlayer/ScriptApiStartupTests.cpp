@@ -97,7 +97,6 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
 
         EngineConsole().clear();
         SetConsoleHook(&NoteEngineConsole);
-        Garage::GetPitJournal().postFromHelperThread = 1;
         ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
         ASSERT_TRUE(harness.Frames(3));
 

@@ -94,7 +94,7 @@ void PitCrew::Update()
 {
     using namespace ZizavEngine;
     PitJournal& journal = GetPitJournal();
-    if (++journal.updates == 1 && journal.postFromHelperThread != 0)
+    if (++journal.updates == 1)
     {
         journal.postedFrame = Time::get_frameCount();
         PostFromHelperThread();
