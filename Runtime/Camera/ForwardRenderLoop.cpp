@@ -14,6 +14,7 @@
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
@@ -363,6 +365,8 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
 {
     const Camera* camera = nullptr;
     SharedRenderData* shared = nullptr;
+    // Counted: the jobs read it after the settings may have changed.
+    LightmapRenderData* lightmaps = nullptr;
     std::vector<ForwardLoopObject> objects;
     std::vector<ForwardSortObject> sortObjects;
     std::vector<ForwardPassEntry> passes;
@@ -377,6 +381,8 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
     {
         if (shared != nullptr)
             shared->Release();
+        if (lightmaps != nullptr)
+            lightmaps->Release();
     }
 };
 
@@ -637,6 +643,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
         {
             batcher.Flush();
             ClearInstancingKeywords(keywords);
+            ClearLightmapKeywords(keywords);
             cached = ForwardDrawState();
             previousKind = -1;
             perObject.Forget();
@@ -729,6 +736,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
                 SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
             else if (kind == ShaderLab::kLightModeForwardBase)
                 SetupForwardBaseLights(object.lights, values, keywords);
+            SetLightmapKeywords(state.lightmapIndices, loop.lightmaps, keywords, values);
             batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
         }
         batcher.Add(item);
@@ -736,6 +744,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     batcher.Flush();
     ClearInstancingKeywords(keywords);
     ClearLightKeywords(keywords);
+    // What the loop draws next (sky, own-pass renderers) is not lightmapped.
+    ClearLightmapKeywords(keywords);
     SetLODFadeKeywords(keywords, 0);
     RestoreScissor(device, scissorWasOn, savedScissor);
     loop.draws.fetch_add(draws + batcher.GetDrawCount(), std::memory_order_relaxed);
@@ -748,6 +758,8 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
     loop->camera = &camera;
     loop->shared = &GetSharedRenderData(visible);
     loop->shared->AddRef();
+    if (LightmapSettings* lightmapSettings = FindLightmapSettings())
+        loop->lightmaps = lightmapSettings->AcquireRenderData();
     loop->opaque = set != kForwardTransparentObjects;
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
@@ -813,7 +825,9 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         scratch->currentQueue = loop->opaque ? 0 : kForwardTransparentStartQueue;
         scratches.push_back(scratch);
     }
+    SetLightmapDecodeProperties(GetGlobalShaderProperties());
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ApplyFogAndAmbient(device);
     device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
     // The jobs may have changed it.
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
