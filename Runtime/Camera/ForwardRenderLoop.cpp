@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
@@ -156,7 +157,8 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
 }
 
 // A renderer that blends light probes and has no baked lightmap takes the scene's probes where its
-// node takes them (for forward passes, the only ones that read them).
+// node takes them (for forward passes, the only ones that read them); one lit by a fixed probe
+// takes that probe wherever it stands.
 void AddLightProbes(Renderer& renderer, const RenderNode& node, ForwardObjectLights& lights)
 {
     const uint32_t usage = node.probeFlags & 3u;
@@ -165,7 +167,15 @@ void AddLightProbes(Renderer& renderer, const RenderNode& node, ForwardObjectLig
         return;
     int32_t hint = node.tetrahedronHint;
     SphericalHarmonicsL2 probeSH;
-    if (!SampleLightProbesAt(node.probePosition, hint, probeSH, lights.probeOcclusion))
+    if ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0)
+    {
+        const LightProbes* probes = GetLightProbes();
+        if (probes == nullptr || probes->GetData().GetNumProbes() == 0)
+            return;
+        SampleProbeSH(*probes, hint, kProbeModeBaked, probeSH);
+        lights.probeOcclusion = ProbeOcclusionAtProbe(*probes, hint);
+    }
+    else if (!SampleLightProbesAt(node.probePosition, hint, probeSH, lights.probeOcclusion))
         return;
     renderer.SetLightProbeTetrahedron(hint);
     lights.sh += probeSH;
