@@ -452,6 +452,12 @@ void Camera::GetCullingProjectionForNear(float nearClip, Matrix4x4f& out) const
     out.AdjustDepthRange(nearClip, m_FarClip);
 }
 
+void Camera::GetStereoProjectionForNear(int eye, float nearClip, Matrix4x4f& out) const
+{
+    out = GetStereoProjectionMatrix(eye);
+    out.AdjustDepthRange(nearClip, m_FarClip);
+}
+
 const Matrix4x4f& Camera::GetCullingMatrix() const
 {
     Matrix4x4f projection;
@@ -892,11 +898,8 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     const Vector3f position = GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
     put(p.worldSpaceCameraPos, position.x, position.y, position.z, 0.0f);
     // Camera space with z forward: the view's z axis flipped.
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    const Matrix4x4f worldToCamera = flip * GetWorldToCameraMatrix();
-    Matrix4x4f cameraToWorld;
-    InvertFull(worldToCamera, cameraToWorld);
+    Matrix4x4f worldToCamera, cameraToWorld;
+    FlipViewZAndInvert(GetViewMatrix(), worldToCamera, cameraToWorld);
     putMatrix(p.worldToCamera, worldToCamera);
     putMatrix(p.cameraToWorld, cameraToWorld);
     // Reflections of the view mirror its y.

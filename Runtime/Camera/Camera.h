@@ -203,6 +203,11 @@ public:
     const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoView[eye & 1]; }
     const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjection[eye & 1]; }
     Matrix4x4f GetStereoViewProjectionMatrix(int eye) const { return GetStereoProjectionMatrix(eye) * GetStereoViewMatrix(eye); }
+    // The eye's projection with its depth range moved to (nearClip, far).
+    void GetStereoProjectionForNear(int eye, float nearClip, Matrix4x4f& out) const;
+    // Only a stereo render keeps projections without jitter of their own.
+    const Matrix4x4f& GetNonJitteredProjection() const { return GetProjectionMatrix(); }
+    const Matrix4x4f& GetStereoNonJitteredProjection(int eye) const { return GetStereoProjectionMatrix(eye); }
     // The normalized viewport rectangle of the eye.
     Rectf GetStereoViewportRect(int eye) const;
 

@@ -263,6 +263,11 @@ TEST_F(CameraMatricesTests, ProjectionsForADepthRangeKeepAnOrthographicCamerasOw
     const float perspective[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0};
     ExpectMatrixNear(perspective, out, "perspective");
 
+    // Without a stereo module each eye keeps its stored (identity, so affine) projection.
+    camera.GetStereoProjectionForNear(1, 3.0f, out);
+    const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -0.25f, 0, 0, 0, -1.75f, 1};
+    ExpectMatrixNear(eye, out, "eye");
+
     camera.SetOrthographic(true);
     camera.SetOrthographicSize(5.0f);
     camera.BuildProjectionForDepthRange(1.0f, 21.0f, 30.0f, 4.0f, out);
