@@ -154,10 +154,10 @@ public:
     void AddEventCallback(EventCallback callback, void* userData, int kind);
     void InvokeEventCallbacks(int kind);
 
-    // Width over height; while implicit it follows the pixel rectangle (1 for a zero height).
+    // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
     void SetAspect(float aspect);
-    // Makes the aspect implicit again and answers it.
+    // Makes the aspect implicit again and answers it (1 for a zero-height rectangle).
     float ResetAspectFromPixelRect();
     void ResetAspect() { ResetAspectFromPixelRect(); }
 

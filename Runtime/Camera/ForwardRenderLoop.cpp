@@ -836,8 +836,8 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         scratches.push_back(scratch);
     }
     SetLightmapDecodeProperties(GetGlobalShaderProperties());
-    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
     ApplyFogAndAmbient(device);
+    device.SetViewMatrix(camera.GetWorldToCameraMatrix());
     device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
     // The jobs may have changed it.
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
