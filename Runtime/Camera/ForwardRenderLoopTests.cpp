@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
@@ -335,6 +337,16 @@ TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheS
     EXPECT_FALSE(recording.lightmapOn[1]);
     EXPECT_FALSE(global.IsEnabled(kKeywordLightmapOn));
     EXPECT_TRUE(global.IsEnabled(kKeywordFogLinear));
+    // Without lightmap textures the baked decode is the identity; realtime lightmaps would be
+    // kept in 8 bits per channel, scaled by 5.
+    const std::pair<const char*, std::vector<float>> decodes[] = {{"zizav_Lightmap_HDR", {1, 1, 0, 0}}, {"zizav_DynamicLightmap_HDR", {5, 1, 0, 0}}};
+    for (const auto& [name, expected] : decodes)
+    {
+        int count = 0;
+        const float* values = GetGlobalShaderProperties().GetFloats(ShaderLab::GetPropertyID(name), &count);
+        ASSERT_NE(nullptr, values) << name;
+        EXPECT_EQ(expected, std::vector<float>(values, values + count)) << name;
+    }
     global.Disable(kKeywordFogLinear);
     SetGlobalManager(kRenderSettingsSlot, nullptr);
     SetGlobalManager(kLightmapSettingsSlot, nullptr);

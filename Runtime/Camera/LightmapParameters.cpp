@@ -143,6 +143,8 @@ void SetLightmapDecodeProperties(ShaderPropertySheet& sheet)
     // No realtime GI manager runs here, so no realtime lightmap is kept in a linear format.
     float realtime[4];
     LightmapSettings::GetRealtimeLightmapDecodeValues(false, realtime);
-    sheet.SetVector(ShaderLab::GetPropertyID("zizav_Lightmap_HDR"), baked);
-    sheet.SetVector(ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR"), realtime);
+    static const int s_LightmapHDR = ShaderLab::GetPropertyID("zizav_Lightmap_HDR");
+    static const int s_DynamicLightmapHDR = ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR");
+    sheet.SetVector(s_LightmapHDR, baked);
+    sheet.SetVector(s_DynamicLightmapHDR, realtime);
 }
