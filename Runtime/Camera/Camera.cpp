@@ -141,8 +141,20 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_OcclusionCulling(true)
     , m_StereoConvergence(10.0f)
     , m_StereoSeparation(0.022f)
+    , m_Aspect(1.0f)
+    , m_ImplicitAspect(true)
+    , m_ImplicitWorldToCamera(true)
+    , m_ImplicitProjection(true)
+    , m_ImplicitCullingProjection(true)
+    , m_ProjectionDirty(true)
+    , m_CullingProjectionDirty(true)
     , m_Registered(false)
     , m_IsRendering(false)
+    , m_WorldToCamera(Matrix4x4f::identity)
+    , m_Projection(Matrix4x4f::identity)
+    , m_WorldToClip(Matrix4x4f::identity)
+    , m_CullingProjection(Matrix4x4f::identity)
+    , m_CullingMatrix(Matrix4x4f::identity)
     , m_CurrentTarget(nullptr)
     , m_TargetColorSurfaces {}
     , m_TargetColorCount(1)
@@ -181,10 +193,7 @@ void Camera::Reset()
     m_FieldOfView = 60.0f;
     m_TargetDisplay = 0;
     m_TargetEye = 3;
-    m_ImplicitWorldToCamera = true;
-    m_ImplicitProjection = true;
-    m_WorldToCamera = Matrix4x4f::identity;
-    m_Projection = Matrix4x4f::identity;
+    SetProjectionDirty();
 }
 
 void Camera::CheckConsistency()
@@ -195,6 +204,7 @@ void Camera::CheckConsistency()
         m_NearClip = 0.01f;
     if (m_FarClip < m_NearClip + 0.01f)
         m_FarClip = m_NearClip + 0.01f;
+    SetProjectionDirty();
 }
 
 void Camera::OnLoaded(int mode)
@@ -206,12 +216,17 @@ void Camera::OnLoaded(int mode)
         GetRenderManager().UnregisterCamera(*this);
         GetRenderManager().RegisterCamera(*this);
     }
+    SetProjectionDirty();
+    if (m_ImplicitAspect)
+        ResetAspectFromPixelRect();
 }
 
 void Camera::AddToManager()
 {
     m_Registered = true;
     GetRenderManager().RegisterCamera(*this);
+    if (m_ImplicitAspect)
+        ResetAspectFromPixelRect();
     ResetPreviousViewProjection();
 }
 
@@ -280,51 +295,73 @@ void Camera::SetNormalizedViewportRect(const Rectf& rect)
     m_NormalizedViewPortRect = rect;
 }
 
-void Camera::SetNear(float value)
+void Camera::SetNearClip(float value)
 {
     m_NearClip = value;
+    SetProjectionDirty();
 }
 
-void Camera::SetFar(float value)
+void Camera::SetFarClip(float value)
 {
     m_FarClip = value;
+    SetProjectionDirty();
 }
 
 void Camera::SetFov(float value)
 {
     m_FieldOfView = value;
+    SetProjectionDirty();
 }
 
 void Camera::SetOrthographic(bool value)
 {
     m_Orthographic = value;
+    SetProjectionDirty();
 }
 
 void Camera::SetOrthographicSize(float value)
 {
     m_OrthographicSize = value;
+    SetProjectionDirty();
+}
+
+void Camera::UpdateImplicitAspect() const
+{
+    if (!m_ImplicitAspect)
+        return;
+    // The pixel rectangle follows the target's size, which may change between frames.
+    const Rectf rect = GetScreenViewportRect();
+    const float aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
+    if (aspect != m_Aspect)
+    {
+        m_Aspect = aspect;
+        SetProjectionDirty();
+    }
 }
 
 float Camera::GetAspect() const
 {
-    if (!m_ImplicitAspect)
-        return m_Aspect;
-    const Rectf rect = GetScreenViewportRect();
-    return rect.height > 0.0f ? rect.width / rect.height : 1.0f;
+    UpdateImplicitAspect();
+    return m_Aspect;
 }
 
 void Camera::SetAspect(float aspect)
 {
     m_Aspect = aspect;
     m_ImplicitAspect = false;
+    SetProjectionDirty();
 }
 
-void Camera::ResetAspect()
+float Camera::ResetAspectFromPixelRect()
 {
     m_ImplicitAspect = true;
+    const Rectf rect = GetScreenViewportRect();
+    m_Aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
+    SetProjectionDirty();
+    return m_Aspect;
 }
 
-Matrix4x4f Camera::GetWorldToCameraMatrix() const
+const Matrix4x4f& Camera::GetViewMatrix() const
 {
     if (!m_ImplicitWorldToCamera)
         return m_WorldToCamera;
@@ -333,11 +370,13 @@ Matrix4x4f Camera::GetWorldToCameraMatrix() const
     flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
-        return flip;
-    return flip * gameObject->GetTransform().GetWorldToLocalMatrixNoScale();
+        m_WorldToCamera = flip;
+    else
+        m_WorldToCamera = flip * gameObject->GetTransform().GetWorldToLocalMatrixNoScale();
+    return m_WorldToCamera;
 }
 
-void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
+void Camera::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_WorldToCamera = matrix;
     m_ImplicitWorldToCamera = false;
@@ -348,35 +387,148 @@ void Camera::ResetWorldToCameraMatrix()
     m_ImplicitWorldToCamera = true;
 }
 
-Matrix4x4f Camera::GetProjectionMatrix() const
+void Camera::GetInverseViewMatrix(Matrix4x4f& out) const
 {
-    if (!m_ImplicitProjection)
-        return m_Projection;
-    Matrix4x4f projection;
+    Matrix4x4f::InvertFull(GetViewMatrix(), out);
+}
+
+void Camera::BuildLensProjection(Matrix4x4f& out) const
+{
     if (m_Orthographic)
     {
-        const float halfWidth = m_OrthographicSize * GetAspect();
-        projection.SetOrtho(-halfWidth, halfWidth, -m_OrthographicSize, m_OrthographicSize, m_NearClip, m_FarClip);
+        const float halfWidth = m_OrthographicSize * m_Aspect;
+        out.SetOrtho(-halfWidth, halfWidth, -m_OrthographicSize, m_OrthographicSize, m_NearClip, m_FarClip);
     }
     else
-        projection.SetPerspective(m_FieldOfView, GetAspect(), m_NearClip, m_FarClip);
-    return projection;
+        out.SetPerspective(GetFieldOfView(), m_Aspect, m_NearClip, m_FarClip);
+}
+
+const Matrix4x4f& Camera::GetProjectionMatrix() const
+{
+    UpdateImplicitAspect();
+    if (m_ProjectionDirty && m_ImplicitProjection)
+    {
+        BuildLensProjection(m_Projection);
+        m_ProjectionDirty = false;
+    }
+    return m_Projection;
 }
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_Projection = matrix;
     m_ImplicitProjection = false;
+    // An oblique near plane would cull too much: culling keeps following the lens then.
+    if (matrix[2] == 0.0f && matrix[6] == 0.0f)
+    {
+        m_CullingProjection = matrix;
+        m_ImplicitCullingProjection = false;
+    }
 }
 
 void Camera::ResetProjectionMatrix()
 {
     m_ImplicitProjection = true;
+    m_ImplicitCullingProjection = true;
+    SetProjectionDirty();
 }
 
-Matrix4x4f Camera::GetWorldToClipMatrix() const
+const Matrix4x4f& Camera::GetViewProjectionMatrix() const
 {
-    return GetProjectionMatrix() * GetWorldToCameraMatrix();
+    const Matrix4x4f& projection = GetProjectionMatrix();
+    m_WorldToClip = projection * GetViewMatrix();
+    return m_WorldToClip;
+}
+
+void Camera::GetCullingProjectionForNear(float nearClip, Matrix4x4f& out) const
+{
+    UpdateImplicitAspect();
+    if (m_ImplicitCullingProjection && m_CullingProjectionDirty)
+    {
+        BuildLensProjection(m_CullingProjection);
+        m_CullingProjectionDirty = false;
+    }
+    out = m_CullingProjection;
+    out.AdjustDepthRange(nearClip, m_FarClip);
+}
+
+void Camera::GetStereoProjectionForNear(int eye, float nearClip, Matrix4x4f& out) const
+{
+    out = GetStereoProjectionMatrix(eye);
+    out.AdjustDepthRange(nearClip, m_FarClip);
+}
+
+const Matrix4x4f& Camera::GetCullingMatrix() const
+{
+    Matrix4x4f projection;
+    GetCullingProjectionForNear(m_NearClip, projection);
+    m_CullingMatrix = projection * GetViewMatrix();
+    return m_CullingMatrix;
+}
+
+void Camera::BuildProjectionForDepthRange(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const
+{
+    if (m_Orthographic)
+    {
+        const float a = GetAspect();
+        out.SetOrtho(-m_OrthographicSize * a, m_OrthographicSize * a, -m_OrthographicSize, m_OrthographicSize, nearClip, farClip);
+    }
+    else
+        out.SetPerspective(fov, aspect, nearClip, farClip);
+}
+
+namespace
+{
+// An explicit projection says nothing reliable about its planes once it shears or rotates.
+bool HasOffDiagonalTerms(const Matrix4x4f& m)
+{
+    return m[1] != 0.0f || m[2] != 0.0f || m[4] != 0.0f || m[6] != 0.0f || m[8] != 0.0f || m[9] != 0.0f;
+}
+}
+
+float Camera::GetEffectiveNear() const
+{
+    if (m_ImplicitProjection || HasOffDiagonalTerms(m_Projection))
+        return m_NearClip;
+    const Matrix4x4f& m = m_Projection;
+    return -(m[14] + m[15]) / Magnitude(Vector3f(m[2] + m[3], m[6] + m[7], m[10] + m[11]));
+}
+
+float Camera::GetEffectiveFar() const
+{
+    if (m_ImplicitProjection || HasOffDiagonalTerms(m_Projection))
+        return m_FarClip;
+    const Matrix4x4f& m = m_Projection;
+    return (m[15] - m[14]) / Magnitude(Vector3f(m[3] - m[2], m[7] - m[6], m[11] - m[10]));
+}
+
+void Camera::SaveMatrices(CameraMatrixState& state) const
+{
+    state.view = m_WorldToCamera;
+    state.projection = m_Projection;
+    state.cullingProjection = m_CullingProjection;
+    state.viewImplicit = m_ImplicitWorldToCamera;
+    state.projectionImplicit = m_ImplicitProjection;
+    state.cullingProjectionImplicit = m_ImplicitCullingProjection;
+}
+
+void Camera::RestoreMatrices(const CameraMatrixState& state)
+{
+    m_WorldToCamera = state.view;
+    m_Projection = state.projection;
+    m_CullingProjection = state.cullingProjection;
+    m_ImplicitWorldToCamera = state.viewImplicit;
+    m_ImplicitProjection = state.projectionImplicit;
+    m_ImplicitCullingProjection = state.cullingProjectionImplicit;
+    SetProjectionDirty();
+}
+
+void FlipViewZAndInvert(const Matrix4x4f& m, Matrix4x4f& out, Matrix4x4f& inverse)
+{
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    out = flip * m;
+    Matrix4x4f::InvertAffine(out, inverse);
 }
 
 Matrix4x4f Camera::GetCameraToWorldMatrix() const
@@ -746,11 +898,8 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     const Vector3f position = GetCameraToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
     put(p.worldSpaceCameraPos, position.x, position.y, position.z, 0.0f);
     // Camera space with z forward: the view's z axis flipped.
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    const Matrix4x4f worldToCamera = flip * GetWorldToCameraMatrix();
-    Matrix4x4f cameraToWorld;
-    InvertFull(worldToCamera, cameraToWorld);
+    Matrix4x4f worldToCamera, cameraToWorld;
+    FlipViewZAndInvert(GetViewMatrix(), worldToCamera, cameraToWorld);
     putMatrix(p.worldToCamera, worldToCamera);
     putMatrix(p.cameraToWorld, cameraToWorld);
     // Reflections of the view mirror its y.

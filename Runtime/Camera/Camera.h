@@ -35,6 +35,20 @@ struct CameraLayerMask
     }
 };
 
+// The matrices a pass saves before rendering with its own and restores afterwards.
+struct CameraMatrixState
+{
+    Matrix4x4f view;
+    Matrix4x4f projection;
+    Matrix4x4f cullingProjection;
+    bool viewImplicit;
+    bool projectionImplicit;
+    bool cullingProjectionImplicit;
+};
+
+// out = Scale(1, 1, -1) * m and its affine inverse: the device form of a view matrix.
+void FlipViewZAndInvert(const Matrix4x4f& m, Matrix4x4f& out, Matrix4x4f& inverse);
+
 // The component through which a scene is seen: projection, viewport, clear and target
 // settings, and the matrices built from them. Registered with the render manager while enabled
 // in an active game object.
@@ -68,10 +82,15 @@ public:
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     void SetNormalizedViewportRect(const Rectf& rect);
     float GetNear() const { return m_NearClip; }
-    void SetNear(float value);
+    float GetNearClip() const { return m_NearClip; }
+    void SetNearClip(float value);
+    void SetNear(float value) { SetNearClip(value); }
     float GetFar() const { return m_FarClip; }
-    void SetFar(float value);
+    void SetFarClip(float value);
+    void SetFar(float value) { SetFarClip(value); }
     float GetFov() const { return m_FieldOfView; }
+    // No stereo module drives the lens, so this is the stored field of view.
+    float GetFieldOfView() const { return m_FieldOfView; }
     void SetFov(float value);
     bool GetOrthographic() const { return m_Orthographic; }
     void SetOrthographic(bool value);
@@ -138,17 +157,43 @@ public:
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
     void SetAspect(float aspect);
-    void ResetAspect();
+    // Makes the aspect implicit again and answers it (1 for a zero-height rectangle).
+    float ResetAspectFromPixelRect();
+    void ResetAspect() { ResetAspectFromPixelRect(); }
 
-    // Explicitly set matrices stay until reset.
-    Matrix4x4f GetWorldToCameraMatrix() const;
-    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    // Implicit matrices are rebuilt from the transform and the lens when read after a change;
+    // explicitly set ones stay until reset.
+    const Matrix4x4f& GetViewMatrix() const;
+    Matrix4x4f GetWorldToCameraMatrix() const { return GetViewMatrix(); }
+    void SetViewMatrix(const Matrix4x4f& matrix);
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix) { SetViewMatrix(matrix); }
     void ResetWorldToCameraMatrix();
-    Matrix4x4f GetProjectionMatrix() const;
+    void GetInverseViewMatrix(Matrix4x4f& out) const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    // A projection without an oblique near plane also becomes the culling projection.
     void SetProjectionMatrix(const Matrix4x4f& matrix);
+    // Both the projection and the culling projection follow the lens again.
     void ResetProjectionMatrix();
-    Matrix4x4f GetWorldToClipMatrix() const;
+    // Projection times view, recomputed on every call.
+    const Matrix4x4f& GetViewProjectionMatrix() const;
+    Matrix4x4f GetWorldToClipMatrix() const { return GetViewProjectionMatrix(); }
     Matrix4x4f GetCameraToWorldMatrix() const;
+    // The culling projection with its depth range moved to (nearClip, far).
+    void GetCullingProjectionForNear(float nearClip, Matrix4x4f& out) const;
+    // The culling projection times the view: what the scene is culled with.
+    const Matrix4x4f& GetCullingMatrix() const;
+    // The lens projection for a depth range; orthographic cameras keep their own size and aspect.
+    void BuildProjectionForDepthRange(float nearClip, float farClip, float fov, float aspect, Matrix4x4f& out) const;
+    // The near and far distances of an explicit axis-aligned projection; the lens fields otherwise.
+    float GetEffectiveNear() const;
+    float GetEffectiveFar() const;
+    bool IsProjectionImplicit() const { return m_ImplicitProjection; }
+    bool IsCullingProjectionImplicit() const { return m_ImplicitCullingProjection; }
+    bool IsViewImplicit() const { return m_ImplicitWorldToCamera; }
+    bool IsAspectImplicit() const { return m_ImplicitAspect; }
+    void SaveMatrices(CameraMatrixState& state) const;
+    // Restores the saved matrices and flags; implicit ones are rebuilt on the next read.
+    void RestoreMatrices(const CameraMatrixState& state);
 
     // Stereo: the camera renders in stereo only on a stereoscopic screen and without a target
     // texture; no stereo module drives the eyes, so their matrices stay as stored.
@@ -158,6 +203,11 @@ public:
     const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoView[eye & 1]; }
     const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjection[eye & 1]; }
     Matrix4x4f GetStereoViewProjectionMatrix(int eye) const { return GetStereoProjectionMatrix(eye) * GetStereoViewMatrix(eye); }
+    // The eye's projection with its depth range moved to (nearClip, far).
+    void GetStereoProjectionForNear(int eye, float nearClip, Matrix4x4f& out) const;
+    // Only a stereo render keeps projections without jitter of their own.
+    const Matrix4x4f& GetNonJitteredProjection() const { return GetProjectionMatrix(); }
+    const Matrix4x4f& GetStereoNonJitteredProjection(int eye) const { return GetStereoProjectionMatrix(eye); }
     // The normalized viewport rectangle of the eye.
     Rectf GetStereoViewportRect(int eye) const;
 
@@ -250,14 +300,25 @@ private:
     float m_StereoConvergence;
     float m_StereoSeparation;
 
-    float m_Aspect;
+    // Marks the projection and the culling projection for a rebuild.
+    void SetProjectionDirty() const { m_ProjectionDirty = m_CullingProjectionDirty = true; }
+    void UpdateImplicitAspect() const;
+    void BuildLensProjection(Matrix4x4f& out) const;
+
+    mutable float m_Aspect;
     bool m_ImplicitAspect;
     bool m_ImplicitWorldToCamera;
     bool m_ImplicitProjection;
+    bool m_ImplicitCullingProjection;
+    mutable bool m_ProjectionDirty;
+    mutable bool m_CullingProjectionDirty;
     bool m_Registered;
     bool m_IsRendering;
-    Matrix4x4f m_WorldToCamera;
-    Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldToCamera;
+    mutable Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldToClip;
+    mutable Matrix4x4f m_CullingProjection;
+    mutable Matrix4x4f m_CullingMatrix;
     RenderTexture* m_CurrentTarget;
     ImageEffectLists m_ImageEffects;
     RenderSurfaceBase* m_TargetColorSurfaces[kMaxTargetBuffers];

@@ -86,9 +86,12 @@ bool CalculateCullingParameters(const Camera& camera, bool, CameraCullingParamet
     out.worldToClip = camera.GetWorldToClipMatrix();
     Matrix4x4f::InvertFull(out.worldToCamera, out.cameraToWorld);
     Matrix4x4f::InvertFull(out.worldToClip, out.clipToWorld);
-    out.cullingMatrix = out.worldToClip;
+    out.cullingMatrix = camera.GetCullingMatrix();
     out.cullingPlaneCount = 6;
-    CullingPlanesAlongView(out.cullingMatrix, out.cameraToWorld, nearClip, farClip, out.cullingPlanes, nullptr);
+    if (camera.IsViewImplicit())
+        CullingPlanesAlongView(out.cullingMatrix, out.cameraToWorld, nearClip, farClip, out.cullingPlanes, nullptr);
+    else
+        ExtractFrustumPlanes(out.cullingMatrix, out.cullingPlanes);
     out.cullingMask = camera.GetCullingMask();
     out.sceneCullingMask = 0x8000000000000000ull;
     // Planar layer culling; no layer has a distance of its own.

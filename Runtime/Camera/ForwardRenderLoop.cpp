@@ -14,6 +14,7 @@
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/ProxyVolumeParameters.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedRenderData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,6 +30,8 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/LightProbes.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
@@ -154,7 +157,8 @@ void BuildObjectLights(const ActiveLightList& activeLights, const AABB& bounds, 
 }
 
 // A renderer that blends light probes and has no baked lightmap takes the scene's probes where its
-// node takes them (for forward passes, the only ones that read them).
+// node takes them (for forward passes, the only ones that read them); one lit by a fixed probe
+// takes that probe wherever it stands.
 void AddLightProbes(Renderer& renderer, const RenderNode& node, ForwardObjectLights& lights)
 {
     const uint32_t usage = node.probeFlags & 3u;
@@ -163,7 +167,15 @@ void AddLightProbes(Renderer& renderer, const RenderNode& node, ForwardObjectLig
         return;
     int32_t hint = node.tetrahedronHint;
     SphericalHarmonicsL2 probeSH;
-    if (!SampleLightProbesAt(node.probePosition, hint, probeSH, lights.probeOcclusion))
+    if ((node.rendererFlags & Renderer::kFixedLightProbeBit) != 0)
+    {
+        const LightProbes* probes = GetLightProbes();
+        if (probes == nullptr || probes->GetData().GetNumProbes() == 0)
+            return;
+        SampleProbeSH(*probes, hint, kProbeModeBaked, probeSH);
+        lights.probeOcclusion = ProbeOcclusionAtProbe(*probes, hint);
+    }
+    else if (!SampleLightProbesAt(node.probePosition, hint, probeSH, lights.probeOcclusion))
         return;
     renderer.SetLightProbeTetrahedron(hint);
     lights.sh += probeSH;
@@ -363,6 +375,8 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
 {
     const Camera* camera = nullptr;
     SharedRenderData* shared = nullptr;
+    // Counted: the jobs read it after the settings may have changed.
+    LightmapRenderData* lightmaps = nullptr;
     std::vector<ForwardLoopObject> objects;
     std::vector<ForwardSortObject> sortObjects;
     std::vector<ForwardPassEntry> passes;
@@ -377,6 +391,8 @@ struct ForwardShaderRenderLoop : GfxDeviceAsyncCommand::Arg
     {
         if (shared != nullptr)
             shared->Release();
+        if (lightmaps != nullptr)
+            lightmaps->Release();
     }
 };
 
@@ -637,6 +653,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
         {
             batcher.Flush();
             ClearInstancingKeywords(keywords);
+            ClearLightmapKeywords(keywords);
             cached = ForwardDrawState();
             previousKind = -1;
             perObject.Forget();
@@ -729,6 +746,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
                 SetupVertexLitLights(object.lights, camera.GetWorldToCameraMatrix(), values, keywords);
             else if (kind == ShaderLab::kLightModeForwardBase)
                 SetupForwardBaseLights(object.lights, values, keywords);
+            SetLightmapKeywords(state.lightmapIndices, loop.lightmaps, keywords, values);
             batcher.ApplyPass(material, object.subShaderIndex, entry.pass, options, (entry.key & kForwardPassMultiple) != 0, &loop.grabs);
         }
         batcher.Add(item);
@@ -736,6 +754,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     batcher.Flush();
     ClearInstancingKeywords(keywords);
     ClearLightKeywords(keywords);
+    // What the loop draws next (sky, own-pass renderers) is not lightmapped.
+    ClearLightmapKeywords(keywords);
     SetLODFadeKeywords(keywords, 0);
     RestoreScissor(device, scissorWasOn, savedScissor);
     loop.draws.fetch_add(draws + batcher.GetDrawCount(), std::memory_order_relaxed);
@@ -748,6 +768,8 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
     loop->camera = &camera;
     loop->shared = &GetSharedRenderData(visible);
     loop->shared->AddRef();
+    if (LightmapSettings* lightmapSettings = FindLightmapSettings())
+        loop->lightmaps = lightmapSettings->AcquireRenderData();
     loop->opaque = set != kForwardTransparentObjects;
     dynamic_array<ForwardObjectEntry> entries(kMemTempAlloc);
     PrepareForwardObjects(camera, visible, entries);
@@ -813,6 +835,8 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         scratch->currentQueue = loop->opaque ? 0 : kForwardTransparentStartQueue;
         scratches.push_back(scratch);
     }
+    SetLightmapDecodeProperties(GetGlobalShaderProperties());
+    ApplyFogAndAmbient(device);
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
     device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
     // The jobs may have changed it.

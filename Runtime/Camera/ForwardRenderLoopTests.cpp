@@ -3,7 +3,14 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/LightmapParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <gtest/gtest.h>
 
@@ -269,5 +276,80 @@ TEST_F(ForwardRenderLoopTests, SoftVegetationPassesNeedTheQualityOption)
     loopDevice.draws.clear();
     EXPECT_EQ(2, RenderForward(loopDevice, camera, visible));
     EXPECT_EQ(2u, loopDevice.draws.size());
+}
+}
+
+namespace
+{
+// Notes the lightmap keyword and texture each draw is made with.
+class LightmapRecordingDevice : public RenderLoopTestDevice
+{
+public:
+    void DrawBuffers(GfxBuffer* indexBuffer, int topology, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+        int rangeCount, VertexDeclaration* declaration, uint32_t channels, int instances) override
+    {
+        lightmapOn.push_back(ShaderLab::GetGlobalShaderKeywords().IsEnabled(kKeywordLightmapOn));
+        lightmapTexture.push_back(GetBuiltinParamValues().textures[kBuiltinTexLightmap][0]);
+        RenderLoopTestDevice::DrawBuffers(indexBuffer, topology, streams, streamCount, ranges, rangeCount, declaration, channels, instances);
+    }
+    std::vector<bool> lightmapOn;
+    std::vector<int32_t> lightmapTexture;
+};
+
+class ForwardSceneLightingTests : public ForwardRenderLoopTests
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        ForwardRenderLoopTests::RegisterTestClasses();
+        LightmapSettings::RegisterClass();
+        RenderSettings::RegisterClass();
+    }
+};
+
+// A lightmapped quad draws with "LIGHTMAP_ON" and its lightmap bound, the plain one without;
+// the loop leaves the keyword off and the scene's fog on.
+TEST_F(ForwardSceneLightingTests, LightmappedObjectsDrawWithTheirLightmapAndTheSceneFogIsApplied)
+{
+    LightmapSettings& lightmaps = *CreateObjectOfType<LightmapSettings>(kMemManager);
+    lightmaps.GetRenderData().lightmapTextures = {{TextureID(77), TextureID(78), TextureID(79)}};
+    SetGlobalManager(kLightmapSettingsSlot, &lightmaps);
+    RenderSettings& settings = *CreateObjectOfType<RenderSettings>(kMemManager);
+    settings.m_Fog = true;
+    settings.m_FogMode = 1;
+    SetGlobalManager(kRenderSettingsSlot, &settings);
+    LightmapRecordingDevice recording;
+    SetGfxDevice(&recording);
+
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    Camera& camera = MakeCamera();
+    MakeQuad(&material, Vector3f(-0.5f, 0, 0)).SetLightmapIndices(0xFFFF0000u);
+    MakeQuad(&material, Vector3f(0.5f, 0, 1));
+    CullResults visible;
+    CullCamera(camera, visible);
+    ShaderKeywordSet& global = ShaderLab::GetGlobalShaderKeywords();
+    global.Disable(kKeywordFogLinear);
+    ASSERT_EQ(2, RenderForward(recording, camera, visible, kForwardOpaqueObjects));
+    // The lightmapped quad sorts first: its lightmap word is lower and it is nearer.
+    ASSERT_EQ(2u, recording.lightmapOn.size());
+    EXPECT_TRUE(recording.lightmapOn[0]);
+    EXPECT_EQ(77, recording.lightmapTexture[0]);
+    EXPECT_FALSE(recording.lightmapOn[1]);
+    EXPECT_FALSE(global.IsEnabled(kKeywordLightmapOn));
+    EXPECT_TRUE(global.IsEnabled(kKeywordFogLinear));
+    // Without lightmap textures the baked decode is the identity; realtime lightmaps would be
+    // kept in 8 bits per channel, scaled by 5.
+    const std::pair<const char*, std::vector<float>> decodes[] = {{"zizav_Lightmap_HDR", {1, 1, 0, 0}}, {"zizav_DynamicLightmap_HDR", {5, 1, 0, 0}}};
+    for (const auto& [name, expected] : decodes)
+    {
+        int count = 0;
+        const float* values = GetGlobalShaderProperties().GetFloats(ShaderLab::GetPropertyID(name), &count);
+        ASSERT_NE(nullptr, values) << name;
+        EXPECT_EQ(expected, std::vector<float>(values, values + count)) << name;
+    }
+    global.Disable(kKeywordFogLinear);
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
+    SetGlobalManager(kLightmapSettingsSlot, nullptr);
+    SetGfxDevice(&loopDevice);
 }
 }

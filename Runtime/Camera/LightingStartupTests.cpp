@@ -1,6 +1,7 @@
 // The player on the default data set, with a directional light shining down: the lit material
-// shows its colour on the faces turned to the light and none on the faces turned away. Runs in a
-// process of its own (the engine starts once), on OpenGL ES 3 and on ES 2.
+// shows its colour on the faces turned to the light and none on the faces turned away but the
+// scene's ambient light. Runs in a process of its own (the engine starts once), on OpenGL ES 3
+// and on ES 2.
 #include "Classes/PlayerBootTesting.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/RendererMaterialBindings.h"
@@ -64,6 +66,11 @@ TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOther
         Material* lit = FindMaterial(Manifest::Materials::kLitCrate);
         ASSERT_NE(nullptr, lit);
         RendererSetMaterial(*groundRenderer, lit);
+        // No ambient light at first: only the sun lights the material.
+        RenderSettings* settings = GetRenderSettingsPtr();
+        ASSERT_NE(nullptr, settings);
+        const ColorRGBAf sceneAmbient = settings->m_AmbientSkyColor;
+        settings->m_AmbientSkyColor = ColorRGBAf(0, 0, 0, 1);
 
         // The sun shines straight down.
         Light sun;
@@ -105,6 +112,19 @@ TEST(LightingStartup, ADirectionalLightLightsTheFacesTurnedToItAndLeavesTheOther
         ASSERT_TRUE(harness.Frames(1));
         const plat::CapturedFrame dark = plat::LastPresentedFrame();
         EXPECT_TRUE(NearPixel(0x000000FFu, PixelAt(dark, *camera, top))) << frameprobe::PixelHex(PixelAt(dark, *camera, top));
+
+        // The scene's ambient sky colour lights every face: the material's colour times it.
+        settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f);
+        ASSERT_TRUE(harness.Frames(1));
+        const plat::CapturedFrame ambient = plat::LastPresentedFrame();
+        const uint32_t cratePixel = CratePixel();
+        const float channels[4] = {float(cratePixel >> 24) / 255.0f * 0.5f, float((cratePixel >> 16) & 255) / 255.0f * 0.25f, float((cratePixel >> 8) & 255) / 255.0f,
+            float(cratePixel & 255) / 255.0f};
+        const uint32_t expected = frameprobe::PackColour(channels);
+        for (const Vector3f& point : {top, front()})
+            EXPECT_TRUE(NearPixel(expected, PixelAt(ambient, *camera, point))) << frameprobe::PixelHex(PixelAt(ambient, *camera, point)) << " for "
+                                                                               << frameprobe::PixelHex(expected);
+        settings->m_AmbientSkyColor = sceneAmbient;
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

@@ -3,6 +3,10 @@
 #include "Runtime/Camera/PerDrawValueTarget.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -68,4 +72,79 @@ void SetLightmapMatrix(const RenderNode& node, PerDrawValueTarget& target)
     builtins.matrices[kBuiltinMatLightmapMatrix] = matrix;
     builtins.dirty = 1;
     target.GetPerDrawSheet().SetMatrix(int(ShaderLab::kBuiltinTagMatrix | uint32_t(kBuiltinMatLightmapMatrix)), matrix.GetPtr(), ShaderPropertySheet::kFlagForceAdd);
+}
+
+namespace
+{
+constexpr uint32_t kNoLightmap = 0xFFFDu;
+
+void BindLightmapTexture(BuiltinShaderParamValues& builtins, int slot, TextureID texture)
+{
+    builtins.textures[slot][0] = int32_t(texture.m_ID);
+    builtins.textures[slot][1] = kTexDim2D;
+    builtins.dirty = 1;
+}
+
+// An entry past the list has no textures: black.
+LightmapTextureIDs EntryAt(const std::vector<LightmapTextureIDs>& table, uint32_t index)
+{
+    if (index < table.size())
+        return table[index];
+    const TextureID black = builtintex::GetBlackTextureID();
+    return LightmapTextureIDs {black, black, black};
+}
+}
+
+void SetLightmapKeywords(uint32_t lightmapIndices, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins)
+{
+    const uint32_t baked = lightmapIndices & 0xFFFFu;
+    const uint32_t realtime = lightmapIndices >> 16;
+    const bool hasBaked = baked <= kNoLightmap && lightmaps != nullptr;
+    const bool hasRealtime = realtime <= kNoLightmap && lightmaps != nullptr;
+    const bool directional = lightmaps != nullptr && lightmaps->lightmapsMode == 1;
+    if ((hasBaked || hasRealtime) && directional)
+        keywords.Enable(kKeywordDirLightmapCombined);
+    else
+        keywords.Disable(kKeywordDirLightmapCombined);
+    if (hasBaked)
+    {
+        keywords.Enable(kKeywordLightmapOn);
+        const LightmapTextureIDs entry = EntryAt(lightmaps->lightmapTextures, baked);
+        BindLightmapTexture(builtins, kBuiltinTexLightmap, entry.lightmap);
+        BindLightmapTexture(builtins, kBuiltinTexLightmapInd, entry.directional);
+    }
+    else
+        keywords.Disable(kKeywordLightmapOn);
+    if (hasRealtime)
+    {
+        keywords.Enable(kKeywordDynamicLightmapOn);
+        const LightmapTextureIDs entry = EntryAt(lightmaps->realtimeLightmapTextures, realtime);
+        BindLightmapTexture(builtins, kBuiltinTexDynamicLightmap, entry.lightmap);
+        if (directional)
+            BindLightmapTexture(builtins, kBuiltinTexDynamicDirectionality, entry.directional);
+    }
+    else
+        keywords.Disable(kKeywordDynamicLightmapOn);
+}
+
+void ClearLightmapKeywords(ShaderKeywordSet& keywords)
+{
+    keywords.Disable(kKeywordLightmapOn);
+    keywords.Disable(kKeywordDirLightmapCombined);
+    keywords.Disable(kKeywordDynamicLightmapOn);
+}
+
+void SetLightmapDecodeProperties(ShaderPropertySheet& sheet)
+{
+    float baked[4] = {1, 1, 0, 0};
+    LightmapSettings* settings = FindLightmapSettings();
+    if (settings != nullptr)
+        settings->GetLightmapDecodeValues(baked);
+    // No realtime GI manager runs here, so no realtime lightmap is kept in a linear format.
+    float realtime[4];
+    LightmapSettings::GetRealtimeLightmapDecodeValues(false, realtime);
+    static const int s_LightmapHDR = ShaderLab::GetPropertyID("zizav_Lightmap_HDR");
+    static const int s_DynamicLightmapHDR = ShaderLab::GetPropertyID("zizav_DynamicLightmap_HDR");
+    sheet.SetVector(s_LightmapHDR, baked);
+    sheet.SetVector(s_DynamicLightmapHDR, realtime);
 }

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 class PerDrawValueTarget;
+class ShaderPropertySheet;
+struct BuiltinShaderParamValues;
+struct LightmapRenderData;
 struct RenderNode;
+struct ShaderKeywordSet;
 
 // Built-in indices of the lightmap values.
 enum LightmapBuiltin : int
@@ -9,6 +15,10 @@ enum LightmapBuiltin : int
     kBuiltinVecLightmapST = 65,
     kBuiltinVecDynamicLightmapST = 66,
     kBuiltinMatLightmapMatrix = 10,
+    kBuiltinTexLightmap = 10,
+    kBuiltinTexLightmapInd = 11,
+    kBuiltinTexDynamicLightmap = 13,
+    kBuiltinTexDynamicDirectionality = 14,
 };
 
 // The lightmap scale-offsets last sent by one draw job: a byte remembers that the identity pair
@@ -28,3 +38,11 @@ void SetLightmapScaleOffset(LightmapScaleOffsetState& state, const RenderNode& n
 // a node that is not lightmapped or is statically batched; also on the per-draw sheet, since
 // objects of one pass set-up may differ in it.
 void SetLightmapMatrix(const RenderNode& node, PerDrawValueTarget& target);
+
+// "LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED" and "DYNAMICLIGHTMAP_ON" for a node's packed lightmap
+// indices (low half baked, high half realtime; above 0xFFFD none), with the lightmap textures of
+// those indices bound; indices past the lists bind black. Null lightmaps: none are loaded.
+void SetLightmapKeywords(uint32_t lightmapIndices, const LightmapRenderData* lightmaps, ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins);
+void ClearLightmapKeywords(ShaderKeywordSet& keywords);
+// "zizav_Lightmap_HDR" and "zizav_DynamicLightmap_HDR" from the current lightmap settings.
+void SetLightmapDecodeProperties(ShaderPropertySheet& sheet);

@@ -3,8 +3,15 @@
 #include "Runtime/Camera/PerDrawValueTargetTesting.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace
 {
@@ -72,5 +79,76 @@ TEST(LightmapParametersTests, TheLightmapMatrixScalesAndOffsetsOnlyForALightmapp
     SetLightmapMatrix(Lightmapped(3, 0xFFFF, 1), target);
     EXPECT_FLOAT_EQ(1.0f, m.Get(0, 0));
     EXPECT_FLOAT_EQ(0.0f, m.Get(0, 3));
+}
+}
+
+namespace
+{
+TEST(LightmapParametersTests, LightmapTextureSlotsAreThoseOfTheBuiltinNameTables)
+{
+    BuildBuiltinParamNameTables();
+    const std::pair<const char*, int> slots[] = {{"zizav_Lightmap", kBuiltinTexLightmap}, {"zizav_LightmapInd", kBuiltinTexLightmapInd},
+        {"zizav_DynamicLightmap", kBuiltinTexDynamicLightmap}, {"zizav_DynamicDirectionality", kBuiltinTexDynamicDirectionality}};
+    for (const auto& [name, slot] : slots)
+    {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinTextureParam(name, &index)) << name;
+        EXPECT_EQ(slot, index) << name;
+    }
+    DestroyBuiltinParamNameTables();
+}
+
+TEST(LightmapParametersTests, LightmapKeywordsAndTexturesFollowTheNodesIndices)
+{
+    LightmapRenderData lightmaps;
+    lightmaps.lightmapTextures = {{TextureID(101), TextureID(102), TextureID(103)}, {TextureID(201), TextureID(202), TextureID(203)}};
+    lightmaps.realtimeLightmapTextures = {{TextureID(301), TextureID(302), TextureID(303)}};
+    const int black = int(builtintex::GetBlackTextureID().m_ID);
+    struct Case
+    {
+        const char* what;
+        uint16_t baked, realtime;
+        int mode;
+        bool lightmapOn, directional, dynamicOn;
+        int lightmap, lightmapInd, dynamic, dynamicDirection;
+    };
+    // -1: the slot keeps what it had.
+    const Case cases[] = {
+        {"none", 0xFFFE, 0xFFFF, 1, false, false, false, -1, -1, -1, -1},
+        {"baked, directional", 1, 0xFFFF, 1, true, true, false, 201, 202, -1, -1},
+        {"baked, plain", 0, 0xFFFF, 0, true, false, false, 101, 102, -1, -1},
+        {"realtime, directional", 0xFFFF, 0, 1, false, true, true, -1, -1, 301, 302},
+        {"realtime, plain", 0xFFFF, 0, 0, false, false, true, -1, -1, 301, -1},
+        {"past the list", 5, 0xFFFF, 0, true, false, false, black, black, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        lightmaps.lightmapsMode = c.mode;
+        ShaderKeywordSet keywords;
+        // Keywords of an earlier node go when this one has none.
+        keywords.Enable(kKeywordLightmapOn);
+        keywords.Enable(kKeywordDirLightmapCombined);
+        keywords.Enable(kKeywordDynamicLightmapOn);
+        BuiltinShaderParamValues builtins;
+        for (int slot : {kBuiltinTexLightmap, kBuiltinTexLightmapInd, kBuiltinTexDynamicLightmap, kBuiltinTexDynamicDirectionality})
+            builtins.textures[slot][0] = -1;
+        SetLightmapKeywords(uint32_t(c.baked) | (uint32_t(c.realtime) << 16), &lightmaps, keywords, builtins);
+        EXPECT_EQ(c.lightmapOn, keywords.IsEnabled(kKeywordLightmapOn)) << c.what;
+        EXPECT_EQ(c.directional, keywords.IsEnabled(kKeywordDirLightmapCombined)) << c.what;
+        EXPECT_EQ(c.dynamicOn, keywords.IsEnabled(kKeywordDynamicLightmapOn)) << c.what;
+        EXPECT_EQ(c.lightmap, builtins.textures[kBuiltinTexLightmap][0]) << c.what;
+        EXPECT_EQ(c.lightmapInd, builtins.textures[kBuiltinTexLightmapInd][0]) << c.what;
+        EXPECT_EQ(c.dynamic, builtins.textures[kBuiltinTexDynamicLightmap][0]) << c.what;
+        EXPECT_EQ(c.dynamicDirection, builtins.textures[kBuiltinTexDynamicDirectionality][0]) << c.what;
+    }
+
+    // Without lightmap settings nothing is lightmapped.
+    ShaderKeywordSet keywords;
+    keywords.Enable(kKeywordLightmapOn);
+    BuiltinShaderParamValues builtins;
+    SetLightmapKeywords(0, nullptr, keywords, builtins);
+    EXPECT_FALSE(keywords.IsEnabled(kKeywordLightmapOn));
+    ClearLightmapKeywords(keywords);
+    EXPECT_FALSE(keywords.IsEnabled(kKeywordDirLightmapCombined));
 }
 }

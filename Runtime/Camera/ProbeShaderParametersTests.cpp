@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ProbeShaderParameters.h"
 
+#include "Runtime/Camera/LODFadeParameters.h"
 #include "Runtime/Camera/PerDrawValueTargetTesting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"

@@ -255,6 +255,19 @@ TEST(RenderFeaturesStartup, StaticBatchesDrawOnceAndGrabPassesShowWhatIsBehind)
             const uint32_t pixel = PixelAt(probed, *camera, at - Vector3f(0, 0, 0.25f));
             EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(expected), pixel, 3, false))
                 << frameprobe::PixelHex(pixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(expected));
+
+            // Lit by one fixed probe, the crate shows that probe's colour wherever it stands.
+            for (int probe : {1, 2})
+            {
+                litRenderer.SetUsesFixedLightProbe(true);
+                litRenderer.SetLightProbeTetrahedron(probe);
+                ASSERT_TRUE(harness.Frames(1));
+                const float fixedColour[4] = {P::kColors[probe][0], P::kColors[probe][1], P::kColors[probe][2], 1.0f};
+                const uint32_t fixedPixel = PixelAt(plat::LastPresentedFrame(), *camera, at - Vector3f(0, 0, 0.25f));
+                EXPECT_TRUE(frameprobe::NearPixel(frameprobe::PackColour(fixedColour), fixedPixel, 3, false))
+                    << probe << ": " << frameprobe::PixelHex(fixedPixel) << " for " << frameprobe::PixelHex(frameprobe::PackColour(fixedColour));
+                EXPECT_EQ(probe, litRenderer.GetLightProbeTetrahedron());
+            }
             DestroyGameObjectHierarchy(lit);
         }
 

@@ -1,10 +1,15 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <algorithm>
@@ -23,6 +28,78 @@ int NearestPowerOfTwo(int r)
         p *= 2;
     return r - p / 2 < p - r ? p / 2 : p;
 }
+
+bool LinearColorSpace()
+{
+    const PlayerSettings* player = GetPlayerSettingsIfExists();
+    return player != nullptr && player->GetActiveColorSpace() == 1;
+}
+
+// Alpha stays as authored.
+BuiltinShaderParamValues::Vector Linearized(const ColorRGBAf& c, bool linear)
+{
+    if (!linear)
+        return {c.r, c.g, c.b, c.a};
+    return {ShaderSheetGammaToLinear(c.r), ShaderSheetGammaToLinear(c.g), ShaderSheetGammaToLinear(c.b), c.a};
+}
+
+BuiltinShaderParamValues::Vector Splat(float v)
+{
+    return {v, v, v, v};
+}
+}
+
+void RenderSettings::ApplyFog(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const
+{
+    const int mode = m_Fog ? m_FogMode : 0;
+    float start = 10000.0f, end = 20000.0f, density = 0.0f;
+    BuiltinShaderParamValues::Vector params {0, 0, 0, 0};
+    if (mode != 0)
+    {
+        start = m_LinearFogStart;
+        end = m_LinearFogEnd;
+        density = m_FogDensity;
+        const bool linearFog = mode == 1;
+        const float d = linearFog ? end - start : 0.0f;
+        // Start and end at one place: no division, the fog term stays zero.
+        const float inv = std::fabs(d) > 0.0001f ? 1.0f / d : 0.0f;
+        params = {density * 1.2011224f, density * 1.4426950f, linearFog ? -inv : 0.0f, linearFog ? end * inv : 0.0f};
+    }
+    builtins.vectors[kBuiltinVecFogStart] = Splat(start);
+    builtins.vectors[kBuiltinVecFogEnd] = Splat(end);
+    builtins.vectors[kBuiltinVecFogDensity] = Splat(density);
+    builtins.vectors[kBuiltinVecFogParams] = params;
+    builtins.vectors[kBuiltinVecFogColor] = Linearized(m_FogColor, LinearColorSpace());
+    builtins.dirty = 1;
+    keywords.Disable(kKeywordFogLinear);
+    keywords.Disable(kKeywordFogExp);
+    keywords.Disable(kKeywordFogExp2);
+    if (mode >= 1 && mode <= 3)
+        keywords.Enable(kKeywordFogLinear + mode - 1);
+}
+
+void RenderSettings::SetupAmbient(BuiltinShaderParamValues& builtins) const
+{
+    const bool linear = LinearColorSpace();
+    BuiltinShaderParamValues::Vector sky = Linearized(m_AmbientSkyColor, linear);
+    builtins.vectors[kBuiltinVecAmbientSky] = sky;
+    builtins.vectors[kBuiltinVecLightModelAmbient] = {sky.x * 0.5f, sky.y * 0.5f, sky.z * 0.5f, sky.w * 0.5f};
+    builtins.vectors[kBuiltinVecAmbientEquator] = Linearized(m_AmbientEquatorColor, linear);
+    builtins.vectors[kBuiltinVecAmbientGround] = Linearized(m_AmbientGroundColor, linear);
+    const ColorRGBAf& specular = m_IndirectSpecularColor;
+    builtins.vectors[kBuiltinVecIndirectSpecColor] = {specular.r, specular.g, specular.b, specular.a};
+    builtins.vectors[kBuiltinVecShadowColor] = Linearized(m_SubtractiveShadowColor, linear);
+    builtins.dirty = 1;
+}
+
+void ApplyFogAndAmbient(GfxDevice& device)
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr)
+        return;
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    settings->ApplyFog(builtins, ShaderLab::GetGlobalShaderKeywords());
+    settings->SetupAmbient(builtins);
 }
 
 void RenderSettings::RegisterClass()

@@ -8,10 +8,29 @@
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
 
 class Cubemap;
+class GfxDevice;
 class Material;
 class Texture2D;
+struct BuiltinShaderParamValues;
+struct ShaderKeywordSet;
 
 inline constexpr char kLightPPtrName[] = "PPtr<Light>";
+
+// Built-in vector indices of the fog and ambient values.
+enum RenderSettingsBuiltin : int
+{
+    kBuiltinVecLightModelAmbient = 33,
+    kBuiltinVecShadowColor = 63,
+    kBuiltinVecFogStart = 83,
+    kBuiltinVecFogEnd = 84,
+    kBuiltinVecFogDensity = 85,
+    kBuiltinVecFogColor = 86,
+    kBuiltinVecFogParams = 87,
+    kBuiltinVecAmbientSky = 94,
+    kBuiltinVecAmbientEquator = 95,
+    kBuiltinVecAmbientGround = 96,
+    kBuiltinVecIndirectSpecColor = 97,
+};
 
 // A scene's fog, ambient lighting, halo and flare strengths, spot cookie, skybox material,
 // default reflection and sun, as loaded with the scene (level manager slot 25).
@@ -31,6 +50,15 @@ public:
     Material* GetSkyboxMaterial() const;
     void SetSkyboxMaterial(Material* material);
     int32_t GetSunInstanceID() const { return m_Sun.GetInstanceID(); }
+    float GetHaloStrength() const { return m_HaloStrength; }
+    float GetFlareStrength() const { return m_FlareStrength; }
+    float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
+
+    // The fog of the scene's mode (none while fog is off) as built-in values, and its one
+    // keyword among "FOG_LINEAR", "FOG_EXP" and "FOG_EXP2".
+    void ApplyFog(BuiltinShaderParamValues& builtins, ShaderKeywordSet& keywords) const;
+    // The ambient, indirect specular and shadow colours as built-in values.
+    void SetupAmbient(BuiltinShaderParamValues& builtins) const;
 
     ColorRGBAf m_AmbientSkyColor;
     ColorRGBAf m_AmbientEquatorColor;
@@ -64,3 +92,7 @@ public:
 
 // The active scene's render settings; null when it has none.
 RenderSettings* GetRenderSettingsPtr();
+
+// The active scene's fog and ambient into the device's built-in values and the global keywords;
+// colours are authored in gamma space and go linear in linear colour space.
+void ApplyFogAndAmbient(GfxDevice& device);

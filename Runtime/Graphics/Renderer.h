@@ -97,6 +97,8 @@ public:
         kMotionVectorsShift = 10,
         kMotionVectorsMask = 0x3u << 10,
         kVisibleBit = 1u << 12,
+        // One probe lights the renderer: the light-probe tetrahedron hint names it.
+        kFixedLightProbeBit = 1u << 13,
         kReflectionProbeShift = 14,
         kReflectionProbeMask = 0x3u << 14,
         kLightProbeShift = 16,
@@ -179,6 +181,8 @@ public:
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
     uint32_t GetFlags() const { return m_Flags; }
     // 0 off, 1 blend probes, 2 through a proxy volume, 3 custom.
+    bool GetUsesFixedLightProbe() const { return (m_Flags & kFixedLightProbeBit) != 0; }
+    void SetUsesFixedLightProbe(bool value) { m_Flags = value ? (m_Flags | kFixedLightProbeBit) : (m_Flags & ~uint32_t(kFixedLightProbeBit)); }
     void SetLightProbeUsage(uint32_t usage) { m_Flags = (m_Flags & ~kLightProbeMask) | ((usage & 3u) << kLightProbeShift); }
     // The baked lightmap index in the low half, the realtime one in the high half.
     uint32_t GetLightmapIndices() const { return uint32_t(m_LightmapIndex) | (uint32_t(m_LightmapIndexDynamic) << 16); }

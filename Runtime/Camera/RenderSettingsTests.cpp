@@ -1,0 +1,154 @@
+#include "Runtime/Camera/RenderSettings.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/PassApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+class RenderSettingsTests : public MeshTests
+{
+protected:
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        BuildBuiltinParamNameTables();
+        settings = CreateObjectOfType<RenderSettings>(kMemManager);
+        player = CreateObjectOfType<PlayerSettings>(kMemManager);
+        SetGlobalManager(kPlayerSettingsSlot, player);
+    }
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        RenderSettings::RegisterClass();
+        PlayerSettings::RegisterClass();
+    }
+
+    RenderSettings* settings = nullptr;
+    PlayerSettings* player = nullptr;
+};
+
+BuiltinShaderParamValues::Vector Vector(const BuiltinShaderParamValues& builtins, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+    return index >= 0 ? builtins.vectors[index] : BuiltinShaderParamValues::Vector {};
+}
+
+void ExpectVector(const float (&expected)[4], const BuiltinShaderParamValues::Vector& v, const char* what)
+{
+    EXPECT_NEAR(expected[0], v.x, 1e-6f) << what;
+    EXPECT_NEAR(expected[1], v.y, 1e-6f) << what;
+    EXPECT_NEAR(expected[2], v.z, 1e-6f) << what;
+    EXPECT_NEAR(expected[3], v.w, 1e-6f) << what;
+}
+
+TEST_F(RenderSettingsTests, FogOfEachModeBecomesItsValuesAndItsOneKeyword)
+{
+    struct Case
+    {
+        const char* what;
+        bool fog;
+        int mode;
+        float start, end;
+        float expectedStart, expectedEnd, expectedDensity;
+        float params[4];
+        int keyword;
+    };
+    const float d = 0.5f;
+    const Case cases[] = {
+        {"off", false, 1, 10, 30, 10000, 20000, 0, {0, 0, 0, 0}, -1},
+        {"linear", true, 1, 10, 30, 10, 30, d, {d * 1.2011224f, d * 1.4426950f, -0.05f, 1.5f}, kKeywordFogLinear},
+        {"linear without a span", true, 1, 10, 10, 10, 10, d, {d * 1.2011224f, d * 1.4426950f, 0, 0}, kKeywordFogLinear},
+        {"exponential", true, 2, 10, 30, 10, 30, d, {d * 1.2011224f, d * 1.4426950f, 0, 0}, kKeywordFogExp},
+        {"exponential squared", true, 3, 10, 30, 10, 30, d, {d * 1.2011224f, d * 1.4426950f, 0, 0}, kKeywordFogExp2},
+    };
+    for (const Case& c : cases)
+    {
+        settings->m_Fog = c.fog;
+        settings->m_FogMode = c.mode;
+        settings->m_LinearFogStart = c.start;
+        settings->m_LinearFogEnd = c.end;
+        settings->m_FogDensity = d;
+        BuiltinShaderParamValues builtins;
+        ShaderKeywordSet keywords;
+        // A keyword of an earlier mode goes.
+        keywords.Enable(c.keyword == kKeywordFogExp ? kKeywordFogLinear : kKeywordFogExp);
+        settings->ApplyFog(builtins, keywords);
+        ExpectVector({c.expectedStart, c.expectedStart, c.expectedStart, c.expectedStart}, Vector(builtins, "zizav_FogStart"), c.what);
+        ExpectVector({c.expectedEnd, c.expectedEnd, c.expectedEnd, c.expectedEnd}, Vector(builtins, "zizav_FogEnd"), c.what);
+        ExpectVector({c.expectedDensity, c.expectedDensity, c.expectedDensity, c.expectedDensity}, Vector(builtins, "zizav_FogDensity"), c.what);
+        ExpectVector(c.params, Vector(builtins, "zizav_FogParams"), c.what);
+        for (int keyword : {kKeywordFogLinear, kKeywordFogExp, kKeywordFogExp2})
+            EXPECT_EQ(keyword == c.keyword, keywords.IsEnabled(keyword)) << c.what << " keyword " << keyword;
+    }
+}
+
+TEST_F(RenderSettingsTests, ColoursGoLinearOnlyInLinearColourSpaceAndAlphaNever)
+{
+    settings->m_Fog = true;
+    settings->m_FogColor = ColorRGBAf(0.5f, 1.0f, 2.0f, 0.5f);
+    settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.02f, 1.0f, 0.8f);
+    settings->m_AmbientEquatorColor = ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f);
+    settings->m_AmbientGroundColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f);
+    settings->m_SubtractiveShadowColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+    settings->m_IndirectSpecularColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f);
+    BuiltinShaderParamValues builtins;
+    ShaderKeywordSet keywords;
+
+    settings->ApplyFog(builtins, keywords);
+    settings->SetupAmbient(builtins);
+    ExpectVector({0.5f, 1.0f, 2.0f, 0.5f}, Vector(builtins, "zizav_FogColor"), "gamma fog");
+    ExpectVector({0.5f, 0.02f, 1.0f, 0.8f}, Vector(builtins, "zizav_AmbientSky"), "gamma sky");
+    ExpectVector({0.25f, 0.01f, 0.5f, 0.4f}, Vector(builtins, "glstate_lightmodel_ambient"), "gamma ambient");
+
+    player->m_ActiveColorSpace = 1;
+    settings->ApplyFog(builtins, keywords);
+    settings->SetupAmbient(builtins);
+    // 0.5 -> ((0.5 + 0.055) / 1.055)^2.4; 0.02 -> 0.02 / 12.92; 2 -> 2^2.2.
+    const float half = 0.21404114f;
+    ExpectVector({half, 1.0f, std::pow(2.0f, 2.2f), 0.5f}, Vector(builtins, "zizav_FogColor"), "linear fog");
+    ExpectVector({half, 0.02f / 12.92f, 1.0f, 0.8f}, Vector(builtins, "zizav_AmbientSky"), "linear sky");
+    ExpectVector({half / 2, 0.01f / 12.92f, 0.5f, 0.4f}, Vector(builtins, "glstate_lightmodel_ambient"), "linear ambient");
+    ExpectVector({0.05087609f, 0.05087609f, 0.05087609f, 1.0f}, Vector(builtins, "zizav_AmbientEquator"), "linear equator");
+    const float ground[4] = {0.01002283f, 0.03310477f, 0.07323896f, 1.0f};
+    ExpectVector(ground, Vector(builtins, "zizav_AmbientGround"), "linear ground");
+    ExpectVector({half, half, half, 1.0f}, Vector(builtins, "zizav_ShadowColor"), "linear shadow colour");
+    // The indirect specular colour is derived in the space it is used in.
+    ExpectVector({0.5f, 0.5f, 0.5f, 0.5f}, Vector(builtins, "zizav_IndirectSpecColor"), "specular");
+}
+
+TEST_F(RenderSettingsTests, TheActiveScenesFogAndAmbientReachTheDeviceAndTheGlobalKeywords)
+{
+    ShaderKeywordSet& global = ShaderLab::GetGlobalShaderKeywords();
+    global.Disable(kKeywordFogExp2);
+    // Without render settings nothing changes.
+    ApplyFogAndAmbient(device);
+    EXPECT_FALSE(global.IsEnabled(kKeywordFogExp2));
+
+    SetGlobalManager(kRenderSettingsSlot, settings);
+    settings->m_Fog = true;
+    settings->m_FogMode = 3;
+    settings->m_FogDensity = 0.25f;
+    settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+    device.GetBuiltinParamValues().dirty = 0;
+    ApplyFogAndAmbient(device);
+    const BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    EXPECT_EQ(1, builtins.dirty);
+    EXPECT_TRUE(global.IsEnabled(kKeywordFogExp2));
+    ExpectVector({0.25f, 0.25f, 0.25f, 0.25f}, Vector(builtins, "zizav_FogDensity"), "density");
+    ExpectVector({0.1f, 0.2f, 0.3f, 0.5f}, Vector(builtins, "glstate_lightmodel_ambient"), "ambient");
+    settings->m_Fog = false;
+    ApplyFogAndAmbient(device);
+    EXPECT_FALSE(global.IsEnabled(kKeywordFogExp2));
+    SetGlobalManager(kRenderSettingsSlot, nullptr);
+}
+}
