@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -148,6 +149,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_TargetColorCount(1)
     , m_TargetDepthSurface(nullptr)
     , m_EventCallbacks(kMemRenderer)
+    , m_CommandBuffers(nullptr)
     , m_DepthTextureMode(0)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
@@ -159,6 +161,11 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_StereoPreviousViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
 {
     Reset();
+}
+
+Camera::~Camera()
+{
+    ZIZAV_DELETE(m_CommandBuffers, kMemRenderer);
 }
 
 void Camera::Reset()
@@ -262,6 +269,7 @@ void Camera::RemoveFromManager()
 void Camera::PreDestroyCleanup()
 {
     Super::PreDestroyCleanup();
+    RemoveAllCommandBuffers();
     RemoveCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
 }
 
@@ -508,11 +516,62 @@ void Camera::AddEventCallback(EventCallback callback, void* userData, int kind)
     m_EventCallbacks.push_back(EventCallbackEntry {callback, userData, kind});
 }
 
+void Camera::RemoveEventCallback(EventCallback callback, void* userData, int kind)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_EventCallbacks.size(); ++i)
+    {
+        const EventCallbackEntry& entry = m_EventCallbacks[i];
+        if (entry.callback != callback || entry.userData != userData || entry.kind != kind)
+            m_EventCallbacks[kept++] = entry;
+    }
+    m_EventCallbacks.resize_uninitialized(kept);
+}
+
 void Camera::InvokeEventCallbacks(int kind)
 {
+    // A callback may add or remove entries: the list is read again at every step.
     for (size_t i = 0; i < m_EventCallbacks.size(); ++i)
         if (m_EventCallbacks[i].kind == kind)
             m_EventCallbacks[i].callback(*this, m_EventCallbacks[i].userData);
+}
+
+void Camera::AddCommandBuffer(int event, RenderingCommandBuffer& buffer)
+{
+    if (event < 0 || event >= kCameraEventCount)
+        return;
+    if (m_CommandBuffers == nullptr)
+        m_CommandBuffers = ZIZAV_NEW(RenderingEvents, kMemRenderer)(kCameraEventCount);
+    m_CommandBuffers->AddCommandBuffer(event, buffer, 0xFFFFFFFFu);
+}
+
+void Camera::RemoveAllCommandBuffers()
+{
+    if (m_CommandBuffers != nullptr)
+        m_CommandBuffers->RemoveAllCommandBuffers();
+}
+
+bool Camera::HasCommandBuffers() const
+{
+    return m_CommandBuffers != nullptr && m_CommandBuffers->GetCommandBufferCount() > 0;
+}
+
+void ExecuteCameraEvent(Camera& camera, int event)
+{
+    switch (event)
+    {
+    case 16: camera.InvokeEventCallbacks(0); break;
+    case 10: camera.InvokeEventCallbacks(1); break;
+    case 17: camera.InvokeEventCallbacks(2); break;
+    default: break;
+    }
+    RenderingEvents* buffers = camera.GetCommandBuffers();
+    if (buffers == nullptr || event < 0 || event >= Camera::kCameraEventCount)
+        return;
+    CommandBufferPassContext context;
+    context.properties = &GetGlobalShaderProperties();
+    context.keywords = &ShaderLab::GetGlobalShaderKeywords();
+    buffers->ExecuteCommandBuffers(event, 0xFFFFFFFFu, context);
 }
 
 int Camera::CalculateRenderingPath() const
@@ -626,9 +685,9 @@ void Camera::RenderSkybox(GfxDevice& device)
     Material* material = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
     if (material == nullptr)
         return;
-    InvokeEventCallbacks(14);
+    ExecuteCameraEvent(*this, 14);
     ::RenderSkybox(device, material, *this);
-    InvokeEventCallbacks(15);
+    ExecuteCameraEvent(*this, 15);
 }
 
 void Camera::ClearTarget(GfxDevice& device) const
@@ -800,17 +859,27 @@ int Camera::Render(GfxDevice& device)
     SetupRender(device);
     int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
     RenderSkybox(device);
+    ExecuteCameraEvent(*this, 12);
     if (!m_ImageEffects.lists[0].empty())
     {
         m_CurrentTarget = RenderOpaqueImageEffects(m_ImageEffects);
         SetupRender(device, false);
     }
+    ExecuteCameraEvent(*this, 13);
     draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
+    // No lens flares on this platform: their two events stay around nothing.
+    ExecuteCameraEvent(*this, 23);
+    ExecuteCameraEvent(*this, 24);
     GetRenderManager().InvokeOnRenderObject();
+    ExecuteCameraEvent(*this, 18);
     m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
+    ExecuteCameraEvent(*this, 19);
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
+    ExecuteCameraEvent(*this, 20);
     ReleaseDepthTextures();
+    if (m_CommandBuffers != nullptr)
+        m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
@@ -904,10 +973,10 @@ void Camera::RenderDepthTexture(GfxDevice& device, const CullResults& visible)
     m_DepthTexture = BeginDepthTextureRender(device, *this, 1, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
     if (m_DepthTexture == nullptr)
         return;
-    InvokeEventCallbacks(0);
+    ExecuteCameraEvent(*this, 0);
     RenderDepthPass(device, *this, visible);
     SetGlobalDepthTexture("_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
-    InvokeEventCallbacks(1);
+    ExecuteCameraEvent(*this, 1);
 }
 
 void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible)
@@ -926,10 +995,10 @@ void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& vis
     m_DepthNormalsTexture = BeginDepthTextureRender(device, *this, 0, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
     if (m_DepthNormalsTexture == nullptr)
         return;
-    InvokeEventCallbacks(2);
+    ExecuteCameraEvent(*this, 2);
     RenderReplacementPass(device, *this, visible, *shader, ShaderLab::GetShaderTagID("RenderType"));
     SetGlobalDepthTexture("_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
-    InvokeEventCallbacks(3);
+    ExecuteCameraEvent(*this, 3);
 }
 
 void Camera::ReleaseDepthTextures()

@@ -14,6 +14,8 @@
 class GfxDevice;
 class Material;
 class RenderTexture;
+class RenderingCommandBuffer;
+class RenderingEvents;
 struct CullResults;
 struct RectInt;
 struct RenderSurfaceBase;
@@ -52,6 +54,7 @@ public:
     };
 
     Camera(MemLabelId label, ObjectCreationMode mode);
+    ~Camera() override;
 
     void Reset() override;
     void CheckConsistency() override;
@@ -133,7 +136,19 @@ public:
     // Called with (camera, user data) when an event of the kind is invoked.
     using EventCallback = void (*)(Camera& camera, void* userData);
     void AddEventCallback(EventCallback callback, void* userData, int kind);
+    // Removes every entry of that function, user data and kind.
+    void RemoveEventCallback(EventCallback callback, void* userData, int kind);
     void InvokeEventCallbacks(int kind);
+
+    // One command-buffer list per camera event.
+    static constexpr int kCameraEventCount = 25;
+    // The buffer runs each time the event fires; the camera holds a reference until the lists
+    // are dropped.
+    void AddCommandBuffer(int event, RenderingCommandBuffer& buffer);
+    void RemoveAllCommandBuffers();
+    bool HasCommandBuffers() const;
+    // Null while no buffer was ever added.
+    RenderingEvents* GetCommandBuffers() const { return m_CommandBuffers; }
 
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
@@ -271,6 +286,7 @@ private:
         int kind;
     };
     dynamic_array<EventCallbackEntry> m_EventCallbacks;
+    RenderingEvents* m_CommandBuffers;
     int m_DepthTextureMode;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
@@ -281,6 +297,10 @@ private:
     Matrix4x4f m_StereoNonJitteredViewProjection[2];
     Matrix4x4f m_StereoPreviousViewProjection[2];
 };
+
+// Fires a camera event: the native callbacks of its kind (event 16 kind 0, 10 kind 1, 17 kind 2;
+// the other events have none), then the command buffers attached to it.
+void ExecuteCameraEvent(Camera& camera, int event);
 
 template<class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)

@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -567,6 +568,103 @@ TEST_F(CameraTargetTests, EventCallbacksRunForTheirKindOnly)
     EXPECT_EQ(0, second);
     camera.InvokeEventCallbacks(2);
     EXPECT_EQ(1, second);
+    // Removal takes every entry of that function, data and kind, and only those.
+    camera.AddEventCallback(&CountEvent, &second, 0);
+    camera.RemoveEventCallback(&CountEvent, &first, 0);
+    camera.InvokeEventCallbacks(0);
+    EXPECT_EQ(2, first);
+    EXPECT_EQ(2, second);
+}
+
+// What fired, in order: command buffers record their event, native callbacks 100 + their kind.
+std::vector<int>& FiredEvents()
+{
+    static std::vector<int> fired;
+    return fired;
+}
+
+void RecordCommandBufferEvent(int event)
+{
+    FiredEvents().push_back(event);
+}
+
+void RecordCallbackKind(Camera&, void* userData)
+{
+    FiredEvents().push_back(100 + int(reinterpret_cast<intptr_t>(userData)));
+}
+
+// Attaches to every camera event a buffer that reports the event, and a callback of every kind.
+void ObserveEveryCameraEvent(Camera& camera)
+{
+    for (int event = 0; event < Camera::kCameraEventCount; ++event)
+    {
+        RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Observer");
+        const PluginEventBlock block {&RecordCommandBufferEvent, event};
+        buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+        camera.AddCommandBuffer(event, *buffer);
+        buffer->Release();
+    }
+    for (intptr_t kind = 0; kind < 4; ++kind)
+        camera.AddEventCallback(&RecordCallbackKind, reinterpret_cast<void*>(kind), int(kind));
+}
+
+TEST_F(CameraTargetTests, ACameraEventCallsItsCallbackKindThenItsCommandBuffers)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    ObserveEveryCameraEvent(camera);
+    EXPECT_TRUE(camera.HasCommandBuffers());
+    struct Case
+    {
+        int event;
+        std::vector<int> fired;
+    };
+    const Case cases[] = {
+        {16, {100, 16}},
+        {10, {101, 10}},
+        {17, {102, 17}},
+        {0, {0}},
+        {1, {1}},
+        {2, {2}},
+        {3, {3}},
+        {11, {11}},
+        {20, {20}},
+        {24, {24}},
+        // Outside the camera's lists nothing runs.
+        {25, {}},
+        {-1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        FiredEvents().clear();
+        ExecuteCameraEvent(camera, c.event);
+        EXPECT_EQ(c.fired, FiredEvents()) << "event " << c.event;
+    }
+    // The camera's end drops its buffers.
+    camera.RemoveAllCommandBuffers();
+    EXPECT_FALSE(camera.HasCommandBuffers());
+    FiredEvents().clear();
+    ExecuteCameraEvent(camera, 11);
+    EXPECT_TRUE(FiredEvents().empty());
+}
+
+TEST_F(CameraTargetTests, ARenderFiresTheCameraEventsAroundItsSteps)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    ObserveEveryCameraEvent(camera);
+    FiredEvents().clear();
+    camera.Render(device);
+    // Opaque loop, opaque effects, transparent loop, flares, final effects, the end.
+    EXPECT_EQ((std::vector<int> {101, 10, 11, 12, 13, 100, 16, 102, 17, 23, 24, 18, 19, 20}), FiredEvents());
+    // A depth texture brings its two events ahead of the scene.
+    GetGraphicsCaps().hasDepthTextures = true;
+    GetGraphicsCaps().renderTextures.supportsFormat[1] = true;
+    GetGraphicsCaps().renderTextures.hasNativeDepthTextures = true;
+    camera.SetDepthTextureMode(1);
+    FiredEvents().clear();
+    camera.Render(device);
+    ASSERT_GE(FiredEvents().size(), 3u);
+    EXPECT_EQ((std::vector<int> {0, 1, 101}), std::vector<int>(FiredEvents().begin(), FiredEvents().begin() + 3));
 }
 
 TEST_F(CameraTargetTests, ConsecutiveCamerasSharingATargetFormOneStack)
@@ -707,8 +805,8 @@ TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
     }
     EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
 
-    // While the camera renders with a depth texture, type 3 is that texture; it goes back to the
-    // pool with the render.
+    // While the camera renders with a depth texture, type 3 is that texture (seen from the opaque
+    // loop's event); it goes back to the pool with the render.
     GetGraphicsCaps().hasDepthTextures = true;
     GetGraphicsCaps().renderTextures.supportsFormat[1] = true;
     GetGraphicsCaps().renderTextures.hasNativeDepthTextures = true;
@@ -724,10 +822,13 @@ TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
     EXPECT_EQ(&target, seen.builtinTarget);
     EXPECT_EQ(nullptr, camera.GetDepthTexture());
     EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
-    // Without the device's depth textures nothing is drawn ahead of the scene.
+    // Without the device's depth textures nothing is drawn ahead of the scene: the opaque loop
+    // (whose event calls the callback) sees none.
     GetGraphicsCaps().hasDepthTextures = false;
     camera.Render(device);
-    EXPECT_EQ(1, seen.calls);
+    EXPECT_EQ(2, seen.calls);
+    EXPECT_EQ(nullptr, seen.depth);
+    EXPECT_EQ(nullptr, seen.builtinDepth);
 }
 
 TEST_F(CameraTargetTests, AFailedTemporaryBuiltinWarnsWithTheRequestedSize)

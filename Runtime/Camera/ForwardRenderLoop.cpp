@@ -742,7 +742,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
 }
 }
 
-int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible, ForwardObjectSet set)
+int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set)
 {
     ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop();
     loop->camera = &camera;
@@ -814,9 +814,11 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         scratches.push_back(scratch);
     }
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ExecuteCameraEvent(camera, loop->opaque ? 10 : 16);
     device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
     // The jobs may have changed it.
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ExecuteCameraEvent(camera, loop->opaque ? 11 : 17);
     // The sort reads the loop: it must be over before the loop can go.
     CompleteFence(sortFence);
     for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)
