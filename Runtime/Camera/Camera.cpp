@@ -1,6 +1,11 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -144,6 +149,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_StereoSeparation(0.022f)
     , m_Registered(false)
     , m_IsRendering(false)
+    , m_IsCulling(false)
     , m_CurrentTarget(nullptr)
     , m_TargetColorSurfaces {}
     , m_TargetColorCount(1)
@@ -270,6 +276,7 @@ void Camera::PreDestroyCleanup()
 {
     Super::PreDestroyCleanup();
     RemoveAllCommandBuffers();
+    ReleaseDepthTextures();
     RemoveCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
 }
 
@@ -841,19 +848,133 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     values.dirty = 1;
 }
 
+MessageIdentifier kOnPreCull("OnPreCull", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+MessageIdentifier kOnPreRender("OnPreRender", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+MessageIdentifier kOnPostRender("OnPostRender", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+
+namespace
+{
+constexpr uint32_t kDontAllowDestructionHideFlag = 64;
+
+// The script side's static camera event; kept once found, looked up again while missing.
+void FireScriptCameraEvent(ScriptingMethodPtr& slot, const char* name, Camera& camera)
+{
+    if (!IsScriptingRuntimeAvailable())
+        return;
+    if (slot == nullptr)
+        slot = FindMethodInAssembly("ZizavEngine.CoreModule.dll", "ZizavEngine", "Camera", name);
+    if (slot == nullptr)
+        return;
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&camera);
+    if (wrapper == nullptr)
+        return;
+    ScriptCall call(slot);
+    call.AddObject(wrapper);
+    call.SetContextInstanceID(camera.GetInstanceID());
+    call.Invoke(nullptr);
+}
+
+// The message to the camera's game object, then the script event. False when the callbacks
+// destroyed the camera: it must not be touched again.
+bool RunScriptCallbacks(Camera& camera, const MessageIdentifier& message, ScriptingMethodPtr& slot, const char* event)
+{
+    const int32_t id = camera.GetInstanceID();
+    if (GameObject* gameObject = camera.GetGameObjectPtr())
+        gameObject->SendMessage(message);
+    if (Object::IDToPointer(id) != &camera)
+        return false;
+    FireScriptCameraEvent(slot, event, camera);
+    return Object::IDToPointer(id) == &camera;
+}
+
+ScriptingMethodPtr s_FireOnPreCull = nullptr;
+ScriptingMethodPtr s_FireOnPreRender = nullptr;
+ScriptingMethodPtr s_FireOnPostRender = nullptr;
+}
+
+bool Camera::IsValidForRendering() const
+{
+    const Rectf& r = m_NormalizedViewPortRect;
+    if (r.width <= 0.00001f || r.height <= 0.00001f)
+        return false;
+    if (r.x >= 1.0f || r.x + r.width <= 0.0f || r.y >= 1.0f || r.y + r.height <= 0.0f)
+        return false;
+    if (m_FarClip <= m_NearClip)
+        return false;
+    if (!m_Orthographic && m_NearClip <= 0.0f)
+        return false;
+    return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
+}
+
+bool Camera::CullScene(CullResults& visible, bool* destroyed)
+{
+    *destroyed = false;
+    if (m_IsCulling)
+    {
+        LogString("Recursive culling with the same camera is not possible.", 0, "", 0, kLogModeError, GetInstanceID());
+        return false;
+    }
+    if (!IsValidForRendering())
+        return false;
+    RenderManager& manager = GetRenderManager();
+    const int32_t currentCamera = manager.GetCurrentCameraID();
+    CameraStackState* currentState = manager.GetCurrentStackState();
+    // The flag covers the callbacks too, so that one culling its own camera again is refused
+    // instead of recursing without end.
+    m_IsCulling = true;
+    if (!RunScriptCallbacks(*this, kOnPreCull, s_FireOnPreCull, "FireOnPreCull"))
+    {
+        *destroyed = true;
+        return false;
+    }
+    // A camera its callbacks switched off (or whose game object they deactivated) is not drawn.
+    if (!IsActive() || !GetEnabled())
+    {
+        m_IsCulling = false;
+        return false;
+    }
+    if (manager.GetCurrentCameraID() != currentCamera || manager.GetCurrentStackState() != currentState)
+        manager.SetCurrent(currentCamera, currentState);
+    CullCamera(*this, visible);
+    m_IsCulling = false;
+    return true;
+}
+
 int Camera::Render(GfxDevice& device)
 {
-    if (m_IsRendering)
+    CullResults visible;
+    bool destroyed = false;
+    if (!CullScene(visible, &destroyed))
         return 0;
+    if (m_IsRendering)
+    {
+        LogString("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you "
+                  "wish to do this.",
+            0, "", 0, kLogModeWarning, GetInstanceID());
+        return 0;
+    }
     // Outside the render manager's loop the camera is a stack of its own.
     std::optional<CameraStackScope> ownStack;
     if (GetRenderManager().GetCurrentStackState() == nullptr)
         ownStack.emplace(*this);
     CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
+
+    // The camera may not be destroyed while its pre-render callbacks run.
+    const uint32_t hideFlags = GetHideFlags();
+    SetHideFlags(hideFlags | kDontAllowDestructionHideFlag);
+    if (!RunScriptCallbacks(*this, kOnPreRender, s_FireOnPreRender, "FireOnPreRender"))
+        return 0;
+    if ((hideFlags & kDontAllowDestructionHideFlag) == 0)
+        SetHideFlags(GetHideFlags() & ~kDontAllowDestructionHideFlag);
+    if (!IsValidForRendering())
+    {
+        LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, GetInstanceID());
+        m_IsRendering = false;
+        return 0;
+    }
+
     m_CurrentTarget = stack.GetIntermediateOrTarget();
-    CullResults visible;
-    CullCamera(*this, visible);
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, visible);
     SetupRender(device);
@@ -867,16 +988,25 @@ int Camera::Render(GfxDevice& device)
     }
     ExecuteCameraEvent(*this, 13);
     draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
-    // No lens flares on this platform: their two events stay around nothing.
-    ExecuteCameraEvent(*this, 23);
-    ExecuteCameraEvent(*this, 24);
-    GetRenderManager().InvokeOnRenderObject();
-    ExecuteCameraEvent(*this, 18);
-    m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
-    ExecuteCameraEvent(*this, 19);
+    if (!RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender"))
+        return draws;
+
+    // A camera its callbacks switched off has drawn its scene, but nothing after it.
+    const bool enabled = GetEnabled();
+    if (enabled)
+    {
+        // No lens flares on this platform: their two events stay around nothing.
+        ExecuteCameraEvent(*this, 23);
+        ExecuteCameraEvent(*this, 24);
+        GetRenderManager().InvokeOnRenderObject();
+        ExecuteCameraEvent(*this, 18);
+        m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
+        ExecuteCameraEvent(*this, 19);
+    }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
-    ExecuteCameraEvent(*this, 20);
+    if (enabled)
+        ExecuteCameraEvent(*this, 20);
     ReleaseDepthTextures();
     if (m_CommandBuffers != nullptr)
         m_CommandBuffers->CleanupCommandBuffers();

@@ -17,6 +17,7 @@ class RenderTexture;
 class RenderingCommandBuffer;
 class RenderingEvents;
 struct CullResults;
+struct MessageIdentifier;
 struct RectInt;
 struct RenderSurfaceBase;
 namespace ShaderLab
@@ -217,7 +218,17 @@ public:
     void SetCameraShaderParameters(GfxDevice& device) const;
     // What grab passes copy while this camera renders.
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
-    // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
+    // A viewport that shows something of the target, far beyond near (near above 0 for a
+    // perspective camera) and a non-zero size or field of view.
+    bool IsValidForRendering() const;
+    // Sends "OnPreCull" and fires the script event, then fills the visible renderers and
+    // lights. False when nothing was culled: a recursive cull (an error), an invalid camera, or
+    // one its callbacks disabled or destroyed (then destroyed is set and the camera must not be
+    // touched).
+    bool CullScene(CullResults& visible, bool* destroyed);
+    // Culls, then draws the visible renderers through the forward loop, with the script
+    // callbacks before ("OnPreRender") and after ("OnPostRender") the scene. Answers the draws
+    // made. The camera may be gone afterwards when its callbacks destroyed it.
     int Render(GfxDevice& device);
 
     // Bit 1 depth, bit 2 depth and normals, bit 4 motion vectors (which need the depth bit: it is
@@ -271,6 +282,7 @@ private:
     bool m_ImplicitProjection;
     bool m_Registered;
     bool m_IsRendering;
+    bool m_IsCulling;
     Matrix4x4f m_WorldToCamera;
     Matrix4x4f m_Projection;
     RenderTexture* m_CurrentTarget;
@@ -297,6 +309,11 @@ private:
     Matrix4x4f m_StereoNonJitteredViewProjection[2];
     Matrix4x4f m_StereoPreviousViewProjection[2];
 };
+
+// Sent to the camera's game object before it is culled, before and after its scene is drawn.
+extern MessageIdentifier kOnPreCull;
+extern MessageIdentifier kOnPreRender;
+extern MessageIdentifier kOnPostRender;
 
 // Fires a camera event: the native callbacks of its kind (event 16 kind 0, 10 kind 1, 17 kind 2;
 // the other events have none), then the command buffers attached to it.

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -1103,4 +1104,168 @@ TEST_F(CameraTests, DerivedMatricesFollowTheDevicesViewAndProjection)
     EXPECT_EQ(2.0f, values.matrices[kShaderMatViewProj].Get(1, 3));
     EXPECT_EQ(2.0f, values.matrices[kShaderMatViewProj].Get(0, 0));
     EXPECT_NE(0, values.dirty);
+}
+
+namespace
+{
+// What the camera messages do in a test: each is recorded by name, then runs the test's action.
+void (*s_OnCameraMessage)(Camera& camera, const char* message) = nullptr;
+
+template<const char* Name>
+void RecordCameraMessage(Object* receiver, int, MessageData&)
+{
+    FiredEvents().push_back(Name[0] == 'C' ? -1 : Name[0] == 'R' ? -2
+                                                                 : -3);
+    Camera* camera = static_cast<Zizav::Component*>(receiver)->GetGameObject().QueryComponent<Camera>();
+    if (s_OnCameraMessage != nullptr && camera != nullptr)
+        s_OnCameraMessage(*camera, Name);
+}
+// Culled, rendered, post-rendered: -1, -2, -3 in the fired list.
+constexpr char kPreCull[] = "Cull";
+constexpr char kPreRender[] = "Render";
+constexpr char kPostRender[] = "Post";
+
+class CameraCallbackTests : public CameraTargetTests
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        s_OnCameraMessage = nullptr;
+        MessageHandler& handler = GetMessageHandler();
+        handler.RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnPreCull, &RecordCameraMessage<kPreCull>, nullptr);
+        handler.RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnPreRender, &RecordCameraMessage<kPreRender>, nullptr);
+        handler.RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnPostRender, &RecordCameraMessage<kPostRender>, nullptr);
+    }
+    void TearDown() override
+    {
+        s_OnCameraMessage = nullptr;
+        CameraTargetTests::TearDown();
+    }
+    // A camera whose game object hears the camera messages, with every event observed.
+    Camera& MakeWatchedCamera()
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", "RecordingComponent", nullptr);
+        Camera& camera = *gameObject.QueryComponent<Camera>();
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        ObserveEveryCameraEvent(camera);
+        FiredEvents().clear();
+        return camera;
+    }
+};
+
+TEST_F(CameraCallbackTests, TheScriptMessagesComeBeforeCullingAroundTheSceneAndBeforeTheRest)
+{
+    Camera& camera = MakeWatchedCamera();
+    camera.Render(device);
+    EXPECT_EQ((std::vector<int> {-1, -2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+}
+
+struct CallbackCase
+{
+    const char* name;
+    const char* during;
+    void (*action)(Camera& camera, const char* message);
+    // What fired (callback kinds and command buffers left out), and the messages logged.
+    std::vector<int> messages;
+    bool sceneDrawn;
+    bool finished;
+    std::vector<std::string> logged;
+};
+
+GfxDevice* s_CallbackDevice = nullptr;
+
+TEST_F(CameraCallbackTests, CallbacksThatRenderDisableOrBreakTheCameraStopWhatTheyMust)
+{
+    s_CallbackDevice = &device;
+    const CallbackCase cases[] = {
+        {"render while culled", kPreCull, [](Camera& c, const char*) { c.Render(*s_CallbackDevice); }, {-1, -2, -3}, true, true,
+            {"Recursive culling with the same camera is not possible."}},
+        // The inner render culls (hearing the message again), then finds the camera rendering.
+        {"render while rendered", kPreRender, [](Camera& c, const char*) { c.Render(*s_CallbackDevice); }, {-1, -2, -1, -3}, true, true,
+            {"Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do "
+             "this."}},
+        {"disabled before culling", kPreCull, [](Camera& c, const char*) { c.SetEnabled(false); }, {-1}, false, false, {}},
+        {"disabled before rendering", kPreRender, [](Camera& c, const char*) { c.SetEnabled(false); }, {-1, -2, -3}, true, false, {}},
+        {"emptied viewport", kPreRender, [](Camera& c, const char*) { c.SetNormalizedViewportRect(Rectf(0, 0, 0, 1)); }, {-1, -2}, false, false,
+            {"After executing OnPreRender callback Camera is no longer valid to render."}},
+        {"destroyed after rendering", kPostRender, [](Camera& c, const char*) { DestroyGameObjectHierarchy(c.GetGameObject()); }, {-1, -2, -3}, true,
+            false, {}},
+    };
+    for (const CallbackCase& c : cases)
+    {
+        Camera& camera = MakeWatchedCamera();
+        const int32_t id = camera.GetInstanceID();
+        static const CallbackCase* s_Case;
+        s_Case = &c;
+        s_OnCameraMessage = [](Camera& target, const char* message) {
+            if (message != s_Case->during)
+                return;
+            // Once: a nested render hears the messages again.
+            s_OnCameraMessage = nullptr;
+            s_Case->action(target, message);
+        };
+        ScopedLogCapture capture;
+        camera.Render(device);
+        std::vector<int> messages;
+        for (int fired : FiredEvents())
+            if (fired < 0)
+                messages.push_back(fired);
+        EXPECT_EQ(c.messages, messages) << c.name;
+        const auto fired = [&](int event) { return std::count(FiredEvents().begin(), FiredEvents().end(), event); };
+        EXPECT_EQ(c.sceneDrawn ? 1 : 0, fired(10)) << c.name;
+        EXPECT_EQ(c.finished ? 1 : 0, fired(20)) << c.name;
+        EXPECT_EQ(c.logged, capture.Messages()) << c.name;
+        s_OnCameraMessage = nullptr;
+        if (Object::IDToPointer(id) == nullptr)
+            continue;
+        // Nothing is left over: the camera renders whole again once set right.
+        EXPECT_FALSE(camera.IsRenderingInProgress()) << c.name;
+        camera.SetEnabled(true);
+        camera.SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+        FiredEvents().clear();
+        camera.Render(device);
+        EXPECT_EQ(1, fired(20)) << c.name;
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+    }
+}
+
+TEST_F(CameraTests, OnlyACameraThatShowsSomethingIsValidForRendering)
+{
+    struct Case
+    {
+        Rectf viewport;
+        float nearPlane, farPlane;
+        bool orthographic;
+        float size;
+        bool valid;
+    };
+    const Case cases[] = {
+        {Rectf(0, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, true},
+        {Rectf(0, 0, 0.000001f, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(0, 0, 1, 0), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(1, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(-1, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(-0.5f, 0.99f, 1, 1), 0.3f, 1000.0f, false, 60.0f, true},
+        {Rectf(0, 0, 1, 1), 5.0f, 5.0f, false, 60.0f, false},
+        // Near 0 only for an orthographic camera.
+        {Rectf(0, 0, 1, 1), 0.0f, 10.0f, false, 60.0f, false},
+        {Rectf(0, 0, 1, 1), 0.0f, 10.0f, true, 5.0f, true},
+        {Rectf(0, 0, 1, 1), 0.3f, 10.0f, true, 0.0f, false},
+        {Rectf(0, 0, 1, 1), 0.3f, 10.0f, false, 0.0000001f, false},
+    };
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    for (const Case& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        camera.SetOrthographic(c.orthographic);
+        camera.SetFar(c.farPlane);
+        camera.SetNear(c.nearPlane);
+        if (c.orthographic)
+            camera.SetOrthographicSize(c.size);
+        else
+            camera.SetFov(c.size);
+        EXPECT_EQ(c.valid, camera.IsValidForRendering())
+            << c.viewport.x << "," << c.viewport.y << " " << c.viewport.width << "x" << c.viewport.height << " near " << c.nearPlane;
+    }
+}
 }
