@@ -1,5 +1,7 @@
 #include "Runtime/2D/SpriteRenderer.h"
 
+#include "Runtime/Camera/RenderNode.h"
+
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteAtlasManager.h"
 #include "Runtime/2D/SpriteBindings.h"
@@ -9,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
@@ -22,11 +25,13 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
@@ -563,6 +568,67 @@ int SpriteRenderer::DrawForwardRun(GfxDevice& device, Material& material, Render
     for (SpriteRenderNode& node : nodes)
         SpriteReleaseNode(node);
     return draws;
+}
+
+namespace
+{
+const SpriteRenderNode& SpriteNodeData(const RenderNodeQueue& queue, int nodeIndex)
+{
+    return *static_cast<const SpriteRenderNode*>(queue.nodes[size_t(nodeIndex)].drawData);
+}
+
+// Batched vertices carry the colour and the flip themselves.
+void ApplySpriteDrawProperties(GfxDevice& device)
+{
+    const SpriteRendererPropertyNames& names = PropertyNames();
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const float white[4] = {1, 1, 1, 1};
+    const float noFlip[4] = {1, 1, 0, 0};
+    sheet.SetFloats(names.rendererColor, white, 4);
+    sheet.SetFloats(names.flip, noFlip, 4);
+    device.SetPerDrawProperties(sheet);
+}
+
+int DrawSpriteRenderNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int)
+{
+    ApplySpriteDrawProperties(device);
+    return SpriteDrawNode(device, SpriteNodeData(queue, nodeIndex), channels | kShaderChannelsColorBit) ? 1 : 0;
+}
+
+int DrawSpriteRenderNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
+{
+    ApplySpriteDrawProperties(device);
+    std::vector<SpriteRenderNode> nodes;
+    nodes.reserve(size_t(batch.count));
+    for (int i = 0; i < batch.count; ++i)
+        nodes.push_back(SpriteNodeData(queue, batch.items[i].nodeIndex));
+    return SpriteDrawNodeRun(device, nodes.data(), batch.count, channels | kShaderChannelsColorBit, batch.dynamicBatching);
+}
+
+void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex)
+{
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    SpriteRenderNode* data = static_cast<SpriteRenderNode*>(node.drawData);
+    SpriteReleaseNode(*data);
+    data->~SpriteRenderNode();
+    node.drawData = nullptr;
+}
+}
+
+void SpriteRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
+{
+    SpriteRenderNode sprite;
+    if (!AddAsRenderNode(sprite))
+        return;
+    void* memory = queue.AllocateNodeData(sizeof(SpriteRenderNode));
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    node.drawData = new (memory) SpriteRenderNode(sprite);
+    node.draw.single = &DrawSpriteRenderNode;
+    node.draw.multi = &DrawSpriteRenderNodes;
+    node.draw.cleanup = &ReleaseSpriteRenderNode;
+    node.draw.batchWords[0] = kRenderNodeBatchable;
+    node.draw.batchWords[1] = sprite.batchKey;
+    ClearNodeProbeUsage(node);
 }
 
 void SpriteRenderer::UpdateSpriteRendererTransform(Renderer& renderer)

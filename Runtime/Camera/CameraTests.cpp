@@ -612,8 +612,16 @@ void ObserveEveryCameraEvent(Camera& camera)
 TEST_F(CameraTargetTests, ACameraEventCallsItsCallbackKindThenItsCommandBuffers)
 {
     Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    std::vector<CameraStack> stacks;
+    BuildCameraStacks({camera.GetInstanceID()}, stacks);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_FALSE(stacks[0].commandBuffers);
     ObserveEveryCameraEvent(camera);
     EXPECT_TRUE(camera.HasCommandBuffers());
+    // Its stack knows a camera of it has command buffers.
+    BuildCameraStacks({camera.GetInstanceID()}, stacks);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_TRUE(stacks[0].commandBuffers);
     struct Case
     {
         int event;
