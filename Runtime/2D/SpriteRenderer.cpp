@@ -104,31 +104,6 @@ void CleanupSpriteRendererClass()
     DestroySpriteAtlasManager();
     CleanupSpriteRendererAnimationBinding();
 }
-
-// The material's property sheet with a renderer's property block over it, for one pass.
-int ApplySpritePass(Material& material, int pass, const ShaderPropertySheet& block)
-{
-    Shader* shader = material.GetShader();
-    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || pass >= runtime->GetSubShader(0).GetPassCount())
-        return -1;
-    ShaderPropertySheet sheet = material.GetProperties();
-    block.ForEachFloats([&](int name, const float* values, int count) { sheet.SetFloats(name, values, count); });
-    block.ForEachTexture([&](int name) {
-        const ShaderPropertySheet::TextureValue* value = block.GetTexture(name);
-        sheet.SetTextureProperty(name, value->texture, value->dimension);
-    });
-    const SpriteRendererPropertyNames& names = PropertyNames();
-    const float white[4] = {1, 1, 1, 1};
-    const float noFlip[4] = {1, 1, 0, 0};
-    sheet.SetFloats(names.rendererColor, white, 4);
-    sheet.SetFloats(names.flip, noFlip, 4);
-    SharedMaterialData* shared = material.AcquireSharedMaterialData();
-    const ShaderKeywordSet keywords = shared != nullptr ? shared->keywords : ShaderKeywordSet();
-    if (shared != nullptr)
-        shared->Release();
-    return ShaderLab::ApplyPass(*runtime->GetSubShader(0).GetPass(pass), sheet, keywords, shader);
-}
 }
 
 bool SpriteTilingProperty::Differs(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
@@ -524,50 +499,6 @@ bool SpriteRenderer::AddAsRenderNode(SpriteRenderNode& node)
     if (const ShaderPropertySheet::TextureValue* texture = block != nullptr ? block->GetTexture(PropertyNames().mainTex) : nullptr)
         node.texture = texture->texture;
     return true;
-}
-
-int SpriteRenderer::DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count)
-{
-    std::vector<SpriteRenderNode> nodes;
-    std::vector<SpriteRenderer*> owners;
-    nodes.reserve(size_t(count));
-    for (int r = 0; r < count; ++r)
-    {
-        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(renderers[r]);
-        SpriteRenderNode node;
-        if (renderer.AddAsRenderNode(node))
-        {
-            nodes.push_back(node);
-            owners.push_back(&renderer);
-        }
-    }
-    int draws = 0;
-    const int passes = material.GetPassCount();
-    for (int pass = 0; pass < passes; ++pass)
-    {
-        size_t n = 0;
-        while (n < nodes.size())
-        {
-            // One property block per run: nodes sampling one texture with one mask interaction
-            // and blocks of equal values.
-            const ShaderPropertySheet* block = owners[n]->GetPropertyBlock();
-            const auto sameBlock = [block](const ShaderPropertySheet* other) {
-                return other == block || (other != nullptr && block != nullptr && other->GetHash() == block->GetHash());
-            };
-            size_t end = n + 1;
-            while (end < nodes.size() && nodes[end].texture == nodes[n].texture && nodes[end].maskState == nodes[n].maskState &&
-                   sameBlock(owners[end]->GetPropertyBlock()))
-                ++end;
-            const ShaderPropertySheet none(kMemTempAlloc);
-            const int channels = ApplySpritePass(material, pass, block != nullptr ? *block : none);
-            if (channels >= 0)
-                draws += SpriteDrawNodeRun(device, nodes.data() + n, int(end - n), uint32_t(channels) | kShaderChannelsColorBit, true);
-            n = end;
-        }
-    }
-    for (SpriteRenderNode& node : nodes)
-        SpriteReleaseNode(node);
-    return draws;
 }
 
 namespace
