@@ -29,7 +29,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
-#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
