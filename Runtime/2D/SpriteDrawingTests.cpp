@@ -1,6 +1,7 @@
 #include "Runtime/2D/SpriteDrawing.h"
 #include "Runtime/2D/SpriteTesting.h"
 
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +168,58 @@ TEST_F(SpriteDrawingTests, MaskStencilStatesCompareAgainstTheMask)
     EXPECT_EQ(0, inside->sourceState.writeMask);
     EXPECT_EQ(4, inside->sourceState.stencilFuncBack);
     EXPECT_EQ(5, outside->sourceState.stencilFuncFront);
+}
+
+// The render loops draw sprites through their nodes: one batch of the same sprite is one draw,
+// and clearing the queue gives back the references the nodes took.
+TEST_F(SpriteDrawingTests, SpriteNodesOfOneSpriteBatchThroughTheirCallbacks)
+{
+    Texture2D& texture = MakeOpaqueTexture(16, 16);
+    Sprite& sprite = MakeSprite(&texture, Rectf(0, 0, 16, 16));
+    Sprite& other = MakeSprite(&texture, Rectf(0, 0, 8, 8));
+    RenderNodeQueue queue;
+    for (int i = 0; i < 3; ++i)
+    {
+        SpriteRenderer& renderer = MakeRenderer("Node", &sprite);
+        renderer.GetGameObject().GetTransform().SetPosition(Vector3f(float(i), 0, 0));
+        FillRenderNode(queue, renderer, 0.0f);
+    }
+    FillRenderNode(queue, MakeRenderer("Other", &other), 0.0f);
+    FillRenderNode(queue, MakeRenderer("Empty", nullptr), 0.0f);
+    ASSERT_EQ(5u, queue.nodes.size());
+    ASSERT_NE(nullptr, queue.nodes[0].drawData);
+    MeshSharedData* geometry = static_cast<const SpriteRenderNode*>(queue.nodes[0].drawData)->geometry;
+    geometry->AddRef();
+    const int32_t references = geometry->refCount.load();
+    for (int i = 0; i < 4; ++i)
+    {
+        const RenderNode& node = queue.nodes[size_t(i)];
+        ASSERT_NE(nullptr, node.drawData) << i;
+        EXPECT_NE(nullptr, node.draw.single) << i;
+        EXPECT_NE(nullptr, node.draw.multi) << i;
+        EXPECT_EQ(uint32_t(kRenderNodeBatchable), node.draw.batchWords[0] & kRenderNodeBatchable) << i;
+    }
+    // Nodes batch by sprite.
+    EXPECT_EQ(queue.nodes[0].draw.batchWords[1], queue.nodes[2].draw.batchWords[1]);
+    EXPECT_NE(queue.nodes[0].draw.batchWords[1], queue.nodes[3].draw.batchWords[1]);
+    // A renderer without a sprite draws nothing.
+    EXPECT_EQ(nullptr, queue.nodes[4].draw.single);
+    EXPECT_EQ(nullptr, queue.nodes[4].draw.multi);
+
+    const RenderNodeItem items[3] = {{0, 0}, {1, 0}, {2, 0}};
+    RenderNodeBatch batch;
+    batch.items = items;
+    batch.count = 3;
+    batch.dynamicBatching = true;
+    EXPECT_EQ(1, queue.nodes[0].draw.multi(device, queue, batch, kSpriteDrawChannels));
+    ASSERT_EQ(1u, device.draws.size());
+    EXPECT_EQ(12u, device.draws[0].range.vertexCount);
+    batch.dynamicBatching = false;
+    EXPECT_EQ(3, queue.nodes[0].draw.multi(device, queue, batch, kSpriteDrawChannels));
+    EXPECT_EQ(1, queue.nodes[3].draw.single(device, queue, 3, kSpriteDrawChannels, 0));
+
+    // Each node of the sprite held one reference.
+    queue.Clear();
+    EXPECT_EQ(references - 3, geometry->refCount.load());
+    geometry->Release();
 }

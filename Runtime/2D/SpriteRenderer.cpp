@@ -1,5 +1,7 @@
 #include "Runtime/2D/SpriteRenderer.h"
 
+#include "Runtime/Camera/RenderNode.h"
+
 #include "Runtime/2D/Sprite.h"
 #include "Runtime/2D/SpriteAtlasManager.h"
 #include "Runtime/2D/SpriteBindings.h"
@@ -9,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererUpdateManager.h"
@@ -22,11 +25,13 @@
 #include "Runtime/Shaders/ShaderLab/PassApplication.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
@@ -98,31 +103,6 @@ void CleanupSpriteRendererClass()
     GetRendererUpdateManager().UnregisterRendererType(kRendererSprite);
     DestroySpriteAtlasManager();
     CleanupSpriteRendererAnimationBinding();
-}
-
-// The material's property sheet with a renderer's property block over it, for one pass.
-int ApplySpritePass(Material& material, int pass, const ShaderPropertySheet& block)
-{
-    Shader* shader = material.GetShader();
-    ShaderLab::RuntimeShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 || pass >= runtime->GetSubShader(0).GetPassCount())
-        return -1;
-    ShaderPropertySheet sheet = material.GetProperties();
-    block.ForEachFloats([&](int name, const float* values, int count) { sheet.SetFloats(name, values, count); });
-    block.ForEachTexture([&](int name) {
-        const ShaderPropertySheet::TextureValue* value = block.GetTexture(name);
-        sheet.SetTextureProperty(name, value->texture, value->dimension);
-    });
-    const SpriteRendererPropertyNames& names = PropertyNames();
-    const float white[4] = {1, 1, 1, 1};
-    const float noFlip[4] = {1, 1, 0, 0};
-    sheet.SetFloats(names.rendererColor, white, 4);
-    sheet.SetFloats(names.flip, noFlip, 4);
-    SharedMaterialData* shared = material.AcquireSharedMaterialData();
-    const ShaderKeywordSet keywords = shared != nullptr ? shared->keywords : ShaderKeywordSet();
-    if (shared != nullptr)
-        shared->Release();
-    return ShaderLab::ApplyPass(*runtime->GetSubShader(0).GetPass(pass), sheet, keywords, shader);
 }
 }
 
@@ -521,48 +501,65 @@ bool SpriteRenderer::AddAsRenderNode(SpriteRenderNode& node)
     return true;
 }
 
-int SpriteRenderer::DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count)
+namespace
 {
+const SpriteRenderNode& SpriteNodeData(const RenderNodeQueue& queue, int nodeIndex)
+{
+    return *static_cast<const SpriteRenderNode*>(queue.nodes[size_t(nodeIndex)].drawData);
+}
+
+// Batched vertices carry the colour and the flip themselves.
+void ApplySpriteDrawProperties(GfxDevice& device)
+{
+    const SpriteRendererPropertyNames& names = PropertyNames();
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const float white[4] = {1, 1, 1, 1};
+    const float noFlip[4] = {1, 1, 0, 0};
+    sheet.SetFloats(names.rendererColor, white, 4);
+    sheet.SetFloats(names.flip, noFlip, 4);
+    device.SetPerDrawProperties(sheet);
+}
+
+int DrawSpriteRenderNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int)
+{
+    ApplySpriteDrawProperties(device);
+    return SpriteDrawNode(device, SpriteNodeData(queue, nodeIndex), channels | kShaderChannelsColorBit) ? 1 : 0;
+}
+
+int DrawSpriteRenderNodes(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels)
+{
+    ApplySpriteDrawProperties(device);
     std::vector<SpriteRenderNode> nodes;
-    std::vector<SpriteRenderer*> owners;
-    nodes.reserve(size_t(count));
-    for (int r = 0; r < count; ++r)
-    {
-        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(renderers[r]);
-        SpriteRenderNode node;
-        if (renderer.AddAsRenderNode(node))
-        {
-            nodes.push_back(node);
-            owners.push_back(&renderer);
-        }
-    }
-    int draws = 0;
-    const int passes = material.GetPassCount();
-    for (int pass = 0; pass < passes; ++pass)
-    {
-        size_t n = 0;
-        while (n < nodes.size())
-        {
-            // One property block per run: nodes sampling one texture with one mask interaction
-            // and blocks of equal values.
-            const ShaderPropertySheet* block = owners[n]->GetPropertyBlock();
-            const auto sameBlock = [block](const ShaderPropertySheet* other) {
-                return other == block || (other != nullptr && block != nullptr && other->GetHash() == block->GetHash());
-            };
-            size_t end = n + 1;
-            while (end < nodes.size() && nodes[end].texture == nodes[n].texture && nodes[end].maskState == nodes[n].maskState &&
-                   sameBlock(owners[end]->GetPropertyBlock()))
-                ++end;
-            const ShaderPropertySheet none(kMemTempAlloc);
-            const int channels = ApplySpritePass(material, pass, block != nullptr ? *block : none);
-            if (channels >= 0)
-                draws += SpriteDrawNodeRun(device, nodes.data() + n, int(end - n), uint32_t(channels) | kShaderChannelsColorBit, true);
-            n = end;
-        }
-    }
-    for (SpriteRenderNode& node : nodes)
-        SpriteReleaseNode(node);
-    return draws;
+    nodes.reserve(size_t(batch.count));
+    for (int i = 0; i < batch.count; ++i)
+        nodes.push_back(SpriteNodeData(queue, batch.items[i].nodeIndex));
+    return SpriteDrawNodeRun(device, nodes.data(), batch.count, channels | kShaderChannelsColorBit, batch.dynamicBatching);
+}
+
+void ReleaseSpriteRenderNode(RenderNodeQueue& queue, int nodeIndex)
+{
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    SpriteRenderNode* data = static_cast<SpriteRenderNode*>(node.drawData);
+    SpriteReleaseNode(*data);
+    data->~SpriteRenderNode();
+    node.drawData = nullptr;
+}
+}
+
+void SpriteRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
+{
+    SpriteRenderNode sprite;
+    if (!AddAsRenderNode(sprite))
+        return;
+    void* memory = queue.AllocateNodeData(sizeof(SpriteRenderNode));
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    node.drawData = new (memory) SpriteRenderNode(sprite);
+    node.draw.single = &DrawSpriteRenderNode;
+    node.draw.multi = &DrawSpriteRenderNodes;
+    node.draw.cleanup = &ReleaseSpriteRenderNode;
+    node.draw.batchWords[0] = kRenderNodeBatchable;
+    node.draw.batchWords[1] = sprite.batchKey;
+    ClearNodeProbeUsage(node);
 }
 
 void SpriteRenderer::UpdateSpriteRendererTransform(Renderer& renderer)

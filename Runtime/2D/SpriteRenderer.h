@@ -83,7 +83,9 @@ public:
 
     // Fills a render node with its references taken; false when nothing is to be drawn.
     bool AddAsRenderNode(SpriteRenderNode& node);
-    int DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count) override;
+    // The node draws through the sprite node callbacks, batched with its neighbours of the same
+    // sprite; a renderer without a drawable sprite leaves it clear.
+    void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
 
     const ColorRGBAf& GetColor() const { return m_Color; }
     void SetColor(const ColorRGBAf& color) { m_Color = color; }

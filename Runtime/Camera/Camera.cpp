@@ -1,6 +1,11 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
+#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptCall.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -19,6 +24,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/CameraIntermediateRendererMap.h"
+#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -150,6 +156,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_CullingProjectionDirty(true)
     , m_Registered(false)
     , m_IsRendering(false)
+    , m_IsCulling(false)
     , m_WorldToCamera(Matrix4x4f::identity)
     , m_Projection(Matrix4x4f::identity)
     , m_WorldToClip(Matrix4x4f::identity)
@@ -160,6 +167,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_TargetColorCount(1)
     , m_TargetDepthSurface(nullptr)
     , m_EventCallbacks(kMemRenderer)
+    , m_CommandBuffers(nullptr)
     , m_DepthTextureMode(0)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
@@ -171,6 +179,11 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_StereoPreviousViewProjection {Matrix4x4f::identity, Matrix4x4f::identity}
 {
     Reset();
+}
+
+Camera::~Camera()
+{
+    ZIZAV_DELETE(m_CommandBuffers, kMemRenderer);
 }
 
 void Camera::Reset()
@@ -277,6 +290,8 @@ void Camera::RemoveFromManager()
 void Camera::PreDestroyCleanup()
 {
     Super::PreDestroyCleanup();
+    RemoveAllCommandBuffers();
+    ReleaseDepthTextures();
     RemoveCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
 }
 
@@ -660,11 +675,62 @@ void Camera::AddEventCallback(EventCallback callback, void* userData, int kind)
     m_EventCallbacks.push_back(EventCallbackEntry {callback, userData, kind});
 }
 
+void Camera::RemoveEventCallback(EventCallback callback, void* userData, int kind)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_EventCallbacks.size(); ++i)
+    {
+        const EventCallbackEntry& entry = m_EventCallbacks[i];
+        if (entry.callback != callback || entry.userData != userData || entry.kind != kind)
+            m_EventCallbacks[kept++] = entry;
+    }
+    m_EventCallbacks.resize_uninitialized(kept);
+}
+
 void Camera::InvokeEventCallbacks(int kind)
 {
+    // A callback may add or remove entries: the list is read again at every step.
     for (size_t i = 0; i < m_EventCallbacks.size(); ++i)
         if (m_EventCallbacks[i].kind == kind)
             m_EventCallbacks[i].callback(*this, m_EventCallbacks[i].userData);
+}
+
+void Camera::AddCommandBuffer(int event, RenderingCommandBuffer& buffer)
+{
+    if (event < 0 || event >= kCameraEventCount)
+        return;
+    if (m_CommandBuffers == nullptr)
+        m_CommandBuffers = ZIZAV_NEW(RenderingEvents, kMemRenderer)(kCameraEventCount);
+    m_CommandBuffers->AddCommandBuffer(event, buffer, 0xFFFFFFFFu);
+}
+
+void Camera::RemoveAllCommandBuffers()
+{
+    if (m_CommandBuffers != nullptr)
+        m_CommandBuffers->RemoveAllCommandBuffers();
+}
+
+bool Camera::HasCommandBuffers() const
+{
+    return m_CommandBuffers != nullptr && m_CommandBuffers->GetCommandBufferCount() > 0;
+}
+
+void ExecuteCameraEvent(Camera& camera, int event)
+{
+    switch (event)
+    {
+    case 16: camera.InvokeEventCallbacks(0); break;
+    case 10: camera.InvokeEventCallbacks(1); break;
+    case 17: camera.InvokeEventCallbacks(2); break;
+    default: break;
+    }
+    RenderingEvents* buffers = camera.GetCommandBuffers();
+    if (buffers == nullptr || event < 0 || event >= Camera::kCameraEventCount)
+        return;
+    CommandBufferPassContext context;
+    context.properties = &GetGlobalShaderProperties();
+    context.keywords = &ShaderLab::GetGlobalShaderKeywords();
+    buffers->ExecuteCommandBuffers(event, 0xFFFFFFFFu, context);
 }
 
 int Camera::CalculateRenderingPath() const
@@ -778,9 +844,9 @@ void Camera::RenderSkybox(GfxDevice& device)
     Material* material = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
     if (material == nullptr)
         return;
-    InvokeEventCallbacks(14);
+    ExecuteCameraEvent(*this, 14);
     ::RenderSkybox(device, material, *this);
-    InvokeEventCallbacks(15);
+    ExecuteCameraEvent(*this, 15);
 }
 
 void Camera::ClearTarget(GfxDevice& device) const
@@ -931,35 +997,168 @@ void Camera::SetCameraShaderParameters(GfxDevice& device) const
     values.dirty = 1;
 }
 
+MessageIdentifier kOnPreCull("OnPreCull", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+MessageIdentifier kOnPreRender("OnPreRender", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+MessageIdentifier kOnPostRender("OnPostRender", MessageIdentifier::kSendToScripts | MessageIdentifier::kDontSendToDisabled);
+
+namespace
+{
+constexpr uint32_t kDontAllowDestructionHideFlag = 64;
+
+// The script side's static camera event; kept once found, looked up again while missing.
+void FireScriptCameraEvent(ScriptingMethodPtr& slot, const char* name, Camera& camera)
+{
+    if (!IsScriptingRuntimeAvailable())
+        return;
+    if (slot == nullptr)
+        slot = FindMethodInAssembly("ZizavEngine.CoreModule.dll", "ZizavEngine", "Camera", name);
+    if (slot == nullptr)
+        return;
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&camera);
+    if (wrapper == nullptr)
+        return;
+    ScriptCall call(slot);
+    call.AddObject(wrapper);
+    call.SetContextInstanceID(camera.GetInstanceID());
+    call.Invoke(nullptr);
+}
+
+// The message to the camera's game object, then the script event. False when the callbacks
+// destroyed the camera: it must not be touched again.
+bool RunScriptCallbacks(Camera& camera, const MessageIdentifier& message, ScriptingMethodPtr& slot, const char* event)
+{
+    const int32_t id = camera.GetInstanceID();
+    if (GameObject* gameObject = camera.GetGameObjectPtr())
+        gameObject->SendMessage(message);
+    if (Object::IDToPointer(id) != &camera)
+        return false;
+    FireScriptCameraEvent(slot, event, camera);
+    return Object::IDToPointer(id) == &camera;
+}
+
+ScriptingMethodPtr s_FireOnPreCull = nullptr;
+ScriptingMethodPtr s_FireOnPreRender = nullptr;
+ScriptingMethodPtr s_FireOnPostRender = nullptr;
+}
+
+bool Camera::IsValidForRendering() const
+{
+    const Rectf& r = m_NormalizedViewPortRect;
+    if (r.width <= 0.00001f || r.height <= 0.00001f)
+        return false;
+    if (r.x >= 1.0f || r.x + r.width <= 0.0f || r.y >= 1.0f || r.y + r.height <= 0.0f)
+        return false;
+    if (m_FarClip <= m_NearClip)
+        return false;
+    if (!m_Orthographic && m_NearClip <= 0.0f)
+        return false;
+    return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 0.000001f;
+}
+
+bool Camera::CullScene(CullResults& visible, bool* destroyed)
+{
+    *destroyed = false;
+    if (m_IsCulling)
+    {
+        LogString("Recursive culling with the same camera is not possible.", 0, "", 0, kLogModeError, GetInstanceID());
+        return false;
+    }
+    if (!IsValidForRendering())
+        return false;
+    RenderManager& manager = GetRenderManager();
+    const int32_t currentCamera = manager.GetCurrentCameraID();
+    CameraStackState* currentState = manager.GetCurrentStackState();
+    // The flag covers the callbacks too, so that one culling its own camera again is refused
+    // instead of recursing without end.
+    m_IsCulling = true;
+    if (!RunScriptCallbacks(*this, kOnPreCull, s_FireOnPreCull, "FireOnPreCull"))
+    {
+        *destroyed = true;
+        return false;
+    }
+    // A camera its callbacks switched off (or whose game object they deactivated) is not drawn.
+    if (!IsActive() || !GetEnabled())
+    {
+        m_IsCulling = false;
+        return false;
+    }
+    if (manager.GetCurrentCameraID() != currentCamera || manager.GetCurrentStackState() != currentState)
+        manager.SetCurrent(currentCamera, currentState);
+    CullCamera(*this, visible);
+    m_IsCulling = false;
+    return true;
+}
+
 int Camera::Render(GfxDevice& device)
 {
-    if (m_IsRendering)
+    CullResults visible;
+    bool destroyed = false;
+    if (!CullScene(visible, &destroyed))
         return 0;
+    if (m_IsRendering)
+    {
+        LogString("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you "
+                  "wish to do this.",
+            0, "", 0, kLogModeWarning, GetInstanceID());
+        return 0;
+    }
     // Outside the render manager's loop the camera is a stack of its own.
     std::optional<CameraStackScope> ownStack;
     if (GetRenderManager().GetCurrentStackState() == nullptr)
         ownStack.emplace(*this);
     CameraStackState& stack = *GetRenderManager().GetCurrentStackState();
     m_IsRendering = true;
+
+    // The camera may not be destroyed while its pre-render callbacks run.
+    const uint32_t hideFlags = GetHideFlags();
+    SetHideFlags(hideFlags | kDontAllowDestructionHideFlag);
+    if (!RunScriptCallbacks(*this, kOnPreRender, s_FireOnPreRender, "FireOnPreRender"))
+        return 0;
+    if ((hideFlags & kDontAllowDestructionHideFlag) == 0)
+        SetHideFlags(GetHideFlags() & ~kDontAllowDestructionHideFlag);
+    if (!IsValidForRendering())
+    {
+        LogString("After executing OnPreRender callback Camera is no longer valid to render.", 0, "", 0, kLogModeWarning, GetInstanceID());
+        m_IsRendering = false;
+        return 0;
+    }
+
     m_CurrentTarget = stack.GetIntermediateOrTarget();
-    CullResults visible;
-    CullCamera(*this, visible);
     // The depth textures are drawn before the scene, which then binds the camera's target again.
     RenderDepthTextures(device, visible);
     SetupRender(device);
     int draws = RenderForward(device, *this, visible, kForwardOpaqueObjects);
     RenderSkybox(device);
+    ExecuteCameraEvent(*this, 12);
     if (!m_ImageEffects.lists[0].empty())
     {
         m_CurrentTarget = RenderOpaqueImageEffects(m_ImageEffects);
         SetupRender(device, false);
     }
+    ExecuteCameraEvent(*this, 13);
     draws += RenderForward(device, *this, visible, kForwardTransparentObjects);
-    GetRenderManager().InvokeOnRenderObject();
-    m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
+    if (!RunScriptCallbacks(*this, kOnPostRender, s_FireOnPostRender, "FireOnPostRender"))
+        return draws;
+
+    // A camera its callbacks switched off has drawn its scene, but nothing after it.
+    const bool enabled = GetEnabled();
+    if (enabled)
+    {
+        // No lens flares on this platform: their two events stay around nothing.
+        ExecuteCameraEvent(*this, 23);
+        ExecuteCameraEvent(*this, 24);
+        GetRenderManager().InvokeOnRenderObject();
+        ExecuteCameraEvent(*this, 18);
+        m_CurrentTarget = RenderFinalImageEffects(m_ImageEffects);
+        ExecuteCameraEvent(*this, 19);
+    }
     m_CurrentTarget = GetTargetTexture();
     m_IsRendering = false;
+    if (enabled)
+        ExecuteCameraEvent(*this, 20);
     ReleaseDepthTextures();
+    if (m_CommandBuffers != nullptr)
+        m_CommandBuffers->CleanupCommandBuffers();
     // What was queued for this camera was for this render only.
     ClearCameraIntermediateRenderers(GetCameraIntermediateRendererMap(), GetInstanceID());
     return draws;
@@ -1053,10 +1252,10 @@ void Camera::RenderDepthTexture(GfxDevice& device, const CullResults& visible)
     m_DepthTexture = BeginDepthTextureRender(device, *this, 1, "Camera DepthTexture", ColorRGBAf(1, 1, 1, 1));
     if (m_DepthTexture == nullptr)
         return;
-    InvokeEventCallbacks(0);
+    ExecuteCameraEvent(*this, 0);
     RenderDepthPass(device, *this, visible);
     SetGlobalDepthTexture("_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
-    InvokeEventCallbacks(1);
+    ExecuteCameraEvent(*this, 1);
 }
 
 void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& visible)
@@ -1075,10 +1274,10 @@ void Camera::RenderDepthNormalsTexture(GfxDevice& device, const CullResults& vis
     m_DepthNormalsTexture = BeginDepthTextureRender(device, *this, 0, "Camera DepthNormalsTexture", ColorRGBAf(0.5f, 0.5f, 1, 1));
     if (m_DepthNormalsTexture == nullptr)
         return;
-    InvokeEventCallbacks(2);
+    ExecuteCameraEvent(*this, 2);
     RenderReplacementPass(device, *this, visible, *shader, ShaderLab::GetShaderTagID("RenderType"));
     SetGlobalDepthTexture("_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture", m_DepthNormalsTexture);
-    InvokeEventCallbacks(3);
+    ExecuteCameraEvent(*this, 3);
 }
 
 void Camera::ReleaseDepthTextures()

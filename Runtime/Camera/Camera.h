@@ -14,7 +14,10 @@
 class GfxDevice;
 class Material;
 class RenderTexture;
+class RenderingCommandBuffer;
+class RenderingEvents;
 struct CullResults;
+struct MessageIdentifier;
 struct RectInt;
 struct RenderSurfaceBase;
 namespace ShaderLab
@@ -66,6 +69,7 @@ public:
     };
 
     Camera(MemLabelId label, ObjectCreationMode mode);
+    ~Camera() override;
 
     void Reset() override;
     void CheckConsistency() override;
@@ -152,7 +156,19 @@ public:
     // Called with (camera, user data) when an event of the kind is invoked.
     using EventCallback = void (*)(Camera& camera, void* userData);
     void AddEventCallback(EventCallback callback, void* userData, int kind);
+    // Removes every entry of that function, user data and kind.
+    void RemoveEventCallback(EventCallback callback, void* userData, int kind);
     void InvokeEventCallbacks(int kind);
+
+    // One command-buffer list per camera event.
+    static constexpr int kCameraEventCount = 25;
+    // The buffer runs each time the event fires; the camera holds a reference until the lists
+    // are dropped.
+    void AddCommandBuffer(int event, RenderingCommandBuffer& buffer);
+    void RemoveAllCommandBuffers();
+    bool HasCommandBuffers() const;
+    // Null while no buffer was ever added.
+    RenderingEvents* GetCommandBuffers() const { return m_CommandBuffers; }
 
     // Width over height; recomputed from the pixel rectangle until set explicitly.
     float GetAspect() const;
@@ -252,7 +268,17 @@ public:
     void SetCameraShaderParameters(GfxDevice& device) const;
     // What grab passes copy while this camera renders.
     void FillGrabCamera(ShaderLab::GrabCamera& out) const;
-    // Culls, then draws the visible renderers through the forward loop. Answers the draws made.
+    // A viewport that shows something of the target, far beyond near (near above 0 for a
+    // perspective camera) and a non-zero size or field of view.
+    bool IsValidForRendering() const;
+    // Sends "OnPreCull" and fires the script event, then fills the visible renderers and
+    // lights. False when nothing was culled: a recursive cull (an error), an invalid camera, or
+    // one its callbacks disabled or destroyed (then destroyed is set and the camera must not be
+    // touched).
+    bool CullScene(CullResults& visible, bool* destroyed);
+    // Culls, then draws the visible renderers through the forward loop, with the script
+    // callbacks before ("OnPreRender") and after ("OnPostRender") the scene. Answers the draws
+    // made. The camera may be gone afterwards when its callbacks destroyed it.
     int Render(GfxDevice& device);
 
     // Bit 1 depth, bit 2 depth and normals, bit 4 motion vectors (which need the depth bit: it is
@@ -314,6 +340,7 @@ private:
     mutable bool m_CullingProjectionDirty;
     bool m_Registered;
     bool m_IsRendering;
+    bool m_IsCulling;
     mutable Matrix4x4f m_WorldToCamera;
     mutable Matrix4x4f m_Projection;
     mutable Matrix4x4f m_WorldToClip;
@@ -332,6 +359,7 @@ private:
         int kind;
     };
     dynamic_array<EventCallbackEntry> m_EventCallbacks;
+    RenderingEvents* m_CommandBuffers;
     int m_DepthTextureMode;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
@@ -342,6 +370,15 @@ private:
     Matrix4x4f m_StereoNonJitteredViewProjection[2];
     Matrix4x4f m_StereoPreviousViewProjection[2];
 };
+
+// Sent to the camera's game object before it is culled, before and after its scene is drawn.
+extern MessageIdentifier kOnPreCull;
+extern MessageIdentifier kOnPreRender;
+extern MessageIdentifier kOnPostRender;
+
+// Fires a camera event: the native callbacks of its kind (event 16 kind 0, 10 kind 1, 17 kind 2;
+// the other events have none), then the command buffers attached to it.
+void ExecuteCameraEvent(Camera& camera, int event);
 
 template<class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)

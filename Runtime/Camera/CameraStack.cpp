@@ -139,6 +139,7 @@ void BuildCameraStacks(const std::vector<int32_t>& cameras, std::vector<CameraSt
         stack.hdr |= camera.GetHDR();
         stack.deferred |= IsDeferredPath(camera.CalculateRenderingPath());
         stack.msaa |= camera.GetAllowMSAA();
+        stack.commandBuffers |= camera.HasCommandBuffers();
         stack.dynamicResolution |= camera.GetAllowDynamicResolution() && GetGraphicsCaps().renderTextures.hasDynamicResolution;
         stack.key = key;
     }
@@ -202,7 +203,7 @@ void CameraStackState::FillForCamera(Camera& camera)
     m_Deferred = IsDeferredPath(camera.CalculateRenderingPath());
     m_MSAA = !m_Deferred && camera.GetAllowMSAA() && GetQualityAntiAliasingSamples() > 1;
     m_DynamicResolution = camera.GetAllowDynamicResolution() && GetGraphicsCaps().renderTextures.hasDynamicResolution;
-    m_CommandBuffers = false;
+    m_CommandBuffers = camera.HasCommandBuffers();
     ComputeCameraStackKey(camera, m_Key);
     m_FirstCamera = m_CurrentCamera = m_LastCamera = camera.GetInstanceID();
     m_TargetType = ChooseTargetType();

@@ -111,6 +111,8 @@ TEST(CameraStartup, TheSceneCameraDrawsTheGroundAndTheFallingCratesInTheirMateri
             EXPECT_EQ(kRenderNodeBatchable, node->draw.batchWords[0] & kRenderNodeBatchable);
             EXPECT_EQ(crateNodes[0]->materials[0].material, node->materials[0].material);
         }
+        // The nodes hold device buffers of what they draw: they go before the device does.
+        ReleaseSharedRenderData(visible);
 
         plat::CapturedFrame first = plat::LastPresentedFrame();
         ASSERT_FALSE(first.Empty());

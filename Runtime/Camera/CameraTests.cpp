@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -22,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -567,6 +569,111 @@ TEST_F(CameraTargetTests, EventCallbacksRunForTheirKindOnly)
     EXPECT_EQ(0, second);
     camera.InvokeEventCallbacks(2);
     EXPECT_EQ(1, second);
+    // Removal takes every entry of that function, data and kind, and only those.
+    camera.AddEventCallback(&CountEvent, &second, 0);
+    camera.RemoveEventCallback(&CountEvent, &first, 0);
+    camera.InvokeEventCallbacks(0);
+    EXPECT_EQ(2, first);
+    EXPECT_EQ(2, second);
+}
+
+// What fired, in order: command buffers record their event, native callbacks 100 + their kind.
+std::vector<int>& FiredEvents()
+{
+    static std::vector<int> fired;
+    return fired;
+}
+
+void RecordCommandBufferEvent(int event)
+{
+    FiredEvents().push_back(event);
+}
+
+void RecordCallbackKind(Camera&, void* userData)
+{
+    FiredEvents().push_back(100 + int(reinterpret_cast<intptr_t>(userData)));
+}
+
+// Attaches to every camera event a buffer that reports the event, and a callback of every kind.
+void ObserveEveryCameraEvent(Camera& camera)
+{
+    for (int event = 0; event < Camera::kCameraEventCount; ++event)
+    {
+        RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Observer");
+        const PluginEventBlock block {&RecordCommandBufferEvent, event};
+        buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+        camera.AddCommandBuffer(event, *buffer);
+        buffer->Release();
+    }
+    for (intptr_t kind = 0; kind < 4; ++kind)
+        camera.AddEventCallback(&RecordCallbackKind, reinterpret_cast<void*>(kind), int(kind));
+}
+
+TEST_F(CameraTargetTests, ACameraEventCallsItsCallbackKindThenItsCommandBuffers)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    std::vector<CameraStack> stacks;
+    BuildCameraStacks({camera.GetInstanceID()}, stacks);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_FALSE(stacks[0].commandBuffers);
+    ObserveEveryCameraEvent(camera);
+    EXPECT_TRUE(camera.HasCommandBuffers());
+    // Its stack knows a camera of it has command buffers.
+    BuildCameraStacks({camera.GetInstanceID()}, stacks);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_TRUE(stacks[0].commandBuffers);
+    struct Case
+    {
+        int event;
+        std::vector<int> fired;
+    };
+    const Case cases[] = {
+        {16, {100, 16}},
+        {10, {101, 10}},
+        {17, {102, 17}},
+        {0, {0}},
+        {1, {1}},
+        {2, {2}},
+        {3, {3}},
+        {11, {11}},
+        {20, {20}},
+        {24, {24}},
+        // Outside the camera's lists nothing runs.
+        {25, {}},
+        {-1, {}},
+    };
+    for (const Case& c : cases)
+    {
+        FiredEvents().clear();
+        ExecuteCameraEvent(camera, c.event);
+        EXPECT_EQ(c.fired, FiredEvents()) << "event " << c.event;
+    }
+    // The camera's end drops its buffers.
+    camera.RemoveAllCommandBuffers();
+    EXPECT_FALSE(camera.HasCommandBuffers());
+    FiredEvents().clear();
+    ExecuteCameraEvent(camera, 11);
+    EXPECT_TRUE(FiredEvents().empty());
+}
+
+TEST_F(CameraTargetTests, ARenderFiresTheCameraEventsAroundItsSteps)
+{
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    camera.SetClearFlags(Camera::kClearSolidColor);
+    ObserveEveryCameraEvent(camera);
+    FiredEvents().clear();
+    camera.Render(device);
+    // Opaque loop, opaque effects, transparent loop, flares, final effects, the end.
+    EXPECT_EQ((std::vector<int> {101, 10, 11, 12, 13, 100, 16, 102, 17, 23, 24, 18, 19, 20}), FiredEvents());
+    // A depth texture brings its two events ahead of the scene.
+    GetGraphicsCaps().hasDepthTextures = true;
+    GetGraphicsCaps().renderTextures.supportsFormat[1] = true;
+    GetGraphicsCaps().renderTextures.hasNativeDepthTextures = true;
+    camera.SetDepthTextureMode(1);
+    FiredEvents().clear();
+    camera.Render(device);
+    ASSERT_GE(FiredEvents().size(), 3u);
+    EXPECT_EQ((std::vector<int> {0, 1, 101}), std::vector<int>(FiredEvents().begin(), FiredEvents().begin() + 3));
 }
 
 TEST_F(CameraTargetTests, ConsecutiveCamerasSharingATargetFormOneStack)
@@ -707,8 +814,8 @@ TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
     }
     EXPECT_EQ(nullptr, camera.GetBuiltinTexture(8));
 
-    // While the camera renders with a depth texture, type 3 is that texture; it goes back to the
-    // pool with the render.
+    // While the camera renders with a depth texture, type 3 is that texture (seen from the opaque
+    // loop's event); it goes back to the pool with the render.
     GetGraphicsCaps().hasDepthTextures = true;
     GetGraphicsCaps().renderTextures.supportsFormat[1] = true;
     GetGraphicsCaps().renderTextures.hasNativeDepthTextures = true;
@@ -724,10 +831,13 @@ TEST_F(CameraTargetTests, BuiltinTexturesAreTheCamerasOwnThenTheStacks)
     EXPECT_EQ(&target, seen.builtinTarget);
     EXPECT_EQ(nullptr, camera.GetDepthTexture());
     EXPECT_EQ(nullptr, camera.GetBuiltinTexture(3));
-    // Without the device's depth textures nothing is drawn ahead of the scene.
+    // Without the device's depth textures nothing is drawn ahead of the scene: the opaque loop
+    // (whose event calls the callback) sees none.
     GetGraphicsCaps().hasDepthTextures = false;
     camera.Render(device);
-    EXPECT_EQ(1, seen.calls);
+    EXPECT_EQ(2, seen.calls);
+    EXPECT_EQ(nullptr, seen.depth);
+    EXPECT_EQ(nullptr, seen.builtinDepth);
 }
 
 TEST_F(CameraTargetTests, AFailedTemporaryBuiltinWarnsWithTheRequestedSize)
@@ -1002,4 +1112,168 @@ TEST_F(CameraTests, DerivedMatricesFollowTheDevicesViewAndProjection)
     EXPECT_EQ(2.0f, values.matrices[kShaderMatViewProj].Get(1, 3));
     EXPECT_EQ(2.0f, values.matrices[kShaderMatViewProj].Get(0, 0));
     EXPECT_NE(0, values.dirty);
+}
+
+namespace
+{
+// What the camera messages do in a test: each is recorded by name, then runs the test's action.
+void (*s_OnCameraMessage)(Camera& camera, const char* message) = nullptr;
+
+template<const char* Name>
+void RecordCameraMessage(Object* receiver, int, MessageData&)
+{
+    FiredEvents().push_back(Name[0] == 'C' ? -1 : Name[0] == 'R' ? -2
+                                                                 : -3);
+    Camera* camera = static_cast<Zizav::Component*>(receiver)->GetGameObject().QueryComponent<Camera>();
+    if (s_OnCameraMessage != nullptr && camera != nullptr)
+        s_OnCameraMessage(*camera, Name);
+}
+// Culled, rendered, post-rendered: -1, -2, -3 in the fired list.
+constexpr char kPreCull[] = "Cull";
+constexpr char kPreRender[] = "Render";
+constexpr char kPostRender[] = "Post";
+
+class CameraCallbackTests : public CameraTargetTests
+{
+protected:
+    void RegisterMessageCallbacks() override
+    {
+        s_OnCameraMessage = nullptr;
+        MessageHandler& handler = GetMessageHandler();
+        handler.RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnPreCull, &RecordCameraMessage<kPreCull>, nullptr);
+        handler.RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnPreRender, &RecordCameraMessage<kPreRender>, nullptr);
+        handler.RegisterMessageCallback(TypeOf<RecordingComponent>(), kOnPostRender, &RecordCameraMessage<kPostRender>, nullptr);
+    }
+    void TearDown() override
+    {
+        s_OnCameraMessage = nullptr;
+        CameraTargetTests::TearDown();
+    }
+    // A camera whose game object hears the camera messages, with every event observed.
+    Camera& MakeWatchedCamera()
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents("Eye", "Transform", "Camera", "RecordingComponent", nullptr);
+        Camera& camera = *gameObject.QueryComponent<Camera>();
+        camera.SetClearFlags(Camera::kClearSolidColor);
+        ObserveEveryCameraEvent(camera);
+        FiredEvents().clear();
+        return camera;
+    }
+};
+
+TEST_F(CameraCallbackTests, TheScriptMessagesComeBeforeCullingAroundTheSceneAndBeforeTheRest)
+{
+    Camera& camera = MakeWatchedCamera();
+    camera.Render(device);
+    EXPECT_EQ((std::vector<int> {-1, -2, 101, 10, 11, 12, 13, 100, 16, 102, 17, -3, 23, 24, 18, 19, 20}), FiredEvents());
+}
+
+struct CallbackCase
+{
+    const char* name;
+    const char* during;
+    void (*action)(Camera& camera, const char* message);
+    // What fired (callback kinds and command buffers left out), and the messages logged.
+    std::vector<int> messages;
+    bool sceneDrawn;
+    bool finished;
+    std::vector<std::string> logged;
+};
+
+GfxDevice* s_CallbackDevice = nullptr;
+
+TEST_F(CameraCallbackTests, CallbacksThatRenderDisableOrBreakTheCameraStopWhatTheyMust)
+{
+    s_CallbackDevice = &device;
+    const CallbackCase cases[] = {
+        {"render while culled", kPreCull, [](Camera& c, const char*) { c.Render(*s_CallbackDevice); }, {-1, -2, -3}, true, true,
+            {"Recursive culling with the same camera is not possible."}},
+        // The inner render culls (hearing the message again), then finds the camera rendering.
+        {"render while rendered", kPreRender, [](Camera& c, const char*) { c.Render(*s_CallbackDevice); }, {-1, -2, -1, -3}, true, true,
+            {"Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do "
+             "this."}},
+        {"disabled before culling", kPreCull, [](Camera& c, const char*) { c.SetEnabled(false); }, {-1}, false, false, {}},
+        {"disabled before rendering", kPreRender, [](Camera& c, const char*) { c.SetEnabled(false); }, {-1, -2, -3}, true, false, {}},
+        {"emptied viewport", kPreRender, [](Camera& c, const char*) { c.SetNormalizedViewportRect(Rectf(0, 0, 0, 1)); }, {-1, -2}, false, false,
+            {"After executing OnPreRender callback Camera is no longer valid to render."}},
+        {"destroyed after rendering", kPostRender, [](Camera& c, const char*) { DestroyGameObjectHierarchy(c.GetGameObject()); }, {-1, -2, -3}, true,
+            false, {}},
+    };
+    for (const CallbackCase& c : cases)
+    {
+        Camera& camera = MakeWatchedCamera();
+        const int32_t id = camera.GetInstanceID();
+        static const CallbackCase* s_Case;
+        s_Case = &c;
+        s_OnCameraMessage = [](Camera& target, const char* message) {
+            if (message != s_Case->during)
+                return;
+            // Once: a nested render hears the messages again.
+            s_OnCameraMessage = nullptr;
+            s_Case->action(target, message);
+        };
+        ScopedLogCapture capture;
+        camera.Render(device);
+        std::vector<int> messages;
+        for (int fired : FiredEvents())
+            if (fired < 0)
+                messages.push_back(fired);
+        EXPECT_EQ(c.messages, messages) << c.name;
+        const auto fired = [&](int event) { return std::count(FiredEvents().begin(), FiredEvents().end(), event); };
+        EXPECT_EQ(c.sceneDrawn ? 1 : 0, fired(10)) << c.name;
+        EXPECT_EQ(c.finished ? 1 : 0, fired(20)) << c.name;
+        EXPECT_EQ(c.logged, capture.Messages()) << c.name;
+        s_OnCameraMessage = nullptr;
+        if (Object::IDToPointer(id) == nullptr)
+            continue;
+        // Nothing is left over: the camera renders whole again once set right.
+        EXPECT_FALSE(camera.IsRenderingInProgress()) << c.name;
+        camera.SetEnabled(true);
+        camera.SetNormalizedViewportRect(Rectf(0, 0, 1, 1));
+        FiredEvents().clear();
+        camera.Render(device);
+        EXPECT_EQ(1, fired(20)) << c.name;
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+    }
+}
+
+TEST_F(CameraTests, OnlyACameraThatShowsSomethingIsValidForRendering)
+{
+    struct Case
+    {
+        Rectf viewport;
+        float nearPlane, farPlane;
+        bool orthographic;
+        float size;
+        bool valid;
+    };
+    const Case cases[] = {
+        {Rectf(0, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, true},
+        {Rectf(0, 0, 0.000001f, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(0, 0, 1, 0), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(1, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(-1, 0, 1, 1), 0.3f, 1000.0f, false, 60.0f, false},
+        {Rectf(-0.5f, 0.99f, 1, 1), 0.3f, 1000.0f, false, 60.0f, true},
+        {Rectf(0, 0, 1, 1), 5.0f, 5.0f, false, 60.0f, false},
+        // Near 0 only for an orthographic camera.
+        {Rectf(0, 0, 1, 1), 0.0f, 10.0f, false, 60.0f, false},
+        {Rectf(0, 0, 1, 1), 0.0f, 10.0f, true, 5.0f, true},
+        {Rectf(0, 0, 1, 1), 0.3f, 10.0f, true, 0.0f, false},
+        {Rectf(0, 0, 1, 1), 0.3f, 10.0f, false, 0.0000001f, false},
+    };
+    Camera& camera = MakeCamera("Eye", Vector3f::zero);
+    for (const Case& c : cases)
+    {
+        camera.SetNormalizedViewportRect(c.viewport);
+        camera.SetOrthographic(c.orthographic);
+        camera.SetFar(c.farPlane);
+        camera.SetNear(c.nearPlane);
+        if (c.orthographic)
+            camera.SetOrthographicSize(c.size);
+        else
+            camera.SetFov(c.size);
+        EXPECT_EQ(c.valid, camera.IsValidForRendering())
+            << c.viewport.x << "," << c.viewport.y << " " << c.viewport.width << "x" << c.viewport.height << " near " << c.nearPlane;
+    }
+}
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
@@ -45,15 +46,17 @@ struct EventLog
     RenderTexture* depthNormalsDuringRender = nullptr;
 };
 
-template<int Kind>
-void RecordEvent(Camera& camera, void* userData)
+// Command buffers report through a plain function: the camera and log they report to.
+Camera* g_ObservedCamera = nullptr;
+EventLog* g_EventLog = nullptr;
+
+void RecordEvent(int event)
 {
-    EventLog& log = *static_cast<EventLog*>(userData);
-    log.kinds.push_back(Kind);
-    if (Kind == 1)
-        log.depthDuringRender = camera.GetDepthTexture();
-    if (Kind == 3)
-        log.depthNormalsDuringRender = camera.GetDepthNormalsTexture();
+    g_EventLog->kinds.push_back(event);
+    if (event == 1)
+        g_EventLog->depthDuringRender = g_ObservedCamera->GetDepthTexture();
+    if (event == 3)
+        g_EventLog->depthNormalsDuringRender = g_ObservedCamera->GetDepthNormalsTexture();
 }
 
 // The global depth texture's red channel at a pixel, copied through the depth blit.
@@ -105,11 +108,16 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         Camera* camera = eye->QueryComponent<Camera>();
         ASSERT_NE(nullptr, camera);
         EventLog log;
-        for (int kind = 0; kind < 4; ++kind)
-            camera->AddEventCallback(kind == 0 ? &RecordEvent<0> : kind == 1 ? &RecordEvent<1>
-                                                               : kind == 2   ? &RecordEvent<2>
-                                                                             : &RecordEvent<3>,
-                &log, kind);
+        g_ObservedCamera = camera;
+        g_EventLog = &log;
+        for (int event = 0; event < 4; ++event)
+        {
+            RenderingCommandBuffer* buffer = ZIZAV_NEW(RenderingCommandBuffer, kMemRenderer)("Depth events");
+            const PluginEventBlock block {&RecordEvent, event};
+            buffer->AppendCommand(kRenderCommandIssuePluginEvent, &block, sizeof(block));
+            camera->AddCommandBuffer(event, *buffer);
+            buffer->Release();
+        }
 
         // Without a mode nothing is drawn ahead of the scene.
         ASSERT_TRUE(harness.Frames(1));
@@ -208,6 +216,7 @@ TEST(DepthTextureStartup, TheCameraDrawsItsObjectsDepthIntoTheGlobalDepthTexture
         EXPECT_EQ(kDepthTextureModeDepthNormals, camera->GetDepthTextureMode());
 
         camera->SetDepthTextureMode(0);
+        camera->RemoveAllCommandBuffers();
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());
     }

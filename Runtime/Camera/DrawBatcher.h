@@ -74,10 +74,12 @@ private:
         RenderNodeMultiDraw multi = nullptr;
         uint32_t words[2] = {0, 0};
         const ShaderPropertySheet* properties = nullptr;
+        // Own sheets of equal values (by their hashes) draw alike.
         bool operator==(const BatchKey& other) const
         {
-            return single == other.single && multi == other.multi && words[0] == other.words[0] && words[1] == other.words[1] &&
-                   properties == other.properties;
+            const bool sameProperties = properties == other.properties ||
+                                        (properties != nullptr && other.properties != nullptr && properties->GetHash() != 0 && properties->GetHash() == other.properties->GetHash());
+            return single == other.single && multi == other.multi && words[0] == other.words[0] && words[1] == other.words[1] && sameProperties;
         }
     };
     enum PassFlags : uint8_t

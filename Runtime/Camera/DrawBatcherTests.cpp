@@ -5,6 +5,7 @@
 #include "Runtime/Camera/ProbeShaderParameters.h"
 #include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,30 @@ TEST_F(DrawBatcherTests, NodesWithEqualKeysGoAsOneBatchUntilTheKeyChanges)
     // The fourth node, alone in its batch, draws through its single callback.
     EXPECT_EQ((std::vector<std::string> {"m0,1,2", "s3"}), g_Calls);
     EXPECT_EQ(2, batcher.GetDrawCount());
+}
+
+// Renderers' own sheets of equal values (each renderer has its own sheet) draw alike and batch;
+// a sheet of other values starts a new batch.
+TEST_F(DrawBatcherTests, OwnSheetsOfEqualValuesShareABatchAndOthersDoNot)
+{
+    Material& material = MakeMaterial(MakeShader("Plain", {nullptr}));
+    const int name = ShaderLab::GetPropertyID("_BatchTint");
+    ShaderPropertySheet sheets[4] = {ShaderPropertySheet(kMemTempAlloc), ShaderPropertySheet(kMemTempAlloc), ShaderPropertySheet(kMemTempAlloc),
+        ShaderPropertySheet(kMemTempAlloc)};
+    const float values[4][4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        sheets[i].SetFloats(name, values[i], 4);
+        sheets[i].ComputeHash();
+        AddNode().properties = &sheets[i];
+    }
+    ASSERT_EQ(sheets[0].GetHash(), sheets[1].GetHash());
+    ASSERT_NE(sheets[1].GetHash(), sheets[2].GetHash());
+    DrawBatcher batcher;
+    batcher.Begin(loopDevice, keywords, queue, true, false);
+    batcher.ApplyPass(material, 0, 0, 0, false, nullptr);
+    AddAll(batcher);
+    EXPECT_EQ((std::vector<std::string> {"m0,1", "m2,3"}), g_Calls);
 }
 
 TEST_F(DrawBatcherTests, ANodeThatCannotJoinABatchIsDrawnAloneAfterTheQueuedOnes)

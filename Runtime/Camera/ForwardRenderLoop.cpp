@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 
 #include <algorithm>
@@ -365,8 +366,6 @@ struct ForwardLoopObject
     int subShaderIndex = 0;
     ShaderLab::SubShader* subShader = nullptr;
     bool forward = false;
-    // Renderer kinds that draw their own passes in runs.
-    bool drawsOwnPasses = false;
     ForwardObjectLights lights;
 };
 
@@ -441,11 +440,6 @@ void AddObjectPasses(ForwardShaderRenderLoop& loop, int objectIndex, const Shade
     const RenderNode& node = loop.shared->renderNodes.nodes[size_t(object.entry.nodeIndex)];
     const bool lightmapped = (node.lightmapIndex) < 0xFFFEu;
     uint32_t common = lightmapped ? uint32_t(kForwardPassLightmapped) : 0u;
-    if (object.drawsOwnPasses)
-    {
-        loop.passes.push_back({0, objectIndex, common | kForwardPassFirst});
-        return;
-    }
     const bool additional = !object.lights.pixelLights.empty();
     const SharedMaterialData* material = node.materials[object.entry.materialIndex].data;
     const auto accept = [&](const ShaderLab::Pass& pass) {
@@ -637,7 +631,6 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
     int draws = 0;
     ForwardDrawState cached;
     int previousKind = -1;
-    std::vector<Renderer*> run;
     for (int i = scratch.firstPass; i < scratch.endPass; ++i)
     {
         const ForwardPassEntry& entry = loop.passes[size_t(i)];
@@ -649,7 +642,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             batcher.Flush();
             scratch.currentQueue = object.entry.queue;
         }
-        if (object.drawsOwnPasses || object.entry.intermediate != nullptr)
+        if (object.entry.intermediate != nullptr)
         {
             batcher.Flush();
             ClearInstancingKeywords(keywords);
@@ -657,25 +650,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
             cached = ForwardDrawState();
             previousKind = -1;
             perObject.Forget();
-            if (object.entry.intermediate != nullptr)
-            {
-                draws += DrawIntermediatePass(device, camera, loop, object, entry.pass, kind);
-                continue;
-            }
-            // Neighbours of one renderer kind and material draw as one run.
-            run.assign(1, object.entry.renderer);
-            int end = i + 1;
-            while (end < scratch.endPass)
-            {
-                const ForwardLoopObject& next = loop.objects[size_t(loop.passes[size_t(end)].objectIndex)];
-                if (!next.drawsOwnPasses || next.entry.material != object.entry.material ||
-                    next.entry.renderer->GetRendererType() != object.entry.renderer->GetRendererType())
-                    break;
-                run.push_back(next.entry.renderer);
-                ++end;
-            }
-            draws += std::max(0, object.entry.renderer->DrawForwardRun(device, *object.entry.material, run.data(), int(run.size())));
-            i = end - 1;
+            draws += DrawIntermediatePass(device, camera, loop, object, entry.pass, kind);
             continue;
         }
         const RenderNodeItem item {object.entry.nodeIndex, object.entry.materialIndex};
@@ -762,7 +737,7 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch* scratchArg, const GfxDevi
 }
 }
 
-int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible, ForwardObjectSet set)
+int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set)
 {
     ForwardShaderRenderLoop* loop = new ForwardShaderRenderLoop();
     loop->camera = &camera;
@@ -798,18 +773,17 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
         ForwardLoopObject object;
         object.entry = entry;
         const RenderNode& node = nodes.nodes[size_t(entry.nodeIndex)];
-        object.drawsOwnPasses = entry.renderer != nullptr && node.draw.single == nullptr && node.draw.multi == nullptr;
-        if (!object.drawsOwnPasses)
+        // A renderer kind without draw callbacks (or one with nothing to draw this frame) has no passes.
+        if (entry.renderer != nullptr && node.draw.single == nullptr && node.draw.multi == nullptr)
+            continue;
+        object.subShader = ForwardSubShader(*entry.material, &object.subShaderIndex, &object.forward);
+        if (object.subShader == nullptr)
+            continue;
+        if (entry.renderer == nullptr || entry.renderer->GetRendererType() != kRendererSprite)
         {
-            object.subShader = ForwardSubShader(*entry.material, &object.subShaderIndex, &object.forward);
-            if (object.subShader == nullptr)
-                continue;
-            if (entry.renderer == nullptr || dynamic_cast<MeshRenderer*>(entry.renderer) != nullptr)
-            {
-                BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
-                if (object.forward && entry.renderer != nullptr)
-                    AddLightProbes(*entry.renderer, node, object.lights);
-            }
+            BuildObjectLights(lights, node.worldAABB, int(node.layer), object.forward, pixelLightLimit, candidates, object.lights);
+            if (object.forward && entry.renderer != nullptr)
+                AddLightProbes(*entry.renderer, node, object.lights);
         }
         loop->objects.push_back(std::move(object));
         loop->sortObjects.emplace_back();
@@ -838,9 +812,11 @@ int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible,
     SetLightmapDecodeProperties(GetGlobalShaderProperties());
     ApplyFogAndAmbient(device);
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ExecuteCameraEvent(camera, loop->opaque ? 10 : 16);
     device.ExecuteRenderJobs(int(scratches.size()), ForwardDrawJob, scratches.data(), loop, sortFence);
     // The jobs may have changed it.
     device.SetViewMatrix(camera.GetWorldToCameraMatrix());
+    ExecuteCameraEvent(camera, loop->opaque ? 11 : 17);
     // The sort reads the loop: it must be over before the loop can go.
     CompleteFence(sortFence);
     for (GfxDeviceAsyncCommand::ArgScratch* scratch : scratches)

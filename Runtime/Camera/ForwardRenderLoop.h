@@ -122,5 +122,6 @@ void SplitForwardDrawJobs(int passCount, int deviceJobCount, int minPerJob, bool
 
 // Draws every accepted pass of every prepared slot of the set through the device, lit by the
 // visible lights: the passes sorted in a job, then drawn by draw jobs through one batcher each;
-// answers the device draws made.
-int RenderForward(GfxDevice& device, const Camera& camera, CullResults& visible, ForwardObjectSet set = kForwardAllObjects);
+// answers the device draws made. Camera events 10 and 11 come before and after an opaque set's
+// draws, 16 and 17 around the others.
+int RenderForward(GfxDevice& device, Camera& camera, CullResults& visible, ForwardObjectSet set = kForwardAllObjects);

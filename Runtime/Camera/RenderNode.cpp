@@ -7,6 +7,8 @@
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint16_t kNodeReflectionProbeMask = 0xC000;
@@ -103,6 +105,9 @@ RenderNodeQueue::~RenderNodeQueue()
 
 void RenderNodeQueue::Clear()
 {
+    for (size_t n = 0; n < nodes.size(); ++n)
+        if (nodes[n].draw.cleanup != nullptr)
+            nodes[n].draw.cleanup(*this, int(n));
     for (RenderNode& node : nodes)
         for (uint32_t i = 0; i < node.materialCount; ++i)
             if (node.materials[i].data != nullptr)
@@ -111,6 +116,13 @@ void RenderNodeQueue::Clear()
     pages.FreeAllPages();
     cursor = PageAllocatorCursor();
     cursor.owner = &pages;
+}
+
+void* RenderNodeQueue::AllocateNodeData(size_t bytes)
+{
+    // Draw data holds pointers and matrices: it starts 16-byte aligned.
+    cursor.usedBytes = std::min(cursor.pageSize, (cursor.usedBytes + 15) & ~size_t(15));
+    return cursor.Allocate(bytes);
 }
 
 Material* FindLoadedMaterial(int32_t instanceID)
@@ -226,6 +238,8 @@ int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade)
     FillNodeMaterials(renderer, queue.cursor, node);
     if (renderer.GetRendererType() == kRendererMesh)
         SetMeshNodeDrawBlock(node);
+    else
+        renderer.SetRenderNodeDraw(queue, index);
     return index;
 }
 

@@ -49,6 +49,8 @@ struct RenderNodeBatch
 // The callbacks answer the device draws they made.
 using RenderNodeSingleDraw = int (*)(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex);
 using RenderNodeMultiDraw = int (*)(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channels);
+// Drops what the node's draw data holds when the queue is cleared.
+using RenderNodeCleanup = void (*)(RenderNodeQueue& queue, int nodeIndex);
 
 // How a renderer kind draws its node.
 struct RenderNodeDrawBlock
@@ -56,6 +58,7 @@ struct RenderNodeDrawBlock
     RenderNodeSingleDraw single = nullptr;
     RenderNodeSingleDraw customSingle = nullptr;
     RenderNodeMultiDraw multi = nullptr;
+    RenderNodeCleanup cleanup = nullptr;
     // Bit 0 of the first word: the node may join a batch.
     uint32_t batchWords[2] = {0, 0};
     // Bit 1 instancing, bit 2 procedural instancing.
@@ -110,6 +113,8 @@ struct RenderNode
     int16_t probeIndices[2] = {-1, -1};
     RenderMaterialSlot* materials = nullptr;
     RenderNodeDrawBlock draw;
+    // The renderer kind's own draw data, from the queue's pages; null for none.
+    void* drawData = nullptr;
     // The renderer's own property sheet over its materials', or null.
     const ShaderPropertySheet* properties = nullptr;
     // The component's instance ID; 0 for a renderer that is not a component.
@@ -131,8 +136,10 @@ struct RenderNodeQueue
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
-    // Drops the nodes' material references and frees the material lists.
+    // Runs the nodes' clean-ups, drops their material references and frees the pages.
     void Clear();
+    // Bytes for a node's draw data from the frame's pages, freed with them.
+    void* AllocateNodeData(size_t bytes);
 
     dynamic_array<RenderNode> nodes;
     PageAllocator pages;
@@ -157,6 +164,7 @@ void FillNodeMaterialsLoaded(Renderer& renderer, PageAllocatorCursor& pages, Ren
 // Clears the node's reflection- and light-probe usage and its probe indices.
 void ClearNodeProbeUsage(RenderNode& node);
 
-// Appends the renderer's node with its kind's draw block; answers its index.
+// Appends the renderer's node with its kind's draw block (none when the kind has nothing to
+// draw); answers its index.
 int FillRenderNode(RenderNodeQueue& queue, Renderer& renderer, float lodFade);
 int FillRenderNode(RenderNodeQueue& queue, IntermediateRenderer& renderer, float lodFade);

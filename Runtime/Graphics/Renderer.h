@@ -15,6 +15,7 @@ class Transform;
 class GameObject;
 class GfxDevice;
 class ShaderPropertySheet;
+struct RenderNodeQueue;
 
 // Renderer type indices of the update manager.
 enum RendererType : int
@@ -125,10 +126,9 @@ public:
     virtual void OnRemovedFromScene() {}
     // The game object's changed transform, for the update manager's type callback.
     virtual void UpdateTransformInfo();
-    // Draws a run of visible renderers of this one's type whose slots share one material, every
-    // pass of it; answers the device draws made, or -1 when the type draws through the render
-    // loop's own path.
-    virtual int DrawForwardRun(GfxDevice&, Material&, Renderer* const*, int) { return -1; }
+    // Sets the draw block (and draw data) of the renderer's filled node in the queue; a kind
+    // that leaves it clear draws nothing in the render loops.
+    virtual void SetRenderNodeDraw(RenderNodeQueue&, int) {}
 
     int GetRendererType() const { return static_cast<int>(m_Flags & kTypeMask); }
     uint32_t GetLayer() const;

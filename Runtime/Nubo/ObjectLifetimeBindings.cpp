@@ -41,8 +41,9 @@ void Object_Destroy(ScriptingObjectPtr object, float delay)
 
 void Object_DestroyImmediate(ScriptingObjectPtr object)
 {
+    // Refused, with the error, for an object the engine is using right now.
     if (Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr)
-        DestroyObjectImmediate(native);
+        Scripting::DestroyObjectImmediateFromScript(native);
 }
 
 ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr object)

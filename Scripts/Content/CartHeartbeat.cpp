@@ -6,6 +6,7 @@
 #include "Scripts/Content/PitCrew.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/MouseProbe.h"
+#include "Scripts/Content/CameraWatch.h"
 #include "Scripts/Content/RenderTally.h"
 #include "Scripts/Content/ScreenTint.h"
 #include "Scripts/Content/TouchProbe.h"
@@ -107,6 +108,7 @@ DO2RUR_DEFINE(Garage::MouseProbe, "Garage.dll", "Garage", "MouseProbe")
 DO2RUR_DEFINE(Garage::MeshSculptor, "Garage.dll", "Garage", "MeshSculptor")
 DO2RUR_DEFINE(Garage::ScreenTint, "Garage.dll", "Garage", "ScreenTint")
 DO2RUR_DEFINE(Garage::RenderTally, "Garage.dll", "Garage", "RenderTally")
+DO2RUR_DEFINE(Garage::CameraWatch, "Garage.dll", "Garage", "CameraWatch")
 
 namespace
 {
@@ -118,7 +120,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::WebProbe>();
     a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>();
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
-    a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>();
+    a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
 }
 }
 

@@ -6,6 +6,28 @@
 
 namespace ZizavEngine
 {
+Camera::CameraCallback* Camera::onPreCull = nullptr;
+Camera::CameraCallback* Camera::onPreRender = nullptr;
+Camera::CameraCallback* Camera::onPostRender = nullptr;
+
+void Camera::FireOnPreCull(Camera* camera)
+{
+    if (CameraCallback* callback = onPreCull)
+        callback->Invoke(camera);
+}
+
+void Camera::FireOnPreRender(Camera* camera)
+{
+    if (CameraCallback* callback = onPreRender)
+        callback->Invoke(camera);
+}
+
+void Camera::FireOnPostRender(Camera* camera)
+{
+    if (CameraCallback* callback = onPostRender)
+        callback->Invoke(camera);
+}
+
 ZIZAV_PROPERTY_GETTER(Camera, float, nearClipPlane)
 ZIZAV_PROPERTY_GETTER(Camera, float, farClipPlane)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, cullingMask)
@@ -104,6 +126,11 @@ std::int32_t Display::get_systemHeight()
     icall(m_NativeDisplay, &width, &height);
     return height;
 }
+}
+
+namespace ZizavEngine::Events
+{
+ZIZAV_DEFINE_GENERIC((ZizavAction<ZizavEngine::Camera*>), "ZizavEngine", "Camera/CameraCallback")
 }
 
 DO2RUR_DEFINE(ZizavEngine::Camera, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Camera")

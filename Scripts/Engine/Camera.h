@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Script.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/Object.h"
+#include "Scripts/Engine/ZizavAction.h"
 
 // ZizavEngine.Camera and ZizavEngine.Display: what scripts read of cameras and displays, as
 // far as picking with the mouse needs it.
@@ -15,6 +16,20 @@ class Camera : public Behaviour
 {
     DO2RUR_CLASS(Camera, Behaviour)
 public:
+    // Called with the camera. Scripts subscribe by combining into a static field and leave by
+    // removing from it.
+    using CameraCallback = Events::ZizavAction<Camera*>;
+    static CameraCallback* onPreCull;
+    static CameraCallback* onPreRender;
+    static CameraCallback* onPostRender;
+    // The engine fires these around every camera's culling and render.
+    static void FireOnPreCull(Camera* camera);
+    DO2RUR_METHOD(FireOnPreCull)
+    static void FireOnPreRender(Camera* camera);
+    DO2RUR_METHOD(FireOnPreRender)
+    static void FireOnPostRender(Camera* camera);
+    DO2RUR_METHOD(FireOnPostRender)
+
     float get_nearClipPlane();
     DO2RUR_METHOD(get_nearClipPlane)
     float get_farClipPlane();

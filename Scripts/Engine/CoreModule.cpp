@@ -297,7 +297,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     a.Reg<Vector2>().Reg<Vector3>().Reg<Vector4>().Reg<Quaternion>().Reg<Color>().Reg<Color32>().Reg<Rect>().Reg<Bounds>();
     a.Reg<Ray>().Reg<Matrix4x4>().Reg<BoneWeight>().Reg<IntSpan>().Reg<Random::State>().Reg<Random>();
     a.Reg<Playables::PlayableHandle>();
-    a.Reg<AssetBundle>().Reg<Camera>().Reg<Display>().Reg<GUIElement>().Reg<GUILayer>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
+    a.Reg<AssetBundle>().Reg<Camera>().Reg<Camera::CameraCallback>().Reg<Display>().Reg<GUIElement>().Reg<GUILayer>().Reg<SendMouseEvents::HitInfo>().Reg<SendMouseEvents>();
     RegisterInputClasses(a);
     Events::RegisterEventClasses(a);
     a.Reg<Application::LogCallback>().Reg<Application::AdvertisingIdentifierCallback>().Reg<BeforeRenderRegistry::OrderBlock>().Reg<BeforeRenderRegistry>();

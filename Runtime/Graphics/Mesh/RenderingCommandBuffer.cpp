@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/GfxSyncObject.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -802,6 +804,14 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
     Renderer* renderer = PPtr<Renderer>::FromInstanceID(entry->rendererInstanceID);
     Mesh* mesh = PPtr<Mesh>::FromInstanceID(entry->meshInstanceID);
     const ShaderKeywordScope keywords(context.keywords, material);
+    // Renderers of the other kinds draw through their render node, filled once for the command.
+    std::optional<RenderNodeQueue> nodes;
+    int nodeIndex = -1;
+    if (matrix == nullptr && renderer != nullptr && dynamic_cast<MeshRenderer*>(renderer) == nullptr)
+    {
+        nodes.emplace();
+        nodeIndex = FillRenderNode(*nodes, *renderer, 0.0f);
+    }
     for (int pass = first; pass < end; ++pass)
     {
         // A renderer's own draw carries its property block, a mesh draw the command's.
@@ -815,8 +825,12 @@ void RenderingCommandBuffer::DrawMaterialPasses(CommandBufferPassContext& contex
             // A renderer's own draw, with its world matrix.
             if (MeshRenderer* meshRenderer = dynamic_cast<MeshRenderer*>(renderer))
                 meshRenderer->DrawSubset(device, subMesh, static_cast<uint32_t>(channels));
-            else if (renderer != nullptr)
-                renderer->DrawForwardRun(device, material, &renderer, 1);
+            else if (nodeIndex >= 0 && nodes->nodes[size_t(nodeIndex)].draw.single != nullptr)
+            {
+                const RenderNode& node = nodes->nodes[size_t(nodeIndex)];
+                device.SetWorldMatrixAndType(node.worldMatrix, node.transformFlags);
+                node.draw.single(device, *nodes, nodeIndex, static_cast<uint32_t>(channels), subMesh);
+            }
             continue;
         }
         if (mesh == nullptr)

@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxSyncObject.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamNames.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -198,6 +199,7 @@ protected:
         Shader::RegisterClass();
         Material::RegisterClass();
         ScriptMapper::RegisterClass();
+        SkinnedMeshRenderer::RegisterClass();
     }
     void SetUp() override
     {
@@ -1102,5 +1104,45 @@ TEST_F(RenderingCommandBufferTests, MaterialDrawsHoldTheMaterialsKeywordsInThePa
             EXPECT_EQ(expected, atDraw);
         }
         EXPECT_EQ(original, keywords);
+    }
+}
+
+// A renderer of another kind than the mesh renderer draws through its render node: once per
+// pass asked, from what the node draws (here the skinned copy of the mesh).
+TEST_F(RenderingCommandBufferTests, DrawRendererOfASkinnedRendererDrawsItsSkinnedVerticesOncePerPass)
+{
+    Mesh& mesh = Quad();
+    Material& material = TwoPassMaterial();
+    GameObject& gameObject = CreateGameObjectWithComponents("Skinned", "Transform", "SkinnedMeshRenderer", nullptr);
+    SkinnedMeshRenderer& renderer = *gameObject.QueryComponent<SkinnedMeshRenderer>();
+    renderer.SetMesh(&mesh);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(material.GetInstanceID(), 0);
+    for (const auto& [pass, draws] : {std::pair {-1, size_t(2)}, std::pair {1, size_t(1)}})
+    {
+        RenderingCommandBuffer& buffer = NewBuffer("Renderer");
+        CommandBufferDrawEntry entry;
+        entry.rendererInstanceID = renderer.GetInstanceID();
+        const int32_t materialIndex = buffer.AddMaterial(material.GetInstanceID());
+        entry.materialIndex = materialIndex;
+        const int32_t drawEntry = buffer.AddDrawEntry(entry);
+        uint8_t block[12] = {};
+        const int16_t subMesh = 0;
+        const int16_t passIndex = int16_t(pass);
+        memcpy(block, &materialIndex, 4);
+        memcpy(block + 4, &subMesh, 2);
+        memcpy(block + 6, &passIndex, 2);
+        memcpy(block + 8, &drawEntry, 4);
+        buffer.AppendCommand(kRenderCommandDrawRenderer, block, sizeof(block));
+        programDevice.draws.clear();
+        buffer.Execute(context, 0);
+        buffer.CleanupAfterExecute();
+        ASSERT_EQ(draws, programDevice.draws.size()) << "pass " << pass;
+        ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
+        for (const RecordingMeshDevice::Draw& draw : programDevice.draws)
+        {
+            ASSERT_FALSE(draw.streams.empty());
+            EXPECT_EQ(renderer.GetSkinnedBuffer(), draw.streams[0].buffer);
+        }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 
 IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
 IMPLEMENT_OBJECT_SERIALIZE(SkinnedMeshRenderer)
@@ -523,47 +525,49 @@ void SkinnedMeshRenderer::SkinMeshes(SkinnedMeshRenderer* const* renderers, int 
     }
 }
 
-int SkinnedMeshRenderer::DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count)
+namespace
 {
-    int draws = 0;
-    for (int r = 0; r < count; ++r)
-    {
-        SkinnedMeshRenderer& renderer = *static_cast<SkinnedMeshRenderer*>(renderers[r]);
-        Mesh* mesh = renderer.m_CachedMesh;
-        if (mesh == nullptr)
-            continue;
-        if (mesh->IsDirty())
-            mesh->UploadIfDirty();
-        if ((renderer.m_NeedsSkinning || renderer.m_SkinnedBuffer == nullptr) && !renderer.SkinNow())
-            continue;
-        int slot = 0;
-        for (int m = 0; m < renderer.GetMaterialCount(); ++m)
-            if (renderer.GetMaterial(m) == material.GetInstanceID())
-            {
-                slot = m;
-                break;
-            }
-        CustomMeshGeometry geometry;
-        geometry.sharedData = mesh->AcquireSharedMeshData();
-        geometry.buffers = mesh->AcquireMeshBuffers();
-        geometry.rendererInstanceID = renderer.GetInstanceID();
-        geometry.replacementStream0 = renderer.m_SkinnedBuffer;
-        const Matrix4x4f world = renderer.GetWorldMatrix();
-        for (int pass = 0; pass < material.GetPassCount(); ++pass)
-        {
-            const int channels = material.SetPass(pass, 0, nullptr, nullptr, renderer.GetPropertyBlock());
-            if (channels < 0)
-                continue;
-            MeshDrawBinding binding;
-            MeshDrawRange range;
-            if (MeshBuffers::GetSubMeshDrawRange(geometry, static_cast<uint32_t>(channels), renderer.GetSubsetIndex(slot), binding, range, false) == 0 ||
-                range.indexCount == 0)
-                continue;
-            device.SetWorldMatrix(world);
-            DrawMeshRange(device, binding, range, static_cast<uint32_t>(channels));
-            ++draws;
-        }
-        geometry.Release();
-    }
-    return draws;
+// The skinned vertices stand in for the mesh's first stream.
+int DrawSkinnedRenderNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t channels, int subIndex)
+{
+    const RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    const CustomMeshGeometry& geometry = *static_cast<const CustomMeshGeometry*>(node.drawData);
+    const int subset = static_cast<const SkinnedMeshRenderer*>(node.renderer)->GetSubsetIndex(subIndex);
+    MeshDrawBinding binding;
+    MeshDrawRange range;
+    if (MeshBuffers::GetSubMeshDrawRange(geometry, channels, subset, binding, range, false) == 0 || range.indexCount == 0)
+        return 0;
+    DrawMeshRange(device, binding, range, channels);
+    return 1;
+}
+
+void ReleaseSkinnedRenderNode(RenderNodeQueue& queue, int nodeIndex)
+{
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    CustomMeshGeometry* geometry = static_cast<CustomMeshGeometry*>(node.drawData);
+    geometry->Release();
+    geometry->~CustomMeshGeometry();
+    node.drawData = nullptr;
+}
+}
+
+void SkinnedMeshRenderer::SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    if (mesh->IsDirty())
+        mesh->UploadIfDirty();
+    if ((m_NeedsSkinning || m_SkinnedBuffer == nullptr) && !SkinNow())
+        return;
+    CustomMeshGeometry geometry;
+    geometry.sharedData = mesh->AcquireSharedMeshData();
+    geometry.buffers = mesh->AcquireMeshBuffers();
+    geometry.rendererInstanceID = GetInstanceID();
+    geometry.replacementStream0 = m_SkinnedBuffer;
+    void* memory = queue.AllocateNodeData(sizeof(CustomMeshGeometry));
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    node.drawData = new (memory) CustomMeshGeometry(geometry);
+    node.draw.single = &DrawSkinnedRenderNode;
+    node.draw.cleanup = &ReleaseSkinnedRenderNode;
 }

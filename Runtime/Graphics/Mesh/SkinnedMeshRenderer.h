@@ -42,7 +42,9 @@ public:
     void OnAddedToScene() override;
     void OnRemovedFromScene() override;
     void UpdateTransformInfo() override;
-    int DrawForwardRun(GfxDevice& device, Material& material, Renderer* const* renderers, int count) override;
+    // The node draws the skinned vertices (skinned now when this frame's skin is not done);
+    // nothing without a mesh or a skin.
+    void SetRenderNodeDraw(RenderNodeQueue& queue, int nodeIndex) override;
 
     void SetMesh(Mesh* mesh);
     Mesh* GetMesh() const;

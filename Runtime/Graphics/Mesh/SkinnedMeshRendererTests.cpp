@@ -1,3 +1,4 @@
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -340,4 +341,39 @@ TEST_F(SkinnedMeshRendererTests, TheSerializedFormRoundTripsThroughTheCheckedRea
     EXPECT_EQ(source.GetBone(1), copy.GetBone(1));
     EXPECT_TRUE(copy.GetUpdateWhenOffscreen());
     EXPECT_EQ(Vector3f(4, 5, 6), copy.GetStoredAABB().m_Extent);
+}
+
+// The render loops draw a skinned renderer through its node, from the skinned vertices; the
+// node's references go with the queue.
+TEST_F(SkinnedMeshRendererTests, TheRenderNodeDrawsTheSkinnedVerticesAndLetsGoWithTheQueue)
+{
+    Mesh& mesh = TwoBoneMesh(false);
+    SkinnedMeshRenderer& renderer = SkinnedObject(mesh);
+    GameObject& empty = CreateGameObjectWithComponents("NoMesh", "Transform", "SkinnedMeshRenderer", nullptr);
+    MeshSharedData* shared = mesh.AcquireSharedMeshData();
+    const int32_t references = shared->refCount.load();
+    RenderNodeQueue queue;
+    // Filling skins the renderer when this frame's skin is not done.
+    FillRenderNode(queue, renderer, 0.0f);
+    FillRenderNode(queue, *empty.QueryComponent<SkinnedMeshRenderer>(), 0.0f);
+    ASSERT_EQ(2u, queue.nodes.size());
+    const RenderNode& node = queue.nodes[0];
+    ASSERT_NE(nullptr, node.draw.single);
+    EXPECT_EQ(nullptr, node.draw.multi);
+    EXPECT_EQ(0u, node.draw.batchWords[0] & kRenderNodeBatchable);
+    ASSERT_NE(nullptr, renderer.GetSkinnedBuffer());
+    ExpectSkinned(renderer, mesh, kSkinnedPositions, kSkinnedNormals);
+    EXPECT_EQ(references + 1, shared->refCount.load());
+    EXPECT_EQ(nullptr, queue.nodes[1].draw.single);
+
+    device.draws.clear();
+    EXPECT_EQ(1, node.draw.single(device, queue, 0, kShaderChannelsVertexBit | kShaderChannelsNormalBit, 0));
+    ASSERT_EQ(1u, device.draws.size());
+    ASSERT_FALSE(device.draws[0].streams.empty());
+    EXPECT_EQ(renderer.GetSkinnedBuffer(), device.draws[0].streams[0].buffer);
+    EXPECT_EQ(6u, device.draws[0].range.indexCount);
+
+    queue.Clear();
+    EXPECT_EQ(references, shared->refCount.load());
+    shared->Release();
 }
