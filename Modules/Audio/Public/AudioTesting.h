@@ -84,6 +84,7 @@ protected:
         AudioReverbFilter::RegisterClass();
         AudioMixer::RegisterClass();
         AudioMixerGroup::RegisterClass();
+        AudioMixerSnapshot::RegisterClass();
     }
 
     // A clip over a WAV file of the given bytes, decompressed on load.
