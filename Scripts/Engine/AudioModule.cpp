@@ -604,6 +604,7 @@ DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerSnapshot, "ZizavEngine.AudioModule.d
 DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixer, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixer")
 DO2RUR_DEFINE(ZizavEngine::Audio::AudioClipPlayable, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioClipPlayable")
 DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerPlayable, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerPlayable")
+DO2RUR_DEFINE(ZizavEngine::Audio::AudioPlayableOutput, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioPlayableOutput")
 DO2RUR_DEFINE(ZizavEngine::AudioSourceExtension, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioSourceExtension")
 DO2RUR_DEFINE(ZizavEngine::AudioListenerExtension, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioListenerExtension")
 DO2RUR_DEFINE(ZizavEngine::AudioSource, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioSource")
@@ -626,7 +627,7 @@ DO2RUR_ASSEMBLY(RegisterAudioModuleClasses, "ZizavEngine.AudioModule.dll")
     using namespace ZizavEngine;
     a.Reg<PropertyName>().Reg<Events::ZizavAction<plat::do2rur::Array<float>*>>();
     a.Reg<Audio::AudioMixerGroup>().Reg<Audio::AudioMixerSnapshot>().Reg<Audio::AudioMixer>();
-    a.Reg<Audio::AudioClipPlayable>().Reg<Audio::AudioMixerPlayable>();
+    a.Reg<Audio::AudioClipPlayable>().Reg<Audio::AudioMixerPlayable>().Reg<Audio::AudioPlayableOutput>();
     a.Reg<AudioClip>().Reg<AudioSourceExtension>().Reg<AudioListenerExtension>().Reg<AudioSource>().Reg<AudioListener>().Reg<AudioSettings>();
     a.Reg<AudioExtensionDefinition>().Reg<AudioExtensionManager>().Reg<AudioExtensionManagerState>();
     a.Reg<AudioLowPassFilter>().Reg<AudioHighPassFilter>().Reg<AudioDistortionFilter>().Reg<AudioEchoFilter>().Reg<AudioChorusFilter>().Reg<AudioReverbFilter>();

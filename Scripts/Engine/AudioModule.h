@@ -93,6 +93,18 @@ struct AudioMixerPlayable
     DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
     DO2RUR_END
 };
+
+// The end point of a playable graph that plays into an audio source, named by its handle.
+struct AudioPlayableOutput
+{
+    DO2RUR_STRUCT(AudioPlayableOutput)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AudioPlayableOutput other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD_AS(Equals, bool (AudioPlayableOutput::*)(AudioPlayableOutput) const)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
 }
 
 // The callbacks of clips and settings, as typed callables: combining calls them in order.

@@ -326,11 +326,11 @@ TEST_F(AudioBindingsTests, TheConfigurationChangeHandlerCallsItsDelegatesInOrder
     ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = nullptr;
 }
 
-TEST_F(AudioBindingsTests, TheAudioPlayablesAreFoundInTheirNamespaceAndCompareByHandle)
+TEST_F(AudioBindingsTests, TheAudioPlayablesAndTheirOutputAreFoundInTheirNamespaceAndCompareByHandle)
 {
     using ZizavEngine::Audio::AudioClipPlayable;
     using ZizavEngine::Audio::AudioMixerPlayable;
-    for (const char* name : {"AudioClipPlayable", "AudioMixerPlayable"})
+    for (const char* name : {"AudioClipPlayable", "AudioMixerPlayable", "AudioPlayableOutput"})
         EXPECT_NE(nullptr, FindMethodInAssembly("ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", name, "GetHandle")) << name;
     AudioClipPlayable a {}, b {};
     a.m_Handle = b.m_Handle = ZizavEngine::Playables::PlayableHandle::get_Null();
@@ -344,6 +344,11 @@ TEST_F(AudioBindingsTests, TheAudioPlayablesAreFoundInTheirNamespaceAndCompareBy
     EXPECT_TRUE(mixer.Equals(other));
     other.m_Handle.pointer.m_value = &other;
     EXPECT_FALSE(mixer.Equals(other));
+    ZizavEngine::Audio::AudioPlayableOutput output {}, same {};
+    output.m_Handle = same.m_Handle = mixer.m_Handle;
+    EXPECT_TRUE(output.Equals(same));
+    same.m_Handle.version = 11;
+    EXPECT_FALSE(output.Equals(same));
 }
 
 TEST_F(AudioBindingsTests, AScriptFindsAMixersGroupAndSnapshotsAndDrivesItsExposedParameter)
