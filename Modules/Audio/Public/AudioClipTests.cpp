@@ -1,6 +1,7 @@
 // Clips read by the loading code: the kit sound made while the clip is read, on the loading
-// thread, and adopted when the clip wakes on the main thread.
+// thread, and adopted when the clip wakes on the main thread; clips of one sound of a bank.
 #include "Modules/Audio/Public/AudioTesting.h"
+#include "Platform/AudioKit/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,4 +108,37 @@ TEST_F(AudioClipLoadingTests, AClipGoneBeforeItWakesOrAKitClosedBeforeThenLeaves
     clip.OnLoaded(3);
     EXPECT_EQ(nullptr, clip.GetPreparedSound());
     EXPECT_EQ(SoundHandle::kLoaded, clip.GetLoadState());
+}
+
+TEST_F(AudioClipLoadingTests, AClipOfABankPlaysItsOwnSubSoundLoadedAtOnceOrInTheBackground)
+{
+    const std::vector<uint8_t> bank =
+        plat::audiokit::WriteSoundBank({plat::audiokit::MakeToneWav(440.0f, 0.5f, kRate, kRate), plat::audiokit::MakeToneWav(660.0f, 0.5f, kRate, kRate)});
+    ListenerAt(Vector3f(0, 0, 0));
+    for (bool background : {false, true})
+    {
+        AudioClip& clip = MakeClip(bank, kRate, 1.0f, [background](AudioClip& c) {
+            c.m_SubsoundIndex = 1;
+            c.m_LoadInBackground = background;
+        });
+        EXPECT_EQ(background ? SoundHandle::kLoadingFile : SoundHandle::kLoaded, clip.GetLoadState());
+        // A background load is polled once a frame, after the kit's update: the first finds
+        // the file open and takes the sub-sound, the second finds that ready.
+        for (int frame = 0; frame < 2 && clip.GetLoadState() != SoundHandle::kLoaded; ++frame)
+        {
+            manager->GetFMODSystem()->update();
+            manager->GetSoundManager()->Update();
+        }
+        ASSERT_EQ(SoundHandle::kLoaded, clip.GetLoadState()) << background;
+        EXPECT_NE(nullptr, clip.m_Sound->m_FSB); // the bank, kept while its sub-sound plays
+        AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+        source.SetSpatialBlend(0.0f);
+        source.Play();
+        manager->Update();
+        const plat::audiokit::BlockMeasure heard = MeasureBlock(Mix(kRate / 4), 0, kRate);
+        EXPECT_NEAR(660.0, heard.frequency, 4.0) << background;
+        EXPECT_NEAR(0.5 / std::sqrt(2.0), heard.rms, 0.01);
+        source.Stop();
+        manager->Update();
+    }
 }
