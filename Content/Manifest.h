@@ -70,7 +70,7 @@ inline constexpr float kSpeakerVolume = 0.8f;
 inline constexpr float kMufflerGain = 0.5f;
 // A radio beside the speaker plays the tone clip, looped and 2D, into the "Radio" group of the
 // garage's mixer, whose start snapshot "Off" holds that group at -80 dB (silent) and whose
-// snapshot "On" plays it at kRadioOnDecibels.
+// snapshot "On" plays it at kRadioOnDecibels. Its script, "RadioDial", turns it on.
 inline constexpr const char* kRadio = "Radio";
 inline constexpr const char* kMixer = "GarageMixer";
 inline constexpr const char* kMixerGroups[] = {"Master", "Radio"};
@@ -78,6 +78,10 @@ inline constexpr const char* kMixerGroups[] = {"Master", "Radio"};
 inline constexpr unsigned kMixerGroupIDs[][4] = {{0x6761726du, 0x61737465u, 1u, 0u}, {0x6761726du, 0x72616469u, 2u, 0u}};
 inline constexpr const char* kMixerSnapshots[] = {"Off", "On"};
 inline constexpr float kRadioOnDecibels = -6.0206f;
+// The radio group's volume, exposed by the mixer under this name; the radio's script sets it
+// to kRadioLowDecibels when asked.
+inline constexpr const char* kMixerRadioLevel = "RadioLevel";
+inline constexpr float kRadioLowDecibels = -12.0412f;
 // The badge's sprite renderer, between the crates and the rover, facing the camera.
 inline constexpr const char* kBadge = "Badge";
 inline constexpr float kBadgePosition[] = {-3.0f, 2.5f, 0.0f};

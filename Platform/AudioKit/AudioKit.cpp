@@ -3,6 +3,7 @@
 #include "Platform/AudioKit/AudioFileDecoder.h"
 #include "Platform/AudioKit/AudioOutput.h"
 #include "Platform/AudioKit/DspUnits.h"
+#include "Platform/AudioKit/SoundBank.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,9 @@ struct Sound::Impl
     Result openResult = kOk;
     void* userData = nullptr;
     Sound* self = nullptr;
+    // A bank holds no audio of its own: its sounds are its sub-sounds, released with it.
+    std::vector<Sound*> subSounds;
+    Sound* parent = nullptr;
 };
 
 struct DSPConnection::Impl
@@ -292,6 +296,9 @@ struct System::Impl
     Result PlayOn(Sound* sound, DSP* dsp, bool paused, Channel** out);
     Result ReadFileBytes(const char* name, CreateSoundInfo* info, std::vector<uint8_t>& bytes);
     Result CreateSoundInternal(const char* nameOrData, unsigned mode, CreateSoundInfo* info, Sound** sound);
+    // Decodes (or, for a stream, keeps) the encoded bytes of one sound.
+    Result DecodeInto(Sound::Impl& sound, std::vector<uint8_t>& bytes, int hint);
+    Sound* Adopt(std::unique_ptr<Sound::Impl> sound);
 };
 
 namespace
@@ -964,45 +971,84 @@ Result System::Impl::CreateSoundInternal(const char* nameOrData, unsigned mode, 
                 return result;
         }
         const int hint = info != nullptr ? info->suggestedSoundType : kSoundTypeUnknown;
-        if (hint != kSoundTypeUnknown && hint != kSoundTypeWav && hint != kSoundTypeOggVorbis)
+        if (hint != kSoundTypeUnknown && hint != kSoundTypeWav && hint != kSoundTypeOggVorbis && hint != kSoundTypeBank)
             return kErrFormat;
-        Result result = kOk;
-        std::unique_ptr<AudioStreamDecoder> decoder = OpenAudioDecoder(bytes.data(), bytes.size(), hint, &result);
-        if (decoder == nullptr)
+        std::vector<SoundBankEntry> entries;
+        if (ReadSoundBank(bytes.data(), bytes.size(), entries))
+        {
+            if (hint != kSoundTypeUnknown && hint != kSoundTypeBank)
+                return kErrFormat;
+            sound->type = kSoundTypeBank;
+            std::vector<std::unique_ptr<Sound::Impl>> made;
+            for (const SoundBankEntry& entry : entries)
+            {
+                auto sub = std::make_unique<Sound::Impl>();
+                sub->system = self;
+                sub->mode = mode;
+                sub->stream = sound->stream;
+                std::vector<uint8_t> subBytes(bytes.begin() + static_cast<std::ptrdiff_t>(entry.offset), bytes.begin() + static_cast<std::ptrdiff_t>(entry.offset + entry.size));
+                const Result result = DecodeInto(*sub, subBytes, kSoundTypeUnknown);
+                if (result != kOk)
+                    return result;
+                made.push_back(std::move(sub));
+            }
+            Sound* bank = Adopt(std::move(sound));
+            for (std::unique_ptr<Sound::Impl>& sub : made)
+            {
+                sub->parent = bank;
+                bank->impl->subSounds.push_back(Adopt(std::move(sub)));
+            }
+            *out = bank;
+            return kOk;
+        }
+        if (hint == kSoundTypeBank)
+            return kErrFormat;
+        const Result result = DecodeInto(*sound, bytes, hint);
+        if (result != kOk)
             return result;
-        sound->type = decoder->soundType;
-        sound->channels = decoder->channels;
-        sound->bits = decoder->bitsPerSample;
-        sound->format = decoder->bitsPerSample == 8 ? kFormatPcm8 : decoder->bitsPerSample == 24 ? kFormatPcm24
-                                                                : decoder->bitsPerSample == 32   ? kFormatPcmFloat
-                                                                                                 : kFormatPcm16;
-        sound->frequency = static_cast<float>(decoder->frequency);
-        if (sound->stream)
-        {
-            sound->lengthFrames = decoder->lengthFrames;
-            sound->encoded = std::move(bytes);
-            // The decoder reads the bytes where they now live.
-            sound->decoder = OpenAudioDecoder(sound->encoded.data(), sound->encoded.size(), hint, &result);
-            if (sound->decoder == nullptr)
-                return result;
-        }
-        else
-        {
-            DecodedAudio decoded;
-            result = DecodeAudio(bytes.data(), bytes.size(), hint, decoded);
-            if (result != kOk)
-                return result;
-            sound->pcm = std::move(decoded.samples);
-            sound->lengthFrames = static_cast<unsigned>(sound->pcm.size() / sound->channels);
-        }
     }
+    *out = Adopt(std::move(sound));
+    return kOk;
+}
+
+Sound* System::Impl::Adopt(std::unique_ptr<Sound::Impl> sound)
+{
     sound->loopStart = 0;
     sound->loopEnd = sound->lengthFrames;
     Sound* made = new Sound();
     made->impl = sound.release();
     made->impl->self = made;
     sounds.push_back(made);
-    *out = made;
+    return made;
+}
+
+Result System::Impl::DecodeInto(Sound::Impl& sound, std::vector<uint8_t>& bytes, int hint)
+{
+    Result result = kOk;
+    std::unique_ptr<AudioStreamDecoder> decoder = OpenAudioDecoder(bytes.data(), bytes.size(), hint, &result);
+    if (decoder == nullptr)
+        return result;
+    sound.type = decoder->soundType;
+    sound.channels = decoder->channels;
+    sound.bits = decoder->bitsPerSample;
+    sound.format = decoder->bitsPerSample == 8 ? kFormatPcm8 : decoder->bitsPerSample == 24 ? kFormatPcm24
+                                                           : decoder->bitsPerSample == 32   ? kFormatPcmFloat
+                                                                                            : kFormatPcm16;
+    sound.frequency = static_cast<float>(decoder->frequency);
+    if (sound.stream)
+    {
+        sound.lengthFrames = decoder->lengthFrames;
+        sound.encoded = std::move(bytes);
+        // The decoder reads the bytes where they now live.
+        sound.decoder = OpenAudioDecoder(sound.encoded.data(), sound.encoded.size(), hint, &result);
+        return sound.decoder != nullptr ? kOk : result;
+    }
+    DecodedAudio decoded;
+    result = DecodeAudio(bytes.data(), bytes.size(), hint, decoded);
+    if (result != kOk)
+        return result;
+    sound.pcm = std::move(decoded.samples);
+    sound.lengthFrames = static_cast<unsigned>(sound.pcm.size() / sound.channels);
     return kOk;
 }
 
@@ -1226,6 +1272,13 @@ Result System::playSound(Sound* sound, bool paused, Channel** channel)
             *channel = nullptr;
         return sound->impl->openState == 1 ? kErrNotReady : sound->impl->openResult;
     }
+    // A bank plays through its sub-sounds.
+    if (sound->impl->type == kSoundTypeBank)
+    {
+        if (channel != nullptr)
+            *channel = nullptr;
+        return kErrInvalidParam;
+    }
     return impl->PlayOn(sound, nullptr, paused, channel);
 }
 
@@ -1423,6 +1476,13 @@ DSP* System::Impl::ChainOutput(DSP* dsp)
 
 void System::Impl::ReleaseSound(Sound* sound)
 {
+    for (Sound* sub : std::vector<Sound*>(sound->impl->subSounds))
+        ReleaseSound(sub);
+    if (Sound* parent = sound->impl->parent)
+    {
+        std::vector<Sound*>& siblings = parent->impl->subSounds;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), sound), siblings.end());
+    }
     for (Channel* channel : channels)
         if (channel->impl->live && channel->impl->sound == sound)
         {
@@ -1880,6 +1940,9 @@ void System::Impl::MixBlock(float* out, unsigned frames)
 Result Sound::release()
 {
     KIT_OBJECT_ENTRY();
+    // A sub-sound goes with its bank.
+    if (impl->parent != nullptr)
+        return kErrInvalidParam;
     System::Impl* system = impl->system->impl;
     system->ReleaseSound(this);
     return kOk;
@@ -1998,16 +2061,17 @@ Result Sound::getNumSubSounds(int* count)
     KIT_OBJECT_ENTRY();
     if (count == nullptr)
         return kErrInvalidParam;
-    *count = 0;
+    *count = static_cast<int>(impl->subSounds.size());
     return kOk;
 }
 
-Result Sound::getSubSound(int, Sound** sound)
+Result Sound::getSubSound(int index, Sound** sound)
 {
     KIT_OBJECT_ENTRY();
-    if (sound != nullptr)
-        *sound = nullptr;
-    return kErrInvalidParam;
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = index >= 0 && static_cast<size_t>(index) < impl->subSounds.size() ? impl->subSounds[static_cast<size_t>(index)] : nullptr;
+    return *sound != nullptr ? kOk : kErrInvalidParam;
 }
 
 Result Sound::setUserData(void* userData)

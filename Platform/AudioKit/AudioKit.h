@@ -74,6 +74,7 @@ enum : unsigned
 enum : int
 {
     kSoundTypeUnknown = 0,
+    kSoundTypeBank = 8, // several sounds in one file, each a sub-sound (SoundBank.h)
     kSoundTypeMpeg = 13,
     kSoundTypeOggVorbis = 14,
     kSoundTypeRaw = 16,

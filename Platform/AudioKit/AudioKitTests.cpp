@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioFileDecoder.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitTesting.h"
+#include "Platform/AudioKit/SoundBank.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
@@ -845,4 +846,79 @@ TEST_F(AudioKitTests, AConeLowersTheLevelTowardsItsOutsideVolumeBehindIt)
     EXPECT_EQ(kErrInvalidParam, channel->set3DConeSettings(100, 90, 0.5f));
     EXPECT_EQ(kErrInvalidParam, channel->set3DConeSettings(0, 90, 1.5f));
     sound->release();
+}
+
+TEST_F(AudioKitTests, ABanksSoundsAreItsSubSoundsPlayedOnTheirOwnAndReleasedWithIt)
+{
+    const std::vector<uint8_t> bank = WriteSoundBank({MakeToneWav(440.0f, 0.5f, kRate, kRate), EncodeOggTone(880.0f, 0.5f, kRate, 1)});
+    for (unsigned mode : {static_cast<unsigned>(kModeCreateSample), static_cast<unsigned>(kModeCreateStream)})
+    {
+        Sound* sound = MakeSound(bank, mode | kModeLoopNormal);
+        ASSERT_NE(nullptr, sound);
+        int type = 0;
+        ASSERT_EQ(kOk, sound->getFormat(&type, nullptr, nullptr, nullptr));
+        EXPECT_EQ(kSoundTypeBank, type);
+        int count = 0;
+        ASSERT_EQ(kOk, sound->getNumSubSounds(&count));
+        ASSERT_EQ(2, count);
+        Sound* second = nullptr;
+        ASSERT_EQ(kOk, sound->getSubSound(1, &second));
+        ASSERT_NE(nullptr, second);
+        Sound* none = reinterpret_cast<Sound*>(1);
+        EXPECT_EQ(kErrInvalidParam, sound->getSubSound(2, &none));
+        EXPECT_EQ(nullptr, none);
+        int subCount = -1;
+        ASSERT_EQ(kOk, second->getNumSubSounds(&subCount));
+        EXPECT_EQ(0, subCount);
+
+        // The bank itself holds no audio; its sub-sound plays as a sound of its own.
+        Channel* refused = reinterpret_cast<Channel*>(1);
+        EXPECT_EQ(kErrInvalidParam, system->playSound(sound, false, &refused));
+        EXPECT_EQ(nullptr, refused);
+        Channel* channel = Play(second);
+        ASSERT_NE(nullptr, channel);
+        ASSERT_EQ(kOk, channel->setCallback(&CountEnd));
+        const BlockMeasure heard = MeasureBlock(Mix(kRate / 4), 0);
+        EXPECT_NEAR(880.0, heard.frequency, 4.0) << "mode " << mode;
+        EXPECT_NEAR(0.5 / std::sqrt(2.0), heard.rms, 0.02);
+
+        // A sub-sound is not released on its own; the bank takes it and its channel along.
+        EXPECT_EQ(kErrInvalidParam, second->release());
+        ASSERT_EQ(kOk, sound->release());
+        EXPECT_EQ(1, s_EndCallbacks);
+        bool playing = true;
+        EXPECT_EQ(kErrInvalidHandle, channel->isPlaying(&playing));
+        s_EndCallbacks = 0;
+    }
+}
+
+TEST_F(AudioKitTests, BanksThatDoNotHoldWholeSoundsAreRefused)
+{
+    const std::vector<uint8_t> tone = MakeToneWav(440.0f, 0.5f, kRate, 100);
+    std::vector<uint8_t> pastTheEnd = WriteSoundBank({tone});
+    pastTheEnd[12] = 0xFF; // the size of the first sound
+    std::vector<uint8_t> empty = WriteSoundBank({});
+    std::vector<uint8_t> cut = WriteSoundBank({tone, tone});
+    cut.resize(14);
+    std::vector<uint8_t> notASound = WriteSoundBank({{'h', 'e', 'l', 'l', 'o', '!', '!', '!'}});
+    for (const std::vector<uint8_t>* bytes : {&pastTheEnd, &empty, &cut, &notASound})
+    {
+        CreateSoundInfo info;
+        info.length = static_cast<unsigned>(bytes->size());
+        Sound* sound = reinterpret_cast<Sound*>(1);
+        EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(bytes->data()), kModeOpenMemory | kModeCreateSample, &info, &sound));
+        EXPECT_EQ(nullptr, sound);
+    }
+    // The bank hint takes only banks, and a bank only the bank hint or none.
+    CreateSoundInfo info;
+    info.length = static_cast<unsigned>(tone.size());
+    info.suggestedSoundType = kSoundTypeBank;
+    Sound* sound = nullptr;
+    EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(tone.data()), kModeOpenMemory, &info, &sound));
+    const std::vector<uint8_t> bank = WriteSoundBank({tone});
+    info.length = static_cast<unsigned>(bank.size());
+    info.suggestedSoundType = kSoundTypeWav;
+    EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(bank.data()), kModeOpenMemory, &info, &sound));
+    info.suggestedSoundType = kSoundTypeBank;
+    EXPECT_EQ(kOk, system->createSound(reinterpret_cast<const char*>(bank.data()), kModeOpenMemory, &info, &sound));
 }

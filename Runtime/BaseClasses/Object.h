@@ -81,6 +81,9 @@ public:
     // Awake after loading or creation; mode 0 after creation in code, 4 after adding a
     // component, 8 for objects loaded in bulk.
     virtual void OnLoaded(int mode) { (void)mode; }
+    // Called by the loading code once the object is read, before OnLoaded: on the thread that
+    // read it (bit 2 of the mode set when that is not the main thread).
+    virtual void LoadingPreparation(int mode) { (void)mode; }
     virtual void CheckConsistency() {}
     virtual const RuntimeTypeInfo* GetRuntimeType() const { return &s_RuntimeTypeInfo; }
     virtual const char* GetName() const { return ""; }

@@ -32,12 +32,14 @@ ScriptingObjectPtr ScriptingWrapperFor(Object* object)
     ScriptingClassPtr engineObject = GetNuboCoreClasses().object;
     if (engineObject == nullptr)
         return nullptr;
+    // Most engine classes' scripts are in the engine's namespace; the mixer assets' in its audio one.
     for (const RuntimeTypeInfo* type = object->GetTypeFromBits(); type != nullptr && type != TypeOf<Object>(); type = type->base)
-    {
-        ScriptingClassPtr klass = FindClass("ZizavEngine.dll", "ZizavEngine", type->className);
-        if (klass != nullptr && scripting_class_is_subclass_of(klass, engineObject))
-            return scripting_object_new_wrapper(klass, object);
-    }
+        for (const char* nameSpace : {"ZizavEngine", "ZizavEngine.Audio"})
+        {
+            ScriptingClassPtr klass = FindClass("ZizavEngine.dll", nameSpace, type->className);
+            if (klass != nullptr && scripting_class_is_subclass_of(klass, engineObject))
+                return scripting_object_new_wrapper(klass, object);
+        }
     return nullptr;
 }
 

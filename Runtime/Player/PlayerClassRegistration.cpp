@@ -221,6 +221,8 @@ void RegisterPlayerClasses()
             AudioMixer::RegisterClass();
         if (FindRuntimeTypeByClassID(3201) == nullptr)
             AudioMixerGroup::RegisterClass();
+        if (FindRuntimeTypeByClassID(3202) == nullptr)
+            AudioMixerSnapshot::RegisterClass();
         InitializeRuntimeTypes();
     }
     InitializeGlobalManagerTypes();

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/ObjectReading.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,12 @@
 namespace
 {
 PersistentManager* s_PersistentManager;
+
+// Read from disk (1), off the main thread (2).
+int LoadingPreparationMode()
+{
+    return Thread::CurrentThreadIsMainThread() ? 1 : 3;
+}
 // Room for a node of a remapper map (the tree links and a 16-byte key with its value).
 constexpr int kRemapperNodeSize = 64;
 // The bulk loads take the integration mutex once per this many objects: the per-object locks
@@ -756,6 +763,7 @@ void PersistentManager::ReadPendingObject(SerializedFile& file, const Serialized
     // References met while reading resolve to pending objects, read afterwards in file order.
     file.ReadObject(key.pathID, true, persistent, &read.tree, &read.checked, object);
     m_LoadingFileIndex = previous;
+    object.LoadingPreparation(LoadingPreparationMode());
 }
 
 void PersistentManager::CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read)
@@ -1106,6 +1114,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     m_LoadingFileIndex = key.serializedFileIndex;
     file->ReadObject(key.pathID, true, true, nullptr, nullptr, object);
     m_LoadingFileIndex = -1;
+    object.LoadingPreparation(LoadingPreparationMode());
     object.OnLoaded(3);
     LoadPendingAndIntegrate();
     return true;

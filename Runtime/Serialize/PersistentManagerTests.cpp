@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/SerializedFileTesting.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 #include <set>
 
@@ -98,6 +99,8 @@ class PersistentManagerTests : public SerializeTest
 protected:
     void SetUp() override
     {
+        // Reads on this thread are main-thread reads.
+        CurrentThread::SetAsMainThread();
         Object::ShutdownObjectSystem();
         Object::InitializeObjectSystem();
         RegisterObjectClass<IntHolder>(kIntHolderClassID, "IntHolder");
@@ -272,6 +275,8 @@ TEST_F(PersistentManagerTests, LoadObjectReadsRegistersAndAwakens)
     IntHolder* holder = static_cast<IntHolder*>(FindObjectOrLoad(id));
     ASSERT_NE(nullptr, holder);
     EXPECT_EQ(42, holder->m_Value);
+    EXPECT_EQ(1, holder->preparedWith); // read on the main thread
+    EXPECT_FALSE(holder->awakeBeforePreparation);
     EXPECT_EQ(3, holder->awakenedWith);
     EXPECT_TRUE(holder->IsPersistent());
     EXPECT_EQ(holder, Object::IDToPointer(id));
@@ -599,6 +604,7 @@ TEST_F(PersistentManagerTests, ObjectsReadOnTheLoadingThreadWaitForTheMainThread
     IntHolder* pending = static_cast<IntHolder*>(FindObjectOrLoadingObject(id, true));
     ASSERT_NE(nullptr, pending);
     EXPECT_EQ(42, pending->m_Value);
+    EXPECT_EQ(3, pending->preparedWith); // on the loading thread, while it read
     EXPECT_EQ(-1, pending->awakenedWith);
     manager->IntegrateAllPendingObjects();
     EXPECT_EQ(pending, Object::IDToPointer(id));

@@ -25,9 +25,16 @@ public:
         : Object(label, mode) {}
     void Reset() override { ++resets; }
     void OnLoaded(int mode) override { awakenedWith = mode; }
+    void LoadingPreparation(int mode) override
+    {
+        preparedWith = mode;
+        awakeBeforePreparation = awakenedWith != -1;
+    }
     int32_t m_Value = 7;
     int resets = 0;
     int awakenedWith = -1;
+    int preparedWith = -1;
+    bool awakeBeforePreparation = false;
 };
 
 template<class TransferFunction>

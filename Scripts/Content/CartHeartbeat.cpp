@@ -4,6 +4,7 @@
 #include "Scripts/Content/CartSetup.h"
 #include "Scripts/Content/Muffler.h"
 #include "Scripts/Content/PitCrew.h"
+#include "Scripts/Content/RadioDial.h"
 #include "Scripts/Content/SceneHopper.h"
 #include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/CameraWatch.h"
@@ -104,6 +105,7 @@ DO2RUR_DEFINE(Garage::SceneHopper, "Garage.dll", "Garage", "SceneHopper")
 DO2RUR_DEFINE(Garage::WebProbe, "Garage.dll", "Garage", "WebProbe")
 DO2RUR_DEFINE(Garage::SpeakerTuner, "Garage.dll", "Garage", "SpeakerTuner")
 DO2RUR_DEFINE(Garage::Muffler, "Garage.dll", "Garage", "Muffler")
+DO2RUR_DEFINE(Garage::RadioDial, "Garage.dll", "Garage", "RadioDial")
 DO2RUR_DEFINE(Garage::MouseProbe, "Garage.dll", "Garage", "MouseProbe")
 DO2RUR_DEFINE(Garage::MeshSculptor, "Garage.dll", "Garage", "MeshSculptor")
 DO2RUR_DEFINE(Garage::ScreenTint, "Garage.dll", "Garage", "ScreenTint")
@@ -118,7 +120,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::PitCrew>().Reg<Garage::PitFlag>();
     a.Reg<Garage::TouchProbe>().Reg<Garage::SceneHopper>();
     a.Reg<Garage::WebProbe>();
-    a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>();
+    a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>().Reg<Garage::RadioDial>();
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
 }

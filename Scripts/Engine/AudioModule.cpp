@@ -138,6 +138,73 @@ ZIZAV_PROPERTY_SETTER(AudioSource, bool, playOnAwake)
 ZIZAV_PROPERTY_SETTER(AudioSource, float, spatialBlend)
 ZIZAV_PROPERTY_GETTER(AudioSource, bool, mute)
 ZIZAV_PROPERTY_SETTER(AudioSource, bool, mute)
+ZIZAV_PROPERTY_GETTER(AudioSource, Audio::AudioMixerGroup*, outputAudioMixerGroup)
+ZIZAV_PROPERTY_SETTER(AudioSource, Audio::AudioMixerGroup*, outputAudioMixerGroup)
+
+// ---- AudioMixer, AudioMixerGroup, AudioMixerSnapshot ----
+
+namespace Audio
+{
+AudioMixer* AudioMixerGroup::get_audioMixer()
+{
+    DO2RUR_ICALL(AudioMixer * (*)(AudioMixerGroup*), "ZizavEngine.Audio.AudioMixerGroup::get_audioMixer");
+    return icall(this);
+}
+
+AudioMixer* AudioMixerSnapshot::get_audioMixer()
+{
+    DO2RUR_ICALL(AudioMixer * (*)(AudioMixerSnapshot*), "ZizavEngine.Audio.AudioMixerSnapshot::get_audioMixer");
+    return icall(this);
+}
+
+void AudioMixerSnapshot::TransitionTo(float timeToReach)
+{
+    DO2RUR_ICALL(void (*)(AudioMixerSnapshot*, float), "ZizavEngine.Audio.AudioMixerSnapshot::TransitionTo");
+    icall(this, timeToReach);
+}
+
+AudioMixerGroup* AudioMixer::get_outputAudioMixerGroup()
+{
+    DO2RUR_ICALL(AudioMixerGroup * (*)(AudioMixer*), "ZizavEngine.Audio.AudioMixer::get_outputAudioMixerGroup");
+    return icall(this);
+}
+
+plat::do2rur::Array<AudioMixerGroup*>* AudioMixer::FindMatchingGroups(System::String* subPath)
+{
+    DO2RUR_ICALL(plat::do2rur::Array<AudioMixerGroup*> * (*)(AudioMixer*, System::String*), "ZizavEngine.Audio.AudioMixer::FindMatchingGroups");
+    return icall(this, subPath);
+}
+
+AudioMixerSnapshot* AudioMixer::FindSnapshot(System::String* name)
+{
+    DO2RUR_ICALL(AudioMixerSnapshot * (*)(AudioMixer*, System::String*), "ZizavEngine.Audio.AudioMixer::FindSnapshot");
+    return icall(this, name);
+}
+
+void AudioMixer::TransitionToSnapshots(plat::do2rur::Array<AudioMixerSnapshot*>* snapshots, plat::do2rur::Array<float>* weights, float timeToReach)
+{
+    DO2RUR_ICALL(void (*)(AudioMixer*, plat::do2rur::Array<AudioMixerSnapshot*>*, plat::do2rur::Array<float>*, float), "ZizavEngine.Audio.AudioMixer::TransitionToSnapshots");
+    icall(this, snapshots, weights, timeToReach);
+}
+
+bool AudioMixer::SetFloat(System::String* name, float value)
+{
+    DO2RUR_ICALL(bool (*)(AudioMixer*, System::String*, float), "ZizavEngine.Audio.AudioMixer::SetFloat");
+    return icall(this, name, value);
+}
+
+bool AudioMixer::GetFloat(System::String* name, float* value)
+{
+    DO2RUR_ICALL(bool (*)(AudioMixer*, System::String*, float*), "ZizavEngine.Audio.AudioMixer::GetFloat");
+    return icall(this, name, value);
+}
+
+bool AudioMixer::ClearFloat(System::String* name)
+{
+    DO2RUR_ICALL(bool (*)(AudioMixer*, System::String*), "ZizavEngine.Audio.AudioMixer::ClearFloat");
+    return icall(this, name);
+}
+}
 ZIZAV_PROPERTY_GETTER(AudioSource, bool, spatializeInternal)
 
 void AudioSource::Play(std::uint64_t delay)
@@ -532,8 +599,12 @@ void ZizavAction<plat::do2rur::Array<float>*>::DefineClass(::plat::do2rur::Class
 
 DO2RUR_DEFINE(ZizavEngine::PropertyName, "ZizavEngine.AudioModule.dll", "ZizavEngine", "PropertyName")
 DO2RUR_DEFINE(ZizavEngine::AudioClip, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioClip")
+DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerGroup, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerGroup")
+DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerSnapshot, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerSnapshot")
+DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixer, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixer")
 DO2RUR_DEFINE(ZizavEngine::Audio::AudioClipPlayable, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioClipPlayable")
 DO2RUR_DEFINE(ZizavEngine::Audio::AudioMixerPlayable, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerPlayable")
+DO2RUR_DEFINE(ZizavEngine::Audio::AudioPlayableOutput, "ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioPlayableOutput")
 DO2RUR_DEFINE(ZizavEngine::AudioSourceExtension, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioSourceExtension")
 DO2RUR_DEFINE(ZizavEngine::AudioListenerExtension, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioListenerExtension")
 DO2RUR_DEFINE(ZizavEngine::AudioSource, "ZizavEngine.AudioModule.dll", "ZizavEngine", "AudioSource")
@@ -555,7 +626,8 @@ DO2RUR_ASSEMBLY(RegisterAudioModuleClasses, "ZizavEngine.AudioModule.dll")
 {
     using namespace ZizavEngine;
     a.Reg<PropertyName>().Reg<Events::ZizavAction<plat::do2rur::Array<float>*>>();
-    a.Reg<Audio::AudioClipPlayable>().Reg<Audio::AudioMixerPlayable>();
+    a.Reg<Audio::AudioMixerGroup>().Reg<Audio::AudioMixerSnapshot>().Reg<Audio::AudioMixer>();
+    a.Reg<Audio::AudioClipPlayable>().Reg<Audio::AudioMixerPlayable>().Reg<Audio::AudioPlayableOutput>();
     a.Reg<AudioClip>().Reg<AudioSourceExtension>().Reg<AudioListenerExtension>().Reg<AudioSource>().Reg<AudioListener>().Reg<AudioSettings>();
     a.Reg<AudioExtensionDefinition>().Reg<AudioExtensionManager>().Reg<AudioExtensionManagerState>();
     a.Reg<AudioLowPassFilter>().Reg<AudioHighPassFilter>().Reg<AudioDistortionFilter>().Reg<AudioEchoFilter>().Reg<AudioChorusFilter>().Reg<AudioReverbFilter>();

@@ -9,7 +9,7 @@
 #include "Scripts/Engine/ZizavAction.h"
 
 // The script side of audio ("ZizavEngine.AudioModule.dll"): sources, clips, the listener, the
-// settings, the six filters, and the extension layer through which spatializer and ambisonic
+// settings, the six filters, mixers with their groups and snapshots, and the extension layer through which spatializer and ambisonic
 // decoder plug-ins would attach script objects to sources and listeners.
 namespace ZizavEngine
 {
@@ -23,6 +23,54 @@ struct PropertyName
 
 namespace Audio
 {
+class AudioMixer;
+
+// A group of a mixer, into which sources and other mixers play.
+class AudioMixerGroup : public Object
+{
+    DO2RUR_CLASS(AudioMixerGroup, Object)
+public:
+    AudioMixer* get_audioMixer();
+    DO2RUR_METHOD(get_audioMixer)
+    DO2RUR_END
+};
+
+// A set of a mixer's parameter values the mixer moves to over a time.
+class AudioMixerSnapshot : public Object
+{
+    DO2RUR_CLASS(AudioMixerSnapshot, Object)
+public:
+    AudioMixer* get_audioMixer();
+    DO2RUR_METHOD(get_audioMixer)
+    void TransitionTo(float timeToReach);
+    DO2RUR_METHOD(TransitionTo)
+    DO2RUR_END
+};
+
+class AudioMixer : public Object
+{
+    DO2RUR_CLASS(AudioMixer, Object)
+public:
+    AudioMixerGroup* get_outputAudioMixerGroup();
+    DO2RUR_METHOD(get_outputAudioMixerGroup)
+    // The groups whose path from the master group ("Master/Music") holds the text.
+    plat::do2rur::Array<AudioMixerGroup*>* FindMatchingGroups(System::String* subPath);
+    DO2RUR_METHOD(FindMatchingGroups)
+    AudioMixerSnapshot* FindSnapshot(System::String* name);
+    DO2RUR_METHOD(FindSnapshot)
+    // Moves to the weighted mean of the snapshots' values.
+    void TransitionToSnapshots(plat::do2rur::Array<AudioMixerSnapshot*>* snapshots, plat::do2rur::Array<float>* weights, float timeToReach);
+    DO2RUR_METHOD(TransitionToSnapshots)
+    // Exposed parameters by name; false for a name the mixer does not expose.
+    bool SetFloat(System::String* name, float value);
+    DO2RUR_METHOD(SetFloat)
+    bool GetFloat(System::String* name, float* value);
+    DO2RUR_METHOD(GetFloat)
+    bool ClearFloat(System::String* name);
+    DO2RUR_METHOD(ClearFloat)
+    DO2RUR_END
+};
+
 // The audio nodes of a playable graph, each named by its handle.
 struct AudioClipPlayable
 {
@@ -42,6 +90,18 @@ struct AudioMixerPlayable
     DO2RUR_METHOD(GetHandle)
     bool Equals(AudioMixerPlayable other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
     DO2RUR_METHOD_AS(Equals, bool (AudioMixerPlayable::*)(AudioMixerPlayable) const)
+    DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
+    DO2RUR_END
+};
+
+// The end point of a playable graph that plays into an audio source, named by its handle.
+struct AudioPlayableOutput
+{
+    DO2RUR_STRUCT(AudioPlayableOutput)
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }
+    DO2RUR_METHOD(GetHandle)
+    bool Equals(AudioPlayableOutput other) const { return Playables::PlayableHandle::op_Equality(m_Handle, other.m_Handle); }
+    DO2RUR_METHOD_AS(Equals, bool (AudioPlayableOutput::*)(AudioPlayableOutput) const)
     DO2RUR_FIELD(Private, Playables::PlayableHandle, m_Handle)
     DO2RUR_END
 };
@@ -142,6 +202,10 @@ public:
     DO2RUR_METHOD(set_mute)
     bool get_spatializeInternal();
     DO2RUR_METHOD(get_spatializeInternal)
+    Audio::AudioMixerGroup* get_outputAudioMixerGroup();
+    DO2RUR_METHOD(get_outputAudioMixerGroup)
+    void set_outputAudioMixerGroup(Audio::AudioMixerGroup* value);
+    DO2RUR_METHOD(set_outputAudioMixerGroup)
     bool get_spatialize() { return get_spatializeInternal(); }
     DO2RUR_METHOD(get_spatialize)
 

@@ -64,6 +64,7 @@
 #include "Scripts/Content/MouseProbe.h"
 #include "Scripts/Content/TouchProbe.h"
 #include "Scripts/Content/MeshSculptor.h"
+#include "Scripts/Content/RadioDial.h"
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Content/WebProbe.h"
 #include "Scripts/Content/CartSetup.h"
@@ -706,10 +707,20 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     AudioMixerConstant::Snapshot on;
     on.values = {0.0f, 1.0f, Garage::kRadioOnDecibels, 1.0f};
     mixerConstant.snapshots = {off, on};
+    mixerConstant.exposedParameters = {2};
     AudioMixer* mixer = CreateObjectOfType<AudioMixer>();
     mixer->SetName(Garage::kMixer);
     mixer->SetMixerConstant(WriteAudioMixerConstant(mixerConstant));
+    mixer->SetExposedParameterNames({Garage::kMixerRadioLevel});
     std::vector<Object*> mixerObjects = {mixer};
+    for (size_t i = 0; i < std::size(Garage::kMixerSnapshots); ++i)
+    {
+        AudioMixerSnapshot* snapshot = CreateObjectOfType<AudioMixerSnapshot>();
+        snapshot->SetName(Garage::kMixerSnapshots[i]);
+        snapshot->SetAudioMixer(mixer);
+        snapshot->SetSnapshotIndex(static_cast<int>(i));
+        mixerObjects.push_back(snapshot);
+    }
     std::vector<AudioMixerGroup*> mixerGroups;
     for (size_t i = 0; i < std::size(Garage::kMixerGroups); ++i)
     {
@@ -729,9 +740,14 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
     radioSource->SetLoop(true);
     radioSource->SetSpatialBlend(0.0f);
     radioSource->SetOutputAudioMixerGroup(mixerGroups[1]);
+    NuboScript& dialScript = MakeScriptAsset(*::Garage::RadioDial::StaticClass());
+    made.push_back(&dialScript);
+    NuboBehaviour& dial = AttachScript(radio, dialScript);
     mixerObjects.push_back(&radio);
     mixerObjects.push_back(&radio.GetTransform());
     mixerObjects.push_back(radioSource);
+    mixerObjects.push_back(&dialScript);
+    mixerObjects.push_back(&dial);
     for (Object* object : mixerObjects)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
 

@@ -6,15 +6,19 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioMixer.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/ScriptRuntime/Layout.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Nubo/BindingSelf.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingMethodLookup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -263,6 +267,83 @@ void AudioReverbFilter_set_reverbPreset(ScriptingObjectPtr self, int32_t preset)
 {
     SelfOf<AudioReverbFilter>(self).SetReverbPreset(preset);
 }
+
+ScriptingObjectPtr AudioSource_get_outputAudioMixerGroup(ScriptingObjectPtr self)
+{
+    AudioMixerGroup* group = SelfOf<AudioSource>(self).GetOutputAudioMixerGroup();
+    return group != nullptr ? Scripting::ScriptingWrapperFor(group) : nullptr;
+}
+void AudioSource_set_outputAudioMixerGroup(ScriptingObjectPtr self, ScriptingObjectPtr group)
+{
+    SelfOf<AudioSource>(self).SetOutputAudioMixerGroup(Scripting::OptionalOf<AudioMixerGroup>(group));
+}
+
+// ---- AudioMixer, AudioMixerGroup, AudioMixerSnapshot ----
+
+ScriptingObjectPtr WrapperOrNull(Object* object)
+{
+    return object != nullptr ? Scripting::ScriptingWrapperFor(object) : nullptr;
+}
+
+EngineString RequiredText(ScriptingStringPtr text)
+{
+    return scripting_string_to_engine_string(Scripting::Required(text));
+}
+
+ScriptingObjectPtr AudioMixer_get_outputAudioMixerGroup(ScriptingObjectPtr self)
+{
+    return WrapperOrNull(SelfOf<AudioMixer>(self).GetOutputAudioMixerGroup());
+}
+ScriptingArrayPtr AudioMixer_FindMatchingGroups(ScriptingObjectPtr self, ScriptingStringPtr subPath)
+{
+    const std::vector<AudioMixerGroup*> groups = SelfOf<AudioMixer>(self).FindMatchingGroups(RequiredText(subPath).c_str());
+    ScriptingArrayPtr array = scripting_array_new(FindClass("ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", "AudioMixerGroup"),
+        static_cast<int32_t>(plat::do2rur::layout::kReferenceSize), groups.size());
+    for (size_t i = 0; i < groups.size(); ++i)
+        scripting_array_set_ref(array, i, Scripting::ScriptingWrapperFor(groups[i]));
+    return array;
+}
+ScriptingObjectPtr AudioMixer_FindSnapshot(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    return WrapperOrNull(SelfOf<AudioMixer>(self).FindSnapshot(RequiredText(name).c_str()));
+}
+void AudioMixer_TransitionToSnapshots(ScriptingObjectPtr self, ScriptingArrayPtr snapshots, ScriptingArrayPtr weights, float timeToReach)
+{
+    AudioMixer& mixer = SelfOf<AudioMixer>(self);
+    std::vector<AudioMixerSnapshot*> chosen;
+    std::vector<float> weighted;
+    const uintptr_t count = std::min(scripting_array_length(Scripting::Required(snapshots)), scripting_array_length(Scripting::Required(weights)));
+    for (uintptr_t i = 0; i < count; ++i)
+    {
+        chosen.push_back(Scripting::OptionalOf<AudioMixerSnapshot>(scripting_array_get_ref(snapshots, i)));
+        weighted.push_back(*static_cast<const float*>(scripting_array_element_ptr(weights, sizeof(float), i)));
+    }
+    mixer.TransitionToSnapshots(chosen, weighted, timeToReach);
+}
+bool AudioMixer_SetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
+{
+    return SelfOf<AudioMixer>(self).SetFloat(RequiredText(name).c_str(), value);
+}
+bool AudioMixer_GetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float* value)
+{
+    return SelfOf<AudioMixer>(self).GetFloat(RequiredText(name).c_str(), *value);
+}
+bool AudioMixer_ClearFloat(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    return SelfOf<AudioMixer>(self).ClearFloat(RequiredText(name).c_str());
+}
+ScriptingObjectPtr AudioMixerGroup_get_audioMixer(ScriptingObjectPtr self)
+{
+    return WrapperOrNull(SelfOf<AudioMixerGroup>(self).GetAudioMixer());
+}
+ScriptingObjectPtr AudioMixerSnapshot_get_audioMixer(ScriptingObjectPtr self)
+{
+    return WrapperOrNull(SelfOf<AudioMixerSnapshot>(self).GetAudioMixer());
+}
+void AudioMixerSnapshot_TransitionTo(ScriptingObjectPtr self, float timeToReach)
+{
+    SelfOf<AudioMixerSnapshot>(self).TransitionTo(timeToReach);
+}
 }
 
 void RegisterAudioInternalCalls()
@@ -301,7 +382,21 @@ void RegisterAudioInternalCalls()
     AUDIO_ICALL(AudioSource, get_spatializeInternal);
     AUDIO_ICALL(AudioSource, get_mute);
     AUDIO_ICALL(AudioSource, set_mute);
+    AUDIO_ICALL(AudioSource, get_outputAudioMixerGroup);
+    AUDIO_ICALL(AudioSource, set_outputAudioMixerGroup);
     AUDIO_EXTENSION_ICALLS(AudioSource);
+#define AUDIO_MIXER_ICALL(Class, Name) scripting_add_internal_call("ZizavEngine.Audio." #Class "::" #Name, reinterpret_cast<const void*>(&Class##_##Name))
+    AUDIO_MIXER_ICALL(AudioMixer, get_outputAudioMixerGroup);
+    AUDIO_MIXER_ICALL(AudioMixer, FindMatchingGroups);
+    AUDIO_MIXER_ICALL(AudioMixer, FindSnapshot);
+    AUDIO_MIXER_ICALL(AudioMixer, TransitionToSnapshots);
+    AUDIO_MIXER_ICALL(AudioMixer, SetFloat);
+    AUDIO_MIXER_ICALL(AudioMixer, GetFloat);
+    AUDIO_MIXER_ICALL(AudioMixer, ClearFloat);
+    AUDIO_MIXER_ICALL(AudioMixerGroup, get_audioMixer);
+    AUDIO_MIXER_ICALL(AudioMixerSnapshot, get_audioMixer);
+    AUDIO_MIXER_ICALL(AudioMixerSnapshot, TransitionTo);
+#undef AUDIO_MIXER_ICALL
     AUDIO_ICALL(AudioLowPassFilter, get_cutoffFrequency);
     AUDIO_ICALL(AudioLowPassFilter, set_cutoffFrequency);
     AUDIO_ICALL(AudioLowPassFilter, get_lowpassResonanceQ);

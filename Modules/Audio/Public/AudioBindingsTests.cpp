@@ -326,11 +326,11 @@ TEST_F(AudioBindingsTests, TheConfigurationChangeHandlerCallsItsDelegatesInOrder
     ZizavEngine::AudioSettings::OnAudioConfigurationChanged() = nullptr;
 }
 
-TEST_F(AudioBindingsTests, TheAudioPlayablesAreFoundInTheirNamespaceAndCompareByHandle)
+TEST_F(AudioBindingsTests, TheAudioPlayablesAndTheirOutputAreFoundInTheirNamespaceAndCompareByHandle)
 {
     using ZizavEngine::Audio::AudioClipPlayable;
     using ZizavEngine::Audio::AudioMixerPlayable;
-    for (const char* name : {"AudioClipPlayable", "AudioMixerPlayable"})
+    for (const char* name : {"AudioClipPlayable", "AudioMixerPlayable", "AudioPlayableOutput"})
         EXPECT_NE(nullptr, FindMethodInAssembly("ZizavEngine.AudioModule.dll", "ZizavEngine.Audio", name, "GetHandle")) << name;
     AudioClipPlayable a {}, b {};
     a.m_Handle = b.m_Handle = ZizavEngine::Playables::PlayableHandle::get_Null();
@@ -344,4 +344,106 @@ TEST_F(AudioBindingsTests, TheAudioPlayablesAreFoundInTheirNamespaceAndCompareBy
     EXPECT_TRUE(mixer.Equals(other));
     other.m_Handle.pointer.m_value = &other;
     EXPECT_FALSE(mixer.Equals(other));
+    ZizavEngine::Audio::AudioPlayableOutput output {}, same {};
+    output.m_Handle = same.m_Handle = mixer.m_Handle;
+    EXPECT_TRUE(output.Equals(same));
+    same.m_Handle.version = 11;
+    EXPECT_FALSE(output.Equals(same));
+}
+
+TEST_F(AudioBindingsTests, AScriptFindsAMixersGroupAndSnapshotsAndDrivesItsExposedParameter)
+{
+    using ZizavEngine::Audio::AudioMixerGroup;
+    using ZizavEngine::Audio::AudioMixerSnapshot;
+    // "Master" with "Music" under it; parameter 2 is Music's volume, exposed as "MusicVolume";
+    // snapshot "Quiet" takes it down by 6 dB.
+    AudioMixerConstant c;
+    c.groups = {{-1, 0, 1, false, false, false}, {0, 2, 3, false, false, false}};
+    c.groupGUIDs = {{{40, 0, 0, 0}}, {{41, 0, 0, 0}}};
+    c.groupNames = {"Master", "Music"};
+    AudioMixerConstant::Snapshot loud;
+    loud.values = {0, 1, 0, 1};
+    AudioMixerConstant::Snapshot quiet;
+    quiet.values = {0, 1, -6.0206f, 1};
+    c.snapshots = {loud, quiet};
+    c.exposedParameters = {2};
+    AudioMixer& engineMixer = *CreateObjectOfType<AudioMixer>();
+    engineMixer.SetName("Band");
+    engineMixer.SetMixerConstant(WriteAudioMixerConstant(c));
+    engineMixer.SetExposedParameterNames({"MusicVolume"});
+    std::vector<Object*> made = {&engineMixer};
+    for (size_t i = 0; i < c.groups.size(); ++i)
+    {
+        ::AudioMixerGroup* group = CreateObjectOfType<::AudioMixerGroup>();
+        group->SetName(c.groupNames[i].c_str());
+        group->SetAudioMixer(&engineMixer);
+        group->SetGroupID(GUID {{c.groupGUIDs[i][0], 0, 0, 0}});
+        made.push_back(group);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        ::AudioMixerSnapshot* snapshot = CreateObjectOfType<::AudioMixerSnapshot>();
+        snapshot->SetName(i == 0 ? "Loud" : "Quiet");
+        snapshot->SetAudioMixer(&engineMixer);
+        snapshot->SetSnapshotIndex(i);
+        made.push_back(snapshot);
+    }
+
+    auto* mixer = Script<ZizavEngine::Audio::AudioMixer>(engineMixer);
+    ASSERT_NE(nullptr, mixer);
+    EXPECT_STREQ("AudioMixer", do2rur_class_get_name(do2rur_object_get_class(mixer)));
+    plat::do2rur::Array<AudioMixerGroup*>* found = mixer->FindMatchingGroups(System::String::New("music"));
+    ASSERT_EQ(1, found->Length());
+    AudioMixerGroup* music = (*found)[0];
+    EXPECT_EQ(Script<AudioMixerGroup>(*made[2]), music);
+    EXPECT_EQ(mixer, music->get_audioMixer());
+    EXPECT_EQ(2, mixer->FindMatchingGroups(System::String::New(""))->Length());
+    EXPECT_EQ(nullptr, mixer->get_outputAudioMixerGroup());
+
+    // A source the script routes into "Music" is heard through it.
+    ZizavEngine::AudioSource* source = Script<ZizavEngine::AudioSource>(SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f)));
+    source->set_outputAudioMixerGroup(music);
+    EXPECT_EQ(music, source->get_outputAudioMixerGroup());
+    source->Play();
+    manager->Update();
+    Mix(480);
+    EXPECT_NEAR(0.5f, Mix(480).back(), 1e-3);
+
+    AudioMixerSnapshot* quietSnapshot = mixer->FindSnapshot(System::String::New("Quiet"));
+    ASSERT_NE(nullptr, quietSnapshot);
+    EXPECT_EQ(mixer, quietSnapshot->get_audioMixer());
+    EXPECT_EQ(nullptr, mixer->FindSnapshot(System::String::New("Silent")));
+    quietSnapshot->TransitionTo(0.0f);
+    engineMixer.Update(0.0f);
+    Mix(480);
+    EXPECT_NEAR(0.25f, Mix(480).back(), 2e-3);
+
+    auto* snapshots = plat::do2rur::NewArray<AudioMixerSnapshot*>(2);
+    (*snapshots)[0] = mixer->FindSnapshot(System::String::New("Loud"));
+    (*snapshots)[1] = quietSnapshot;
+    auto* weights = plat::do2rur::NewArray<float>(2);
+    (*weights)[0] = 3.0f;
+    (*weights)[1] = 1.0f;
+    mixer->TransitionToSnapshots(snapshots, weights, 0.0f);
+    engineMixer.Update(0.0f);
+    float value = 0.0f;
+    EXPECT_TRUE(mixer->GetFloat(System::String::New("MusicVolume"), &value));
+    EXPECT_NEAR(-6.0206f / 4.0f, value, 1e-4);
+
+    EXPECT_TRUE(mixer->SetFloat(System::String::New("MusicVolume"), -80.0f));
+    engineMixer.Update(0.0f);
+    Mix(480);
+    EXPECT_NEAR(0.0f, Mix(480).back(), 1e-6);
+    EXPECT_TRUE(mixer->GetFloat(System::String::New("MusicVolume"), &value));
+    EXPECT_FLOAT_EQ(-80.0f, value);
+    EXPECT_TRUE(mixer->ClearFloat(System::String::New("MusicVolume")));
+    EXPECT_FALSE(mixer->SetFloat(System::String::New("Volume"), 0.0f));
+
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { mixer->SetFloat(nullptr, 0.0f); }));
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { mixer->TransitionToSnapshots(nullptr, weights, 0.0f); }));
+    source->Stop();
+    for (Object* object : made)
+        DestroySingleObject(object);
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { mixer->FindSnapshot(System::String::New("Quiet")); }));
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { music->get_audioMixer(); }));
 }

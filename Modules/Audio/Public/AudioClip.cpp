@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioKitCalls.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -73,6 +74,11 @@ void AudioClip::RegisterClass()
 AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode)
     : SampleClip(label, mode)
 {
+}
+
+AudioClip::~AudioClip()
+{
+    ReleasePreparedSound();
 }
 
 unsigned AudioClip::GetSoundMode() const
@@ -161,10 +167,47 @@ SoundChannel AudioClip::CreateChannel(bool paused, uint64_t startTime)
     return channel;
 }
 
+void AudioClip::LoadingPreparation(int mode)
+{
+    Super::LoadingPreparation(mode);
+    AudioManager* manager = RunningAudio();
+    SoundManager* sounds = manager != nullptr ? manager->GetSoundManager() : nullptr;
+    if (sounds == nullptr || !m_PreloadAudioData || m_LoadType == kStreaming || m_Resource.m_Source.empty())
+        return;
+    // The kit reads files of 4 GB at most.
+    if (m_Resource.m_Offset > 0xffffffffu || m_Resource.m_Size > 0xffffffffu)
+        return;
+    ReleasePreparedSound();
+    const EngineString path = SoundManager::ResolveResourcePath(m_Resource.m_Source);
+    if (sounds->CreateSound(&m_PreparedSound, path.c_str(), GetSoundMode(), this, static_cast<unsigned>(m_Resource.m_Size), static_cast<unsigned>(m_Resource.m_Offset)) ==
+        plat::audiokit::kOk)
+        m_PreparedKitStart = manager->GetKitStartCount();
+}
+
+void AudioClip::ReleasePreparedSound()
+{
+    if (m_PreparedSound == nullptr)
+        return;
+    AudioManager* manager = RunningAudio();
+    if (manager == nullptr || manager->GetKitStartCount() != m_PreparedKitStart)
+        m_PreparedSound->m_FSB = nullptr;
+    ZIZAV_DELETE(m_PreparedSound, kMemAudio);
+    m_PreparedSound = nullptr;
+}
+
 void AudioClip::OnLoaded(int mode)
 {
     Super::OnLoaded(mode);
-    if (RunningAudio() != nullptr && m_PreloadAudioData && m_LoadType != kStreaming)
+    AudioManager* manager = RunningAudio();
+    if (manager != nullptr && (mode & 2) != 0 && m_PreparedSound != nullptr && m_PreparedKitStart == manager->GetKitStartCount() &&
+        manager->GetSoundManager() != nullptr)
+    {
+        m_Sound = manager->GetSoundManager()->IntegrateFMODSound(m_PreparedSound, m_Resource, IsStreamed() ? SoundHandle::kOneSoundPerChannel : 0u, m_SubsoundIndex, SoundHandle::kLoadingFile);
+        m_PreparedSound = nullptr;
+        return;
+    }
+    ReleasePreparedSound();
+    if (manager != nullptr && m_PreloadAudioData && m_LoadType != kStreaming)
     {
         UnloadAudioData();
         CreateSound();
@@ -173,6 +216,7 @@ void AudioClip::OnLoaded(int mode)
 
 void AudioClip::PreDestroyCleanup()
 {
+    ReleasePreparedSound();
     UnloadAudioData();
     m_ModifiedClipNode.RemoveFromList();
     ClearWeakPtr();

@@ -61,9 +61,15 @@ class AudioClip : public SampleClip
     DECLARE_OBJECT_SERIALIZE()
 public:
     AudioClip(MemLabelId label, ObjectCreationMode mode);
+    ~AudioClip() override;
 
+    // Makes the kit sound of a preloaded, not streamed clip while it is read (on the loading
+    // thread too); a threaded load's OnLoaded adopts it instead of making it again.
+    void LoadingPreparation(int mode) override;
     void OnLoaded(int mode) override;
     void PreDestroyCleanup() override;
+    // The kit sound made while loading that waits to be adopted, or null.
+    const SoundHandle::Instance* GetPreparedSound() const { return m_PreparedSound; }
 
     // The kit creation mode for this clip's settings.
     unsigned GetSoundMode() const;
@@ -81,6 +87,11 @@ public:
 
 private:
     void CreateSound();
+    void ReleasePreparedSound();
+
+    SoundHandle::Instance* m_PreparedSound = nullptr;
+    // The kit start it was made under: a sound of a kit closed since went with it.
+    uint32_t m_PreparedKitStart = 0;
 };
 
 template<class TransferFunction>

@@ -315,6 +315,7 @@ bool AudioManager::InitializeAudio(bool useDevice)
     RouteReverbThroughMaster();
     m_Active = {m_SpeakerMode, m_SampleRate, m_DSPBufferSize, m_VirtualVoiceCount, m_RealVoiceCount};
     m_SoundManager = std::make_unique<SoundManager>(m_FMODSystem);
+    ++m_KitStartCount;
     return true;
 }
 

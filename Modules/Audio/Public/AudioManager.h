@@ -108,6 +108,8 @@ public:
 
     plat::audiokit::System* GetFMODSystem() const { return m_FMODSystem; }
     SoundManager* GetSoundManager() const { return m_SoundManager.get(); }
+    // Counts the kit's starts: kit objects made under another count went when it closed.
+    uint32_t GetKitStartCount() const { return m_KitStartCount; }
     // "FX_IgnoreVol" and its siblings; null while audio is not running.
     plat::audiokit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVol; }
     plat::audiokit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVol; }
@@ -190,6 +192,7 @@ private:
     bool m_PauseRunning;
     uint32_t m_DefaultDSPBufferLength;
     std::unique_ptr<SoundManager> m_SoundManager;
+    std::atomic<uint32_t> m_KitStartCount {0};
     plat::audiokit::DSP* m_MasterDSP = nullptr;
     std::unique_ptr<AudioEffectRegistry> m_EffectPlugins;
     // Set on the kit's thread by the device callback, read by the update.

@@ -7,9 +7,15 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <limits>
+#include <string>
 
 IMPLEMENT_OBJECT_CLASS(AudioMixerGroup)
 IMPLEMENT_OBJECT_SERIALIZE(AudioMixerGroup)
+IMPLEMENT_OBJECT_CLASS(AudioMixerSnapshot)
+IMPLEMENT_OBJECT_SERIALIZE(AudioMixerSnapshot)
 IMPLEMENT_OBJECT_CLASS(AudioMixer)
 IMPLEMENT_OBJECT_SERIALIZE(AudioMixer)
 
@@ -25,6 +31,27 @@ AudioManager* RunningMixerAudio()
 void LogNotInitialized()
 {
     LogString("Mixer is not initialized", 0, "", __LINE__, kLogModeError);
+}
+
+std::string Lowered(const char* text)
+{
+    std::string lowered(text != nullptr ? text : "");
+    for (char& c : lowered)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lowered;
+}
+
+// The loaded objects of the type that belong to the mixer.
+template<class T>
+std::vector<T*> ObjectsOfMixer(const AudioMixer* mixer)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<T>(), objects, true);
+    std::vector<T*> found;
+    for (Object* object : objects)
+        if (static_cast<T*>(object)->GetAudioMixer() == mixer)
+            found.push_back(static_cast<T*>(object));
+    return found;
 }
 }
 
@@ -49,6 +76,35 @@ AudioMixer* AudioMixerGroup::GetAudioMixer() const
 void AudioMixerGroup::SetAudioMixer(AudioMixer* mixer)
 {
     m_AudioMixer = PPtr<AudioMixer>(mixer);
+}
+
+// ---- AudioMixerSnapshot ----
+
+void AudioMixerSnapshot::RegisterClass()
+{
+    RegisterObjectClass<AudioMixerSnapshot>(3202, "AudioMixerSnapshot");
+}
+
+AudioMixerSnapshot::AudioMixerSnapshot(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode)
+    , m_SnapshotIndex(0)
+{
+}
+
+AudioMixer* AudioMixerSnapshot::GetAudioMixer() const
+{
+    return m_AudioMixer;
+}
+
+void AudioMixerSnapshot::SetAudioMixer(AudioMixer* mixer)
+{
+    m_AudioMixer = PPtr<AudioMixer>(mixer);
+}
+
+void AudioMixerSnapshot::TransitionTo(float seconds)
+{
+    if (AudioMixer* mixer = GetAudioMixer(); mixer != nullptr && m_SnapshotIndex >= 0)
+        mixer->TransitionToSnapshot(static_cast<uint32_t>(m_SnapshotIndex), seconds);
 }
 
 // ---- AudioMixer ----
@@ -257,4 +313,106 @@ void AudioMixer::TransitionToSnapshot(uint32_t snapshot, float seconds)
     if (!EnsureRuntimeOrLog())
         return;
     ::TransitionToSnapshot(*m_Runtime, snapshot, seconds);
+}
+
+void AudioMixer::TransitionToSnapshots(const std::vector<AudioMixerSnapshot*>& snapshots, const std::vector<float>& weights, float seconds)
+{
+    if (RunningMixerAudio() == nullptr)
+        return;
+    if (!EnsureRuntimeOrLog())
+        return;
+    std::vector<float> target(m_Constant.ParameterCount(), 0.0f);
+    float total = 0.0f;
+    for (size_t i = 0; i < snapshots.size() && i < weights.size(); ++i)
+    {
+        const AudioMixerSnapshot* snapshot = snapshots[i];
+        if (snapshot == nullptr || snapshot->GetAudioMixer() != this || !(weights[i] > 0.0f) || snapshot->GetSnapshotIndex() < 0 ||
+            static_cast<size_t>(snapshot->GetSnapshotIndex()) >= m_Constant.snapshots.size())
+            continue;
+        const std::vector<float>& values = m_Constant.snapshots[static_cast<size_t>(snapshot->GetSnapshotIndex())].values;
+        for (size_t p = 0; p < target.size(); ++p)
+            target[p] += weights[i] * values[p];
+        total += weights[i];
+    }
+    if (!(total > 0.0f))
+        return;
+    for (float& value : target)
+        value /= total;
+    TransitionToCustomTarget(*m_Runtime, target, seconds);
+}
+
+std::vector<AudioMixerGroup*> AudioMixer::FindMatchingGroups(const char* subPath)
+{
+    if (!BuildConstant())
+        return {};
+    const AudioMixerConstant* constant = &m_Constant;
+    const std::string wanted = Lowered(subPath);
+    std::vector<std::pair<size_t, AudioMixerGroup*>> matches;
+    for (AudioMixerGroup* group : ObjectsOfMixer<AudioMixerGroup>(this))
+    {
+        const int index = constant->FindGroupIndex(group->GetGUIDWords());
+        if (index < 0)
+            continue;
+        // The path from the master group; the description guarantees the walk ends there.
+        std::string path = constant->groupNames[static_cast<size_t>(index)];
+        for (int32_t parent = constant->groups[static_cast<size_t>(index)].parent; parent >= 0; parent = constant->groups[static_cast<size_t>(parent)].parent)
+            path = constant->groupNames[static_cast<size_t>(parent)] + "/" + path;
+        if (Lowered(path.c_str()).find(wanted) != std::string::npos)
+            matches.emplace_back(static_cast<size_t>(index), group);
+    }
+    std::stable_sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AudioMixerGroup*> groups;
+    for (const auto& match : matches)
+        groups.push_back(match.second);
+    return groups;
+}
+
+AudioMixerSnapshot* AudioMixer::FindSnapshot(const char* name) const
+{
+    for (AudioMixerSnapshot* snapshot : ObjectsOfMixer<AudioMixerSnapshot>(this))
+        if (name != nullptr && std::strcmp(snapshot->GetName(), name) == 0)
+            return snapshot;
+    return nullptr;
+}
+
+void AudioMixer::SetExposedParameterNames(const std::vector<EngineString>& names)
+{
+    m_ExposedParameterNames.assign(names.begin(), names.end());
+}
+
+int AudioMixer::FindExposedParameter(const char* name) const
+{
+    if (name == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_ExposedParameterNames.size() && i < m_Constant.exposedParameters.size(); ++i)
+        if (m_ExposedParameterNames[i] == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool AudioMixer::SetFloat(const char* name, float value)
+{
+    if (RunningMixerAudio() == nullptr || !EnsureRuntimeOrLog())
+        return false;
+    const int index = FindExposedParameter(name);
+    if (index < 0)
+        return false;
+    SetExposedParameter(*m_Runtime, static_cast<uint32_t>(index), value);
+    return true;
+}
+
+bool AudioMixer::GetFloat(const char* name, float& value)
+{
+    if (RunningMixerAudio() == nullptr || !EnsureRuntimeOrLog())
+        return false;
+    const int index = FindExposedParameter(name);
+    if (index < 0)
+        return false;
+    value = GetExposedParameter(*m_Runtime, static_cast<uint32_t>(index));
+    return true;
+}
+
+bool AudioMixer::ClearFloat(const char* name)
+{
+    return SetFloat(name, -std::numeric_limits<float>::infinity());
 }

@@ -9,16 +9,19 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/Hash128.h"
 #include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace plat::audiokit
 {
 class ChannelGroup;
 }
 class AudioMixer;
+class AudioMixerSnapshot;
 struct AudioMixerRuntime;
 
 class AudioMixerGroup : public NamedObject
@@ -37,6 +40,27 @@ public:
 private:
     PPtr<AudioMixer> m_AudioMixer;
     GUID m_GroupID;
+};
+
+// A named set of the mixer's parameter values: the snapshot of that index in the mixer's
+// description.
+class AudioMixerSnapshot : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(AudioMixerSnapshot, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    AudioMixerSnapshot(MemLabelId label, ObjectCreationMode mode);
+
+    AudioMixer* GetAudioMixer() const;
+    void SetAudioMixer(AudioMixer* mixer);
+    int GetSnapshotIndex() const { return m_SnapshotIndex; }
+    void SetSnapshotIndex(int index) { m_SnapshotIndex = index; }
+    // Moves the mixer's parameters to this snapshot over the time in seconds.
+    void TransitionTo(float seconds);
+
+private:
+    PPtr<AudioMixer> m_AudioMixer;
+    int32_t m_SnapshotIndex;
 };
 
 class AudioMixer : public NamedObject
@@ -83,10 +107,29 @@ public:
     void Cleanup();
     // Moves the parameters to a snapshot over the time in seconds.
     void TransitionToSnapshot(uint32_t snapshot, float seconds);
+    // Moves the parameters to the weighted mean of the snapshots' values (weights of 0 and
+    // below count for nothing; snapshots of other mixers are left out); nothing without weight.
+    void TransitionToSnapshots(const std::vector<AudioMixerSnapshot*>& snapshots, const std::vector<float>& weights, float seconds);
+
+    // The mixer's groups whose path from the master group ("Master/Music") holds the text,
+    // compared without case, in group order; every group for an empty text.
+    std::vector<AudioMixerGroup*> FindMatchingGroups(const char* subPath);
+    // The first of the mixer's snapshots of that name, or null.
+    AudioMixerSnapshot* FindSnapshot(const char* name) const;
+
+    // Exposed parameters by name. Set overrides the snapshots until cleared; Get answers the
+    // override or the value the snapshots give. False for an unknown name or a mixer that
+    // cannot run.
+    void SetExposedParameterNames(const std::vector<EngineString>& names);
+    bool SetFloat(const char* name, float value);
+    bool GetFloat(const char* name, float& value);
+    bool ClearFloat(const char* name);
 
 private:
     // Reads the stored block; false (with a message) when it cannot be read.
     bool BuildConstant();
+    // The exposed parameter's index, -1 for an unknown name.
+    int FindExposedParameter(const char* name) const;
 
     PPtr<AudioMixerGroup> m_OutputGroup;
     int32_t m_StartSnapshot;
@@ -94,6 +137,8 @@ private:
     bool m_EnableSuspend;
     int32_t m_UpdateMode;
     dynamic_array<uint8_t> m_MixerConstant {kMemAudio};
+    // One name per exposed parameter of the description, in its order.
+    dynamic_array<EngineString> m_ExposedParameterNames {kMemAudio};
     AudioMixerConstant m_Constant;
     bool m_ConstantRead = false;
     bool m_ConstantFailed = false;
@@ -109,6 +154,14 @@ void AudioMixerGroup::Transfer(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
+void AudioMixerSnapshot::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AudioMixer, "m_AudioMixer");
+    transfer.Transfer(m_SnapshotIndex, "m_SnapshotIndex");
+}
+
+template<class TransferFunction>
 void AudioMixer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -120,4 +173,5 @@ void AudioMixer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_UpdateMode, "m_UpdateMode");
     transfer.Transfer(m_MixerConstant, "m_MixerConstant");
     transfer.Align();
+    transfer.Transfer(m_ExposedParameterNames, "m_ExposedParameterNames");
 }

@@ -60,6 +60,25 @@ protected:
         return *mixer;
     }
 
+    AudioMixerSnapshot& MakeSnapshot(AudioMixer& mixer, const char* name, int index)
+    {
+        AudioMixerSnapshot* snapshot = CreateObjectOfType<AudioMixerSnapshot>();
+        snapshot->SetName(name);
+        snapshot->SetAudioMixer(&mixer);
+        snapshot->SetSnapshotIndex(index);
+        made.push_back(snapshot);
+        return *snapshot;
+    }
+
+    // A constant source playing into the mixer's "Music" group.
+    void PlayIntoMusic(AudioMixerGroup& music)
+    {
+        AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
+        source.SetOutputAudioMixerGroup(&music);
+        source.Play();
+        manager->Update();
+    }
+
     void TearDown() override
     {
         for (Object* object : made)
@@ -161,4 +180,95 @@ TEST_F(AudioMixerAssetTests, ShuttingTheKitDownReleasesEveryMixerRuntime)
     manager->ShutdownAudio();
     EXPECT_EQ(nullptr, mixer.GetRuntime());
     EXPECT_TRUE(manager->GetMixers().empty());
+}
+
+TEST_F(AudioMixerAssetTests, GroupsAreFoundByAPartOfTheirPathInGroupOrder)
+{
+    AudioMixerConstant c = TwoGroups(10);
+    c.groups.push_back({1, 0, 1, false, false, false});
+    c.groupGUIDs.push_back({{12, 0, 0, 0}});
+    c.groupNames.push_back("Drums");
+    std::vector<AudioMixerGroup*> groups;
+    AudioMixer& mixer = MakeMixer("Band", c, &groups);
+    std::vector<AudioMixerGroup*> others;
+    MakeMixer("Other", TwoGroups(30), &others);
+    struct Case
+    {
+        const char* subPath;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{"", {0, 1, 2}}, {"music", {1, 2}}, {"Master/Music/Drums", {2}}, {"sic/dr", {2}}, {"Drums/", {}}, {"MASTER", {0, 1, 2}}};
+    for (const Case& k : cases)
+    {
+        std::vector<AudioMixerGroup*> expected;
+        for (int index : k.expected)
+            expected.push_back(groups[static_cast<size_t>(index)]);
+        EXPECT_EQ(expected, mixer.FindMatchingGroups(k.subPath)) << '"' << k.subPath << '"';
+    }
+}
+
+TEST_F(AudioMixerAssetTests, SnapshotsAreFoundByNameAndMoveTheirMixerAloneOrBlended)
+{
+    std::vector<AudioMixerGroup*> groups;
+    AudioMixer& mixer = MakeMixer("Radio", TwoGroups(10), &groups);
+    AudioMixerSnapshot& loud = MakeSnapshot(mixer, "Loud", 0);
+    AudioMixerSnapshot& quiet = MakeSnapshot(mixer, "Quiet", 1);
+    AudioMixer& other = MakeMixer("Other", TwoGroups(30));
+    AudioMixerSnapshot& otherQuiet = MakeSnapshot(other, "Quiet", 1);
+    EXPECT_EQ(&quiet, mixer.FindSnapshot("Quiet"));
+    EXPECT_EQ(&otherQuiet, other.FindSnapshot("Quiet"));
+    EXPECT_EQ(nullptr, mixer.FindSnapshot("quiet"));
+    PlayIntoMusic(*groups[1]);
+    EXPECT_NEAR(0.5f, Level(), 1e-3);
+
+    quiet.TransitionTo(0.0f);
+    mixer.Update(0.0f);
+    EXPECT_NEAR(0.25f, Level(), 2e-3);
+
+    // Equal weights meet halfway in dB; another mixer's snapshot and a weight of 0 count for
+    // nothing.
+    mixer.TransitionToSnapshots({&loud, &quiet, &otherQuiet, &quiet}, {1.0f, 1.0f, 5.0f, 0.0f}, 1.0f);
+    mixer.Update(1.0f);
+    EXPECT_NEAR(0.5f * std::pow(10.0f, -3.0103f / 20.0f), Level(), 2e-3);
+    // Without any weight nothing moves.
+    mixer.TransitionToSnapshots({&loud}, {0.0f}, 0.0f);
+    mixer.Update(0.0f);
+    EXPECT_NEAR(0.5f * std::pow(10.0f, -3.0103f / 20.0f), Level(), 2e-3);
+    loud.TransitionTo(0.0f);
+    mixer.Update(0.0f);
+    EXPECT_NEAR(0.5f, Level(), 2e-3);
+}
+
+TEST_F(AudioMixerAssetTests, ExposedParametersAreSetReadAndClearedByName)
+{
+    AudioMixerConstant c = TwoGroups(10);
+    c.exposedParameters = {2};
+    std::vector<AudioMixerGroup*> groups;
+    AudioMixer& mixer = MakeMixer("Radio", c, &groups);
+    mixer.SetExposedParameterNames({"MusicVolume"});
+    PlayIntoMusic(*groups[1]);
+    float value = 1.0f;
+    EXPECT_TRUE(mixer.GetFloat("MusicVolume", value));
+    EXPECT_FLOAT_EQ(0.0f, value);
+
+    EXPECT_TRUE(mixer.SetFloat("MusicVolume", -6.0206f));
+    mixer.Update(0.0f);
+    EXPECT_NEAR(0.25f, Level(), 2e-3);
+    EXPECT_TRUE(mixer.GetFloat("MusicVolume", value));
+    EXPECT_FLOAT_EQ(-6.0206f, value);
+    // The override holds against a snapshot until it is cleared.
+    mixer.TransitionToSnapshot(0, 0.0f);
+    mixer.Update(0.0f);
+    EXPECT_NEAR(0.25f, Level(), 2e-3);
+    EXPECT_TRUE(mixer.ClearFloat("MusicVolume"));
+    mixer.Update(0.0f);
+    EXPECT_NEAR(0.5f, Level(), 2e-3);
+    EXPECT_TRUE(mixer.GetFloat("MusicVolume", value));
+    EXPECT_FLOAT_EQ(0.0f, value);
+
+    value = 7.0f;
+    EXPECT_FALSE(mixer.SetFloat("musicvolume", 0.0f));
+    EXPECT_FALSE(mixer.GetFloat("Nothing", value));
+    EXPECT_FALSE(mixer.ClearFloat(""));
+    EXPECT_FLOAT_EQ(7.0f, value);
 }

@@ -2,8 +2,8 @@
 // through the mixer from its first frames, retuned by its script through the audio script API,
 // falls silent while the application is paused, is doubled at half level by a mixer's send and
 // receive it is routed through, is muffled by a script audio filter added at
-// run time and stops when it quits; a radio plays through the scene's mixer, brought up by a
-// snapshot transition. Runs in a process of its own (the engine starts once); the kit mixes
+// run time and stops when it quits; a radio plays through the scene's mixer, brought up by its
+// script with a snapshot transition and turned down through the mixer's exposed parameter. Runs in a process of its own (the engine starts once); the kit mixes
 // only when the test pumps it.
 #include "Classes/ShellMain.h"
 #include "Classes/PlayerBootTesting.h"
@@ -20,8 +20,10 @@
 #include "Platform/AudioKit/AudioKitTesting.h"
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Scripts/Content/Muffler.h"
+#include "Scripts/Content/RadioDial.h"
 #include "Scripts/Content/SpeakerTuner.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/Object.h"
@@ -236,12 +238,39 @@ TEST(AudioStartup, TheSpeakerOfTheFirstScenePlaysTheToneThroughTheMixer)
         ASSERT_TRUE(harness.Frames(1));
         MixOnMainThread(harness, 4800);
         EXPECT_EQ(-1, plat::audiokit::FirstNonZeroFrame(MixOnMainThread(harness, 4800)));
-        ASSERT_TRUE(harness.Step([&] { mixer->TransitionToSnapshot(1, 1.0f); }));
+        // The radio's script found the mixer, its radio group and its "On" snapshot through the
+        // audio script API; turned on by it, the radio is heard at its level a second of game
+        // time later, and at the lower level the script then sets through the exposed parameter.
+        const Garage::RadioJournal& radioJournal = Garage::GetRadioJournal();
+        EXPECT_EQ(1, radioJournal.starts);
+        EXPECT_EQ(1, radioJournal.radioGroups);
+        EXPECT_TRUE(radioJournal.outputIsRadioGroup);
+        EXPECT_TRUE(radioJournal.foundOn);
+        NuboBehaviour* dialComponent = radio->QueryComponent<NuboBehaviour>();
+        ASSERT_NE(nullptr, dialComponent);
+        auto* dial = static_cast<Garage::RadioDial*>(dialComponent->GetInstance());
+        ASSERT_NE(nullptr, dial);
+        ASSERT_TRUE(harness.Step([&] { dial->TurnOn(1.0f); }));
         ASSERT_TRUE(harness.Frames(6, 0.25));
         MixOnMainThread(harness, 4800); // the fader ramps to its new gain over a block
+        const double toneRms = Manifest::Sounds::kToneAmplitude / std::sqrt(2.0);
         const plat::audiokit::BlockMeasure radioMix = plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0, manager->GetOutputSampleRate());
-        EXPECT_NEAR(Manifest::Sounds::kToneAmplitude / std::sqrt(2.0) * std::pow(10.0, Manifest::Garage::kRadioOnDecibels / 20.0), radioMix.rms, 0.01);
+        EXPECT_NEAR(toneRms * std::pow(10.0, Manifest::Garage::kRadioOnDecibels / 20.0), radioMix.rms, 0.01);
         EXPECT_NEAR(Manifest::Sounds::kToneFrequency, radioMix.frequency, 4.0);
+        float level = 0.0f;
+        ASSERT_TRUE(harness.Step([&] { level = dial->GetLevel(); }));
+        EXPECT_NEAR(Manifest::Garage::kRadioOnDecibels, level, 1e-4);
+        bool set = false;
+        ASSERT_TRUE(harness.Step([&] { set = dial->SetLevel(Manifest::Garage::kRadioLowDecibels); }));
+        EXPECT_TRUE(set);
+        ASSERT_TRUE(harness.Frames(1));
+        MixOnMainThread(harness, 4800);
+        EXPECT_NEAR(toneRms * std::pow(10.0, Manifest::Garage::kRadioLowDecibels / 20.0), plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
+        ASSERT_TRUE(harness.Step([&] { set = dial->ClearLevel(); }));
+        EXPECT_TRUE(set);
+        ASSERT_TRUE(harness.Frames(1));
+        MixOnMainThread(harness, 4800);
+        EXPECT_NEAR(radioMix.rms, plat::audiokit::MeasureBlock(MixOnMainThread(harness, 24000), 0).rms, 0.01);
 
         harness.Terminate();
         EXPECT_FALSE(harness.AbortReason().has_value());

@@ -84,10 +84,12 @@ protected:
         AudioReverbFilter::RegisterClass();
         AudioMixer::RegisterClass();
         AudioMixerGroup::RegisterClass();
+        AudioMixerSnapshot::RegisterClass();
     }
 
-    // A clip over a WAV file of the given bytes, decompressed on load.
-    AudioClip& MakeClip(const std::vector<uint8_t>& wav, int frequency, float length, const std::function<void(AudioClip&)>& configure = {})
+    // A clip over a WAV file of the given bytes, decompressed on load; woken as a clip loaded on
+    // the main thread unless asked not to.
+    AudioClip& MakeClip(const std::vector<uint8_t>& wav, int frequency, float length, const std::function<void(AudioClip&)>& configure = {}, bool wake = true)
     {
         const std::string path = m_Folder + "/clip" + std::to_string(clips.size()) + ".resource";
         // A few bytes before the sound: clips point into shared resource files.
@@ -106,7 +108,8 @@ protected:
         clip->m_Resource.m_Size = wav.size();
         if (configure)
             configure(*clip);
-        clip->OnLoaded(0);
+        if (wake)
+            clip->OnLoaded(0);
         clips.push_back(clip);
         return *clip;
     }

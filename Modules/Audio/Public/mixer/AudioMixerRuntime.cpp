@@ -391,6 +391,7 @@ AudioMixerRuntime* CreateAudioMixerRuntime(const AudioMixerConstant& constant, p
     r.currentValues.assign(parameterCount, 0.0f);
     r.appliedValues.assign(parameterCount, -std::numeric_limits<float>::infinity());
     r.changed.assign(parameterCount, 0);
+    r.customTargets.assign(parameterCount, 0.0f);
     r.exposedOverrides.assign(constant.exposedParameters.size(), -std::numeric_limits<float>::infinity());
     for (AudioMixerRuntime::Effect& effect : r.effects)
         if (effect.dsp != nullptr)
@@ -410,13 +411,19 @@ void UpdateAudioMixerRuntime(AudioMixerRuntime& r, float deltaTime, float suspen
 {
     const AudioMixerConstant& c = *r.constant;
     r.progress = r.transitionTime <= 0 ? 1.0f : std::min(1.0f, r.progress + deltaTime / r.transitionTime);
-    const AudioMixerConstant::Snapshot& target = c.snapshots[r.targetSnapshot];
-    for (size_t p = 0; p < r.currentValues.size(); ++p)
-        r.currentValues[p] = MixerTransitionValue(target.transition, r.startValues[p], target.values[p], r.progress);
-    for (size_t k = 0; k < target.overrideParameters.size(); ++k)
+    if (r.customTargetInUse)
+        for (size_t p = 0; p < r.currentValues.size(); ++p)
+            r.currentValues[p] = MixerTransitionValue(0, r.startValues[p], r.customTargets[p], r.progress);
+    else
     {
-        const uint32_t p = target.overrideParameters[k];
-        r.currentValues[p] = MixerTransitionValue(target.overrideTypes[k], r.startValues[p], target.values[p], r.progress);
+        const AudioMixerConstant::Snapshot& target = c.snapshots[r.targetSnapshot];
+        for (size_t p = 0; p < r.currentValues.size(); ++p)
+            r.currentValues[p] = MixerTransitionValue(target.transition, r.startValues[p], target.values[p], r.progress);
+        for (size_t k = 0; k < target.overrideParameters.size(); ++k)
+        {
+            const uint32_t p = target.overrideParameters[k];
+            r.currentValues[p] = MixerTransitionValue(target.overrideTypes[k], r.startValues[p], target.values[p], r.progress);
+        }
     }
     for (size_t k = 0; k < c.exposedParameters.size(); ++k)
         if (r.exposedOverrides[k] != -std::numeric_limits<float>::infinity())
@@ -652,8 +659,28 @@ void TransitionToSnapshot(AudioMixerRuntime& r, uint32_t snapshot, float seconds
         return;
     r.startValues = r.currentValues;
     r.targetSnapshot = snapshot;
+    r.customTargetInUse = false;
     r.transitionTime = seconds;
     r.progress = 0;
+}
+
+void TransitionToCustomTarget(AudioMixerRuntime& r, const std::vector<float>& targets, float seconds)
+{
+    if (targets.size() != r.customTargets.size())
+        return;
+    r.startValues = r.currentValues;
+    r.customTargets = targets;
+    r.customTargetInUse = true;
+    r.transitionTime = seconds;
+    r.progress = 0;
+}
+
+float GetExposedParameter(const AudioMixerRuntime& r, uint32_t exposedIndex)
+{
+    if (exposedIndex >= r.exposedOverrides.size())
+        return 0.0f;
+    const float value = r.exposedOverrides[exposedIndex];
+    return value != -std::numeric_limits<float>::infinity() ? value : r.currentValues[r.constant->exposedParameters[exposedIndex]];
 }
 
 void SetExposedParameter(AudioMixerRuntime& r, uint32_t exposedIndex, float value)

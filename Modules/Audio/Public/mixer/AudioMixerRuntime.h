@@ -69,6 +69,9 @@ struct AudioMixerRuntime
     std::vector<float> exposedOverrides;
     float progress = 1;
     float transitionTime = 0;
+    // A target set directly (a blend of snapshots) instead of a snapshot.
+    std::vector<float> customTargets;
+    bool customTargetInUse = false;
     uint32_t targetSnapshot = 0;
     std::vector<uint8_t> groupMuted;
     int sampleRate = 48000;
@@ -105,5 +108,10 @@ void UpdateEffectBypass(AudioMixerRuntime& runtime);
 void SetGroupMuted(AudioMixerRuntime& runtime, size_t group, bool muted);
 // Starts a transition from the current values to a snapshot over the time in seconds.
 void TransitionToSnapshot(AudioMixerRuntime& runtime, uint32_t snapshot, float seconds);
+// Starts a linear transition from the current values to one target per parameter (ignored
+// unless it gives every parameter one).
+void TransitionToCustomTarget(AudioMixerRuntime& runtime, const std::vector<float>& targets, float seconds);
+// The value an exposed parameter has: its override, else the parameter's current value.
+float GetExposedParameter(const AudioMixerRuntime& runtime, uint32_t exposedIndex);
 // Overrides an exposed parameter; -infinity hands it back to the snapshots.
 void SetExposedParameter(AudioMixerRuntime& runtime, uint32_t exposedIndex, float value);

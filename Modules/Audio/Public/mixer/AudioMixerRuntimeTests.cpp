@@ -72,6 +72,34 @@ TEST_F(AudioMixerRuntimeTests, ASnapshotTransitionMovesTheVolumeAlongItsCurve)
     EXPECT_NEAR(0.25f, Level(), 2e-3);
 }
 
+TEST_F(AudioMixerRuntimeTests, ACustomTargetIsReachedLinearlyAndASnapshotTakesOverAgain)
+{
+    Build(ThreeGroupMixer());
+    PlayInto(kMusicGUID, plat::audiokit::MakeConstantWav(0.5f, kRate, kRate));
+    std::vector<float> target = constant.snapshots[0].values;
+    target[kMusicVolume] = -12.0412f;
+    TransitionToCustomTarget(*runtime, target, 2.0f);
+    UpdateAudioMixerRuntime(*runtime, 1.0f); // linear in dB, whatever the snapshots' types
+    EXPECT_FLOAT_EQ(-6.0206f, GetExposedParameter(*runtime, 0));
+    Mix(480);
+    EXPECT_NEAR(0.25f, Level(), 2e-3);
+    UpdateAudioMixerRuntime(*runtime, 1.0f);
+    Mix(480);
+    EXPECT_NEAR(0.125f, Level(), 2e-3);
+
+    // A target without a value for every parameter is refused.
+    TransitionToCustomTarget(*runtime, {0.0f}, 0.0f);
+    UpdateAudioMixerRuntime(*runtime, 0.0f);
+    EXPECT_NEAR(-12.0412f, GetExposedParameter(*runtime, 0), 1e-4);
+
+    TransitionToSnapshot(*runtime, 0, 0.0f);
+    UpdateAudioMixerRuntime(*runtime, 0.0f);
+    Mix(480);
+    EXPECT_NEAR(0.5f, Level(), 2e-3);
+    SetExposedParameter(*runtime, 0, -3.0f);
+    EXPECT_FLOAT_EQ(-3.0f, GetExposedParameter(*runtime, 0));
+}
+
 TEST_F(AudioMixerRuntimeTests, TransitionTypesShapeTheWayBetweenTwoValues)
 {
     struct Case

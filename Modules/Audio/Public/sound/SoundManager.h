@@ -34,7 +34,7 @@ public:
     // Disposes every sound of the clip (or of its resource, when no clip owns it any more).
     void UnloadClip(SampleClip* clip);
 
-    // Creates the kit sound into a new instance (not yet integrated).
+    // Creates the kit sound into a new instance (not yet integrated); safe on a loading thread.
     plat::audiokit::Result CreateSound(SoundHandle::Instance** instance, const char* nameOrData, unsigned mode, SampleClip* clip, unsigned length, unsigned fileOffset,
         plat::audiokit::CreateSoundInfo* info = nullptr);
 
@@ -47,10 +47,13 @@ public:
     // Engine paths as the kit opens them: relative ones are inside the player's data folder.
     static EngineString ResolveResourcePath(const EngineString& path);
 
+    // Takes in an instance made by CreateSound: a blocking one is loaded at once (its sub-sound
+    // extracted), a non-blocking one is polled from the next update.
+    SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource, uint32_t flags, int subSoundIndex, SoundHandle::LoadState state);
+
 private:
     friend class SoundChannelInstance;
 
-    SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource, uint32_t flags, int subSoundIndex, SoundHandle::LoadState state);
     void ApplyCompressedLoopPoints(SampleClip* clip, plat::audiokit::Sound* sound);
     static void Destroy(SoundHandle::Instance* instance);
 

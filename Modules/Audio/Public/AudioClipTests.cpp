@@ -1,0 +1,144 @@
+// Clips read by the loading code: the kit sound made while the clip is read, on the loading
+// thread, and adopted when the clip wakes on the main thread; clips of one sound of a bank.
+#include "Modules/Audio/Public/AudioTesting.h"
+#include "Platform/AudioKit/SoundBank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+using plat::audiokit::MeasureBlock;
+
+namespace
+{
+// The preparation of a threaded load, run on a thread of its own.
+void PrepareOnLoadingThread(AudioClip& clip)
+{
+    std::thread loading([&clip] { clip.LoadingPreparation(3); });
+    loading.join();
+}
+}
+
+class AudioClipLoadingTests : public AudioTests
+{
+protected:
+    AudioClip& UnwokenToneClip(const std::function<void(AudioClip&)>& configure = {})
+    {
+        return MakeClip(plat::audiokit::MakeToneWav(440.0f, 0.5f, kRate, kRate), kRate, 1.0f, configure, false);
+    }
+};
+
+TEST_F(AudioClipLoadingTests, ASoundMadeOnTheLoadingThreadIsAdoptedWhenTheClipWakesAndPlays)
+{
+    AudioClip& clip = UnwokenToneClip();
+    PrepareOnLoadingThread(clip);
+    const SoundHandle::Instance* prepared = clip.GetPreparedSound();
+    ASSERT_NE(nullptr, prepared);
+    // Made, but no handle and none of the manager's lists know it yet.
+    EXPECT_TRUE(clip.m_Sound.IsNull());
+    EXPECT_EQ(0u, manager->GetSoundManager()->GetLoadedSoundCount());
+    EXPECT_EQ(0u, manager->GetSoundManager()->GetLoadingSoundCount());
+
+    clip.OnLoaded(3);
+    EXPECT_EQ(nullptr, clip.GetPreparedSound());
+    EXPECT_EQ(prepared, clip.m_Sound.Get());
+    EXPECT_EQ(SoundHandle::kLoaded, clip.GetLoadState());
+    EXPECT_EQ(clip.m_Resource, clip.m_Sound->m_Resource);
+    EXPECT_EQ(1u, manager->GetSoundManager()->GetLoadedSoundCount());
+
+    ListenerAt(Vector3f(0, 0, 0));
+    AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+    source.SetSpatialBlend(0.0f);
+    source.Play();
+    manager->Update();
+    const plat::audiokit::BlockMeasure heard = MeasureBlock(Mix(kRate / 4), 0, kRate);
+    EXPECT_NEAR(440.0, heard.frequency, 4.0);
+    EXPECT_NEAR(0.5 / std::sqrt(2.0), heard.rms, 0.01);
+}
+
+TEST_F(AudioClipLoadingTests, AClipThatWakesWithoutAThreadedLoadMakesItsSoundAgain)
+{
+    AudioClip& clip = UnwokenToneClip();
+    clip.LoadingPreparation(1);
+    ASSERT_NE(nullptr, clip.GetPreparedSound());
+    clip.OnLoaded(1);
+    // The prepared sound is dropped (the leak checker sees it freed), a new one plays.
+    EXPECT_EQ(nullptr, clip.GetPreparedSound());
+    EXPECT_EQ(SoundHandle::kLoaded, clip.GetLoadState());
+    EXPECT_EQ(1u, manager->GetSoundManager()->GetLoadedSoundCount());
+}
+
+TEST_F(AudioClipLoadingTests, OnlyPreloadedClipsThatAreNotStreamedArePrepared)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(AudioClip&)> configure;
+        bool prepared;
+    };
+    const Case cases[] = {
+        {"preloaded", [](AudioClip&) {}, true},
+        {"compressed in memory", [](AudioClip& c) { c.m_LoadType = SampleClip::kCompressedInMemory; }, true},
+        {"not preloaded", [](AudioClip& c) { c.m_PreloadAudioData = false; }, false},
+        {"streamed", [](AudioClip& c) { c.m_LoadType = SampleClip::kStreaming; }, false},
+        {"without a resource", [](AudioClip& c) { c.m_Resource.m_Source = ""; }, false},
+    };
+    for (const Case& k : cases)
+    {
+        AudioClip& clip = UnwokenToneClip(k.configure);
+        PrepareOnLoadingThread(clip);
+        EXPECT_EQ(k.prepared, clip.GetPreparedSound() != nullptr) << k.name;
+    }
+}
+
+TEST_F(AudioClipLoadingTests, AClipGoneBeforeItWakesOrAKitClosedBeforeThenLeavesNothingBehind)
+{
+    AudioClip& gone = UnwokenToneClip();
+    PrepareOnLoadingThread(gone);
+    ASSERT_NE(nullptr, gone.GetPreparedSound());
+    clips.erase(std::find(clips.begin(), clips.end(), &gone));
+    DestroySingleObject(&gone);
+
+    // The kit restarted in between (waking every clip it knows): the prepared sound went with
+    // the closed kit; the clip makes its sound anew with the running one.
+    AudioClip& clip = UnwokenToneClip();
+    PrepareOnLoadingThread(clip);
+    ASSERT_NE(nullptr, clip.GetPreparedSound());
+    manager->ReloadAudio(true);
+    clip.OnLoaded(3);
+    EXPECT_EQ(nullptr, clip.GetPreparedSound());
+    EXPECT_EQ(SoundHandle::kLoaded, clip.GetLoadState());
+}
+
+TEST_F(AudioClipLoadingTests, AClipOfABankPlaysItsOwnSubSoundLoadedAtOnceOrInTheBackground)
+{
+    const std::vector<uint8_t> bank =
+        plat::audiokit::WriteSoundBank({plat::audiokit::MakeToneWav(440.0f, 0.5f, kRate, kRate), plat::audiokit::MakeToneWav(660.0f, 0.5f, kRate, kRate)});
+    ListenerAt(Vector3f(0, 0, 0));
+    for (bool background : {false, true})
+    {
+        AudioClip& clip = MakeClip(bank, kRate, 1.0f, [background](AudioClip& c) {
+            c.m_SubsoundIndex = 1;
+            c.m_LoadInBackground = background;
+        });
+        EXPECT_EQ(background ? SoundHandle::kLoadingFile : SoundHandle::kLoaded, clip.GetLoadState());
+        // A background load is polled once a frame, after the kit's update: the first finds
+        // the file open and takes the sub-sound, the second finds that ready.
+        for (int frame = 0; frame < 2 && clip.GetLoadState() != SoundHandle::kLoaded; ++frame)
+        {
+            manager->GetFMODSystem()->update();
+            manager->GetSoundManager()->Update();
+        }
+        ASSERT_EQ(SoundHandle::kLoaded, clip.GetLoadState()) << background;
+        EXPECT_NE(nullptr, clip.m_Sound->m_FSB); // the bank, kept while its sub-sound plays
+        AudioSource& source = SourceAt(Vector3f(0, 0, 0), clip);
+        source.SetSpatialBlend(0.0f);
+        source.Play();
+        manager->Update();
+        const plat::audiokit::BlockMeasure heard = MeasureBlock(Mix(kRate / 4), 0, kRate);
+        EXPECT_NEAR(660.0, heard.frequency, 4.0) << background;
+        EXPECT_NEAR(0.5 / std::sqrt(2.0), heard.rms, 0.01);
+        source.Stop();
+        manager->Update();
+    }
+}
