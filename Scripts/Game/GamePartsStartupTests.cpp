@@ -61,6 +61,7 @@
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
@@ -136,6 +137,19 @@ public:
     DO2RUR_END
 };
 }
+namespace
+{
+// A part of type 9 that counts its activations.
+class NineProbe : public Cobblecart::PartType9
+{
+    DO2RUR_CLASS(NineProbe, Cobblecart::PartType9)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, activations)
+    void OnActivated() override { ++activations; }
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(NineProbe, "CobblecartTests.dll", "", "NineProbe")
 DO2RUR_DEFINE(CarrierProbe, "CobblecartTests.dll", "", "CarrierProbe")
 DO2RUR_DEFINE(CarriedProbe, "CobblecartTests.dll", "", "CarriedProbe")
 
@@ -152,7 +166,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterGameTestScripts, "CobblecartTests.dll")
 {
     a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
-    a.Reg<CarrierProbe>().Reg<CarriedProbe>();
+    a.Reg<CarrierProbe>().Reg<CarriedProbe>().Reg<NineProbe>();
 }
 
 namespace Level = Manifest::Level;
@@ -2793,6 +2807,65 @@ TEST_F(GamePartsStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatTh
         EXPECT_FALSE(machine->CheckLayout());
         m_Level->requirePartType42 = false;
         m_Level->requireConnectedLayout = false;
+    }));
+}
+
+TEST_F(GamePartsStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::StandardGameMode>(m_Level->get_GameMode()));
+        EXPECT_TRUE(machine->CheckLayout());
+        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
+        // A frame box more makes the check look again, now in the challenge mode.
+        machine->PlacePart(1, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        EXPECT_FALSE(machine->CheckLayout());
+        auto* demanded = Cobblecart::AddComponentTo<Cobblecart::BasePart>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Demanded")));
+        ASSERT_NE(nullptr, demanded);
+        demanded->partType = 48;
+        machine->PlacePart(2, 1, demanded, false);
+        EXPECT_TRUE(machine->CheckLayout());
+        // The challenge mode still ends the level on the finish sequence's requests.
+        EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameMode()->NextState(Cobblecart::kStateFinishRequested));
+        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::StandardGameMode>(m_Level));
+        machine->RemovePartAtCell(1, 1);
+        EXPECT_TRUE(machine->CheckLayout());
+    }));
+}
+
+TEST_F(GamePartsStartup, TheFarthestPartOfType9FiresOnlyWhenItIsReady)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    NineProbe* near = nullptr;
+    NineProbe* far = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        near = Cobblecart::AddComponentTo<NineProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Near")));
+        far = Cobblecart::AddComponentTo<NineProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Far")));
+        ASSERT_NE(nullptr, near);
+        ASSERT_NE(nullptr, far);
+        near->partType = 9;
+        far->partType = 9;
+        machine->PlacePart(3, 0, near, false);
+        machine->PlacePart(5, 0, far, false);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->StartRun();
+        ASSERT_TRUE(machine->get_IsPhysicsActive());
+        EXPECT_TRUE(far->get_IsReady());
+        machine->ActivatePartGroup(9, 0);
+        EXPECT_EQ(1, far->activations);
+        EXPECT_EQ(0, near->activations);
+        // A part that is not ready is passed over: the nearer one fires instead.
+        far->set_IsReady(false);
+        machine->ActivatePartGroup(9, 0);
+        EXPECT_EQ(1, far->activations);
+        EXPECT_EQ(1, near->activations);
+        near->set_IsReady(false);
+        machine->ActivatePartGroup(9, 0);
+        EXPECT_EQ(1, far->activations);
+        EXPECT_EQ(1, near->activations);
     }));
 }
 

@@ -16,9 +16,11 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
@@ -1093,6 +1095,9 @@ void ContraptionController::ActivateFarthest(std::int32_t type)
         BasePart* part = GetPart(i);
         if (part == nullptr || part->partType != type)
             continue;
+        if (type == 9)
+            if (auto* nine = plat::do2rur::As<PartType9>(part); nine == nullptr || !nine->get_IsReady())
+                continue;
         const ZizavEngine::Vector3 at = part->Position();
         const float distance = std::sqrt((at.x - centre.x) * (at.x - centre.x) + (at.y - centre.y) * (at.y - centre.y) + (at.z - centre.z) * (at.z - centre.z));
         if (distance > farthest)
@@ -1184,6 +1189,7 @@ bool ContraptionController::CheckLayout()
     bool hasCore = false;
     bool has36 = false;
     bool has42 = false;
+    bool has48 = false;
     bool incomplete = false;
     std::vector<GridPart*> collected;
     std::set<GridPart*> reached;
@@ -1195,6 +1201,7 @@ bool ContraptionController::CheckLayout()
         hasCore = hasCore || part->partType == Manifest::PartTypes::kCore;
         has36 = has36 || part->partType == 36;
         has42 = has42 || part->partType == 42;
+        has48 = has48 || part->partType == ChallengeGameMode::kDemandedPartType;
         if (part->IsFlagG())
         {
             collected.push_back(&part->Grid());
@@ -1240,7 +1247,9 @@ bool ContraptionController::CheckLayout()
     }
     else
     {
-        const bool demandMissing = level != nullptr && ((level->requirePartType36 && !has36) || (level->requirePartType42 && !has42));
+        const bool challenge = level != nullptr && plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
+        const bool demandMissing =
+            level != nullptr && ((level->requirePartType36 && !has36) || (level->requirePartType42 && !has42) || (challenge && !has48));
         layoutValid = !incomplete && hasCore && !demandMissing;
     }
     return layoutValid;

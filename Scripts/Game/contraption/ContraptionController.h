@@ -159,7 +159,8 @@ public:
     void RebuildActivationCounters();
 
     // The player's commands to the running machine. Type 16 toggles every consumer, types 1 and
-    // 9 fire the farthest part of the type; any other switches the type's parts of the slot.
+    // 9 fire the farthest part of the type (of type 9 only a ready one); any other switches the
+    // type's parts of the slot.
     void ActivatePartGroup(std::int32_t type, std::int32_t slot);
     void ToggleAllConsumers();
     void ActivateFarthest(std::int32_t type);
@@ -175,7 +176,8 @@ public:
     // The rectangle around the core part's machine for the camera: its parts but gearboxes and
     // one-sided attachments, each as a unit box; the focus part's own box without the core.
     BoundsRect GetMachineBounds();
-    // Whether the machine may start: complete, with its core part, and what the level demands.
+    // Whether the machine may start: complete, with its core part, and what the level and its
+    // game mode demand.
     bool CheckLayout();
 
     // The power boost: the level's factor on every power source, with a visual on each.

@@ -15,6 +15,7 @@
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/PartVariants.h"
@@ -61,6 +62,8 @@ LevelManager* LevelManager::Current()
 void LevelManager::Start()
 {
     GenericSingleton<LevelManager>::SetPersistentInstance(this);
+    if (gameMode == nullptr)
+        gameMode = plat::do2rur::New<StandardGameMode>(this);
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
     {
         flow->EnterLevel();
@@ -223,9 +226,7 @@ void LevelManager::PlayLevelSoundAt(ZizavEngine::AudioSource* sound, Vector3 pos
 
 std::int32_t LevelManager::NextState(std::int32_t requested)
 {
-    if (requested == kStateFinishRequested || requested == kStateFinishShown)
-        return kStateLevelEnd;
-    return requested;
+    return gameMode != nullptr ? gameMode->NextState(requested) : requested;
 }
 
 void LevelManager::SetGameState(std::int32_t requested)

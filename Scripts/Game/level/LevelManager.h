@@ -17,6 +17,7 @@ namespace Cobblecart
 {
 class BasePart;
 class ContraptionController;
+class GameModeBase;
 class PartTrayController;
 class SoundLibrary;
 
@@ -118,6 +119,7 @@ public:
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
     DO2RUR_FIELD(Private, bool, finishStarted)
+    DO2RUR_FIELD(Private, GameModeBase*, gameMode)
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -128,6 +130,9 @@ public:
     std::int32_t get_GameState() { return gameState; }
     // Asks the game mode which state follows the requested one, then enters it.
     void SetGameState(std::int32_t requested);
+    // The level's game mode: the standard one unless the level is given another.
+    GameModeBase* get_GameMode() { return gameMode; }
+    void set_GameMode(GameModeBase* mode) { gameMode = mode; }
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
     // The run controls: the built machine enters the physics run.
@@ -159,7 +164,7 @@ private:
     void LoadDefaultLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
     plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
-    static std::int32_t NextState(std::int32_t requested);
+    std::int32_t NextState(std::int32_t requested);
 };
 
 // The goal: a trigger that ends the level when a part of the running machine enters it.
