@@ -2433,6 +2433,85 @@ TEST_F(GamePartsStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     Cobblecart::SetPointerProvider(nullptr);
 }
 
+TEST_F(GamePartsStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesItsPartBack)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::TrayView* view = tray->GetTrayView();
+    ASSERT_NE(nullptr, view);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    const int wheel = tray->FindEntry(PartTypes::kMotorWheel);
+    ASSERT_GE(box, 0);
+    ASSERT_GE(wheel, 0);
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(2, tray->GetEntryUsed(box));
+    ASSERT_EQ(0, tray->GetEntryUsed(wheel));
+    // A drag of a wheel from the tray, with the view showing the box's entry.
+    const auto dragWheel = [&] {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            view->ShowEntry(PartTypes::kFrameBox);
+            tray->TakeFromTray(wheel);
+        }));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_EQ(1, tray->GetEntryUsed(wheel));
+    };
+
+    // The pause breaks the drag off; leaving the pause does nothing more.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStatePaused); }));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+
+    // A second finger ends a drag from the tray without placing anything.
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    dragWheel();
+    s_TrayPointer.position = TrayScreenOfCell(2, 0);
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 0));
+    EXPECT_EQ(3, machine->GetPartCount());
+
+    // A second finger during a drag from the grid puts the part back on its own cell.
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    s_TrayPointer.position = TrayScreenOfCell(0, 0);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.position.x += 30.0f;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(tray->IsDragging());
+    ASSERT_EQ(nullptr, machine->FindPartAt(0, 0));
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(0, 0)->partType);
+    EXPECT_EQ(2, tray->GetEntryUsed(box));
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(nullptr);
+
+    // Only a starting run breaks a drag off; then the run's start does.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::RunStartingEvent>::Send(Cobblecart::RunStartingEvent {false}); }));
+    EXPECT_TRUE(tray->IsDragging());
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
+}
+
 namespace
 {
 using ProbeSingleton = Cobblecart::AutoCreateSingleton<AutoMadeProbe>;

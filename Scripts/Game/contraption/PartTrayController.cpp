@@ -60,6 +60,36 @@ void ScaleUniformly(GameObject* object, float scale)
 }
 }
 
+void PartTrayController::Awake()
+{
+    if (interruptListening)
+        return;
+    interruptListening = true;
+    EventChannel<RunStartingEvent>::AddListener(this, &PartTrayController::OnRunStarting);
+    EventChannel<LevelPausedEvent>::AddListener(this, &PartTrayController::OnLevelPaused);
+}
+
+void PartTrayController::OnRunStarting(System::Object* target, const RunStartingEvent& event)
+{
+    auto* self = static_cast<PartTrayController*>(target);
+    if (IsAlive(self) && event.starting && self->IsDragging())
+        self->InterruptDrag();
+}
+
+void PartTrayController::OnLevelPaused(System::Object* target, const LevelPausedEvent& event)
+{
+    auto* self = static_cast<PartTrayController*>(target);
+    if (IsAlive(self) && event.paused && self->IsDragging())
+        self->InterruptDrag();
+}
+
+void PartTrayController::InterruptDrag()
+{
+    if (IsAlive(trayView))
+        trayView->OnDragInterrupted(GetEntryType(draggedIndex));
+    StartDrag(-1, false, 0, 0);
+}
+
 void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machine)
 {
     level = owner;
@@ -247,6 +277,12 @@ void PartTrayController::OnDestroy()
         EventChannel<PickUpConfirmedEvent>::RemoveListener(this, &PartTrayController::OnPickUpConfirmed);
     }
     listening = false;
+    if (interruptListening)
+    {
+        EventChannel<RunStartingEvent>::RemoveListener(this, &PartTrayController::OnRunStarting);
+        EventChannel<LevelPausedEvent>::RemoveListener(this, &PartTrayController::OnLevelPaused);
+    }
+    interruptListening = false;
 }
 
 void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& command)

@@ -10,6 +10,7 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
@@ -36,6 +37,11 @@ GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
     object->get_transform()->set_position(position);
     object->set_layer(layer);
     return object;
+}
+
+bool IsPausedState(std::int32_t state)
+{
+    return state == kStatePaused || state == kStatePausedMenu;
 }
 
 void Note(std::int32_t* list, std::int32_t& count, std::int32_t value)
@@ -240,12 +246,15 @@ void LevelManager::SetGameState(std::int32_t requested)
     gameState = next;
     Note(journal.states, journal.stateCount, next);
     EventChannel<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
+    if (IsPausedState(next) != IsPausedState(old))
+        EventChannel<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
 }
 
 void LevelManager::StartRun()
 {
     if (gameState != kStateBuilding || contraption == nullptr)
         return;
+    EventChannel<RunStartingEvent>::Send(RunStartingEvent {true});
     if (buildScreen != nullptr)
         buildScreen->SetTrayActive(false, false);
     contraption->EnterSimulation();
