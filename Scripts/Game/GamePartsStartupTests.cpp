@@ -36,6 +36,7 @@
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/AutoCreateSingleton.h"
@@ -1369,10 +1370,10 @@ TEST_F(GamePartsStartup, AConnectorDisplayPartKeepsTheLevelSwitchInStepWithItsWi
     ASSERT_TRUE(s_Harness->Step([&] {
         // With the accessory option the part leaves the switch alone.
         display->switchWanted = false;
-        machine->set_AccessoryEnabled(true);
+        machine->SetAccessoryEnabled(true);
         display->SyncSwitch();
         EXPECT_TRUE(levelSwitch->get_IsOn());
-        machine->set_AccessoryEnabled(false);
+        machine->SetAccessoryEnabled(false);
         display->SyncSwitch();
         EXPECT_FALSE(levelSwitch->get_IsOn());
         levelSwitch->Toggle();
@@ -2810,6 +2811,132 @@ TEST_F(GamePartsStartup, TheBoostRaisesThePowerOfTheSourcesWithAVisualOnEachAndS
     EXPECT_FLOAT_EQ(1.0f, machine->get_PowerMultiplier());
     ASSERT_TRUE(s_Harness->Frames(1));
     EXPECT_EQ(0, BoostVisualsOn(core));
+}
+
+namespace
+{
+// Whether every renderer of the core's face is on (true) or off (false); false without a face.
+bool FaceShown(Cobblecart::BasePart* core, bool shown)
+{
+    ZizavEngine::Transform* face = core->get_transform()->Find(System::String::New(Level::kCoreFace));
+    if (!Cobblecart::IsAlive(face))
+        return false;
+    plat::do2rur::Array<ZizavEngine::Component*>* drawn = face->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+    if (drawn == nullptr || drawn->Length() == 0)
+        return false;
+    for (std::int32_t i = 0; i < drawn->Length(); ++i)
+        if (plat::do2rur::As<ZizavEngine::Renderer>((*drawn)[i])->get_enabled() != shown)
+            return false;
+    return true;
+}
+}
+
+TEST_F(GamePartsStartup, TheAccessoryHangsUnderTheCoresMountInPlaceOfItsFaceAndFollowsANewCore)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 1);
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kAccessorySound;
+    const int soundsBefore = PlayingSourcesNamed(sound);
+    EXPECT_TRUE(FaceShown(core, true));
+    ZizavEngine::GameObject* worn = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->SetAccessoryEnabled(true);
+        worn = machine->get_AccessoryInstance();
+        ASSERT_TRUE(Cobblecart::IsAlive(worn));
+        ZizavEngine::Transform* mount = worn->get_transform()->get_parent();
+        ASSERT_TRUE(Cobblecart::IsAlive(mount));
+        EXPECT_EQ(std::string(Level::kAccessoryMount), mount->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_EQ(core->get_transform(), mount->get_parent());
+        const ZizavEngine::Vector3 at = worn->get_transform()->get_localPosition();
+        EXPECT_FLOAT_EQ(0.0f, at.x);
+        EXPECT_FLOAT_EQ(0.02f, at.y);
+        EXPECT_FLOAT_EQ(1.0f, worn->get_transform()->get_localScale().x);
+        EXPECT_TRUE(FaceShown(core, false));
+        // Switched on again: nothing changes and nothing sounds.
+        machine->SetAccessoryEnabled(true);
+        EXPECT_EQ(worn, machine->get_AccessoryInstance());
+    }));
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+
+    // A new core in the old one's place wears the accessory in its turn.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BasePart* removed = machine->RemovePartAtCell(0, 1);
+        ASSERT_EQ(core, removed);
+        ZizavEngine::Object::Destroy(removed->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(worn));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core = m_Level->SpawnPartObject(PartTypes::kCore);
+        machine->PlacePart(0, 1, core, false);
+        ASSERT_TRUE(Cobblecart::IsAlive(machine->get_AccessoryInstance()));
+        EXPECT_EQ(core->get_transform(), machine->get_AccessoryInstance()->get_transform()->get_parent()->get_parent());
+        EXPECT_TRUE(FaceShown(core, false));
+        worn = machine->get_AccessoryInstance();
+        machine->SetAccessoryEnabled(false);
+        EXPECT_EQ(nullptr, machine->get_AccessoryInstance());
+        EXPECT_TRUE(FaceShown(core, true));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(worn));
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+}
+
+TEST_F(GamePartsStartup, TheCoreComponentPullsThePickupToTheCoreOnlyInTheRun)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 1);
+    auto* pickup = ScriptOn<Cobblecart::LevelPickup>(Level::kPickup);
+    ASSERT_NE(nullptr, pickup);
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kOptionSound;
+    const int soundsBefore = PlayingSourcesNamed(sound);
+    Cobblecart::ObjectAttractor* attractor = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->SetCoreComponentEnabled(true);
+        attractor = Cobblecart::GetComponentOf<Cobblecart::ObjectAttractor>(core->get_gameObject());
+        ASSERT_NE(nullptr, attractor);
+        EXPECT_TRUE(Cobblecart::IsAlive(core->get_transform()->Find(System::String::New(Level::kAttractorMarker))));
+        // Switched on again, the core keeps its one component.
+        machine->SetCoreComponentEnabled(true);
+        EXPECT_EQ(1, core->get_gameObject()->GetComponents(Cobblecart::TypeOfClass<Cobblecart::ObjectAttractor>())->Length());
+        pickup->get_transform()->set_position(core->Position() + ZizavEngine::Vector3 {3.0f, 0.5f, 0.0f});
+    }));
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+    const ZizavEngine::Vector3 parked = pickup->get_transform()->get_position();
+    // While the machine is built nothing is taken in.
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_EQ(0, attractor->GetCapturedCount());
+    EXPECT_FLOAT_EQ(parked.x, pickup->get_transform()->get_position().x);
+
+    ASSERT_TRUE(Run());
+    for (int frame = 0; frame < 300 && !pickup->get_Collected(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, attractor->GetCapturedCount());
+    EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_LT(pickup->get_transform()->get_position().x, parked.x - 1.0f);
+}
+
+TEST_F(GamePartsStartup, TheCoreComponentGoesWithItsOptionAndComesWithANewCore)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->SetCoreComponentEnabled(true);
+        Cobblecart::BasePart* second = m_Level->SpawnPartObject(PartTypes::kCore);
+        machine->PlacePart(1, 1, second, false);
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::ObjectAttractor>(second->get_gameObject()));
+        machine->SetCoreComponentEnabled(false);
+        EXPECT_FALSE(machine->get_CoreComponentEnabled());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (Cobblecart::BasePart* core : {machine->FindPartAt(0, 1), machine->FindPartAt(1, 1)})
+    {
+        EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::ObjectAttractor>(core->get_gameObject()));
+        // The marker went when the component was switched off.
+        EXPECT_FALSE(Cobblecart::IsAlive(core->get_transform()->Find(System::String::New(Level::kAttractorMarker))));
+    }
 }
 
 TEST_F(GamePartsStartup, TheGroupCommandsSwitchTheMotorWheelsAndTheCountersFollowTheSwitchableParts)

@@ -46,6 +46,8 @@
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
+#include "Scripts/Game/ui/VisualSwitch.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -74,6 +76,8 @@ DO2RUR_DEFINE(Cobblecart::SpringPusherPart, "Cobblecart.dll", "Cobblecart", "Spr
 DO2RUR_DEFINE(Cobblecart::WheelPart, "Cobblecart.dll", "Cobblecart", "WheelPart")
 DO2RUR_DEFINE(Cobblecart::TypeTenPart, "Cobblecart.dll", "Cobblecart", "TypeTenPart")
 DO2RUR_DEFINE(Cobblecart::PartType9, "Cobblecart.dll", "Cobblecart", "PartType9")
+DO2RUR_DEFINE(Cobblecart::VisualSwitch, "Cobblecart.dll", "Cobblecart", "VisualSwitch")
+DO2RUR_DEFINE(Cobblecart::ObjectAttractor, "Cobblecart.dll", "Cobblecart", "ObjectAttractor")
 DO2RUR_DEFINE(Cobblecart::GameModeBase, "Cobblecart.dll", "Cobblecart", "GameModeBase")
 DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "StandardGameMode")
 DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
@@ -132,6 +136,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameModeBase>().Reg<StandardGameMode>().Reg<ChallengeGameMode>();
+    a.Reg<VisualSwitch>().Reg<ObjectAttractor>();
 }
 }
 

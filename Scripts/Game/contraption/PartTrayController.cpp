@@ -565,6 +565,24 @@ void PartTrayController::StartConnectorDisplay()
         contraption->StartConnectorDisplay(2);
 }
 
+void PartTrayController::SetCoreComponentEnabled(bool value)
+{
+    if (IsAlive(contraption))
+        contraption->SetCoreComponentEnabled(value);
+}
+
+void PartTrayController::SetBoostActive(bool value)
+{
+    if (IsAlive(contraption))
+        contraption->SetBoostActive(value);
+}
+
+void PartTrayController::SetAccessoryEnabled(bool value)
+{
+    if (IsAlive(contraption))
+        contraption->SetAccessoryEnabled(value);
+}
+
 void PartTrayController::Move(std::int32_t dx, std::int32_t dy)
 {
     // A shift past the build area would leave parts on no cell: it is refused (a command can

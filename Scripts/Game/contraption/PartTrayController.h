@@ -106,6 +106,10 @@ public:
     void SetTrayActive(bool enabled, bool showGrid);
     // The machine's connector display in its first style.
     void StartConnectorDisplay();
+    // The machine's options, passed on.
+    void SetCoreComponentEnabled(bool value);
+    void SetBoostActive(bool value);
+    void SetAccessoryEnabled(bool value);
     // Shifts the machine by one cell (the arrow buttons).
     void Move(std::int32_t dx, std::int32_t dy);
     // Shows the arrow of the direction exactly when the machine can still shift that way.

@@ -110,6 +110,11 @@ public:
     DO2RUR_FIELD(Public, float, boostFactor)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, boostSound)
+    // What sounds when the core's accessory or the core component is switched on, and the marker
+    // the core component shows on the core.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, accessorySound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, optionSound)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
     // What the layout check asks of a machine beyond its core part: that its supporting parts
     // hang together, and that it holds a part of type 36 or of type 42.
     DO2RUR_FIELD(Public, bool, requireConnectedLayout)
