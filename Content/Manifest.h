@@ -567,6 +567,8 @@ inline constexpr const char* kLayoutHashSeparator = "|";
 namespace Bundles
 {
 inline constexpr const char* kPartsFile = "parts.bundle";
+// A named asset source is the bundle file of its name and this suffix in the data folder.
+inline constexpr const char* kFileSuffix = ".bundle";
 inline constexpr const char* kPartsName = "parts";
 inline constexpr const char* kPartsNode = "CAB-parts";
 // The prefab's game object and the mesh share the short name "wheel".

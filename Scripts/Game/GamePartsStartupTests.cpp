@@ -32,6 +32,8 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
@@ -540,7 +542,7 @@ TEST_F(GamePartsStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
         (*library->singles)[0] = first;
         (*library->singles)[1] = SoundRef(capture.c_str());
         (*library->singles)[2] = SoundRef(pickup.c_str());
-        // A named source, and a path naming nothing, load nothing.
+        // A source that is not there, and a path naming nothing, load nothing.
         (*library->singles)[3] = SoundRef(capture.c_str(), "bundle");
         (*library->singles)[4] = SoundRef("Sounds/Nothing");
         // An array whose second element names nothing comes out one shorter.
@@ -568,6 +570,52 @@ TEST_F(GamePartsStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
         // On-demand references give the prefab on every call.
         EXPECT_EQ(library->GetSound(2)->get_gameObject(), library->GetOnDemand(5));
         EXPECT_EQ(nullptr, library->GetOnDemand(0));
+    }));
+}
+
+TEST_F(GamePartsStartup, ANamedSourceIsTheDataFoldersBundleOfThatNameKeptUntilItIsReleased)
+{
+    namespace Bundles = Manifest::Bundles;
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The data folder scripts see is the bundle's.
+        EXPECT_EQ((*s_Bundle / "Data").string(), ZizavEngine::Application::get_dataPath()->ToUtf8());
+        System::String* parts = System::String::New(Bundles::kPartsName);
+        Cobblecart::AssetSourceCache::Unload(parts, true);
+        ZizavEngine::GameObject* wheel = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName)->LoadGameObject();
+        ASSERT_TRUE(Cobblecart::IsAlive(wheel));
+        EXPECT_EQ(std::string(Bundles::kWheel), wheel->get_name()->ToUtf8());
+        EXPECT_TRUE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        // The source stays loaded: its asset comes again from the same bundle.
+        ZizavEngine::AssetBundle* bundle = Cobblecart::AssetSourceCache::Get(parts);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_EQ(bundle, Cobblecart::AssetSourceCache::Get(parts));
+        EXPECT_EQ(wheel, SoundRef(Bundles::kWheel, Bundles::kPartsName)->LoadGameObject());
+        // Released keeping what was loaded, the prefab stays.
+        Cobblecart::AssetSourceCache::Unload(parts, true);
+        EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        EXPECT_TRUE(Cobblecart::IsAlive(wheel));
+
+        // Names that are no plain file name name no source, whatever lies where they point.
+        const std::string up = std::string("../Data/") + Bundles::kPartsName;
+        const std::string absolute = ZizavEngine::Application::get_dataPath()->ToUtf8() + "/" + Bundles::kPartsName;
+        for (const std::string& name : {up, absolute, std::string("Data/") + Bundles::kPartsName, std::string(".") + Bundles::kPartsName, std::string("missing")})
+        {
+            EXPECT_EQ(nullptr, SoundRef(Bundles::kWheelPrefabPath, name.c_str())->LoadGameObject()) << name;
+            EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(System::String::New(name.c_str()))) << name;
+        }
+
+        // Loading the sound library releases the designated reference's source at its end,
+        // keeping what came from it.
+        Cobblecart::SoundLibrary* library = EmptyLibrary();
+        (*library->singles)[0] = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName);
+        (*library->singles)[Cobblecart::SoundLibrary::kReleasedSourceSingle] = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName);
+        library->LoadAll();
+        EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        ZizavEngine::GameObject* loaded = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName)->LoadGameObject();
+        EXPECT_TRUE(Cobblecart::IsAlive(loaded));
+        Cobblecart::AssetSourceCache::Unload(parts, false);
+        EXPECT_FALSE(Cobblecart::IsAlive(loaded));
     }));
 }
 

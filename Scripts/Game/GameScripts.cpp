@@ -10,6 +10,7 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/parts/TimedEffects.h"
@@ -78,6 +79,7 @@ DO2RUR_DEFINE(Cobblecart::TypeTenPart, "Cobblecart.dll", "Cobblecart", "TypeTenP
 DO2RUR_DEFINE(Cobblecart::PartType9, "Cobblecart.dll", "Cobblecart", "PartType9")
 DO2RUR_DEFINE(Cobblecart::VisualSwitch, "Cobblecart.dll", "Cobblecart", "VisualSwitch")
 DO2RUR_DEFINE(Cobblecart::ObjectAttractor, "Cobblecart.dll", "Cobblecart", "ObjectAttractor")
+DO2RUR_DEFINE(Cobblecart::AssetSourceCache, "Cobblecart.dll", "Cobblecart", "AssetSourceCache")
 DO2RUR_DEFINE(Cobblecart::GameModeBase, "Cobblecart.dll", "Cobblecart", "GameModeBase")
 DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "StandardGameMode")
 DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
@@ -136,7 +138,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
     a.Reg<GearboxPart>().Reg<GameModeBase>().Reg<StandardGameMode>().Reg<ChallengeGameMode>();
-    a.Reg<VisualSwitch>().Reg<ObjectAttractor>();
+    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();
 }
 }
 
