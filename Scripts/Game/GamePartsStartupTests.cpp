@@ -2362,6 +2362,40 @@ TEST_F(GamePartsStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
     EXPECT_EQ(0, view->GetLabel(0)->GetValue());
 }
 
+TEST_F(GamePartsStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakesTheScenesOne)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        m_Level->bonusFlag = true;
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        // A build screen set up in each mode, on an object of its own.
+        const auto setUpScreen = [&](Cobblecart::GameModeBase* mode) {
+            m_Level->set_GameMode(mode);
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Screen"));
+            Cobblecart::PartTrayController* screen = Cobblecart::AddComponentTo<Cobblecart::PartTrayController>(object);
+            screen->SetUp(m_Level, m_Level->get_Contraption());
+            return screen;
+        };
+        Cobblecart::PartTrayController* challenge = setUpScreen(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
+        ASSERT_EQ(1, challenge->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kWheel, challenge->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(Level::kTrayCounts[0], challenge->GetEntry(challenge->FindEntry(PartTypes::kFrameBox))->count);
+        Cobblecart::PartTrayController* standard = setUpScreen(plat::do2rur::New<Cobblecart::StandardGameMode>(m_Level));
+        ASSERT_EQ(1, standard->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kFrameBox, standard->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(3, standard->GetBonusEntry(0)->count);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, boxName));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, wheelName));
+        ZizavEngine::Object::Destroy(challenge->get_gameObject());
+        ZizavEngine::Object::Destroy(standard->get_gameObject());
+        m_Level->bonusFlag = false;
+    }));
+}
+
 namespace
 {
 constexpr float kTrayScreenWidth = 1024.0f;

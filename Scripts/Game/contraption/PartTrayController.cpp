@@ -17,6 +17,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -130,6 +131,7 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
     std::int32_t madeCount = 0;
     std::int32_t column = 0, row = 0;
     System::String* scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
+    const bool challenge = plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
     for (std::int32_t i = 0; i < prefabCount; ++i)
     {
         ZizavEngine::Transform* prefab = (*partPrefabs)[i];
@@ -160,6 +162,9 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
             System::String* name = prefab->get_gameObject()->get_name();
             for (System::String* where : {static_cast<System::String*>(nullptr), scene})
             {
+                // A challenge keeps the global bonus for later, except on a rebuild.
+                if (where == nullptr && !rebuilding && challenge)
+                    continue;
                 const std::int32_t extra = GameProgress::TakePartBonus(where, name);
                 if (extra < 1)
                     continue;

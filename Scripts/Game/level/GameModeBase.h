@@ -6,7 +6,8 @@
 
 // The level's game mode: the level manager asks it which state a requested one leads to. The
 // standard mode of the contraption levels turns the finish sequence's two requests into the
-// level's end; the challenge mode, a kind of it, wants a part of type 48 in the machine.
+// level's end; the challenge mode, a kind of it, wants a part of type 48 in the machine, and
+// its build screen leaves the saved global part bonus for later.
 namespace Cobblecart
 {
 class LevelManager;
