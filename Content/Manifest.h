@@ -410,6 +410,17 @@ inline constexpr const char* kPulseSound = "PulseSound";
 inline constexpr const char* kDisplaySound = "DisplaySound";
 // The power boost: its sound, the visual each power source shows while it lasts (a prefab
 // waiting inactive in the scene), and its factor on the sources' power.
+// The two machine options: the core part's accessory, a prefab among the project's resources
+// that hangs under the core's mount child while the core's face (its visual switch) hides, and
+// the core component (an object attractor with its marker, a prefab waiting inactive in the
+// scene); each sounds when it is switched on.
+inline constexpr const char* kAccessoryResource = "Accessories/Goggles";
+inline constexpr const char* kAccessoryName = "Goggles";
+inline constexpr const char* kAccessoryMount = "Mount";
+inline constexpr const char* kCoreFace = "Face";
+inline constexpr const char* kAccessorySound = "AccessorySound";
+inline constexpr const char* kOptionSound = "OptionSound";
+inline constexpr const char* kAttractorMarker = "AttractorMarker";
 inline constexpr const char* kBoostSound = "BoostSound";
 inline constexpr const char* kBoostVisual = "BoostVisual";
 inline constexpr float kBoostFactor = 2.0f;
@@ -560,6 +571,8 @@ inline constexpr const char* kLayoutHashSeparator = "|";
 namespace Bundles
 {
 inline constexpr const char* kPartsFile = "parts.bundle";
+// A named asset source is the bundle file of its name and this suffix in the data folder.
+inline constexpr const char* kFileSuffix = ".bundle";
 inline constexpr const char* kPartsName = "parts";
 inline constexpr const char* kPartsNode = "CAB-parts";
 // The prefab's game object and the mesh share the short name "wheel".

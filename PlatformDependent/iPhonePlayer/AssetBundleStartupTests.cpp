@@ -288,6 +288,25 @@ void CheckScriptBundles(const std::filesystem::path& data)
     bundle->Unload(true);
     EXPECT_FALSE(BundleRegistered(kPartsName));
     EXPECT_EQ(wheel->GetCachedPtr(), nullptr);
+
+    // From the file: the same bundle; a missing file gives none, a null path raises.
+    ZizavEngine::AssetBundle* fromFile = ZizavEngine::AssetBundle::LoadFromFile(System::String::New((data / kPartsFile).c_str()));
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_TRUE(BundleRegistered(kPartsName));
+    EXPECT_NE(fromFile->LoadAsset(System::String::New(kWheelPrefabPath), gameObjectType), nullptr);
+    fromFile->Unload(true);
+    EXPECT_FALSE(BundleRegistered(kPartsName));
+    EXPECT_EQ(ZizavEngine::AssetBundle::LoadFromFile(System::String::New((data / "missing.bundle").c_str())), nullptr);
+    std::string raised;
+    try
+    {
+        ZizavEngine::AssetBundle::LoadFromFile(nullptr);
+    }
+    catch (plat::do2rur::ManagedException& e)
+    {
+        raised = do2rur_class_get_name(do2rur_object_get_class(e.Get()));
+    }
+    EXPECT_EQ(raised, "NullReferenceException");
 }
 
 TEST(AssetBundleStartup, ThePlayerLoadsTheBundleFromMemoryFindsItsAssetsAndUnloadsIt)

@@ -255,6 +255,8 @@ bool PlayerInitEngineNoGraphics(const EngineString& dataFolder, const EngineStri
 {
     DisplayAttachDialog();
     DataFolder() = dataFolder;
+    // The application's contents are the bundle: scripts find the data folder under it.
+    SetApplicationContentsPath(applicationFolder);
     GetSceneManager().SetDataFolder(dataFolder);
     SetStreamingDataFolder(dataFolder);
     if (GetPersistentManagerPtr() == nullptr)

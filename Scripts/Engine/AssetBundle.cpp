@@ -13,6 +13,12 @@ AssetBundle* AssetBundle::LoadFromMemory(plat::do2rur::Array<std::uint8_t>* bina
     return icall(binary != nullptr ? binary->AsObject() : nullptr, crc);
 }
 
+AssetBundle* AssetBundle::LoadFromFile(System::String* path, std::uint32_t crc)
+{
+    DO2RUR_ICALL(AssetBundle * (*)(System::String*, std::uint32_t), "ZizavEngine.AssetBundle::LoadFromFile(System.String,System.UInt32)");
+    return icall(path, crc);
+}
+
 Object* AssetBundle::LoadAsset(System::String* name)
 {
     return LoadAsset(name, static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &Object::StaticClass()->type)));

@@ -32,10 +32,13 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
 #include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/AutoCreateSingleton.h"
@@ -61,6 +64,7 @@
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/CaptureZone.h"
 #include "Scripts/Game/common/PartBehaviourBase.h"
@@ -136,6 +140,19 @@ public:
     DO2RUR_END
 };
 }
+namespace
+{
+// A part of type 9 that counts its activations.
+class NineProbe : public Cobblecart::PartType9
+{
+    DO2RUR_CLASS(NineProbe, Cobblecart::PartType9)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, activations)
+    void OnActivated() override { ++activations; }
+    DO2RUR_END
+};
+}
+DO2RUR_DEFINE(NineProbe, "CobblecartTests.dll", "", "NineProbe")
 DO2RUR_DEFINE(CarrierProbe, "CobblecartTests.dll", "", "CarrierProbe")
 DO2RUR_DEFINE(CarriedProbe, "CobblecartTests.dll", "", "CarriedProbe")
 
@@ -152,7 +169,7 @@ namespace
 DO2RUR_ASSEMBLY(RegisterGameTestScripts, "CobblecartTests.dll")
 {
     a.Reg<Cobblecart::AutoCreateSingleton<AutoMadeProbe>>().Reg<AutoMadeProbe>();
-    a.Reg<CarrierProbe>().Reg<CarriedProbe>();
+    a.Reg<CarrierProbe>().Reg<CarriedProbe>().Reg<NineProbe>();
 }
 
 namespace Level = Manifest::Level;
@@ -525,7 +542,7 @@ TEST_F(GamePartsStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
         (*library->singles)[0] = first;
         (*library->singles)[1] = SoundRef(capture.c_str());
         (*library->singles)[2] = SoundRef(pickup.c_str());
-        // A named source, and a path naming nothing, load nothing.
+        // A source that is not there, and a path naming nothing, load nothing.
         (*library->singles)[3] = SoundRef(capture.c_str(), "bundle");
         (*library->singles)[4] = SoundRef("Sounds/Nothing");
         // An array whose second element names nothing comes out one shorter.
@@ -553,6 +570,52 @@ TEST_F(GamePartsStartup, TheSoundLibraryLoadsItsReferencesInOrderAndIndexesTheFi
         // On-demand references give the prefab on every call.
         EXPECT_EQ(library->GetSound(2)->get_gameObject(), library->GetOnDemand(5));
         EXPECT_EQ(nullptr, library->GetOnDemand(0));
+    }));
+}
+
+TEST_F(GamePartsStartup, ANamedSourceIsTheDataFoldersBundleOfThatNameKeptUntilItIsReleased)
+{
+    namespace Bundles = Manifest::Bundles;
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        // The data folder scripts see is the bundle's.
+        EXPECT_EQ((*s_Bundle / "Data").string(), ZizavEngine::Application::get_dataPath()->ToUtf8());
+        System::String* parts = System::String::New(Bundles::kPartsName);
+        Cobblecart::AssetSourceCache::Unload(parts, true);
+        ZizavEngine::GameObject* wheel = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName)->LoadGameObject();
+        ASSERT_TRUE(Cobblecart::IsAlive(wheel));
+        EXPECT_EQ(std::string(Bundles::kWheel), wheel->get_name()->ToUtf8());
+        EXPECT_TRUE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        // The source stays loaded: its asset comes again from the same bundle.
+        ZizavEngine::AssetBundle* bundle = Cobblecart::AssetSourceCache::Get(parts);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_EQ(bundle, Cobblecart::AssetSourceCache::Get(parts));
+        EXPECT_EQ(wheel, SoundRef(Bundles::kWheel, Bundles::kPartsName)->LoadGameObject());
+        // Released keeping what was loaded, the prefab stays.
+        Cobblecart::AssetSourceCache::Unload(parts, true);
+        EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        EXPECT_TRUE(Cobblecart::IsAlive(wheel));
+
+        // Names that are no plain file name name no source, whatever lies where they point.
+        const std::string up = std::string("../Data/") + Bundles::kPartsName;
+        const std::string absolute = ZizavEngine::Application::get_dataPath()->ToUtf8() + "/" + Bundles::kPartsName;
+        for (const std::string& name : {up, absolute, std::string("Data/") + Bundles::kPartsName, std::string(".") + Bundles::kPartsName, std::string("missing")})
+        {
+            EXPECT_EQ(nullptr, SoundRef(Bundles::kWheelPrefabPath, name.c_str())->LoadGameObject()) << name;
+            EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(System::String::New(name.c_str()))) << name;
+        }
+
+        // Loading the sound library releases the designated reference's source at its end,
+        // keeping what came from it.
+        Cobblecart::SoundLibrary* library = EmptyLibrary();
+        (*library->singles)[0] = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName);
+        (*library->singles)[Cobblecart::SoundLibrary::kReleasedSourceSingle] = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName);
+        library->LoadAll();
+        EXPECT_FALSE(Cobblecart::AssetSourceCache::IsLoaded(parts));
+        ZizavEngine::GameObject* loaded = SoundRef(Bundles::kWheelPrefabPath, Bundles::kPartsName)->LoadGameObject();
+        EXPECT_TRUE(Cobblecart::IsAlive(loaded));
+        Cobblecart::AssetSourceCache::Unload(parts, false);
+        EXPECT_FALSE(Cobblecart::IsAlive(loaded));
     }));
 }
 
@@ -1355,10 +1418,10 @@ TEST_F(GamePartsStartup, AConnectorDisplayPartKeepsTheLevelSwitchInStepWithItsWi
     ASSERT_TRUE(s_Harness->Step([&] {
         // With the accessory option the part leaves the switch alone.
         display->switchWanted = false;
-        machine->set_AccessoryEnabled(true);
+        machine->SetAccessoryEnabled(true);
         display->SyncSwitch();
         EXPECT_TRUE(levelSwitch->get_IsOn());
-        machine->set_AccessoryEnabled(false);
+        machine->SetAccessoryEnabled(false);
         display->SyncSwitch();
         EXPECT_FALSE(levelSwitch->get_IsOn());
         levelSwitch->Toggle();
@@ -2299,6 +2362,40 @@ TEST_F(GamePartsStartup, TheTrayOffersACounterPerAllowedPrefabInRowsAndARebuildC
     EXPECT_EQ(0, view->GetLabel(0)->GetValue());
 }
 
+TEST_F(GamePartsStartup, AChallengesBuildScreenLeavesTheGlobalBonusSavedAndTakesTheScenesOne)
+{
+    ASSERT_NE(nullptr, Build({}));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        System::String* scene = System::String::New(Level::kSceneName);
+        System::String* boxName = m_Level->PrefabFor(PartTypes::kFrameBox)->get_gameObject()->get_name();
+        System::String* wheelName = m_Level->PrefabFor(PartTypes::kWheel)->get_gameObject()->get_name();
+        m_Level->bonusFlag = true;
+        Cobblecart::GameProgress::SetPartBonus(nullptr, boxName, 3);
+        Cobblecart::GameProgress::SetPartBonus(scene, wheelName, 1);
+        // A build screen set up in each mode, on an object of its own.
+        const auto setUpScreen = [&](Cobblecart::GameModeBase* mode) {
+            m_Level->set_GameMode(mode);
+            auto* object = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Screen"));
+            Cobblecart::PartTrayController* screen = Cobblecart::AddComponentTo<Cobblecart::PartTrayController>(object);
+            screen->SetUp(m_Level, m_Level->get_Contraption());
+            return screen;
+        };
+        Cobblecart::PartTrayController* challenge = setUpScreen(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
+        ASSERT_EQ(1, challenge->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kWheel, challenge->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(Level::kTrayCounts[0], challenge->GetEntry(challenge->FindEntry(PartTypes::kFrameBox))->count);
+        Cobblecart::PartTrayController* standard = setUpScreen(plat::do2rur::New<Cobblecart::StandardGameMode>(m_Level));
+        ASSERT_EQ(1, standard->GetBonusEntryCount());
+        EXPECT_EQ(PartTypes::kFrameBox, standard->GetBonusEntry(0)->PartType());
+        EXPECT_EQ(3, standard->GetBonusEntry(0)->count);
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(nullptr, boxName));
+        EXPECT_EQ(0, Cobblecart::GameProgress::TakePartBonus(scene, wheelName));
+        ZizavEngine::Object::Destroy(challenge->get_gameObject());
+        ZizavEngine::Object::Destroy(standard->get_gameObject());
+        m_Level->bonusFlag = false;
+    }));
+}
+
 namespace
 {
 constexpr float kTrayScreenWidth = 1024.0f;
@@ -2417,6 +2514,85 @@ TEST_F(GamePartsStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     EXPECT_EQ(0, tray->GetEntryUsed(box));
     ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::PartPlacedEvent>::RemoveListener(nullptr, &PlacedRecorder::OnPlaced); }));
     Cobblecart::SetPointerProvider(nullptr);
+}
+
+TEST_F(GamePartsStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesItsPartBack)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    Cobblecart::TrayView* view = tray->GetTrayView();
+    ASSERT_NE(nullptr, view);
+    const int box = tray->FindEntry(PartTypes::kFrameBox);
+    const int wheel = tray->FindEntry(PartTypes::kMotorWheel);
+    ASSERT_GE(box, 0);
+    ASSERT_GE(wheel, 0);
+    ASSERT_TRUE(s_Harness->Step([&] { tray->RebuildTray(); }));
+    ASSERT_EQ(2, tray->GetEntryUsed(box));
+    ASSERT_EQ(0, tray->GetEntryUsed(wheel));
+    // A drag of a wheel from the tray, with the view showing the box's entry.
+    const auto dragWheel = [&] {
+        ASSERT_TRUE(s_Harness->Step([&] {
+            view->ShowEntry(PartTypes::kFrameBox);
+            tray->TakeFromTray(wheel);
+        }));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_EQ(1, tray->GetEntryUsed(wheel));
+    };
+
+    // The pause breaks the drag off; leaving the pause does nothing more.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStatePaused); }));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateBuilding); }));
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+
+    // A second finger ends a drag from the tray without placing anything.
+    Cobblecart::SetPointerProvider(&TrayPointer);
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    dragWheel();
+    s_TrayPointer.position = TrayScreenOfCell(2, 0);
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(nullptr, machine->FindPartAt(2, 0));
+    EXPECT_EQ(3, machine->GetPartCount());
+
+    // A second finger during a drag from the grid puts the part back on its own cell.
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    s_TrayPointer.position = TrayScreenOfCell(0, 0);
+    s_TrayPointer.pressed = true;
+    s_TrayPointer.held = true;
+    s_TrayPointer.touchCount = 1;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    s_TrayPointer.position.x += 30.0f;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(tray->IsDragging());
+    ASSERT_EQ(nullptr, machine->FindPartAt(0, 0));
+    s_TrayPointer.touchCount = 2;
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(tray->IsDragging());
+    ASSERT_NE(nullptr, machine->FindPartAt(0, 0));
+    EXPECT_EQ(PartTypes::kFrameBox, machine->FindPartAt(0, 0)->partType);
+    EXPECT_EQ(2, tray->GetEntryUsed(box));
+    s_TrayPointer = Cobblecart::PointerRecord {};
+    ASSERT_TRUE(s_Harness->Frames(1));
+    Cobblecart::SetPointerProvider(nullptr);
+
+    // Only a starting run breaks a drag off; then the run's start does.
+    dragWheel();
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::RunStartingEvent>::Send(Cobblecart::RunStartingEvent {false}); }));
+    EXPECT_TRUE(tray->IsDragging());
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_FALSE(tray->IsDragging());
+    EXPECT_EQ(0, tray->GetEntryUsed(wheel));
+    EXPECT_EQ(wheel, view->get_ShownIndex());
 }
 
 namespace
@@ -2719,6 +2895,132 @@ TEST_F(GamePartsStartup, TheBoostRaisesThePowerOfTheSourcesWithAVisualOnEachAndS
     EXPECT_EQ(0, BoostVisualsOn(core));
 }
 
+namespace
+{
+// Whether every renderer of the core's face is on (true) or off (false); false without a face.
+bool FaceShown(Cobblecart::BasePart* core, bool shown)
+{
+    ZizavEngine::Transform* face = core->get_transform()->Find(System::String::New(Level::kCoreFace));
+    if (!Cobblecart::IsAlive(face))
+        return false;
+    plat::do2rur::Array<ZizavEngine::Component*>* drawn = face->get_gameObject()->GetComponentsInChildren(Cobblecart::TypeOfClass<ZizavEngine::Renderer>(), true);
+    if (drawn == nullptr || drawn->Length() == 0)
+        return false;
+    for (std::int32_t i = 0; i < drawn->Length(); ++i)
+        if (plat::do2rur::As<ZizavEngine::Renderer>((*drawn)[i])->get_enabled() != shown)
+            return false;
+    return true;
+}
+}
+
+TEST_F(GamePartsStartup, TheAccessoryHangsUnderTheCoresMountInPlaceOfItsFaceAndFollowsANewCore)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 1);
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kAccessorySound;
+    const int soundsBefore = PlayingSourcesNamed(sound);
+    EXPECT_TRUE(FaceShown(core, true));
+    ZizavEngine::GameObject* worn = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->SetAccessoryEnabled(true);
+        worn = machine->get_AccessoryInstance();
+        ASSERT_TRUE(Cobblecart::IsAlive(worn));
+        ZizavEngine::Transform* mount = worn->get_transform()->get_parent();
+        ASSERT_TRUE(Cobblecart::IsAlive(mount));
+        EXPECT_EQ(std::string(Level::kAccessoryMount), mount->get_gameObject()->get_name()->ToUtf8());
+        EXPECT_EQ(core->get_transform(), mount->get_parent());
+        const ZizavEngine::Vector3 at = worn->get_transform()->get_localPosition();
+        EXPECT_FLOAT_EQ(0.0f, at.x);
+        EXPECT_FLOAT_EQ(0.02f, at.y);
+        EXPECT_FLOAT_EQ(1.0f, worn->get_transform()->get_localScale().x);
+        EXPECT_TRUE(FaceShown(core, false));
+        // Switched on again: nothing changes and nothing sounds.
+        machine->SetAccessoryEnabled(true);
+        EXPECT_EQ(worn, machine->get_AccessoryInstance());
+    }));
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+
+    // A new core in the old one's place wears the accessory in its turn.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        Cobblecart::BasePart* removed = machine->RemovePartAtCell(0, 1);
+        ASSERT_EQ(core, removed);
+        ZizavEngine::Object::Destroy(removed->get_gameObject());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(worn));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        core = m_Level->SpawnPartObject(PartTypes::kCore);
+        machine->PlacePart(0, 1, core, false);
+        ASSERT_TRUE(Cobblecart::IsAlive(machine->get_AccessoryInstance()));
+        EXPECT_EQ(core->get_transform(), machine->get_AccessoryInstance()->get_transform()->get_parent()->get_parent());
+        EXPECT_TRUE(FaceShown(core, false));
+        worn = machine->get_AccessoryInstance();
+        machine->SetAccessoryEnabled(false);
+        EXPECT_EQ(nullptr, machine->get_AccessoryInstance());
+        EXPECT_TRUE(FaceShown(core, true));
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_FALSE(Cobblecart::IsAlive(worn));
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+}
+
+TEST_F(GamePartsStartup, TheCoreComponentPullsThePickupToTheCoreOnlyInTheRun)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* core = machine->FindPartAt(0, 1);
+    auto* pickup = ScriptOn<Cobblecart::LevelPickup>(Level::kPickup);
+    ASSERT_NE(nullptr, pickup);
+    const std::string sound = std::string(Level::kSoundCopyPrefix) + Level::kOptionSound;
+    const int soundsBefore = PlayingSourcesNamed(sound);
+    Cobblecart::ObjectAttractor* attractor = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->SetCoreComponentEnabled(true);
+        attractor = Cobblecart::GetComponentOf<Cobblecart::ObjectAttractor>(core->get_gameObject());
+        ASSERT_NE(nullptr, attractor);
+        EXPECT_TRUE(Cobblecart::IsAlive(core->get_transform()->Find(System::String::New(Level::kAttractorMarker))));
+        // Switched on again, the core keeps its one component.
+        machine->SetCoreComponentEnabled(true);
+        EXPECT_EQ(1, core->get_gameObject()->GetComponents(Cobblecart::TypeOfClass<Cobblecart::ObjectAttractor>())->Length());
+        pickup->get_transform()->set_position(core->Position() + ZizavEngine::Vector3 {3.0f, 0.5f, 0.0f});
+    }));
+    EXPECT_EQ(soundsBefore + 1, PlayingSourcesNamed(sound));
+    const ZizavEngine::Vector3 parked = pickup->get_transform()->get_position();
+    // While the machine is built nothing is taken in.
+    ASSERT_TRUE(s_Harness->Frames(60));
+    EXPECT_EQ(0, attractor->GetCapturedCount());
+    EXPECT_FLOAT_EQ(parked.x, pickup->get_transform()->get_position().x);
+
+    ASSERT_TRUE(Run());
+    for (int frame = 0; frame < 300 && !pickup->get_Collected(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    EXPECT_EQ(1, attractor->GetCapturedCount());
+    EXPECT_TRUE(pickup->get_Collected());
+    EXPECT_LT(pickup->get_transform()->get_position().x, parked.x - 1.0f);
+}
+
+TEST_F(GamePartsStartup, TheCoreComponentGoesWithItsOptionAndComesWithANewCore)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        machine->SetCoreComponentEnabled(true);
+        Cobblecart::BasePart* second = m_Level->SpawnPartObject(PartTypes::kCore);
+        machine->PlacePart(1, 1, second, false);
+        EXPECT_NE(nullptr, Cobblecart::GetComponentOf<Cobblecart::ObjectAttractor>(second->get_gameObject()));
+        machine->SetCoreComponentEnabled(false);
+        EXPECT_FALSE(machine->get_CoreComponentEnabled());
+    }));
+    ASSERT_TRUE(s_Harness->Frames(1));
+    for (Cobblecart::BasePart* core : {machine->FindPartAt(0, 1), machine->FindPartAt(1, 1)})
+    {
+        EXPECT_EQ(nullptr, Cobblecart::GetComponentOf<Cobblecart::ObjectAttractor>(core->get_gameObject()));
+        // The marker went when the component was switched off.
+        EXPECT_FALSE(Cobblecart::IsAlive(core->get_transform()->Find(System::String::New(Level::kAttractorMarker))));
+    }
+}
+
 TEST_F(GamePartsStartup, TheGroupCommandsSwitchTheMotorWheelsAndTheCountersFollowTheSwitchableParts)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}, {2, 1, PartTypes::kFrameBox},
@@ -2793,6 +3095,65 @@ TEST_F(GamePartsStartup, TheLayoutCheckWantsACompleteMachineWithItsCoreAndWhatTh
         EXPECT_FALSE(machine->CheckLayout());
         m_Level->requirePartType42 = false;
         m_Level->requireConnectedLayout = false;
+    }));
+}
+
+TEST_F(GamePartsStartup, InTheChallengeModeTheLayoutCheckAlsoWantsAPartOfType48)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kFrameBox}, {0, 2, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        EXPECT_NE(nullptr, plat::do2rur::As<Cobblecart::StandardGameMode>(m_Level->get_GameMode()));
+        EXPECT_TRUE(machine->CheckLayout());
+        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::ChallengeGameMode>(m_Level));
+        // A frame box more makes the check look again, now in the challenge mode.
+        machine->PlacePart(1, 1, m_Level->SpawnPartObject(PartTypes::kFrameBox), false);
+        EXPECT_FALSE(machine->CheckLayout());
+        auto* demanded = Cobblecart::AddComponentTo<Cobblecart::BasePart>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Demanded")));
+        ASSERT_NE(nullptr, demanded);
+        demanded->partType = 48;
+        machine->PlacePart(2, 1, demanded, false);
+        EXPECT_TRUE(machine->CheckLayout());
+        // The challenge mode still ends the level on the finish sequence's requests.
+        EXPECT_EQ(Cobblecart::kStateLevelEnd, m_Level->get_GameMode()->NextState(Cobblecart::kStateFinishRequested));
+        m_Level->set_GameMode(plat::do2rur::New<Cobblecart::StandardGameMode>(m_Level));
+        machine->RemovePartAtCell(1, 1);
+        EXPECT_TRUE(machine->CheckLayout());
+    }));
+}
+
+TEST_F(GamePartsStartup, TheFarthestPartOfType9FiresOnlyWhenItIsReady)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    NineProbe* near = nullptr;
+    NineProbe* far = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] {
+        near = Cobblecart::AddComponentTo<NineProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Near")));
+        far = Cobblecart::AddComponentTo<NineProbe>(plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Far")));
+        ASSERT_NE(nullptr, near);
+        ASSERT_NE(nullptr, far);
+        near->partType = 9;
+        far->partType = 9;
+        machine->PlacePart(3, 0, near, false);
+        machine->PlacePart(5, 0, far, false);
+    }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        m_Level->StartRun();
+        ASSERT_TRUE(machine->get_IsPhysicsActive());
+        EXPECT_TRUE(far->get_IsReady());
+        machine->ActivatePartGroup(9, 0);
+        EXPECT_EQ(1, far->activations);
+        EXPECT_EQ(0, near->activations);
+        // A part that is not ready is passed over: the nearer one fires instead.
+        far->set_IsReady(false);
+        machine->ActivatePartGroup(9, 0);
+        EXPECT_EQ(1, far->activations);
+        EXPECT_EQ(1, near->activations);
+        near->set_IsReady(false);
+        machine->ActivatePartGroup(9, 0);
+        EXPECT_EQ(1, far->activations);
+        EXPECT_EQ(1, near->activations);
     }));
 }
 

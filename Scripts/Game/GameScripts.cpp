@@ -10,12 +10,14 @@
 #include "Scripts/Game/audio/LoopingSoundPool.h"
 #include "Scripts/Game/audio/SoundLibrary.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/AchievementTable.h"
 #include "Scripts/Game/parts/TimedEffects.h"
 #include "Scripts/Game/level/AchievementTracker.h"
 #include "Scripts/Game/level/CameraLetterbox.h"
 #include "Scripts/Game/level/CameraPath.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/common/DebugCheck.h"
 #include "Scripts/Game/common/InputBlocker.h"
 #include "Scripts/Game/level/CaptureZone.h"
@@ -45,6 +47,8 @@
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/parts/GearboxPart.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
+#include "Scripts/Game/ui/VisualSwitch.h"
 
 DO2RUR_DEFINE(Cobblecart::BasePart, "Cobblecart.dll", "Cobblecart", "BasePart")
 DO2RUR_DEFINE(Cobblecart::MotorWheel, "Cobblecart.dll", "Cobblecart", "MotorWheel")
@@ -72,6 +76,13 @@ DO2RUR_DEFINE(Cobblecart::SpringLinkPart, "Cobblecart.dll", "Cobblecart", "Sprin
 DO2RUR_DEFINE(Cobblecart::SpringPusherPart, "Cobblecart.dll", "Cobblecart", "SpringPusherPart")
 DO2RUR_DEFINE(Cobblecart::WheelPart, "Cobblecart.dll", "Cobblecart", "WheelPart")
 DO2RUR_DEFINE(Cobblecart::TypeTenPart, "Cobblecart.dll", "Cobblecart", "TypeTenPart")
+DO2RUR_DEFINE(Cobblecart::PartType9, "Cobblecart.dll", "Cobblecart", "PartType9")
+DO2RUR_DEFINE(Cobblecart::VisualSwitch, "Cobblecart.dll", "Cobblecart", "VisualSwitch")
+DO2RUR_DEFINE(Cobblecart::ObjectAttractor, "Cobblecart.dll", "Cobblecart", "ObjectAttractor")
+DO2RUR_DEFINE(Cobblecart::AssetSourceCache, "Cobblecart.dll", "Cobblecart", "AssetSourceCache")
+DO2RUR_DEFINE(Cobblecart::GameModeBase, "Cobblecart.dll", "Cobblecart", "GameModeBase")
+DO2RUR_DEFINE(Cobblecart::StandardGameMode, "Cobblecart.dll", "Cobblecart", "StandardGameMode")
+DO2RUR_DEFINE(Cobblecart::ChallengeGameMode, "Cobblecart.dll", "Cobblecart", "ChallengeGameMode")
 DO2RUR_DEFINE(Cobblecart::CaptureZone, "Cobblecart.dll", "Cobblecart", "CaptureZone")
 DO2RUR_DEFINE(Cobblecart::CameraPathWaypoint, "Cobblecart.dll", "Cobblecart", "CameraPathWaypoint")
 DO2RUR_DEFINE(Cobblecart::CameraPath, "Cobblecart.dll", "Cobblecart", "CameraPath")
@@ -118,7 +129,7 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<NeighbourCheckedPart>().Reg<ForcePulsePart>();
     a.Reg<LoopingSoundPool>().Reg<AchievementReporter>().Reg<ConnectorMask>().Reg<ConnectorDisplay>();
     a.Reg<LevelImpactExplosive>().Reg<ConnectorDisplayPart>().Reg<LevelFlowManager>().Reg<SpringLinkPart>().Reg<SpringPusherPart>();
-    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>();
+    a.Reg<WheelPart>().Reg<TypeTenPart>().Reg<PartType9>().Reg<CaptureZone>().Reg<CameraPathWaypoint>().Reg<CameraPath>().Reg<CameraPathStart>().Reg<CameraPathFlight>();
     a.Reg<KeyedListMissingKeyException>().Reg<KeyedList>().Reg<PartBehaviourBase>().Reg<ContextFlagListener>().Reg<ContextFlagManager>();
     a.Reg<LevelSwitch>().Reg<ValuedPartBase>().Reg<ValuedPart>().Reg<LevelPickup>();
     a.Reg<AchievementRecord>().Reg<AchievementTable>().Reg<AchievementTarget>().Reg<AchievementTracker>();
@@ -126,7 +137,8 @@ DO2RUR_ASSEMBLY(RegisterCobblecartAssembly, "Cobblecart.dll")
     a.Reg<SelfDestruct>().Reg<RendererFlash>();
     a.Reg<InputBlocker>().Reg<PartCounter>().Reg<TrayView>().Reg<TrayLabel>();
     a.Reg<BalloonAnchor>().Reg<RopeComponent>().Reg<AssetRef>().Reg<AssetRefSet>().Reg<SoundLibrary>();
-    a.Reg<GearboxPart>();
+    a.Reg<GearboxPart>().Reg<GameModeBase>().Reg<StandardGameMode>().Reg<ChallengeGameMode>();
+    a.Reg<VisualSwitch>().Reg<ObjectAttractor>().Reg<AssetSourceCache>();
 }
 }
 

@@ -45,6 +45,7 @@
 #include "Scripts/Game/parts/SpringPusherPart.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/parts/WingPart.h"
+#include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/DefaultMeshes.h"
 
 #include <cmath>
@@ -258,6 +259,8 @@ struct PartScripts
     NuboScript* typeTen;
     NuboScript* gearbox;
     NuboScript* impactExplosive;
+    // The core part's face, which hides while the core wears its accessory.
+    NuboScript* visualSwitch;
     ZizavEngine::GameObject* explosionEffect;
     ZizavEngine::GameObject* explosionSmoke;
 };
@@ -443,6 +446,18 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
         AddPartChild(prefab, Cobblecart::WheelPart::kRollingChildName, Vector3f(0.8f, 0.25f, 1.1f), cube, look, content);
         AddPartChild(prefab, Cobblecart::WheelPart::kWobbleChildName, Vector3f(0.3f, 0.3f, 1.2f), cube, look, content);
     }
+    if (setup.partClass == PartClass::kTypeTen)
+    {
+        // The accessory's mount at the top of the core, and the face it stands in for.
+        GameObject& mount = CreateGameObjectWithComponents(Level::kAccessoryMount, "Transform", nullptr);
+        mount.GetTransform().SetParent(&prefab.GetTransform(), Transform::kKeepLocalValues);
+        mount.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.3f, -0.2f));
+        mount.SetLayer(Level::kPartLayer);
+        AddObjects(content, mount);
+        GameObject& face = AddPartChild(prefab, Level::kCoreFace, Vector3f(0.5f, 0.2f, 0.1f), cube, look, content);
+        face.GetTransform().SetLocalPosition(Vector3f(0.0f, 0.15f, -0.2f));
+        AttachLevelScript<Cobblecart::VisualSwitch>(face, *scripts.visualSwitch, content);
+    }
     Cobblecart::BasePart& part = AttachPartScript(prefab, setup.partClass, scripts, content);
     part.partType = setup.partType;
     part.mass = 1.0f;
@@ -584,7 +599,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         &MakeLevelScript(*Cobblecart::SpringLinkPart::StaticClass(), content), &springAnchor,
         &MakeLevelScript(*Cobblecart::SpringPusherPart::StaticClass(), content), &piston, &MakeLevelScript(*Cobblecart::WheelPart::StaticClass(), content),
         &MakeLevelScript(*Cobblecart::TypeTenPart::StaticClass(), content), &MakeLevelScript(*Cobblecart::GearboxPart::StaticClass(), content),
-        &MakeLevelScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), explosionEffect, explosionSmoke};
+        &MakeLevelScript(*Cobblecart::ImpactExplosivePart::StaticClass(), content), &MakeLevelScript(*Cobblecart::VisualSwitch::StaticClass(), content),
+        explosionEffect, explosionSmoke};
     level.partPrefabs = plat::do2rur::NewArray<ZizavEngine::GameObject*>(static_cast<std::int32_t>(std::size(kPartPrefabs)));
     const float white[4] = {1, 1, 1, 1};
     Material& spriteLook = makeMaterial(Level::kPartSpriteMaterial, Manifest::Shaders::kSprite, white);
@@ -644,6 +660,28 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         level.soundLibrary = library;
     }
     level.boostSound = wrap(MakeSoundPrefab(Level::kBoostSound, 1050.0f, content));
+    level.accessorySound = wrap(MakeSoundPrefab(Level::kAccessorySound, 1180.0f, content));
+    level.optionSound = wrap(MakeSoundPrefab(Level::kOptionSound, 940.0f, content));
+    {
+        // The core's accessory: a drawn bar among the project's resources, with its own mesh and
+        // material beside it.
+        Mesh& bar = MakeCubeMesh();
+        const float goggleColor[4] = {0.2f, 0.6f, 0.95f, 1.0f};
+        Material& goggleLook = makeMaterial(Level::kAccessoryName, Manifest::Shaders::kUnlitColor, goggleColor);
+        GameObject& goggles = MakeLevelObject(Level::kAccessoryName, Vector3f(0, 0, 0));
+        goggles.GetTransform().SetLocalScale(Vector3f(0.7f, 0.2f, 0.1f));
+        goggles.SetLayer(Level::kPartLayer);
+        content.roots.push_back(&goggles);
+        for (Object* object : {static_cast<Object*>(&bar), static_cast<Object*>(&goggleLook), static_cast<Object*>(&goggles), static_cast<Object*>(&goggles.GetTransform())})
+            content.resourceObjects.push_back(object);
+        content.assets.push_back(&bar);
+        content.assets.push_back(&goggleLook);
+        const std::vector<Object*> drawn = AttachMesh(goggles, bar);
+        DrawWith(drawn, goggleLook);
+        for (Object* object : drawn)
+            content.resourceObjects.push_back(object);
+        content.resources.emplace_back(Level::kAccessoryResource, &goggles);
+    }
     level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
     for (size_t i = 0; i < std::size(Level::kRollingSounds); ++i)
         (*level.rollingSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));
@@ -669,6 +707,8 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     const float boostColor[4] = {1.0f, 0.5f, 0.1f, 1.0f};
     level.boostPrefab = makeHiddenBox(Level::kBoostVisual, boostColor, Vector3f(0.4f, 0.4f, 0.4f));
     level.boostFactor = Level::kBoostFactor;
+    const float attractorColor[4] = {0.8f, 0.1f, 0.8f, 1.0f};
+    level.attractorMarker = makeHiddenBox(Level::kAttractorMarker, attractorColor, Vector3f(0.3f, 0.3f, 0.3f));
     {
         // The pickup: a small drawn trigger box the machine drives through.
         const float pickupColor[4] = {0.95f, 0.75f, 0.1f, 1.0f};

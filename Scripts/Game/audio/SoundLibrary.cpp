@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ManagedException.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/level/AssetRef.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
 
 #include <iterator>
 
@@ -30,6 +31,7 @@ constexpr std::int32_t CountOf(bool array)
     return total;
 }
 static_assert(CountOf(false) == SoundLibrary::kSingleCount && CountOf(true) == SoundLibrary::kArrayCount);
+static_assert(kRuns[0].count + kRuns[2].count + kRuns[4].count + 4 == SoundLibrary::kReleasedSourceSingle && !kRuns[6].array);
 
 template<class T>
 T* Required(T* value)
@@ -73,6 +75,7 @@ void SoundLibrary::LoadAll()
                 ++single;
             }
         }
+    AssetSourceCache::Unload(ElementOf(singles, kReleasedSourceSingle)->sourceName, true);
 }
 
 AudioSource* SoundLibrary::LoadSound(AssetRef* reference)

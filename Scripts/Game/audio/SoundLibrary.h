@@ -25,6 +25,9 @@ public:
     // The singles of the sounds the level plays.
     static constexpr std::int32_t kCaptureSound = 0;
     static constexpr std::int32_t kPickupSound = 1;
+    // The single whose asset source LoadAll releases once everything is loaded (the fifth of
+    // the fourth run of singles), keeping what was loaded from it.
+    static constexpr std::int32_t kReleasedSourceSingle = 57;
 
     DO2RUR_FIELD(Public, plat::do2rur::Array<AssetRef*>*, onDemand)
     DO2RUR_FIELD(Public, plat::do2rur::Array<AssetRef*>*, singles)
@@ -35,8 +38,8 @@ public:
 
     // Loads the on-demand reference's prefab again on every call.
     ZizavEngine::GameObject* GetOnDemand(std::int32_t index);
-    // Every single and array in order; a missing reference raises a null reference there and
-    // leaves the later ones unloaded.
+    // Every single and array in order, then the release of one asset source; a missing
+    // reference raises a null reference there and leaves the later ones unloaded.
     void LoadAll();
     // The prefab's audio source (null when it has none), registered; null without a prefab.
     ZizavEngine::AudioSource* LoadSound(AssetRef* reference);

@@ -55,6 +55,18 @@ struct PickUpConfirmedEvent
     std::int32_t partType;
 };
 
+// What breaks off a drag in progress: the run starting, and the level pausing (the flag is
+// true on the way into the pause, false on the way out).
+struct RunStartingEvent
+{
+    bool starting;
+};
+
+struct LevelPausedEvent
+{
+    bool paused;
+};
+
 struct HintEvent
 {
     std::int32_t id;

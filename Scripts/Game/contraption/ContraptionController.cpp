@@ -16,9 +16,14 @@
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/parts/GearboxPart.h"
 #include "Scripts/Game/parts/MotorWheel.h"
+#include "Scripts/Game/parts/ObjectAttractor.h"
+#include "Scripts/Game/ui/VisualSwitch.h"
+#include "Scripts/Engine/Resources.h"
+#include "Scripts/Game/parts/PartVariants.h"
 #include "Scripts/Game/parts/WheelPart.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
@@ -92,6 +97,8 @@ void ContraptionController::Awake()
         LiveStates().insert(m_State);
     }
     powerMultiplier = 1.0f;
+    accessoryPrefab = plat::do2rur::As<ZizavEngine::GameObject>(
+        ZizavEngine::Resources::Load(System::String::New(Manifest::Level::kAccessoryResource), TypeOfClass<ZizavEngine::GameObject>()));
 }
 
 void ContraptionController::OnDestroy()
@@ -126,8 +133,12 @@ BasePart* ContraptionController::PlacePart(std::int32_t x, std::int32_t y, BaseP
     part->SetContraption(this);
     RefreshLiveness(m_State->grid);
     GridPart* replaced = m_State->grid.PlacePart(x, y, &part->Grid());
+    if (part->partType == Manifest::PartTypes::kCore && coreComponentEnabled)
+        ApplyCoreComponent(part);
     if (part->IsPowerSource() && powerMultiplier > 1.0f)
         AddBoostVisual(part->get_gameObject());
+    if (part->partType == Manifest::PartTypes::kCore && accessoryEnabled)
+        UpdateAccessory();
     if (autoOrient)
         m_State->grid.OrientNewPart(&part->Grid());
     // Neighbours may have turned toward the new part.
@@ -1093,6 +1104,9 @@ void ContraptionController::ActivateFarthest(std::int32_t type)
         BasePart* part = GetPart(i);
         if (part == nullptr || part->partType != type)
             continue;
+        if (type == 9)
+            if (auto* nine = plat::do2rur::As<PartType9>(part); nine == nullptr || !nine->get_IsReady())
+                continue;
         const ZizavEngine::Vector3 at = part->Position();
         const float distance = std::sqrt((at.x - centre.x) * (at.x - centre.x) + (at.y - centre.y) * (at.y - centre.y) + (at.z - centre.z) * (at.z - centre.z));
         if (distance > farthest)
@@ -1184,6 +1198,7 @@ bool ContraptionController::CheckLayout()
     bool hasCore = false;
     bool has36 = false;
     bool has42 = false;
+    bool has48 = false;
     bool incomplete = false;
     std::vector<GridPart*> collected;
     std::set<GridPart*> reached;
@@ -1195,6 +1210,7 @@ bool ContraptionController::CheckLayout()
         hasCore = hasCore || part->partType == Manifest::PartTypes::kCore;
         has36 = has36 || part->partType == 36;
         has42 = has42 || part->partType == 42;
+        has48 = has48 || part->partType == ChallengeGameMode::kDemandedPartType;
         if (part->IsFlagG())
         {
             collected.push_back(&part->Grid());
@@ -1240,7 +1256,9 @@ bool ContraptionController::CheckLayout()
     }
     else
     {
-        const bool demandMissing = level != nullptr && ((level->requirePartType36 && !has36) || (level->requirePartType42 && !has42));
+        const bool challenge = level != nullptr && plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
+        const bool demandMissing =
+            level != nullptr && ((level->requirePartType36 && !has36) || (level->requirePartType42 && !has42) || (challenge && !has48));
         layoutValid = !incomplete && hasCore && !demandMissing;
     }
     return layoutValid;
@@ -1284,6 +1302,76 @@ void ContraptionController::BoostOff()
         if (BasePart* part = GetPart(i); part != nullptr && part->IsPowerSource())
             if (ZizavEngine::Transform* visual = ChildNamedLike(part->get_gameObject(), level->boostPrefab))
                 ZizavEngine::Object::Destroy(visual->get_gameObject());
+}
+
+void ContraptionController::SetAccessoryEnabled(bool value)
+{
+    if (value == accessoryEnabled)
+        return;
+    accessoryEnabled = value;
+    if (value)
+        if (LevelManager* level = LevelManager::Current())
+            level->PlayLevelSound(level->accessorySound);
+    UpdateAccessory();
+}
+
+void ContraptionController::UpdateAccessory()
+{
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+    {
+        BasePart* part = GetPart(i);
+        if (part == nullptr || part->partType != Manifest::PartTypes::kCore)
+            continue;
+        if (!IsAlive(accessoryPrefab))
+            accessoryPrefab = plat::do2rur::As<ZizavEngine::GameObject>(
+                ZizavEngine::Resources::Load(System::String::New(Manifest::Level::kAccessoryResource), TypeOfClass<ZizavEngine::GameObject>()));
+        auto* look = plat::do2rur::As<VisualSwitch>(part->get_gameObject()->GetComponentInChildren(TypeOfClass<VisualSwitch>(), true));
+        if (accessoryEnabled)
+        {
+            if (IsAlive(accessoryInstance) || !IsAlive(accessoryPrefab))
+                continue;
+            accessoryInstance = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(accessoryPrefab));
+            ZizavEngine::Transform* mount = part->get_transform()->Find(System::String::New(Manifest::Level::kAccessoryMount));
+            // Without its mount the accessory still goes with the part.
+            ZizavEngine::Transform* placed = accessoryInstance->get_transform();
+            placed->SetParent(IsAlive(mount) ? mount : part->get_transform(), false);
+            placed->set_localPosition(ZizavEngine::Vector3 {0.0f, 0.02f, 0.0f});
+            placed->set_localScale(ZizavEngine::Vector3 {1.0f, 1.0f, 1.0f});
+            if (IsAlive(look))
+                look->SetVisualsShown(false);
+        }
+        else
+        {
+            if (IsAlive(accessoryInstance))
+                ZizavEngine::Object::Destroy(accessoryInstance);
+            accessoryInstance = nullptr;
+            if (IsAlive(look))
+                look->SetVisualsShown(true);
+        }
+    }
+}
+
+void ContraptionController::SetCoreComponentEnabled(bool value)
+{
+    if (value == coreComponentEnabled)
+        return;
+    coreComponentEnabled = value;
+    if (value)
+        if (LevelManager* level = LevelManager::Current())
+            level->PlayLevelSound(level->optionSound);
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i); part != nullptr && part->partType == Manifest::PartTypes::kCore)
+            ApplyCoreComponent(part);
+}
+
+void ContraptionController::ApplyCoreComponent(BasePart* part)
+{
+    ZizavEngine::GameObject* object = part->get_gameObject();
+    ObjectAttractor* present = GetComponentOf<ObjectAttractor>(object);
+    if (coreComponentEnabled && !IsAlive(present))
+        AddComponentTo<ObjectAttractor>(object);
+    else if (!coreComponentEnabled && IsAlive(present))
+        ZizavEngine::Object::Destroy(present);
 }
 
 void ContraptionController::AddBoostVisual(ZizavEngine::GameObject* object)

@@ -95,9 +95,17 @@ public:
     void StopConnectorDisplay();
     ConnectorDisplay* GetConnectorDisplay();
     bool get_IsHelperActive() { return isHelperActive; }
-    // The option that the core part shows an accessory; off unless a level sets it.
+    // The option that the core part shows an accessory in place of its own look; off unless a
+    // level sets it. Switching it on sounds.
     bool get_AccessoryEnabled() { return accessoryEnabled; }
-    void set_AccessoryEnabled(bool value) { accessoryEnabled = value; }
+    void SetAccessoryEnabled(bool value);
+    // Puts the accessory on the core part or takes it off, as the option says.
+    void UpdateAccessory();
+    ZizavEngine::GameObject* get_AccessoryInstance() { return accessoryInstance; }
+    // The option that the core part carries the core component (an object attractor); switching
+    // it on sounds.
+    bool get_CoreComponentEnabled() { return coreComponentEnabled; }
+    void SetCoreComponentEnabled(bool value);
     bool IsDisplayStyleA();
     bool IsDisplayStyleB();
     bool HasVisibleConnectors();
@@ -159,7 +167,8 @@ public:
     void RebuildActivationCounters();
 
     // The player's commands to the running machine. Type 16 toggles every consumer, types 1 and
-    // 9 fire the farthest part of the type; any other switches the type's parts of the slot.
+    // 9 fire the farthest part of the type (of type 9 only a ready one); any other switches the
+    // type's parts of the slot.
     void ActivatePartGroup(std::int32_t type, std::int32_t slot);
     void ToggleAllConsumers();
     void ActivateFarthest(std::int32_t type);
@@ -175,7 +184,8 @@ public:
     // The rectangle around the core part's machine for the camera: its parts but gearboxes and
     // one-sided attachments, each as a unit box; the focus part's own box without the core.
     BoundsRect GetMachineBounds();
-    // Whether the machine may start: complete, with its core part, and what the level demands.
+    // Whether the machine may start: complete, with its core part, and what the level and its
+    // game mode demand.
     bool CheckLayout();
 
     // The power boost: the level's factor on every power source, with a visual on each.
@@ -242,6 +252,9 @@ public:
     DO2RUR_FIELD(Private, ConnectorDisplay*, connectorDisplay)
     DO2RUR_FIELD(Private, bool, isHelperActive)
     DO2RUR_FIELD(Private, bool, accessoryEnabled)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, accessoryPrefab)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, accessoryInstance)
+    DO2RUR_FIELD(Private, bool, coreComponentEnabled)
     DO2RUR_FIELD(Private, BasePart*, focusPart)
     DO2RUR_FIELD(Private, float, totalPowerDemand)
     DO2RUR_FIELD(Private, std::int32_t, blockCount)
@@ -283,6 +296,9 @@ private:
     void RefreshConnectorDisplay();
     void BoostOn();
     void BoostOff();
+    // Adds the core component to a part of type 10 when the option wants it and it is missing,
+    // or removes it when the option is off.
+    void ApplyCoreComponent(BasePart* part);
     // Links each gearbox of the run to the neighbours on its axis that pass power.
     void LinkGearboxes(const std::vector<GridPart*>& parts);
     void ComputeMainComponents();

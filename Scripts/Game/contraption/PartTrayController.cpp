@@ -17,6 +17,7 @@
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/level/GameProgress.h"
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/parts/BasePart.h"
@@ -60,6 +61,36 @@ void ScaleUniformly(GameObject* object, float scale)
 }
 }
 
+void PartTrayController::Awake()
+{
+    if (interruptListening)
+        return;
+    interruptListening = true;
+    EventChannel<RunStartingEvent>::AddListener(this, &PartTrayController::OnRunStarting);
+    EventChannel<LevelPausedEvent>::AddListener(this, &PartTrayController::OnLevelPaused);
+}
+
+void PartTrayController::OnRunStarting(System::Object* target, const RunStartingEvent& event)
+{
+    auto* self = static_cast<PartTrayController*>(target);
+    if (IsAlive(self) && event.starting && self->IsDragging())
+        self->InterruptDrag();
+}
+
+void PartTrayController::OnLevelPaused(System::Object* target, const LevelPausedEvent& event)
+{
+    auto* self = static_cast<PartTrayController*>(target);
+    if (IsAlive(self) && event.paused && self->IsDragging())
+        self->InterruptDrag();
+}
+
+void PartTrayController::InterruptDrag()
+{
+    if (IsAlive(trayView))
+        trayView->OnDragInterrupted(GetEntryType(draggedIndex));
+    StartDrag(-1, false, 0, 0);
+}
+
 void PartTrayController::SetUp(LevelManager* owner, ContraptionController* machine)
 {
     level = owner;
@@ -100,6 +131,7 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
     std::int32_t madeCount = 0;
     std::int32_t column = 0, row = 0;
     System::String* scene = ZizavEngine::SceneManagement::SceneManager::GetActiveScene().get_name();
+    const bool challenge = plat::do2rur::As<ChallengeGameMode>(level->get_GameMode()) != nullptr;
     for (std::int32_t i = 0; i < prefabCount; ++i)
     {
         ZizavEngine::Transform* prefab = (*partPrefabs)[i];
@@ -130,6 +162,9 @@ std::int32_t PartTrayController::MakeEntries(bool rebuilding, plat::do2rur::Arra
             System::String* name = prefab->get_gameObject()->get_name();
             for (System::String* where : {static_cast<System::String*>(nullptr), scene})
             {
+                // A challenge keeps the global bonus for later, except on a rebuild.
+                if (where == nullptr && !rebuilding && challenge)
+                    continue;
                 const std::int32_t extra = GameProgress::TakePartBonus(where, name);
                 if (extra < 1)
                     continue;
@@ -247,6 +282,12 @@ void PartTrayController::OnDestroy()
         EventChannel<PickUpConfirmedEvent>::RemoveListener(this, &PartTrayController::OnPickUpConfirmed);
     }
     listening = false;
+    if (interruptListening)
+    {
+        EventChannel<RunStartingEvent>::RemoveListener(this, &PartTrayController::OnRunStarting);
+        EventChannel<LevelPausedEvent>::RemoveListener(this, &PartTrayController::OnLevelPaused);
+    }
+    interruptListening = false;
 }
 
 void PartTrayController::OnCommand(System::Object* target, const ScreenCommand& command)
@@ -527,6 +568,24 @@ void PartTrayController::StartConnectorDisplay()
 {
     if (IsAlive(contraption))
         contraption->StartConnectorDisplay(2);
+}
+
+void PartTrayController::SetCoreComponentEnabled(bool value)
+{
+    if (IsAlive(contraption))
+        contraption->SetCoreComponentEnabled(value);
+}
+
+void PartTrayController::SetBoostActive(bool value)
+{
+    if (IsAlive(contraption))
+        contraption->SetBoostActive(value);
+}
+
+void PartTrayController::SetAccessoryEnabled(bool value)
+{
+    if (IsAlive(contraption))
+        contraption->SetAccessoryEnabled(value);
 }
 
 void PartTrayController::Move(std::int32_t dx, std::int32_t dy)

@@ -14,19 +14,25 @@
 // sounds. Every change is announced on the game's event channel; a swipe sends its screen
 // command, and the arrow buttons send the arrow commands that shift the machine; each
 // arrow shows only while a shift its way is possible. A tap on the run button starts the run.
+// A drag ends with its part given back when the run starts, the level pauses or a second
+// finger comes down (a part taken from the grid then goes back on its cell).
 namespace Cobblecart
 {
 class BasePart;
 class ContraptionController;
 class LevelManager;
 class TrayView;
+struct LevelPausedEvent;
 struct PickUpConfirmedEvent;
+struct RunStartingEvent;
 struct ScreenCommand;
 
 class PartTrayController : public ZizavEngine::NuboBehaviour
 {
     DO2RUR_CLASS(PartTrayController, ZizavEngine::NuboBehaviour)
 public:
+    void Awake();
+    DO2RUR_METHOD(Awake)
     void SetUp(LevelManager* level, ContraptionController* machine);
     void Update();
     DO2RUR_METHOD(Update)
@@ -100,6 +106,10 @@ public:
     void SetTrayActive(bool enabled, bool showGrid);
     // The machine's connector display in its first style.
     void StartConnectorDisplay();
+    // The machine's options, passed on.
+    void SetCoreComponentEnabled(bool value);
+    void SetBoostActive(bool value);
+    void SetAccessoryEnabled(bool value);
     // Shifts the machine by one cell (the arrow buttons).
     void Move(std::int32_t dx, std::int32_t dy);
     // Shows the arrow of the direction exactly when the machine can still shift that way.
@@ -160,6 +170,7 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::Vector3, swipeStart)
     DO2RUR_FIELD(Private, bool, paused)
     DO2RUR_FIELD(Private, bool, listening)
+    DO2RUR_FIELD(Private, bool, interruptListening)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowGroup)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowLeft)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowRight)
@@ -198,5 +209,9 @@ private:
     void FindTrayView();
     static void OnCommand(System::Object* target, const ScreenCommand& command);
     static void OnPickUpConfirmed(System::Object* target, const PickUpConfirmedEvent& event);
+    static void OnRunStarting(System::Object* target, const RunStartingEvent& event);
+    static void OnLevelPaused(System::Object* target, const LevelPausedEvent& event);
+    // A drag broken off from outside: the tray view hears of it and the part goes back.
+    void InterruptDrag();
 };
 }

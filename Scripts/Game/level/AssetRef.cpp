@@ -1,6 +1,8 @@
 #include "Scripts/Game/level/AssetRef.h"
 
+#include "Scripts/Engine/AssetBundle.h"
 #include "Scripts/Engine/Resources.h"
+#include "Scripts/Game/level/AssetSourceCache.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 
 namespace Cobblecart
@@ -21,8 +23,11 @@ void AssetRef::Ctor(System::String* source, System::String* at)
 
 ZizavEngine::GameObject* AssetRef::LoadGameObject()
 {
-    if (IsEmpty(path) || !IsEmpty(sourceName))
+    if (IsEmpty(path))
         return nullptr;
-    return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(path, TypeOfClass<ZizavEngine::GameObject>()));
+    if (IsEmpty(sourceName))
+        return plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Resources::Load(path, TypeOfClass<ZizavEngine::GameObject>()));
+    ZizavEngine::AssetBundle* source = AssetSourceCache::Get(sourceName);
+    return source != nullptr ? plat::do2rur::As<ZizavEngine::GameObject>(source->LoadAsset(path, TypeOfClass<ZizavEngine::GameObject>())) : nullptr;
 }
 }

@@ -8,7 +8,8 @@ class GameObject;
 }
 
 // A reference to a loadable prefab: the asset source it comes from and its path there. An empty
-// source is the project's resources, where the path is the resource path.
+// source is the project's resources, where the path is the resource path; a named one is the
+// asset bundle of that name (AssetSourceCache), where the path is the asset's name in it.
 namespace Cobblecart
 {
 class AssetRef : public System::Object
@@ -19,8 +20,8 @@ public:
     DO2RUR_FIELD(Public, System::String*, path)
 
     void Ctor(System::String* source, System::String* at);
-    // The prefab, or null: for an empty path, for a path naming no prefab, and for a named
-    // source, which this build has none of.
+    // The prefab, or null: for an empty path, for a path naming no prefab, and for a source
+    // name that names no asset source.
     ZizavEngine::GameObject* LoadGameObject();
     // The key of the sound index: the path.
     System::String* get_Key() { return path; }

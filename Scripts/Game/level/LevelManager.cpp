@@ -10,11 +10,13 @@
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
+#include "Scripts/Game/contraption/BuildScreenEvents.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/ContraptionDataset.h"
 #include "Scripts/Game/contraption/PartTrayController.h"
 #include "Scripts/Game/ui/TrayView.h"
 #include "Scripts/Game/level/CaptureZone.h"
+#include "Scripts/Game/level/GameModeBase.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/PartVariants.h"
@@ -35,6 +37,11 @@ GameObject* MakeObject(const char* name, Vector3 position, std::int32_t layer)
     object->get_transform()->set_position(position);
     object->set_layer(layer);
     return object;
+}
+
+bool IsPausedState(std::int32_t state)
+{
+    return state == kStatePaused || state == kStatePausedMenu;
 }
 
 void Note(std::int32_t* list, std::int32_t& count, std::int32_t value)
@@ -61,6 +68,8 @@ LevelManager* LevelManager::Current()
 void LevelManager::Start()
 {
     GenericSingleton<LevelManager>::SetPersistentInstance(this);
+    if (gameMode == nullptr)
+        gameMode = plat::do2rur::New<StandardGameMode>(this);
     if (LevelFlowManager* flow = GenericSingleton<LevelFlowManager>::GetInstance())
     {
         flow->EnterLevel();
@@ -223,9 +232,7 @@ void LevelManager::PlayLevelSoundAt(ZizavEngine::AudioSource* sound, Vector3 pos
 
 std::int32_t LevelManager::NextState(std::int32_t requested)
 {
-    if (requested == kStateFinishRequested || requested == kStateFinishShown)
-        return kStateLevelEnd;
-    return requested;
+    return gameMode != nullptr ? gameMode->NextState(requested) : requested;
 }
 
 void LevelManager::SetGameState(std::int32_t requested)
@@ -239,12 +246,15 @@ void LevelManager::SetGameState(std::int32_t requested)
     gameState = next;
     Note(journal.states, journal.stateCount, next);
     EventChannel<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
+    if (IsPausedState(next) != IsPausedState(old))
+        EventChannel<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
 }
 
 void LevelManager::StartRun()
 {
     if (gameState != kStateBuilding || contraption == nullptr)
         return;
+    EventChannel<RunStartingEvent>::Send(RunStartingEvent {true});
     if (buildScreen != nullptr)
         buildScreen->SetTrayActive(false, false);
     contraption->EnterSimulation();

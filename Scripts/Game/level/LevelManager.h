@@ -17,6 +17,7 @@ namespace Cobblecart
 {
 class BasePart;
 class ContraptionController;
+class GameModeBase;
 class PartTrayController;
 class SoundLibrary;
 
@@ -109,6 +110,11 @@ public:
     DO2RUR_FIELD(Public, float, boostFactor)
     DO2RUR_FIELD(Public, ZizavEngine::GameObject*, boostPrefab)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, boostSound)
+    // What sounds when the core's accessory or the core component is switched on, and the marker
+    // the core component shows on the core.
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, accessorySound)
+    DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, optionSound)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, attractorMarker)
     // What the layout check asks of a machine beyond its core part: that its supporting parts
     // hang together, and that it holds a part of type 36 or of type 42.
     DO2RUR_FIELD(Public, bool, requireConnectedLayout)
@@ -118,6 +124,7 @@ public:
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
     DO2RUR_FIELD(Private, bool, finishStarted)
+    DO2RUR_FIELD(Private, GameModeBase*, gameMode)
 
     void Start();
     DO2RUR_METHOD(Start)
@@ -128,6 +135,9 @@ public:
     std::int32_t get_GameState() { return gameState; }
     // Asks the game mode which state follows the requested one, then enters it.
     void SetGameState(std::int32_t requested);
+    // The level's game mode: the standard one unless the level is given another.
+    GameModeBase* get_GameMode() { return gameMode; }
+    void set_GameMode(GameModeBase* mode) { gameMode = mode; }
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
     // The run controls: the built machine enters the physics run.
@@ -159,7 +169,7 @@ private:
     void LoadDefaultLayout();
     plat::do2rur::Iterator FinishSequence(bool withSound);
     plat::do2rur::Iterator MoveOver(ZizavEngine::Transform* moved, ZizavEngine::Vector3 from, ZizavEngine::Vector3 to, float seconds);
-    static std::int32_t NextState(std::int32_t requested);
+    std::int32_t NextState(std::int32_t requested);
 };
 
 // The goal: a trigger that ends the level when a part of the running machine enters it.

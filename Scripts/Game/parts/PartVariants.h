@@ -88,4 +88,17 @@ public:
     static constexpr std::int32_t kFinishedExpression = 3;
     DO2RUR_END
 };
+
+// The part class of part type 9: the group command that fires the farthest part of the type
+// takes only those that report themselves ready.
+class PartType9 : public BasePart
+{
+    DO2RUR_CLASS(PartType9, BasePart)
+public:
+    // Stored inverted, so a new part is ready.
+    DO2RUR_FIELD(Private, bool, notReady)
+    bool get_IsReady() { return !notReady; }
+    void set_IsReady(bool value) { notReady = !value; }
+    DO2RUR_END
+};
 }

@@ -31,6 +31,8 @@ public:
     // Brings the first entry of the part type into view.
     void ShowEntry(std::int32_t partType);
     void SelectEntry(std::int32_t index) { selectedIndex = index; }
+    // A drag was broken off: the entry of the dragged part's type comes back into view.
+    void OnDragInterrupted(std::int32_t partType) { ShowEntry(partType); }
     // The slots show only while the tray takes input.
     void SetViewActive(bool enabled);
 
