@@ -489,6 +489,7 @@ Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* ty
     if (!CollectComponentsToAdd(gameObject, type, scriptClass, toAdd, pending, error))
         return nullptr;
     Zizav::Component* last = nullptr;
+    const int32_t gameObjectID = gameObject.GetInstanceID();
     for (const ComponentRequest& request : toAdd)
     {
         Object* script = request.scriptClass != nullptr && s_ScriptRules != nullptr ? s_ScriptRules->findScriptForClass(request.scriptClass) : nullptr;
@@ -496,6 +497,9 @@ Zizav::Component* AddComponent(GameObject& gameObject, const RuntimeTypeInfo* ty
         last = CreateComponent(gameObject, request.type, request.scriptClass, script, &text);
         if (error != nullptr && !text.empty())
             *error += text;
+        // A new component's script may have destroyed the game object with everything on it.
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
+            return nullptr;
     }
     return last;
 }
@@ -539,6 +543,8 @@ Zizav::Component* CreateComponent(GameObject& gameObject, const RuntimeTypeInfo*
     data.SetData(static_cast<Object*>(component), TypeOf<Zizav::Component>());
     gameObject.SendMessage(kOnDidAddComponent, data);
     component->OnLoaded(4);
+    if (Object::IDToPointer(instanceID) != component)
+        return nullptr;
     return component;
 }
 

@@ -23,9 +23,11 @@ using Scripting::SelfOf;
 
 namespace
 {
-void LogAddComponentError(const char* message, const GameObject& gameObject)
+// Takes the game object's ID, not the object: a refused component's script may have destroyed it.
+void LogAddComponentError(const char* message, int32_t gameObjectID)
 {
-    LogString(message, 0, "", 0, kLogModeError, gameObject.GetInstanceID());
+    if (message[0] != '\0')
+        LogString(message, 0, "", 0, kLogModeError, gameObjectID);
 }
 
 // The engine class the script class stands for: its own name among the engine classes.
@@ -36,16 +38,17 @@ const RuntimeTypeInfo* EngineTypeNamed(ScriptingClassPtr klass)
 
 Zizav::Component* AddComponentForScripts(GameObject& gameObject, ScriptingObjectPtr systemType)
 {
+    const int32_t gameObjectID = gameObject.GetInstanceID();
     ScriptingClassPtr klass = systemType != nullptr ? scripting_class_from_system_type(systemType) : nullptr;
     if (klass == nullptr)
     {
-        LogAddComponentError("AddComponent asking for invalid type", gameObject);
+        LogAddComponentError("AddComponent asking for invalid type", gameObjectID);
         return nullptr;
     }
     ScriptingClassPtr nubo = GetNuboCoreClasses().nuboBehaviour;
     if (klass == nubo)
     {
-        LogAddComponentError("AddComponent with NuboBehaviour is not allowed. Create a class that derives from NuboBehaviour and add it instead.", gameObject);
+        LogAddComponentError("AddComponent with NuboBehaviour is not allowed. Create a class that derives from NuboBehaviour and add it instead.", gameObjectID);
         return nullptr;
     }
     EngineString error;
@@ -54,7 +57,7 @@ Zizav::Component* AddComponentForScripts(GameObject& gameObject, ScriptingObject
         // The rules add what the class requires first and give the new component its script.
         Zizav::Component* added = AddComponent(gameObject, TypeOf<NuboBehaviour>(), klass, &error);
         if (added == nullptr)
-            LogAddComponentError(error.c_str(), gameObject);
+            LogAddComponentError(error.c_str(), gameObjectID);
         return added;
     }
     if (nubo != nullptr && scripting_class_is_subclass_of(klass, nubo))
@@ -62,23 +65,29 @@ Zizav::Component* AddComponentForScripts(GameObject& gameObject, ScriptingObject
         Zizav::Component* added = AddComponent(gameObject, TypeOf<NuboBehaviour>(), &error);
         if (added == nullptr)
         {
-            LogAddComponentError(error.c_str(), gameObject);
+            LogAddComponentError(error.c_str(), gameObjectID);
             return nullptr;
         }
         NuboBehaviour& behaviour = static_cast<NuboBehaviour&>(*added);
+        const int32_t behaviourID = behaviour.GetInstanceID();
+        // Either step may run the script's Awake, which may destroy it or its game object.
         behaviour.SetScriptFromClass(klass, nullptr);
+        if (Object::IDToPointer(behaviourID) != &behaviour)
+            return nullptr;
         behaviour.OnLoaded(4);
+        if (Object::IDToPointer(behaviourID) != &behaviour)
+            return nullptr;
         return &behaviour;
     }
     const RuntimeTypeInfo* type = EngineTypeNamed(klass);
     if (type == nullptr || !type->IsDerivedFrom(TypeOf<Zizav::Component>()))
     {
-        LogAddComponentError(Format("AddComponent asking for \"%s\" which is not a Zizav engine type.", scripting_class_get_name(klass)).c_str(), gameObject);
+        LogAddComponentError(Format("AddComponent asking for \"%s\" which is not a Zizav engine type.", scripting_class_get_name(klass)).c_str(), gameObjectID);
         return nullptr;
     }
     Zizav::Component* added = AddComponent(gameObject, type, &error);
     if (added == nullptr)
-        LogAddComponentError(error.c_str(), gameObject);
+        LogAddComponentError(error.c_str(), gameObjectID);
     return added;
 }
 

@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/Api.h"
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/DestroyObject.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/Nubo/NuboScript.h"
 #include "Runtime/Nubo/NuboTesting.h"
 #include "Runtime/Scripting/NuboManager.h"
@@ -57,6 +59,26 @@ class Early : public NuboBehaviour
     DO2RUR_END
 };
 
+// Destroys its game object, and so itself, as it wakes.
+class Wrecker : public NuboBehaviour
+{
+    DO2RUR_CLASS(Wrecker, NuboBehaviour)
+public:
+    void Awake()
+    {
+        auto* self = static_cast<Zizav::Component*>(Scripting::GetCachedPtrFromScriptingWrapper(this));
+        DestroyObjectImmediate(self->GetGameObjectPtr(), false);
+    }
+    DO2RUR_END
+};
+
+// Needs a wrecker, which is added first.
+class Towed : public NuboBehaviour
+{
+    DO2RUR_CLASS(Towed, NuboBehaviour)
+    DO2RUR_END
+};
+
 System::Type* ScriptTypeOf(plat::do2rur::Class* klass)
 {
     return static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &klass->type));
@@ -75,7 +97,7 @@ System::Object* EarlyOrder()
 
 DO2RUR_ASSEMBLY(RegisterRulesTests, "RulesTests.dll")
 {
-    a.Reg<Wheel>().Reg<Axle>().Reg<Frame>().Reg<Engine>().Reg<Turbo>().Reg<Early>();
+    a.Reg<Wheel>().Reg<Axle>().Reg<Frame>().Reg<Engine>().Reg<Turbo>().Reg<Early>().Reg<Wrecker>().Reg<Towed>();
 }
 } // namespace rulestest
 
@@ -87,6 +109,8 @@ DO2RUR_DEFINE(rulestest::Frame, "RulesTests.dll", "RulesTests", "Frame",
 DO2RUR_DEFINE(rulestest::Engine, "RulesTests.dll", "RulesTests", "Engine", .attribute<ZizavEngine::DisallowMultipleInclusionAttribute>())
 DO2RUR_DEFINE(rulestest::Turbo, "RulesTests.dll", "RulesTests", "Turbo", .attribute<ZizavEngine::DisallowMultipleInclusionAttribute>())
 DO2RUR_DEFINE(rulestest::Early, "RulesTests.dll", "RulesTests", "Early", .attribute<ZizavEngine::DefaultExecutionOrder>(&rulestest::EarlyOrder))
+DO2RUR_DEFINE(rulestest::Wrecker, "RulesTests.dll", "RulesTests", "Wrecker")
+DO2RUR_DEFINE(rulestest::Towed, "RulesTests.dll", "RulesTests", "Towed", .attribute<ZizavEngine::RequiredComponentsAttribute>(&rulestest::Requires<rulestest::Wrecker>))
 
 namespace
 {
@@ -117,7 +141,7 @@ protected:
         NuboTest::SetUp();
         NuboManager* manager = CreateObjectOfType<NuboManager>(kMemManager);
         SetGlobalManager(kNuboManagerSlot, manager);
-        for (const char* name : {"Wheel", "Axle", "Frame", "Engine", "Turbo"})
+        for (const char* name : {"Wheel", "Axle", "Frame", "Engine", "Turbo", "Wrecker", "Towed"})
         {
             NuboScript* script = CreateObjectOfType<NuboScript>();
             script->SetNames("RulesTests.dll", "RulesTests", name);
@@ -189,6 +213,20 @@ TEST_F(NuboComponentRulesTests, AScriptComponentComesWithTheComponentsItsClassRe
     ASSERT_NE(AddScript(trailer, Wheel::StaticClass()), nullptr);
     ASSERT_NE(AddScript(trailer, Axle::StaticClass()), nullptr);
     EXPECT_EQ(ScriptClassesOn(trailer), (std::vector<plat::do2rur::Class*> {Wheel::StaticClass(), Axle::StaticClass()}));
+}
+
+TEST_F(NuboComponentRulesTests, AComponentWhoseAwakeDestroysTheGameObjectEndsTheAddQuietly)
+{
+    // The wrecker alone, and the wrecker as the requirement added before the towed component.
+    for (plat::do2rur::Class* klass : {Wrecker::StaticClass(), Towed::StaticClass()})
+    {
+        GameObject& cart = MakeObject("Cart");
+        const int32_t id = cart.GetInstanceID();
+        log.Clear();
+        EXPECT_EQ(AddScript(cart, klass), nullptr) << klass->name;
+        EXPECT_EQ(Object::IDToPointer(id), nullptr) << klass->name;
+        EXPECT_TRUE(log.Messages().empty()) << klass->name;
+    }
 }
 
 TEST_F(NuboComponentRulesTests, ASecondComponentOfAOnceOnlyClassIsRefused)
