@@ -11,9 +11,9 @@ inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Ass
 inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground"};
 // The project's layers, from the first user layer in this order.
-inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap"};
+inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore"};
 
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;
@@ -334,7 +334,7 @@ inline constexpr int kToneRate = 44100;
 }
 
 // The game's part types: the numbers saved in a machine's layout and carried by the part prefabs.
-// The core part's 10 and the spring link's 28 are the game's own fixed numbers.
+// The balloon's 1, the core part's 10 and the spring link's 28 are the game's own fixed numbers.
 namespace PartTypes
 {
 inline constexpr int kConnector = 5;
@@ -343,7 +343,7 @@ inline constexpr int kFrameBox = 7;
 inline constexpr int kWheel = 38;
 inline constexpr int kCore = 10;
 inline constexpr int kMotorWheel = 13;
-inline constexpr int kBalloon = 15;
+inline constexpr int kBalloon = 1;
 inline constexpr int kSwitch = 16;
 inline constexpr int kWing = 17;
 inline constexpr int kExplosive = 19;
@@ -475,6 +475,14 @@ inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;
 // Parts on this layer of kLayers take no taps in the run.
 inline constexpr int kNoTapLayer = 11;
+// The run's start puts a core part that carries a partner on this layer of kLayers, when the
+// level asks for it.
+inline constexpr int kCarriedCoreLayer = 12;
+// The run's start tags every part of the machine and its direct children with this tag (of
+// kTags).
+inline constexpr const char* kMachinePartTag = "MachinePart";
+// A part whose tags hold this name, on a level, with its collider enabled, is special.
+inline constexpr const char* kSpecialPartTag = "Special";
 inline constexpr const char* kMuteKey = "cobblecart.muted";
 inline constexpr const char* kSoundCopyPrefix = "Sound ";
 // Looping copies are named after their clip: an object's own looping copy, and the one audible

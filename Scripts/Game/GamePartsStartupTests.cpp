@@ -286,9 +286,11 @@ protected:
         EXPECT_EQ(static_cast<int>(cells.size()), machine->GetPartCount());
         return machine;
     }
+    // The run state's entry starts the machine; unlike the run button it asks no layout check,
+    // so machines without a core part run too.
     bool Run()
     {
-        return s_Harness->Step([&] { m_Level->StartRun(); });
+        return s_Harness->Step([&] { m_Level->SetGameState(Cobblecart::kStateRunning); });
     }
     // The key goes down for a frame, then up.
     ::testing::AssertionResult PressKey(int code)
@@ -435,7 +437,8 @@ TEST_F(GamePartsStartup, TwoBalloonsOnOneBoxShareItsAnchorJointHangOnRopesAndCou
     ZizavEngine::ConfigurableJoint* joint = anchor->GetJoint();
     ASSERT_NE(nullptr, joint);
     EXPECT_EQ(-1.0f, joint->get_lowAngularXLimit().get_limit());
-    EXPECT_EQ(100.0f, joint->get_highAngularXLimit().get_limit());
+    // The run's start gave each balloon its share of the two: 2 balloons x 20 degrees x 1/2.
+    EXPECT_FLOAT_EQ(20.0f, joint->get_highAngularXLimit().get_limit());
     ASSERT_TRUE(s_Harness->Step([&] { lower->SetSwingLimit(1.5f); }));
     EXPECT_EQ(60.0f, joint->get_highAngularXLimit().get_limit());
     // Each hangs on a rope from its bottom to the top of the box, where its spring holds on.
@@ -470,6 +473,160 @@ TEST_F(GamePartsStartup, TwoBalloonsOnOneBoxShareItsAnchorJointHangOnRopesAndCou
     EXPECT_EQ(0, anchor->GetBalloonCount());
     EXPECT_FALSE(Cobblecart::IsAlive(joint));
     EXPECT_EQ(11, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+}
+
+TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAnchorsSwing)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});
+    ASSERT_NE(nullptr, machine);
+    auto* cluster = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, cluster);
+    EXPECT_EQ(PartTypes::kBalloon, cluster->partType);
+    ASSERT_TRUE(s_Harness->Step([&] { cluster->balloonCount = 3; }));
+    ASSERT_TRUE(Run());
+    // Three single balloons now, each of the run's type 1, counted in slot 0 and tied to the box.
+    ASSERT_EQ(4, machine->GetPartCount());
+    std::vector<Cobblecart::BalloonPart*> balloons;
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        if (auto* balloon = plat::do2rur::As<Cobblecart::BalloonPart>(machine->GetPart(i)))
+            balloons.push_back(balloon);
+    ASSERT_EQ(3u, balloons.size());
+    for (Cobblecart::BalloonPart* balloon : balloons)
+    {
+        EXPECT_EQ(Cobblecart::BalloonPart::kFlyingType, balloon->partType);
+        EXPECT_EQ(box, balloon->GetAnchor());
+        EXPECT_NE(nullptr, balloon->GetSpring());
+        EXPECT_EQ(machine, balloon->get_Contraption());
+        EXPECT_TRUE(balloon->get_enabled());
+    }
+    EXPECT_EQ(3, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
+    auto* anchor = Cobblecart::GetComponentOf<Cobblecart::BalloonAnchor>(box->get_gameObject());
+    ASSERT_NE(nullptr, anchor);
+    EXPECT_EQ(3, anchor->GetBalloonCount());
+    // 3 balloons x 20 degrees x their share 1/3.
+    ASSERT_NE(nullptr, anchor->GetJoint());
+    EXPECT_FLOAT_EQ(20.0f, anchor->GetJoint()->get_highAngularXLimit().get_limit());
+    // The recorded layout keeps the one balloon the player placed.
+    EXPECT_EQ(2u, machine->GetRecordedLayout()->GetUnits().size());
+    // Each pop takes one off the counter, once.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        balloons[0]->Pop();
+        balloons[0]->Pop();
+    }));
+    EXPECT_EQ(2, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        balloons[1]->Pop();
+        balloons[2]->Pop();
+    }));
+    EXPECT_EQ(0, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
+    EXPECT_FALSE(machine->HasCount(Cobblecart::BalloonPart::kFlyingType, 0));
+}
+
+TEST_F(GamePartsStartup, ABalloonWhoseAnchorBrokeAwayLeavesTheCounter)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});
+    ASSERT_NE(nullptr, machine);
+    auto* balloon = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 1));
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, balloon);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(1, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::Object::Destroy(box->get_gameObject()); }));
+    ASSERT_TRUE(s_Harness->Frames(5));
+    EXPECT_EQ(nullptr, balloon->GetSpring());
+    EXPECT_EQ(0, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
+    EXPECT_FALSE(balloon->IsPopped());
+}
+
+TEST_F(GamePartsStartup, TheRunButtonRefusesAMachineWithoutItsCorePart)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kMotorWheel}, {0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    const std::string refusal = std::string(Level::kSoundCopyPrefix) + Level::kRefuseSound;
+    const int refusedBefore = PlayingSourcesNamed(refusal);
+    bool started = true;
+    ASSERT_TRUE(s_Harness->Step([&] { started = m_Level->StartRun(); }));
+    EXPECT_FALSE(started);
+    EXPECT_EQ(Cobblecart::kStateBuilding, m_Level->get_GameState());
+    EXPECT_FALSE(machine->get_IsPhysicsActive());
+    EXPECT_EQ(refusedBefore + 1, PlayingSourcesNamed(refusal));
+    EXPECT_EQ(0, machine->GetJointCount());
+
+    // With the core part on top the same machine starts.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->PlacePart(0, 2, m_Level->SpawnPartObject(PartTypes::kCore), false); }));
+    ASSERT_TRUE(s_Harness->Step([&] { started = m_Level->StartRun(); }));
+    EXPECT_TRUE(started);
+    EXPECT_EQ(Cobblecart::kStateRunning, m_Level->get_GameState());
+    EXPECT_TRUE(machine->get_IsPhysicsActive());
+    EXPECT_EQ(2, machine->GetJointCount());
+}
+
+TEST_F(GamePartsStartup, TheRunsStartTagsEveryPartAndItsChildrenAsTheMachines)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kWheel}, {0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    System::String* tag = System::String::New(Level::kMachinePartTag);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_GT(wheel->get_transform()->get_childCount(), 0);
+    EXPECT_FALSE(wheel->get_gameObject()->CompareTag(tag));
+    ASSERT_TRUE(Run());
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+        EXPECT_TRUE(machine->GetPart(i)->get_gameObject()->CompareTag(tag)) << i;
+    for (int i = 0; i < wheel->get_transform()->get_childCount(); ++i)
+        EXPECT_TRUE(wheel->get_transform()->GetChild(i)->get_gameObject()->CompareTag(tag)) << i;
+}
+
+TEST_F(GamePartsStartup, ACarriedCorePartGoesToItsOwnLayerOnlyWhenTheLevelAsks)
+{
+    for (const bool asked : {false, true})
+    {
+        Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}, {2, 0, PartTypes::kCore}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+        Cobblecart::BasePart* carried = machine->FindPartAt(1, 0);
+        Cobblecart::BasePart* alone = machine->FindPartAt(2, 0);
+        ASSERT_NE(nullptr, carried);
+        ASSERT_NE(nullptr, alone);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            box->Grid().SetPairedPart(&carried->Grid());
+            m_Level->separateCarriedCore = asked;
+        }));
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(asked ? Level::kCarriedCoreLayer : Level::kPartLayer, carried->get_gameObject()->get_layer()) << asked;
+        EXPECT_EQ(Level::kPartLayer, alone->get_gameObject()->get_layer()) << asked;
+    }
+}
+
+TEST_F(GamePartsStartup, APartWithATwoRowNeighbourhoodIsJoinedToTheFramesBesideIt)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kConnector}, {1, 0, PartTypes::kFrameBox}, {2, 0, PartTypes::kConnector}, {1, 1, PartTypes::kConnector}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* middle = machine->FindPartAt(1, 0);
+    Cobblecart::BasePart* left = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* right = machine->FindPartAt(2, 0);
+    ASSERT_NE(nullptr, middle);
+    // A type of its own that joins nothing through the grid.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        middle->partType = 32;
+        middle->Grid().partType = 32;
+        middle->connectionRule = 0;
+        middle->Grid().connectionRule = 0;
+    }));
+    ASSERT_TRUE(Run());
+    // The frames beside it in its own row are joined to it rigidly; the one above is not.
+    std::vector<int> carried;
+    for (int i = 0; i < machine->GetJointCount(); ++i)
+        if (machine->GetJointPartA(i) == middle)
+            carried.push_back(i);
+    ASSERT_EQ(2u, carried.size());
+    EXPECT_EQ(left, machine->GetJointPartB(carried[0]));
+    EXPECT_EQ(right, machine->GetJointPartB(carried[1]));
+    const float expected = Level::kJointStrengths[middle->jointStrengthClass] + Level::kJointStrengths[left->jointStrengthClass];
+    EXPECT_EQ(expected, machine->GetJoint(carried[0])->get_breakForce());
+    EXPECT_NE(nullptr, plat::do2rur::As<ZizavEngine::FixedJoint>(machine->GetJoint(carried[0])));
 }
 
 namespace

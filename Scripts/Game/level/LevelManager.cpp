@@ -236,19 +236,30 @@ void LevelManager::SetGameState(std::int32_t requested)
     if (next == gameState)
         return;
     const std::int32_t old = gameState;
+    // Entering the run from building starts the machine.
+    if (next == kStateRunning && old == kStateBuilding && contraption != nullptr)
+    {
+        if (buildScreen != nullptr)
+            buildScreen->SetTrayActive(false, false);
+        contraption->EnterSimulation();
+    }
     gameState = next;
     Note(journal.states, journal.stateCount, next);
     EventChannel<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
 }
 
-void LevelManager::StartRun()
+bool LevelManager::StartRun()
 {
     if (gameState != kStateBuilding || contraption == nullptr)
-        return;
-    if (buildScreen != nullptr)
-        buildScreen->SetTrayActive(false, false);
-    contraption->EnterSimulation();
+        return false;
+    // A machine the layout check refuses stays on the build screen.
+    if (!contraption->CheckLayout())
+    {
+        PlayLevelSound(refuseSound);
+        return false;
+    }
     SetGameState(kStateRunning);
+    return true;
 }
 
 void LevelManager::ReachGoal()

@@ -114,6 +114,8 @@ public:
     DO2RUR_FIELD(Public, bool, requireConnectedLayout)
     DO2RUR_FIELD(Public, bool, requirePartType36)
     DO2RUR_FIELD(Public, bool, requirePartType42)
+    // A core part carrying a partner goes to its own layer when the run starts.
+    DO2RUR_FIELD(Public, bool, separateCarriedCore)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -130,8 +132,9 @@ public:
     void SetGameState(std::int32_t requested);
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
-    // The run controls: the built machine enters the physics run.
-    void StartRun();
+    // The run controls: the built machine enters the physics run (the run state's entry), when
+    // its layout passes the check; a refused layout plays the refusal sound and answers false.
+    bool StartRun();
     // A part of the running machine reached the goal: the finish sequence closes the level.
     void ReachGoal();
 

@@ -7,6 +7,7 @@
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -62,6 +63,10 @@ void BalloonPart::OnEnterSimulation()
                 anchorPart = below;
     partType = kFlyingType;
     Grid().partType = kFlyingType;
+    if (IsAlive(owner))
+        owner->AddToSlotCounter(kFlyingType, GetCounterSlot(), 1);
+    if (balloonCount >= 2 && IsAlive(owner))
+        SplitOffRest(owner);
 
     if (GetComponentOf<ZizavEngine::SphereCollider>(get_gameObject()) == nullptr)
         if (auto* sphere = AddComponentTo<ZizavEngine::SphereCollider>(get_gameObject()))
@@ -119,6 +124,29 @@ void BalloonPart::OnEnterSimulation()
     get_transform()->set_position(start + Vector3 {side * 0.5f, 0.0f, depth});
 }
 
+void BalloonPart::SplitOffRest(ContraptionController* owner)
+{
+    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(get_gameObject()));
+    if (!IsAlive(copy))
+        return;
+    ZizavEngine::Transform* placed = copy->get_transform();
+    placed->set_position(Position());
+    placed->SetParent(owner->get_transform(), true);
+    auto* rest = GetComponentOf<BalloonPart>(copy);
+    if (rest == nullptr)
+        return;
+    // The copy splits further when the machine reaches it in the same start.
+    rest->balloonCount = balloonCount - 1;
+    balloonCount = 1;
+    owner->AddPart(rest);
+}
+
+void BalloonPart::LeaveCounter()
+{
+    if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
+        owner->AddToSlotCounter(TypeGroup(partType), GetCounterSlot(), -1);
+}
+
 void BalloonPart::SetSwingLimit(float scale)
 {
     if (IsAlive(anchorHelper))
@@ -149,6 +177,7 @@ void BalloonPart::FixedUpdate()
         rope = nullptr;
         ZizavEngine::Object::Destroy(spring);
         spring = nullptr;
+        LeaveCounter();
     }
 }
 
@@ -182,6 +211,7 @@ void BalloonPart::Pop()
     popped = true;
     if (LevelManager* level = LevelManager::Current())
         level->PlayLevelSoundAt(level->popSound, Position());
+    LeaveCounter();
     if (IsAlive(anchorHelper))
         anchorHelper->RemoveBalloon();
     CountPop();

@@ -21,6 +21,8 @@ public:
     DO2RUR_FIELD(Public, float, liftForce)
     DO2RUR_FIELD(Public, float, speedLimit)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, liftDirection)
+    // How many balloons the part stands for: a cluster splits into single balloons in the run.
+    DO2RUR_FIELD(Public, std::int32_t, balloonCount)
     DO2RUR_FIELD(Private, bool, popped)
     // Handed unchanged to the rope.
     DO2RUR_FIELD(Public, std::int32_t, ropeStyle)
@@ -38,6 +40,8 @@ public:
     void OnCollisionEnter(ZizavEngine::Collision* collision);
     DO2RUR_METHOD(OnCollisionEnter)
 
+    // Splits a cluster, counts the balloon in the machine's type-1 counter and ties it to the
+    // part it floats over.
     void OnEnterSimulation() override;
     void EnsureRigidbody() override;
     void Pop();
@@ -57,5 +61,11 @@ public:
     // The type balloons take in the run.
     static constexpr std::int32_t kFlyingType = 1;
     DO2RUR_END
+
+private:
+    // A copy of the balloon for the rest of the cluster, added to the machine.
+    void SplitOffRest(ContraptionController* owner);
+    // Off the machine's counter of its type group: popped or broken away.
+    void LeaveCounter();
 };
 }

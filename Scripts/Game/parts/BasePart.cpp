@@ -1,5 +1,6 @@
 #include "Scripts/Game/parts/BasePart.h"
 
+#include "Content/Manifest.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
@@ -8,6 +9,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 
 #include <cmath>
+#include <string>
 
 namespace Cobblecart
 {
@@ -128,6 +130,25 @@ bool BasePart::IsWithinReach(ZizavEngine::Vector3 point)
     const float dy = own.y - point.y;
     const float dz = own.z - point.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz) <= reach;
+}
+
+bool BasePart::HasTag(const char* name)
+{
+    if (tags == nullptr)
+        return false;
+    const std::string wanted = name;
+    for (std::int32_t i = 0; i < tags->Length(); ++i)
+        if (System::String* tag = (*tags)[i]; tag != nullptr && tag->ToUtf8() == wanted)
+            return true;
+    return false;
+}
+
+bool BasePart::IsSpecialPart()
+{
+    if (LevelManager::Current() == nullptr || !HasTag(Manifest::Level::kSpecialPartTag))
+        return false;
+    ZizavEngine::Collider* collider = GetComponentOf<ZizavEngine::Collider>(get_gameObject());
+    return IsAlive(collider) && collider->get_enabled();
 }
 
 void BasePart::Activate()

@@ -46,6 +46,8 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, footprintMaxX)
     DO2RUR_FIELD(Public, std::int32_t, footprintMinY)
     DO2RUR_FIELD(Public, std::int32_t, footprintMaxY)
+    // Names the part answers to (HasTag); null for none.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, tags)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, std::int32_t, connectedComponentIndex)
     DO2RUR_FIELD(Private, bool, awakeDone)
@@ -79,6 +81,9 @@ public:
     {
         return footprintMinX + ownX <= x && x <= footprintMaxX + ownX && footprintMinY + ownY <= y && y <= footprintMaxY + ownY;
     }
+    bool HasTag(const char* name);
+    // On a level, tagged special and with its collider enabled.
+    bool IsSpecialPart();
     // Taps on the running machine reach the part here; nothing happens outside the run.
     void Activate();
     void ActivateAt(ZizavEngine::Vector3 point);
@@ -88,6 +93,8 @@ public:
     // What the part is worth; only valued parts carry one.
     virtual std::int32_t GetPartValue() { return 0; }
     virtual void OnEnterSimulation() {}
+    // Asked of every part at the run's start.
+    virtual bool CheckSpecial() { return IsSpecialPart(); }
     virtual void OnReset() {}
     virtual bool IsSwitchable() { return false; }
     // Summed over a group's parts by the group command: a positive sum marks some as off.
