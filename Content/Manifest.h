@@ -481,6 +481,31 @@ inline constexpr int kCarriedCoreLayer = 12;
 // The run's start tags every part of the machine and its direct children with this tag (of
 // kTags).
 inline constexpr const char* kMachinePartTag = "MachinePart";
+// What the part base reacts to when its parts touch the level: contacts on layer and tag A
+// stamp the machine's contact time, tag B starts the rolling sound and leaving layer B ends
+// it, impacts on tag C raise the impact effect. The level has one surface, its ground, for
+// all three.
+inline constexpr const char* kGroundTag = "Ground";
+inline constexpr int kContactLayerA = kGroundLayer;
+inline constexpr int kContactLayerB = kGroundLayer;
+inline constexpr const char* kContactTagA = kGroundTag;
+inline constexpr const char* kRollingSurfaceTag = kGroundTag;
+inline constexpr const char* kImpactEffectTag = kGroundTag;
+// The parts' impact sounds: a soft and a hard set per sound kind 1 and 2, the plain wheels'
+// own set, the rolling set and a break set per sound kind; one sound prefab each, with the
+// pitches of their generated clips.
+inline constexpr const char* kImpactSounds[] = {"SoftImpactSound1", "HardImpactSound1", "SoftImpactSound2", "HardImpactSound2", "WheelImpactSound"};
+inline constexpr float kImpactSoundPitches[] = {240.0f, 160.0f, 420.0f, 300.0f, 520.0f};
+inline constexpr const char* kContactRollSound = "ContactRollSound";
+inline constexpr const char* kBreakSounds[] = {"BreakSound1", "BreakSound2"};
+inline constexpr float kBreakSoundPitches[] = {130.0f, 210.0f};
+// The impact effect, and the break effects: one for connector and core parts, one for the rest
+// (prefabs waiting inactive in the scene).
+inline constexpr const char* kImpactEffect = "ImpactEffect";
+inline constexpr const char* kBreakEffect = "BreakEffect";
+inline constexpr const char* kCoreBreakEffect = "CoreBreakEffect";
+// How many parts broke loose in played levels.
+inline constexpr const char* kBreakCountKey = "cobblecart.partBreaks";
 // A part whose tags hold this name, on a level, with its collider enabled, is special.
 inline constexpr const char* kSpecialPartTag = "Special";
 inline constexpr const char* kMuteKey = "cobblecart.muted";
@@ -550,6 +575,8 @@ struct PopAchievement
     int threshold;
 };
 inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}, {"cobblecart.balloons_10", 10}, {"cobblecart.balloons_1", 1}};
+// The same for the count of parts broken loose.
+inline constexpr PopAchievement kPartBreaks[] = {{"cobblecart.breaks_100", 100}, {"cobblecart.breaks_25", 25}, {"cobblecart.breaks_1", 1}};
 }
 
 // The machine's own fixed texts.

@@ -629,6 +629,137 @@ TEST_F(GamePartsStartup, APartWithATwoRowNeighbourhoodIsJoinedToTheFramesBesideI
     EXPECT_NE(nullptr, plat::do2rur::As<ZizavEngine::FixedJoint>(machine->GetJoint(carried[0])));
 }
 
+// The active game objects of the name.
+int ActiveObjectsNamed(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    int count = 0;
+    for (Object* object : objects)
+        if (auto* gameObject = static_cast<GameObject*>(object); std::string(gameObject->GetName()) == name && gameObject->IsActiveInHierarchy())
+            ++count;
+    return count;
+}
+
+std::string CopyOf(const char* sound)
+{
+    return std::string(Level::kSoundCopyPrefix) + sound;
+}
+
+TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRaisesDust)
+{
+    // Dropped from two rows the box lands softly; from seven, hard enough for the hard set.
+    const struct
+    {
+        int row;
+        bool hard;
+    } drops[] = {{2, false}, {7, true}};
+    for (const auto& drop : drops)
+    {
+        Cobblecart::ContraptionController* machine = Build({{0, drop.row, PartTypes::kFrameBox}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::BasePart* box = machine->FindPartAt(0, drop.row);
+        ASSERT_NE(nullptr, box);
+        // The earlier drop's sounds have run out.
+        for (int frame = 0; frame < 100 && PlayingSourcesNamed(CopyOf(Level::kImpactSounds[0])) + PlayingSourcesNamed(CopyOf(Level::kImpactSounds[1])) > 0; ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(Run());
+        EXPECT_FALSE(box->get_InContactA());
+        int dust = 0;
+        for (int frame = 0; frame < 200 && !box->get_InContactA(); ++frame)
+        {
+            ASSERT_TRUE(s_Harness->Frames(1));
+            dust = std::max(dust, ActiveObjectsNamed(Level::kImpactEffect));
+        }
+        ASSERT_TRUE(box->get_InContactA()) << drop.row;
+        EXPECT_TRUE(box->get_TouchingB()) << drop.row;
+        EXPECT_EQ(drop.hard ? 0 : 1, PlayingSourcesNamed(CopyOf(Level::kImpactSounds[0]))) << drop.row;
+        EXPECT_EQ(drop.hard ? 1 : 0, PlayingSourcesNamed(CopyOf(Level::kImpactSounds[1]))) << drop.row;
+        // The dust stands in front of the part, one unit toward the viewer.
+        EXPECT_EQ(1, std::max(dust, ActiveObjectsNamed(Level::kImpactEffect))) << drop.row;
+    }
+}
+
+TEST_F(GamePartsStartup, APartSlidingOnTheGroundPlaysItsRollingSoundWhichFadesWhenItStops)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, box);
+    ASSERT_TRUE(Run());
+    for (int frame = 0; frame < 100 && !box->get_TouchingB(); ++frame)
+        ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(box->get_TouchingB());
+    EXPECT_EQ(nullptr, box->GetRollingSource());
+    ASSERT_TRUE(s_Harness->Step([&] { box->GetBody()->set_velocity(ZizavEngine::Vector3 {6.0f, 0.0f, 0.0f}); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    ZizavEngine::AudioSource* rolling = box->GetRollingSource();
+    ASSERT_NE(nullptr, rolling);
+    EXPECT_EQ(box->get_transform(), rolling->get_transform()->get_parent());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    const float speed = ZizavEngine::Magnitude(box->GetBody()->get_velocity());
+    ASSERT_GT(speed, 1.0f);
+    EXPECT_NEAR(Cobblecart::BasePart::RollingVolume(speed), rolling->get_volume(), 0.03f);
+    // Lifted off the ground the sound fades with the time since the last contact.
+    ASSERT_TRUE(s_Harness->Step([&] {
+        box->GetBody()->set_isKinematic(true);
+        box->get_transform()->set_position(ZizavEngine::Vector3 {0.0f, 8.0f, 0.0f});
+    }));
+    int fading = 0;
+    float quieter = 1.0f;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ZizavEngine::AudioSource* source = box->GetRollingSource();
+        if (!Cobblecart::IsAlive(source))
+            continue;
+        const float since = ZizavEngine::Time::get_time() - box->get_LastContactTime();
+        EXPECT_NEAR(Cobblecart::BasePart::RollingFadeVolume(since), source->get_volume(), 1e-4f) << since;
+        if (fading > 0)
+        {
+            EXPECT_LT(source->get_volume(), quieter) << since;
+        }
+        quieter = source->get_volume();
+        ++fading;
+    }
+    EXPECT_GT(fading, 0);
+    EXPECT_FALSE(box->get_TouchingB());
+}
+
+TEST_F(GamePartsStartup, ABreakingPartSoundsItsBreakSpawnsItsEffectAndIsCounted)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}, {2, 0, PartTypes::kWheel}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* core = machine->FindPartAt(1, 0);
+    Cobblecart::BasePart* wheel = machine->FindPartAt(2, 0);
+    System::String* key = System::String::New(Level::kBreakCountKey);
+    ASSERT_TRUE(s_Harness->Step([&] { ZizavEngine::PlayerPrefs::SetInt(key, 0); }));
+    ASSERT_TRUE(Run());
+    const int splinters = ActiveObjectsNamed(Level::kBreakEffect);
+    const int sparks = ActiveObjectsNamed(Level::kCoreBreakEffect);
+    ASSERT_TRUE(s_Harness->Step([&] {
+        box->Break(0.0f, true);
+        core->Break(0.0f, true);
+        // Without effects the break is only counted.
+        wheel->Break(0.0f, false);
+    }));
+    EXPECT_EQ(splinters + 1, ActiveObjectsNamed(Level::kBreakEffect));
+    EXPECT_EQ(sparks + 1, ActiveObjectsNamed(Level::kCoreBreakEffect));
+    // Box and core knock with the first sound set: the second break within the repeat guard's
+    // interval is not heard.
+    EXPECT_EQ(1, PlayingSourcesNamed(CopyOf(Level::kBreakSounds[0])));
+    EXPECT_EQ(0, PlayingSourcesNamed(CopyOf(Level::kBreakSounds[1])));
+    EXPECT_EQ(3, ZizavEngine::PlayerPrefs::GetInt(key, 0));
+    auto* reporter = Cobblecart::GenericSingleton<Cobblecart::AchievementReporter>::GetInstance();
+    ASSERT_NE(nullptr, reporter);
+    EXPECT_EQ(100.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kPartBreaks[2].id)));
+    EXPECT_EQ(0.0, reporter->GetProgress(System::String::New(Manifest::Achievements::kPartBreaks[1].id)));
+    // The effects go after their lifetime.
+    ASSERT_TRUE(s_Harness->Frames(200));
+    EXPECT_EQ(splinters, ActiveObjectsNamed(Level::kBreakEffect));
+}
+
 namespace
 {
 Cobblecart::AssetRef* SoundRef(const char* path, const char* source = "")
@@ -3075,18 +3206,6 @@ TEST_F(GamePartsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHa
     EXPECT_FALSE(body->get_isKinematic());
     EXPECT_NEAR(falling.x, resumed.x, 1e-4f);
     EXPECT_NEAR(falling.y, resumed.y, 1e-4f);
-}
-
-// The active game objects of the name.
-int ActiveObjectsNamed(const char* name)
-{
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
-    int count = 0;
-    for (Object* object : objects)
-        if (auto* gameObject = static_cast<GameObject*>(object); std::string(gameObject->GetName()) == name && gameObject->IsActiveInHierarchy())
-            ++count;
-    return count;
 }
 
 struct ExplosiveEventCounts

@@ -1097,6 +1097,12 @@ bool ContraptionController::HasCount(std::int32_t key, std::int32_t slot)
     return m_State != nullptr && m_State->partCounters.HasCount(key, slot);
 }
 
+void ContraptionController::StampComponentContact(BasePart* part, float time)
+{
+    if (m_State != nullptr && IsAlive(part))
+        m_State->components.StampComponentContact(&part->Grid(), time);
+}
+
 std::int32_t ContraptionController::GetSlotCount(std::int32_t key, std::int32_t slot)
 {
     return m_State != nullptr ? m_State->partCounters.Get(key, slot) : 0;

@@ -73,6 +73,8 @@ public:
     void SetPartLostFlag() { partLostFlag = true; }
     bool get_PartLostFlag() { return partLostFlag; }
     void SetMainContactFlag(bool value) { mainContactFlag = value; }
+    // Notes the time of a part's contact with the level on its connected component.
+    void StampComponentContact(BasePart* part, float time);
     bool get_MainContactFlag() { return mainContactFlag; }
     // Integer marks other game code keeps on the machine: the key's mark is replaced or added.
     void SetMarker(std::int32_t value, std::int32_t key);

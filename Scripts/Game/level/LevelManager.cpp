@@ -74,6 +74,7 @@ void LevelManager::Start()
 void LevelManager::BuildLevel()
 {
     GameObject* ground = MakeObject(Manifest::Level::kGround, groundCenter, Manifest::Level::kGroundLayer);
+    ground->set_tag(System::String::New(Manifest::Level::kGroundTag));
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
         box->set_size(groundSize);
 
@@ -219,6 +220,33 @@ void LevelManager::PlayLevelSoundAt(ZizavEngine::AudioSource* sound, Vector3 pos
 {
     if (IsAlive(sound) && GenericSingleton<GameSoundManager>::IsInstantiated())
         GenericSingleton<GameSoundManager>::GetInstance()->PlaySoundAt(sound, position);
+}
+
+ZizavEngine::AudioSource* LevelManager::PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, Vector3 position)
+{
+    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return nullptr;
+    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundAt(sounds, position);
+}
+
+ZizavEngine::AudioSource* LevelManager::PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Transform* parent)
+{
+    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return nullptr;
+    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundUnder(sounds, parent);
+}
+
+GameObject* LevelManager::SpawnEffect(GameObject* prefab, Vector3 position, ZizavEngine::Quaternion rotation)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, position, rotation));
+    if (!IsAlive(effect))
+        return nullptr;
+    effect->set_name(prefab->get_name());
+    effect->SetActive(true);
+    ZizavEngine::Object::Destroy(effect, kEffectLifetime);
+    return effect;
 }
 
 std::int32_t LevelManager::NextState(std::int32_t requested)
