@@ -523,6 +523,39 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
     EXPECT_FALSE(machine->HasCount(Cobblecart::BalloonPart::kFlyingType, 0));
 }
 
+TEST_F(GamePartsStartup, AFreeBalloonPopsOnTheGroundAndOnAHazard)
+{
+    for (const bool hazard : {false, true})
+    {
+        Cobblecart::ContraptionController* machine = Build({{0, 1, PartTypes::kBalloon}});
+        ASSERT_NE(nullptr, machine);
+        auto* balloon = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 1));
+        ASSERT_NE(nullptr, balloon);
+        ASSERT_TRUE(s_Harness->Step([&] {
+            if (!hazard)
+            {
+                // Pulled down onto the ground.
+                balloon->liftDirection = ZizavEngine::Vector3 {0.0f, -1.0f, 0.0f};
+                return;
+            }
+            // A hazard over the balloon, out of the ground's layer.
+            ZizavEngine::GameObject* spikes = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Spikes"));
+            spikes->get_transform()->set_position(balloon->Position() + ZizavEngine::Vector3 {0.0f, 2.5f, 0.0f});
+            spikes->set_tag(System::String::New(Level::kHazardTag));
+            auto* box = Cobblecart::AddComponentTo<ZizavEngine::BoxCollider>(spikes);
+            ASSERT_NE(nullptr, box);
+            box->set_size(ZizavEngine::Vector3 {3.0f, 1.0f, 3.0f});
+        }));
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(nullptr, balloon->GetAnchor());
+        for (int frame = 0; frame < 300 && Cobblecart::IsAlive(balloon); ++frame)
+            ASSERT_TRUE(s_Harness->Frames(1));
+        EXPECT_FALSE(Cobblecart::IsAlive(balloon)) << hazard;
+        EXPECT_TRUE(balloon->IsPopped()) << hazard;
+        EXPECT_EQ(0, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0)) << hazard;
+    }
+}
+
 TEST_F(GamePartsStartup, ABalloonWhoseAnchorBrokeAwayLeavesTheCounter)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});

@@ -198,10 +198,20 @@ void BalloonPart::CountPop()
 
 void BalloonPart::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
-    if (collision == nullptr || !IsAlive(collision->get_collider()))
-        return;
-    if (collision->get_collider()->get_gameObject()->CompareTag(System::String::New(Manifest::Level::kHazardTag)))
-        Pop();
+    plat::do2rur::Array<ZizavEngine::ContactPoint>* contacts = collision != nullptr ? collision->get_contacts() : nullptr;
+    System::String* hazard = System::String::New(Manifest::Level::kHazardTag);
+    // The level's surfaces pop it as its hazards do.
+    for (std::int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
+        if (ZizavEngine::Collider* other = (*contacts)[i].get_otherCollider(); IsAlive(other))
+        {
+            ZizavEngine::GameObject* touched = other->get_gameObject();
+            const std::int32_t layer = touched->get_layer();
+            if (layer == Manifest::Level::kContactLayerA || layer == Manifest::Level::kContactLayerB || touched->CompareTag(hazard))
+            {
+                Pop();
+                return;
+            }
+        }
 }
 
 void BalloonPart::Pop()
