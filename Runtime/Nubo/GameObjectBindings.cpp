@@ -151,7 +151,13 @@ int32_t GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
 
 ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr systemType)
 {
-    return Scripting::ScriptingWrapperFor(AddComponentForScripts(SelfOf<GameObject>(self), systemType));
+    GameObject& gameObject = SelfOf<GameObject>(self);
+    const int objectID = gameObject.GetInstanceID();
+    Zizav::Component* added = AddComponentForScripts(gameObject, systemType);
+    // The new component's wake-up may have destroyed its game object, and the component with it.
+    if (Object::IDToPointer(objectID) == nullptr)
+        return nullptr;
+    return Scripting::ScriptingWrapperFor(added);
 }
 
 ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr systemType)

@@ -25,6 +25,7 @@
 #include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Modules/Physics/Collider.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -556,6 +557,36 @@ TEST_F(GamePartsStartup, AFreeBalloonPopsOnTheGroundAndOnAHazard)
     }
 }
 
+TEST_F(GamePartsStartup, APartIsSpecialOnlyWithItsTagAndAnEnabledCollider)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, box);
+    auto* collider = Cobblecart::GetComponentOf<ZizavEngine::Collider>(box->get_gameObject());
+    ASSERT_NE(nullptr, collider);
+    const struct
+    {
+        const char* tag;
+        bool colliderOn, special;
+    } cases[] = {{Level::kSpecialPartTag, true, true}, {Level::kSpecialPartTag, false, false}, {"Plain", true, false}, {nullptr, true, false}};
+    for (const auto& c : cases)
+    {
+        bool special = !c.special;
+        ASSERT_TRUE(s_Harness->Step([&] {
+            box->tags = nullptr;
+            if (c.tag != nullptr)
+            {
+                box->tags = plat::do2rur::NewArray<System::String*>(2);
+                (*box->tags)[1] = System::String::New(c.tag);
+            }
+            collider->set_enabled(c.colliderOn);
+            special = box->CheckSpecial();
+        }));
+        EXPECT_EQ(c.special, special) << (c.tag != nullptr ? c.tag : "no tags") << c.colliderOn;
+    }
+}
+
 TEST_F(GamePartsStartup, ABalloonWhoseAnchorBrokeAwayLeavesTheCounter)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});
@@ -660,6 +691,12 @@ TEST_F(GamePartsStartup, APartWithATwoRowNeighbourhoodIsJoinedToTheFramesBesideI
     const float expected = Level::kJointStrengths[middle->jointStrengthClass] + Level::kJointStrengths[left->jointStrengthClass];
     EXPECT_EQ(expected, machine->GetJoint(carried[0])->get_breakForce());
     EXPECT_NE(nullptr, plat::do2rur::As<ZizavEngine::FixedJoint>(machine->GetJoint(carried[0])));
+    // It does not collide with the frame in the row above; the ones beside it it may touch.
+    const auto shapeOf = [](Cobblecart::BasePart* part) {
+        return static_cast<Collider*>(Cobblecart::GetComponentOf<ZizavEngine::Collider>(part->get_gameObject())->GetCachedPtr());
+    };
+    EXPECT_TRUE(shapeOf(middle)->IsIgnoring(shapeOf(machine->FindPartAt(1, 1))));
+    EXPECT_FALSE(shapeOf(middle)->IsIgnoring(shapeOf(left)));
 }
 
 // The active game objects of the name.
