@@ -402,6 +402,11 @@ inline constexpr const char* kFinishSound = "FinishSound";
 inline constexpr const char* kToggleSound = "ToggleSound";
 inline constexpr const char* kExplosionSound = "ExplosionSound";
 inline constexpr const char* kPopSound = "PopSound";
+// The balloons that pop with a random sound draw it from these; every pop shows the pop effect
+// (a prefab waiting inactive in the scene).
+inline constexpr const char* kPopSounds[] = {"PopSoundHigh", "PopSoundLow"};
+inline constexpr float kPopSoundPitches[] = {1500.0f, 950.0f};
+inline constexpr const char* kPopEffect = "PopEffect";
 inline constexpr const char* kPulseSound = "PulseSound";
 inline constexpr const char* kDisplaySound = "DisplaySound";
 // The power boost: its sound, the visual each power source shows while it lasts (a prefab

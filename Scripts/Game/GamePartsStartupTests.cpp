@@ -476,6 +476,23 @@ TEST_F(GamePartsStartup, TwoBalloonsOnOneBoxShareItsAnchorJointHangOnRopesAndCou
     EXPECT_EQ(11, ZizavEngine::PlayerPrefs::GetInt(key, 0));
 }
 
+// The active game objects of the name.
+int ActiveObjectsNamed(const char* name)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
+    int count = 0;
+    for (Object* object : objects)
+        if (auto* gameObject = static_cast<GameObject*>(object); std::string(gameObject->GetName()) == name && gameObject->IsActiveInHierarchy())
+            ++count;
+    return count;
+}
+
+std::string CopyOf(const char* sound)
+{
+    return std::string(Level::kSoundCopyPrefix) + sound;
+}
+
 TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAnchorsSwing)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}});
@@ -484,7 +501,10 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
     Cobblecart::BasePart* box = machine->FindPartAt(0, 0);
     ASSERT_NE(nullptr, cluster);
     EXPECT_EQ(PartTypes::kBalloon, cluster->partType);
-    ASSERT_TRUE(s_Harness->Step([&] { cluster->balloonCount = 3; }));
+    ASSERT_TRUE(s_Harness->Step([&] {
+        cluster->balloonCount = 3;
+        cluster->randomPopSound = true;
+    }));
     ASSERT_TRUE(Run());
     // Three single balloons now, each of the run's type 1, counted in slot 0 and tied to the box.
     ASSERT_EQ(4, machine->GetPartCount());
@@ -510,12 +530,20 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
     EXPECT_FLOAT_EQ(20.0f, anchor->GetJoint()->get_highAngularXLimit().get_limit());
     // The recorded layout keeps the one balloon the player placed.
     EXPECT_EQ(2u, machine->GetRecordedLayout()->GetUnits().size());
-    // Each pop takes one off the counter, once.
+    // Each pop takes one off the counter, once, with a random one of the pop sounds and the
+    // pop effect.
+    const int popEffects = ActiveObjectsNamed(Level::kPopEffect);
+    const auto randomPops = [] { return PlayingSourcesNamed(CopyOf(Level::kPopSounds[0])) + PlayingSourcesNamed(CopyOf(Level::kPopSounds[1])); };
+    const int randomBefore = randomPops();
+    const int singleBefore = PlayingSourcesNamed(CopyOf(Level::kPopSound));
     ASSERT_TRUE(s_Harness->Step([&] {
         balloons[0]->Pop();
         balloons[0]->Pop();
     }));
     EXPECT_EQ(2, machine->GetSlotCount(Cobblecart::BalloonPart::kFlyingType, 0));
+    EXPECT_EQ(popEffects + 1, ActiveObjectsNamed(Level::kPopEffect));
+    EXPECT_EQ(randomBefore + 1, randomPops());
+    EXPECT_EQ(singleBefore, PlayingSourcesNamed(CopyOf(Level::kPopSound)));
     ASSERT_TRUE(s_Harness->Step([&] {
         balloons[1]->Pop();
         balloons[2]->Pop();
@@ -697,23 +725,6 @@ TEST_F(GamePartsStartup, APartWithATwoRowNeighbourhoodIsJoinedToTheFramesBesideI
     };
     EXPECT_TRUE(shapeOf(middle)->IsIgnoring(shapeOf(machine->FindPartAt(1, 1))));
     EXPECT_FALSE(shapeOf(middle)->IsIgnoring(shapeOf(left)));
-}
-
-// The active game objects of the name.
-int ActiveObjectsNamed(const char* name)
-{
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    Object::FindObjectsOfType(TypeOf<GameObject>(), objects);
-    int count = 0;
-    for (Object* object : objects)
-        if (auto* gameObject = static_cast<GameObject*>(object); std::string(gameObject->GetName()) == name && gameObject->IsActiveInHierarchy())
-            ++count;
-    return count;
-}
-
-std::string CopyOf(const char* sound)
-{
-    return std::string(Level::kSoundCopyPrefix) + sound;
 }
 
 TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRaisesDust)

@@ -668,6 +668,11 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         const float dustColor[4] = {0.7f, 0.65f, 0.55f, 1.0f};
         const float splinterColor[4] = {0.6f, 0.4f, 0.2f, 1.0f};
         const float sparkColor[4] = {1.0f, 0.95f, 0.4f, 1.0f};
+        level.popSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kPopSounds)));
+        for (size_t i = 0; i < std::size(Level::kPopSounds); ++i)
+            (*level.popSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kPopSounds[i], Level::kPopSoundPitches[i], content));
+        const float popColor[4] = {0.95f, 0.5f, 0.75f, 1.0f};
+        level.popEffect = makeHiddenBox(Level::kPopEffect, popColor, Vector3f(0.8f, 0.8f, 0.1f));
         level.impactEffect = makeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f));
         level.breakEffect = makeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f));
         level.coreBreakEffect = makeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f));

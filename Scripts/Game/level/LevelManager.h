@@ -82,6 +82,9 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
+    // The balloons' random pop sounds and their pop effect.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, popSounds)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffect)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)

@@ -1,6 +1,7 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -220,7 +221,13 @@ void BalloonPart::Pop()
         return;
     popped = true;
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->popSound, Position());
+    {
+        ZizavEngine::AudioSource* sound = level->popSound;
+        if (randomPopSound && level->popSounds != nullptr && level->popSounds->Length() > 0)
+            sound = (*level->popSounds)[ZizavEngine::Random::Range(0, level->popSounds->Length())];
+        level->PlayLevelSoundAt(sound, Position());
+        level->SpawnEffect(level->popEffect, Position(), ZizavEngine::QuaternionMath::Identity());
+    }
     LeaveCounter();
     if (IsAlive(anchorHelper))
         anchorHelper->RemoveBalloon();

@@ -24,6 +24,8 @@ public:
     // How many balloons the part stands for: a cluster splits into single balloons in the run.
     DO2RUR_FIELD(Public, std::int32_t, balloonCount)
     DO2RUR_FIELD(Private, bool, popped)
+    // Pops with a random one of the level's pop sounds instead of its single one.
+    DO2RUR_FIELD(Public, bool, randomPopSound)
     // Handed unchanged to the rope.
     DO2RUR_FIELD(Public, std::int32_t, ropeStyle)
     DO2RUR_FIELD(Private, BasePart*, anchorPart)
