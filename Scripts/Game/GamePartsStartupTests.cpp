@@ -552,6 +552,24 @@ TEST_F(GamePartsStartup, ABalloonClusterSplitsIntoSingleBalloonsThatShareTheirAn
     EXPECT_FALSE(machine->HasCount(Cobblecart::BalloonPart::kFlyingType, 0));
 }
 
+TEST_F(GamePartsStartup, TheBalloonCommandPopsTheBalloonFarthestFromTheMachinesMiddle)
+{
+    Cobblecart::ContraptionController* machine =
+        Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}, {2, 0, PartTypes::kFrameBox}, {0, 1, PartTypes::kBalloon}, {2, 2, PartTypes::kBalloon}});
+    ASSERT_NE(nullptr, machine);
+    auto* nearer = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(0, 1));
+    auto* farther = plat::do2rur::As<Cobblecart::BalloonPart>(machine->FindPartAt(2, 2));
+    ASSERT_NE(nullptr, nearer);
+    ASSERT_NE(nullptr, farther);
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(s_Harness->Step([&] { machine->ActivatePartGroup(Cobblecart::BalloonPart::kFlyingType, 0); }));
+    EXPECT_TRUE(farther->IsPopped());
+    EXPECT_FALSE(nearer->IsPopped());
+    ASSERT_TRUE(s_Harness->Frames(1));
+    ASSERT_TRUE(s_Harness->Step([&] { machine->ActivatePartGroup(Cobblecart::BalloonPart::kFlyingType, 0); }));
+    EXPECT_TRUE(nearer->IsPopped());
+}
+
 TEST_F(GamePartsStartup, AFreeBalloonPopsOnTheGroundAndOnAHazard)
 {
     for (const bool hazard : {false, true})

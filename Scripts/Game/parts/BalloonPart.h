@@ -47,6 +47,8 @@ public:
     void OnEnterSimulation() override;
     void EnsureRigidbody() override;
     void Pop();
+    // A tap on the balloon, or the machine's balloon command, pops it.
+    void OnActivated() override { Pop(); }
     bool IsPopped() { return popped; }
     BasePart* GetAnchor() { return anchorPart; }
     ZizavEngine::SpringJoint* GetSpring() { return spring; }
