@@ -11,9 +11,9 @@ inline constexpr const char* kScenePaths[] = {"Assets/Scenes/Garage.zizav", "Ass
 inline constexpr int kGraphicsAPIs[] = {11, 8};
 
 // The project's tags, numbered from the first user tag in this order.
-inline constexpr const char* kTags[] = {"Cart", "Hazard"};
+inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground"};
 // The project's layers, from the first user layer in this order.
-inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap"};
+inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore"};
 
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;
@@ -338,7 +338,7 @@ inline constexpr int kToneRate = 44100;
 }
 
 // The game's part types: the numbers saved in a machine's layout and carried by the part prefabs.
-// The core part's 10 and the spring link's 28 are the game's own fixed numbers.
+// The balloon's 1, the core part's 10 and the spring link's 28 are the game's own fixed numbers.
 namespace PartTypes
 {
 inline constexpr int kConnector = 5;
@@ -347,7 +347,7 @@ inline constexpr int kFrameBox = 7;
 inline constexpr int kWheel = 38;
 inline constexpr int kCore = 10;
 inline constexpr int kMotorWheel = 13;
-inline constexpr int kBalloon = 15;
+inline constexpr int kBalloon = 1;
 inline constexpr int kSwitch = 16;
 inline constexpr int kWing = 17;
 inline constexpr int kExplosive = 19;
@@ -406,6 +406,11 @@ inline constexpr const char* kFinishSound = "FinishSound";
 inline constexpr const char* kToggleSound = "ToggleSound";
 inline constexpr const char* kExplosionSound = "ExplosionSound";
 inline constexpr const char* kPopSound = "PopSound";
+// The balloons that pop with a random sound draw it from these; every pop shows the pop effect
+// (a prefab waiting inactive in the scene).
+inline constexpr const char* kPopSounds[] = {"PopSoundHigh", "PopSoundLow"};
+inline constexpr float kPopSoundPitches[] = {1500.0f, 950.0f};
+inline constexpr const char* kPopEffect = "PopEffect";
 inline constexpr const char* kPulseSound = "PulseSound";
 inline constexpr const char* kDisplaySound = "DisplaySound";
 // The power boost: its sound, the visual each power source shows while it lasts (a prefab
@@ -490,6 +495,39 @@ inline constexpr int kPartLayer = 9;
 inline constexpr int kGroundLayer = 10;
 // Parts on this layer of kLayers take no taps in the run.
 inline constexpr int kNoTapLayer = 11;
+// The run's start puts a core part that carries a partner on this layer of kLayers, when the
+// level asks for it.
+inline constexpr int kCarriedCoreLayer = 12;
+// The run's start tags every part of the machine and its direct children with this tag (of
+// kTags).
+inline constexpr const char* kMachinePartTag = "MachinePart";
+// What the part base reacts to when its parts touch the level: contacts on layer and tag A
+// stamp the machine's contact time, tag B starts the rolling sound and leaving layer B ends
+// it, impacts on tag C raise the impact effect. The level has one surface, its ground, for
+// all three.
+inline constexpr const char* kGroundTag = "Ground";
+inline constexpr int kContactLayerA = kGroundLayer;
+inline constexpr int kContactLayerB = kGroundLayer;
+inline constexpr const char* kContactTagA = kGroundTag;
+inline constexpr const char* kRollingSurfaceTag = kGroundTag;
+inline constexpr const char* kImpactEffectTag = kGroundTag;
+// The parts' impact sounds: a soft and a hard set per sound kind 1 and 2, the plain wheels'
+// own set, the rolling set and a break set per sound kind; one sound prefab each, with the
+// pitches of their generated clips.
+inline constexpr const char* kImpactSounds[] = {"SoftImpactSound1", "HardImpactSound1", "SoftImpactSound2", "HardImpactSound2", "WheelImpactSound"};
+inline constexpr float kImpactSoundPitches[] = {240.0f, 160.0f, 420.0f, 300.0f, 520.0f};
+inline constexpr const char* kContactRollSound = "ContactRollSound";
+inline constexpr const char* kBreakSounds[] = {"BreakSound1", "BreakSound2"};
+inline constexpr float kBreakSoundPitches[] = {130.0f, 210.0f};
+// The impact effect, and the break effects: one for connector and core parts, one for the rest
+// (prefabs waiting inactive in the scene).
+inline constexpr const char* kImpactEffect = "ImpactEffect";
+inline constexpr const char* kBreakEffect = "BreakEffect";
+inline constexpr const char* kCoreBreakEffect = "CoreBreakEffect";
+// How many parts broke loose in played levels.
+inline constexpr const char* kBreakCountKey = "cobblecart.partBreaks";
+// A part whose tags hold this name, on a level, with its collider enabled, is special.
+inline constexpr const char* kSpecialPartTag = "Special";
 inline constexpr const char* kMuteKey = "cobblecart.muted";
 inline constexpr const char* kSoundCopyPrefix = "Sound ";
 // Looping copies are named after their clip: an object's own looping copy, and the one audible
@@ -557,6 +595,8 @@ struct PopAchievement
     int threshold;
 };
 inline constexpr PopAchievement kBalloonPops[] = {{"cobblecart.balloons_50", 50}, {"cobblecart.balloons_10", 10}, {"cobblecart.balloons_1", 1}};
+// The same for the count of parts broken loose.
+inline constexpr PopAchievement kPartBreaks[] = {{"cobblecart.breaks_100", 100}, {"cobblecart.breaks_25", 25}, {"cobblecart.breaks_1", 1}};
 }
 
 // The machine's own fixed texts.

@@ -472,6 +472,8 @@ GameObject& MakePartPrefab(const PartPrefabSetup& setup, const PartScripts& scri
     part.jointStrengthClass = setup.strengthClass;
     part.locked = setup.partType == PartTypes::kCore;
     part.supportsParts = setup.partType == PartTypes::kFrameBox;
+    // Wheels knock with the second impact set, everything else with the first.
+    part.collisionSoundKind = setup.wheel ? 2 : 1;
     prefab.SetActive(false);
     return prefab;
 }
@@ -685,6 +687,34 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
     level.rollingSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kRollingSounds)));
     for (size_t i = 0; i < std::size(Level::kRollingSounds); ++i)
         (*level.rollingSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kRollingSounds[i], Level::kRollingSoundPitches[i], content, true));
+    {
+        // The parts' sound bank: one prefab per set.
+        const auto set = [&](const char* name, float pitch, bool looping = false) {
+            auto* sounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(1);
+            (*sounds)[0] = wrap(MakeSoundPrefab(name, pitch, content, looping));
+            return sounds;
+        };
+        level.softImpactSounds1 = set(Level::kImpactSounds[0], Level::kImpactSoundPitches[0]);
+        level.hardImpactSounds1 = set(Level::kImpactSounds[1], Level::kImpactSoundPitches[1]);
+        level.softImpactSounds2 = set(Level::kImpactSounds[2], Level::kImpactSoundPitches[2]);
+        level.hardImpactSounds2 = set(Level::kImpactSounds[3], Level::kImpactSoundPitches[3]);
+        level.wheelImpactSounds = set(Level::kImpactSounds[4], Level::kImpactSoundPitches[4]);
+        level.contactRollSounds = set(Level::kContactRollSound, 70.0f, true);
+        level.breakSounds1 = set(Level::kBreakSounds[0], Level::kBreakSoundPitches[0]);
+        level.breakSounds2 = set(Level::kBreakSounds[1], Level::kBreakSoundPitches[1]);
+        // The impact's dust and the breaks' splinters: small flat boxes.
+        const float dustColor[4] = {0.7f, 0.65f, 0.55f, 1.0f};
+        const float splinterColor[4] = {0.6f, 0.4f, 0.2f, 1.0f};
+        const float sparkColor[4] = {1.0f, 0.95f, 0.4f, 1.0f};
+        level.popSounds = plat::do2rur::NewArray<ZizavEngine::AudioSource*>(static_cast<std::int32_t>(std::size(Level::kPopSounds)));
+        for (size_t i = 0; i < std::size(Level::kPopSounds); ++i)
+            (*level.popSounds)[static_cast<std::int32_t>(i)] = wrap(MakeSoundPrefab(Level::kPopSounds[i], Level::kPopSoundPitches[i], content));
+        const float popColor[4] = {0.95f, 0.5f, 0.75f, 1.0f};
+        level.popEffect = makeHiddenBox(Level::kPopEffect, popColor, Vector3f(0.8f, 0.8f, 0.1f));
+        level.impactEffect = makeHiddenBox(Level::kImpactEffect, dustColor, Vector3f(0.6f, 0.3f, 0.1f));
+        level.breakEffect = makeHiddenBox(Level::kBreakEffect, splinterColor, Vector3f(0.5f, 0.5f, 0.1f));
+        level.coreBreakEffect = makeHiddenBox(Level::kCoreBreakEffect, sparkColor, Vector3f(0.7f, 0.7f, 0.1f));
+    }
     const float connectorColor[4] = {0.95f, 0.95f, 0.2f, 1.0f};
     Material& connectorLook = AddLevelMaterial(makeMaterial, Level::kConnectorA, connectorColor, content);
     const auto makeConnector = [&](const char* name) {

@@ -24,6 +24,7 @@
 #include "Scripts/Game/level/LevelManager.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/GameModeBase.h"
+#include "Scripts/Game/parts/BalloonPart.h"
 #include "Scripts/Game/parts/BasePart.h"
 #include "Scripts/Game/parts/ConnectorDisplay.h"
 #include "Scripts/Game/parts/SpringLinkPart.h"
@@ -428,6 +429,7 @@ void ContraptionController::EnterSimulation()
         part->y = y;
         if (part->IsFlagD())
             flaggedParts = Append(flaggedParts, flaggedCount, part);
+        TagAsMachinePart(part);
         if (record->partType == 10)
             focusPart = corePart = part;
         totalPowerDemand += part->powerDemand;
@@ -455,18 +457,110 @@ void ContraptionController::EnterSimulation()
     LinkGearboxes(parts);
     AnchorLooseSpringLinks(parts);
     for (GridPart* record : parts)
-    {
-        BasePart* part = OwnerOf(record);
-        part->set_enabled(true);
-        part->OnEnterSimulation();
-    }
+        PrepareSpecialNeighbourhood(OwnerOf(record));
+    // By index: a balloon cluster adds its copies to the machine as it splits.
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (BasePart* part = GetPart(i))
+        {
+            part->SetContraption(this);
+            part->set_enabled(true);
+            part->OnEnterSimulation();
+        }
+    parts.clear();
+    for (GridPart* record : grid.GetParts())
+        if (OwnerOf(record) != nullptr)
+            parts.push_back(record);
     m_State->components.BuildNow(parts, m_State->joints, powerMultiplier, corePart != nullptr ? &corePart->Grid() : nullptr);
     RebuildPartGroups();
-    isPhysicsActive = true;
     AfterComponentsBuilt();
     // With the connector display shown the machine holds together.
     if (isHelperActive)
         MakeJointsUnbreakable();
+    for (GridPart* record : parts)
+        if (BasePart* part = OwnerOf(record))
+            part->CheckSpecial();
+    ShareBalloonSwing();
+    isPhysicsActive = true;
+}
+
+void ContraptionController::AddPart(BasePart* part)
+{
+    if (m_State == nullptr || !IsAlive(part))
+        return;
+    Keep(part);
+    part->SetContraption(this);
+    m_State->grid.AddPart(&part->Grid());
+}
+
+void ContraptionController::TagAsMachinePart(BasePart* part)
+{
+    System::String* tag = System::String::New(Manifest::Level::kMachinePartTag);
+    part->get_gameObject()->set_tag(tag);
+    ZizavEngine::Transform* own = part->get_transform();
+    for (std::int32_t i = 0; i < own->get_childCount(); ++i)
+        own->GetChild(i)->get_gameObject()->set_tag(tag);
+}
+
+void ContraptionController::PrepareSpecialNeighbourhood(BasePart* part)
+{
+    if (part == nullptr)
+        return;
+    LevelManager* level = LevelManager::Current();
+    // A core part carrying a partner goes to a layer of its own when the level asks for it.
+    if (part->partType == Manifest::PartTypes::kCore && level != nullptr && level->separateCarriedCore && OwnerOf(part->Grid().linkedPart) != nullptr)
+        part->get_gameObject()->set_layer(Manifest::Level::kCarriedCoreLayer);
+    if (part->partType != 32 && part->partType != 45)
+        return;
+    const std::vector<float> strengths = StrengthsOf(jointStrengths);
+    ZizavEngine::Collider* own = GetComponentOf<ZizavEngine::Collider>(part->get_gameObject());
+    const auto ignoreWith = [&](BasePart* other) {
+        ZizavEngine::Collider* theirs = GetComponentOf<ZizavEngine::Collider>(other->get_gameObject());
+        if (IsAlive(own) && IsAlive(theirs))
+            ZizavEngine::Physics::IgnoreCollision(own, theirs, true);
+    };
+    // Rows y and y + 1: stackable parts two cells aside and the frames and links around it.
+    for (std::int32_t row = 0; row < 2; ++row)
+    {
+        const std::int32_t y = part->y + row;
+        for (const std::int32_t dx : {-2, 2})
+            if (BasePart* other = FindPartAt(part->x + dx, y); other != nullptr && (other->partType == 14 || other->partType == 20))
+            {
+                other->EnsureRigidbody();
+                ignoreWith(other);
+            }
+        for (std::int32_t dx = -1; dx <= 1; ++dx)
+        {
+            if (row == 0 && dx == 0)
+                continue;
+            BasePart* other = FindPartAt(part->x + dx, y);
+            if (other == nullptr)
+                continue;
+            if (other->partType == 5 || other->partType == 18)
+            {
+                other->EnsureRigidbody();
+                if (row == 0)
+                    JoinRigid(part, other, part->jointKind == 1 || other->jointKind == 1,
+                        GetJointStrength(strengths, part->GetAuxValue()) + GetJointStrength(strengths, other->GetAuxValue()));
+                else
+                    ignoreWith(other);
+            }
+            else if (other->partType == Manifest::PartTypes::kSpringLink)
+            {
+                other->EnsureRigidbody();
+                ignoreWith(other);
+            }
+        }
+    }
+}
+
+void ContraptionController::ShareBalloonSwing()
+{
+    const std::int32_t balloons = m_State->partCounters.Get(BalloonPart::kFlyingType, 0);
+    if (balloons <= 0)
+        return;
+    for (std::int32_t i = 0; i < GetPartCount(); ++i)
+        if (auto* balloon = plat::do2rur::As<BalloonPart>(GetPart(i)); balloon != nullptr && balloon->partType == BalloonPart::kFlyingType)
+            balloon->SetSwingLimit(1.0f / static_cast<float>(balloons));
 }
 
 void ContraptionController::LinkGearboxes(const std::vector<GridPart*>& parts)
@@ -1012,6 +1106,17 @@ void ContraptionController::AddToSlotCounter(std::int32_t key, std::int32_t slot
 bool ContraptionController::HasCount(std::int32_t key, std::int32_t slot)
 {
     return m_State != nullptr && m_State->partCounters.HasCount(key, slot);
+}
+
+void ContraptionController::StampComponentContact(BasePart* part, float time)
+{
+    if (m_State != nullptr && IsAlive(part))
+        m_State->components.StampComponentContact(&part->Grid(), time);
+}
+
+std::int32_t ContraptionController::GetSlotCount(std::int32_t key, std::int32_t slot)
+{
+    return m_State != nullptr ? m_State->partCounters.Get(key, slot) : 0;
 }
 
 bool ContraptionController::HasConsumerCount(std::int32_t key, std::int32_t slot)

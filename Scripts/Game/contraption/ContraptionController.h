@@ -42,6 +42,8 @@ public:
     BasePart* PlacePart(std::int32_t x, std::int32_t y, BasePart* part, bool autoOrient);
     BasePart* RemovePartAtCell(std::int32_t x, std::int32_t y);
     BasePart* FindPartAt(std::int32_t x, std::int32_t y);
+    // Takes a part onto the machine without a cell of its own (a balloon split off a cluster).
+    void AddPart(BasePart* part);
     // Whether the cell's part supports its neighbours; false for an empty cell.
     bool QueryPartAt(std::int32_t x, std::int32_t y);
     // The parts the run's start collected by their first flag.
@@ -71,6 +73,8 @@ public:
     void SetPartLostFlag() { partLostFlag = true; }
     bool get_PartLostFlag() { return partLostFlag; }
     void SetMainContactFlag(bool value) { mainContactFlag = value; }
+    // Notes the time of a part's contact with the level on its connected component.
+    void StampComponentContact(BasePart* part, float time);
     bool get_MainContactFlag() { return mainContactFlag; }
     // Integer marks other game code keeps on the machine: the key's mark is replaced or added.
     void SetMarker(std::int32_t value, std::int32_t key);
@@ -160,6 +164,7 @@ public:
     // consumers and other switchable parts after every component rebuild.
     void AddToSlotCounter(std::int32_t key, std::int32_t slot, std::int32_t delta);
     bool HasCount(std::int32_t key, std::int32_t slot);
+    std::int32_t GetSlotCount(std::int32_t key, std::int32_t slot);
     bool HasConsumerCount(std::int32_t key, std::int32_t slot);
     bool HasOtherCount(std::int32_t key, std::int32_t slot);
     bool HasAnyCount(std::int32_t key, std::int32_t slot);
@@ -286,6 +291,12 @@ private:
     // Spring links with nothing to join on their side hang on an anchor body of their own.
     void AnchorLooseSpringLinks(const std::vector<GridPart*>& parts);
     void RecordJoint(BasePart* a, BasePart* b, ZizavEngine::Joint* joint);
+    // The run's start tags every part and its direct children as the machine's.
+    static void TagAsMachinePart(BasePart* part);
+    // The core part's layer, and the parts of types 32 and 45 with their two-row neighbourhood.
+    void PrepareSpecialNeighbourhood(BasePart* part);
+    // Every balloon's anchor swings by its share of all the machine's balloons.
+    void ShareBalloonSwing();
     void SyncPartTransform(BasePart* part);
     void HandleTaps();
     void AfterComponentsBuilt();

@@ -64,7 +64,7 @@ TEST(ContraptionDataset, DamagedOrHostileFilesAreRefusedAndNothingIsLost)
         {"coordinate beyond int32", Layout(Unit("99999999999", "0", 10)), "not a 32-bit integer"},
         {"key-colliding column", Layout(Unit("1003", "1", 10)), "outside the grid"},
         {"duplicate cell", Layout(Unit("1", "1", 10) + Unit("1", "1", 10)), "already taken"},
-        {"three in a cell", Layout(Unit("1", "1", 10) + Unit("1", "1", 13) + Unit("1", "1", 15)), "already taken"},
+        {"three in a cell", Layout(Unit("1", "1", 10) + Unit("1", "1", 13) + Unit("1", "1", Manifest::PartTypes::kBalloon)), "already taken"},
         {"entity expansion",
             "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"1\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
             "<ContraptionDataset><ContraptionDatasetUnit x=\"&b;\" y=\"0\" partType=\"10\" customPartIndex=\"0\" rot=\"0\" "
@@ -100,7 +100,7 @@ TEST(ContraptionDataset, ACarrierAndItsCarriedPartShareACell)
 {
     ContraptionDataset dataset;
     std::string error;
-    EXPECT_TRUE(dataset.FromXml(Layout(Unit("1", "1", 7) + Unit("1", "1", 15) + Unit("-499", "499", 10)), &error)) << error;
+    EXPECT_TRUE(dataset.FromXml(Layout(Unit("1", "1", 7) + Unit("1", "1", Manifest::PartTypes::kBalloon) + Unit("-499", "499", 10)), &error)) << error;
     EXPECT_EQ(dataset.GetUnits().size(), 3u);
 }
 

@@ -83,6 +83,7 @@ void LevelManager::Start()
 void LevelManager::BuildLevel()
 {
     GameObject* ground = MakeObject(Manifest::Level::kGround, groundCenter, Manifest::Level::kGroundLayer);
+    ground->set_tag(System::String::New(Manifest::Level::kGroundTag));
     if (auto* box = AddComponentTo<ZizavEngine::BoxCollider>(ground))
         box->set_size(groundSize);
 
@@ -230,6 +231,33 @@ void LevelManager::PlayLevelSoundAt(ZizavEngine::AudioSource* sound, Vector3 pos
         GenericSingleton<GameSoundManager>::GetInstance()->PlaySoundAt(sound, position);
 }
 
+ZizavEngine::AudioSource* LevelManager::PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, Vector3 position)
+{
+    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return nullptr;
+    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundAt(sounds, position);
+}
+
+ZizavEngine::AudioSource* LevelManager::PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Transform* parent)
+{
+    if (sounds == nullptr || sounds->Length() == 0 || !GenericSingleton<GameSoundManager>::IsInstantiated())
+        return nullptr;
+    return GenericSingleton<GameSoundManager>::GetInstance()->PlayRandomSoundUnder(sounds, parent);
+}
+
+GameObject* LevelManager::SpawnEffect(GameObject* prefab, Vector3 position, ZizavEngine::Quaternion rotation)
+{
+    if (!IsAlive(prefab))
+        return nullptr;
+    auto* effect = plat::do2rur::As<GameObject>(ZizavEngine::Object::Instantiate(prefab, position, rotation));
+    if (!IsAlive(effect))
+        return nullptr;
+    effect->set_name(prefab->get_name());
+    effect->SetActive(true);
+    ZizavEngine::Object::Destroy(effect, kEffectLifetime);
+    return effect;
+}
+
 std::int32_t LevelManager::NextState(std::int32_t requested)
 {
     return gameMode != nullptr ? gameMode->NextState(requested) : requested;
@@ -243,6 +271,14 @@ void LevelManager::SetGameState(std::int32_t requested)
     if (next == gameState)
         return;
     const std::int32_t old = gameState;
+    // Entering the run from building starts the machine.
+    if (next == kStateRunning && old == kStateBuilding && contraption != nullptr)
+    {
+        EventChannel<RunStartingEvent>::Send(RunStartingEvent {true});
+        if (buildScreen != nullptr)
+            buildScreen->SetTrayActive(false, false);
+        contraption->EnterSimulation();
+    }
     gameState = next;
     Note(journal.states, journal.stateCount, next);
     EventChannel<GameStateChangedEvent>::Send(GameStateChangedEvent {next, old});
@@ -250,15 +286,18 @@ void LevelManager::SetGameState(std::int32_t requested)
         EventChannel<LevelPausedEvent>::Send(LevelPausedEvent {IsPausedState(next)});
 }
 
-void LevelManager::StartRun()
+bool LevelManager::StartRun()
 {
     if (gameState != kStateBuilding || contraption == nullptr)
-        return;
-    EventChannel<RunStartingEvent>::Send(RunStartingEvent {true});
-    if (buildScreen != nullptr)
-        buildScreen->SetTrayActive(false, false);
-    contraption->EnterSimulation();
+        return false;
+    // A machine the layout check refuses stays on the build screen.
+    if (!contraption->CheckLayout())
+    {
+        PlayLevelSound(refuseSound);
+        return false;
+    }
     SetGameState(kStateRunning);
+    return true;
 }
 
 void LevelManager::ReachGoal()

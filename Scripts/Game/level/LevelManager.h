@@ -83,9 +83,27 @@ public:
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, toggleSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, explosionSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, popSound)
+    // The balloons' random pop sounds and their pop effect.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, popSounds)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, popEffect)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, pulseSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, rollSound)
     DO2RUR_FIELD(Public, ZizavEngine::AudioSource*, displaySound)
+    // The parts' sound bank (each a set of sound prefabs): soft and hard impacts of sound kinds 1
+    // and 2, the plain wheels' impacts, rolling on the ground, and the breaks of kinds 1 and 2.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, softImpactSounds1)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, hardImpactSounds1)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, softImpactSounds2)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, hardImpactSounds2)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, wheelImpactSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, contactRollSounds)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, breakSounds1)
+    DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, breakSounds2)
+    // The effects of a part's hard landing and of its breaking loose (connector and core parts
+    // have their own).
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, impactEffect)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, breakEffect)
+    DO2RUR_FIELD(Public, ZizavEngine::GameObject*, coreBreakEffect)
     // The rolling parts' three looping sounds.
     DO2RUR_FIELD(Public, plat::do2rur::Array<ZizavEngine::AudioSource*>*, rollingSounds)
     // The connector display's two connector objects (styles 2 and 3).
@@ -120,6 +138,8 @@ public:
     DO2RUR_FIELD(Public, bool, requireConnectedLayout)
     DO2RUR_FIELD(Public, bool, requirePartType36)
     DO2RUR_FIELD(Public, bool, requirePartType42)
+    // A core part carrying a partner goes to its own layer when the run starts.
+    DO2RUR_FIELD(Public, bool, separateCarriedCore)
     DO2RUR_FIELD(Private, std::int32_t, gameState)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, PartTrayController*, buildScreen)
@@ -140,8 +160,9 @@ public:
     void set_GameMode(GameModeBase* mode) { gameMode = mode; }
     ContraptionController* get_Contraption() { return contraption; }
     PartTrayController* GetBuildScreen() { return buildScreen; }
-    // The run controls: the built machine enters the physics run.
-    void StartRun();
+    // The run controls: the built machine enters the physics run (the run state's entry), when
+    // its layout passes the check; a refused layout plays the refusal sound and answers false.
+    bool StartRun();
     // A part of the running machine reached the goal: the finish sequence closes the level.
     void ReachGoal();
 
@@ -159,6 +180,12 @@ public:
     // Plays one of the level's sounds through the sound manager, when there is one.
     void PlayLevelSound(ZizavEngine::AudioSource* sound);
     void PlayLevelSoundAt(ZizavEngine::AudioSource* sound, ZizavEngine::Vector3 position);
+    // A random one of the set, through the sound manager; null when nothing played.
+    ZizavEngine::AudioSource* PlayRandomSoundAt(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Vector3 position);
+    ZizavEngine::AudioSource* PlayRandomSoundUnder(plat::do2rur::Array<ZizavEngine::AudioSource*>* sounds, ZizavEngine::Transform* parent);
+    // A live copy of the effect prefab at the place, named like it, gone after kEffectLifetime.
+    ZizavEngine::GameObject* SpawnEffect(ZizavEngine::GameObject* prefab, ZizavEngine::Vector3 position, ZizavEngine::Quaternion rotation);
+    static constexpr float kEffectLifetime = 2.0f;
     // The finish object sinks this far down over this long.
     static constexpr float kFinishSink = 4.0f;
     static constexpr float kFinishSinkSeconds = 1.5f;

@@ -1,12 +1,14 @@
 #include "Scripts/Game/parts/BalloonPart.h"
 
 #include "Content/Manifest.h"
+#include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/GenericSingleton.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
+#include "Scripts/Game/contraption/GridDirections.h"
 #include "Scripts/Game/level/AchievementReporter.h"
 #include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
@@ -62,6 +64,10 @@ void BalloonPart::OnEnterSimulation()
                 anchorPart = below;
     partType = kFlyingType;
     Grid().partType = kFlyingType;
+    if (IsAlive(owner))
+        owner->AddToSlotCounter(kFlyingType, GetCounterSlot(), 1);
+    if (balloonCount >= 2 && IsAlive(owner))
+        SplitOffRest(owner);
 
     if (GetComponentOf<ZizavEngine::SphereCollider>(get_gameObject()) == nullptr)
         if (auto* sphere = AddComponentTo<ZizavEngine::SphereCollider>(get_gameObject()))
@@ -119,6 +125,29 @@ void BalloonPart::OnEnterSimulation()
     get_transform()->set_position(start + Vector3 {side * 0.5f, 0.0f, depth});
 }
 
+void BalloonPart::SplitOffRest(ContraptionController* owner)
+{
+    auto* copy = plat::do2rur::As<ZizavEngine::GameObject>(ZizavEngine::Object::Instantiate(get_gameObject()));
+    if (!IsAlive(copy))
+        return;
+    ZizavEngine::Transform* placed = copy->get_transform();
+    placed->set_position(Position());
+    placed->SetParent(owner->get_transform(), true);
+    auto* rest = GetComponentOf<BalloonPart>(copy);
+    if (rest == nullptr)
+        return;
+    // The copy splits further when the machine reaches it in the same start.
+    rest->balloonCount = balloonCount - 1;
+    balloonCount = 1;
+    owner->AddPart(rest);
+}
+
+void BalloonPart::LeaveCounter()
+{
+    if (ContraptionController* owner = get_Contraption(); IsAlive(owner))
+        owner->AddToSlotCounter(TypeGroup(partType), GetCounterSlot(), -1);
+}
+
 void BalloonPart::SetSwingLimit(float scale)
 {
     if (IsAlive(anchorHelper))
@@ -149,6 +178,7 @@ void BalloonPart::FixedUpdate()
         rope = nullptr;
         ZizavEngine::Object::Destroy(spring);
         spring = nullptr;
+        LeaveCounter();
     }
 }
 
@@ -169,10 +199,20 @@ void BalloonPart::CountPop()
 
 void BalloonPart::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
-    if (collision == nullptr || !IsAlive(collision->get_collider()))
-        return;
-    if (collision->get_collider()->get_gameObject()->CompareTag(System::String::New(Manifest::Level::kHazardTag)))
-        Pop();
+    plat::do2rur::Array<ZizavEngine::ContactPoint>* contacts = collision != nullptr ? collision->get_contacts() : nullptr;
+    System::String* hazard = System::String::New(Manifest::Level::kHazardTag);
+    // The level's surfaces pop it as its hazards do.
+    for (std::int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
+        if (ZizavEngine::Collider* other = (*contacts)[i].get_otherCollider(); IsAlive(other))
+        {
+            ZizavEngine::GameObject* touched = other->get_gameObject();
+            const std::int32_t layer = touched->get_layer();
+            if (layer == Manifest::Level::kContactLayerA || layer == Manifest::Level::kContactLayerB || touched->CompareTag(hazard))
+            {
+                Pop();
+                return;
+            }
+        }
 }
 
 void BalloonPart::Pop()
@@ -181,7 +221,14 @@ void BalloonPart::Pop()
         return;
     popped = true;
     if (LevelManager* level = LevelManager::Current())
-        level->PlayLevelSoundAt(level->popSound, Position());
+    {
+        ZizavEngine::AudioSource* sound = level->popSound;
+        if (randomPopSound && level->popSounds != nullptr && level->popSounds->Length() > 0)
+            sound = (*level->popSounds)[ZizavEngine::Random::Range(0, level->popSounds->Length())];
+        level->PlayLevelSoundAt(sound, Position());
+        level->SpawnEffect(level->popEffect, Position(), ZizavEngine::QuaternionMath::Identity());
+    }
+    LeaveCounter();
     if (IsAlive(anchorHelper))
         anchorHelper->RemoveBalloon();
     CountPop();

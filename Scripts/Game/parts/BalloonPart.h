@@ -21,7 +21,11 @@ public:
     DO2RUR_FIELD(Public, float, liftForce)
     DO2RUR_FIELD(Public, float, speedLimit)
     DO2RUR_FIELD(Public, ZizavEngine::Vector3, liftDirection)
+    // How many balloons the part stands for: a cluster splits into single balloons in the run.
+    DO2RUR_FIELD(Public, std::int32_t, balloonCount)
     DO2RUR_FIELD(Private, bool, popped)
+    // Pops with a random one of the level's pop sounds instead of its single one.
+    DO2RUR_FIELD(Public, bool, randomPopSound)
     // Handed unchanged to the rope.
     DO2RUR_FIELD(Public, std::int32_t, ropeStyle)
     DO2RUR_FIELD(Private, BasePart*, anchorPart)
@@ -38,9 +42,13 @@ public:
     void OnCollisionEnter(ZizavEngine::Collision* collision);
     DO2RUR_METHOD(OnCollisionEnter)
 
+    // Splits a cluster, counts the balloon in the machine's type-1 counter and ties it to the
+    // part it floats over.
     void OnEnterSimulation() override;
     void EnsureRigidbody() override;
     void Pop();
+    // A tap on the balloon, or the machine's balloon command, pops it.
+    void OnActivated() override { Pop(); }
     bool IsPopped() { return popped; }
     BasePart* GetAnchor() { return anchorPart; }
     ZizavEngine::SpringJoint* GetSpring() { return spring; }
@@ -57,5 +65,11 @@ public:
     // The type balloons take in the run.
     static constexpr std::int32_t kFlyingType = 1;
     DO2RUR_END
+
+private:
+    // A copy of the balloon for the rest of the cluster, added to the machine.
+    void SplitOffRest(ContraptionController* owner);
+    // Off the machine's counter of its type group: popped or broken away.
+    void LeaveCounter();
 };
 }

@@ -1,13 +1,22 @@
 #include "Scripts/Game/parts/BasePart.h"
 
+#include "Content/Manifest.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Random.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
 #include "Scripts/Game/contraption/GridDirections.h"
+#include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/level/AchievementReporter.h"
+#include "Scripts/Game/level/LevelFlowManager.h"
 #include "Scripts/Game/level/LevelManager.h"
+#include "Scripts/Game/parts/WheelPart.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Cobblecart
 {
@@ -130,6 +139,25 @@ bool BasePart::IsWithinReach(ZizavEngine::Vector3 point)
     return std::sqrt(dx * dx + dy * dy + dz * dz) <= reach;
 }
 
+bool BasePart::HasTag(const char* name)
+{
+    if (tags == nullptr)
+        return false;
+    const std::string wanted = name;
+    for (std::int32_t i = 0; i < tags->Length(); ++i)
+        if (System::String* tag = (*tags)[i]; tag != nullptr && tag->ToUtf8() == wanted)
+            return true;
+    return false;
+}
+
+bool BasePart::IsSpecialPart()
+{
+    if (LevelManager::Current() == nullptr || !HasTag(Manifest::Level::kSpecialPartTag))
+        return false;
+    ZizavEngine::Collider* collider = GetComponentOf<ZizavEngine::Collider>(get_gameObject());
+    return IsAlive(collider) && collider->get_enabled();
+}
+
 void BasePart::Activate()
 {
     LevelManager* level = LevelManager::Current();
@@ -165,9 +193,226 @@ void BasePart::EnsureRigidbody()
     body->set_useGravity(true);
 }
 
-void BasePart::Break(float, bool)
+float BasePart::s_LastImpactEffectTime = 0.0f;
+
+namespace
 {
+using ZizavEngine::Vector3;
+using ZizavEngine::Vector3Math;
+
+bool OnLayer(ZizavEngine::GameObject* object, std::int32_t layer)
+{
+    return object->get_layer() == layer;
+}
+
+bool HasObjectTag(ZizavEngine::GameObject* object, const char* tag)
+{
+    return object->CompareTag(System::String::New(tag));
+}
+
+// The plain wheels sound their impacts from a set of their own, a little harder.
+constexpr float kWheelImpactScale = 1.5f;
+}
+
+BasePart::ImpactSound BasePart::ImpactSoundFor(float relativeSpeed, float normalSpeed)
+{
+    if (relativeSpeed < kSoftImpactSpeed)
+        return ImpactSound::kNone;
+    if (normalSpeed > kHardImpactSpeed)
+        return ImpactSound::kHard;
+    return normalSpeed > kSoftImpactSpeed ? ImpactSound::kSoft : ImpactSound::kNone;
+}
+
+float BasePart::RollingVolume(float speed)
+{
+    return std::clamp(speed, 1.0f, 10.0f) / 10.0f * 0.25f;
+}
+
+float BasePart::RollingFadeVolume(float sinceContact)
+{
+    if (sinceContact >= 0.4f)
+        return 0.0f;
+    return std::clamp(1.0f - sinceContact / 0.3f, 0.0f, 1.0f) * 0.25f;
+}
+
+void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
+{
+    if (collision == nullptr || !IsAlive(collision->get_collider()))
+        return;
+    ZizavEngine::GameObject* other = collision->get_collider()->get_gameObject();
+    BasePart* otherPart = PartOf(other);
+    const float now = ZizavEngine::Time::get_time();
+    if (OnLayer(other, Manifest::Level::kContactLayerA) || HasObjectTag(other, Manifest::Level::kContactTagA))
+    {
+        if (IsAlive(contraption) && contraption->IsInMainComponents(this, GetComponentOf<ZizavEngine::Collider>(get_gameObject())))
+        {
+            lastContactTime = now;
+            contraption->SetMainContactFlag(true);
+        }
+        inContactA = true;
+    }
+    // Parts of one component knock together without a sound.
+    if (otherPart != nullptr && otherPart->get_ConnectedComponentIndex() == get_ConnectedComponentIndex())
+        return;
+    touchingB = HasObjectTag(other, Manifest::Level::kRollingSurfaceTag);
+    PlayImpactSound(collision);
+
+    if (now - s_LastImpactEffectTime < kImpactEffectInterval || !IsAlive(body))
+        return;
+    plat::do2rur::Array<ZizavEngine::ContactPoint>* contacts = collision->get_contacts();
+    for (std::int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
+    {
+        const ZizavEngine::ContactPoint& contact = (*contacts)[i];
+        ZizavEngine::Collider* touched = contact.get_otherCollider();
+        if (!IsAlive(touched) || !HasObjectTag(touched->get_gameObject(), Manifest::Level::kImpactEffectTag))
+            continue;
+        s_LastImpactEffectTime = now;
+        if (LevelManager* level = LevelManager::Current())
+            level->SpawnEffect(level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f}, ZizavEngine::QuaternionMath::Identity());
+        // The speed of the part's own point into the surface.
+        const float intoSurface = std::fabs(Vector3Math::Dot(body->GetPointVelocity(contact.get_point()), contact.get_normal()));
+        if (hardImpactThreshold > 0.0f && intoSurface > hardImpactThreshold && !hardImpactReported)
+        {
+            OnHardImpact();
+            hardImpactReported = true;
+        }
+        return;
+    }
+}
+
+void BasePart::OnCollisionStay(ZizavEngine::Collision* collision)
+{
+    if (collision == nullptr || !IsAlive(collision->get_collider()))
+        return;
+    ZizavEngine::GameObject* other = collision->get_collider()->get_gameObject();
+    if (!OnLayer(other, Manifest::Level::kContactLayerA) && !OnLayer(other, Manifest::Level::kContactLayerB))
+        return;
+    lastContactTime = ZizavEngine::Time::get_time();
+    if (IsAlive(contraption))
+        contraption->StampComponentContact(this, lastContactTime);
+}
+
+void BasePart::OnCollisionExit(ZizavEngine::Collision* collision)
+{
+    if (collision == nullptr || !IsAlive(collision->get_collider()))
+        return;
+    ZizavEngine::GameObject* other = collision->get_collider()->get_gameObject();
+    if (OnLayer(other, Manifest::Level::kContactLayerB))
+        touchingB = false;
+    if (OnLayer(other, Manifest::Level::kContactLayerA) || HasObjectTag(other, Manifest::Level::kContactTagA))
+        inContactA = false;
+}
+
+void BasePart::PlayImpactSound(ZizavEngine::Collision* collision)
+{
+    const Vector3 relative = collision->get_relativeVelocity();
+    const float relativeSpeed = ZizavEngine::Magnitude(relative);
+    LevelManager* level = LevelManager::Current();
+    if (relativeSpeed < kSoftImpactSpeed || level == nullptr)
+        return;
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* soft = nullptr;
+    plat::do2rur::Array<ZizavEngine::AudioSource*>* hard = nullptr;
+    float scale = 1.0f;
+    if (plat::do2rur::As<WheelPart>(this) != nullptr)
+    {
+        soft = hard = level->wheelImpactSounds;
+        scale = kWheelImpactScale;
+    }
+    else if (GetCollisionSoundKind() == 1)
+    {
+        soft = level->softImpactSounds1;
+        hard = level->hardImpactSounds1;
+    }
+    else if (GetCollisionSoundKind() == 2)
+    {
+        soft = level->softImpactSounds2;
+        hard = level->hardImpactSounds2;
+    }
+    if (soft == nullptr || hard == nullptr)
+        return;
+    // Only speeds toward each other count.
+    float normalSpeed = 0.0f;
+    Vector3 at = Position();
+    plat::do2rur::Array<ZizavEngine::ContactPoint>* contacts = collision->get_contacts();
+    for (std::int32_t i = 0; contacts != nullptr && i < contacts->Length(); ++i)
+    {
+        const float along = Vector3Math::Dot(relative, (*contacts)[i].get_normal());
+        if (along > normalSpeed)
+        {
+            normalSpeed = along * scale;
+            at = (*contacts)[i].get_point();
+        }
+    }
+    switch (ImpactSoundFor(relativeSpeed, normalSpeed))
+    {
+    case ImpactSound::kHard: level->PlayRandomSoundAt(hard, at); break;
+    case ImpactSound::kSoft:
+        if (ZizavEngine::AudioSource* played = level->PlayRandomSoundAt(soft, at); IsAlive(played))
+            played->set_volume(SoftImpactVolume(normalSpeed));
+        break;
+    case ImpactSound::kNone: break;
+    }
+}
+
+void BasePart::UpdateRollingSound()
+{
+    if (!IsAlive(body))
+        return;
+    const float speed = ZizavEngine::Magnitude(body->get_velocity());
+    if (speed > 1.0f && touchingB)
+    {
+        if (!IsAlive(rollingSource))
+            StartRollingSound();
+        else
+            rollingSource->set_volume(RollingVolume(speed));
+    }
+    else if (IsAlive(rollingSource))
+    {
+        rollingSource->set_volume(RollingFadeVolume(ZizavEngine::Time::get_time() - lastContactTime));
+    }
+}
+
+void BasePart::StartRollingSound()
+{
+    if (IsAlive(rollingSource))
+        rollingSource->Stop();
+    rollingSource = nullptr;
+    if (LevelManager* level = LevelManager::Current())
+        rollingSource = level->PlayRandomSoundUnder(level->contactRollSounds, get_transform());
+    if (IsAlive(rollingSource))
+        rollingSource->set_volume(0.0f);
+}
+
+void BasePart::CountBreak()
+{
+    if (!GenericSingleton<LevelFlowManager>::IsInstantiated() || !GenericSingleton<LevelFlowManager>::GetInstance()->get_IsState4())
+        return;
+    System::String* key = System::String::New(Manifest::Level::kBreakCountKey);
+    const std::int32_t breaks = ZizavEngine::PlayerPrefs::GetInt(key, 0) + 1;
+    ZizavEngine::PlayerPrefs::SetInt(key, breaks);
+    if (!GenericSingleton<AchievementReporter>::IsInstantiated())
+        return;
+    // Highest threshold first: the lower ones were reported when the count passed them.
+    for (const Manifest::Achievements::PopAchievement& level : Manifest::Achievements::kPartBreaks)
+        if (breaks >= level.threshold && GenericSingleton<AchievementReporter>::GetInstance()->ReportProgress(System::String::New(level.id), 100.0))
+            return;
+}
+
+void BasePart::Break(float, bool withEffects)
+{
+    CountBreak();
     if (IsAlive(contraption))
         contraption->StartPartLossReaction();
+    LevelManager* level = LevelManager::Current();
+    if (!withEffects || level == nullptr)
+        return;
+    const Vector3 at = Position();
+    const std::int32_t kind = GetCollisionSoundKind();
+    level->PlayRandomSoundAt(kind == 1 ? level->breakSounds1 : (kind == 2 ? level->breakSounds2 : nullptr), at);
+    // Behind the moving part, toward the viewer, at a slant.
+    const Vector3 heading = IsAlive(body) ? Vector3Math::Normalize(body->get_velocity()) : Vector3 {0.0f, 0.0f, 0.0f};
+    const bool coreLike = partType == Manifest::PartTypes::kConnector || partType == Manifest::PartTypes::kCore;
+    const ZizavEngine::Quaternion slant = ZizavEngine::QuaternionMath::AngleAxis(ZizavEngine::Random::Range(-30.0f, 30.0f), Vector3 {0.0f, 0.0f, 1.0f});
+    level->SpawnEffect(coreLike ? level->coreBreakEffect : level->breakEffect, at - heading * 2.0f + Vector3 {0.0f, 0.0f, -10.0f}, slant);
 }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/MathTypes.h"
 #include "Scripts/Engine/NuboBehaviour.h"
 #include "Scripts/Engine/PhysicsModule.h"
@@ -46,16 +47,36 @@ public:
     DO2RUR_FIELD(Public, std::int32_t, footprintMaxX)
     DO2RUR_FIELD(Public, std::int32_t, footprintMinY)
     DO2RUR_FIELD(Public, std::int32_t, footprintMaxY)
+    // Names the part answers to (HasTag); null for none.
+    DO2RUR_FIELD(Public, plat::do2rur::Array<System::String*>*, tags)
+    // Impact speed along the contact normal above which OnHardImpact runs once; 0 turns it off.
+    DO2RUR_FIELD(Public, float, hardImpactThreshold)
+    // The sound set of the part's impacts and break: 1 the first, 2 the second, else silent.
+    DO2RUR_FIELD(Public, std::int32_t, collisionSoundKind)
     DO2RUR_FIELD(Private, ContraptionController*, contraption)
     DO2RUR_FIELD(Private, std::int32_t, connectedComponentIndex)
     DO2RUR_FIELD(Private, bool, awakeDone)
     DO2RUR_FIELD(Private, ZizavEngine::Rigidbody*, body)
     DO2RUR_FIELD(Private, float, lastContactTime)
+    // Touching the level's contact surface A; touching its rolling surface B.
+    DO2RUR_FIELD(Private, bool, inContactA)
+    DO2RUR_FIELD(Private, bool, touchingB)
+    // The looping rolling sound, made on demand.
+    DO2RUR_FIELD(Private, ZizavEngine::AudioSource*, rollingSource)
+    DO2RUR_FIELD(Private, bool, hardImpactReported)
 
     void Awake();
     DO2RUR_METHOD(Awake)
     void OnDestroy();
     DO2RUR_METHOD(OnDestroy)
+    // The contact bookkeeping, impact sounds and effects; part types with collision handlers of
+    // their own call these first.
+    void OnCollisionEnter(ZizavEngine::Collision* collision);
+    DO2RUR_METHOD(OnCollisionEnter)
+    void OnCollisionStay(ZizavEngine::Collision* collision);
+    DO2RUR_METHOD(OnCollisionStay)
+    void OnCollisionExit(ZizavEngine::Collision* collision);
+    DO2RUR_METHOD(OnCollisionExit)
 
     // The grid's record of the part, kept in step with the fields above.
     GridPart& Grid();
@@ -79,6 +100,9 @@ public:
     {
         return footprintMinX + ownX <= x && x <= footprintMaxX + ownX && footprintMinY + ownY <= y && y <= footprintMaxY + ownY;
     }
+    bool HasTag(const char* name);
+    // On a level, tagged special and with its collider enabled.
+    bool IsSpecialPart();
     // Taps on the running machine reach the part here; nothing happens outside the run.
     void Activate();
     void ActivateAt(ZizavEngine::Vector3 point);
@@ -88,6 +112,8 @@ public:
     // What the part is worth; only valued parts carry one.
     virtual std::int32_t GetPartValue() { return 0; }
     virtual void OnEnterSimulation() {}
+    // Asked of every part at the run's start.
+    virtual bool CheckSpecial() { return IsSpecialPart(); }
     virtual void OnReset() {}
     virtual bool IsSwitchable() { return false; }
     // Summed over a group's parts by the group command: a positive sum marks some as off.
@@ -113,7 +139,17 @@ public:
     virtual bool IsFlagH() { return true; }
     // The gearbox class: the machine links it to its axis neighbours.
     virtual bool IsGearbox() { return false; }
-    virtual void UpdatePart() {}
+    virtual void UpdatePart() { UpdateRollingSound(); }
+    // The rolling sound of a part sliding or rolling on the level's rolling surface.
+    virtual void UpdateRollingSound();
+    virtual std::int32_t GetCollisionSoundKind() { return collisionSoundKind; }
+    // Runs once, on the first impact harder than hardImpactThreshold.
+    virtual void OnHardImpact() {}
+    bool get_InContactA() { return inContactA; }
+    bool get_TouchingB() { return touchingB; }
+    float get_LastContactTime() { return lastContactTime; }
+    bool get_HardImpactReported() { return hardImpactReported; }
+    ZizavEngine::AudioSource* GetRollingSource() { return rollingSource; }
     // Keeps a running part's looping sound in step with its motion.
     virtual void UpdateRunningSound() {}
     virtual void EnsureRigidbody();
@@ -125,11 +161,36 @@ public:
     // Breaking loose: the machine starts its part-loss reaction.
     virtual void Break(float breakForce, bool withEffects);
 
+    // The impact sound of a collision: none below kSoftImpactSpeed of relative speed; over the
+    // contacts, the largest normal speed picks the hard set above kHardImpactSpeed, else the
+    // soft set above kSoftImpactSpeed at volume (speed - 2) x 0.125.
+    enum class ImpactSound
+    {
+        kNone,
+        kSoft,
+        kHard,
+    };
+    static ImpactSound ImpactSoundFor(float relativeSpeed, float normalSpeed);
+    static float SoftImpactVolume(float normalSpeed) { return (normalSpeed - 2.0f) * 0.125f; }
+    static constexpr float kSoftImpactSpeed = 2.5f;
+    static constexpr float kHardImpactSpeed = 8.0f;
+    // The rolling sound's volume at a speed on the surface, and t seconds after the last contact.
+    static float RollingVolume(float speed);
+    static float RollingFadeVolume(float sinceContact);
+    // Impact effects come at most this often, over all parts.
+    static constexpr float kImpactEffectInterval = 0.25f;
+
     // Rigid-body constraints of a part: z position and x/y rotation frozen.
     static constexpr std::int32_t kConstraints = 56;
     DO2RUR_END
 
 private:
+    void PlayImpactSound(ZizavEngine::Collision* collision);
+    void StartRollingSound();
+    // Counts a break in the saved progress while a level is played, and reports the break
+    // achievement of the highest threshold the count has reached.
+    static void CountBreak();
+    static float s_LastImpactEffectTime;
     // Lives in the part's own collected object, so the grid's pointers stay valid as long as
     // the machine keeps the part (ContraptionController holds every part it had).
     GridPart m_Record;

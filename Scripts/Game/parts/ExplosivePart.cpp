@@ -265,6 +265,7 @@ void ImpactExplosivePart::OnEnterSimulation()
 
 void ImpactExplosivePart::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
+    BasePart::OnCollisionEnter(collision);
     if (collision == nullptr || exploded || triggerSpeed <= 0.0f)
         return;
     const Vector3 v = collision->get_relativeVelocity();

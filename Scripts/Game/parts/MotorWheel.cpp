@@ -125,11 +125,13 @@ void MotorWheel::TakeContact(ZizavEngine::Collision* collision)
 
 void MotorWheel::OnCollisionEnter(ZizavEngine::Collision* collision)
 {
+    BasePart::OnCollisionEnter(collision);
     TakeContact(collision);
 }
 
 void MotorWheel::OnCollisionStay(ZizavEngine::Collision* collision)
 {
+    BasePart::OnCollisionStay(collision);
     TakeContact(collision);
 }
 

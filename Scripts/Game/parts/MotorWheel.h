@@ -85,6 +85,6 @@ private:
     void RefreshAttachment();
     float GroundSpeed(ZizavEngine::Vector3 direction);
     void TakeContact(ZizavEngine::Collision* collision);
-    void UpdateRollingSound();
+    void UpdateRollingSound() override;
 };
 }

@@ -37,9 +37,17 @@ public:
     DO2RUR_METHOD(Start)
     void FixedUpdate() { ProbeGround(); }
     DO2RUR_METHOD(FixedUpdate)
-    void OnCollisionEnter(ZizavEngine::Collision* collision) { TakeContact(collision); }
+    void OnCollisionEnter(ZizavEngine::Collision* collision)
+    {
+        BasePart::OnCollisionEnter(collision);
+        TakeContact(collision);
+    }
     DO2RUR_METHOD(OnCollisionEnter)
-    void OnCollisionStay(ZizavEngine::Collision* collision) { TakeContact(collision); }
+    void OnCollisionStay(ZizavEngine::Collision* collision)
+    {
+        BasePart::OnCollisionStay(collision);
+        TakeContact(collision);
+    }
     DO2RUR_METHOD(OnCollisionStay)
 
     void Setup();
