@@ -776,6 +776,7 @@ TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRais
         ASSERT_NE(nullptr, machine);
         Cobblecart::BasePart* box = machine->FindPartAt(0, drop.row);
         ASSERT_NE(nullptr, box);
+        box->hardImpactThreshold = Cobblecart::BasePart::kHardImpactSpeed;
         // The earlier drop's sounds have run out.
         for (int frame = 0; frame < 100 && PlayingSourcesNamed(CopyOf(Level::kImpactSounds[0])) + PlayingSourcesNamed(CopyOf(Level::kImpactSounds[1])) > 0; ++frame)
             ASSERT_TRUE(s_Harness->Frames(1));
@@ -791,6 +792,7 @@ TEST_F(GamePartsStartup, APartLandingOnTheGroundSoundsItsImpactByItsSpeedAndRais
         EXPECT_TRUE(box->get_TouchingB()) << drop.row;
         EXPECT_EQ(drop.hard ? 0 : 1, PlayingSourcesNamed(CopyOf(Level::kImpactSounds[0]))) << drop.row;
         EXPECT_EQ(drop.hard ? 1 : 0, PlayingSourcesNamed(CopyOf(Level::kImpactSounds[1]))) << drop.row;
+        EXPECT_EQ(drop.hard, box->get_HardImpactReported()) << drop.row;
         // The dust stands in front of the part, one unit toward the viewer.
         EXPECT_EQ(1, std::max(dust, ActiveObjectsNamed(Level::kImpactEffect))) << drop.row;
     }

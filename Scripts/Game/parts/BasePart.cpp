@@ -269,8 +269,9 @@ void BasePart::OnCollisionEnter(ZizavEngine::Collision* collision)
         s_LastImpactEffectTime = now;
         if (LevelManager* level = LevelManager::Current())
             level->SpawnEffect(level->impactEffect, Position() - Vector3 {0.0f, 0.0f, 1.0f}, ZizavEngine::QuaternionMath::Identity());
-        // The speed of the part's own point into the surface.
-        const float intoSurface = std::fabs(Vector3Math::Dot(body->GetPointVelocity(contact.get_point()), contact.get_normal()));
+        // The speed into the surface before the contact was solved: the body's own velocity is
+        // already the solved one here, about 0 along the normal, so no impact would ever count.
+        const float intoSurface = std::fabs(Vector3Math::Dot(collision->get_relativeVelocity(), contact.get_normal()));
         if (hardImpactThreshold > 0.0f && intoSurface > hardImpactThreshold && !hardImpactReported)
         {
             OnHardImpact();
