@@ -90,6 +90,28 @@ TEST(CameraCallbacksStartup, ScriptsHearTheCameraBeforeCullingAroundItsSceneAndM
         EXPECT_EQ(camera, Object::IDToPointer(cameraID));
         EXPECT_EQ(123456, watch->sequence);
 
+        // Scripts reach the lens: a projection set by hand stays over frames until reset.
+        auto* lens = static_cast<ZizavEngine::Camera*>(Scripting::ScriptingWrapperFor(camera));
+        EXPECT_EQ(camera->GetFieldOfView(), lens->get_fieldOfView());
+        const Matrix4x4f lensProjection = camera->GetProjectionMatrix();
+        ZizavEngine::Matrix4x4 byHand = lens->get_projectionMatrix();
+        EXPECT_EQ(lensProjection.Get(1, 1), byHand.m11);
+        byHand.m00 *= 2.0f;
+        lens->set_projectionMatrix(byHand);
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(lensProjection.Get(0, 0) * 2.0f, camera->GetProjectionMatrix().Get(0, 0));
+        EXPECT_EQ(byHand.m00, lens->get_projectionMatrix().m00);
+        lens->ResetProjectionMatrix();
+        EXPECT_EQ(lensProjection.Get(0, 0), camera->GetProjectionMatrix().Get(0, 0));
+        lens->set_orthographic(true);
+        EXPECT_TRUE(camera->GetOrthographic());
+        lens->set_orthographic(false);
+        EXPECT_FALSE(camera->GetOrthographic());
+        const ColorRGBAf background = camera->GetBackgroundColor();
+        lens->set_backgroundColor(ZizavEngine::Color {0.25f, 0.5f, 0.75f, 1.0f});
+        EXPECT_EQ(0.75f, camera->GetBackgroundColor().b);
+        camera->SetBackgroundColor(background);
+
         // Destroyed after its scene, the camera is gone and its render stops there: the event
         // after the message does not come.
         watch->destroyInPostRender = true;

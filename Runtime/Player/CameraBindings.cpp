@@ -7,6 +7,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Nubo/BindingSelf.h"
@@ -43,6 +45,36 @@ float Camera_get_orthographicSize(ScriptingObjectPtr self)
 void Camera_set_orthographicSize(ScriptingObjectPtr self, float value)
 {
     SelfOf<Camera>(self).SetOrthographicSize(value);
+}
+
+void Camera_set_orthographic(ScriptingObjectPtr self, bool value)
+{
+    SelfOf<Camera>(self).SetOrthographic(value);
+}
+
+float Camera_get_fieldOfView(ScriptingObjectPtr self)
+{
+    return SelfOf<Camera>(self).GetFieldOfView();
+}
+
+void Camera_INTERNAL_set_backgroundColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+{
+    SelfOf<Camera>(self).SetBackgroundColor(*Scripting::Required(value));
+}
+
+void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* out)
+{
+    *Scripting::Required(out) = SelfOf<Camera>(self).GetProjectionMatrix();
+}
+
+void Camera_INTERNAL_set_projectionMatrix(ScriptingObjectPtr self, const Matrix4x4f* value)
+{
+    SelfOf<Camera>(self).SetProjectionMatrix(*Scripting::Required(value));
+}
+
+void Camera_INTERNAL_CALL_ResetProjectionMatrix(ScriptingObjectPtr self)
+{
+    SelfOf<Camera>(self).ResetProjectionMatrix();
 }
 
 int32_t Camera_get_cullingMask(ScriptingObjectPtr self)
@@ -183,6 +215,12 @@ void RegisterCameraInternalCalls()
 {
     scripting_add_internal_call("ZizavEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&Camera_get_nearClipPlane));
     scripting_add_internal_call("ZizavEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&Camera_get_farClipPlane));
+    scripting_add_internal_call("ZizavEngine.Camera::set_orthographic", reinterpret_cast<const void*>(&Camera_set_orthographic));
+    scripting_add_internal_call("ZizavEngine.Camera::get_fieldOfView", reinterpret_cast<const void*>(&Camera_get_fieldOfView));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_set_backgroundColor", reinterpret_cast<const void*>(&Camera_INTERNAL_set_backgroundColor));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_get_projectionMatrix", reinterpret_cast<const void*>(&Camera_INTERNAL_get_projectionMatrix));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_set_projectionMatrix", reinterpret_cast<const void*>(&Camera_INTERNAL_set_projectionMatrix));
+    scripting_add_internal_call("ZizavEngine.Camera::INTERNAL_CALL_ResetProjectionMatrix", reinterpret_cast<const void*>(&Camera_INTERNAL_CALL_ResetProjectionMatrix));
     scripting_add_internal_call("ZizavEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&Camera_get_cullingMask));
     scripting_add_internal_call("ZizavEngine.Camera::get_orthographicSize", reinterpret_cast<const void*>(&Camera_get_orthographicSize));
     scripting_add_internal_call("ZizavEngine.Camera::set_orthographicSize", reinterpret_cast<const void*>(&Camera_set_orthographicSize));

@@ -33,6 +33,17 @@ ZIZAV_PROPERTY_GETTER(Camera, float, farClipPlane)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, cullingMask)
 ZIZAV_PROPERTY_GETTER(Camera, float, orthographicSize)
 ZIZAV_PROPERTY_SETTER(Camera, float, orthographicSize)
+ZIZAV_PROPERTY_SETTER(Camera, bool, orthographic)
+ZIZAV_PROPERTY_GETTER(Camera, float, fieldOfView)
+ZIZAV_STRUCT_PROPERTY_SETTER(Camera, Color, backgroundColor)
+ZIZAV_STRUCT_PROPERTY_GETTER(Camera, Matrix4x4, projectionMatrix)
+ZIZAV_STRUCT_PROPERTY_SETTER(Camera, Matrix4x4, projectionMatrix)
+
+void Camera::ResetProjectionMatrix()
+{
+    DO2RUR_ICALL(void (*)(Camera*), "ZizavEngine.Camera::INTERNAL_CALL_ResetProjectionMatrix(ZizavEngine.Camera)");
+    icall(this);
+}
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, eventMask)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, clearFlags)
 ZIZAV_PROPERTY_GETTER(Camera, std::int32_t, depthTextureMode)

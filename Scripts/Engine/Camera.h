@@ -40,6 +40,20 @@ public:
     DO2RUR_METHOD(get_orthographicSize)
     void set_orthographicSize(float value);
     DO2RUR_METHOD(set_orthographicSize)
+    void set_orthographic(bool value);
+    DO2RUR_METHOD(set_orthographic)
+    // Degrees, vertical.
+    float get_fieldOfView();
+    DO2RUR_METHOD(get_fieldOfView)
+    void set_backgroundColor(Color value);
+    DO2RUR_METHOD(set_backgroundColor)
+    // Set by hand it stays until ResetProjectionMatrix; the culling follows it too.
+    Matrix4x4 get_projectionMatrix();
+    DO2RUR_METHOD(get_projectionMatrix)
+    void set_projectionMatrix(Matrix4x4 value);
+    DO2RUR_METHOD(set_projectionMatrix)
+    void ResetProjectionMatrix();
+    DO2RUR_METHOD(ResetProjectionMatrix)
     // The layers whose objects receive mouse events.
     std::int32_t get_eventMask();
     DO2RUR_METHOD(get_eventMask)
