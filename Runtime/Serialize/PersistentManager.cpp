@@ -969,7 +969,8 @@ void PersistentManager::DropKnownInstanceIDs(int32_t* instanceIDs, int count)
 {
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        for (int i = 0; i < count; ++i)
+        // Nothing pending (a load into a quiet manager): no ID can be.
+        for (int i = 0; i < count && !m_Integration.Empty(); ++i)
         {
             if (static_cast<size_t>(i) + kPrefetchAhead < static_cast<size_t>(count))
                 m_Integration.Prefetch(instanceIDs[static_cast<size_t>(i) + kPrefetchAhead]);

@@ -34,7 +34,9 @@ void SerializedSpanCursor::Init(CacheReaderBase& reader, uint64_t start, uint64_
         else
         {
             const size_t blockSize = reader.BlockSize();
-            const size_t block = static_cast<size_t>(start / blockSize);
+            // Block sizes are powers of two but for a few tests' readers: a shift then, not a
+            // division per object.
+            const size_t block = blockSize != 0 && (blockSize & (blockSize - 1)) == 0 ? static_cast<size_t>(start >> __builtin_ctzll(blockSize)) : static_cast<size_t>(start / blockSize);
             const uint64_t blockPosition = static_cast<uint64_t>(block) * blockSize;
             ReleaseBlock();
             const uint8_t* blockStart = nullptr;
