@@ -96,6 +96,30 @@ void AwakeQueue::Add(Object& object)
     m_Groups[AwakeGroupOf(type)].push_back(Item {&object, object.GetInstanceID(), type});
 }
 
+void AwakeQueue::AddAll(Object* const* objects, size_t count)
+{
+    dynamic_array<Item> items(m_GroupOfType.get_memory_label());
+    dynamic_array<uint8_t> groups(m_GroupOfType.get_memory_label());
+    items.resize_uninitialized(count);
+    groups.resize_uninitialized(count);
+    size_t sizes[kGroupCount] = {};
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Scattered objects: each is fetched a few ahead of its use.
+        if (i + kGroupPrefetchAhead < count)
+            __builtin_prefetch(objects[i + kGroupPrefetchAhead]);
+        Object& object = *objects[i];
+        const RuntimeTypeInfo* type = object.GetRuntimeType();
+        items[i] = Item {&object, object.GetInstanceID(), type};
+        groups[i] = static_cast<uint8_t>(AwakeGroupOf(type));
+        ++sizes[groups[i]];
+    }
+    for (int group = 0; group < kGroupCount; ++group)
+        m_Groups[group].reserve(m_Groups[group].size() + sizes[group]);
+    for (size_t i = 0; i < count; ++i)
+        m_Groups[groups[i]].push_back(items[i]);
+}
+
 bool AwakeQueue::IsEmpty() const
 {
     for (const dynamic_array<Item>& group : m_Groups)

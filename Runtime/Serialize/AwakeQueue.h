@@ -23,6 +23,8 @@ public:
 
     void Reserve(size_t perGroup);
     void Add(Object& object);
+    // Adds the objects in order, each group grown once to what it takes.
+    void AddAll(Object* const* objects, size_t count);
     bool IsEmpty() const;
     // Enters every queued object into the instance-ID table under the object-creation lock.
     void RegisterAll();

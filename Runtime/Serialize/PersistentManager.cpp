@@ -907,18 +907,13 @@ void PersistentManager::IntegrateAllPendingObjects()
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        // Gathered first, so that each object can be fetched a few ahead of its use: in table
-        // order they lie scattered.
+        // Gathered first, so that each object can be fetched a few ahead of its use (in table
+        // order they lie scattered) and each group grown once.
         dynamic_array<Object*> objects(kMemTempAlloc);
         objects.reserve(m_Integration.Size());
         for (auto& bucket : m_Integration)
             objects.push_back(bucket.value.object);
-        for (size_t i = 0; i < objects.size(); ++i)
-        {
-            if (i + kPrefetchAhead < objects.size())
-                __builtin_prefetch(objects[i + kPrefetchAhead]);
-            queue.Add(*objects[i]);
-        }
+        queue.AddAll(objects.data(), objects.size());
         m_Integration.Clear();
         ++m_IntegrationChanges;
     }
