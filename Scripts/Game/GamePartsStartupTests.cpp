@@ -15,6 +15,7 @@
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Runtime/Nubo/NuboObjectOperations.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Modules/Physics/Collider.h"
+#include "Modules/Physics/Rigidbody.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -703,6 +705,27 @@ TEST_F(GamePartsStartup, TheRunsStartTagsEveryPartAndItsChildrenAsTheMachines)
         EXPECT_TRUE(machine->GetPart(i)->get_gameObject()->CompareTag(tag)) << i;
     for (int i = 0; i < wheel->get_transform()->get_childCount(); ++i)
         EXPECT_TRUE(wheel->get_transform()->GetChild(i)->get_gameObject()->CompareTag(tag)) << i;
+}
+
+TEST_F(GamePartsStartup, EveryPartOfTheRunHasAFlatInterpolatedBodyWithItsMassAndDrags)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kWheel}, {0, 1, PartTypes::kFrameBox}});
+    ASSERT_NE(nullptr, machine);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(2, machine->GetPartCount());
+    for (int i = 0; i < machine->GetPartCount(); ++i)
+    {
+        Cobblecart::BasePart* part = machine->GetPart(i);
+        ASSERT_NE(nullptr, part->GetBody()) << i;
+        const auto* body = static_cast<const Rigidbody*>(Scripting::GetCachedPtrFromScriptingWrapper(part->GetBody()));
+        ASSERT_NE(nullptr, body) << i;
+        // Frozen along z and about x and y.
+        EXPECT_EQ(56, body->GetConstraints()) << i;
+        EXPECT_EQ(part->mass, body->GetMass()) << i;
+        EXPECT_FLOAT_EQ(0.2f, body->GetDrag()) << i;
+        EXPECT_FLOAT_EQ(0.05f, body->GetAngularDrag()) << i;
+        EXPECT_EQ(1, body->GetInterpolation()) << i;
+    }
 }
 
 TEST_F(GamePartsStartup, ACarriedCorePartGoesToItsOwnLayerOnlyWhenTheLevelAsks)
@@ -3652,12 +3675,14 @@ TEST_F(GamePartsStartup, AFrozenMachineHoldsStillAndResumesWithTheVelocitiesItHa
     ASSERT_TRUE(s_Harness->Step([&] {
         falling = body->get_velocity();
         machine->FreezePhysics();
-        held = box->Position();
+        // The body's own pose: the drawn one is interpolated between steps.
+        held = body->get_position();
     }));
     ASSERT_LT(falling.y, -0.5f);
     EXPECT_FALSE(machine->get_IsPhysicsActive());
     EXPECT_TRUE(body->get_isKinematic());
     ASSERT_TRUE(s_Harness->Frames(10));
+    EXPECT_NEAR(held.y, body->get_position().y, 1e-4f);
     EXPECT_NEAR(held.y, box->Position().y, 1e-4f);
     ZizavEngine::Vector3 resumed {};
     ASSERT_TRUE(s_Harness->Step([&] {

@@ -191,6 +191,7 @@ void BasePart::EnsureRigidbody()
     body->set_drag(0.2f);
     body->set_angularDrag(0.05f);
     body->set_useGravity(true);
+    body->set_interpolation(1);
 }
 
 float BasePart::s_LastImpactEffectTime = 0.0f;
