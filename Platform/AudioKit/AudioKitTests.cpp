@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 using namespace plat::audiokit;
@@ -107,6 +108,19 @@ protected:
         s_EndCallbacks = 0;
     }
     void TearDown() override { system->release(); }
+
+    // Each byte string is refused as a sound from memory, and no sound is handed out.
+    void ExpectRefusedFromMemory(std::initializer_list<const std::vector<uint8_t>*> byteStrings)
+    {
+        for (const std::vector<uint8_t>* bytes : byteStrings)
+        {
+            CreateSoundInfo info;
+            info.length = static_cast<unsigned>(bytes->size());
+            Sound* sound = reinterpret_cast<Sound*>(1);
+            EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(bytes->data()), kModeOpenMemory | kModeCreateSample, &info, &sound));
+            EXPECT_EQ(nullptr, sound);
+        }
+    }
 
     Sound* MakeSound(const std::vector<uint8_t>& bytes, unsigned mode = kModeCreateSample | kModeLoopOff)
     {
@@ -492,14 +506,7 @@ TEST_F(AudioKitTests, BadSoundBytesAreRefusedAsUnsupportedFormat)
     floatBits[20] = 3; // IEEE float with 16 bits per sample
     std::vector<uint8_t> truncated(wav.begin(), wav.begin() + 30);
     std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o', '!', '!', '!'};
-    for (const std::vector<uint8_t>* bytes : {&noChannels, &floatBits, &truncated, &text})
-    {
-        CreateSoundInfo info;
-        info.length = static_cast<unsigned>(bytes->size());
-        Sound* sound = reinterpret_cast<Sound*>(1);
-        EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(bytes->data()), kModeOpenMemory | kModeCreateSample, &info, &sound));
-        EXPECT_EQ(nullptr, sound);
-    }
+    ExpectRefusedFromMemory({&noChannels, &floatBits, &truncated, &text});
     // A hint that does not match the bytes is refused too; without it they load.
     CreateSoundInfo info;
     info.length = static_cast<unsigned>(wav.size());
@@ -901,14 +908,7 @@ TEST_F(AudioKitTests, BanksThatDoNotHoldWholeSoundsAreRefused)
     std::vector<uint8_t> cut = WriteSoundBank({tone, tone});
     cut.resize(14);
     std::vector<uint8_t> notASound = WriteSoundBank({{'h', 'e', 'l', 'l', 'o', '!', '!', '!'}});
-    for (const std::vector<uint8_t>* bytes : {&pastTheEnd, &empty, &cut, &notASound})
-    {
-        CreateSoundInfo info;
-        info.length = static_cast<unsigned>(bytes->size());
-        Sound* sound = reinterpret_cast<Sound*>(1);
-        EXPECT_EQ(kErrFormat, system->createSound(reinterpret_cast<const char*>(bytes->data()), kModeOpenMemory | kModeCreateSample, &info, &sound));
-        EXPECT_EQ(nullptr, sound);
-    }
+    ExpectRefusedFromMemory({&pastTheEnd, &empty, &cut, &notASound});
     // The bank hint takes only banks, and a bank only the bank hint or none.
     CreateSoundInfo info;
     info.length = static_cast<unsigned>(tone.size());

@@ -15,26 +15,9 @@
 namespace
 {
 // A 320 x 200 screen: a full-screen camera has the aspect 1.6.
-class CameraMatricesTests : public MeshTests
+class CameraMatricesTests : public CameraScreenTests
 {
 protected:
-    void SetUp() override
-    {
-        MeshTests::SetUp();
-        SetScreenManager(new RenderLoopTestScreen());
-    }
-    void TearDown() override
-    {
-        MeshTests::TearDown();
-        SetScreenManager(nullptr);
-    }
-    void RegisterTestClasses() override
-    {
-        MeshTests::RegisterTestClasses();
-        Behaviour::RegisterClass();
-        Camera::RegisterClass();
-    }
-
     // Field of view 90 (cotangent 1), near 1, far 11, at (1, 2, 3).
     Camera& MakeCamera()
     {

@@ -54,24 +54,12 @@ public:
     float lastDepth = 0.0f;
 };
 
-class CameraTests : public MeshTests
+class CameraTests : public CameraScreenTests
 {
 protected:
-    void SetUp() override
-    {
-        MeshTests::SetUp();
-        SetScreenManager(new RenderLoopTestScreen());
-    }
-    void TearDown() override
-    {
-        MeshTests::TearDown();
-        SetScreenManager(nullptr);
-    }
     void RegisterTestClasses() override
     {
-        MeshTests::RegisterTestClasses();
-        Behaviour::RegisterClass();
-        Camera::RegisterClass();
+        CameraScreenTests::RegisterTestClasses();
         Texture::RegisterClass();
         RenderTexture::RegisterClass();
         Shader::RegisterClass();

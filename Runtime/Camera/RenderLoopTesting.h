@@ -57,6 +57,28 @@ public:
     int jobCount = 1;
 };
 
+// Cameras on a 320 x 200 screen, without a device.
+class CameraScreenTests : public MeshTests
+{
+protected:
+    void SetUp() override
+    {
+        MeshTests::SetUp();
+        SetScreenManager(new RenderLoopTestScreen());
+    }
+    void TearDown() override
+    {
+        MeshTests::TearDown();
+        SetScreenManager(nullptr);
+    }
+    void RegisterTestClasses() override
+    {
+        MeshTests::RegisterTestClasses();
+        Behaviour::RegisterClass();
+        Camera::RegisterClass();
+    }
+};
+
 // A scene of quads with stand-in shaders, seen by one camera.
 class RenderLoopTests : public MeshTests
 {
