@@ -13,7 +13,7 @@ inline constexpr int kGraphicsAPIs[] = {11, 8};
 // The project's tags, numbered from the first user tag in this order.
 inline constexpr const char* kTags[] = {"Cart", "Hazard", "MachinePart", "Ground"};
 // The project's layers, from the first user layer in this order.
-inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore"};
+inline constexpr const char* kLayers[] = {"Cart", "Parts", "Ground", "NoTap", "CarriedCore", "Overlay", "OverlayMachine"};
 
 // The quality level in force: "Medium", the mobile default.
 inline constexpr int kQualityLevel = 2;
@@ -498,6 +498,10 @@ inline constexpr int kNoTapLayer = 11;
 // The run's start puts a core part that carries a partner on this layer of kLayers, when the
 // level asks for it.
 inline constexpr int kCarriedCoreLayer = 12;
+// A part shown over a dialog sits on this layer of kLayers, named as the dialogs' backdrop's
+// sorting layer; given its rigid body it moves, with its direct children, to the next one.
+inline constexpr int kOverlayLayer = 13;
+inline constexpr int kOverlayMachineLayer = 14;
 // The run's start tags every part of the machine and its direct children with this tag (of
 // kTags).
 inline constexpr const char* kMachinePartTag = "MachinePart";

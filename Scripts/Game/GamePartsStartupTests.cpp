@@ -707,11 +707,24 @@ TEST_F(GamePartsStartup, TheRunsStartTagsEveryPartAndItsChildrenAsTheMachines)
         EXPECT_TRUE(wheel->get_transform()->GetChild(i)->get_gameObject()->CompareTag(tag)) << i;
 }
 
-TEST_F(GamePartsStartup, EveryPartOfTheRunHasAFlatInterpolatedBodyWithItsMassAndDrags)
+TEST_F(GamePartsStartup, EveryPartOfTheRunGetsItsBodySettingsAndAPartOverADialogItsMachineLayer)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kWheel}, {0, 1, PartTypes::kFrameBox}});
     ASSERT_NE(nullptr, machine);
+    // A part shown over a dialog takes its children to the overlay's machine layer; the others
+    // keep theirs.
+    Cobblecart::BasePart* wheel = machine->FindPartAt(0, 0);
+    Cobblecart::BasePart* box = machine->FindPartAt(0, 1);
+    ASSERT_NE(nullptr, wheel);
+    ASSERT_NE(nullptr, box);
+    ASSERT_GT(wheel->get_transform()->get_childCount(), 0);
+    wheel->get_gameObject()->set_layer(Level::kOverlayLayer);
+    const std::int32_t boxLayer = box->get_gameObject()->get_layer();
     ASSERT_TRUE(Run());
+    EXPECT_EQ(Level::kOverlayMachineLayer, wheel->get_gameObject()->get_layer());
+    for (std::int32_t i = 0; i < wheel->get_transform()->get_childCount(); ++i)
+        EXPECT_EQ(Level::kOverlayMachineLayer, wheel->get_transform()->GetChild(i)->get_gameObject()->get_layer()) << i;
+    EXPECT_EQ(boxLayer, box->get_gameObject()->get_layer());
     ASSERT_EQ(2, machine->GetPartCount());
     for (int i = 0; i < machine->GetPartCount(); ++i)
     {

@@ -192,6 +192,14 @@ void BasePart::EnsureRigidbody()
     body->set_angularDrag(0.05f);
     body->set_useGravity(true);
     body->set_interpolation(1);
+    ZizavEngine::GameObject* self = get_gameObject();
+    const std::int32_t layer = self->get_layer();
+    if (layer != Manifest::Level::kOverlayLayer && layer != Manifest::Level::kOverlayMachineLayer)
+        return;
+    self->set_layer(Manifest::Level::kOverlayMachineLayer);
+    ZizavEngine::Transform* transform = get_transform();
+    for (std::int32_t i = 0; i < transform->get_childCount(); ++i)
+        transform->GetChild(i)->get_gameObject()->set_layer(Manifest::Level::kOverlayMachineLayer);
 }
 
 float BasePart::s_LastImpactEffectTime = 0.0f;
