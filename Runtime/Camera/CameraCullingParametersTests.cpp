@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoopTesting.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -12,41 +13,13 @@
 
 #include <cmath>
 
-namespace
-{
-class CullingParametersScreen : public ScreenManager
-{
-public:
-    bool SetResolutionImmediate(int, int, bool, int) override { return true; }
-    Resolution GetCurrentResolution() const override { return Resolution {400, 200, 60}; }
-    int GetSleepTimeout() const override { return -1; }
-    void SetSleepTimeout(int) override {}
-    int GetWidth() const override { return 400; }
-    int GetHeight() const override { return 200; }
-    float GetDPI() const override { return 0; }
-    int GetScreenOrientation() const override { return 1; }
-    void SetScreenOrientation(int) override {}
-};
-}
-
-class CameraCullingParametersTests : public MeshTests
+// A 400 x 200 screen.
+class CameraCullingParametersTests : public CameraScreenTests
 {
 protected:
-    void SetUp() override
+    CameraCullingParametersTests()
+        : CameraScreenTests(400, 200)
     {
-        MeshTests::SetUp();
-        SetScreenManager(new CullingParametersScreen());
-    }
-    void TearDown() override
-    {
-        MeshTests::TearDown();
-        SetScreenManager(nullptr);
-    }
-    void RegisterTestClasses() override
-    {
-        MeshTests::RegisterTestClasses();
-        Behaviour::RegisterClass();
-        Camera::RegisterClass();
     }
     Camera& MakeCullingCamera()
     {

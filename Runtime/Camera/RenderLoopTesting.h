@@ -22,15 +22,24 @@
 class RenderLoopTestScreen : public ScreenManager
 {
 public:
+    explicit RenderLoopTestScreen(int width = 320, int height = 200)
+        : m_Width(width)
+        , m_Height(height)
+    {
+    }
     bool SetResolutionImmediate(int, int, bool, int) override { return true; }
-    Resolution GetCurrentResolution() const override { return Resolution {320, 200, 60}; }
+    Resolution GetCurrentResolution() const override { return Resolution {m_Width, m_Height, 60}; }
     int GetSleepTimeout() const override { return -1; }
     void SetSleepTimeout(int) override {}
-    int GetWidth() const override { return 320; }
-    int GetHeight() const override { return 200; }
+    int GetWidth() const override { return m_Width; }
+    int GetHeight() const override { return m_Height; }
     float GetDPI() const override { return 0; }
     int GetScreenOrientation() const override { return 1; }
     void SetScreenOrientation(int) override {}
+
+private:
+    int m_Width;
+    int m_Height;
 };
 
 // Makes a stand-in program of every program it is given, reading vertex positions, so passes
@@ -57,14 +66,19 @@ public:
     int jobCount = 1;
 };
 
-// Cameras on a 320 x 200 screen, without a device.
+// Cameras on a screen (320 x 200 unless given), without a device.
 class CameraScreenTests : public MeshTests
 {
 protected:
+    explicit CameraScreenTests(int width = 320, int height = 200)
+        : m_ScreenWidth(width)
+        , m_ScreenHeight(height)
+    {
+    }
     void SetUp() override
     {
         MeshTests::SetUp();
-        SetScreenManager(new RenderLoopTestScreen());
+        SetScreenManager(new RenderLoopTestScreen(m_ScreenWidth, m_ScreenHeight));
     }
     void TearDown() override
     {
@@ -77,6 +91,10 @@ protected:
         Behaviour::RegisterClass();
         Camera::RegisterClass();
     }
+
+private:
+    int m_ScreenWidth;
+    int m_ScreenHeight;
 };
 
 // A scene of quads with stand-in shaders, seen by one camera.
