@@ -355,17 +355,8 @@ TEST_F(AudioBindingsTests, AScriptFindsAMixersGroupAndSnapshotsAndDrivesItsExpos
 {
     using ZizavEngine::Audio::AudioMixerGroup;
     using ZizavEngine::Audio::AudioMixerSnapshot;
-    // "Master" with "Music" under it; parameter 2 is Music's volume, exposed as "MusicVolume";
-    // snapshot "Quiet" takes it down by 6 dB.
-    AudioMixerConstant c;
-    c.groups = {{-1, 0, 1, false, false, false}, {0, 2, 3, false, false, false}};
-    c.groupGUIDs = {{{40, 0, 0, 0}}, {{41, 0, 0, 0}}};
-    c.groupNames = {"Master", "Music"};
-    AudioMixerConstant::Snapshot loud;
-    loud.values = {0, 1, 0, 1};
-    AudioMixerConstant::Snapshot quiet;
-    quiet.values = {0, 1, -6.0206f, 1};
-    c.snapshots = {loud, quiet};
+    // Music's volume exposed as "MusicVolume"; snapshot "Quiet" takes it down by 6 dB.
+    AudioMixerConstant c = TwoGroupMixerConstant(40);
     c.exposedParameters = {2};
     AudioMixer& engineMixer = *CreateObjectOfType<AudioMixer>();
     engineMixer.SetName("Band");

@@ -26,21 +26,6 @@ ChannelGroup* ParentOf(ChannelGroup* group)
 class AudioMixerAssetTests : public AudioTests
 {
 protected:
-    // "Master" with "Music" under it; snapshot 1 takes "Music" down by 6 dB.
-    static AudioMixerConstant TwoGroups(uint32_t firstGuidWord)
-    {
-        AudioMixerConstant c;
-        c.groups = {{-1, 0, 1, false, false, false}, {0, 2, 3, false, false, false}};
-        c.groupGUIDs = {{{firstGuidWord, 0, 0, 0}}, {{firstGuidWord + 1, 0, 0, 0}}};
-        c.groupNames = {"Master", "Music"};
-        AudioMixerConstant::Snapshot loud;
-        loud.values = {0, 1, 0, 1};
-        AudioMixerConstant::Snapshot quiet;
-        quiet.values = {0, 1, -6.0206f, 1};
-        c.snapshots = {loud, quiet};
-        return c;
-    }
-
     AudioMixer& MakeMixer(const char* name, const AudioMixerConstant& constant, std::vector<AudioMixerGroup*>* groups = nullptr)
     {
         AudioMixer* mixer = CreateObjectOfType<AudioMixer>();
@@ -98,7 +83,7 @@ protected:
 TEST_F(AudioMixerAssetTests, ASourceRoutedIntoAMixerGroupPlaysThroughItsTreeAndFollowsASnapshotTransition)
 {
     std::vector<AudioMixerGroup*> groups;
-    AudioMixer& mixer = MakeMixer("Radio", TwoGroups(10), &groups);
+    AudioMixer& mixer = MakeMixer("Radio", TwoGroupMixerConstant(10), &groups);
     AudioSource& source = SourceAt(Vector3f(0, 0, 0), ConstantClip(0.5f));
     source.SetOutputAudioMixerGroup(groups[1]);
     source.Play();
@@ -132,8 +117,8 @@ TEST_F(AudioMixerAssetTests, ASourceRoutedIntoAMixerGroupPlaysThroughItsTreeAndF
 TEST_F(AudioMixerAssetTests, AMixerFeedsTheGroupOfAnotherMixerItNamesAsItsOutput)
 {
     std::vector<AudioMixerGroup*> mainGroups;
-    AudioMixer& main = MakeMixer("Main", TwoGroups(10), &mainGroups);
-    AudioMixer& sub = MakeMixer("Sub", TwoGroups(20));
+    AudioMixer& main = MakeMixer("Main", TwoGroupMixerConstant(10), &mainGroups);
+    AudioMixer& sub = MakeMixer("Sub", TwoGroupMixerConstant(20));
     sub.SetOutputAudioMixerGroup(mainGroups[1]);
     ASSERT_TRUE(sub.EnsureRuntime());
     ChannelGroup* subMaster = sub.GetGroupChannelGroup({{20, 0, 0, 0}});
@@ -175,7 +160,7 @@ TEST_F(AudioMixerAssetTests, AMixerWhoseBlockCannotBeReadIsNotInitializedAndItsS
 
 TEST_F(AudioMixerAssetTests, ShuttingTheKitDownReleasesEveryMixerRuntime)
 {
-    AudioMixer& mixer = MakeMixer("Radio", TwoGroups(10));
+    AudioMixer& mixer = MakeMixer("Radio", TwoGroupMixerConstant(10));
     ASSERT_TRUE(mixer.EnsureRuntime());
     manager->ShutdownAudio();
     EXPECT_EQ(nullptr, mixer.GetRuntime());
@@ -184,14 +169,14 @@ TEST_F(AudioMixerAssetTests, ShuttingTheKitDownReleasesEveryMixerRuntime)
 
 TEST_F(AudioMixerAssetTests, GroupsAreFoundByAPartOfTheirPathInGroupOrder)
 {
-    AudioMixerConstant c = TwoGroups(10);
+    AudioMixerConstant c = TwoGroupMixerConstant(10);
     c.groups.push_back({1, 0, 1, false, false, false});
     c.groupGUIDs.push_back({{12, 0, 0, 0}});
     c.groupNames.push_back("Drums");
     std::vector<AudioMixerGroup*> groups;
     AudioMixer& mixer = MakeMixer("Band", c, &groups);
     std::vector<AudioMixerGroup*> others;
-    MakeMixer("Other", TwoGroups(30), &others);
+    MakeMixer("Other", TwoGroupMixerConstant(30), &others);
     struct Case
     {
         const char* subPath;
@@ -210,10 +195,10 @@ TEST_F(AudioMixerAssetTests, GroupsAreFoundByAPartOfTheirPathInGroupOrder)
 TEST_F(AudioMixerAssetTests, SnapshotsAreFoundByNameAndMoveTheirMixerAloneOrBlended)
 {
     std::vector<AudioMixerGroup*> groups;
-    AudioMixer& mixer = MakeMixer("Radio", TwoGroups(10), &groups);
+    AudioMixer& mixer = MakeMixer("Radio", TwoGroupMixerConstant(10), &groups);
     AudioMixerSnapshot& loud = MakeSnapshot(mixer, "Loud", 0);
     AudioMixerSnapshot& quiet = MakeSnapshot(mixer, "Quiet", 1);
-    AudioMixer& other = MakeMixer("Other", TwoGroups(30));
+    AudioMixer& other = MakeMixer("Other", TwoGroupMixerConstant(30));
     AudioMixerSnapshot& otherQuiet = MakeSnapshot(other, "Quiet", 1);
     EXPECT_EQ(&quiet, mixer.FindSnapshot("Quiet"));
     EXPECT_EQ(&otherQuiet, other.FindSnapshot("Quiet"));
@@ -241,7 +226,7 @@ TEST_F(AudioMixerAssetTests, SnapshotsAreFoundByNameAndMoveTheirMixerAloneOrBlen
 
 TEST_F(AudioMixerAssetTests, ExposedParametersAreSetReadAndClearedByName)
 {
-    AudioMixerConstant c = TwoGroups(10);
+    AudioMixerConstant c = TwoGroupMixerConstant(10);
     c.exposedParameters = {2};
     std::vector<AudioMixerGroup*> groups;
     AudioMixer& mixer = MakeMixer("Radio", c, &groups);

@@ -22,6 +22,22 @@
 #include <unistd.h>
 #include <vector>
 
+// "Master" with "Music" under it; parameter 2 is Music's volume; snapshot 1 takes "Music" down
+// by 6 dB. The groups' GUIDs start at the given word.
+inline AudioMixerConstant TwoGroupMixerConstant(uint32_t firstGuidWord)
+{
+    AudioMixerConstant c;
+    c.groups = {{-1, 0, 1, false, false, false}, {0, 2, 3, false, false, false}};
+    c.groupGUIDs = {{{firstGuidWord, 0, 0, 0}}, {{firstGuidWord + 1, 0, 0, 0}}};
+    c.groupNames = {"Master", "Music"};
+    AudioMixerConstant::Snapshot loud;
+    loud.values = {0, 1, 0, 1};
+    AudioMixerConstant::Snapshot quiet;
+    quiet.values = {0, 1, -6.0206f, 1};
+    c.snapshots = {loud, quiet};
+    return c;
+}
+
 class AudioTests : public GameObjectTest
 {
 protected:
