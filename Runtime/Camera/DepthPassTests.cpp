@@ -51,15 +51,7 @@ protected:
                 subShader.m_Tags.tags[GetShaderTagID("Queue")] = GetShaderTagID(queue);
             for (int p = 0; p < (def.shadowCaster ? 2 : 1); ++p)
             {
-                SerializedPass pass;
-                pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
-                for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
-                {
-                    SerializedSubProgram variant;
-                    const std::string code = std::string("stage ") + char('0' + stage);
-                    variant.m_Code.assign(code.begin(), code.end());
-                    pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
-                }
+                SerializedPass pass = MakeStandInPass();
                 if (p == 1)
                     pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID("ShadowCaster");
                 subShader.m_Passes.push_back(std::move(pass));

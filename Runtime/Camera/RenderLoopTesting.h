@@ -9,6 +9,7 @@
 #include "Runtime/Misc/LogOnce.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderLab/StandInPassTesting.h"
 #include "Runtime/Shaders/ShaderLab/Material.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
@@ -145,15 +146,7 @@ protected:
             subShader.m_Tags.tags[GetShaderTagID(tag.first)] = GetShaderTagID(tag.second);
         for (const char* mode : lightModes)
         {
-            SerializedPass pass;
-            pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
-            for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
-            {
-                SerializedSubProgram variant;
-                const std::string code = std::string("stage ") + char('0' + stage);
-                variant.m_Code.assign(code.begin(), code.end());
-                pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
-            }
+            SerializedPass pass = MakeStandInPass();
             if (mode != nullptr)
                 pass.m_State.m_Tags.tags[GetShaderTagID("LightMode")] = GetShaderTagID(mode);
             for (const auto& tag : passTags)

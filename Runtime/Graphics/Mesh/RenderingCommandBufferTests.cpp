@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ShaderLab/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderLab/SerializedShader.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Shaders/ShaderLab/StandInPassTesting.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -231,15 +232,7 @@ protected:
         parsed.m_SubShaders.emplace_back();
         for (int p = 0; p < 2; ++p)
         {
-            SerializedPass pass;
-            pass.m_ProgramMask = (1u << kProgramStageVertex) | (1u << kProgramStageFragment);
-            for (int stage = kProgramStageVertex; stage <= kProgramStageFragment; ++stage)
-            {
-                SerializedSubProgram variant;
-                const std::string code = std::string("stage ") + char('0' + stage);
-                variant.m_Code.assign(code.begin(), code.end());
-                pass.programs[stage].m_SubPrograms.push_back(std::move(variant));
-            }
+            SerializedPass pass = MakeStandInPass();
             parsed.m_SubShaders[0].m_Passes.push_back(std::move(pass));
         }
         shader->OnDataRead();
