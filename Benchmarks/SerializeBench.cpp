@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,7 +150,10 @@ void ReadObjects_BigEndianFieldByField(benchmark::State& state)
     ReadAllObjects(state, GetFixture().big);
 }
 
-void LoadWholeFile_PersistentManager(benchmark::State& state)
+// Between loads the objects are destroyed in the order the instance-ID table lists them (scattered,
+// as when unused assets are unloaded), or, as the malloc floor frees its blocks, in the order
+// they were loaded; the heap's free lists then hand the next load its blocks in that order.
+void LoadWholeFile(benchmark::State& state, bool destroyInLoadOrder)
 {
     Fixture& fixture = GetFixture();
     for (auto _ : state)
@@ -160,12 +164,24 @@ void LoadWholeFile_PersistentManager(benchmark::State& state)
         state.PauseTiming();
         dynamic_array<Object*> loaded(kMemTempAlloc);
         Object::FindObjectsOfType(TypeOf<Part>(), loaded);
+        if (destroyInLoadOrder)
+            std::sort(loaded.begin(), loaded.end(), [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
         for (Object* object : loaded)
             DestroySingleObject(object);
         SetPersistentManager(previous);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(fixture.little.size()));
+}
+
+void LoadWholeFile_PersistentManager(benchmark::State& state)
+{
+    LoadWholeFile(state, false);
+}
+
+void LoadWholeFile_PersistentManager_FreedInLoadOrder(benchmark::State& state)
+{
+    LoadWholeFile(state, true);
 }
 
 // The fields of a Part as stored: 28 bytes, no padding.
@@ -293,6 +309,7 @@ BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(3);
 BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(3);
 BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(3);
 BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(3);
+BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(3);
 
 // Keeps each case's best time for the rates printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -318,7 +335,7 @@ public:
         const double copy = rate("Memcpy_SameBytes");
         std::printf("\nfile of %d objects, %zu bytes\n", kObjects, bytes);
         std::printf("memcpy: %.0f MB/s\n", copy);
-        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager"})
+        for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder"})
             std::printf("%s: %.1f MB/s, memcpy / this: %.1fx\n", name, rate(name), rate(name) > 0 ? copy / rate(name) : 0.0);
     }
 

@@ -38,10 +38,30 @@ void InitializeObjectSystemCallback(void*) { Object::InitializeObjectSystem(); }
 void ShutdownObjectSystemCallback(void*) { Object::ShutdownObjectSystem(); }
 RegisterRuntimeInitializeAndCleanup s_ObjectSystemRegistration(&InitializeObjectSystemCallback, &ShutdownObjectSystemCallback, 0);
 
+// The live objects with stored (positive) IDs, and the largest such ID entered while any was
+// live: a stored ID above it has no live object, so the bulk check of freshly given IDs needs
+// no lookups. Both change under the object-creation lock.
+size_t s_LiveStoredObjects;
+int32_t s_HighestLiveStoredID;
+
 void InsertNoLock(Object* object)
 {
-    if (s_InstanceIDTable != nullptr)
-        s_InstanceIDTable->Insert(object->GetInstanceID(), object);
+    if (s_InstanceIDTable == nullptr)
+        return;
+    const int32_t instanceID = object->GetInstanceID();
+    if (s_InstanceIDTable->Insert(instanceID, object).second && instanceID > 0)
+    {
+        ++s_LiveStoredObjects;
+        s_HighestLiveStoredID = std::max(s_HighestLiveStoredID, instanceID);
+    }
+}
+
+void EraseNoLock(int32_t instanceID)
+{
+    if (!s_InstanceIDTable->Erase(instanceID) || instanceID <= 0)
+        return;
+    if (--s_LiveStoredObjects == 0)
+        s_HighestLiveStoredID = 0;
 }
 
 uint32_t RuntimeTypeIndexOf(const Object* object)
@@ -337,8 +357,12 @@ Object* ResolveInstanceIDForLoad(int32_t instanceID, int mode)
 
 void ClearLoadedInstanceIDs(int32_t* instanceIDs, int count)
 {
+    // IDs above the highest live stored ID (fresh ones, mostly) are not looked up.
+    const int32_t highest = s_HighestLiveStoredID;
     for (int i = 0; i < count; ++i)
     {
+        if (instanceIDs[i] > highest)
+            continue;
         // The buckets of a large table are scattered: fetch a few IDs ahead.
         if (s_InstanceIDTable != nullptr && i + kTablePrefetchAhead < count)
             s_InstanceIDTable->Prefetch(instanceIDs[i + kTablePrefetchAhead]);
@@ -400,7 +424,7 @@ void DetachObject(Object* object)
         // Only the entry that holds this object: another object may carry a reused ID.
         Object** entry = s_InstanceIDTable->Find(object->m_InstanceID);
         if (entry != nullptr && *entry == object)
-            s_InstanceIDTable->Erase(object->m_InstanceID);
+            EraseNoLock(object->m_InstanceID);
     }
     object->PreDestroyCleanup();
     object->m_InstanceID = 0;
@@ -485,6 +509,8 @@ void Object::ShutdownObjectSystem()
     s_InstanceIDTable->~InstanceIDTable();
     MemFree(s_InstanceIDTable, kMemBaseObject);
     s_InstanceIDTable = nullptr;
+    s_LiveStoredObjects = 0;
+    s_HighestLiveStoredID = 0;
     DestroyRuntimeTypeRegistry();
 }
 

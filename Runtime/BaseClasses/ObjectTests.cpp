@@ -199,3 +199,31 @@ TEST_F(ObjectTests, OnlyPositiveIDsAreLoaded)
     ClearLoadedInstanceIDs(ids, 3);
     EXPECT_EQ(0, ids[1]);
 }
+
+TEST_F(ObjectTests, ClearingLoadedIDsFindsEveryLiveStoredObjectAsOthersComeAndGo)
+{
+    auto stored = [](int32_t id) { return Object::CreateFromType(TypeOf<TestPart>(), TypeOf<TestPart>(), id, kMemBaseObject, kCreateObjectDefault); };
+    auto cleared = [](std::vector<int32_t> ids) {
+        ClearLoadedInstanceIDs(ids.data(), static_cast<int>(ids.size()));
+        return ids;
+    };
+    TestPart* runtime = CreateObjectOfType<TestPart>();
+    Object* high = stored(100);
+    Object* low = stored(50);
+    ASSERT_NE(nullptr, high);
+    ASSERT_NE(nullptr, low);
+    EXPECT_EQ((std::vector<int32_t> {0, 0, 102, 0, 48}), cleared({50, 100, 102, runtime->GetInstanceID(), 48}));
+    // The highest goes while a lower one stays.
+    DestroySingleObject(high);
+    EXPECT_EQ((std::vector<int32_t> {0, 100}), cleared({50, 100}));
+    // None left, then one more.
+    DestroySingleObject(low);
+    Object* again = stored(60);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ((std::vector<int32_t> {0, 50, 100}), cleared({60, 50, 100}));
+    Object* higher = stored(200);
+    EXPECT_EQ((std::vector<int32_t> {0, 0}), cleared({200, 60}));
+    DestroySingleObject(again);
+    DestroySingleObject(higher);
+    DestroySingleObject(runtime);
+}

@@ -904,18 +904,31 @@ void PersistentManager::LoadPendingAndIntegrate()
 
 void PersistentManager::IntegrateAllPendingObjects()
 {
+    IntegrateAllPendingObjects(nullptr);
+}
+
+void PersistentManager::IntegrateAllPendingObjects(const LoadedObjects* loaded)
+{
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        // Gathered first, so that each object can be fetched a few ahead of its use (in table
-        // order they lie scattered) and each group grown once.
-        dynamic_array<Object*> objects(kMemTempAlloc);
-        objects.reserve(m_Integration.Size());
-        for (auto& bucket : m_Integration)
-            objects.push_back(bucket.value.object);
-        queue.AddAll(objects.data(), objects.size());
+        // A load that began on an empty table, with nothing taken out since, holds every
+        // entry: its list, in file order, stands for the table (whose order is scattered).
+        if (loaded != nullptr && loaded->erasures == m_IntegrationErasures && loaded->objects.size() == m_Integration.Size())
+            queue.AddAll(loaded->objects.data(), loaded->objects.size());
+        else
+        {
+            // Gathered first, so that each object can be fetched a few ahead of its use (in
+            // table order they lie scattered) and each group grown once.
+            dynamic_array<Object*> objects(kMemTempAlloc);
+            objects.reserve(m_Integration.Size());
+            for (auto& bucket : m_Integration)
+                objects.push_back(bucket.value.object);
+            queue.AddAll(objects.data(), objects.size());
+        }
         m_Integration.Clear();
         ++m_IntegrationChanges;
+        ++m_IntegrationErasures;
     }
     queue.RegisterAll();
     queue.AwakeAllSorted();
@@ -933,6 +946,7 @@ Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
     Object* object = entry->object;
     m_Integration.Erase(instanceID);
     ++m_IntegrationChanges;
+    ++m_IntegrationErasures;
     RegisterObject(*object);
     m_IntegrationMutex.Unlock();
     object->OnLoaded(3);
@@ -948,6 +962,7 @@ void PersistentManager::TakePendingObjects(const int32_t* instanceIDs, int count
             queue.Add(*entry->object);
             m_Integration.Erase(instanceIDs[i]);
             ++m_IntegrationChanges;
+            ++m_IntegrationErasures;
         }
 }
 
@@ -1013,6 +1028,11 @@ bool PersistentManager::LoadObjectsByInstanceID(const int32_t* instanceIDs, int 
 
 bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress)
 {
+    return LoadFileObjects(path, pathIDs, instanceIDs, count, preallocate, progress, nullptr);
+}
+
+bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress, LoadedObjects* loaded)
+{
     Mutex::AutoLock lock(m_StreamMutex);
     const int index = PathToFileIndex(path, true);
     if (index < 0)
@@ -1058,6 +1078,14 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         Mutex::AutoLock integration(m_IntegrationMutex);
         ReserveEntries(m_Integration, static_cast<size_t>(count));
         ++m_IntegrationChanges;
+        // The list can stand for the table only when the table starts empty.
+        if (loaded != nullptr && m_Integration.Empty())
+        {
+            loaded->erasures = m_IntegrationErasures;
+            loaded->objects.reserve(static_cast<size_t>(count));
+        }
+        else
+            loaded = nullptr;
     }
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
@@ -1070,7 +1098,12 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
             if (instanceIDs[i] == 0)
                 continue;
             if (Object* object = LoadObjectInBatch(instanceIDs[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+            {
+                // The path IDs are distinct, so each object stands for one entry.
+                if (loaded != nullptr)
+                    loaded->objects.push_back(object);
                 progress.ObjectLoaded(object);
+            }
         }
     }
     ReadPendingObjects();
@@ -1087,8 +1120,9 @@ bool PersistentManager::LoadWholeFile(const char* path)
 {
     Mutex::AutoLock lock(m_StreamMutex);
     LoadProgress progress;
-    const bool loaded = LoadFileObjects(path, nullptr, nullptr, -1, false, progress);
-    IntegrateAllPendingObjects();
+    LoadedObjects objects;
+    const bool loaded = LoadFileObjects(path, nullptr, nullptr, -1, false, progress, &objects);
+    IntegrateAllPendingObjects(&objects);
     return loaded;
 }
 

@@ -201,6 +201,16 @@ private:
     using IntegrationTable = HashMap<int32_t, IntegrationEntry, IntegerHash, IntegerEqual>;
     using IndexTable = dynamic_array<std::pair<int32_t, int32_t>>;
 
+    // The objects a load found or produced for its own IDs, in file order, and the table's
+    // count of erasures when it began on an empty table.
+    struct LoadedObjects
+    {
+        dynamic_array<Object*> objects {kMemTempAlloc};
+        uint64_t erasures = 0;
+    };
+    bool LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress, LoadedObjects* loaded);
+    void IntegrateAllPendingObjects(const LoadedObjects* loaded);
+
     void RegisterExternals(int index);
     SerializedFile* FileHoldingObject(const SerializedObjectKey& key);
     struct PendingRead
@@ -280,6 +290,8 @@ private:
     // Counts the insertions, erasures and rebuilds of m_Integration (under its mutex): while
     // it is unchanged, an entry found before stays where it was.
     uint64_t m_IntegrationChanges = 0;
+    // Counts the erasures alone (a Clear counts as one).
+    uint64_t m_IntegrationErasures = 0;
     // Set when an entry goes in with its read not started (under the integration mutex), so
     // that ReadPendingObjects walks the table only when there can be such an entry.
     bool m_HasUnstartedEntries = false;

@@ -624,3 +624,49 @@ TEST(PersistentManagerLifetime, InitCreatesThePathNameManagerWithTheStandardConv
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());
     SetPersistentManager(before);
 }
+
+TEST_F(PersistentManagerTests, AWholeFileLoadIntegratesWhatItsReadsPullInAndWhatWasPendingBefore)
+{
+    struct Case
+    {
+        const char* name;
+        bool pendingBefore;
+        int targets;
+    };
+    const Case cases[] = {
+        {"alone", false, 0},
+        {"pulling in objects of other files", false, 3},
+        {"after a pending object of another file", true, 0},
+        {"both", true, 2},
+    };
+    int fileNumber = 0;
+    for (const Case& c : cases)
+    {
+        std::vector<int32_t>& targets = Preallocator::s_Targets;
+        targets.clear();
+        for (int i = 0; i < c.targets; ++i)
+            targets.push_back(manager->InstanceIDForPathAndPathID(Stored("pulled" + std::to_string(fileNumber++) + ".assets").c_str(), 5));
+        const int32_t before = manager->InstanceIDForPathAndPathID(Stored("before" + std::to_string(fileNumber++) + ".assets").c_str(), 5);
+        if (c.pendingBefore)
+        {
+            ASSERT_NE(nullptr, manager->FindOrPreallocateObject(before)) << c.name;
+        }
+        FileSpec preallocatorFile;
+        preallocatorFile.classID = kPreallocatorClassID;
+        const std::string path = Stored("whole" + std::to_string(fileNumber++) + ".assets", preallocatorFile);
+
+        EXPECT_TRUE(manager->LoadWholeFile(path.c_str())) << c.name;
+        const std::vector<int32_t> pulled = targets;
+        targets.clear();
+        EXPECT_EQ(0u, manager->GetPendingObjectCount()) << c.name;
+        EXPECT_NE(nullptr, Object::IDToPointer(manager->InstanceIDForPathAndPathID(path.c_str(), 5))) << c.name;
+        for (int32_t id : pulled)
+        {
+            IntHolder* holder = static_cast<IntHolder*>(Object::IDToPointer(id));
+            ASSERT_NE(nullptr, holder) << c.name << " " << id;
+            EXPECT_EQ(42, holder->m_Value) << c.name;
+            EXPECT_EQ(3, holder->awakenedWith) << c.name;
+        }
+        EXPECT_EQ(c.pendingBefore, Object::IDToPointer(before) != nullptr) << c.name;
+    }
+}
