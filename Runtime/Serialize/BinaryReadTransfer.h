@@ -26,12 +26,12 @@ public:
     // object must be finished.
     void Reset(CacheReaderBase& reader, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
     // The same over a reader whose data is resident at memory, length bytes long.
-    void ResetResident(CacheReaderBase& reader, const uint8_t* memory, uint64_t length, uint64_t start, uint64_t size, uint32_t options, MemLabelId label)
+    void ResetResident(CacheReaderBase& reader, const uint8_t* memory, uint64_t memoryStart, uint64_t memoryEnd, uint64_t start, uint64_t size, uint32_t options, MemLabelId label)
     {
         m_Options = options;
         m_Label = label;
         m_Overrun = false;
-        m_Cursor.InitResident(reader, memory, length, start, size);
+        m_Cursor.InitResident(reader, memory, memoryStart, memoryEnd, start, size);
     }
     BinaryReadTransfer& operator=(const BinaryReadTransfer&) = delete;
 

@@ -65,6 +65,16 @@ void SerializedFile::ReadObject(int64_t pathID, bool threaded, bool persistent, 
         ReadObject(*entry, threaded, persistent, treeUsed, readChecked, object);
 }
 
+inline void SerializedFile::AimTransfer(BinaryReadTransfer& transfer, uint64_t start, uint64_t size, uint32_t options, MemLabelId label)
+{
+    if (m_ResidentData != nullptr)
+        transfer.ResetResident(*m_Reader, m_ResidentData, 0, m_ResidentLength, start, size, options, label);
+    else if (start >= m_ReadAheadStart && start < m_ReadAheadEnd)
+        transfer.ResetResident(*m_Reader, m_ReadAhead.data(), m_ReadAheadStart, m_ReadAheadEnd, start, size, options, label);
+    else
+        transfer.Reset(*m_Reader, start, size, options, label);
+}
+
 inline void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object)
 {
     BinaryReadTransfer* transfer = m_ReadTransfer;
@@ -75,10 +85,7 @@ inline void SerializedFile::ReadInDeclarationOrder(const ObjectEntry& entry, con
     }
     const uint64_t start = static_cast<uint64_t>(m_FileOffset) + entry.byteStart;
     const uint64_t size = entry.byteSize;
-    if (m_ResidentData != nullptr)
-        transfer->ResetResident(*m_Reader, m_ResidentData, m_ResidentLength, start, size, options, object.GetMemoryLabel());
-    else
-        transfer->Reset(*m_Reader, start, size, options, object.GetMemoryLabel());
+    AimTransfer(*transfer, start, size, options, object.GetMemoryLabel());
     m_ReadTransferBusy = true;
     object.TransferRead(*transfer);
     const uint64_t read = transfer->Finish() - start;

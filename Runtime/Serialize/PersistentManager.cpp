@@ -1089,8 +1089,10 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     }
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
+        const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
+        file->ReadAhead(pathIDs + first, last - first);
         Mutex::AutoLock integration(m_IntegrationMutex);
-        for (size_t i = first; i < std::min(static_cast<size_t>(count), first + kLoadBatch); ++i)
+        for (size_t i = first; i < last; ++i)
         {
             if (i + kPrefetchAhead < static_cast<size_t>(count))
                 m_Integration.Prefetch(instanceIDs[i + kPrefetchAhead]);
@@ -1106,6 +1108,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
             }
         }
     }
+    file->DropReadAhead();
     ReadPendingObjects();
     if (preallocate)
     {

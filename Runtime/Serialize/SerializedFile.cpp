@@ -236,6 +236,9 @@ SerializedFile::SerializedFile(MemLabelId label, MemLabelId objectLabel)
     , m_Reader(nullptr)
     , m_ResidentData(nullptr)
     , m_ResidentLength(0)
+    , m_ReadAhead(label)
+    , m_ReadAheadStart(0)
+    , m_ReadAheadEnd(0)
     , m_Images {}
     , m_ReferenceCount(1)
     , m_FormatVersion(0)
@@ -282,6 +285,37 @@ int SerializedFile::OpenForRead(CacheReaderBase* reader, uint32_t options, uint3
     m_AvailableSize = size >= 0 ? static_cast<uint64_t>(size) : reader->Length();
     m_Options = options | kReadFromSerializedFile;
     return ReadHeader();
+}
+
+void SerializedFile::ReadAhead(const int64_t* pathIDs, size_t count)
+{
+    m_ReadAheadStart = m_ReadAheadEnd = 0;
+    if (m_ResidentData != nullptr || m_Reader == nullptr)
+        return;
+    uint64_t start = UINT64_MAX;
+    uint64_t end = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (const ObjectEntry* entry = FindObject(pathIDs[i]))
+        {
+            const uint64_t objectStart = static_cast<uint64_t>(m_FileOffset) + entry->byteStart;
+            start = std::min(start, objectStart);
+            end = std::max(end, objectStart + entry->byteSize);
+        }
+    // Damaged sizes may reach past the reader's end: those bytes stay with the block reads,
+    // which report them.
+    end = std::min(end, m_Reader->Length());
+    if (start >= end || end - start > kMaxReadAhead)
+        return;
+    m_ReadAhead.resize_uninitialized(static_cast<size_t>(end - start));
+    m_Reader->ReadAt(m_ReadAhead.data(), start, static_cast<size_t>(end - start));
+    m_ReadAheadStart = start;
+    m_ReadAheadEnd = end;
+}
+
+void SerializedFile::DropReadAhead()
+{
+    m_ReadAheadStart = m_ReadAheadEnd = 0;
+    m_ReadAhead.clear_dealloc();
 }
 
 int SerializedFile::ReadHeader()

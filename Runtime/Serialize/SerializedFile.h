@@ -114,6 +114,12 @@ public:
     bool IsLoadedAsStream() const { return m_LoadedAsStream != 0; }
     void SetLoadedAsStream(bool stream) { m_LoadedAsStream = stream ? 1 : 0; }
     CacheReaderBase* GetReader() const { return m_Reader; }
+    // Reads the bytes of the objects of the path IDs into memory at once (unless the reader's
+    // data is resident already or they span more than kMaxReadAhead bytes), so that reading
+    // them one by one locks no block each time. Replaces the previous read-ahead.
+    void ReadAhead(const int64_t* pathIDs, size_t count);
+    void DropReadAhead();
+    static constexpr uint64_t kMaxReadAhead = 1 << 20;
     const dynamic_array<uint8_t>* GetResourceImage(int index) const { return m_Images[index]; }
 
 private:
@@ -129,6 +135,8 @@ private:
     // Defined beside ReadObject, its one caller, and kept inside it: the call with its register
     // saves costs a tenth of a small object's read.
     [[gnu::always_inline]] inline void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
+    // Aims the transfer at the object's bytes: in memory when they are resident or read ahead.
+    [[gnu::always_inline]] inline void AimTransfer(BinaryReadTransfer& transfer, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
     // The rare roads of ReadObject, kept out of its common one.
     void ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     void CompareStoredLayout(TypeRecord& type, Object& object);
@@ -153,6 +161,10 @@ private:
     // The reader's data when it lies in memory as one piece (asked once at open), else null.
     const uint8_t* m_ResidentData;
     uint64_t m_ResidentLength;
+    // The reader's bytes [m_ReadAheadStart, m_ReadAheadEnd), read ahead.
+    dynamic_array<uint8_t> m_ReadAhead;
+    uint64_t m_ReadAheadStart;
+    uint64_t m_ReadAheadEnd;
     dynamic_array<uint8_t>* m_Images[kImageCount];
     std::atomic<int32_t> m_ReferenceCount;
     uint32_t m_FormatVersion;

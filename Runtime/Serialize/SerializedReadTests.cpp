@@ -25,6 +25,7 @@ public:
     {
         const size_t offset = block * m_BlockSize;
         ++locks;
+        ++lockCalls;
         if (offset >= m_Bytes.size())
         {
             start = end = nullptr;
@@ -40,6 +41,7 @@ public:
     const uint8_t* ResidentData() const override { return m_Resident && !m_Bytes.empty() ? m_Bytes.data() : nullptr; }
 
     int locks = 0;
+    int lockCalls = 0;
 
 private:
     std::vector<uint8_t> m_Bytes;
@@ -110,6 +112,8 @@ enum class Road
     kResident,
     kOneBlock,
     kTinyBlocks,
+    // Blocks, with the objects read ahead a few at a time as a bulk load does.
+    kReadAhead,
 };
 
 struct ReadResult
@@ -117,7 +121,11 @@ struct ReadResult
     int opened = -2;
     std::vector<int32_t> values;
     std::vector<std::string> messages;
+    int lockCalls = 0;
 };
+
+// Objects read ahead at once on the read-ahead road.
+constexpr size_t kReadAheadObjects = 256;
 
 class SerializedReadTests : public SerializeTest
 {
@@ -135,14 +143,23 @@ protected:
         if (result.opened == 0)
         {
             T* object = static_cast<T*>(TypeOf<T>()->factory(kMemBaseObject, kCreateObjectDefault));
+            // Only the objects' reads count, not the open's.
+            reader->lockCalls = 0;
+            std::vector<int64_t> pathIDs;
             for (const ObjectEntry& entry : file->GetObjects())
+                pathIDs.push_back(entry.pathID);
+            for (size_t i = 0; i < pathIDs.size(); ++i)
             {
-                file->ReadObject(entry.pathID, false, true, nullptr, nullptr, *object);
+                if (road == Road::kReadAhead && i % kReadAheadObjects == 0)
+                    file->ReadAhead(pathIDs.data() + i, std::min(kReadAheadObjects, pathIDs.size() - i));
+                file->ReadObject(pathIDs[i], false, true, nullptr, nullptr, *object);
                 extract(*object, result.values);
                 EXPECT_EQ(0, reader->locks) << "a block stays locked after a read";
             }
             DestructAndFreeObject(object);
+            file->DropReadAhead();
         }
+        result.lockCalls = reader->lockCalls;
         file->Release();
         result.messages = log.Messages();
         return result;
@@ -242,6 +259,7 @@ TEST_F(SerializedReadTests, DamagedObjectsReadAsThroughTheBlockCursor)
         EXPECT_EQ(c.messageCount, tiny.messages.size()) << c.name;
         ExpectSameAsTinyBlocks(tiny, ReadInts(bytes, Road::kResident, available), c.name, "resident");
         ExpectSameAsTinyBlocks(tiny, ReadInts(bytes, Road::kOneBlock, available), c.name, "one block");
+        ExpectSameAsTinyBlocks(tiny, ReadInts(bytes, Road::kReadAhead, available), c.name, "read ahead");
     }
 }
 
@@ -266,6 +284,7 @@ TEST_F(SerializedReadTests, AlignmentCountsFromTheStartOfTheDataOnEveryRoad)
         ASSERT_EQ(c.objects.size() * 5, tiny.values.size()) << c.name;
         ExpectSameAsTinyBlocks(tiny, ReadSamples(bytes, Road::kResident), c.name, "resident");
         ExpectSameAsTinyBlocks(tiny, ReadSamples(bytes, Road::kOneBlock), c.name, "one block");
+        ExpectSameAsTinyBlocks(tiny, ReadSamples(bytes, Road::kReadAhead), c.name, "read ahead");
     }
     const ReadResult aligned = ReadSamples(BuildFile(kSampleClassID, {{1, sample, 0}}), Road::kResident);
     EXPECT_EQ((std::vector<int32_t> {3, 1, 0, 0, 0x3F800000}), aligned.values);
@@ -289,7 +308,7 @@ TEST_F(SerializedReadTests, ASizeCutInsideTheFieldsStopsAtTheObjectsEnd)
         {"cut inside the reference", 40, 3, 36},
     };
     for (const Case& c : kCases)
-        for (Road road : {Road::kResident, Road::kOneBlock})
+        for (Road road : {Road::kResident, Road::kOneBlock, Road::kReadAhead})
         {
             const ReadResult result = ReadSamples(BuildFile(kSampleClassID, {{1, sample, 0, c.size}, {2, sample, 48}}), road);
             ASSERT_EQ(10u, result.values.size()) << c.name;
@@ -354,12 +373,44 @@ TEST_F(SerializedReadTests, ATableWalkReusesOneTransferAndLeavesNothingLocked)
         objects.push_back(StoredObject {i, Int32Bytes(i * 3)});
     const std::vector<uint8_t> bytes = BuildFile(kIntHolderClassID, objects);
     // Objects cross the 7168-byte blocks here and there: those take the block cursor.
-    for (Road road : {Road::kResident, Road::kOneBlock})
+    for (Road road : {Road::kResident, Road::kOneBlock, Road::kReadAhead})
     {
         const ReadResult result = ReadInts(bytes, road);
         ASSERT_EQ(3000u, result.values.size());
         for (int i = 0; i < 3000; ++i)
             ASSERT_EQ((i + 1) * 3, result.values[static_cast<size_t>(i)]);
         EXPECT_TRUE(result.messages.empty());
+        // Objects read ahead lock no block; the first read, which makes the file's transfer,
+        // goes through the blocks.
+        if (road == Road::kReadAhead)
+        {
+            EXPECT_EQ(1, result.lockCalls);
+        }
+    }
+}
+
+TEST_F(SerializedReadTests, ObjectsSpreadTooFarApartAreNotReadAheadAndStillRead)
+{
+    const int64_t farStart = static_cast<int64_t>(SerializedFile::kMaxReadAhead) + 100;
+    struct Case
+    {
+        const char* name;
+        std::vector<StoredObject> objects;
+        bool readAhead;
+    };
+    const Case kCases[] = {
+        {"side by side", {{1, Int32Bytes(11)}, {2, Int32Bytes(22)}}, true},
+        {"at the span's limit", {{1, Int32Bytes(11), 0}, {2, Int32Bytes(22), static_cast<int64_t>(SerializedFile::kMaxReadAhead) - 4}}, true},
+        {"past it", {{1, Int32Bytes(11), 0}, {2, Int32Bytes(22), farStart}}, false},
+    };
+    for (const Case& c : kCases)
+    {
+        const ReadResult result = ReadInts(BuildFile(kIntHolderClassID, c.objects), Road::kReadAhead);
+        ASSERT_EQ(0, result.opened) << c.name;
+        EXPECT_EQ((std::vector<int32_t> {11, 22}), result.values) << c.name;
+        EXPECT_TRUE(result.messages.empty()) << c.name;
+        // The first read makes the file's transfer through the blocks; the second takes a block
+        // only when it was not read ahead.
+        EXPECT_EQ(c.readAhead ? 1 : 2, result.lockCalls) << c.name;
     }
 }

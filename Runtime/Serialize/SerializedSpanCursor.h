@@ -23,11 +23,11 @@ public:
     // Aims the cursor at [start, start + size) of the reader; may be called again for the next
     // object once the previous one is finished.
     void Init(CacheReaderBase& reader, uint64_t start, uint64_t size);
-    // The same over a reader whose data the caller already knows to be resident at memory,
-    // length bytes long.
-    void InitResident(CacheReaderBase& reader, const uint8_t* memory, uint64_t length, uint64_t start, uint64_t size)
+    // The same where the caller already holds the reader's bytes [memoryStart, memoryEnd) at
+    // memory; reads past memoryEnd go on through the reader's blocks.
+    void InitResident(CacheReaderBase& reader, const uint8_t* memory, uint64_t memoryStart, uint64_t memoryEnd, uint64_t start, uint64_t size)
     {
-        if (m_LockedBlock >= 0 || start > length)
+        if (m_LockedBlock >= 0 || start < memoryStart || start > memoryEnd)
         {
             Init(reader, start, size);
             return;
@@ -35,8 +35,8 @@ public:
         m_Reader = &reader;
         m_Start = start;
         m_End = start + size;
-        m_SpanStart = m_Cursor = memory + start;
-        m_SpanEnd = memory + (m_End < length ? m_End : length);
+        m_SpanStart = m_Cursor = memory + (start - memoryStart);
+        m_SpanEnd = memory + ((m_End < memoryEnd ? m_End : memoryEnd) - memoryStart);
         m_SpanPosition = start;
         m_AlignOrigin = reinterpret_cast<uintptr_t>(m_SpanStart) - static_cast<uintptr_t>(start & 3);
         m_InSpan = true;
