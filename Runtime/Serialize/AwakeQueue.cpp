@@ -99,19 +99,26 @@ void AwakeQueue::Add(Object& object)
 void AwakeQueue::AddAll(Object* const* objects, size_t count)
 {
     dynamic_array<Item> items(m_GroupOfType.get_memory_label());
-    dynamic_array<uint8_t> groups(m_GroupOfType.get_memory_label());
     items.resize_uninitialized(count);
-    groups.resize_uninitialized(count);
-    size_t sizes[kGroupCount] = {};
     for (size_t i = 0; i < count; ++i)
     {
         // Scattered objects: each is fetched a few ahead of its use.
         if (i + kGroupPrefetchAhead < count)
             __builtin_prefetch(objects[i + kGroupPrefetchAhead]);
         Object& object = *objects[i];
-        const RuntimeTypeInfo* type = object.GetRuntimeType();
-        items[i] = Item {&object, object.GetInstanceID(), type};
-        groups[i] = static_cast<uint8_t>(AwakeGroupOf(type));
+        items[i] = Item {&object, object.GetInstanceID(), object.GetRuntimeType()};
+    }
+    AddItems(items.data(), count);
+}
+
+void AwakeQueue::AddItems(const Item* items, size_t count)
+{
+    dynamic_array<uint8_t> groups(m_GroupOfType.get_memory_label());
+    groups.resize_uninitialized(count);
+    size_t sizes[kGroupCount] = {};
+    for (size_t i = 0; i < count; ++i)
+    {
+        groups[i] = static_cast<uint8_t>(AwakeGroupOf(items[i].type));
         ++sizes[groups[i]];
     }
     for (int group = 0; group < kGroupCount; ++group)

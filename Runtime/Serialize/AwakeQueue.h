@@ -25,6 +25,8 @@ public:
     void Add(Object& object);
     // Adds the objects in order, each group grown once to what it takes.
     void AddAll(Object* const* objects, size_t count);
+    // The same for items already made (their objects are not touched).
+    void AddItems(const Item* items, size_t count);
     bool IsEmpty() const;
     // Enters every queued object into the instance-ID table under the object-creation lock.
     void RegisterAll();

@@ -902,6 +902,14 @@ void PersistentManager::LoadPendingAndIntegrate()
     }
 }
 
+// As awake items, made while each object is at hand; with the table's count of erasures when
+// the load began on an empty table.
+struct PersistentManager::LoadedObjects
+{
+    dynamic_array<AwakeQueue::Item> items {kMemTempAlloc};
+    uint64_t erasures = 0;
+};
+
 void PersistentManager::IntegrateAllPendingObjects()
 {
     IntegrateAllPendingObjects(nullptr);
@@ -914,8 +922,8 @@ void PersistentManager::IntegrateAllPendingObjects(const LoadedObjects* loaded)
         Mutex::AutoLock integration(m_IntegrationMutex);
         // A load that began on an empty table, with nothing taken out since, holds every
         // entry: its list, in file order, stands for the table (whose order is scattered).
-        if (loaded != nullptr && loaded->erasures == m_IntegrationErasures && loaded->objects.size() == m_Integration.Size())
-            queue.AddAll(loaded->objects.data(), loaded->objects.size());
+        if (loaded != nullptr && loaded->erasures == m_IntegrationErasures && loaded->items.size() == m_Integration.Size())
+            queue.AddItems(loaded->items.data(), loaded->items.size());
         else
         {
             // Gathered first, so that each object can be fetched a few ahead of its use (in
@@ -1082,7 +1090,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         if (loaded != nullptr && m_Integration.Empty())
         {
             loaded->erasures = m_IntegrationErasures;
-            loaded->objects.reserve(static_cast<size_t>(count));
+            loaded->items.reserve(static_cast<size_t>(count));
         }
         else
             loaded = nullptr;
@@ -1103,7 +1111,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
             {
                 // The path IDs are distinct, so each object stands for one entry.
                 if (loaded != nullptr)
-                    loaded->objects.push_back(object);
+                    loaded->items.push_back(AwakeQueue::Item {object, object->GetInstanceID(), object->GetRuntimeType()});
                 progress.ObjectLoaded(object);
             }
         }

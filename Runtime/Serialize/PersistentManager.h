@@ -201,13 +201,8 @@ private:
     using IntegrationTable = HashMap<int32_t, IntegrationEntry, IntegerHash, IntegerEqual>;
     using IndexTable = dynamic_array<std::pair<int32_t, int32_t>>;
 
-    // The objects a load found or produced for its own IDs, in file order, and the table's
-    // count of erasures when it began on an empty table.
-    struct LoadedObjects
-    {
-        dynamic_array<Object*> objects {kMemTempAlloc};
-        uint64_t erasures = 0;
-    };
+    // The objects a load found or produced for its own IDs, in file order.
+    struct LoadedObjects;
     bool LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress, LoadedObjects* loaded);
     void IntegrateAllPendingObjects(const LoadedObjects* loaded);
 
