@@ -157,13 +157,29 @@ public:
     std::pair<Value*, bool> Insert(const Key& key, const Value& value)
     {
         const uint32_t hash = Hasher()(key) & ~3u;
-        if (Bucket* existing = Lookup(key, hash))
-            return {&existing->value, false};
+        // One walk finds the key or, past its end, the first deleted or empty bucket it met.
+        Bucket* free = nullptr;
+        uint32_t position = hash & m_Mask;
+        for (uint32_t step = 4;; step += 4)
+        {
+            Bucket* bucket = At(position);
+            if (bucket->hash == hash && Equal()(bucket->key, key))
+                return {&bucket->value, false};
+            if (bucket->hash >= kDeletedHash && free == nullptr)
+                free = bucket;
+            if (bucket->hash == kEmptyHash || step > m_Mask + 4)
+                break;
+            position = (position + step) & m_Mask;
+        }
         if (m_FreeBuckets == 0)
+        {
             Grow();
-        Bucket* bucket = Place(key, hash);
-        bucket->value = value;
-        return {&bucket->value, true};
+            free = Place(key, hash);
+        }
+        else
+            Fill(*free, key, hash);
+        free->value = value;
+        return {&free->value, true};
     }
 
     // Inserts the key or replaces the value of an existing entry.
@@ -270,15 +286,20 @@ private:
             Bucket* bucket = At(position);
             if (bucket->hash >= kDeletedHash)
             {
-                if (bucket->hash == kEmptyHash)
-                    --m_FreeBuckets;
-                bucket->hash = hash;
-                bucket->key = key;
-                ++m_Count;
+                Fill(*bucket, key, hash);
                 return bucket;
             }
             position = (position + step) & m_Mask;
         }
+    }
+
+    void Fill(Bucket& bucket, const Key& key, uint32_t hash)
+    {
+        if (bucket.hash == kEmptyHash)
+            --m_FreeBuckets;
+        bucket.hash = hash;
+        bucket.key = key;
+        ++m_Count;
     }
 
     void Grow()

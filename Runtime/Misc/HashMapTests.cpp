@@ -1,6 +1,7 @@
 #include "Runtime/Misc/HashMap.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -89,4 +90,38 @@ TEST(HashMap, StringKeysCompareByContent)
     map.Insert("Transform", 4);
     EXPECT_EQ(4, *map.Find(name));
     EXPECT_EQ(nullptr, map.Find("transform"));
+}
+
+namespace
+{
+// Every key on one probe sequence.
+struct SameHash
+{
+    uint32_t operator()(int32_t) const { return 0; }
+};
+}
+
+TEST(HashMap, AnInsertFindsItsKeyPastADeletedBucketAndElseTakesTheFirstDeletedOne)
+{
+    HashMap<int32_t, int32_t, SameHash, IntegerEqual> map;
+    map.Insert(1, 10);
+    map.Insert(2, 20);
+    map.Insert(3, 30);
+    map.Erase(2);
+    const uint32_t freeBefore = map.FreeBucketCount();
+
+    std::pair<int32_t*, bool> again = map.Insert(3, 31);
+    EXPECT_FALSE(again.second);
+    EXPECT_EQ(30, *again.first);
+    EXPECT_EQ(2u, map.Size());
+
+    EXPECT_TRUE(map.Insert(4, 40).second);
+    EXPECT_EQ(freeBefore, map.FreeBucketCount());
+    // The buckets in order: the new key sits where 2 was, before 3.
+    std::vector<int32_t> keys;
+    for (auto& bucket : map)
+        keys.push_back(bucket.key);
+    EXPECT_EQ((std::vector<int32_t> {1, 4, 3}), keys);
+    EXPECT_EQ(40, *map.Find(4));
+    EXPECT_EQ(30, *map.Find(3));
 }
