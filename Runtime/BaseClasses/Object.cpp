@@ -56,11 +56,11 @@ void InsertNoLock(Object* object)
     }
 }
 
-void EraseNoLock(int32_t instanceID)
+void EraseNoLock(InstanceIDTable::iterator entry)
 {
-    if (!s_InstanceIDTable->Erase(instanceID) || instanceID <= 0)
-        return;
-    if (--s_LiveStoredObjects == 0)
+    const int32_t instanceID = entry->key;
+    s_InstanceIDTable->Erase(entry);
+    if (instanceID > 0 && --s_LiveStoredObjects == 0)
         s_HighestLiveStoredID = 0;
 }
 
@@ -422,9 +422,9 @@ void DetachObject(Object* object)
     if (s_InstanceIDTable != nullptr && object->m_InstanceID != 0)
     {
         // Only the entry that holds this object: another object may carry a reused ID.
-        Object** entry = s_InstanceIDTable->Find(object->m_InstanceID);
-        if (entry != nullptr && *entry == object)
-            EraseNoLock(object->m_InstanceID);
+        const InstanceIDTable::iterator entry = s_InstanceIDTable->find(object->m_InstanceID);
+        if (entry != s_InstanceIDTable->end() && entry->value == object)
+            EraseNoLock(entry);
     }
     object->PreDestroyCleanup();
     object->m_InstanceID = 0;
