@@ -49,7 +49,15 @@ void InsertNoLock(Object* object)
     if (s_InstanceIDTable == nullptr)
         return;
     const int32_t instanceID = object->GetInstanceID();
-    if (s_InstanceIDTable->Insert(instanceID, object).second && instanceID > 0)
+    // A stored ID above every live one (a fresh load's) cannot be in the table: no need to
+    // walk its probe sequence past the deleted entries to find that out.
+    if (instanceID > s_HighestLiveStoredID)
+    {
+        s_InstanceIDTable->InsertAbsent(instanceID, object);
+        ++s_LiveStoredObjects;
+        s_HighestLiveStoredID = instanceID;
+    }
+    else if (s_InstanceIDTable->Insert(instanceID, object).second && instanceID > 0)
     {
         ++s_LiveStoredObjects;
         s_HighestLiveStoredID = std::max(s_HighestLiveStoredID, instanceID);

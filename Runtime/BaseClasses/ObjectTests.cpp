@@ -97,6 +97,11 @@ TEST_F(ObjectTests, GivenInstanceIDsAreRegisteredExceptFromTheLoadingThread)
     EXPECT_EQ(nullptr, Object::IDToPointer(42));
     Object::InsertIntoInstanceIDTable(loading);
     EXPECT_EQ(loading, Object::IDToPointer(42));
+    // Entering an ID again, the highest one or a lower one, keeps the one entry.
+    const size_t entries = GetInstanceIDTable()->Size();
+    Object::InsertIntoInstanceIDTable(loading);
+    Object::InsertIntoInstanceIDTable(main);
+    EXPECT_EQ(entries, GetInstanceIDTable()->Size());
 }
 
 TEST_F(ObjectTests, DestructionRaisesDestroyEventsBeforePreDestroyCleanup)

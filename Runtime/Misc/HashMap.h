@@ -182,6 +182,18 @@ public:
         return {&free->value, true};
     }
 
+    // Inserts a key the caller knows is absent, into the bucket Insert would take (the first
+    // deleted or empty one of its probe sequence) without walking on to prove it absent.
+    Value& InsertAbsent(const Key& key, const Value& value)
+    {
+        const uint32_t hash = Hasher()(key) & ~3u;
+        if (m_FreeBuckets == 0)
+            Grow();
+        Bucket* bucket = Place(key, hash);
+        bucket->value = value;
+        return bucket->value;
+    }
+
     // Inserts the key or replaces the value of an existing entry.
     Value& InsertOrAssign(const Key& key, const Value& value)
     {

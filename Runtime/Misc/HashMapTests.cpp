@@ -125,3 +125,47 @@ TEST(HashMap, AnInsertFindsItsKeyPastADeletedBucketAndElseTakesTheFirstDeletedOn
     EXPECT_EQ(40, *map.Find(4));
     EXPECT_EQ(30, *map.Find(3));
 }
+
+TEST(HashMap, AKeyKnownAbsentGoesWhereAnInsertWouldPutIt)
+{
+    // Each map, built the same twice, takes key 4 once through Insert and once through
+    // InsertAbsent; the buckets, the budget and the size must come out the same.
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> keys;
+        std::vector<int32_t> erased;
+    };
+    const Case cases[] = {
+        {"free bucket after the chain", {1, 2, 3}, {}},
+        {"deleted bucket inside the chain", {1, 2, 3}, {2}},
+        {"first bucket deleted", {1, 2, 3}, {1}},
+        {"budget used up: grows first", {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46}, {7}},
+    };
+    auto layout = [](HashMap<int32_t, int32_t, SameHash, IntegerEqual>& map) {
+        std::vector<int32_t> keys;
+        for (auto& bucket : map)
+            keys.push_back(bucket.key);
+        return keys;
+    };
+    for (const Case& c : cases)
+    {
+        HashMap<int32_t, int32_t, SameHash, IntegerEqual> inserted;
+        HashMap<int32_t, int32_t, SameHash, IntegerEqual> absent;
+        for (auto* map : {&inserted, &absent})
+        {
+            for (int32_t key : c.keys)
+                map->Insert(key, key * 10);
+            for (int32_t key : c.erased)
+                map->Erase(key);
+        }
+        inserted.Insert(4, 40);
+        EXPECT_EQ(40, absent.InsertAbsent(4, 40)) << c.name;
+        EXPECT_EQ(layout(inserted), layout(absent)) << c.name;
+        EXPECT_EQ(inserted.FreeBucketCount(), absent.FreeBucketCount()) << c.name;
+        EXPECT_EQ(inserted.BucketCount(), absent.BucketCount()) << c.name;
+        EXPECT_EQ(inserted.Size(), absent.Size()) << c.name;
+        ASSERT_NE(nullptr, absent.Find(4)) << c.name;
+        EXPECT_EQ(40, *absent.Find(4)) << c.name;
+    }
+}
