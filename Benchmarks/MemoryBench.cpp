@@ -1,7 +1,8 @@
 // Labelled allocation against glibc malloc/free, mimalloc and jemalloc, in one run: blocks of 16
 // to 256 bytes under the default label on one thread and on eight at once, and temporary
 // scratch blocks from the thread's stack. Each case allocates a batch of blocks of mixed sizes,
-// touches them and frees them in reverse order.
+// touches them and frees them in reverse order. A last pair of cases frees many blocks of one
+// size in a scattered order, as an unload frees its objects, and allocates them again.
 //
 // mimalloc and jemalloc are loaded with dlopen (local, deep binding) and called through their
 // own entry points (mi_malloc/mi_free, mallocx/dallocx), so that the process's malloc stays
@@ -14,9 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,6 +139,49 @@ void Jemalloc(benchmark::State& state)
         state, [](size_t size) { return g_Jemalloc.Allocate(size); }, [](void* block) { g_Jemalloc.Release(block); });
 }
 
+// Blocks of one size freed in a scattered order (as an unload frees its objects) and allocated
+// again, each filled as a constructor would.
+template<class Allocate, class Free>
+void RunScatteredReuse(benchmark::State& state, Allocate allocate, Free release)
+{
+    constexpr size_t kBlocks = 100000;
+    constexpr size_t kSize = 96;
+    std::vector<void*> blocks(kBlocks);
+    for (void*& block : blocks)
+        block = allocate(kSize);
+    std::mt19937 random(7);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::shuffle(blocks.begin(), blocks.end(), random);
+        for (void* block : blocks)
+            release(block);
+        state.ResumeTiming();
+        for (void*& block : blocks)
+        {
+            block = allocate(kSize);
+            std::memset(block, 1, kSize);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+    }
+    for (void* block : blocks)
+        release(block);
+    state.SetItemsProcessed(state.iterations() * int64_t(kBlocks));
+}
+
+void ScatteredReuseMalloc(benchmark::State& state)
+{
+    RunScatteredReuse(
+        state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
+}
+
+void ScatteredReuseDefaultLabel(benchmark::State& state)
+{
+    RunScatteredReuse(
+        state, [](size_t size) { return MemAlloc(size, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__); },
+        [](void* block) { MemFree(block, kMemDefault); });
+}
+
 void TempAlloc(benchmark::State& state)
 {
     RunBatches(
@@ -185,6 +231,9 @@ public:
                 kThreads, kThreads, Scaling("MallocFree"), Scaling("DefaultLabel"), Scaling("Mimalloc"), Scaling("Jemalloc"));
         }
         std::printf("glibc malloc / TempAlloc: %.2fx faster\n", malloc / temp);
+        const double scattered = Seconds("ScatteredReuseMalloc", 1);
+        if (scattered > 0)
+            std::printf("allocating again after a scattered free, time relative to glibc malloc: default label %.2fx\n", Ratio("ScatteredReuseDefaultLabel", 1, scattered));
     }
 
 private:
@@ -242,6 +291,8 @@ void RegisterCases()
         benchmark::RegisterBenchmark(name, function)->Threads(kThreads)->UseRealTime()->Repetitions(9);
     }
     benchmark::RegisterBenchmark("TempAlloc", TempAlloc)->Repetitions(9);
+    benchmark::RegisterBenchmark("ScatteredReuseMalloc", ScatteredReuseMalloc)->Repetitions(9);
+    benchmark::RegisterBenchmark("ScatteredReuseDefaultLabel", ScatteredReuseDefaultLabel)->Repetitions(9);
 }
 }
 

@@ -252,6 +252,7 @@ void* PooledHeapAllocator::AllocateSmall(size_t size)
         {
             first = pool.batches;
             pool.batches = first->nextBatch;
+            first->ahead = first->next;
             taken = batch;
         }
         else
@@ -266,6 +267,7 @@ void* PooledHeapAllocator::AllocateSmall(size_t size)
                 }
                 *link = pool.loose;
                 pool.loose = pool.loose->next;
+                (*link)->ahead = nullptr;
                 link = &(*link)->next;
                 ++taken;
             }
@@ -282,6 +284,7 @@ void* PooledHeapAllocator::AllocateSmall(size_t size)
                 }
                 PooledHeap::FreeBlock* block = reinterpret_cast<PooledHeap::FreeBlock*>(pool.carve);
                 pool.carve += blockSize;
+                block->ahead = nullptr;
                 *link = block;
                 link = &block->next;
                 ++taken;
@@ -325,18 +328,28 @@ bool PooledHeapAllocator::FreeSmallSlow(void* ptr, int id, int cls, size_t size)
     ThreadHeap& heap = caches.heaps[id];
     Bin& bin = heap.bins[cls];
     block->next = bin.head;
+    block->ahead = bin.head;
     bin.head = block;
     ++bin.count;
     SubtractBytes(heap, int64_t(size));
     if (bin.count <= bin.limit)
         return true;
 
-    // Too many: the first batch goes back to the shared pool.
+    // Too many: the first batch goes back to the shared pool. Its blocks were just freed and
+    // are at hand, so each learns the block a few places on, for whoever takes the batch.
     const uint32_t batch = PoolBatchSize(cls);
     PooledHeap::FreeBlock* first = bin.head;
     PooledHeap::FreeBlock* last = first;
+    PooledHeap::FreeBlock* behind = first;
     for (uint32_t i = 1; i < batch; ++i)
+    {
         last = last->next;
+        if (i >= kFetchAhead)
+        {
+            behind->ahead = last;
+            behind = behind->next;
+        }
+    }
     bin.head = last->next;
     bin.count -= batch;
     bin.taken -= batch;

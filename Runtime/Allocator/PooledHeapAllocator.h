@@ -118,11 +118,19 @@ public:
     static constexpr size_t ClassSize(int cls) { return kClassSizes[cls]; }
     static int ClassOf(size_t size) { return kClassOfUnits[(size + 15) >> 4]; }
 
+    // Blocks a list hands out are fetched this many ahead of their turn.
+    static constexpr uint32_t kFetchAhead = 4;
     struct FreeBlock
     {
         FreeBlock* next;
-        // Only while the block heads a batch in the shared pool: the next batch.
-        FreeBlock* nextBatch;
+        union
+        {
+            // In a list: the block kFetchAhead places further on (or nearer, or none, at the
+            // list's end). A hint for fetching only, never followed.
+            FreeBlock* ahead;
+            // While the block heads a batch in the shared pool: the next batch.
+            FreeBlock* nextBatch;
+        };
     };
     struct Bin
     {
@@ -220,11 +228,10 @@ inline void* PooledHeapAllocator::TryAllocateCachedIn(int id, size_t size)
     FreeBlock* block = bin.head;
     if (!block)
         return nullptr;
-    FreeBlock* next = block->next;
-    bin.head = next;
-    // Blocks freed in a scattered order are handed out in that order: fetching the next one
-    // now keeps the following allocation from waiting for memory.
-    __builtin_prefetch(next);
+    bin.head = block->next;
+    // Blocks freed in a scattered order are handed out in that order: fetching one a few places
+    // ahead now keeps the allocations from waiting for memory in turn.
+    __builtin_prefetch(block->ahead);
     --bin.count;
     __atomic_store_n(MarkOf(block), uint8_t(kClassSizes[cls] - size + 1), __ATOMIC_RELAXED);
     AddBytes(heap, int64_t(size));
@@ -257,6 +264,7 @@ inline bool PooledHeapAllocator::TryFreePooled(void* ptr)
     __atomic_store_n(mark, uint8_t(0), __ATOMIC_RELAXED);
     FreeBlock* block = static_cast<FreeBlock*>(ptr);
     block->next = bin.head;
+    block->ahead = bin.head;
     bin.head = block;
     ++bin.count;
     SubtractBytes(heap, int64_t(size));

@@ -531,6 +531,40 @@ TEST(PooledHeap, PoolBlocksHandedBetweenThreads)
     EXPECT_EQ(0u, heap.GetAllocationCount());
 }
 
+TEST(PooledHeap, BlocksFreedInAScatteredOrderComeBackOnceEach)
+{
+    // Far more than a thread's list keeps, so most go back to the shared pool in batches and
+    // are taken from it again.
+    constexpr size_t kBlocks = 5000;
+    constexpr size_t kSize = 96;
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i)
+        blocks.push_back(heap.Allocate(kSize, 16));
+    for (size_t i = 0; i < kBlocks; ++i)
+        std::swap(blocks[i], blocks[(i * 7919 + 13) % kBlocks]);
+    for (void* block : blocks)
+        heap.Deallocate(block);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t i = 0; i < kBlocks; ++i)
+        {
+            blocks[i] = heap.Allocate(kSize, 16);
+            ASSERT_NE(nullptr, blocks[i]);
+            Fill(blocks[i], kSize, uint8_t(i));
+        }
+        std::vector<void*> sorted = blocks;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end())) << "a block handed out twice, round " << round;
+        for (size_t i = 0; i < kBlocks; ++i)
+            EXPECT_TRUE(Holds(blocks[i], kSize, uint8_t(i))) << i;
+        for (size_t i = 0; i < kBlocks; ++i)
+            heap.Deallocate(blocks[(i * 104729 + 7) % kBlocks]);
+    }
+    EXPECT_EQ(0u, heap.GetAllocationCount());
+}
+
 TEST(PooledHeap, PoolBlocksReallocateAcrossClassesAndToAndFromLarge)
 {
     PooledHeapAllocator heap("ALLOC_POOL", false);
