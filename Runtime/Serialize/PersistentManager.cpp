@@ -747,13 +747,17 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
             entry->readStarted = true;
         return entry;
     }
+    const uint64_t changes = m_IntegrationChanges;
     Object* object = ProduceObjectForFile(*this, file, key.serializedFileIndex, key.pathID, instanceID, kCreateObjectFromNonMainThread);
     if (object == nullptr)
         return nullptr;
-    ++m_IntegrationChanges;
     if (!started)
         m_HasUnstartedEntries = true;
-    return m_Integration.Insert(instanceID, IntegrationEntry {instanceID, object, nullptr, false, false, started}).first;
+    const IntegrationEntry entry {instanceID, object, nullptr, false, false, started};
+    // Still absent unless producing the object changed the table.
+    IntegrationEntry* inserted = changes == m_IntegrationChanges ? &m_Integration.InsertAbsent(instanceID, entry) : m_Integration.Insert(instanceID, entry).first;
+    ++m_IntegrationChanges;
+    return inserted;
 }
 
 void PersistentManager::ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read)

@@ -216,16 +216,16 @@ private:
 
     IntegrationEntry* FindOrProducePending(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
     // The same for a caller holding the integration mutex.
-    IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
+    [[gnu::always_inline]] inline IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
     // Takes the stream mutex, and the integration mutex around the table's uses (not around the
     // read, so the main thread's integration never waits for a read).
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
     // The same inside a batch, whose caller holds both mutexes for the whole batch.
-    Object* LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
-    void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read);
+    [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
+    [[gnu::always_inline]] inline void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read);
     // Marks the object's entry read; entry is the one found when changes was the table's count
     // of changes. Under the integration mutex.
-    void CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);
+    [[gnu::always_inline]] inline void CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);
     void DropKnownInstanceIDs(int32_t* instanceIDs, int count);
     void ReleaseSlot(StreamSlot& slot, bool dropDestroyed);
     void RegisterObject(Object& object);
@@ -254,7 +254,7 @@ private:
     using IDToKeyMap = HashMap<int32_t, SerializedObjectKey, IntegerHash, IntegerEqual>;
     static constexpr int kIDKeyPageShift = 11;
     const SerializedObjectKey* FindKeyOfID(int32_t instanceID) const;
-    void SetKeyOfID(int32_t instanceID, const SerializedObjectKey& key);
+    [[gnu::always_inline]] inline void SetKeyOfID(int32_t instanceID, const SerializedObjectKey& key);
     void EraseKeyOfID(int32_t instanceID);
     FileIdentities& IdentitiesOf(int index);
     int32_t* FindIdentity(const SerializedObjectKey& key);

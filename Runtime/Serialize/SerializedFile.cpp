@@ -802,16 +802,8 @@ int SerializedFile::FindOrAddType(const RuntimeTypeInfo* type, uint8_t stripped,
     return static_cast<int>(m_Types.size()) - 1;
 }
 
-const ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
+const ObjectEntry* SerializedFile::SearchObject(int64_t pathID) const
 {
-    const size_t count = m_Objects.size();
-    const size_t hint = m_FindHint.load(std::memory_order_relaxed);
-    for (size_t i = hint; i < count && i <= hint + 1; ++i)
-        if (m_Objects[i].pathID == pathID)
-        {
-            m_FindHint.store(i, std::memory_order_relaxed);
-            return &m_Objects[i];
-        }
     const ObjectEntry* found = std::lower_bound(m_Objects.begin(), m_Objects.end(), pathID,
         [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     if (found == m_Objects.end() || found->pathID != pathID)

@@ -78,7 +78,19 @@ public:
     bool HasObject(int64_t pathID) const { return FindObject(pathID) != nullptr; }
     // Binary search of the table, which the metadata read keeps in strictly ascending path ID
     // order; a walk in table order finds each row next to the one found before.
-    const ObjectEntry* FindObject(int64_t pathID) const;
+    const ObjectEntry* FindObject(int64_t pathID) const
+    {
+        // A caller walking the table in order asks for the row found last or the one after.
+        const size_t hint = m_FindHint.load(std::memory_order_relaxed);
+        if (hint < m_Objects.size() && m_Objects[hint].pathID == pathID)
+            return &m_Objects[hint];
+        if (hint + 1 < m_Objects.size() && m_Objects[hint + 1].pathID == pathID)
+        {
+            m_FindHint.store(hint + 1, std::memory_order_relaxed);
+            return &m_Objects[hint + 1];
+        }
+        return SearchObject(pathID);
+    }
     const RuntimeTypeInfo* StoredClassOf(int64_t pathID) const;
     // False when absent; else the class, the script reference of its type ((-1, 0) for none)
     // and the label objects of this file get.
@@ -149,6 +161,8 @@ private:
     MemLabelId m_SceneLabel;
     uint32_t m_FileOffset;
     uint64_t m_AvailableSize;
+    // FindObject's binary search.
+    const ObjectEntry* SearchObject(int64_t pathID) const;
     dynamic_array<ObjectEntry> m_Objects;
     uint8_t m_BigEndian;
     uint8_t m_LoadedAsStream;
