@@ -44,7 +44,7 @@ RegisterRuntimeInitializeAndCleanup s_ObjectSystemRegistration(&InitializeObject
 size_t s_LiveStoredObjects;
 int32_t s_HighestLiveStoredID;
 
-void InsertNoLock(Object* object)
+void InsertNoLock(Object* object, uint32_t hash)
 {
     if (s_InstanceIDTable == nullptr)
         return;
@@ -53,15 +53,20 @@ void InsertNoLock(Object* object)
     // walk its probe sequence past the deleted entries to find that out.
     if (instanceID > s_HighestLiveStoredID)
     {
-        s_InstanceIDTable->InsertAbsent(instanceID, object);
+        s_InstanceIDTable->InsertAbsentStored(instanceID, hash, object);
         ++s_LiveStoredObjects;
         s_HighestLiveStoredID = instanceID;
     }
-    else if (s_InstanceIDTable->Insert(instanceID, object).second && instanceID > 0)
+    else if (s_InstanceIDTable->InsertStored(instanceID, hash, object).second && instanceID > 0)
     {
         ++s_LiveStoredObjects;
         s_HighestLiveStoredID = std::max(s_HighestLiveStoredID, instanceID);
     }
+}
+
+void InsertNoLock(Object* object)
+{
+    InsertNoLock(object, InstanceIDTable::StoredHash(object->GetInstanceID()));
 }
 
 void EraseNoLock(InstanceIDTable::iterator entry)
@@ -269,6 +274,12 @@ void Object::InsertIntoInstanceIDTableNoLock(Object* object)
 {
     object->SetRuntimeTypeIndex(RuntimeTypeIndexOf(object));
     InsertNoLock(object);
+}
+
+void Object::InsertIntoInstanceIDTableNoLock(Object* object, uint32_t hash)
+{
+    object->SetRuntimeTypeIndex(RuntimeTypeIndexOf(object));
+    InsertNoLock(object, hash);
 }
 
 Object* Object::IDToPointer(int32_t instanceID)

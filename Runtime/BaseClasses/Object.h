@@ -138,6 +138,8 @@ public:
     static Object* AllocateAndAssignInstanceIDNoLock(Object* object);
     static void InsertIntoInstanceIDTable(Object* object);
     static void InsertIntoInstanceIDTableNoLock(Object* object);
+    // The same with the ID's stored hash in the table (InstanceIDTable::StoredHash).
+    static void InsertIntoInstanceIDTableNoLock(Object* object, uint32_t hash);
     // The live object registered under the ID, or null; does not load.
     static Object* IDToPointer(int32_t instanceID);
 

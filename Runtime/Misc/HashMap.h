@@ -127,9 +127,15 @@ public:
         return bucket != nullptr ? iterator(bucket, m_Buckets + BucketCount()) : end();
     }
 
-    Value* Find(const Key& key)
+    Value* Find(const Key& key) { return FindStored(key, StoredHash(key)); }
+
+    // The hash a key is stored with (its hash with the low two bits cleared): a caller that
+    // handles one key several times can hash it once and use the ...Stored forms.
+    static uint32_t StoredHash(const Key& key) { return Hasher()(key) & ~3u; }
+
+    Value* FindStored(const Key& key, uint32_t hash)
     {
-        Bucket* bucket = Lookup(key, Hasher()(key) & ~3u);
+        Bucket* bucket = Lookup(key, hash);
         return bucket != nullptr ? &bucket->value : nullptr;
     }
 
@@ -139,9 +145,11 @@ public:
 
     // Asks the processor to fetch the first bucket a lookup of the key probes, so that a loop
     // over many keys can look a few ahead and not wait for each bucket in turn.
-    void Prefetch(const Key& key) const
+    void Prefetch(const Key& key) const { PrefetchStored(StoredHash(key)); }
+
+    void PrefetchStored(uint32_t hash) const
     {
-        const Bucket* bucket = At((Hasher()(key) & ~3u) & m_Mask);
+        const Bucket* bucket = At(hash & m_Mask);
 #if defined(__x86_64__) || defined(__i386__)
         // g++ drops __builtin_prefetch of an address computed through the hash.
         asm volatile("prefetcht0 %0"
@@ -154,9 +162,10 @@ public:
 
     // Inserts a new key; an existing entry is kept unchanged. Answers the entry and whether it
     // was inserted.
-    std::pair<Value*, bool> Insert(const Key& key, const Value& value)
+    std::pair<Value*, bool> Insert(const Key& key, const Value& value) { return InsertStored(key, StoredHash(key), value); }
+
+    std::pair<Value*, bool> InsertStored(const Key& key, uint32_t hash, const Value& value)
     {
-        const uint32_t hash = Hasher()(key) & ~3u;
         // One walk finds the key or, past its end, the first deleted or empty bucket it met.
         Bucket* free = nullptr;
         uint32_t position = hash & m_Mask;
@@ -184,9 +193,10 @@ public:
 
     // Inserts a key the caller knows is absent, into the bucket Insert would take (the first
     // deleted or empty one of its probe sequence) without walking on to prove it absent.
-    Value& InsertAbsent(const Key& key, const Value& value)
+    Value& InsertAbsent(const Key& key, const Value& value) { return InsertAbsentStored(key, StoredHash(key), value); }
+
+    Value& InsertAbsentStored(const Key& key, uint32_t hash, const Value& value)
     {
-        const uint32_t hash = Hasher()(key) & ~3u;
         if (m_FreeBuckets == 0)
             Grow();
         Bucket* bucket = Place(key, hash);

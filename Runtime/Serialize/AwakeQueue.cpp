@@ -32,11 +32,19 @@ const AwakeRule kRules[] = {
 // table: both are scattered in memory for a large group.
 constexpr size_t kGroupPrefetchAhead = 8;
 
-void Prefetch(const InstanceIDTable* table, const AwakeQueue::Item& item)
+void Prefetch(const InstanceIDTable* table, const AwakeQueue::Item& item, uint32_t hash)
 {
     __builtin_prefetch(item.object, 1);
     if (table != nullptr)
-        table->Prefetch(item.instanceID);
+        table->PrefetchStored(hash);
+}
+
+// Each item's ID hashed once, for its prefetch and its use in the instance-ID table.
+void StoredHashes(const dynamic_array<AwakeQueue::Item>& items, dynamic_array<uint32_t>& hashes)
+{
+    hashes.resize_uninitialized(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        hashes[i] = InstanceIDTable::StoredHash(items[i].instanceID);
 }
 
 // Orders items by ascending instance ID: a least-significant-byte radix sort, passes over a
@@ -139,13 +147,17 @@ void AwakeQueue::RegisterAll()
 {
     LockObjectCreation();
     InstanceIDTable* table = GetInstanceIDTable();
+    dynamic_array<uint32_t> hashes(kMemTempAlloc);
     for (dynamic_array<Item>& group : m_Groups)
+    {
+        StoredHashes(group, hashes);
         for (size_t i = 0; i < group.size(); ++i)
         {
             if (i + kGroupPrefetchAhead < group.size())
-                Prefetch(table, group[i + kGroupPrefetchAhead]);
-            Object::InsertIntoInstanceIDTableNoLock(group[i].object);
+                Prefetch(table, group[i + kGroupPrefetchAhead], hashes[i + kGroupPrefetchAhead]);
+            Object::InsertIntoInstanceIDTableNoLock(group[i].object, hashes[i]);
         }
+    }
     UnlockObjectCreation();
 }
 
@@ -182,11 +194,16 @@ void AwakeQueue::AwakeGroupSorted(int group, int mode)
     SortByInstanceID(items, items.get_memory_label());
     const uint32_t previous = group == kGameObjectGroup ? SetExecutionRestrictions(kDisableSendMessage) : 0;
     InstanceIDTable* table = GetInstanceIDTable();
+    dynamic_array<uint32_t> hashes(kMemTempAlloc);
+    StoredHashes(items, hashes);
     for (size_t i = 0; i < items.size(); ++i)
     {
         if (i + kGroupPrefetchAhead < items.size())
-            Prefetch(table, items[i + kGroupPrefetchAhead]);
-        if (Object* object = FindObjectOrLoad(items[i].instanceID))
+            Prefetch(table, items[i + kGroupPrefetchAhead], hashes[i + kGroupPrefetchAhead]);
+        // The live object is looked up with the hash at hand; an object gone meanwhile is
+        // looked for, and loaded, as any reference would be.
+        Object* const* live = table != nullptr ? table->FindStored(items[i].instanceID, hashes[i]) : nullptr;
+        if (Object* object = live != nullptr && *live != nullptr ? *live : FindObjectOrLoad(items[i].instanceID))
             object->OnLoaded(mode);
     }
     if (group == kGameObjectGroup)

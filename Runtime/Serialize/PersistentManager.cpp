@@ -741,7 +741,12 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePending(Ser
 
 PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started)
 {
-    if (IntegrationEntry* entry = m_Integration.Find(instanceID))
+    return FindOrProducePendingLocked(file, key, instanceID, IntegrationTable::StoredHash(instanceID), started);
+}
+
+PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started)
+{
+    if (IntegrationEntry* entry = m_Integration.FindStored(instanceID, hash))
     {
         if (started)
             entry->readStarted = true;
@@ -755,7 +760,7 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
         m_HasUnstartedEntries = true;
     const IntegrationEntry entry {instanceID, object, nullptr, false, false, started};
     // Still absent unless producing the object changed the table.
-    IntegrationEntry* inserted = changes == m_IntegrationChanges ? &m_Integration.InsertAbsent(instanceID, entry) : m_Integration.Insert(instanceID, entry).first;
+    IntegrationEntry* inserted = changes == m_IntegrationChanges ? &m_Integration.InsertAbsentStored(instanceID, hash, entry) : m_Integration.Insert(instanceID, entry).first;
     ++m_IntegrationChanges;
     return inserted;
 }
@@ -812,11 +817,16 @@ Object* PersistentManager::LoadObjectFromFile(int32_t instanceID, const Serializ
 
 Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent)
 {
+    return LoadObjectInBatch(instanceID, IntegrationTable::StoredHash(instanceID), key, file, persistent);
+}
+
+Object* PersistentManager::LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent)
+{
     if (file == nullptr)
         file = FileHoldingObject(key);
     if (file == nullptr)
         return nullptr;
-    IntegrationEntry* entry = FindOrProducePendingLocked(*file, key, instanceID, true);
+    IntegrationEntry* entry = FindOrProducePendingLocked(*file, key, instanceID, hash, true);
     if (entry == nullptr)
         return nullptr;
     Object* object = entry->object;
@@ -1099,6 +1109,11 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         else
             loaded = nullptr;
     }
+    // Each ID is hashed once for its prefetch, lookup and insert in the table.
+    dynamic_array<uint32_t> hashes(kMemTempAlloc);
+    hashes.resize_uninitialized(static_cast<size_t>(count));
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+        hashes[i] = IntegrationTable::StoredHash(instanceIDs[i]);
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
         const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
@@ -1107,11 +1122,11 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         for (size_t i = first; i < last; ++i)
         {
             if (i + kPrefetchAhead < static_cast<size_t>(count))
-                m_Integration.Prefetch(instanceIDs[i + kPrefetchAhead]);
+                m_Integration.PrefetchStored(hashes[i + kPrefetchAhead]);
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;
-            if (Object* object = LoadObjectInBatch(instanceIDs[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+            if (Object* object = LoadObjectInBatch(instanceIDs[i], hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
             {
                 // The path IDs are distinct, so each object stands for one entry.
                 if (loaded != nullptr)

@@ -217,11 +217,14 @@ private:
     IntegrationEntry* FindOrProducePending(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
     // The same for a caller holding the integration mutex.
     [[gnu::always_inline]] inline IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, bool started);
+    // The same with the ID's stored hash in the table.
+    [[gnu::always_inline]] inline IntegrationEntry* FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started);
     // Takes the stream mutex, and the integration mutex around the table's uses (not around the
     // read, so the main thread's integration never waits for a read).
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
     // The same inside a batch, whose caller holds both mutexes for the whole batch.
     [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
+    [[gnu::always_inline]] inline Object* LoadObjectInBatch(int32_t instanceID, uint32_t hash, const SerializedObjectKey& key, SerializedFile* file, bool persistent);
     [[gnu::always_inline]] inline void ReadPendingObject(SerializedFile& file, const SerializedObjectKey& key, bool persistent, Object& object, PendingRead& read);
     // Marks the object's entry read; entry is the one found when changes was the table's count
     // of changes. Under the integration mutex.

@@ -529,11 +529,23 @@ namespace
         DECLARE_OBJECT_CLASS(Name, Base)                                       \
     public:                                                                    \
         Name(MemLabelId label, ObjectCreationMode mode) : Base(label, mode) {} \
-        void OnLoaded(int) override { s_Order.push_back(#Name); }              \
+        void OnLoaded(int) override { Woken(#Name); }                          \
     };                                                                         \
     RuntimeTypeInfo Name::s_RuntimeTypeInfo;
 
 std::vector<std::string> s_Order;
+// Destroyed by the next object to wake, when set.
+Object* s_Victim = nullptr;
+
+void Woken(const char* name)
+{
+    s_Order.push_back(name);
+    if (Object* victim = s_Victim)
+    {
+        s_Victim = nullptr;
+        DestroySingleObject(victim);
+    }
+}
 ZZ_AWAKE_TEST_CLASS(GameObject, Object)
 ZZ_AWAKE_TEST_CLASS(Transform, Object)
 ZZ_AWAKE_TEST_CLASS(NuboBehaviour, Object)
@@ -569,6 +581,31 @@ TEST(AwakeQueue, GroupsWakeInOrder)
     EXPECT_EQ((std::vector<std::string> {"GameObject", "Transform", "Texture2D", "Material", "Other", "NuboBehaviour"}), s_Order);
     for (Object* object : objects)
         DestroySingleObject(object);
+    Object::ShutdownObjectSystem();
+}
+
+TEST(AwakeQueue, AnObjectDestroyedByAnEarlierWakeIsNotWoken)
+{
+    Object::ShutdownObjectSystem();
+    Object::InitializeObjectSystem();
+    RegisterObjectClass<Material>(21, "Material");
+    RegisterObjectClass<Other>(1200, "Other");
+    InitializeRuntimeTypes();
+    AwakeQueue queue(kMemTempAlloc);
+    Object* material = CreateObjectOfType<Material>();
+    Object* victim = CreateObjectOfType<Other>();
+    Object* kept = CreateObjectOfType<Other>();
+    for (Object* object : {material, victim, kept})
+        queue.Add(*object);
+    const int32_t victimID = victim->GetInstanceID();
+    s_Order.clear();
+    s_Victim = victim;
+    queue.AwakeAllSorted();
+    EXPECT_EQ((std::vector<std::string> {"Material", "Other"}), s_Order);
+    EXPECT_EQ(nullptr, s_Victim);
+    EXPECT_EQ(nullptr, Object::IDToPointer(victimID));
+    DestroySingleObject(material);
+    DestroySingleObject(kept);
     Object::ShutdownObjectSystem();
 }
 
