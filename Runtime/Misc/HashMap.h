@@ -35,6 +35,29 @@ struct IntegerHash
     uint32_t operator()(int32_t key) const { return JenkinsIntHash(static_cast<uint32_t>(key)); }
 };
 
+// The stored hashes (IntegerHash with the low two bits cleared) of keys 0 to count - 1 of a
+// sequence, key (i) giving the i-th, into hashes: four at a time in the lanes of a vector.
+template<class KeyAt>
+void StoredIntegerHashes(size_t count, uint32_t* hashes, KeyAt key)
+{
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Lanes h = {static_cast<uint32_t>(key(i)), static_cast<uint32_t>(key(i + 1)), static_cast<uint32_t>(key(i + 2)), static_cast<uint32_t>(key(i + 3))};
+        h = (h + 0x7ED55D16u) + (h << 12);
+        h = (h ^ 0xC761C23Cu) ^ (h >> 19);
+        h = (h + 0x165667B1u) + (h << 5);
+        h = (h + 0xD3A2646Cu) ^ (h << 9);
+        h = (h + 0xFD7046C5u) + (h << 3);
+        h = (h ^ 0xB55A4F09u) ^ (h >> 16);
+        h &= ~3u;
+        memcpy(hashes + i, &h, sizeof(h));
+    }
+    for (; i < count; ++i)
+        hashes[i] = IntegerHash()(key(i)) & ~3u;
+}
+
 struct IntegerEqual
 {
     bool operator()(int32_t a, int32_t b) const { return a == b; }

@@ -169,3 +169,17 @@ TEST(HashMap, AKeyKnownAbsentGoesWhereAnInsertWouldPutIt)
         EXPECT_EQ(40, *absent.Find(4)) << c.name;
     }
 }
+
+TEST(HashMap, StoredHashesOfASequenceAreEachKeysStoredHash)
+{
+    const std::vector<int32_t> keys = {0, 1, -1, 2, 40, -12, 0x7FFFFFFF, int32_t(0x80000000), 123456, 99, 100002};
+    // Every length, so that both the four-at-a-time part and the rest are seen.
+    for (size_t count = 0; count <= keys.size(); ++count)
+    {
+        std::vector<uint32_t> hashes(count + 1, 0xDEADBEEFu);
+        StoredIntegerHashes(count, hashes.data(), [&](size_t i) { return keys[i]; });
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_EQ(IntMap::StoredHash(keys[i]), hashes[i]) << "count " << count << " key " << keys[i];
+        EXPECT_EQ(0xDEADBEEFu, hashes[count]) << count;
+    }
+}

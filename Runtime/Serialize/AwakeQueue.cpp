@@ -43,8 +43,7 @@ void Prefetch(const InstanceIDTable* table, const AwakeQueue::Item& item, uint32
 void StoredHashes(const dynamic_array<AwakeQueue::Item>& items, dynamic_array<uint32_t>& hashes)
 {
     hashes.resize_uninitialized(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        hashes[i] = InstanceIDTable::StoredHash(items[i].instanceID);
+    StoredIntegerHashes(items.size(), hashes.data(), [&](size_t i) { return items[i].instanceID; });
 }
 
 // Orders items by ascending instance ID: a least-significant-byte radix sort, passes over a

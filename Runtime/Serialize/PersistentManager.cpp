@@ -1112,8 +1112,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     // Each ID is hashed once for its prefetch, lookup and insert in the table.
     dynamic_array<uint32_t> hashes(kMemTempAlloc);
     hashes.resize_uninitialized(static_cast<size_t>(count));
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
-        hashes[i] = IntegrationTable::StoredHash(instanceIDs[i]);
+    StoredIntegerHashes(static_cast<size_t>(count), hashes.data(), [&](size_t i) { return instanceIDs[i]; });
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
         const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
