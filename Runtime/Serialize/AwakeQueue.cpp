@@ -123,10 +123,18 @@ void AwakeQueue::AddItems(const Item* items, size_t count)
     dynamic_array<uint8_t> groups(m_GroupOfType.get_memory_label());
     groups.resize_uninitialized(count);
     size_t sizes[kGroupCount] = {};
+    // Items come in runs of one class: the group is looked up when the class changes.
+    const RuntimeTypeInfo* runType = nullptr;
+    uint8_t runGroup = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        groups[i] = static_cast<uint8_t>(AwakeGroupOf(items[i].type));
-        ++sizes[groups[i]];
+        if (i == 0 || items[i].type != runType)
+        {
+            runType = items[i].type;
+            runGroup = static_cast<uint8_t>(AwakeGroupOf(runType));
+        }
+        groups[i] = runGroup;
+        ++sizes[runGroup];
     }
     for (int group = 0; group < kGroupCount; ++group)
         m_Groups[group].reserve(m_Groups[group].size() + sizes[group]);

@@ -579,6 +579,19 @@ TEST(AwakeQueue, GroupsWakeInOrder)
     s_Order.clear();
     queue.AwakeAllSorted();
     EXPECT_EQ((std::vector<std::string> {"GameObject", "Transform", "Texture2D", "Material", "Other", "NuboBehaviour"}), s_Order);
+
+    // Made items, in runs of one class and single ones between, group the same way.
+    std::vector<Object*> more = {CreateObjectOfType<Material>(), CreateObjectOfType<Material>(), CreateObjectOfType<GameObject>(),
+        CreateObjectOfType<Material>(), CreateObjectOfType<Other>(), CreateObjectOfType<Other>(), CreateObjectOfType<Transform>()};
+    std::vector<AwakeQueue::Item> items;
+    for (Object* object : more)
+        items.push_back(AwakeQueue::Item {object, object->GetInstanceID(), object->GetRuntimeType()});
+    AwakeQueue made(kMemTempAlloc);
+    made.AddItems(items.data(), items.size());
+    s_Order.clear();
+    made.AwakeAllSorted();
+    EXPECT_EQ((std::vector<std::string> {"GameObject", "Transform", "Material", "Material", "Material", "Other", "Other"}), s_Order);
+    objects.insert(objects.end(), more.begin(), more.end());
     for (Object* object : objects)
         DestroySingleObject(object);
     Object::ShutdownObjectSystem();
