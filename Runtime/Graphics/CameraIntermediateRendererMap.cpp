@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Misc/HashMap.h"
 
 namespace
 {
@@ -65,13 +66,7 @@ CameraIntermediateRendererMap::~CameraIntermediateRendererMap()
 
 uint32_t CameraIntermediateRendererMap::Hash(uint32_t a)
 {
-    a = (a + 0x7ED55D16u) + (a << 12);
-    a = (a ^ 0xC761C23Cu) ^ (a >> 19);
-    a = (a + 0x165667B1u) + (a << 5);
-    a = (a + 0xD3A2646Cu) ^ (a << 9);
-    a = (a + 0xFD7046C5u) + (a << 3);
-    a = (a ^ 0xB55A4F09u) ^ (a >> 16);
-    return a;
+    return JenkinsIntHash(a);
 }
 
 CameraIntermediateRendererMap::Bucket* CameraIntermediateRendererMap::Find(int32_t key)

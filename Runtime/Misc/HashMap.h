@@ -9,8 +9,9 @@
 #include <type_traits>
 #include <utility>
 
-// Robert Jenkins' 32-bit integer hash.
-inline uint32_t JenkinsIntHash(uint32_t h)
+// Robert Jenkins' 32-bit integer hash, of one value or lane by lane of a vector of them.
+template<class Word>
+inline Word JenkinsIntMix(Word h)
 {
     h = (h + 0x7ED55D16u) + (h << 12);
     h = (h ^ 0xC761C23Cu) ^ (h >> 19);
@@ -19,6 +20,11 @@ inline uint32_t JenkinsIntHash(uint32_t h)
     h = (h + 0xFD7046C5u) + (h << 3);
     h = (h ^ 0xB55A4F09u) ^ (h >> 16);
     return h;
+}
+
+inline uint32_t JenkinsIntHash(uint32_t h)
+{
+    return JenkinsIntMix(h);
 }
 
 // 32-bit FNV-1a over the bytes before the terminating zero.
@@ -45,13 +51,7 @@ void StoredIntegerHashes(size_t count, uint32_t* hashes, KeyAt key)
     for (; i + 4 <= count; i += 4)
     {
         Lanes h = {static_cast<uint32_t>(key(i)), static_cast<uint32_t>(key(i + 1)), static_cast<uint32_t>(key(i + 2)), static_cast<uint32_t>(key(i + 3))};
-        h = (h + 0x7ED55D16u) + (h << 12);
-        h = (h ^ 0xC761C23Cu) ^ (h >> 19);
-        h = (h + 0x165667B1u) + (h << 5);
-        h = (h + 0xD3A2646Cu) ^ (h << 9);
-        h = (h + 0xFD7046C5u) + (h << 3);
-        h = (h ^ 0xB55A4F09u) ^ (h >> 16);
-        h &= ~3u;
+        h = JenkinsIntMix(h) & ~3u;
         memcpy(hashes + i, &h, sizeof(h));
     }
     for (; i < count; ++i)
