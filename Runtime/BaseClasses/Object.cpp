@@ -51,13 +51,12 @@ void InsertNoLock(Object* object, uint32_t hash)
     const int32_t instanceID = object->GetInstanceID();
     // A stored ID above every live one (a fresh load's) cannot be in the table: no need to
     // walk its probe sequence past the deleted entries to find that out.
+    bool inserted = true;
     if (instanceID > s_HighestLiveStoredID)
-    {
         s_InstanceIDTable->InsertAbsentStored(instanceID, hash, object);
-        ++s_LiveStoredObjects;
-        s_HighestLiveStoredID = instanceID;
-    }
-    else if (s_InstanceIDTable->InsertStored(instanceID, hash, object).second && instanceID > 0)
+    else
+        inserted = s_InstanceIDTable->InsertStored(instanceID, hash, object).second;
+    if (inserted && instanceID > 0)
     {
         ++s_LiveStoredObjects;
         s_HighestLiveStoredID = std::max(s_HighestLiveStoredID, instanceID);

@@ -149,6 +149,8 @@ private:
     [[gnu::always_inline]] inline void ReadInDeclarationOrder(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     // Aims the transfer at the object's bytes: in memory when they are resident or read ahead.
     [[gnu::always_inline]] inline void AimTransfer(BinaryReadTransfer& transfer, uint64_t start, uint64_t size, uint32_t options, MemLabelId label);
+    // FindObject's binary search.
+    const ObjectEntry* SearchObject(int64_t pathID) const;
     // The rare roads of ReadObject, kept out of its common one.
     void ReadInDeclarationOrderOwnTransfer(const ObjectEntry& entry, const TypeRecord& type, uint32_t options, Object& object);
     void CompareStoredLayout(TypeRecord& type, Object& object);
@@ -161,8 +163,6 @@ private:
     MemLabelId m_SceneLabel;
     uint32_t m_FileOffset;
     uint64_t m_AvailableSize;
-    // FindObject's binary search.
-    const ObjectEntry* SearchObject(int64_t pathID) const;
     dynamic_array<ObjectEntry> m_Objects;
     uint8_t m_BigEndian;
     uint8_t m_LoadedAsStream;
