@@ -18,6 +18,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <new>
+#include <sys/mman.h>
 
 namespace
 {
@@ -432,6 +433,27 @@ void* MemRealloc(void* ptr, size_t size, size_t alignment, MemLabelId label, int
 void MemFreeNoThrow(void* ptr, MemLabelId label) noexcept
 {
     GetMemoryManager().Deallocate(ptr, label);
+}
+
+HugePageSpan WholeHugePagesOf(const void* ptr, size_t size)
+{
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    const uintptr_t start = uintptr_t(ptr);
+    if (size > UINTPTR_MAX - start)
+        return HugePageSpan {0, 0};
+    const uintptr_t begin = start > UINTPTR_MAX - (kHugePage - 1) ? 0 : (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = (start + size) & ~(kHugePage - 1);
+    if (begin == 0 || end <= begin)
+        return HugePageSpan {0, 0};
+    return HugePageSpan {begin, size_t(end - begin)};
+}
+
+void MemAdviseHugePages(void* ptr, size_t size)
+{
+    const HugePageSpan span = WholeHugePagesOf(ptr, size);
+    // Only advice: a system without huge pages refuses it, and the block works the same.
+    if (span.length != 0)
+        madvise(reinterpret_cast<void*>(span.begin), span.length, MADV_HUGEPAGE);
 }
 
 void* OverflowSafeCalloc(size_t count, size_t size)

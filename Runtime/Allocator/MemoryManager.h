@@ -136,6 +136,19 @@ void* MemRealloc(void* ptr, size_t size, size_t alignment, MemLabelId label, int
 // As MemFree, in a frame that ends the process if anything escapes it.
 void MemFreeNoThrow(void* ptr, MemLabelId label) noexcept;
 
+// The whole huge pages (2 MiB, aligned) inside [ptr, ptr + size): their start and length, 0 when
+// there is none.
+struct HugePageSpan
+{
+    uintptr_t begin;
+    size_t length;
+};
+HugePageSpan WholeHugePagesOf(const void* ptr, size_t size);
+// Asks the system to back the whole huge pages of a block with huge pages. For large tables
+// reached at random, where a miss in the address translation cache on every probe costs more
+// than the cache miss itself; nothing happens where the system offers none.
+void MemAdviseHugePages(void* ptr, size_t size);
+
 // A zeroed block straight from the system heap, or null; refuses counts whose product does not
 // fit in 32 bits.
 void* OverflowSafeCalloc(size_t count, size_t size);

@@ -340,6 +340,34 @@ TEST(MemoryManager, OverflowSafeCalloc)
     std::free(zeroed);
 }
 
+TEST(MemoryManager, HugePageAdviceCoversOnlyWholeHugePagesInsideTheBlock)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const struct
+    {
+        uintptr_t start;
+        size_t size;
+        uintptr_t begin;
+        size_t length;
+    } cases[] = {
+        {16 * kHuge, 4 * kHuge, 16 * kHuge, 4 * kHuge},
+        {16 * kHuge + 16, 4 * kHuge, 17 * kHuge, 3 * kHuge},
+        {16 * kHuge + 16, 4 * kHuge - 16, 17 * kHuge, 3 * kHuge},
+        {16 * kHuge + 16, 4 * kHuge - 32, 17 * kHuge, 2 * kHuge},
+        {16 * kHuge + 16, kHuge, 0, 0},
+        {16 * kHuge + 16, 2 * kHuge - 32, 0, 0},
+        {16 * kHuge, 0, 0, 0},
+        {UINTPTR_MAX - kHuge, kHuge, 0, 0},
+        {UINTPTR_MAX - kHuge, 4 * kHuge, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const HugePageSpan span = WholeHugePagesOf(reinterpret_cast<const void*>(c.start), c.size);
+        EXPECT_EQ(span.begin, c.begin) << std::hex << c.start << " + " << c.size;
+        EXPECT_EQ(span.length, c.length) << std::hex << c.start << " + " << c.size;
+    }
+}
+
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackIsServedAsTempOverflow)
 {
     std::thread([] {

@@ -89,6 +89,8 @@ public:
     static constexpr uint32_t kEmptyHash = 0xFFFFFFFFu;
     static constexpr uint32_t kDeletedHash = 0xFFFFFFFEu;
     static constexpr uint32_t kMinimumBucketCount = 64;
+    // Tables this large are probed across more pages than the address translation cache holds.
+    static constexpr size_t kHugePageAdviceBytes = size_t(4) << 20;
 
     struct Bucket
     {
@@ -277,6 +279,10 @@ public:
         Bucket* oldBuckets = m_Buckets;
 
         Bucket* buckets = static_cast<Bucket*>(MemAlloc(sizeof(Bucket) * bucketCount, alignof(Bucket) < 16 ? 16 : alignof(Bucket), m_Label, kAllocateOptionNone, __FILE__, __LINE__));
+        // Before the buckets are first written, so that the system can back them with huge pages
+        // from the start.
+        if (sizeof(Bucket) * bucketCount >= kHugePageAdviceBytes)
+            MemAdviseHugePages(buckets, sizeof(Bucket) * bucketCount);
         for (uint32_t i = 0; i < bucketCount; ++i)
             buckets[i].hash = kEmptyHash;
         m_Buckets = buckets;
