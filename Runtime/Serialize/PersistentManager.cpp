@@ -723,7 +723,7 @@ Object* PersistentManager::ReadObjectOnly(int32_t instanceID)
     Mutex::AutoLock lock(m_StreamMutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        IntegrationEntry* entry = m_Integration.Find(instanceID);
+        IntegrationEntry* entry = FindPending(instanceID);
         if (entry != nullptr && entry->readComplete)
             return entry->object;
     }
@@ -746,7 +746,8 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
 
 PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started)
 {
-    if (IntegrationEntry* entry = m_Integration.FindStored(instanceID, hash))
+    IntegrationEntry* slot = RunSlot(instanceID);
+    if (IntegrationEntry* entry = slot != nullptr ? (slot->object != nullptr ? slot : nullptr) : m_Integration.FindStored(instanceID, hash))
     {
         if (started)
             entry->readStarted = true;
@@ -759,6 +760,17 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
     if (!started)
         m_HasUnstartedEntries = true;
     const IntegrationEntry entry {instanceID, object, nullptr, false, false, started};
+    if (slot != nullptr)
+    {
+        // As the table's insert does, an entry that producing the object put there stays.
+        if (slot->object == nullptr)
+        {
+            *slot = entry;
+            ++m_RunCount;
+        }
+        ++m_IntegrationChanges;
+        return slot;
+    }
     // Still absent unless producing the object changed the table.
     IntegrationEntry* inserted = changes == m_IntegrationChanges ? &m_Integration.InsertAbsentStored(instanceID, hash, entry) : m_Integration.Insert(instanceID, entry).first;
     ++m_IntegrationChanges;
@@ -780,7 +792,7 @@ void PersistentManager::CompletePendingRead(int32_t instanceID, IntegrationEntry
     // The entry found before the read is still the object's while the table is unchanged;
     // else it is looked up again.
     if (changes != m_IntegrationChanges)
-        entry = m_Integration.Find(instanceID);
+        entry = FindPending(instanceID);
     if (entry != nullptr)
     {
         entry->tree = read.tree;
@@ -848,7 +860,7 @@ Object* PersistentManager::FindOrPreallocateObject(int32_t instanceID)
         UnlockObjectCreation();
         if (live != nullptr)
             return live;
-        if (IntegrationEntry* entry = m_Integration.Find(instanceID))
+        if (IntegrationEntry* entry = FindPending(instanceID))
             return entry->object;
     }
     Mutex::AutoLock lock(m_StreamMutex);
@@ -863,8 +875,70 @@ Object* PersistentManager::FindOrPreallocateObject(int32_t instanceID)
 Object* PersistentManager::FindLoadedPendingObject(int32_t instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
-    IntegrationEntry* entry = m_Integration.Find(instanceID);
+    IntegrationEntry* entry = FindPending(instanceID);
     return entry != nullptr && entry->readComplete ? entry->object : nullptr;
+}
+
+PersistentManager::IntegrationEntry* PersistentManager::FindPending(int32_t instanceID)
+{
+    if (IntegrationEntry* slot = RunSlot(instanceID))
+        return slot->object != nullptr ? slot : nullptr;
+    return m_Integration.Find(instanceID);
+}
+
+void PersistentManager::ErasePending(int32_t instanceID)
+{
+    if (IntegrationEntry* slot = RunSlot(instanceID))
+    {
+        if (slot->object != nullptr)
+        {
+            *slot = IntegrationEntry {};
+            --m_RunCount;
+        }
+        return;
+    }
+    m_Integration.Erase(instanceID);
+}
+
+void PersistentManager::ClearPending()
+{
+    m_Integration.Clear();
+    m_Run.clear_dealloc();
+    m_RunFirst = 0;
+    m_RunCount = 0;
+}
+
+template<class Visit>
+void PersistentManager::ForEachPending(Visit visit)
+{
+    if (m_RunCount != 0)
+        for (IntegrationEntry& slot : m_Run)
+            if (slot.object != nullptr)
+                visit(slot);
+    for (auto& bucket : m_Integration)
+        visit(bucket.value);
+}
+
+bool PersistentManager::StartRun(const int32_t* instanceIDs, int count)
+{
+    int first = 0;
+    while (first < count && instanceIDs[first] == 0)
+        ++first;
+    if (first == count)
+        return false;
+    const int64_t start = static_cast<int64_t>(instanceIDs[first]) - 2 * static_cast<int64_t>(first);
+    for (int i = first; i < count; ++i)
+        if (instanceIDs[i] != 0 && static_cast<int64_t>(instanceIDs[i]) != start + 2 * static_cast<int64_t>(i))
+            return false;
+    m_Run.clear_dealloc();
+    m_Run.resize_uninitialized(static_cast<size_t>(count), true);
+    const size_t bytes = static_cast<size_t>(count) * sizeof(IntegrationEntry);
+    if (bytes >= IntegrationTable::kHugePageAdviceBytes)
+        MemAdviseHugePages(m_Run.data(), bytes);
+    memset(static_cast<void*>(m_Run.data()), 0, bytes);
+    m_RunFirst = start;
+    m_RunCount = 0;
+    return true;
 }
 
 void PersistentManager::ReadPendingObjects()
@@ -881,13 +955,14 @@ void PersistentManager::ReadPendingObjects()
             if (m_HasUnstartedEntries)
             {
                 m_HasUnstartedEntries = false;
-                for (auto& bucket : m_Integration)
-                    if (!bucket.value.readStarted)
+                ForEachPending([&](IntegrationEntry& entry) {
+                    if (!entry.readStarted)
                     {
                         // A pending object is read once: a failed read is not retried.
-                        bucket.value.readStarted = true;
-                        pending.push_back(std::make_pair(SerializedObjectKey(), bucket.key));
+                        entry.readStarted = true;
+                        pending.push_back(std::make_pair(SerializedObjectKey(), entry.instanceID));
                     }
+                });
             }
         }
         if (pending.empty())
@@ -909,7 +984,7 @@ void PersistentManager::ReadPendingObjects()
 void PersistentManager::LoadPendingAndIntegrate()
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
-    while (!m_Integration.Empty())
+    while (GetPendingObjectCount() != 0)
     {
         ReadPendingObjects();
         IntegrateAllPendingObjects();
@@ -936,19 +1011,18 @@ void PersistentManager::IntegrateAllPendingObjects(const LoadedObjects* loaded)
         Mutex::AutoLock integration(m_IntegrationMutex);
         // A load that began on an empty table, with nothing taken out since, holds every
         // entry: its list, in file order, stands for the table (whose order is scattered).
-        if (loaded != nullptr && loaded->erasures == m_IntegrationErasures && loaded->items.size() == m_Integration.Size())
+        if (loaded != nullptr && loaded->erasures == m_IntegrationErasures && loaded->items.size() == GetPendingObjectCount())
             queue.AddItems(loaded->items.data(), loaded->items.size());
         else
         {
             // Gathered first, so that each object can be fetched a few ahead of its use (in
             // table order they lie scattered) and each group grown once.
             dynamic_array<Object*> objects(kMemTempAlloc);
-            objects.reserve(m_Integration.Size());
-            for (auto& bucket : m_Integration)
-                objects.push_back(bucket.value.object);
+            objects.reserve(GetPendingObjectCount());
+            ForEachPending([&](IntegrationEntry& entry) { objects.push_back(entry.object); });
             queue.AddAll(objects.data(), objects.size());
         }
-        m_Integration.Clear();
+        ClearPending();
         ++m_IntegrationChanges;
         ++m_IntegrationErasures;
     }
@@ -959,14 +1033,14 @@ void PersistentManager::IntegrateAllPendingObjects(const LoadedObjects* loaded)
 Object* PersistentManager::IntegratePendingObject(int32_t instanceID)
 {
     m_IntegrationMutex.Lock();
-    IntegrationEntry* entry = m_Integration.Find(instanceID);
+    IntegrationEntry* entry = FindPending(instanceID);
     if (entry == nullptr || !entry->readComplete)
     {
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
     Object* object = entry->object;
-    m_Integration.Erase(instanceID);
+    ErasePending(instanceID);
     ++m_IntegrationChanges;
     ++m_IntegrationErasures;
     RegisterObject(*object);
@@ -979,10 +1053,10 @@ void PersistentManager::TakePendingObjects(const int32_t* instanceIDs, int count
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
     for (int i = 0; i < count; ++i)
-        if (IntegrationEntry* entry = m_Integration.Find(instanceIDs[i]))
+        if (IntegrationEntry* entry = FindPending(instanceIDs[i]))
         {
             queue.Add(*entry->object);
-            m_Integration.Erase(instanceIDs[i]);
+            ErasePending(instanceIDs[i]);
             ++m_IntegrationChanges;
             ++m_IntegrationErasures;
         }
@@ -992,8 +1066,7 @@ void PersistentManager::ListPendingObjectsInOrder(dynamic_array<int32_t>& instan
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
     AwakeQueue queue(kMemTempAlloc);
-    for (auto& bucket : m_Integration)
-        queue.Add(*bucket.value.object);
+    ForEachPending([&](IntegrationEntry& entry) { queue.Add(*entry.object); });
     queue.AppendInstanceIDs(instanceIDs);
 }
 
@@ -1002,11 +1075,11 @@ void PersistentManager::DropKnownInstanceIDs(int32_t* instanceIDs, int count)
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         // Nothing pending (a load into a quiet manager): no ID can be.
-        for (int i = 0; i < count && !m_Integration.Empty(); ++i)
+        for (int i = 0; i < count && GetPendingObjectCount() != 0; ++i)
         {
             if (static_cast<size_t>(i) + kPrefetchAhead < static_cast<size_t>(count))
                 m_Integration.Prefetch(instanceIDs[static_cast<size_t>(i) + kPrefetchAhead]);
-            if (m_Integration.Contains(instanceIDs[i]))
+            if (FindPending(instanceIDs[i]) != nullptr)
                 instanceIDs[i] = 0;
         }
     }
@@ -1096,12 +1169,16 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         InstanceIDsForKeysLocked(index, pathIDs, count, instanceIDs);
         DropKnownInstanceIDs(instanceIDs, count);
     }
+    bool inRun = false;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        ReserveEntries(m_Integration, static_cast<size_t>(count));
+        // The list, and the run, can stand for the pending objects only when there are none yet.
+        const bool first = GetPendingObjectCount() == 0;
+        inRun = first && StartRun(instanceIDs, count);
+        if (!inRun)
+            ReserveEntries(m_Integration, static_cast<size_t>(count));
         ++m_IntegrationChanges;
-        // The list can stand for the table only when the table starts empty.
-        if (loaded != nullptr && m_Integration.Empty())
+        if (loaded != nullptr && first)
         {
             loaded->erasures = m_IntegrationErasures;
             loaded->items.reserve(static_cast<size_t>(count));
@@ -1109,10 +1186,12 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         else
             loaded = nullptr;
     }
-    // Each ID is hashed once for its prefetch, lookup and insert in the table.
+    // Each ID is hashed once for its prefetch, lookup and insert in the table; the run needs
+    // no hashes.
     dynamic_array<uint32_t> hashes(kMemTempAlloc);
-    hashes.resize_uninitialized(static_cast<size_t>(count));
-    StoredIntegerHashes(static_cast<size_t>(count), hashes.data(), [&](size_t i) { return instanceIDs[i]; });
+    hashes.resize_initialized(inRun ? 0 : static_cast<size_t>(count), 0);
+    if (!inRun)
+        StoredIntegerHashes(static_cast<size_t>(count), hashes.data(), [&](size_t i) { return instanceIDs[i]; });
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)
     {
         const size_t last = std::min(static_cast<size_t>(count), first + kLoadBatch);
@@ -1120,12 +1199,12 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
         Mutex::AutoLock integration(m_IntegrationMutex);
         for (size_t i = first; i < last; ++i)
         {
-            if (i + kPrefetchAhead < static_cast<size_t>(count))
+            if (!inRun && i + kPrefetchAhead < static_cast<size_t>(count))
                 m_Integration.PrefetchStored(hashes[i + kPrefetchAhead]);
             progress.Step();
             if (instanceIDs[i] == 0)
                 continue;
-            if (Object* object = LoadObjectInBatch(instanceIDs[i], hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
+            if (Object* object = LoadObjectInBatch(instanceIDs[i], inRun ? 0 : hashes[i], SerializedObjectKey {index, pathIDs[i]}, file, !preallocate))
             {
                 // The path IDs are distinct, so each object stands for one entry.
                 if (loaded != nullptr)

@@ -168,7 +168,7 @@ public:
     void TakePendingObjects(const int32_t* instanceIDs, int count, AwakeQueue& queue);
     void ListPendingObjectsInOrder(dynamic_array<int32_t>& instanceIDs);
     void ReadPendingObjects();
-    size_t GetPendingObjectCount() const { return m_Integration.Size(); }
+    size_t GetPendingObjectCount() const { return m_Integration.Size() + m_RunCount; }
 
     int GetLoadingFileIndex() const { return m_LoadingFileIndex; }
     int GetWritingFileIndex() const { return m_WritingFileIndex; }
@@ -230,6 +230,22 @@ private:
     // of changes. Under the integration mutex.
     [[gnu::always_inline]] inline void CompletePendingRead(int32_t instanceID, IntegrationEntry* entry, uint64_t changes, const PendingRead& read);
     void DropKnownInstanceIDs(int32_t* instanceIDs, int count);
+    // The pending objects: the run's entries and the table's, under the integration mutex.
+    // The run's slot for an ID in its range (whether it holds an entry or not), else null.
+    IntegrationEntry* RunSlot(int32_t instanceID)
+    {
+        const int64_t offset = static_cast<int64_t>(instanceID) - m_RunFirst;
+        return offset >= 0 && (offset & 1) == 0 && static_cast<uint64_t>(offset / 2) < m_Run.size() ? &m_Run[static_cast<size_t>(offset / 2)] : nullptr;
+    }
+    IntegrationEntry* FindPending(int32_t instanceID);
+    void ErasePending(int32_t instanceID);
+    void ClearPending();
+    // Calls visit (entry) for every pending object.
+    template<class Visit>
+    void ForEachPending(Visit visit);
+    // Makes the run stand for the IDs of a load into an empty set of pending objects when they
+    // are consecutive IDs (0 for a skipped one); answers whether it does.
+    bool StartRun(const int32_t* instanceIDs, int count);
     void ReleaseSlot(StreamSlot& slot, bool dropDestroyed);
     void RegisterObject(Object& object);
     static int32_t* FindInTable(IndexTable& table, int32_t key);
@@ -290,6 +306,14 @@ private:
     uint64_t m_IntegrationChanges = 0;
     // Counts the erasures alone (a Clear counts as one).
     uint64_t m_IntegrationErasures = 0;
+    // A load whose IDs are consecutive (2 apart, as fresh ones are) keeps the entries of its
+    // objects in an array indexed by ID instead of the table: filled in file order, it is
+    // written in sequence where the table's hashed buckets would be reached at random, across
+    // more pages than the address translation cache holds. A slot without an object holds no
+    // entry; pending objects of other IDs go to the table.
+    dynamic_array<IntegrationEntry> m_Run {kMemSerialization};
+    int64_t m_RunFirst = 0;
+    size_t m_RunCount = 0;
     // Set when an entry goes in with its read not started (under the integration mutex), so
     // that ReadPendingObjects walks the table only when there can be such an entry.
     bool m_HasUnstartedEntries = false;

@@ -720,3 +720,60 @@ TEST_F(PersistentManagerTests, AWholeFileLoadIntegratesWhatItsReadsPullInAndWhat
         EXPECT_EQ(c.pendingBefore, Object::IDToPointer(before) != nullptr) << c.name;
     }
 }
+
+TEST_F(PersistentManagerTests, ObjectsOfAFileLoadWaitAsPendingObjectsUntilIntegrated)
+{
+    // A fresh file's objects get consecutive IDs: they wait in the load's own slots, which
+    // every question about pending objects must see as it sees the table's entries.
+    const std::string first = Stored("first.assets");
+    const std::string second = Stored("second.assets");
+    const std::string pulled = Stored("pulled.assets");
+    FileSpec preallocatorFile;
+    preallocatorFile.classID = kPreallocatorClassID;
+    const std::string pulling = Stored("pulling.assets", preallocatorFile);
+    Preallocator::s_Targets = {manager->InstanceIDForPathAndPathID(pulled.c_str(), 5)};
+    LoadProgress progress;
+    std::vector<int32_t> ids;
+    for (const std::string& path : {first, second, pulling})
+    {
+        ASSERT_TRUE(manager->LoadFileObjects(path.c_str(), nullptr, nullptr, -1, false, progress));
+        ids.push_back(manager->InstanceIDForPathAndPathID(path.c_str(), 5));
+    }
+    const int32_t pulledID = Preallocator::s_Targets[0];
+    Preallocator::s_Targets.clear();
+    ids.push_back(pulledID);
+    ASSERT_EQ(4u, manager->GetPendingObjectCount());
+    std::vector<Object*> objects;
+    for (int32_t id : ids)
+    {
+        Object* object = manager->FindLoadedPendingObject(id);
+        ASSERT_NE(nullptr, object) << id;
+        EXPECT_EQ(nullptr, Object::IDToPointer(id)) << id;
+        EXPECT_EQ(object, manager->FindOrPreallocateObject(id)) << id;
+        objects.push_back(object);
+    }
+    EXPECT_EQ(42, static_cast<IntHolder*>(objects[3])->m_Value);
+    dynamic_array<int32_t> listed(kMemTempAlloc);
+    manager->ListPendingObjectsInOrder(listed);
+    EXPECT_EQ(std::multiset<int32_t>(ids.begin(), ids.end()), std::multiset<int32_t>(listed.begin(), listed.end()));
+
+    AwakeQueue queue(kMemTempAlloc);
+    manager->TakePendingObjects(&ids[0], 1, queue);
+    EXPECT_EQ(3u, manager->GetPendingObjectCount());
+    EXPECT_EQ(nullptr, manager->FindLoadedPendingObject(ids[0]));
+    queue.RegisterAll();
+    queue.AwakeAllSorted();
+    EXPECT_EQ(nullptr, manager->IntegratePendingObject(ids[0]));
+    EXPECT_EQ(objects[1], manager->IntegratePendingObject(ids[1]));
+    EXPECT_EQ(2u, manager->GetPendingObjectCount());
+    manager->IntegrateAllPendingObjects();
+    EXPECT_EQ(0u, manager->GetPendingObjectCount());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ(objects[i], Object::IDToPointer(ids[i])) << ids[i];
+        if (IntHolder* holder = dynamic_cast<IntHolder*>(objects[i]))
+        {
+            EXPECT_EQ(3, holder->awakenedWith) << ids[i];
+        }
+    }
+}
