@@ -747,7 +747,7 @@ PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLock
 PersistentManager::IntegrationEntry* PersistentManager::FindOrProducePendingLocked(SerializedFile& file, const SerializedObjectKey& key, int32_t instanceID, uint32_t hash, bool started)
 {
     IntegrationEntry* slot = RunSlot(instanceID);
-    if (IntegrationEntry* entry = slot != nullptr ? (slot->object != nullptr ? slot : nullptr) : m_Integration.FindStored(instanceID, hash))
+    if (IntegrationEntry* entry = FindPendingAt(slot, instanceID, hash))
     {
         if (started)
             entry->readStarted = true;
@@ -881,9 +881,7 @@ Object* PersistentManager::FindLoadedPendingObject(int32_t instanceID)
 
 PersistentManager::IntegrationEntry* PersistentManager::FindPending(int32_t instanceID)
 {
-    if (IntegrationEntry* slot = RunSlot(instanceID))
-        return slot->object != nullptr ? slot : nullptr;
-    return m_Integration.Find(instanceID);
+    return FindPendingAt(RunSlot(instanceID), instanceID, IntegrationTable::StoredHash(instanceID));
 }
 
 void PersistentManager::ErasePending(int32_t instanceID)
@@ -931,11 +929,7 @@ bool PersistentManager::StartRun(const int32_t* instanceIDs, int count)
         if (instanceIDs[i] != 0 && static_cast<int64_t>(instanceIDs[i]) != start + 2 * static_cast<int64_t>(i))
             return false;
     m_Run.clear_dealloc();
-    m_Run.resize_uninitialized(static_cast<size_t>(count), true);
-    const size_t bytes = static_cast<size_t>(count) * sizeof(IntegrationEntry);
-    if (bytes >= IntegrationTable::kHugePageAdviceBytes)
-        MemAdviseHugePages(m_Run.data(), bytes);
-    memset(static_cast<void*>(m_Run.data()), 0, bytes);
+    m_Run.resize_initialized(static_cast<size_t>(count), IntegrationEntry {}, true);
     m_RunFirst = start;
     m_RunCount = 0;
     return true;
@@ -1009,8 +1003,9 @@ void PersistentManager::IntegrateAllPendingObjects(const LoadedObjects* loaded)
     AwakeQueue queue(kMemTempAlloc);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        // A load that began on an empty table, with nothing taken out since, holds every
-        // entry: its list, in file order, stands for the table (whose order is scattered).
+        // A load that began with nothing pending, with nothing taken out since, holds every
+        // pending object: its list, in file order, stands for them (the table's order is
+        // scattered).
         if (loaded != nullptr && loaded->erasures == m_IntegrationErasures && loaded->items.size() == GetPendingObjectCount())
             queue.AddItems(loaded->items.data(), loaded->items.size());
         else
@@ -1189,7 +1184,7 @@ bool PersistentManager::LoadFileObjects(const char* path, const int64_t* pathIDs
     // Each ID is hashed once for its prefetch, lookup and insert in the table; the run needs
     // no hashes.
     dynamic_array<uint32_t> hashes(kMemTempAlloc);
-    hashes.resize_initialized(inRun ? 0 : static_cast<size_t>(count), 0);
+    hashes.resize_uninitialized(inRun ? 0 : static_cast<size_t>(count));
     if (!inRun)
         StoredIntegerHashes(static_cast<size_t>(count), hashes.data(), [&](size_t i) { return instanceIDs[i]; });
     for (size_t first = 0; first < static_cast<size_t>(count); first += kLoadBatch)

@@ -238,6 +238,13 @@ private:
         return offset >= 0 && (offset & 1) == 0 && static_cast<uint64_t>(offset / 2) < m_Run.size() ? &m_Run[static_cast<size_t>(offset / 2)] : nullptr;
     }
     IntegrationEntry* FindPending(int32_t instanceID);
+    // The same given the ID's run slot (RunSlot) and its stored hash in the table.
+    IntegrationEntry* FindPendingAt(IntegrationEntry* slot, int32_t instanceID, uint32_t hash)
+    {
+        if (slot != nullptr)
+            return slot->object != nullptr ? slot : nullptr;
+        return m_Integration.FindStored(instanceID, hash);
+    }
     void ErasePending(int32_t instanceID);
     void ClearPending();
     // Calls visit (entry) for every pending object.
