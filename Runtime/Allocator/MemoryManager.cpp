@@ -35,6 +35,20 @@ constexpr size_t kReportFallbackSize = 512;
 constexpr size_t kReportLineMax = 255;
 constexpr uint64_t kSizeLimit = 0xFFFFFFFFull;
 
+// glibc's own upper bounds for the thresholds it raises as mapped blocks are freed.
+constexpr int kSystemMapThreshold = 32 << 20;
+constexpr int kSystemTrimThreshold = 64 << 20;
+
+// Large blocks go to glibc's heap. Left to itself it maps each block above a threshold
+// afresh and hands the free top of its heap back to the system, so a workload that takes and
+// frees tables of a few MiB, as every large load does, faults their pages in again each time.
+// The bounds it would reach by itself keep such blocks in the heap for reuse.
+void KeepLargeBlocksMapped()
+{
+    mallopt(M_MMAP_THRESHOLD, kSystemMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kSystemTrimThreshold);
+}
+
 constexpr int kTempJobBlockSize = 262144;
 constexpr int kTempBackgroundJobBlockSize = 1048576;
 constexpr int kTempJobMaxBlocks = 64;
@@ -290,6 +304,8 @@ void MemoryManager::FinishSetup()
     };
     // A COBBLE_SYSTEM_HEAP build takes every block from the system at its exact size.
     const bool system = kSystemHeapBuild;
+    if (!system)
+        KeepLargeBlocksMapped();
     BaseAllocator* defaultAllocator = add(ArenaNew<DefaultAllocator>("ALLOC_DEFAULT", system));
     BaseAllocator* tempJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_JOB", system));
     BaseAllocator* tempBackgroundJob = add(ArenaNew<ThreadsafeLinearAllocator>(kTempBackgroundJobBlockSize, kTempJobMaxBlocks, "ALLOC_TEMP_BACKGROUND_JOB", system));

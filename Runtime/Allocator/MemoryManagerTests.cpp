@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -366,6 +367,25 @@ TEST(MemoryManager, HugePageAdviceCoversOnlyWholeHugePagesInsideTheBlock)
         EXPECT_EQ(span.begin, c.begin) << std::hex << c.start << " + " << c.size;
         EXPECT_EQ(span.length, c.length) << std::hex << c.start << " + " << c.size;
     }
+}
+
+TEST(MemoryManager, AFreedLargeBlockStaysInTheSystemHeapForTheNext)
+{
+    if (kSystemHeapBuild)
+        GTEST_SKIP() << "a system-heap build leaves the system heap as it is";
+    // Larger than any threshold glibc raises by itself from blocks freed before, below the
+    // one the manager sets.
+    constexpr size_t kSize = size_t(24) << 20;
+    void* block = MemAlloc(kSize, 16, kMemDefault, kAllocateOptionNone, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, block);
+    std::memset(block, 1, kSize);
+    const struct mallinfo2 taken = mallinfo2();
+    MemFree(block, kMemDefault);
+    const struct mallinfo2 freed = mallinfo2();
+    // Not a mapping of its own, and its pages not handed back: the heap keeps them free.
+    EXPECT_EQ(taken.hblkhd, freed.hblkhd);
+    EXPECT_GE(freed.fordblks, kSize);
+    EXPECT_EQ(taken.arena, freed.arena);
 }
 
 TEST(MemoryManager, TempAllocOnAThreadWithoutStackIsServedAsTempOverflow)

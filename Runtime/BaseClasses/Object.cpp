@@ -43,12 +43,14 @@ RegisterRuntimeInitializeAndCleanup s_ObjectSystemRegistration(&InitializeObject
 // no lookups. Both change under the object-creation lock.
 size_t s_LiveStoredObjects;
 int32_t s_HighestLiveStoredID;
+// Counts every removal from the table (and the table's own start and end): while it stands
+// still, a pointer found under an ID is still the one the table holds.
+std::atomic<uint64_t> s_InstanceIDTableErasures;
 
-void InsertNoLock(Object* object, uint32_t hash)
+bool InsertNoLock(int32_t instanceID, Object* object, uint32_t hash)
 {
     if (s_InstanceIDTable == nullptr)
-        return;
-    const int32_t instanceID = object->GetInstanceID();
+        return false;
     // A stored ID above every live one (a fresh load's) cannot be in the table: no need to
     // walk its probe sequence past the deleted entries to find that out.
     bool inserted = true;
@@ -61,6 +63,12 @@ void InsertNoLock(Object* object, uint32_t hash)
         ++s_LiveStoredObjects;
         s_HighestLiveStoredID = std::max(s_HighestLiveStoredID, instanceID);
     }
+    return inserted;
+}
+
+bool InsertNoLock(Object* object, uint32_t hash)
+{
+    return InsertNoLock(object->GetInstanceID(), object, hash);
 }
 
 void InsertNoLock(Object* object)
@@ -72,6 +80,7 @@ void EraseNoLock(InstanceIDTable::iterator entry)
 {
     const int32_t instanceID = entry->key;
     s_InstanceIDTable->Erase(entry);
+    s_InstanceIDTableErasures.fetch_add(1, std::memory_order_relaxed);
     if (instanceID > 0 && --s_LiveStoredObjects == 0)
         s_HighestLiveStoredID = 0;
 }
@@ -275,10 +284,20 @@ void Object::InsertIntoInstanceIDTableNoLock(Object* object)
     InsertNoLock(object);
 }
 
-void Object::InsertIntoInstanceIDTableNoLock(Object* object, uint32_t hash)
+bool Object::InsertIntoInstanceIDTableNoLock(Object* object, uint32_t hash)
 {
     object->SetRuntimeTypeIndex(RuntimeTypeIndexOf(object));
-    InsertNoLock(object, hash);
+    return InsertNoLock(object, hash);
+}
+
+bool Object::InsertKnownIntoInstanceIDTableNoLock(int32_t instanceID, Object* object, uint32_t hash)
+{
+    return InsertNoLock(instanceID, object, hash);
+}
+
+uint64_t Object::GetInstanceIDTableErasures()
+{
+    return s_InstanceIDTableErasures.load(std::memory_order_relaxed);
 }
 
 Object* Object::IDToPointer(int32_t instanceID)
@@ -518,6 +537,7 @@ void Object::InitializeObjectSystem()
     RegisterClass();
     void* memory = MemAlloc(sizeof(InstanceIDTable), 16, kMemBaseObject, kAllocateOptionNone, __FILE__, __LINE__);
     s_InstanceIDTable = new (memory) InstanceIDTable(kMemBaseObject, kInstanceIDTableBuckets);
+    s_InstanceIDTableErasures.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Object::ShutdownObjectSystem()
@@ -527,6 +547,7 @@ void Object::ShutdownObjectSystem()
     s_InstanceIDTable->~InstanceIDTable();
     MemFree(s_InstanceIDTable, kMemBaseObject);
     s_InstanceIDTable = nullptr;
+    s_InstanceIDTableErasures.fetch_add(1, std::memory_order_relaxed);
     s_LiveStoredObjects = 0;
     s_HighestLiveStoredID = 0;
     DestroyRuntimeTypeRegistry();

@@ -138,8 +138,15 @@ public:
     static Object* AllocateAndAssignInstanceIDNoLock(Object* object);
     static void InsertIntoInstanceIDTable(Object* object);
     static void InsertIntoInstanceIDTableNoLock(Object* object);
-    // The same with the ID's stored hash in the table (InstanceIDTable::StoredHash).
-    static void InsertIntoInstanceIDTableNoLock(Object* object, uint32_t hash);
+    // The same with the ID's stored hash in the table (InstanceIDTable::StoredHash); false
+    // when the ID was already entered (the table keeps the object it had) or there is no table.
+    static bool InsertIntoInstanceIDTableNoLock(Object* object, uint32_t hash);
+    // The same for an object known to carry instanceID and its type index (as every object
+    // does from the moment its ID is given): the object itself is not read.
+    static bool InsertKnownIntoInstanceIDTableNoLock(int32_t instanceID, Object* object, uint32_t hash);
+    // A count that changes whenever an object leaves the instance-ID table or the table is
+    // made or torn down.
+    static uint64_t GetInstanceIDTableErasures();
     // The live object registered under the ID, or null; does not load.
     static Object* IDToPointer(int32_t instanceID);
 

@@ -99,6 +99,7 @@ void AwakeQueue::Reserve(size_t perGroup)
 
 void AwakeQueue::Add(Object& object)
 {
+    m_Registered = false;
     const RuntimeTypeInfo* type = object.GetRuntimeType();
     m_Groups[AwakeGroupOf(type)].push_back(Item {&object, object.GetInstanceID(), type});
 }
@@ -120,6 +121,7 @@ void AwakeQueue::AddAll(Object* const* objects, size_t count)
 
 void AwakeQueue::AddItems(const Item* items, size_t count)
 {
+    m_Registered = false;
     dynamic_array<uint8_t> groups(m_GroupOfType.get_memory_label());
     groups.resize_uninitialized(count);
     size_t sizes[kGroupCount] = {};
@@ -142,6 +144,29 @@ void AwakeQueue::AddItems(const Item* items, size_t count)
         m_Groups[groups[i]].push_back(items[i]);
 }
 
+void AwakeQueue::AddItems(dynamic_array<Item>&& items)
+{
+    if (items.empty())
+        return;
+    const int group = AwakeGroupOf(items[0].type);
+    // Items come in runs of one class: the group is looked up when the class changes.
+    const RuntimeTypeInfo* runType = items[0].type;
+    bool oneGroup = m_Groups[group].empty();
+    for (size_t i = 1; i < items.size() && oneGroup; ++i)
+        if (items[i].type != runType)
+        {
+            runType = items[i].type;
+            oneGroup = AwakeGroupOf(runType) == group;
+        }
+    if (!oneGroup)
+    {
+        AddItems(items.data(), items.size());
+        return;
+    }
+    m_Registered = false;
+    m_Groups[group] = std::move(items);
+}
+
 bool AwakeQueue::IsEmpty() const
 {
     for (const dynamic_array<Item>& group : m_Groups)
@@ -155,16 +180,23 @@ void AwakeQueue::RegisterAll()
     LockObjectCreation();
     InstanceIDTable* table = GetInstanceIDTable();
     dynamic_array<uint32_t> hashes(kMemTempAlloc);
+    bool all = table != nullptr;
     for (dynamic_array<Item>& group : m_Groups)
     {
         StoredHashes(group, hashes);
         for (size_t i = 0; i < group.size(); ++i)
         {
-            if (i + kGroupPrefetchAhead < group.size())
-                Prefetch(table, group[i + kGroupPrefetchAhead], hashes[i + kGroupPrefetchAhead]);
-            Object::InsertIntoInstanceIDTableNoLock(group[i].object, hashes[i]);
+            // The items were made from their objects, which carry their IDs and type indices
+            // since the IDs were given: only the table's buckets are touched, each fetched
+            // a few ahead.
+            if (i + kGroupPrefetchAhead < group.size() && table != nullptr)
+                table->PrefetchStored(hashes[i + kGroupPrefetchAhead]);
+            // An item whose ID another object holds is looked up when woken.
+            all = Object::InsertKnownIntoInstanceIDTableNoLock(group[i].instanceID, group[i].object, hashes[i]) && all;
         }
     }
+    m_Registered = all;
+    m_RegisteredErasures = Object::GetInstanceIDTableErasures();
     UnlockObjectCreation();
 }
 
@@ -195,15 +227,30 @@ int AwakeQueue::FindAwakeGroup(const RuntimeTypeInfo* type) const
     return kOtherGroup;
 }
 
+bool AwakeQueue::RegisteredObjectsStillLive() const
+{
+    return m_Registered && Object::GetInstanceIDTableErasures() == m_RegisteredErasures;
+}
+
 void AwakeQueue::AwakeGroupSorted(int group, int mode)
 {
     dynamic_array<Item>& items = m_Groups[group];
     SortByInstanceID(items, items.get_memory_label());
     const uint32_t previous = group == kGameObjectGroup ? SetExecutionRestrictions(kDisableSendMessage) : 0;
+    // While nothing has left the table since the objects were entered, each item's object is
+    // the live one; waking one may destroy others, and from then on each is looked up.
+    size_t i = 0;
+    for (; i < items.size() && RegisteredObjectsStillLive(); ++i)
+    {
+        if (i + kGroupPrefetchAhead < items.size())
+            __builtin_prefetch(items[i + kGroupPrefetchAhead].object, 1);
+        items[i].object->OnLoaded(mode);
+    }
     InstanceIDTable* table = GetInstanceIDTable();
     dynamic_array<uint32_t> hashes(kMemTempAlloc);
-    StoredHashes(items, hashes);
-    for (size_t i = 0; i < items.size(); ++i)
+    if (i < items.size())
+        StoredHashes(items, hashes);
+    for (; i < items.size(); ++i)
     {
         if (i + kGroupPrefetchAhead < items.size())
             Prefetch(table, items[i + kGroupPrefetchAhead], hashes[i + kGroupPrefetchAhead]);

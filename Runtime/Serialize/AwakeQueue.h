@@ -12,6 +12,7 @@ class AwakeQueue
 public:
     static constexpr int kGroupCount = 18;
 
+    // Made from its object: the object's ID and class.
     struct Item
     {
         Object* object;
@@ -27,8 +28,12 @@ public:
     void AddAll(Object* const* objects, size_t count);
     // The same for items already made (their objects are not touched).
     void AddItems(const Item* items, size_t count);
+    // The same, taking the array: items that all fall into one group still empty become it.
+    void AddItems(dynamic_array<Item>&& items);
     bool IsEmpty() const;
     // Enters every queued object into the instance-ID table under the object-creation lock.
+    // Until an object leaves the table or another is queued, the queue's objects are known to
+    // be the live ones under their IDs, and waking them needs no lookups.
     void RegisterAll();
 
     // Sorts the group by instance ID and wakes its objects; game objects (group 1) wake with
@@ -53,9 +58,13 @@ private:
     static constexpr int kGameObjectGroup = 1;
 
     int FindAwakeGroup(const RuntimeTypeInfo* type) const;
+    bool RegisteredObjectsStillLive() const;
 
     dynamic_array<Item> m_Groups[kGroupCount];
     const RuntimeTypeInfo* m_RuleTypes[kRuleCount];
     // The group of each class met so far, by runtime type index (-1 not yet known).
     mutable dynamic_array<int8_t> m_GroupOfType;
+    // Set by RegisterAll when it entered every object, with the table's erasure count then.
+    bool m_Registered = false;
+    uint64_t m_RegisteredErasures = 0;
 };

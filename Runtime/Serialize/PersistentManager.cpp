@@ -998,7 +998,7 @@ void PersistentManager::IntegrateAllPendingObjects()
     IntegrateAllPendingObjects(nullptr);
 }
 
-void PersistentManager::IntegrateAllPendingObjects(const LoadedObjects* loaded)
+void PersistentManager::IntegrateAllPendingObjects(LoadedObjects* loaded)
 {
     AwakeQueue queue(kMemTempAlloc);
     {
@@ -1007,7 +1007,7 @@ void PersistentManager::IntegrateAllPendingObjects(const LoadedObjects* loaded)
         // pending object: its list, in file order, stands for them (the table's order is
         // scattered).
         if (loaded != nullptr && loaded->erasures == m_IntegrationErasures && loaded->items.size() == GetPendingObjectCount())
-            queue.AddItems(loaded->items.data(), loaded->items.size());
+            queue.AddItems(std::move(loaded->items));
         else
         {
             // Gathered first, so that each object can be fetched a few ahead of its use (in

@@ -204,7 +204,7 @@ private:
     // The objects a load found or produced for its own IDs, in file order.
     struct LoadedObjects;
     bool LoadFileObjects(const char* path, const int64_t* pathIDs, int32_t* instanceIDs, int count, bool preallocate, LoadProgress& progress, LoadedObjects* loaded);
-    void IntegrateAllPendingObjects(const LoadedObjects* loaded);
+    void IntegrateAllPendingObjects(LoadedObjects* loaded);
 
     void RegisterExternals(int index);
     SerializedFile* FileHoldingObject(const SerializedObjectKey& key);

@@ -591,6 +591,26 @@ TEST(AwakeQueue, GroupsWakeInOrder)
     s_Order.clear();
     made.AwakeAllSorted();
     EXPECT_EQ((std::vector<std::string> {"GameObject", "Transform", "Material", "Material", "Material", "Other", "Other"}), s_Order);
+
+    // Handed over as an array: one of several groups, or one group that already has an item.
+    dynamic_array<AwakeQueue::Item> mixed(kMemTempAlloc);
+    mixed.assign(items.begin(), items.end());
+    AwakeQueue taken(kMemTempAlloc);
+    taken.AddItems(std::move(mixed));
+    s_Order.clear();
+    taken.AwakeAllSorted();
+    EXPECT_EQ((std::vector<std::string> {"GameObject", "Transform", "Material", "Material", "Material", "Other", "Other"}), s_Order);
+    dynamic_array<AwakeQueue::Item> materials(kMemTempAlloc);
+    for (const AwakeQueue::Item& item : items)
+        if (item.type == TypeOf<Material>())
+            materials.push_back(item);
+    AwakeQueue joined(kMemTempAlloc);
+    joined.Add(*objects[1]);
+    joined.AddItems(std::move(materials));
+    EXPECT_EQ(4u, joined.GetGroup(joined.AwakeGroupOf(TypeOf<Material>())).size());
+    s_Order.clear();
+    joined.AwakeAllSorted();
+    EXPECT_EQ((std::vector<std::string> {"Material", "Material", "Material", "Material"}), s_Order);
     objects.insert(objects.end(), more.begin(), more.end());
     for (Object* object : objects)
         DestroySingleObject(object);
@@ -619,6 +639,57 @@ TEST(AwakeQueue, AnObjectDestroyedByAnEarlierWakeIsNotWoken)
     EXPECT_EQ(nullptr, Object::IDToPointer(victimID));
     DestroySingleObject(material);
     DestroySingleObject(kept);
+    Object::ShutdownObjectSystem();
+}
+
+namespace
+{
+// An object with a fresh ID, not yet in the instance-ID table, as a load produces it.
+template<class T>
+Object* ProducedUnregistered(int32_t instanceID)
+{
+    return Object::CreateFromType(TypeOf<Object>(), TypeOf<T>(), instanceID, kMemBaseObject, kCreateObjectFromNonMainThread);
+}
+}
+
+TEST(AwakeQueue, ObjectsEnteredByTheQueueWakeAsTheLiveOnesUnderTheirIDs)
+{
+    Object::ShutdownObjectSystem();
+    Object::InitializeObjectSystem();
+    RegisterObjectClass<Material>(21, "Material");
+    RegisterObjectClass<Other>(1200, "Other");
+    InitializeRuntimeTypes();
+
+    // One woken earlier destroys one entered with it: that one is not woken.
+    AwakeQueue queue(kMemTempAlloc);
+    Object* material = ProducedUnregistered<Material>(2);
+    Object* victim = ProducedUnregistered<Other>(4);
+    Object* kept = ProducedUnregistered<Other>(6);
+    for (Object* object : {material, victim, kept})
+        queue.Add(*object);
+    queue.RegisterAll();
+    EXPECT_EQ(victim, Object::IDToPointer(4));
+    s_Order.clear();
+    s_Victim = victim;
+    queue.AwakeAllSorted();
+    EXPECT_EQ((std::vector<std::string> {"Material", "Other"}), s_Order);
+    EXPECT_EQ(nullptr, Object::IDToPointer(4));
+
+    // An ID another live object holds already wakes that object, as a lookup finds it.
+    Object* holder = ProducedUnregistered<Material>(8);
+    Object::InsertIntoInstanceIDTable(holder);
+    Object* late = ProducedUnregistered<Other>(8);
+    AwakeQueue clash(kMemTempAlloc);
+    clash.Add(*late);
+    clash.RegisterAll();
+    EXPECT_EQ(holder, Object::IDToPointer(8));
+    s_Order.clear();
+    clash.AwakeAllSorted();
+    EXPECT_EQ((std::vector<std::string> {"Material"}), s_Order);
+
+    DestructAndFreeObject(late);
+    for (Object* object : {material, kept, holder})
+        DestroySingleObject(object);
     Object::ShutdownObjectSystem();
 }
 
