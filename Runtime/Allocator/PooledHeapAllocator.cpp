@@ -54,6 +54,12 @@ constinit PooledHeap::ThreadCaches* g_PoolThreads = nullptr;
 constinit AllocatorLock g_PoolChunkLock;
 constinit size_t g_PoolChunksTaken = 0;
 constinit bool g_PoolReservationTried = false;
+
+// Chunks are made usable in groups as large as a huge page, which the system is asked to back
+// the region with: blocks freed in a scattered order are handed out in that order, and over
+// small pages nearly every one of them missed the address translation cache.
+constexpr size_t kChunkGroupSize = size_t(2) << 20;
+static_assert(kChunkGroupSize % PooledHeap::kChunkSize == 0);
 pthread_key_t g_PoolThreadKey;
 pthread_once_t g_PoolThreadKeyOnce = PTHREAD_ONCE_INIT;
 
@@ -168,10 +174,12 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
         for (size_t gib : {32, 4, 1})
         {
             const size_t size = gib << 30;
-            void* reserved = mmap(nullptr, size + PooledHeap::kChunkSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            void* reserved = mmap(nullptr, size + kChunkGroupSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (reserved == MAP_FAILED)
                 continue;
-            const uintptr_t base = (uintptr_t(reserved) + PooledHeap::kChunkSize - 1) & ~(PooledHeap::kChunkSize - 1);
+            const uintptr_t base = (uintptr_t(reserved) + kChunkGroupSize - 1) & ~(kChunkGroupSize - 1);
+            // Only advice: without huge pages the chunks work the same.
+            madvise(reinterpret_cast<void*>(base), size, MADV_HUGEPAGE);
 #if defined(__SANITIZE_ADDRESS__)
             // Pooled blocks may hold the only pointers to system blocks: the leak checker scans
             // the chunks taken (the rest of the range is not readable and is skipped).
@@ -186,7 +194,10 @@ char* PooledHeapAllocator::TakeChunk(int heap, int cls)
     if (g_PoolChunksTaken >= (regionSize >> PooledHeap::kChunkShift))
         return nullptr;
     char* chunk = reinterpret_cast<char*>(s_RegionBase.load(std::memory_order_relaxed) + (g_PoolChunksTaken << kChunkShift));
-    if (mprotect(chunk, PooledHeap::kChunkSize, PROT_READ | PROT_WRITE) != 0)
+    // The first chunk of a group makes the whole group usable. With huge pages, the first touch
+    // of a group makes all of it resident.
+    if ((g_PoolChunksTaken << kChunkShift) % kChunkGroupSize == 0 &&
+        mprotect(chunk, std::min(kChunkGroupSize, regionSize - (g_PoolChunksTaken << kChunkShift)), PROT_READ | PROT_WRITE) != 0)
         return nullptr;
     s_ChunkTable[g_PoolChunksTaken].store(uint16_t((cls << 8) | (heap + 1)), std::memory_order_release);
     ++g_PoolChunksTaken;

@@ -9,9 +9,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -680,6 +683,61 @@ TEST(PooledHeap, InlinePathsServeALabelBoundToAPooledHeap)
     EXPECT_FALSE(heap.OwnsBlock(aligned));
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % 64);
     MemFree(aligned, label);
+}
+
+namespace
+{
+// The mapping of this process that holds the address, as /proc/self/smaps lists it.
+struct Mapping
+{
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    std::string permissions;
+    std::string flags;
+};
+Mapping MappingHolding(uintptr_t address)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    Mapping current;
+    bool found = false;
+    while (std::getline(smaps, line))
+    {
+        unsigned long start = 0, end = 0;
+        char permissions[8] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %7s", &start, &end, permissions) == 3 && line.find(':') > line.find(' '))
+        {
+            if (found)
+                return current;
+            current = Mapping {start, end, permissions, ""};
+            found = address >= start && address < end;
+        }
+        else if (found && line.rfind("VmFlags:", 0) == 0)
+            current.flags = line.substr(8) + " ";
+    }
+    return found ? current : Mapping {};
+}
+}
+
+TEST(PooledHeap, ChunksAreMadeUsableInHugePageGroupsAdvisedForHugePages)
+{
+    std::ifstream thp("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    if (!std::getline(thp, modes) || modes.find("[never]") != std::string::npos)
+        GTEST_SKIP() << "this system offers no huge pages";
+    constexpr uintptr_t kGroup = uintptr_t(2) << 20;
+    PooledHeapAllocator heap("ALLOC_POOL", false);
+    void* block = heap.Allocate(64, 16);
+    ASSERT_TRUE(heap.OwnsBlock(block));
+    const uintptr_t group = reinterpret_cast<uintptr_t>(block) & ~(kGroup - 1);
+    const Mapping mapping = MappingHolding(reinterpret_cast<uintptr_t>(block));
+    // The whole aligned group around the block is usable at once, so the system can back it
+    // with one huge page.
+    EXPECT_LE(mapping.start, group);
+    EXPECT_GE(mapping.end, group + kGroup);
+    EXPECT_EQ(0u, mapping.permissions.find("rw"));
+    EXPECT_NE(std::string::npos, mapping.flags.find(" hg ")) << mapping.flags;
+    heap.Deallocate(block);
 }
 
 namespace
