@@ -31,6 +31,8 @@ const AwakeRule kRules[] = {
 // How far ahead the loops over a group fetch the object and its bucket of the instance-ID
 // table: both are scattered in memory for a large group.
 constexpr size_t kGroupPrefetchAhead = 8;
+// Registering does little else per item than the bucket's insert: it fetches further ahead.
+constexpr size_t kRegisterPrefetchAhead = 32;
 
 void Prefetch(const InstanceIDTable* table, const AwakeQueue::Item& item, uint32_t hash)
 {
@@ -101,7 +103,9 @@ void AwakeQueue::Add(Object& object)
 {
     m_Registered = false;
     const RuntimeTypeInfo* type = object.GetRuntimeType();
-    m_Groups[AwakeGroupOf(type)].push_back(Item {&object, object.GetInstanceID(), type});
+    const int group = AwakeGroupOf(type);
+    m_Sorted[group] = false;
+    m_Groups[group].push_back(Item {&object, object.GetInstanceID(), type});
 }
 
 void AwakeQueue::AddAll(Object* const* objects, size_t count)
@@ -139,7 +143,11 @@ void AwakeQueue::AddItems(const Item* items, size_t count)
         ++sizes[runGroup];
     }
     for (int group = 0; group < kGroupCount; ++group)
+    {
         m_Groups[group].reserve(m_Groups[group].size() + sizes[group]);
+        if (sizes[group] != 0)
+            m_Sorted[group] = false;
+    }
     for (size_t i = 0; i < count; ++i)
         m_Groups[groups[i]].push_back(items[i]);
 }
@@ -149,15 +157,20 @@ void AwakeQueue::AddItems(dynamic_array<Item>&& items)
     if (items.empty())
         return;
     const int group = AwakeGroupOf(items[0].type);
-    // Items come in runs of one class: the group is looked up when the class changes.
+    // Items come in runs of one class: the group is looked up when the class changes. The
+    // same pass sees whether they are already in waking order.
     const RuntimeTypeInfo* runType = items[0].type;
     bool oneGroup = m_Groups[group].empty();
+    bool ascending = true;
     for (size_t i = 1; i < items.size() && oneGroup; ++i)
+    {
+        ascending = ascending && items[i - 1].instanceID < items[i].instanceID;
         if (items[i].type != runType)
         {
             runType = items[i].type;
             oneGroup = AwakeGroupOf(runType) == group;
         }
+    }
     if (!oneGroup)
     {
         AddItems(items.data(), items.size());
@@ -165,6 +178,7 @@ void AwakeQueue::AddItems(dynamic_array<Item>&& items)
     }
     m_Registered = false;
     m_Groups[group] = std::move(items);
+    m_Sorted[group] = ascending;
 }
 
 bool AwakeQueue::IsEmpty() const
@@ -189,8 +203,8 @@ void AwakeQueue::RegisterAll()
             // The items were made from their objects, which carry their IDs and type indices
             // since the IDs were given: only the table's buckets are touched, each fetched
             // a few ahead.
-            if (i + kGroupPrefetchAhead < group.size() && table != nullptr)
-                table->PrefetchStored(hashes[i + kGroupPrefetchAhead]);
+            if (i + kRegisterPrefetchAhead < group.size() && table != nullptr)
+                table->PrefetchStored(hashes[i + kRegisterPrefetchAhead]);
             // An item whose ID another object holds is looked up when woken.
             all = Object::InsertKnownIntoInstanceIDTableNoLock(group[i].instanceID, group[i].object, hashes[i]) && all;
         }
@@ -235,7 +249,8 @@ bool AwakeQueue::RegisteredObjectsStillLive() const
 void AwakeQueue::AwakeGroupSorted(int group, int mode)
 {
     dynamic_array<Item>& items = m_Groups[group];
-    SortByInstanceID(items, items.get_memory_label());
+    if (!m_Sorted[group])
+        SortByInstanceID(items, items.get_memory_label());
     const uint32_t previous = group == kGameObjectGroup ? SetExecutionRestrictions(kDisableSendMessage) : 0;
     // While nothing has left the table since the objects were entered, each item's object is
     // the live one; waking one may destroy others, and from then on each is looked up.

@@ -67,4 +67,6 @@ private:
     // Set by RegisterAll when it entered every object, with the table's erasure count then.
     bool m_Registered = false;
     uint64_t m_RegisteredErasures = 0;
+    // Groups known to be in ascending instance IDs already.
+    bool m_Sorted[kGroupCount] = {};
 };

@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/SerializedFileTesting.h"
 #include "Runtime/Threads/CurrentThread.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -611,6 +612,18 @@ TEST(AwakeQueue, GroupsWakeInOrder)
     s_Order.clear();
     joined.AwakeAllSorted();
     EXPECT_EQ((std::vector<std::string> {"Material", "Material", "Material", "Material"}), s_Order);
+    // One group taken whole still wakes in ascending instance IDs, whatever order it came in.
+    dynamic_array<AwakeQueue::Item> descending(kMemTempAlloc);
+    for (const AwakeQueue::Item& item : items)
+        if (item.type == TypeOf<Material>())
+            descending.push_back(item);
+    std::sort(descending.begin(), descending.end(), [](const AwakeQueue::Item& a, const AwakeQueue::Item& b) { return a.instanceID > b.instanceID; });
+    AwakeQueue whole(kMemTempAlloc);
+    whole.AddItems(std::move(descending));
+    whole.AwakeAllSorted();
+    const dynamic_array<AwakeQueue::Item>& woken = whole.GetGroup(whole.AwakeGroupOf(TypeOf<Material>()));
+    ASSERT_EQ(3u, woken.size());
+    EXPECT_TRUE(std::is_sorted(woken.begin(), woken.end(), [](const AwakeQueue::Item& a, const AwakeQueue::Item& b) { return a.instanceID < b.instanceID; }));
     objects.insert(objects.end(), more.begin(), more.end());
     for (Object* object : objects)
         DestroySingleObject(object);
