@@ -630,33 +630,18 @@ TEST(AwakeQueue, GroupsWakeInOrder)
     Object::ShutdownObjectSystem();
 }
 
-TEST(AwakeQueue, AnObjectDestroyedByAnEarlierWakeIsNotWoken)
+namespace
+{
+// Material and Other in a fresh object system.
+void StartMaterialAndOther()
 {
     Object::ShutdownObjectSystem();
     Object::InitializeObjectSystem();
     RegisterObjectClass<Material>(21, "Material");
     RegisterObjectClass<Other>(1200, "Other");
     InitializeRuntimeTypes();
-    AwakeQueue queue(kMemTempAlloc);
-    Object* material = CreateObjectOfType<Material>();
-    Object* victim = CreateObjectOfType<Other>();
-    Object* kept = CreateObjectOfType<Other>();
-    for (Object* object : {material, victim, kept})
-        queue.Add(*object);
-    const int32_t victimID = victim->GetInstanceID();
-    s_Order.clear();
-    s_Victim = victim;
-    queue.AwakeAllSorted();
-    EXPECT_EQ((std::vector<std::string> {"Material", "Other"}), s_Order);
-    EXPECT_EQ(nullptr, s_Victim);
-    EXPECT_EQ(nullptr, Object::IDToPointer(victimID));
-    DestroySingleObject(material);
-    DestroySingleObject(kept);
-    Object::ShutdownObjectSystem();
 }
 
-namespace
-{
 // An object with a fresh ID, not yet in the instance-ID table, as a load produces it.
 template<class T>
 Object* ProducedUnregistered(int32_t instanceID)
@@ -665,44 +650,50 @@ Object* ProducedUnregistered(int32_t instanceID)
 }
 }
 
-TEST(AwakeQueue, ObjectsEnteredByTheQueueWakeAsTheLiveOnesUnderTheirIDs)
+TEST(AwakeQueue, AnObjectDestroyedByAnEarlierWakeIsNotWoken)
 {
-    Object::ShutdownObjectSystem();
-    Object::InitializeObjectSystem();
-    RegisterObjectClass<Material>(21, "Material");
-    RegisterObjectClass<Other>(1200, "Other");
-    InitializeRuntimeTypes();
+    // Objects live already, and objects the queue enters into the table itself, as a load's.
+    for (const bool enteredByQueue : {false, true})
+    {
+        StartMaterialAndOther();
+        AwakeQueue queue(kMemTempAlloc);
+        Object* material = enteredByQueue ? ProducedUnregistered<Material>(2) : CreateObjectOfType<Material>();
+        Object* victim = enteredByQueue ? ProducedUnregistered<Other>(4) : CreateObjectOfType<Other>();
+        Object* kept = enteredByQueue ? ProducedUnregistered<Other>(6) : CreateObjectOfType<Other>();
+        for (Object* object : {material, victim, kept})
+            queue.Add(*object);
+        if (enteredByQueue)
+            queue.RegisterAll();
+        const int32_t victimID = victim->GetInstanceID();
+        EXPECT_EQ(victim, Object::IDToPointer(victimID));
+        s_Order.clear();
+        s_Victim = victim;
+        queue.AwakeAllSorted();
+        EXPECT_EQ((std::vector<std::string> {"Material", "Other"}), s_Order) << enteredByQueue;
+        EXPECT_EQ(nullptr, s_Victim);
+        EXPECT_EQ(nullptr, Object::IDToPointer(victimID));
+        DestroySingleObject(material);
+        DestroySingleObject(kept);
+        Object::ShutdownObjectSystem();
+    }
+}
 
-    // One woken earlier destroys one entered with it: that one is not woken.
-    AwakeQueue queue(kMemTempAlloc);
-    Object* material = ProducedUnregistered<Material>(2);
-    Object* victim = ProducedUnregistered<Other>(4);
-    Object* kept = ProducedUnregistered<Other>(6);
-    for (Object* object : {material, victim, kept})
-        queue.Add(*object);
-    queue.RegisterAll();
-    EXPECT_EQ(victim, Object::IDToPointer(4));
-    s_Order.clear();
-    s_Victim = victim;
-    queue.AwakeAllSorted();
-    EXPECT_EQ((std::vector<std::string> {"Material", "Other"}), s_Order);
-    EXPECT_EQ(nullptr, Object::IDToPointer(4));
-
-    // An ID another live object holds already wakes that object, as a lookup finds it.
+TEST(AwakeQueue, AnIDAnotherLiveObjectHoldsWakesThatObject)
+{
+    StartMaterialAndOther();
     Object* holder = ProducedUnregistered<Material>(8);
     Object::InsertIntoInstanceIDTable(holder);
     Object* late = ProducedUnregistered<Other>(8);
-    AwakeQueue clash(kMemTempAlloc);
-    clash.Add(*late);
-    clash.RegisterAll();
+    AwakeQueue queue(kMemTempAlloc);
+    queue.Add(*late);
+    queue.RegisterAll();
     EXPECT_EQ(holder, Object::IDToPointer(8));
+    // As a lookup under the ID finds it.
     s_Order.clear();
-    clash.AwakeAllSorted();
+    queue.AwakeAllSorted();
     EXPECT_EQ((std::vector<std::string> {"Material"}), s_Order);
-
     DestructAndFreeObject(late);
-    for (Object* object : {material, kept, holder})
-        DestroySingleObject(object);
+    DestroySingleObject(holder);
     Object::ShutdownObjectSystem();
 }
 
