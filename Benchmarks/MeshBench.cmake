@@ -1,3 +1,3 @@
 cobble_benchmark(MeshBench DEPS Classes PlatformDependentiPhonePlayerEntry PlatformTesting RuntimeCamera PlatformGLES)
 add_dependencies(MeshBench default-data)
-target_compile_definitions(MeshBench PRIVATE COBBLE_DEFAULT_DATA="${CMAKE_BINARY_DIR}/Data")
+cobble_build_path(MeshBench COBBLE_DEFAULT_DATA Data)

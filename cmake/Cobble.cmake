@@ -170,6 +170,44 @@ macro(cobble_shell_link_group)
       "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
 endmacro()
 
+# cobble_build_path(<target> <macro> <path>): <macro> in <target>'s sources is <path>, a file or
+# folder of the build folder, as a const char*. It is resolved at run time against the program's
+# own folder, so that the compile command names no absolute folder and a clone of the tree in
+# another folder hits the compiler cache (Platform/Testing/ProgramRelativePath.h).
+function(cobble_build_path target macro path)
+  get_target_property(program_dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT program_dir)
+    set(program_dir ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  cmake_path(RELATIVE_PATH CMAKE_BINARY_DIR BASE_DIRECTORY ${program_dir} OUTPUT_VARIABLE to_root)
+  cmake_path(APPEND to_root ${path} OUTPUT_VARIABLE relative)
+  target_compile_definitions(${target} PRIVATE "${macro}=plat::testing::ProgramRelativePath(\"${relative}\")")
+  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/Platform/Testing/ProgramRelativePath.h")
+endfunction()
+
+# cobble_startup_test(<target> <source> [NAME <test>] [ES2] [DEPS <targets...>]): a program that
+# boots the whole player on the default data set (COBBLE_DEFAULT_DATA) in the lifecycle harness,
+# in a process of its own since the engine starts once per process. It links DEPS, then the
+# engine's entry points, the shell and the test harness. The CTest entry is NAME (the target
+# without "Tests" by default), on Mesa's software rasterizer; ES2 adds NAME_ES2, the same on
+# OpenGL ES 2, which the player starts where ES 3 is missing.
+function(cobble_startup_test target source)
+  cmake_parse_arguments(A "ES2" "NAME" "DEPS" ${ARGN})
+  if(NOT A_NAME)
+    string(REGEX REPLACE "Tests$" "" A_NAME ${target})
+  endif()
+  add_executable(${target} ${source})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} PlatformDependentiPhonePlayerEntry Classes PlatformTesting EngineTestMain GTest::gtest)
+  add_dependencies(${target} default-data)
+  cobble_build_path(${target} COBBLE_DEFAULT_DATA Data)
+  add_test(NAME ${A_NAME} COMMAND ${target})
+  set_tests_properties(${A_NAME} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+  if(A_ES2)
+    add_test(NAME ${A_NAME}_ES2 COMMAND ${target})
+    set_tests_properties(${A_NAME}_ES2 PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;MESA_GLES_VERSION_OVERRIDE=2.0")
+  endif()
+endfunction()
+
 # cobble_benchmark(<name> DEPS <targets...>): Benchmarks/<name>.cpp as a Google Benchmark program.
 function(cobble_benchmark name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
