@@ -131,6 +131,28 @@ TEST_F(NetworkInstantiateTests, AClientsInstantiationReachesEveryoneAndALateJoin
     late->Disconnect(0, true);
 }
 
+TEST_F(NetworkInstantiateTests, OnlyTheOwnerDestroysAView)
+{
+    ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));
+    Join(*client);
+    GameObject* local = server->Instantiate(*prefab, Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(nullptr, local);
+    const NetworkViewID viewID = local->QueryComponent<NetworkViewComponent>()->GetView().viewID;
+    ASSERT_TRUE(StepUntil([&] { return ViewsNamed(viewID).size() == 2; }));
+
+    // The client asks to destroy the server's object: its own copy goes, the server's stays.
+    ScopedLogCapture log;
+    const std::string refusal = "Network.Destroy of view '" + viewID.ToString() + "' from " + client->GetPeer().GetInternalID().ToString() +
+                                " was refused: only its owner may destroy it";
+    ASSERT_TRUE(client->Destroy(viewID));
+    ASSERT_TRUE(StepUntil([&] {
+        const std::vector<std::string> errors = log.Errors();
+        return std::find(errors.begin(), errors.end(), refusal) != errors.end();
+    }));
+    ASSERT_EQ(1u, ViewsNamed(viewID).size());
+    EXPECT_EQ(local, &ViewsNamed(viewID)[0]->GetGameObject());
+}
+
 TEST_F(NetworkInstantiateTests, TheServersInstantiationIsBufferedWithTheAllZeroView)
 {
     ASSERT_TRUE(server->InitializeServer(4, 0, "127.0.0.1"));

@@ -1810,10 +1810,20 @@ void NetworkManager::ReceiveDestroy(RakNet::RPCParameters& call)
         NetworkError(0, "Malformed RPC '%s'", "__RPCNetworkDestroy");
         return;
     }
-    NetworkLog(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
     int group = 0;
     if (NetworkView* view = ViewIDToNetworkView(viewID))
     {
+        // Only the view's owner (or the server, for everyone) may destroy it: the server
+        // neither carries out nor relays anyone else's request, and a client takes it only
+        // from the server.
+        const bool allowed = m_PeerType == kServer ? call.sender == view->owner : call.sender == m_ServerAddress;
+        if (!allowed)
+        {
+            NetworkError(view->contextInstanceID, "Network.Destroy of view '%s' from %s was refused: only its owner may destroy it",
+                viewID.ToString().c_str(), Text(call.sender).c_str());
+            return;
+        }
+        NetworkLog(0, "Network destroying view ID '%s'", viewID.ToString().c_str());
         group = view->group;
         Object* context = Object::IDToPointer(view->contextInstanceID);
         if (context != nullptr && context->Is<Zizav::Component>())

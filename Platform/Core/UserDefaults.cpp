@@ -5,7 +5,10 @@
 #include "Platform/Core/SystemLog.h"
 #include "Platform/Core/UserFolders.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <dirent.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -76,6 +79,38 @@ bool WriteAtomically(const std::string& path, const std::string& text)
         unlink(temporary.c_str());
     return ok;
 }
+
+// A save cut short (the process killed between mkstemp and rename) leaves its temporary
+// "<file>.XXXXXX" behind. One untouched for a minute is no live save's: it is removed.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    const time_t now = time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string suffix = name.substr(prefix.size());
+        if (suffix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+            continue;
+        const std::string temporary = folder + "/" + name;
+        struct stat info;
+        if (lstat(temporary.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || now - info.st_mtime < 60)
+            continue;
+        if (unlink(temporary.c_str()) == 0)
+            ++removed;
+    }
+    closedir(directory);
+    if (removed > 0)
+        SystemLog("UserDefaults: removed %d unfinished save(s) of %s", removed, path.c_str());
+}
 }
 
 UserDefaults& UserDefaults::Standard()
@@ -100,6 +135,7 @@ void UserDefaults::ResetStandard()
 UserDefaults::UserDefaults(std::string path)
     : m_Path(std::move(path))
 {
+    RemoveStaleTemporaries(m_Path);
     Read();
 }
 

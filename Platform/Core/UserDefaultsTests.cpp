@@ -5,6 +5,8 @@
 #include "Platform/Core/UserFolders.h"
 
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -104,6 +106,42 @@ TEST_F(UserDefaultsTests, CorruptFileIsMovedAsideNotOverwritten)
     EXPECT_EQ("{\n  \"fresh\": true\n}\n", ReadAll(path));
     ASSERT_EQ(1u, s_UserDefaultsLines.size());
     EXPECT_EQ("UserDefaults: " + path + " is not a JSON dictionary (unexpected end of text at offset 9); moved to " + path + ".corrupt", s_UserDefaultsLines[0]);
+}
+
+TEST_F(UserDefaultsTests, OpeningRemovesTheTemporariesOfInterruptedSaves)
+{
+    const std::string path = m_Home + "/suite.json";
+    std::ofstream(path) << "{\"kept\": 1}";
+    const struct
+    {
+        std::string name;
+        bool old;
+        bool removed;
+    } files[] = {
+        {"suite.json.Ab3xYz", true, true},
+        {"suite.json.Q9w8e7", true, true},
+        // A save in progress right now, and files that are not temporaries of this store.
+        {"suite.json.R5t6y7", false, false},
+        {"suite.json.corrupt", true, false},
+        {"suite.json.toolong1", true, false},
+        {"other.json.Ab3xYz", true, false},
+    };
+    for (const auto& file : files)
+    {
+        const std::string at = m_Home + "/" + file.name;
+        std::ofstream(at) << "{\"half";
+        if (file.old)
+        {
+            const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, at.c_str(), times, 0));
+        }
+    }
+    plat::UserDefaults suite(path);
+    EXPECT_EQ(1, suite.Get("kept").AsInteger());
+    for (const auto& file : files)
+        EXPECT_EQ(!file.removed, Exists(m_Home + "/" + file.name)) << file.name;
+    ASSERT_EQ(1u, s_UserDefaultsLines.size());
+    EXPECT_EQ("UserDefaults: removed 2 unfinished save(s) of " + path, s_UserDefaultsLines[0]);
 }
 
 TEST_F(UserDefaultsTests, UnwritableFileKeepsTheValuesUnsaved)

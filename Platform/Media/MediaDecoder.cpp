@@ -180,10 +180,40 @@ struct MediaStreamDecoder::Codec
     AVFrame* frame = nullptr;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
+    // What the resampler takes in; a decoded frame of another layout, rate or format needs
+    // another resampler (the decoder may change them from frame to frame).
+    AVChannelLayout inLayout {};
+    int inRate = 0;
+    int inFormat = -1;
+    AVChannelLayout outLayout {};
     double timeBase = 0;
+
+    // Sets the resampler up for frames like `f`, into the stream's opening layout and rate.
+    bool ResampleFrom(const AVFrame& f, int outRate)
+    {
+        if (resampler != nullptr && inRate == f.sample_rate && inFormat == f.format && av_channel_layout_compare(&inLayout, &f.ch_layout) == 0)
+            return true;
+        swr_free(&resampler);
+        av_channel_layout_uninit(&inLayout);
+        inRate = 0;
+        inFormat = -1;
+        if (f.ch_layout.nb_channels <= 0 || f.sample_rate <= 0 || f.format < 0 ||
+            swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_FLT, outRate, const_cast<AVChannelLayout*>(&f.ch_layout), static_cast<AVSampleFormat>(f.format),
+                f.sample_rate, 0, nullptr) < 0 ||
+            swr_init(resampler) < 0 || av_channel_layout_copy(&inLayout, &f.ch_layout) < 0)
+        {
+            swr_free(&resampler);
+            return false;
+        }
+        inRate = f.sample_rate;
+        inFormat = f.format;
+        return true;
+    }
 
     ~Codec()
     {
+        av_channel_layout_uninit(&inLayout);
+        av_channel_layout_uninit(&outLayout);
         sws_freeContext(scaler);
         swr_free(&resampler);
         av_frame_free(&frame);
@@ -247,13 +277,16 @@ std::unique_ptr<MediaStreamDecoder> MediaStreamDecoder::Open(const std::shared_p
             *error = "The audio stream has no channels or rate";
             return nullptr;
         }
-        if (swr_alloc_set_opts2(&c.resampler, &c.context->ch_layout, AV_SAMPLE_FMT_FLT, c.context->sample_rate,
-                &c.context->ch_layout, c.context->sample_fmt, c.context->sample_rate, 0, nullptr) < 0 ||
-            swr_init(c.resampler) < 0)
+        if (av_channel_layout_copy(&c.outLayout, &c.context->ch_layout) < 0 ||
+            swr_alloc_set_opts2(&c.resampler, &c.outLayout, AV_SAMPLE_FMT_FLT, c.context->sample_rate, &c.context->ch_layout,
+                c.context->sample_fmt, c.context->sample_rate, 0, nullptr) < 0 ||
+            swr_init(c.resampler) < 0 || av_channel_layout_copy(&c.inLayout, &c.context->ch_layout) < 0)
         {
             *error = "Cannot convert the audio stream";
             return nullptr;
         }
+        c.inRate = c.context->sample_rate;
+        c.inFormat = c.context->sample_fmt;
     }
     return decoder;
 }
@@ -327,10 +360,17 @@ bool MediaStreamDecoder::NextAudioFrames(std::vector<float>* out, double* presen
     AVFrame* f = c.frame;
     int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
     *presentationTime = pts == AV_NOPTS_VALUE ? 0.0 : pts * c.timeBase;
+    // A frame no resampler can take is dropped.
+    if (!c.ResampleFrom(*f, m_SampleRate))
+    {
+        av_frame_unref(f);
+        return true;
+    }
     size_t start = out->size();
-    out->resize(start + static_cast<size_t>(f->nb_samples) * m_Channels);
+    const int capacity = std::max(swr_get_out_samples(c.resampler, f->nb_samples), 0);
+    out->resize(start + static_cast<size_t>(capacity) * m_Channels);
     uint8_t* destination = reinterpret_cast<uint8_t*>(out->data() + start);
-    int converted = swr_convert(c.resampler, &destination, f->nb_samples, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+    int converted = swr_convert(c.resampler, &destination, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
     out->resize(start + static_cast<size_t>(std::max(converted, 0)) * m_Channels);
     av_frame_unref(f);
     return true;

@@ -64,6 +64,41 @@ double Seconds(curl_off_t microseconds)
 {
     return double(microseconds) / 1e6;
 }
+
+constexpr long kMaxSessionRedirects = 16;
+
+bool IsSessionRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool IsWebScheme(const std::string& scheme)
+{
+    return strcasecmp(scheme.c_str(), "http") == 0 || strcasecmp(scheme.c_str(), "https") == 0;
+}
+
+int PortOf(const URL& url)
+{
+    return url.Port().value_or(strcasecmp(url.Scheme().c_str(), "https") == 0 ? 443 : 80);
+}
+
+bool SameOrigin(const URL& a, const URL& b)
+{
+    return strcasecmp(a.Scheme().c_str(), b.Scheme().c_str()) == 0 && strcasecmp(a.Host().c_str(), b.Host().c_str()) == 0 &&
+           PortOf(a) == PortOf(b);
+}
+
+// The header fields that may travel to another origin; every other field a caller set
+// (access tokens, authorization, cookies) stays with the origin it was meant for.
+bool TravelsAcrossOrigins(const std::string& name)
+{
+    static const char* const kHarmless[] = {"Accept", "Accept-Encoding", "Accept-Language", "Cache-Control",
+        "Content-Language", "Content-Type", "Pragma", "User-Agent"};
+    for (const char* harmless : kHarmless)
+        if (strcasecmp(name.c_str(), harmless) == 0)
+            return true;
+    return false;
+}
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -229,6 +264,13 @@ struct SessionTransfer
     URLResponse response;
     bool responseDelivered = false;
     bool refused = false; // the delegate cancelled at the response
+    // The request as it is sent now: redirects are followed here, never by libcurl, so that
+    // credentials never leave their origin and https never falls back to http.
+    URLRequest current;
+    int redirects = 0;
+    bool redirectDecided = false;
+    std::optional<std::string> redirectTarget; // set when the answer is a redirect to follow
+    bool tooManyRedirects = false;
     // Set while a delegate call may be made for this transfer.
     std::function<URLSessionResponseDisposition(const URLResponse&)> onResponse;
     std::function<void(const uint8_t*, size_t)> onData;
@@ -270,11 +312,67 @@ struct SessionTransfer
         return length;
     }
 
+    // Whether the answer is a redirect this session follows: only to http or https, never
+    // from https to http. Any other redirect is delivered as the answer itself.
+    void DecideRedirect()
+    {
+        if (redirectDecided)
+            return;
+        redirectDecided = true;
+        const std::string* location = response.headers.Find("Location");
+        if (!IsSessionRedirectStatus(response.statusCode) || !location)
+            return;
+        // Decided before the redirect's body arrives, so resolved here rather than by libcurl.
+        const std::optional<URL> from = URL::Parse(current.url);
+        const std::optional<URL> to = from ? from->Resolve(*location) : std::nullopt;
+        if (!from || !to || !IsWebScheme(to->Scheme()))
+            return;
+        if (strcasecmp(from->Scheme().c_str(), "https") == 0 && strcasecmp(to->Scheme().c_str(), "https") != 0)
+            return;
+        if (redirects >= kMaxSessionRedirects)
+        {
+            tooManyRedirects = true;
+            return;
+        }
+        redirectTarget = to->AbsoluteString();
+    }
+
+    // The request for the decided redirect.
+    URLRequest RedirectedRequest() const
+    {
+        URLRequest next = current;
+        next.url = *redirectTarget;
+        const int status = response.statusCode;
+        if (status == 303 || ((status == 301 || status == 302) && current.method == "POST"))
+        {
+            next.method = current.method == "HEAD" ? "HEAD" : "GET";
+            next.body.reset();
+            next.headers.Remove("Content-Length");
+            next.headers.Remove("Content-Type");
+        }
+        const std::optional<URL> from = URL::Parse(current.url);
+        const std::optional<URL> to = URL::Parse(next.url);
+        if (!from || !to || !SameOrigin(*from, *to))
+        {
+            HeaderFields kept;
+            for (const auto& [name, value] : current.headers.Entries())
+                if (TravelsAcrossOrigins(name) && next.headers.Find(name))
+                    kept.Set(name, value);
+            next.headers = kept;
+        }
+        return next;
+    }
+
     static size_t OnData(char* data, size_t size, size_t count, void* opaque)
     {
         SessionTransfer& t = *static_cast<SessionTransfer*>(opaque);
         const size_t length = size * count;
-        if (t.task->IsCancelled() || !t.DeliverResponse())
+        if (t.task->IsCancelled())
+            return 0;
+        t.DecideRedirect();
+        if (t.redirectTarget || t.tooManyRedirects)
+            return length; // the body of a redirect is not the answer
+        if (!t.DeliverResponse())
             return 0;
         t.onData(reinterpret_cast<const uint8_t*>(data), length);
         return t.task->IsCancelled() ? 0 : length;
@@ -300,9 +398,34 @@ struct URLSession::State
 
     void Start(SessionTransfer& t)
     {
-        const URLRequest& request = t.task->OriginalRequest();
-        CURL* curl = curl_easy_init();
-        t.curl = curl;
+        t.current = t.task->OriginalRequest();
+        t.curl = curl_easy_init();
+        Configure(t);
+        curl_multi_add_handle(multi, t.curl);
+    }
+
+    // Sends the redirected request on the transfer's handle.
+    void FollowRedirect(SessionTransfer& t)
+    {
+        curl_multi_remove_handle(multi, t.curl);
+        t.current = t.RedirectedRequest();
+        ++t.redirects;
+        t.redirectDecided = false;
+        t.redirectTarget.reset();
+        t.response = URLResponse();
+        curl_slist_free_all(t.headers);
+        t.headers = nullptr;
+        curl_easy_setopt(t.curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(t.curl, CURLOPT_NOBODY, 0L);
+        curl_easy_setopt(t.curl, CURLOPT_CUSTOMREQUEST, nullptr);
+        Configure(t);
+        curl_multi_add_handle(multi, t.curl);
+    }
+
+    void Configure(SessionTransfer& t)
+    {
+        const URLRequest& request = t.current;
+        CURL* curl = t.curl;
         for (const auto& [name, value] : request.headers.Entries())
             t.headers = curl_slist_append(t.headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
         t.headers = curl_slist_append(t.headers, "Expect:");
@@ -310,8 +433,10 @@ struct URLSession::State
         curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, t.headers);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 16L);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        // Only the web: never local files or other protocols.
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &SessionTransfer::OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &SessionTransfer::OnData);
@@ -350,14 +475,13 @@ struct URLSession::State
             curl_easy_setopt(curl, CURLOPT_CAINFO, configuration.trustedCertificatesFile.c_str());
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_multi_add_handle(multi, curl);
     }
 
-    static URLSessionTaskMetrics Metrics(CURL* curl)
+    static URLSessionTaskMetrics Metrics(CURL* curl, int redirectCount)
     {
         URLSessionTaskMetrics metrics;
         curl_off_t lookup = 0, connect = 0, tls = 0, pretransfer = 0, firstByte = 0, total = 0;
-        long redirects = 0, connects = 0;
+        long connects = 0;
         char* url = nullptr;
         curl_easy_getinfo(curl, CURLINFO_NAMELOOKUP_TIME_T, &lookup);
         curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect);
@@ -365,11 +489,10 @@ struct URLSession::State
         curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
         curl_easy_getinfo(curl, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
         curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &total);
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
         curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
         curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url);
         metrics.taskInterval = Seconds(total);
-        metrics.redirectCount = int(redirects);
+        metrics.redirectCount = redirectCount;
         URLSessionTaskTransactionMetrics transaction;
         transaction.url = url ? url : "";
         transaction.reusedConnection = connects == 0;
@@ -398,10 +521,12 @@ struct URLSession::State
                 error = URLError {kURLErrorCancelled, "cancelled"};
             else if (result != CURLE_OK)
                 error = URLError {URLErrorCodeFromCurl(result), t.errorText[0] ? t.errorText : curl_easy_strerror(result)};
+            else if (t.tooManyRedirects)
+                error = URLError {kURLErrorHTTPTooManyRedirects, "too many redirects"};
             else if (!t.DeliverResponse())
                 error = URLError {kURLErrorCancelled, "cancelled"};
             if (reachedNetwork)
-                s->delegate->DidFinishCollectingMetrics(session, *t.task, Metrics(t.curl));
+                s->delegate->DidFinishCollectingMetrics(session, *t.task, Metrics(t.curl, t.redirects));
             s->delegate->DidComplete(session, *t.task, error ? &*error : nullptr);
             curl_easy_cleanup(t.curl);
             curl_slist_free_all(t.headers);
@@ -462,6 +587,16 @@ struct URLSession::State
                 auto it = active.find(message->easy_handle);
                 if (it == active.end())
                     continue;
+                SessionTransfer& t = *it->second;
+                if (message->data.result == CURLE_OK && !t.task->IsCancelled())
+                {
+                    t.DecideRedirect();
+                    if (t.redirectTarget)
+                    {
+                        s->FollowRedirect(t);
+                        continue;
+                    }
+                }
                 finish(*session, *it->second, message->data.result, true);
                 active.erase(it);
             }

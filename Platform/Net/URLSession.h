@@ -134,7 +134,8 @@ public:
 };
 
 // A session: runs its data tasks together on one thread over libcurl's multi interface, so
-// connections are reused between the tasks. Redirects are followed. The session keeps its
+// connections are reused between the tasks. Redirects are followed within http and https,
+// never from https to http, and the caller's credentials stay with their origin. The session keeps its
 // delegate until it has become invalid.
 class URLSession : public std::enable_shared_from_this<URLSession>
 {

@@ -154,6 +154,114 @@ TEST_F(URLSessionTests, RedirectsAreFollowedAndTheFinalURLReported)
     EXPECT_EQ("moved", outcome.body);
 }
 
+// A request carrying the cloud's access token and a harmless field.
+URLRequest WithCredentials(const std::string& url)
+{
+    URLRequest request = Request(url);
+    request.headers.Set("Valmo-Access-Token", "secret-token");
+    request.headers.Set("Authorization", "Bearer secret");
+    request.headers.Set("Accept", "application/json");
+    return request;
+}
+
+TEST_F(URLSessionTests, CredentialsFollowARedirectOnlyWithinTheirOrigin)
+{
+    LocalHttpServer other;
+    other.Handle("GET", "/x", [](const auto&) { return LocalHttpServer::Response {200, {}, "other"}; });
+    LocalHttpServer server;
+    server.Handle("GET", "/away", [&](const auto&) { return LocalHttpServer::Response {302, {{"Location", other.URL("/x")}}, ""}; });
+    server.Handle("GET", "/here", [](const auto&) { return LocalHttpServer::Response {301, {{"Location", "/x"}}, "moved"}; });
+    server.Handle("GET", "/x", [](const auto&) { return LocalHttpServer::Response {200, {}, "same"}; });
+    auto session = MakeSession();
+    auto away = session->DataTask(WithCredentials(server.URL("/away")));
+    away->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    auto here = session->DataTask(WithCredentials(server.URL("/here")));
+    here->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(2));
+
+    EXPECT_EQ("other", recorder->Get(away->TaskIdentifier()).body);
+    EXPECT_EQ("same", recorder->Get(here->TaskIdentifier()).body);
+    const auto atOther = other.Requests();
+    ASSERT_EQ(1u, atOther.size());
+    EXPECT_FALSE(atOther[0].HasHeader("Valmo-Access-Token"));
+    EXPECT_FALSE(atOther[0].HasHeader("Authorization"));
+    EXPECT_EQ("application/json", atOther[0].Header("Accept"));
+    for (const auto& request : server.Requests())
+        EXPECT_EQ("secret-token", request.Header("Valmo-Access-Token")) << request.path;
+}
+
+TEST_F(URLSessionTests, HttpsNeverRedirectsToHttp)
+{
+    LocalHttpServer plain;
+    plain.HandleOthers([](const auto&) { return LocalHttpServer::Response {200, {}, "plain"}; });
+    TestCertificate certificate;
+    LocalHttpServer secure(certificate.CertificateFile(), certificate.KeyFile());
+    secure.Handle("GET", "/old",
+        [&](const auto&) {
+            return LocalHttpServer::Response {302, {{"Location", "http://localhost:" + std::to_string(plain.Port()) + "/x"}}, "gone"};
+        });
+    URLSessionConfiguration configuration = URLSessionConfiguration::Ephemeral();
+    configuration.trustedCertificatesFile = certificate.CertificateFile();
+    auto session = MakeSession(configuration);
+    auto task = session->DataTask(WithCredentials(secure.URL("/old")));
+    task->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    // The redirect itself is the answer.
+    const auto outcome = recorder->Get(task->TaskIdentifier());
+    EXPECT_FALSE(outcome.error.has_value());
+    EXPECT_EQ(302, outcome.status);
+    EXPECT_EQ("gone", outcome.body);
+    EXPECT_TRUE(plain.Requests().empty());
+}
+
+TEST_F(URLSessionTests, OnlyHttpAndHttpsAreReached)
+{
+    LocalHttpServer server;
+    server.Handle("GET", "/file", [](const auto&) { return LocalHttpServer::Response {302, {{"Location", "file:///etc/passwd"}}, "no"}; });
+    const std::string dict = "dict://127.0.0.1:" + std::to_string(server.Port()) + "/d:word";
+    server.Handle("GET", "/dict", [&](const auto&) { return LocalHttpServer::Response {302, {{"Location", dict}}, "no"}; });
+    auto session = MakeSession();
+    auto file = session->DataTask(Request("file:///etc/passwd"));
+    auto dictTask = session->DataTask(Request(dict));
+    auto toFile = session->DataTask(Request(server.URL("/file")));
+    auto toDict = session->DataTask(Request(server.URL("/dict")));
+    for (const auto& task : {file, dictTask, toFile, toDict})
+        task->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(4));
+    for (const auto& task : {file, dictTask})
+    {
+        const auto outcome = recorder->Get(task->TaskIdentifier());
+        ASSERT_TRUE(outcome.error.has_value()) << task->OriginalRequest().url;
+        EXPECT_EQ(kURLErrorUnsupportedURL, outcome.error->code);
+        EXPECT_EQ("", outcome.body);
+    }
+    for (const auto& task : {toFile, toDict})
+    {
+        const auto outcome = recorder->Get(task->TaskIdentifier());
+        EXPECT_FALSE(outcome.error.has_value());
+        EXPECT_EQ(302, outcome.status);
+        EXPECT_EQ("no", outcome.body);
+    }
+    // The dict redirect never reached the server as another protocol.
+    EXPECT_EQ(2u, server.Requests().size());
+}
+
+TEST_F(URLSessionTests, ARedirectLoopEndsAfterSixteen)
+{
+    LocalHttpServer server;
+    server.Handle("GET", "/loop", [](const auto&) { return LocalHttpServer::Response {307, {{"Location", "/loop"}}, "again"}; });
+    auto session = MakeSession();
+    auto task = session->DataTask(Request(server.URL("/loop")));
+    task->Resume();
+    ASSERT_TRUE(recorder->AwaitCompleted(1));
+    const auto outcome = recorder->Get(task->TaskIdentifier());
+    ASSERT_TRUE(outcome.error.has_value());
+    EXPECT_EQ(kURLErrorHTTPTooManyRedirects, outcome.error->code);
+    EXPECT_EQ("", outcome.body);
+    EXPECT_EQ(17u, server.Requests().size());
+}
+
 TEST_F(URLSessionTests, ConnectionsAreReusedWithinASession)
 {
     LocalHttpServer server;

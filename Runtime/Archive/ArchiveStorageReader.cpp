@@ -861,7 +861,11 @@ bool ArchiveStorageReader::ReadFromBlock(size_t block, uint64_t offset, uint64_t
                 entry->streamDecompressor->DestroyStreamState(entry->streamState);
                 entry->streamState = nullptr;
             }
-            ok = decompressor->CreateStreamState(&entry->streamState);
+            // A claimed size the stored bytes could never expand to bounds nothing: no stream
+            // here expands its input more than 65536 times (an LZMA decision costs at least
+            // 1/45 bit, a match is at most 273 bytes), so its buffers need no more.
+            const uint64_t reachable = std::min<uint64_t>(info.uncompressedSize, uint64_t(info.compressedSize) << 16);
+            ok = decompressor->CreateStreamState(&entry->streamState, reachable);
             entry->streamDecompressor = decompressor;
             entry->windowStart = 0;
             entry->windowSize = 0;

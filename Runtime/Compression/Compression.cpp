@@ -7,6 +7,7 @@
 #include <lz4.h>
 #include <lzma/LzmaDec.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -48,7 +49,7 @@ public:
         *destinationSize = produced > 0 ? size_t(produced) : 0;
         return produced > 0;
     }
-    bool CreateStreamState(void**) const override { return false; }
+    bool CreateStreamState(void**, uint64_t) const override { return false; }
     void DestroyStreamState(void*) const override {}
     bool DecompressStream(void*, const void*, size_t*, void*, size_t*, bool) const override { return false; }
 };
@@ -71,6 +72,7 @@ struct LzmaStreamState
 {
     CLzmaDec decoder;
     bool propertiesRead;
+    uint64_t streamSize;
 };
 
 class LzmaDecompressor final : public IDecompressor
@@ -93,7 +95,7 @@ public:
         return result == SZ_OK;
     }
 
-    bool CreateStreamState(void** state) const override
+    bool CreateStreamState(void** state, uint64_t streamSize) const override
     {
         LzmaStreamState* stream = static_cast<LzmaStreamState*>(*state);
         if (stream == nullptr)
@@ -109,6 +111,7 @@ public:
         }
         LzmaDec_Construct(&stream->decoder);
         stream->propertiesRead = false;
+        stream->streamSize = streamSize;
         return true;
     }
 
@@ -135,7 +138,19 @@ public:
             if (inLeft < kLzmaPropertiesSize)
                 return false;
             // The tables and the dictionary: windows are decoded out of the decoder's own buffer.
-            if (LzmaDec_Allocate(&stream->decoder, in, kLzmaPropertiesSize, &g_LzmaAllocator) != SZ_OK)
+            // No match reaches further back than the stream is long: a dictionary larger than
+            // the stream is never used, and one of 4 GiB would be allocated for nothing.
+            Byte properties[kLzmaPropertiesSize];
+            std::memcpy(properties, in, kLzmaPropertiesSize);
+            uint32_t dictionary = uint32_t(properties[1]) | uint32_t(properties[2]) << 8 | uint32_t(properties[3]) << 16 | uint32_t(properties[4]) << 24;
+            const uint64_t needed = std::max<uint64_t>(stream->streamSize, 1u << 12);
+            if (dictionary > needed)
+            {
+                dictionary = uint32_t(needed);
+                for (int i = 0; i < 4; ++i)
+                    properties[1 + i] = Byte(dictionary >> (8 * i));
+            }
+            if (LzmaDec_Allocate(&stream->decoder, properties, kLzmaPropertiesSize, &g_LzmaAllocator) != SZ_OK)
                 return false;
             LzmaDec_Init(&stream->decoder);
             stream->propertiesRead = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Allocator/MemoryLabels.h"
 
 #include <cstddef>
@@ -39,8 +41,9 @@ public:
     // sourceSize: in the stored size, out the bytes consumed; destinationSize: in the capacity,
     // out the bytes produced.
     virtual bool Decompress(const void* source, size_t* sourceSize, void* destination, size_t* destinationSize) const = 0;
-    // An empty state is allocated; an existing one is reset for a new stream.
-    virtual bool CreateStreamState(void** state) const = 0;
+    // An empty state is allocated; an existing one is reset for a new stream, which decodes
+    // to at most `streamSize` bytes (buffers the stream asks for are bounded by it).
+    virtual bool CreateStreamState(void** state, uint64_t streamSize = UINT64_MAX) const = 0;
     virtual void DestroyStreamState(void* state) const = 0;
     virtual bool DecompressStream(void* state, const void* source, size_t* sourceSize, void* destination, size_t* destinationSize,
         bool lastPiece) const = 0;

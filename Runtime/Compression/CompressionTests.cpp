@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the heap's live bytes.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <vector>
 
 namespace
@@ -125,6 +130,40 @@ TEST(LzmaCompression, OneShotDecodeCountsThePropertyBytes)
 
     sourceSize = 3;
     EXPECT_FALSE(decompressor->Decompress(stored.data(), &sourceSize, out.data(), &outSize));
+    DestroyDecompressor(decompressor, kMemFile);
+}
+
+// The bytes the process's heap holds now.
+size_t HeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST(LzmaCompression, AStreamsDictionaryIsBoundedByItsSize)
+{
+    std::vector<uint8_t> bytes = SampleBytes(20000);
+    std::vector<uint8_t> stored = LzmaEncoded(bytes);
+    // The properties ask for a 1 GiB dictionary.
+    stored[1] = 0;
+    stored[2] = 0;
+    stored[3] = 0;
+    stored[4] = 0x40;
+    IDecompressor* decompressor = CreateDecompressor(kCompressionLzma, kMemFile);
+    void* state = nullptr;
+    ASSERT_TRUE(decompressor->CreateStreamState(&state, bytes.size()));
+    const size_t before = HeapBytes();
+    std::vector<uint8_t> out(bytes.size());
+    size_t sourceSize = stored.size();
+    size_t outSize = out.size();
+    ASSERT_TRUE(decompressor->DecompressStream(state, stored.data(), &sourceSize, out.data(), &outSize, true));
+    EXPECT_LT(HeapBytes() - before, size_t(1) << 20);
+    EXPECT_EQ(out, bytes);
+    decompressor->DestroyStreamState(state);
     DestroyDecompressor(decompressor, kMemFile);
 }
 

@@ -226,7 +226,8 @@ void LoadSceneOperation::InstallScene()
                 SetGlobalManager(kFirstLevelGameManagerSlot + i, manager);
     if (s_ObjectsLoaded != nullptr)
         s_ObjectsLoaded(m_Scene, m_LoadMode);
-    m_AwakeQueue.AwakeAll(kAwakeFromLoad, false);
+    // Stored links are repaired before anything wakes or walks them.
+    m_AwakeQueue.AwakeAll(kAwakeFromLoad, true);
     if (s_ObjectsIntegrated != nullptr)
     {
         dynamic_array<int32_t> objects(kMemTempAlloc);

@@ -279,8 +279,32 @@ void AwakeQueue::AwakeGroupSorted(int group, int mode)
         SetExecutionRestrictions(previous);
 }
 
+void AwakeQueue::CheckConsistencyOfGroup(int group)
+{
+    for (const Item& item : m_Groups[group])
+    {
+        Object* object = RegisteredObjectsStillLive() ? item.object : FindObjectOrLoad(item.instanceID);
+        if (object != nullptr)
+            object->CheckConsistency();
+    }
+}
+
+void AwakeQueue::CheckConsistencyOfAll()
+{
+    // Game objects and transforms first: their lists decide what the components belong to.
+    CheckConsistencyOfGroup(1);
+    CheckConsistencyOfGroup(2);
+    for (int group = 0; group < kGroupCount; ++group)
+        if (group != 1 && group != 2)
+            CheckConsistencyOfGroup(group);
+}
+
 void AwakeQueue::AwakeAllSorted()
 {
+    // Stored links are read without knowing whether they agree with each other (a component
+    // its game object does not list, a list entry that did not load): they are repaired
+    // before anything wakes or walks them.
+    CheckConsistencyOfAll();
     for (int group = 0; group < kGroupCount; ++group)
         AwakeGroupSorted(group, 3);
 }
@@ -288,10 +312,7 @@ void AwakeQueue::AwakeAllSorted()
 void AwakeQueue::AwakeAll(int mode, bool checkConsistency)
 {
     if (checkConsistency)
-        for (int group = 1; group <= 2; ++group)
-            for (const Item& item : m_Groups[group])
-                if (Object* object = FindObjectOrLoad(item.instanceID))
-                    object->CheckConsistency();
+        CheckConsistencyOfAll();
     for (int group = 0; group < kGroupCount; ++group)
     {
         dynamic_array<Item>& items = m_Groups[group];
@@ -299,10 +320,6 @@ void AwakeQueue::AwakeAll(int mode, bool checkConsistency)
         // descending instance ID.
         if (group == kScriptGroup)
             std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID > b.instanceID; });
-        if (checkConsistency && group != 1 && group != 2)
-            for (size_t i = 0; i < items.size(); ++i)
-                if (Object* object = FindObjectOrLoad(items[i].instanceID))
-                    object->CheckConsistency();
         for (size_t i = 0; i < items.size(); ++i)
             if (Object* object = FindObjectOrLoad(items[i].instanceID))
                 object->OnLoaded(mode);

@@ -39,7 +39,8 @@ public:
     // Sorts the group by instance ID and wakes its objects; game objects (group 1) wake with
     // sending messages refused, and with mode 3 their cached activity is recomputed first.
     void AwakeGroupSorted(int group, int mode);
-    // Groups 0 to 17 with mode 3.
+    // Checks the consistency of every object (as AwakeAll does), then wakes groups 0 to 17
+    // with mode 3.
     void AwakeAllSorted();
     // Wakes every group in order; with checkConsistency each object is repaired first (the game
     // objects and transforms of groups 1 and 2 before all others). Entries whose objects are
@@ -59,6 +60,8 @@ private:
 
     int FindAwakeGroup(const RuntimeTypeInfo* type) const;
     bool RegisteredObjectsStillLive() const;
+    void CheckConsistencyOfGroup(int group);
+    void CheckConsistencyOfAll();
 
     dynamic_array<Item> m_Groups[kGroupCount];
     const RuntimeTypeInfo* m_RuleTypes[kRuleCount];

@@ -284,6 +284,17 @@ void Transform::SetLocalValuesAnyState(const Vector3f& position, const Quaternio
         ::SetLocalPositionRotationAndScale(GetTransformRef(), position, rotation, scale);
 }
 
+namespace
+{
+// False for a transform whose game object holds another transform (or none) as its own; a
+// transform on no game object passes.
+bool IsTransformOfItsGameObject(const Transform* transform)
+{
+    const GameObject* gameObject = transform->GetGameObjectPtr();
+    return gameObject == nullptr || gameObject->QueryTransform() == transform;
+}
+}
+
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -299,6 +310,28 @@ void Transform::CheckConsistency()
     else if (std::fabs(length - 1.0f) >= 0.00001f)
         m_LocalRotation = Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
 
+    // A transform its game object does not hold as its transform takes no part in a
+    // hierarchy: it leaves its parent and children, and links to it are dropped.
+    if (!IsTransformOfItsGameObject(this))
+    {
+        if (m_Father != nullptr || !m_Children.empty())
+            LogString("CheckConsistency: Transform is not the transform of its game object; its hierarchy links are removed", 0, "", __LINE__,
+                kLogModeError, GetInstanceID(), 0, 0);
+        if (m_Father != nullptr)
+        {
+            TransformComList& siblings = m_Father->m_Children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+            m_Father = nullptr;
+        }
+        m_Children.clear();
+        return;
+    }
+    if (m_Father != nullptr && !IsTransformOfItsGameObject(m_Father))
+    {
+        LogString("CheckConsistency: Transform parent is not the transform of its game object; the transform becomes a root", 0, "", __LINE__,
+            kLogModeError, GetInstanceID(), 0, 0);
+        m_Father = nullptr;
+    }
     if (m_Father != nullptr)
     {
         TransformComList& siblings = m_Father->m_Children;
@@ -320,7 +353,17 @@ void Transform::CheckConsistency()
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
-        if (child->m_Father != nullptr && child->m_Father != this)
+        if (!IsTransformOfItsGameObject(child))
+        {
+            LogString("CheckConsistency: Transform child is not the transform of its game object; the link is removed", 0, "", __LINE__, kLogModeError,
+                GetInstanceID(), 0, 0);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        // A child that names no parent belongs to the first transform that lists it.
+        if (child->m_Father == nullptr && child != this)
+            child->m_Father = this;
+        if (child->m_Father != this)
         {
             LogString("CheckConsistency: Transform child has another parent", 0, "", __LINE__, kLogModeError, child->GetInstanceID(), 0, 0);
             m_Children.erase(m_Children.begin() + i);

@@ -4,8 +4,10 @@
 #include "Tessel/lang/Format.h"
 #include "Tessel/lang/Throwable.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/random.h>
 
 namespace aes
 {
@@ -73,9 +75,23 @@ void AES::encrypt(const std::vector<unsigned char>& input, std::vector<unsigned 
     }
     const size_t pad = BLOCK_SIZE - input.size() % BLOCK_SIZE;
     std::vector<unsigned char> padded(input);
-    for (size_t i = 0; i + 1 < pad; ++i)
-        padded.push_back(impl.padMode == PAD_MODE_ISO10126 ? static_cast<unsigned char>(std::rand() % 255)
-                                                           : static_cast<unsigned char>(pad));
+    if (impl.padMode == PAD_MODE_ISO10126)
+    {
+        // The filler comes from the system's random source: std::rand's sequence is predictable.
+        unsigned char filler[BLOCK_SIZE];
+        size_t filled = 0;
+        while (filled + 1 < pad)
+        {
+            const ssize_t got = getrandom(filler + filled, pad - 1 - filled, 0);
+            if (got < 0 && errno != EINTR)
+                throw lang::Exception(lang::Format("No random bytes for the padding (errno {0})", errno));
+            filled += got > 0 ? static_cast<size_t>(got) : 0;
+        }
+        padded.insert(padded.end(), filler, filler + pad - 1);
+        explicit_bzero(filler, sizeof(filler));
+    }
+    else
+        padded.insert(padded.end(), pad - 1, static_cast<unsigned char>(pad));
     padded.push_back(static_cast<unsigned char>(pad));
     output.resize(padded.size());
     impl.cipher.StartEncryption(impl.key.data());

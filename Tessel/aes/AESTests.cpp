@@ -3,6 +3,8 @@
 #include "Tessel/lang/Throwable.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <openssl/evp.h>
 
 #include <random>
@@ -273,6 +275,21 @@ TEST(AESWrapper, PaddedLengthsAndEmptyInput)
     cipher.encrypt({}, untouched);
     EXPECT_TRUE(cipher.decrypt({}, untouched));
     EXPECT_EQ((Bytes {9, 9, 9}), untouched);
+}
+
+TEST(AESWrapper, PaddingBytesDoNotFollowTheProgramsRandomSequence)
+{
+    // With the same seed, std::rand would pad both messages alike.
+    aes::AES cipher(counting(16), aes::AES::KEY_LENGTH_BITS_AUTO, aes::AES::PAD_MODE_ISO10126);
+    Bytes first, second;
+    std::srand(1);
+    cipher.encrypt(Bytes(1, 3), first);
+    std::srand(1);
+    cipher.encrypt(Bytes(1, 3), second);
+    EXPECT_NE(first, second);
+    Bytes back;
+    EXPECT_TRUE(cipher.decrypt(second, back));
+    EXPECT_EQ(Bytes(1, 3), back);
 }
 
 TEST(AESWrapper, DecryptFailures)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace io
@@ -35,7 +36,21 @@ public:
     Impl(const std::string& relativePath, bool synchronize)
         : m_path(rooted(detail::appdataPath(), relativePath)), m_synchronized(synchronize)
     {
-        m_file = std::fopen(temporaryPath().c_str(), "wb");
+        // A temporary of its own: two writers of the same file never share one.
+        std::string pattern = m_path + ".XXXXXX";
+        const int descriptor = mkstemp(pattern.data());
+        if (descriptor >= 0)
+        {
+            m_temporaryPath = pattern;
+            m_file = fdopen(descriptor, "wb");
+            if (!m_file)
+            {
+                const int error = errno;
+                close(descriptor);
+                std::remove(m_temporaryPath.c_str());
+                errno = error;
+            }
+        }
         if (!m_file)
         {
             int error = errno;
@@ -49,6 +64,7 @@ public:
         if (m_broken)
         {
             std::fclose(m_file);
+            std::remove(m_temporaryPath.c_str());
             return;
         }
         if (m_synchronized && (std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0))
@@ -59,12 +75,19 @@ public:
         if (std::fclose(m_file) != 0)
         {
             logError(147, "Cannot close file, not saving %s: %s");
+            std::remove(m_temporaryPath.c_str());
             return;
         }
         if (m_broken)
+        {
+            std::remove(m_temporaryPath.c_str());
             return;
-        if (std::rename(temporaryPath().c_str(), m_path.c_str()) != 0)
+        }
+        if (std::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0)
+        {
             logError(153, "Cannot replace file, not saving %s: %s");
+            std::remove(m_temporaryPath.c_str());
+        }
     }
 
     void write(const void* data, unsigned long size)
@@ -82,8 +105,6 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    std::string temporaryPath() const { return m_path + ".tmp"; }
-
     void logError(int line, const char* format) const
     {
         std::string reason = detail::errorText(errno);
@@ -92,6 +113,7 @@ private:
     }
 
     std::string m_path;
+    std::string m_temporaryPath;
     FILE* m_file = nullptr;
     bool m_broken = false;
     bool m_synchronized = false;

@@ -7,14 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -30,12 +33,6 @@ std::string readFile(const std::string& path)
 void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool exists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0;
 }
 
 std::string message(const std::function<void()>& action)
@@ -69,6 +66,15 @@ struct FolderTests : ::testing::Test
         std::system(("rm -rf " + root).c_str());
     }
     std::string at(const std::string& name) const { return root + "/" + name; }
+    // The names in the folder, sorted.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 struct Bytes : io::InputStream
@@ -191,13 +197,29 @@ TEST_F(FolderTests, AtomicSaveReplacesOnDestruction)
         EXPECT_EQ(stream.toString(), at("x"));
     }
     EXPECT_EQ(readFile(at("x")), "abc");
-    EXPECT_FALSE(exists(at("x.tmp")));
+    EXPECT_EQ(entries(), std::vector<std::string> {"x"});
 
     {
         io::AppDataOutputStream stream("/x", io::synchronized_t {});
     }
     EXPECT_EQ(readFile(at("x")), "");
     EXPECT_EQ(io::AppDataOutputStream::path(), root);
+}
+
+TEST_F(FolderTests, TwoWritersOfOneFileEachSaveWhole)
+{
+    {
+        io::AppDataOutputStream first("x");
+        first.write("aa", 2);
+        {
+            io::AppDataOutputStream second("x");
+            second.write("bbbb", 4);
+        }
+        EXPECT_EQ(readFile(at("x")), "bbbb");
+    }
+    // The last to finish wins, never a mix of both.
+    EXPECT_EQ(readFile(at("x")), "aa");
+    EXPECT_EQ(entries(), std::vector<std::string> {"x"});
 }
 
 TEST_F(FolderTests, AtomicSaveIntoMissingFolderThrows)
@@ -241,7 +263,7 @@ TEST_F(FolderTests, FailedWriteBreaksTheStreamAndKeepsTheOldFile)
                       "Failed to write 65536 bytes to " + at("x");
                 ok &= message([&] { stream.write("z", 1); }) == "Writing to " + at("x") + " failed, stream state broken";
             }
-            ok &= readFile(at("x")) == "old" && exists(at("x.tmp"));
+            ok &= readFile(at("x")) == "old" && entries() == std::vector<std::string> {"x"};
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -43,7 +43,7 @@ std::string Compression::compress(const std::string& data)
     return out;
 }
 
-std::string Compression::uncompress(const std::string& data)
+std::string Compression::uncompress(const std::string& data, size_t maxLength)
 {
     // A header cut short cannot be read: refused like an unknown size.
     if (data.size() < kHeaderSize)
@@ -54,12 +54,18 @@ std::string Compression::uncompress(const std::string& data)
         length |= uint32_t(bytes[5 + i]) << (8 * i);
     if (length == 0xFFFFFFFFu)
         throw std::runtime_error("invalid format");
+    if (length > maxLength)
+        throw std::runtime_error("too long");
     std::string out(length, '\0');
     SizeT outLength = length;
     SizeT inLength = data.size() - kHeaderSize;
-    ELzmaStatus status;
-    LzmaDecode(reinterpret_cast<Byte*>(out.data()), &outLength, bytes + kHeaderSize, &inLength, bytes, LZMA_PROPS_SIZE,
-        LZMA_FINISH_END, &status, &g_lzmaAllocator);
+    ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+    const SRes result = LzmaDecode(reinterpret_cast<Byte*>(out.data()), &outLength, bytes + kHeaderSize, &inLength, bytes,
+        LZMA_PROPS_SIZE, LZMA_FINISH_END, &status, &g_lzmaAllocator);
+    // A stream may end at its marker or exactly at the announced length.
+    const bool ended = status == LZMA_STATUS_FINISHED_WITH_MARK || status == LZMA_STATUS_MAYBE_FINISHED_WITHOUT_MARK;
+    if (result != SZ_OK || !ended || outLength != length)
+        throw std::runtime_error("invalid format");
     return out;
 }
 

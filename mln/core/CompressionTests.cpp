@@ -46,26 +46,53 @@ TEST(Compression, RoundTripsAndWritesTheLzmaAloneLayout)
                                 uint32_t(uint8_t(packed[8])) << 24;
         EXPECT_EQ(text.size(), length);
         EXPECT_EQ(std::string(4, '\0'), packed.substr(9, 4));
-        EXPECT_EQ(text, Compression::uncompress(packed));
+        EXPECT_EQ(text, Compression::uncompress(packed, text.size()));
         EXPECT_EQ(text, decodeWithLiblzma(packed));
     }
     EXPECT_LT(Compression::compress(std::string(100000, 'x')).size(), 1000u);
 }
 
-TEST(Compression, RefusesAnUnknownLengthAndAShortHeader)
+std::string withLength(std::string packed, uint32_t length)
 {
-    std::string packed = Compression::compress("abc");
-    packed.replace(5, 4, "\xFF\xFF\xFF\xFF");
-    for (const std::string& bad : {packed, std::string("short")})
+    for (int i = 0; i < 4; ++i)
+        packed[5 + i] = char((length >> (8 * i)) & 0xFF);
+    return packed;
+}
+
+TEST(Compression, RefusesBadHeadersCorruptStreamsAndLengthsAboveTheLimit)
+{
+    std::mt19937 random(3);
+    std::string noise(4000, '\0');
+    for (char& c : noise)
+        c = char(random());
+    const std::string packed = Compression::compress("abc");
+    const std::string long_ = Compression::compress(noise);
+    const struct
+    {
+        std::string input;
+        size_t limit;
+        const char* error;
+    } cases[] = {
+        {withLength(packed, 0xFFFFFFFFu), 1 << 20, "invalid format"},
+        {"short", 1 << 20, "invalid format"},
+        // Refused before 256 MiB are allocated.
+        {withLength(packed, 0x10000000u), 1 << 20, "too long"},
+        {packed, 2, "too long"},
+        // The stream ends before the announced length.
+        {withLength(packed, 10), 1 << 20, "invalid format"},
+        // The stream is cut short.
+        {long_.substr(0, long_.size() / 2), 1 << 20, "invalid format"},
+    };
+    for (const auto& c : cases)
     {
         try
         {
-            Compression::uncompress(bad);
-            ADD_FAILURE() << "accepted";
+            Compression::uncompress(c.input, c.limit);
+            ADD_FAILURE() << "accepted " << c.input.size() << " bytes";
         }
         catch (const std::runtime_error& error)
         {
-            EXPECT_STREQ("invalid format", error.what());
+            EXPECT_STREQ(c.error, error.what());
         }
     }
 }

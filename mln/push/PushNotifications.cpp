@@ -37,6 +37,7 @@ public:
             body["messageToken"] = m_deviceToken;
             body["type"] = "APNS";
             request.setJsonBody(body);
+            request.doNotLogBody(); // the device token
             send(request, onSuccess, onError);
         }
         catch (const Exception& e)

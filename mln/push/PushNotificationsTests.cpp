@@ -65,6 +65,7 @@ TEST_F(PushNotificationsTests, RegistersRemovesAndReportsOpenedCampaigns)
     EXPECT_TRUE(succeeded);
     EXPECT_EQ(std::set<std::string> {"apns-token-1"}, backend.RegisteredPushTokens(session->getAccountId()));
     EXPECT_EQ("{\"messageToken\":\"apns-token-1\",\"type\":\"APNS\"}", backend.RequestsTo("devices/register")[0].body);
+    EXPECT_FALSE(Logged("apns-token-1")) << "the device token stays out of the log";
 
     Reset();
     push.notificationClicked("a/b", OnSuccess(), OnError());

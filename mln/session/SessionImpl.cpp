@@ -438,6 +438,7 @@ void SessionImpl::refresh(std::string refreshToken, const IdentitySessionParamet
     body["refreshToken"] = std::move(refreshToken);
     request.setJsonBody(body);
     request.disableLogging();
+    request.doNotLogBody(); // the refresh token, and the tokens of the answer
     httpPost(
         request,
         [this, onSuccess, onError](net::HttpResponse response) {
@@ -451,7 +452,7 @@ void SessionImpl::refresh(std::string refreshToken, const IdentitySessionParamet
                 }
                 return;
             }
-            logInternalTag(4, SESSION_TAG, "refresh() error: %s", response.body.c_str());
+            logInternalTag(4, SESSION_TAG, "refresh() error: status %d", response.status);
             if (onError)
                 onError(errorFromStatus(response.status));
         },

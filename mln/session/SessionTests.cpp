@@ -219,6 +219,13 @@ TEST_F(SessionTests, RestoreWithoutAStoredTokenFailsAndLeavesTheSessionOpen)
     ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
     EXPECT_EQ(Session::Unauthorized, failure);
     Reset();
+    // A refused refresh's answer may carry tokens: it is never logged.
+    backend.Override("POST", "sessions/refresh", 401, "{\"accessToken\":\"answer-secret\"}", 1);
+    session.restore("any", OnSuccess(), OnFailure());
+    ASSERT_TRUE(PumpUntil([this] { return Finished(); }));
+    EXPECT_EQ(Session::Unauthorized, failure);
+    EXPECT_FALSE(Logged("answer-secret"));
+    Reset();
     backend.Override("POST", "sessions/refresh", 200, "not json", 1);
     session.restore("any", OnSuccess(), OnFailure());
     ASSERT_TRUE(PumpUntil([this] { return Finished(); }));

@@ -5,15 +5,31 @@
 #include "Tessel/io/FileSystems.h"
 #include "mln/core/Exception.h"
 
+#include <mutex>
 #include <vector>
 
 namespace mln::storage
 {
 namespace
 {
-// One key for every local storage file; assembled at run time rather than kept in one piece.
+std::mutex s_keyLock;
+
+std::vector<unsigned char>& keySetting()
+{
+    static std::vector<unsigned char> s_key = LocalStorage::defaultKey();
+    return s_key;
+}
+
 std::vector<unsigned char> localStorageKey()
 {
+    std::lock_guard<std::mutex> lock(s_keyLock);
+    return keySetting();
+}
+}
+
+std::vector<unsigned char> LocalStorage::defaultKey()
+{
+    // Assembled at run time rather than kept in one piece.
     std::vector<unsigned char> key(32);
     unsigned char value = 0xA7;
     for (size_t i = 0; i < key.size(); ++i)
@@ -23,6 +39,11 @@ std::vector<unsigned char> localStorageKey()
     }
     return key;
 }
+
+void LocalStorage::setKey(const std::vector<unsigned char>& key)
+{
+    std::lock_guard<std::mutex> lock(s_keyLock);
+    keySetting() = key;
 }
 
 LocalStorageImpl::LocalStorageImpl(const std::string& fileName)

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mln::storage
 {
@@ -22,6 +23,11 @@ public:
     // Empty for a missing file or one that does not decrypt.
     const std::string& content() const;
     void setContent(const std::string& content);
+
+    // The key of every local storage file (16, 24 or 32 bytes): a setting, whose default is
+    // the fixed key of earlier files.
+    static void setKey(const std::vector<unsigned char>& key);
+    static std::vector<unsigned char> defaultKey();
 
 private:
     std::unique_ptr<LocalStorageImpl> m_impl;

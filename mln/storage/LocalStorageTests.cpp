@@ -78,7 +78,27 @@ TEST_F(LocalStorageTests, TwoWritesDifferButReadTheSame)
         file.setContent("same text");
     }
     EXPECT_EQ(first.size(), Bytes("a").size());
+    EXPECT_NE(first, Bytes("a")) << "the padding is random";
     EXPECT_EQ("same text", LocalStorage("a").content());
+}
+
+TEST_F(LocalStorageTests, TheKeyIsASettingWhoseDefaultReadsEarlierFiles)
+{
+    {
+        LocalStorage file("default");
+        file.setContent("kept under the default key");
+    }
+    const std::vector<unsigned char> other(32, 0x42);
+    LocalStorage::setKey(other);
+    EXPECT_EQ("", LocalStorage("default").content());
+    {
+        LocalStorage file("other");
+        file.setContent("kept under another key");
+    }
+    EXPECT_EQ("kept under another key", LocalStorage("other").content());
+    LocalStorage::setKey(LocalStorage::defaultKey());
+    EXPECT_EQ("", LocalStorage("other").content());
+    EXPECT_EQ("kept under the default key", LocalStorage("default").content());
 }
 
 TEST_F(LocalStorageTests, MissingAndDamagedFilesReadEmptyAndUntouchedObjectsWriteNothing)

@@ -17,6 +17,8 @@ namespace mln
 namespace
 {
 const char* const STORAGE_TAG = "Storage";
+// A stored value unpacks to at most this many bytes; a longer claimed length is a bad answer.
+constexpr size_t kMaxValueLength = 16u << 20;
 const char* const CACHE_PREFIX = "vantor_storage_hashes_";
 
 [[noreturn]] void invalidResponse(const std::string& message)
@@ -238,7 +240,7 @@ std::string Storage::Impl::revertStorageUploadMode(const std::string& stored, co
         return stored;
     try
     {
-        return Compression::uncompress(util::Base64::decode(stored));
+        return Compression::uncompress(util::Base64::decode(stored), kMaxValueLength);
     }
     catch (const std::exception& e)
     {

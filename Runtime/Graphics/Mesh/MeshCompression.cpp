@@ -299,7 +299,11 @@ bool DecompressMesh(const CompressedMesh& c, Mesh& mesh)
                 memcpy(at, colors.data() + static_cast<size_t>(v) * 4, 16);
             else
                 for (int k = 0; k < 4; ++k)
-                    at[k] = static_cast<uint8_t>(std::clamp(colors[static_cast<size_t>(v) * 4 + k], 0.0f, 1.0f) * 255.0f + 0.5f);
+                {
+                    // A stored NaN range unpacks to NaN, which no integer holds: it reads as 0.
+                    const float value = colors[static_cast<size_t>(v) * 4 + k];
+                    at[k] = static_cast<uint8_t>((std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f)) * 255.0f + 0.5f);
+                }
         }
     }
     if (!data.boneWeights.empty())

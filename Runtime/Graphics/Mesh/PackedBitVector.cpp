@@ -64,14 +64,21 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
     for (int c = 0; c < chunkCount; ++c)
         for (int i = 0; i < itemsPerChunk; ++i)
         {
+            // Only finite values set the range: NaN packs as its start, infinities as its ends.
             const float v = item(c, i);
+            if (!std::isfinite(v))
+                continue;
             if (mn > v)
                 mn = v;
             if (mx < v)
                 mx = v;
         }
     const int items = std::max(0, itemsPerChunk * chunkCount);
+    if (mn > mx)
+        mn = mx = 0.0f; // no finite value
     m_Range = items > 0 ? mx - mn : 0.0f;
+    if (!std::isfinite(m_Range))
+        m_Range = std::numeric_limits<float>::max();
     if (m_Range > 0.0f && adjustBitSize)
         bitSize += static_cast<int>(std::ceil(std::log2(m_Range)));
     // A tiny range would drive the adjusted count below zero: keep at least one bit.
@@ -91,7 +98,8 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
     for (int c = 0; c < chunkCount; ++c)
         for (int i = 0; i < itemsPerChunk; ++i)
         {
-            const float x = std::clamp((item(c, i) - m_Start) * scale, 0.0f, 1.0f);
+            const float offset = (item(c, i) - m_Start) * scale;
+            const float x = std::isnan(offset) ? 0.0f : std::clamp(offset, 0.0f, 1.0f);
             const uint32_t q = std::min(static_cast<uint32_t>(static_cast<float>(maxValue) * x + 0.5f), maxValue);
             writer.Write(q, bitSize);
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TEST(PackedBitVector, EqualFloatsPackToNothingAndUnpackToTheirValue)
@@ -18,6 +19,38 @@ TEST(PackedBitVector, EqualFloatsPackToNothingAndUnpackToTheirValue)
     float out[3] = {};
     packed.UnpackFloats(out, 1, 4);
     EXPECT_EQ((std::vector<float> {1, 1, 1}), std::vector<float>(out, out + 3));
+}
+
+TEST(PackedBitVector, NonFiniteFloatsPackWithinTheFiniteRange)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        std::vector<float> values;
+        std::vector<float> unpacked;
+    } cases[] = {
+        // NaN packs as the start, infinities as the ends.
+        {{1, nan, inf, -inf, 3}, {1, 1, 3, 1, 3}},
+        // No finite value at all.
+        {{nan, inf}, {0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        PackedFloatVector packed;
+        packed.PackFloats(c.values.data(), 1, 4, static_cast<int>(c.values.size()), 8, true);
+        EXPECT_TRUE(std::isfinite(packed.m_Start));
+        EXPECT_TRUE(std::isfinite(packed.m_Range));
+        std::vector<float> out(c.values.size());
+        packed.UnpackFloats(out.data(), 1, 4);
+        for (size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(c.unpacked[i], out[i], 1e-5f) << i;
+    }
+    // A range past the largest float stays finite.
+    const float extremes[] = {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    PackedFloatVector packed;
+    packed.PackFloats(extremes, 1, 4, 2, 8, true);
+    EXPECT_TRUE(std::isfinite(packed.m_Range));
 }
 
 TEST(PackedBitVector, FloatsQuantizeToRoundedCodes)
