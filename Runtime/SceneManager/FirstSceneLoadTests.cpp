@@ -420,6 +420,17 @@ struct FailureCase
     bool levelObjectsLoad;
 };
 
+std::vector<std::string>& FailedLoads()
+{
+    static std::vector<std::string> failed;
+    return failed;
+}
+
+void NoteFailedLoad(const char* scenePath, const char* reason)
+{
+    FailedLoads().push_back(std::string(scenePath) + ": " + reason);
+}
+
 const FailureCase kFailureCases[] = {
     {"LevelMissing", {false, true, true, 1}, "The scene file '%s/level0' was not found.", false},
     {"LevelUnreadable", {true, false, true, 1}, "Unknown error occurred while loading 'level0'.", false},
@@ -436,6 +447,8 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
     const bool asynchronous = std::get<1>(GetParam());
     WriteFirstScene(c.files);
     ScopedLogCapture log;
+    FailedLoads().clear();
+    SetSceneLoadFailedCallback(NoteFailedLoad);
     if (asynchronous)
     {
         LoadSceneOperation* operation = RequestFirstSceneLoad(true);
@@ -456,7 +469,14 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
     else
         EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
 
+    SetSceneLoadFailedCallback(nullptr);
     EXPECT_THAT(log.Errors(), ElementsAre(std::string(Format(c.error, folder.c_str()).c_str())));
+    // A level file that could not be read is reported to whoever runs the engine; a scene
+    // without its shared assets still has its own objects.
+    if (c.levelObjectsLoad)
+        EXPECT_THAT(FailedLoads(), testing::IsEmpty());
+    else
+        EXPECT_THAT(FailedLoads(), ElementsAre("level0: " + std::string(Format(c.error, folder.c_str()).c_str())));
     EXPECT_NE(nullptr, GetSceneManager().GetActiveScene());
     EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
     GameObject* cart = Find("Cart");
