@@ -101,17 +101,25 @@ void SummaryOnAbort(const char* reason)
     PrintSummary(ending.c_str());
 }
 
-// One refresh of the desktop window: its events become touches (in points) and key states, and
-// the frame presented last is shown. False once the window was closed.
-bool ShowInWindow(plat::ui::DesktopWindow& window, double scale)
+// One refresh of the desktop window: its events become the mouse (its position in pixels from
+// the bottom left and its left button) and key states, and the frame presented last is shown.
+// The mouse stays a mouse, not a finger: what is made for fingers (a dragged part held above
+// the finger) does not apply to it. False once the window was closed.
+bool ShowInWindow(plat::ui::DesktopWindow& window, int height)
 {
     plat::ui::DesktopWindow::Callbacks callbacks;
-    callbacks.touch = [scale](int phase, double x, double y) {
-        plat::ui::TouchInput touch;
-        touch.finger = 0;
-        touch.phase = phase;
-        touch.location = plat::ui::Point {x / scale, y / scale};
-        plat::ui::Application::Shared().PostTouches({touch});
+    callbacks.touch = [height](int phase, double x, double y) {
+        InputManager* input = GetInputManagerPtr();
+        if (input == nullptr)
+            return;
+        const Vector2f position(static_cast<float>(x), static_cast<float>(height - y));
+        const Vector2f before = input->GetMousePosition();
+        input->SetMouseDelta(Vector2f(position.x - before.x, position.y - before.y));
+        input->SetMousePosition(position);
+        if (phase == plat::ui::kTouchPhaseBegan)
+            input->SetKeyState(kKeyMouse0, true);
+        else if (phase == plat::ui::kTouchPhaseEnded)
+            input->SetKeyState(kKeyMouse0, false);
     };
     callbacks.key = [](int key, bool down) {
         if (InputManager* input = GetInputManagerPtr())
@@ -293,7 +301,7 @@ int CobblecartMain(int argc, char** argv)
             return 2;
         }
         const int width = options->width, height = options->height;
-        loop.afterRefresh = [scale, width, height] {
+        loop.afterRefresh = [width, height] {
             static std::unique_ptr<plat::ui::DesktopWindow> s_Window;
             if (!s_Window)
             {
@@ -306,7 +314,7 @@ int CobblecartMain(int argc, char** argv)
                     plat::Exit(2);
                 }
             }
-            return ShowInWindow(*s_Window, scale);
+            return ShowInWindow(*s_Window, height);
         };
     }
 
