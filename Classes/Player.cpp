@@ -12,13 +12,17 @@
 #include "Platform/UI/DesktopWindow.h"
 #include "Runtime/GfxDevice/GfxDeviceGLES.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -30,6 +34,16 @@ const char kUsage[] = "usage: cobblecart [--frames N] [--fast] [--deterministic]
 std::chrono::steady_clock::time_point s_Start;
 std::string s_Screenshot;
 bool s_SceneMissing = false;
+// A scene whose file could not be read: the loop ends after the refresh that integrated it.
+bool s_SceneUnreadable = false;
+
+// The engine logs the reason among its own lines; the player says it on standard error.
+void NoteUnreadableScene(const char* scenePath, const char* reason)
+{
+    fflush(stdout);
+    fprintf(stderr, "cobblecart: the scene '%s' could not be loaded: %s\n", scenePath, reason);
+    s_SceneUnreadable = true;
+}
 
 // Writes the last presented frame when one was asked for; false (with a line on standard
 // error) when it cannot be written.
@@ -62,14 +76,22 @@ void PrintSummary(const char* ending)
 
 void SummaryOnExit(int code)
 {
+    const int asked = code;
+    if (s_SceneUnreadable && code == 0)
+        code = 1;
     if (!WriteScreenshot() && code == 0)
         code = 2;
     if (s_SceneMissing && code == 0)
         code = 2;
+    if (code == 1 && !s_SceneUnreadable)
+    {
+        fflush(stdout);
+        fprintf(stderr, "cobblecart: the engine could not start on its data (its reason is on standard output)\n");
+    }
     char ending[32];
     snprintf(ending, sizeof(ending), "exit %d", code);
     PrintSummary(ending);
-    if (code == 2)
+    if (code != asked)
         std::exit(code);
 }
 
@@ -79,17 +101,25 @@ void SummaryOnAbort(const char* reason)
     PrintSummary(ending.c_str());
 }
 
-// One refresh of the desktop window: its events become touches (in points) and key states, and
-// the frame presented last is shown. False once the window was closed.
-bool ShowInWindow(plat::ui::DesktopWindow& window, double scale)
+// One refresh of the desktop window: its events become the mouse (its position in pixels from
+// the bottom left and its left button) and key states, and the frame presented last is shown.
+// The mouse stays a mouse, not a finger: what is made for fingers (a dragged part held above
+// the finger) does not apply to it. False once the window was closed.
+bool ShowInWindow(plat::ui::DesktopWindow& window, int height)
 {
     plat::ui::DesktopWindow::Callbacks callbacks;
-    callbacks.touch = [scale](int phase, double x, double y) {
-        plat::ui::TouchInput touch;
-        touch.finger = 0;
-        touch.phase = phase;
-        touch.location = plat::ui::Point {x / scale, y / scale};
-        plat::ui::Application::Shared().PostTouches({touch});
+    callbacks.touch = [height](int phase, double x, double y) {
+        InputManager* input = GetInputManagerPtr();
+        if (input == nullptr)
+            return;
+        const Vector2f position(static_cast<float>(x), static_cast<float>(height - y));
+        const Vector2f before = input->GetMousePosition();
+        input->SetMouseDelta(Vector2f(position.x - before.x, position.y - before.y));
+        input->SetMousePosition(position);
+        if (phase == plat::ui::kTouchPhaseBegan)
+            input->SetKeyState(kKeyMouse0, true);
+        else if (phase == plat::ui::kTouchPhaseEnded)
+            input->SetKeyState(kKeyMouse0, false);
     };
     callbacks.key = [](int key, bool down) {
         if (InputManager* input = GetInputManagerPtr())
@@ -218,6 +248,21 @@ int CobblecartMain(int argc, char** argv)
         fprintf(stderr, "cobblecart: %s\n%s\n", error.c_str(), kUsage);
         return 2;
     }
+    if (!options->screenshot.empty())
+    {
+        // Checked before the first frame: a run whose picture cannot be kept is not started.
+        const size_t slash = options->screenshot.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
+                                                                                              : options->screenshot.substr(0, slash);
+        struct stat info;
+        if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || access(folder.c_str(), W_OK) != 0)
+        {
+            fprintf(stderr, "cobblecart: screenshot cannot open %s: the folder %s %s\n", options->screenshot.c_str(), folder.c_str(),
+                stat(folder.c_str(), &info) != 0 ? "does not exist" : !S_ISDIR(info.st_mode) ? "is not a folder"
+                                                                                             : "cannot be written");
+            return 2;
+        }
+    }
     if (!options->home.empty())
         plat::SetHomeFolder(options->home);
     std::string home = plat::GetHomeFolder();
@@ -256,7 +301,7 @@ int CobblecartMain(int argc, char** argv)
             return 2;
         }
         const int width = options->width, height = options->height;
-        loop.afterRefresh = [scale, width, height] {
+        loop.afterRefresh = [width, height] {
             static std::unique_ptr<plat::ui::DesktopWindow> s_Window;
             if (!s_Window)
             {
@@ -269,7 +314,7 @@ int CobblecartMain(int argc, char** argv)
                     plat::Exit(2);
                 }
             }
-            return ShowInWindow(*s_Window, scale);
+            return ShowInWindow(*s_Window, height);
         };
     }
 
@@ -282,11 +327,29 @@ int CobblecartMain(int argc, char** argv)
             if (!s_Opened)
             {
                 s_Opened = true;
+                const BuildSettings* settings = GetBuildSettingsPtr();
+                std::string names;
+                bool damaged = settings == nullptr || settings->GetSceneCount() == 0 || settings->GetLevelFileNames().empty();
+                for (int i = 0; settings != nullptr && i < settings->GetSceneCount(); ++i)
+                {
+                    const EngineString& path = settings->GetScenePathAt(i);
+                    for (char c : path)
+                        damaged = damaged || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f;
+                    names += (i == 0 ? "" : ", ") + std::string(path.c_str());
+                }
+                if (damaged)
+                {
+                    // Damaged data, not a wrong name: the data's own scene list cannot be trusted.
+                    fflush(stdout);
+                    fprintf(stderr, "cobblecart: the data's list of scenes is missing or damaged, so the scene '%s' cannot be found\n", scene.c_str());
+                    s_SceneUnreadable = true;
+                    return false;
+                }
                 if (GetSceneManager().LoadScene(EngineString(scene.c_str()), -1, RuntimeSceneManager::kLoadSingle, false) == nullptr)
                 {
                     // The loop ends as after its last refresh; the exit status says why.
                     fflush(stdout);
-                    fprintf(stderr, "cobblecart: the data has no scene named '%s'\n", scene.c_str());
+                    fprintf(stderr, "cobblecart: the data has no scene named '%s' (its scenes: %s)\n", scene.c_str(), names.c_str());
                     s_SceneMissing = true;
                     return false;
                 }
@@ -294,6 +357,16 @@ int CobblecartMain(int argc, char** argv)
             return next ? next() : true;
         };
     }
+
+    {
+        std::function<bool()> next = loop.afterRefresh;
+        loop.afterRefresh = [next] {
+            if (s_SceneUnreadable)
+                return false;
+            return next ? next() : true;
+        };
+    }
+    SetSceneLoadFailedCallback(NoteUnreadableScene);
 
     fprintf(stderr, "cobblecart: %s, %dx%d pixels at scale %g, %lld frames, %s clock%s, home %s\n", options->window ? "window" : "headless", options->width, options->height, scale,
         static_cast<long long>(options->frames), options->deterministic ? "stepped" : "real", options->fast ? ", fast" : "", home.c_str());

@@ -45,10 +45,12 @@ file(READ ${WORK}/last.png header LIMIT 24 HEX)
 if(NOT header MATCHES "^89504e470d0a1a0a0000000d4948445200000536000002ee")
   message(FATAL_ERROR "the screenshot is not a 1334x750 PNG: ${header}")
 endif()
+# A screenshot into a folder that does not exist is refused before the first frame.
 execute_process(COMMAND ${PLAYER} --frames 1 --home ${WORK}/home --screenshot ${WORK}/no-such-folder/last.png
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: screenshot cannot open ${WORK}/no-such-folder/last.png")
-  message(FATAL_ERROR "an unwritable screenshot should exit with 2 and say why; got '${status}'\n${err}")
+if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: screenshot cannot open ${WORK}/no-such-folder/last.png: the folder ${WORK}/no-such-folder does not exist"
+   OR NOT out STREQUAL "" OR err MATCHES "screen refreshes")
+  message(FATAL_ERROR "an unwritable screenshot should exit with 2 before any frame and say why; got '${status}'\n${out}\n${err}")
 endif()
 
 # The first playable level opened by name after the first scene; a name the data lacks exits with 2.
@@ -59,7 +61,7 @@ if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/level.png)
 endif()
 execute_process(COMMAND ${PLAYER} --frames 10 --deterministic --home ${WORK}/home --scene Nowhere
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: the data has no scene named 'Nowhere'")
+if(NOT status EQUAL 2 OR NOT err MATCHES "cobblecart: the data has no scene named 'Nowhere' \\(its scenes: Assets/Scenes/Garage.zizav, ")
   message(FATAL_ERROR "an unknown scene should exit with 2 and say why; got '${status}'\n${err}")
 endif()
 
@@ -79,3 +81,41 @@ file(SIZE ${WORK}/mixed.wav size)
 if(NOT header MATCHES "^52494646........57415645666d7420" OR size LESS 4140)
   message(FATAL_ERROR "the mixed sound is not a WAV file with samples: ${header}, ${size} bytes")
 endif()
+
+# Damaged data: the player (linked beside a copy of its data folder) says on standard error what
+# it could not load and exits with 1; the engine's own lines stay on standard output.
+get_filename_component(build ${PLAYER} DIRECTORY)
+set(bad ${WORK}/bad)
+function(run_on_bad_data file spoil expected)
+  file(REMOVE_RECURSE ${bad})
+  file(COPY ${build}/Data DESTINATION ${bad})
+  file(CREATE_LINK ${PLAYER} ${bad}/cobblecart COPY_ON_ERROR)
+  if(spoil STREQUAL "remove")
+    file(REMOVE "${bad}/Data/${file}")
+  elseif(spoil STREQUAL "truncate")
+    execute_process(COMMAND truncate -s 300 "${bad}/Data/${file}")
+  else()
+    # Bytes at an offset: "at OFFSET".
+    string(REPLACE "at " "" offset "${spoil}")
+    execute_process(COMMAND sh -c "printf '\\377\\377' | dd of='${bad}/Data/${file}' bs=1 seek=${offset} conv=notrunc status=none")
+  endif()
+  execute_process(COMMAND ${bad}/cobblecart --frames 20 --deterministic --fast --home ${WORK}/home ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(NOT status EQUAL 1 OR NOT err MATCHES "${expected}" OR err MATCHES "after 20 screen refreshes")
+    message(FATAL_ERROR "with ${file} ${spoil} the player should exit with 1 at once and say '${expected}'; got '${status}'\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+run_on_bad_data(level0 truncate "cobblecart: the scene 'Assets/Scenes/Garage.zizav' could not be loaded: Unknown error occurred while loading 'level0'.")
+run_on_bad_data(level0 remove "cobblecart: the scene 'Assets/Scenes/Garage.zizav' could not be loaded: The scene file '${bad}/Data/level0' was not found.")
+run_on_bad_data(level2 truncate "cobblecart: the scene 'Assets/Scenes/Meadow.zizav' could not be loaded: " --scene Meadow)
+run_on_bad_data("zizav default resources" remove "cobblecart: the engine could not start on its data")
+run_on_bad_data("zizav default resources" truncate "cobblecart: the engine could not start on its data")
+if(NOT out MATCHES "The built-in resources file '${bad}/Data/zizav default resources' is missing or cannot be read.")
+  message(FATAL_ERROR "the engine should name the built-in resources file it could not read:\n${out}")
+endif()
+# A damaged name in the data's scene list is the data's fault, not the option's.
+file(READ ${build}/Data/globalgamemanagers managers HEX)
+string(FIND "${managers}" "4d6561646f772e7a697a6176" at) # "Meadow.zizav"
+math(EXPR at "${at} / 2")
+run_on_bad_data(globalgamemanagers "at ${at}" "cobblecart: the data's list of scenes is missing or damaged, so the scene 'Meadow' cannot be found" --scene Meadow)

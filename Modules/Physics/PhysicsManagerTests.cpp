@@ -196,16 +196,25 @@ TEST_F(PhysicsTests, CollisionEnterGoesToTheBodyFirstThenToTheStaticCollider)
 
 TEST_F(PhysicsTests, AContactReportsTheVelocityTheBodyHitWithNotTheOneLeftAfterTheStep)
 {
-    Ground();
+    GameObject& ground = Ground();
+    PhysicsRecorder& groundRecorder = AddComponentOf<PhysicsRecorder>(ground);
     GameObject& box = Box("Box", Vector3f(0, 3, 0), Vector3f(1, 1, 1), true);
     PhysicsRecorder& recorder = AddComponentOf<PhysicsRecorder>(box);
     for (int step = 0; step < 120 && recorder.Count("OnCollisionEnter") == 0; ++step)
         Steps(1);
     ASSERT_EQ(1, recorder.Count("OnCollisionEnter"));
     // Dropped 2.5 units, it lands at about 7 units a second; the step's solve stops it.
-    const float hit = std::fabs(recorder.contacts.front().GetRelativeVelocity().y);
+    const Vector3f seenByBox = recorder.contacts.front().GetRelativeVelocity();
+    const float hit = std::fabs(seenByBox.y);
     EXPECT_GT(hit, 5.0f);
     EXPECT_LT(std::fabs(box.QueryComponent<Rigidbody>()->GetVelocity().y), 0.5f * hit);
+    // Each side sees the other's velocity less its own: the falling box sees the ground come up
+    // at it, the ground sees the box come down.
+    EXPECT_GT(seenByBox.y, 5.0f);
+    ASSERT_FALSE(groundRecorder.contacts.empty());
+    const Vector3f seenByGround = groundRecorder.contacts.front().GetRelativeVelocity();
+    EXPECT_LT(seenByGround.y, -5.0f);
+    EXPECT_NEAR(seenByBox.y, -seenByGround.y, 1e-4f);
 }
 
 TEST_F(PhysicsTests, LayersTheMatrixSeparatesNeverTouch)

@@ -4,6 +4,8 @@
 #include "Platform/AudioKit/SoundBank.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 #include <vorbis/vorbisenc.h>
 
 #include <unistd.h>
@@ -660,6 +662,20 @@ TEST_F(AudioKitTests, AGlobalReverbIsFedByChannelSendsAndFeedsTheOutputUnitAbove
         EXPECT_EQ(c.room, read.room);
         EXPECT_NEAR(c.expected, Mix(480).back(), 1e-3f) << c.what;
     }
+
+    // A panned channel sends each side what it plays on that side (pan 0.5: half on the left,
+    // all on the right), so each side of the output doubles with a full send.
+    ASSERT_EQ(kOk, channel->setPan(0.5f));
+    for (const auto& [room, left, right] : {std::tuple {0, 0.125f, 0.25f}, std::tuple {-10000, 0.0625f, 0.125f}})
+    {
+        ReverbChannelProperties properties;
+        properties.room = room;
+        ASSERT_EQ(kOk, channel->setReverbProperties(&properties));
+        const std::vector<float> mixed = Mix(480);
+        EXPECT_NEAR(left, mixed[mixed.size() - 2], 1e-3f) << room;
+        EXPECT_NEAR(right, mixed.back(), 1e-3f) << room;
+    }
+    ASSERT_EQ(kOk, channel->setPan(0.0f));
 
     // Beside the master group the reverb ignores its volume; routed into it, it follows.
     ReverbChannelProperties full;

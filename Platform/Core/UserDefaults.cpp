@@ -52,11 +52,16 @@ bool ReadFile(const std::string& path, std::string& text, bool& exists)
     return ok;
 }
 
+// False with errno set to the first failure's.
 bool WriteAtomically(const std::string& path, const std::string& text)
 {
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !CreateFolder(path.substr(0, slash)))
+    {
+        if (errno == 0)
+            errno = ENOTDIR;
         return false;
+    }
     std::string temporary = path + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0)
@@ -72,12 +77,19 @@ bool WriteAtomically(const std::string& path, const std::string& text)
         if (ok)
             written += static_cast<size_t>(n);
     }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
+    int failure = ok ? 0 : (errno != 0 ? errno : ENOSPC);
+    if (ok && fsync(fd) != 0)
+        failure = errno;
+    if (close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        failure = errno;
+    if (failure != 0)
+    {
         unlink(temporary.c_str());
-    return ok;
+        errno = failure;
+    }
+    return failure == 0;
 }
 
 // A save cut short (the process killed between mkstemp and rename) leaves its temporary
@@ -161,7 +173,10 @@ void UserDefaults::Read()
         m_Values = *values->AsDictionary();
         return;
     }
+    // An earlier damaged file set aside is kept: this one takes the first free name.
     std::string aside = m_Path + ".corrupt";
+    for (int n = 1; n < 1000 && access(aside.c_str(), F_OK) == 0; ++n)
+        aside = m_Path + ".corrupt." + std::to_string(n);
     SystemLog("UserDefaults: %s is not a JSON dictionary (%s); moved to %s", m_Path.c_str(), values ? "another value" : error.c_str(),
         aside.c_str());
     rename(m_Path.c_str(), aside.c_str());
@@ -217,9 +232,18 @@ bool UserDefaults::Synchronize()
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (!m_Dirty)
         return true;
+    errno = 0;
     if (!WriteAtomically(m_Path, ToJson(PropertyValue(m_Values), true) + "\n"))
     {
-        SystemLog("UserDefaults: cannot write %s: %s", m_Path.c_str(), strerror(errno));
+        const char* reason = strerror(errno);
+        SystemLog("UserDefaults: cannot write %s: %s", m_Path.c_str(), reason);
+        if (!m_SaveFailureSaid)
+        {
+            // The system log is not where a person looks; the earlier file stays as it was.
+            m_SaveFailureSaid = true;
+            fflush(stdout);
+            fprintf(stderr, "cobblecart: the settings could not be saved to %s (%s); the earlier settings file is kept\n", m_Path.c_str(), reason);
+        }
         return false;
     }
     m_Dirty = false;

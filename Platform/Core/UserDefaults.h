@@ -50,5 +50,7 @@ private:
     PropertyValue::Dictionary m_Values;
     PropertyValue::Dictionary m_Registered;
     bool m_Dirty = false;
+    // A failed save is said once on standard error; later failures go to the system log only.
+    bool m_SaveFailureSaid = false;
 };
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -106,6 +108,17 @@ TEST_F(UserDefaultsTests, CorruptFileIsMovedAsideNotOverwritten)
     EXPECT_EQ("{\n  \"fresh\": true\n}\n", ReadAll(path));
     ASSERT_EQ(1u, s_UserDefaultsLines.size());
     EXPECT_EQ("UserDefaults: " + path + " is not a JSON dictionary (unexpected end of text at offset 9); moved to " + path + ".corrupt", s_UserDefaultsLines[0]);
+
+    // A second damaged file keeps the first one set aside.
+    std::ofstream(path) << "[2]";
+    {
+        plat::UserDefaults suite(path);
+        EXPECT_FALSE(suite.Contains("fresh"));
+    }
+    EXPECT_EQ("{\"half\": ", ReadAll(path + ".corrupt"));
+    EXPECT_EQ("[2]", ReadAll(path + ".corrupt.1"));
+    ASSERT_EQ(2u, s_UserDefaultsLines.size());
+    EXPECT_EQ("UserDefaults: " + path + " is not a JSON dictionary (another value); moved to " + path + ".corrupt.1", s_UserDefaultsLines[1]);
 }
 
 TEST_F(UserDefaultsTests, OpeningRemovesTheTemporariesOfInterruptedSaves)
@@ -150,10 +163,40 @@ TEST_F(UserDefaultsTests, UnwritableFileKeepsTheValuesUnsaved)
     std::ofstream(m_Home + "/blocked") << "a file where a folder should be";
     plat::UserDefaults suite(path);
     suite.Set("kept", 1);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(suite.Synchronize());
-    EXPECT_EQ(1, suite.Get("kept").AsInteger());
+    suite.Set("kept", 2);
+    EXPECT_FALSE(suite.Synchronize());
+    // A person hears of it once, on standard error; the system log has every attempt.
+    EXPECT_EQ("cobblecart: the settings could not be saved to " + path + " (Not a directory); the earlier settings file is kept\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(2, suite.Get("kept").AsInteger());
     ASSERT_FALSE(s_UserDefaultsLines.empty());
     EXPECT_EQ(0u, s_UserDefaultsLines.back().find("UserDefaults: cannot write " + path));
+}
+
+TEST_F(UserDefaultsTests, AFullDiskKeepsTheEarlierFileIntactAndIsSaidOnce)
+{
+    std::string path = m_Home + "/suite.json";
+    std::ofstream(path) << "{\"old\": 1}";
+    plat::UserDefaults suite(path);
+    suite.Set("new", std::string(4096, 'x'));
+    // A file-size limit fails the write as a full disk does (EFBIG instead of ENOSPC).
+    struct rlimit saved;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const bool saved1 = suite.Synchronize();
+    const bool saved2 = suite.Synchronize();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(saved1);
+    EXPECT_FALSE(saved2);
+    EXPECT_EQ("cobblecart: the settings could not be saved to " + path + " (File too large); the earlier settings file is kept\n", said);
+    EXPECT_EQ("{\"old\": 1}", ReadAll(path));
 }
 
 TEST(UserFolders, HomeDefaultsToTheDataHome)

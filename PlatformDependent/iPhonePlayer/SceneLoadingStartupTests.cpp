@@ -15,6 +15,7 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -26,6 +27,19 @@
 
 namespace
 {
+// Keeps the preload thread busy until its gate is signalled: an operation queued behind it is
+// read only after the frames the test runs before opening the gate.
+class GateOperation : public PreloadManagerOperation
+{
+public:
+    GateOperation(MemLabelId label, Semaphore& gate)
+        : PreloadManagerOperation(label), m_Gate(gate) {}
+    void Perform() override { m_Gate.WaitForSignal(); }
+
+private:
+    Semaphore& m_Gate;
+};
+
 std::set<std::string> RootNames(RuntimeScene& scene)
 {
     std::set<std::string> names;
@@ -66,14 +80,36 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
             EXPECT_THAT(log.Errors(), testing::ElementsAre("Scene 'Attic' couldn't be loaded because it has not been added to the build settings or the AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings..."));
         }
 
+        // The preload thread may read a small scene before the next frame: a gate ahead of it in
+        // the queue makes the read come after at least one frame, as a scene of any size does.
+        Semaphore gate;
+        // A failed step still lets the preload thread go, or it would hold the shutdown.
+        struct OpenAtExit
+        {
+            Semaphore& gate;
+            bool open = false;
+            void Open()
+            {
+                if (!open)
+                    gate.Signal();
+                open = true;
+            }
+            ~OpenAtExit() { Open(); }
+        } opener {gate};
+        GateOperation* held = nullptr;
         LoadSceneOperation* operation = nullptr;
         ASSERT_TRUE(harness.Step([&] {
+            held = NewSharedObject<GateOperation>(kMemFile, gate);
+            GetPreloadManager().AddToQueue(held);
             operation = GetSceneManager().LoadScene(EngineString("Workshop"), -1, RuntimeSceneManager::kLoadSingle, false);
             ASSERT_NE(operation, nullptr);
             operation->SetAllowSceneActivation(false);
         }));
         ASSERT_NE(operation, nullptr);
         const int startFrame = GetTimeManager().GetFrameCount();
+        ASSERT_TRUE(harness.Frames(1));
+        EXPECT_EQ(operation->GetState(), PreloadManagerOperation::kQueued);
+        opener.Open();
 
         // The preload thread reads the scene while frames run.
         for (int i = 0; i < 20000 && operation->GetState() == PreloadManagerOperation::kQueued; ++i)
@@ -93,9 +129,10 @@ TEST(SceneLoadingStartup, ThePlayerLoadsTheSecondSceneAsynchronouslyOverSeveralF
             ASSERT_TRUE(harness.Frames(1));
         EXPECT_TRUE(operation->IsDone());
         EXPECT_EQ(operation->GetProgress(), 1.0f);
-        // At least the three frames it was held, and one to activate; the preload thread may
-        // have taken the scene before the first frame.
-        EXPECT_GE(GetTimeManager().GetFrameCount() - startFrame, 4);
+        // The frame before the read, the three frames it was held, and one to activate.
+        EXPECT_GE(GetTimeManager().GetFrameCount() - startFrame, 5);
+        EXPECT_TRUE(held->IsDone());
+        ASSERT_TRUE(harness.Step([&] { held->Release(); }));
 
         RuntimeScene* workshop = GetSceneManager().GetActiveScene();
         ASSERT_NE(workshop, nullptr);

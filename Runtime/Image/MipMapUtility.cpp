@@ -40,7 +40,7 @@ int ShiftedSize(int size, int level)
     return std::max(size >> std::min(level, 31), 1);
 }
 
-int DivUp(int v, int n)
+int64_t DivUp(int64_t v, int64_t n)
 {
     return (v + n - 1) / n;
 }
@@ -86,10 +86,13 @@ int CalculateMipMapCount3D(int width, int height, int depth)
     return 1 + FloorLog2(m);
 }
 
-int ComputeTextureSize(int width, int height, int32_t format)
+// Sizes are counted in 64 bits: one level of a large float texture passes 2 GiB, and the
+// callers' size checks need the true figure.
+int64_t ComputeTextureSize(int widthInPixels, int heightInPixels, int32_t format)
 {
-    if (width < 1 || height < 1)
+    if (widthInPixels < 1 || heightInPixels < 1)
         return 0;
+    const int64_t width = widthInPixels, height = heightInPixels;
     switch (format)
     {
     case 10:
@@ -102,9 +105,9 @@ int ComputeTextureSize(int width, int height, int32_t format)
     case 25:
     case 36: return DivUp(width, 4) * DivUp(height, 4) * 16;
     case 30:
-    case 31: return (std::max(width, 16) * std::max(height, 8) * 2 + 7) / 8;
+    case 31: return (std::max<int64_t>(width, 16) * std::max<int64_t>(height, 8) * 2 + 7) / 8;
     case 32:
-    case 33: return (std::max(width, 8) * std::max(height, 8) * 4 + 7) / 8;
+    case 33: return (std::max<int64_t>(width, 8) * std::max<int64_t>(height, 8) * 4 + 7) / 8;
     case 34:
     case 60:
     case 41:
@@ -128,22 +131,22 @@ int ComputeTextureSize(int width, int height, int32_t format)
     return height * width * GetBytesPerPixel(format);
 }
 
-int ComputeMipLevelSize(int width, int height, int32_t format, int level)
+int64_t ComputeMipLevelSize(int width, int height, int32_t format, int level)
 {
     return ComputeTextureSize(ShiftedSize(width, level), ShiftedSize(height, level), format);
 }
 
-int ComputeMipChainSize(int width, int height, int32_t format, int levelCount)
+int64_t ComputeMipChainSize(int width, int height, int32_t format, int levelCount)
 {
     if (width == 0 || height == 0 || levelCount <= 0)
         return 0;
-    int total = 0;
+    int64_t total = 0;
     for (int i = 0; i < levelCount; ++i)
         total += ComputeMipLevelSize(width, height, format, i);
     return total;
 }
 
-int ComputeFullMipChainSize(int width, int height, int32_t format)
+int64_t ComputeFullMipChainSize(int width, int height, int32_t format)
 {
     return ComputeMipChainSize(width, height, format, CalculateMipMapCount3D(width, height, 1));
 }

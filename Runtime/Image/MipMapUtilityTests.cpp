@@ -1,4 +1,5 @@
 #include "Runtime/Image/MipMapUtility.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,12 @@ TEST(MipMapUtility, ChainSizes)
     EXPECT_EQ(ComputeFullMipChainSize(4, 1, 1), 7);
     EXPECT_EQ(ComputeMipChainSize(4, 4, 4, 0), 0);
     EXPECT_EQ(ComputeMipLevelSize(16, 16, 10, 3), 8);
+    // A 16384-pixel float face is 4 GiB at level 0 alone: the sizes pass what an int holds, so
+    // the callers' size checks see the true figure instead of a wrapped one.
+    EXPECT_EQ(ComputeTextureSize(16384, 16384, kTexFormatRGBAFloat), int64_t(16384) * 16384 * 16);
+    EXPECT_EQ(ComputeMipLevelSize(16384, 16384, kTexFormatRGBAFloat, 1), int64_t(8192) * 8192 * 16);
+    EXPECT_EQ(ComputeFullMipChainSize(16384, 16384, kTexFormatRGBAFloat), int64_t(5726623056));
+    EXPECT_EQ(ComputeMipChainSize(12000, 12000, 4, 1), int64_t(12000) * 12000 * 4);
 }
 
 TEST(MipMapUtility, TwoDimensionalLevelsAverageBlocks)

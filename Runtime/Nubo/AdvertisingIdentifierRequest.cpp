@@ -26,7 +26,11 @@ void AnswerRequests(AdvertisingIdentifierState& state, ScriptingObjectPtr callba
     state.pending.back().AcquireStrong(callback);
     state.identifier = GetAdvertisingIdentifier();
     state.trackingEnabled = GetAdvertisingTrackingEnabled();
-    for (ScriptingGCHandle& handle : state.pending)
+    // The callbacks run from a list of their own: one that asks again adds to the state's list
+    // (and is answered by that request) instead of growing the list walked here.
+    std::vector<ScriptingGCHandle> answering;
+    answering.swap(state.pending);
+    for (ScriptingGCHandle& handle : answering)
     {
         if (ScriptingObjectPtr target = handle.Resolve())
         {
@@ -40,7 +44,6 @@ void AnswerRequests(AdvertisingIdentifierState& state, ScriptingObjectPtr callba
         }
         handle.ReleaseAndClear();
     }
-    state.pending.clear();
 }
 }
 

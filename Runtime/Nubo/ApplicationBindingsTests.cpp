@@ -46,6 +46,14 @@ void FailingIdentifierHandler(System::String*, bool, System::String*)
     plat::do2rur::RaiseNullReference();
 }
 
+// Asks again from inside its own answer, once.
+void AskingAgainIdentifierHandler(System::String* identifier, bool, System::String*)
+{
+    HandledLogs().push_back("asking:" + identifier->ToUtf8());
+    if (HandledLogs().size() == 1)
+        Application::RequestAdvertisingIdentifierAsync(Application::AdvertisingIdentifierCallback::Bind<&IdentifierHandler>());
+}
+
 void FirstBeforeRender()
 {
     HandledLogs().push_back("first");
@@ -124,6 +132,20 @@ TEST_F(ApplicationBindingsTests, AdvertisingIdentifierRequestsAreAnsweredAtOnceE
     plat::SetDeviceProfile(profile);
     EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&IdentifierHandler>()));
     EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"failing id", "id::untracked:"}));
+    plat::SetDeviceProfile(saved);
+}
+
+// A callback that asks again is answered by its own request; the one asking is not called again.
+TEST_F(ApplicationBindingsTests, AnAdvertisingIdentifierCallbackThatAsksAgainIsAnsweredOnce)
+{
+    const plat::DeviceProfile saved = plat::GetDeviceProfile();
+    plat::DeviceProfile profile = saved;
+    profile.advertisingIdentifier = "id";
+    profile.advertisingTrackingEnabled = true;
+    plat::SetDeviceProfile(profile);
+    using Callback = Application::AdvertisingIdentifierCallback;
+    EXPECT_TRUE(Application::RequestAdvertisingIdentifierAsync(Callback::Bind<&AskingAgainIdentifierHandler>()));
+    EXPECT_EQ(HandledLogs(), (std::vector<std::string> {"asking:id", "id:id:tracked:"}));
     plat::SetDeviceProfile(saved);
 }
 

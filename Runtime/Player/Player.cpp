@@ -48,7 +48,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderLab/BuiltinShaders.h"
 #include "Runtime/Shaders/ShaderLab/Shader.h"
+#include "Runtime/Misc/Format.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <sys/stat.h>
@@ -102,9 +104,19 @@ EngineString DefaultLoadGameManagerAssets()
     const EngineString managers = AppendPathName(data, EngineString("globalgamemanagers"));
     const EngineString assets = AppendPathName(data, EngineString("globalgamemanagers.assets"));
     const EngineString error = LoadGlobalGameManagerAssets(managers.c_str(), assets.c_str(), ~0u);
+    if (!error.empty())
+        return error;
+    // Without the built-in resources nothing draws (no error shader, no default material):
+    // the player stops here instead of showing blank frames.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent != nullptr && persistent->SerializedFileForPath(kBuiltinResourcesPath) == nullptr)
+    {
+        const EngineString reason = persistent->LoadErrorForPath(kBuiltinResourcesPath);
+        return Format("The built-in resources file '%s' is missing or cannot be read.%s%s", AppendPathName(data, EngineString("zizav default resources")).c_str(),
+            reason.empty() ? "" : " ", reason.c_str());
+    }
     // The error shader is what every shader without a usable runtime form draws with.
-    if (error.empty())
-        Shader::GetErrorShader();
+    Shader::GetErrorShader();
     return error;
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tools/DataGen/PersistentManagerWriteSupport.h"
 #include "Tools/DataGen/SerializedFileWriter.h"
@@ -312,15 +313,44 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadWithActivationHeldStaysInactiveUntil
     EXPECT_EQ(1, loaded->GetReferenceCount());
 }
 
+// Keeps the preload thread in its Perform until the gate is signalled.
+class GateOperation : public PreloadManagerOperation
+{
+public:
+    GateOperation(MemLabelId label, Semaphore& gate)
+        : PreloadManagerOperation(label)
+        , m_Gate(gate)
+    {
+    }
+    void Perform() override { m_Gate.WaitForSignal(); }
+
+private:
+    Semaphore& m_Gate;
+};
+
 TEST_F(FirstSceneLoadTests, AsynchronousLoadIsDoneOneFrameAfterItsObjectsAreIntegrated)
 {
     WriteFirstScene();
+    // The preload thread starts with a frame that finds work queued. A gate queued first starts
+    // it and holds it, so the scene is read after the frame, while no frame runs.
+    Semaphore gate;
+    GateOperation* held = NewSharedObject<GateOperation>(kMemFile, gate);
+    GetPreloadManager().AddToQueue(held);
+    RunFrame();
+    const bool threadStarted = GetPreloadManager().IsThreadRunning();
     LoadSceneOperation* operation = RequestFirstSceneLoad(true);
     EXPECT_FALSE(operation->IsDone());
     EXPECT_EQ(nullptr, GetSceneManager().GetActiveScene());
-    RunFramesUntilRead(*operation);
-    // Frames integrate while the preload thread still reads, so on a busy machine every object
-    // may already be in; the scene still waits for a frame that sees the read finished.
+    gate.Signal();
+    ASSERT_TRUE(threadStarted);
+    // No frame runs while the preload thread reads: frames integrate what the thread has read
+    // so far, so on a busy machine a frame run during the read could take every object in.
+    // Read without frames, every object waits in the queue.
+    for (int wait = 0; wait < 20000 && operation->GetState() == PreloadManagerOperation::kQueued; ++wait)
+        Thread::Sleep(0.0005);
+    ASSERT_NE(PreloadManagerOperation::kQueued, operation->GetState());
+    ASSERT_GT(operation->GetQueuedObjectCount(), 0u);
+    EXPECT_FALSE(operation->IsDone());
     for (int frame = 0; frame < 20000 && operation->GetQueuedObjectCount() > 0; ++frame)
         RunFrame();
     // The frame that integrated the last object did not activate the scene.
@@ -331,6 +361,8 @@ TEST_F(FirstSceneLoadTests, AsynchronousLoadIsDoneOneFrameAfterItsObjectsAreInte
     EXPECT_NE(nullptr, GetSceneManager().GetActiveScene());
     EXPECT_EQ(1, operation->GetReferenceCount());
     operation->Release();
+    EXPECT_TRUE(held->IsDone());
+    held->Release();
 }
 
 TEST_F(FirstSceneLoadTests, WaitingForAllOperationsActivatesAHeldLoad)
@@ -420,6 +452,17 @@ struct FailureCase
     bool levelObjectsLoad;
 };
 
+std::vector<std::string>& FailedLoads()
+{
+    static std::vector<std::string> failed;
+    return failed;
+}
+
+void NoteFailedLoad(const char* scenePath, const char* reason)
+{
+    FailedLoads().push_back(std::string(scenePath) + ": " + reason);
+}
+
 const FailureCase kFailureCases[] = {
     {"LevelMissing", {false, true, true, 1}, "The scene file '%s/level0' was not found.", false},
     {"LevelUnreadable", {true, false, true, 1}, "Unknown error occurred while loading 'level0'.", false},
@@ -436,6 +479,8 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
     const bool asynchronous = std::get<1>(GetParam());
     WriteFirstScene(c.files);
     ScopedLogCapture log;
+    FailedLoads().clear();
+    SetSceneLoadFailedCallback(NoteFailedLoad);
     if (asynchronous)
     {
         LoadSceneOperation* operation = RequestFirstSceneLoad(true);
@@ -456,7 +501,14 @@ TEST_P(FirstSceneLoadFailureTests, MissingOrUnreadableFilesAreLoggedAndFinishThe
     else
         EXPECT_EQ(nullptr, RequestFirstSceneLoad(false));
 
+    SetSceneLoadFailedCallback(nullptr);
     EXPECT_THAT(log.Errors(), ElementsAre(std::string(Format(c.error, folder.c_str()).c_str())));
+    // A level file that could not be read is reported to whoever runs the engine; a scene
+    // without its shared assets still has its own objects.
+    if (c.levelObjectsLoad)
+        EXPECT_THAT(FailedLoads(), testing::IsEmpty());
+    else
+        EXPECT_THAT(FailedLoads(), ElementsAre("level0: " + std::string(Format(c.error, folder.c_str()).c_str())));
     EXPECT_NE(nullptr, GetSceneManager().GetActiveScene());
     EXPECT_EQ(1u, GetSceneManager().GetLoadedScenes().size());
     GameObject* cart = Find("Cart");

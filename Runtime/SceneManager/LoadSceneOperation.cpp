@@ -25,6 +25,7 @@ constexpr int64_t kPreloadDataPathID = 1;
 SceneIntegrationCallback s_ObjectsLoaded = nullptr;
 SceneIntegrationCallback s_LoadDone = nullptr;
 SceneObjectsIntegratedCallback s_ObjectsIntegrated = nullptr;
+SceneLoadFailedCallback s_LoadFailed = nullptr;
 
 void LogLoadError(const EngineString& message)
 {
@@ -62,6 +63,11 @@ void SetSceneObjectsIntegratedCallback(SceneObjectsIntegratedCallback callback)
     s_ObjectsIntegrated = callback;
 }
 
+void SetSceneLoadFailedCallback(SceneLoadFailedCallback callback)
+{
+    s_LoadFailed = callback;
+}
+
 LoadSceneOperation::LoadSceneOperation(MemLabelId label, RuntimeScene* scene, const char* levelFile, int loadMode, bool mustCompleteNextFrame)
     : LoadOperation(label)
     , m_Scene(scene)
@@ -74,6 +80,7 @@ LoadSceneOperation::LoadSceneOperation(MemLabelId label, RuntimeScene* scene, co
     , m_AllowSceneActivation(true)
     , m_DelayedOnce(false)
     , m_MustCompleteNextFrame(mustCompleteNextFrame)
+    , m_LevelError(label)
 {
     m_Scene->AddRef();
     // The remaps are set here, on the main thread, so the preload thread only reads names.
@@ -143,13 +150,19 @@ void LoadSceneOperation::ReadLevel()
     PersistentManager& manager = *GetPersistentManagerPtr();
     const EngineString reason = manager.LoadErrorForPath(m_LevelPathName.c_str());
     if (!reason.empty())
+    {
         LogLoadError(reason);
+        m_LevelError = reason;
+    }
     manager.LockStreams();
     if (manager.SerializedFileForPath(m_LevelPathName.c_str()) == nullptr)
     {
         manager.UnlockStreams();
         if (reason.empty())
-            LogLoadError(Format("The scene file '%s' was not found.", m_LevelFileSystemPath.c_str()));
+        {
+            m_LevelError = Format("The scene file '%s' was not found.", m_LevelFileSystemPath.c_str());
+            LogLoadError(m_LevelError);
+        }
         return;
     }
     dynamic_array<int64_t> pathIDs(kMemTempAlloc);
@@ -211,6 +224,8 @@ void LoadSceneOperation::IntegrateMainThread()
         scenes.SetActiveScene(m_Scene);
     if (s_LoadDone != nullptr)
         s_LoadDone(m_Scene, m_LoadMode);
+    if (!m_LevelError.empty() && s_LoadFailed != nullptr)
+        s_LoadFailed(m_Scene->GetPath().c_str(), m_LevelError.c_str());
     // Scripts hear of the scene from here.
     scenes.InvokeSceneLoaded(*m_Scene, m_LoadMode);
     m_Progress = 1.0f;

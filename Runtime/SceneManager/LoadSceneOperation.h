@@ -17,6 +17,12 @@ void SetSceneIntegrationCallbacks(SceneIntegrationCallback objectsLoaded, SceneI
 using SceneObjectsIntegratedCallback = void (*)(RuntimeScene* scene, const dynamic_array<int32_t>& objects, int loadMode);
 void SetSceneObjectsIntegratedCallback(SceneObjectsIntegratedCallback callback);
 
+// Called on the main thread when a scene's level file could not be read (missing, truncated or
+// damaged), with the scene's path and the reason the engine logged; the load still completes,
+// with what it could read.
+using SceneLoadFailedCallback = void (*)(const char* scenePath, const char* reason);
+void SetSceneLoadFailedCallback(SceneLoadFailedCallback callback);
+
 // Loads one scene from the scene manager's data folder. The preload thread reads the preload
 // list and the shared-assets file, then the objects of the level file, which wait in the
 // operation's awake queue; the main thread integrates the other objects read within its
@@ -64,4 +70,6 @@ private:
     bool m_AllowSceneActivation;
     bool m_DelayedOnce;
     bool m_MustCompleteNextFrame;
+    // Why the level file could not be read; empty when it was.
+    EngineString m_LevelError;
 };

@@ -202,7 +202,10 @@ TEST_F(PreloadManagerTests, AnOperationThatCannotContinueHoldsTheThreadUntilItIs
     RecordingOperation& exclusive = Queue("exclusive");
     exclusive.m_CanContinue = false;
     exclusive.m_Allow = false;
-    RecordingOperation& next = Queue("next");
+    // The next operation's Perform waits at a gate, so the test decides which frame may see it
+    // performed: one running while the thread finishes it would integrate it in the same frame.
+    Semaphore gate;
+    RecordingOperation& next = Queue("next", 0, &gate);
     FramesUntilPerformed(exclusive);
     for (int frame = 0; frame < 20; ++frame)
     {
@@ -213,12 +216,16 @@ TEST_F(PreloadManagerTests, AnOperationThatCannotContinueHoldsTheThreadUntilItIs
     exclusive.m_Allow = true;
     manager.UpdatePreloading();
     EXPECT_TRUE(exclusive.IsDone());
-    FramesUntilPerformed(next);
-    // The frame that sees "next" performed may already have integrated it.
-    std::vector<std::string> events = log.Events();
-    if (events.size() == 4 && events.back() == "next.integrate")
-        events.pop_back();
-    EXPECT_THAT(events, ElementsAre("exclusive.perform", "exclusive.integrate", "next.perform"));
+    FramesUntilStarted(next);
+    EXPECT_THAT(log.Events(), ElementsAre("exclusive.perform", "exclusive.integrate"));
+    gate.Signal();
+    // No frame runs until the thread is done with it.
+    for (int wait = 0; wait < 20000 && next.GetState() == PreloadManagerOperation::kQueued; ++wait)
+        Thread::Sleep(0.0005);
+    ASSERT_NE(PreloadManagerOperation::kQueued, next.GetState());
+    EXPECT_THAT(log.Events(), ElementsAre("exclusive.perform", "exclusive.integrate", "next.perform"));
+    manager.UpdatePreloading();
+    EXPECT_THAT(log.Events(), ElementsAre("exclusive.perform", "exclusive.integrate", "next.perform", "next.integrate"));
 }
 
 TEST_F(PreloadManagerTests, StoppingCompletesIntegratingOperationsAndDropsQueuedOnes)

@@ -264,7 +264,15 @@ struct Vector3Math
         return Vector3 {onNormal.x * dot / s, onNormal.y * dot / s, onNormal.z * dot / s};
     }
     // Degrees in [0, 180]; a zero vector gives 90.
-    static float Angle(Vector3 from, Vector3 to) { return Mathf::Acos(Mathf::Clamp(Dot(Normalize(from), Normalize(to)), -1.0f, 1.0f)) * Mathf::Rad2Deg; }
+    static float Angle(Vector3 from, Vector3 to)
+    {
+        const Vector3 a = Normalize(from), b = Normalize(to);
+        if (SqrMagnitude(a) == 0.0f || SqrMagnitude(b) == 0.0f)
+            return 90.0f;
+        // The cross product's length against the dot product: exact for parallel vectors, where
+        // the arc cosine of a dot product rounded just below 1 is not 0.
+        return Mathf::Atan2(Magnitude(Cross(a, b)), Dot(a, b)) * Mathf::Rad2Deg;
+    }
     static Vector3 Min(Vector3 a, Vector3 b) { return Vector3 {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z)}; }
     static Vector3 Max(Vector3 a, Vector3 b) { return Vector3 {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y), Mathf::Max(a.z, b.z)}; }
     static Vector3 Negate(Vector3 v) { return Vector3 {-v.x, -v.y, -v.z}; }

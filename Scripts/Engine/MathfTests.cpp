@@ -204,6 +204,13 @@ TEST(Vector3Math, SmoothDampNegationAndIndexing)
     EXPECT_EQ(Vector3Math::Get(v, 2), 9.0f);
     EXPECT_EQ(Vector3Math::Angle(Vector3 {1, 0, 0}, Vector3 {-2, 0, 0}), 180.0f);
     EXPECT_EQ(Vector3Math::Angle(Vector3 {0, 3, 0}, Vector3 {0, 3, 0}), 0.0f);
+    // A vector and itself, or a multiple of it, are exactly 0 apart whatever its direction.
+    for (const Vector3& v : {Vector3 {1, 2, 3}, Vector3 {0.3f, -7.0f, 2.5f}, Vector3 {-1e3f, 0.1f, 42.0f}})
+    {
+        EXPECT_EQ(Vector3Math::Angle(v, v), 0.0f) << v.x;
+        EXPECT_EQ(Vector3Math::Angle(v, v * 4.0f), 0.0f) << v.x;
+    }
+    EXPECT_NEAR(Vector3Math::Angle(Vector3 {1, 0, 0}, Vector3 {1, 1, 0}), 45.0f, 1e-4f);
 }
 
 TEST(QuaternionMath, EulerAnglesFoldIntoTheirBand)

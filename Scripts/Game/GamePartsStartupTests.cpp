@@ -1473,7 +1473,15 @@ TEST_F(GamePartsStartup, PausingStopsPlainSoundsForGoodAndResumesTheOthersWhereT
     // The same parent and prefab reuse the copy named after the clip.
     ASSERT_TRUE(s_Harness->Step([&] { EXPECT_EQ(looping, sounds->PlayLoopingSound(m_Level->rollSound, m_Level->get_transform())); }));
 
+    // A source's time is the audio kit's mixing position, which its output thread moves on the
+    // real clock, not with the harness's frames: on a busy machine three frames can pass before
+    // it mixes its first block. Frames run until it has.
     ASSERT_TRUE(s_Harness->Frames(3));
+    for (int frame = 0; frame < 20000 && loop->get_time() <= 0.0f; ++frame)
+    {
+        ASSERT_TRUE(s_Harness->Frames(1));
+        Thread::Sleep(0.0005);
+    }
     const float loopTimeBeforePause = loop->get_time();
     ASSERT_TRUE(s_Harness->Step([&] { sounds->SetPaused(true); }));
     EXPECT_TRUE(sounds->IsPaused());
@@ -2492,6 +2500,39 @@ TEST_F(GamePartsStartup, EveryPartTypeIsDrawnWithASpriteOfItsOwnOneUnitAcross)
     EXPECT_NEAR(box->Position().x, bounds.m_Center.x, 1e-3f);
 }
 
+// The run button is drawn over the area a tap on it takes, as wide as that area, in the build
+// and during the run; it follows the area where the level's data moves it.
+TEST_F(GamePartsStartup, TheRunButtonIsASpriteDrawnOverItsTapArea)
+{
+    Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kCore}});
+    ASSERT_NE(nullptr, machine);
+    Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+    ASSERT_NE(nullptr, tray);
+    ASSERT_NE(nullptr, tray->GetRunButtonVisual());
+    auto* button = static_cast<GameObject*>(tray->GetRunButtonVisual()->GetCachedPtr());
+    ASSERT_NE(nullptr, button);
+    SpriteRenderer* drawn = button->QueryComponent<SpriteRenderer>();
+    ASSERT_NE(nullptr, drawn);
+    auto* sprite = dynamic_cast<Sprite*>(Object::IDToPointer(drawn->GetSpriteInstanceID()));
+    ASSERT_NE(nullptr, sprite);
+    const auto expectOverTapArea = [&](const char* when) {
+        EXPECT_TRUE(button->IsActiveInHierarchy()) << when;
+        EXPECT_TRUE(drawn->GetEnabled()) << when;
+        const AABB& bounds = drawn->GetWorldAABB();
+        EXPECT_NEAR(m_Level->runButton.x, bounds.m_Center.x, 1e-3f) << when;
+        EXPECT_NEAR(m_Level->runButton.y, bounds.m_Center.y, 1e-3f) << when;
+        EXPECT_NEAR(0.6f, bounds.m_Extent.x, 1e-3f) << when;
+        EXPECT_NEAR(0.6f, bounds.m_Extent.y, 1e-3f) << when;
+    };
+    expectOverTapArea("at the start");
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->runButton = ZizavEngine::Vector3 {7.0f, -1.0f, -2.0f}; }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    expectOverTapArea("moved");
+    ASSERT_TRUE(s_Harness->Step([&] { m_Level->StartRun(); }));
+    ASSERT_TRUE(s_Harness->Frames(2));
+    expectOverTapArea("in the run");
+}
+
 TEST_F(GamePartsStartup, TheMachineAnswersWhatItHoldsKeepsItsMarksAndSumsItsPowerDemandAtTheStart)
 {
     Cobblecart::ContraptionController* machine =
@@ -2941,6 +2982,48 @@ TEST_F(GamePartsStartup, APickUpConfirmedByItsReplyPutsThePartBackInItsCellAndAn
     Cobblecart::SetPointerProvider(nullptr);
 }
 
+// A part dragged by a finger floats above it (three quarters of a cell for a placed part) so
+// the finger does not hide it; one dragged by the mouse stays under the pointer.
+TEST_F(GamePartsStartup, APartDraggedByTheMouseLandsUnderThePointerAndOneDraggedByAFingerAboveIt)
+{
+    const struct
+    {
+        int touchCount;
+        int landingY;
+    } cases[] = {{0, 1}, {1, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.touchCount);
+        Cobblecart::ContraptionController* machine = Build({{1, 1, PartTypes::kFrameBox}});
+        ASSERT_NE(nullptr, machine);
+        Cobblecart::PartTrayController* tray = m_Level->GetBuildScreen();
+        ASSERT_NE(nullptr, tray);
+        Cobblecart::SetPointerProvider(&TrayPointer);
+        s_TrayPointer = Cobblecart::PointerRecord {};
+        s_TrayPointer.position = TrayScreenOfCell(1, 1);
+        s_TrayPointer.pressed = true;
+        s_TrayPointer.held = true;
+        s_TrayPointer.touchCount = c.touchCount;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.position.x += 30.0f;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        ASSERT_TRUE(tray->IsDragging());
+        ASSERT_TRUE(s_Harness->Step([&] { tray->ClearPending(); }));
+        s_TrayPointer.position = TrayScreenOfCell(3, 1);
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.released = true;
+        s_TrayPointer.held = false;
+        ASSERT_TRUE(s_Harness->Frames(1));
+        s_TrayPointer.touchCount = 0;
+        ASSERT_FALSE(tray->IsDragging());
+        Cobblecart::BasePart* landed = machine->FindPartAt(3, c.landingY);
+        ASSERT_NE(nullptr, landed);
+        EXPECT_EQ(PartTypes::kFrameBox, landed->partType);
+        EXPECT_EQ(1, machine->GetPartCount());
+        Cobblecart::SetPointerProvider(nullptr);
+    }
+}
+
 TEST_F(GamePartsStartup, ADragBrokenOffByTheRunsStartAPauseOrASecondFingerGivesItsPartBack)
 {
     Cobblecart::ContraptionController* machine = Build({{0, 0, PartTypes::kFrameBox}, {1, 0, PartTypes::kFrameBox}, {1, 1, PartTypes::kCore}});
@@ -3198,6 +3281,10 @@ TEST_F(GamePartsStartup, TheRunsStartCollectsThePartsAnsweringTheFirstFlagAndOnl
     std::vector<Cobblecart::BasePart*> flagged {machine->GetFlaggedPart(0), machine->GetFlaggedPart(1), machine->GetFlaggedPart(2)};
     EXPECT_NE(flagged.end(), std::find(flagged.begin(), flagged.end(), left));
     EXPECT_NE(flagged.end(), std::find(flagged.begin(), flagged.end(), right));
+    EXPECT_EQ(nullptr, machine->GetFlaggedPart(3));
+    // A second start of the same machine collects them again, not on top of the first run's.
+    ASSERT_TRUE(s_Harness->Step([&] { machine->EnterSimulation(); }));
+    EXPECT_EQ(3, machine->GetFlaggedPartCount());
     EXPECT_EQ(nullptr, machine->GetFlaggedPart(3));
     for (auto [x, y, supports] : {std::tuple {0, 0, true}, std::tuple {1, 0, true}, std::tuple {0, 1, false}, std::tuple {5, 5, false}})
         EXPECT_EQ(supports, machine->QueryPartAt(x, y)) << x << "," << y;

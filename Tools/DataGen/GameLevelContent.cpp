@@ -1,4 +1,5 @@
 #include "Tools/DataGen/GameLevelContent.h"
+#include "Tools/DataGen/RunButtonContent.h"
 
 #include "Content/Manifest.h"
 #include "Modules/Audio/Public/AudioClip.h"
@@ -780,6 +781,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
             for (Object* object : drawn)
                 content.objects.push_back(object);
         }
+        AddRunButton(content, widgets, spriteLook);
         // The side widgets: drawn only, so that they take no taps; the screen places them.
         const float widgetColor[4] = {0.9f, 0.9f, 0.6f, 1.0f};
         Material& widgetLook = AddLevelMaterial(makeMaterial, Level::kLeftWidget, widgetColor, content);

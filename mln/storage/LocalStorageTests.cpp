@@ -57,7 +57,17 @@ TEST_F(LocalStorageTests, ContentIsEncryptedPaddedAndReadBack)
             file.setContent(c.content);
         }
         EXPECT_EQ(c.fileSize, Bytes("cache").size()) << c.content;
-        // A content of a few bytes turns up in random ciphertext by chance ("a" in 16 bytes: 6%).
+        // Not stored as it is: the file is not the padded plain text (the text at the start, the
+        // padding's length in the last byte). Searching a short text anywhere in random bytes
+        // would find it by chance ("a" in 16 bytes: 6%); this layout matches by chance at most
+        // once in 65536 for one byte of text, and never in practice for longer ones.
+        if (!c.content.empty())
+        {
+            const std::string stored = Bytes("cache");
+            const size_t padding = c.fileSize - c.content.size();
+            const bool plainLayout = stored.compare(0, c.content.size(), c.content) == 0 && static_cast<unsigned char>(stored.back()) == padding;
+            EXPECT_FALSE(plainLayout) << c.content;
+        }
         if (c.content.size() >= 8)
         {
             EXPECT_EQ(std::string::npos, Bytes("cache").find(c.content));

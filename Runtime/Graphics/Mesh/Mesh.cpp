@@ -629,6 +629,14 @@ bool Mesh::GetIndices(dynamic_array<uint32_t>& out, uint32_t subMesh, bool apply
     if (indices == nullptr)
         return true;
     const bool is32 = GetIndexFormat() == kIndexFormat32;
+    // The range is checked here too: a sub-mesh set by code or edited after loading may name
+    // more indices than the buffer holds.
+    const uint64_t end = uint64_t(sub.firstByte) + uint64_t(sub.indexCount) * (is32 ? 4u : 2u);
+    if (end > m_SharedData->indexBuffer.size())
+    {
+        LogMeshError("Failed getting indices. Submesh index range is out of bounds of the index buffer.", this);
+        return false;
+    }
     out.resize_uninitialized(sub.indexCount);
     for (uint32_t i = 0; i < sub.indexCount; ++i)
         out[i] = ReadIndex(indices, i, is32) + (applyBaseVertex ? sub.baseVertex : 0);
@@ -650,7 +658,8 @@ bool Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMesh, bool app
         return false;
     }
     dynamic_array<uint32_t> indices(kMemTempAlloc);
-    GetIndices(indices, subMesh, false);
+    if (!GetIndices(indices, subMesh, false))
+        return false;
     if (sub.topology == kPrimitiveTriangleStrip)
         AppendStripAsTriangles(indices.data(), static_cast<uint32_t>(indices.size()), out);
     else if (sub.topology == kPrimitiveQuads)

@@ -515,6 +515,23 @@ TEST_F(MeshSerializationTests, ASubMeshReachingPastTheIndexBytesLosesItsIndices)
     EXPECT_EQ(0u, mesh.GetSubMesh(0).indexCount);
 }
 
+// A sub-mesh whose range passes the index bytes without a load to check it (set by code): its
+// indices and triangles are refused instead of read past the buffer.
+TEST_F(MeshSerializationTests, IndicesOfASubMeshReachingPastTheIndexBytesAreRefused)
+{
+    Mesh& mesh = Quad();
+    ASSERT_TRUE(mesh.SetIndices(nullptr, 600, 0, kPrimitiveTriangles, Mesh::kDontWriteIndices, 0));
+    const_cast<dynamic_array<uint8_t>&>(mesh.GetSharedData().indexBuffer).resize(12);
+    ScopedLogCapture log;
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    EXPECT_FALSE(mesh.GetIndices(indices, 0, false));
+    EXPECT_TRUE(indices.empty());
+    EXPECT_FALSE(mesh.GetTriangles(indices, 0, false));
+    EXPECT_TRUE(indices.empty());
+    ASSERT_EQ(2u, log.Errors().size());
+    EXPECT_NE(std::string::npos, log.Errors()[0].find("Failed getting indices. Submesh index range is out of bounds of the index buffer.")) << log.Errors()[0];
+}
+
 // Filters and renderers.
 
 TEST_F(MeshTests, ARendererAddedAfterTheFilterTakesItsMeshAtOnce)

@@ -408,6 +408,9 @@ void ContraptionController::EnterSimulation()
     partLostFlag = false;
     totalPowerDemand = 0;
     blockCount = 0;
+    // The run collects its flagged parts afresh: a machine run before holds those of its last run.
+    flaggedParts = nullptr;
+    flaggedCount = 0;
     LevelManager* level = LevelManager::Current();
     if (boostActive && level != nullptr)
         powerMultiplier = level->boostFactor;

@@ -343,6 +343,8 @@ void PartTrayController::FindWidgets()
     GameObject* root = GameObject::Find(System::String::New(Manifest::Level::kWidgetRoot));
     if (!IsAlive(root))
         return;
+    ZizavEngine::Transform* run = root->get_transform()->Find(System::String::New(Manifest::RunButton::kName));
+    runButtonVisual = IsAlive(run) ? run->get_gameObject() : nullptr;
     ZizavEngine::Transform* group = root->get_transform()->Find(System::String::New(Manifest::Level::kArrowGroup));
     if (!IsAlive(group))
         return;
@@ -379,6 +381,18 @@ void PartTrayController::PlaceSideWidgets()
 {
     if (level == nullptr || !IsAlive(contraption))
         return;
+    // The run button is drawn where a tap starts the run, whatever the level's data put there.
+    if (IsAlive(runButtonVisual))
+    {
+        ZizavEngine::Transform* place = runButtonVisual->get_transform();
+        const Vector3 now = place->get_position();
+        const Vector3 target = level->runButton;
+        const float dx = target.x - now.x, dy = target.y - now.y, dz = target.z - now.z;
+        if (dx * dx + dy * dy + dz * dz > 0.000001f)
+            place->set_position(target);
+        if (!runButtonVisual->get_activeSelf())
+            runButtonVisual->SetActive(true);
+    }
     const float middle = static_cast<float>(level->buildHeight - 1) * 0.5f;
     const struct
     {
@@ -903,8 +917,12 @@ void PartTrayController::StartDrag(std::int32_t index, bool fromGrid, std::int32
     dragOriginX = x;
     dragOriginY = y;
     dragFromGrid = fromGrid;
-    if (touchMode)
+    // A finger hides what it drags, so on a touch screen the part floats above it; a mouse
+    // pointer does not, and the part stays under it.
+    if (touchMode && GetPointerInput().touchCount > 0)
         dragOffset = Vector3 {0.0f, fromGrid ? 0.75f : 3.0f, 0.0f};
+    else
+        dragOffset = Vector3 {0.0f, 0.0f, 0.0f};
     if (draggedIndex != -1)
     {
         --GetEntry(draggedIndex)->used;

@@ -121,6 +121,8 @@ public:
     // Puts the two side widgets beside the build area, halfway up, 1.2 units out.
     void PlaceSideWidgets();
     ZizavEngine::GameObject* GetSideWidget(std::int32_t side) { return side < 0 ? leftWidget : rightWidget; }
+    // The run button's drawn plate, kept over its tap area; null where the level has none.
+    ZizavEngine::GameObject* GetRunButtonVisual() { return runButtonVisual; }
     // The machine's grid point in the world, and where the interface shows it.
     ZizavEngine::Vector3 GridToWorld(float dx, float dy);
     ZizavEngine::Vector3 GridToInterface(float dx, float dy);
@@ -178,6 +180,7 @@ public:
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, arrowDown)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, leftWidget)
     DO2RUR_FIELD(Private, ZizavEngine::GameObject*, rightWidget)
+    DO2RUR_FIELD(Private, ZizavEngine::GameObject*, runButtonVisual)
     DO2RUR_END
 
 private:

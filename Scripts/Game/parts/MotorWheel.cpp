@@ -168,7 +168,7 @@ void MotorWheel::FixedUpdate()
         groundBody = hitCollider->get_attachedRigidbody();
         if (isEnabled && maxSpeed > 0.0f && -maxSpeed < speed && speed < maxSpeed)
         {
-            const float w = driveRamp * driveForce * std::sqrt(1.0f - std::fabs(speed) / maxSpeed);
+            const float w = DriveForceAt(driveRamp, driveForce, speed, maxSpeed);
             GetBody()->AddForceAtPosition(Scaled(groundTangent, w), hit.get_point(), 0);
             if (IsAlive(groundBody) && !groundBody->get_isKinematic())
                 groundBody->AddForceAtPosition(Scaled(groundTangent, -w), hit.get_point(), 0);
@@ -187,6 +187,13 @@ void MotorWheel::FixedUpdate()
         isGrounded = false;
         spinSpeed = isEnabled ? (reversed ? -maxSpeed : maxSpeed) : spinSpeed * 0.98f;
     }
+}
+
+float MotorWheel::DriveForceAt(float ramp, float force, float speed, float maxSpeed)
+{
+    // The push fades as the ground speed nears the top speed either way: a machine pushed back
+    // against a reversed drive gets no more than one standing still.
+    return ramp * force * std::sqrt(1.0f - std::fabs(speed) / maxSpeed);
 }
 
 void MotorWheel::UpdatePart()

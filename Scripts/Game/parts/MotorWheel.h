@@ -78,6 +78,9 @@ public:
 
     // Top ground speed at power factor 1.
     static constexpr float kTopSpeed = 15.0f;
+    // The drive's push along the ground at a ground speed strictly between -maxSpeed and maxSpeed:
+    // the ramp (negative when reversed) times the force, tapering to 0 towards either top speed.
+    static float DriveForceAt(float ramp, float force, float speed, float maxSpeed);
     DO2RUR_END
 
 private:

@@ -45,9 +45,9 @@ bool WheelIsRunning(ContraptionController* owner)
 
 std::int32_t WheelPart::RollingSoundIndex(std::int32_t partType)
 {
+    // Type 7 is the frame box in this game's numbering, not a wheel: it has no rolling sound.
     switch (partType)
     {
-    case 7:
     case 38: return 0;
     case 19: return 1;
     case 27: return 2;

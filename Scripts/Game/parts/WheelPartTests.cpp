@@ -11,7 +11,7 @@ TEST(WheelPart, TheRollingSoundFollowsThePartType)
     const struct
     {
         int partType, index;
-    } cases[] = {{7, 0}, {38, 0}, {19, 1}, {27, 2}, {8, -1}, {10, -1}, {0, -1}, {39, -1}};
+    } cases[] = {{38, 0}, {19, 1}, {27, 2}, {7, -1}, {8, -1}, {10, -1}, {0, -1}, {39, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(c.index, WheelPart::RollingSoundIndex(c.partType)) << c.partType;
 }
