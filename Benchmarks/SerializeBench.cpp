@@ -5,6 +5,7 @@
 // read, registered and awakened). Two hand-written floors run beside them: a walk of the
 // object table copying each object's bytes into a plain struct, and the same walk with one
 // malloc per object.
+#include "Benchmarks/BestTimeReporter.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -303,13 +304,13 @@ void Memcpy_SameBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
-BENCHMARK(Memcpy_SameBytes)->UseRealTime()->Repetitions(3);
-BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(3);
-BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(3);
-BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(3);
-BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(3);
-BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(3);
-BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(3);
+BENCHMARK(Memcpy_SameBytes)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
 
 // Keeps each case's best time for the rates printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter
