@@ -55,7 +55,12 @@ struct ForeignHeap
 
     bool Load(const char* library, const char* allocateName, const char* releaseName, bool takesFlags)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer refuses deep binding; the sanitizer build only checks that the cases run.
+        void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+#else
         void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
         if (!handle)
         {
             std::fprintf(stderr, "MemoryBench: %s not loaded: %s\n", library, dlerror());
