@@ -133,9 +133,9 @@ void BM_MemcpyDecompressed(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
 }
 
-BENCHMARK(BM_ArchiveFileSystemRead)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_Lz4DecompressDirect)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_MemcpyDecompressed)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_ArchiveFileSystemRead)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(3));
+BENCHMARK(BM_Lz4DecompressDirect)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(3));
+BENCHMARK(BM_MemcpyDecompressed)->Unit(benchmark::kMillisecond)->Repetitions(BenchRepetitions(3));
 }
 
 int main(int argc, char** argv)

@@ -113,8 +113,8 @@ void Mix_PlainLoop(benchmark::State& state)
     }
 }
 
-BENCHMARK(Mix_AudioKit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(Mix_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Mix_AudioKit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+BENCHMARK(Mix_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
 }
 
 int main(int argc, char** argv)

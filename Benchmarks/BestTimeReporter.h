@@ -2,9 +2,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+// The test suite runs every program once with COBBLE_BENCHMARK_SMOKE set, so that a crash or a
+// broken baseline fails it: each case then runs one short repetition and its figures mean
+// nothing. Cases that set their own minimum time or repetitions take them through these.
+inline bool BenchmarkSmokeRun()
+{
+    static const bool smoke = std::getenv("COBBLE_BENCHMARK_SMOKE") != nullptr;
+    return smoke;
+}
+inline double BenchMinTime(double seconds)
+{
+    return BenchmarkSmokeRun() ? 1e-6 : seconds;
+}
+inline int BenchRepetitions(int count)
+{
+    return BenchmarkSmokeRun() ? 1 : count;
+}
 
 // A console reporter that also keeps each case's best real time per iteration, so a program
 // can print its ratios against the baseline measured in the same run.

@@ -168,8 +168,8 @@ void Draws_RawGL(benchmark::State& state)
 }
 
 // The software rasterizer shares the machine: the best of a few repetitions is compared.
-BENCHMARK(Draws_Device)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(4);
-BENCHMARK(Draws_RawGL)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(4);
+BENCHMARK(Draws_Device)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(4));
+BENCHMARK(Draws_RawGL)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(4));
 
 class RatioReporter : public BestTimeReporter
 {

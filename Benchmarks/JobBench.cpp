@@ -210,13 +210,13 @@ void ParallelFor1M_SingleThread(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kElements);
 }
 
-BENCHMARK(Empty10k_JobSystem)->UseRealTime()->Repetitions(5);
-BENCHMARK(Empty10k_JobSystemBatched)->UseRealTime()->Repetitions(5);
-BENCHMARK(Empty10k_JobSystemOneGroup)->UseRealTime()->Repetitions(5);
-BENCHMARK(Empty10k_ThreadPool)->UseRealTime()->Repetitions(5);
-BENCHMARK(ParallelFor1M_JobSystem)->UseRealTime()->Repetitions(5);
-BENCHMARK(ParallelFor1M_ThreadPool)->UseRealTime()->Repetitions(5);
-BENCHMARK(ParallelFor1M_SingleThread)->UseRealTime()->Repetitions(5);
+BENCHMARK(Empty10k_JobSystem)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(Empty10k_JobSystemBatched)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(Empty10k_JobSystemOneGroup)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(Empty10k_ThreadPool)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(ParallelFor1M_JobSystem)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(ParallelFor1M_ThreadPool)->UseRealTime()->Repetitions(BenchRepetitions(5));
+BENCHMARK(ParallelFor1M_SingleThread)->UseRealTime()->Repetitions(BenchRepetitions(5));
 
 // Keeps each case's best time per iteration for the ratios printed at the end.
 class RatioReporter : public BestTimeReporter

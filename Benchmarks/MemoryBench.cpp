@@ -7,6 +7,7 @@
 // mimalloc and jemalloc are loaded with dlopen (local, deep binding) and called through their
 // own entry points (mi_malloc/mi_free, mallocx/dallocx), so that the process's malloc stays
 // glibc's.
+#include "Benchmarks/BestTimeReporter.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -54,7 +55,12 @@ struct ForeignHeap
 
     bool Load(const char* library, const char* allocateName, const char* releaseName, bool takesFlags)
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer refuses deep binding; the sanitizer build only checks that the cases run.
+        void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+#else
         void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
         if (!handle)
         {
             std::fprintf(stderr, "MemoryBench: %s not loaded: %s\n", library, dlerror());
@@ -287,12 +293,12 @@ void RegisterCases()
         cases.emplace_back("Jemalloc", Jemalloc);
     for (const auto& [name, function] : cases)
     {
-        benchmark::RegisterBenchmark(name, function)->Repetitions(9);
-        benchmark::RegisterBenchmark(name, function)->Threads(kThreads)->UseRealTime()->Repetitions(9);
+        benchmark::RegisterBenchmark(name, function)->Repetitions(BenchRepetitions(9));
+        benchmark::RegisterBenchmark(name, function)->Threads(kThreads)->UseRealTime()->Repetitions(BenchRepetitions(9));
     }
-    benchmark::RegisterBenchmark("TempAlloc", TempAlloc)->Repetitions(9);
-    benchmark::RegisterBenchmark("ScatteredReuseMalloc", ScatteredReuseMalloc)->Repetitions(9);
-    benchmark::RegisterBenchmark("ScatteredReuseDefaultLabel", ScatteredReuseDefaultLabel)->Repetitions(9);
+    benchmark::RegisterBenchmark("TempAlloc", TempAlloc)->Repetitions(BenchRepetitions(9));
+    benchmark::RegisterBenchmark("ScatteredReuseMalloc", ScatteredReuseMalloc)->Repetitions(BenchRepetitions(9));
+    benchmark::RegisterBenchmark("ScatteredReuseDefaultLabel", ScatteredReuseDefaultLabel)->Repetitions(BenchRepetitions(9));
 }
 }
 

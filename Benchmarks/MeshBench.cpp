@@ -153,7 +153,11 @@ void Meshes_RawGL(benchmark::State& state)
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     const GLint world = glGetUniformLocation(GLuint(program), "zizav_ObjectToWorld");
-    const GLint vertex = glGetAttribLocation(GLuint(program), "_glesVertex");
+    // The position input under either of the names the device binds to the vertex channel.
+    GLint vertex = -1;
+    for (const char* name : {"_glesVertex", "in_POSITION0"})
+        if (vertex < 0)
+            vertex = glGetAttribLocation(GLuint(program), name);
     if (vertex < 0)
         return state.SkipWithError("the material's program has no vertex input");
     std::vector<GLuint> vertexBuffers, indexBuffers;
@@ -193,8 +197,8 @@ void Meshes_RawGL(benchmark::State& state)
 }
 
 // The software rasterizer shares the machine: the best of a few repetitions is compared.
-BENCHMARK(Meshes_Renderers)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
-BENCHMARK(Meshes_RawGL)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+BENCHMARK(Meshes_Renderers)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
+BENCHMARK(Meshes_RawGL)->Unit(benchmark::kMillisecond)->MinTime(BenchMinTime(0.5))->Repetitions(BenchRepetitions(3));
 
 class RatioReporter : public BestTimeReporter
 {

@@ -138,8 +138,8 @@ void Settle_Bullet(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
-BENCHMARK(Settle_PhysicsManager)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
-BENCHMARK(Settle_Bullet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(Settle_PhysicsManager)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
+BENCHMARK(Settle_Bullet)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(BenchRepetitions(3));
 
 // Keeps each case's best time for the figures printed at the end.
 class RatioReporter : public BestTimeReporter

@@ -133,9 +133,9 @@ void Update10k_ComponentVirtualLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 
-BENCHMARK(Update10k_BehaviourManager)->Repetitions(5);
-BENCHMARK(Update10k_VirtualLoop)->Repetitions(5);
-BENCHMARK(Update10k_ComponentVirtualLoop)->Repetitions(5);
+BENCHMARK(Update10k_BehaviourManager)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Update10k_VirtualLoop)->Repetitions(BenchRepetitions(5));
+BENCHMARK(Update10k_ComponentVirtualLoop)->Repetitions(BenchRepetitions(5));
 
 // Keeps each case's best time per iteration for the figures printed at the end.
 class RatioReporter : public BestTimeReporter

@@ -1,10 +1,11 @@
-// Reading a serialized file of 100,000 small objects, beside a memcpy of the same bytes in the
-// same run: objects read from the file's data in declaration order, the same objects from a
-// big-endian file (read field by field against the stored type tree), and the whole file
-// loaded through the persistent manager from a file of the memory file system (objects made,
-// read, registered and awakened). Two hand-written floors run beside them: a walk of the
-// object table copying each object's bytes into a plain struct, and the same walk with one
-// malloc per object.
+// Reading a serialized file of 100,000 small objects: objects read from the file's data in
+// declaration order, the same objects from a big-endian file (read field by field against the
+// stored type tree), and the whole file loaded through the persistent manager from a file of
+// the memory file system (objects made, read, registered and awakened). Two hand-written floors
+// run beside them in the same run, and each reader's time is printed over its floor's: a walk
+// of the object table copying each object's bytes into a plain struct, and the same walk with
+// one malloc per object. A memcpy of a buffer past the cache gives the machine's scale.
+#include "Benchmarks/BestTimeReporter.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -291,25 +292,32 @@ void HandFloor_MallocPerObject(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
-void Memcpy_SameBytes(benchmark::State& state)
+// The file's bytes repeated over a buffer far past any processor's last-level cache, copied
+// whole: the machine's memory bandwidth, for scale only (a file that fits in the cache copies
+// at the cache's speed, which differs from machine to machine).
+void Memcpy_PastTheCache(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& bytes = GetFixture().little;
-    std::vector<uint8_t> copy(bytes.size());
+    const size_t size = size_t(BenchmarkSmokeRun() ? 1 : 128) << 20;
+    std::vector<uint8_t> source(size), copy(size);
+    for (size_t at = 0; at < size; at += bytes.size())
+        memcpy(source.data() + at, bytes.data(), std::min(bytes.size(), size - at));
     for (auto _ : state)
     {
-        memcpy(copy.data(), bytes.data(), bytes.size());
+        memcpy(copy.data(), source.data(), size);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+    state.SetBytesProcessed(state.iterations() * int64_t(size));
+    state.counters["bytes"] = double(size);
 }
 
-BENCHMARK(Memcpy_SameBytes)->UseRealTime()->Repetitions(3);
-BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(3);
-BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(3);
-BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(3);
-BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(3);
-BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(3);
-BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(3);
+BENCHMARK(Memcpy_PastTheCache)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(HandFloor_TableWalkMemcpy)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(HandFloor_MallocPerObject)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(ReadObjects_InDeclarationOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(ReadObjects_BigEndianFieldByField)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(LoadWholeFile_PersistentManager)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(LoadWholeFile_PersistentManager_FreedInLoadOrder)->UseRealTime()->Repetitions(BenchRepetitions(3));
 
 // Keeps each case's best time for the rates printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -325,22 +333,37 @@ public:
             const std::string name = run.run_name.function_name;
             if (m_Best.count(name) == 0 || seconds < m_Best[name])
                 m_Best[name] = seconds;
+            if (name == "Memcpy_PastTheCache" && run.counters.count("bytes") != 0)
+                m_CopyBytes = run.counters.at("bytes").value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Rates of the file's bytes, and each reader's time over the hand floor it is held to,
+    // both measured in this run.
     void PrintRates(size_t bytes) const
     {
         auto rate = [&](const char* name) { return m_Best.count(name) ? double(bytes) / m_Best.at(name) / 1e6 : 0.0; };
-        const double copy = rate("Memcpy_SameBytes");
+        auto over = [&](const char* name, const char* floor) {
+            return m_Best.count(name) && m_Best.count(floor) ? m_Best.at(name) / m_Best.at(floor) : 0.0;
+        };
         std::printf("\nfile of %d objects, %zu bytes\n", kObjects, bytes);
-        std::printf("memcpy: %.0f MB/s\n", copy);
+        if (m_Best.count("Memcpy_PastTheCache") != 0)
+            std::printf("memcpy of %.0f MiB (past the cache): %.0f MB/s\n", m_CopyBytes / 1048576.0,
+                m_CopyBytes / m_Best.at("Memcpy_PastTheCache") / 1e6);
         for (const char* name : {"HandFloor_TableWalkMemcpy", "ReadObjects_InDeclarationOrder", "ReadObjects_BigEndianFieldByField", "HandFloor_MallocPerObject", "LoadWholeFile_PersistentManager", "LoadWholeFile_PersistentManager_FreedInLoadOrder"})
-            std::printf("%s: %.1f MB/s, memcpy / this: %.1fx\n", name, rate(name), rate(name) > 0 ? copy / rate(name) : 0.0);
+            std::printf("%s: %.1f MB/s\n", name, rate(name));
+        std::printf("ReadObjects_InDeclarationOrder / table-walk floor: %.2fx (goal: at most 2x)\n",
+            over("ReadObjects_InDeclarationOrder", "HandFloor_TableWalkMemcpy"));
+        std::printf("LoadWholeFile_PersistentManager / malloc-per-object floor: %.2fx (goal: at most 5x)\n",
+            over("LoadWholeFile_PersistentManager", "HandFloor_MallocPerObject"));
+        std::printf("LoadWholeFile_PersistentManager_FreedInLoadOrder / malloc-per-object floor: %.2fx\n",
+            over("LoadWholeFile_PersistentManager_FreedInLoadOrder", "HandFloor_MallocPerObject"));
     }
 
 private:
     std::map<std::string, double> m_Best;
+    double m_CopyBytes = 0;
 };
 }
 

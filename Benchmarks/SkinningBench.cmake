@@ -1,1 +1,1 @@
-cobble_benchmark(SkinningBench DEPS RuntimeGraphicsMesh)
+cobble_benchmark(SkinningBench DEPS RuntimeGraphicsMesh RuntimeJobs)

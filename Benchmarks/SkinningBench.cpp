@@ -1,9 +1,14 @@
 // CPU skinning of 100 meshes of 2,000 vertices, four bones per vertex (position and normal),
-// through the engine's skinning job, beside a plain scalar loop over the same data.
+// through the engine's skinning jobs spread over the job workers as the renderers run them, and
+// the same jobs one after the other on one thread, beside a plain scalar loop over the same
+// data on one thread.
 #include "Benchmarks/BestTimeReporter.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/SkinningKernels.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +105,20 @@ void SkinMeshes_Scalar(benchmark::State& state)
 void SkinMeshes_Engine(benchmark::State& state)
 {
     Scene& scene = GetScene();
+    std::vector<SkinJobBlock*> jobs;
+    for (SkinnedMeshData& mesh : scene.meshes)
+        jobs.push_back(mesh.block);
+    for (auto _ : state)
+    {
+        DeformSkinnedMeshes(jobs.data(), int(jobs.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kMeshes * kVertices);
+}
+
+void SkinMeshes_EngineOneThread(benchmark::State& state)
+{
+    Scene& scene = GetScene();
     for (auto _ : state)
     {
         for (SkinnedMeshData& mesh : scene.meshes)
@@ -109,19 +128,31 @@ void SkinMeshes_Engine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kMeshes * kVertices);
 }
 
-BENCHMARK(SkinMeshes_Scalar)->Unit(benchmark::kMillisecond);
-BENCHMARK(SkinMeshes_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(SkinMeshes_Scalar)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(SkinMeshes_Engine)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
+BENCHMARK(SkinMeshes_EngineOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(BenchRepetitions(3));
 }
 
 int main(int argc, char** argv)
 {
+    Thread::SetMainThreadID();
+    GetMemoryManager().AttachMainThread();
+    InitializeJobSystems();
     benchmark::Initialize(&argc, argv);
     BestTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double scalar = reporter.Seconds("SkinMeshes_Scalar");
     const double engine = reporter.Seconds("SkinMeshes_Engine");
-    if (scalar > 0.0 && engine > 0.0)
-        std::printf("\nscalar / engine skinning: %.2fx (goal: at least 2x)\n", scalar / engine);
+    const double oneThread = reporter.Seconds("SkinMeshes_EngineOneThread");
+    if (scalar > 0.0 && engine > 0.0 && oneThread > 0.0)
+    {
+        std::printf("\n%d-bit kernels, %d job workers\n", GetSkinningKernelWidth(), GetJobQueueWorkerCount());
+        std::printf("scalar / engine skinning: %.2fx (goal: at least 2x)\n", scalar / engine);
+        std::printf("scalar / engine skinning on one thread: %.2fx\n", scalar / oneThread);
+    }
     benchmark::Shutdown();
+    StopJobWorkers();
+    CleanupJobSystems();
+    GetMemoryManager().DetachThread();
     return 0;
 }

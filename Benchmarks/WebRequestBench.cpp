@@ -101,8 +101,8 @@ void plainCurl(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBodySize));
 }
 
-BENCHMARK(webRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(plainCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(webRequest)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchMinTime(2.0));
+BENCHMARK(plainCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchMinTime(2.0));
 }
 
 int main(int argc, char** argv)

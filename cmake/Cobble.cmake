@@ -213,4 +213,9 @@ function(cobble_benchmark name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  # Each program also runs once in the test suite, every case as short as it goes, so that a
+  # crash or a baseline that cannot run fails it; its figures are not checked there.
+  add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.000001)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "COBBLE_BENCHMARK_SMOKE=1;LIBGL_ALWAYS_SOFTWARE=1"
+                                          FAIL_REGULAR_EXPRESSION "ERROR OCCURRED" LABELS benchmark)
 endfunction()

@@ -1609,6 +1609,31 @@ static void ResampleGenerator(Channel::Impl& c, DSP::Impl& d, float* out, unsign
     c.generatorPhase = end - static_cast<double>(passed);
 }
 
+// Frames of decoded samples that need no wrap, no end and no stream window, interpolated and
+// summed exactly as the per-frame loop of RenderChannel would; answers the position after them.
+template<int Channels, bool Send>
+__attribute__((noinline)) static double MixDecodedRun(const float* pcm, double position, double step, unsigned count, float* __restrict dest, float left, float right,
+    float* __restrict send, float sendLeft, float sendRight)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        const unsigned index = static_cast<unsigned>(position);
+        const float frac = static_cast<float>(position - index);
+        const float* frame = pcm + static_cast<size_t>(index) * Channels;
+        const float l = frame[0] + (frame[Channels] - frame[0]) * frac;
+        const float r = Channels == 1 ? l : frame[1] + (frame[Channels + 1] - frame[1]) * frac;
+        dest[i * 2] += l * left;
+        dest[i * 2 + 1] += r * right;
+        if constexpr (Send)
+        {
+            send[i * 2] += l * sendLeft;
+            send[i * 2 + 1] += r * sendRight;
+        }
+        position += step;
+    }
+    return position;
+}
+
 void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames, float pitch)
 {
     Channel::Impl& c = *channel->impl;
@@ -1710,8 +1735,33 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     const unsigned end = loop ? s.loopEnd : s.lengthFrames;
     float a[kMaxSoundChannels];
     float b[kMaxSoundChannels];
+    // Decoded mono or stereo samples read forward take the straight loop while the next frame
+    // lies before the end; the margin of one step covers the rounding of the summed steps.
+    const bool straight = !s.stream && !c.isVirtual && (s.channels == 1 || s.channels == 2) && step > 1e-3 && step < 1e6;
+    const unsigned limit = std::min(end, s.lengthFrames);
     for (unsigned i = first; i < last; ++i)
     {
+        if (straight && c.position >= 0 && c.position + 1 < limit)
+        {
+            const double room = (static_cast<double>(limit) - 1 - c.position) / step;
+            const unsigned run = static_cast<unsigned>(std::min(room, static_cast<double>(last - i)));
+            if (run > 1)
+            {
+                const unsigned count = run - 1;
+                float* at = dest + static_cast<size_t>(i) * 2;
+                float* sendAt = send != nullptr ? send + static_cast<size_t>(i) * 2 : nullptr;
+                const float* pcm = s.pcm.data();
+                if (s.channels == 1)
+                    c.position = send != nullptr ? MixDecodedRun<1, true>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight)
+                                                 : MixDecodedRun<1, false>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight);
+                else
+                    c.position = send != nullptr ? MixDecodedRun<2, true>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight)
+                                                 : MixDecodedRun<2, false>(pcm, c.position, step, count, at, left, right, sendAt, sendLeft, sendRight);
+                i += count;
+                if (i >= last)
+                    break;
+            }
+        }
         if (c.position < 0)
         {
             if (!loop)
@@ -1783,6 +1833,13 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     }
 }
 
+// dest += from * gain over distinct buffers, in a loop the compiler can vectorize.
+static void AddScaled(float* __restrict dest, const float* __restrict from, float gain, size_t samples)
+{
+    for (size_t i = 0; i < samples; ++i)
+        dest[i] += from[i] * gain;
+}
+
 // A unit's input: what the chain brings, scaled by its connection, plus the added connections.
 static void TakeInputs(DSP::Impl& d, std::vector<float>& buffer)
 {
@@ -1796,8 +1853,11 @@ static void TakeInputs(DSP::Impl& d, std::vector<float>& buffer)
         const float addedMix = connection->impl->mix;
         if (from.size() != buffer.size())
             continue;
-        for (size_t k = 0; k < buffer.size(); ++k)
-            buffer[k] += from[k] * addedMix;
+        if (&from == &buffer)
+            for (float& sample : buffer)
+                sample += sample * addedMix;
+        else
+            AddScaled(buffer.data(), from.data(), addedMix, buffer.size());
     }
 }
 
@@ -1833,8 +1893,7 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
                 d.description.read(&d.state, channelIn.data(), channelOut.data(), frames, kOutputChannels, kOutputChannels);
             else
                 channelOut = channelIn;
-            for (size_t k = 0; k < samples; ++k)
-                g.buffer[k] += channelOut[k];
+            AddScaled(g.buffer.data(), channelOut.data(), 1.0f, samples);
         }
     }
     for (ChannelGroup* child : g.children)
@@ -1855,7 +1914,11 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
         TakeInputs(d, g.buffer);
         if (!d.bypass && d.active && (d.unit != nullptr || d.description.read != nullptr))
         {
-            g.scratch.assign(samples, 0.0f);
+            // A built-in unit writes every sample; a plugin's read starts from silence.
+            if (d.unit != nullptr)
+                g.scratch.resize(samples);
+            else
+                g.scratch.assign(samples, 0.0f);
             if (d.unit != nullptr)
                 d.unit->Process(g.buffer.data(), g.scratch.data(), frames, kOutputChannels, sampleRate, d.parameters);
             else
@@ -1868,8 +1931,7 @@ void System::Impl::RenderGroup(ChannelGroup* group, float* dest, unsigned frames
     if (g.head != nullptr)
         TakeInputs(*g.head->impl, g.buffer);
     const float gain = g.mute ? 0.0f : g.volume;
-    for (size_t i = 0; i < samples; ++i)
-        dest[i] += g.buffer[i] * gain;
+    AddScaled(dest, g.buffer.data(), gain, samples);
 }
 
 void System::Impl::ProcessReverbs(unsigned frames)

@@ -938,3 +938,48 @@ TEST_F(AudioKitTests, BanksThatDoNotHoldWholeSoundsAreRefused)
     info.suggestedSoundType = kSoundTypeBank;
     EXPECT_EQ(kOk, system->createSound(reinterpret_cast<const char*>(bank.data()), kModeOpenMemory, &info, &sound));
 }
+
+// Looping sounds read at other rates than the output's: every frame, across blocks and loop
+// ends alike, is the linear interpolation of the decoded samples the per-frame rules give.
+TEST_F(AudioKitTests, ResampledLoopMatchesTheInterpolatedSamplesFrameByFrame)
+{
+    constexpr unsigned kFrames = 997;
+    for (int channels : {1, 2})
+        for (int rate : {44100, 48000, 30000, 96000})
+        {
+            std::vector<float> samples(static_cast<size_t>(kFrames) * channels);
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = 0.9f * static_cast<float>(std::sin(0.37 * static_cast<double>(i)));
+            std::vector<float> decoded(samples.size());
+            for (size_t i = 0; i < samples.size(); ++i)
+                decoded[i] = static_cast<int16_t>(std::lround(samples[i] * 32767.0f)) / 32768.0f;
+            Sound* sound = MakeSound(EncodeWav16(samples.data(), kFrames, channels, rate), kModeCreateSample | kModeLoopNormal);
+            Play(sound);
+            const std::vector<float> out = Mix(5000);
+            const double step = static_cast<double>(rate) / kRate;
+            double position = 0;
+            int mismatches = 0;
+            for (unsigned i = 0; i < 5000; ++i)
+            {
+                unsigned index = static_cast<unsigned>(position);
+                if (index >= kFrames)
+                {
+                    position = std::fmod(position - kFrames, static_cast<double>(kFrames));
+                    index = static_cast<unsigned>(position);
+                }
+                const unsigned next = index + 1 >= kFrames ? 0 : index + 1;
+                const float frac = static_cast<float>(position - index);
+                for (int side = 0; side < 2; ++side)
+                {
+                    const int c = channels == 1 ? 0 : side;
+                    const float a = decoded[static_cast<size_t>(index) * channels + c];
+                    const float b = decoded[static_cast<size_t>(next) * channels + c];
+                    if (std::fabs(out[i * 2 + side] - (a + (b - a) * frac)) > 1e-6f)
+                        ++mismatches;
+                }
+                position += step;
+            }
+            EXPECT_EQ(0, mismatches) << channels << " channels at " << rate << " Hz";
+            sound->release();
+        }
+}

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace plat::audiokit
 {
@@ -27,20 +30,31 @@ public:
     void Process(const float* in, float* out, unsigned frames, int channels, int sampleRate, const float* parameters) override
     {
         Configure(parameters[0], parameters[1], sampleRate);
-        for (unsigned f = 0; f < frames; ++f)
+        unsigned f = 0;
+        if (channels == 2)
+            f = ProcessStereo(in, out, frames);
+        else if (channels == 1)
+            f = ProcessPairs<1>(in, out, frames);
+        for (; f < frames; ++f)
         {
             for (int c = 0; c < channels; ++c)
             {
                 State& s = m_State[std::min(c, kUnitChannels - 1)];
                 const float x = in[f * channels + c];
-                const float y = m_B0 * x + m_B1 * s.x1 + m_B2 * s.x2 - m_A1 * s.y1 - m_A2 * s.y2;
+                const float y = (m_B0 * x + m_B1 * s.x1 + m_B2 * s.x2 - m_A2 * s.y2) - m_A1 * s.y1;
                 s.x2 = s.x1;
                 s.x1 = x;
                 s.y2 = s.y1;
-                // Denormals would slow the mixer thread to a crawl on silence.
-                s.y1 = std::fabs(y) < 1e-20f ? 0.0f : y;
+                s.y1 = Flushed(y);
                 out[f * channels + c] = s.y1;
             }
+        }
+        // Denormals would slow the mixer thread to a crawl on silence: no output is below the
+        // threshold, and the recursion's state is cut there once a block, off its critical path.
+        for (State& s : m_State)
+        {
+            s.y1 = Flushed(s.y1);
+            s.y2 = Flushed(s.y2);
         }
     }
 
@@ -49,6 +63,105 @@ private:
     {
         float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     };
+
+    static float Flushed(float y) { return std::fabs(y) < 1e-20f ? 0.0f : y; }
+
+    // Two frames a step: the second output is written in terms of the two outputs before the
+    // pair, so each channel's recursion waits on one multiply-add per two frames, not two.
+    // Answers the frames done (all but an odd last one).
+    template<int Channels>
+    unsigned ProcessPairs(const float* in, float* out, unsigned frames)
+    {
+        const float b0 = m_B0, b1 = m_B1, b2 = m_B2, a1 = m_A1, a2 = m_A2;
+        const float c1 = a1 * a1 - a2, c2 = a1 * a2;
+        const unsigned pairs = frames / 2;
+        for (int c = 0; c < Channels; ++c)
+        {
+            float sx1 = m_State[c].x1, sx2 = m_State[c].x2, sy1 = m_State[c].y1, sy2 = m_State[c].y2;
+            for (unsigned p = 0; p < pairs; ++p)
+            {
+                const float x0 = in[(p * 2) * Channels + c];
+                const float x1 = in[(p * 2 + 1) * Channels + c];
+                const float first = b0 * x0 + b1 * sx1 + b2 * sx2;
+                const float second = b0 * x1 + b1 * x0 + b2 * sx1;
+                const float y0 = (first - a2 * sy2) - a1 * sy1;
+                const float y1 = (second - a1 * first + c2 * sy2) + c1 * sy1;
+                sx2 = x0;
+                sx1 = x1;
+                sy2 = y0;
+                sy1 = y1;
+                out[(p * 2) * Channels + c] = Flushed(y0);
+                out[(p * 2 + 1) * Channels + c] = Flushed(y1);
+            }
+            m_State[c] = {sx1, sx2, sy1, sy2};
+        }
+        return pairs * 2;
+    }
+
+    // Interleaved stereo four frames a step, in two vectors of two frames each. Each output of
+    // the four is the response to the step's inputs alone plus fixed multiples of the two
+    // outputs before the step, so the recursion waits on one multiply-add per four frames.
+    // Answers the frames done (a multiple of four).
+    unsigned ProcessStereo(const float* in, float* out, unsigned frames)
+    {
+#if defined(__SSE2__)
+        const float b0 = m_B0, b1 = m_B1, b2 = m_B2, a1 = m_A1, a2 = m_A2;
+        // The outputs' multiples of the previous output (h1) and the one before it (h2).
+        float h1[4], h2[4];
+        h1[0] = -a1;
+        h2[0] = -a2;
+        h1[1] = -a1 * h1[0] - a2;
+        h2[1] = -a1 * h2[0];
+        for (int k = 2; k < 4; ++k)
+        {
+            h1[k] = -a1 * h1[k - 1] - a2 * h1[k - 2];
+            h2[k] = -a1 * h2[k - 1] - a2 * h2[k - 2];
+        }
+        const __m128 vb0 = _mm_set1_ps(b0), vb1 = _mm_set1_ps(b1), vb2 = _mm_set1_ps(b2);
+        const __m128 upperA1 = _mm_setr_ps(0, 0, a1, a1);
+        const __m128 k1 = _mm_setr_ps(-a1, -a1, h1[1], h1[1]), k2 = _mm_setr_ps(-a2, -a2, h2[1], h2[1]);
+        const __m128 h1Low = _mm_setr_ps(h1[0], h1[0], h1[1], h1[1]), h2Low = _mm_setr_ps(h2[0], h2[0], h2[1], h2[1]);
+        const __m128 h1High = _mm_setr_ps(h1[2], h1[2], h1[3], h1[3]), h2High = _mm_setr_ps(h2[2], h2[2], h2[3], h2[3]);
+        const __m128 tiny = _mm_set1_ps(1e-20f), sign = _mm_set1_ps(-0.0f);
+        const auto flushed = [&](__m128 v) { return _mm_andnot_ps(_mm_cmplt_ps(_mm_andnot_ps(sign, v), tiny), v); };
+        const auto lowTwice = [](__m128 v) { return _mm_movelh_ps(v, v); };
+        const auto highTwice = [](__m128 v) { return _mm_movehl_ps(v, v); };
+        // Frames n-2 and n-1 of the input; outputs n-1 and n-2, each in both halves.
+        __m128 before = _mm_setr_ps(m_State[0].x2, m_State[1].x2, m_State[0].x1, m_State[1].x1);
+        __m128 last = _mm_setr_ps(m_State[0].y1, m_State[1].y1, m_State[0].y1, m_State[1].y1);
+        __m128 beforeLast = _mm_setr_ps(m_State[0].y2, m_State[1].y2, m_State[0].y2, m_State[1].y2);
+        const unsigned quads = frames / 4;
+        for (unsigned q = 0; q < quads; ++q)
+        {
+            const __m128 x01 = _mm_loadu_ps(in + q * 8);
+            const __m128 x23 = _mm_loadu_ps(in + q * 8 + 4);
+            const __m128 xm10 = _mm_shuffle_ps(before, x01, _MM_SHUFFLE(1, 0, 3, 2));
+            const __m128 x12 = _mm_shuffle_ps(x01, x23, _MM_SHUFFLE(1, 0, 3, 2));
+            const __m128 p01 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vb0, x01), _mm_mul_ps(vb1, xm10)), _mm_mul_ps(vb2, before));
+            const __m128 p23 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vb0, x23), _mm_mul_ps(vb1, x12)), _mm_mul_ps(vb2, x01));
+            // The response to this step's inputs from a silent state.
+            const __m128 z01 = _mm_sub_ps(p01, _mm_mul_ps(upperA1, lowTwice(p01)));
+            const __m128 z23 = _mm_add_ps(_mm_add_ps(_mm_sub_ps(p23, _mm_mul_ps(upperA1, lowTwice(p23))), _mm_mul_ps(k1, highTwice(z01))),
+                _mm_mul_ps(k2, lowTwice(z01)));
+            const __m128 y01 = _mm_add_ps(z01, _mm_add_ps(_mm_mul_ps(h1Low, last), _mm_mul_ps(h2Low, beforeLast)));
+            const __m128 y23 = _mm_add_ps(z23, _mm_add_ps(_mm_mul_ps(h1High, last), _mm_mul_ps(h2High, beforeLast)));
+            last = highTwice(y23);
+            beforeLast = lowTwice(y23);
+            before = x23;
+            _mm_storeu_ps(out + q * 8, flushed(y01));
+            _mm_storeu_ps(out + q * 8 + 4, flushed(y23));
+        }
+        alignas(16) float lanes[3][4];
+        _mm_store_ps(lanes[0], before);
+        _mm_store_ps(lanes[1], last);
+        _mm_store_ps(lanes[2], beforeLast);
+        for (int c = 0; c < 2; ++c)
+            m_State[c] = {lanes[0][2 + c], lanes[0][c], lanes[1][c], lanes[2][c]};
+        return quads * 4;
+#else
+        return ProcessPairs<2>(in, out, frames);
+#endif
+    }
 
     void Configure(float cutoff, float resonance, int sampleRate)
     {

@@ -23,6 +23,12 @@ struct alignas(16) BoneWeights4
 };
 static_assert(sizeof(BoneWeights4) == 32);
 
+// The vector width in bits the kernels below run at: 256 where the processor has AVX2, else
+// 128. Both give the same results to the bit. Setting asks for a width (tests run both) and
+// answers the one in use: never wider than the processor's.
+int GetSkinningKernelWidth();
+int SetSkinningKernelWidth(int bits);
+
 // CPU skinning kernels exported as plain C functions under their historic names. Bone matrices are
 // 16 column-major floats each, 16-byte aligned. The blended matrix is sum(weight_k * bone_k),
 // weights used as given. Vertex layouts, input and output alike: position + normal (24 bytes),

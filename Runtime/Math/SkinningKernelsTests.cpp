@@ -75,7 +75,8 @@ const FourBones kFour[3] = {_s_SkinVertices4Bones_NEON, _s_SkinVertices4Bones_No
 const int kCount = 5;
 }
 
-TEST(SkinningKernels, EveryRoutineMatchesTheScalarDefinition)
+// Each routine at the width in use against the scalar definition.
+static void CheckEveryRoutine()
 {
     const Bones bones = MakeBones();
     const int32_t one[kCount] = {0, 2, 1, 1, 0};
@@ -119,6 +120,17 @@ TEST(SkinningKernels, EveryRoutineMatchesTheScalarDefinition)
         }
         EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * 4), 0) << "four bones, layout " << layout;
     }
+}
+
+TEST(SkinningKernels, EveryRoutineMatchesTheScalarDefinition)
+{
+    for (int width : {128, 256})
+    {
+        const int used = SetSkinningKernelWidth(width);
+        SCOPED_TRACE(used);
+        CheckEveryRoutine();
+    }
+    SetSkinningKernelWidth(256);
 }
 
 TEST(SkinningKernels, HalfAndHalfOfOneBoneEqualsThatBone)

@@ -2,9 +2,11 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/SkinningKernels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -151,6 +153,42 @@ bool SkinVector(const SkinJobBlock& job, const void* source, void* output)
     default: return false;
     }
 }
+}
+
+namespace
+{
+struct SkinBatch
+{
+    SkinJobBlock* const* jobs;
+    int count;
+    int perJob;
+};
+
+void DeformSkinBatch(void* userData, unsigned index)
+{
+    const SkinBatch& batch = *static_cast<const SkinBatch*>(userData);
+    const int first = static_cast<int>(index) * batch.perJob;
+    const int last = std::min(batch.count, first + batch.perJob);
+    for (int i = first; i < last; ++i)
+        DeformSkinnedMesh(*batch.jobs[i]);
+}
+}
+
+void DeformSkinnedMeshes(SkinJobBlock* const* jobs, int count)
+{
+    const int workers = GetJobQueueWorkerCount();
+    if (workers == 0 || count < 2)
+    {
+        for (int i = 0; i < count; ++i)
+            DeformSkinnedMesh(*jobs[i]);
+        return;
+    }
+    // A few jobs per thread (the waiting one helps) even out meshes of different sizes.
+    const int jobCount = std::min(count, (workers + 1) * 4);
+    SkinBatch batch {jobs, count, (count + jobCount - 1) / jobCount};
+    JobFence fence;
+    ScheduleJobRange(fence, &DeformSkinBatch, &batch, (count + batch.perJob - 1) / batch.perJob, nullptr);
+    CompleteFence(fence);
 }
 
 SkinJobBlock* SkinJobBlock::Create(int boneCount, int blendShapeCount)

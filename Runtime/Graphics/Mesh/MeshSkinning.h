@@ -57,5 +57,8 @@ int GetBlendShapeFrames(const BlendShapeData& data, int channel, float weight, i
 // The CPU skinning job: blend shapes, then bones through the vector kernels where the vertex
 // layout is theirs, else the portable kernels.
 void DeformSkinnedMesh(SkinJobBlock& job);
+// Many renderers' CPU skinning jobs, spread over the job queue's workers when there are any
+// (the caller waits for all of them), else one after the other.
+void DeformSkinnedMeshes(SkinJobBlock* const* jobs, int count);
 // The portable kernels, for any stride and channel offsets.
 void SkinVerticesPortable(const SkinJobBlock& job, const void* source, void* output);

@@ -1,10 +1,14 @@
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/MeshTesting.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Misc/LogCaptureTesting.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 // Blend-shape frames by weight.
 
@@ -161,6 +165,60 @@ TEST(DeformSkinnedMesh, PortableAndVectorKernelsAgreeForEveryInfluenceCountAndCh
                 EXPECT_EQ(packed[9], vector[9]);
             }
         }
+}
+
+// Renderers' jobs of every size, spread over two workers or run on one thread: each output is
+// the one its job gives alone.
+TEST(DeformSkinnedMeshes, EveryJobGivesWhatItGivesAlone)
+{
+    alignas(16) Matrix4x4f bones[2];
+    bones[0].SetTRS(Vector3f(1, 2, 3), Quaternionf(0, 0, std::sqrt(0.5f), std::sqrt(0.5f)), Vector3f(1, 1, 1));
+    bones[1].SetTRS(Vector3f(-1, 0, 2), Quaternionf(std::sqrt(0.5f), 0, 0, std::sqrt(0.5f)), Vector3f(2, 2, 2));
+    constexpr int kJobs = 37;
+    std::vector<std::vector<float>> sources(kJobs), together(kJobs), alone(kJobs);
+    std::vector<std::vector<BoneWeights4>> weights(kJobs);
+    std::vector<SkinJobBlock> jobs(kJobs);
+    std::vector<SkinJobBlock*> pointers;
+    for (int j = 0; j < kJobs; ++j)
+    {
+        const int vertices = 1 + j * 7;
+        sources[size_t(j)].resize(size_t(vertices) * 6);
+        for (size_t f = 0; f < sources[size_t(j)].size(); ++f)
+            sources[size_t(j)][f] = float((j * 31 + int(f)) % 17) * 0.25f - 2.0f;
+        for (int v = 0; v < vertices; ++v)
+            weights[size_t(j)].push_back({{0.5f, 0.25f, 0.125f, 0.125f}, {v % 2, 1, 0, (v + j) % 2}});
+        together[size_t(j)].assign(sources[size_t(j)].size(), 0.0f);
+        alone[size_t(j)].assign(sources[size_t(j)].size(), 0.0f);
+        SkinJobBlock& job = jobs[size_t(j)];
+        job.bonesPerVertex = 4;
+        job.influences = weights[size_t(j)].data();
+        job.boneCount = 2;
+        job.palette = bones;
+        job.source = sources[size_t(j)].data();
+        job.inStride = job.outStride = 24;
+        job.vertexCount = vertices;
+        job.hasNormals = 1;
+        job.normalOffset = 12;
+        pointers.push_back(&job);
+    }
+    for (int workers : {2, 0})
+    {
+        SCOPED_TRACE(workers);
+        CurrentThread::SetAsMainThread();
+        if (workers > 0)
+            CreateJobQueue("Skinning Test Jobs", "Skinning Worker", workers);
+        for (int j = 0; j < kJobs; ++j)
+            jobs[size_t(j)].output = together[size_t(j)].data();
+        DeformSkinnedMeshes(pointers.data(), kJobs);
+        for (int j = 0; j < kJobs; ++j)
+        {
+            jobs[size_t(j)].output = alone[size_t(j)].data();
+            DeformSkinnedMesh(jobs[size_t(j)]);
+            EXPECT_EQ(0, memcmp(together[size_t(j)].data(), alone[size_t(j)].data(), alone[size_t(j)].size() * sizeof(float))) << "job " << j;
+        }
+        if (workers > 0)
+            CleanupJobSystems();
+    }
 }
 
 TEST(DeformSkinnedMesh, TangentsWithoutNormalsAndASingleVertexUseThePortableKernel)

@@ -489,10 +489,21 @@ bool SkinnedMeshRenderer::SkinNow()
 
 void SkinnedMeshRenderer::SkinMeshes(SkinnedMeshRenderer* const* renderers, int count)
 {
+    // The CPU jobs run together across the job workers; each renderer then takes its vertices
+    // in order.
+    dynamic_array<SkinJobBlock*> blocks(static_cast<size_t>(count), nullptr, kMemTempAlloc);
+    dynamic_array<SkinJobBlock*> cpu(kMemTempAlloc);
+    for (int r = 0; r < count; ++r)
+    {
+        blocks[size_t(r)] = renderers[r]->PrepareSkin(kAllowGPU | kSkinToMemory);
+        if (blocks[size_t(r)] != nullptr && blocks[size_t(r)]->gpu == 0)
+            cpu.push_back(blocks[size_t(r)]);
+    }
+    DeformSkinnedMeshes(cpu.data(), static_cast<int>(cpu.size()));
     for (int r = 0; r < count; ++r)
     {
         SkinnedMeshRenderer& renderer = *renderers[r];
-        SkinJobBlock* block = renderer.PrepareSkin(kAllowGPU | kSkinToMemory);
+        SkinJobBlock* block = blocks[size_t(r)];
         if (block == nullptr)
             continue;
         if (block->gpu != 0)
@@ -517,10 +528,7 @@ void SkinnedMeshRenderer::SkinMeshes(SkinnedMeshRenderer* const* renderers, int 
             }
         }
         else
-        {
-            DeformSkinnedMesh(*block);
             renderer.UploadSkinnedVertices(*block);
-        }
         block->Release();
     }
 }
