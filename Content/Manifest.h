@@ -653,5 +653,12 @@ inline constexpr float kMarkerPosition[3] = {-4.0f, 2.0f, 0.0f};
 inline constexpr float kPanelPosition[3] = {-6.0f, 1.0f, 0.0f};
 inline constexpr float kEventTimes[2] = {0.1f, 0.35f};
 inline constexpr float kEventValues[2] = {1.5f, 2.5f};
+// A copy of the garage badge whose tint pulses through its renderer's "_Color".
+inline constexpr const char* kLamp = "AnimLamp";
+inline constexpr const char* kLampPulse = "LampPulse";
+// Behind the garage camera: the scene's pixel probes and draw counts stay as they are.
+inline constexpr float kLampPosition[3] = {-6.0f, 1.5f, -20.0f};
+inline constexpr float kLampPulseLength = 2.0f;
+inline constexpr float kLampDimmest = 0.4f;
 }
 }

@@ -2,7 +2,8 @@
 // closes (scale and position read back frame by frame against the keys' own cubic), its two
 // events reach the panel's script once each, also when one frame steps over both or the clip
 // loops; clips cross-fade, queue and blend by layer; the marker bobs in a loop, ping-pongs and
-// holds its last frame; the compressed spin clip loads within its quantisation bounds. Runs in
+// holds its last frame; the compressed spin clip loads within its quantisation bounds; the
+// lamp's colour pulses through its renderer's material property. Runs in
 // a process of its own (the engine starts once).
 #include "Classes/PlayerBootTesting.h"
 #include "Classes/ShellMain.h"
@@ -12,10 +13,13 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Math/Rotation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
@@ -255,5 +259,40 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     EXPECT_GT(std::fabs(Dot(expected, actual)), 1.0f - 1e-5f);
     ASSERT_TRUE(harness.Frames(1));
     EXPECT_TRUE(spin->GetEnabled());
+
+    // The lamp's colour pulses through its renderer's "_Color", frame by frame.
+    GameObject* lamp = FindRoot(A::kLamp);
+    ASSERT_NE(nullptr, lamp);
+    Renderer* lampRenderer = lamp->QueryComponent<Renderer>();
+    Animation* lampAnimation = lamp->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, lampRenderer);
+    ASSERT_NE(nullptr, lampAnimation);
+    AnimationState* pulse = lampAnimation->GetState(A::kLampPulse);
+    ASSERT_NE(nullptr, pulse);
+    EXPECT_TRUE(pulse->GetEnabled());
+    const int color = ShaderLab::GetPropertyID("_Color");
+    int sampled = 0;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const ShaderPropertySheet* block = lampRenderer->GetPropertyBlock();
+        ASSERT_NE(nullptr, block);
+        const int at = block->FindPropertyIndex(color, ShaderPropertySheet::kKindVector);
+        ASSERT_GE(at, 0);
+        float rgba[4];
+        block->GetVectorAt(at, rgba);
+        const float half = A::kLampPulseLength * 0.5f;
+        const float t = pulse->GetWrappedTime();
+        const float s = t < half ? t / half : (t - half) / half;
+        const float step = s * s * (3.0f - 2.0f * s);
+        const float dim = t < half ? 1.0f + (A::kLampDimmest - 1.0f) * step : A::kLampDimmest + (1.0f - A::kLampDimmest) * step;
+        EXPECT_NEAR(1.0f, rgba[0], kTolerance);
+        ASSERT_NEAR(dim, rgba[1], kTolerance) << "at " << t;
+        EXPECT_NEAR(dim, rgba[2], kTolerance);
+        EXPECT_NEAR(1.0f, rgba[3], kTolerance);
+        sampled += dim < 0.5f ? 1 : 0;
+    }
+    // The pulse went through its dim part.
+    EXPECT_GT(sampled, 0);
 }
 }

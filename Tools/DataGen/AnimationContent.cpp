@@ -1,10 +1,12 @@
 // The garage's legacy animation: a panel that opens and closes (scale and position, with two
 // animation events calling its script) and a marker that bobs in a loop and spins through a
-// compressed rotation curve.
+// compressed rotation curve, and a lamp whose colour pulses through its renderer's material
+// property.
 #include "Tools/DataGen/AnimationContent.h"
 
 #include "Content/Manifest.h"
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/2D/SpriteRenderer.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -48,7 +50,7 @@ Vector3f At(const float position[3])
 }
 }
 
-AnimationContent MakeAnimationContent()
+AnimationContent MakeAnimationContent(GameObject& badge)
 {
     AnimationContent content;
     const Vector3f panelAt = At(A::kPanelPosition);
@@ -123,9 +125,35 @@ AnimationContent MakeAnimationContent()
     markerAnimation->AddClip(&spin, spin.GetName(), INT32_MIN, INT32_MAX, false);
     markerAnimation->SetClip(&bob);
 
-    content.assets = {&openClip, &closeClip, &bob, &spin, probeScript};
+    // The lamp's green and blue fall to their dimmest and back each loop: a warm pulse.
+    AnimationClip& pulse = MakeClip(A::kLampPulse, 2);
+    for (const char* attribute : {"_Color.r", "_Color.g", "_Color.b", "_Color.a"})
+    {
+        FloatCurve channel;
+        channel.attribute = EngineString(attribute);
+        channel.classID.Set(TypeOf<Renderer>());
+        const bool dims = attribute[7] == 'g' || attribute[7] == 'b';
+        const Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(A::kLampPulseLength * 0.5f, dims ? A::kLampDimmest : 1.0f), Keyframe(A::kLampPulseLength, 1.0f)};
+        channel.curve.Assign(keys, keys + 3);
+        pulse.GetFloatCurves().push_back(channel);
+    }
+    GameObject& lamp = CreateGameObjectWithComponents(A::kLamp, "Transform", nullptr);
+    lamp.GetTransform().SetLocalPosition(At(A::kLampPosition));
+    const SpriteRenderer* badgeRenderer = badge.QueryComponent<SpriteRenderer>();
+    SpriteRenderer* lampRenderer = static_cast<SpriteRenderer*>(AddComponent(lamp, TypeOf<SpriteRenderer>()));
+    lampRenderer->SetMaterialCount(1);
+    if (badgeRenderer != nullptr)
+    {
+        lampRenderer->SetMaterial(badgeRenderer->GetMaterial(0), 0);
+        lampRenderer->SetSprite(PPtr<Sprite>::FromInstanceID(badgeRenderer->GetSpriteInstanceID()));
+    }
+    Animation* lampAnimation = static_cast<Animation*>(AddComponent(lamp, TypeOf<Animation>()));
+    lampAnimation->AddClip(&pulse, pulse.GetName(), INT32_MIN, INT32_MAX, false);
+    lampAnimation->SetClip(&pulse);
+
+    content.assets = {&openClip, &closeClip, &bob, &spin, &pulse, probeScript};
     content.objects = {&openClip, &closeClip, &bob, &spin, probeScript, &panel, &panel.GetTransform(), panelAnimation, probe, &marker,
-        &marker.GetTransform(), markerAnimation};
-    content.roots = {&panel, &marker};
+        &marker.GetTransform(), markerAnimation, &pulse, &lamp, &lamp.GetTransform(), lampRenderer, lampAnimation};
+    content.roots = {&panel, &marker, &lamp};
     return content;
 }

@@ -16,4 +16,5 @@ struct AnimationContent
     std::vector<Object*> assets;
 };
 
-AnimationContent MakeAnimationContent();
+// The lamp draws the badge's sprite with its material.
+AnimationContent MakeAnimationContent(GameObject& badge);

@@ -864,7 +864,7 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
 
-    const AnimationContent animated = MakeAnimationContent();
+    const AnimationContent animated = MakeAnimationContent(badge);
     for (Object* object : animated.objects)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     made.insert(made.end(), animated.assets.begin(), animated.assets.end());
