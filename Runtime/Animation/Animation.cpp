@@ -953,16 +953,60 @@ void Animation::WriteFloat(BoundCurveRecord& record, float value)
     GenericAnimationBindingCache::SetFloatValue(record.bound, value);
 }
 
+void Animation::ComputeWeights(size_t c, uint32_t mask, bool general)
+{
+    const std::vector<AnimationState*>& list = m_BlendList;
+    m_BlendGroups.assign(list.size(), -1);
+    m_BlendSums.clear();
+    int previousLayer = list.empty() ? 0 : list[0]->GetLayer();
+    for (size_t s = 0; s < list.size(); ++s)
+    {
+        AnimationState* state = list[s];
+        bool contributes;
+        if (general)
+            contributes = state->GetClip() != nullptr && state->GetEnabled() && state->GetWeight() > 0.0001f && state->GetBlendMode() == 0 &&
+                          state->GetCurveTable().size() > c && state->GetCurveTable()[c] != nullptr;
+        else
+            contributes = ((mask >> s) & 1u) != 0;
+        if (contributes)
+        {
+            if (m_BlendSums.empty() || state->GetLayer() != previousLayer)
+                m_BlendSums.push_back(0.0f);
+            m_BlendGroups[s] = int(m_BlendSums.size()) - 1;
+            m_BlendSums.back() += state->GetWeight();
+        }
+        previousLayer = state->GetLayer();
+    }
+    // Each group's factor in place of its sum: earlier groups take what they need first.
+    float remaining = 1.0f;
+    for (float& sum : m_BlendSums)
+    {
+        const float factor = remaining / std::max(1.0f, sum);
+        remaining = std::max(0.0f, remaining * (1.0f - sum));
+        sum = factor;
+    }
+    float total = 0.0f;
+    for (size_t s = 0; s < list.size(); ++s)
+    {
+        m_BlendWeights[s] = m_BlendGroups[s] >= 0 ? m_BlendSums[size_t(m_BlendGroups[s])] * list[s]->GetWeight() : 0.0f;
+        total += m_BlendWeights[s];
+    }
+    const float scale = total > 0.0001f ? 1.0f / total : 0.0f;
+    for (size_t s = 0; s < list.size(); ++s)
+        m_BlendWeights[s] *= scale;
+}
+
 void Animation::BlendMasked(bool general)
 {
     // The states and weights of one property: contributing states of the sorted list, grouped
-    // by layer; earlier groups take what they need first.
-    std::vector<AnimationState*> list;
+    // by layer.
     if (general)
-        list = m_States;
+        m_BlendList.assign(m_States.begin(), m_States.end());
     else
-        list.assign(m_ActiveStates, m_ActiveStates + m_ActiveStateCount);
-    std::vector<float> weights(list.size());
+        m_BlendList.assign(m_ActiveStates, m_ActiveStates + m_ActiveStateCount);
+    const std::vector<AnimationState*>& list = m_BlendList;
+    m_BlendWeights.resize(list.size());
+    const std::vector<float>& weights = m_BlendWeights;
     uint32_t previousMask = ~0u;
     bool haveWeights = false;
     for (size_t c = 0; c < m_BoundCurves.size(); ++c)
@@ -970,51 +1014,12 @@ void Animation::BlendMasked(bool general)
         BoundCurveRecord& record = m_BoundCurves[c];
         if (record.bound.bindType == 0)
             continue;
-        uint32_t mask = record.stateMask;
+        const uint32_t mask = record.stateMask;
         if (general || !haveWeights || mask != previousMask)
         {
             haveWeights = true;
             previousMask = mask;
-            float remaining = 1.0f, total = 0.0f;
-            int previousLayer = list.empty() ? 0 : list[0]->GetLayer();
-            size_t groupStart = 0;
-            float groupSum = 0.0f;
-            std::vector<int> group(list.size(), -1);
-            std::vector<float> sums;
-            for (size_t s = 0; s < list.size(); ++s)
-            {
-                AnimationState* state = list[s];
-                bool contributes;
-                if (general)
-                    contributes = state->GetClip() != nullptr && state->GetEnabled() && state->GetWeight() > 0.0001f && state->GetBlendMode() == 0 &&
-                                  state->GetCurveTable().size() > c && state->GetCurveTable()[c] != nullptr;
-                else
-                    contributes = (mask >> s) & 1u;
-                if (contributes)
-                {
-                    if (sums.empty() || state->GetLayer() != previousLayer)
-                        sums.push_back(0.0f);
-                    group[s] = int(sums.size()) - 1;
-                    sums.back() += state->GetWeight();
-                }
-                previousLayer = state->GetLayer();
-            }
-            (void)groupStart;
-            (void)groupSum;
-            std::vector<float> factors(sums.size());
-            for (size_t g = 0; g < sums.size(); ++g)
-            {
-                factors[g] = remaining / std::max(1.0f, sums[g]);
-                remaining = std::max(0.0f, remaining * (1.0f - sums[g]));
-            }
-            for (size_t s = 0; s < list.size(); ++s)
-            {
-                weights[s] = group[s] >= 0 ? factors[size_t(group[s])] * list[s]->GetWeight() : 0.0f;
-                total += weights[s];
-            }
-            const float scale = total > 0.0001f ? 1.0f / total : 0.0f;
-            for (float& w : weights)
-                w *= scale;
+            ComputeWeights(c, mask, general);
         }
         if (!general && mask == 0)
             continue;

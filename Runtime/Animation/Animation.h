@@ -123,6 +123,9 @@ private:
     void SortStates();
     void CacheActiveStates(bool& general);
     void BlendMasked(bool general);
+    // The normalised weights of the blend list's states for bound curve c (its mask unless
+    // general), into m_BlendWeights.
+    void ComputeWeights(size_t c, uint32_t mask, bool general);
     void BlendAdditive();
     void WriteFloat(BoundCurveRecord& record, float value);
 
@@ -149,4 +152,9 @@ private:
     std::vector<int> m_SyncedLayers;
     std::vector<PPtr<AnimationClip>> m_OwnedClips;
     std::vector<QueuedCrossFade> m_Queue;
+    // Scratch of the blend, kept between samplings so that sampling allocates nothing.
+    std::vector<AnimationState*> m_BlendList;
+    std::vector<float> m_BlendWeights;
+    std::vector<int> m_BlendGroups;
+    std::vector<float> m_BlendSums;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/MeshCompression.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Serialize/CurveTransfers.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -158,97 +159,8 @@ struct PPtrCurve
     }
 };
 
-// Bit streams of packed items, least significant bit first, items back to back.
-struct PackedBitVectorInt
-{
-    uint32_t m_NumItems = 0;
-    uint8_t m_BitSize = 0;
-    dynamic_array<uint8_t> m_Data;
-
-    void Pack(const uint32_t* values, uint32_t count);
-    // False (and nothing written) when the data holds fewer bits than the items need.
-    bool Unpack(uint32_t* out) const;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
-        transfer.Transfer(m_BitSize, "m_BitSize");
-        transfer.Align();
-    }
-};
-
-struct PackedBitVectorFloat
-{
-    uint32_t m_NumItems = 0;
-    float m_Range = 0.0f;
-    float m_Start = 0.0f;
-    uint8_t m_BitSize = 0;
-    dynamic_array<uint8_t> m_Data;
-
-    void Pack(const float* values, uint32_t count, int bitSize, bool adjustBitSize);
-    bool Unpack(float* out, uint32_t first, uint32_t count) const;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Range, "m_Range");
-        transfer.Transfer(m_Start, "m_Start");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
-        transfer.Transfer(m_BitSize, "m_BitSize");
-        transfer.Align();
-    }
-};
-
-// 32 bits per quaternion: the largest component's index and sign, the other three quantised.
-struct PackedBitVectorQuat
-{
-    uint32_t m_NumItems = 0;
-    dynamic_array<uint8_t> m_Data;
-
-    void Pack(const Quaternionf* values, uint32_t count);
-    bool Unpack(Quaternionf* out) const;
-
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_NumItems, "m_NumItems");
-        transfer.Transfer(m_Data, "m_Data");
-        transfer.Align();
-        transfer.Align();
-    }
-};
-
-struct CompressedAnimationCurve
-{
-    EngineString m_Path;
-    PackedBitVectorInt m_Times;
-    PackedBitVectorQuat m_Values;
-    PackedBitVectorFloat m_Slopes;
-    int32_t m_PreInfinity = 0;
-    int32_t m_PostInfinity = 0;
-
-    static const char* GetTypeString() { return "CompressedAnimationCurve"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Path, "m_Path");
-        transfer.Align();
-        transfer.Transfer(m_Times, "m_Times");
-        transfer.Transfer(m_Values, "m_Values");
-        transfer.Transfer(m_Slopes, "m_Slopes");
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
-    }
-};
-
+// A clip's rotation curves on disk when the clip is compressed (the packed form is the mesh
+// compression's).
 void CompressRotationCurve(const QuaternionCurve& curve, CompressedAnimationCurve& out);
 // False when the record's item counts disagree or its data is short: the target is left empty.
 bool ExpandRotationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& out);
