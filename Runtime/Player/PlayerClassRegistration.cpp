@@ -21,6 +21,8 @@
 #include "Modules/Physics/FixedJoint.h"
 #include "Modules/Physics/HingeJoint.h"
 #include "Modules/Physics/SpringJoint.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -177,6 +179,9 @@ const ClassEntry kClasses[] = {
     {"NetworkManager", &NetworkManager::RegisterClass},
     {"MasterServerInterface", &MasterServerInterface::RegisterClass},
     {"AssetBundle", &AssetBundle::RegisterClass},
+    {"Motion", &Motion::RegisterClass},
+    {"AnimationClip", &AnimationClip::RegisterClass},
+    {"Animation", &Animation::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

@@ -7,20 +7,30 @@
 class Object;
 struct RuntimeTypeInfo;
 
-// The animation system's record of a resolved curve binding, as far as custom bindings
-// touch it.
+class IAnimationBinding;
+
+// A curve's target in hashed form: the transform path and attribute as CRC-32s, the component
+// class and, for script fields, the script.
 struct GenericBinding
 {
-    uint32_t attribute; // for custom bindings: the property's hash
+    uint32_t attribute; // CRC-32 of the attribute; custom bindings store their own word here
     bool isPPtrCurve;   // the curve animates an object reference rather than a number
+    uint32_t path = 0;  // CRC-32 of the transform path below the animated root; 0 is the root
+    int32_t script = 0; // instance ID of the script of a script-field binding
+    int32_t classID = -1;
+    uint8_t customType = 0; // the custom binding's index, 0 for plain bindings
+    uint8_t isIntCurve = 0; // runtime only: an enumeration field of a script
 };
 
-// The animation system's record of a curve bound to its target, as far as custom bindings
-// touch it.
+// A curve bound to its target: the address of the value and its kind, or the custom binding
+// that reaches it.
 struct BoundCurve
 {
-    Object* targetObject;
-    uint32_t customBindingIndex;
+    Object* targetObject = nullptr;
+    uint32_t customBindingIndex = 0; // the custom binding's own word for the property
+    void* targetPtr = nullptr;
+    int32_t bindType = 0; // 0: unbound
+    const IAnimationBinding* customBinding = nullptr;
 };
 
 // A module's way for the animation system to reach the properties of one component type.

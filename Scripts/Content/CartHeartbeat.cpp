@@ -18,6 +18,7 @@
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/ZizavWebRequestWWWModule.h"
 #include "Scripts/Engine/Serialization.h"
+#include "Scripts/Content/AnimationEventProbe.h"
 #include "Scripts/Content/CrateImpact.h"
 #include "Scripts/Engine/Coroutine.h"
 
@@ -111,6 +112,7 @@ DO2RUR_DEFINE(Garage::MeshSculptor, "Garage.dll", "Garage", "MeshSculptor")
 DO2RUR_DEFINE(Garage::ScreenTint, "Garage.dll", "Garage", "ScreenTint")
 DO2RUR_DEFINE(Garage::RenderTally, "Garage.dll", "Garage", "RenderTally")
 DO2RUR_DEFINE(Garage::CameraWatch, "Garage.dll", "Garage", "CameraWatch")
+DO2RUR_DEFINE(Garage::AnimationEventProbe, "Garage.dll", "Garage", "AnimationEventProbe")
 
 namespace
 {
@@ -123,6 +125,7 @@ DO2RUR_ASSEMBLY(RegisterGarageAssembly, "Garage.dll")
     a.Reg<Garage::SpeakerTuner>().Reg<Garage::Muffler>().Reg<Garage::RadioDial>();
     a.Reg<Garage::MouseProbe>().Reg<Garage::MeshSculptor>();
     a.Reg<Garage::ScreenTint>().Reg<Garage::RenderTally>().Reg<Garage::CameraWatch>();
+    a.Reg<Garage::AnimationEventProbe>();
 }
 }
 

@@ -1,5 +1,7 @@
 #include "Tools/DataGen/DefaultDataSet.h"
 
+#include "Tools/DataGen/AnimationContent.h"
+
 #include "Content/Manifest.h"
 #include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioListener.h"
@@ -862,6 +864,11 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
     }
 
+    const AnimationContent animated = MakeAnimationContent(badge);
+    for (Object* object : animated.objects)
+        level.objects.push_back(SerializedFileObject {object, static_cast<int64_t>(level.objects.size() + 1)});
+    made.insert(made.end(), animated.assets.begin(), animated.assets.end());
+
     // Writing gives the objects file identities: a manager of its own keeps them out of the
     // process-wide one.
     PathNamePersistentManager writer;
@@ -977,6 +984,8 @@ bool WriteDefaultDataSet(const char* folder, EngineString* error)
         DestroyGameObjectHierarchy(*wheel);
     DestroyGameObjectHierarchy(rover);
     for (GameObject* root : gameLevel.roots)
+        DestroyGameObjectHierarchy(*root);
+    for (GameObject* root : animated.roots)
         DestroyGameObjectHierarchy(*root);
     for (Object* object : made)
         DestroySingleObject(object);

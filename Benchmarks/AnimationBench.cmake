@@ -1,0 +1,1 @@
+cobble_benchmark(AnimationBench DEPS RuntimeAnimation RuntimeTransform RuntimeSceneManager RuntimeBaseClasses)

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <vector>
+
+class AnimationClip;
+class AnimationState;
+class Transform;
+
+// The legacy animation component: a list of clips, one state per clip, played by name. Each
+// update advances the enabled states, starts queued clips, fires the clips' events, then samples
+// and blends the states into the transforms and properties of the game object's hierarchy.
+class Animation : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Animation, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum PlayMode
+    {
+        kStopSameLayer = 0,
+        kPlayQueued = 1,
+        kStopAll = 4,
+    };
+    enum CullingType
+    {
+        kAlwaysAnimate = 0,
+        kBasedOnRenderers = 1,
+    };
+
+    // One bound property of the hierarchy.
+    struct BoundCurveRecord
+    {
+        BoundCurve bound;
+        int32_t targetInstanceID = 0;
+        uint32_t stateMask = 0;
+    };
+
+    Animation(MemLabelId label, ObjectCreationMode mode);
+    ~Animation() override;
+
+    void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+    void DeactivateComponent(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Script operations.
+    AnimationClip* GetClip() const;
+    void SetClip(AnimationClip* clip);
+    void SetPlayAutomatically(bool value) { m_PlayAutomatically = value; }
+    bool GetPlayAutomatically() const { return m_PlayAutomatically; }
+    int GetWrapMode() const { return m_WrapMode; }
+    void SetWrapMode(int mode);
+    bool GetAnimatePhysics() const { return m_AnimatePhysics; }
+    void SetAnimatePhysics(bool value);
+    int GetCullingType() const { return m_CullingType; }
+    void SetCullingType(int type);
+    bool Play(const char* name, int mode);
+    bool PlayDefaultAnimation(int mode);
+    void CrossFade(const char* name, float fadeLength, int mode);
+    AnimationState* QueueCrossFade(const char* name, float fadeLength, int queueMode, int playMode);
+    void Blend(const char* name, float targetWeight, float fadeLength);
+    void Stop();
+    void Stop(const char* name);
+    void Rewind();
+    void Rewind(const char* name);
+    void Sample();
+    bool IsPlaying() const;
+    bool IsPlaying(const char* name);
+    AnimationState* GetState(const char* name);
+    AnimationState* GetStateAtIndex(int index);
+    int GetStateCount();
+    void AddClip(AnimationClip* clip, const char* newName, int firstFrame, int lastFrame, bool addLoopFrame);
+    void RemoveClip(AnimationClip* clip);
+    int GetClipCount() const { return int(m_Animations.size()); }
+    void SyncLayer(int layer);
+
+    // The component's own operations.
+    void Play(AnimationState& state, int mode);
+    void CrossFade(AnimationState& state, float fadeLength, int mode, bool clearQueue);
+    AnimationState* QueueCrossFade(AnimationState& state, float fadeLength, int queueMode, int playMode);
+    AnimationState* CloneAnimationState(AnimationState& state);
+    AnimationState* FindStateByClip(AnimationClip* clip);
+    void BuildAnimationStates();
+    void UpdateAnimation(double now);
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+
+    // Binding and sampling.
+    void RebindCurves();
+    void SampleAnimation();
+    void ClearBoundCurves();
+    const std::vector<BoundCurveRecord>& GetBoundCurves() const { return m_BoundCurves; }
+    std::vector<AnimationState*>& GetStates() { return m_States; }
+
+    // The frame and fixed update lists' pass; does nothing unless the engine is playing.
+    static void UpdateAnimationLists();
+    static void CleanupUpdateLists();
+
+private:
+    struct QueuedCrossFade
+    {
+        int playMode;
+        int reserved;
+        float fadeLength;
+        AnimationState* state;
+    };
+
+    void ProcessQueue();
+    void DestroyState(size_t index);
+    void RegisterRenderers();
+    void UnregisterRenderers();
+    bool AnyRendererVisible() const;
+    void LogStateNotFound(const char* name) const;
+    void LogStateNotAttached(const AnimationState& state) const;
+    void SortStates();
+    void CacheActiveStates(bool& general);
+    void BlendMasked(bool general);
+    // The normalised weights of the blend list's states for bound curve c (its mask unless
+    // general), into m_BlendWeights.
+    void ComputeWeights(size_t c, uint32_t mask, bool general);
+    void BlendAdditive();
+    void WriteFloat(BoundCurveRecord& record, float value);
+
+    PPtr<AnimationClip> m_Animation;
+    dynamic_array<PPtr<AnimationClip>> m_Animations;
+    int32_t m_WrapMode;
+    bool m_PlayAutomatically;
+    bool m_AnimatePhysics;
+    int32_t m_CullingType;
+
+    bool m_Visible;
+    bool m_Linked;
+    bool m_LinkedToFixedList;
+    std::vector<Transform*> m_AffectedTransforms;
+    std::vector<int32_t> m_Renderers;
+    std::vector<BoundCurveRecord> m_BoundCurves;
+    // The curve kind of each bound curve: transform curves sample vector or rotation curves.
+    std::vector<int> m_CurveFamilies;
+    std::vector<AnimationState*> m_States;
+    AnimationState* m_ActiveStates[32];
+    int m_ActiveStateCount;
+    bool m_ActiveStatesChanged;
+    uint32_t m_Dirty;
+    std::vector<int> m_SyncedLayers;
+    std::vector<PPtr<AnimationClip>> m_OwnedClips;
+    std::vector<QueuedCrossFade> m_Queue;
+    // Scratch of the blend, kept between samplings so that sampling allocates nothing.
+    std::vector<AnimationState*> m_BlendList;
+    std::vector<float> m_BlendWeights;
+    std::vector<int> m_BlendGroups;
+    std::vector<float> m_BlendSums;
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/PropertyBinding/IAnimationBinding.h"
+#include "Runtime/Serialize/ObjectSerializeDeclarations.h"
+
+#include <utility>
+#include <vector>
+
+class AnimationState;
+
+// The common base of clips and other motions.
+class Motion : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Motion, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    Motion(MemLabelId label, ObjectCreationMode mode);
+};
+
+// A binding as clips store it: 28 bytes on disk.
+template<>
+struct SerializeTraits<GenericBinding>
+{
+    static const char* GetTypeString() { return "GenericBinding"; }
+    static constexpr bool kIsPlainBlock = false;
+    template<class TransferFunction>
+    static void Transfer(GenericBinding& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.path, "path");
+        transfer.Transfer(data.attribute, "attribute");
+        PPtr<Object> script = PPtr<Object>::FromInstanceID(data.script);
+        transfer.Transfer(script, "script");
+        data.script = script.GetInstanceID();
+        transfer.Transfer(data.classID, "typeID");
+        transfer.Transfer(data.customType, "customType");
+        uint8_t isPPtrCurve = data.isPPtrCurve ? 1 : 0;
+        transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+        data.isPPtrCurve = isPPtrCurve != 0;
+        transfer.Align();
+    }
+};
+
+struct AnimationClipBindingConstant
+{
+    dynamic_array<GenericBinding> genericBindings;
+    dynamic_array<PPtr<Object>> pptrCurveMapping;
+
+    static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(genericBindings, "genericBindings");
+        transfer.Align();
+        transfer.Transfer(pptrCurveMapping, "pptrCurveMapping");
+        transfer.Align();
+    }
+};
+
+struct AnimationEvent
+{
+    float time = 0.0f;
+    EngineString functionName;
+    EngineString data;
+    PPtr<Object> objectReferenceParameter;
+    float floatParameter = 0.0f;
+    int32_t intParameter = 0;
+    int32_t messageOptions = 0;
+    // Set only while the event is delivered.
+    AnimationState* stateSender = nullptr;
+
+    static const char* GetTypeString() { return "AnimationEvent"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(functionName, "functionName");
+        transfer.Align();
+        transfer.Transfer(data, "data");
+        transfer.Align();
+        transfer.Transfer(objectReferenceParameter, "objectReferenceParameter", kHideInEditorMetaFlag);
+        transfer.Transfer(floatParameter, "floatParameter");
+        transfer.Transfer(intParameter, "intParameter");
+        transfer.Transfer(messageOptions, "messageOptions");
+    }
+};
+
+// One piece of animation: keyframe curves for transforms, float properties and object
+// references, and the animation events that fire while it plays. Rotation curves are kept
+// compressed on disk when the clip is marked so; in memory they are always plain curves.
+class AnimationClip : public Motion
+{
+    DECLARE_OBJECT_CLASS(AnimationClip, Motion)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    using LegacyUsers = std::vector<AnimationState*>;
+    // Called with (clip or null, its legacy users) when a clip loads, changes or goes away.
+    using ClipChangedHook = void (*)(AnimationClip* clip, LegacyUsers& users);
+    static void SetClipChangedHook(ClipChangedHook hook);
+
+    AnimationClip(MemLabelId label, ObjectCreationMode mode);
+    ~AnimationClip() override;
+
+    void PreDestroyCleanup() override;
+    void OnLoaded(int mode) override;
+    void SetName(const char* name) override;
+
+    // The clip's time range over its curves and events; (0, 1) for an empty clip.
+    std::pair<float, float> ComputeRange();
+    float ClipLength() { return ComputeRange().second; }
+    void InsertEvent(const AnimationEvent& event);
+    void ClearAllCurves();
+    bool QueryLegacy() const { return m_Legacy; }
+
+    float GetSampleRate() const { return m_SampleRate; }
+    void SetSampleRate(float rate) { m_SampleRate = rate; }
+    int GetWrapMode() const { return m_WrapMode; }
+    void SetWrapMode(int mode) { m_WrapMode = mode; }
+    bool IsCompressed() const { return m_Compressed; }
+    void SetCompressed(bool compressed) { m_Compressed = compressed; }
+    void SetLegacy(bool legacy) { m_Legacy = legacy; }
+
+    dynamic_array<QuaternionCurve>& GetRotationCurves() { return m_RotationCurves; }
+    dynamic_array<Vector3Curve>& GetEulerCurves() { return m_EulerCurves; }
+    dynamic_array<Vector3Curve>& GetPositionCurves() { return m_PositionCurves; }
+    dynamic_array<Vector3Curve>& GetScaleCurves() { return m_ScaleCurves; }
+    dynamic_array<FloatCurve>& GetFloatCurves() { return m_FloatCurves; }
+    dynamic_array<PPtrCurve>& GetPPtrCurves() { return m_PPtrCurves; }
+    const dynamic_array<AnimationEvent>& GetEvents() const { return m_Events; }
+    AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
+    LegacyUsers& GetLegacyUsers() { return m_LegacyUsers; }
+    // A marker for the range's recomputation, after curves were edited in place.
+    void MarkRangeStale();
+
+private:
+    void NotifyChanged();
+
+    LegacyUsers m_LegacyUsers;
+    float m_SampleRate;
+    bool m_Compressed;
+    bool m_UseHighQualityCurve;
+    int32_t m_WrapMode;
+    dynamic_array<QuaternionCurve> m_RotationCurves;
+    dynamic_array<Vector3Curve> m_EulerCurves;
+    dynamic_array<Vector3Curve> m_PositionCurves;
+    dynamic_array<Vector3Curve> m_ScaleCurves;
+    dynamic_array<FloatCurve> m_FloatCurves;
+    dynamic_array<PPtrCurve> m_PPtrCurves;
+    dynamic_array<AnimationEvent> m_Events;
+    bool m_Legacy;
+    uint32_t m_MuscleClipSize;
+    AnimationClipBindingConstant m_ClipBindingConstant;
+    std::pair<float, float> m_CachedRange;
+    AABB m_Bounds;
+};

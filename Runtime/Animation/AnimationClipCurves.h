@@ -1,0 +1,166 @@
+#pragma once
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Serialize/CurveTransfers.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class NuboScript;
+struct RuntimeTypeInfo;
+
+// The keyframe kinds of vector and rotation curves share the float key's serialized form.
+template<class T>
+struct SerializeTraits<KeyframeTpl<T>>
+{
+    static const char* GetTypeString() { return "Keyframe"; }
+    static constexpr bool kIsPlainBlock = true;
+    template<class TransferFunction>
+    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.time, "time");
+        transfer.Transfer(data.value, "value");
+        transfer.Transfer(data.inSlope, "inSlope");
+        transfer.Transfer(data.outSlope, "outSlope");
+    }
+};
+
+template<class T>
+struct SerializeTraits<AnimationCurveTpl<T>>
+{
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    static constexpr bool kIsPlainBlock = false;
+    template<class TransferFunction>
+    static void Transfer(AnimationCurveTpl<T>& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        dynamic_array<KeyframeTpl<T>> keys(kMemTempAlloc);
+        if constexpr (TransferFunction::kKind == TransferKind::kBinaryWrite || TransferFunction::kKind == TransferKind::kTypeTreeBuild)
+            keys.assign(data.GetKeys().data(), data.GetKeys().data() + data.GetKeys().size());
+        int32_t preInfinity = data.GetPreInfinityInternal();
+        int32_t postInfinity = data.GetPostInfinityInternal();
+        int32_t rotationOrder = data.GetRotationOrder();
+        transfer.Transfer(keys, "m_Curve", kHideInEditorMetaFlag);
+        transfer.Transfer(preInfinity, "m_PreInfinity", kHideInEditorMetaFlag);
+        transfer.Transfer(postInfinity, "m_PostInfinity", kHideInEditorMetaFlag);
+        transfer.Transfer(rotationOrder, "m_RotationOrder", kHideInEditorMetaFlag);
+        if constexpr (TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead)
+        {
+            data.Assign(keys.begin(), keys.end());
+            data.SetPreInfinityInternal(preInfinity);
+            data.SetPostInfinityInternal(postInfinity);
+            data.SetRotationOrder(rotationOrder);
+        }
+    }
+};
+
+// A class reference as clips store it: the persistent class ID, -1 for none. An ID that no
+// registered class has is kept as read and written back unchanged.
+struct ClipClassReference
+{
+    int32_t classID = -1;
+    const RuntimeTypeInfo* Type() const;
+    void Set(const RuntimeTypeInfo* type);
+};
+
+struct QuaternionCurve
+{
+    EngineString path;
+    AnimationCurveQuat curve;
+    uint32_t hash = 0; // the legacy binder's cached key hash; never serialized
+
+    static const char* GetTypeString() { return "QuaternionCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+        transfer.Align();
+    }
+};
+
+struct Vector3Curve
+{
+    EngineString path;
+    AnimationCurveVec3 curve;
+    uint32_t hash = 0;
+
+    static const char* GetTypeString() { return "Vector3Curve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+        transfer.Align();
+    }
+};
+
+struct FloatCurve
+{
+    EngineString path;
+    EngineString attribute;
+    ClipClassReference classID;
+    PPtr<NuboScript> script;
+    AnimationCurve curve;
+    uint32_t hash = 0;
+
+    static const char* GetTypeString() { return "FloatCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Align();
+        transfer.Transfer(path, "path");
+        transfer.Align();
+        transfer.Transfer(classID.classID, "classID");
+        transfer.Transfer(script, "script");
+    }
+};
+
+struct PPtrKeyframe
+{
+    float time = 0.0f;
+    PPtr<Object> value;
+
+    static const char* GetTypeString() { return "PPtrKeyframe"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+    }
+};
+
+struct PPtrCurve
+{
+    EngineString path;
+    EngineString attribute;
+    ClipClassReference classID;
+    PPtr<NuboScript> script;
+    dynamic_array<PPtrKeyframe> curve;
+
+    static const char* GetTypeString() { return "PPtrCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Align();
+        transfer.Transfer(attribute, "attribute");
+        transfer.Align();
+        transfer.Transfer(path, "path");
+        transfer.Align();
+        transfer.Transfer(classID.classID, "classID");
+        transfer.Transfer(script, "script");
+    }
+};
+
+// A clip's rotation curves on disk when the clip is compressed (the packed form is the mesh
+// compression's).
+void CompressRotationCurve(const QuaternionCurve& curve, CompressedAnimationCurve& out);
+// False when the record's item counts disagree or its data is short: the target is left empty.
+bool ExpandRotationCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& out);

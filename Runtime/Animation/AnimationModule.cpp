@@ -1,0 +1,59 @@
+#include "Runtime/Animation/AnimationModule.h"
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+
+namespace
+{
+class AnimationModule : public IAnimation
+{
+public:
+    void RegisterCustomBinding(const RuntimeTypeInfo* type, int kind, IAnimationBinding* binding) override
+    {
+        if (GenericAnimationBindingCache* cache = GetGenericAnimationBindingCache())
+            cache->RegisterIAnimationBinding(type, kind, binding);
+    }
+};
+
+AnimationModule* s_Module = nullptr;
+constexpr int kFixedSlot = 43;
+constexpr int kFrameSlot = 66;
+
+void OnClipChanged(AnimationClip* clip, AnimationClip::LegacyUsers& users)
+{
+    for (AnimationState* state : users)
+        state->OnClipChanged(clip);
+}
+}
+
+void InitializeAnimationModule()
+{
+    if (s_Module != nullptr)
+        return;
+    CreateGenericAnimationBindingCache();
+    s_Module = new AnimationModule();
+    SetIAnimation(s_Module);
+    AnimationClip::SetClipChangedHook(&OnClipChanged);
+    gPlayerLoopCallbacks.entries[kFixedSlot] = &Animation::UpdateAnimationLists;
+    gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;
+    // The renderer type starts before this module; its bindings join now.
+    InitializeRendererAnimationBindings();
+}
+
+void CleanupAnimationModule()
+{
+    gPlayerLoopCallbacks.entries[kFixedSlot] = nullptr;
+    gPlayerLoopCallbacks.entries[kFrameSlot] = nullptr;
+    AnimationClip::SetClipChangedHook(nullptr);
+    Animation::CleanupUpdateLists();
+    if (GetIAnimation() == s_Module)
+        SetIAnimation(nullptr);
+    delete s_Module;
+    s_Module = nullptr;
+    DestroyGenericAnimationBindingCache();
+}

@@ -1,0 +1,298 @@
+// The player on the default data set plays the garage's legacy clips: the panel opens and
+// closes (scale and position read back frame by frame against the keys' own cubic), its two
+// events reach the panel's script once each, also when one frame steps over both or the clip
+// loops; clips cross-fade, queue and blend by layer; the marker bobs in a loop, ping-pongs and
+// holds its last frame; the compressed spin clip loads within its quantisation bounds; the
+// lamp's colour pulses through its renderer's material property. Runs in
+// a process of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Nubo/NuboBehaviour.h"
+#include "Runtime/Math/Rotation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The panel script's journal (Scripts/Content), declared here so that no script header is
+// compiled into the test.
+namespace Garage
+{
+std::vector<float>& GetAnimationEventJournal();
+}
+
+namespace
+{
+namespace A = Manifest::Animation;
+constexpr float kTolerance = 1e-4f;
+
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+Vector3f At(const float p[3])
+{
+    return Vector3f(p[0], p[1], p[2]);
+}
+
+// The panel's open clip is linear between its two keys.
+Vector3f PanelScaleAt(float t)
+{
+    const float s = std::clamp(t / A::kPanelLength, 0.0f, 1.0f);
+    const float v = A::kPanelClosedScale + (1.0f - A::kPanelClosedScale) * s;
+    return Vector3f(v, v, v);
+}
+
+Vector3f PanelPositionAt(float t)
+{
+    const float s = std::clamp(t / A::kPanelLength, 0.0f, 1.0f);
+    return At(A::kPanelPosition) + Vector3f(0, A::kPanelRise * s, 0);
+}
+
+// The bob's keys have flat slopes: each half is the smooth step 3s^2 - 2s^3.
+float BobHeightAt(float wrapped)
+{
+    const float half = A::kMarkerBobLength * 0.5f;
+    const float s = wrapped < half ? wrapped / half : (wrapped - half) / half;
+    const float step = s * s * (3.0f - 2.0f * s);
+    return A::kMarkerBobHeight * (wrapped < half ? step : 1.0f - step);
+}
+
+void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance, const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}
+
+double Now()
+{
+    return GetTimeManager().GetCurTime();
+}
+
+TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+    ASSERT_TRUE(harness.Frames(2));
+
+    GameObject* panel = FindRoot(A::kPanel);
+    GameObject* marker = FindRoot(A::kMarker);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_NE(nullptr, marker);
+    Animation* panelAnimation = panel->QueryComponent<Animation>();
+    Animation* markerAnimation = marker->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, panelAnimation);
+    ASSERT_NE(nullptr, markerAnimation);
+    Transform& panelTransform = panel->GetTransform();
+    Transform& markerTransform = marker->GetTransform();
+    std::vector<float>& journal = Garage::GetAnimationEventJournal();
+
+    {
+        NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+        ASSERT_NE(nullptr, probe);
+        ASSERT_NE(nullptr, probe->GetScriptClass());
+        ASSERT_NE(nullptr, probe->GetInstance());
+    }
+    // The clips load with their curves and events; the panel waits to be played.
+    ASSERT_EQ(2, panelAnimation->GetStateCount());
+    AnimationState* open = panelAnimation->GetState(A::kPanelOpen);
+    AnimationState* close = panelAnimation->GetState(A::kPanelClose);
+    ASSERT_NE(nullptr, open);
+    ASSERT_NE(nullptr, close);
+    EXPECT_FLOAT_EQ(A::kPanelLength, open->GetLength());
+    ASSERT_EQ(2u, open->GetClip()->GetEvents().size());
+    EXPECT_FALSE(panelAnimation->IsPlaying());
+    ExpectNear(PanelScaleAt(0), panelTransform.GetLocalScale(), kTolerance, "closed before playing");
+
+    // Opening: every frame's scale and position follow the clip's keys; each event fires once,
+    // as its time is passed.
+    journal.clear();
+    EXPECT_TRUE(panelAnimation->Play(A::kPanelOpen, Animation::kStopSameLayer));
+    const double start = Now();
+    bool sawFirstOnly = false;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const float t = float(Now() - start);
+        ExpectNear(PanelScaleAt(t), panelTransform.GetLocalScale(), kTolerance, "open scale");
+        ExpectNear(PanelPositionAt(t), panelTransform.GetLocalPosition(), kTolerance, "open position");
+        // Events fire once the state's time has reached theirs.
+        const float reached = open->GetEnabled() ? open->GetWrappedTime() : A::kPanelLength;
+        const size_t expected = size_t(reached >= A::kEventTimes[0]) + size_t(reached >= A::kEventTimes[1]);
+        ASSERT_EQ(expected, journal.size()) << "at " << t;
+        sawFirstOnly = sawFirstOnly || expected == 1;
+    }
+    EXPECT_TRUE(sawFirstOnly);
+    ASSERT_EQ(2u, journal.size());
+    EXPECT_FLOAT_EQ(A::kEventValues[0], journal[0]);
+    EXPECT_FLOAT_EQ(A::kEventValues[1], journal[1]);
+    // A once-mode clip stops at its end and leaves its last frame.
+    EXPECT_FALSE(panelAnimation->IsPlaying());
+    ExpectNear(PanelScaleAt(A::kPanelLength), panelTransform.GetLocalScale(), kTolerance, "opened");
+
+    // One frame that steps over both events fires both, in order.
+    journal.clear();
+    panelAnimation->Play(A::kPanelOpen, Animation::kStopSameLayer);
+    open->SetTime(0.05f);
+    ASSERT_TRUE(harness.Frames(1, 0.32));
+    ASSERT_EQ(2u, journal.size());
+    EXPECT_FLOAT_EQ(A::kEventValues[0], journal[0]);
+    EXPECT_FLOAT_EQ(A::kEventValues[1], journal[1]);
+
+    // Looping, the events fire once per cycle.
+    journal.clear();
+    open->SetWrapMode(AnimationState::kWrapLoop);
+    panelAnimation->Play(A::kPanelOpen, Animation::kStopSameLayer);
+    // Play keeps a playing state's time; rewinding starts the cycles at 0.
+    panelAnimation->Rewind();
+    for (int frame = 0; frame < 90; ++frame)
+        ASSERT_TRUE(harness.Frames(1));
+    const double loops = open->GetTime() / A::kPanelLength;
+    const size_t cycles = size_t(std::floor(loops));
+    const float inCycle = float(open->GetTime() - cycles * double(A::kPanelLength));
+    const size_t expectedEvents = cycles * 2 + size_t(inCycle >= A::kEventTimes[0]) + size_t(inCycle >= A::kEventTimes[1]);
+    EXPECT_EQ(expectedEvents, journal.size());
+    EXPECT_GE(cycles, 2u);
+    ExpectNear(PanelScaleAt(open->GetWrappedTime()), panelTransform.GetLocalScale(), kTolerance, "looping scale");
+    open->SetWrapMode(AnimationState::kWrapOnce);
+    panelAnimation->Stop();
+    panelAnimation->Play(A::kPanelOpen, Animation::kStopSameLayer);
+    ASSERT_TRUE(harness.Frames(6));
+
+    // A cross-fade blends the two clips of the layer by their weights, then the faded-out
+    // clip stops.
+    panelAnimation->CrossFade(A::kPanelClose, 0.2f, Animation::kStopSameLayer);
+    ASSERT_TRUE(harness.Frames(3));
+    EXPECT_TRUE(open->GetEnabled());
+    EXPECT_TRUE(close->GetEnabled());
+    EXPECT_GT(close->GetWeight(), 0.0f);
+    EXPECT_LT(close->GetWeight(), 1.0f);
+    {
+        const float wOpen = open->GetWeight(), wClose = close->GetWeight();
+        // The close clip's keys are flat: its own value is the smooth step between them.
+        const float s = std::clamp(close->GetWrappedTime() / A::kPanelLength, 0.0f, 1.0f);
+        const float closeValue = 1.0f + (A::kPanelClosedScale - 1.0f) * s * s * (3.0f - 2.0f * s);
+        const float openValue = PanelScaleAt(open->GetWrappedTime()).x;
+        EXPECT_NEAR((wOpen * openValue + wClose * closeValue) / (wOpen + wClose), panelTransform.GetLocalScale().x, kTolerance);
+    }
+    for (int frame = 0; frame < 40; ++frame)
+        ASSERT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(open->GetEnabled());
+    EXPECT_FALSE(panelAnimation->IsPlaying());
+    ExpectNear(Vector3f(A::kPanelClosedScale, A::kPanelClosedScale, A::kPanelClosedScale), panelTransform.GetLocalScale(), kTolerance, "closed");
+
+    // Queued: the close clip starts when the open one has run out.
+    panelAnimation->Play(A::kPanelOpen, Animation::kStopSameLayer);
+    panelAnimation->Play(A::kPanelClose, Animation::kPlayQueued);
+    ASSERT_TRUE(harness.Frames(6));
+    EXPECT_TRUE(open->GetEnabled());
+    EXPECT_FALSE(panelAnimation->IsPlaying(A::kPanelClose));
+    bool closeStarted = false;
+    for (int frame = 0; frame < 40 && !closeStarted; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        closeStarted = panelAnimation->IsPlaying(A::kPanelClose);
+    }
+    EXPECT_TRUE(closeStarted);
+    EXPECT_FALSE(open->GetEnabled());
+    for (int frame = 0; frame < 40; ++frame)
+        ASSERT_TRUE(harness.Frames(1));
+    EXPECT_FALSE(panelAnimation->IsPlaying());
+    // The clone went away with its end.
+    EXPECT_EQ(2, panelAnimation->GetStateCount());
+
+    // The marker bobs from load on, looping: its height follows the keys' smooth steps.
+    AnimationState* bob = markerAnimation->GetState(A::kMarkerBob);
+    ASSERT_NE(nullptr, bob);
+    EXPECT_TRUE(bob->GetEnabled());
+    const double bobBefore = bob->GetTime();
+    for (int frame = 0; frame < 75; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const float expected = A::kMarkerPosition[1] + BobHeightAt(bob->GetWrappedTime());
+        ASSERT_NEAR(expected, markerTransform.GetLocalPosition().y, kTolerance) << "frame " << frame;
+    }
+    EXPECT_NEAR(75.0 / 60.0, bob->GetTime() - bobBefore, 1e-3);
+    EXPECT_GT(bob->GetTime(), double(A::kMarkerBobLength));
+
+    // Ping-pong runs the bob backwards on every second pass; clamp-forever holds the end.
+    bob->SetWrapMode(AnimationState::kWrapPingPong);
+    bob->SetTime(1.25f);
+    EXPECT_NEAR(0.75f, bob->GetWrappedTime(), 1e-5f);
+    bob->SetWrapMode(AnimationState::kWrapClampForever);
+    bob->SetTime(3.0f);
+    EXPECT_FLOAT_EQ(A::kMarkerBobLength, bob->GetWrappedTime());
+    ASSERT_TRUE(harness.Frames(2));
+    EXPECT_TRUE(bob->GetEnabled());
+    EXPECT_NEAR(A::kMarkerPosition[1], markerTransform.GetLocalPosition().y, kTolerance);
+
+    // The spin clip, stored compressed, plays on a layer of its own above the bob: its keys
+    // come back within the quantisation of 32-bit rotations.
+    AnimationState* spin = markerAnimation->GetState(A::kMarkerSpin);
+    ASSERT_NE(nullptr, spin);
+    spin->SetLayer(1);
+    markerAnimation->CrossFade(A::kMarkerSpin, 0.0f, Animation::kStopSameLayer);
+    EXPECT_TRUE(bob->GetEnabled());
+    spin->SetTime(0.5f);
+    markerAnimation->Sample();
+    Quaternionf expected;
+    EulerToQuaternion(expected, Vector3f(0, 3.1415927f, 0), 4);
+    const Quaternionf actual = markerTransform.GetLocalRotation();
+    EXPECT_GT(std::fabs(Dot(expected, actual)), 1.0f - 1e-5f);
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_TRUE(spin->GetEnabled());
+
+    // The lamp's colour pulses through its renderer's "_Color", frame by frame.
+    GameObject* lamp = FindRoot(A::kLamp);
+    ASSERT_NE(nullptr, lamp);
+    Renderer* lampRenderer = lamp->QueryComponent<Renderer>();
+    Animation* lampAnimation = lamp->QueryComponent<Animation>();
+    ASSERT_NE(nullptr, lampRenderer);
+    ASSERT_NE(nullptr, lampAnimation);
+    AnimationState* pulse = lampAnimation->GetState(A::kLampPulse);
+    ASSERT_NE(nullptr, pulse);
+    EXPECT_TRUE(pulse->GetEnabled());
+    const int color = ShaderLab::GetPropertyID("_Color");
+    int sampled = 0;
+    for (int frame = 0; frame < 150; ++frame)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        const ShaderPropertySheet* block = lampRenderer->GetPropertyBlock();
+        ASSERT_NE(nullptr, block);
+        const int at = block->FindPropertyIndex(color, ShaderPropertySheet::kKindVector);
+        ASSERT_GE(at, 0);
+        float rgba[4];
+        block->GetVectorAt(at, rgba);
+        const float half = A::kLampPulseLength * 0.5f;
+        const float t = pulse->GetWrappedTime();
+        const float s = t < half ? t / half : (t - half) / half;
+        const float step = s * s * (3.0f - 2.0f * s);
+        const float dim = t < half ? 1.0f + (A::kLampDimmest - 1.0f) * step : A::kLampDimmest + (1.0f - A::kLampDimmest) * step;
+        EXPECT_NEAR(1.0f, rgba[0], kTolerance);
+        ASSERT_NEAR(dim, rgba[1], kTolerance) << "at " << t;
+        EXPECT_NEAR(dim, rgba[2], kTolerance);
+        EXPECT_NEAR(1.0f, rgba[3], kTolerance);
+        sampled += dim < 0.5f ? 1 : 0;
+    }
+    // The pulse went through its dim part.
+    EXPECT_GT(sampled, 0);
+}
+}

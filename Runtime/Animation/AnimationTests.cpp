@@ -1,0 +1,369 @@
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+class AnimationTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Behaviour::RegisterClass();
+        Motion::RegisterClass();
+        AnimationClip::RegisterClass();
+        Animation::RegisterClass();
+    }
+
+    static Vector3Curve Constant(const char* path, const Vector3f& value, float length = 1.0f)
+    {
+        Vector3Curve curve;
+        curve.path = EngineString(path);
+        const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, value), KeyframeTpl<Vector3f>(length, value)};
+        curve.curve.Assign(keys, keys + 2);
+        return curve;
+    }
+
+    AnimationClip& MakeClip(const char* name)
+    {
+        AnimationClip* clip = CreateObjectOfType<AnimationClip>();
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        clip->OnLoaded(4);
+        return *clip;
+    }
+
+    Animation& MakeAnimated(GameObject& gameObject, std::initializer_list<AnimationClip*> clips)
+    {
+        Animation* animation = static_cast<Animation*>(AddComponent(gameObject, TypeOf<Animation>()));
+        animation->SetPlayAutomatically(false);
+        for (AnimationClip* clip : clips)
+            animation->AddClip(clip, clip->GetName(), INT32_MIN, INT32_MAX, false);
+        return *animation;
+    }
+
+    static dynamic_array<uint8_t> Write(AnimationClip& clip)
+    {
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, 0);
+        clip.TransferWrite(write);
+        return bytes;
+    }
+};
+
+TEST_F(AnimationTests, ClipsRoundTripTheirCurvesEventsAndBindings)
+{
+    for (bool compressed : {false, true})
+    {
+        AnimationClip& clip = MakeClip("Clip");
+        clip.SetCompressed(compressed);
+        clip.SetWrapMode(2);
+        clip.GetPositionCurves().push_back(Constant("Child", Vector3f(1, 2, 3)));
+        QuaternionCurve rotation;
+        const KeyframeTpl<Quaternionf> keys[] = {KeyframeTpl<Quaternionf>(0.0f, Quaternionf::identity()),
+            KeyframeTpl<Quaternionf>(0.5f, Normalize(Quaternionf(0, 0.6f, 0, 0.8f)))};
+        rotation.curve.Assign(keys, keys + 2);
+        clip.GetRotationCurves().push_back(rotation);
+        FloatCurve gloss;
+        gloss.attribute = EngineString("material._Glossiness");
+        gloss.classID.classID = 25;
+        const Keyframe floatKeys[] = {Keyframe(0.0f, 0.25f), Keyframe(2.0f, 0.75f)};
+        gloss.curve.Assign(floatKeys, floatKeys + 2);
+        clip.GetFloatCurves().push_back(gloss);
+        AnimationEvent event;
+        event.time = 0.25f;
+        event.functionName = EngineString("Knock");
+        event.intParameter = 7;
+        clip.InsertEvent(event);
+        GenericBinding binding {0x1234, true};
+        binding.path = 0xABCD;
+        binding.classID = 212;
+        binding.customType = 23;
+        binding.isIntCurve = 1;
+        clip.GetBindingConstant().genericBindings.push_back(binding);
+
+        const dynamic_array<uint8_t> bytes = Write(clip);
+        AnimationClip& copy = MakeClip("Copy");
+        BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+        copy.TransferRead(read);
+        ASSERT_FALSE(read.HasOverrun());
+        EXPECT_EQ(compressed, copy.IsCompressed());
+        EXPECT_EQ(2, copy.GetWrapMode());
+        ASSERT_EQ(1u, copy.GetPositionCurves().size());
+        EXPECT_STREQ("Child", copy.GetPositionCurves()[0].path.c_str());
+        EXPECT_EQ(Vector3f(1, 2, 3), copy.GetPositionCurves()[0].curve.GetKey(1).value);
+        ASSERT_EQ(1u, copy.GetRotationCurves().size());
+        const Quaternionf q = copy.GetRotationCurves()[0].curve.GetKey(1).value;
+        EXPECT_NEAR(0.6f, q.y, compressed ? 2.0f / 511.0f : 0.0f);
+        EXPECT_NEAR(0.8f, q.w, compressed ? 4.0f / 511.0f : 0.0f);
+        ASSERT_EQ(1u, copy.GetFloatCurves().size());
+        EXPECT_EQ(25, copy.GetFloatCurves()[0].classID.classID);
+        EXPECT_STREQ("material._Glossiness", copy.GetFloatCurves()[0].attribute.c_str());
+        ASSERT_EQ(1u, copy.GetEvents().size());
+        EXPECT_STREQ("Knock", copy.GetEvents()[0].functionName.c_str());
+        EXPECT_EQ(7, copy.GetEvents()[0].intParameter);
+        ASSERT_EQ(1u, copy.GetBindingConstant().genericBindings.size());
+        const GenericBinding& back = copy.GetBindingConstant().genericBindings[0];
+        EXPECT_EQ(0x1234u, back.attribute);
+        EXPECT_EQ(0xABCDu, back.path);
+        EXPECT_EQ(212, back.classID);
+        EXPECT_EQ(23, back.customType);
+        EXPECT_TRUE(back.isPPtrCurve);
+        EXPECT_EQ(0, back.isIntCurve);
+        EXPECT_EQ(std::make_pair(0.0f, 2.0f), copy.ComputeRange());
+    }
+}
+
+TEST_F(AnimationTests, EventsAndBindingsTakeTheirStoredSizes)
+{
+    AnimationClip& empty = MakeClip("");
+    const size_t base = Write(empty).size();
+    AnimationClip& withEvent = MakeClip("");
+    AnimationEvent event;
+    event.functionName = EngineString("Knock");
+    withEvent.InsertEvent(event);
+    // Time, a 5-character name padded to 8, an empty string, the reference, three numbers.
+    EXPECT_EQ(base + 4 + (4 + 8) + 4 + 12 + 12, Write(withEvent).size());
+    AnimationClip& withBinding = MakeClip("");
+    withBinding.GetBindingConstant().genericBindings.push_back(GenericBinding {1, false});
+    EXPECT_EQ(base + 28, Write(withBinding).size());
+}
+
+TEST_F(AnimationTests, DamagedClipsAreRefused)
+{
+    AnimationClip& clip = MakeClip("Clip");
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(1, 1, 1)));
+    dynamic_array<uint8_t> bytes = Write(clip);
+    // The position-curve count follows the name, three flags and two empty rotation lists
+    // and the empty Euler list.
+    const size_t countAt = 4 + 4 + 4 + 4 + 4 + 4;
+    uint32_t count = 0;
+    std::memcpy(&count, &bytes[countAt], 4);
+    ASSERT_EQ(1u, count);
+    count = 0x7FFFFFFF;
+    std::memcpy(&bytes[countAt], &count, 4);
+    AnimationClip& copy = MakeClip("Copy");
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy.TransferRead(read);
+    EXPECT_TRUE(read.HasOverrun());
+
+    // A compressed rotation curve whose items disagree is dropped with an error.
+    AnimationClip& packed = MakeClip("Packed");
+    packed.SetCompressed(true);
+    QuaternionCurve rotation;
+    const KeyframeTpl<Quaternionf> keys[] = {KeyframeTpl<Quaternionf>(0, Quaternionf::identity()), KeyframeTpl<Quaternionf>(1, Quaternionf::identity())};
+    rotation.curve.Assign(keys, keys + 2);
+    packed.GetRotationCurves().push_back(rotation);
+    dynamic_array<uint8_t> packedBytes = Write(packed);
+    // The name, the flags, the empty plain list, the compressed count and the empty path.
+    const size_t timesAt = 4 + 6 + 2 + 4 + 4 + 4 + 4;
+    uint32_t items = 0;
+    std::memcpy(&items, &packedBytes[timesAt], 4);
+    ASSERT_EQ(2u, items);
+    items = 3;
+    std::memcpy(&packedBytes[timesAt], &items, 4);
+    ScopedLogCapture logs;
+    AnimationClip& damaged = MakeClip("Damaged");
+    BinaryReadTransfer packedRead(packedBytes.data(), packedBytes.size(), 0);
+    damaged.TransferRead(packedRead);
+    ASSERT_EQ(1u, damaged.GetRotationCurves().size());
+    EXPECT_EQ(0, damaged.GetRotationCurves()[0].curve.GetKeyCount());
+    ASSERT_EQ(1u, logs.Errors().size());
+    EXPECT_NE(std::string::npos, logs.Errors()[0].find("damaged compressed rotation curve"));
+}
+
+TEST_F(AnimationTests, RangesSpanCurvesReferenceKeysAndFiniteEvents)
+{
+    AnimationClip& clip = MakeClip("Clip");
+    EXPECT_EQ(std::make_pair(0.0f, 1.0f), clip.ComputeRange());
+    clip.GetScaleCurves().push_back(Constant("", Vector3f(1, 1, 1), 0.5f));
+    clip.MarkRangeStale();
+    EXPECT_EQ(std::make_pair(0.0f, 0.5f), clip.ComputeRange());
+    PPtrCurve swap;
+    swap.curve.push_back(PPtrKeyframe {0.75f, PPtr<Object>()});
+    clip.GetPPtrCurves().push_back(swap);
+    clip.SetSampleRate(4.0f);
+    clip.MarkRangeStale();
+    EXPECT_EQ(std::make_pair(0.0f, 1.0f), clip.ComputeRange());
+    AnimationEvent late;
+    late.time = 3.0f;
+    clip.InsertEvent(late);
+    AnimationEvent early;
+    early.time = -1.0f;
+    clip.InsertEvent(early);
+    EXPECT_EQ(std::make_pair(-1.0f, 3.0f), clip.ComputeRange());
+    EXPECT_FLOAT_EQ(-1.0f, clip.GetEvents()[0].time);
+}
+
+TEST_F(AnimationTests, StatesWrapTheirTime)
+{
+    AnimationClip& clip = MakeClip("Clip");
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0), 2.0f));
+    clip.MarkRangeStale();
+    struct Case
+    {
+        int mode;
+        float time;
+        float wrapped;
+    };
+    const Case cases[] = {
+        {AnimationState::kWrapOnce, 3.0f, 2.0f},
+        {AnimationState::kWrapOnce, -1.0f, 0.0f},
+        {AnimationState::kWrapClampForever, 5.0f, 2.0f},
+        {AnimationState::kWrapLoop, 2.0f, 0.0f},
+        {AnimationState::kWrapLoop, 5.0f, 1.0f},
+        {AnimationState::kWrapLoop, -0.5f, 1.5f},
+        {AnimationState::kWrapPingPong, 2.0f, 2.0f},
+        {AnimationState::kWrapPingPong, 2.5f, 1.5f},
+        {AnimationState::kWrapPingPong, 4.5f, 0.5f},
+        {AnimationState::kWrapDefault, 3.0f, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationState state;
+        state.Init(EngineString("s"), &clip, 0.0, c.mode, false);
+        state.SetTime(c.time);
+        EXPECT_FLOAT_EQ(c.wrapped, state.GetWrappedTime()) << c.mode << " at " << c.time;
+    }
+    AnimationState normalized;
+    normalized.Init(EngineString("n"), &clip, 0.0, 0, false);
+    EXPECT_FLOAT_EQ(2.0f, normalized.GetLength());
+}
+
+TEST_F(AnimationTests, FadesKeepTheFasterOneAndStopWhenAsked)
+{
+    AnimationClip& clip = MakeClip("Clip");
+    AnimationState state;
+    state.Init(EngineString("s"), &clip, 0.0, AnimationState::kWrapLoop, false);
+    state.SetEnabled(true);
+    state.BeginFade(1.0f, 0.5f, false);
+    state.BeginFade(1.0f, 2.0f, false);
+    EXPECT_FALSE(state.UpdateFade(0.25f, false));
+    EXPECT_FLOAT_EQ(0.5f, state.GetWeight());
+    EXPECT_FALSE(state.UpdateFade(0.3f, false));
+    EXPECT_FLOAT_EQ(1.0f, state.GetWeight());
+    state.BeginFade(0.0f, 0.0005f, true);
+    EXPECT_TRUE(state.UpdateFade(0.0001f, false));
+    EXPECT_FALSE(state.GetEnabled());
+    // Stopping keeps the weight.
+    EXPECT_FLOAT_EQ(0.0f, state.GetWeight());
+    state.SetWeight(0.4f, false);
+    state.Stop();
+    EXPECT_FLOAT_EQ(0.4f, state.GetWeight());
+}
+
+TEST_F(AnimationTests, LayersAndWeightsShareAProperty)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& high = MakeClip("High");
+    high.GetPositionCurves().push_back(Constant("", Vector3f(1, 0, 0)));
+    AnimationClip& low = MakeClip("Low");
+    low.GetPositionCurves().push_back(Constant("", Vector3f(0, 0, 0)));
+    Animation& animation = MakeAnimated(root, {&high, &low});
+    AnimationState* h = animation.GetState("High");
+    AnimationState* l = animation.GetState("Low");
+    ASSERT_NE(nullptr, h);
+    ASSERT_NE(nullptr, l);
+    struct Case
+    {
+        int highLayer;
+        float highWeight;
+        float lowWeight;
+        float x;
+    };
+    // Higher layers take what they need first; one layer shares by weight; a lone state gets
+    // all of it.
+    const Case cases[] = {{1, 0.7f, 1.0f, 0.7f}, {0, 1.0f, 1.0f, 0.5f}, {0, 0.2f, 0.0f, 1.0f}, {1, 1.0f, 1.0f, 1.0f}, {0, 0.3f, 0.9f, 0.25f}};
+    for (const Case& c : cases)
+    {
+        h->SetLayer(c.highLayer);
+        for (AnimationState* state : {h, l})
+            state->SetEnabled(true);
+        h->SetWeightDirect(c.highWeight);
+        l->SetWeightDirect(c.lowWeight);
+        root.GetTransform().SetLocalPosition(Vector3f(9, 9, 9));
+        animation.Sample();
+        EXPECT_NEAR(c.x, root.GetTransform().GetLocalPosition().x, 1e-5f) << c.highLayer << " " << c.highWeight << " " << c.lowWeight;
+    }
+    // A property no state with weight animates keeps its value.
+    h->SetWeightDirect(0.00005f);
+    l->SetEnabled(false);
+    root.GetTransform().SetLocalPosition(Vector3f(9, 9, 9));
+    animation.Sample();
+    EXPECT_EQ(Vector3f(9, 9, 9), root.GetTransform().GetLocalPosition());
+}
+
+TEST_F(AnimationTests, AdditiveStatesAddTheirChangeFromTheFirstKey)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& base = MakeClip("Base");
+    base.GetPositionCurves().push_back(Constant("", Vector3f(1, 0, 0)));
+    AnimationClip& nudge = MakeClip("Nudge");
+    Vector3Curve rising;
+    const KeyframeTpl<Vector3f> keys[] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(5, 0, 0)), KeyframeTpl<Vector3f>(1.0f, Vector3f(5, 2, 0))};
+    rising.curve.Assign(keys, keys + 2);
+    nudge.GetPositionCurves().push_back(rising);
+    Animation& animation = MakeAnimated(root, {&base, &nudge});
+    animation.Play("Base", Animation::kStopSameLayer);
+    AnimationState* additive = animation.GetState("Nudge");
+    additive->SetBlendMode(1);
+    additive->SetLayer(1);
+    additive->SetEnabled(true);
+    additive->SetWeightDirect(0.5f);
+    additive->SetTime(0.0f);
+    animation.Sample();
+    EXPECT_EQ(Vector3f(1, 0, 0), root.GetTransform().GetLocalPosition());
+    additive->SetTime(1.0f);
+    animation.Sample();
+    EXPECT_NEAR(1.0f, root.GetTransform().GetLocalPosition().y, 1e-5f);
+    EXPECT_NEAR(1.0f, root.GetTransform().GetLocalPosition().x, 1e-5f);
+}
+
+TEST_F(AnimationTests, ActiveFlagCurvesMoveChildrenButNeverTheRoot)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Lamp", &root.GetTransform());
+    AnimationClip& clip = MakeClip("Blink");
+    for (const char* path : {"", "Lamp"})
+    {
+        FloatCurve active;
+        active.path = EngineString(path);
+        active.attribute = EngineString("m_IsActive");
+        active.classID.Set(TypeOf<GameObject>());
+        const Keyframe keys[] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 0.0f)};
+        active.curve.Assign(keys, keys + 2);
+        clip.GetFloatCurves().push_back(active);
+    }
+    Animation& animation = MakeAnimated(root, {&clip});
+    animation.Play("Blink", Animation::kStopSameLayer);
+    animation.Sample();
+    EXPECT_FALSE(child.IsSelfActive());
+    EXPECT_TRUE(root.IsSelfActive());
+    ASSERT_EQ(2u, animation.GetBoundCurves().size());
+    EXPECT_EQ(0, animation.GetBoundCurves()[0].bound.bindType);
+    EXPECT_EQ(7, animation.GetBoundCurves()[1].bound.bindType);
+}
+
+TEST_F(AnimationTests, MissingStatesAreReportedAndStillAnswerTrue)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& clip = MakeClip("Clip");
+    Animation& animation = MakeAnimated(root, {&clip});
+    ScopedLogCapture logs;
+    EXPECT_TRUE(animation.Play("Nothing", Animation::kStopSameLayer));
+    ASSERT_EQ(1u, logs.Errors().size());
+    EXPECT_EQ("The animation state Nothing could not be played because it couldn't be found!\nPlease attach an animation clip with the name 'Nothing' or "
+              "call this function only for existing animations.",
+        logs.Errors()[0]);
+    AnimationClip& notLegacy = MakeClip("Modern");
+    notLegacy.SetLegacy(false);
+    animation.AddClip(&notLegacy, "Modern", INT32_MIN, INT32_MAX, false);
+    EXPECT_EQ(nullptr, animation.GetState("Modern"));
+}
+}
