@@ -13,6 +13,7 @@
 #include "Modules/Physics/PhysicMaterial.h"
 #include "Modules/Network/MasterServerInterface.h"
 #include "Modules/Network/NetworkManager.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Rigidbody.h"
 #include "Modules/Physics/SphereCollider.h"
@@ -182,6 +183,7 @@ const ClassEntry kClasses[] = {
     {"Motion", &Motion::RegisterClass},
     {"AnimationClip", &AnimationClip::RegisterClass},
     {"Animation", &Animation::RegisterClass},
+    {"ParticleSystem", &ParticleSystem::RegisterClass},
 };
 
 void RegisterListedClass(const char* name, std::int32_t persistentClassID)

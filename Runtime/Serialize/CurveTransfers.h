@@ -57,6 +57,7 @@ template<>
 struct SerializeTraits<Gradient>
 {
     static const char* GetTypeString() { return "Gradient"; }
+    static constexpr bool kIsPlainBlock = false;
     template<class TransferFunction>
     static void Transfer(Gradient& data, TransferFunction& transfer)
     {

@@ -48,6 +48,7 @@
 #include "Scripts/Game/parts/WingPart.h"
 #include "Scripts/Game/ui/VisualSwitch.h"
 #include "Tools/DataGen/DefaultMeshes.h"
+#include "Tools/DataGen/ParticleContent.h"
 
 #include <cmath>
 #include <cstring>
@@ -588,6 +589,7 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         for (Object* object : drawn)
             content.objects.push_back(object);
         box.SetActive(false);
+        AddEffectParticles(box, content.objects);
         return static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&box));
     };
     // The explosives' effects: the blast, and the smoke that follows an impact explosive's.
@@ -755,7 +757,10 @@ void MakeGameLevel(GameLevelContent& content, const LevelMaterialMaker& makeMate
         DrawWith(drawn, pickupLook);
         for (Object* object : drawn)
             content.objects.push_back(object);
-        AttachLevelScript<Cobblecart::LevelPickup>(pickup, MakeLevelScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
+        auto& pickupScript = AttachLevelScript<Cobblecart::LevelPickup>(pickup, MakeLevelScript(*Cobblecart::LevelPickup::StaticClass(), content), content);
+        GameObject& sparkle = MakeParticlePrefab(Manifest::Particles::kPickupSparkle, content.objects);
+        content.roots.push_back(&sparkle);
+        pickupScript.effectPrefab = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(&sparkle));
     }
     {
         // The build screen's arrows: drawn trigger boxes beside the grid, under their group.

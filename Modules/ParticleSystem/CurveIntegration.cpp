@@ -1,0 +1,433 @@
+#include "Modules/ParticleSystem/CurveIntegration.h"
+
+#include <algorithm>
+#include <cmath>
+
+FloatRange MergeRange4(FloatRange range, const float values[4])
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        range.first = std::min(range.first, values[i]);
+        range.second = std::max(range.second, values[i]);
+    }
+    return range;
+}
+
+namespace
+{
+constexpr float kSingle[4] = {1.0f / 4.0f, 1.0f / 3.0f, 1.0f / 2.0f, 1.0f};
+constexpr float kDouble[4] = {0.05f, 0.083333336f, 0.16666667f, 0.5f};
+
+void Scale(float segment[4], const float by[4])
+{
+    for (int i = 0; i < 4; ++i)
+        segment[i] *= by[i];
+}
+
+float Horner(const float s[4], float x)
+{
+    return ((s[0] * x + s[1]) * x + s[2]) * x + s[3];
+}
+
+void Widen(FloatRange& range, float value)
+{
+    range.first = std::min(range.first, value);
+    range.second = std::max(range.second, value);
+}
+
+// Extremes of x * S(x) on [0, length]: the zeros of the derivative cubic.
+void WidenBySingleIntegral(FloatRange& range, const float s[4], float offset, float length)
+{
+    float roots[3];
+    const int count = SolveCubic(4.0 * s[0], 3.0 * s[1], 2.0 * s[2], s[3], roots);
+    for (int i = 0; i < count; ++i)
+        if (roots[i] >= 0.0f && roots[i] <= length)
+            Widen(range, offset + roots[i] * Horner(s, roots[i]));
+    Widen(range, offset + length * Horner(s, length));
+}
+}
+
+void IntegrateSplitCubic(SplitCubicCurve& curve)
+{
+    Scale(curve.segment0, kSingle);
+    Scale(curve.segment1, kSingle);
+}
+
+void DoubleIntegrateSplitCubic(SplitCubicCurve& curve)
+{
+    const float t = curve.splitTime;
+    const float* s = curve.segment0;
+    curve.splitIntegral = t * (s[3] + t * (s[2] / 2.0f + t * (s[1] / 3.0f + t * s[0] / 4.0f)));
+    Scale(curve.segment0, kDouble);
+    Scale(curve.segment1, kDouble);
+}
+
+float EvaluateSplitIntegral(const SplitCubicCurve& c, float t)
+{
+    const float t0 = std::min(t, c.splitTime);
+    const float t1 = std::max(0.0f, t - c.splitTime);
+    return t0 * Horner(c.segment0, t0) + t1 * Horner(c.segment1, t1);
+}
+
+float EvaluateSplitDoubleIntegral(const SplitCubicCurve& c, float t)
+{
+    const float t0 = std::min(t, c.splitTime);
+    const float t1 = std::max(0.0f, t - c.splitTime);
+    return t0 * t0 * Horner(c.segment0, t0) + t1 * t1 * Horner(c.segment1, t1) + t1 * c.splitIntegral;
+}
+
+SegmentedCubicCurve SegmentedCubicCurve::Build(const AnimationCurve& curve, float f)
+{
+    SegmentedCubicCurve out {};
+    out.segmentCount = 1;
+    out.segmentEnds[0] = 1.01f;
+    const int n = curve.GetKeyCount();
+    if (n == 0)
+    {
+        out.segments[0][3] = f;
+        return out;
+    }
+    if (n == 1)
+    {
+        out.segments[0][3] = curve.GetKey(0).value * f;
+        return out;
+    }
+    int count = 0;
+    const auto flat = [&](float value, float end) {
+        out.segments[count][0] = out.segments[count][1] = out.segments[count][2] = 0.0f;
+        out.segments[count][3] = value;
+        out.segmentEnds[count] = end;
+        ++count;
+    };
+    if (curve.GetKey(0).time != 0.0f)
+        flat(curve.GetKey(0).value, curve.GetKey(0).time);
+    for (int i = 0; i + 1 < n; ++i)
+    {
+        HermiteSegment(curve.GetKey(i), curve.GetKey(i + 1), out.segments[count]);
+        out.segmentEnds[count] = curve.GetKey(i + 1).time;
+        ++count;
+    }
+    if (curve.GetKey(n - 1).time != 1.0f)
+        flat(curve.GetKey(n - 1).value, 1.0f);
+    out.segmentCount = count;
+    out.segmentEnds[count - 1] = 1.01f;
+    for (int i = 0; i < count; ++i)
+        for (float& coefficient : out.segments[i])
+            coefficient *= f;
+    return out;
+}
+
+namespace
+{
+float SegmentLength(const SegmentedCubicCurve& c, int i)
+{
+    return c.segmentEnds[i] - (i > 0 ? c.segmentEnds[i - 1] : 0.0f);
+}
+
+void ComputeIntegralOffsets(SegmentedCubicCurve& c)
+{
+    c.integralOffsets[0] = 0.0f;
+    for (int i = 1; i < c.segmentCount; ++i)
+    {
+        const float* s = c.segments[i - 1];
+        const float l = SegmentLength(c, i - 1);
+        c.integralOffsets[i] = c.integralOffsets[i - 1] + l * (((s[0] / 4.0f * l + s[1] / 3.0f) * l + s[2] / 2.0f) * l + s[3]);
+    }
+}
+}
+
+void SegmentedCubicCurve::Integrate()
+{
+    ComputeIntegralOffsets(*this);
+    for (int i = 0; i < segmentCount; ++i)
+        Scale(segments[i], kSingle);
+}
+
+void SegmentedCubicCurve::DoubleIntegrate()
+{
+    ComputeIntegralOffsets(*this);
+    for (int i = 0; i < segmentCount; ++i)
+        Scale(segments[i], kDouble);
+    float sum = 0.0f;
+    for (int i = 0; i < segmentCount; ++i)
+    {
+        doubleIntegralOffsets[i] = sum;
+        const float l = std::max(0.0f, SegmentLength(*this, i));
+        sum += integralOffsets[i] * l + l * l * Horner(segments[i], l);
+    }
+}
+
+namespace
+{
+template<bool kDoubleIntegral>
+void EvaluateSegmented(const SegmentedCubicCurve& c, const float t[4], float out[4])
+{
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        out[lane] = 1.0f;
+        for (int i = 0; i < c.segmentCount; ++i)
+        {
+            if (c.segmentEnds[i] < t[lane])
+                continue;
+            const float u = t[lane] - (i > 0 ? c.segmentEnds[i - 1] : 0.0f);
+            if constexpr (kDoubleIntegral)
+                out[lane] = c.doubleIntegralOffsets[i] + c.integralOffsets[i] * u + u * u * Horner(c.segments[i], u);
+            else
+                out[lane] = c.integralOffsets[i] + u * Horner(c.segments[i], u);
+            break;
+        }
+    }
+}
+}
+
+void SegmentedCubicCurve::EvaluateIntegral(const float t[4], float out[4]) const
+{
+    EvaluateSegmented<false>(*this, t, out);
+}
+
+void SegmentedCubicCurve::EvaluateDoubleIntegral(const float t[4], float out[4]) const
+{
+    EvaluateSegmented<true>(*this, t, out);
+}
+
+int SegmentedFitCheck(const AnimationCurve& curve)
+{
+    const int n = curve.GetKeyCount();
+    if (n == 0)
+        return 0;
+    int segments = n - 1;
+    if (curve.GetKey(0).time != 0.0f)
+    {
+        const int pre = curve.GetPreInfinityInternal();
+        if (pre == kWrapPingPong || pre == kWrapRepeat)
+            return 1;
+        ++segments;
+    }
+    if (curve.GetKey(n - 1).time != 1.0f)
+    {
+        const int post = curve.GetPostInfinityInternal();
+        if (post == kWrapPingPong || post == kWrapRepeat)
+            return 2;
+        ++segments;
+    }
+    return segments >= 9 ? 3 : 0;
+}
+
+FloatRange SplitIntegralRange(const SplitCubicCurve& c)
+{
+    FloatRange range {0.0f, 0.0f};
+    WidenBySingleIntegral(range, c.segment0, 0.0f, c.splitTime);
+    const float atSplit = c.splitTime * Horner(c.segment0, c.splitTime);
+    WidenBySingleIntegral(range, c.segment1, atSplit, 1.0f - c.splitTime);
+    return range;
+}
+
+FloatRange SegmentedIntegralRange(const SegmentedCubicCurve& c)
+{
+    FloatRange range {0.0f, 0.0f};
+    for (int i = 0; i < c.segmentCount; ++i)
+    {
+        const float start = i > 0 ? c.segmentEnds[i - 1] : 0.0f;
+        const float end = std::min(c.segmentEnds[i], 1.0f);
+        if (end > start)
+            WidenBySingleIntegral(range, c.segments[i], c.integralOffsets[i], end - start);
+    }
+    return range;
+}
+
+namespace
+{
+// The double integral at 0.05, 0.10, ..., 1.00.
+template<class Evaluate4>
+FloatRange SampledRange(Evaluate4&& evaluate)
+{
+    FloatRange range {0.0f, 0.0f};
+    for (int step = 0; step < 5; ++step)
+    {
+        float t[4], values[4];
+        for (int i = 0; i < 4; ++i)
+            t[i] = 0.05f * static_cast<float>(step * 4 + i + 1);
+        evaluate(t, values);
+        range = MergeRange4(range, values);
+    }
+    return range;
+}
+}
+
+FloatRange SplitDoubleIntegralRange(const SplitCubicCurve& c)
+{
+    return SampledRange([&](const float t[4], float out[4]) {
+        for (int i = 0; i < 4; ++i)
+            out[i] = EvaluateSplitDoubleIntegral(c, t[i]);
+    });
+}
+
+FloatRange SegmentedDoubleIntegralRange(const SegmentedCubicCurve& c)
+{
+    return SampledRange([&](const float t[4], float out[4]) { c.EvaluateDoubleIntegral(t, out); });
+}
+
+namespace
+{
+FloatRange Merge(FloatRange a, FloatRange b)
+{
+    return {std::min(a.first, b.first), std::max(a.second, b.second)};
+}
+
+template<bool kDoubleIntegral>
+FloatRange CurveModeRange(const MinMaxCurve& curve)
+{
+    const bool two = curve.minMaxState == kMMCTwoCurves;
+    if (curve.IsSplitCubic())
+    {
+        SplitCubicCurve forms[2] = {curve.GetMaxCurve()->split, two ? curve.GetMinCurve()->split : curve.GetMaxCurve()->split};
+        FloatRange range {INFINITY, -INFINITY};
+        for (SplitCubicCurve& form : forms)
+        {
+            if constexpr (kDoubleIntegral)
+            {
+                DoubleIntegrateSplitCubic(form);
+                range = Merge(range, SplitDoubleIntegralRange(form));
+            }
+            else
+            {
+                IntegrateSplitCubic(form);
+                range = Merge(range, SplitIntegralRange(form));
+            }
+        }
+        return range;
+    }
+    const AnimationCurve* curves[2] = {&curve.GetMaxCurve()->curve, two ? &curve.GetMinCurve()->curve : &curve.GetMaxCurve()->curve};
+    FloatRange range {INFINITY, -INFINITY};
+    for (const AnimationCurve* source : curves)
+    {
+        SegmentedCubicCurve form = SegmentedCubicCurve::Build(*source, curve.scalar);
+        if constexpr (kDoubleIntegral)
+        {
+            form.DoubleIntegrate();
+            range = Merge(range, SegmentedDoubleIntegralRange(form));
+        }
+        else
+        {
+            form.Integrate();
+            range = Merge(range, SegmentedIntegralRange(form));
+        }
+    }
+    return range;
+}
+}
+
+FloatRange IntegratedRange(const MinMaxCurve& curve)
+{
+    if (curve.minMaxState == kMMCTwoConstants)
+        return {std::min(curve.minScalar, curve.scalar), std::max(curve.minScalar, curve.scalar)};
+    if (curve.minMaxState == kMMCScalar)
+        return curve.scalar > 0.0f ? FloatRange {0.0f, curve.scalar} : FloatRange {curve.scalar, 0.0f};
+    return CurveModeRange<false>(curve);
+}
+
+FloatRange DoubleIntegratedRange(const MinMaxCurve& curve)
+{
+    if (curve.minMaxState == kMMCTwoConstants)
+        return {0.5f * std::min(curve.minScalar, curve.scalar), 0.5f * std::max(curve.minScalar, curve.scalar)};
+    if (curve.minMaxState == kMMCScalar)
+        return curve.scalar > 0.0f ? FloatRange {0.0f, 0.5f * curve.scalar} : FloatRange {0.5f * curve.scalar, 0.0f};
+    return CurveModeRange<true>(curve);
+}
+
+void ExactRange(const AnimationCurve& curve, FloatRange& range)
+{
+    const int n = curve.GetKeyCount();
+    if (n == 0)
+        return;
+    Widen(range, curve.GetKey(0).value);
+    for (int i = 0; i + 1 < n; ++i)
+    {
+        float s[4];
+        HermiteSegment(curve.GetKey(i), curve.GetKey(i + 1), s);
+        const float length = curve.GetKey(i + 1).time - curve.GetKey(i).time;
+        const float a3 = 3.0f * s[0], b2 = 2.0f * s[1], c = s[2];
+        float roots[2];
+        int count = 0;
+        if (std::fabs(a3) < 1e-5f)
+        {
+            if (std::fabs(b2) >= 1e-5f)
+                roots[count++] = -c / b2;
+        }
+        else
+        {
+            const float discriminant = b2 * b2 - 12.0f * s[0] * c;
+            if (discriminant >= 0.0f)
+            {
+                const float root = std::sqrt(discriminant);
+                roots[count++] = (-b2 + root) / (6.0f * s[0]);
+                roots[count++] = (-b2 - root) / (6.0f * s[0]);
+            }
+        }
+        for (int r = 0; r < count; ++r)
+            if (roots[r] >= 0.0f && curve.GetKey(i).time + roots[r] < curve.GetKey(i + 1).time)
+                Widen(range, Horner(s, roots[r]));
+        Widen(range, Horner(s, length));
+    }
+}
+
+int SolveCubic(double a, double b, double c, double d, float roots[3])
+{
+    if (std::fabs(a) < 0.0001)
+    {
+        if (std::fabs(b) < 1e-5)
+        {
+            if (std::fabs(c) > 1e-5)
+            {
+                roots[0] = static_cast<float>(-d / c);
+                return 1;
+            }
+            return 0;
+        }
+        const double discriminant = c * c - 4.0 * b * d;
+        if (discriminant < 0.0)
+            return 0;
+        roots[0] = static_cast<float>((-c + std::sqrt(discriminant)) / (2.0 * b));
+        roots[1] = static_cast<float>((-c - std::sqrt(discriminant)) / (2.0 * b));
+        return 2;
+    }
+    const double p = b / (3.0 * a);
+    const double q = c / (3.0 * a) - p * p;
+    const double r = d / (2.0 * a) + p * p * p - p * c / (2.0 * a);
+    const double D = q * q * q + r * r;
+    double root;
+    if (D <= 0.0)
+    {
+        const double s = std::sqrt(-q * q * q);
+        const double cubeRoot = std::pow(s, 1.0 / 3.0);
+        const double m = cubeRoot - q / cubeRoot;
+        const double theta = std::acos(-r / s);
+        const double twoPi = 6.2831854820251465;
+        root = std::max({m * std::cos(theta / 3.0) - p, m * std::cos((theta + twoPi) / 3.0) - p, m * std::cos((theta + 2.0 * twoPi) / 3.0) - p});
+    }
+    else
+    {
+        const double C = std::cbrt(std::sqrt(D) - r);
+        root = C - p - q / C;
+    }
+    roots[0] = static_cast<float>(root);
+    // Divide the root out.
+    const double A = a;
+    const double B = root * a + b;
+    const double C2 = root * b + c + root * root * a;
+    if (std::fabs(A) < 1e-5)
+    {
+        if (std::fabs(B) > 1e-5)
+        {
+            roots[1] = static_cast<float>(-C2 / B);
+            return 2;
+        }
+        return 1;
+    }
+    const double discriminant = B * B - 4.0 * A * C2;
+    if (discriminant < 0.0)
+        return 1;
+    roots[1] = static_cast<float>((-B + std::sqrt(discriminant)) / (2.0 * A));
+    roots[2] = static_cast<float>((-B - std::sqrt(discriminant)) / (2.0 * A));
+    return 3;
+}

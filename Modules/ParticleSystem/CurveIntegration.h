@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+
+#include <utility>
+
+// Closed forms of a MinMaxCurve's single and double integrals over normalized age, for the
+// modules that move particles by an integrated curve and for the bounds that need their range.
+
+using FloatRange = std::pair<float, float>;
+
+// Widens the range by four values.
+FloatRange MergeRange4(FloatRange range, const float values[4]);
+
+// The split cubic rescaled in place: its single or double integral.
+void IntegrateSplitCubic(SplitCubicCurve& curve);
+void DoubleIntegrateSplitCubic(SplitCubicCurve& curve);
+float EvaluateSplitIntegral(const SplitCubicCurve& integrated, float t);
+float EvaluateSplitDoubleIntegral(const SplitCubicCurve& integrated, float t);
+
+// Up to eight cubic segments in local time, for curves the split form cannot hold.
+struct alignas(16) SegmentedCubicCurve
+{
+    float segments[8][4];
+    float integralOffsets[8];
+    float doubleIntegralOffsets[8];
+    float segmentEnds[8];
+    int segmentCount;
+
+    // The curve times factor; the caller has checked that it fits (SegmentedFitCheck).
+    static SegmentedCubicCurve Build(const AnimationCurve& curve, float factor);
+    void Integrate();
+    void DoubleIntegrate();
+    void EvaluateIntegral(const float t[4], float out[4]) const;
+    void EvaluateDoubleIntegral(const float t[4], float out[4]) const;
+};
+
+// 0 when the curve fits the segmented form; 1 or 2 when a key range that does not span [0, 1]
+// repeats or ping-pongs before or after; 3 when it needs more than eight segments.
+int SegmentedFitCheck(const AnimationCurve& curve);
+
+FloatRange SplitIntegralRange(const SplitCubicCurve& integrated);
+FloatRange SplitDoubleIntegralRange(const SplitCubicCurve& integrated);
+FloatRange SegmentedIntegralRange(const SegmentedCubicCurve& integrated);
+FloatRange SegmentedDoubleIntegralRange(const SegmentedCubicCurve& integrated);
+
+// The range over [0, 1] of the curve's single (velocity) or double (displacement) integral.
+FloatRange IntegratedRange(const MinMaxCurve& curve);
+FloatRange DoubleIntegratedRange(const MinMaxCurve& curve);
+// Widens the range by the curve's extremes between its keys.
+void ExactRange(const AnimationCurve& curve, FloatRange& range);
+
+// The real roots of a x^3 + b x^2 + c x + d; the first is the largest of a cubic's.
+int SolveCubic(double a, double b, double c, double d, float roots[3]);

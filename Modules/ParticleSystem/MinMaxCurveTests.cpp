@@ -1,0 +1,163 @@
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(ParticleRandomTests, SeedingFollowsTheRecurrenceAndFloatsReachBothEnds)
+{
+    const XorShift128 zero = XorShift128::FromSeed(0);
+    EXPECT_EQ(0u, zero.x);
+    EXPECT_EQ(1u, zero.y);
+    EXPECT_EQ(0x6C078966u, zero.z);
+    EXPECT_EQ(0x714ACB3Fu, zero.w);
+    EXPECT_EQ(0.0f, XorShift128::ToUnitFloat(0x80000000u));
+    EXPECT_EQ(1.0f, XorShift128::ToUnitFloat(0x7FFFFFu));
+
+    // Lane 0 of the four-lane form is the single generator of the same seed.
+    XorShift128x4 lanes;
+    lanes.SeedLanes4(1234);
+    uint32_t values[4];
+    lanes.Next(values);
+    EXPECT_EQ(XorShift128::FromSeed(1234).Next(), values[0]);
+    EXPECT_EQ(XorShift128::FromSeed(1234 + 367).Next(), values[1]);
+    EXPECT_NE(values[0], values[1]);
+}
+
+TEST(MinMaxCurveTests, ANewCurveIsTheConstantOneWithoutCurves)
+{
+    MinMaxCurve curve;
+    EXPECT_EQ(kMMCScalar, curve.minMaxState);
+    EXPECT_EQ(1.0f, curve.Evaluate(0.3f, 0.7f));
+    EXPECT_EQ(nullptr, curve.GetMaxCurve());
+    EXPECT_EQ(nullptr, curve.GetMinCurve());
+    EXPECT_FALSE(curve.IsSplitCubic());
+}
+
+// Mode, scalar, min scalar, time, random -> the value by the mode's rule.
+struct EvaluationCase
+{
+    uint16_t mode;
+    float scalar;
+    float minScalar;
+    float t;
+    float r;
+    float expected;
+};
+
+TEST(MinMaxCurveTests, EveryModeEvaluatesByItsRule)
+{
+    const EvaluationCase cases[] = {
+        {kMMCScalar, 4.0f, 1.0f, 0.5f, 0.9f, 4.0f},
+        {kMMCTwoConstants, 5.0f, 1.0f, 0.5f, 0.25f, 2.0f},
+        {kMMCTwoConstants, 5.0f, 1.0f, 0.9f, 1.0f, 5.0f},
+        // The ramp from 0 to 1 times the scalar.
+        {kMMCCurve, 5.0f, 0.0f, 0.5f, 0.3f, 2.5f},
+        {kMMCCurve, 2.0f, 0.0f, 1.0f, 0.3f, 2.0f},
+        // Two equal ramps: the random plays no part.
+        {kMMCTwoCurves, 5.0f, 0.0f, 0.5f, 0.0f, 2.5f},
+        {kMMCTwoCurves, 5.0f, 0.0f, 0.5f, 1.0f, 2.5f},
+    };
+    for (const EvaluationCase& c : cases)
+    {
+        MinMaxCurve curve;
+        curve.ResetToMode(c.mode, c.scalar);
+        curve.minScalar = c.minScalar;
+        EXPECT_NEAR(c.expected, curve.Evaluate(c.t, c.r), 1e-5f) << c.mode << " at " << c.t;
+    }
+}
+
+TEST(MinMaxCurveTests, TwoCurvesBlendFromTheMinimumToTheMaximumByTheRandom)
+{
+    MinMaxCurve curve;
+    curve.ResetToMode(kMMCTwoCurves, 2.0f);
+    const Keyframe flat[2] = {Keyframe(0.0f, 0.5f), Keyframe(1.0f, 0.5f)};
+    curve.AcquireMinCurve().curve.Assign(flat, flat + 2);
+    curve.UpdateSplitCubic();
+    ASSERT_TRUE(curve.IsSplitCubic());
+    // min 0.5 * 2 = 1, max ramp(0.75) * 2 = 1.5.
+    EXPECT_NEAR(1.0f, curve.Evaluate(0.75f, 0.0f), 1e-5f);
+    EXPECT_NEAR(1.25f, curve.Evaluate(0.75f, 0.5f), 1e-5f);
+    EXPECT_NEAR(1.5f, curve.Evaluate(0.75f, 1.0f), 1e-5f);
+}
+
+TEST(MinMaxCurveTests, TheSplitCubicHoldsUpToThreeKeysSpanningZeroToOne)
+{
+    MinMaxCurve curve;
+    curve.ResetToMode(kMMCCurve, 2.0f);
+    const Keyframe one[1] = {Keyframe(0.5f, 3.0f)};
+    curve.AcquireMaxCurve().curve.Assign(one, one + 1);
+    curve.UpdateSplitCubic();
+    ASSERT_TRUE(curve.IsSplitCubic());
+    const SplitCubicCurve& split = curve.GetMaxCurve()->split;
+    EXPECT_EQ(0.0f, split.segment0[0]);
+    EXPECT_EQ(6.0f, split.segment0[3]);
+    EXPECT_EQ(6.0f, split.segment1[3]);
+
+    const Keyframe three[3] = {Keyframe(0.0f, 0.0f), Keyframe(0.25f, 1.0f), Keyframe(1.0f, 0.0f)};
+    curve.AcquireMaxCurve().curve.Assign(three, three + 3);
+    curve.UpdateSplitCubic();
+    ASSERT_TRUE(curve.IsSplitCubic());
+    EXPECT_EQ(0.25f, curve.GetMaxCurve()->split.splitTime);
+    EXPECT_NEAR(2.0f, curve.Evaluate(0.25f, 0.0f), 1e-5f);
+    EXPECT_NEAR(curve.GetMaxCurve()->curve.Evaluate(0.6f) * 2.0f, curve.Evaluate(0.6f, 0.0f), 1e-4f);
+
+    const Keyframe four[4] = {Keyframe(0.0f, 0.0f), Keyframe(0.3f, 1.0f), Keyframe(0.6f, 0.0f), Keyframe(1.0f, 1.0f)};
+    curve.AcquireMaxCurve().curve.Assign(four, four + 4);
+    curve.UpdateSplitCubic();
+    EXPECT_FALSE(curve.IsSplitCubic());
+    // Evaluated through the curve itself, times the scalar.
+    EXPECT_NEAR(curve.GetMaxCurve()->curve.Evaluate(0.45f) * 2.0f, curve.Evaluate(0.45f, 0.0f), 1e-5f);
+
+    const Keyframe late[3] = {Keyframe(0.001f, 0.0f), Keyframe(0.5f, 1.0f), Keyframe(1.0f, 0.0f)};
+    curve.AcquireMaxCurve().curve.Assign(late, late + 3);
+    curve.UpdateSplitCubic();
+    EXPECT_FALSE(curve.IsSplitCubic());
+}
+
+TEST(MinMaxCurveTests, AcquiredCurvesStartFlatAtOneOrZeroByTheirScalar)
+{
+    for (const auto& [minScalar, flat] : {std::pair {0.0f, 0.0f}, std::pair {1e-7f, 0.0f}, std::pair {0.5f, 1.0f}})
+    {
+        MinMaxCurve curve;
+        curve.minScalar = minScalar;
+        const AnimationCurve& created = curve.AcquireMinCurve().curve;
+        ASSERT_EQ(2, created.GetKeyCount());
+        EXPECT_EQ(flat, created.GetKey(0).value) << minScalar;
+        EXPECT_EQ(flat, created.GetKey(1).value) << minScalar;
+    }
+}
+
+TEST(MinMaxGradientTests, ColoursBlendInEightBitsAndTheRandomColourIgnoresTheTime)
+{
+    EXPECT_EQ(254u, BlendColor32(0, 255, 255) & 0xFF);
+    EXPECT_EQ(128u, BlendColor32(0, 255, 128) & 0xFF);
+    EXPECT_EQ(0x80402010u, MultiplyColor32(0x80402010u, 0xFFFFFFFFu));
+    EXPECT_EQ(0u, MultiplyColor32(0x80402010u, 0u));
+
+    MinMaxGradient gradient;
+    gradient.ResetToMode(2);
+    gradient.minColor = ColorRGBAf(0, 0, 0, 1);
+    gradient.maxColor = ColorRGBAf(1, 1, 1, 1);
+    const float times[4] = {0, 0.3f, 0.6f, 1};
+    const float randoms[4] = {0, 0.5f, 1, 1};
+    uint32_t out[4];
+    gradient.Evaluate4(times, randoms, out);
+    EXPECT_EQ(0xFF000000u, out[0]);
+    EXPECT_EQ(0xFF7F7F7Fu, out[1]);
+    EXPECT_EQ(0xFFFEFEFEu, out[2]);
+
+    MinMaxGradient random;
+    random.ResetToMode(4);
+    GradientColorKey keys[2] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    random.AcquireMaxGradient().SetColorKeys(keys, 2);
+    const float other[4] = {1, 0.7f, 0.2f, 0};
+    uint32_t a[4], b[4];
+    random.Evaluate4(times, randoms, a);
+    random.Evaluate4(other, randoms, b);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a[i], b[i]) << i;
+    EXPECT_EQ(0xFF0000FFu, a[0]);
+}
+}

@@ -1,0 +1,229 @@
+#include "Modules/ParticleSystem/ParticleData.h"
+
+#include <algorithm>
+
+ParticleData::ParticleData(MemLabelId label)
+    : m_Label(label)
+{
+    for (int a = 0; a < 3; ++a)
+        for (FloatArray* channel : {&position[a], &velocity[a], &animatedVelocity[a], &emitterVelocityAtBirth[a], &axisOfRotation[a], &rotation[a], &angularVelocity[a], &startSize[a], &currentSize[a]})
+            *channel = FloatArray(label);
+    color = WordArray(label);
+    randomSeed = WordArray(label);
+    aliveTimePercent = FloatArray(label);
+    invStartLifetime = FloatArray(label);
+}
+
+template<class F>
+void ParticleData::ForEachPresent(F&& f)
+{
+    for (int a = 0; a < 3; ++a)
+    {
+        f(position[a], 0.0f);
+        f(velocity[a], 0.0f);
+        f(animatedVelocity[a], 0.0f);
+    }
+    if (m_UsesEmitterVelocityAtBirth)
+        for (FloatArray& channel : emitterVelocityAtBirth)
+            f(channel, 0.0f);
+    if (m_UsesAxisOfRotation)
+        for (int a = 0; a < 3; ++a)
+            f(axisOfRotation[a], a == 1 ? 1.0f : 0.0f);
+    for (int a = m_UsesRotation3D ? 0 : 2; a < 3; ++a)
+        f(rotation[a], 0.0f);
+    if (m_UsesAngularVelocity)
+        for (int a = m_UsesRotation3D ? 0 : 2; a < 3; ++a)
+            f(angularVelocity[a], 0.0f);
+    for (int a = 0; a < (m_UsesSize3D ? 3 : 1); ++a)
+        f(startSize[a], 0.0f);
+    if (m_UsesCurrentSize)
+        for (int a = 0; a < (m_UsesSize3D ? 3 : 1); ++a)
+            f(currentSize[a], 0.0f);
+    f(aliveTimePercent, 0.0f);
+    f(invStartLifetime, 0.0f);
+}
+
+void ParticleData::GrowTo(size_t capacity)
+{
+    ForEachPresent([&](FloatArray& channel, float) { channel.reserve(capacity); });
+    color.reserve(capacity);
+    randomSeed.reserve(capacity);
+    m_Capacity = capacity;
+}
+
+void ParticleData::Reserve(size_t capacity)
+{
+    if (capacity > m_Capacity)
+        GrowTo(capacity);
+}
+
+void ParticleData::Resize(size_t count)
+{
+    if (count > m_Capacity)
+        GrowTo(RoundUp32(count));
+    ForEachPresent([&](FloatArray& channel, float value) { channel.resize_initialized(count, value); });
+    color.resize_initialized(count, 0xFFFFFFFFu);
+    randomSeed.resize_initialized(count, 0u);
+    m_Count = count;
+}
+
+namespace
+{
+void CreateLike(ParticleData::FloatArray& channel, size_t count, size_t capacity, const float* source, float value)
+{
+    channel.reserve(capacity);
+    if (source != nullptr)
+        channel.assign(source, source + count);
+    else
+        channel.resize_initialized(count, value);
+}
+}
+
+void ParticleData::SetUsesAxisOfRotation()
+{
+    if (m_UsesAxisOfRotation)
+        return;
+    m_UsesAxisOfRotation = true;
+    for (int a = 0; a < 3; ++a)
+        CreateLike(axisOfRotation[a], m_Count, m_Capacity, nullptr, a == 1 ? 1.0f : 0.0f);
+}
+
+void ParticleData::SetUsesRotation3D(bool on)
+{
+    if (m_UsesRotation3D == on)
+        return;
+    m_UsesRotation3D = on;
+    for (int a = 0; a < 2; ++a)
+    {
+        if (on)
+        {
+            CreateLike(rotation[a], m_Count, m_Capacity, nullptr, 0.0f);
+            if (m_UsesAngularVelocity)
+                CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
+        }
+        else
+        {
+            rotation[a].clear_dealloc();
+            angularVelocity[a].clear_dealloc();
+        }
+    }
+}
+
+void ParticleData::SetUsesSize3D(bool on)
+{
+    if (m_UsesSize3D == on)
+        return;
+    m_UsesSize3D = on;
+    for (int a = 1; a < 3; ++a)
+    {
+        if (on)
+        {
+            CreateLike(startSize[a], m_Count, m_Capacity, startSize[0].data(), 0.0f);
+            if (m_UsesCurrentSize)
+                CreateLike(currentSize[a], m_Count, m_Capacity, currentSize[0].data(), 0.0f);
+        }
+        else
+        {
+            startSize[a].clear_dealloc();
+            currentSize[a].clear_dealloc();
+        }
+    }
+}
+
+void ParticleData::SetUsesAngularVelocity()
+{
+    if (m_UsesAngularVelocity)
+        return;
+    m_UsesAngularVelocity = true;
+    for (int a = m_UsesRotation3D ? 0 : 2; a < 3; ++a)
+        CreateLike(angularVelocity[a], m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+void ParticleData::SetUsesCurrentSize()
+{
+    if (m_UsesCurrentSize)
+        return;
+    m_UsesCurrentSize = true;
+    for (int a = 0; a < (m_UsesSize3D ? 3 : 1); ++a)
+        CreateLike(currentSize[a], m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+void ParticleData::SetUsesEmitterVelocityAtBirth()
+{
+    if (m_UsesEmitterVelocityAtBirth)
+        return;
+    m_UsesEmitterVelocityAtBirth = true;
+    for (FloatArray& channel : emitterVelocityAtBirth)
+        CreateLike(channel, m_Count, m_Capacity, nullptr, 0.0f);
+}
+
+size_t ParticleData::BeginAdd(size_t& n, size_t limit)
+{
+    if (m_Count <= limit)
+        n = std::min(n, limit - m_Count);
+    const size_t start = RoundUp4(m_Count);
+    Reserve(RoundUp32(m_Count + n));
+    const size_t oldCount = m_Count;
+    Resize(RoundUp4(start + n));
+    m_Count = oldCount;
+    return start;
+}
+
+void ParticleData::EndAdd(size_t blockStart, size_t oldCount, size_t added)
+{
+    if (blockStart != oldCount)
+        for (size_t i = 0; i < added; ++i)
+            CopyParticle(oldCount + i, blockStart + i);
+    m_Count = oldCount + added;
+    Resize(m_Count);
+}
+
+void ParticleData::CopyParticle(size_t to, size_t from)
+{
+    ForEachPresent([&](FloatArray& channel, float) { channel[to] = channel[from]; });
+    color[to] = color[from];
+    randomSeed[to] = randomSeed[from];
+}
+
+void ParticleData::KillParticle(size_t index)
+{
+    const size_t last = m_Count - 1;
+    if (index != last)
+        CopyParticle(index, last);
+    Resize(last);
+}
+
+void ParticleData::RemoveDead()
+{
+    for (size_t group = 0; group < m_Count;)
+    {
+        bool killed = false;
+        const size_t end = std::min(group + 4, m_Count);
+        for (size_t i = end; i-- > group;)
+            if (aliveTimePercent[i] > 100.0f)
+            {
+                KillParticle(i);
+                killed = true;
+            }
+        if (!killed)
+            group += 4;
+    }
+}
+
+void ParticleData::PadToFour()
+{
+    if (m_Count == 0)
+        return;
+    const size_t count = m_Count;
+    const size_t padded = RoundUp4(count);
+    if (padded == count)
+        return;
+    Resize(padded);
+    for (size_t i = count; i < padded; ++i)
+        CopyParticle(i, count - 1);
+    // The spare slots stay readable; the count stays the living particles.
+    ForEachPresent([&](FloatArray& channel, float) { channel.resize_uninitialized(count); });
+    color.resize_uninitialized(count);
+    randomSeed.resize_uninitialized(count);
+    m_Count = count;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// The particles of one system as a structure of arrays. Every present channel has the particle
+// count as its size, with spare capacity so that a group of four starting below the count can
+// always be read and written; the optional channels exist only while a module asks for them.
+class ParticleData
+{
+public:
+    using FloatArray = dynamic_array<float, 16>;
+    using WordArray = dynamic_array<uint32_t, 16>;
+
+    explicit ParticleData(MemLabelId label = kMemParticles);
+    ParticleData(const ParticleData&) = delete;
+    ParticleData& operator=(const ParticleData&) = delete;
+
+    size_t Count() const { return m_Count; }
+    size_t Capacity() const { return m_Capacity; }
+    void Reserve(size_t capacity);
+    void Resize(size_t count);
+    void Clear() { Resize(0); }
+
+    // Switching a channel on creates it at the current size with its initial value.
+    void SetUsesAxisOfRotation();
+    void SetUsesRotation3D(bool on);
+    void SetUsesSize3D(bool on);
+    void SetUsesAngularVelocity();
+    void SetUsesCurrentSize();
+    void SetUsesEmitterVelocityAtBirth();
+    bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
+    bool UsesRotation3D() const { return m_UsesRotation3D; }
+    bool UsesSize3D() const { return m_UsesSize3D; }
+    bool UsesAngularVelocity() const { return m_UsesAngularVelocity; }
+    bool UsesCurrentSize() const { return m_UsesCurrentSize; }
+    bool UsesEmitterVelocityAtBirth() const { return m_UsesEmitterVelocityAtBirth; }
+
+    // Room for n more (cut to limit - count): the block starts at the count raised to a
+    // multiple of four; returns that start and the accepted n. Compact closes the gap.
+    size_t BeginAdd(size_t& n, size_t limit);
+    void EndAdd(size_t blockStart, size_t oldCount, size_t added);
+
+    void CopyParticle(size_t to, size_t from);
+    // The last particle takes the index.
+    void KillParticle(size_t index);
+    // Kills every particle whose aliveTimePercent is above 100, in groups of four from the
+    // highest lane down.
+    void RemoveDead();
+    // The slots up to the next multiple of four copy the last particle.
+    void PadToFour();
+
+    // Remaining lifetime and start lifetime.
+    float RemainingLifetime(size_t i) const { return (1.0f - aliveTimePercent[i] * 0.01f) / invStartLifetime[i]; }
+    float StartLifetime(size_t i) const { return 1.0f / invStartLifetime[i]; }
+
+    void AddReference() { m_References.fetch_add(1, std::memory_order_relaxed); }
+    // True when this was the last reference.
+    bool Release() { return m_References.fetch_sub(1, std::memory_order_acq_rel) == 1; }
+    int References() const { return m_References.load(); }
+
+    FloatArray position[3];
+    FloatArray velocity[3];
+    FloatArray animatedVelocity[3];
+    FloatArray emitterVelocityAtBirth[3];
+    FloatArray axisOfRotation[3];
+    FloatArray rotation[3]; // z always (index 2); x and y with 3D rotation
+    FloatArray angularVelocity[3];
+    FloatArray startSize[3]; // x always; y and z with 3D size
+    FloatArray currentSize[3];
+    WordArray color;
+    WordArray randomSeed;
+    FloatArray aliveTimePercent;
+    FloatArray invStartLifetime;
+
+private:
+    template<class F>
+    void ForEachPresent(F&& f);
+    void GrowTo(size_t capacity);
+
+    MemLabelId m_Label;
+    size_t m_Count = 0;
+    size_t m_Capacity = 0;
+    bool m_UsesAxisOfRotation = false;
+    bool m_UsesRotation3D = false;
+    bool m_UsesSize3D = false;
+    bool m_UsesAngularVelocity = false;
+    bool m_UsesCurrentSize = false;
+    bool m_UsesEmitterVelocityAtBirth = false;
+    std::atomic<int> m_References {1};
+};
+
+inline size_t RoundUp4(size_t n)
+{
+    return (n + 3) & ~size_t(3);
+}
+inline size_t RoundUp32(size_t n)
+{
+    return (n + 31) & ~size_t(31);
+}

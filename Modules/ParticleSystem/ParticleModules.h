@@ -1,0 +1,322 @@
+#pragma once
+
+#include "Modules/ParticleSystem/MinMaxCurve.h"
+#include "Modules/ParticleSystem/ParticleRandom.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/Math/Vector3f.h"
+
+#include <algorithm>
+#include <cstdint>
+
+class ParticleData;
+
+// The base of every module: its serialized "enabled" flag.
+class ParticleSystemModule
+{
+public:
+    virtual ~ParticleSystemModule() = default;
+
+    template<class TransferFunction>
+    void TransferEnabled(TransferFunction& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+    }
+
+    bool enabled = false;
+};
+
+// The start values an emission on behalf of a parent particle imposes; neutral otherwise.
+struct InheritedStartValues
+{
+    uint32_t color = 0xFFFFFFFFu;
+    Vector3f sizeScale = Vector3f(1, 1, 1);
+    Vector3f rotationOffset = Vector3f(0, 0, 0);
+    Vector3f axisOfRotation = Vector3f(0, 0, 0);
+    float lifetimeScale = 1.0f;
+    uint32_t tag = 0;
+};
+
+// Per-emission inputs of the start kernel.
+struct ParticleEmissionFrame
+{
+    Matrix4x4f frame;     // emitter to simulation space
+    float normalizedTime; // emission time / duration
+};
+
+// Start values of new particles, gravity and the particle budget; always enabled.
+class InitialModule : public ParticleSystemModule
+{
+public:
+    explicit InitialModule(MemLabelId label);
+    void Reset();
+    void ResetSeed(uint32_t seed) { random.SeedLanes4(seed); }
+    static const char* GetTypeString() { return "InitialModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The acceleration a gravity modifier of 1 stands for.
+    Vector3f GetGravity() const;
+    // Writes the start values of particles [first, count).
+    void Start(ParticleData& particles, const ParticleEmissionFrame& emission, size_t first, size_t count);
+    // Gravity on [first, end) with one step per particle (a lane), then clears the per-step
+    // accumulators.
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, const float* steps,
+        float step, bool clearAngularVelocity) const;
+    void SetInheritedStartValues(const InheritedStartValues& values) { inherited = values; }
+
+    MinMaxCurve startLifetime;
+    MinMaxCurve startSpeed;
+    MinMaxGradient startColor;
+    MinMaxCurve startSize;
+    MinMaxCurve startSizeY;
+    MinMaxCurve startSizeZ;
+    MinMaxCurve startRotationX;
+    MinMaxCurve startRotationY;
+    MinMaxCurve startRotation;
+    MinMaxCurve gravityModifier;
+    float randomizeRotationDirection;
+    int32_t maxNumParticles;
+    bool size3D;
+    bool rotation3D;
+    XorShift128x4 random;
+    InheritedStartValues inherited;
+    float legacyInheritVelocity;
+
+private:
+    void Clamp();
+};
+
+struct ParticleSystemEmissionBurst
+{
+    explicit ParticleSystemEmissionBurst(MemLabelId label = kMemParticles);
+    static const char* GetTypeString() { return "ParticleSystemEmissionBurst"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    float time;
+    MinMaxCurve countCurve;
+    int32_t cycleCount;
+    float repeatInterval;
+};
+
+// Turns cycle time and emitter motion into whole particles to start.
+class EmissionModule : public ParticleSystemModule
+{
+public:
+    static constexpr int kMaxBursts = 8;
+
+    explicit EmissionModule(MemLabelId label);
+    void Reset();
+    static const char* GetTypeString() { return "EmissionModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void CheckConsistency(float duration);
+
+    // Rate and bursts from t0 to t1; the rate's share alone goes to rateCount.
+    uint32_t EmitOverTime(EmissionState& state, uint32_t& rateCount, float t0, float t1, float duration) const;
+    uint32_t EmitOverDistance(EmissionState& state, const Vector3f& velocity, float time, float step, float duration) const;
+    uint32_t CountBursts(EmissionState& state, bool repeats, float duration, float from, float to) const;
+    static int32_t EvaluateBurstCount(EmissionState& state, const MinMaxCurve& count, float normalizedTime);
+
+    MinMaxCurve rateOverTime;
+    MinMaxCurve rateOverDistance;
+    int32_t burstCount;
+    ParticleSystemEmissionBurst bursts[kMaxBursts];
+
+private:
+    void Clamp();
+};
+
+// Particles carry part of their emitter's motion.
+class InheritVelocityModule : public ParticleSystemModule
+{
+public:
+    explicit InheritVelocityModule(MemLabelId label);
+    void Reset();
+    static const char* GetTypeString() { return "InheritVelocityModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    void ApplyAtBirth(ParticleData& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end) const;
+
+    int32_t m_Mode;
+    MinMaxCurve m_Curve;
+
+private:
+    void Clamp()
+    {
+        m_Mode = std::clamp(m_Mode, 0, 1);
+        m_Curve.ClampToRange(-100000.0f, 100000.0f);
+    }
+};
+
+// Accelerates particles by a force over their life.
+class ForceModule : public ParticleSystemModule
+{
+public:
+    explicit ForceModule(MemLabelId label);
+    void Reset();
+    void ResetSeed(uint32_t seed) { random.SeedLanes4(seed); }
+    static const char* GetTypeString() { return "ForceModule"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The 3x3 matrix (columns) that carries the force into the simulation frame.
+    static void GetForceFrame(bool simulationIsWorld, bool inWorldSpace, const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& scale,
+        Vector3f columns[3]);
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles, size_t first, size_t end, float step);
+    // The box of the force's displacement over a life of at most longestLifetime; with
+    // inWorldSpace, of its corners turned by matrix.
+    void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix, float longestLifetime) const;
+    // The velocity and position the force produced over each particle's age so far.
+    void ApplyClosedForm(const ParticleSystemSettings& settings, const ParticleSystemPlayback& playback, ParticleData& particles) const;
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve z;
+    bool inWorldSpace;
+    bool randomizePerFrame;
+    XorShift128x4 random;
+};
+
+// The modules of one system in their fixed order; the ones this engine does not carry yet
+// keep no state.
+struct ParticleSystemModuleBlock
+{
+    explicit ParticleSystemModuleBlock(MemLabelId label)
+        : initial(label)
+        , emission(label)
+        , inheritVelocity(label)
+        , force(label)
+    {
+    }
+
+    InitialModule initial;
+    EmissionModule emission;
+    InheritVelocityModule inheritVelocity;
+    ForceModule force;
+};
+
+// The per-particle random salts.
+enum : uint32_t
+{
+    kSaltSpin = 0xFF2BB1A4u,
+    kSaltStartSpeed = 0x96AA4DE3u,
+    kSaltGravity = 0xE2B7C3C3u,
+    kSaltInheritVelocity = 0x0033E627u,
+    kSaltForce = 0x12460F3Bu,
+};
+
+template<class TransferFunction>
+void InitialModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    enabled = true;
+    TransferEnabled(transfer);
+    transfer.Transfer(startLifetime, "startLifetime");
+    transfer.Transfer(startSpeed, "startSpeed");
+    transfer.Transfer(startColor, "startColor");
+    transfer.Transfer(startSize, "startSize");
+    transfer.Transfer(startSizeY, "startSizeY");
+    transfer.Transfer(startSizeZ, "startSizeZ");
+    transfer.Transfer(startRotationX, "startRotationX");
+    transfer.Transfer(startRotationY, "startRotationY");
+    transfer.Transfer(startRotation, "startRotation");
+    transfer.Transfer(randomizeRotationDirection, "randomizeRotationDirection");
+    transfer.Transfer(maxNumParticles, "maxNumParticles");
+    transfer.Transfer(size3D, "size3D");
+    transfer.Transfer(rotation3D, "rotation3D");
+    transfer.Align();
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionAtMost(1))
+            transfer.Transfer(legacyInheritVelocity, "inheritVelocity");
+        if (transfer.FileVersionAtMost(2))
+        {
+            // The gravity modifier was a plain float, kept without the clamp.
+            float modifier = gravityModifier.scalar;
+            transfer.Transfer(modifier, "gravityModifier");
+            if (modifier != gravityModifier.scalar || gravityModifier.minMaxState != kMMCScalar)
+                gravityModifier.ResetToMode(kMMCScalar, modifier);
+            const MinMaxCurve keep = gravityModifier;
+            Clamp();
+            gravityModifier = keep;
+            return;
+        }
+    }
+    transfer.Transfer(gravityModifier, "gravityModifier");
+    Clamp();
+}
+
+template<class TransferFunction>
+void ParticleSystemEmissionBurst::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(time, "time");
+    transfer.Transfer(countCurve, "countCurve");
+    transfer.Transfer(cycleCount, "cycleCount");
+    transfer.Transfer(repeatInterval, "repeatInterval");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionAtMost(1))
+        {
+            uint32_t minCount = 0, maxCount = 0;
+            transfer.Transfer(minCount, "minCount");
+            transfer.Transfer(maxCount, "maxCount");
+            if (minCount == maxCount)
+                countCurve.ResetToMode(kMMCScalar, static_cast<float>(minCount));
+            else
+            {
+                countCurve.ResetToMode(kMMCTwoConstants, static_cast<float>(maxCount));
+                countCurve.minScalar = static_cast<float>(minCount);
+            }
+        }
+    }
+}
+
+template<class TransferFunction>
+void EmissionModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(4);
+    TransferEnabled(transfer);
+    transfer.Transfer(rateOverTime, "rateOverTime");
+    transfer.Transfer(rateOverDistance, "rateOverDistance");
+    transfer.Transfer(burstCount, "m_BurstCount");
+    transfer.Align();
+    Clamp();
+    // The bursts go through an array of the used ones; a stored array longer than the fixed
+    // storage is cut at eight, a shorter one leaves the later slots as they were.
+    dynamic_array<ParticleSystemEmissionBurst> stored(kMemTempAlloc);
+    constexpr bool kReading = TransferFunction::kKind == TransferKind::kBinaryRead || TransferFunction::kKind == TransferKind::kCheckedRead;
+    if constexpr (!kReading)
+        for (int i = 0; i < burstCount; ++i)
+            stored.push_back(bursts[i]);
+    transfer.Transfer(stored, "m_Bursts");
+    if constexpr (kReading)
+        for (size_t i = 0; i < stored.size() && i < static_cast<size_t>(kMaxBursts); ++i)
+            bursts[i] = stored[i];
+    Clamp();
+}
+
+template<class TransferFunction>
+void InheritVelocityModule::Transfer(TransferFunction& transfer)
+{
+    TransferEnabled(transfer);
+    transfer.Transfer(m_Mode, "m_Mode");
+    transfer.Transfer(m_Curve, "m_Curve");
+    Clamp();
+}
+
+template<class TransferFunction>
+void ForceModule::Transfer(TransferFunction& transfer)
+{
+    TransferEnabled(transfer);
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(z, "z");
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+    transfer.Align();
+}

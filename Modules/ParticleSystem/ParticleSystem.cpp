@@ -1,0 +1,975 @@
+#include "Modules/ParticleSystem/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobBatcher.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Modules/ModuleMessages.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+IMPLEMENT_OBJECT_CLASS(ParticleSystem)
+IMPLEMENT_OBJECT_SERIALIZE(ParticleSystem)
+
+namespace
+{
+// The engine-wide list of playing or living systems.
+struct ActiveParticleSystems
+{
+    std::vector<ParticleSystem*> systems;
+    XorShift128 random;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    bool mainThreadUpdates = false;
+};
+ActiveParticleSystems* s_Active = nullptr;
+
+ActiveParticleSystems& Active()
+{
+    if (s_Active == nullptr)
+    {
+        s_Active = new ActiveParticleSystems();
+        s_Active->systems.reserve(32);
+        const uint32_t s = static_cast<uint32_t>(time(nullptr));
+        s_Active->random.x = s;
+        s_Active->random.y = s * 1812433253u + 1u;
+        s_Active->random.z = s * 88293849u + 1812433254u;
+        s_Active->random.w = s * 1790253981u + 1900727103u;
+    }
+    return *s_Active;
+}
+
+float FrameDelta(const ParticleSystemSettings& settings)
+{
+    return settings.useUnscaledTime ? Active().unscaledDeltaTime : Active().deltaTime;
+}
+
+float FixedStep(const ParticleSystemSettings& settings)
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr)
+        return 0.02f;
+    return settings.useUnscaledTime ? time->GetFixedUnscaledDeltaTime() : time->GetFixedDeltaTime();
+}
+
+float MaximumParticleStep()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetMaximumParticleTimestep() : TimeManager::kDefaultMaximumParticleTimestep;
+}
+
+double EngineTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+}
+
+// One system's update on a worker thread: the inputs the main thread captured.
+struct ParticleUpdateJob
+{
+    ParticleSystem* system;
+    float dt;
+    float maximumStep;
+    float fixedStep;
+
+    static void Run(void* data)
+    {
+        ParticleUpdateJob& job = *static_cast<ParticleUpdateJob*>(data);
+        job.system->RunUpdate(job.dt, 0, job.maximumStep, job.fixedStep);
+        delete &job;
+    }
+};
+
+void ParticleSystem::RegisterClass()
+{
+    ObjectClassOptions options;
+    options.initializeClass = &InitializeParticleSystemModule;
+    options.cleanupClass = &CleanupParticleSystemModule;
+    RegisterObjectClass<ParticleSystem>(kClassID, "ParticleSystem", options);
+}
+
+void InitializeParticleSystemModule()
+{
+    Active();
+    InitializeParticleSystemPropertyBinding();
+    gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
+    gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
+}
+
+void CleanupParticleSystemModule()
+{
+    gPlayerLoopCallbacks.entries[73] = nullptr;
+    gPlayerLoopCallbacks.entries[84] = nullptr;
+    CleanupParticleSystemPropertyBinding();
+    if (s_Active != nullptr && s_Active->systems.empty())
+    {
+        delete s_Active;
+        s_Active = nullptr;
+    }
+}
+
+void ParticleSystem::SetUpdatesOnMainThread(bool mainThread)
+{
+    Active().mainThreadUpdates = mainThread;
+}
+
+int ParticleSystem::ActiveCount()
+{
+    return static_cast<int>(Active().systems.size());
+}
+
+ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode)
+    : Zizav::Component(label, mode)
+    , m_Particles(nullptr)
+    , m_Settings(nullptr)
+    , m_Playback(nullptr)
+    , m_Modules(nullptr)
+    , m_ActiveIndex(-1)
+    , m_JobPending(false)
+{
+    m_Playback = new ParticleSystemPlayback(label);
+    m_Settings = new ParticleSystemSettings(label);
+    m_Modules = new ParticleSystemModuleBlock(label);
+    m_Particles = new ParticleData(label);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    CompleteJob();
+    RemoveFromActiveList();
+    delete m_Playback;
+    delete m_Settings;
+    // A renderer's geometry job may still hold the particles.
+    if (m_Particles->Release())
+    {
+        delete m_Modules;
+        delete m_Particles;
+    }
+}
+
+template<class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    const int32_t oldScaling = m_Settings->scalingMode;
+    m_Settings->Transfer(transfer);
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    transfer.Transfer(modules.initial, "InitialModule");
+    transfer.Transfer(modules.emission, "EmissionModule");
+    transfer.Transfer(modules.inheritVelocity, "InheritVelocityModule");
+    transfer.Transfer(modules.force, "ForceModule");
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        if (transfer.FileVersionAtMost(1) && modules.initial.legacyInheritVelocity > 0.0f)
+        {
+            modules.inheritVelocity.enabled = true;
+            modules.inheritVelocity.m_Curve.ResetToMode(kMMCScalar, modules.initial.legacyInheritVelocity);
+        }
+    }
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead || TransferFunction::kKind == TransferKind::kBinaryRead)
+    {
+        m_Playback->proceduralOk = ComputeProceduralOk();
+        m_Playback->proceduralBroken = true;
+        if (m_Settings->scalingMode != oldScaling)
+            m_Playback->transformDirty = true;
+    }
+}
+
+void ParticleSystem::CompleteJob()
+{
+    if (!m_JobPending)
+        return;
+    m_JobPending = false;
+    CompleteFence(m_JobFence);
+}
+
+void ParticleSystem::CompleteAllJobs()
+{
+    for (ParticleSystem* system : Active().systems)
+        system->CompleteJob();
+}
+
+void ParticleSystem::AddToActiveList()
+{
+    if (m_ActiveIndex >= 0)
+        return;
+    ActiveParticleSystems& active = Active();
+    m_ActiveIndex = static_cast<int>(active.systems.size());
+    active.systems.push_back(this);
+}
+
+void ParticleSystem::RemoveFromActiveList()
+{
+    if (m_ActiveIndex < 0 || s_Active == nullptr)
+        return;
+    std::vector<ParticleSystem*>& systems = s_Active->systems;
+    // The next system moves into the position; order is kept.
+    systems.erase(systems.begin() + m_ActiveIndex);
+    for (size_t i = static_cast<size_t>(m_ActiveIndex); i < systems.size(); ++i)
+        systems[i]->m_ActiveIndex = static_cast<int>(i);
+    m_ActiveIndex = -1;
+}
+
+template<class Visitor>
+void ParticleSystem::ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit)
+{
+    if (GameObject* object = transform.GetGameObjectPtr())
+        if (ParticleSystem* system = object->QueryComponent<ParticleSystem>())
+            visit(*system);
+    if (withChildren)
+        for (int i = 0; i < transform.GetChildCount(); ++i)
+            ForEachInHierarchy(transform.GetChild(i), true, visit);
+}
+
+void ParticleSystem::ResetPerPlayState()
+{
+    m_Modules->initial.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
+    m_Modules->force.ResetSeed(static_cast<uint32_t>(m_Settings->randomSeed));
+}
+
+void ParticleSystem::DrawStartDelay()
+{
+    XorShift128 random = XorShift128::FromSeed(static_cast<uint32_t>(m_Settings->randomSeed));
+    m_Playback->delayRemaining = std::max(m_Settings->startDelay.Evaluate(0.0f, random.NextFloat()), 0.0f);
+}
+
+void ParticleSystem::Play(bool withChildren)
+{
+    if (GameObject* object = GetGameObjectPtr())
+        ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
+            system.CompleteJob();
+            system.PlaySelf(true);
+        });
+}
+
+void ParticleSystem::PlaySelf(bool fromEngine)
+{
+    if (!IsActive())
+        return;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const int capacity = std::min({EstimateParticleCount(), 50000, m_Modules->initial.maxNumParticles});
+    m_Particles->Reserve(RoundUp32(static_cast<size_t>(std::max(capacity, 0))));
+    const bool restart = playback.restartPending;
+    if (restart)
+    {
+        if (m_Settings->autoRandomSeed)
+            m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
+        playback.playState = 1;
+        playback.time = 0.0f;
+        playback.loopCount = 0;
+        playback.proceduralBroken = false;
+        playback.forced3DRotation = playback.forced3DSize = false;
+        playback.proceduralOk = ComputeProceduralOk();
+        playback.accumulatedTime = 0.0f;
+        playback.emission.Reset(static_cast<uint32_t>(m_Settings->randomSeed));
+        ResetPerPlayState();
+        if (!m_Settings->prewarm)
+            DrawStartDelay();
+    }
+    playback.playState = 1;
+    playback.stopEmitting = false;
+    playback.firstUpdate = true;
+    RefreshMatrices();
+    if (restart && m_Settings->prewarm && m_Settings->looping && fromEngine)
+    {
+        playback.restartPending = false;
+        SimulateSelf(0.0f, true, true);
+        playback.playState = 1;
+        playback.restartPending = false;
+    }
+    playback.restartPending = false;
+    if (restart)
+        RecomputeBounds();
+    AddToActiveList();
+}
+
+void ParticleSystem::Stop(bool withChildren, int behavior)
+{
+    if (GameObject* object = GetGameObjectPtr())
+        ForEachInHierarchy(object->GetTransform(), withChildren, [behavior](ParticleSystem& system) {
+            system.CompleteJob();
+            system.StopSelf(behavior);
+        });
+}
+
+void ParticleSystem::StopSelf(int behavior)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    playback.restartPending = true;
+    playback.stopEmitting = true;
+    playback.stopTime = EngineTime();
+    if (behavior == kStopEmittingAndClear || (m_Particles->Count() == 0 && playback.pendingEmissions.empty()))
+        ClearSelf();
+}
+
+void ParticleSystem::Clear(bool withChildren)
+{
+    if (GameObject* object = GetGameObjectPtr())
+        ForEachInHierarchy(object->GetTransform(), withChildren, [](ParticleSystem& system) {
+            system.CompleteJob();
+            system.ClearSelf();
+        });
+}
+
+void ParticleSystem::ClearSelf()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    m_Particles->Clear();
+    playback.pendingEmissions.clear();
+    playback.cullTime = 0.0;
+    playback.stopTime = 0.0;
+    if (playback.stopEmitting)
+        playback.playState = 0;
+    RecomputeBounds();
+}
+
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep)
+{
+    if (GameObject* object = GetGameObjectPtr())
+        ForEachInHierarchy(object->GetTransform(), withChildren, [=](ParticleSystem& system) {
+            system.CompleteJob();
+            system.SimulateSelf(t, restart, fixedTimeStep);
+        });
+}
+
+void ParticleSystem::SimulateSelf(float t, bool restart, bool fixedTimeStep)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const int flags = fixedTimeStep ? kFixedTimeStep : 0;
+    bool dead = false;
+    if (restart)
+    {
+        ResetPerPlayState();
+        playback.restartPending = true;
+        playback.stopEmitting = true;
+        playback.stopTime = EngineTime();
+        ClearSelf();
+        const bool prewarm = m_Settings->prewarm;
+        m_Settings->prewarm = false;
+        PlaySelf(false);
+        m_Settings->prewarm = prewarm;
+        float r = t;
+        if (m_Settings->looping && t != 0.0f)
+            r = 0.0f;
+        else if (playback.time == 0.0f)
+            r = std::max(r - playback.delayRemaining, 0.0f);
+        float start = 0.0f, span = 0.0f;
+        if (!PrewarmTime(r, start, span))
+        {
+            StopSelf(kStopEmittingAndClear);
+            dead = true;
+        }
+        else
+        {
+            playback.delayRemaining = 0.0f;
+            AdvanceOnMainThread(span, kFixedTimeStep);
+            if (m_Settings->looping && t != 0.0f)
+                AdvanceOnMainThread(t, flags);
+        }
+    }
+    else
+    {
+        playback.playState = 1;
+        AdvanceOnMainThread(t, flags);
+    }
+    if (!dead)
+    {
+        playback.playState = 2;
+        playback.restartPending = false;
+        RemoveFromActiveList();
+    }
+}
+
+bool ParticleSystem::PrewarmTime(float r, float& start, float& span)
+{
+    const float maxLifetime = m_Modules->initial.startLifetime.FindMaxValue();
+    const float duration = m_Settings->lengthInSec;
+    const float s = FixedStep(*m_Settings);
+    if (!m_Settings->looping && maxLifetime + duration < r)
+        return false;
+    const float onGrid = std::fmod(r, s);
+    span = maxLifetime + onGrid;
+    start = r - maxLifetime - onGrid;
+    if (!m_Settings->prewarm)
+    {
+        start = std::max(start, 0.0f);
+        span = std::min(span, r);
+    }
+    const bool wasNegative = start < 0.0f;
+    if (start < 0.0f)
+        start += std::ceil(-start / duration) * duration;
+    m_Playback->time = std::fmod(start, duration);
+    span /= std::max(m_Settings->simulationSpeed, 0.001f);
+    if (start + s <= start)
+    {
+        LogString("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.", 0, __FILE__, __LINE__, kLogModeError,
+            GetInstanceID());
+        return false;
+    }
+    // Warm the over-time accumulator over the span.
+    EmissionState warm;
+    warm.Reset(static_cast<uint32_t>(m_Settings->randomSeed));
+    uint32_t rateCount = 0;
+    for (float walked = 0.0f; walked + s <= span; walked += s)
+    {
+        const float t0 = std::fmod(start + walked, duration);
+        const float t1 = std::fmod(start + walked + s, duration);
+        m_Modules->emission.EmitOverTime(warm, rateCount, t0, t1, duration);
+    }
+    m_Playback->emission.accumulator = (wasNegative ? 1.0f - warm.accumulator : warm.accumulator) + 0.0001f;
+    return true;
+}
+
+void ParticleSystem::Emit(int count)
+{
+    CompleteJob();
+    if (count < 1)
+        return;
+    ParticleSystemPlayback& playback = *m_Playback;
+    if (IsActive())
+    {
+        if (playback.playState != 1)
+        {
+            playback.playState = 1;
+            playback.stopEmitting = true;
+        }
+        AddToActiveList();
+    }
+    UpdateChannels();
+    const ParticleSystemPlayback saved = playback;
+    RefreshMatrices();
+    EmitParticles(static_cast<size_t>(count), playback.time, 0.0f, 0.0f);
+    playback.simulationMatrix = saved.simulationMatrix;
+    playback.inverseSimulationMatrix = saved.inverseSimulationMatrix;
+    playback.emitterPosition = saved.emitterPosition;
+    playback.previousEmitterPosition = saved.previousEmitterPosition;
+}
+
+bool ParticleSystem::IsPlaying()
+{
+    return GetPlayback().playState == 1;
+}
+
+float ParticleSystem::GetTime()
+{
+    return GetPlayback().time;
+}
+
+void ParticleSystem::SetTime(float time)
+{
+    GetPlayback().time = time;
+}
+
+int ParticleSystem::GetParticleCount()
+{
+    return static_cast<int>(GetParticles().Count());
+}
+
+void ParticleSystem::SetStartDelay(float seconds)
+{
+    GetSettings().startDelay.SetScalar(seconds);
+}
+
+void ParticleSystem::SetPlayOnAwake(bool value)
+{
+    CompleteJob();
+    // From the topmost system of the chain of parents that carry one, down the children
+    // that carry one.
+    Transform* top = GetGameObjectPtr() != nullptr ? &GetGameObject().GetTransform() : nullptr;
+    if (top == nullptr)
+    {
+        m_Settings->playOnAwake = value;
+        return;
+    }
+    while (Transform* parent = top->GetParent())
+    {
+        GameObject* object = parent->GetGameObjectPtr();
+        if (object == nullptr || object->QueryComponent<ParticleSystem>() == nullptr)
+            break;
+        top = parent;
+    }
+    struct Walk
+    {
+        static void Apply(Transform& t, bool value)
+        {
+            GameObject* object = t.GetGameObjectPtr();
+            ParticleSystem* system = object != nullptr ? object->QueryComponent<ParticleSystem>() : nullptr;
+            if (system == nullptr)
+                return;
+            system->CompleteJob();
+            system->m_Settings->playOnAwake = value;
+            for (int i = 0; i < t.GetChildCount(); ++i)
+                Apply(t.GetChild(i), value);
+        }
+    };
+    Walk::Apply(*top, value);
+}
+
+void ParticleSystem::SetStartLifetime(float value)
+{
+    GetModules().initial.startLifetime.SetScalar(value);
+    m_Playback->proceduralBroken = true;
+}
+
+void ParticleSystem::SetStartSpeed(float value)
+{
+    GetModules().initial.startSpeed.SetScalar(value);
+    m_Playback->proceduralBroken = true;
+}
+
+void ParticleSystem::SetSimulationSpeed(float value)
+{
+    GetSettings().simulationSpeed = std::clamp(value, 0.0f, 100.0f);
+}
+
+void ParticleSystem::OnLoaded(int mode)
+{
+    Super::OnLoaded(mode);
+    if (mode == 16 || mode == 0 || GetGameObjectPtr() == nullptr || !IsActive())
+        return;
+    ResetPerPlayState();
+    m_Playback->proceduralBroken = false;
+    m_Playback->forced3DRotation = m_Playback->forced3DSize = false;
+    if (::IsPlaying() && m_Settings->playOnAwake)
+        PlaySelf(true);
+    if (m_Particles->Count() == 0 && m_Playback->playState != 1)
+        return;
+    AddToActiveList();
+}
+
+void ParticleSystem::DeactivateComponent(int mode)
+{
+    CompleteJob();
+    StopSelf(kStopEmittingAndClear);
+    RemoveFromActiveList();
+    Super::DeactivateComponent(mode);
+}
+
+void ParticleSystem::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Settings->CheckConsistency();
+    m_Modules->emission.CheckConsistency(m_Settings->lengthInSec);
+}
+
+void ParticleSystem::Reset()
+{
+    Super::Reset();
+    CompleteJob();
+    m_Settings->Reset();
+    m_Settings->randomSeed = static_cast<int32_t>(Active().random.Next());
+    m_Modules->initial.Reset();
+    m_Modules->emission.Reset();
+    m_Modules->inheritVelocity.Reset();
+    m_Modules->force.Reset();
+}
+
+int ParticleSystem::EstimateParticleCount() const
+{
+    const float lifetime = m_Modules->initial.startLifetime.FindMaxValue();
+    const EmissionModule& emission = m_Modules->emission;
+    const double rate = static_cast<double>(emission.rateOverTime.FindMaxValue()) + emission.rateOverDistance.FindMaxValue();
+    int bursts = 0;
+    for (int i = 0; i < emission.burstCount; ++i)
+    {
+        int sum = 0;
+        for (int j = i; j < emission.burstCount; ++j)
+            if (j == i || emission.bursts[j].time <= emission.bursts[i].time + lifetime)
+                sum += static_cast<int>(emission.bursts[j].countCurve.scalar);
+        bursts = std::max(bursts, sum);
+    }
+    const double estimate = std::ceil(static_cast<double>(lifetime) * rate) + bursts;
+    return static_cast<int>(std::min(estimate, 1e9));
+}
+
+bool ParticleSystem::ComputeProceduralOk() const
+{
+    if (m_Settings->moveWithTransform != kSimulationSpaceLocal || m_Settings->stopAction != kStopActionNone)
+        return false;
+    if (m_Modules->emission.rateOverDistance.scalar != 0.0f)
+        return false;
+    const InitialModule& initial = m_Modules->initial;
+    if (initial.gravityModifier.minMaxState != kMMCScalar || std::isinf(initial.startLifetime.scalar))
+        return false;
+    const ForceModule& force = m_Modules->force;
+    if (force.enabled && (force.randomizePerFrame || (force.x.minMaxState != kMMCScalar && force.x.minMaxState != kMMCTwoConstants)))
+        return false;
+    return true;
+}
+
+void ParticleSystem::RefreshMatrices()
+{
+    GameObject* object = GetGameObjectPtr();
+    if (object == nullptr || object->QueryTransform() == nullptr)
+        return;
+    const Transform& transform = object->GetTransform();
+    ParticleSystemPlayback& playback = *m_Playback;
+    Matrix4x4f space;
+    switch (m_Settings->scalingMode)
+    {
+    case 0:
+        space = transform.GetLocalToWorldMatrix();
+        playback.shapeScale = Vector3f(1, 1, 1);
+        playback.simulationScale = transform.GetWorldScaleLossy();
+        break;
+    case 1:
+        space.SetTRS(transform.GetPosition(), transform.GetRotation(), transform.GetLocalScale());
+        playback.simulationScale = transform.GetLocalScale();
+        playback.shapeScale = Vector3f(1, 1, 1);
+        break;
+    default:
+        space.SetTR(transform.GetPosition(), transform.GetRotation());
+        playback.simulationScale = Vector3f(1, 1, 1);
+        playback.shapeScale = transform.GetWorldScaleLossy();
+        break;
+    }
+    playback.worldRotation = transform.GetRotation();
+    playback.emitterMatrix = space;
+    if (m_Settings->moveWithTransform == kSimulationSpaceCustom)
+    {
+        Transform* custom = m_Settings->moveWithCustomTransform;
+        const Matrix4x4f customMatrix = custom != nullptr ? custom->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        Matrix4x4f inverse;
+        InvertFull(customMatrix, inverse);
+        playback.emitterMatrix = inverse * space;
+        space = customMatrix;
+    }
+    playback.spaceMatrix = space;
+    playback.emitterLocalRotation = transform.GetLocalRotation();
+    playback.simulationMatrix = space;
+    InvertFull(space, playback.inverseSimulationMatrix);
+    playback.emitterPosition = space.GetPosition();
+}
+
+void ParticleSystem::UpdateChannels()
+{
+    const InitialModule& initial = m_Modules->initial;
+    const ParticleSystemPlayback& playback = *m_Playback;
+    m_Particles->SetUsesRotation3D(initial.rotation3D || playback.forced3DRotation);
+    m_Particles->SetUsesSize3D(initial.size3D || playback.forced3DSize);
+    const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
+    if (inherit.enabled && inherit.m_Mode == 0 && (inherit.m_Curve.minMaxState == kMMCCurve || inherit.m_Curve.minMaxState == kMMCTwoCurves))
+        m_Particles->SetUsesEmitterVelocityAtBirth();
+}
+
+void ParticleSystem::RecomputeBounds()
+{
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
+    if (p.Count() == 0)
+    {
+        const Vector3f centre = m_Settings->moveWithTransform == kSimulationSpaceWorld ? playback.emitterPosition : Vector3f(0, 0, 0);
+        playback.boundsMin = centre - Vector3f(0.00001f, 0.00001f, 0.00001f);
+        playback.boundsMax = centre + Vector3f(0.00001f, 0.00001f, 0.00001f);
+        return;
+    }
+    p.PadToFour();
+    Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+    const size_t padded = RoundUp4(p.Count());
+    const ParticleData::FloatArray& size = p.UsesCurrentSize() ? p.currentSize[0] : p.startSize[0];
+    for (size_t i = 0; i < padded; ++i)
+    {
+        const float extent = size[i] * 0.5f;
+        for (int a = 0; a < 3; ++a)
+        {
+            lo[a] = std::min(lo[a], p.position[a][i] - extent);
+            hi[a] = std::max(hi[a], p.position[a][i] + extent);
+        }
+    }
+    playback.boundsMin = lo;
+    playback.boundsMax = hi;
+}
+
+void ParticleSystem::AdvanceOnMainThread(float t, int flags)
+{
+    m_Playback->previousEmitterPosition = m_Playback->emitterPosition;
+    RefreshMatrices();
+    RunUpdate(t, flags, MaximumParticleStep(), FixedStep(*m_Settings));
+}
+
+void ParticleSystem::RunUpdate(float dt, int flags, float maximumStep, float fixedStep)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    if (playback.firstUpdate)
+    {
+        playback.previousEmitterPosition = playback.emitterPosition;
+        if (playback.time == 0.0f && playback.cullTime == 0.0)
+            DrawStartDelay();
+        playback.firstUpdate = false;
+    }
+    if (dt > 0.0001f && playback.playState == 1)
+        playback.emitterVelocity = (playback.emitterPosition - playback.previousEmitterPosition) / dt;
+    UpdateChannels();
+    const float scaledDt = std::max(settings.simulationSpeed, 0.0f) * dt;
+    float step;
+    if ((flags & kFixedTimeStep) != 0)
+        step = fixedStep;
+    else if (scaledDt > maximumStep)
+        step = scaledDt / std::ceil(scaledDt / maximumStep);
+    else
+        step = scaledDt;
+    if (step < 0.00001f || playback.playState != 1)
+        return;
+    playback.accumulatedTime += scaledDt;
+    const EmissionModule& emission = m_Modules->emission;
+    if (!playback.stopEmitting && emission.enabled && emission.rateOverDistance.scalar > 0.0f)
+    {
+        float t = playback.time + playback.accumulatedTime;
+        t = settings.looping ? std::fmod(t, settings.lengthInSec) : std::min(t, settings.lengthInSec);
+        const uint32_t n = emission.EmitOverDistance(playback.emission, playback.emitterVelocity, t, scaledDt, settings.lengthInSec);
+        EmitParticles(n, t, scaledDt, 0.0f);
+    }
+    StepLoop(step, flags, fixedStep);
+    RecomputeBounds();
+}
+
+void ParticleSystem::StepLoop(float s, int, float)
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const float startTime = playback.time;
+    float previous = s;
+    float step = s;
+    while (step <= playback.accumulatedTime)
+    {
+        const float a = playback.accumulatedTime;
+        if (a <= 5.0f)
+            step = s;
+        else if (a <= 10.0f)
+            step = previous > 0.2f ? previous : (settings.lengthInSec < 0.2f ? settings.lengthInSec : 0.2f);
+        else
+            step = previous > 1.0f ? previous : (settings.lengthInSec < 1.0f ? settings.lengthInSec : 1.0f);
+        if (step > a)
+            break;
+        previous = step;
+        const float before = playback.time;
+        if (playback.delayRemaining == 0.0f)
+            playback.AdvanceTime(settings, step);
+        if (!settings.looping && playback.time >= settings.lengthInSec && !playback.stopEmitting)
+            StopSelf(kStopEmitting);
+        SimulateStep(0, m_Particles->Count(), step);
+        if (!playback.stopEmitting)
+        {
+            float emitTime = step;
+            if (startTime == 0.0f && playback.delayRemaining > 0.0f)
+            {
+                playback.delayRemaining -= step;
+                emitTime = std::max(-playback.delayRemaining, 0.0f);
+                playback.delayRemaining = std::max(playback.delayRemaining, 0.0f);
+            }
+            const EmissionModule& emission = m_Modules->emission;
+            if (emitTime > 0.0f && emission.enabled)
+            {
+                uint32_t rateCount = 0;
+                const uint32_t n = emission.EmitOverTime(playback.emission, rateCount, before, playback.time, settings.lengthInSec);
+                EmitParticles(n, playback.time, emitTime, 0.0f);
+            }
+        }
+        playback.accumulatedTime -= step;
+    }
+}
+
+void ParticleSystem::SimulateStep(size_t first, size_t end, float dt)
+{
+    ParticleData& p = *m_Particles;
+    const ParticleSystemSettings& settings = *m_Settings;
+    const ParticleSystemPlayback& playback = *m_Playback;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    // Stage A.
+    modules.initial.Update(settings, playback, p, first, end, nullptr, dt, false);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(settings, playback, p, first, end);
+    if (modules.force.enabled)
+        modules.force.Update(settings, playback, p, first, end, dt);
+    // Stage B: ageing and integration.
+    float* age = p.aliveTimePercent.data();
+    const float* inverseLifetime = p.invStartLifetime.data();
+    for (size_t i = first; i < end; ++i)
+        age[i] = std::min(age[i] + 100.0f * dt * inverseLifetime[i], 100.00001f);
+    for (int a = 0; a < 3; ++a)
+    {
+        float* position = p.position[a].data();
+        const float* velocity = p.velocity[a].data();
+        const float* animated = p.animatedVelocity[a].data();
+        for (size_t i = first; i < end; ++i)
+            position[i] += (velocity[i] + animated[i]) * dt;
+    }
+    p.RemoveDead();
+    if (p.UsesAngularVelocity())
+        for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+            for (size_t i = 0; i < p.Count(); ++i)
+                p.rotation[a][i] += p.angularVelocity[a][i] * dt;
+}
+
+size_t ParticleSystem::EmitParticles(size_t n, float t, float d, float e)
+{
+    if (n == 0)
+        return 0;
+    ParticleData& p = *m_Particles;
+    ParticleSystemPlayback& playback = *m_Playback;
+    const ParticleSystemSettings& settings = *m_Settings;
+    ParticleSystemModuleBlock& modules = *m_Modules;
+    const size_t oldCount = p.Count();
+    const size_t limit = static_cast<size_t>(std::max(modules.initial.maxNumParticles, 0));
+    if (oldCount >= limit)
+        return 0;
+    const size_t start = p.BeginAdd(n, limit);
+    if (n == 0)
+    {
+        p.EndAdd(start, oldCount, 0);
+        return 0;
+    }
+    const size_t end = start + n;
+    ParticleEmissionFrame emission;
+    emission.frame = settings.moveWithTransform == kSimulationSpaceWorld ? playback.emitterMatrix : Matrix4x4f::identity;
+    emission.normalizedTime = t / settings.lengthInSec;
+    modules.initial.Start(p, emission, start, end);
+    // Start speed.
+    for (size_t i = start; i < end; ++i)
+    {
+        const float speed = modules.initial.startSpeed.Evaluate(emission.normalizedTime, ParticleRandom01(p.randomSeed[i], kSaltStartSpeed));
+        for (int a = 0; a < 3; ++a)
+            p.velocity[a][i] *= speed;
+    }
+    if (settings.moveWithTransform == kSimulationSpaceWorld)
+        modules.inheritVelocity.ApplyAtBirth(p, start, end, playback.emitterVelocity);
+    // Each particle lives the part of the span after its emission.
+    const float accumulator = playback.emission.accumulator;
+    const float interval = playback.emission.interval;
+    float lived[4];
+    float fraction[4];
+    for (size_t block = start; block < end; block += 4)
+    {
+        const size_t groupEnd = std::min(block + 4, end);
+        for (size_t i = block; i < block + 4; ++i)
+        {
+            const float k = static_cast<float>(i - start);
+            fraction[i - block] = std::clamp((accumulator + k) * interval, 0.0f, 1.0f);
+            lived[i - block] = d * fraction[i - block];
+        }
+        modules.initial.Update(settings, playback, p, block, groupEnd, lived, 0.0f, false);
+        if (modules.inheritVelocity.enabled)
+            modules.inheritVelocity.Update(settings, playback, p, block, groupEnd);
+        if (modules.force.enabled)
+            for (size_t i = block; i < groupEnd; ++i)
+                modules.force.Update(settings, playback, p, i, i + 1, lived[i - block]);
+        for (size_t i = block; i < groupEnd; ++i)
+        {
+            const float life = lived[i - block];
+            p.aliveTimePercent[i] = std::min(p.aliveTimePercent[i] + 100.0f * life * p.invStartLifetime[i], 100.00001f);
+            for (int a = 0; a < 3; ++a)
+            {
+                if (settings.moveWithTransform == kSimulationSpaceWorld)
+                    p.position[a][i] -= (e + fraction[i - block]) * d * playback.emitterVelocity[a];
+                p.position[a][i] += (p.velocity[a][i] + p.animatedVelocity[a][i]) * life;
+            }
+            if (p.UsesAngularVelocity())
+                for (int a = p.UsesRotation3D() ? 0 : 2; a < 3; ++a)
+                    p.rotation[a][i] += p.angularVelocity[a][i] * life;
+        }
+    }
+    // New particles already dead leave at once.
+    size_t emitted = n;
+    for (size_t i = end; i-- > start;)
+        if (p.aliveTimePercent[i] > 100.0f)
+        {
+            const size_t last = start + emitted - 1;
+            if (i != last)
+                p.CopyParticle(i, last);
+            --emitted;
+        }
+    p.EndAdd(start, oldCount, emitted);
+    return emitted;
+}
+
+void ParticleSystem::EndOfLife()
+{
+    ParticleSystemPlayback& playback = *m_Playback;
+    RemoveFromActiveList();
+    playback.playState = 0;
+    if (m_Settings->stopAction == kStopActionNone || playback.updatedAsSubEmitter || !::IsPlaying())
+        return;
+    GameObject* object = GetGameObjectPtr();
+    if (object == nullptr)
+        return;
+    switch (m_Settings->stopAction)
+    {
+    case kStopActionDisable:
+        object->SetActive(false);
+        break;
+    case kStopActionDestroy:
+        DestroyObjectDelayed(object, -100.0f);
+        break;
+    case kStopActionCallback:
+    {
+        MessageData data;
+        SendMessage(kParticleSystemStopped, data);
+        break;
+    }
+    default:
+        LogString("Unexpected ParticleSystemStopAction", 0, __FILE__, __LINE__, kLogModeError, GetInstanceID());
+        break;
+    }
+}
+
+void ParticleSystem::UpdateAll()
+{
+    ActiveParticleSystems& active = Active();
+    for (ParticleSystem* system : active.systems)
+    {
+        system->m_Playback->previousEmitterPosition = system->m_Playback->emitterPosition;
+        system->RefreshMatrices();
+    }
+    if (TimeManager* time = GetTimeManagerPtr())
+    {
+        active.deltaTime = time->GetDeltaTime();
+        active.unscaledDeltaTime = time->GetUnscaledDeltaTime();
+    }
+    const float maximumStep = MaximumParticleStep();
+    // A copy: no system joins or leaves the list while the jobs are scheduled.
+    const std::vector<ParticleSystem*> roots = active.systems;
+    JobBatcher batch(0, 100);
+    for (ParticleSystem* system : roots)
+    {
+        system->CompleteJob();
+        const ParticleSystemSettings& settings = *system->m_Settings;
+        auto* job = new ParticleUpdateJob {system, FrameDelta(settings), maximumStep, FixedStep(settings)};
+        if (active.mainThreadUpdates)
+        {
+            ParticleUpdateJob::Run(job);
+            continue;
+        }
+        system->m_JobPending = true;
+        batch.ScheduleJob(system->m_JobFence, &ParticleUpdateJob::Run, job);
+    }
+    batch.Flush();
+}
+
+void ParticleSystem::FinishFrame()
+{
+    ActiveParticleSystems& active = Active();
+    for (size_t i = 0; i < active.systems.size();)
+    {
+        ParticleSystem* system = active.systems[i];
+        system->CompleteJob();
+        if (system->m_Particles->Count() == 0 && system->m_Playback->stopEmitting)
+        {
+            system->EndOfLife();
+            // The next system moved into this position.
+            continue;
+        }
+        ++i;
+    }
+}

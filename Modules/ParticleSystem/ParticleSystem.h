@@ -1,0 +1,133 @@
+#pragma once
+
+#include "Modules/ParticleSystem/ParticleData.h"
+#include "Modules/ParticleSystem/ParticleModules.h"
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Jobs/JobTypes.h"
+
+#include <vector>
+
+class Transform;
+
+// One particle emitter: its main settings, playback state, modules and particles. Playing
+// systems are advanced once per frame on the job queue (player-loop slot 73) and finished on
+// the main thread (slot 84).
+class ParticleSystem : public Zizav::Component
+{
+    DECLARE_OBJECT_CLASS(ParticleSystem, Zizav::Component)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    static constexpr int kClassID = 198;
+    // Update flags.
+    static constexpr int kFixedTimeStep = 1;
+    static constexpr int kFastForward = 2;
+
+    ParticleSystem(MemLabelId label, ObjectCreationMode mode);
+    ~ParticleSystem() override;
+
+    void OnLoaded(int mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void DeactivateComponent(int mode) override;
+
+    // The script-facing operations; each first completes the pending update.
+    void Play(bool withChildren);
+    void Stop(bool withChildren, int behavior);
+    void Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep);
+    // A simulate of no time without restart: the system stays where it is, paused.
+    void Pause(bool withChildren) { Simulate(0.0f, withChildren, false, false); }
+    void Clear(bool withChildren);
+    void Emit(int count);
+    bool IsPlaying();
+    bool IsPaused() { return GetPlayback().playState == 2; }
+    bool IsStopped() { return GetPlayback().playState == 0; }
+    float GetTime();
+    void SetTime(float time);
+    float GetDuration() const { return m_Settings->lengthInSec; }
+    int GetParticleCount();
+    void SetStartDelay(float seconds);
+    void SetPlayOnAwake(bool value);
+    float GetStartLifetime() { return GetModules().initial.startLifetime.scalar; }
+    void SetStartLifetime(float value);
+    void SetStartSpeed(float value);
+    void SetSimulationSpeed(float value);
+
+    // Waits for the pending update job.
+    void CompleteJob();
+    static void CompleteAllJobs();
+    // Player-loop entries.
+    static void UpdateAll();
+    static void FinishFrame();
+    // Runs the scheduled updates on the main thread instead of the job queue (tests compare
+    // the two).
+    static void SetUpdatesOnMainThread(bool mainThread);
+    static int ActiveCount();
+
+    // Completes the job first.
+    ParticleSystemSettings& GetSettings()
+    {
+        CompleteJob();
+        return *m_Settings;
+    }
+    ParticleSystemModuleBlock& GetModules()
+    {
+        CompleteJob();
+        return *m_Modules;
+    }
+    ParticleData& GetParticles()
+    {
+        CompleteJob();
+        return *m_Particles;
+    }
+    ParticleSystemPlayback& GetPlayback()
+    {
+        CompleteJob();
+        return *m_Playback;
+    }
+
+    // The largest number of particles alive at once, from the rates, lifetimes and bursts.
+    int EstimateParticleCount() const;
+
+private:
+    friend struct ParticleUpdateJob;
+
+    void PlaySelf(bool fromEngine);
+    void StopSelf(int behavior);
+    void ClearSelf();
+    void SimulateSelf(float t, bool restart, bool fixedTimeStep);
+    void ResetPerPlayState();
+    void DrawStartDelay();
+    void RefreshMatrices();
+    void RecomputeBounds();
+    void UpdateChannels();
+    bool ComputeProceduralOk() const;
+    // Advances by t seconds on the main thread.
+    void AdvanceOnMainThread(float t, int flags);
+    void EndOfLife();
+    bool PrewarmTime(float requested, float& start, float& span);
+    void AddToActiveList();
+    void RemoveFromActiveList();
+
+    // The job body.
+    void RunUpdate(float dt, int flags, float maximumStep, float fixedStep);
+    void StepLoop(float step, int flags, float fixedStep);
+    void SimulateStep(size_t first, size_t end, float dt);
+    // Emits n at playback time t over span d with offset e.
+    size_t EmitParticles(size_t n, float t, float d, float e);
+
+    template<class Visitor>
+    static void ForEachInHierarchy(Transform& transform, bool withChildren, Visitor&& visit);
+
+    ParticleData* m_Particles;
+    ParticleSystemSettings* m_Settings;
+    ParticleSystemPlayback* m_Playback;
+    ParticleSystemModuleBlock* m_Modules;
+    int m_ActiveIndex;
+    bool m_JobPending;
+    JobFence m_JobFence;
+};
+
+// Module start-up and clean-up (the component's class initializer).
+void InitializeParticleSystemModule();
+void CleanupParticleSystemModule();

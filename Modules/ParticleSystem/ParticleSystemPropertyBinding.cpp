@@ -1,0 +1,332 @@
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Misc/CRC32.h"
+#include "Runtime/Modules/ModuleInterfaces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace
+{
+ParticleSystemPropertyBinding* s_Binding = nullptr;
+
+bool ToBool(float value)
+{
+    return value > 0.001f || value < -0.001f;
+}
+
+// The scalar writes rebuild the split cubic; the minimum alone needs no rebuild.
+void WriteScalar(MinMaxCurve& curve, bool minimum, float value)
+{
+    if (minimum)
+        curve.minScalar = value;
+    else
+        curve.SetScalar(value);
+}
+
+float ReadScalar(const MinMaxCurve& curve, bool minimum)
+{
+    return minimum ? curve.minScalar : curve.scalar;
+}
+
+std::string BurstPath(int burst, const char* leaf)
+{
+    return "EmissionModule.m_Bursts.Array.data[" + std::to_string(burst) + "]." + leaf;
+}
+
+MinMaxCurve* InitialCurve(InitialModule& m, int index)
+{
+    MinMaxCurve* curves[] = {&m.startLifetime, &m.startSpeed, &m.startSize, &m.startSizeY, &m.startSizeZ, &m.startRotationX, &m.startRotationY, &m.startRotation};
+    if (index >= 3 && index <= 18)
+        return curves[(index - 3) / 2];
+    if (index == 28 || index == 29)
+        return &m.gravityModifier;
+    return nullptr;
+}
+
+const char* const kInitialCurveNames[] = {"startLifetime", "startSpeed", "startSize", "startSizeY", "startSizeZ", "startRotationX", "startRotationY", "startRotation"};
+}
+
+void IParticleSystemModulePropertyBindings::Register(std::vector<Entry>& table, const char* path, bool isBool, int index) const
+{
+    table.push_back({ParticleSystemPropertyBinding::KeyOf(path), this, isBool ? &PlainTypes::Bool : &PlainTypes::Float, index});
+}
+
+void InitialModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "looping", true, 0);
+    Register(table, "simulationSpeed", false, 1);
+    Register(table, "startDelay", false, 2);
+    int index = 3;
+    for (const char* name : kInitialCurveNames)
+        for (const char* leaf : {".scalar", ".minScalar"})
+            Register(table, (std::string("InitialModule.") + name + leaf).c_str(), false, index++);
+    for (const char* color : {"minColor", "maxColor"})
+        for (const char* channel : {"r", "g", "b", "a"})
+            Register(table, (std::string("InitialModule.startColor.") + color + "." + channel).c_str(), false, index++);
+    Register(table, "InitialModule.randomizeRotationDirection", false, 27);
+    Register(table, "InitialModule.gravityModifier.scalar", false, 28);
+    Register(table, "InitialModule.gravityModifier.minScalar", false, 29);
+}
+
+float InitialModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    InitialModule& m = system.GetModules().initial;
+    const ParticleSystemSettings& settings = system.GetSettings();
+    if (index == 0)
+        return settings.looping ? 1.0f : 0.0f;
+    if (index == 1)
+        return settings.simulationSpeed;
+    if (index == 2)
+        return settings.startDelay.scalar;
+    if (MinMaxCurve* curve = InitialCurve(m, index))
+        return ReadScalar(*curve, (index == 29) || (index < 28 && (index - 3) % 2 == 1));
+    if (index >= 19 && index <= 26)
+        return (index < 23 ? m.startColor.minColor : m.startColor.maxColor)[(index - 19) % 4];
+    if (index == 27)
+        return m.randomizeRotationDirection;
+    return 0.0f;
+}
+
+void InitialModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    InitialModule& m = system.GetModules().initial;
+    ParticleSystemSettings& settings = system.GetSettings();
+    switch (index)
+    {
+    case 0:
+        settings.looping = ToBool(value);
+        return;
+    case 1:
+        system.SetSimulationSpeed(value);
+        return;
+    case 2:
+        settings.startDelay.SetScalar(value);
+        return;
+    case 27:
+        m.randomizeRotationDirection = std::clamp(value, 0.0f, 1.0f);
+        return;
+    default:
+        break;
+    }
+    if (index >= 19 && index <= 26)
+    {
+        (index < 23 ? m.startColor.minColor : m.startColor.maxColor)[(index - 19) % 4] = value;
+        return;
+    }
+    MinMaxCurve* curve = InitialCurve(m, index);
+    if (curve == nullptr)
+        return;
+    WriteScalar(*curve, (index == 29) || (index < 28 && (index - 3) % 2 == 1), value);
+    // The module's clamps, as after a read.
+    if (curve == &m.startLifetime)
+        curve->ClampToRange(0.0001f, INFINITY);
+    else if (curve == &m.startSpeed || curve == &m.gravityModifier)
+        curve->ClampToRange(-100000.0f, 100000.0f);
+    else if (curve == &m.startSize || curve == &m.startSizeY || curve == &m.startSizeZ)
+        curve->ClampToRange(0.0f, 100000.0f);
+}
+
+void EmissionModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "EmissionModule.enabled", true, 0);
+    Register(table, "EmissionModule.rateOverTime.scalar", false, 1);
+    Register(table, "EmissionModule.rateOverTime.minScalar", false, 2);
+    Register(table, "EmissionModule.rateOverDistance.scalar", false, 3);
+    Register(table, "EmissionModule.rateOverDistance.minScalar", false, 4);
+    int index = 5;
+    for (int burst = 0; burst < EmissionModule::kMaxBursts; ++burst)
+        for (const char* leaf : {"countCurve.scalar", "countCurve.minScalar"})
+            Register(table, BurstPath(burst, leaf).c_str(), false, index++);
+    for (const char* leaf : {"time", "cycleCount", "repeatInterval"})
+        for (int burst = 0; burst < EmissionModule::kMaxBursts; ++burst)
+            Register(table, BurstPath(burst, leaf).c_str(), false, index++);
+    Register(table, "EmissionModule.m_BurstCount", false, 45);
+}
+
+float EmissionModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    const EmissionModule& m = system.GetModules().emission;
+    if (index == 0)
+        return m.enabled ? 1.0f : 0.0f;
+    if (index >= 1 && index <= 4)
+        return ReadScalar(index <= 2 ? m.rateOverTime : m.rateOverDistance, index % 2 == 0);
+    if (index >= 5 && index <= 20)
+        return ReadScalar(m.bursts[(index - 5) / 2].countCurve, (index - 5) % 2 == 1);
+    if (index >= 21 && index <= 28)
+        return m.bursts[index - 21].time;
+    if (index >= 29 && index <= 36)
+        return static_cast<float>(m.bursts[index - 29].cycleCount);
+    if (index >= 37 && index <= 44)
+        return m.bursts[index - 37].repeatInterval;
+    if (index == 45)
+        return static_cast<float>(m.burstCount);
+    return 0.0f;
+}
+
+void EmissionModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    EmissionModule& m = system.GetModules().emission;
+    if (index == 0)
+        m.enabled = ToBool(value);
+    else if (index >= 1 && index <= 20)
+    {
+        MinMaxCurve& curve = index <= 2 ? m.rateOverTime : index <= 4 ? m.rateOverDistance
+                                                                      : m.bursts[(index - 5) / 2].countCurve;
+        const bool minimum = index <= 4 ? index % 2 == 0 : (index - 5) % 2 == 1;
+        WriteScalar(curve, minimum, value);
+        curve.ClampToRange(0.0f, INFINITY);
+    }
+    else if (index >= 21 && index <= 28)
+        m.bursts[index - 21].time = std::max(value, 0.0f);
+    else if (index >= 29 && index <= 36)
+        m.bursts[index - 29].cycleCount = value > 0.0f ? static_cast<int32_t>(value) : 0;
+    else if (index >= 37 && index <= 44)
+        m.bursts[index - 37].repeatInterval = std::max(value, 0.0001f);
+    else if (index == 45)
+        m.burstCount = std::clamp(static_cast<int32_t>(value), 0, EmissionModule::kMaxBursts);
+}
+
+void InheritVelocityModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "InheritVelocityModule.enabled", true, 0);
+    Register(table, "InheritVelocityModule.m_Curve.scalar", false, 1);
+    Register(table, "InheritVelocityModule.m_Curve.minScalar", false, 2);
+}
+
+float InheritVelocityModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    const InheritVelocityModule& m = system.GetModules().inheritVelocity;
+    if (index == 0)
+        return m.enabled ? 1.0f : 0.0f;
+    return index == 1 || index == 2 ? ReadScalar(m.m_Curve, index == 2) : 0.0f;
+}
+
+void InheritVelocityModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    InheritVelocityModule& m = system.GetModules().inheritVelocity;
+    if (index == 0)
+        m.enabled = ToBool(value);
+    else if (index == 1 || index == 2)
+    {
+        WriteScalar(m.m_Curve, index == 2, value);
+        m.m_Curve.ClampToRange(-100000.0f, 100000.0f);
+    }
+}
+
+void ForceModulePropertyBindings::RegisterPaths(std::vector<Entry>& table) const
+{
+    Register(table, "ForceModule.enabled", true, 0);
+    int index = 1;
+    for (const char* axis : {"x", "y", "z"})
+        for (const char* leaf : {".scalar", ".minScalar"})
+            Register(table, (std::string("ForceModule.") + axis + leaf).c_str(), false, index++);
+    Register(table, "ForceModule.randomizePerFrame", true, 7);
+}
+
+float ForceModulePropertyBindings::ReadValue(ParticleSystem& system, int index) const
+{
+    ForceModule& m = system.GetModules().force;
+    MinMaxCurve* axes[3] = {&m.x, &m.y, &m.z};
+    if (index == 0)
+        return m.enabled ? 1.0f : 0.0f;
+    if (index == 7)
+        return m.randomizePerFrame ? 1.0f : 0.0f;
+    if (index >= 1 && index <= 6)
+        return ReadScalar(*axes[(index - 1) / 2], (index - 1) % 2 == 1);
+    return 0.0f;
+}
+
+void ForceModulePropertyBindings::WriteValue(ParticleSystem& system, int index, float value) const
+{
+    ForceModule& m = system.GetModules().force;
+    MinMaxCurve* axes[3] = {&m.x, &m.y, &m.z};
+    if (index == 0)
+        m.enabled = ToBool(value);
+    else if (index == 7)
+        m.randomizePerFrame = ToBool(value);
+    else if (index >= 1 && index <= 6)
+        WriteScalar(*axes[(index - 1) / 2], (index - 1) % 2 == 1, value);
+}
+
+ParticleSystemPropertyBinding::ParticleSystemPropertyBinding()
+{
+    // Registration order of the module bindings; the modules this engine does not carry yet
+    // register nothing.
+    m_Emission.RegisterPaths(m_Table);
+    m_Force.RegisterPaths(m_Table);
+    m_InheritVelocity.RegisterPaths(m_Table);
+    m_Initial.RegisterPaths(m_Table);
+    std::sort(m_Table.begin(), m_Table.end(), [](const auto& a, const auto& b) { return static_cast<int32_t>(a.key) < static_cast<int32_t>(b.key); });
+}
+
+uint32_t ParticleSystemPropertyBinding::KeyOf(const char* path)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), path, std::strlen(path)));
+}
+
+const IParticleSystemModulePropertyBindings::Entry* ParticleSystemPropertyBinding::Find(uint32_t key) const
+{
+    const auto found = std::lower_bound(m_Table.begin(), m_Table.end(), key, [](const auto& entry, uint32_t wanted) {
+        return static_cast<int32_t>(entry.key) < static_cast<int32_t>(wanted);
+    });
+    return found != m_Table.end() && found->key == key ? &*found : nullptr;
+}
+
+bool ParticleSystemPropertyBinding::ResolveAttribute(const EngineString& path, bool, GenericBinding& binding) const
+{
+    binding.attribute = KeyOf(path.c_str());
+    const auto* entry = Find(binding.attribute);
+    return entry != nullptr && entry->valueType != nullptr;
+}
+
+const RuntimeTypeInfo* ParticleSystemPropertyBinding::BindCurve(Object&, const GenericBinding& binding, BoundCurve& bound) const
+{
+    if (binding.isPPtrCurve)
+        return nullptr;
+    const auto* entry = Find(binding.attribute);
+    if (entry == nullptr)
+        return nullptr;
+    bound.customBindingIndex = static_cast<uint32_t>(entry - m_Table.data());
+    return entry->valueType;
+}
+
+float ParticleSystemPropertyBinding::ReadFloatValue(const BoundCurve& bound) const
+{
+    if (bound.customBindingIndex >= m_Table.size() || bound.targetObject == nullptr)
+        return 0.0f;
+    const auto& entry = m_Table[bound.customBindingIndex];
+    return entry.module->ReadValue(*static_cast<ParticleSystem*>(bound.targetObject), entry.index);
+}
+
+void ParticleSystemPropertyBinding::WriteFloatValue(const BoundCurve& bound, float value) const
+{
+    if (bound.customBindingIndex >= m_Table.size() || bound.targetObject == nullptr)
+        return;
+    const auto& entry = m_Table[bound.customBindingIndex];
+    entry.module->WriteValue(*static_cast<ParticleSystem*>(bound.targetObject), entry.index, value);
+}
+
+void InitializeParticleSystemPropertyBinding()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr || s_Binding != nullptr)
+        return;
+    s_Binding = new ParticleSystemPropertyBinding();
+    animation->RegisterCustomBinding(TypeOf<ParticleSystem>(), ParticleSystemPropertyBinding::kBindingKind, s_Binding);
+}
+
+void CleanupParticleSystemPropertyBinding()
+{
+    delete s_Binding;
+    s_Binding = nullptr;
+}
+
+ParticleSystemPropertyBinding* GetParticleSystemPropertyBinding()
+{
+    return s_Binding;
+}

@@ -1,0 +1,50 @@
+#include "Modules/ParticleSystem/ParticleSystemSettings.h"
+
+ParticleSystemSettings::ParticleSystemSettings(MemLabelId label)
+    : startDelay(label)
+{
+    Reset();
+}
+
+void ParticleSystemSettings::Reset()
+{
+    lengthInSec = 5.0f;
+    simulationSpeed = 1.0f;
+    stopAction = kStopActionNone;
+    looping = true;
+    prewarm = false;
+    playOnAwake = true;
+    useUnscaledTime = false;
+    autoRandomSeed = true;
+    useRigidbodyForVelocity = true;
+    startDelay.ResetToMode(kMMCScalar, 0.0f);
+    moveWithTransform = kSimulationSpaceLocal;
+    scalingMode = 1;
+    randomSeed = 0;
+}
+
+void ParticleSystemSettings::CheckConsistency()
+{
+    if (!looping)
+        prewarm = false;
+    else if (prewarm)
+        startDelay.ResetToMode(kMMCScalar, 0.0f);
+}
+
+ParticleSystemPlayback::ParticleSystemPlayback(MemLabelId label)
+    : pendingEmissions(label)
+{
+    emission.Reset(0);
+}
+
+void ParticleSystemPlayback::AdvanceTime(const ParticleSystemSettings& settings, float step)
+{
+    time += step;
+    if (!settings.looping)
+        time = std::min(time, settings.lengthInSec);
+    else if (time > settings.lengthInSec)
+    {
+        time -= settings.lengthInSec;
+        ++loopCount;
+    }
+}

@@ -1,0 +1,194 @@
+// The player on the default data set: particle systems advance in the player loop's particle
+// slots on the job queue, the same seed giving the same particles as the main-thread update;
+// the level's effect prefabs carry particle systems that burst when an effect is shown.
+// Runs in a process of its own (the engine starts once).
+#include "Classes/PlayerBootTesting.h"
+#include "Classes/ShellMain.h"
+#include "Content/Manifest.h"
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Platform/Testing/LifecycleHarness.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GameCode/CloneObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+GameObject* FindRoot(const char* name)
+{
+    RuntimeScene* scene = GetSceneManager().GetActiveScene();
+    return scene != nullptr ? scene->FindRoot(name) : nullptr;
+}
+
+const Manifest::Particles::Effect* EffectNamed(const char* name)
+{
+    for (const Manifest::Particles::Effect& effect : Manifest::Particles::kEffects)
+        if (std::strcmp(effect.prefab, name) == 0)
+            return &effect;
+    return nullptr;
+}
+
+// The particles of a run, for comparing two runs.
+struct Snapshot
+{
+    std::vector<uint32_t> seeds;
+    std::vector<float> values;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(ParticleSystem& system)
+{
+    Snapshot snapshot;
+    ParticleData& p = system.GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        snapshot.seeds.push_back(p.randomSeed[i]);
+        for (int a = 0; a < 3; ++a)
+        {
+            snapshot.values.push_back(p.position[a][i]);
+            snapshot.values.push_back(p.velocity[a][i]);
+        }
+        snapshot.values.push_back(p.aliveTimePercent[i]);
+    }
+    return snapshot;
+}
+
+TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurstWhenShown)
+{
+    PlayerBundle bundle(COBBLE_DEFAULT_DATA);
+    plat::testing::LifecycleHarness harness(bundle.Options());
+    ASSERT_TRUE(BootPlayer(harness, RegisterScriptModules));
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_EQ(&ParticleSystem::UpdateAll, gPlayerLoopCallbacks.entries[73]);
+    EXPECT_EQ(&ParticleSystem::FinishFrame, gPlayerLoopCallbacks.entries[84]);
+
+    // A fountain built at run time: 32 a second under gravity, with a sideways force, in world
+    // space; frames of 1/32 s.
+    const double frame = 0.03125;
+    ParticleSystem* fountain = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        GameObject& object = CreateGameObjectWithComponents("Fountain", "Transform", nullptr);
+        fountain = static_cast<ParticleSystem*>(AddComponent(object, TypeOf<ParticleSystem>()));
+        ParticleSystemSettings& settings = fountain->GetSettings();
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 7;
+        settings.moveWithTransform = kSimulationSpaceWorld;
+        ParticleSystemModuleBlock& modules = fountain->GetModules();
+        modules.emission.rateOverTime.ResetToMode(kMMCScalar, 32.0f);
+        modules.initial.startSpeed.ResetToMode(kMMCTwoConstants, 4.0f);
+        modules.initial.startSpeed.minScalar = 2.0f;
+        modules.initial.gravityModifier.ResetToMode(kMMCScalar, 1.0f);
+        modules.force.enabled = true;
+        modules.force.x.ResetToMode(kMMCTwoConstants, 1.0f);
+        modules.force.x.minScalar = -1.0f;
+        fountain->Stop(false, kStopEmittingAndClear);
+        fountain->Play(false);
+    }));
+    const auto run = [&](bool mainThread) {
+        Snapshot snapshot;
+        EXPECT_TRUE(harness.Step([&] {
+            ParticleSystem::SetUpdatesOnMainThread(mainThread);
+            fountain->Stop(false, kStopEmittingAndClear);
+            fountain->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 0));
+            fountain->Play(false);
+        }));
+        std::vector<int> counts;
+        for (int i = 0; i < 8; ++i)
+        {
+            EXPECT_TRUE(harness.Frames(1, frame));
+            counts.push_back(fountain->GetParticleCount());
+        }
+        // The engine's frame delta is the clock's: one particle a frame.
+        EXPECT_EQ(static_cast<float>(frame), GetTimeManager().GetDeltaTime());
+        EXPECT_EQ((std::vector<int> {1, 2, 3, 4, 5, 6, 7, 8}), counts) << mainThread;
+        snapshot = Take(*fountain);
+        return snapshot;
+    };
+    const Snapshot jobs = run(false);
+    const Snapshot mainThread = run(true);
+    ASSERT_FALSE(jobs.seeds.empty());
+    EXPECT_TRUE(jobs == mainThread);
+    ParticleSystem::SetUpdatesOnMainThread(false);
+    // Gravity pulls every particle's velocity down by g per second of its age.
+    ParticleData& p = fountain->GetParticles();
+    for (size_t i = 0; i < p.Count(); ++i)
+        EXPECT_LT(p.velocity[1][i], 0.0f + 1e-3f) << i;
+
+    // The level: its effect prefabs wait inactive, each with a particle system of its own.
+    LoadSceneOperation* load = nullptr;
+    ASSERT_TRUE(harness.Step([&] { load = GetSceneManager().LoadScene(EngineString(Manifest::Level::kSceneName), -1, RuntimeSceneManager::kLoadSingle, false); }));
+    ASSERT_NE(nullptr, load);
+    for (int i = 0; i < 20000 && !load->IsDone(); ++i)
+    {
+        ASSERT_TRUE(harness.Frames(1));
+        Thread::Sleep(0.0005);
+    }
+    ASSERT_TRUE(load->IsDone());
+    ASSERT_TRUE(harness.Step([&] { load->Release(); }));
+    ASSERT_TRUE(harness.Frames(2));
+
+    for (const char* name : {Manifest::Level::kPopEffect, Manifest::Level::kImpactEffect, Manifest::Level::kBreakEffect, Manifest::Level::kExplosionEffect})
+    {
+        GameObject* prefab = FindRoot(name);
+        ASSERT_NE(nullptr, prefab) << name;
+        EXPECT_FALSE(prefab->IsActiveInHierarchy()) << name;
+        const Manifest::Particles::Effect* effect = EffectNamed(name);
+        ASSERT_NE(nullptr, effect) << name;
+        GameObject* shown = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            shown = static_cast<GameObject*>(CloneObject(*prefab));
+            shown->Activate();
+        }));
+        ASSERT_NE(nullptr, shown);
+        ASSERT_EQ(1, shown->GetTransform().GetChildCount()) << name;
+        GameObject* holder = shown->GetTransform().GetChild(0).GetGameObjectPtr();
+        ASSERT_NE(nullptr, holder);
+        ParticleSystem* system = holder->QueryComponent<ParticleSystem>();
+        ASSERT_NE(nullptr, system) << name;
+        EXPECT_EQ(Manifest::Particles::kRandomSeed, system->GetSettings().randomSeed);
+        EXPECT_TRUE(system->IsPlaying()) << name;
+        ASSERT_TRUE(harness.Frames(1));
+        // The burst at time 0, plus what the rate gave in the first frame.
+        const int count = system->GetParticleCount();
+        EXPECT_GE(count, effect->burst) << name;
+        EXPECT_LE(count, effect->burst + static_cast<int>(effect->rate * 0.1f) + 1) << name;
+        // Upwards from the effect, in world space.
+        ParticleData& particles = system->GetParticles();
+        for (size_t i = 0; i < particles.Count(); ++i)
+            EXPECT_GT(particles.velocity[1][i], 0.0f) << name;
+        // A one-shot effect empties and its system stops once its particles have lived.
+        ASSERT_TRUE(harness.Frames(150));
+        EXPECT_EQ(0, system->GetParticleCount()) << name;
+        EXPECT_TRUE(system->IsStopped()) << name;
+        ASSERT_TRUE(harness.Step([&] { DestroyGameObjectHierarchy(*shown); }));
+    }
+
+    // The pickup's sparkle: a prefab of the particle system alone, which removes itself.
+    GameObject* sparkle = FindRoot(Manifest::Particles::kPickupSparkle);
+    ASSERT_NE(nullptr, sparkle);
+    int32_t shownID = 0;
+    ParticleSystem* sparkling = nullptr;
+    ASSERT_TRUE(harness.Step([&] {
+        auto* shown = static_cast<GameObject*>(CloneObject(*sparkle));
+        shown->Activate();
+        shownID = shown->GetInstanceID();
+        sparkling = shown->QueryComponent<ParticleSystem>();
+    }));
+    ASSERT_NE(nullptr, sparkling);
+    ASSERT_TRUE(harness.Frames(1));
+    EXPECT_EQ(EffectNamed(Manifest::Particles::kPickupSparkle)->burst, sparkling->GetParticleCount());
+    ASSERT_TRUE(harness.Frames(150));
+    EXPECT_EQ(nullptr, Object::IDToPointer(shownID));
+    harness.Terminate();
+}
+}

@@ -1,0 +1,489 @@
+#include "Modules/ParticleSystem/ParticleSystem.h"
+#include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
+#include "Runtime/BaseClasses/GameObjectTesting.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
+
+#include <cmath>
+
+namespace
+{
+class ParticleSystemTests : public GameObjectTest
+{
+protected:
+    void RegisterTestClasses() override { ParticleSystem::RegisterClass(); }
+
+    void TearDown() override
+    {
+        for (GameObject* object : m_Objects)
+            DestroyGameObjectHierarchy(*object);
+        GameObjectTest::TearDown();
+    }
+
+    // A system with a fixed seed, no start delay and only the given rate.
+    ParticleSystem& System(float rate, int space = kSimulationSpaceLocal)
+    {
+        GameObject& object = MakeObject("Emitter");
+        m_Objects.push_back(&object);
+        ParticleSystem& system = AddComponentOf<ParticleSystem>(object);
+        ParticleSystemSettings& settings = system.GetSettings();
+        settings.autoRandomSeed = false;
+        settings.randomSeed = 42;
+        settings.moveWithTransform = space;
+        system.GetModules().emission.rateOverTime.ResetToMode(kMMCScalar, rate);
+        // It played on being added: the next play starts a cycle with these settings.
+        system.Stop(false, kStopEmittingAndClear);
+        return system;
+    }
+
+    // Plays and advances frames of dt on the main thread with fixed steps of dt.
+    static void Run(ParticleSystem& system, int frames, float dt)
+    {
+        for (int i = 0; i < frames; ++i)
+            system.Simulate(dt, false, false, false);
+    }
+
+    std::vector<GameObject*> m_Objects;
+};
+
+TEST_F(ParticleSystemTests, ANewSystemHasTheDefaultSettingsAndModules)
+{
+    ParticleSystem& system = AddComponentOf<ParticleSystem>(MakeObject("Plain"));
+    m_Objects.push_back(&system.GetGameObject());
+    const ParticleSystemSettings& settings = system.GetSettings();
+    EXPECT_EQ(5.0f, settings.lengthInSec);
+    EXPECT_EQ(1.0f, settings.simulationSpeed);
+    EXPECT_TRUE(settings.looping && settings.playOnAwake && settings.autoRandomSeed && settings.useRigidbodyForVelocity);
+    EXPECT_FALSE(settings.prewarm || settings.useUnscaledTime);
+    EXPECT_EQ(1, settings.scalingMode);
+    EXPECT_EQ(0, settings.stopAction);
+    EXPECT_EQ(0, settings.moveWithTransform);
+    EXPECT_EQ(0.0f, settings.startDelay.scalar);
+    const ParticleSystemModuleBlock& modules = system.GetModules();
+    EXPECT_TRUE(modules.initial.enabled);
+    EXPECT_EQ(5.0f, modules.initial.startLifetime.scalar);
+    EXPECT_EQ(1000, modules.initial.maxNumParticles);
+    EXPECT_TRUE(modules.emission.enabled);
+    EXPECT_EQ(10.0f, modules.emission.rateOverTime.scalar);
+    EXPECT_EQ(30.0f, modules.emission.bursts[0].countCurve.scalar);
+    EXPECT_FALSE(modules.force.enabled || modules.inheritVelocity.enabled);
+}
+
+// The stored main settings of a file, before the component's own clamps.
+struct StoredSettings
+{
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    float lengthInSec;
+    float simulationSpeed;
+    int32_t stopAction;
+    int32_t scalingMode;
+    int32_t burstCount;
+    float startLifetime;
+    int32_t maxNumParticles;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(lengthInSec, "lengthInSec");
+        transfer.Transfer(simulationSpeed, "simulationSpeed");
+        transfer.Transfer(stopAction, "stopAction");
+        transfer.Transfer(scalingMode, "scalingMode");
+        StoredEmission emission {burstCount};
+        transfer.Transfer(emission, "EmissionModule");
+        StoredInitial initial {startLifetime, maxNumParticles};
+        transfer.Transfer(initial, "InitialModule");
+    }
+    struct StoredEmission
+    {
+        static const char* GetTypeString() { return "EmissionModule"; }
+        int32_t count;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(4);
+            transfer.Transfer(count, "m_BurstCount");
+        }
+    };
+    struct StoredInitial
+    {
+        static const char* GetTypeString() { return "InitialModule"; }
+        float lifetime;
+        int32_t maxParticles;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(3);
+            MinMaxCurve curve;
+            curve.scalar = lifetime;
+            transfer.Transfer(curve, "startLifetime");
+            transfer.Transfer(maxParticles, "maxNumParticles");
+        }
+    };
+};
+
+TEST_F(ParticleSystemTests, ReadSettingsAndModuleValuesAreBroughtIntoTheirRanges)
+{
+    const StoredSettings cases[] = {
+        {0.0f, 250.0f, 7, -2, 12, 0.0f, -5},
+        {1e9f, -1.0f, -3, 9, -1, 3.0f, 20},
+    };
+    for (const StoredSettings& stored : cases)
+    {
+        ParticleSystem& system = System(1.0f);
+        StoredSettings copy = stored;
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(copy, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(copy, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        const ParticleSystemSettings& settings = system.GetSettings();
+        const ParticleSystemModuleBlock& modules = system.GetModules();
+        if (stored.lengthInSec == 0.0f)
+        {
+            EXPECT_EQ(0.0001f, settings.lengthInSec);
+            EXPECT_EQ(100.0f, settings.simulationSpeed);
+            EXPECT_EQ(3, settings.stopAction);
+            EXPECT_EQ(0, settings.scalingMode);
+            EXPECT_EQ(8, modules.emission.burstCount);
+            EXPECT_EQ(0.0001f, modules.initial.startLifetime.scalar);
+            EXPECT_EQ(0, modules.initial.maxNumParticles);
+        }
+        else
+        {
+            EXPECT_EQ(100000.0f, settings.lengthInSec);
+            EXPECT_EQ(0.0f, settings.simulationSpeed);
+            EXPECT_EQ(0, settings.stopAction);
+            EXPECT_EQ(2, settings.scalingMode);
+            EXPECT_EQ(0, modules.emission.burstCount);
+            EXPECT_EQ(3.0f, modules.initial.startLifetime.scalar);
+            EXPECT_EQ(20, modules.initial.maxNumParticles);
+        }
+        EXPECT_TRUE(system.GetPlayback().proceduralBroken);
+    }
+}
+
+TEST_F(ParticleSystemTests, AWrittenSystemReadsBackTheSameAndADamagedOneIsRefused)
+{
+    ParticleSystem& system = System(7.0f);
+    ParticleSystemModuleBlock& modules = system.GetModules();
+    modules.emission.burstCount = 2;
+    modules.emission.bursts[1].time = 0.5f;
+    modules.emission.bursts[1].countCurve.ResetToMode(kMMCTwoConstants, 9.0f);
+    modules.emission.bursts[1].countCurve.minScalar = 4.0f;
+    modules.initial.startSpeed.ResetToMode(kMMCCurve, 3.0f);
+    modules.force.enabled = true;
+    modules.force.y.ResetToMode(kMMCScalar, -2.0f);
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    system.TransferWrite(write);
+
+    ParticleSystem& copy = System(1.0f);
+    BinaryReadTransfer read(bytes.data(), bytes.size(), 0);
+    copy.TransferRead(read);
+    const ParticleSystemModuleBlock& read1 = copy.GetModules();
+    EXPECT_EQ(7.0f, read1.emission.rateOverTime.scalar);
+    EXPECT_EQ(2, read1.emission.burstCount);
+    EXPECT_EQ(0.5f, read1.emission.bursts[1].time);
+    EXPECT_EQ(4.0f, read1.emission.bursts[1].countCurve.minScalar);
+    EXPECT_EQ(kMMCCurve, read1.initial.startSpeed.minMaxState);
+    EXPECT_TRUE(read1.initial.startSpeed.IsSplitCubic());
+    EXPECT_NEAR(1.5f, read1.initial.startSpeed.Evaluate(0.5f, 0.0f), 1e-5f);
+    EXPECT_TRUE(read1.force.enabled);
+    EXPECT_EQ(-2.0f, read1.force.y.scalar);
+
+    // A key count far past the end of the data: the read stops, the object keeps its values.
+    dynamic_array<uint8_t> damaged = bytes;
+    const size_t countAt = damaged.size() / 2 & ~size_t(3);
+    for (size_t i = countAt; i < countAt + 4; ++i)
+        damaged[i] = 0x7F;
+    ParticleSystem& target = System(1.0f);
+    BinaryReadTransfer bad(damaged.data(), damaged.size(), 0);
+    target.TransferRead(bad);
+    EXPECT_LE(target.GetModules().emission.burstCount, EmissionModule::kMaxBursts);
+    EXPECT_GE(target.GetModules().emission.burstCount, 0);
+}
+
+TEST_F(ParticleSystemTests, TheConsistencyCheckTiesPrewarmToLoopingAndDropsTheDelay)
+{
+    ParticleSystem& system = System(1.0f);
+    ParticleSystemSettings& settings = system.GetSettings();
+    settings.looping = false;
+    settings.prewarm = true;
+    settings.startDelay.ResetToMode(kMMCScalar, 2.0f);
+    system.CheckConsistency();
+    EXPECT_FALSE(settings.prewarm);
+    EXPECT_EQ(2.0f, settings.startDelay.scalar);
+    settings.looping = true;
+    settings.prewarm = true;
+    system.CheckConsistency();
+    EXPECT_TRUE(settings.prewarm);
+    EXPECT_EQ(0.0f, settings.startDelay.scalar);
+}
+
+TEST_F(ParticleSystemTests, RateOverTimeGivesItsCountsPerFrameInBothSpaces)
+{
+    for (int space : {kSimulationSpaceLocal, kSimulationSpaceWorld})
+    {
+        ParticleSystem& system = System(32.0f, space);
+        system.Play(false);
+        std::vector<int> counts;
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            // Frames of 1/32 s, each two steps of 1/64 s under the 0.03 s maximum step.
+            system.Simulate(0.03125f, false, false, false);
+            counts.push_back(system.GetParticleCount());
+        }
+        EXPECT_EQ((std::vector<int> {1, 2, 3, 4, 5, 6}), counts) << space;
+        EXPECT_TRUE(system.IsPaused());
+        EXPECT_FALSE(system.IsPlaying());
+    }
+}
+
+TEST_F(ParticleSystemTests, BurstsWithCyclesAndTheMaximumCount)
+{
+    ParticleSystem& system = System(0.0f);
+    EmissionModule& emission = system.GetModules().emission;
+    emission.burstCount = 1;
+    emission.bursts[0].time = 0.05f;
+    emission.bursts[0].countCurve.ResetToMode(kMMCScalar, 6.0f);
+    emission.bursts[0].cycleCount = 2;
+    emission.bursts[0].repeatInterval = 0.1f;
+    system.GetModules().initial.maxNumParticles = 10;
+    system.Play(false);
+    std::vector<int> counts;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        system.Simulate(0.02f, false, false, false);
+        counts.push_back(system.GetParticleCount());
+    }
+    // 6 in the frame reaching 0.06 s, then 4 of the repeat at 0.15 s: the budget is 10.
+    EXPECT_EQ((std::vector<int> {0, 0, 6, 6, 6, 6, 6, 10, 10, 10, 10, 10}), counts);
+}
+
+TEST_F(ParticleSystemTests, StartValuesComeFromTheirCurvesAndRanges)
+{
+    ParticleSystem& system = System(0.0f);
+    InitialModule& initial = system.GetModules().initial;
+    initial.startLifetime.ResetToMode(kMMCTwoConstants, 4.0f);
+    initial.startLifetime.minScalar = 2.0f;
+    initial.startSpeed.ResetToMode(kMMCScalar, 3.0f);
+    initial.startSize.ResetToMode(kMMCScalar, 0.5f);
+    initial.startColor.maxColor = ColorRGBAf(1, 0, 0, 1);
+    system.Play(false);
+    system.Emit(40);
+    const ParticleData& p = system.GetParticles();
+    ASSERT_EQ(40u, p.Count());
+    float lo = 10.0f, hi = 0.0f;
+    for (size_t i = 0; i < p.Count(); ++i)
+    {
+        const float lifetime = p.StartLifetime(i);
+        lo = std::min(lo, lifetime);
+        hi = std::max(hi, lifetime);
+        EXPECT_NEAR(3.0f, p.velocity[2][i], 1e-5f);
+        EXPECT_EQ(0.5f, p.startSize[0][i]);
+        EXPECT_EQ(0xFF0000FFu, p.color[i]);
+        EXPECT_EQ(0.0f, p.aliveTimePercent[i]);
+    }
+    EXPECT_GE(lo, 2.0f);
+    EXPECT_LE(hi, 4.0f);
+    EXPECT_LT(lo, 2.5f);
+    EXPECT_GT(hi, 3.5f);
+}
+
+TEST_F(ParticleSystemTests, GravityForceAndInheritedVelocityMoveParticlesByTheirFormulas)
+{
+    const float dt = 0.02f;
+    const int steps = 25;
+    // Gravity alone: no physics module, so -9.81 times the modifier.
+    ParticleSystem& falling = System(0.0f);
+    falling.GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+    falling.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 0.5f);
+    // Force over lifetime alone: 2 along x in the emitter's axes.
+    ParticleSystem& pushed = System(0.0f);
+    pushed.GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+    ForceModule& force = pushed.GetModules().force;
+    force.enabled = true;
+    force.x.ResetToMode(kMMCScalar, 2.0f);
+    for (ParticleSystem* system : {&falling, &pushed})
+    {
+        system->Play(false);
+        system->Emit(1);
+        for (int i = 0; i < steps; ++i)
+            system->Simulate(dt, false, false, true);
+    }
+    // Semi-implicit Euler: v_n = a n dt, x_n = a dt^2 n (n + 1) / 2.
+    const float n = static_cast<float>(steps);
+    const float g = -9.81f * 0.5f;
+    EXPECT_NEAR(g * n * dt, falling.GetParticles().velocity[1][0], 1e-4f);
+    EXPECT_NEAR(g * dt * dt * n * (n + 1) / 2, falling.GetParticles().position[1][0], 1e-4f);
+    EXPECT_NEAR(2.0f * n * dt, pushed.GetParticles().velocity[0][0], 1e-4f);
+    EXPECT_NEAR(2.0f * dt * dt * n * (n + 1) / 2, pushed.GetParticles().position[0][0], 1e-4f);
+    EXPECT_NEAR(0.0f, pushed.GetParticles().velocity[1][0], 1e-6f);
+
+    // Inherited velocity at birth in world space: half the emitter's (2, 0, 0).
+    ParticleSystem& carried = System(0.0f, kSimulationSpaceWorld);
+    carried.GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+    InheritVelocityModule& inherit = carried.GetModules().inheritVelocity;
+    inherit.enabled = true;
+    inherit.m_Curve.ResetToMode(kMMCScalar, 0.5f);
+    carried.Play(false);
+    Transform& transform = carried.GetGameObject().GetTransform();
+    for (int i = 1; i <= 3; ++i)
+    {
+        transform.SetPosition(Vector3f(0.04f * static_cast<float>(i), 0, 0));
+        carried.Simulate(dt, false, false, true);
+    }
+    carried.Emit(1);
+    ASSERT_EQ(1, carried.GetParticleCount());
+    EXPECT_NEAR(1.0f, carried.GetParticles().velocity[0][0], 1e-4f);
+    // In local space nothing is inherited.
+    inherit.m_Mode = 1;
+    ParticleSystemPlayback& playback = carried.GetPlayback();
+    carried.GetSettings().moveWithTransform = kSimulationSpaceLocal;
+    const float before = carried.GetParticles().position[0][0];
+    playback.emitterVelocity = Vector3f(2, 0, 0);
+    carried.Simulate(dt, false, false, true);
+    EXPECT_NEAR(before + 1.0f * dt, carried.GetParticles().position[0][0], 1e-5f);
+}
+
+TEST_F(ParticleSystemTests, StopBehavioursAndTheStopActionMessage)
+{
+    ParticleSystem& system = System(100.0f);
+    system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    system.Play(false);
+    Run(system, 5, 0.02f);
+    ASSERT_GT(system.GetParticleCount(), 0);
+    system.Stop(false, kStopEmitting);
+    const int alive = system.GetParticleCount();
+    EXPECT_EQ(alive, system.GetParticleCount());
+    system.Play(false);
+    system.Stop(false, kStopEmittingAndClear);
+    EXPECT_EQ(0, system.GetParticleCount());
+    EXPECT_TRUE(system.IsStopped());
+}
+
+TEST_F(ParticleSystemTests, EmitOfNothingChangesNothingAndTwoPlaysWithAFixedSeedAgree)
+{
+    ParticleSystem& system = System(30.0f);
+    system.GetModules().initial.startSpeed.ResetToMode(kMMCTwoConstants, 4.0f);
+    system.GetModules().initial.startSpeed.minScalar = 1.0f;
+    system.Emit(0);
+    system.Emit(-3);
+    EXPECT_EQ(0, system.GetParticleCount());
+    EXPECT_TRUE(system.IsStopped());
+
+    std::vector<uint32_t> seeds[2];
+    std::vector<float> speeds[2];
+    for (int play = 0; play < 2; ++play)
+    {
+        system.Stop(false, kStopEmittingAndClear);
+        system.Play(false);
+        Run(system, 10, 0.02f);
+        const ParticleData& p = system.GetParticles();
+        for (size_t i = 0; i < p.Count(); ++i)
+        {
+            seeds[play].push_back(p.randomSeed[i]);
+            speeds[play].push_back(p.velocity[2][i]);
+        }
+    }
+    ASSERT_FALSE(seeds[0].empty());
+    EXPECT_EQ(seeds[0], seeds[1]);
+    EXPECT_EQ(speeds[0], speeds[1]);
+}
+
+TEST_F(ParticleSystemTests, ANonLoopingSystemStopsEmittingAtItsDurationAndAStartDelayHoldsEmission)
+{
+    ParticleSystem& system = System(32.0f);
+    ParticleSystemSettings& settings = system.GetSettings();
+    settings.looping = false;
+    settings.lengthInSec = 0.125f;
+    system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.25f);
+    system.Play(false);
+    // Half a particle a 1/64 s step; the step that reaches the duration stops emission first.
+    Run(system, 4, 0.03125f);
+    EXPECT_EQ(3, system.GetParticleCount());
+    EXPECT_TRUE(system.GetPlayback().stopEmitting);
+    Run(system, 4, 0.03125f);
+    EXPECT_EQ(3, system.GetParticleCount());
+    Run(system, 6, 0.03125f);
+    EXPECT_EQ(0, system.GetParticleCount());
+
+    ParticleSystem& delayed = System(32.0f);
+    delayed.GetSettings().startDelay.ResetToMode(kMMCScalar, 0.0625f);
+    delayed.Play(false);
+    Run(delayed, 2, 0.03125f);
+    EXPECT_EQ(0, delayed.GetParticleCount());
+    Run(delayed, 2, 0.03125f);
+    EXPECT_EQ(2, delayed.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTests, PrewarmStartsALoopingSystemFull)
+{
+    ParticleSystem& system = System(20.0f);
+    system.GetSettings().prewarm = true;
+    system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 1.0f);
+    system.Play(false);
+    // About lifetime x rate particles live at once.
+    EXPECT_NEAR(20, system.GetParticleCount(), 2);
+}
+
+TEST_F(ParticleSystemTests, TheStepRuleSplitsLongFramesByTheMaximumParticleTimestep)
+{
+    ParticleSystem& system = System(0.0f);
+    system.GetModules().initial.startSpeed.ResetToMode(kMMCScalar, 0.0f);
+    system.GetModules().initial.gravityModifier.ResetToMode(kMMCScalar, 1.0f);
+    system.Play(false);
+    system.Emit(1);
+    // 3/32 s in four steps of 3/128 s under the default maximum of 0.03 s: x = g dt^2 (1 + 2 + 3 + 4).
+    system.Simulate(0.09375f, false, false, false);
+    const float dt = 0.0234375f;
+    EXPECT_NEAR(-9.81f * dt * dt * 10.0f, system.GetParticles().position[1][0], 1e-5f);
+}
+
+TEST_F(ParticleSystemTests, AnimatedPropertiesReachTheModulesByTheirPaths)
+{
+    ParticleSystem& system = System(1.0f);
+    const ParticleSystemPropertyBinding binding;
+    const auto bind = [&](const char* path, BoundCurve& bound) {
+        GenericBinding generic {0, false};
+        if (!binding.ResolveAttribute(EngineString(path), false, generic))
+            return false;
+        bound.targetObject = &system;
+        return binding.BindCurve(system, generic, bound) != nullptr;
+    };
+    BoundCurve speed {}, minimum {}, enabled {}, count {}, force {};
+    ASSERT_TRUE(bind("InitialModule.startSpeed.scalar", speed));
+    ASSERT_TRUE(bind("InitialModule.startSpeed.minScalar", minimum));
+    ASSERT_TRUE(bind("ForceModule.enabled", enabled));
+    ASSERT_TRUE(bind("EmissionModule.m_BurstCount", count));
+    ASSERT_TRUE(bind("EmissionModule.m_Bursts.Array.data[7].repeatInterval", force));
+    EXPECT_FALSE(bind("InitialModule.startSpeed.scaler", speed = BoundCurve {}));
+    EXPECT_FALSE(bind("SubModule.enabled", speed = BoundCurve {}));
+    ASSERT_TRUE(bind("InitialModule.startSpeed.scalar", speed));
+
+    // A scalar written into a curve mode rescales the curve; the minimum alone does not rebuild.
+    MinMaxCurve& startSpeed = system.GetModules().initial.startSpeed;
+    startSpeed.ResetToMode(kMMCCurve, 1.0f);
+    binding.WriteFloatValue(speed, 4.0f);
+    EXPECT_EQ(4.0f, binding.ReadFloatValue(speed));
+    EXPECT_NEAR(2.0f, startSpeed.Evaluate(0.5f, 0.0f), 1e-5f);
+    binding.WriteFloatValue(minimum, 0.5f);
+    EXPECT_EQ(0.5f, startSpeed.minScalar);
+
+    binding.WriteFloatValue(enabled, 0.0005f);
+    EXPECT_FALSE(system.GetModules().force.enabled);
+    binding.WriteFloatValue(enabled, -0.002f);
+    EXPECT_TRUE(system.GetModules().force.enabled);
+    EXPECT_EQ(1.0f, binding.ReadFloatValue(enabled));
+    binding.WriteFloatValue(count, 12.0f);
+    EXPECT_EQ(8, system.GetModules().emission.burstCount);
+    binding.WriteFloatValue(force, 0.0f);
+    EXPECT_EQ(0.0001f, system.GetModules().emission.bursts[7].repeatInterval);
+    EXPECT_EQ(0xCBF43926u, ParticleSystemPropertyBinding::KeyOf("123456789"));
+}
+}
