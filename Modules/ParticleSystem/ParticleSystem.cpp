@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -102,6 +103,7 @@ void InitializeParticleSystemModule()
 {
     Active();
     InitializeParticleSystemPropertyBinding();
+    RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
 }
