@@ -486,4 +486,63 @@ TEST_F(ParticleSystemTests, AnimatedPropertiesReachTheModulesByTheirPaths)
     EXPECT_EQ(0.0001f, system.GetModules().emission.bursts[7].repeatInterval);
     EXPECT_EQ(0xCBF43926u, ParticleSystemPropertyBinding::KeyOf("123456789"));
 }
+
+TEST_F(ParticleSystemTests, PlayStopSimulateAndClearReachTheChildrenOnlyWhenAsked)
+{
+    ParticleSystem& parent = System(32.0f);
+    ParticleSystem& child = System(32.0f);
+    child.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform());
+    m_Objects.pop_back();
+
+    parent.Play(false);
+    EXPECT_TRUE(parent.IsPlaying());
+    EXPECT_TRUE(child.IsStopped());
+    parent.Play(true);
+    EXPECT_TRUE(child.IsPlaying());
+
+    parent.Simulate(0.125f, true, false, false);
+    EXPECT_TRUE(parent.IsPaused());
+    EXPECT_TRUE(child.IsPaused());
+    EXPECT_EQ(4, child.GetParticleCount());
+    parent.Clear(false);
+    EXPECT_EQ(0, parent.GetParticleCount());
+    EXPECT_EQ(4, child.GetParticleCount());
+    parent.Clear(true);
+    EXPECT_EQ(0, child.GetParticleCount());
+
+    parent.Pause(true);
+    parent.Simulate(0.125f, true, false, false);
+    parent.Stop(false, kStopEmitting);
+    EXPECT_TRUE(parent.GetPlayback().stopEmitting);
+    EXPECT_FALSE(child.GetPlayback().stopEmitting);
+    parent.Stop(true, kStopEmittingAndClear);
+    EXPECT_TRUE(child.GetPlayback().stopEmitting);
+    EXPECT_EQ(0, child.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastParticleIsGone)
+{
+    ParticleSystem& system = System(32.0f);
+    system.GetSettings().stopAction = kStopActionDisable;
+    system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    system.Play(false);
+    Run(system, 4, 0.03125f);
+    // A simulate leaves the system paused and off the list: a play puts it back.
+    system.Play(false);
+    system.Stop(false, kStopEmitting);
+    ParticleSystem::FinishFrame();
+    // Particles still live: the system stays on.
+    EXPECT_TRUE(system.GetGameObject().IsActiveInHierarchy());
+    EXPECT_GT(system.GetParticleCount(), 0);
+    system.Play(false);
+    system.Stop(false, kStopEmitting);
+    Run(system, 8, 0.03125f);
+    EXPECT_EQ(0, system.GetParticleCount());
+    // Back on the active list, stopped with nothing alive: the frame's end ends it.
+    system.Play(false);
+    system.Stop(false, kStopEmitting);
+    ParticleSystem::FinishFrame();
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
+}
 }
