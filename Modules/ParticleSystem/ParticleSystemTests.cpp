@@ -545,4 +545,66 @@ TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastPar
     EXPECT_TRUE(system.IsStopped());
     EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
 }
+
+// An emission module of version 1, with one rate and four plain bursts.
+struct FormerEmission
+{
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    int32_t type;
+    float rate;
+    int32_t count0;
+    int32_t maxCount0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        Module module {type, rate, count0, maxCount0};
+        transfer.Transfer(module, "EmissionModule");
+    }
+    struct Module
+    {
+        static const char* GetTypeString() { return "EmissionModule"; }
+        int32_t type;
+        float rate;
+        int32_t count0;
+        int32_t maxCount0;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(type, "m_Type");
+            MinMaxCurve curve;
+            curve.ResetToMode(kMMCScalar, rate);
+            transfer.Transfer(curve, "rate");
+            transfer.Transfer(count0, "cnt0");
+            transfer.Transfer(maxCount0, "cntmax0");
+            float time = 0.5f;
+            transfer.Transfer(time, "time0");
+        }
+    };
+};
+
+TEST_F(ParticleSystemTests, AFormerEmissionModuleReadsItsRateAndBurstsIntoTheCurrentFields)
+{
+    for (const int32_t type : {0, 1})
+    {
+        ParticleSystem& system = System(3.0f);
+        FormerEmission stored {type, 7.0f, 2, 6};
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        const EmissionModule& emission = system.GetModules().emission;
+        EXPECT_EQ(type == 0 ? 7.0f : 0.0f, emission.rateOverTime.scalar) << type;
+        EXPECT_EQ(type == 0 ? 0.0f : 7.0f, emission.rateOverDistance.scalar) << type;
+        // Version 1 keeps the first count alone, as a constant.
+        EXPECT_EQ(kMMCScalar, emission.bursts[0].countCurve.minMaxState);
+        EXPECT_EQ(2.0f, emission.bursts[0].countCurve.scalar);
+        EXPECT_EQ(0.5f, emission.bursts[0].time);
+    }
+}
 }
