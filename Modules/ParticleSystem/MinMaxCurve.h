@@ -194,8 +194,26 @@ void MinMaxGradient::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     transfer.Transfer(minMaxState, "minMaxState");
     transfer.Align();
-    transfer.Transfer(minColor, "minColor");
-    transfer.Transfer(maxColor, "maxColor");
+    bool packedColors = false;
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+    {
+        // Version 1 kept the two colours as packed bytes; a missing one is white.
+        if (transfer.FileVersionAtMost(1))
+        {
+            packedColors = true;
+            ColorRGBA32 packed[2] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+            transfer.Transfer(packed[0], "minColor");
+            transfer.Transfer(packed[1], "maxColor");
+            ColorRGBAf* colors[2] = {&minColor, &maxColor};
+            for (int i = 0; i < 2; ++i)
+                *colors[i] = ColorRGBAf(packed[i].r / 255.0f, packed[i].g / 255.0f, packed[i].b / 255.0f, packed[i].a / 255.0f);
+        }
+    }
+    if (!packedColors)
+    {
+        transfer.Transfer(minColor, "minColor");
+        transfer.Transfer(maxColor, "maxColor");
+    }
     const bool usesMax = minMaxState == 1 || minMaxState == 3 || minMaxState == 4;
     if (usesMax)
         transfer.Transfer(AcquireMaxGradient(), "maxGradient");

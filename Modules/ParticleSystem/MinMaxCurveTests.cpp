@@ -1,5 +1,8 @@
 #include "Modules/ParticleSystem/MinMaxCurve.h"
 #include "Modules/ParticleSystem/ParticleRandom.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CheckedReadTransfer.h"
+#include "Runtime/Serialize/TypeTreeBuildTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -159,5 +162,43 @@ TEST(MinMaxGradientTests, ColoursBlendInEightBitsAndTheRandomColourIgnoresTheTim
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(a[i], b[i]) << i;
     EXPECT_EQ(0xFF0000FFu, a[0]);
+}
+
+// A gradient of version 1: the colours as packed bytes.
+struct FormerGradient
+{
+    static const char* GetTypeString() { return "MinMaxGradient"; }
+    uint16_t state;
+    ColorRGBA32 low;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(state, "minMaxState");
+        transfer.Align();
+        transfer.Transfer(low, "minColor");
+    }
+};
+
+TEST(MinMaxGradientTests, AFormerGradientsPackedColoursReadAsFloatsAndAMissingOneAsWhite)
+{
+    FormerGradient stored {2, ColorRGBA32(0, 0, 255, 128)};
+    TypeTree tree;
+    TypeTreeBuildTransfer build(tree, 0);
+    build.Transfer(stored, "Base");
+    dynamic_array<uint8_t> bytes;
+    BinaryWriteTransfer write(bytes, 0);
+    write.Transfer(stored, "Base");
+    MinMaxGradient gradient;
+    gradient.maxColor = ColorRGBAf(0, 0, 0, 0);
+    CheckedReadTransfer read(tree, bytes.data(), bytes.size(), 0);
+    read.Transfer(gradient, "Base");
+    EXPECT_EQ(2, gradient.minMaxState);
+    EXPECT_EQ(0.0f, gradient.minColor.r);
+    EXPECT_EQ(0.0f, gradient.minColor.g);
+    EXPECT_EQ(1.0f, gradient.minColor.b);
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, gradient.minColor.a);
+    EXPECT_EQ(1.0f, gradient.maxColor.r);
+    EXPECT_EQ(1.0f, gradient.maxColor.a);
 }
 }

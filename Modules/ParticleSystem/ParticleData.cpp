@@ -195,19 +195,27 @@ void ParticleData::KillParticle(size_t index)
 
 void ParticleData::RemoveDead()
 {
-    for (size_t group = 0; group < m_Count;)
+    // The channels shrink once at the end; meanwhile the last living particle moves into
+    // each dead one.
+    size_t count = m_Count;
+    const float* age = aliveTimePercent.data();
+    for (size_t group = 0; group < count;)
     {
         bool killed = false;
-        const size_t end = std::min(group + 4, m_Count);
+        const size_t end = std::min(group + 4, count);
         for (size_t i = end; i-- > group;)
-            if (aliveTimePercent[i] > 100.0f)
+            if (age[i] > 100.0f)
             {
-                KillParticle(i);
+                if (i != count - 1)
+                    CopyParticle(i, count - 1);
+                --count;
                 killed = true;
             }
         if (!killed)
             group += 4;
     }
+    if (count != m_Count)
+        Resize(count);
 }
 
 void ParticleData::PadToFour()

@@ -204,13 +204,21 @@ void InitialModule::Update(const ParticleSystemSettings& settings, const Particl
     if (apply && shared)
     {
         const float gx = g.x * sharedModifier, gy = g.y * sharedModifier, gz = g.z * sharedModifier;
-        for (size_t i = first; i < end; ++i)
-        {
-            const float s = steps != nullptr ? steps[i - first] : step;
-            vx[i] += gx * s;
-            vy[i] += gy * s;
-            vz[i] += gz * s;
-        }
+        if (steps == nullptr)
+            for (size_t i = first; i < end; ++i)
+            {
+                vx[i] += gx * step;
+                vy[i] += gy * step;
+                vz[i] += gz * step;
+            }
+        else
+            for (size_t i = first; i < end; ++i)
+            {
+                const float s = steps[i - first];
+                vx[i] += gx * s;
+                vy[i] += gy * s;
+                vz[i] += gz * s;
+            }
     }
     else if (apply)
         for (size_t i = first; i < end; ++i)

@@ -126,6 +126,8 @@ public:
 
 private:
     void Clamp();
+    template<class TransferFunction>
+    void UpgradeFormerVersions(TransferFunction& transfer);
 };
 
 // Particles carry part of their emitter's motion.
@@ -297,7 +299,58 @@ void EmissionModule::Transfer(TransferFunction& transfer)
     if constexpr (kReading)
         for (size_t i = 0; i < stored.size() && i < static_cast<size_t>(kMaxBursts); ++i)
             bursts[i] = stored[i];
+    if constexpr (TransferFunction::kKind == TransferKind::kCheckedRead)
+        UpgradeFormerVersions(transfer);
     Clamp();
+}
+
+template<class TransferFunction>
+void EmissionModule::UpgradeFormerVersions(TransferFunction& transfer)
+{
+    // Up to version 2 one rate served either time or distance, by "m_Type".
+    if (transfer.FileVersionAtMost(2))
+    {
+        int32_t type = 0;
+        transfer.Transfer(type, "m_Type");
+        MinMaxCurve& rate = type != 0 ? rateOverDistance : rateOverTime;
+        transfer.Transfer(rate, "rate");
+        rate.ClampToRange(0.0f, INFINITY);
+        (type != 0 ? rateOverTime : rateOverDistance).ResetToMode(kMMCScalar, 0.0f);
+        if (type != 0)
+            burstCount = 0;
+    }
+    // Up to version 3 four bursts were stored as plain fields.
+    static const char* const kCounts[4] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+    static const char* const kMaxCounts[4] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+    static const char* const kTimes[4] = {"time0", "time1", "time2", "time3"};
+    if (transfer.FileVersionAtMost(3))
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            int32_t count = 0, maxCount = 0;
+            transfer.Transfer(count, kCounts[i]);
+            transfer.Transfer(maxCount, kMaxCounts[i]);
+            if (count == maxCount)
+                bursts[i].countCurve.ResetToMode(kMMCScalar, static_cast<float>(count));
+            else
+            {
+                bursts[i].countCurve.ResetToMode(kMMCTwoConstants, static_cast<float>(maxCount));
+                bursts[i].countCurve.minScalar = static_cast<float>(count);
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            transfer.Transfer(bursts[i].time, kTimes[i]);
+            bursts[i].time = std::max(bursts[i].time, 0.0f);
+        }
+    }
+    if (transfer.FileVersionAtMost(1))
+        for (int i = 0; i < 4; ++i)
+        {
+            int32_t count = 0;
+            transfer.Transfer(count, kCounts[i]);
+            bursts[i].countCurve.ResetToMode(kMMCScalar, static_cast<float>(count));
+        }
 }
 
 template<class TransferFunction>

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticleSystem.h"
 
+#include "Modules/ParticleSystem/ParticleSystemBindings.h"
 #include "Modules/ParticleSystem/ParticleSystemPropertyBinding.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -102,6 +103,7 @@ void InitializeParticleSystemModule()
 {
     Active();
     InitializeParticleSystemPropertyBinding();
+    RegisterParticleSystemInternalCalls();
     gPlayerLoopCallbacks.entries[73] = &ParticleSystem::UpdateAll;
     gPlayerLoopCallbacks.entries[84] = &ParticleSystem::FinishFrame;
 }
@@ -675,17 +677,25 @@ void ParticleSystem::RecomputeBounds()
         return;
     }
     p.PadToFour();
-    Vector3f lo(INFINITY, INFINITY, INFINITY), hi(-INFINITY, -INFINITY, -INFINITY);
+    // Four lanes of minimum and maximum over groups of four; the spare slots repeat the last
+    // particle.
     const size_t padded = RoundUp4(p.Count());
-    const ParticleData::FloatArray& size = p.UsesCurrentSize() ? p.currentSize[0] : p.startSize[0];
-    for (size_t i = 0; i < padded; ++i)
+    const float* size = (p.UsesCurrentSize() ? p.currentSize[0] : p.startSize[0]).data();
+    Vector3f lo, hi;
+    for (int a = 0; a < 3; ++a)
     {
-        const float extent = size[i] * 0.5f;
-        for (int a = 0; a < 3; ++a)
-        {
-            lo[a] = std::min(lo[a], p.position[a][i] - extent);
-            hi[a] = std::max(hi[a], p.position[a][i] + extent);
-        }
+        const float* position = p.position[a].data();
+        float low[4] = {INFINITY, INFINITY, INFINITY, INFINITY};
+        float high[4] = {-INFINITY, -INFINITY, -INFINITY, -INFINITY};
+        for (size_t i = 0; i < padded; i += 4)
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const float extent = size[i + lane] * 0.5f;
+                low[lane] = std::min(low[lane], position[i + lane] - extent);
+                high[lane] = std::max(high[lane], position[i + lane] + extent);
+            }
+        lo[a] = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+        hi[a] = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
     }
     playback.boundsMin = lo;
     playback.boundsMax = hi;

@@ -15,7 +15,9 @@
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,28 @@ TEST(ParticleSystemStartup, SystemsRunInTheParticleSlotsAndTheLevelsEffectsBurst
     ParticleData& p = fountain->GetParticles();
     for (size_t i = 0; i < p.Count(); ++i)
         EXPECT_LT(p.velocity[1][i], 0.0f + 1e-3f) << i;
+
+    // The script API reaches the same component.
+    ASSERT_TRUE(harness.Step([&] {
+        auto* script = static_cast<ZizavEngine::ParticleSystem*>(Scripting::ScriptingWrapperFor(fountain));
+        ASSERT_NE(nullptr, script);
+        script->Pause(false);
+        EXPECT_TRUE(script->get_isPaused());
+        const int paused = script->get_particleCount();
+        EXPECT_GT(paused, 0);
+        script->Stop(false, kStopEmittingAndClear);
+        EXPECT_EQ(0, script->get_particleCount());
+        EXPECT_TRUE(script->get_isStopped());
+        script->Emit(5);
+        EXPECT_EQ(5, script->get_particleCount());
+        EXPECT_EQ(5.0f, script->get_duration());
+        script->Simulate(0.5f, false, true, true);
+        EXPECT_TRUE(script->get_isPaused());
+        // In fixed steps of 0.02 s: a remainder below one step waits for the next update.
+        EXPECT_NEAR(0.49f, script->get_time(), 0.0101f);
+        script->Play(false);
+        EXPECT_TRUE(script->get_isPlaying());
+    }));
 
     // The level: its effect prefabs wait inactive, each with a particle system of its own.
     LoadSceneOperation* load = nullptr;

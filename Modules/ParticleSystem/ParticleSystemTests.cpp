@@ -486,4 +486,125 @@ TEST_F(ParticleSystemTests, AnimatedPropertiesReachTheModulesByTheirPaths)
     EXPECT_EQ(0.0001f, system.GetModules().emission.bursts[7].repeatInterval);
     EXPECT_EQ(0xCBF43926u, ParticleSystemPropertyBinding::KeyOf("123456789"));
 }
+
+TEST_F(ParticleSystemTests, PlayStopSimulateAndClearReachTheChildrenOnlyWhenAsked)
+{
+    ParticleSystem& parent = System(32.0f);
+    ParticleSystem& child = System(32.0f);
+    child.GetGameObject().GetTransform().SetParent(&parent.GetGameObject().GetTransform());
+    m_Objects.pop_back();
+
+    parent.Play(false);
+    EXPECT_TRUE(parent.IsPlaying());
+    EXPECT_TRUE(child.IsStopped());
+    parent.Play(true);
+    EXPECT_TRUE(child.IsPlaying());
+
+    parent.Simulate(0.125f, true, false, false);
+    EXPECT_TRUE(parent.IsPaused());
+    EXPECT_TRUE(child.IsPaused());
+    EXPECT_EQ(4, child.GetParticleCount());
+    parent.Clear(false);
+    EXPECT_EQ(0, parent.GetParticleCount());
+    EXPECT_EQ(4, child.GetParticleCount());
+    parent.Clear(true);
+    EXPECT_EQ(0, child.GetParticleCount());
+
+    parent.Pause(true);
+    parent.Simulate(0.125f, true, false, false);
+    parent.Stop(false, kStopEmitting);
+    EXPECT_TRUE(parent.GetPlayback().stopEmitting);
+    EXPECT_FALSE(child.GetPlayback().stopEmitting);
+    parent.Stop(true, kStopEmittingAndClear);
+    EXPECT_TRUE(child.GetPlayback().stopEmitting);
+    EXPECT_EQ(0, child.GetParticleCount());
+}
+
+TEST_F(ParticleSystemTests, AStoppedSystemEndsItsLifeInTheFrameEndOnceItsLastParticleIsGone)
+{
+    ParticleSystem& system = System(32.0f);
+    system.GetSettings().stopAction = kStopActionDisable;
+    system.GetModules().initial.startLifetime.ResetToMode(kMMCScalar, 0.1f);
+    system.Play(false);
+    Run(system, 4, 0.03125f);
+    // A simulate leaves the system paused and off the list: a play puts it back.
+    system.Play(false);
+    system.Stop(false, kStopEmitting);
+    ParticleSystem::FinishFrame();
+    // Particles still live: the system stays on.
+    EXPECT_TRUE(system.GetGameObject().IsActiveInHierarchy());
+    EXPECT_GT(system.GetParticleCount(), 0);
+    system.Play(false);
+    system.Stop(false, kStopEmitting);
+    Run(system, 8, 0.03125f);
+    EXPECT_EQ(0, system.GetParticleCount());
+    // Back on the active list, stopped with nothing alive: the frame's end ends it.
+    system.Play(false);
+    system.Stop(false, kStopEmitting);
+    ParticleSystem::FinishFrame();
+    EXPECT_TRUE(system.IsStopped());
+    EXPECT_FALSE(system.GetGameObject().IsActiveInHierarchy());
+}
+
+// An emission module of version 1, with one rate and four plain bursts.
+struct FormerEmission
+{
+    static const char* GetTypeString() { return "ParticleSystem"; }
+    int32_t type;
+    float rate;
+    int32_t count0;
+    int32_t maxCount0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        Module module {type, rate, count0, maxCount0};
+        transfer.Transfer(module, "EmissionModule");
+    }
+    struct Module
+    {
+        static const char* GetTypeString() { return "EmissionModule"; }
+        int32_t type;
+        float rate;
+        int32_t count0;
+        int32_t maxCount0;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            transfer.Transfer(type, "m_Type");
+            MinMaxCurve curve;
+            curve.ResetToMode(kMMCScalar, rate);
+            transfer.Transfer(curve, "rate");
+            transfer.Transfer(count0, "cnt0");
+            transfer.Transfer(maxCount0, "cntmax0");
+            float time = 0.5f;
+            transfer.Transfer(time, "time0");
+        }
+    };
+};
+
+TEST_F(ParticleSystemTests, AFormerEmissionModuleReadsItsRateAndBurstsIntoTheCurrentFields)
+{
+    for (const int32_t type : {0, 1})
+    {
+        ParticleSystem& system = System(3.0f);
+        FormerEmission stored {type, 7.0f, 2, 6};
+        TypeTree tree;
+        TypeTreeBuildTransfer build(tree, 0);
+        build.Transfer(stored, "Base");
+        dynamic_array<uint8_t> bytes;
+        BinaryWriteTransfer write(bytes, kSerializedFileTransfer);
+        write.Transfer(stored, "Base");
+        CheckedReadTransfer read(tree, bytes.data(), bytes.size(), kSerializedFileTransfer);
+        system.TransferSafeRead(read);
+        const EmissionModule& emission = system.GetModules().emission;
+        EXPECT_EQ(type == 0 ? 7.0f : 0.0f, emission.rateOverTime.scalar) << type;
+        EXPECT_EQ(type == 0 ? 0.0f : 7.0f, emission.rateOverDistance.scalar) << type;
+        // Version 1 keeps the first count alone, as a constant.
+        EXPECT_EQ(kMMCScalar, emission.bursts[0].countCurve.minMaxState);
+        EXPECT_EQ(2.0f, emission.bursts[0].countCurve.scalar);
+        EXPECT_EQ(0.5f, emission.bursts[0].time);
+    }
+}
 }

@@ -75,7 +75,9 @@ void PhysicsModuleInterface::GetAttachedRigidbodyVelocity(Rigidbody& body, float
 
 void PhysicsModuleInterface::GetGravity(float gravity[3])
 {
-    const Vector3f g = GetPhysicsManager().GetGravity();
+    // Before the physics settings are loaded (or in a tool that has none) the default gravity.
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    const Vector3f g = manager != nullptr ? manager->GetGravity() : Vector3f(0.0f, -9.81f, 0.0f);
     gravity[0] = g.x;
     gravity[1] = g.y;
     gravity[2] = g.z;

@@ -71,3 +71,18 @@ TEST_F(PhysicsModuleInterfaceTests, RigidbodyStateRoundTripsThroughTheBody)
     EXPECT_EQ(0.0f, gravity[1]);
 }
 }
+
+namespace
+{
+TEST_F(PhysicsModuleInterfaceTests, GravityIsTheSettingsOneAndTheDefaultWhileThereAreNoSettings)
+{
+    manager->SetGravity(Vector3f(1, -2, 3));
+    float gravity[3];
+    physics.GetGravity(gravity);
+    EXPECT_EQ(Vector3f(1, -2, 3), Vector3f(gravity[0], gravity[1], gravity[2]));
+    SetGlobalManager(kPhysicsManagerSlot, nullptr);
+    physics.GetGravity(gravity);
+    EXPECT_EQ(Vector3f(0, -9.81f, 0), Vector3f(gravity[0], gravity[1], gravity[2]));
+    SetGlobalManager(kPhysicsManagerSlot, manager);
+}
+}

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Scripts/Engine/AudioModule.h"
 #include "Scripts/Engine/NuboBehaviour.h"
+#include "Scripts/Engine/ParticleSystemModule.h"
 #include "Scripts/Engine/PhysicsModule.h"
 #include "Scripts/Game/audio/AudioFader.h"
 #include "Scripts/Game/audio/GameSoundManager.h"
@@ -146,6 +147,7 @@ void RegisterGameScripts()
 {
     RegisterZizavEngineCoreModule();
     RegisterZizavEnginePhysicsModule();
+    RegisterZizavEngineParticleSystemModule();
     RegisterZizavEngineAudioModule();
     RegisterCobblecartAssembly();
 }

@@ -1,0 +1,1 @@
+cobble_benchmark(ParticleBench DEPS ToolsDataGen ModulesParticleSystem)
