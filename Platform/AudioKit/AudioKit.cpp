@@ -13,6 +13,9 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plat::audiokit
 {
@@ -1615,7 +1618,33 @@ template<int Channels, bool Send>
 __attribute__((noinline)) static double MixDecodedRun(const float* pcm, double position, double step, unsigned count, float* __restrict dest, float left, float right,
     float* __restrict send, float sendLeft, float sendRight)
 {
-    for (unsigned i = 0; i < count; ++i)
+    unsigned i = 0;
+#if defined(__SSE2__)
+    if constexpr (Channels == 1 && !Send)
+    {
+        // Four frames a step, each with the same operations as one frame below.
+        const __m128 sides = _mm_setr_ps(left, right, left, right);
+        const auto pair = [pcm](int index) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i_u*>(pcm + index))); };
+        for (; i + 4 <= count; i += 4)
+        {
+            const double p0 = position, p1 = p0 + step, p2 = p1 + step, p3 = p2 + step;
+            position = p3 + step;
+            const __m128d low = _mm_setr_pd(p0, p1), high = _mm_setr_pd(p2, p3);
+            const __m128i lowIndex = _mm_cvttpd_epi32(low), highIndex = _mm_cvttpd_epi32(high);
+            const __m128 frac = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, _mm_cvtepi32_pd(lowIndex))),
+                _mm_cvtpd_ps(_mm_sub_pd(high, _mm_cvtepi32_pd(highIndex))));
+            const __m128 ab01 = _mm_unpacklo_ps(pair(_mm_cvtsi128_si32(lowIndex)), pair(_mm_cvtsi128_si32(_mm_shuffle_epi32(lowIndex, 1))));
+            const __m128 ab23 = _mm_unpacklo_ps(pair(_mm_cvtsi128_si32(highIndex)), pair(_mm_cvtsi128_si32(_mm_shuffle_epi32(highIndex, 1))));
+            const __m128 a = _mm_movelh_ps(ab01, ab23);
+            const __m128 b = _mm_movehl_ps(ab23, ab01);
+            const __m128 l = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), frac));
+            float* out = dest + static_cast<size_t>(i) * 2;
+            _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_mul_ps(_mm_unpacklo_ps(l, l), sides)));
+            _mm_storeu_ps(out + 4, _mm_add_ps(_mm_loadu_ps(out + 4), _mm_mul_ps(_mm_unpackhi_ps(l, l), sides)));
+        }
+    }
+#endif
+    for (; i < count; ++i)
     {
         const unsigned index = static_cast<unsigned>(position);
         const float frac = static_cast<float>(position - index);
@@ -1736,8 +1765,9 @@ void System::Impl::RenderChannel(Channel* channel, float* dest, unsigned frames,
     float a[kMaxSoundChannels];
     float b[kMaxSoundChannels];
     // Decoded mono or stereo samples read forward take the straight loop while the next frame
-    // lies before the end; the margin of one step covers the rounding of the summed steps.
-    const bool straight = !s.stream && !c.isVirtual && (s.channels == 1 || s.channels == 2) && step > 1e-3 && step < 1e6;
+    // lies before the end; the margin of one step covers the rounding of the summed steps. Its
+    // frame indices fit 32-bit integers.
+    const bool straight = !s.stream && !c.isVirtual && (s.channels == 1 || s.channels == 2) && step > 1e-3 && step < 1e6 && s.lengthFrames < (1u << 31);
     const unsigned limit = std::min(end, s.lengthFrames);
     for (unsigned i = first; i < last; ++i)
     {
