@@ -596,6 +596,28 @@ TEST_F(GfxDeviceGLESTests, ATargetClearedToAColourReadsBackThatColour)
     EXPECT_EQ(0xFF8000FFu, Pixel(3, 3));
 }
 
+// A device without instancing draws one copy of an instanced draw, and its statistics count
+// that copy, not every instance asked for.
+TEST_F(GfxDeviceGLESTests, WithoutInstancingOneCopyIsDrawnAndCounted)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t saved = caps.shaderCaps;
+    caps.shaderCaps &= ~kShaderCapsInstancing;
+    m_Device->ResetFrameStats();
+    m_Layer->ResetCallCounts();
+    DrawTriangle(-1.0f, 1.0f, 0.0f, false, 4);
+    caps.shaderCaps = saved;
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glDrawArraysInstanced));
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glDrawArrays));
+    EXPECT_EQ(1u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(1u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
+    EXPECT_EQ(3u, m_Device->GetFrameStats().counters[FrameStats::kVertices]);
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+}
+
 TEST_F(GfxDeviceGLESTests, AGlslProgramIsCompiledDiscoveredCachedAndDraws)
 {
     MakeProgram();
