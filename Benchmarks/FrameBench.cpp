@@ -6,6 +6,7 @@
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
+#include "Classes/ShellMain.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Platform/GLES/FrameCapture.h"
 #include "Platform/GLES/GLESContext.h"
@@ -44,7 +45,8 @@ struct Player
         // The benchmark's table goes to standard output while the player runs.
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
-        if (StartPlayer(*harness) != nullptr || !harness->Frames(2) || !IsGfxDevice())
+        // The scripts registered as the player registers them: the scenes' script components find their classes.
+        if (StartPlayer(*harness, RegisterScriptModules) != nullptr || !harness->Frames(2) || !IsGfxDevice())
             return false;
         width = GetScreenManager().GetWidth();
         height = GetScreenManager().GetHeight();

@@ -5,6 +5,7 @@
 #include "BestTimeReporter.h"
 
 #include "Classes/PlayerBoot.h"
+#include "Classes/ShellMain.h"
 #include "Classes/Zizav/GlesHelper.h"
 #include "Content/Manifest.h"
 #include "Platform/GLES/FrameCapture.h"
@@ -57,7 +58,8 @@ struct Scene
         plat::testing::HarnessOptions options = bundle->Options();
         options.captureStdout = false;
         harness = std::make_unique<plat::testing::LifecycleHarness>(options);
-        if (StartPlayer(*harness) != nullptr || !harness->Frames(2) || !IsGfxDevice())
+        // The scripts registered as the player registers them: the scenes' script components find their classes.
+        if (StartPlayer(*harness, RegisterScriptModules) != nullptr || !harness->Frames(2) || !IsGfxDevice())
             return false;
         RuntimeScene* scene = GetSceneManager().GetActiveScene();
         GameObject* crate = scene != nullptr ? scene->FindRoot(Manifest::Garage::kCrates[0]) : nullptr;

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Nubo/NuboObjectOperations.h"
 #include "Runtime/Nubo/NuboBehaviour.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/PitCrew.h"
@@ -110,8 +111,17 @@ TEST(ScriptApiStartup, ThePitCrewMovesUnderTheGoalDrivesWaitsLogsAndCountsRuns)
         // Re-parented under the goal, keeping its local values, and flagged.
         EXPECT_EQ(pit->GetTransform().GetParent(), &goal->GetTransform());
         EXPECT_EQ(ComponentsOfClass(*pit, "PitFlag"), 1);
-        // The flag's class allows one per game object: the second one was refused.
-        EXPECT_EQ(journal.secondFlagRefused, 1);
+        // The flag's class allows one per game object: a second one is refused, its message on
+        // the player's output (checked below). Asked here: the data set's crew no longer
+        // provokes the error in every run.
+        ZizavEngine::Component* second = nullptr;
+        ASSERT_TRUE(harness.Step([&] {
+            auto* wrapper = static_cast<ZizavEngine::GameObject*>(Scripting::ScriptingWrapperFor(pit));
+            plat::do2rur::Class* flag = Garage::PitFlag::StaticClass();
+            second = wrapper->AddComponent(static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &flag->type)));
+        }));
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(ComponentsOfClass(*pit, "PitFlag"), 1);
         // Work a helper thread posted in the first update ran once, on the main thread, in a
         // later frame.
         EXPECT_EQ(journal.postedRuns, 1);

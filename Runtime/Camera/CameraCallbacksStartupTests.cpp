@@ -88,6 +88,20 @@ TEST(CameraCallbacksStartup, ScriptsHearTheCameraBeforeCullingAroundItsSceneAndM
         }
         watch->destroyInPreRender = false;
         EXPECT_EQ(camera, Object::IDToPointer(cameraID));
+        // A delayed destruction asked for then is refused the same way, and nothing destroys the
+        // camera once the delay has passed.
+        watch->destroyLaterInPreRender = true;
+        {
+            ScopedLogCapture capture;
+            ASSERT_TRUE(harness.Frames(1));
+            watch->destroyLaterInPreRender = false;
+            bool refused = false;
+            for (const CapturedLog& entry : capture.Logs())
+                refused |= entry.message == "Destroying object \"" + std::string(eye->GetName()) + "\" is not allowed at this time.";
+            EXPECT_TRUE(refused);
+        }
+        ASSERT_TRUE(harness.Frames(10));
+        EXPECT_EQ(camera, Object::IDToPointer(cameraID));
         EXPECT_EQ(123456, watch->sequence);
 
         // Scripts reach the lens: a projection set by hand stays over frames until reset.

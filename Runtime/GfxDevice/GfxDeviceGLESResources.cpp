@@ -668,6 +668,10 @@ bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8
 {
     if (!m_CallLayer || rgba32 == nullptr || width <= 0 || height <= 0)
         return false;
+    // Outside a frame the shell may have bound framebuffers of its own (its present does): the
+    // layer's idea of the bindings is not trusted, so the read binds the device's target.
+    if (!IsInsideFrame())
+        m_CallLayer->ForgetOutsideBindings();
     ApplyRenderTarget();
     m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(m_CurrentFramebuffer), m_CallLayer->GetContextKey()});
     DEVICE_GL(glReadPixels)
@@ -684,6 +688,8 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
     const int format = image.m_Format;
     if (format != 4 && format != 5 && format != 20)
         return false;
+    if (!IsInsideFrame())
+        m_CallLayer->ForgetOutsideBindings();
     ApplyRenderTarget();
     m_CallLayer->BindFramebuffer(1, GLESContextObject {int32_t(m_CurrentFramebuffer), m_CallLayer->GetContextKey()});
     const int pixelBytes = format == 20 ? 16 : 4;

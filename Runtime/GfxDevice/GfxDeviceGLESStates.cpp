@@ -504,7 +504,9 @@ void GfxDeviceGLES::SetVertexAttributes(uint32_t channels, const VertexDeclarati
 
 void GfxDeviceGLES::CountDraw(int topology, uint32_t count, uint32_t instances, bool first)
 {
-    const uint64_t times = std::max(1u, instances);
+    // Without instancing the call layer draws one copy: that is what is counted.
+    const bool instanced = instances > 1 && (GetGraphicsCaps().shaderCaps & kShaderCapsInstancing) != 0;
+    const uint64_t times = instanced ? instances : 1u;
     m_FrameStats.counters[FrameStats::kTriangles] += PrimitiveCountGLES(topology, count) * times;
     m_FrameStats.counters[FrameStats::kVertices] += count * times;
     ++m_FrameStats.counters[FrameStats::kDrawCalls];

@@ -596,6 +596,51 @@ TEST_F(GfxDeviceGLESTests, ATargetClearedToAColourReadsBackThatColour)
     EXPECT_EQ(0xFF8000FFu, Pixel(3, 3));
 }
 
+// Outside a frame a snapshot reads the device's target even when the shell bound another
+// framebuffer behind the device's back (its present does).
+TEST_F(GfxDeviceGLESTests, ASnapshotOutsideAFrameReadsTheTargetNotWhatTheShellBound)
+{
+    ASSERT_FALSE(m_Device->IsInsideFrame());
+    ClearTarget(1.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_EQ(0xFF0000FFu, Pixel(2, 2));
+    RenderSurfaceBase* other = MakeColorSurface(kSize, kSize, 1);
+    BindTarget(other);
+    ClearTarget(0.0f, 0.0f, 1.0f, 1.0f);
+    BindTarget(m_Target);
+    ASSERT_EQ(0xFF0000FFu, Pixel(2, 2));
+    // The shell reads and draws with the other surface's framebuffer bound, then leaves it so.
+    GLint bound = 0;
+    BindTarget(other);
+    ASSERT_EQ(0x0000FFFFu, Pixel(2, 2));
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    BindTarget(m_Target);
+    ASSERT_EQ(0xFF0000FFu, Pixel(2, 2));
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    EXPECT_EQ(0xFF0000FFu, Pixel(2, 2));
+}
+
+// A device without instancing draws one copy of an instanced draw, and its statistics count
+// that copy, not every instance asked for.
+TEST_F(GfxDeviceGLESTests, WithoutInstancingOneCopyIsDrawnAndCounted)
+{
+    MakeProgram();
+    ClearTarget(0.0f, 0.0f, 0.0f, 1.0f);
+    SetColor(0.0f, 1.0f, 0.0f, 1.0f);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const uint32_t saved = caps.shaderCaps;
+    caps.shaderCaps &= ~kShaderCapsInstancing;
+    m_Device->ResetFrameStats();
+    m_Layer->ResetCallCounts();
+    DrawTriangle(-1.0f, 1.0f, 0.0f, false, 4);
+    caps.shaderCaps = saved;
+    EXPECT_EQ(0u, m_Layer->CallCount(kGL_glDrawArraysInstanced));
+    EXPECT_EQ(1u, m_Layer->CallCount(kGL_glDrawArrays));
+    EXPECT_EQ(1u, m_Device->GetFrameStats().counters[FrameStats::kDrawCalls]);
+    EXPECT_EQ(1u, m_Device->GetFrameStats().counters[FrameStats::kTriangles]);
+    EXPECT_EQ(3u, m_Device->GetFrameStats().counters[FrameStats::kVertices]);
+    EXPECT_EQ(0x00FF00FFu, Pixel(1, 1));
+}
+
 TEST_F(GfxDeviceGLESTests, AGlslProgramIsCompiledDiscoveredCachedAndDraws)
 {
     MakeProgram();

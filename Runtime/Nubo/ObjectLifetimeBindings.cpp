@@ -30,13 +30,15 @@ Object* NativeOfArgument(ScriptingObjectPtr object)
     return native;
 }
 
-// A negative or non-finite delay destroys at the next pass, as a delay of 0 does.
+// A negative or non-finite delay destroys at the next pass, as a delay of 0 does. Through the
+// script path, which refuses (with its error) an object the engine is using right now, such as
+// a camera while it renders, whatever the delay.
 void Object_Destroy(ScriptingObjectPtr object, float delay)
 {
     Object* native = object != nullptr ? Scripting::GetCachedPtrFromScriptingWrapper(object) : nullptr;
     if (native == nullptr)
         return;
-    DestroyObjectDelayed(native, std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
+    Scripting::DestroyObjectFromScript(native->GetInstanceID(), std::isfinite(delay) && delay > 0.0f ? delay : 0.0f);
 }
 
 void Object_DestroyImmediate(ScriptingObjectPtr object)

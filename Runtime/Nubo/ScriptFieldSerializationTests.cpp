@@ -231,10 +231,34 @@ public:
     DO2RUR_END
 };
 
+// A class not marked serializable: arrays of it are not stored.
+class Loose : public System::Object
+{
+    DO2RUR_CLASS(Loose, System::Object)
+public:
+    DO2RUR_FIELD(Public, float, x)
+    DO2RUR_FIELD(Public, std::int32_t, kind)
+    DO2RUR_END
+};
+
+// An array of a script class's objects between two plain fields: each element is written as its
+// fields, and the fields around the array keep their values.
+class NoteArray : public ZizavEngine::NuboBehaviour
+{
+    DO2RUR_CLASS(NoteArray, ZizavEngine::NuboBehaviour)
+public:
+    DO2RUR_FIELD(Public, std::int32_t, before)
+    DO2RUR_FIELD(Public, Array<Note*>*, notes)
+    DO2RUR_FIELD(Public, std::int32_t, after)
+    DO2RUR_FIELD(Public, Array<Loose*>*, loose)
+    DO2RUR_FIELD(Public, float, last)
+    DO2RUR_END
+};
+
 DO2RUR_ASSEMBLY(RegisterFieldTests, "FieldTests.dll")
 {
     a.Reg<Tuning>().Reg<Note>().Reg<Counted>().Reg<Fields>().Reg<OldLayout>().Reg<NewLayout>();
-    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>();
+    a.Reg<Link>().Reg<Loop>().Reg<Cyclic>().Reg<Spring>().Reg<Listed>().Reg<ListBytes>().Reg<Partner>().Reg<Curved>().Reg<Styled>().Reg<Loose>().Reg<NoteArray>();
 }
 }
 
@@ -253,6 +277,8 @@ DO2RUR_DEFINE(fieldtest::ListBytes, "FieldTests.dll", "FieldTests", "ListBytes")
 DO2RUR_DEFINE(fieldtest::Partner, "FieldTests.dll", "FieldTests", "Partner")
 DO2RUR_DEFINE(fieldtest::Curved, "FieldTests.dll", "FieldTests", "Curved")
 DO2RUR_DEFINE(fieldtest::Styled, "FieldTests.dll", "FieldTests", "Styled")
+DO2RUR_DEFINE(fieldtest::Loose, "FieldTests.dll", "FieldTests", "Loose")
+DO2RUR_DEFINE(fieldtest::NoteArray, "FieldTests.dll", "FieldTests", "NoteArray")
 DO2RUR_DEFINE(fieldtest::StyleScript, "ZizavEngine.IMGUIModule.dll", "ZizavEngine", "GUIStyle")
 
 void RegisterFieldTestAssembly()
@@ -682,6 +708,45 @@ TEST_F(ScriptFieldSerializationTests, ListsAndStructArraysReadBackIntoANewInstan
     EXPECT_NE((*read->notes)[0], (*listed->notes)[0]);
     EXPECT_EQ((*read->notes)[0]->value, 77);
     EXPECT_EQ(Utf8((*read->notes)[0]->text), "pit");
+}
+
+TEST_F(ScriptFieldSerializationTests, AnArrayOfScriptObjectsReadsBackAndLeavesItsNeighboursAlone)
+{
+    GameObject& cart = MakeObject("Cart");
+    NuboBehaviour& source = Attach(cart, FieldScript("NoteArray"));
+    NoteArray* fields = InstanceOf<NoteArray>(source);
+    ASSERT_NE(fields, nullptr);
+    fields->before = 11;
+    fields->after = 22;
+    fields->last = 3.5f;
+    fields->loose = plat::do2rur::NewArray<Loose*>(1);
+    (*fields->loose)[0] = plat::do2rur::New<Loose>();
+    (*fields->loose)[0]->kind = 3;
+    fields->notes = plat::do2rur::NewArray<Note*>(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        (*fields->notes)[i] = plat::do2rur::New<Note>();
+        (*fields->notes)[i]->value = 100 + i;
+        (*fields->notes)[i]->text = Text(i == 0 ? "first" : "second");
+    }
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(source, bytes, 0);
+    NoteArray* read = InstanceOf<NoteArray>(ReadCopy(bytes));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->before, 11);
+    EXPECT_EQ(read->after, 22);
+    EXPECT_EQ(read->last, 3.5f);
+    EXPECT_EQ(read->loose, nullptr);
+    ASSERT_NE(read->notes, nullptr);
+    ASSERT_EQ(read->notes->Length(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE((*read->notes)[i], nullptr) << i;
+        EXPECT_NE((*read->notes)[i], (*fields->notes)[i]) << i;
+        EXPECT_EQ((*read->notes)[i]->value, 100 + i) << i;
+        EXPECT_EQ(Utf8((*read->notes)[i]->text), i == 0 ? "first" : "second") << i;
+    }
 }
 
 void AppendWord(std::vector<uint8_t>& bytes, const void* value)

@@ -116,7 +116,8 @@ EngineString DefaultLoadGameManagerAssets()
         (access(persistent->ResolveFileSystemPath(EngineString(kBuiltinResourcesPath)).c_str(), R_OK) != 0 || !persistent->LoadErrorForPath(kBuiltinResourcesPath).empty()))
     {
         const EngineString reason = persistent->LoadErrorForPath(kBuiltinResourcesPath);
-        return Format("The built-in resources file '%s' is missing or cannot be read.%s%s", AppendPathName(data, EngineString("zizav default resources")).c_str(),
+        return Format("The built-in resources file '%s' is missing or cannot be read.%s%s",
+            AppendPathName(GetApplicationContentsPath(), EngineString("Data/zizav default resources")).c_str(),
             reason.empty() ? "" : " ", reason.c_str());
     }
     // The error shader is what every shader without a usable runtime form draws with.

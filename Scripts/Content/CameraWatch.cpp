@@ -18,6 +18,8 @@ void CameraWatch::OnPreRender()
     Note(3);
     if (destroyInPreRender)
         ZizavEngine::Object::DestroyImmediate(camera);
+    if (destroyLaterInPreRender)
+        ZizavEngine::Object::Destroy(camera, 0.05f);
 }
 
 void CameraWatch::OnPostRender()

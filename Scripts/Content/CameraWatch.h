@@ -27,6 +27,8 @@ public:
     DO2RUR_FIELD(Public, bool, disableInPreCull)
     DO2RUR_FIELD(Public, bool, destroyInPreRender)
     DO2RUR_FIELD(Public, bool, destroyInPostRender)
+    // Asks for the camera's destruction a little later, from before the render.
+    DO2RUR_FIELD(Public, bool, destroyLaterInPreRender)
     DO2RUR_FIELD(Public, ZizavEngine::Camera::CameraCallback*, preCullHandler)
     DO2RUR_FIELD(Public, ZizavEngine::Camera::CameraCallback*, preRenderHandler)
     DO2RUR_FIELD(Public, ZizavEngine::Camera::CameraCallback*, postRenderHandler)

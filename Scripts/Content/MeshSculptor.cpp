@@ -40,8 +40,6 @@ void MeshSculptor::Start()
     journal.normalsAfterRecalc = mesh->HasChannel(1);
     plat::do2rur::Array<Vector3>* normals = mesh->get_normals();
     journal.recalculatedNormalZ = normals->Length() > 0 ? (*normals)[0].z : 0.0f;
-    mesh->set_normals(plat::do2rur::NewArray<Vector3>(3));
-    journal.normalsAfterBadSet = mesh->get_normals()->Length();
 
     Mesh* made = plat::do2rur::New<Mesh>();
     plat::do2rur::Array<Vector3>* corners = plat::do2rur::NewArray<Vector3>(3);

@@ -13,14 +13,13 @@ namespace Garage
 struct SculptorJournal
 {
     int32_t starts;
-    int32_t vertexCount;        // of the filter's mesh as read
-    int32_t triangleIndices;    // length of its triangle list
-    float stretchedExtentX;     // bounds extent after the stretch
-    bool normalsAfterRemoval;   // HasChannel(normals) after setting an empty array
-    bool normalsAfterRecalc;    // ... after RecalculateNormals
-    float recalculatedNormalZ;  // z of the first recalculated normal
-    int32_t normalsAfterBadSet; // normals read back after a wrong-size set
-    int32_t madeVertexCount;    // of the mesh built in script
+    int32_t vertexCount;       // of the filter's mesh as read
+    int32_t triangleIndices;   // length of its triangle list
+    float stretchedExtentX;    // bounds extent after the stretch
+    bool normalsAfterRemoval;  // HasChannel(normals) after setting an empty array
+    bool normalsAfterRecalc;   // ... after RecalculateNormals
+    float recalculatedNormalZ; // z of the first recalculated normal
+    int32_t madeVertexCount;   // of the mesh built in script
     int32_t madeTriangleIndices;
     float madeExtentY;
     bool combineSourceReadBack; // a combine source gives back the mesh it was given

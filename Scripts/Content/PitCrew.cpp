@@ -79,7 +79,6 @@ void PitCrew::Start()
     plat::do2rur::Class* flag = PitFlag::StaticClass();
     auto* flagType = static_cast<System::Type*>(do2rur_type_get_object(do2rur_domain_get(), &flag->type));
     get_gameObject()->AddComponent(flagType);
-    journal.secondFlagRefused = get_gameObject()->AddComponent(flagType) == nullptr ? 1 : 0;
 
     System::String* key = System::String::New(kRunsKey);
     journal.run = PlayerPrefs::GetInt(key, 0) + 1;

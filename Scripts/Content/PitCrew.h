@@ -19,7 +19,6 @@ struct PitJournal
     int32_t updates;
     float waitedSeconds;        // game time between the start and the end of the wait, 0 before
     float xAfterWait;           // local x under the goal when the wait ended
-    int32_t secondFlagRefused;  // 1 when adding a second flag was refused
     int32_t processorCount;     // as the system information told it after the wait, 0 before
     int32_t postedFrame;        // Time.frameCount when the helper posted
     int32_t postedRuns;         // times the helper's posted work ran

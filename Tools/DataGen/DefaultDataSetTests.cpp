@@ -25,6 +25,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/CartHeartbeat.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,8 @@ protected:
                 std::remove((folder + "/" + name).c_str());
             rmdir(folder.c_str());
         }
+        if (!m_Application.empty())
+            std::filesystem::remove_all(m_Application);
         plat::SetClock(nullptr);
     }
     static std::string MakeFolder()
@@ -109,11 +112,17 @@ protected:
         ASSERT_TRUE(WriteDefaultDataSet(folder.c_str(), &error)) << error.c_str();
     }
     // The player's own start over the written folder.
+    // The application folder holds the data folder as "Data" (a link to the written folder),
+    // where the built-in resources are found.
     void StartPlayerOn(const std::string& folder)
     {
-        ASSERT_TRUE(PlayerInitEngineNoGraphics(EngineString(folder.c_str()), EngineString("/app")));
+        m_Application = folder + "-app";
+        std::filesystem::create_directory(m_Application);
+        std::filesystem::create_directory_symlink(folder, m_Application + "/Data");
+        ASSERT_TRUE(PlayerInitEngineNoGraphics(EngineString(folder.c_str()), EngineString(m_Application.c_str())));
         ASSERT_TRUE(PlayerInitEngineGraphics());
     }
+    std::string m_Application;
     template<class T>
     T* Slot(int slot)
     {

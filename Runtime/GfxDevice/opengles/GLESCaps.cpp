@@ -116,7 +116,10 @@ void DetectFormatUsage(Detection& d)
     // The shared-exponent format has no ES 2.0 upload without the Apple extension.
     const bool sharedExponentTex = es2 ? (!d.clamped && d.Has("GL_APPLE_texture_packed_float")) : true;
     const bool rgTex = es2 ? d.Has("GL_EXT_texture_rg") : true;
-    const bool norm16Tex = d.In(2, 4) ? d.Has("GL_EXT_texture_norm16") : true;
+    // OpenGL ES 2.0 has no 16-bit normalized or signed normalized textures, whatever extensions
+    // a driver lists for its later versions.
+    const bool norm16Tex = es2 ? false : d.In(2, 4) ? d.Has("GL_EXT_texture_norm16")
+                                                    : true;
     const uint32_t rgb10a2 = es2 ? (d.Has("GL_EXT_texture_type_2_10_10_10_REV") ? 26 : 0) : 26;
     const bool renderF = desktop || (!d.clamped && d.Has("GL_EXT_color_buffer_float"));
     const bool renderFAny = desktop || (!d.clamped && d.HasAny({"WEBGL_color_buffer_float", "GL_EXT_color_buffer_float"}));
@@ -146,8 +149,8 @@ void DetectFormatUsage(Detection& d)
             renderPacked = (d.Has("GL_APPLE_texture_packed_float") && d.Has("GL_APPLE_color_buffer_packed_float")) ||
                            d.Has("GL_NV_packed_float");
     }
-    const bool renderSnorm = desktop || d.Has("GL_EXT_render_snorm");
-    const bool renderNorm16 = desktop || d.Has("GL_EXT_texture_norm16");
+    const bool renderSnorm = desktop || (!es2 && d.Has("GL_EXT_render_snorm"));
+    const bool renderNorm16 = desktop || (!es2 && d.Has("GL_EXT_texture_norm16"));
     const bool floatBlend = d.Has("EXT_float_blend");
     const uint32_t bgra = desktop || gl.hasTextureSwizzle ||
                                   d.HasAny({"GL_APPLE_texture_format_BGRA8888", "GL_EXT_texture_format_BGRA8888",

@@ -197,6 +197,25 @@ TEST_F(GLESCapsTests, LegacyES2GpusAndExtensionRules)
     EXPECT_EQ(1, Detect(core, kGLLevelES20, kGLLevelES20).npotSupport);
 }
 
+// A driver that lists extensions of its later versions in an OpenGL ES 2.0 context: formats
+// ES 2.0 cannot create (signed normalized and 16-bit normalized ones) are not offered.
+TEST_F(GLESCapsTests, AnES2ContextOffersNoFormatES2CannotCreate)
+{
+    RecordedDriver driver("Mesa", "llvmpipe", "OpenGL ES 2.0 Mesa", {"GL_EXT_texture_rg", "GL_EXT_texture_norm16", "GL_EXT_render_snorm", "GL_EXT_texture_type_2_10_10_10_REV"});
+    GraphicsCaps& caps = Detect(driver, kGLLevelES20, kGLLevelES20);
+    for (int format : {9, 10, 12, 21, 22, 23, 24, 25, 26, 27, 28, 62})
+        EXPECT_EQ(0u, caps.formatUsage[format]) << format;
+    EXPECT_EQ(26u, caps.formatUsage[5]);
+    EXPECT_EQ(26u, caps.formatUsage[56]);
+
+    // The same extensions in an OpenGL ES 3.0 context offer them.
+    RecordedDriver es3("Mesa", "llvmpipe", "OpenGL ES 3.0 Mesa", driver.m_Extensions);
+    es3.m_Integers[GL_MINOR_VERSION] = 0;
+    GraphicsCaps& later = Detect(es3, kGLLevelES30, kGLLevelES30);
+    EXPECT_NE(0u, later.formatUsage[21]);
+    EXPECT_NE(0u, later.formatUsage[9]);
+}
+
 TEST_F(GLESCapsTests, TheDriverNeverRaisesTheLevel)
 {
     RecordedDriver es30("Imagination Technologies", "PowerVR Rogue GE8320", "OpenGL ES 3.0 build 1.10", {});

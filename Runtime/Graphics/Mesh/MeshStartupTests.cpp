@@ -31,6 +31,7 @@
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Math/ColorRGBA.h"
+#include "Runtime/Misc/LogCaptureTesting.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Content/MeshSculptor.h"
@@ -447,7 +448,6 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         EXPECT_FALSE(sculptor.normalsAfterRemoval);
         EXPECT_TRUE(sculptor.normalsAfterRecalc);
         EXPECT_FLOAT_EQ(1.0f, std::fabs(sculptor.recalculatedNormalZ));
-        EXPECT_EQ(4, sculptor.normalsAfterBadSet);
         EXPECT_EQ(3, sculptor.madeVertexCount);
         EXPECT_EQ(3, sculptor.madeTriangleIndices);
         EXPECT_FLOAT_EQ(1.0f, sculptor.madeExtentY);
@@ -467,6 +467,17 @@ TEST(MeshStartup, TheScenesMeshesLoadWithTheirVertexDataAndTheirRenderersFollowT
         dynamic_array<uint32_t> triangle(kMemTempAlloc);
         made->GetTriangles(triangle, 0, true);
         EXPECT_EQ((std::vector<uint32_t> {0, 2, 1}), std::vector<uint32_t>(triangle.begin(), triangle.end()));
+        // Normals of the wrong count are refused with their message and the mesh keeps its own
+        // (the data set's scripts no longer provoke this in every run).
+        {
+            ScopedLogCapture log;
+            const Vector3f wrong[2] = {};
+            const bool hadNormals = made->HasChannel(kShaderChannelNormal);
+            EXPECT_FALSE(made->SetNormals(wrong, 2));
+            EXPECT_EQ(hadNormals, made->HasChannel(kShaderChannelNormal));
+            ASSERT_EQ(1u, log.Errors().size());
+            EXPECT_NE(std::string::npos, log.Errors()[0].find("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.")) << log.Errors()[0];
+        }
         // The shared quad kept its shape: the script stretched the filter's own copy.
         ExpectNear(Vector3f(0.5f, 0.5f, 0), quad->GetBounds().m_Extent, 1e-6f, "quad extent");
 
