@@ -54,7 +54,6 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 MessageIdentifier kOnApplicationPause("OnApplicationPause", MessageIdentifier::kSendToScripts, &PlainTypes::Bool);
 MessageIdentifier kOnApplicationFocus("OnApplicationFocus", MessageIdentifier::kSendToScripts, &PlainTypes::Bool);
@@ -110,10 +109,7 @@ EngineString DefaultLoadGameManagerAssets()
     // Without the built-in resources nothing draws (no error shader, no default material):
     // the player stops here instead of showing blank frames.
     PersistentManager* persistent = GetPersistentManagerPtr();
-    // A file not read yet is fine while it is there: a process that made the resources itself
-    // holds them without ever opening the file.
-    if (persistent != nullptr && persistent->SerializedFileForPath(kBuiltinResourcesPath) == nullptr &&
-        (access(persistent->ResolveFileSystemPath(EngineString(kBuiltinResourcesPath)).c_str(), R_OK) != 0 || !persistent->LoadErrorForPath(kBuiltinResourcesPath).empty()))
+    if (persistent != nullptr && persistent->SerializedFileForPath(kBuiltinResourcesPath) == nullptr)
     {
         const EngineString reason = persistent->LoadErrorForPath(kBuiltinResourcesPath);
         return Format("The built-in resources file '%s' is missing or cannot be read.%s%s",
