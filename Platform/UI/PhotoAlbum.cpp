@@ -49,7 +49,7 @@ void SaveImageToSavedPhotosAlbum(const ImageWriter& write, std::function<void(co
     {
         std::vector<std::string> names = ListPhotos(folder);
         int next = names.empty() ? 1 : std::stoi(names.back().substr(4, 4)) + 1;
-        char name[16];
+        char name[sizeof("IMG_-2147483648.png")];
         snprintf(name, sizeof(name), "IMG_%04d.png", next);
         if (next > 9999)
             reason = "the album is full";

@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <GLES2/gl2.h>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -71,9 +72,9 @@ protected:
         std::vector<uint8_t> clip = plat::MediaClipWriter::Encode(layout, &error);
         ASSERT_FALSE(clip.empty()) << error;
         s_Clips->clipSize = static_cast<uint32_t>(clip.size());
-        std::vector<uint8_t> data(kClipOffset, 0xCD);
-        data.insert(data.end(), clip.begin(), clip.end());
-        data.insert(data.end(), 64, 0xEF);
+        std::vector<uint8_t> data(kClipOffset + clip.size() + 64, 0xEF);
+        std::fill_n(data.begin(), kClipOffset, 0xCD);
+        std::copy(clip.begin(), clip.end(), data.begin() + kClipOffset);
         s_Clips->data = s_Clips->folder + "/sharedassets.resource";
         WriteFile(s_Clips->data, data);
         s_Clips->plain = s_Clips->folder + "/bars.mp4";

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/GameObjectTesting.h"
 #include "Runtime/GameCode/Behaviour.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -109,8 +110,8 @@ protected:
     {
         const std::string path = m_Folder + "/clip" + std::to_string(clips.size()) + ".resource";
         // A few bytes before the sound: clips point into shared resource files.
-        std::vector<uint8_t> bytes(16, 0xAB);
-        bytes.insert(bytes.end(), wav.begin(), wav.end());
+        std::vector<uint8_t> bytes(16 + wav.size(), 0xAB);
+        std::copy(wav.begin(), wav.end(), bytes.begin() + 16);
         FILE* file = fopen(path.c_str(), "wb");
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);

@@ -1,0 +1,203 @@
+// The scene's ray casts, sweeps and overlaps through Bullet's collision world.
+#include "Platform/PhysX/BulletBackendInternal.h"
+
+namespace physx
+{
+// Queries
+
+namespace
+{
+constexpr float kLongestQuery = 1e7f;
+
+struct QueryHit
+{
+    PxShape* shape;
+    float fraction;
+    PxVec3 position;
+    PxVec3 normal;
+    // The triangle of a triangle-mesh shape that was hit.
+    PxU32 faceIndex = 0xFFFFFFFF;
+};
+
+// A hit on an object whose shape is a triangle mesh names the triangle in the shape info.
+PxU32 FaceIndexOf(const btCollisionObject* object, const btCollisionWorld::LocalShapeInfo* info)
+{
+    const int type = object->getCollisionShape()->getShapeType();
+    if (info == nullptr || (type != TRIANGLE_MESH_SHAPE_PROXYTYPE && type != SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE))
+        return 0xFFFFFFFF;
+    return static_cast<PxU32>(info->m_triangleIndex);
+}
+
+bool AcceptForQuery(PxShape* shape, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall, PxHitFlags& hitFlags, PxQueryHitType::Enum& type)
+{
+    if (shape == nullptr || !shape->getFlags().isSet(PxShapeFlag::eSCENE_QUERY_SHAPE))
+        return false;
+    const bool isStatic = shape->getActor()->getType() == PxActorType::eRIGID_STATIC;
+    if ((isStatic && !filterData.flags.isSet(PxQueryFlag::eSTATIC)) || (!isStatic && !filterData.flags.isSet(PxQueryFlag::eDYNAMIC)))
+        return false;
+    type = PxQueryHitType::eBLOCK;
+    if (filterData.flags.isSet(PxQueryFlag::ePREFILTER) && filterCall != nullptr)
+        type = filterCall->preFilter(filterData.data, shape, shape->getActor(), hitFlags);
+    if (filterData.flags.isSet(PxQueryFlag::eNO_BLOCK) && type == PxQueryHitType::eBLOCK)
+        type = PxQueryHitType::eTOUCH;
+    return type != PxQueryHitType::eNONE;
+}
+
+// Orders the candidates, then keeps the nearest block and the touches before it.
+template<class Hit>
+bool FinishQuery(std::vector<QueryHit>& found, float distance, PxHitBuffer<Hit>& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall,
+    PxHitFlags hitFlags)
+{
+    std::stable_sort(found.begin(), found.end(), [](const QueryHit& a, const QueryHit& b) { return a.fraction < b.fraction; });
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    std::vector<std::pair<QueryHit, PxQueryHitType::Enum>> accepted;
+    for (const QueryHit& hit : found)
+    {
+        PxQueryHitType::Enum type;
+        PxHitFlags flags = hitFlags;
+        if (!AcceptForQuery(hit.shape, filterData, filterCall, flags, type))
+            continue;
+        accepted.emplace_back(hit, type);
+        if (type == PxQueryHitType::eBLOCK)
+            break;
+    }
+    for (const auto& [hit, type] : accepted)
+    {
+        Hit out;
+        out.shape = hit.shape;
+        out.actor = hit.shape->getActor();
+        if constexpr (std::is_same_v<Hit, PxRaycastHit>)
+        {
+            out.position = hit.position;
+            out.normal = hit.normal;
+            out.distance = hit.fraction * distance;
+            out.faceIndex = hit.faceIndex;
+        }
+        if (type == PxQueryHitType::eBLOCK)
+        {
+            hits.block = out;
+            hits.hasBlock = true;
+        }
+        else if (hits.nbTouches < hits.maxNbTouches)
+            hits.touches[hits.nbTouches++] = out;
+    }
+    return hits.hasBlock || hits.nbTouches > 0;
+}
+
+struct AllRayHits : btCollisionWorld::RayResultCallback
+{
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+        QueryHit hit;
+        hit.shape = ActorBackend::ShapeOf(result.m_collisionObject, child);
+        hit.faceIndex = FaceIndexOf(result.m_collisionObject, result.m_localShapeInfo);
+        hit.fraction = result.m_hitFraction;
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hit.normal = FromBt(normal);
+        found.push_back(hit);
+        return m_closestHitFraction;
+    }
+    std::vector<QueryHit> found;
+};
+
+struct AllSweepHits : btCollisionWorld::ConvexResultCallback
+{
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+        QueryHit hit;
+        hit.shape = ActorBackend::ShapeOf(result.m_hitCollisionObject, child);
+        hit.faceIndex = FaceIndexOf(result.m_hitCollisionObject, result.m_localShapeInfo);
+        hit.fraction = result.m_hitFraction;
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hit.normal = FromBt(normal);
+        hit.position = FromBt(result.m_hitPointLocal);
+        found.push_back(hit);
+        return m_closestHitFraction;
+    }
+    std::vector<QueryHit> found;
+};
+
+struct AllOverlaps : btCollisionWorld::ContactResultCallback
+{
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0, const btCollisionObjectWrapper* wrap1, int, int index1) override
+    {
+        if (point.getDistance() > 0.0f)
+            return 0;
+        const bool queryIsFirst = wrap0->getCollisionObject() == query;
+        PxShape* shape = queryIsFirst ? ActorBackend::ShapeOf(wrap1->getCollisionObject(), index1) : ActorBackend::ShapeOf(wrap0->getCollisionObject(), index0);
+        if (shape != nullptr && std::find_if(found.begin(), found.end(), [&](const QueryHit& h) { return h.shape == shape; }) == found.end())
+            found.push_back({shape, 0.0f, PxVec3(), PxVec3()});
+        return 0;
+    }
+    const btCollisionObject* query = nullptr;
+    std::vector<QueryHit> found;
+};
+}
+
+bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastBuffer& hits, PxHitFlags hitFlags, const PxQueryFilterData& filterData,
+    PxQueryFilterCallback* filterCall) const
+{
+    m_Backend->SyncAll();
+    // Bullet's tree overflows on rays of near-infinite length.
+    distance = std::min(distance, kLongestQuery);
+    AllRayHits callback;
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + unitDir * distance);
+    m_Backend->world.rayTest(from, to, callback);
+    for (QueryHit& hit : callback.found)
+        hit.position = origin + unitDir * (hit.fraction * distance);
+    return FinishQuery(callback.found, distance, hits, filterData, filterCall, hitFlags);
+}
+
+bool PxScene::sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance, PxSweepBuffer& hits, PxHitFlags hitFlags,
+    const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
+{
+    m_Backend->SyncAll();
+    std::unique_ptr<btCollisionShape> shape = MakeShape(PxGeometryHolder(geometry));
+    if (!shape->isConvex())
+        return false;
+    distance = std::min(distance, kLongestQuery);
+    AllSweepHits callback;
+    const btTransform from = ToBt(pose);
+    const btTransform to = ToBt(PxTransform(pose.p + unitDir * distance, pose.q));
+    m_Backend->world.convexSweepTest(static_cast<btConvexShape*>(shape.get()), from, to, callback);
+    return FinishQuery(callback.found, distance, hits, filterData, filterCall, hitFlags);
+}
+
+bool PxScene::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapBuffer& hits, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
+{
+    m_Backend->SyncAll();
+    std::unique_ptr<btCollisionShape> shape = MakeShape(PxGeometryHolder(geometry));
+    btCollisionObject query;
+    query.setCollisionShape(shape.get());
+    query.setWorldTransform(ToBt(pose));
+    AllOverlaps callback;
+    callback.query = &query;
+    m_Backend->world.contactTest(&query, callback);
+    // Overlaps are all touches unless the filter says otherwise; none is nearer than another.
+    PxQueryFilterData touching = filterData;
+    hits.hasBlock = false;
+    hits.nbTouches = 0;
+    for (const QueryHit& hit : callback.found)
+    {
+        PxQueryHitType::Enum type;
+        PxHitFlags flags;
+        if (!AcceptForQuery(hit.shape, touching, filterCall, flags, type))
+            continue;
+        PxOverlapHit out;
+        out.shape = hit.shape;
+        out.actor = hit.shape->getActor();
+        if (hits.nbTouches < hits.maxNbTouches)
+            hits.touches[hits.nbTouches++] = out;
+        else if (!hits.hasBlock)
+        {
+            hits.block = out;
+            hits.hasBlock = true;
+        }
+    }
+    return hits.hasBlock || hits.nbTouches > 0;
+}
+}

@@ -1,0 +1,603 @@
+// The scene over Bullet's world: its bodies kept in step with the actors, the step, and the
+// contact and trigger events it reports.
+#include "Platform/PhysX/BulletBackendInternal.h"
+
+namespace physx
+{
+// Scene backend
+
+void SceneBackend::Rebuild(PxRigidActor& actor)
+{
+    ActorBackend& backend = *actor.m_Backend;
+    backend.dirty = false;
+    btRigidBody& body = *backend.body;
+    const bool wasInWorld = backend.inWorld;
+    if (wasInWorld)
+        world.removeRigidBody(&body);
+
+    backend.children.clear();
+    const PxTransform massPose = actor.getType() == PxActorType::eRIGID_DYNAMIC ? static_cast<PxRigidDynamic&>(actor).getCMassLocalPose() : PxTransform();
+    const PxTransform toMass = massPose.getInverse();
+    std::vector<PxShape*> followers;
+    for (PxShape* shape : actor.m_Shapes)
+    {
+        if (Simulates(*shape))
+            backend.children.push_back(shape);
+        else
+            followers.push_back(shape);
+    }
+
+    btCollisionShape* used = nullptr;
+    if (backend.children.size() == 1 && toMass * backend.children[0]->getLocalPose() == PxTransform())
+    {
+        used = backend.children[0]->m_Backend->geometry.get();
+        backend.bodyShape.reset();
+    }
+    else if (backend.children.empty())
+    {
+        backend.bodyShape = std::make_unique<btEmptyShape>();
+        used = backend.bodyShape.get();
+    }
+    else
+    {
+        auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(backend.children.size()));
+        for (PxShape* shape : backend.children)
+            compound->addChildShape(ToBt(toMass * shape->getLocalPose()), shape->m_Backend->geometry.get());
+        backend.bodyShape = std::move(compound);
+        used = backend.bodyShape.get();
+    }
+    body.setCollisionShape(used);
+    int flags = body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (backend.children.empty())
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    else
+        flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body.setCollisionFlags(flags);
+    for (size_t i = 0; i < backend.children.size(); ++i)
+        backend.children[i]->m_Backend->child = static_cast<int>(i);
+
+    for (PxShape* shape : followers)
+    {
+        ShapeBackend& sb = *shape->m_Backend;
+        sb.child = -1;
+        if (!sb.follower)
+        {
+            sb.follower = std::make_unique<btCollisionObject>();
+            sb.follower->setUserIndex(kFollowerObject);
+            sb.follower->setUserPointer(shape);
+            sb.follower->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
+        }
+        sb.follower->setCollisionShape(sb.geometry.get());
+        if (actor.m_Scene != nullptr && !sb.followerInWorld)
+        {
+            world.addCollisionObject(sb.follower.get());
+            sb.followerInWorld = true;
+        }
+        else if (sb.followerInWorld)
+            world.refreshBroadphaseProxy(sb.follower.get());
+    }
+    // Solid shapes that became triggers or query-only leave the world as followers did before.
+    for (PxShape* shape : backend.children)
+    {
+        ShapeBackend& sb = *shape->m_Backend;
+        if (sb.followerInWorld)
+        {
+            world.removeCollisionObject(sb.follower.get());
+            sb.followerInWorld = false;
+        }
+    }
+
+    if (wasInWorld)
+    {
+        const bool staticBody = actor.getType() == PxActorType::eRIGID_STATIC;
+        const int state = body.getActivationState();
+        world.addRigidBody(&body);
+        if (staticBody)
+            body.setActivationState(ISLAND_SLEEPING);
+        else
+        {
+            body.forceActivationState(state);
+            if (actor.getActorFlags().isSet(PxActorFlag::eDISABLE_GRAVITY))
+                body.setGravity(btVector3(0, 0, 0));
+        }
+    }
+    PlaceFollowers(actor);
+}
+
+void SceneBackend::PlaceFollowers(PxRigidActor& actor)
+{
+    for (PxShape* shape : actor.m_Shapes)
+    {
+        ShapeBackend& sb = *shape->m_Backend;
+        if (!sb.followerInWorld)
+            continue;
+        sb.follower->setWorldTransform(ToBt(actor.m_Pose * shape->getLocalPose()));
+        sb.follower->setActivationState(ActorAwake(actor) ? ACTIVE_TAG : ISLAND_SLEEPING);
+        world.updateSingleAabb(sb.follower.get());
+    }
+}
+
+void SceneBackend::ApplyContinuousDetection(PxRigidDynamic& actor)
+{
+    btRigidBody& body = *actor.m_Backend->body;
+    const bool on = scene.getFlags().isSet(PxSceneFlag::eENABLE_CCD) && actor.m_BodyFlags.isSet(PxRigidBodyFlag::eENABLE_CCD) &&
+                    !actor.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && !actor.m_Backend->children.empty();
+    if (!on)
+    {
+        body.setCcdMotionThreshold(0.0f);
+        body.setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    // A body that moves more than half its thinnest extent in a step is swept as a sphere a
+    // little smaller than that extent.
+    btVector3 low, high;
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 half = (high - low) * 0.5f;
+    const float radius = std::max(0.0f, std::min({half.x(), half.y(), half.z()}));
+    body.setCcdMotionThreshold(radius * 0.5f);
+    body.setCcdSweptSphereRadius(radius * 0.9f);
+}
+
+bool SceneBackend::KeepsChildPair(PxShape& a, PxShape& b)
+{
+    const bool ordered = a.m_Backend->serial < b.m_Backend->serial;
+    PxShape& first = ordered ? a : b;
+    PxShape& second = ordered ? b : a;
+    const PairKey key {first.m_Backend->serial, second.m_Backend->serial};
+    ChildPairFilter entry {{first.m_Backend->filterVersion, second.m_Backend->filterVersion}, false};
+    const auto last = lastChildFilters.find(key);
+    if (last != lastChildFilters.end() && last->second.filterVersions[0] == entry.filterVersions[0] && last->second.filterVersions[1] == entry.filterVersions[1])
+        entry.kept = last->second.kept;
+    else
+    {
+        PxPairFlags flags;
+        entry.kept = FilterShapePair(scene, a, b, flags);
+    }
+    childFilters[key] = entry;
+    return entry.kept;
+}
+
+void SceneBackend::RefineContacts()
+{
+    std::swap(childFilters, lastChildFilters);
+    childFilters.clear();
+    auto compound = [](const btCollisionObject* object) {
+        const ObjectShapes resolved = Resolve(object);
+        return resolved.follower == nullptr && resolved.actor != nullptr && ActorBackend::Children(*resolved.actor).size() > 1;
+    };
+    const int manifoldCount = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const btManifoldPoint& first = manifold->getContactPoint(0);
+        PxShape* a = ActorBackend::ShapeOf(manifold->getBody0(), first.m_index0);
+        PxShape* b = ActorBackend::ShapeOf(manifold->getBody1(), first.m_index1);
+        if (a == nullptr || b == nullptr)
+            continue;
+        if ((compound(manifold->getBody0()) || compound(manifold->getBody1())) && !KeepsChildPair(*a, *b))
+        {
+            manifold->clearManifold();
+            continue;
+        }
+        const btRigidBody* body0 = btRigidBody::upcast(manifold->getBody0());
+        const btRigidBody* body1 = btRigidBody::upcast(manifold->getBody1());
+        const PxMaterial* ma = a->getMaterial();
+        const PxMaterial* mb = b->getMaterial();
+        if (body0 == nullptr || body1 == nullptr || ma == nullptr || mb == nullptr)
+            continue;
+        const PxCombineMode::Enum modeA = ma->getFrictionCombineMode();
+        const PxCombineMode::Enum modeB = mb->getFrictionCombineMode();
+        const float dynamicFriction = Combine(modeA, modeB, ma->getDynamicFriction(), mb->getDynamicFriction());
+        // A static coefficient below the dynamic one gives way at once to the dynamic one.
+        const float staticFriction = std::max(dynamicFriction, Combine(modeA, modeB, ma->getStaticFriction(), mb->getStaticFriction()));
+        // Points that do not slip hold with static friction; slipping ones use dynamic friction.
+        constexpr float kSlipSpeed = 0.02f;
+        for (int c = 0; c < manifold->getNumContacts(); ++c)
+        {
+            btManifoldPoint& point = manifold->getContactPoint(c);
+            const btVector3 velocity = body0->getVelocityInLocalPoint(point.getPositionWorldOnA() - body0->getCenterOfMassPosition()) -
+                                       body1->getVelocityInLocalPoint(point.getPositionWorldOnB() - body1->getCenterOfMassPosition());
+            const btVector3 slip = velocity - point.m_normalWorldOnB * velocity.dot(point.m_normalWorldOnB);
+            point.m_combinedFriction = slip.length2() < kSlipSpeed * kSlipSpeed ? staticFriction : dynamicFriction;
+        }
+    }
+}
+
+void World::performDiscreteCollisionDetection()
+{
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    m_Owner.RefineContacts();
+}
+
+void SceneBackend::SyncAll()
+{
+    for (PxRigidActor* actor : scene.m_Actors)
+        if (actor->m_Backend->dirty)
+            Rebuild(*actor);
+}
+
+void SceneBackend::Step(float dt)
+{
+    SyncAll();
+    for (PxRigidActor* actor : scene.m_Actors)
+    {
+        if (actor->getType() != PxActorType::eRIGID_DYNAMIC)
+            continue;
+        PxRigidDynamic& dynamic = static_cast<PxRigidDynamic&>(*actor);
+        if (dynamic.m_HasKinematicTarget && actor->m_Backend->motionState)
+        {
+            actor->m_Backend->motionState->setWorldTransform(ToBt(dynamic.m_KinematicTarget * dynamic.m_CMassLocalPose));
+            dynamic.m_HasKinematicTarget = false;
+        }
+        ApplyContinuousDetection(dynamic);
+        PlaceFollowers(*actor);
+    }
+    SyncJoints(dt);
+
+    world.stepSimulation(dt, 0, dt);
+
+    CheckJointBreaks();
+    ProjectJoints();
+
+    for (PxRigidActor* actor : scene.m_Actors)
+    {
+        if (actor->getType() != PxActorType::eRIGID_DYNAMIC)
+            continue;
+        PxRigidDynamic& dynamic = static_cast<PxRigidDynamic&>(*actor);
+        const btRigidBody& body = *actor->m_Backend->body;
+        if (body.getActivationState() == ISLAND_SLEEPING && !dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC))
+            continue;
+        const btTransform& com = dynamic.m_BodyFlags.isSet(PxRigidBodyFlag::eKINEMATIC) && actor->m_Backend->motionState
+                                     ? body.getWorldTransform()
+                                     : body.getWorldTransform();
+        // The actor's frame is the centre-of-mass frame times the inverse mass pose.
+        actor->m_Pose = FromBt(com) * dynamic.m_CMassLocalPose.getInverse();
+        if (dynamic.m_CMassLocalPose == PxTransform())
+            actor->m_Pose = FromBt(com);
+    }
+}
+
+void SceneBackend::CollectEvents()
+{
+    contacts.clear();
+    points.clear();
+    triggers.clear();
+
+    std::vector<TouchingPair>& now = nextTouching;
+    std::vector<KeyedIndex>& nowKeys = nextTouchingKeys;
+    now.clear();
+    nowKeys.clear();
+    pairPoints.clear();
+
+    // Bullet keeps one manifold per pair of objects and per pair of child shapes, so each
+    // manifold is one shape pair.
+    candidates.clear();
+    candidateKeys.clear();
+    const int manifoldCount = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        const int count = manifold->getNumContacts();
+        for (int first = 0; first < count; ++first)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(first);
+            PxShape* a = ActorBackend::ShapeOf(manifold->getBody0(), point.m_index0);
+            PxShape* b = ActorBackend::ShapeOf(manifold->getBody1(), point.m_index1);
+            if (a == nullptr || b == nullptr || point.getDistance() > a->getContactOffset() + b->getContactOffset())
+                continue;
+            const PairKey key = a->m_Backend->serial > b->m_Backend->serial ? PairKey {b->m_Backend->serial, a->m_Backend->serial}
+                                                                            : PairKey {a->m_Backend->serial, b->m_Backend->serial};
+            candidateKeys.push_back({key, static_cast<uint32_t>(candidates.size())});
+            candidates.push_back({manifold, first, a, b, false, false, TouchingPair()});
+            break;
+        }
+    }
+    std::sort(candidateKeys.begin(), candidateKeys.end(), [](const KeyedIndex& x, const KeyedIndex& y) { return x.key < y.key; });
+
+    // One merge with the last step's sorted pairs: which pairs are new, which touched before
+    // (and keep their filter result while neither shape changed), which ended.
+    matched.assign(touching.size(), 0);
+    size_t cursor = 0;
+    for (const KeyedIndex& entry : candidateKeys)
+    {
+        Candidate& candidate = candidates[entry.index];
+        while (cursor < touchingKeys.size() && touchingKeys[cursor].key < entry.key)
+            ++cursor;
+        const TouchingPair* previous = cursor < touchingKeys.size() && touchingKeys[cursor].key == entry.key ? &touching[touchingKeys[cursor].index] : nullptr;
+        candidate.persists = previous != nullptr;
+        if (previous != nullptr && previous->filterVersions[0] == previous->shapes[0]->m_Backend->filterVersion &&
+            previous->filterVersions[1] == previous->shapes[1]->m_Backend->filterVersion)
+        {
+            candidate.pair = *previous;
+            candidate.kept = true;
+        }
+        else
+        {
+            TouchingPair& pair = candidate.pair;
+            PxShape* shape0 = candidate.a;
+            PxShape* shape1 = candidate.b;
+            pair.trigger = shape0->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE) || shape1->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
+            candidate.kept = FilterShapePair(scene, *shape0, *shape1, pair.pairFlags);
+            // A trigger pair names the trigger first, a contact pair a moving actor first.
+            if (pair.trigger && !shape0->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE))
+                std::swap(shape0, shape1);
+            else if (!pair.trigger && ActorKind(*shape0->getActor()) == 0 && ActorKind(*shape1->getActor()) != 0)
+                std::swap(shape0, shape1);
+            pair.shapes[0] = shape0;
+            pair.shapes[1] = shape1;
+            pair.actors[0] = shape0->getActor();
+            pair.actors[1] = shape1->getActor();
+            pair.filterVersions[0] = shape0->m_Backend->filterVersion;
+            pair.filterVersions[1] = shape1->m_Backend->filterVersion;
+        }
+        if (previous != nullptr && candidate.kept)
+            matched[touchingKeys[cursor].index] = 1;
+        candidate.persists = candidate.persists && candidate.kept;
+    }
+
+    for (Candidate& candidate : candidates)
+    {
+        if (!candidate.kept)
+            continue;
+        TouchingPair& pair = candidate.pair;
+        pair.firstPoint = pairPoints.size();
+        pair.pointCount = 0;
+        if (!pair.trigger && (pair.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0)
+        {
+            const bool flipped = pair.shapes[0] != candidate.a;
+            const float reach = candidate.a->getContactOffset() + candidate.b->getContactOffset();
+            for (int c = candidate.firstPoint; c < candidate.manifold->getNumContacts(); ++c)
+            {
+                const btManifoldPoint& point = candidate.manifold->getContactPoint(c);
+                if (point.getDistance() > reach)
+                    continue;
+                PxContactPairPoint out;
+                out.position = FromBt(point.m_positionWorldOnB);
+                out.separation = point.getDistance();
+                // From shape 1 towards shape 0.
+                out.normal = FromBt(flipped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
+                out.impulse = out.normal * point.getAppliedImpulse();
+                pairPoints.push_back(out);
+                ++pair.pointCount;
+            }
+        }
+        candidate.nowIndex = static_cast<uint32_t>(now.size());
+        now.push_back(pair);
+    }
+    for (const KeyedIndex& entry : candidateKeys)
+        if (candidates[entry.index].kept)
+            nowKeys.push_back({entry.key, candidates[entry.index].nowIndex});
+
+    auto report = [&](const TouchingPair& pair, PxU16 events, bool withPoints, bool removed0, bool removed1) {
+        if (pair.trigger)
+        {
+            if (events == PxPairFlag::eNOTIFY_TOUCH_PERSISTS)
+                return;
+            PxTriggerPair trigger;
+            trigger.triggerShape = pair.shapes[0];
+            trigger.triggerActor = pair.actors[0];
+            trigger.otherShape = pair.shapes[1];
+            trigger.otherActor = pair.actors[1];
+            trigger.status = static_cast<PxPairFlag::Enum>(events);
+            trigger.flags = static_cast<PxU8>((removed0 ? PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER : 0) | (removed1 ? PxTriggerPairFlag::eREMOVED_SHAPE_OTHER : 0));
+            triggers.push_back(trigger);
+            return;
+        }
+        if ((pair.pairFlags & events) == 0)
+            return;
+        PendingContact contact;
+        contact.header.actors[0] = pair.actors[0];
+        contact.header.actors[1] = pair.actors[1];
+        contact.pair.shapes[0] = pair.shapes[0];
+        contact.pair.shapes[1] = pair.shapes[1];
+        contact.pair.events = events;
+        contact.pair.flags = static_cast<PxU16>((removed0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : 0) | (removed1 ? PxContactPairFlag::eREMOVED_SHAPE_1 : 0));
+        contact.firstPoint = points.size();
+        if (withPoints && !removed0 && !removed1)
+        {
+            points.insert(points.end(), pairPoints.begin() + pair.firstPoint, pairPoints.begin() + pair.firstPoint + pair.pointCount);
+            contact.pair.contactCount = static_cast<PxU16>(pair.pointCount);
+            contact.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
+        }
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool actorGone = std::find(reportedActors.begin(), reportedActors.end(), pair.actors[side]) != reportedActors.end();
+            if (actorGone)
+                contact.header.flags |= side == 0 ? PxContactPairHeaderFlag::eREMOVED_ACTOR_0 : PxContactPairHeaderFlag::eREMOVED_ACTOR_1;
+        }
+        contacts.push_back(contact);
+    };
+
+    auto isReleased = [&](const PxShape* shape) {
+        return std::find(reportedShapes.begin(), reportedShapes.end(), shape) != reportedShapes.end();
+    };
+    for (const Candidate& candidate : candidates)
+    {
+        if (!candidate.kept)
+            continue;
+        const TouchingPair& pair = now[candidate.nowIndex];
+        if (!candidate.persists)
+            report(pair, PxPairFlag::eNOTIFY_TOUCH_FOUND, true, false, false);
+        else if (ActorAwake(*pair.actors[0]) || ActorAwake(*pair.actors[1]))
+            report(pair, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, true, false, false);
+    }
+    for (size_t i = 0; i < touching.size(); ++i)
+        if (!matched[i])
+            report(touching[i], PxPairFlag::eNOTIFY_TOUCH_LOST, false, isReleased(touching[i].shapes[0]), isReleased(touching[i].shapes[1]));
+    std::swap(touching, now);
+    std::swap(touchingKeys, nowKeys);
+    std::swap(touchingPoints, pairPoints);
+}
+
+void SceneBackend::Deliver()
+{
+    resultsPending = false;
+    if (PxSimulationEventCallback* callback = scene.m_EventCallback)
+    {
+        if (!brokenJoints.empty())
+            callback->onConstraintBreak(brokenJoints.data(), static_cast<PxU32>(brokenJoints.size()));
+        if (!triggers.empty())
+            callback->onTrigger(triggers.data(), static_cast<PxU32>(triggers.size()));
+        for (PendingContact& contact : contacts)
+        {
+            contact.pair.points = contact.pair.contactCount > 0 ? &points[contact.firstPoint] : nullptr;
+            callback->onContact(contact.header, &contact.pair, 1);
+        }
+    }
+    contacts.clear();
+    points.clear();
+    triggers.clear();
+    brokenJoints.clear();
+    for (PxShape* shape : reportedShapes)
+    {
+        if (shape->m_Material != nullptr)
+            shape->m_Material->releaseReference();
+        delete shape->m_Backend;
+        delete shape;
+    }
+    reportedShapes.clear();
+    for (PxRigidActor* actor : reportedActors)
+        delete actor;
+    reportedActors.clear();
+}
+
+PxU32 PxContactPair::extractContacts(PxContactPairPoint* buffer, PxU32 size) const
+{
+    const PxU32 count = std::min<PxU32>(size, contactCount);
+    for (PxU32 i = 0; i < count; ++i)
+        buffer[i] = points[i];
+    return count;
+}
+
+// PxScene
+
+PxScene::PxScene(const PxSceneDesc& desc)
+    : m_Gravity(desc.gravity)
+    , m_BounceThreshold(desc.bounceThresholdVelocity)
+    , m_Flags(desc.flags)
+    , m_FilterShader(desc.filterShader)
+    , m_EventCallback(desc.simulationEventCallback)
+    , m_Dispatcher(desc.cpuDispatcher)
+    , m_BroadPhaseType(desc.broadPhaseType)
+    , m_Backend(nullptr)
+{
+    m_Backend = new SceneBackend(*this);
+}
+
+PxScene::~PxScene()
+{
+    // Undelivered events are dropped; the actors still in the scene stay with their owners.
+    m_EventCallback = nullptr;
+    while (!m_Actors.empty())
+        removeActor(*m_Actors.back(), false);
+    for (PxShape* shape : m_Backend->releasedShapes)
+        m_Backend->reportedShapes.push_back(shape);
+    for (PxRigidActor* actor : m_Backend->releasedActors)
+        m_Backend->reportedActors.push_back(actor);
+    m_Backend->releasedShapes.clear();
+    m_Backend->releasedActors.clear();
+    m_Backend->Deliver();
+    delete m_Backend;
+}
+
+void PxScene::release()
+{
+    delete this;
+}
+
+void PxScene::setGravity(const PxVec3& gravity)
+{
+    m_Gravity = gravity;
+    m_Backend->world.setGravity(ToBt(gravity));
+}
+
+void PxScene::setBounceThresholdVelocity(float v)
+{
+    m_BounceThreshold = v;
+    m_Backend->world.getSolverInfo().m_restitutionVelocityThreshold = v;
+}
+
+void PxScene::addActor(PxRigidActor& actor)
+{
+    if (actor.m_Scene != nullptr)
+        return;
+    actor.m_Scene = this;
+    m_Actors.push_back(&actor);
+    ActorBackend& backend = *actor.m_Backend;
+    backend.inWorld = true;
+    btRigidBody& body = *backend.body;
+    m_Backend->world.addRigidBody(&body);
+    if (actor.getType() == PxActorType::eRIGID_STATIC)
+        body.setActivationState(ISLAND_SLEEPING);
+    else if (actor.getActorFlags().isSet(PxActorFlag::eDISABLE_GRAVITY))
+        body.setGravity(btVector3(0, 0, 0));
+    m_Backend->Rebuild(actor);
+}
+
+void PxScene::removeActor(PxRigidActor& actor, bool)
+{
+    if (actor.m_Scene != this)
+        return;
+    m_Backend->DropJointsOf(actor);
+    ActorBackend& backend = *actor.m_Backend;
+    for (PxShape* shape : actor.m_Shapes)
+    {
+        if (shape->m_Backend->followerInWorld)
+            m_Backend->world.removeCollisionObject(shape->m_Backend->follower.get());
+        shape->m_Backend->followerInWorld = false;
+    }
+    if (backend.inWorld)
+        m_Backend->world.removeRigidBody(backend.body.get());
+    backend.inWorld = false;
+    backend.dirty = true;
+    m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
+    actor.m_Scene = nullptr;
+}
+
+PxU32 PxScene::getNbActors(PxU16 selection) const
+{
+    PxU32 count = 0;
+    for (const PxRigidActor* actor : m_Actors)
+    {
+        const bool isStatic = actor->getType() == PxActorType::eRIGID_STATIC;
+        if ((isStatic && (selection & PxActorTypeSelectionFlag::eRIGID_STATIC)) || (!isStatic && (selection & PxActorTypeSelectionFlag::eRIGID_DYNAMIC)))
+            ++count;
+    }
+    return count;
+}
+
+void PxScene::getSimulationStatistics(PxSimulationStatistics& stats) const
+{
+    stats.nbStaticBodies = getNbActors(PxActorTypeSelectionFlag::eRIGID_STATIC);
+    stats.nbDynamicBodies = getNbActors(PxActorTypeSelectionFlag::eRIGID_DYNAMIC);
+}
+
+void PxScene::simulate(float elapsedTime, PxBaseTask* completionTask, void*, PxU32, bool)
+{
+    SceneBackend& backend = *m_Backend;
+    // What was released before this step is reported by it and freed after its fetch.
+    backend.reportedShapes.insert(backend.reportedShapes.end(), backend.releasedShapes.begin(), backend.releasedShapes.end());
+    backend.reportedActors.insert(backend.reportedActors.end(), backend.releasedActors.begin(), backend.releasedActors.end());
+    backend.releasedShapes.clear();
+    backend.releasedActors.clear();
+    if (elapsedTime > 0.0f)
+        backend.Step(elapsedTime);
+    backend.CollectEvents();
+    backend.resultsPending = true;
+    if (completionTask != nullptr)
+    {
+        completionTask->run();
+        completionTask->release();
+    }
+}
+
+bool PxScene::fetchResults(bool)
+{
+    if (!m_Backend->resultsPending)
+        return false;
+    m_Backend->Deliver();
+    return true;
+}
+}
