@@ -80,16 +80,17 @@ int32_t AnimationCurve_AddKey(ScriptingObjectPtr self, float time, float value)
     return CurveOf(self).AddKeyAt(time, value);
 }
 
-int32_t AnimationCurve_INTERNAL_CALL_AddKey_Internal(ScriptingObjectPtr self, const Keyframe* key)
+// Keyframe arguments come as untyped pointers, so that callers call through this exact type.
+int32_t AnimationCurve_INTERNAL_CALL_AddKey_Internal(ScriptingObjectPtr self, const void* key)
 {
     AnimationCurve& curve = CurveOf(self);
-    return curve.AddKey(*Scripting::Required(key));
+    return curve.AddKey(*Scripting::Required(static_cast<const Keyframe*>(key)));
 }
 
-int32_t AnimationCurve_INTERNAL_CALL_MoveKey(ScriptingObjectPtr self, int32_t index, const Keyframe* key)
+int32_t AnimationCurve_INTERNAL_CALL_MoveKey(ScriptingObjectPtr self, int32_t index, const void* key)
 {
     AnimationCurve& curve = CurveAtIndex(self, index, "MoveKey");
-    return curve.MoveKey(index, *Scripting::Required(key));
+    return curve.MoveKey(index, *Scripting::Required(static_cast<const Keyframe*>(key)));
 }
 
 void AnimationCurve_RemoveKey(ScriptingObjectPtr self, int32_t index)
@@ -107,10 +108,10 @@ void AnimationCurve_SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr keys)
     SetKeysOf(CurveOf(self), keys);
 }
 
-void AnimationCurve_INTERNAL_CALL_GetKey_Internal(ScriptingObjectPtr self, int32_t index, Keyframe* out)
+void AnimationCurve_INTERNAL_CALL_GetKey_Internal(ScriptingObjectPtr self, int32_t index, void* out)
 {
     const Keyframe& key = CurveAtIndex(self, index, "GetKey").GetKey(index);
-    *Scripting::Required(out) = key;
+    *Scripting::Required(static_cast<Keyframe*>(out)) = key;
 }
 
 ScriptingArrayPtr AnimationCurve_GetKeys(ScriptingObjectPtr self)

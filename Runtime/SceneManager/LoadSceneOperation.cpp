@@ -242,7 +242,8 @@ void LoadSceneOperation::InstallScene()
     if (s_ObjectsLoaded != nullptr)
         s_ObjectsLoaded(m_Scene, m_LoadMode);
     // Stored links are repaired before anything wakes or walks them.
-    m_AwakeQueue.AwakeAll(kAwakeFromLoad, true);
+    m_AwakeQueue.CheckGameObjectLinks();
+    m_AwakeQueue.AwakeAll(kAwakeFromLoad, false);
     if (s_ObjectsIntegrated != nullptr)
     {
         dynamic_array<int32_t> objects(kMemTempAlloc);

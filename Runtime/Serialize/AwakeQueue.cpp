@@ -289,14 +289,11 @@ void AwakeQueue::CheckConsistencyOfGroup(int group)
     }
 }
 
-void AwakeQueue::CheckConsistencyOfAll()
+void AwakeQueue::CheckGameObjectLinks()
 {
-    // Game objects and transforms first: their lists decide what the components belong to.
+    // Game objects first: their lists decide what the transforms belong to.
     CheckConsistencyOfGroup(1);
     CheckConsistencyOfGroup(2);
-    for (int group = 0; group < kGroupCount; ++group)
-        if (group != 1 && group != 2)
-            CheckConsistencyOfGroup(group);
 }
 
 void AwakeQueue::AwakeAllSorted()
@@ -304,7 +301,7 @@ void AwakeQueue::AwakeAllSorted()
     // Stored links are read without knowing whether they agree with each other (a component
     // its game object does not list, a list entry that did not load): they are repaired
     // before anything wakes or walks them.
-    CheckConsistencyOfAll();
+    CheckGameObjectLinks();
     for (int group = 0; group < kGroupCount; ++group)
         AwakeGroupSorted(group, 3);
 }
@@ -312,7 +309,12 @@ void AwakeQueue::AwakeAllSorted()
 void AwakeQueue::AwakeAll(int mode, bool checkConsistency)
 {
     if (checkConsistency)
-        CheckConsistencyOfAll();
+    {
+        CheckGameObjectLinks();
+        for (int group = 0; group < kGroupCount; ++group)
+            if (group != 1 && group != 2)
+                CheckConsistencyOfGroup(group);
+    }
     for (int group = 0; group < kGroupCount; ++group)
     {
         dynamic_array<Item>& items = m_Groups[group];

@@ -39,8 +39,10 @@ public:
     // Sorts the group by instance ID and wakes its objects; game objects (group 1) wake with
     // sending messages refused, and with mode 3 their cached activity is recomputed first.
     void AwakeGroupSorted(int group, int mode);
-    // Checks the consistency of every object (as AwakeAll does), then wakes groups 0 to 17
-    // with mode 3.
+    // Repairs the links between game objects, their components and transforms: the
+    // consistency checks of groups 1 and 2.
+    void CheckGameObjectLinks();
+    // CheckGameObjectLinks, then groups 0 to 17 with mode 3.
     void AwakeAllSorted();
     // Wakes every group in order; with checkConsistency each object is repaired first (the game
     // objects and transforms of groups 1 and 2 before all others). Entries whose objects are
@@ -61,7 +63,6 @@ private:
     int FindAwakeGroup(const RuntimeTypeInfo* type) const;
     bool RegisteredObjectsStillLive() const;
     void CheckConsistencyOfGroup(int group);
-    void CheckConsistencyOfAll();
 
     dynamic_array<Item> m_Groups[kGroupCount];
     const RuntimeTypeInfo* m_RuleTypes[kRuleCount];

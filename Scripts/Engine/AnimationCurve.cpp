@@ -25,97 +25,98 @@ Keyframe Key(float time, float value, float inTangent, float outTangent)
 
 void AnimationCurve::Init(KeyArray* keys)
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*, KeyArray*), "ZizavEngine.AnimationCurve::Init(ZizavEngine.Keyframe[])");
-    icall(this, keys);
+    DO2RUR_ICALL(void (*)(System::Object*, System::Array*), "ZizavEngine.AnimationCurve::Init(ZizavEngine.Keyframe[])");
+    icall(this, keys != nullptr ? keys->AsObject() : nullptr);
 }
 
 void AnimationCurve::Cleanup()
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*), "ZizavEngine.AnimationCurve::Cleanup()");
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.AnimationCurve::Cleanup()");
     icall(this);
 }
 
 float AnimationCurve::Evaluate(float time)
 {
-    DO2RUR_ICALL(float (*)(AnimationCurve*, float), "ZizavEngine.AnimationCurve::Evaluate(System.Single)");
+    DO2RUR_ICALL(float (*)(System::Object*, float), "ZizavEngine.AnimationCurve::Evaluate(System.Single)");
     return icall(this, time);
 }
 
 std::int32_t AnimationCurve::AddKey(float time, float value)
 {
-    DO2RUR_ICALL(std::int32_t(*)(AnimationCurve*, float, float), "ZizavEngine.AnimationCurve::AddKey(System.Single,System.Single)");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*, float, float), "ZizavEngine.AnimationCurve::AddKey(System.Single,System.Single)");
     return icall(this, time, value);
 }
 
 std::int32_t AnimationCurve::INTERNAL_CALL_AddKey_Internal(AnimationCurve* self, Keyframe* key)
 {
-    DO2RUR_ICALL(std::int32_t(*)(AnimationCurve*, Keyframe*), "ZizavEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal(ZizavEngine.AnimationCurve,ZizavEngine.Keyframe&)");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*, const void*), "ZizavEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal(ZizavEngine.AnimationCurve,ZizavEngine.Keyframe&)");
     return icall(self, key);
 }
 
 std::int32_t AnimationCurve::INTERNAL_CALL_MoveKey(AnimationCurve* self, std::int32_t index, Keyframe* key)
 {
-    DO2RUR_ICALL(std::int32_t(*)(AnimationCurve*, std::int32_t, Keyframe*), "ZizavEngine.AnimationCurve::INTERNAL_CALL_MoveKey(ZizavEngine.AnimationCurve,System.Int32,ZizavEngine.Keyframe&)");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*, std::int32_t, const void*), "ZizavEngine.AnimationCurve::INTERNAL_CALL_MoveKey(ZizavEngine.AnimationCurve,System.Int32,ZizavEngine.Keyframe&)");
     return icall(self, index, key);
 }
 
 void AnimationCurve::RemoveKey(std::int32_t index)
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*, std::int32_t), "ZizavEngine.AnimationCurve::RemoveKey(System.Int32)");
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.AnimationCurve::RemoveKey(System.Int32)");
     icall(this, index);
 }
 
 void AnimationCurve::INTERNAL_CALL_GetKey_Internal(AnimationCurve* self, std::int32_t index, Keyframe* key)
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*, std::int32_t, Keyframe*), "ZizavEngine.AnimationCurve::INTERNAL_CALL_GetKey_Internal(ZizavEngine.AnimationCurve,System.Int32,ZizavEngine.Keyframe&)");
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t, void*), "ZizavEngine.AnimationCurve::INTERNAL_CALL_GetKey_Internal(ZizavEngine.AnimationCurve,System.Int32,ZizavEngine.Keyframe&)");
     icall(self, index, key);
 }
 
 std::int32_t AnimationCurve::get_length()
 {
-    DO2RUR_ICALL(std::int32_t(*)(AnimationCurve*), "ZizavEngine.AnimationCurve::get_length()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.AnimationCurve::get_length()");
     return icall(this);
 }
 
 void AnimationCurve::SetKeys(KeyArray* keys)
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*, KeyArray*), "ZizavEngine.AnimationCurve::SetKeys(ZizavEngine.Keyframe[])");
-    icall(this, keys);
+    DO2RUR_ICALL(void (*)(System::Object*, System::Array*), "ZizavEngine.AnimationCurve::SetKeys(ZizavEngine.Keyframe[])");
+    icall(this, keys != nullptr ? keys->AsObject() : nullptr);
 }
 
 AnimationCurve::KeyArray* AnimationCurve::GetKeys()
 {
-    DO2RUR_ICALL(KeyArray * (*)(AnimationCurve*), "ZizavEngine.AnimationCurve::GetKeys()");
-    return icall(this);
+    DO2RUR_ICALL(System::Array * (*)(System::Object*), "ZizavEngine.AnimationCurve::GetKeys()");
+    System::Array* keys = icall(this);
+    return keys != nullptr ? KeyArray::Of(keys) : nullptr;
 }
 
 void AnimationCurve::SmoothTangents(std::int32_t index, float weight)
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*, std::int32_t, float), "ZizavEngine.AnimationCurve::SmoothTangents(System.Int32,System.Single)");
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t, float), "ZizavEngine.AnimationCurve::SmoothTangents(System.Int32,System.Single)");
     icall(this, index, weight);
 }
 
 std::int32_t AnimationCurve::get_preWrapMode()
 {
-    DO2RUR_ICALL(std::int32_t(*)(AnimationCurve*), "ZizavEngine.AnimationCurve::get_preWrapMode()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.AnimationCurve::get_preWrapMode()");
     return icall(this);
 }
 
 void AnimationCurve::set_preWrapMode(std::int32_t value)
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*, std::int32_t), "ZizavEngine.AnimationCurve::set_preWrapMode(ZizavEngine.WrapMode)");
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.AnimationCurve::set_preWrapMode(ZizavEngine.WrapMode)");
     icall(this, value);
 }
 
 std::int32_t AnimationCurve::get_postWrapMode()
 {
-    DO2RUR_ICALL(std::int32_t(*)(AnimationCurve*), "ZizavEngine.AnimationCurve::get_postWrapMode()");
+    DO2RUR_ICALL(std::int32_t(*)(System::Object*), "ZizavEngine.AnimationCurve::get_postWrapMode()");
     return icall(this);
 }
 
 void AnimationCurve::set_postWrapMode(std::int32_t value)
 {
-    DO2RUR_ICALL(void (*)(AnimationCurve*, std::int32_t), "ZizavEngine.AnimationCurve::set_postWrapMode(ZizavEngine.WrapMode)");
+    DO2RUR_ICALL(void (*)(System::Object*, std::int32_t), "ZizavEngine.AnimationCurve::set_postWrapMode(ZizavEngine.WrapMode)");
     icall(this, value);
 }
 

@@ -84,19 +84,20 @@ std::int32_t Object::GetOffsetOfInstanceIDInCPlusPlusObject()
 
 System::String* Object::ToStringOf(Object* object)
 {
-    DO2RUR_ICALL(System::String * (*)(Object*), "ZizavEngine.Object::ToString(ZizavEngine.Object)");
+    // Called through the callee's own type: it takes any scripting object.
+    DO2RUR_ICALL(System::String * (*)(System::Object*), "ZizavEngine.Object::ToString(ZizavEngine.Object)");
     return icall(object);
 }
 
 void ScriptableObject::Internal_CreateScriptableObject(ScriptableObject* self)
 {
-    DO2RUR_ICALL(void (*)(ScriptableObject*), "ZizavEngine.ScriptableObject::Internal_CreateScriptableObject(ZizavEngine.ScriptableObject)");
+    DO2RUR_ICALL(void (*)(System::Object*), "ZizavEngine.ScriptableObject::Internal_CreateScriptableObject(ZizavEngine.ScriptableObject)");
     icall(self);
 }
 
 ScriptableObject* ScriptableObject::CreateInstanceFromType(System::Type* type)
 {
-    DO2RUR_ICALL(ScriptableObject * (*)(System::Type*), "ZizavEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
-    return icall(type);
+    DO2RUR_ICALL(System::Object * (*)(System::Object*), "ZizavEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
+    return static_cast<ScriptableObject*>(icall(type));
 }
 }

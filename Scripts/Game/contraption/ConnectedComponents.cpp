@@ -58,6 +58,8 @@ std::int32_t DropBrokenJointRecords(std::vector<JointRecord>& joints)
     return static_cast<std::int32_t>(before - joints.size());
 }
 
+ConnectedComponents::BuildState::BuildState() = default;
+
 void ConnectedComponents::StartRebuild(const std::vector<GridPart*>& parts)
 {
     m_Build.emplace();

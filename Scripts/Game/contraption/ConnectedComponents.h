@@ -95,6 +95,10 @@ public:
 private:
     struct BuildState
     {
+        // Declared, so that std::optional can ask whether it is default-constructible while
+        // the enclosing class is still being defined.
+        BuildState();
+
         std::deque<GridPart*> unvisited;
         std::deque<GridPart*> frontier;
         std::int32_t nextIndex = 0;
