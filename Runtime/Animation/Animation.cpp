@@ -164,6 +164,7 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_ActiveStateCount(0)
     , m_ActiveStatesChanged(true)
     , m_Dirty(0)
+    , m_ValidatedErasures(~uint64_t(0))
 {
 }
 
@@ -761,6 +762,7 @@ bool Animation::AnyRendererVisible() const
 void Animation::ClearBoundCurves()
 {
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_CurveFamilies.clear();
     m_AffectedTransforms.clear();
     m_Dirty |= 1;
@@ -769,6 +771,7 @@ void Animation::ClearBoundCurves()
 void Animation::RebindCurves()
 {
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_CurveFamilies.clear();
     m_AffectedTransforms.clear();
     GameObject* gameObject = GetGameObjectPtr();
@@ -855,7 +858,12 @@ void Animation::RebindCurves()
                     record.bound = BoundCurve {};
             }
             if (record.bound.bindType != 0 && record.bound.targetObject != nullptr)
+            {
                 record.targetInstanceID = record.bound.targetObject->GetInstanceID();
+                const std::pair<int32_t, Object*> target(record.targetInstanceID, record.bound.targetObject);
+                if (std::find(m_BoundTargets.begin(), m_BoundTargets.end(), target) == m_BoundTargets.end())
+                    m_BoundTargets.push_back(target);
+            }
         }
         // Transforms that changed are told so once per sampling, a hierarchy through its top.
         for (Transform* transform : marked)
@@ -890,6 +898,7 @@ void Animation::RebindCurves()
     }
     m_ActiveStateCount = 0;
     m_ActiveStatesChanged = true;
+    m_ValidatedErasures = Object::GetInstanceIDTableErasures();
     m_Dirty &= ~1u;
 }
 
@@ -1151,12 +1160,17 @@ void Animation::BlendAdditive()
 
 void Animation::SampleAnimation()
 {
-    for (const BoundCurveRecord& record : m_BoundCurves)
-        if (record.bound.bindType != 0 && Object::IDToPointer(record.targetInstanceID) != record.bound.targetObject)
-        {
-            ClearBoundCurves();
-            break;
-        }
+    const uint64_t erasures = Object::GetInstanceIDTableErasures();
+    if (erasures != m_ValidatedErasures)
+    {
+        m_ValidatedErasures = erasures;
+        for (const std::pair<int32_t, Object*>& target : m_BoundTargets)
+            if (Object::IDToPointer(target.first) != target.second)
+            {
+                ClearBoundCurves();
+                break;
+            }
+    }
     if (m_Dirty & 1u)
         RebindCurves();
     if (m_Dirty & 2u)
