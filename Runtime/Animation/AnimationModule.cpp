@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -41,6 +42,7 @@ void InitializeAnimationModule()
     AnimationClip::SetClipChangedHook(&OnClipChanged);
     gPlayerLoopCallbacks.entries[kFixedSlot] = &Animation::UpdateAnimationLists;
     gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;
+    RegisterAnimationInternalCalls();
     // The renderer type starts before this module; its bindings join now.
     InitializeRendererAnimationBindings();
 }
