@@ -220,12 +220,14 @@ void Animation::OnLoaded(int mode)
         PlayDefaultAnimation(kStopAll);
 }
 
-void Animation::DeactivateComponent(int)
+void Animation::DeactivateComponent(int mode)
 {
     Stop();
     if (!m_BoundCurves.empty())
         ClearBoundCurves();
-    RemoveFromManager();
+    // The behaviour's own bookkeeping leaves the update list, so that activating the game
+    // object again links the component back in.
+    Super::DeactivateComponent(mode);
 }
 
 void Animation::AddToManager()

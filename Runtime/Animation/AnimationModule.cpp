@@ -38,7 +38,9 @@ void InitializeAnimationModule()
         return;
     CreateGenericAnimationBindingCache();
     s_Module = new AnimationModule();
-    SetIAnimation(s_Module);
+    // An interface installed before start-up (a test's stand-in) keeps the modules' bindings.
+    if (GetIAnimation() == nullptr)
+        SetIAnimation(s_Module);
     AnimationClip::SetClipChangedHook(&OnClipChanged);
     gPlayerLoopCallbacks.entries[kFixedSlot] = &Animation::UpdateAnimationLists;
     gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;

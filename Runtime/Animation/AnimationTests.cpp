@@ -391,3 +391,24 @@ TEST_F(AnimationTests, DestroyedTargetsAreUnboundAtTheNextSampling)
     EXPECT_EQ(Vector3f(3, 0, 0), root.GetTransform().GetLocalPosition());
 }
 }
+
+namespace
+{
+TEST_F(AnimationTests, ReactivatedObjectsAnimateAgain)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& clip = MakeClip("Hold");
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 4, 0)));
+    Animation& animation = MakeAnimated(root, {&clip});
+    animation.Play("Hold", Animation::kStopSameLayer);
+    EXPECT_TRUE(animation.IsAddedToManager());
+    root.SetActive(false);
+    EXPECT_FALSE(animation.IsAddedToManager());
+    EXPECT_FALSE(animation.IsPlaying());
+    root.SetActive(true);
+    EXPECT_TRUE(animation.IsAddedToManager());
+    animation.Play("Hold", Animation::kStopSameLayer);
+    animation.Sample();
+    EXPECT_EQ(Vector3f(0, 4, 0), root.GetTransform().GetLocalPosition());
+}
+}
