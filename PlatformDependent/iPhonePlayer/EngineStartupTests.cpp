@@ -88,6 +88,9 @@ TEST(EngineStartup, ThePlayerStartsOnTheDefaultDataRunsItsFramesAndQuits)
         expected.insert(Manifest::Garage::kMouseTarget);
         expected.insert(Manifest::Garage::kSkinnedFlag);
         expected.insert(Manifest::Garage::kRadio);
+        expected.insert(Manifest::Animation::kPanel);
+        expected.insert(Manifest::Animation::kMarker);
+        expected.insert(Manifest::Animation::kLamp);
         std::set<std::string> names;
         for (GameObject* root : Roots(*scene))
         {

@@ -164,6 +164,7 @@ Animation::Animation(MemLabelId label, ObjectCreationMode mode)
     , m_ActiveStateCount(0)
     , m_ActiveStatesChanged(true)
     , m_Dirty(0)
+    , m_ValidatedErasures(~uint64_t(0))
 {
 }
 
@@ -219,12 +220,14 @@ void Animation::OnLoaded(int mode)
         PlayDefaultAnimation(kStopAll);
 }
 
-void Animation::DeactivateComponent(int)
+void Animation::DeactivateComponent(int mode)
 {
     Stop();
     if (!m_BoundCurves.empty())
         ClearBoundCurves();
-    RemoveFromManager();
+    // The behaviour's own bookkeeping leaves the update list, so that activating the game
+    // object again links the component back in.
+    Super::DeactivateComponent(mode);
 }
 
 void Animation::AddToManager()
@@ -761,6 +764,7 @@ bool Animation::AnyRendererVisible() const
 void Animation::ClearBoundCurves()
 {
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_CurveFamilies.clear();
     m_AffectedTransforms.clear();
     m_Dirty |= 1;
@@ -769,6 +773,7 @@ void Animation::ClearBoundCurves()
 void Animation::RebindCurves()
 {
     m_BoundCurves.clear();
+    m_BoundTargets.clear();
     m_CurveFamilies.clear();
     m_AffectedTransforms.clear();
     GameObject* gameObject = GetGameObjectPtr();
@@ -855,7 +860,12 @@ void Animation::RebindCurves()
                     record.bound = BoundCurve {};
             }
             if (record.bound.bindType != 0 && record.bound.targetObject != nullptr)
+            {
                 record.targetInstanceID = record.bound.targetObject->GetInstanceID();
+                const std::pair<int32_t, Object*> target(record.targetInstanceID, record.bound.targetObject);
+                if (std::find(m_BoundTargets.begin(), m_BoundTargets.end(), target) == m_BoundTargets.end())
+                    m_BoundTargets.push_back(target);
+            }
         }
         // Transforms that changed are told so once per sampling, a hierarchy through its top.
         for (Transform* transform : marked)
@@ -890,6 +900,7 @@ void Animation::RebindCurves()
     }
     m_ActiveStateCount = 0;
     m_ActiveStatesChanged = true;
+    m_ValidatedErasures = Object::GetInstanceIDTableErasures();
     m_Dirty &= ~1u;
 }
 
@@ -1151,12 +1162,17 @@ void Animation::BlendAdditive()
 
 void Animation::SampleAnimation()
 {
-    for (const BoundCurveRecord& record : m_BoundCurves)
-        if (record.bound.bindType != 0 && Object::IDToPointer(record.targetInstanceID) != record.bound.targetObject)
-        {
-            ClearBoundCurves();
-            break;
-        }
+    const uint64_t erasures = Object::GetInstanceIDTableErasures();
+    if (erasures != m_ValidatedErasures)
+    {
+        m_ValidatedErasures = erasures;
+        for (const std::pair<int32_t, Object*>& target : m_BoundTargets)
+            if (Object::IDToPointer(target.first) != target.second)
+            {
+                ClearBoundCurves();
+                break;
+            }
+    }
     if (m_Dirty & 1u)
         RebindCurves();
     if (m_Dirty & 2u)

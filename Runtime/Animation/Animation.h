@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class AnimationClip;
@@ -142,6 +143,11 @@ private:
     std::vector<Transform*> m_AffectedTransforms;
     std::vector<int32_t> m_Renderers;
     std::vector<BoundCurveRecord> m_BoundCurves;
+    // Each bound target once, as {instance ID, object}: sampling checks these for destruction.
+    std::vector<std::pair<int32_t, Object*>> m_BoundTargets;
+    // The instance-ID table's erasure count when the targets were last known alive: while no
+    // object has left the table since, none of them can have gone.
+    uint64_t m_ValidatedErasures;
     // The curve kind of each bound curve: transform curves sample vector or rotation curves.
     std::vector<int> m_CurveFamilies;
     std::vector<AnimationState*> m_States;

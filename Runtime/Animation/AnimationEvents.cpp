@@ -115,8 +115,3 @@ bool SendAnimationEvent(const AnimationEvent& event, Animation& owner, Animation
     }
     return true;
 }
-
-void ReleaseAnimationStateWrapper(AnimationState& state)
-{
-    state.GetScriptingHandle().ReleaseAndClear();
-}

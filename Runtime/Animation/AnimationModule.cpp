@@ -1,6 +1,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBindings.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
@@ -37,10 +38,13 @@ void InitializeAnimationModule()
         return;
     CreateGenericAnimationBindingCache();
     s_Module = new AnimationModule();
-    SetIAnimation(s_Module);
+    // An interface installed before start-up (a test's stand-in) keeps the modules' bindings.
+    if (GetIAnimation() == nullptr)
+        SetIAnimation(s_Module);
     AnimationClip::SetClipChangedHook(&OnClipChanged);
     gPlayerLoopCallbacks.entries[kFixedSlot] = &Animation::UpdateAnimationLists;
     gPlayerLoopCallbacks.entries[kFrameSlot] = &Animation::UpdateAnimationLists;
+    RegisterAnimationInternalCalls();
     // The renderer type starts before this module; its bindings join now.
     InitializeRendererAnimationBindings();
 }

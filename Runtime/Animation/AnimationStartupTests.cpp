@@ -20,20 +20,15 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Scripting/ScriptCall.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Content/AnimationEventProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-// The panel script's journal (Scripts/Content), declared here so that no script header is
-// compiled into the test.
-namespace Garage
-{
-std::vector<float>& GetAnimationEventJournal();
-}
 
 namespace
 {
@@ -294,5 +289,29 @@ TEST(AnimationStartup, LegacyClipsPlayOnTheGarageObjects)
     }
     // The pulse went through its dim part.
     EXPECT_GT(sampled, 0);
+
+    // The panel's script drives it through the animation script API: play by name, the state
+    // through the indexer, its time, speed and length.
+    {
+        NuboBehaviour* probe = panel->QueryComponent<NuboBehaviour>();
+        ScriptCall call(probe->GetInstance(), "PlayPanel");
+        call.AddString(A::kPanelClose);
+        call.AddFloat(2.0f);
+        ScriptingExceptionPtr exception = nullptr;
+        call.Invoke(&exception);
+        ASSERT_EQ(nullptr, exception);
+        const Garage::PanelPlayNote& note = Garage::GetPanelPlayNote();
+        EXPECT_TRUE(note.played);
+        EXPECT_TRUE(note.playing);
+        EXPECT_TRUE(note.clipFound);
+        EXPECT_FLOAT_EQ(A::kPanelLength, note.length);
+        EXPECT_FLOAT_EQ(2.0f, note.speed);
+        EXPECT_TRUE(close->GetEnabled());
+        EXPECT_FLOAT_EQ(2.0f, close->GetSpeed());
+        // Twice the speed: the close clip ends in half its length.
+        ASSERT_TRUE(harness.Frames(int(A::kPanelLength * 0.5f * 60.0f) + 2));
+        EXPECT_FALSE(close->GetEnabled());
+        ExpectNear(Vector3f(A::kPanelClosedScale, A::kPanelClosedScale, A::kPanelClosedScale), panelTransform.GetLocalScale(), kTolerance, "closed by script");
+    }
 }
 }

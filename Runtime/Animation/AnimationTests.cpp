@@ -367,3 +367,48 @@ TEST_F(AnimationTests, MissingStatesAreReportedAndStillAnswerTrue)
     EXPECT_EQ(nullptr, animation.GetState("Modern"));
 }
 }
+
+namespace
+{
+TEST_F(AnimationTests, DestroyedTargetsAreUnboundAtTheNextSampling)
+{
+    GameObject& root = MakeObject("Root");
+    GameObject& child = MakeObject("Arm", &root.GetTransform());
+    AnimationClip& clip = MakeClip("Wave");
+    clip.GetPositionCurves().push_back(Constant("Arm", Vector3f(0, 2, 0)));
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(3, 0, 0)));
+    Animation& animation = MakeAnimated(root, {&clip});
+    animation.Play("Wave", Animation::kStopSameLayer);
+    animation.Sample();
+    EXPECT_EQ(Vector3f(0, 2, 0), child.GetTransform().GetLocalPosition());
+    ASSERT_EQ(2u, animation.GetBoundCurves().size());
+    EXPECT_EQ(1, animation.GetBoundCurves()[0].bound.bindType);
+    DestroyGameObjectHierarchy(child);
+    root.GetTransform().SetLocalPosition(Vector3f(0, 0, 0));
+    animation.Sample();
+    ASSERT_EQ(2u, animation.GetBoundCurves().size());
+    EXPECT_EQ(0, animation.GetBoundCurves()[0].bound.bindType);
+    EXPECT_EQ(Vector3f(3, 0, 0), root.GetTransform().GetLocalPosition());
+}
+}
+
+namespace
+{
+TEST_F(AnimationTests, ReactivatedObjectsAnimateAgain)
+{
+    GameObject& root = MakeObject("Root");
+    AnimationClip& clip = MakeClip("Hold");
+    clip.GetPositionCurves().push_back(Constant("", Vector3f(0, 4, 0)));
+    Animation& animation = MakeAnimated(root, {&clip});
+    animation.Play("Hold", Animation::kStopSameLayer);
+    EXPECT_TRUE(animation.IsAddedToManager());
+    root.SetActive(false);
+    EXPECT_FALSE(animation.IsAddedToManager());
+    EXPECT_FALSE(animation.IsPlaying());
+    root.SetActive(true);
+    EXPECT_TRUE(animation.IsAddedToManager());
+    animation.Play("Hold", Animation::kStopSameLayer);
+    animation.Sample();
+    EXPECT_EQ(Vector3f(0, 4, 0), root.GetTransform().GetLocalPosition());
+}
+}

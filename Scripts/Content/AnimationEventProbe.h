@@ -4,10 +4,22 @@
 
 #include "Scripts/Engine/NuboBehaviour.h"
 
-// The garage panel's script: notes the float parameter of every animation event it receives.
+// The garage panel's script: notes the float parameter of every animation event it receives,
+// and plays the panel's clips through the animation script API.
 namespace Garage
 {
 std::vector<float>& GetAnimationEventJournal();
+
+// What the last PlayPanel saw through the script API.
+struct PanelPlayNote
+{
+    bool played = false;
+    bool playing = false;
+    float length = 0.0f;
+    float speed = 0.0f;
+    bool clipFound = false;
+};
+PanelPlayNote& GetPanelPlayNote();
 
 class AnimationEventProbe : public ZizavEngine::NuboBehaviour
 {
@@ -15,6 +27,9 @@ class AnimationEventProbe : public ZizavEngine::NuboBehaviour
 public:
     void OnPanelEvent(float value);
     DO2RUR_METHOD(OnPanelEvent)
+    // Plays the named clip of the panel at the given speed from its start.
+    void PlayPanel(System::String* clip, float speed);
+    DO2RUR_METHOD(PlayPanel)
     DO2RUR_END
 };
 }

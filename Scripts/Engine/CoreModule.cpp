@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/ClassBuilder.h"
 #include "Platform/ScriptRuntime/InternalCalls.h"
 #include "Platform/ScriptRuntime/StackFrames.h"
+#include "Scripts/Engine/AnimationModule.h"
 #include "Scripts/Engine/AnimationCurve.h"
 #include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/AssetBundle.h"
@@ -310,6 +311,7 @@ DO2RUR_ASSEMBLY(RegisterCoreModuleClasses, "ZizavEngine.CoreModule.dll")
     UI::RegisterUIGenericClasses(a);
     UI::CoroutineTween::RegisterCoroutineTweenClasses(a);
     RegisterSpriteScriptClasses(a);
+    RegisterAnimationScriptClasses(a);
     RegisterGraphicsScriptClasses(a);
     RegisterMeshScriptClasses(a);
     Experimental::Rendering::RegisterRenderPipelineScriptClasses(a);

@@ -1,0 +1,106 @@
+#include "Scripts/Engine/AnimationModule.h"
+
+#include "Platform/ScriptRuntime/ClassBuilder.h"
+#include "Platform/ScriptRuntime/InternalCalls.h"
+#include "Scripts/Engine/PropertyCalls.h"
+
+namespace ZizavEngine
+{
+void AnimationClip::Internal_CreateAnimationClip(AnimationClip* self)
+{
+    DO2RUR_ICALL(void (*)(AnimationClip*), "ZizavEngine.AnimationClip::Internal_CreateAnimationClip");
+    icall(self);
+}
+ZIZAV_PROPERTY_GETTER(AnimationClip, float, length)
+
+ZIZAV_PROPERTY_GETTER(AnimationState, bool, enabled)
+ZIZAV_PROPERTY_SETTER(AnimationState, bool, enabled)
+ZIZAV_PROPERTY_GETTER(AnimationState, float, weight)
+ZIZAV_PROPERTY_SETTER(AnimationState, float, weight)
+ZIZAV_PROPERTY_GETTER(AnimationState, float, time)
+ZIZAV_PROPERTY_SETTER(AnimationState, float, time)
+ZIZAV_PROPERTY_GETTER(AnimationState, float, normalizedTime)
+ZIZAV_PROPERTY_SETTER(AnimationState, float, normalizedTime)
+ZIZAV_PROPERTY_GETTER(AnimationState, float, speed)
+ZIZAV_PROPERTY_SETTER(AnimationState, float, speed)
+ZIZAV_PROPERTY_GETTER(AnimationState, float, length)
+ZIZAV_PROPERTY_GETTER(AnimationState, AnimationClip*, clip)
+
+ZIZAV_PROPERTY_GETTER(Animation, AnimationClip*, clip)
+ZIZAV_PROPERTY_SETTER(Animation, AnimationClip*, clip)
+ZIZAV_PROPERTY_SETTER(Animation, bool, playAutomatically)
+ZIZAV_PROPERTY_SETTER(Animation, std::int32_t, wrapMode)
+ZIZAV_PROPERTY_GETTER(Animation, bool, isPlaying)
+
+void Animation::Stop()
+{
+    DO2RUR_ICALL(void (*)(Animation*), "ZizavEngine.Animation::INTERNAL_CALL_Stop");
+    icall(this);
+}
+void Animation::Rewind()
+{
+    DO2RUR_ICALL(void (*)(Animation*), "ZizavEngine.Animation::INTERNAL_CALL_Rewind");
+    icall(this);
+}
+void Animation::Sample()
+{
+    DO2RUR_ICALL(void (*)(Animation*), "ZizavEngine.Animation::INTERNAL_CALL_Sample");
+    icall(this);
+}
+bool Animation::IsPlaying(System::String* name)
+{
+    DO2RUR_ICALL(bool (*)(Animation*, System::String*), "ZizavEngine.Animation::IsPlaying");
+    return icall(this, name);
+}
+bool Animation::Play(System::String* name, std::int32_t mode)
+{
+    DO2RUR_ICALL(bool (*)(Animation*, System::String*, std::int32_t), "ZizavEngine.Animation::Play");
+    return icall(this, name, mode);
+}
+void Animation::CrossFade(System::String* name, float fadeLength, std::int32_t mode)
+{
+    DO2RUR_ICALL(void (*)(Animation*, System::String*, float, std::int32_t), "ZizavEngine.Animation::CrossFade");
+    icall(this, name, fadeLength, mode);
+}
+void Animation::AddClip(AnimationClip* clip, System::String* newName, std::int32_t firstFrame, std::int32_t lastFrame, bool addLoopFrame)
+{
+    DO2RUR_ICALL(void (*)(Animation*, AnimationClip*, System::String*, std::int32_t, std::int32_t, bool), "ZizavEngine.Animation::AddClip");
+    icall(this, clip, newName, firstFrame, lastFrame, addLoopFrame);
+}
+AnimationClip* Animation::GetClip(System::String* name)
+{
+    AnimationState* state = GetState(name);
+    return state == nullptr || state->GetPtr() == nullptr ? nullptr : state->get_clip();
+}
+bool Animation::PlayDefaultAnimation(std::int32_t mode)
+{
+    DO2RUR_ICALL(bool (*)(Animation*, std::int32_t), "ZizavEngine.Animation::PlayDefaultAnimation");
+    return icall(this, mode);
+}
+AnimationState* Animation::GetState(System::String* name)
+{
+    DO2RUR_ICALL(AnimationState * (*)(Animation*, System::String*), "ZizavEngine.Animation::GetState");
+    return icall(this, name);
+}
+AnimationState* Animation::GetStateAtIndex(std::int32_t index)
+{
+    DO2RUR_ICALL(AnimationState * (*)(Animation*, std::int32_t), "ZizavEngine.Animation::GetStateAtIndex");
+    return icall(this, index);
+}
+std::int32_t Animation::GetStateCount()
+{
+    DO2RUR_ICALL(std::int32_t(*)(Animation*), "ZizavEngine.Animation::GetStateCount");
+    return icall(this);
+}
+
+void RegisterAnimationScriptClasses(plat::do2rur::AssemblyBuilder& a)
+{
+    a.Reg<TrackedReference>().Reg<Motion>().Reg<AnimationClip>().Reg<AnimationState>().Reg<Animation>();
+}
+}
+
+DO2RUR_DEFINE(ZizavEngine::TrackedReference, "ZizavEngine.CoreModule.dll", "ZizavEngine", "TrackedReference")
+DO2RUR_DEFINE(ZizavEngine::Motion, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Motion")
+DO2RUR_DEFINE(ZizavEngine::AnimationClip, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationClip")
+DO2RUR_DEFINE(ZizavEngine::AnimationState, "ZizavEngine.CoreModule.dll", "ZizavEngine", "AnimationState")
+DO2RUR_DEFINE(ZizavEngine::Animation, "ZizavEngine.CoreModule.dll", "ZizavEngine", "Animation")
