@@ -216,11 +216,7 @@ TEST_F(PerClassRoundTripTests, EveryProducibleClass)
     std::vector<Object*> objects;
     for (const RuntimeTypeInfo* type : types)
         if (Object* object = Object::CreateFromType(TypeOf<Object>(), type, 0, kMemBaseObject, kCreateObjectDefault))
-        {
-            // Loading runs the consistency pass, so the values written must already pass it.
-            object->CheckConsistency();
             objects.push_back(object);
-        }
     ASSERT_GE(objects.size(), 4u);
     const std::string path = folder + "/classes.assets";
     PersistentManagerWriteSupport::AssignFileIdentities(*manager, path.c_str(), objects.data(), objects.size());
