@@ -14,12 +14,15 @@
 #include "Platform/Testing/LifecycleHarness.h"
 #include "PlatformDependent/iPhonePlayer/EngineEntry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Scripts/Game/GameTesting.h"
 #include "Scripts/Game/common/EventChannel.h"
 #include "Scripts/Game/common/GenericSingleton.h"
+#include "Scripts/Game/common/InputBlocker.h"
+#include "Scripts/Engine/Time.h"
 #include "Scripts/Game/common/PointerInput.h"
 #include "Scripts/Game/common/ScriptHelpers.h"
 #include "Scripts/Game/contraption/ContraptionController.h"
@@ -144,14 +147,6 @@ bool ReadSolution(const std::filesystem::path& data, const std::string& level, S
 std::string Text(System::String* text)
 {
     return text != nullptr ? text->ToUtf8() : std::string();
-}
-
-bool HasLogLine(const plat::testing::LifecycleHarness& harness, const std::string& text)
-{
-    for (const std::string& line : harness.SystemLog())
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
 }
 
 class GameFlowStartup : public ::testing::Test
@@ -472,7 +467,9 @@ TEST_F(GameFlowStartup, TheFirstLevelIsSolvedByTouchesAndItsResultsLeadThroughTh
 TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolution)
 {
     if (CurrentLevel() == nullptr)
+    {
         ASSERT_NE(nullptr, OpenLevelScene());
+    }
     Cobblecart::LevelFlowManager* flow = Flow();
     ASSERT_NE(nullptr, flow);
     ASSERT_TRUE(s_Harness->Step([&] { flow->EnterEpisode(0); }));
@@ -496,5 +493,185 @@ TEST_F(GameFlowStartup, EveryLevelOfTheEpisodeReachesItsGoalWithItsStoredSolutio
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 4));
     EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 9));
     EXPECT_TRUE(Cobblecart::LevelManager::AreAllLevelsCompleted());
+}
+
+// Handlers of two dialogs and of nobody in particular, counting the key codes each heard.
+struct KeyCounts
+{
+    int first = 0;
+    int second = 0;
+    int anyone = 0;
+};
+KeyCounts s_Keys;
+System::Object* s_FirstDialog = nullptr;
+System::Object* s_SecondDialog = nullptr;
+void HeardKey(System::Object* target, const Cobblecart::KeyPressedEvent& event)
+{
+    if (event.keyCode != 'k')
+        return;
+    if (target == nullptr)
+        ++s_Keys.anyone;
+    else if (target == s_FirstDialog)
+        ++s_Keys.first;
+    else if (target == s_SecondDialog)
+        ++s_Keys.second;
+}
+int s_SameStateEvents = 0;
+void HeardState(System::Object*, const Cobblecart::GameStateChangedEvent& event)
+{
+    s_SameStateEvents += event.newState == event.oldState ? 1 : 0;
+}
+int s_PauseEvents = 0;
+void HeardPause(System::Object*, const Cobblecart::PauseChangedEvent&)
+{
+    ++s_PauseEvents;
+}
+
+TEST_F(GameFlowStartup, CommandsBecomeStatesThePauseStopsGameTimeAndOnlyTheTopDialogHearsAKey)
+{
+    if (CurrentLevel() == nullptr)
+    {
+        ASSERT_NE(nullptr, OpenLevelScene());
+    }
+    Cobblecart::LevelManager* level = LoadLevel(1);
+    ASSERT_NE(nullptr, level);
+    const auto command = [&](int code) { return s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({code}); }); };
+    const auto key = [&](int code) {
+        return s_Harness->Step([&] { GetInputManager().SetKeyState(code, true); }) && s_Harness->Frames(1) &&
+               s_Harness->Step([&] { GetInputManager().SetKeyState(code, false); }) && s_Harness->Frames(1);
+    };
+    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::AddListener(nullptr, &HeardPause);
+
+    // The pause command from building pauses the game's clock; real frame time runs on.
+    ASSERT_TRUE(command(Cobblecart::kCommandPause));
+    EXPECT_EQ(Cobblecart::kStatePausedWhileBuilding, level->get_GameState());
+    EXPECT_TRUE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_timeScale());
+    EXPECT_EQ(1, s_PauseEvents);
+    ASSERT_TRUE(s_Harness->Frames(3));
+    EXPECT_EQ(0.0f, ZizavEngine::Time::get_deltaTime());
+    EXPECT_GT(Cobblecart::GameTime::get_RealDeltaTime(), 0.0f);
+    // Escape while paused resumes: back to building, the clock running.
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    EXPECT_FALSE(Cobblecart::GameTime::get_IsPaused());
+    EXPECT_EQ(1.0f, ZizavEngine::Time::get_timeScale());
+    // The overview and back, by command and by escape.
+    ASSERT_TRUE(command(Cobblecart::kCommandOverview));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, level->get_GameState());
+    ASSERT_TRUE(key(27));
+    EXPECT_EQ(Cobblecart::kStateBuilding, level->get_GameState());
+    // The same state requested again is still resolved and announced.
+    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::AddListener(nullptr, &HeardState);
+    ASSERT_TRUE(s_Harness->Step([&] { level->SetGameState(Cobblecart::kStateBuilding); }));
+    Cobblecart::EventChannel<Cobblecart::GameStateChangedEvent>::RemoveListener(nullptr, &HeardState);
+    EXPECT_EQ(1, s_SameStateEvents);
+
+    // Dialogs stacked as blockers: only the topmost hears a key, then the one below, then all.
+    s_FirstDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("First Dialog"));
+    s_SecondDialog = plat::do2rur::New<ZizavEngine::GameObject>(System::String::New("Second Dialog"));
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::AddListener(target, &HeardKey);
+    Cobblecart::InputBlocker::Register(s_FirstDialog);
+    Cobblecart::InputBlocker::Register(s_SecondDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(0, s_Keys.first);
+    EXPECT_EQ(1, s_Keys.second);
+    EXPECT_EQ(0, s_Keys.anyone);
+    Cobblecart::InputBlocker::Unregister(s_SecondDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(1, s_Keys.first);
+    EXPECT_EQ(1, s_Keys.second);
+    Cobblecart::InputBlocker::Unregister(s_FirstDialog);
+    ASSERT_TRUE(key('k'));
+    EXPECT_EQ(2, s_Keys.first);
+    EXPECT_EQ(2, s_Keys.second);
+    EXPECT_EQ(1, s_Keys.anyone);
+    for (System::Object* target : {s_FirstDialog, s_SecondDialog, static_cast<System::Object*>(nullptr)})
+        Cobblecart::EventChannel<Cobblecart::KeyPressedEvent>::RemoveListener(target, &HeardKey);
+    Cobblecart::EventChannel<Cobblecart::PauseChangedEvent>::RemoveListener(nullptr, &HeardPause);
+    s_FirstDialog = s_SecondDialog = nullptr;
+}
+
+// The restart phases: one process each, in this order, on one home folder.
+class GameFlowRestart : public GameFlowStartup
+{
+protected:
+    static std::string StoreFile()
+    {
+        std::string path;
+        EXPECT_TRUE(s_Harness->Step([&] { path = Cobblecart::GameProgress::StorePath(""); }));
+        return path;
+    }
+    static void Damage(const std::string& path)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "CCPS\x01 damaged by the test";
+    }
+};
+
+TEST_F(GameFlowRestart, FirstStartEarnsTheFirstLevelsStarsAndCoins)
+{
+    ASSERT_NE(nullptr, std::getenv("COBBLE_FLOW_HOME"));
+    Cobblecart::LevelManager* level = OpenLevelScene();
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetStars("Meadow"));
+    Solution solution;
+    std::string error;
+    ASSERT_TRUE(ReadSolution(DataFolder(), "Meadow", solution, error)) << error;
+    ASSERT_TRUE(PlaceSolution(level, solution));
+    ASSERT_TRUE(RunToGoal(level, solution, 1200));
+    ASSERT_NE(nullptr, WaitForResults(level));
+    // The second level, looked over once: leaving the overview refreshes the backup copy.
+    Cobblecart::LevelManager* second = nullptr;
+    ASSERT_TRUE(s_Harness->Step([&] { EXPECT_TRUE(Flow()->AdvanceToNextLevel()); }));
+    second = WaitForBuilding(level);
+    ASSERT_NE(nullptr, second);
+    const std::string backup = StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix;
+    ASSERT_FALSE(std::filesystem::exists(backup));
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandOverview}); }));
+    EXPECT_EQ(Cobblecart::kStateOverviewWhileBuilding, second->get_GameState());
+    ASSERT_TRUE(s_Harness->Step([&] { Cobblecart::EventChannel<Cobblecart::GameCommandEvent>::Send({Cobblecart::kCommandLeaveOverview}); }));
+    EXPECT_EQ(Cobblecart::kStateBuilding, second->get_GameState());
+    EXPECT_TRUE(std::filesystem::exists(backup));
+}
+
+TEST_F(GameFlowRestart, SecondStartKeepsTheStarsTheOpenLevelsAndTheCounters)
+{
+    ASSERT_NE(nullptr, OpenLevelScene());
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, Cobblecart::GameProgress::get_Store()->GetLoadSource());
+    EXPECT_EQ("", Cobblecart::GameProgress::get_LoadMessage());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+    EXPECT_TRUE(Cobblecart::GameProgress::GetPrefixedInt("Meadow"));
+    EXPECT_LT(Cobblecart::GameProgress::GetBestTime("Meadow"), Cobblecart::GameProgress::kNoBestTime);
+    EXPECT_EQ(20, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 2));
+}
+
+TEST_F(GameFlowRestart, ADamagedProgressFileFallsBackToItsBackup)
+{
+    Damage(StoreFile());
+    ASSERT_NE(nullptr, OpenLevelScene());
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kBackup, Cobblecart::GameProgress::get_Store()->GetLoadSource());
+    EXPECT_EQ(Manifest::Progress::kUsedBackupMessage, Cobblecart::GameProgress::get_LoadMessage());
+    EXPECT_EQ(3, Cobblecart::GameProgress::GetStars("Meadow"));
+    EXPECT_TRUE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+}
+
+TEST_F(GameFlowRestart, ADamagedBackupTooStartsFreshProgress)
+{
+    Damage(StoreFile());
+    Damage(StoreFile() + Cobblecart::KeyValueStore::kBackupSuffix);
+    ASSERT_NE(nullptr, OpenLevelScene());
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kNone, Cobblecart::GameProgress::get_Store()->GetLoadSource());
+    EXPECT_EQ(Manifest::Progress::kFreshProgressMessage, Cobblecart::GameProgress::get_LoadMessage());
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetStars("Meadow"));
+    EXPECT_EQ(0, Cobblecart::GameProgress::GetCurrencyB());
+    EXPECT_FALSE(Cobblecart::LevelManager::IsLevelOpen(0, 1));
+    // The fresh store was initialised and saved over the damaged file.
+    Cobblecart::KeyValueStore reread(StoreFile(), 1, Cobblecart::GameProgress::PassText("", Manifest::Progress::kDefaultSecret));
+    EXPECT_EQ(Cobblecart::KeyValueStore::Source::kMain, reread.Load());
+    EXPECT_TRUE(reread.GetBool(Manifest::Progress::kInitializedKey, false));
 }
 }

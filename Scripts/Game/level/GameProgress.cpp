@@ -32,10 +32,16 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-void Log(const std::string& message)
+}
+
+void GameProgress::LogLoad(const std::string& message)
 {
+    s_LoadMessage = message;
     ZizavEngine::Debug::LogWarning(System::String::New(message.c_str()));
 }
+
+namespace
+{
 
 std::string Format(std::string pattern, const std::string& first, const std::string& second = std::string())
 {
@@ -102,14 +108,15 @@ void GameProgress::SetProfile(const std::string& profileName)
     s_ProfileName = profileName;
     OpenStore() = std::make_unique<KeyValueStore>(StorePath(profileName), 1, PassText(profileName, s_Secret));
     s_Store = OpenStore().get();
+    s_LoadMessage.clear();
     switch (s_Store->Load())
     {
     case KeyValueStore::Source::kMain: break;
-    case KeyValueStore::Source::kTemporary: Log(Keys::kUsedTemporaryMessage); break;
-    case KeyValueStore::Source::kBackup: Log(Keys::kUsedBackupMessage); break;
+    case KeyValueStore::Source::kTemporary: LogLoad(Keys::kUsedTemporaryMessage); break;
+    case KeyValueStore::Source::kBackup: LogLoad(Keys::kUsedBackupMessage); break;
     case KeyValueStore::Source::kNone:
         if (FileExists(s_Store->GetPath()) || FileExists(s_Store->GetPath() + KeyValueStore::kBackupSuffix))
-            Log(Keys::kFreshProgressMessage);
+            LogLoad(Keys::kFreshProgressMessage);
         break;
     }
     const bool fresh = !GetBool(Keys::kInitializedKey, false);

@@ -60,6 +60,8 @@ public:
     // How many automatic saves ran.
     static std::int32_t get_SaveCount() { return s_SaveCount; }
     static const std::string& get_ProfileName() { return s_ProfileName; }
+    // What the last opening of a store said of a file it could not read; empty when it read.
+    static const std::string& get_LoadMessage() { return s_LoadMessage; }
     static bool HasLevelCatalog();
 
     // Opens the store of the profile (the default one for the empty text); nothing when it is
@@ -127,6 +129,7 @@ public:
 
 private:
     static void InitializeNewProgress();
+    static void LogLoad(const std::string& message);
     static void OnGameStateChanged(System::Object* target, const GameStateChangedEvent& event);
 
     static inline GameProgress* s_Instance = nullptr;
@@ -137,6 +140,7 @@ private:
     static inline bool s_IsInitialized = false;
     static inline std::int32_t s_SaveCount = 0;
     static inline std::string s_Secret;
+    static inline std::string s_LoadMessage;
 };
 
 // The platform the game runs on: 0 on this one, the device platform.
